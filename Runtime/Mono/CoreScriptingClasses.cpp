@@ -1,5 +1,6 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingClassTable.h"
 
 namespace
@@ -197,5 +198,6 @@ void RebuildCoreScriptingClasses()
 
 void ReleaseCoreScriptingClasses()
 {
+    Coroutine::ForgetCallableHelper();
     ReleaseScriptingClassTable(CoreScriptingClassesDetail::gTable);
 }

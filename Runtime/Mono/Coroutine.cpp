@@ -69,6 +69,11 @@ inline bool HelperCallable(ScriptingMethodPtr helper)
            !NeedsStaticInitialization(helper->klass);
 }
 
+// The helper last found callable, so that a step resumed every frame compares one pointer: an
+// invoker never changes and a class, once initialised, stays so. Its own address while there is
+// none; forgotten with the core class table (whose methods may go with it).
+constinit const void* gCallableHelper = &gCallableHelper;
+
 // The enumerator's MoveNext through the interface (the record's routine is set), its exceptions
 // caught as the helper's invoker catches them and logged as the invocation logs them.
 inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* continues,
@@ -389,23 +394,33 @@ int32_t Coroutine::StepNextFrame(Object* target, void* userData)
     if (target == nullptr || target != static_cast<Object*>(record->behaviour))
         return Continue(target, record);
     ScriptingMethodPtr helper = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
-    if (record->ownEnumerator == 0 || record->routine == nullptr || helper == nullptr || !HelperCallable(helper))
+    if (record->ownEnumerator == 0 || record->routine == nullptr) [[unlikely]]
         return Run(record, nullptr, true);
+    if (helper != gCallableHelper) [[unlikely]]
+    {
+        if (helper == nullptr || !HelperCallable(helper))
+            return Run(record, nullptr, true);
+        gCallableHelper = helper;
+    }
     // The runtime's own enumerator resumed as Run resumes it; what follows a yield of null is
-    // answered here, anything else as Run answers it.
-    ++record->refCount;
+    // answered here, anything else as Run answers it. The step takes no reference of its own: the
+    // entry's keeps the record alive through the body, since the delayed calls run its clean-up
+    // only after the step returns (cancelling, clearing and destroying the behaviour during the
+    // step leave the entry being stepped alone).
     cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
     const int32_t instanceID = record->behaviourID;   // the step's behaviour, as it was before the step
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
     MoveNextCaught(*record, instanceID, &continues, &exception);
-    if (continues && record->refCount > 1 && record->behaviour != nullptr && record->routine != nullptr &&
-        enumerator->m_Current == nullptr)
-    {
-        --record->refCount;
-        return kCallAgainNextFrame;
-    }
+    if (continues && record->behaviour != nullptr && enumerator->m_Current == nullptr) [[likely]]
+        return kCallAgainNextFrame;   // (the entry's reference kept the routine set)
+    ++record->refCount;   // what AfterStep gives back
     return AfterStep(record, enumerator, continues, exception, nullptr, true);
+}
+
+void Coroutine::ForgetCallableHelper()
+{
+    gCallableHelper = &gCallableHelper;
 }
 
 void Coroutine::ReleaseCallback(void* record)

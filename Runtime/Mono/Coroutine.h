@@ -65,6 +65,8 @@ public:
     // The record of a managed "Coroutine" object (its first field), or null.
     static Coroutine* FromManaged(ScriptingObject* object);
     static size_t GetLiveCount();
+    // Forgets the coroutine helper found callable (the core class table is released).
+    static void ForgetCallableHelper();
 
 private:
     // The rest of a step after MoveNext (which returned continues or raised exception, already

@@ -120,6 +120,9 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mod
       m_RunningPassedOn(false),
       m_RunningRun(nullptr),
       m_InNextFrameBatch(false),
+      m_BatchInPlace(false),
+      m_BatchFirst(0),
+      m_BatchItem(nullptr),
       m_BatchAt(0),
       m_Taken{}
 {
@@ -1123,16 +1126,70 @@ inline bool DelayedCallManager::EndNextFrameCall(uint32_t index, int32_t result,
 void DelayedCallManager::TakeBatchEntry()
 {
     m_InNextFrameBatch = false;
-    const NextFrameItem& item = m_NextFrame.At(m_BatchAt);
+    NextFrameList& list = m_NextFrame;
+    const uint64_t at = list.Logical(static_cast<uint32_t>(m_BatchItem - list.items.data()));
+    m_BatchAt = at;
+    if (m_BatchInPlace)
+        MoveSteppedToEnd(m_BatchFirst, at);
+    const NextFrameItem& item = list.At(at);
     ++m_LiveCount;   // the batch's one out of the count passes to the entry taken
-    TakeNextFrameForCall(m_BatchAt, item.object, item.unmapStamp);
+    TakeNextFrameForCall(at, item.object, item.unmapStamp);
+}
+
+// A batch's step; an exception leaves it as it leaves a general step: taken, its state set for
+// the walk's end.
+inline int32_t DelayedCallManager::CallBatchStep(const NextFrameItem& item)
+{
+    try
+    {
+        return item.step(item.object, item.userData);
+    }
+    catch (...)
+    {
+        if (m_InNextFrameBatch)
+            TakeBatchEntry();
+        throw;
+    }
+}
+
+// After a batch's step that did not only ask again (it asked the manager something, and so took
+// its state then, or ends its entry): it ends as in the general walk, and the batch with it.
+// False when the walk was ended.
+bool DelayedCallManager::EndBatchStep(uint32_t index, int32_t result, uint32_t epoch)
+{
+    if (m_InNextFrameBatch)
+        TakeBatchEntry();
+    return EndNextFrameCall(index, result, epoch);
+}
+
+// The stepped entries of a batch that re-yields in place, [from, to), copied to the list's end in
+// their order (holes where they were): where a copying batch would have put them, once an entry
+// that keeps its older key is left after them (the batch stopped short, or a step asks the
+// manager something, which may make entries that are to come after them).
+void DelayedCallManager::MoveSteppedToEnd(uint64_t from, uint64_t to)
+{
+    NextFrameList& list = m_NextFrame;
+    for (uint64_t i = from; i < to; ++i)
+    {
+        const NextFrameItem item = list.At(i);   // (placing may grow the ring)
+        if (item.slot == kNone)
+            continue;
+        TakeFromNextFrame(i);
+        const uint32_t placed = PlaceNextFrame();
+        list.items[placed] = item;
+        ++list.live;
+        list.lastTime = item.time;
+        m_Slots[item.slot].position = placed;
+    }
 }
 
 // The common frame: every step resumes its coroutine, which yields null again. An entry is
 // stepped here only when the general walk would step it with its stored check (due, of an earlier
-// walk, its frame come, the unmap count unchanged) and the ring has room for its copy; the walk's
-// bookkeeping for it is then only the hole it leaves and the copy at the ring's end. The pool's
-// count is one less for the whole batch, as for the entry being called.
+// walk, its frame come, the unmap count unchanged). When no entry in use follows the batch in the
+// list, a re-yield keeps its place and only its key, stamp and frame are written (its slot's
+// position stays right): the list stays in due order as long as the batch runs to its end. Else,
+// and when the batch stops short, each re-yield is a copy at the ring's end (the ring having room
+// for it). The pool's count is one less for the whole batch, as for the entry being called.
 uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t frame, uint32_t epoch, const Key* bound,
                                                 bool* ended)
 {
@@ -1173,60 +1230,95 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
                 end = middle;
         }
     }
+    uint64_t after = end;
+    while (after < count && items[static_cast<uint32_t>(after) & mask].slot == kNone)
+        ++after;
+    const bool inPlace = after == count;
+    const uint64_t first = c;
     bool stepped = false;
     --m_LiveCount;
     m_InNextFrameBatch = true;
-    for (; c < end; ++c)
+    m_BatchInPlace = inPlace;
+    m_BatchFirst = first;
+    if (inPlace)
     {
-        NextFrameItem& item = items[static_cast<uint32_t>(c) & mask];
-        const uint32_t index = item.slot;
-        if (index == kNone)
-            continue;
-        if (frame < item.frame || item.unmapStamp != Object::GetUnmapCount() || room == 0)
-            break;   // the general walk passes it, looks its object up again or grows the ring
-        // Asks for what the step a few entries ahead reads first (the list itself is read in
-        // order, which the processor fetches ahead by itself; past its end the pointer is only
-        // asked for, never read).
-        __builtin_prefetch(items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask].userData);
-        m_BatchAt = c;
-        int32_t result;
-        try
+        // Again next frame, each where it is: the ring walked as at most two runs of its array.
+        NextFrameItem* const arrayEnd = items + list.items.size();
+        while (c < end)
         {
-            result = item.step(item.object, item.userData);
+            NextFrameItem* const run = items + (static_cast<uint32_t>(c) & mask);
+            NextFrameItem* const stop = end - c < static_cast<uint64_t>(arrayEnd - run) ? run + (end - c) : arrayEnd;
+            for (NextFrameItem* item = run; item != stop; ++item)
+            {
+                const uint32_t index = item->slot;
+                if (index == kNone)
+                    continue;
+                if (frame < item->frame || item->unmapStamp != Object::GetUnmapCount()) [[unlikely]]
+                {
+                    // The general walk passes it or looks its object up again: the re-yields
+                    // before it go after it.
+                    c += static_cast<uint64_t>(item - run);
+                    MoveSteppedToEnd(first, c);
+                    goto left;
+                }
+                if (arrayEnd - item > static_cast<ptrdiff_t>(kFetchThroughAhead))
+                    __builtin_prefetch(item[kFetchThroughAhead].userData);
+                m_BatchItem = item;
+                const int32_t result = CallBatchStep(*item);
+                if (result != kCallAgainNextFrame || !m_InNextFrameBatch) [[unlikely]]
+                {
+                    *ended = !EndBatchStep(index, result, epoch);   // (the ring may have moved)
+                    return m_BatchAt + 1;
+                }
+                item->time = time;
+                item->sequence = m_NextSequence++;
+                item->timeStamp = updateCount;
+                item->frame = nextFrame;
+                stepped = true;
+            }
+            c += static_cast<uint64_t>(stop - run);
         }
-        catch (...)
-        {
-            // Left as a general step leaves: taken, its state set for the walk's end.
-            if (m_InNextFrameBatch)
-                TakeBatchEntry();
-            throw;
-        }
-        if (result != kCallAgainNextFrame || !m_InNextFrameBatch) [[unlikely]]
-        {
-            // The step asked the manager something (and so took its state then), or ends its
-            // entry: it ends as in the general walk, and the batch with it.
-            if (m_InNextFrameBatch)
-                TakeBatchEntry();
-            *ended = !EndNextFrameCall(index, result, epoch);   // (the item may have moved)
-            return c + 1;
-        }
-        // Again next frame: the copy at the end (the ring had room, checked above), a hole here.
-        const uint32_t placed = static_cast<uint32_t>(count) & mask;
-        list.count = ++count;
-        NextFrameItem& copy = items[placed];
-        std::memcpy(&copy, &item, sizeof copy);
-        copy.time = time;
-        copy.sequence = m_NextSequence++;
-        copy.timeStamp = updateCount;
-        copy.frame = nextFrame;
-        item.slot = kNone;
-        if (head == c)
-            list.head = head = c + 1;
-        else
-            --room;
-        m_Slots[index].position = placed;
-        stepped = true;
     }
+    else
+    {
+        for (; c < end; ++c)
+        {
+            NextFrameItem& item = items[static_cast<uint32_t>(c) & mask];
+            const uint32_t index = item.slot;
+            if (index == kNone)
+                continue;
+            if (frame < item.frame || item.unmapStamp != Object::GetUnmapCount() || room == 0) [[unlikely]]
+                break;   // the general walk passes it, looks its object up again or grows the ring
+            // Asks for what the step a few entries ahead reads first (the list itself is read in
+            // order, which the processor fetches ahead by itself; past its end the pointer is only
+            // asked for, never read).
+            __builtin_prefetch(items[static_cast<uint32_t>(c + kFetchThroughAhead) & mask].userData);
+            m_BatchItem = &item;
+            const int32_t result = CallBatchStep(item);
+            if (result != kCallAgainNextFrame || !m_InNextFrameBatch) [[unlikely]]
+            {
+                *ended = !EndBatchStep(index, result, epoch);   // (the item may have moved)
+                return c + 1;
+            }
+            // Again next frame: the copy at the end (the ring had room, checked above), a hole here.
+            const uint32_t placed = static_cast<uint32_t>(count) & mask;
+            list.count = ++count;
+            NextFrameItem& copy = items[placed];
+            std::memcpy(&copy, &item, sizeof copy);
+            copy.time = time;
+            copy.sequence = m_NextSequence++;
+            copy.timeStamp = updateCount;
+            copy.frame = nextFrame;
+            item.slot = kNone;
+            if (head == c)
+                list.head = head = c + 1;
+            else
+                --room;
+            m_Slots[index].position = placed;
+            list.lastTime = time;   // (also when a later step leaves the batch early)
+        }
+    }
+left:
     if (stepped)
         list.lastTime = time;
     m_InNextFrameBatch = false;

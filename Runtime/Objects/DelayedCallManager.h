@@ -27,7 +27,11 @@
 // Such a batch steps its entries in one tight loop while each is due, its object unchanged by the
 // unmap count and its step answers kCallAgainNextFrame without asking the manager anything: the
 // running entry's state is then not written per entry, and the clocks are read once a batch (they
-// do not move during a walk). The first scheduling, cancelling, query, nested walk or ClearAll
+// do not move during a walk). When no entry in use follows the batch in the ring (the steady
+// frame), a re-yield keeps its place, with its new key, stamp and frame written there; should an
+// entry with an older key be left after the stepped ones (the batch stops short of its end, or a
+// step asks the manager something), the stepped ones are first copied to the ring's end, where
+// the copying form would have put them, so the ring stays in due order. The first scheduling, cancelling, query, nested walk or ClearAll
 // that a step makes, and an exception leaving a step, first sets that entry's state as the
 // general walk would have set it before the step; the entry then ends as any other, and the batch
 // with it.
@@ -293,6 +297,10 @@ private:
             TakeBatchEntry();
     }
     void TakeBatchEntry();
+    int32_t CallBatchStep(const NextFrameItem& item);
+    bool EndBatchStep(uint32_t index, int32_t result, uint32_t epoch);
+    // Copies the entries of indices from to to (stepped in place by the batch) to the list's end.
+    void MoveSteppedToEnd(uint64_t from, uint64_t to);
     // Takes the next-frame entry of index at out of the list for its step, notes it in m_Taken and
     // begins its call (BeginCall); its slot.
     uint32_t TakeNextFrameForCall(uint64_t at, Object* object, uint64_t stamp);
@@ -348,9 +356,8 @@ private:
     // The run the entry being called came from (null: the heap), which its next entry of the
     // same kind joins.
     Run* m_RunningRun;
-    // While a batch steps next-frame entries without their running state: the index of the one
-    // being stepped. What the walk's end of a next-frame entry taken for its call reads, noted
-    // when it was taken (its item and slot may change during the step; a nested walk keeps it).
+    // What the walk's end of a next-frame entry taken for its call reads, noted when it was taken
+    // (its item and slot may change during the step; a nested walk keeps it).
     struct TakenEntry
     {
         Object* object;
@@ -361,7 +368,14 @@ private:
         DelayedCallCleanup cleanup;
         int32_t id;
     };
+    // While a batch steps next-frame entries without their running state: the item of the one
+    // being stepped (the ring does not move until the batch is left), whether the batch
+    // re-yields in place, and the index it began at. m_BatchAt: the index of the entry last taken
+    // out of a batch for its step (where the walk goes on after it).
     bool m_InNextFrameBatch;
+    bool m_BatchInPlace;
+    uint64_t m_BatchFirst;
+    NextFrameItem* m_BatchItem;
     uint64_t m_BatchAt;
     TakenEntry m_Taken;
 };

@@ -71,6 +71,7 @@ class Routines final : public MonoBehaviour
 {
 public:
     VexraEngine::Coroutine* handle = nullptr;
+    VexraEngine::Coroutine* self = nullptr;
     int32_t pings = 0;
 
     cv::Coroutine YieldNull()
@@ -143,13 +144,44 @@ public:
         co_yield nullptr;
         Note("DestroysOwner:resumed");
     }
+    // Notes its tag every frame.
+    cv::Coroutine Tagged(int32_t tag)
+    {
+        for (;;)
+        {
+            Note(("T" + std::to_string(tag)).c_str());
+            co_yield nullptr;
+        }
+    }
+    // In its second step, between the steps of other coroutines yielding null: stops itself (what
+    // 0), stops the coroutine in handle (1), stops all of its behaviour's (2), destroys its
+    // behaviour (3), raises (4) or starts a coroutine (5); then yields null once more.
+    cv::Coroutine Acts(int32_t what)
+    {
+        co_yield nullptr;
+        Note("Acts");
+        if (what == 0)
+            ::StopCoroutine(*this, self);
+        else if (what == 1)
+            ::StopCoroutine(*this, handle);
+        else if (what == 2)
+            ::StopAllCoroutines(*this);
+        else if (what == 3)
+            ::DestroyObject(&NativeOf(*this));
+        else if (what == 4)
+            cv::ThrowByName("System", "InvalidOperationException", "acts");
+        else
+            ::StartCoroutine(*this, Tagged(9));
+        co_yield nullptr;
+        Note("Acts:resumed");
+    }
     void Ping() { ++pings; }
     void TakesFloat(float value) { gEvents.push_back("TakesFloat:" + std::to_string(static_cast<int>(value * 10))); }
     void TakesString(cv::Str) { Note("TakesString"); }
     int32_t Plain() { return 1; }
-    CV_CLASS(Routines, MonoBehaviour, CV_NONSERIALIZED(handle, pings),
+    CV_CLASS(Routines, MonoBehaviour, CV_NONSERIALIZED(handle, self, pings),
              CV_METHODS(YieldNull, Twice, Long, AwaitHandle, Looping, RaisesLater, WaitNaN, StopsItself, Outer,
-                        DestroysOwner, Ping, TakesFloat, TakesString, Plain));
+                        DestroysOwner, Tagged, Acts, Ping, TakesFloat, TakesString, Plain));
 };
 
 class SelfDestroyer final : public MonoBehaviour
@@ -469,6 +501,60 @@ TEST_F(BehaviourTest, ACoroutineRaisingAfterAYieldOfNullEndsWithOneLogLineAndThe
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(Events(), "RaisesLater:0 Looping - RaisesLater:1 Looping | - Looping |");
     EXPECT_EQ(native.GetCoroutineCount(), 1u) << "the raising one ended, the looping one runs on";
+}
+
+TEST_F(BehaviourTest, AStepThatActsInTheMiddleOfAFrameOfYieldsLeavesTheOthersInTheirOrder)
+{
+    // The acting coroutine's step comes between coroutines of its own behaviour and of another
+    // one, all yielding null every frame: the others step on in their order, each once a frame,
+    // and nothing of what the act ends runs again (the sanitizer builds catch any step that
+    // reaches a freed record).
+    struct Case
+    {
+        const char* name;
+        int32_t what;
+        const char* events;
+        size_t ownLeft;   // coroutines of the acting behaviour left running
+    };
+    const Case cases[] = {
+        {"stops itself", 0, "- T1 Acts T2 T3 T4 | - T1 T2 T3 T4 | - T1 T2 T3 T4 | - T1 T2 T3 T4 |", 2},
+        {"stops another", 1, "- T1 Acts T3 T4 | - T1 Acts:resumed T3 T4 | - T1 T3 T4 | - T1 T3 T4 |", 1},
+        {"stops all", 2, "- T1 Acts T3 T4 | - T3 T4 | - T3 T4 | - T3 T4 |", 0},
+        {"destroys its behaviour", 3, "- T1 Acts T3 T4 | - T3 T4 | - T3 T4 | - T3 T4 |", 0},
+        {"raises", 4, "- T1 Acts T2 T3 T4 | - T1 T2 T3 T4 | - T1 T2 T3 T4 | - T1 T2 T3 T4 |", 2},
+        {"starts one", 5, "- T1 Acts T9 T2 T3 T4 | - T1 T9 Acts:resumed T2 T3 T4 | - T1 T9 T2 T3 T4 | - T1 T9 T2 T3 T4 |",
+         3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* g = MakeObject("Acting");
+        GameObject* other = MakeObject("Other");
+        Game::Routines* script = AddScript<Game::Routines>(*g);
+        Game::Routines* next = AddScript<Game::Routines>(*other);
+        StartCoroutine(*script, script->Tagged(1));
+        script->self = StartCoroutine(*script, script->Acts(c.what));
+        script->handle = StartCoroutine(*script, script->Tagged(2));
+        StartCoroutine(*next, next->Tagged(3));
+        StartCoroutine(*next, next->Tagged(4));
+        LogCapture capture;
+        gEvents.clear();
+        for (int32_t i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(Events(), c.events);
+        EXPECT_EQ(capture.Count(), c.what == 4 ? 1u : 0u);
+        if (c.what != 3)
+        {
+            EXPECT_EQ(NativeOf(*script).GetCoroutineCount(), c.ownLeft);
+        }
+        EXPECT_EQ(NativeOf(*next).GetCoroutineCount(), 2u);
+        script->self = nullptr;
+        script->handle = nullptr;
+        DestroyObject(g);
+        DestroyObject(other);
+        Frame();
+        EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
+    }
 }
 
 TEST_F(BehaviourTest, NaNWaitLogsAndNeverResumesWhileOtherCallsStillRun)

@@ -361,6 +361,96 @@ TEST_F(DelayedCallTest, AStepThrowingInABatchLeavesTheOthersScheduled)
     EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
 }
 
+// The same when the batch keeps its re-yields in place (every entry checked, nothing after them):
+// the entries stepped before the throwing one go after those left behind it.
+namespace
+{
+int32_t gThrowAt = 0;
+int32_t StepOrThrowLater(Object*, void* userData)
+{
+    const char* name = static_cast<const char*>(userData);
+    gCalls.push_back(name);
+    if (name[0] == 'b' && --gThrowAt == 0)
+        throw std::runtime_error("step");
+    return kCallAgainNextFrame;
+}
+}  // namespace
+
+TEST_F(DelayedCallTest, AStepThrowingInABatchOfReyieldsInPlaceLeavesTheOthersInDueOrder)
+{
+    const int32_t owner = m_Owner->GetInstanceID();
+    gThrowAt = 2;
+    for (const char* name : {"a", "b", "c"})
+        m_Manager->CallNextFrame(&Record, &StepOrThrowLater, owner, const_cast<char*>(name), &CleanupRecord);
+    Advance(0.5);
+    m_Manager->Update(2);
+    Advance(0.5);
+    EXPECT_THROW(m_Manager->Update(2), std::runtime_error);
+    EXPECT_EQ(m_Manager->GetEntryCount(), 2u);
+    Advance(0.5);
+    m_Manager->Update(2);
+    Advance(0.5);
+    m_Manager->Update(2);
+    EXPECT_EQ(gCalls, (Calls{"a", "b", "c", "a", "b", "c", "a", "c", "a"}));
+    m_Manager->ClearAll();
+    EXPECT_EQ(m_Manager->GetEntryCount(), 0u);
+}
+
+// A batch that copies its re-yields (an entry of another kind is due between them and the rest)
+// and stops at a step that ends its entry, or throws, still notes the copies' time as the list's
+// last: an entry made after the clocks went back below it is still called when it is due.
+namespace
+{
+DelayedCallManager* gScriptedManager = nullptr;
+int32_t gScriptedOwner = 0;
+int32_t gScriptedSteps[3] = {0, 0, 0};
+bool gScriptedThrows = false;
+int32_t StepScripted(Object*, void* userData)
+{
+    const char* name = static_cast<const char*>(userData);
+    gCalls.push_back(name);
+    if (name[0] == 'n')
+        return 1;
+    const int32_t step = gScriptedSteps[name[0] - 'a']++;
+    if (name[0] == 'c' && step == 0)
+        gScriptedManager->CallDelayed(&Record, gScriptedOwner, const_cast<char*>("y"), nullptr, 2, 0.0f, 0.0f);
+    if (name[0] == 'b' && step == 1 && gScriptedThrows)
+        throw std::runtime_error("step");
+    return name[0] == 'a' || step == 0 ? kCallAgainNextFrame : 1;
+}
+}  // namespace
+
+TEST_F(DelayedCallTest, ABatchLeftByAStepKeepsTheTimeOfItsCopiesForLaterEntries)
+{
+    gScriptedManager = m_Manager;
+    gScriptedOwner = m_Owner->GetInstanceID();
+    for (const bool throws : {false, true})
+    {
+        SCOPED_TRACE(throws ? "throws" : "ends");
+        gScriptedThrows = throws;
+        gCalls.clear();
+        gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
+        std::fill(std::begin(gScriptedSteps), std::end(gScriptedSteps), 0);
+        for (const char* name : {"a", "b", "c"})
+            m_Manager->CallNextFrame(&Record, &StepScripted, gScriptedOwner, const_cast<char*>(name), nullptr);
+        Advance(1.0);
+        m_Manager->Update(2);   // a b c, and c makes y: next come a, b, y, c
+        Advance(0.5);
+        if (throws)
+            EXPECT_THROW(m_Manager->Update(2), std::runtime_error);   // a again (at 1.5), b throws
+        else
+            m_Manager->Update(2);   // a again (at 1.5), b and c end
+        gClock.frameTime = gClock.fixedTime = gClock.currentTime = 1.2;
+        gClock.frameCount += 1;
+        m_Manager->CallNextFrame(&Record, &StepScripted, gScriptedOwner, const_cast<char*>("n"), nullptr);
+        m_Manager->Update(2);   // n waits for the next frame, a for its time (y and c when b threw)
+        Advance(0.1);
+        m_Manager->Update(2);   // n is due at 1.2, a only at 1.5
+        EXPECT_EQ(gCalls, (Calls{"a", "b", "c", "a", "b", "y", "c", "n"}));
+        m_Manager->ClearAll();
+    }
+}
+
 // While its walk calls an entry, the manager of slot 8 is the calling one (again after a nested
 // walk ends); outside a walk, and for a manager other than slot 8's, there is none.
 namespace
@@ -590,6 +680,7 @@ struct Script
     std::mt19937 random;
     bool mostlyNextFrame = false;   // three of four entries are next-frame ones (the list wraps and grows)
     bool leaving = false;           // next-frame steps also ask and destroy (see Item::leave)
+    bool longLived = false;         // next-frame entries ask again for up to twelve frames
 
     static constexpr uint32_t kModes[] = {2, 10, 1, 3, 32, 7, 4, 16};
     static constexpr float kDelays[] = {0.0f, 0.0f, 0.0f, -1.0f, 0.25f, 0.5f, 1.0f, 2.5f, -10.0f};
@@ -638,7 +729,7 @@ struct Script
         if (mostlyNextFrame ? (seed / 3) % 4 != 0 : (seed / 3) % 4 == 1)
         {
             // A next-frame entry (mode 10, no delay) stepping for a few frames.
-            item.again = static_cast<int32_t>((seed / 5) % 4);
+            item.again = static_cast<int32_t>((seed / 5) % (longLived ? 13 : 4));
             if (leaving)
                 item.leave = static_cast<int32_t>((seed / 20) % 7 < 3 ? (seed / 20) % 7 + 1 : 0);
             if (manager != nullptr)
@@ -686,10 +777,11 @@ struct Script
                 model->Cancel(match, &Cleanup);
         }
     }
-    void Run(uint32_t seed, int32_t steps, bool nextFrames = false, bool leave = false)
+    void Run(uint32_t seed, int32_t steps, bool nextFrames = false, bool leave = false, bool lasting = false)
     {
         mostlyNextFrame = nextFrames;
         leaving = leave;
+        longLived = lasting;
         random.seed(seed);
         gClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
         for (int32_t i = 0; i < 4; ++i)
@@ -742,22 +834,25 @@ struct Script
 
 TEST_F(DelayedCallTest, WalksAsTheOrderedModelDoesOnRandomScripts)
 {
-    for (uint32_t seed = 1; seed <= 80; ++seed)
+    for (uint32_t seed = 1; seed <= 100; ++seed)
     {
-        // The last seeds schedule mostly next-frame entries, for longer; the last twenty of them
-        // with steps that ask, cancel and destroy in the middle of their batches.
+        // The last seeds schedule mostly next-frame entries, for longer; the last forty of them
+        // with steps that ask, cancel and destroy in the middle of their batches, and the last
+        // twenty with entries that step on for many frames (batches that keep their places until
+        // a step in their middle acts).
         const bool nextFrames = seed > 40;
         const bool leaving = seed > 60;
+        const bool lasting = seed > 80;
         const int32_t steps = nextFrames ? 1500 : 400;
         Script real;
         real.manager = m_Manager;
-        real.Run(seed, steps, nextFrames, leaving);
+        real.Run(seed, steps, nextFrames, leaving, lasting);
         const std::vector<std::string> log = real.log;
         m_Manager->ClearAll();   // (its clean-ups log after the copy)
         Model model;
         Script expected;
         expected.model = &model;
-        expected.Run(seed, steps, nextFrames, leaving);
+        expected.Run(seed, steps, nextFrames, leaving, lasting);
         const auto differ = std::mismatch(log.begin(), log.end(), expected.log.begin(), expected.log.end());
         ASSERT_EQ(log, expected.log) << "seed " << seed << ", first difference at " << (differ.first - log.begin())
                                      << ": " << (differ.first != log.end() ? *differ.first : "end") << " against "
