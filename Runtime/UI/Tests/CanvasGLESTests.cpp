@@ -355,7 +355,7 @@ TEST_F(CanvasGLES, TheBuiltInUIShaderDrawsSlicedClippedAndOverrideSortedCanvases
     UI::Canvas& canvas = MakeCanvas("Overlay", nullptr, UI::kRenderModeScreenSpaceOverlay);
     GameObject& root = canvas.GetGameObject();
 
-    UI::CanvasRenderer& panel = MakePanel(root, ui, bordered, -28, 56, 6);
+    MakePanel(root, ui, bordered, -28, 56, 6);
     UI::CanvasRenderer& red = MakeImage("Red", root, ui, -20, -20, 16, 16);
     Colour(red, 1.0f, 0.1f, 0.1f, 1.0f);
     // Half transparent through its material's tint, over the red image.
