@@ -155,6 +155,39 @@ void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, cons
     if (slot >= 0)
         builtins.SetVector(slot, value);
 }
+
+// The records visit entries, nodes, light blocks and material slots in sort order: scattered
+// memory, the nodes written by the preparation jobs on other processors. A record's loads start a
+// few records ahead, one dependent step per distance (its entry; then its node, whole, and light
+// offset; then its light block, material slot and mesh data), so that each step reads what the
+// step before brought in and the record itself finds all of it in the cache. Inlined always: the
+// compiler counts a function of prefetches alone as one without effect and drops its calls.
+constexpr uint32_t kFetchEntryAhead = 6, kFetchNodeAhead = 4, kFetchSlotsAhead = 2;
+
+[[gnu::always_inline]] inline void PrefetchRecord(const ForwardShaderRenderLoop& loop, const RenderNodeQueue& queue, uint32_t r, uint32_t end)
+{
+    if (r + kFetchEntryAhead < end)
+        __builtin_prefetch(&loop.entries[loop.passes[r + kFetchEntryAhead].entryIndex]);
+    if (r + kFetchNodeAhead < end)
+    {
+        const uint32_t entryIndex = loop.passes[r + kFetchNodeAhead].entryIndex;
+        const char* node = reinterpret_cast<const char*>(&queue.GetNode(loop.entries[entryIndex].nodeIndex));
+        for (size_t offset = 0; offset < sizeof(RenderNode); offset += 64)
+            __builtin_prefetch(node + offset);
+        __builtin_prefetch(&loop.lightOffsets[entryIndex]);
+    }
+    if (r + kFetchSlotsAhead < end)
+    {
+        const uint32_t entryIndex = loop.passes[r + kFetchSlotsAhead].entryIndex;
+        const RenderObjectEntry& entry = loop.entries[entryIndex];
+        const RenderNode& node = queue.GetNode(entry.nodeIndex);
+        __builtin_prefetch(loop.lightBlocks.data() + loop.lightOffsets[entryIndex]);
+        if (entry.materialIndex < node.materialCount)
+            __builtin_prefetch(&node.materials[entry.materialIndex]);
+        if (node.typeData != nullptr)
+            __builtin_prefetch(node.typeData);
+    }
+}
 }  // namespace
 
 const Lumaform::RuntimeShader* GetDrawnRuntimeShader(const Shader* shader)
@@ -465,6 +498,7 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     const uint32_t end = scratch.firstRecord + scratch.recordCount;
     for (uint32_t r = scratch.firstRecord; r < end; ++r)
     {
+        PrefetchRecord(loop, queue, r, end);
         const ForwardPassEntry& record = loop.passes[r];
         const RenderObjectEntry& entry = loop.entries[record.entryIndex];
         const RenderNode& node = queue.GetNode(entry.nodeIndex);
