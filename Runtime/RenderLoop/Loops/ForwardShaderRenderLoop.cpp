@@ -160,8 +160,8 @@ void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, cons
 // memory, the nodes written by the preparation jobs on other processors. A record's loads start a
 // few records ahead, one dependent step per distance (its entry; then its node, whole, and light
 // offset; then its light block, material slot and mesh data), so that each step reads what the
-// step before brought in and the record itself finds all of it in the cache. Inlined always: the
-// compiler counts a function of prefetches alone as one without effect and drops its calls.
+// step before brought in and the record itself finds all of it in the cache. Inlined always (see
+// PrefetchRenderNode).
 constexpr uint32_t kFetchEntryAhead = 6, kFetchNodeAhead = 4, kFetchSlotsAhead = 2;
 
 [[gnu::always_inline]] inline void PrefetchRecord(const ForwardShaderRenderLoop& loop, const RenderNodeQueue& queue, uint32_t r, uint32_t end)
@@ -171,9 +171,7 @@ constexpr uint32_t kFetchEntryAhead = 6, kFetchNodeAhead = 4, kFetchSlotsAhead =
     if (r + kFetchNodeAhead < end)
     {
         const uint32_t entryIndex = loop.passes[r + kFetchNodeAhead].entryIndex;
-        const char* node = reinterpret_cast<const char*>(&queue.GetNode(loop.entries[entryIndex].nodeIndex));
-        for (size_t offset = 0; offset < sizeof(RenderNode); offset += 64)
-            __builtin_prefetch(node + offset);
+        PrefetchRenderNode(queue.GetNode(loop.entries[entryIndex].nodeIndex));
         __builtin_prefetch(&loop.lightOffsets[entryIndex]);
     }
     if (r + kFetchSlotsAhead < end)
@@ -181,7 +179,10 @@ constexpr uint32_t kFetchEntryAhead = 6, kFetchNodeAhead = 4, kFetchSlotsAhead =
         const uint32_t entryIndex = loop.passes[r + kFetchSlotsAhead].entryIndex;
         const RenderObjectEntry& entry = loop.entries[entryIndex];
         const RenderNode& node = queue.GetNode(entry.nodeIndex);
-        __builtin_prefetch(loop.lightBlocks.data() + loop.lightOffsets[entryIndex]);
+        // The block's header: its harmonics and, past them, the light counts and the first lights.
+        const uint8_t* block = loop.lightBlocks.data() + loop.lightOffsets[entryIndex];
+        for (size_t offset = 0; offset < sizeof(ForwardLightsBlock) + 2 * sizeof(void*); offset += 64)
+            __builtin_prefetch(block + offset);
         if (entry.materialIndex < node.materialCount)
             __builtin_prefetch(&node.materials[entry.materialIndex]);
         if (node.typeData != nullptr)
