@@ -164,7 +164,8 @@ void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, cons
 // PrefetchRenderNode).
 constexpr uint32_t kFetchEntryAhead = 6, kFetchNodeAhead = 4, kFetchSlotsAhead = 2;
 
-[[gnu::always_inline]] inline void PrefetchRecord(const ForwardShaderRenderLoop& loop, const RenderNodeQueue& queue, uint32_t r, uint32_t end)
+[[gnu::always_inline]] inline void PrefetchRecord(const ForwardShaderRenderLoop& loop, const RenderNodeQueue& queue,
+                                                  uint32_t r, uint32_t end)
 {
     if (r + kFetchEntryAhead < end)
         __builtin_prefetch(&loop.entries[loop.passes[r + kFetchEntryAhead].entryIndex]);
