@@ -153,3 +153,13 @@ inline bool RenderNode::UsesLightProbes(const RenderNode& node, bool sceneHasTet
 // A node with every field at its capture default: identity matrices, no data, no callbacks, the
 // probe indices -1.
 void ResetRenderNode(RenderNode& node);
+
+// Starts loading the whole node into the cache, for walks that visit nodes in sort order (scattered
+// memory the preparation jobs wrote). Inlined always: the compiler counts a function of prefetches
+// alone as one without effect and drops its calls.
+[[gnu::always_inline]] inline void PrefetchRenderNode(const RenderNode& node)
+{
+    const char* bytes = reinterpret_cast<const char*>(&node);
+    for (size_t offset = 0; offset < sizeof(RenderNode); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}

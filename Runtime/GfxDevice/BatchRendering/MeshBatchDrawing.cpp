@@ -30,6 +30,20 @@ const SubMesh& GetMeshNodeSubMesh(const MeshNodeData& data, int32_t subMeshIndex
 
 namespace
 {
+// A run's draws read each node and its mesh record, in the run's order: the loads start a few
+// nodes ahead (the node; then, once it is in, its mesh record), as the driver's work between two
+// draws pushes them out of the nearer caches. Inlined always (see PrefetchRenderNode).
+constexpr int32_t kFetchNodeAhead = 4, kFetchMeshAhead = 2;
+
+[[gnu::always_inline]] inline void PrefetchRunNode(const MeshBatchRun& run, int32_t i)
+{
+    if (i + kFetchNodeAhead < run.count)
+        PrefetchRenderNode(run.Node(i + kFetchNodeAhead));
+    if (i + kFetchMeshAhead < run.count)
+        if (const void* data = run.Node(i + kFetchMeshAhead).typeData)
+            __builtin_prefetch(data);
+}
+
 bool AllowsDynamicBatching(const RenderNode& node)
 {
     return (node.batchFlags & kRenderNodeDynamicBatching) != 0;
@@ -385,6 +399,7 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
     batch.channelMask = FillTexCoordChannelGaps(run.channelMask);
     for (int32_t i = 0; i < run.count;)
     {
+        PrefetchRunNode(run, i);
         const NodeMesh mesh = ResolveNode(run, i);
         if (mesh.data == nullptr)
         {

@@ -224,9 +224,7 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
                                  reinterpret_cast<const void*>(offset));
         bound |= 1u << index;
     }
-    for (int32_t index = 1; index < maxAttributes; ++index)
-        if ((bound & (1u << index)) == 0)
-            m_Api.DisableVertexAttribute(index);
+    m_Api.DisableVertexAttributesExcept(bound, 1, maxAttributes);
 }
 
 // --- Draws --------------------------------------------------------------------------------------

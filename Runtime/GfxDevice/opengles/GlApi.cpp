@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <algorithm>
+#include <bit>
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
@@ -601,6 +602,23 @@ void GlApi::DisableVertexAttribute(int32_t index)
     m_EnabledAttributes &= ~bit;
     m_Attributes[index] = VertexAttributeRecord{};
     gl.glDisableVertexAttribArray(static_cast<GLuint>(index));
+}
+
+void GlApi::DisableVertexAttributesExcept(uint32_t keep, int32_t first, int32_t end)
+{
+    VEXRA_ASSERT(first >= 0 && end <= kGlMaxVertexAttribs);
+    if (first >= end)
+        return;
+    if (!m_Caching)
+    {
+        for (int32_t index = first; index < end; ++index)
+            if ((keep & (1u << index)) == 0)
+                DisableVertexAttribute(index);
+        return;
+    }
+    const uint32_t range = (end >= 32 ? ~0u : (1u << end) - 1u) & ~((1u << first) - 1u);
+    for (uint32_t bits = m_EnabledAttributes & range & ~keep; bits != 0; bits &= bits - 1)
+        DisableVertexAttribute(std::countr_zero(bits));
 }
 
 uint32_t GlApi::DrawMode(int32_t topology) const

@@ -187,6 +187,9 @@ public:
     void SetVertexAttribute(int32_t index, uint32_t buffer, int32_t kind, int32_t components, int32_t format,
                             int32_t stride, const void* pointer);
     void DisableVertexAttribute(int32_t index);
+    // DisableVertexAttribute for every index from first to end (exclusive) whose bit in keep is
+    // clear; with the cache on, only those enabled are visited.
+    void DisableVertexAttributesExcept(uint32_t keep, int32_t first, int32_t end);
 
     // Draws (topology: index into kGlPrimitive; 16-bit indices).
     void DrawArrays(int32_t topology, int32_t first, int32_t count, int32_t instances);

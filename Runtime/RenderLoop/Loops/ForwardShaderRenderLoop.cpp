@@ -155,6 +155,41 @@ void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, cons
     if (slot >= 0)
         builtins.SetVector(slot, value);
 }
+
+// The records visit entries, nodes, light blocks and material slots in sort order: scattered
+// memory, the nodes written by the preparation jobs on other processors. A record's loads start a
+// few records ahead, one dependent step per distance (its entry; then its node, whole, and light
+// offset; then its light block, material slot and mesh data), so that each step reads what the
+// step before brought in and the record itself finds all of it in the cache. Inlined always (see
+// PrefetchRenderNode).
+constexpr uint32_t kFetchEntryAhead = 6, kFetchNodeAhead = 4, kFetchSlotsAhead = 2;
+
+[[gnu::always_inline]] inline void PrefetchRecord(const ForwardShaderRenderLoop& loop, const RenderNodeQueue& queue,
+                                                  uint32_t r, uint32_t end)
+{
+    if (r + kFetchEntryAhead < end)
+        __builtin_prefetch(&loop.entries[loop.passes[r + kFetchEntryAhead].entryIndex]);
+    if (r + kFetchNodeAhead < end)
+    {
+        const uint32_t entryIndex = loop.passes[r + kFetchNodeAhead].entryIndex;
+        PrefetchRenderNode(queue.GetNode(loop.entries[entryIndex].nodeIndex));
+        __builtin_prefetch(&loop.lightOffsets[entryIndex]);
+    }
+    if (r + kFetchSlotsAhead < end)
+    {
+        const uint32_t entryIndex = loop.passes[r + kFetchSlotsAhead].entryIndex;
+        const RenderObjectEntry& entry = loop.entries[entryIndex];
+        const RenderNode& node = queue.GetNode(entry.nodeIndex);
+        // The block's header: its harmonics and, past them, the light counts and the first lights.
+        const uint8_t* block = loop.lightBlocks.data() + loop.lightOffsets[entryIndex];
+        for (size_t offset = 0; offset < sizeof(ForwardLightsBlock) + 2 * sizeof(void*); offset += 64)
+            __builtin_prefetch(block + offset);
+        if (entry.materialIndex < node.materialCount)
+            __builtin_prefetch(&node.materials[entry.materialIndex]);
+        if (node.typeData != nullptr)
+            __builtin_prefetch(node.typeData);
+    }
+}
 }  // namespace
 
 const Lumaform::RuntimeShader* GetDrawnRuntimeShader(const Shader* shader)
@@ -465,6 +500,7 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     const uint32_t end = scratch.firstRecord + scratch.recordCount;
     for (uint32_t r = scratch.firstRecord; r < end; ++r)
     {
+        PrefetchRecord(loop, queue, r, end);
         const ForwardPassEntry& record = loop.passes[r];
         const RenderObjectEntry& entry = loop.entries[record.entryIndex];
         const RenderNode& node = queue.GetNode(entry.nodeIndex);

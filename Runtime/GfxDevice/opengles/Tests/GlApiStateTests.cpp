@@ -96,6 +96,21 @@ TEST_F(GlStateCache, EdgeCasesOfTheCachedOperations)
                   m_Api->DisableVertexAttribute(1);
               }),
               (std::map<std::string, int>{{"glDisableVertexAttribArray", 1}}));
+
+    // Disabling all but some: only the enabled ones in the range go, those kept and those outside
+    // stay; again, nothing. With the cache off every index in the range is disabled.
+    for (int32_t index : {1, 2, 3, 5})
+        m_Api->SetVertexAttribute(index, 0, 0, 3, 0, 12, &marker);
+    EXPECT_EQ(CallsOf([&] { m_Api->DisableVertexAttributesExcept(1u << 2, 1, 5); }),
+              (std::map<std::string, int>{{"glDisableVertexAttribArray", 2}}));
+    EXPECT_TRUE(CallsOf([&] { m_Api->DisableVertexAttributesExcept(1u << 2, 1, 5); }).empty());
+    EXPECT_TRUE(CallsOf([&] { m_Api->SetVertexAttribute(5, 0, 0, 3, 0, 12, &marker); }).empty());
+    m_Api->SetCaching(false);
+    EXPECT_EQ(CallsOf([&] { m_Api->DisableVertexAttributesExcept(1u << 2, 1, 5); }),
+              (std::map<std::string, int>{{"glDisableVertexAttribArray", 3}}));
+    m_Api->SetCaching(true);
+    for (int32_t index : {2, 5})
+        m_Api->DisableVertexAttribute(index);
     DrainGlErrors();
 }
 
