@@ -96,6 +96,7 @@ private:
     void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
     void PushReady(JobRecord* first, JobRecord* last);
     void SignalWorkers(int32_t jobCount);
+    void WakeMoreWorkers();
     int32_t StartWorkers(int32_t count);
     void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;
