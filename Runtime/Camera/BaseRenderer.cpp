@@ -140,9 +140,14 @@ namespace
 {
 // What a job reads of the material a slot names: its shared data when it is in the instance-id
 // map, a material, built and current (else null), and its custom render queue (-1 for the
-// default material of an empty slot).
-void LookUpJobMaterial(int32_t id, RenderNodeJobReferences& references)
+// default material of an empty slot). Jobs run while no object is made or destroyed, so a lookup
+// stays good for the whole job: the job's cache answers again for the same id. Answers the
+// entry of the cache that holds id.
+int32_t LookUpJobMaterial(int32_t id, RenderNodeJobReferences& references)
 {
+    for (int32_t i = 0; i < references.materialCount; ++i)
+        if (references.materialIDs[i] == id)
+            return i;
     Material* material = nullptr;
     int32_t customQueue = -1;
     if (id == 0)
@@ -155,10 +160,18 @@ void LookUpJobMaterial(int32_t id, RenderNodeJobReferences& references)
         if (material != nullptr)
             customQueue = material->GetCustomRenderQueue();
     }
-    references.hasMaterial = true;
-    references.materialID = id;
-    references.materialData = material != nullptr ? material->PeekSharedMaterialDataIfReady() : nullptr;
-    references.customRenderQueue = customQueue;
+    int32_t entry;
+    if (references.materialCount < RenderNodeJobReferences::kCachedMaterials)
+        entry = references.materialCount++;
+    else
+    {
+        entry = references.nextMaterial;
+        references.nextMaterial = (entry + 1) % RenderNodeJobReferences::kCachedMaterials;
+    }
+    references.materialIDs[entry] = id;
+    references.materialData[entry] = material != nullptr ? material->PeekSharedMaterialDataIfReady() : nullptr;
+    references.customRenderQueues[entry] = customQueue;
+    return entry;
 }
 }  // namespace
 
@@ -176,16 +189,14 @@ bool BaseRenderer::FillMaterialsForJob(const BaseRenderer& renderer, PageBuffer&
         return false;
     for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t id = renderer.GetMaterial(i).GetInstanceID();
-        // Jobs run while no object is made or destroyed: a lookup stays good for the whole job.
-        if (!references.hasMaterial || references.materialID != id)
-            LookUpJobMaterial(id, references);
-        if (references.materialData == nullptr)
+        const int32_t entry = LookUpJobMaterial(renderer.GetMaterial(i).GetInstanceID(), references);
+        SharedMaterialData* data = references.materialData[entry];
+        if (data == nullptr)
         {
             ReleaseRenderNodeMaterials(node, references.tally);
             return false;
         }
-        node.materials[i] = RenderNodeMaterial{references.tally.Retain(references.materialData), references.customRenderQueue};
+        node.materials[i] = RenderNodeMaterial{references.tally.Retain(data), references.customRenderQueues[entry]};
         node.materialCount = i + 1;
     }
     return true;

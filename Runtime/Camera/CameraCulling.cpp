@@ -34,6 +34,9 @@ namespace
 {
 // The visible positions one filter job takes at least.
 constexpr int32_t kFilterEntriesPerJob = 500;
+// The filter is a flag test or two per visible entry and the culling waits for it at once: up
+// to this many entries in all it costs the main thread less to run it than to wake a worker.
+constexpr int32_t kFilterEntriesInline = 2048;
 
 struct RendererTypeCullingRow
 {
@@ -155,12 +158,17 @@ void CullResults::RunPerTypeFilter()
     for (int32_t t = 0; t < kVisibilityCallbackTypeCount; ++t)
         wants[t] = gTypeRows[t].visible != nullptr ? 1 : 0;
     int32_t scheduled = 0;
+    int64_t entries = 0;
     for (int32_t i = 0; i < kRendererSourceCount; ++i)
+    {
         scheduled += visible[i].count != 0 ? 1 : 0;
+        entries += visible[i].count;
+    }
     if (scheduled == 0)
         return;
+    const bool runHere = entries <= kFilterEntriesInline;
     // One list needs no batch (and no job waiting for the batch): its group's fence is the filter's.
-    const bool batch = scheduled > 1;
+    const bool batch = !runHere && scheduled > 1;
     if (batch)
         BeginFenceBatch(perTypeFence, scheduled);
     for (int32_t i = 0; i < kRendererSourceCount; ++i)
@@ -172,7 +180,14 @@ void CullResults::RunPerTypeFilter()
         filter.visible = visible[i].indices;
         std::memcpy(filter.typeWantsCallbacks, wants, sizeof(wants));
         filter.rangeCount = SplitJobRanges(filter.ranges, static_cast<int32_t>(visible[i].count), kFilterEntriesPerJob);
-        if (batch)
+        if (runHere)
+        {
+            // After the scene culling, as the jobs would be (Cull has waited for it already).
+            JobFence::Sync(sceneCullingFence);
+            for (int32_t r = 0; r < filter.rangeCount; ++r)
+                CullingFilterJob(&filter, static_cast<unsigned>(r));
+        }
+        else if (batch)
             ScheduleJobForEachIntoBatch(perTypeFence, &CullingFilterJob, &filter, filter.rangeCount, sceneCullingFence, nullptr);
         else
             ScheduleJobForEachDepends(perTypeFence, &CullingFilterJob, &filter, filter.rangeCount, sceneCullingFence, nullptr);

@@ -94,16 +94,20 @@ struct RenderNodeDeferredEntry
 };
 
 // The references one preparation job's nodes take to shared records (materials' and meshes'
-// shared data), counted in the tally and applied when the job ends, and the job's last material
-// lookup: the id, its ready shared data (null: not in the map, not a material or not ready) and
-// its custom render queue, valid once hasMaterial.
+// shared data), counted in the tally (wide enough for a scene's usual materials and meshes
+// together) and applied when the job ends, and the job's latest material lookups: the id, its
+// ready shared data (null: not in the map, not a material or not ready) and its custom render
+// queue. The first materialCount entries are filled; once all are, a new lookup replaces entry
+// nextMaterial (oldest first).
 struct RenderNodeJobReferences
 {
-    ThreadSharedReferenceTally tally;
-    bool hasMaterial = false;
-    int32_t materialID = 0;
-    SharedMaterialData* materialData = nullptr;
-    int32_t customRenderQueue = -1;
+    enum { kCachedMaterials = 16 };
+    ThreadSharedReferenceTally tally{ThreadSharedReferenceTally::kMaxSlots};
+    int32_t materialCount = 0;
+    int32_t nextMaterial = 0;
+    int32_t materialIDs[kCachedMaterials];
+    SharedMaterialData* materialData[kCachedMaterials];
+    int32_t customRenderQueues[kCachedMaterials];
 };
 
 // One preparation job's state. Type callbacks read the entry at `position` of the current list,
@@ -200,7 +204,7 @@ private:
 
     dynamic_array<RenderNode> m_Nodes;
     PageAllocator m_PageAllocator;
-    ThreadSharedReferenceTally m_ReleaseTally;
+    ThreadSharedReferenceTally m_ReleaseTally{ThreadSharedReferenceTally::kMaxSlots};
     int32_t m_RendererNodeCount = 0;
     int32_t m_ProjectorNodeCount = 0;
 };

@@ -68,6 +68,19 @@ protected:
 };
 
 float PlaneDistance(const Plane& plane, const Vector3f& p) { return Dot(plane.normal, p) + plane.distance; }
+
+// Will-render: exactly the visible entries of the dynamic list that asked for it, in list order.
+void ExpectWillRenderIsWhatAsked(const CullResults& results, const RendererCullingSource& source)
+{
+    const VisibleRendererList& list = results.GetVisibleList(kRendererSourceDynamic);
+    std::vector<int32_t> asked;
+    for (uint32_t i = 0; i < list.count; ++i)
+        if ((source.nodes[list.indices[i]].flags & SceneNodeFlags::kReceivesWillRenderObject) != 0)
+            asked.push_back(list.indices[i]);
+    ASSERT_EQ(results.GetWillRenderList().size(), asked.size());
+    for (size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(results.GetWillRenderList()[i].index, asked[i]);
+}
 }  // namespace
 
 TEST_F(CameraCullingTest, PlanesAndPerLayerDistances)
@@ -191,14 +204,7 @@ TEST_F(CameraCullingTest, ResultsMatchTheSequentialFilterAndKeepTheSceneLocked)
             if (node.layer == 1)
                 EXPECT_LE(box.GetCenter().z - box.GetExtent().z, 12.0f);
         }
-        // Will-render: exactly the visible entries that asked for it, in list order.
-        std::vector<int32_t> asked;
-        for (uint32_t i = 0; i < list.count; ++i)
-            if ((source.nodes[list.indices[i]].flags & SceneNodeFlags::kReceivesWillRenderObject) != 0)
-                asked.push_back(list.indices[i]);
-        ASSERT_EQ(results.GetWillRenderList().size(), asked.size());
-        for (size_t i = 0; i < asked.size(); ++i)
-            EXPECT_EQ(results.GetWillRenderList()[i].index, asked[i]);
+        ExpectWillRenderIsWhatAsked(results, source);
         // The renderer scene stays fixed while the results live: a removal is queued.
         scene.RemoveRenderer(0);
         EXPECT_EQ(scene.GetPendingRemovalCount(), 1u);
@@ -221,6 +227,24 @@ TEST_F(CameraCullingTest, ResultsMatchTheSequentialFilterAndKeepTheSceneLocked)
     EXPECT_FALSE(scene.IsLocked());
     scene.ApplyPendingChanges();
     EXPECT_EQ(scene.GetNodeCount(), 1499u);
+}
+
+// A few visible entries are filtered on the main thread, many in jobs: both pick the same ones.
+TEST_F(CameraCullingTest, TheWillRenderFilterPicksTheSameEntriesHereAndInJobs)
+{
+    FillScene(6000);
+    Camera& camera = Make();
+    for (const float farClip : {10.0f, 200.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "far " << farClip);
+        camera.SetFar(farClip);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        ASSERT_TRUE(results.IsCullingDone());
+        const uint32_t count = results.GetVisibleList(kRendererSourceDynamic).count;
+        EXPECT_TRUE(farClip < 100.0f ? count < 2048u : count > 4096u) << count;
+        ExpectWillRenderIsWhatAsked(results, GetRendererScene().GetDynamicSource());
+    }
 }
 
 TEST_F(CameraCullingTest, PerTypeCallbacksGetTheirVisibleEntries)

@@ -668,6 +668,70 @@ TEST(JobQueueGroups, IdleWorkersPickUpEveryJobWhetherSpinningOrAsleep)
     }
 }
 
+namespace
+{
+// Holds its worker until every job of its group has started (or a generous deadline passes).
+struct Rendezvous
+{
+    int32_t expected = 0;
+    std::atomic<int> arrived{0};
+    std::atomic<int> metAll{0};
+    std::atomic<int> finished{0};
+};
+
+void RendezvousJob(void* userData)
+{
+    Rendezvous& r = *static_cast<Rendezvous*>(userData);
+    r.arrived.fetch_add(1);
+    const double deadline = GetTimeSinceStartup() + 20.0;
+    while (r.arrived.load() < r.expected && GetTimeSinceStartup() < deadline)
+        sched_yield();
+    if (r.arrived.load() >= r.expected)
+        r.metAll.fetch_add(1);
+    r.finished.fetch_add(1);
+}
+
+void ScheduleJobsOn(JobQueue& queue, int32_t count, JobFunc function, void* userData)
+{
+    JobGroup* group = queue.CreateGroup(count, nullptr, 0);
+    for (JobRecord* record = static_cast<JobRecord*>(group->head.LoadFirst()); record != nullptr;
+         record = record->GetNextRecord())
+    {
+        record->function = function;
+        record->userData = userData;
+    }
+    queue.ScheduleGroup(group, kJobModeQueue);
+}
+}  // namespace
+
+// Scheduling wakes one sleeping worker and the woken worker wakes the others: a group whose jobs
+// can only finish together (each waits for all to have started) must still get a worker per job
+// when every worker sleeps. The scheduling thread never helps with this queue's jobs.
+TEST(JobQueueGroups, SleepingWorkersAllWakeForAGroupThatNeedsThem)
+{
+    for (const int32_t workers : {2, 4})
+    {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        JobQueue queue(workers, "Wake Test", "Wake Worker", 0, kNormalPriority, 0);
+        std::atomic<int> count{0};
+        ScheduleJobsOn(queue, workers, &CountJob, &count);   // starts every worker
+        for (int wave = 0; wave < 3; ++wave)
+        {
+            while (queue.GetPendingJobCount() != 0)
+                sched_yield();
+            Thread::Sleep(0.01);   // the workers (which never spin) go to sleep
+            Rendezvous r;
+            r.expected = workers;
+            ScheduleJobsOn(queue, workers, &RendezvousJob, &r);
+            while (r.finished.load() != workers)
+                sched_yield();
+            EXPECT_EQ(workers, r.metAll.load()) << "wave " << wave;
+        }
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+        EXPECT_EQ(workers, count.load());
+    }
+}
+
 // Workers keep the records and groups they recycle for a while before handing them to the
 // shared pools: jobs that schedule jobs from workers, over queues made and destroyed again,
 // must see every record come back (the sanitizer build reports what is lost).

@@ -8,6 +8,7 @@
 #include <limits>
 #include <pthread.h>
 #include <sched.h>
+#include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
@@ -692,4 +693,42 @@ TEST(ThreadSharedReferenceTally, CountsAreAppliedOncePerRecordAndDestructionWait
     for (int i : {0, 0, 0, 3, 4, 4})
         things[i]->Release();
     EXPECT_EQ(g_Destroyed.load(), 5);
+}
+
+// A tally made wider counts that many records before the oldest slot is applied (the slot count
+// clamped to 1..kMaxSlots), and cycling through as many records as it has slots applies nothing
+// before Apply.
+TEST(ThreadSharedReferenceTally, AWiderTallyHoldsAsManyRecordsAsItHasSlots)
+{
+    struct Case
+    {
+        int32_t slots;
+        int32_t held;   // records counted before the first is applied
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {6, 6}, {ThreadSharedReferenceTally::kMaxSlots, ThreadSharedReferenceTally::kMaxSlots},
+                          {100, ThreadSharedReferenceTally::kMaxSlots}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.slots << " slots");
+        g_Destroyed = 0;
+        std::vector<SharedThing*> things;
+        for (int32_t i = 0; i <= c.held; ++i)
+            things.push_back(VEXRA_NEW(SharedThing, MemLabel::Test)(MemLabel::Test));
+        {
+            ThreadSharedReferenceTally tally(c.slots);
+            for (int round = 0; round < 3; ++round)
+                for (int32_t i = 0; i < c.held; ++i)
+                    tally.Retain(things[i]);
+            EXPECT_EQ(things[0]->GetRefCount(), 1);   // nothing applied yet
+            tally.Retain(things[c.held]);              // one record more: the oldest slot is applied
+            EXPECT_EQ(things[0]->GetRefCount(), 4);
+            EXPECT_EQ(things[c.held]->GetRefCount(), 1);
+        }
+        for (int32_t i = 0; i <= c.held; ++i)
+        {
+            EXPECT_EQ(things[i]->GetRefCount(), i == c.held ? 2 : 4) << i;
+            things[i]->ReleaseMany(things[i]->GetRefCount());
+        }
+        EXPECT_EQ(g_Destroyed.load(), c.held + 1);
+    }
 }

@@ -354,6 +354,11 @@ int32_t MinInt(int32_t a, int32_t b)
     return a < b ? a : b;
 }
 
+int64_t MinInt64(int64_t a, int64_t b)
+{
+    return a < b ? a : b;
+}
+
 // Fence batches: the fence's group pointer points at one of these.
 struct JobFenceBatch
 {
@@ -583,6 +588,20 @@ void JobQueue::SignalWorkers(int32_t jobCount)
     // Workers not started yet start instead of being woken: a new worker looks for work first.
     if (__atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) < m_WorkerCount)
         wake -= StartWorkers(wake);
+    // Of the sleepers only one is woken here, and it wakes the others the work still needs
+    // (WakeMoreWorkers): each wake-up costs the waking thread several microseconds in the kernel,
+    // and the scheduling thread, usually the main thread, goes on with its own work (or helps
+    // with these jobs) meanwhile.
+    if (wake > 0)
+        m_Semaphore.Signal(1);
+}
+
+void JobQueue::WakeMoreWorkers()
+{
+    // The jobs pending that neither this worker (which takes one of them) nor a spinning one
+    // covers; jobs done before this worker woke need no one.
+    const int32_t pending = static_cast<int32_t>(MinInt64(LoadPendingJobs(), m_WorkerCount));
+    const int32_t wake = pending - 1 - __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
     if (wake > 0)
         m_Semaphore.Signal(wake);
 }
@@ -930,6 +949,7 @@ void JobQueue::WorkerLoop()
             __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
             m_Semaphore.Wait();
             __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+            WakeMoreWorkers();
         }
         else
         {

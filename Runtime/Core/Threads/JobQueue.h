@@ -16,9 +16,11 @@
 // Wake-ups are kept off the scheduling path: a worker that runs out of work first spins for a
 // short while (the global queue's workers for 50 us) watching for new work before it sleeps,
 // and scheduling wakes sleepers only for the jobs that the spinning workers do not cover, so a
-// burst of jobs costs at most one wake-up per worker. The main thread also spins that long
-// before it sleeps on a group that is running elsewhere. Sync and IsJobFenceDone on a fence
-// that is done read its tag and return without a locked instruction.
+// burst of jobs costs at most one wake-up per worker. Of those sleepers the scheduling thread
+// wakes one; a worker woken from sleep wakes the others the jobs still pending need, so that the
+// scheduling thread pays for one wake-up per call however large the group. The main thread also
+// spins that long before it sleeps on a group that is running elsewhere. Sync and
+// IsJobFenceDone on a fence that is done read its tag and return without a locked instruction.
 //
 // Workers start when work first needs them: scheduling starts as many of the threads not yet
 // running as it would otherwise wake (under a lock taken only while some are still unstarted),
@@ -96,6 +98,7 @@ private:
     void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
     void PushReady(JobRecord* first, JobRecord* last);
     void SignalWorkers(int32_t jobCount);
+    void WakeMoreWorkers();
     int32_t StartWorkers(int32_t count);
     void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;

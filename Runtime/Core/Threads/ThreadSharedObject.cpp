@@ -19,13 +19,13 @@ void ThreadSharedObject::ReleaseMany(int32_t count, MemoryLabel label)
 void ThreadSharedReferenceTally::TakeSlot(ThreadSharedObject* record, int32_t delta)
 {
     int32_t slot = -1;
-    for (int32_t i = 0; i < kSlots && slot < 0; ++i)
+    for (int32_t i = 0; i < m_SlotCount && slot < 0; ++i)
         if (m_Records[i] == nullptr)
             slot = i;
     if (slot < 0)
     {
         slot = m_NextEviction;
-        m_NextEviction = (m_NextEviction + 1) % kSlots;
+        m_NextEviction = (m_NextEviction + 1) % m_SlotCount;
         ApplyCount(m_Records[slot], m_Counts[slot]);
     }
     m_Records[slot] = record;
@@ -42,7 +42,7 @@ void ThreadSharedReferenceTally::ApplyCount(ThreadSharedObject* record, int32_t 
 
 void ThreadSharedReferenceTally::Apply()
 {
-    for (int32_t i = 0; i < kSlots; ++i)
+    for (int32_t i = 0; i < m_SlotCount; ++i)
     {
         if (m_Records[i] != nullptr)
             ApplyCount(m_Records[i], m_Counts[i]);

@@ -47,12 +47,19 @@ private:
 //
 // Until Apply the records' counts lag behind: a record the tally holds references for must stay
 // alive by other means meanwhile (its owner keeps its own reference), and a record let go of here
-// is destroyed (when the count reaches 0) only in Apply. Four records are counted at a time; a
-// fifth applies the oldest slot's count. One thread only; the destructor applies what is left.
+// is destroyed (when the count reaches 0) only in Apply. Four records are counted at a time
+// (up to kMaxSlots when made with more slots: a burst that cycles through more records, such as
+// a scene's materials, would otherwise apply a count at nearly every reference); one record more
+// applies the oldest slot's count. One thread only; the destructor applies what is left.
 class ThreadSharedReferenceTally
 {
 public:
-    ThreadSharedReferenceTally() = default;
+    enum { kDefaultSlots = 4, kMaxSlots = 16 };
+    // slots: records counted at a time, clamped to 1..kMaxSlots.
+    explicit ThreadSharedReferenceTally(int32_t slots = kDefaultSlots)
+        : m_SlotCount(slots < 1 ? 1 : (slots > kMaxSlots ? kMaxSlots : slots))
+    {
+    }
     ~ThreadSharedReferenceTally() { Apply(); }
     ThreadSharedReferenceTally(const ThreadSharedReferenceTally&) = delete;
     ThreadSharedReferenceTally& operator=(const ThreadSharedReferenceTally&) = delete;
@@ -75,11 +82,10 @@ public:
     void Apply();
 
 private:
-    enum { kSlots = 4 };
     // A record already in a slot is counted here; the rest takes a slot out of line.
     void Count(ThreadSharedObject* record, int32_t delta)
     {
-        for (int32_t i = 0; i < kSlots; ++i)
+        for (int32_t i = 0; i < m_SlotCount; ++i)
             if (m_Records[i] == record)
             {
                 m_Counts[i] += delta;
@@ -90,8 +96,9 @@ private:
     void TakeSlot(ThreadSharedObject* record, int32_t delta);
     static void ApplyCount(ThreadSharedObject* record, int32_t count);
 
-    ThreadSharedObject* m_Records[kSlots] = {};
-    int32_t m_Counts[kSlots] = {};
+    ThreadSharedObject* m_Records[kMaxSlots] = {};
+    int32_t m_Counts[kMaxSlots] = {};
+    int32_t m_SlotCount;
     int32_t m_NextEviction = 0;
 };
 

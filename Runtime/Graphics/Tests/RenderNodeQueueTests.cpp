@@ -379,6 +379,61 @@ TEST_F(RenderNodeQueueTest, JobMaterialsFailWithoutLeakingTheEarlierSlots)
     EXPECT_EQ(FindObjectInMap(m_Ready->GetInstanceID()), m_Ready);
 }
 
+// A job keeps its latest material lookups: renderers cycling through more materials than it keeps
+// (and one not built, which keeps failing) still get each slot's own shared data and render
+// queue, and the references a job's tally counts come back to the same counts once released.
+TEST_F(RenderNodeQueueTest, AJobCyclingThroughManyMaterialsGetsEachSlotsOwnMaterial)
+{
+    constexpr int32_t kMaterials = RenderNodeJobReferences::kCachedMaterials + 4;
+    std::vector<Material*> materials;
+    std::vector<int32_t> before;
+    for (int32_t m = 0; m < kMaterials; ++m)
+    {
+        materials.push_back(MakeMaterial(true));
+        materials.back()->SetRenderQueue(2000 + m);
+        before.push_back(materials.back()->PeekSharedMaterialData()->GetRefCount());
+    }
+    NodeRenderer renderer(kJobType);
+    RenderNodeQueue queue;
+    PageBuffer buffer(queue.GetPageAllocator());
+    std::vector<RenderNode> nodes(kMaterials * 3);
+    {
+        RenderNodeJobReferences references;
+        for (size_t n = 0; n < nodes.size(); ++n)
+        {
+            ResetRenderNode(nodes[n]);
+            const int32_t first = static_cast<int32_t>(n) % kMaterials;
+            const int32_t second = (first * 7 + 3) % kMaterials;
+            renderer.materials = {PPtr<Material>(materials[static_cast<size_t>(first)]),
+                                  PPtr<Material>(materials[static_cast<size_t>(second)])};
+            ASSERT_TRUE(BaseRenderer::FillMaterialsForJob(renderer, buffer, nodes[n], references)) << n;
+            ASSERT_EQ(nodes[n].materialCount, 2);
+            EXPECT_EQ(nodes[n].materials[0].sharedMaterialData, materials[static_cast<size_t>(first)]->PeekSharedMaterialData());
+            EXPECT_EQ(nodes[n].materials[0].customRenderQueue, 2000 + first);
+            EXPECT_EQ(nodes[n].materials[1].sharedMaterialData, materials[static_cast<size_t>(second)]->PeekSharedMaterialData());
+            EXPECT_EQ(nodes[n].materials[1].customRenderQueue, 2000 + second);
+            if (n % 5 == 0)
+            {
+                RenderNode failing;
+                ResetRenderNode(failing);
+                renderer.materials = {PPtr<Material>(materials[0]), PPtr<Material>(m_Loading)};
+                EXPECT_FALSE(BaseRenderer::FillMaterialsForJob(renderer, buffer, failing, references));
+                EXPECT_EQ(failing.materialCount, 0);
+            }
+        }
+        references.tally.Apply();
+        for (int32_t m = 0; m < kMaterials; ++m)
+            EXPECT_EQ(materials[static_cast<size_t>(m)]->PeekSharedMaterialData()->GetRefCount(), before[static_cast<size_t>(m)] + 6) << m;
+        for (RenderNode& node : nodes)
+            BaseRenderer::ReleaseRenderNodeMaterials(node, references.tally);
+    }
+    for (int32_t m = 0; m < kMaterials; ++m)
+    {
+        EXPECT_EQ(materials[static_cast<size_t>(m)]->PeekSharedMaterialData()->GetRefCount(), before[static_cast<size_t>(m)]) << m;
+        Object::Delete(materials[static_cast<size_t>(m)]);
+    }
+}
+
 TEST_F(RenderNodeQueueTest, TheCommonPartCopiesTheRendererAndTheLODFade)
 {
     Scene scene;
