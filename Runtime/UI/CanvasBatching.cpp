@@ -54,12 +54,14 @@ struct CanvasGeometryInstruction
 
 struct PreparedRange
 {
-    int32_t firstRecord = 0, recordCount = 0, kept = 0, vertices = 0, indices = 0;
+    int32_t firstRecord = 0, recordCount = 0, firstElement = 0, kept = 0, vertices = 0, indices = 0;
     MinMaxAABB bounds;
 };
 }  // namespace
 
-// One build in flight: the chain's inputs, its per-step arrays and the mapped buffers.
+// One build in flight: the chain's inputs, its per-step arrays and the mapped buffers. A finished
+// build is kept by its canvas and reused by the next (Reset), so that the arrays keep their memory
+// across frames.
 struct CanvasBatchWrite
 {
     CanvasBuildParams params;
@@ -67,7 +69,7 @@ struct CanvasBatchWrite
     bool linear = false;
     uint8_t tintAlpha = 255;
     int32_t stride = 24;
-    std::vector<CanvasRenderElement> elements;   // 8 per record, ranges write their own part
+    std::vector<CanvasRenderElement> elements;   // as many per record as it produces, ranges write their own part
     std::vector<PreparedRange> ranges;
     std::vector<CanvasRenderElement> packed;
     std::vector<int32_t> sorted;                 // element indexes in draw order
@@ -77,6 +79,20 @@ struct CanvasBatchWrite
     uint8_t* vertices = nullptr;
     uint8_t* indices = nullptr;
     JobFence prepareFence, sortFence, writeFence;
+
+    // Back to a build of nothing, every array emptied but keeping its memory.
+    void Reset()
+    {
+        params = CanvasBuildParams();
+        data = nullptr;
+        ranges.clear();
+        packed.clear();
+        sorted.clear();
+        instructions.clear();
+        totalVertices = totalIndices = 0;
+        bounds.Init();
+        vertices = indices = nullptr;
+    }
 };
 
 namespace
@@ -106,7 +122,7 @@ void PrepareRange(void* userData, uint32_t index)
 {
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
     PreparedRange& range = w.ranges[index];
-    CanvasRenderElement* out = w.elements.data() + static_cast<size_t>(range.firstRecord) * kMaxCanvasSubMeshes;
+    CanvasRenderElement* out = w.elements.data() + range.firstElement;
     int32_t kept = 0;
     for (int32_t r = range.firstRecord; r < range.firstRecord + range.recordCount; ++r)
     {
@@ -170,8 +186,7 @@ void CombineRanges(void* userData)
     w.packed.reserve(total);
     for (const PreparedRange& range : w.ranges)
     {
-        const CanvasRenderElement* first =
-            w.elements.data() + static_cast<size_t>(range.firstRecord) * kMaxCanvasSubMeshes;
+        const CanvasRenderElement* first = w.elements.data() + range.firstElement;
         w.packed.insert(w.packed.end(), first, first + range.kept);
         w.totalVertices += range.vertices;
         w.totalIndices += range.indices;
@@ -180,7 +195,6 @@ void CombineRanges(void* userData)
     }
     for (size_t i = 0; i < w.packed.size(); ++i)
         w.packed[i].elementIndex = static_cast<int32_t>(i);
-    std::vector<CanvasRenderElement>().swap(w.elements);
 }
 
 struct GridEntry
@@ -402,22 +416,43 @@ void BuildBatchList(void* userData)
     data.bounds = bounds;
 }
 
-// Reads up to `dimension` floats of a channel (float, half or unsigned byte), zeros past it.
-void ReadChannel(const VertexData& vertices, int32_t channel, uint32_t vertex, float* out, int32_t want)
+// One channel of a mesh's vertices, looked up once per element: reads up to `want` floats of a
+// vertex (float or unsigned byte channels; zeros past the channel's dimension, all zeros for a
+// missing channel or another format).
+struct ChannelReader
 {
-    for (int32_t k = 0; k < want; ++k)
-        out[k] = 0.0f;
-    const ChannelInfo& info = vertices.GetChannel(channel);
-    if (info.dimension == 0)
-        return;
-    const VertexChannelPointer p = vertices.GetChannelPointer(channel, vertex);
-    const int32_t n = std::min<int32_t>(want, info.dimension);
-    if (info.format == kChannelFormatFloat)
-        std::memcpy(out, p.data, sizeof(float) * static_cast<size_t>(n));
-    else if (info.format == kChannelFormatUNorm8)
-        for (int32_t k = 0; k < n; ++k)
-            out[k] = p.data[k] / 255.0f;
-}
+    const uint8_t* data = nullptr;
+    uint32_t stride = 0;
+    int32_t dimension = 0;
+    uint8_t format = 0;
+
+    ChannelReader(const VertexData& vertices, int32_t channel, uint32_t firstVertex)
+    {
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        if (info.dimension == 0)
+            return;
+        const VertexChannelPointer p = vertices.GetChannelPointer(channel, firstVertex);
+        data = p.data;
+        stride = p.stride;
+        dimension = info.dimension;
+        format = info.format;
+    }
+    bool Present() const { return data != nullptr; }
+    void Read(uint32_t vertex, float* out, int32_t want) const
+    {
+        for (int32_t k = 0; k < want; ++k)
+            out[k] = 0.0f;
+        if (data == nullptr)
+            return;
+        const uint8_t* at = data + static_cast<size_t>(vertex) * stride;
+        const int32_t n = std::min<int32_t>(want, dimension);
+        if (format == kChannelFormatFloat)
+            std::memcpy(out, at, sizeof(float) * static_cast<size_t>(n));
+        else if (format == kChannelFormatUNorm8)
+            for (int32_t k = 0; k < n; ++k)
+                out[k] = at[k] / 255.0f;
+    }
+};
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -436,21 +471,27 @@ void WriteVertices(void* userData)
         if (write)
         {
             const VertexData& vd = g.meshData->m_VertexData;
-            const bool hasColor = vd.HasChannel(kVertexChannelColor);
+            const ChannelReader positions(vd, kVertexChannelPosition, g.firstVertex);
+            const ChannelReader normals(vd, kVertexChannelNormal, g.firstVertex);
+            const ChannelReader colors(vd, kVertexChannelColor, g.firstVertex);
+            const ChannelReader tangents(vd, kVertexChannelTangent, g.firstVertex);
+            const ChannelReader uvs[4] = {{vd, kVertexChannelTexCoord0, g.firstVertex},
+                                          {vd, kVertexChannelTexCoord0 + 1, g.firstVertex},
+                                          {vd, kVertexChannelTexCoord0 + 2, g.firstVertex},
+                                          {vd, kVertexChannelTexCoord0 + 3, g.firstVertex}};
             for (uint32_t v = 0; v < g.vertexCount; ++v)
             {
-                const uint32_t source = g.firstVertex + v;
                 float tmp[4];
-                ReadChannel(vd, kVertexChannelPosition, source, tmp, 3);
+                positions.Read(v, tmp, 3);
                 const Vector3f position = g.matrix.MultiplyPoint3(Vector3f(tmp[0], tmp[1], tmp[2]));
                 std::memcpy(out, &position, 12);
                 out += 12;
                 if (flags & 8)
                 {
                     Vector3f normal(0, 0, -1);
-                    if (vd.HasChannel(kVertexChannelNormal))
+                    if (normals.Present())
                     {
-                        ReadChannel(vd, kVertexChannelNormal, source, tmp, 3);
+                        normals.Read(v, tmp, 3);
                         normal = Vector3f(tmp[0], tmp[1], tmp[2]);
                     }
                     normal = g.matrix.MultiplyVector3(normal);
@@ -458,9 +499,9 @@ void WriteVertices(void* userData)
                     out += 12;
                 }
                 ColorRGBAf c(1, 1, 1, 1);
-                if (hasColor)
+                if (colors.Present())
                 {
-                    ReadChannel(vd, kVertexChannelColor, source, tmp, 4);
+                    colors.Read(v, tmp, 4);
                     c = ColorRGBAf(tmp[0], tmp[1], tmp[2], tmp[3]);
                     if (w.linear)
                         c = ToLinear(c);
@@ -473,15 +514,15 @@ void WriteVertices(void* userData)
                 {
                     if (uv > 0 && (flags & (1 << (uv - 1))) == 0)
                         continue;
-                    ReadChannel(vd, kVertexChannelTexCoord0 + uv, source, tmp, 2);
+                    uvs[uv].Read(v, tmp, 2);
                     std::memcpy(out, tmp, 8);
                     out += 8;
                 }
                 if (flags & 16)
                 {
                     float tangent[4] = {1, 0, 0, -1};
-                    if (vd.HasChannel(kVertexChannelTangent))
-                        ReadChannel(vd, kVertexChannelTangent, source, tangent, 4);
+                    if (tangents.Present())
+                        tangents.Read(v, tangent, 4);
                     const Vector3f t = g.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
                     const float packed[4] = {t.x, t.y, t.z, tangent[3]};
                     std::memcpy(out, packed, 16);
@@ -502,8 +543,8 @@ void WriteVertices(void* userData)
         written += static_cast<int32_t>(g.vertexCount);
         const_cast<SharedMeshData*>(g.meshData)->Release();
     }
-    std::vector<CanvasGeometryInstruction>().swap(w.instructions);
-    std::vector<CanvasRenderElement>().swap(w.packed);
+    w.instructions.clear();
+    w.packed.clear();
 }
 
 GfxBuffer* EnsureBuffer(GfxBuffer* buffer, uint32_t bytes, int32_t target)
@@ -583,12 +624,16 @@ void CanvasBatchData::Sync()
         if (write->indices != nullptr)
             device.EndBufferWrite(indexBuffer, 2u * static_cast<size_t>(write->totalIndices));
     }
-    delete write;
+    write->Reset();
+    delete spareWrite;
+    spareWrite = write;
 }
 
 void CanvasBatchData::Release()
 {
     Sync();
+    delete spareWrite;
+    spareWrite = nullptr;
     for (CanvasDrawItem& item : drawItems)
         if (item.sheet != nullptr)
             item.sheet->Release();
@@ -632,26 +677,36 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
 
     // The property names resolve here, on the main thread, before the batch job reads them.
     GetCanvasShaderProperties();
-    auto* write = new CanvasBatchWrite();
+    CanvasBatchWrite* write = data.spareWrite != nullptr ? data.spareWrite : new CanvasBatchWrite();
+    data.spareWrite = nullptr;
     write->params = params;
     write->data = &data;
     write->stride = data.vertexStride;
     write->linear = GetActiveColorSpace() == 1;
     write->tintAlpha = static_cast<uint8_t>(std::clamp(std::floor(params.alpha * 255.0f + 0.5f), 0.0f, 255.0f));
-    write->elements.resize(static_cast<size_t>(params.recordCount) * kMaxCanvasSubMeshes);
-    // One reference per element the preparation will produce from a record.
-    for (int32_t r = 0; r < params.recordCount; ++r)
-        if (params.records[r].meshData != nullptr)
-            params.records[r].meshData->RetainMany(std::max(1, params.records[r].usedCount));
-
     JobRange ranges[16];
     const int32_t rangeCount = SplitJobRanges(ranges, params.recordCount, kMinRecordsPerJob);
     write->ranges.resize(static_cast<size_t>(rangeCount));
+    // Each range's first element, and one reference per element the preparation will produce from
+    // a record (one per used sub-mesh, at least one).
+    int32_t produced = 0;
     for (int32_t i = 0; i < rangeCount; ++i)
     {
-        write->ranges[i].firstRecord = static_cast<int32_t>(ranges[i].startIndex);
-        write->ranges[i].recordCount = static_cast<int32_t>(ranges[i].itemCount);
+        PreparedRange& range = write->ranges[i];
+        range.firstRecord = static_cast<int32_t>(ranges[i].startIndex);
+        range.recordCount = static_cast<int32_t>(ranges[i].itemCount);
+        range.firstElement = produced;
+        for (int32_t r = range.firstRecord; r < range.firstRecord + range.recordCount; ++r)
+        {
+            const int32_t count = std::max(1, params.records[r].usedCount);
+            produced += count;
+            if (params.records[r].meshData != nullptr)
+                params.records[r].meshData->RetainMany(count);
+        }
     }
+    // Grown only: the preparation writes every field of the elements it keeps.
+    if (write->elements.size() < static_cast<size_t>(produced))
+        write->elements.resize(static_cast<size_t>(produced));
     data.pendingWrite = write;
     ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
     ScheduleJobDepends(write->sortFence, &SortElements, write, write->prepareFence);
