@@ -124,6 +124,18 @@ void PrepareRange(void* userData, uint32_t index)
     PreparedRange& range = w.ranges[index];
     CanvasRenderElement* out = w.elements.data() + range.firstElement;
     int32_t kept = 0;
+    // Neighbouring elements mostly share a material: its lookup (under the object table's lock)
+    // is made once per run of the same id.
+    int32_t lastMaterialID = 0;
+    bool lastMaterialExists = false;
+    const auto materialExists = [&](int32_t id) {
+        if (id != lastMaterialID)
+        {
+            lastMaterialID = id;
+            lastMaterialExists = Object::IDToPointer(id) != nullptr;
+        }
+        return lastMaterialExists;
+    };
     for (int32_t r = range.firstRecord; r < range.firstRecord + range.recordCount; ++r)
     {
         const CanvasInstruction& record = w.params.records[r];
@@ -156,7 +168,7 @@ void PrepareRange(void* userData, uint32_t index)
                 visible = !(w.params.screenSpace && RectIsEmpty(e)) && e.meshData != nullptr &&
                           e.subMesh.vertexCount != 0 && e.subMesh.indexCount != 0 && e.cull == 0 &&
                           e.color.a > 0.0f && e.groupAlpha > 0.0f && e.materialID != 0 &&
-                          Object::IDToPointer(e.materialID) != nullptr;
+                          materialExists(e.materialID);
             e.visible = visible ? 1 : 0;
             if (!visible)
             {
@@ -204,6 +216,75 @@ struct GridEntry
     int32_t depth;
 };
 
+struct CellSpan
+{
+    int64_t x0, x1, y0, y1;   // inclusive; empty when x1 < x0 or y1 < y0
+};
+CellSpan CellsOf(const CanvasRenderElement& e, float b)
+{
+    return {static_cast<int64_t>(std::floor(e.rectVectors[0].x / b)), static_cast<int64_t>(std::ceil(e.rectVectors[1].x / b)) - 1,
+            static_cast<int64_t>(std::floor(e.rectVectors[0].y / b)), static_cast<int64_t>(std::ceil(e.rectVectors[1].y / b)) - 1};
+}
+
+// The bucket grid of the depth sort: the entries of each cell in insertion order. Cells live in
+// one array over the span the elements cover when it is small enough, otherwise in a map.
+class SortGrid
+{
+public:
+    static constexpr int64_t kMaxDenseCells = 1 << 16;
+    static constexpr int64_t kMaxDenseCoordinate = 1 << 24;
+    SortGrid(int64_t x0, int64_t x1, int64_t y0, int64_t y1)
+    {
+        const bool bounded = x0 <= x1 && y0 <= y1 && x0 > -kMaxDenseCoordinate && x1 < kMaxDenseCoordinate &&
+                             y0 > -kMaxDenseCoordinate && y1 < kMaxDenseCoordinate;
+        if (bounded && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxDenseCells)
+        {
+            m_X0 = x0;
+            m_Y0 = y0;
+            m_Width = x1 - x0 + 1;
+            m_Height = y1 - y0 + 1;
+            m_Dense.resize(static_cast<size_t>(m_Width * m_Height));
+        }
+    }
+    // The entries of a cell, or null when it has none.
+    const std::vector<GridEntry>* Find(int64_t x, int64_t y) const
+    {
+        if (!m_Dense.empty())
+        {
+            const std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+            return cell.empty() ? nullptr : &cell;
+        }
+        const auto it = m_Sparse.find({x, y});
+        return it != m_Sparse.end() ? &it->second : nullptr;
+    }
+    void Add(int64_t x, int64_t y, const GridEntry& entry)
+    {
+        if (m_Dense.empty())
+        {
+            m_Sparse[{x, y}].push_back(entry);
+            return;
+        }
+        std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+        if (cell.empty())
+            m_Touched.push_back(Index(x, y));
+        cell.push_back(entry);
+    }
+    void Clear()
+    {
+        for (size_t index : m_Touched)
+            m_Dense[index].clear();
+        m_Touched.clear();
+        m_Sparse.clear();
+    }
+
+private:
+    size_t Index(int64_t x, int64_t y) const { return static_cast<size_t>((x - m_X0) * m_Height + (y - m_Y0)); }
+    int64_t m_X0 = 0, m_Y0 = 0, m_Width = 0, m_Height = 0;
+    std::vector<std::vector<GridEntry>> m_Dense;
+    std::vector<size_t> m_Touched;
+    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> m_Sparse;
+};
+
 void SortElements(void* userData)
 {
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
@@ -220,7 +301,20 @@ void SortElements(void* userData)
     }
     const float b = static_cast<float>(std::max(bucket, 1));
 
-    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> grid;
+    // The span of cells the flat elements cover.
+    CellSpan span = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+                     std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+    for (const CanvasRenderElement& e : w.packed)
+    {
+        if (e.flat == 0 || e.nestedCanvas != 0)
+            continue;
+        const CellSpan cells = CellsOf(e, b);
+        if (cells.x1 < cells.x0 || cells.y1 < cells.y0)
+            continue;
+        span = {std::min(span.x0, cells.x0), std::max(span.x1, cells.x1), std::min(span.y0, cells.y0),
+                std::max(span.y1, cells.y1)};
+    }
+    SortGrid grid(span.x0, span.x1, span.y0, span.y1);
     std::vector<int32_t> depths(count, 0);
     int32_t base = 0;
     int32_t greatest = -1;   // greatest depth given so far (relative to base for flat runs)
@@ -233,27 +327,25 @@ void SortElements(void* userData)
         {
             if (inRun)
             {
-                grid.clear();
+                grid.Clear();
                 base = runDepth + 1;
                 greatest = -1;
                 inRun = false;
             }
             const float xmin = e.rectVectors[0].x, ymin = e.rectVectors[0].y;
             const float xmax = e.rectVectors[1].x, ymax = e.rectVectors[1].y;
-            const int64_t x0 = static_cast<int64_t>(std::floor(xmin / b));
-            const int64_t x1 = static_cast<int64_t>(std::ceil(xmax / b)) - 1;
-            const int64_t y0 = static_cast<int64_t>(std::floor(ymin / b));
-            const int64_t y1 = static_cast<int64_t>(std::ceil(ymax / b)) - 1;
+            const CellSpan cells = CellsOf(e, b);
+            const int64_t x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
             int32_t depth = 0;
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
                 {
-                    auto it = grid.find({x, y});
-                    if (it == grid.end())
+                    const std::vector<GridEntry>* entries = grid.Find(x, y);
+                    if (entries == nullptr)
                         continue;
                     int32_t d = -1;
                     bool shares = true;
-                    for (const GridEntry& g : it->second)
+                    for (const GridEntry& g : *entries)
                     {
                         if (!(xmax > g.rect[0] && ymax > g.rect[1] && xmin < g.rect[2] && ymin < g.rect[3]))
                             continue;
@@ -271,7 +363,7 @@ void SortElements(void* userData)
             const GridEntry entry = {{xmin, ymin, xmax, ymax}, static_cast<int32_t>(i), depth};
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
-                    grid[{x, y}].push_back(entry);
+                    grid.Add(x, y, entry);
             greatest = std::max(greatest, depth);
             depths[i] = depth + base;
         }
