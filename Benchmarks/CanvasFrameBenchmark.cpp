@@ -447,17 +447,6 @@ bool Open()
 {
     if (!OpenGlScene(*s_Scene, "CanvasFrameBenchmark", kSize))
         return false;
-    // The frame benchmarks' classes start before the messages are numbered, so none registered its
-    // message handlers; the canvas classes need theirs (a driven canvas rect moves the canvas's
-    // space), so they register now, before the handler's classes are set up.
-    MessageHandler& handler = MessageHandler::Get();
-    if (!handler.AreClassesInitialized())
-    {
-        RectTransform::InitializeClass();
-        UI::Canvas::InitializeClass();
-        UI::CanvasRenderer::InitializeClass();
-        handler.InitializeClasses();
-    }
     if (!BuildEngineUI())
         return false;
     SetPlayerLoopDisplayHook(&UI::CanvasRenderOverlays);
@@ -522,29 +511,25 @@ bool PeerDrawsEngineFrame()
     return true;
 }
 
-void BM_CanvasFrame(benchmark::State& state)
+// Frames of one side, each a new state of the elements, ended with glFinish.
+void RunFrames(benchmark::State& state, void (*frame)())
 {
     const GlEntryPoints& gl = s_Scene->device->GetApi().gl;
     for (auto _ : state)
     {
         ++s_Frame;
-        EngineFrame();
+        frame();
         gl.glFinish();
     }
     state.SetItemsProcessed(state.iterations() * kElements);
 }
 
+void BM_CanvasFrame(benchmark::State& state) { RunFrames(state, &EngineFrame); }
+
 void BM_RawGlCanvasFrame(benchmark::State& state)
 {
-    const GlEntryPoints& gl = s_Scene->device->GetApi().gl;
-    for (auto _ : state)
-    {
-        ++s_Frame;
-        PeerFrame();
-        gl.glFinish();
-    }
+    RunFrames(state, &PeerFrame);
     EndPeerFrames();
-    state.SetItemsProcessed(state.iterations() * kElements);
 }
 }  // namespace
 
