@@ -239,6 +239,7 @@ struct PeerBatch
 struct RawPeer
 {
     int32_t deviceVertexArray = 0;   // the device's own, bound again when the peer is done
+    int32_t framebuffer = 0;         // the back buffer's, which the peer binds every frame
     uint32_t program = 0, vertexBuffer = 0, indexBuffer = 0, vertexArray = 0, textures[2] = {};
     int32_t tintLocation = -1;
     std::vector<PeerBatch> batches;
@@ -401,6 +402,8 @@ void PeerFrame()
             }
         }
     }
+    // The engine's frame ends with the display target bound, not the back buffer's framebuffer.
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s_Peer.framebuffer));
     gl.glViewport(0, 0, kSize, kSize);
     gl.glDisable(GL_DEPTH_TEST);
     gl.glDepthMask(GL_FALSE);
@@ -490,6 +493,7 @@ bool PeerDrawsEngineFrame()
     EngineFrame();
     const std::vector<uint8_t> engine = ReadBack(device);
     ClearTarget(device);
+    device.GetApi().gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s_Peer.framebuffer);
     PeerFrame();
     const std::vector<uint8_t> raw = ReadBack(device);
     EndPeerFrames();
