@@ -54,12 +54,14 @@ struct CanvasGeometryInstruction
 
 struct PreparedRange
 {
-    int32_t firstRecord = 0, recordCount = 0, kept = 0, vertices = 0, indices = 0;
+    int32_t firstRecord = 0, recordCount = 0, firstElement = 0, kept = 0, vertices = 0, indices = 0;
     MinMaxAABB bounds;
 };
 }  // namespace
 
-// One build in flight: the chain's inputs, its per-step arrays and the mapped buffers.
+// One build in flight: the chain's inputs, its per-step arrays and the mapped buffers. A finished
+// build is kept by its canvas and reused by the next (Reset), so that the arrays keep their memory
+// across frames.
 struct CanvasBatchWrite
 {
     CanvasBuildParams params;
@@ -68,7 +70,7 @@ struct CanvasBatchWrite
     uint8_t tintAlpha = 255;
     uint32_t whiteTexture = 0;   // bound for elements without a texture, read on the main thread
     int32_t stride = 24;
-    std::vector<CanvasRenderElement> elements;   // 8 per record, ranges write their own part
+    std::vector<CanvasRenderElement> elements;   // as many per record as it produces, ranges write their own part
     std::vector<PreparedRange> ranges;
     std::vector<CanvasRenderElement> packed;
     std::vector<int32_t> sorted;                 // element indexes in draw order
@@ -78,6 +80,20 @@ struct CanvasBatchWrite
     uint8_t* vertices = nullptr;
     uint8_t* indices = nullptr;
     JobFence prepareFence, sortFence, writeFence;
+
+    // Back to a build of nothing, every array emptied but keeping its memory.
+    void Reset()
+    {
+        params = CanvasBuildParams();
+        data = nullptr;
+        ranges.clear();
+        packed.clear();
+        sorted.clear();
+        instructions.clear();
+        totalVertices = totalIndices = 0;
+        bounds.Init();
+        vertices = indices = nullptr;
+    }
 };
 
 namespace
@@ -107,8 +123,20 @@ void PrepareRange(void* userData, uint32_t index)
 {
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
     PreparedRange& range = w.ranges[index];
-    CanvasRenderElement* out = w.elements.data() + static_cast<size_t>(range.firstRecord) * kMaxCanvasSubMeshes;
+    CanvasRenderElement* out = w.elements.data() + range.firstElement;
     int32_t kept = 0;
+    // Neighbouring elements mostly share a material: its lookup (under the object table's lock)
+    // is made once per run of the same id.
+    int32_t lastMaterialID = 0;
+    bool lastMaterialExists = false;
+    const auto materialExists = [&](int32_t id) {
+        if (id != lastMaterialID)
+        {
+            lastMaterialID = id;
+            lastMaterialExists = Object::IDToPointer(id) != nullptr;
+        }
+        return lastMaterialExists;
+    };
     for (int32_t r = range.firstRecord; r < range.firstRecord + range.recordCount; ++r)
     {
         const CanvasInstruction& record = w.params.records[r];
@@ -141,7 +169,7 @@ void PrepareRange(void* userData, uint32_t index)
                 visible = !(w.params.screenSpace && RectIsEmpty(e)) && e.meshData != nullptr &&
                           e.subMesh.vertexCount != 0 && e.subMesh.indexCount != 0 && e.cull == 0 &&
                           e.color.a > 0.0f && e.groupAlpha > 0.0f && e.materialID != 0 &&
-                          Object::IDToPointer(e.materialID) != nullptr;
+                          materialExists(e.materialID);
             e.visible = visible ? 1 : 0;
             if (!visible)
             {
@@ -171,8 +199,7 @@ void CombineRanges(void* userData)
     w.packed.reserve(total);
     for (const PreparedRange& range : w.ranges)
     {
-        const CanvasRenderElement* first =
-            w.elements.data() + static_cast<size_t>(range.firstRecord) * kMaxCanvasSubMeshes;
+        const CanvasRenderElement* first = w.elements.data() + range.firstElement;
         w.packed.insert(w.packed.end(), first, first + range.kept);
         w.totalVertices += range.vertices;
         w.totalIndices += range.indices;
@@ -181,7 +208,6 @@ void CombineRanges(void* userData)
     }
     for (size_t i = 0; i < w.packed.size(); ++i)
         w.packed[i].elementIndex = static_cast<int32_t>(i);
-    std::vector<CanvasRenderElement>().swap(w.elements);
 }
 
 struct GridEntry
@@ -189,6 +215,75 @@ struct GridEntry
     float rect[4];   // xmin, ymin, xmax, ymax
     int32_t element;
     int32_t depth;
+};
+
+struct CellSpan
+{
+    int64_t x0, x1, y0, y1;   // inclusive; empty when x1 < x0 or y1 < y0
+};
+CellSpan CellsOf(const CanvasRenderElement& e, float b)
+{
+    return {static_cast<int64_t>(std::floor(e.rectVectors[0].x / b)), static_cast<int64_t>(std::ceil(e.rectVectors[1].x / b)) - 1,
+            static_cast<int64_t>(std::floor(e.rectVectors[0].y / b)), static_cast<int64_t>(std::ceil(e.rectVectors[1].y / b)) - 1};
+}
+
+// The bucket grid of the depth sort: the entries of each cell in insertion order. Cells live in
+// one array over the span the elements cover when it is small enough, otherwise in a map.
+class SortGrid
+{
+public:
+    static constexpr int64_t kMaxDenseCells = 1 << 16;
+    static constexpr int64_t kMaxDenseCoordinate = 1 << 24;
+    SortGrid(int64_t x0, int64_t x1, int64_t y0, int64_t y1)
+    {
+        const bool bounded = x0 <= x1 && y0 <= y1 && x0 > -kMaxDenseCoordinate && x1 < kMaxDenseCoordinate &&
+                             y0 > -kMaxDenseCoordinate && y1 < kMaxDenseCoordinate;
+        if (bounded && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxDenseCells)
+        {
+            m_X0 = x0;
+            m_Y0 = y0;
+            m_Width = x1 - x0 + 1;
+            m_Height = y1 - y0 + 1;
+            m_Dense.resize(static_cast<size_t>(m_Width * m_Height));
+        }
+    }
+    // The entries of a cell, or null when it has none.
+    const std::vector<GridEntry>* Find(int64_t x, int64_t y) const
+    {
+        if (!m_Dense.empty())
+        {
+            const std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+            return cell.empty() ? nullptr : &cell;
+        }
+        const auto it = m_Sparse.find({x, y});
+        return it != m_Sparse.end() ? &it->second : nullptr;
+    }
+    void Add(int64_t x, int64_t y, const GridEntry& entry)
+    {
+        if (m_Dense.empty())
+        {
+            m_Sparse[{x, y}].push_back(entry);
+            return;
+        }
+        std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+        if (cell.empty())
+            m_Touched.push_back(Index(x, y));
+        cell.push_back(entry);
+    }
+    void Clear()
+    {
+        for (size_t index : m_Touched)
+            m_Dense[index].clear();
+        m_Touched.clear();
+        m_Sparse.clear();
+    }
+
+private:
+    size_t Index(int64_t x, int64_t y) const { return static_cast<size_t>((x - m_X0) * m_Height + (y - m_Y0)); }
+    int64_t m_X0 = 0, m_Y0 = 0, m_Width = 0, m_Height = 0;
+    std::vector<std::vector<GridEntry>> m_Dense;
+    std::vector<size_t> m_Touched;
+    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> m_Sparse;
 };
 
 void SortElements(void* userData)
@@ -207,7 +302,20 @@ void SortElements(void* userData)
     }
     const float b = static_cast<float>(std::max(bucket, 1));
 
-    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> grid;
+    // The span of cells the flat elements cover.
+    CellSpan span = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+                     std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+    for (const CanvasRenderElement& e : w.packed)
+    {
+        if (e.flat == 0 || e.nestedCanvas != 0)
+            continue;
+        const CellSpan cells = CellsOf(e, b);
+        if (cells.x1 < cells.x0 || cells.y1 < cells.y0)
+            continue;
+        span = {std::min(span.x0, cells.x0), std::max(span.x1, cells.x1), std::min(span.y0, cells.y0),
+                std::max(span.y1, cells.y1)};
+    }
+    SortGrid grid(span.x0, span.x1, span.y0, span.y1);
     std::vector<int32_t> depths(count, 0);
     int32_t base = 0;
     int32_t greatest = -1;   // greatest depth given so far (relative to base for flat runs)
@@ -220,27 +328,25 @@ void SortElements(void* userData)
         {
             if (inRun)
             {
-                grid.clear();
+                grid.Clear();
                 base = runDepth + 1;
                 greatest = -1;
                 inRun = false;
             }
             const float xmin = e.rectVectors[0].x, ymin = e.rectVectors[0].y;
             const float xmax = e.rectVectors[1].x, ymax = e.rectVectors[1].y;
-            const int64_t x0 = static_cast<int64_t>(std::floor(xmin / b));
-            const int64_t x1 = static_cast<int64_t>(std::ceil(xmax / b)) - 1;
-            const int64_t y0 = static_cast<int64_t>(std::floor(ymin / b));
-            const int64_t y1 = static_cast<int64_t>(std::ceil(ymax / b)) - 1;
+            const CellSpan cells = CellsOf(e, b);
+            const int64_t x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
             int32_t depth = 0;
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
                 {
-                    auto it = grid.find({x, y});
-                    if (it == grid.end())
+                    const std::vector<GridEntry>* entries = grid.Find(x, y);
+                    if (entries == nullptr)
                         continue;
                     int32_t d = -1;
                     bool shares = true;
-                    for (const GridEntry& g : it->second)
+                    for (const GridEntry& g : *entries)
                     {
                         if (!(xmax > g.rect[0] && ymax > g.rect[1] && xmin < g.rect[2] && ymin < g.rect[3]))
                             continue;
@@ -258,7 +364,7 @@ void SortElements(void* userData)
             const GridEntry entry = {{xmin, ymin, xmax, ymax}, static_cast<int32_t>(i), depth};
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
-                    grid[{x, y}].push_back(entry);
+                    grid.Add(x, y, entry);
             greatest = std::max(greatest, depth);
             depths[i] = depth + base;
         }
@@ -404,22 +510,43 @@ void BuildBatchList(void* userData)
     data.bounds = bounds;
 }
 
-// Reads up to `dimension` floats of a channel (float, half or unsigned byte), zeros past it.
-void ReadChannel(const VertexData& vertices, int32_t channel, uint32_t vertex, float* out, int32_t want)
+// One channel of a mesh's vertices, looked up once per element: reads up to `want` floats of a
+// vertex (float or unsigned byte channels; zeros past the channel's dimension, all zeros for a
+// missing channel or another format).
+struct ChannelReader
 {
-    for (int32_t k = 0; k < want; ++k)
-        out[k] = 0.0f;
-    const ChannelInfo& info = vertices.GetChannel(channel);
-    if (info.dimension == 0)
-        return;
-    const VertexChannelPointer p = vertices.GetChannelPointer(channel, vertex);
-    const int32_t n = std::min<int32_t>(want, info.dimension);
-    if (info.format == kChannelFormatFloat)
-        std::memcpy(out, p.data, sizeof(float) * static_cast<size_t>(n));
-    else if (info.format == kChannelFormatUNorm8)
-        for (int32_t k = 0; k < n; ++k)
-            out[k] = p.data[k] / 255.0f;
-}
+    const uint8_t* data = nullptr;
+    uint32_t stride = 0;
+    int32_t dimension = 0;
+    uint8_t format = 0;
+
+    ChannelReader(const VertexData& vertices, int32_t channel, uint32_t firstVertex)
+    {
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        if (info.dimension == 0)
+            return;
+        const VertexChannelPointer p = vertices.GetChannelPointer(channel, firstVertex);
+        data = p.data;
+        stride = p.stride;
+        dimension = info.dimension;
+        format = info.format;
+    }
+    bool Present() const { return data != nullptr; }
+    void Read(uint32_t vertex, float* out, int32_t want) const
+    {
+        for (int32_t k = 0; k < want; ++k)
+            out[k] = 0.0f;
+        if (data == nullptr)
+            return;
+        const uint8_t* at = data + static_cast<size_t>(vertex) * stride;
+        const int32_t n = std::min<int32_t>(want, dimension);
+        if (format == kChannelFormatFloat)
+            std::memcpy(out, at, sizeof(float) * static_cast<size_t>(n));
+        else if (format == kChannelFormatUNorm8)
+            for (int32_t k = 0; k < n; ++k)
+                out[k] = at[k] / 255.0f;
+    }
+};
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -438,21 +565,27 @@ void WriteVertices(void* userData)
         if (write)
         {
             const VertexData& vd = g.meshData->m_VertexData;
-            const bool hasColor = vd.HasChannel(kVertexChannelColor);
+            const ChannelReader positions(vd, kVertexChannelPosition, g.firstVertex);
+            const ChannelReader normals(vd, kVertexChannelNormal, g.firstVertex);
+            const ChannelReader colors(vd, kVertexChannelColor, g.firstVertex);
+            const ChannelReader tangents(vd, kVertexChannelTangent, g.firstVertex);
+            const ChannelReader uvs[4] = {{vd, kVertexChannelTexCoord0, g.firstVertex},
+                                          {vd, kVertexChannelTexCoord0 + 1, g.firstVertex},
+                                          {vd, kVertexChannelTexCoord0 + 2, g.firstVertex},
+                                          {vd, kVertexChannelTexCoord0 + 3, g.firstVertex}};
             for (uint32_t v = 0; v < g.vertexCount; ++v)
             {
-                const uint32_t source = g.firstVertex + v;
                 float tmp[4];
-                ReadChannel(vd, kVertexChannelPosition, source, tmp, 3);
+                positions.Read(v, tmp, 3);
                 const Vector3f position = g.matrix.MultiplyPoint3(Vector3f(tmp[0], tmp[1], tmp[2]));
                 std::memcpy(out, &position, 12);
                 out += 12;
                 if (flags & 8)
                 {
                     Vector3f normal(0, 0, -1);
-                    if (vd.HasChannel(kVertexChannelNormal))
+                    if (normals.Present())
                     {
-                        ReadChannel(vd, kVertexChannelNormal, source, tmp, 3);
+                        normals.Read(v, tmp, 3);
                         normal = Vector3f(tmp[0], tmp[1], tmp[2]);
                     }
                     normal = g.matrix.MultiplyVector3(normal);
@@ -460,9 +593,9 @@ void WriteVertices(void* userData)
                     out += 12;
                 }
                 ColorRGBAf c(1, 1, 1, 1);
-                if (hasColor)
+                if (colors.Present())
                 {
-                    ReadChannel(vd, kVertexChannelColor, source, tmp, 4);
+                    colors.Read(v, tmp, 4);
                     c = ColorRGBAf(tmp[0], tmp[1], tmp[2], tmp[3]);
                     if (w.linear)
                         c = ToLinear(c);
@@ -475,15 +608,15 @@ void WriteVertices(void* userData)
                 {
                     if (uv > 0 && (flags & (1 << (uv - 1))) == 0)
                         continue;
-                    ReadChannel(vd, kVertexChannelTexCoord0 + uv, source, tmp, 2);
+                    uvs[uv].Read(v, tmp, 2);
                     std::memcpy(out, tmp, 8);
                     out += 8;
                 }
                 if (flags & 16)
                 {
                     float tangent[4] = {1, 0, 0, -1};
-                    if (vd.HasChannel(kVertexChannelTangent))
-                        ReadChannel(vd, kVertexChannelTangent, source, tangent, 4);
+                    if (tangents.Present())
+                        tangents.Read(v, tangent, 4);
                     const Vector3f t = g.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
                     const float packed[4] = {t.x, t.y, t.z, tangent[3]};
                     std::memcpy(out, packed, 16);
@@ -504,8 +637,8 @@ void WriteVertices(void* userData)
         written += static_cast<int32_t>(g.vertexCount);
         const_cast<SharedMeshData*>(g.meshData)->Release();
     }
-    std::vector<CanvasGeometryInstruction>().swap(w.instructions);
-    std::vector<CanvasRenderElement>().swap(w.packed);
+    w.instructions.clear();
+    w.packed.clear();
 }
 
 GfxBuffer* EnsureBuffer(GfxBuffer* buffer, uint32_t bytes, int32_t target)
@@ -598,12 +731,16 @@ void CanvasBatchData::Sync()
         if (write->indices != nullptr)
             device.EndBufferWrite(indexBuffer, 2u * static_cast<size_t>(write->totalIndices));
     }
-    delete write;
+    write->Reset();
+    delete spareWrite;
+    spareWrite = write;
 }
 
 void CanvasBatchData::Release()
 {
     Sync();
+    delete spareWrite;
+    spareWrite = nullptr;
     for (CanvasDrawItem& item : drawItems)
         if (item.sheet != nullptr)
             item.sheet->Release();
@@ -647,27 +784,37 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
 
     // The property names resolve here, on the main thread, before the batch job reads them.
     GetCanvasShaderProperties();
-    auto* write = new CanvasBatchWrite();
+    CanvasBatchWrite* write = data.spareWrite != nullptr ? data.spareWrite : new CanvasBatchWrite();
+    data.spareWrite = nullptr;
     write->params = params;
     write->data = &data;
     write->stride = data.vertexStride;
     write->linear = GetActiveColorSpace() == 1;
     write->tintAlpha = static_cast<uint8_t>(std::clamp(std::floor(params.alpha * 255.0f + 0.5f), 0.0f, 255.0f));
     write->whiteTexture = BuiltinWhiteTexture();
-    write->elements.resize(static_cast<size_t>(params.recordCount) * kMaxCanvasSubMeshes);
-    // One reference per element the preparation will produce from a record.
-    for (int32_t r = 0; r < params.recordCount; ++r)
-        if (params.records[r].meshData != nullptr)
-            params.records[r].meshData->RetainMany(std::max(1, params.records[r].usedCount));
-
     JobRange ranges[16];
     const int32_t rangeCount = SplitJobRanges(ranges, params.recordCount, kMinRecordsPerJob);
     write->ranges.resize(static_cast<size_t>(rangeCount));
+    // Each range's first element, and one reference per element the preparation will produce from
+    // a record (one per used sub-mesh, at least one).
+    int32_t produced = 0;
     for (int32_t i = 0; i < rangeCount; ++i)
     {
-        write->ranges[i].firstRecord = static_cast<int32_t>(ranges[i].startIndex);
-        write->ranges[i].recordCount = static_cast<int32_t>(ranges[i].itemCount);
+        PreparedRange& range = write->ranges[i];
+        range.firstRecord = static_cast<int32_t>(ranges[i].startIndex);
+        range.recordCount = static_cast<int32_t>(ranges[i].itemCount);
+        range.firstElement = produced;
+        for (int32_t r = range.firstRecord; r < range.firstRecord + range.recordCount; ++r)
+        {
+            const int32_t count = std::max(1, params.records[r].usedCount);
+            produced += count;
+            if (params.records[r].meshData != nullptr)
+                params.records[r].meshData->RetainMany(count);
+        }
     }
+    // Grown only: the preparation writes every field of the elements it keeps.
+    if (write->elements.size() < static_cast<size_t>(produced))
+        write->elements.resize(static_cast<size_t>(produced));
     data.pendingWrite = write;
     ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
     ScheduleJobDepends(write->sortFence, &SortElements, write, write->prepareFence);

@@ -69,8 +69,10 @@ struct CanvasBatchData
     int32_t vertexStride = 24;
     VertexDeclaration* vertexDeclaration = nullptr;
     JobFence fence;
-    // The pending buffer write (mapped pointers and the writer's data), or null.
+    // The pending buffer write (mapped pointers and the writer's data), or null; the last finished
+    // one, kept for the next build to reuse its memory, or null.
     CanvasBatchWrite* pendingWrite = nullptr;
+    CanvasBatchWrite* spareWrite = nullptr;
 
     CanvasBatchData();
     ~CanvasBatchData();

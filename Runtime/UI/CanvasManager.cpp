@@ -75,20 +75,22 @@ void CanvasManager::MarkRendererDirty(CanvasRenderer& renderer)
     GameObject* go = canvas->GetGameObjectPtr();
     if (go == nullptr || !go->IsActiveInHierarchy())
         return;
-    m_DirtyRenderers[canvas].insert(&renderer);
+    std::vector<CanvasRenderer*>& marked = m_DirtyRenderers[canvas];
+    if (marked.empty() || marked.back() != &renderer)
+        marked.push_back(&renderer);
 }
 
 void CanvasManager::UnmarkRendererDirty(CanvasRenderer& renderer)
 {
     auto it = m_DirtyRenderers.find(renderer.GetCanvas());
     if (it != m_DirtyRenderers.end())
-        it->second.erase(&renderer);
+        it->second.erase(std::remove(it->second.begin(), it->second.end(), &renderer), it->second.end());
 }
 
 bool CanvasManager::IsRendererQueued(const CanvasRenderer& renderer) const
 {
     auto it = m_DirtyRenderers.find(renderer.GetCanvas());
-    return it != m_DirtyRenderers.end() && it->second.count(const_cast<CanvasRenderer*>(&renderer)) != 0;
+    return it != m_DirtyRenderers.end() && std::find(it->second.begin(), it->second.end(), &renderer) != it->second.end();
 }
 
 void CanvasManager::ApplyDirtyRenderers(Canvas& canvas)
@@ -96,7 +98,7 @@ void CanvasManager::ApplyDirtyRenderers(Canvas& canvas)
     auto it = m_DirtyRenderers.find(&canvas);
     if (it == m_DirtyRenderers.end())
         return;
-    // Applying changes nothing in the set; it is emptied afterwards.
+    // Applying marks nothing (the list does not grow while it is walked); it is emptied afterwards.
     for (CanvasRenderer* renderer : it->second)
         renderer->ApplyDirtyChanges();
     it->second.clear();

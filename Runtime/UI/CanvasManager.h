@@ -11,7 +11,7 @@
 // Created by the canvas class's start-up, destroyed by its clean-up. Main thread only.
 #include <cstdint>
 #include <map>
-#include <set>
+#include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 
@@ -67,7 +67,10 @@ public:
 
 private:
     dynamic_array<Canvas*> m_RootList;
-    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+    // Per canvas, the renderers marked since its last update, in marking order. A renderer marked
+    // again right after itself is kept once; other repeats stay (applying a renderer twice does
+    // nothing the second time), which keeps marking free of lookups.
+    std::map<Canvas*, std::vector<CanvasRenderer*>> m_DirtyRenderers;
 };
 
 // The managed "SendWillRenderCanvases" of VexraEngine.Canvas; the scripting side sets it at
