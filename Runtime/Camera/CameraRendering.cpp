@@ -20,6 +20,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -31,8 +32,6 @@ namespace
 // The device's clear bits.
 enum : uint32_t { kClearBitColor = 1, kClearBitDepth = 2, kClearBitStencil = 4 };
 
-// The hide flag a camera carries while its "OnPreRender" callbacks run.
-constexpr uint32_t kHideFlagInRenderCallbacks = 64;
 
 // Set while a standalone render runs: one started from inside it returns at once.
 constinit bool gInStandaloneRender = false;
@@ -144,6 +143,7 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
     // view on the scratch target.
     SavedCameraRenderState savedState;
     SaveRenderState(savedState);
+    const bool savedInvertProjection = IsGfxDevice() && CurrentGraphicsDevice().GetInvertProjectionMatrix();
     RenderTexture* savedTarget = GetTargetTexture();
     const int32_t savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView;
@@ -167,7 +167,6 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
 
     // 9.-10. Each selected face: its view from the camera's position, culled, rendered and copied,
     // with the projection inverted as for a render texture.
-    const bool savedInvertProjection = IsGfxDevice() && CurrentGraphicsDevice().GetInvertProjectionMatrix();
     if (IsGfxDevice())
         CurrentGraphicsDevice().SetInvertProjectionMatrix(true);
     Matrix4x4f translation;
@@ -245,18 +244,18 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     m_CurrentTargetTexture = GetTargetTexture();
     GetGlobalCallbackArrays().cameraPreRender.Invoke(*this);
 
-    // 3. The callbacks before rendering, counted in the renderer scene's callback depth, the
-    // camera carrying hide flag 64 while they run.
+    // 3. The callbacks before rendering, counted in the renderer scene's callback depth; the
+    // camera may not be destroyed while they run.
     const bool callbacks = (flags & kRenderFlagNoCallbacks) == 0;
     if (callbacks)
     {
         RendererScene& scene = GetRendererScene();
         scene.ChangeCallbackDepth(1);
-        const bool hadFlag = (GetHideFlags() & kHideFlagInRenderCallbacks) != 0;
-        SetHideFlags(GetHideFlags() | kHideFlagInRenderCallbacks);
+        const bool hadFlag = (GetHideFlags() & kHideFlagDestroyNotAllowed) != 0;
+        SetHideFlags(GetHideFlags() | kHideFlagDestroyNotAllowed);
         SendCameraCallback(*this, kOnPreRender, &CoreScriptingClasses::camera_FireOnPreRender);
         if (!hadFlag)
-            SetHideFlags(GetHideFlags() & ~kHideFlagInRenderCallbacks);
+            SetHideFlags(GetHideFlags() & ~kHideFlagDestroyNotAllowed);
         scene.ChangeCallbackDepth(-1);
     }
     if (!IsValidToRender())
