@@ -436,7 +436,7 @@ public:
     };
     // Renders this culled camera: nothing when it is not valid to render or results were not
     // culled; a camera already rendering logs the copy warning and returns. "OnPreRender" and
-    // Camera.onPreRender; with a custom render pipeline the camera is handed to it and nothing
+    // Camera.onPreRender (one renderer-scene callback deep, the camera not destroyable); with a custom render pipeline the camera is handed to it and nothing
     // else draws; otherwise the depth textures, device set-up (viewport, matrices, shader
     // constants), the render loop's context (CameraRenderLoopHooks::prepareContext), performRender,
     // "OnPostRender" and Camera.onPostRender, back-face mode off, then (for an explicit render or an
@@ -455,15 +455,17 @@ public:
     // After a render: the depth textures go back to the pool.
     void CleanupAfterRender(CullResults& results);
     // Camera.Render: culls and renders this camera now, with the default perform-render
-    // function, as the render manager's current camera; its intermediate renderers are cleared
-    // afterwards. A standalone render started from inside another returns at once.
+    // function, as the render manager's current camera, its velocity updated first; its
+    // intermediate renderers are cleared afterwards. A standalone render started from inside
+    // another returns at once.
     void StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag);
     // Renders the faces of target selected by faceMask (bit i: face i, in +X, -X, +Y, -Y, +Z, -Z
     // order) from the camera's position, field of view 90 and aspect 1, each face culled and
     // rendered on its own. target is a readable Cubemap (RGBA32, ARGB32, RGB24, RGBAFloat or
     // RGBAHalf; its pixels are read back and uploaded) or a cube RenderTexture (blitted into per
-    // face). The field of view, aspect, target texture, rendering path and matrices are restored
-    // afterwards. A bad target logs an error and returns false with nothing rendered or changed;
+    // face), with the device's projection inverted as for a render texture. The field of view,
+    // aspect, target texture, rendering path and matrices, and the device's render state (as a
+    // standalone render saves it) and projection flip, are restored afterwards. A bad target logs an error and returns false with nothing rendered or changed;
     // a device without cube render targets returns false quietly.
     bool RenderToCubemap(Texture* target, int32_t faceMask);
     // The view rotation of cube face i: the rows right, up and backward (the face looks down
