@@ -15,6 +15,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
@@ -22,6 +23,7 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -366,6 +368,25 @@ TEST_F(RenderManagerBindingsTest, TheManagedCameraEventsHearEachCameraAroundItsM
     EXPECT_EQ(s_Log, Names({"built-in First", "managed pre First", "post First", "managed post First",
                             "built-in Second", "managed pre Second", "managed post Second"}));
     (void)second;
+}
+
+TEST_F(RenderManagerBindingsTest, PreRenderCallbacksRunOneCallbackDeepWithTheCameraNotDestroyable)
+{
+    Camera& plain = MakeCamera("Plain", 0.0f);
+    Camera& flagged = MakeCamera("Flagged", 1.0f);
+    flagged.SetHideFlags(kHideFlagDestroyNotAllowed | kHideInHierarchy);   // keeps it after the callbacks
+    using VexraEngine::Camera;
+    Camera::onPreRender = Camera::CameraCallback::FromLambda([](Camera* camera) {
+        s_Log.push_back(RenderProbe::NameOf(camera) + " depth " + std::to_string(GetRendererScene().GetCallbackDepth()) +
+                        " flags " + std::to_string(camera->get_hideFlags()));
+    });
+    RenderFrame();
+    Camera::onPreRender = nullptr;
+    EXPECT_EQ(s_Log, Names({"built-in Plain", "Plain depth 1 flags 64", "built-in Flagged", "Flagged depth 1 flags 65"}));
+    EXPECT_EQ(GetRendererScene().GetCallbackDepth(), 0);
+    EXPECT_EQ(plain.GetHideFlags(), 0u);
+    EXPECT_EQ(flagged.GetHideFlags(), 65u);
+    flagged.SetHideFlags(kHideInHierarchy);
 }
 
 TEST_F(RenderManagerBindingsTest, BehavioursJoinTheReceiversWhileEnabledAndChangesDuringAPassKeepTheRestCalled)

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Lumaform/Shader.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Textures/ActiveRenderTarget.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -96,9 +97,13 @@ const CameraManagerHooks* GetCameraManagerHooks() { return gManagerHooks; }
 namespace
 {
 constinit const CameraRenderLoopHooks* gRenderLoopHooks = nullptr;
+constinit CameraTimeQuery gTimeQuery = nullptr;
 }
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks) { gRenderLoopHooks = hooks; }
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks() { return gRenderLoopHooks; }
+
+void SetCameraTimeQuery(CameraTimeQuery query) { gTimeQuery = query; }
+CameraFrameTime GetCameraFrameTime() { return gTimeQuery != nullptr ? gTimeQuery() : CameraFrameTime(); }
 
 void Camera::DefaultPerformRenderFunction::operator()(Camera* camera, int32_t renderingPath, CullResults* results)
 {
@@ -904,9 +909,18 @@ float Camera::GetFarPlaneWorldWidth()
 
 // --- Rendering constants ---
 
+void Camera::UpdateVelocity()
+{
+    const Vector3f position = GetPosition();
+    m_Velocity = (position - m_LastPosition) * GetCameraFrameTime().invDeltaTime;
+    m_LastPosition = position;
+}
+
 void Camera::SetupShaderConstants(GfxDevice& device)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const CameraFrameTime clock = GetCameraFrameTime();
+    SetShaderTimeBuiltins(values, -1.0f, clock.time, clock.shaderTimeTerm, clock.deltaTime, clock.secondDeltaTime);
     const Vector3f position = GetPosition();
     values.SetVector(kShaderVecWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
     UpdateCameraClipPlanes(device);

@@ -50,6 +50,7 @@ struct Plane;
 class RenderTexture;
 class Texture;
 class Shader;
+class Material;
 class SharedRendererScene;
 struct PassApplyContext;
 
@@ -88,6 +89,8 @@ struct CameraRenderLoopHooks
     // again (ReleaseRenderLoopContext).
     void (*prepareContext)(Camera& camera, SharedRendererScene& scene, CameraRenderLoop& loop);
     void (*releaseContext)(CameraRenderLoop& loop);
+    // The skybox the camera draws (GetCameraSkyboxMaterial), null for none.
+    Material* (*skyboxMaterial)(Camera& camera);
 };
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks* hooks);
 const CameraRenderLoopHooks* GetCameraRenderLoopHooks();
@@ -108,6 +111,20 @@ void SetCameraGUILayerHook(CameraGUILayerHook hook);
 // clean-up (null: nothing).
 using CameraExplicitRenderHook = void (*)();
 void SetCameraExplicitRenderHook(CameraExplicitRenderHook hook);
+// The time manager's clock as cameras read it (velocity, shader time constants); the time
+// manager (Runtime/IMGUI) sits above the cameras: its class start-up sets the query, its clean-up
+// clears it. Without a query, or without a time manager, every value is the default below.
+struct CameraFrameTime
+{
+    double time = 0.0;             // the current time, seconds
+    double shaderTimeTerm = 0.0;   // added to the time for the shader time constants
+    float deltaTime = 0.0f;
+    float secondDeltaTime = 0.0f;  // the second delta of "vexra_DeltaTime"
+    float invDeltaTime = 1.0f;     // 1 / deltaTime; 1 when deltaTime is at most 0.00001
+};
+using CameraTimeQuery = CameraFrameTime (*)();
+void SetCameraTimeQuery(CameraTimeQuery query);
+CameraFrameTime GetCameraFrameTime();
 
 // The integer pixel rectangle of a float one: x = floor(r.x + 0.5) (toward zero for values >= 0, negative ones less 0.99999994 first), y
 // likewise; width = the unsigned truncation of r.x + r.width + 0.5 less x (0 for a negative sum).
@@ -327,6 +344,9 @@ public:
     bool GetStereoEnabled() const { return false; }
     int32_t GetStereoActiveEye() const { return kMonoEye; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    // Velocity = (world position - last position) x the inverse frame delta; the position becomes
+    // the last one. Once per camera render, before it.
+    void UpdateVelocity();
     const Matrix4x4f& GetPreviousViewProjectionMatrix() const { return m_PreviousViewProjection; }
     void ResetPreviousViewProjection();
     bool IsRendering() const { return m_IsRendering; }
@@ -392,7 +412,8 @@ public:
     int32_t CalculateRenderingPath();
 
     // --- Rendering constants ---
-    // "_WorldSpaceCameraPos", "_ProjectionParams", "_ScreenParams", "_ZBufferParams",
+    // The shader time constants ("_Time", "_SinTime", "_CosTime", "_PiTime", "vexra_DeltaTime",
+    // from GetCameraFrameTime), "_WorldSpaceCameraPos", "_ProjectionParams", "_ScreenParams", "_ZBufferParams",
     // "vexra_OrthoParams" and the world clip planes into the device's built-in values, for the
     // device's current projection and view.
     void SetupShaderConstants(GfxDevice& device);
@@ -415,7 +436,7 @@ public:
     };
     // Renders this culled camera: nothing when it is not valid to render or results were not
     // culled; a camera already rendering logs the copy warning and returns. "OnPreRender" and
-    // Camera.onPreRender; with a custom render pipeline the camera is handed to it and nothing
+    // Camera.onPreRender (one renderer-scene callback deep, the camera not destroyable); with a custom render pipeline the camera is handed to it and nothing
     // else draws; otherwise the depth textures, device set-up (viewport, matrices, shader
     // constants), the render loop's context (CameraRenderLoopHooks::prepareContext), performRender,
     // "OnPostRender" and Camera.onPostRender, back-face mode off, then (for an explicit render or an
@@ -434,15 +455,17 @@ public:
     // After a render: the depth textures go back to the pool.
     void CleanupAfterRender(CullResults& results);
     // Camera.Render: culls and renders this camera now, with the default perform-render
-    // function, as the render manager's current camera; its intermediate renderers are cleared
-    // afterwards. A standalone render started from inside another returns at once.
+    // function, as the render manager's current camera, its velocity updated first; its
+    // intermediate renderers are cleared afterwards. A standalone render started from inside
+    // another returns at once.
     void StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag);
     // Renders the faces of target selected by faceMask (bit i: face i, in +X, -X, +Y, -Y, +Z, -Z
     // order) from the camera's position, field of view 90 and aspect 1, each face culled and
     // rendered on its own. target is a readable Cubemap (RGBA32, ARGB32, RGB24, RGBAFloat or
     // RGBAHalf; its pixels are read back and uploaded) or a cube RenderTexture (blitted into per
-    // face). The field of view, aspect, target texture, rendering path and matrices are restored
-    // afterwards. A bad target logs an error and returns false with nothing rendered or changed;
+    // face), with the device's projection inverted as for a render texture. The field of view,
+    // aspect, target texture, rendering path and matrices, and the device's render state (as a
+    // standalone render saves it) and projection flip, are restored afterwards. A bad target logs an error and returns false with nothing rendered or changed;
     // a device without cube render targets returns false quietly.
     bool RenderToCubemap(Texture* target, int32_t faceMask);
     // The view rotation of cube face i: the rows right, up and backward (the face looks down
@@ -463,9 +486,15 @@ public:
     // What the camera draws into during its render: its target texture, then the camera stack's
     // target for it, then what its image filters leave; outside a render its target texture.
     RenderTexture* GetCurrentTargetTexture() const { return m_IsRendering ? m_CurrentTargetTexture : GetTargetTexture(); }
-    // Clears the camera's viewport by its clear flags (depth-only clears depth and stencil,
-    // don't-clear nothing); colourOnly keeps the colour bit only.
+    // Clears the camera's render rectangle by its clear flags: skybox with a skybox material clears
+    // depth and stencil to (0, 0, 0, 0) (everything when the graphics capabilities ask for full
+    // clears), depth-only depth and stencil, don't-clear nothing, the rest everything to the
+    // background colour (linear in a linear project); colourOnly keeps the colour bit only. The
+    // time it takes goes to the device's clear-time statistic.
     void Clear(bool colourOnly);
+    // The material the render loop's skybox draw uses for this camera (null without render loops
+    // or a skybox).
+    Material* GetSkyboxMaterial();
     // Renderers drawn by this camera only, for one frame (cleared after each of its renders).
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 

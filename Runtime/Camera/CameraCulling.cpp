@@ -499,6 +499,8 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
                                              GetInstanceID()});
     if (!results.willRender.empty())
     {
+        RendererScene& callbackScene = GetRendererScene();
+        callbackScene.ChangeCallbackDepth(1);
         MessageData data;
         for (const VisibleNodeReference& ref : results.willRender)
         {
@@ -510,6 +512,7 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
                 if (Component* component = dynamic_cast<Component*>(object); component != nullptr && component->IsAttached())
                     component->SendMessageToGameObject(kOnWillRenderObject, data);
         }
+        callbackScene.ChangeCallbackDepth(-1);
     }
     UpdateSceneForRendererTypes();
     for (int32_t type = 0; type < kVisibilityCallbackTypeCount; ++type)

@@ -14,11 +14,13 @@
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -29,6 +31,7 @@ namespace
 {
 // The device's clear bits.
 enum : uint32_t { kClearBitColor = 1, kClearBitDepth = 2, kClearBitStencil = 4 };
+
 
 // Set while a standalone render runs: one started from inside it returns at once.
 constinit bool gInStandaloneRender = false;
@@ -136,9 +139,12 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
         return false;
     }
 
-    // 7.-8. What the faces change, remembered; a 90-degree square view on the scratch target.
+    // 7.-8. What the faces change, remembered (the device's render state too); a 90-degree square
+    // view on the scratch target.
+    SavedCameraRenderState savedState;
+    SaveRenderState(savedState);
+    const bool savedInvertProjection = IsGfxDevice() && CurrentGraphicsDevice().GetInvertProjectionMatrix();
     RenderTexture* savedTarget = GetTargetTexture();
-    RenderTexture* savedActive = RenderTexture::GetActive(0);
     const int32_t savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView;
     const float savedAspect = m_Aspect;
@@ -159,7 +165,10 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
     if (path != 1 && path != 3)
         m_RenderingPath = 1;
 
-    // 9.-10. Each selected face: its view from the camera's position, culled, rendered and copied.
+    // 9.-10. Each selected face: its view from the camera's position, culled, rendered and copied,
+    // with the projection inverted as for a render texture.
+    if (IsGfxDevice())
+        CurrentGraphicsDevice().SetInvertProjectionMatrix(true);
     Matrix4x4f translation;
     translation.SetTranslate(-GetPosition());
     if (cubeTexture != nullptr)
@@ -175,6 +184,7 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
         {
             CullResults results;
             CullForStandaloneRender(results, nullptr, core::string());
+            UpdateVelocity();
             Render(results, kRenderFlagExplicit | kRenderFlagSetViewport, DefaultPerformRenderFunction::Get());
             m_IntermediateRenderers.Clear(0);
         }
@@ -203,9 +213,11 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask)
     stack.EndSingleCamera();
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
-    // The target active before the faces, so the scratch target is no longer bound when it goes.
+    // The device as it was (the target active before the faces among it, so the scratch target
+    // is no longer bound when it goes).
+    RestoreRenderState(savedState);
     if (IsGfxDevice())
-        RenderTexture::SetActive(savedActive, 0, -1, 0, 0);
+        CurrentGraphicsDevice().SetInvertProjectionMatrix(savedInvertProjection);
     GetRenderBufferManager().ReleaseTempBuffer(scratch);
     if (cube != nullptr && IsGfxDevice())
         cube->UploadTexture();
@@ -232,10 +244,20 @@ void Camera::Render(CullResults& results, uint32_t flags, PerformRenderFunction&
     m_CurrentTargetTexture = GetTargetTexture();
     GetGlobalCallbackArrays().cameraPreRender.Invoke(*this);
 
-    // 3. The callbacks before rendering.
+    // 3. The callbacks before rendering, counted in the renderer scene's callback depth; the
+    // camera may not be destroyed while they run.
     const bool callbacks = (flags & kRenderFlagNoCallbacks) == 0;
     if (callbacks)
+    {
+        RendererScene& scene = GetRendererScene();
+        scene.ChangeCallbackDepth(1);
+        const bool hadFlag = (GetHideFlags() & kHideFlagDestroyNotAllowed) != 0;
+        SetHideFlags(GetHideFlags() | kHideFlagDestroyNotAllowed);
         SendCameraCallback(*this, kOnPreRender, &CoreScriptingClasses::camera_FireOnPreRender);
+        if (!hadFlag)
+            SetHideFlags(GetHideFlags() & ~kHideFlagDestroyNotAllowed);
+        scene.ChangeCallbackDepth(-1);
+    }
     if (!IsValidToRender())
     {
         WarningStringObject("After executing OnPreRender callback Camera is no longer valid to render.", GetInstanceID());
@@ -349,6 +371,7 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
         {
             const uint32_t renderFlags = flags | (replacementShader != nullptr ? kRenderFlagExplicit | kRenderFlagNoCallbacks
                                                                                : kRenderFlagExplicit);
+            UpdateVelocity();
             Render(results, renderFlags, DefaultPerformRenderFunction::Get());
         }
         m_IntermediateRenderers.Clear(0);
@@ -524,25 +547,41 @@ Rectf Camera::GetRenderRectangle() const
     return GetScreenViewportRect();
 }
 
+Material* Camera::GetSkyboxMaterial()
+{
+    const CameraRenderLoopHooks* hooks = GetCameraRenderLoopHooks();
+    return hooks != nullptr && hooks->skyboxMaterial != nullptr ? hooks->skyboxMaterial(*this) : nullptr;
+}
+
 void Camera::Clear(bool colourOnly)
 {
-    if (!IsGfxDevice())
+    if (!IsGfxDevice() || m_ClearFlags == kDontClear)
         return;
-    uint32_t bits = 0;
-    switch (m_ClearFlags)
+    // The skybox draws over the background afterwards: only depth and stencil need clearing.
+    // Otherwise the background colour, authored in gamma space: a linear project clears to its
+    // linear value.
+    const bool skybox = m_ClearFlags == kSkybox && GetSkyboxMaterial() != nullptr;
+    uint32_t bits = kClearBitColor | kClearBitDepth | kClearBitStencil;
+    ColorRGBAf colour(0.0f, 0.0f, 0.0f, 0.0f);
+    if (skybox)
     {
-        case kDontClear: return;
-        case kDepthOnly: bits = kClearBitDepth | kClearBitStencil; break;
-        default: bits = kClearBitColor | kClearBitDepth | kClearBitStencil; break;
+        if (!GetGraphicsCaps().needsFullClear)
+            bits = kClearBitDepth | kClearBitStencil;
+    }
+    else
+    {
+        if (m_ClearFlags == kDepthOnly)
+            bits = kClearBitDepth | kClearBitStencil;
+        colour = m_BackGroundColor;
+        if (GetActiveColorSpace() == kLinearColorSpace)
+            colour = ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a);
     }
     if (colourOnly)
         bits &= kClearBitColor;
-    // The background colour is authored in gamma space: a linear project clears to its linear value.
-    ColorRGBAf colour = m_BackGroundColor;
-    if (GetActiveColorSpace() == kLinearColorSpace)
-        colour = ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a);
     GfxDevice& device = CurrentGraphicsDevice();
+    const double start = GetTimeSinceStartup();
     device.SetScissorRect(RoundRectToPixels(GetRenderRectangle()));
     device.Clear(bits, colour, 1.0f, 0);
     device.DisableScissor();
+    device.GetFrameStats().clearTime += static_cast<float>(GetTimeSinceStartup() - start);
 }

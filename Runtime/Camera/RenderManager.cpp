@@ -181,7 +181,10 @@ void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t display
                 if (IsActiveAndEnabled(*camera))
                     camera->CullWithFlags(results, 0);
                 if (IsActiveAndEnabled(*camera))
+                {
+                    camera->UpdateVelocity();
                     camera->Render(results, Camera::kRenderFlagSetViewport, Camera::DefaultPerformRenderFunction::Get());
+                }
             }
             // The callbacks may have destroyed the camera.
             if (Camera* still = Resolve(id))

@@ -79,6 +79,10 @@ public:
     // Unlocked only: the queued removals (highest handle first), then the queued renderers'
     // re-evaluation.
     void ApplyPendingChanges();
+    // How deeply render callbacks ("OnPreRender", "OnWillRenderObject") are nested right now:
+    // +1 before they are sent, -1 after.
+    void ChangeCallbackDepth(int32_t change) { m_CallbackDepth += change; }
+    int32_t GetCallbackDepth() const { return m_CallbackDepth; }
 
     // After a camera's or light's culling, with the visible lists of the static and the dynamic
     // source: marks them visible this frame and sends became-visible to those not visible last
@@ -140,6 +144,7 @@ private:
     dynamic_array<AABB> m_Bounds;
     dynamic_array<uint8_t> m_Visibility;
     int32_t m_LockCount = 0;
+    int32_t m_CallbackDepth = 0;
 };
 
 // The scene of the running program: made on first use when the start-up list has not made it.

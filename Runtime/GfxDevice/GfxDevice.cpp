@@ -164,6 +164,7 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
     std::memcpy(extraCounters, other.extraCounters, sizeof(extraCounters));
     frameTime = other.frameTime;
     renderTime = other.renderTime;
+    clearTime = other.clearTime;
 }
 
 // ---------------------------------------------------------------------------------------------

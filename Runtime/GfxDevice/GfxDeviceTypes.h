@@ -232,6 +232,7 @@ struct GfxDeviceStats
     double frameStartTime = 0.0;
     float frameTime = 0.0f;
     float renderTime = 0.0f;
+    float clearTime = 0.0f;   // seconds the cameras' clears took, summed
     bool running = false;
 
     // Byte counts below 0 keep the previous value.
@@ -243,7 +244,7 @@ struct GfxDeviceStats
     void ResetFrame();
     void BeginFrameStats();
     void EndFrameStats();
-    // The counters, the 16 extra counters and the two times, without the screen parameters.
+    // The counters, the 16 extra counters and the three times, without the screen parameters.
     void CopyCountersFrom(const GfxDeviceStats& other);
 };
 

@@ -116,6 +116,7 @@ struct GraphicsCaps
     uint32_t renderTextureSampleCountsSRGB[kRenderTextureFormatCount] = {};
     uint32_t depthSampleCounts[kDepthFormatCount] = {};
     bool hasRenderToCubemap = true;           // cube maps can be render targets
+    bool needsFullClear = false;              // a clear before a skybox must clear colour too
     bool hasRenderTo3DTexture = false;        // slices of volume textures can be render targets
     bool hasMipMappedRenderTextures = false;  // render textures may have a mip chain
     bool noMipsOn3DRenderTextures = false;    // ... except volume ones

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -46,6 +47,22 @@ void LevelLoadedInstalled(void*)
         manager->DidLoadLevel();
 }
 
+// What cameras read of the clock: the active record, the level-load offset as the shader time's
+// second term (shaders see the time since the level loaded) and the frame delta as both deltas
+// (no smoothed delta is kept).
+CameraFrameTime ReadCameraTime()
+{
+    CameraFrameTime out;
+    if (TimeManager* manager = GetTimeManagerIfExists())
+    {
+        out.time = manager->GetCurTime();
+        out.shaderTimeTerm = manager->GetLevelLoadOffset();
+        out.deltaTime = out.secondDeltaTime = manager->GetDeltaTime();
+        out.invDeltaTime = CalcInvDeltaTime(out.deltaTime);
+    }
+    return out;
+}
+
 constexpr TimeManagerServices::Operations kOperations = {
     &UpdateInstalled, &StepFixedInstalled, &ResetTimeInstalled, &NotifyPauseInstalled, nullptr, &LevelLoadedInstalled,
 };
@@ -57,9 +74,14 @@ float CalcInvDeltaTime(float dt) { return dt > 1e-5f ? 1.0f / dt : 1.0f; }
 
 void TimeManager::SetClock(ClockFunction clock) { s_Clock = clock; }
 
-void TimeManager::InitializeClass() { TimeManagerServices::Install(&kOperations); }
+void TimeManager::InitializeClass()
+{
+    TimeManagerServices::Install(&kOperations);
+    SetCameraTimeQuery(&ReadCameraTime);
+}
 void TimeManager::CleanupClass()
 {
+    SetCameraTimeQuery(nullptr);
     if (TimeManagerServices::GetInstalled() == &kOperations)
         TimeManagerServices::Install(nullptr);
 }

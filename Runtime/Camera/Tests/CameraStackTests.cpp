@@ -1,7 +1,8 @@
 // Camera stacks on the recording device: the grouping of neighbouring cameras, the target kind,
 // the built-in textures of a stack and their release, the MSAA sample count against the device's
 // maximum, the image-effect chain's temporaries, the blits that must draw nothing, and the first
-// camera of an intermediate stack taking in what its target holds.
+// camera of an intermediate stack taking in what its target holds, and the device's projection flip
+// after a cube render.
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Blit.h"
@@ -303,3 +304,19 @@ TEST_F(CameraStackTest, TheFirstCameraOfAnIntermediateStackTakesInWhatItsTargetH
     DestroyJobQueue();
 }
 }  // namespace
+
+TEST_F(CameraStackTest, ACubeRenderPutsTheDevicesProjectionFlipBack)
+{
+    CreateJobQueue(1);
+    Camera& camera = Make();
+    RenderTexture& cube = MakeTexture();
+    cube.SetDimension(kTexDimCube);
+    for (bool invert : {true, false})
+    {
+        m_Device.SetInvertProjectionMatrix(invert);
+        EXPECT_TRUE(camera.RenderToCubemap(&cube, 1 << 2));
+        EXPECT_EQ(m_Device.GetInvertProjectionMatrix(), invert);
+    }
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    DestroyJobQueue();
+}

@@ -1,6 +1,7 @@
 // The camera: its matrices against the glm oracle (projection, view, inverse, projection and
 // unprojection of points), the pixel rectangle and aspect, the conversions, picking rays and
-// frustum corners, the shader constants, the clamps after loading and the stored layout.
+// frustum corners, the shader constants, the clamps after loading and the stored layout; the
+// velocity and shader time from the time query, and the clear by clear flags and sky.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -495,4 +497,124 @@ TEST_F(CameraTest, StoredLayoutRoundTripsReadsTheOldOrthographicNameAndSurvivesH
     }
     loaded.SetGameObjectInternal(nullptr);
     Object::Delete(&loaded);
+}
+
+namespace
+{
+// The clock a test hands the cameras: time 10 s, 2 s more for shaders, a 0.1 s frame.
+CameraFrameTime TestClock()
+{
+    CameraFrameTime clock;
+    clock.time = 10.0;
+    clock.shaderTimeTerm = 2.0;
+    clock.deltaTime = clock.secondDeltaTime = 0.1f;
+    clock.invDeltaTime = 10.0f;
+    return clock;
+}
+}  // namespace
+
+TEST_F(CameraTest, VelocityAndShaderTimeReadTheTimeQueryAndDefaultWithoutOne)
+{
+    Camera& camera = Make(Vector3f(1, 1, 1));
+    Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+    ViewportKeepingDevice device;
+    struct Case
+    {
+        CameraTimeQuery query;
+        float invDelta, shaderTime, delta;
+    };
+    // Without a time manager: time 0, the deltas clamped up to 0.005, an inverse frame delta of 1.
+    for (const Case& c : {Case{&TestClock, 10.0f, 12.0f, 0.1f}, Case{nullptr, 1.0f, 0.0f, 0.005f}})
+    {
+        SCOPED_TRACE(c.query != nullptr ? "time query" : "none");
+        SetCameraTimeQuery(c.query);
+        camera.UpdateVelocity();   // the last position becomes where the camera stands
+        transform.SetPosition(transform.GetPosition() + Vector3f(1, -2, 3));
+        camera.UpdateVelocity();
+        EXPECT_EQ(camera.GetVelocity(), Vector3f(1, -2, 3) * c.invDelta);
+        camera.SetupShaderConstants(device);
+        const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        EXPECT_FLOAT_EQ(values.vectors[kShaderVecTime].y, c.shaderTime);
+        EXPECT_FLOAT_EQ(values.vectors[kShaderVecDeltaTime].x, c.delta);
+        EXPECT_FLOAT_EQ(values.vectors[kShaderVecDeltaTime].w, 1.0f / c.delta);
+    }
+}
+
+namespace
+{
+// The spy device keeping the last clear's bits and colour and the scissor it had.
+class ClearKeepingDevice final : public SpyGfxDevice
+{
+public:
+    void Clear(uint32_t flags, const ColorRGBAf& colour, float, int32_t) override
+    {
+        ++clears;
+        bits = flags;
+        this->colour = colour;
+        scissored = m_Scissor;
+    }
+    void SetScissorRect(const RectInt&) override { m_Scissor = true; }
+    void DisableScissor() override { m_Scissor = false; }
+
+    int32_t clears = 0;
+    uint32_t bits = 0;
+    ColorRGBAf colour;
+    bool scissored = false;
+
+private:
+    bool m_Scissor = false;
+};
+
+// Stands for the render settings' sky: Clear asks only whether there is one, never reads it.
+int gSkyStandIn = 0;
+Material* TestSky(Camera&) { return reinterpret_cast<Material*>(&gSkyStandIn); }
+}  // namespace
+
+TEST_F(CameraTest, ClearBitsAndColourFollowTheClearFlagsTheSkyAndTheFullClearCapability)
+{
+    Camera& camera = Make();
+    camera.SetBackgroundColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    ClearKeepingDevice device;
+    SetGfxDevice(&device);
+    CameraRenderLoopHooks skyHooks{};
+    skyHooks.skyboxMaterial = &TestSky;
+    const ColorRGBAf background(0.25f, 0.5f, 0.75f, 1.0f), transparent(0, 0, 0, 0);
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool sky, fullClear, colourOnly;
+        int32_t clears;
+        uint32_t bits;
+        ColorRGBAf colour;
+    };
+    const Case cases[] = {
+        {Camera::kSkybox, false, false, false, 1, 7, background},   // no sky: the background colour
+        {Camera::kSkybox, true, false, false, 1, 6, transparent},   // the sky covers the colour
+        {Camera::kSkybox, true, true, false, 1, 7, transparent},
+        {Camera::kSolidColor, true, false, false, 1, 7, background},
+        {Camera::kSolidColor, false, false, true, 1, 1, background},
+        {Camera::kDepthOnly, false, false, false, 1, 6, background},
+        {Camera::kDontClear, true, true, false, 0, 0, background},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << c.clearFlags << " sky " << c.sky << " full " << c.fullClear);
+        SetCameraRenderLoopHooks(c.sky ? &skyHooks : nullptr);
+        GetGraphicsCaps().needsFullClear = c.fullClear;
+        camera.SetClearFlags(c.clearFlags);
+        device.clears = 0;
+        device.GetFrameStats().clearTime = 0.0f;
+        camera.Clear(c.colourOnly);
+        ASSERT_EQ(device.clears, c.clears);
+        if (c.clears == 0)
+            continue;
+        EXPECT_EQ(device.bits, c.bits);
+        EXPECT_EQ(device.colour.r, c.colour.r);
+        EXPECT_EQ(device.colour.a, c.colour.a);
+        EXPECT_TRUE(device.scissored);
+        EXPECT_GT(device.GetFrameStats().clearTime, 0.0f);
+    }
+    SetCameraRenderLoopHooks(nullptr);
+    GetGraphicsCaps().needsFullClear = false;
+    SetGfxDevice(nullptr);
 }

@@ -454,3 +454,34 @@ TEST_F(RenderManagerFrameTest, AnExplicitRenderAppliesQueuedRenderersAndRunsTheP
     SetCameraExplicitRenderHook(nullptr);
     GetGlobalCallbackArrays().cameraPreCull.Unregister(&LogPreCull);
 }
+
+namespace
+{
+// A 0.1 s frame.
+CameraFrameTime TenthOfASecond()
+{
+    CameraFrameTime clock;
+    clock.deltaTime = 0.1f;
+    clock.invDeltaTime = 10.0f;
+    return clock;
+}
+Vector3f gVelocitySeen;
+void RecordVelocity(Camera& camera) { gVelocitySeen = camera.GetVelocity(); }
+}  // namespace
+
+TEST_F(RenderManagerFrameTest, TheFramesCamerasAndAnExplicitRenderUpdateTheVelocityBeforeRendering)
+{
+    Camera& camera = Make("moving", 0.0f);
+    Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+    SetCameraTimeQuery(&TenthOfASecond);
+    gDuringRender = &RecordVelocity;
+    transform.SetPosition(Vector3f(1, 0, 0));
+    RenderFrameCameras();
+    EXPECT_EQ(gVelocitySeen, Vector3f(10, 0, 0));
+    transform.SetPosition(Vector3f(1, 1, 0));
+    camera.StandaloneRender(0, nullptr, core::string());
+    EXPECT_EQ(gVelocitySeen, Vector3f(0, 10, 0));
+    RenderFrameCameras();   // standing still
+    EXPECT_EQ(camera.GetVelocity(), Vector3f(0, 0, 0));
+    SetCameraTimeQuery(nullptr);
+}

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/Tests/IMGUITestFixture.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -176,6 +177,32 @@ TEST_F(TimeManagerTest, StoredTimestepsAreClampedAndTheLimitsRaisedToTheFixedSte
         EXPECT_FLOAT_EQ(m_Time->GetMaximumTimestep(), c.expectedMaximum);
         EXPECT_FLOAT_EQ(m_Time->GetMaximumParticleTimestep(), c.expectedParticle);
     }
+}
+
+TEST_F(TimeManagerTest, TheClassStartUpGivesTheCamerasTheClockSinceTheLevelLoaded)
+{
+    TimeManager::InitializeClass();
+    m_Time->ResetTime(true);
+    Frame(0.1);
+    Frame(0.1);
+    Frame(0.1);   // 0.02, then real time
+    m_Time->DidLoadLevel();
+    Frame(0.5);   // no advance
+    Frame(0.5);   // one 0.02 step
+    Frame(0.25);
+    CameraFrameTime clock = GetCameraFrameTime();
+    EXPECT_DOUBLE_EQ(clock.time, m_Time->GetCurTime());
+    EXPECT_NEAR(clock.time + clock.shaderTimeTerm, 0.27, 1e-9);
+    EXPECT_FLOAT_EQ(clock.deltaTime, 0.25f);
+    EXPECT_FLOAT_EQ(clock.invDeltaTime, 4.0f);
+    // No manager in the slot, then no time manager class: the cameras' defaults.
+    SetGameManager(kTimeManager, nullptr);
+    EXPECT_EQ(GetCameraFrameTime().invDeltaTime, 1.0f);
+    SetGameManager(kTimeManager, m_Time);
+    TimeManager::CleanupClass();
+    clock = GetCameraFrameTime();
+    EXPECT_EQ(clock.time, 0.0);
+    EXPECT_EQ(clock.invDeltaTime, 1.0f);
 }
 
 TEST_F(TimeManagerTest, InstalledOperationsDriveTheManagerInTheSlot)

@@ -171,9 +171,18 @@ TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCe
     {
         SCOPED_TRACE(target == cube ? "cube map" : "cube render texture");
         {
+            // The device's viewport and scissor come back after the faces.
+            GfxDevice& device = CurrentGraphicsDevice();
+            const RectInt viewport{1, 2, 20, 10}, scissor{3, 4, 5, 6};
+            device.SetViewport(viewport);
+            device.SetScissorRect(scissor);
             LogCapture log;
             ASSERT_TRUE(camera.RenderToCubemap(target, 63));
             EXPECT_FALSE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
+            EXPECT_EQ(device.GetViewport(), viewport);
+            EXPECT_TRUE(device.IsScissorEnabled());
+            EXPECT_EQ(device.GetScissorRect(), scissor);
+            device.DisableScissor();
         }
         for (int32_t face = 0; face < 6; ++face)
         {

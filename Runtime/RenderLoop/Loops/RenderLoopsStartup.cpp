@@ -8,6 +8,7 @@
 #include "Runtime/RenderLoop/Loops/DepthPass.h"
 #include "Runtime/RenderLoop/Loops/RenderLoop.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopShaderValues.h"
+#include "Runtime/RenderLoop/Loops/Skybox.h"
 #include "Runtime/Shaders/Lumaform/PassApplication.h"
 
 namespace
@@ -27,7 +28,8 @@ void RenderCameraDepthNormalsPass(CullResults& results, Shader* depthNormalsShad
 
 constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop,       &DestroyCameraRenderLoop, &RenderCameraDepthPass,
                                           &RunCameraRenderLoop,          &RenderCameraDepthNormalsPass,
-                                          &CreateRenderLoopContext,      &ReleaseRenderLoopContext};
+                                          &CreateRenderLoopContext,      &ReleaseRenderLoopContext,
+                                          &GetCameraSkyboxMaterial};
 
 bool CameraHasImageFilters(Camera& camera)
 {
