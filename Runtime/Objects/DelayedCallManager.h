@@ -34,7 +34,9 @@
 // the copying form would have put them, so the ring stays in due order. The first scheduling, cancelling, query, nested walk or ClearAll
 // that a step makes, and an exception leaving a step, first sets that entry's state as the
 // general walk would have set it before the step; the entry then ends as any other, and the batch
-// with it.
+// with it. Where the area that owns a step has installed a batch stepper for it
+// (SetDelayedCallNextFrameBatch), the in-place batch hands it each run of entries instead of
+// calling the step of each: it steps them in its own loop under the same rules.
 //
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
