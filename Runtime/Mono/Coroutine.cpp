@@ -76,15 +76,14 @@ constinit const void* gCallableHelper = &gCallableHelper;
 // How many entries ahead a batch asks for the record it will resume.
 constexpr ptrdiff_t kBatchFetchAhead = 4;
 
-// The enumerator's MoveNext through the interface (the record's routine is set), its exceptions
-// caught as the helper's invoker catches them and logged as the invocation logs them.
-inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* continues,
-                           ScriptingExceptionPtr* exception)
+// A step (the enumerator's MoveNext or resume), its exceptions caught as the helper's invoker
+// catches them and logged as the invocation logs them.
+template <class Step>
+inline void StepCaught(Step step, int32_t instanceID, bool* continues, ScriptingExceptionPtr* exception)
 {
     try
     {
-        // The runtime's own class is final: it is resumed without the interface.
-        *continues = record.ownEnumerator != 0 ? OwnEnumerator(record)->Resume() : record.routine->MoveNext();
+        *continues = step();
     }
     catch (System::Exception* managed)
     {
@@ -94,11 +93,20 @@ inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* co
     {
         *exception = cv::detail::CurrentNativeException();
     }
-    if (*exception != nullptr)
+    if (*exception != nullptr) [[unlikely]]
     {
         *continues = false;
         Scripting::LogException(*exception, instanceID, nullptr);
     }
+}
+
+// The enumerator's MoveNext through the interface (the record's routine is set), caught.
+inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* continues,
+                           ScriptingExceptionPtr* exception)
+{
+    // The runtime's own class is final: it is resumed without the interface.
+    StepCaught([&record] { return record.ownEnumerator != 0 ? OwnEnumerator(record)->Resume() : record.routine->MoveNext(); },
+               instanceID, continues, exception);
 }
 
 // One step through SetupCoroutine.InvokeMoveNext without its invocation record. False when the
@@ -405,11 +413,11 @@ inline bool ResumesInLine(const Coroutine& record, Object* target)
 // takes no reference of its own: the entry's keeps the record alive through the body, since the
 // delayed calls run its clean-up only after the step returns (cancelling, clearing and
 // destroying the behaviour during the step leave the entry being stepped alone).
-inline bool ResumeInLine(const Coroutine& record, bool* continues, ScriptingExceptionPtr* exception)
+inline bool ResumeInLine(const Coroutine& record, cv::CoroutineEnumerator* enumerator, bool* continues,
+                         ScriptingExceptionPtr* exception)
 {
-    const cv::CoroutineEnumerator* enumerator = OwnEnumerator(record);
     const int32_t instanceID = record.behaviourID;   // the step's behaviour, as it was before the step
-    MoveNextCaught(record, instanceID, continues, exception);
+    StepCaught([enumerator] { return enumerator->Resume(); }, instanceID, continues, exception);
     return *continues && record.behaviour != nullptr && enumerator->m_Current == nullptr;
 }
 
@@ -437,7 +445,7 @@ int32_t Coroutine::ResumeOrFinish(Coroutine* record)
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
     cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
-    if (ResumeInLine(*record, &continues, &exception)) [[likely]]
+    if (ResumeInLine(*record, enumerator, &continues, &exception)) [[likely]]
         return kCallAgainNextFrame;   // (the entry's reference kept the routine set)
     ++record->refCount;   // what AfterStep gives back
     return AfterStep(record, enumerator, continues, exception, nullptr, true);
@@ -473,7 +481,7 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
         bool continues = false;
         ScriptingExceptionPtr exception = nullptr;
         cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
-        const bool again = ResumeInLine(*record, &continues, &exception);
+        const bool again = ResumeInLine(*record, enumerator, &continues, &exception);
         if (!again || !*inBatch) [[unlikely]]
         {
             if (again)
