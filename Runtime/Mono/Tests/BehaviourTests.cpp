@@ -528,36 +528,38 @@ TEST_F(BehaviourTest, AStepThatActsInTheMiddleOfAFrameOfYieldsLeavesTheOthersInT
          3},
     };
     for (const bool batched : {true, false})
-    for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ", one by one"));
-        SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, batched ? &::Coroutine::StepNextFrameBatch : nullptr);
-        GameObject* g = MakeObject("Acting");
-        GameObject* other = MakeObject("Other");
-        Game::Routines* script = AddScript<Game::Routines>(*g);
-        Game::Routines* next = AddScript<Game::Routines>(*other);
-        StartCoroutine(*script, script->Tagged(1));
-        script->self = StartCoroutine(*script, script->Acts(c.what));
-        script->handle = StartCoroutine(*script, script->Tagged(2));
-        StartCoroutine(*next, next->Tagged(3));
-        StartCoroutine(*next, next->Tagged(4));
-        LogCapture capture;
-        gEvents.clear();
-        for (int32_t i = 0; i < 4; ++i)
-            Frame();
-        EXPECT_EQ(Events(), c.events);
-        EXPECT_EQ(capture.Count(), c.what == 4 ? 1u : 0u);
-        if (c.what != 3)
+        for (const Case& c : cases)
         {
-            EXPECT_EQ(NativeOf(*script).GetCoroutineCount(), c.ownLeft);
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ", one by one"));
+            SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, batched ? &::Coroutine::StepNextFrameBatch : nullptr);
+            GameObject* g = MakeObject("Acting");
+            GameObject* other = MakeObject("Other");
+            Game::Routines* script = AddScript<Game::Routines>(*g);
+            Game::Routines* next = AddScript<Game::Routines>(*other);
+            StartCoroutine(*script, script->Tagged(1));
+            script->self = StartCoroutine(*script, script->Acts(c.what));
+            script->handle = StartCoroutine(*script, script->Tagged(2));
+            StartCoroutine(*next, next->Tagged(3));
+            StartCoroutine(*next, next->Tagged(4));
+            LogCapture capture;
+            gEvents.clear();
+            for (int32_t i = 0; i < 4; ++i)
+                Frame();
+            EXPECT_EQ(Events(), c.events);
+            EXPECT_EQ(capture.Count(), c.what == 4 ? 1u : 0u);
+            if (c.what != 3)
+            {
+                EXPECT_EQ(NativeOf(*script).GetCoroutineCount(), c.ownLeft);
+            }
+            EXPECT_EQ(NativeOf(*next).GetCoroutineCount(), 2u);
+            script->self = nullptr;
+            script->handle = nullptr;
+            DestroyObject(g);
+            DestroyObject(other);
+            Frame();
+            EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
         }
-        EXPECT_EQ(NativeOf(*next).GetCoroutineCount(), 2u);
-        script->self = nullptr;
-        script->handle = nullptr;
-        DestroyObject(g);
-        DestroyObject(other);
-        Frame();
-        EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
     }
     SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, &::Coroutine::StepNextFrameBatch);
 }
