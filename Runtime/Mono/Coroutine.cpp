@@ -73,16 +73,17 @@ inline bool HelperCallable(ScriptingMethodPtr helper)
 // invoker never changes and a class, once initialised, stays so. Its own address while there is
 // none; forgotten with the core class table (whose methods may go with it).
 constinit const void* gCallableHelper = &gCallableHelper;
+// How many entries ahead a batch asks for the record it will resume.
+constexpr ptrdiff_t kBatchFetchAhead = 4;
 
-// The enumerator's MoveNext through the interface (the record's routine is set), its exceptions
-// caught as the helper's invoker catches them and logged as the invocation logs them.
-inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* continues,
-                           ScriptingExceptionPtr* exception)
+// A step (the enumerator's MoveNext or resume), its exceptions caught as the helper's invoker
+// catches them and logged as the invocation logs them.
+template <class Step>
+inline void StepCaught(Step step, int32_t instanceID, bool* continues, ScriptingExceptionPtr* exception)
 {
     try
     {
-        // The runtime's own class is final: it is resumed without the interface.
-        *continues = record.ownEnumerator != 0 ? OwnEnumerator(record)->Resume() : record.routine->MoveNext();
+        *continues = step();
     }
     catch (System::Exception* managed)
     {
@@ -92,11 +93,20 @@ inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* co
     {
         *exception = cv::detail::CurrentNativeException();
     }
-    if (*exception != nullptr)
+    if (*exception != nullptr) [[unlikely]]
     {
         *continues = false;
         Scripting::LogException(*exception, instanceID, nullptr);
     }
+}
+
+// The enumerator's MoveNext through the interface (the record's routine is set), caught.
+inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* continues,
+                           ScriptingExceptionPtr* exception)
+{
+    // The runtime's own class is final: it is resumed without the interface.
+    StepCaught([&record] { return record.ownEnumerator != 0 ? OwnEnumerator(record)->Resume() : record.routine->MoveNext(); },
+               instanceID, continues, exception);
 }
 
 // One step through SetupCoroutine.InvokeMoveNext without its invocation record. False when the
@@ -388,34 +398,110 @@ int32_t Coroutine::Continue(Object* target, void* userData)
     return 1;
 }
 
+namespace
+{
+// Whether a next-frame step of the record can resume the runtime's own enumerator in line (its
+// object still the behaviour, the helper known callable).
+inline bool ResumesInLine(const Coroutine& record, Object* target)
+{
+    return target != nullptr && target == static_cast<Object*>(record.behaviour) && record.ownEnumerator != 0 &&
+           record.routine != nullptr && GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext == gCallableHelper;
+}
+
+// The runtime's own enumerator resumed as Run resumes it; true when it yielded null (the entry
+// is to be called again next frame), else continues and exception are AfterStep's. The step
+// takes no reference of its own: the entry's keeps the record alive through the body, since the
+// delayed calls run its clean-up only after the step returns (cancelling, clearing and
+// destroying the behaviour during the step leave the entry being stepped alone).
+inline bool ResumeInLine(const Coroutine& record, cv::CoroutineEnumerator* enumerator, bool* continues,
+                         ScriptingExceptionPtr* exception)
+{
+    const int32_t instanceID = record.behaviourID;   // the step's behaviour, as it was before the step
+    StepCaught([enumerator] { return enumerator->Resume(); }, instanceID, continues, exception);
+    return *continues && record.behaviour != nullptr && enumerator->m_Current == nullptr;
+}
+
+}  // namespace
+
 int32_t Coroutine::StepNextFrame(Object* target, void* userData)
 {
     Coroutine* record = static_cast<Coroutine*>(userData);
-    if (target == nullptr || target != static_cast<Object*>(record->behaviour))
-        return Continue(target, record);
-    ScriptingMethodPtr helper = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
-    if (record->ownEnumerator == 0 || record->routine == nullptr) [[unlikely]]
-        return Run(record, nullptr, true);
-    if (helper != gCallableHelper) [[unlikely]]
+    if (!ResumesInLine(*record, target)) [[unlikely]]
     {
-        if (helper == nullptr || !HelperCallable(helper))
+        if (target == nullptr || target != static_cast<Object*>(record->behaviour))
+            return Continue(target, record);
+        ScriptingMethodPtr helper = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
+        if (record->ownEnumerator == 0 || record->routine == nullptr || helper == nullptr || !HelperCallable(helper))
             return Run(record, nullptr, true);
         gCallableHelper = helper;
     }
-    // The runtime's own enumerator resumed as Run resumes it; what follows a yield of null is
-    // answered here, anything else as Run answers it. The step takes no reference of its own: the
-    // entry's keeps the record alive through the body, since the delayed calls run its clean-up
-    // only after the step returns (cancelling, clearing and destroying the behaviour during the
-    // step leave the entry being stepped alone).
-    cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
-    const int32_t instanceID = record->behaviourID;   // the step's behaviour, as it was before the step
+    return ResumeOrFinish(record);
+}
+
+// What follows a resume of the runtime's own enumerator: a yield of null answered at once,
+// anything else as Run answers it.
+int32_t Coroutine::ResumeOrFinish(Coroutine* record)
+{
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
-    MoveNextCaught(*record, instanceID, &continues, &exception);
-    if (continues && record->behaviour != nullptr && enumerator->m_Current == nullptr) [[likely]]
+    cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
+    if (ResumeInLine(*record, enumerator, &continues, &exception)) [[likely]]
         return kCallAgainNextFrame;   // (the entry's reference kept the routine set)
     ++record->refCount;   // what AfterStep gives back
     return AfterStep(record, enumerator, continues, exception, nullptr, true);
+}
+
+// The walk's batch of StepNextFrame entries: each resumed in line while it yields null again.
+// What the batch gives is read once into locals, which the steps' calls leave alone (only the
+// sequence and whether the batch is still on are the manager's to change meanwhile).
+void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
+{
+    DelayedCallNextFrameItem* item = batch.item;
+    DelayedCallNextFrameItem* const end = batch.end;
+    DelayedCallNextFrameItem** const current = batch.current;
+    const bool* const inBatch = batch.inBatch;
+    uint64_t* const sequence = batch.sequence;
+    const double time = batch.time;
+    const int32_t updateCount = batch.updateCount;
+    const int32_t nextFrame = batch.nextFrame;
+    const int32_t frame = batch.frame;
+    bool reYielded = false;
+    int32_t result = kDelayedCallNotStepped;
+    for (; item != end; ++item)
+    {
+        if (item->slot == kDelayedCallNextFrameHole)
+            continue;
+        Coroutine* record = static_cast<Coroutine*>(item->userData);
+        if (frame < item->frame || item->unmapStamp != Object::GetUnmapCount() ||
+            item->step != &Coroutine::StepNextFrame || !ResumesInLine(*record, item->object)) [[unlikely]]
+            break;   // the walk's general way
+        if (end - item > kBatchFetchAhead)
+            __builtin_prefetch(item[kBatchFetchAhead].userData);
+        *current = item;
+        bool continues = false;
+        ScriptingExceptionPtr exception = nullptr;
+        cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
+        const bool again = ResumeInLine(*record, enumerator, &continues, &exception);
+        if (!again || !*inBatch) [[unlikely]]
+        {
+            if (again)
+                result = kCallAgainNextFrame;
+            else
+            {
+                ++record->refCount;   // what AfterStep gives back
+                result = AfterStep(record, enumerator, continues, exception, nullptr, true);
+            }
+            break;
+        }
+        item->time = time;
+        item->sequence = (*sequence)++;
+        item->timeStamp = updateCount;
+        item->frame = nextFrame;
+        reYielded = true;
+    }
+    batch.item = item;
+    batch.result = result;
+    batch.reYielded = reYielded;
 }
 
 void Coroutine::ForgetCallableHelper()

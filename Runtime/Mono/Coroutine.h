@@ -11,6 +11,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 class AsyncOperation;
+struct DelayedCallNextFrameBatch;
 class MonoBehaviour;
 
 class Coroutine : public ListElement
@@ -52,6 +53,9 @@ public:
     // The step of a resumption waiting for the next frame: Continue, but a yield of null is
     // answered with kCallAgainNextFrame (the delayed calls schedule the entry again).
     static int32_t StepNextFrame(Object* target, void* record);
+    // StepNextFrame for a run of its entries at once, in one loop (the delayed calls' batch
+    // stepper of StepNextFrame, installed with the behaviour class).
+    static void StepNextFrameBatch(DelayedCallNextFrameBatch& batch);
     // The delayed-call clean-up: drops one reference. 0 when the record was freed.
     static int32_t Release(Coroutine* record);
     static void ReleaseCallback(void* record);
@@ -71,6 +75,8 @@ public:
 private:
     // The rest of a step after MoveNext (which returned continues or raised exception, already
     // logged), with the step's reference still held.
+    // A next-frame step once it resumes the runtime's own enumerator in line.
+    static int32_t ResumeOrFinish(Coroutine* record);
     static int32_t AfterStep(Coroutine* record, ScriptingObject* enumerator, bool continues,
                              ScriptingExceptionPtr exception, bool* raisedException, bool askAgain);
     // What the step yielded, read through the enumerator it ran on.

@@ -92,6 +92,7 @@ void LogDirectUpdateFailure(int32_t instanceID, System::Exception* exception)
 void MonoBehaviour::InitializeClass()
 {
     Vexra::SetBehaviourDirectCallFailure(&LogDirectUpdateFailure);
+    SetDelayedCallNextFrameBatch(&Coroutine::StepNextFrame, &Coroutine::StepNextFrameBatch);
     MessageHandler::Get().SetScriptMessageHandler(GetClassTypeStatic(), &HandleScriptMessage, &CanHandleScriptMessage);
 }
 

@@ -23,6 +23,10 @@ constinit DelayedCallClockSource gClockSource = &ZeroClock;
 // The manager of slot 8 while its walk is calling an entry (see GetCallingDelayedCallManager).
 constinit DelayedCallManager* gCalling = nullptr;
 
+// The batch stepper of the entries of one step (see SetDelayedCallNextFrameBatch).
+constinit DelayedCallFunction gBatchStep = nullptr;
+constinit DelayedCallNextFrameBatchFunction gBatchStepper = nullptr;
+
 // How far ahead in a run the walk asks for entries, and for what their calls read.
 constexpr uint32_t kFetchAhead = 8;
 constexpr uint32_t kFetchThroughAhead = 4;
@@ -87,6 +91,12 @@ void SqueezeHoles(List& list, uint32_t Item::*slotOf, At at, Place place)
 void SetDelayedCallClockSource(DelayedCallClockSource source)
 {
     gClockSource = source != nullptr ? source : &ZeroClock;
+}
+
+void SetDelayedCallNextFrameBatch(DelayedCallFunction step, DelayedCallNextFrameBatchFunction batch)
+{
+    gBatchStep = batch != nullptr ? step : nullptr;
+    gBatchStepper = step != nullptr ? batch : nullptr;
 }
 
 // The two keys the map reserves are never chained: entries naming them are found by a walk of
@@ -1075,7 +1085,7 @@ inline uint32_t DelayedCallManager::TakeNextFrameForCall(uint64_t at, Object* ob
         list.head = at + 1;
     Slot& slot = m_Slots[index];
     slot.where = kDetached;
-    m_Taken = TakenEntry{object, stamp, taken.userData, taken.step, slot.entry.call, slot.entry.cleanup, id};
+    m_Taken = TakenEntry{object, stamp, taken.userData, taken.step, slot.entry.call, slot.entry.cleanup, id, index};
     BeginCall(index, nullptr, id, object, stamp);
     return index;
 }
@@ -1143,6 +1153,21 @@ inline int32_t DelayedCallManager::CallBatchStep(const NextFrameItem& item)
     try
     {
         return item.step(item.object, item.userData);
+    }
+    catch (...)
+    {
+        if (m_InNextFrameBatch)
+            TakeBatchEntry();
+        throw;
+    }
+}
+
+// The installed batch stepper, left by an exception as a batch's step is.
+inline void DelayedCallManager::CallBatchStepper(DelayedCallNextFrameBatch& batch)
+{
+    try
+    {
+        gBatchStepper(batch);
     }
     catch (...)
     {
@@ -1244,15 +1269,24 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
     {
         // Again next frame, each where it is: the ring walked as at most two runs of its array.
         NextFrameItem* const arrayEnd = items + list.items.size();
+        // What the installed stepper reads; it stops at an entry it leaves to this loop, which
+        // steps that one itself before handing it the rest.
+        DelayedCallNextFrameBatch batch{nullptr, nullptr, &m_BatchItem, &m_InNextFrameBatch, &m_NextSequence,
+                                        time, updateCount, nextFrame, frame, kDelayedCallNotStepped, false};
+        const NextFrameItem* leftByStepper = nullptr;
         while (c < end)
         {
             NextFrameItem* const run = items + (static_cast<uint32_t>(c) & mask);
             NextFrameItem* const stop = end - c < static_cast<uint64_t>(arrayEnd - run) ? run + (end - c) : arrayEnd;
-            for (NextFrameItem* item = run; item != stop; ++item)
+            NextFrameItem* item = run;
+            while (item != stop)
             {
                 const uint32_t index = item->slot;
                 if (index == kNone)
+                {
+                    ++item;
                     continue;
+                }
                 if (frame < item->frame || item->unmapStamp != Object::GetUnmapCount()) [[unlikely]]
                 {
                     // The general walk passes it or looks its object up again: the re-yields
@@ -1260,6 +1294,22 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
                     c += static_cast<uint64_t>(item - run);
                     MoveSteppedToEnd(first, c);
                     goto left;
+                }
+                if (item->step == gBatchStep && item != leftByStepper) [[likely]]
+                {
+                    batch.item = item;
+                    batch.end = stop;
+                    CallBatchStepper(batch);
+                    stepped |= batch.reYielded;
+                    if (batch.result != kDelayedCallNotStepped) [[unlikely]]
+                    {
+                        *ended = !EndBatchStep(m_InNextFrameBatch ? batch.item->slot : m_Taken.slot, batch.result,
+                                               epoch);   // (the ring may have moved)
+                        return m_BatchAt + 1;
+                    }
+                    // The run's end, or an entry left to this loop, which steps it itself.
+                    leftByStepper = item = batch.item;
+                    continue;
                 }
                 if (arrayEnd - item > static_cast<ptrdiff_t>(kFetchThroughAhead))
                     __builtin_prefetch(item[kFetchThroughAhead].userData);
@@ -1275,6 +1325,7 @@ uint64_t DelayedCallManager::StepNextFrameBatch(uint64_t c, double now, int32_t 
                 item->timeStamp = updateCount;
                 item->frame = nextFrame;
                 stepped = true;
+                ++item;
             }
             c += static_cast<uint64_t>(stop - run);
         }

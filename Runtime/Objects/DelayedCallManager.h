@@ -34,7 +34,9 @@
 // the copying form would have put them, so the ring stays in due order. The first scheduling, cancelling, query, nested walk or ClearAll
 // that a step makes, and an exception leaving a step, first sets that entry's state as the
 // general walk would have set it before the step; the entry then ends as any other, and the batch
-// with it.
+// with it. Where the area that owns a step has installed a batch stepper for it
+// (SetDelayedCallNextFrameBatch), the in-place batch hands it each run of entries instead of
+// calling the step of each: it steps them in its own loop under the same rules.
 //
 // Mode bits: 1 fixed step (delay from the fixed time), 2 after the script updates (delay from the
 // frame time), 4 the early stage, 8 not before the next frame, 16 after a single-mode scene load,
@@ -76,6 +78,55 @@ struct DelayedCallClock
 };
 using DelayedCallClockSource = DelayedCallClock (*)();
 void SetDelayedCallClockSource(DelayedCallClockSource source);
+
+// A next-frame entry as the walk keeps it: everything its step reads, in one cache line.
+// unmapStamp is ~0 until its object has been looked up; slot is ~0u for a hole.
+struct DelayedCallNextFrameItem
+{
+    double time;
+    uint64_t sequence;
+    Object* object;
+    uint64_t unmapStamp;
+    void* userData;
+    DelayedCallFunction step;
+    uint32_t slot;
+    int32_t timeStamp;
+    int32_t frame;
+    int32_t objectInstanceID;
+};
+constexpr uint32_t kDelayedCallNextFrameHole = 0xFFFFFFFFu;
+constexpr int32_t kDelayedCallNotStepped = -1;
+
+// A run of due next-frame entries handed to the batch stepper of one step function (the area
+// that owns the step installs it), to be stepped in one loop where the walk would call the step
+// of each. The stepper goes from item towards end, passing holes, and for each entry of its step
+// that it can finish the simple way (its frame come, its object unchanged by the unmap count,
+// the step answering kCallAgainNextFrame without asking the manager anything: *inBatch still set
+// after it) it sets *current to the entry before the step and writes the re-yield in place: time,
+// the next of *sequence, updateCount as its stamp and nextFrame as its frame. It stops at the
+// first entry it cannot: item is then that entry (end: none) and result kDelayedCallNotStepped
+// when it did not step it (the walk takes it the general way), else the step's result (the walk
+// ends the entry as after a general step, and must not read item: the ring may have moved).
+// reYielded: an entry was written again. An exception leaving the stepper leaves it as it leaves
+// a general step.
+struct DelayedCallNextFrameBatch
+{
+    DelayedCallNextFrameItem* item;
+    DelayedCallNextFrameItem* end;
+    DelayedCallNextFrameItem** current;
+    const bool* inBatch;
+    uint64_t* sequence;
+    double time;
+    int32_t updateCount;
+    int32_t nextFrame;
+    int32_t frame;
+    int32_t result;
+    bool reYielded;
+};
+using DelayedCallNextFrameBatchFunction = void (*)(DelayedCallNextFrameBatch& batch);
+// Installs the batch stepper of the entries whose step is step (one pair; null: none, every
+// entry is stepped through its step pointer).
+void SetDelayedCallNextFrameBatch(DelayedCallFunction step, DelayedCallNextFrameBatchFunction batch);
 
 class DelayedCallManager : public GlobalGameManager
 {
@@ -183,21 +234,7 @@ private:
         double lastTime = 0.0;
         bool used = false;
     };
-    // A next-frame entry: everything its step reads, in one cache line. unmapStamp is
-    // kUncheckedStamp until its object has been looked up.
-    struct NextFrameItem
-    {
-        double time;
-        uint64_t sequence;
-        Object* object;
-        uint64_t unmapStamp;
-        void* userData;
-        DelayedCallFunction step;
-        uint32_t slot;   // kNone: a hole
-        int32_t timeStamp;
-        int32_t frame;
-        int32_t objectInstanceID;
-    };
+    using NextFrameItem = DelayedCallNextFrameItem;
     static constexpr uint64_t kUncheckedStamp = ~uint64_t{0};
     // The next-frame entries, a ring: the entries of indices head to count (which only grow, so
     // that the walked front is left behind without copying) are in use, those before head are all
@@ -298,6 +335,7 @@ private:
     }
     void TakeBatchEntry();
     int32_t CallBatchStep(const NextFrameItem& item);
+    void CallBatchStepper(DelayedCallNextFrameBatch& batch);
     bool EndBatchStep(uint32_t index, int32_t result, uint32_t epoch);
     // Copies the entries of indices from to to (stepped in place by the batch) to the list's end.
     void MoveSteppedToEnd(uint64_t from, uint64_t to);
@@ -367,6 +405,7 @@ private:
         DelayedCallFunction call;
         DelayedCallCleanup cleanup;
         int32_t id;
+        uint32_t slot;
     };
     // While a batch steps next-frame entries without their running state: the item of the one
     // being stepped (the ring does not move until the batch is left), whether the batch

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Mono/AwakeQueue.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingComponents.h"
@@ -508,7 +509,8 @@ TEST_F(BehaviourTest, AStepThatActsInTheMiddleOfAFrameOfYieldsLeavesTheOthersInT
     // The acting coroutine's step comes between coroutines of its own behaviour and of another
     // one, all yielding null every frame: the others step on in their order, each once a frame,
     // and nothing of what the act ends runs again (the sanitizer builds catch any step that
-    // reaches a freed record).
+    // reaches a freed record). Each case runs with the behaviour class's batch stepper of the
+    // delayed calls (the common frame's way) and with every entry stepped through its step.
     struct Case
     {
         const char* name;
@@ -525,36 +527,41 @@ TEST_F(BehaviourTest, AStepThatActsInTheMiddleOfAFrameOfYieldsLeavesTheOthersInT
         {"starts one", 5, "- T1 Acts T9 T2 T3 T4 | - T1 T9 Acts:resumed T2 T3 T4 | - T1 T9 T2 T3 T4 | - T1 T9 T2 T3 T4 |",
          3},
     };
-    for (const Case& c : cases)
+    for (const bool batched : {true, false})
     {
-        SCOPED_TRACE(c.name);
-        GameObject* g = MakeObject("Acting");
-        GameObject* other = MakeObject("Other");
-        Game::Routines* script = AddScript<Game::Routines>(*g);
-        Game::Routines* next = AddScript<Game::Routines>(*other);
-        StartCoroutine(*script, script->Tagged(1));
-        script->self = StartCoroutine(*script, script->Acts(c.what));
-        script->handle = StartCoroutine(*script, script->Tagged(2));
-        StartCoroutine(*next, next->Tagged(3));
-        StartCoroutine(*next, next->Tagged(4));
-        LogCapture capture;
-        gEvents.clear();
-        for (int32_t i = 0; i < 4; ++i)
-            Frame();
-        EXPECT_EQ(Events(), c.events);
-        EXPECT_EQ(capture.Count(), c.what == 4 ? 1u : 0u);
-        if (c.what != 3)
+        for (const Case& c : cases)
         {
-            EXPECT_EQ(NativeOf(*script).GetCoroutineCount(), c.ownLeft);
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ", one by one"));
+            SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, batched ? &::Coroutine::StepNextFrameBatch : nullptr);
+            GameObject* g = MakeObject("Acting");
+            GameObject* other = MakeObject("Other");
+            Game::Routines* script = AddScript<Game::Routines>(*g);
+            Game::Routines* next = AddScript<Game::Routines>(*other);
+            StartCoroutine(*script, script->Tagged(1));
+            script->self = StartCoroutine(*script, script->Acts(c.what));
+            script->handle = StartCoroutine(*script, script->Tagged(2));
+            StartCoroutine(*next, next->Tagged(3));
+            StartCoroutine(*next, next->Tagged(4));
+            LogCapture capture;
+            gEvents.clear();
+            for (int32_t i = 0; i < 4; ++i)
+                Frame();
+            EXPECT_EQ(Events(), c.events);
+            EXPECT_EQ(capture.Count(), c.what == 4 ? 1u : 0u);
+            if (c.what != 3)
+            {
+                EXPECT_EQ(NativeOf(*script).GetCoroutineCount(), c.ownLeft);
+            }
+            EXPECT_EQ(NativeOf(*next).GetCoroutineCount(), 2u);
+            script->self = nullptr;
+            script->handle = nullptr;
+            DestroyObject(g);
+            DestroyObject(other);
+            Frame();
+            EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
         }
-        EXPECT_EQ(NativeOf(*next).GetCoroutineCount(), 2u);
-        script->self = nullptr;
-        script->handle = nullptr;
-        DestroyObject(g);
-        DestroyObject(other);
-        Frame();
-        EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
     }
+    SetDelayedCallNextFrameBatch(&::Coroutine::StepNextFrame, &::Coroutine::StepNextFrameBatch);
 }
 
 TEST_F(BehaviourTest, NaNWaitLogsAndNeverResumesWhileOtherCallsStillRun)
