@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoop/Loops/ForwardPassSort.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/RenderLoop/Loops/RenderLoopSort.h"
@@ -205,6 +206,67 @@ bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
     return false;
 }
 
+// Orders the opaque keys as 320-bit unsigned numbers, leaving the order in `order` (indices into
+// keys): a stable least-significant-first radix sort over the bytes, skipping every byte all keys
+// share. A frame's keys differ in a few bytes only (the distance, the entry index, a few batching
+// keys and buckets), so this moves 32-bit indices through about ten passes where a comparison sort
+// compares 56-byte keys some n log n times. Short lists take the comparison sort.
+void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, dynamic_array<uint32_t>& order)
+{
+    constexpr int32_t kWords = 5, kDigits = kWords * 8;
+    order.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = static_cast<uint32_t>(i);
+    if (count < 64)
+    {
+        SortRenderLoopList(order.data(), order.data() + count,
+                           [keys](uint32_t a, uint32_t b) { return OpaqueKeyLess(keys[a], keys[b]); });
+        return;
+    }
+    uint64_t differs[kWords] = {};
+    for (size_t i = 1; i < count; ++i)
+        for (int32_t w = 0; w < kWords; ++w)
+            differs[w] |= keys[i].words[w] ^ keys[0].words[w];
+    // The varying bytes, least significant first, as bit positions into their word.
+    int32_t digitWord[kDigits], digitShift[kDigits], digitCount = 0;
+    for (int32_t w = kWords - 1; w >= 0; --w)
+        for (int32_t shift = 0; shift < 64; shift += 8)
+            if (((differs[w] >> shift) & 0xFFu) != 0)
+            {
+                digitWord[digitCount] = w;
+                digitShift[digitCount++] = shift;
+            }
+    dynamic_array<uint32_t> counts(MemLabel::TempJobAlloc);
+    counts.resize_initialized(static_cast<size_t>(digitCount) * 256, 0);
+    for (size_t i = 0; i < count; ++i)
+        for (int32_t d = 0; d < digitCount; ++d)
+            ++counts[d * 256 + ((keys[i].words[digitWord[d]] >> digitShift[d]) & 0xFFu)];
+    dynamic_array<uint32_t> other(MemLabel::TempJobAlloc);
+    other.resize_uninitialized(count);
+    uint32_t* from = order.data();
+    uint32_t* to = other.data();
+    for (int32_t d = 0; d < digitCount; ++d)
+    {
+        uint32_t* offsets = &counts[d * 256];
+        uint32_t sum = 0;
+        for (int32_t b = 0; b < 256; ++b)
+        {
+            const uint32_t n = offsets[b];
+            offsets[b] = sum;
+            sum += n;
+        }
+        const int32_t word = digitWord[d], shift = digitShift[d];
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint32_t k = from[i];
+            to[offsets[(keys[k].words[word] >> shift) & 0xFFu]++] = k;
+        }
+        std::swap(from, to);
+    }
+    if (from != order.data())
+        std::memcpy(order.data(), from, count * sizeof(uint32_t));
+}
+
 bool TransparentLess(bool distanceSort, const PassSortKey& a, const PassSortKey& b)
 {
     if (const int c = CompareSortingValueAndQueue(a, b))
@@ -282,8 +344,14 @@ bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const Forward
 
 void SortForwardOpaquePasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count)
 {
-    SortPasses<OpaqueSortKey>(input, passes, count, &MakeOpaqueKey,
-                              [](const OpaqueSortKey& a, const OpaqueSortKey& b) { return OpaqueKeyLess(a, b); });
+    dynamic_array<OpaqueSortKey> keys(MemLabel::TempJobAlloc);
+    keys.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = MakeOpaqueKey(input, passes[i]);
+    dynamic_array<uint32_t> order(MemLabel::TempJobAlloc);
+    SortOpaqueKeys(keys.data(), count, order);
+    for (size_t i = 0; i < count; ++i)
+        passes[i] = keys[order[i]].pass;
 }
 
 void SortForwardTransparentPasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count)

@@ -274,5 +274,11 @@ TEST_F(ForwardPassSortTest, OpaqueOrderMatchesItsRulesFieldByField)
             for (const ForwardPassEntry& b : m_Passes)
                 mismatches += ForwardOpaquePassLess(input, a, b) != ReferenceOpaqueLess(input, a, b) ? 1 : 0;
         EXPECT_EQ(0, mismatches) << "distance sorting " << distanceSort;
+        // The sort itself (its radix passes over these keys' varying bytes) gives the same order.
+        std::vector<ForwardPassEntry> sorted = m_Passes;
+        SortForwardOpaquePasses(input, sorted.data(), sorted.size());
+        EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [&](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+            return ReferenceOpaqueLess(input, a, b);
+        })) << "distance sorting " << distanceSort;
     }
 }
