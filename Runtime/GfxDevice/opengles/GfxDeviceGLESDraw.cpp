@@ -180,12 +180,14 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
     // The streams' GL names, resolved once a draw (buffers are replaced, never overwritten, so the
     // name and not the engine's buffer says what GL reads).
     GlesAttributeBinding& last = m_AttributeBinding;
+    const int32_t maxAttributes = std::min<int32_t>(GetGraphicsCaps().gles.maxVertexAttribs, kGlMaxVertexAttribs);
     uint32_t names[kGlesAttributeBindingStreams];
     const bool keyed = streamCount <= kGlesAttributeBindingStreams && m_Api.IsCaching();
     if (keyed)
     {
         bool same = last.declaration == &declaration && last.channelMask == channelMask && last.baseVertex == baseVertex &&
-                    last.streamCount == streamCount && last.epoch == m_Api.GetAttributeEpoch();
+                    last.streamCount == streamCount && last.maxAttributes == maxAttributes &&
+                    last.epoch == m_Api.GetAttributeEpoch();
         for (int32_t s = 0; s < streamCount; ++s)
         {
             names[s] = GetBufferName(streams[s].buffer);
@@ -195,7 +197,6 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
             return;
     }
     bool reusable = keyed;
-    const int32_t maxAttributes = std::min<int32_t>(GetGraphicsCaps().gles.maxVertexAttribs, kGlMaxVertexAttribs);
     uint32_t bound = 0;
     int32_t attribute = 0;
     for (int32_t channel = 0; channel < kVertexChannelCount && (1u << channel) <= channelMask; ++channel)
@@ -254,6 +255,7 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
     last.channelMask = channelMask;
     last.baseVertex = baseVertex;
     last.streamCount = streamCount;
+    last.maxAttributes = maxAttributes;
     last.epoch = m_Api.GetAttributeEpoch();
     for (int32_t s = 0; s < streamCount; ++s)
     {
