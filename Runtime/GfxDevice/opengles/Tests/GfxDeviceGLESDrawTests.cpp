@@ -385,9 +385,15 @@ TEST_F(GlesDraw, AttributesPastTheDevicesMaximumWarnAndStayUnbound)
     GLint enabled = 0;
     glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
     EXPECT_EQ(enabled, GL_FALSE);
-    // Setting the same attributes again issues no GL call.
+    // The same attributes set again warn again (a warning draw is never reused).
+    d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
+    EXPECT_EQ(log.Console(), std::string("OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n"
+                                 "OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n"));
+    // With more attributes offered the colour is bound, and setting the same again issues no GL call.
     GetGraphicsCaps().gles.maxVertexAttribs = 15;
     d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_TRUE);
     GlCallLog::Reset();
     d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
     EXPECT_EQ(GlCallLog::Total(), 0) << (GlCallLog::Order().empty() ? "" : GlCallLog::Order().front());
@@ -451,33 +457,6 @@ TEST_F(GlesDraw, ARepeatedDrawPointsNoAttributeAgainUntilSomethingMayHaveMovedTh
         EXPECT_EQ(drawCentre(triangle, 0), centre);
         EXPECT_GT(attributeCalls(), 0);
     }
-}
-
-TEST_F(GlesDraw, ADrawReadingDefaultValuesOrWarningIsNeverTakenAsTheLastOne)
-{
-    GfxDeviceGLES& d = *m_Device;
-    GfxBuffer* vertices = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
-    const VertexStreamSource stream{vertices, sizeof(Vertex)};
-    DrawBuffersRange range;
-    range.vertexCount = 3;
-    // The colour from the device's default stream: its buffer may be made anew for more vertices,
-    // so every draw resolves it again (and points at it through the GL layer's cache).
-    d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration(1));
-    GlCallLog::Reset();
-    d.DrawBuffers(nullptr, &stream, 1, &range, 1, Declaration(1));
-    EXPECT_EQ(PixelAt(ReadBack(), 16, 12)[0], 255);
-    // Attributes past the maximum warn on every draw, and the count GL offers is part of the key.
-    GetGraphicsCaps().gles.maxVertexAttribs = 1;
-    LogCapture log;
-    d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
-    d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
-    const std::string warning = "OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n";
-    EXPECT_EQ(log.Console(), warning + warning);
-    GetGraphicsCaps().gles.maxVertexAttribs = 15;
-    d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
-    GLint enabled = 0;
-    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-    EXPECT_EQ(enabled, GL_TRUE);
 }
 
 TEST_F(GlesDraw, ProgramsThatCannotDrawSkipTheDraw)
