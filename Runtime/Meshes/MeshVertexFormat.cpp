@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/MeshVertexFormat.h"
 
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -49,17 +50,21 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t wantedChannel
                                                           bool floatDefaults)
 {
     VEXRA_ASSERT_MSG(CurrentThreadIsMainThread(), "vertex formats are used from the main thread");
-    const uint32_t wanted =
-        wantedChannels & (m_ChannelMask | GetGraphicsCaps().requiredVertexChannels | kTexCoordChannelMask) & 0xFFFFFFu;
-    const uint64_t key = static_cast<uint64_t>(wanted) | (static_cast<uint64_t>(floatDefaults ? 1 : 0) << 24) |
-                         (static_cast<uint64_t>(secondFormat != nullptr ? secondFormat->m_ID : 0) << 32);
     // The declarations belong to the device that made them: a new device starts a new cache.
     GfxDevice& device = m_UseRealDevice ? GetUncheckedRealGfxDevice() : CurrentGraphicsDevice();
     if (device.GetSerial() != m_DeclarationsDevice)
     {
         m_Declarations.clear();
+        m_LastDeclaration = nullptr;
         m_DeclarationsDevice = device.GetSerial();
     }
+    if (m_LastDeclaration != nullptr && m_LastWantedChannels == wantedChannels && m_LastSecondFormat == secondFormat &&
+        m_LastFloatDefaults == floatDefaults)
+        return m_LastDeclaration;
+    const uint32_t wanted =
+        wantedChannels & (m_ChannelMask | GetGraphicsCaps().requiredVertexChannels | kTexCoordChannelMask) & 0xFFFFFFu;
+    const uint64_t key = static_cast<uint64_t>(wanted) | (static_cast<uint64_t>(floatDefaults ? 1 : 0) << 24) |
+                         (static_cast<uint64_t>(secondFormat != nullptr ? secondFormat->m_ID : 0) << 32);
     size_t low = 0, high = m_Declarations.size();
     while (low < high)
     {
@@ -69,12 +74,19 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t wantedChannel
         else
             high = middle;
     }
+    VertexDeclaration* declaration = nullptr;
     if (low < m_Declarations.size() && m_Declarations[low].key == key)
-        return m_Declarations[low].declaration;
-
-    const VertexChannelLayout records = BuildDeclarationLayout(wanted, secondFormat, floatDefaults);
-    VertexDeclaration* declaration = device.GetVertexDeclaration(records);
-    m_Declarations.insert(m_Declarations.begin() + low, CachedDeclaration{key, declaration});
+        declaration = m_Declarations[low].declaration;
+    else
+    {
+        const VertexChannelLayout records = BuildDeclarationLayout(wanted, secondFormat, floatDefaults);
+        declaration = device.GetVertexDeclaration(records);
+        m_Declarations.insert(m_Declarations.begin() + low, CachedDeclaration{key, declaration});
+    }
+    m_LastDeclaration = declaration;
+    m_LastSecondFormat = secondFormat;
+    m_LastWantedChannels = wantedChannels;
+    m_LastFloatDefaults = floatDefaults;
     return declaration;
 }
 
@@ -175,10 +187,10 @@ void AddDefaultVertexStreams(GfxDevice& device, VertexStreamSource* streams, int
 {
     const uint32_t need = wantedChannels & ~presentChannels & GetGraphicsCaps().requiredVertexChannels;
     bool added[2] = {false, false};
-    for (int32_t i = 0; i < kVertexChannelCount; ++i)
+    // Visits only the channels in need (none for a mesh that has what the pass reads).
+    for (uint32_t bits = need; bits != 0; bits &= bits - 1)
     {
-        if ((need & (1u << i)) == 0)
-            continue;
+        const int32_t i = std::countr_zero(bits);
         const int32_t kind = (kNormalTangentMask & (1u << i)) ? 1 : 0;
         if (added[kind] || streamCount >= kMaxDrawVertexStreams)
             continue;

@@ -55,6 +55,12 @@ private:
     VertexChannelLayout m_Layout;
     dynamic_array<CachedDeclaration> m_Declarations;
     uint32_t m_DeclarationsDevice = 0;   // the serial of the device whose declarations are cached
+    // The last request and its answer (draws of one mesh ask the same again and again); cleared
+    // with the cache.
+    VertexDeclaration* m_LastDeclaration = nullptr;
+    const MeshVertexFormat* m_LastSecondFormat = nullptr;
+    uint32_t m_LastWantedChannels = 0;
+    bool m_LastFloatDefaults = false;
     bool m_UseRealDevice;
 };
 

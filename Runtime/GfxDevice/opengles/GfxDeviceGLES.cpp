@@ -157,6 +157,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
             DeleteBuffer(buffer);
         DestroyBufferPool();
         m_VertexDeclarations.DestroyAllDeclarations();
+        m_AttributeBinding = GlesAttributeBinding{};
         DestroyBoundStateSamplers(m_State);
         SetGlBoundStateDirtyFlag(nullptr);
     }

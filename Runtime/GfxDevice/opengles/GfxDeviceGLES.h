@@ -164,6 +164,7 @@ public:
     // Points attribute n (the n-th channel of the mask) at its stream from the declaration, with the
     // base vertex folded into the offsets; a channel of stream streamCount reads a default-value
     // stream of defaultVertexCount vertices (none when 0). Every other attribute but 0 is disabled.
+    // Nothing is set when the last call brought the same and GL's attributes have not moved since.
     void SetVertexAttributes(uint32_t channelMask, const VertexDeclaration& declaration,
                              const VertexStreamSource* streams, int32_t baseVertex, int32_t streamCount,
                              int32_t defaultVertexCount);
@@ -401,6 +402,7 @@ private:
     std::map<TextureID, SparseTextureInfo> m_SparseTextures;
     GlUniformBufferSet m_UniformBuffers;
     GlesDrawState m_DrawState;
+    GlesAttributeBinding m_AttributeBinding;
     GlMemoryBarriers m_Barriers;
     ComputeStateGLES* m_Compute = nullptr;
     // Surfaces rendered into that generate their mip chains at the next render-target switch.

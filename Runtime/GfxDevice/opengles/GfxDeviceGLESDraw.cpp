@@ -177,7 +177,26 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
                                         const VertexStreamSource* streams, int32_t baseVertex, int32_t streamCount,
                                         int32_t defaultVertexCount)
 {
+    // The streams' GL names, resolved once a draw (buffers are replaced, never overwritten, so the
+    // name and not the engine's buffer says what GL reads).
+    GlesAttributeBinding& last = m_AttributeBinding;
     const int32_t maxAttributes = std::min<int32_t>(GetGraphicsCaps().gles.maxVertexAttribs, kGlMaxVertexAttribs);
+    uint32_t names[kGlesAttributeBindingStreams];
+    const bool keyed = streamCount <= kGlesAttributeBindingStreams && m_Api.IsCaching();
+    if (keyed)
+    {
+        bool same = last.declaration == &declaration && last.channelMask == channelMask && last.baseVertex == baseVertex &&
+                    last.streamCount == streamCount && last.maxAttributes == maxAttributes &&
+                    last.epoch == m_Api.GetAttributeEpoch();
+        for (int32_t s = 0; s < streamCount; ++s)
+        {
+            names[s] = GetBufferName(streams[s].buffer);
+            same = same && names[s] == last.names[s] && streams[s].stride == last.strides[s];
+        }
+        if (same)
+            return;
+    }
+    bool reusable = keyed;
     uint32_t bound = 0;
     int32_t attribute = 0;
     for (int32_t channel = 0; channel < kVertexChannelCount && (1u << channel) <= channelMask; ++channel)
@@ -188,30 +207,32 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
         const ChannelInfo& info = declaration.layout.channels[channel];
         if (info.dimension == 0 || info.stream > streamCount)
             continue;
-        GfxBuffer* buffer = nullptr;
+        uint32_t name = 0;
         uint32_t stride = 0;
         if (info.stream == streamCount)
         {
             // One past the given streams: a stream of default values, when the draw has a vertex count.
+            reusable = false;
             if (defaultVertexCount != 0)
             {
-                buffer = GetDefaultVertexBuffer(channel == kVertexChannelNormal || channel == kVertexChannelTangent ? 1 : 0,
-                                                defaultVertexCount);
+                GfxBuffer* buffer = GetDefaultVertexBuffer(
+                    channel == kVertexChannelNormal || channel == kVertexChannelTangent ? 1 : 0, defaultVertexCount);
+                name = GetBufferName(buffer);
                 stride = buffer != nullptr ? buffer->desc.stride : 0;
             }
         }
         else
         {
-            buffer = streams[info.stream].buffer;
+            name = keyed ? names[info.stream] : GetBufferName(streams[info.stream].buffer);
             stride = streams[info.stream].stride;
         }
-        const uint32_t name = GetBufferName(buffer);
         if (name == 0)
             continue;
         if (index >= maxAttributes)
         {
             PrintConsole("OpenGL warning: Trying to bind too many vertex attributes (got %i max is %i).\n", index,
                          maxAttributes);
+            reusable = false;
             continue;
         }
         // A declaration names formats 0-4 and up to four components; anything else is not drawn.
@@ -225,6 +246,22 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channelMask, const VertexDeclar
         bound |= 1u << index;
     }
     m_Api.DisableVertexAttributesExcept(bound, 1, maxAttributes);
+    if (!reusable)
+    {
+        last.declaration = nullptr;
+        return;
+    }
+    last.declaration = &declaration;
+    last.channelMask = channelMask;
+    last.baseVertex = baseVertex;
+    last.streamCount = streamCount;
+    last.maxAttributes = maxAttributes;
+    last.epoch = m_Api.GetAttributeEpoch();
+    for (int32_t s = 0; s < streamCount; ++s)
+    {
+        last.names[s] = names[s];
+        last.strides[s] = streams[s].stride;
+    }
 }
 
 // --- Draws --------------------------------------------------------------------------------------

@@ -9,8 +9,9 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 class GlslGpuProgramGLES;
+class VertexDeclaration;
 
-enum : int32_t { kGlesBuiltinMatrixCount = 6 };
+enum : int32_t { kGlesBuiltinMatrixCount = 6, kGlesAttributeBindingStreams = 4 };
 
 struct GlesBuiltinMatrixEntry
 {
@@ -29,4 +30,23 @@ struct GlesDrawState
     GpuProgramParamValues sheetValues{MemLabel::GfxDevice};
     // The topology mismatch of a geometry stage is reported once.
     bool reportedTopologyMismatch = false;
+};
+
+// The vertex attributes the last draw pointed GL at, by everything that decided them: the
+// declaration, the channels the program reads, the base vertex, the attribute count GL offers and
+// each stream's GL buffer name and stride. A draw bringing the same while the GL layer's attribute
+// epoch is still the one read after setting them skips setting them again: every call it leaves out
+// would have been answered from the GL layer's cache. Draws that read the device's default-value
+// streams (whose buffer may grow between draws) or that warned about too many attributes are never
+// reused. Declarations live until the device destroys them all, which clears this record.
+struct GlesAttributeBinding
+{
+    const VertexDeclaration* declaration = nullptr;   // nullptr: nothing to reuse
+    uint32_t channelMask = 0;
+    int32_t baseVertex = 0;
+    int32_t streamCount = 0;
+    int32_t maxAttributes = 0;
+    uint64_t epoch = 0;
+    uint32_t names[kGlesAttributeBindingStreams] = {};
+    uint32_t strides[kGlesAttributeBindingStreams] = {};
 };

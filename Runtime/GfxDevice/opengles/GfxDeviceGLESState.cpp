@@ -33,6 +33,7 @@ void GfxDeviceGLES::InvalidateState()
     // Nothing of what GL holds is assumed any more: units, program, the GL layer's cache.
     ResetBoundState(m_State);
     ForgetAppliedState();
+    m_AttributeBinding = GlesAttributeBinding{};
     m_Api.ResetState(m_ContextMap->Current()->defaultVertexArray);
     SetBlendState(m_State.defaultBlend);
     SetDepthState(m_DepthOff);

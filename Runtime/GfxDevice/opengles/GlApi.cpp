@@ -226,6 +226,7 @@ void GlApi::ResetState(const GlContextObject& defaultVertexArray)
     }
     m_EnabledAttributes = 0;
     m_Caching = true;
+    ++m_AttributeEpoch;
 }
 
 void GlApi::SetCapability(GlCapability cap, bool on)
@@ -363,6 +364,7 @@ void GlApi::BindVertexArray(const GlContextObject& vertexArray)
     const uint32_t name = (vertexArray.name != 0 && vertexArray.context != m_CurrentContext) ? kGlInvalidName : vertexArray.name;
     gl.glBindVertexArray(name);
     m_BoundVertexArray = vertexArray;
+    ++m_AttributeEpoch;
 }
 
 void GlApi::SetPatchVertices(int32_t count)
@@ -512,7 +514,10 @@ void GlApi::DeleteGlBuffer(uint32_t& name)
     // again must be pointed at anew, so the attribute's record is forgotten.
     for (VertexAttributeRecord& attribute : m_Attributes)
         if (attribute.buffer == name)
+        {
             attribute = VertexAttributeRecord{nullptr, -1, kGlInvalidName, 0};
+            ++m_AttributeEpoch;
+        }
     if (caps.hasCopyBuffer)
     {
         unbind(kGlBufferCopyRead);
@@ -578,6 +583,7 @@ void GlApi::SetVertexAttribute(int32_t index, uint32_t buffer, int32_t kind, int
     {
         gl.glEnableVertexAttribArray(static_cast<GLuint>(index));
         m_EnabledAttributes |= bit;
+        ++m_AttributeEpoch;
     }
     const uint8_t key =
         static_cast<uint8_t>(kGlAttributeKindCode[kind] | kGlAttributeComponentCode[components] | kGlAttributeFormatCode[format]);
@@ -585,6 +591,7 @@ void GlApi::SetVertexAttribute(int32_t index, uint32_t buffer, int32_t kind, int
     if (m_Caching && record.pointer == pointer && record.stride == stride && record.buffer == buffer && record.key == key)
         return;
     record = VertexAttributeRecord{pointer, stride, buffer, key};
+    ++m_AttributeEpoch;
     BindArrayBuffer(buffer);
     const GLenum type = m_Translation->VertexType(format);
     if (kind == 2)
@@ -601,6 +608,7 @@ void GlApi::DisableVertexAttribute(int32_t index)
         return;
     m_EnabledAttributes &= ~bit;
     m_Attributes[index] = VertexAttributeRecord{};
+    ++m_AttributeEpoch;
     gl.glDisableVertexAttribArray(static_cast<GLuint>(index));
 }
 

@@ -105,7 +105,11 @@ public:
     bool SetCurrentContext(GlPlatformContext context);
     GlPlatformContext GetCurrentContext() const { return m_CurrentContext; }
     bool IsCaching() const { return m_Caching; }
-    void SetCaching(bool on) { m_Caching = on; }
+    void SetCaching(bool on)
+    {
+        m_Caching = on;
+        ++m_AttributeEpoch;
+    }
     const GlTranslation& Translation() const { return *m_CurrentTranslation; }
     GlTranslation& MutableTranslation() { return *m_CurrentTranslation; }
     bool HasExtension(const char* name) const;
@@ -190,6 +194,11 @@ public:
     // DisableVertexAttribute for every index from first to end (exclusive) whose bit in keep is
     // clear; with the cache on, only those enabled are visited.
     void DisableVertexAttributesExcept(uint32_t keep, int32_t first, int32_t end);
+    // Moves on whenever GL's vertex attribute state may differ from what it was: an attribute
+    // pointed, enabled, disabled or forgotten (its buffer deleted), another vertex array bound,
+    // the state reset or the cache switched. A caller that set the attributes and later reads the
+    // same value knows every one of those calls would be answered from the cache.
+    uint64_t GetAttributeEpoch() const { return m_AttributeEpoch; }
 
     // Draws (topology: index into kGlPrimitive; 16-bit indices).
     void DrawArrays(int32_t topology, int32_t first, int32_t count, int32_t instances);
@@ -327,6 +336,7 @@ private:
     VertexAttributeRecord m_Attributes[kGlMaxVertexAttribs] = {};
     GlContextObject m_DefaultVertexArray;
     uint32_t m_EnabledAttributes = 0;
+    uint64_t m_AttributeEpoch = 1;
     int32_t m_CullMode = 0;
     int32_t m_PatchVertices = 0;
     const GlStencilRecord* m_StencilState = nullptr;

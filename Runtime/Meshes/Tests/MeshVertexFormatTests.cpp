@@ -126,6 +126,35 @@ TEST_F(MeshVertexFormatTest, ANewDeviceGetsDeclarationsOfItsOwn)
     EXPECT_EQ(again, device.GetVertexDeclaration(format->BuildDeclarationLayout(kV | kC, nullptr, false)));
 }
 
+TEST_F(MeshVertexFormatTest, ARepeatedRequestGetsTheAnswerOfItsOwnKeyAndDevice)
+{
+    // Draws ask one format the same again and again; each request in turn, each asked twice, must
+    // still get its own declaration, and the same request on a new device that device's.
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(PackedLayout(kV | kN | kUV0));
+    MeshVertexFormat* colours = GetMeshVertexFormatManager().GetMeshVertexFormat(PackedLayout(kC));
+    struct Request
+    {
+        uint32_t wanted;
+        MeshVertexFormat* second;
+        bool floatDefaults;
+    };
+    const Request requests[] = {{kV | kN, nullptr, false}, {kV | kN, nullptr, true}, {kV | kN, colours, false},
+                                {kV | kUV0, nullptr, false}, {kV | kN, nullptr, false}};
+    for (const Request& r : requests)
+    {
+        SCOPED_TRACE(testing::Message() << r.wanted << (r.second != nullptr ? " with colours" : "") << r.floatDefaults);
+        VertexDeclaration* expected =
+            device.GetVertexDeclaration(format->BuildDeclarationLayout(r.wanted, r.second, r.floatDefaults));
+        EXPECT_EQ(format->GetVertexDeclaration(r.wanted, r.second, r.floatDefaults), expected);
+        EXPECT_EQ(format->GetVertexDeclaration(r.wanted, r.second, r.floatDefaults), expected);
+    }
+    SpyGfxDevice second;
+    SetGfxDevice(&second);
+    EXPECT_EQ(format->GetVertexDeclaration(kV | kN, nullptr, false),
+              second.GetVertexDeclaration(format->BuildDeclarationLayout(kV | kN, nullptr, false)));
+    SetGfxDevice(&device);
+}
+
 TEST_F(MeshVertexFormatTest, DefaultStreamsMatchTheDeclarationNumbering)
 {
     VertexStreamSource streams[kMaxDrawVertexStreams] = {};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <GLES3/gl31.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -384,12 +385,78 @@ TEST_F(GlesDraw, AttributesPastTheDevicesMaximumWarnAndStayUnbound)
     GLint enabled = 0;
     glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
     EXPECT_EQ(enabled, GL_FALSE);
-    // Setting the same attributes again issues no GL call.
+    // The same attributes set again warn again (a warning draw is never reused).
+    d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
+    EXPECT_EQ(log.Console(), std::string("OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n"
+                                 "OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n"));
+    // With more attributes offered the colour is bound, and setting the same again issues no GL call.
     GetGraphicsCaps().gles.maxVertexAttribs = 15;
     d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_TRUE);
     GlCallLog::Reset();
     d.SetVertexAttributes(m_Program->GetChannelMask(), *Declaration(), &stream, 0, 1, 0);
     EXPECT_EQ(GlCallLog::Total(), 0) << (GlCallLog::Order().empty() ? "" : GlCallLog::Order().front());
+}
+
+TEST_F(GlesDraw, ARepeatedDrawPointsNoAttributeAgainUntilSomethingMayHaveMovedThem)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GfxBuffer* triangle = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
+    GfxBuffer* other = Buffer(kTwoTriangles, sizeof(kTwoTriangles), kGfxBufferTargetVertex);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const auto attributeCalls = [] {
+        return GlCallLog::Of("glVertexAttribPointer") + GlCallLog::Of("glEnableVertexAttribArray");
+    };
+    // The centre of the triangle drawn from its buffer (pointed anew when asked).
+    const auto drawCentre = [&](GfxBuffer* vertices, int32_t colourStream) {
+        const VertexStreamSource streams[2] = {{vertices, sizeof(Vertex)}, {vertices, sizeof(Vertex)}};
+        Clear();
+        d.DrawBuffers(nullptr, streams, colourStream + 1, &range, 1, Declaration(static_cast<uint8_t>(colourStream)));
+        const std::vector<uint8_t> pixels = ReadBack();
+        return std::vector<uint8_t>(PixelAt(pixels, 16, 12), PixelAt(pixels, 16, 12) + 4);
+    };
+    const std::vector<uint8_t> centre = drawCentre(triangle, 0);
+    ASSERT_NE(centre, std::vector<uint8_t>(4, 0));
+    GlCallLog::Reset();
+    EXPECT_EQ(drawCentre(triangle, 0), centre);
+    EXPECT_EQ(attributeCalls(), 0);
+    EXPECT_EQ(DrawCalls(), 1);
+
+    // Whatever may have moved GL's attributes in between makes the next draw point them again.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"a draw of another buffer", [&] { drawCentre(other, 0); }},
+        {"a draw of another declaration", [&] { drawCentre(triangle, 1); }},
+        {"a procedural draw", [&] { d.DrawNullGeometry(kPrimitiveTriangles, 3, 1); }},
+        {"an attribute disabled through the GL layer", [&] { d.GetApi().DisableVertexAttribute(0); }},
+        {"the device's state reset (the program and target set again after it)",
+         [&] {
+             d.InvalidateState();
+             DrawToWholeBackBuffer(d);
+             BindProgram(d, m_Program);
+         }},
+        {"the buffer deleted and made again (GL may give it the same name)",
+         [&] {
+             d.DeleteBuffer(triangle);
+             m_Buffers.erase(std::find(m_Buffers.begin(), m_Buffers.end(), triangle));
+             triangle = Buffer(kTriangle, sizeof(kTriangle), kGfxBufferTargetVertex);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        drawCentre(triangle, 0);
+        c.between();
+        GlCallLog::Reset();
+        EXPECT_EQ(drawCentre(triangle, 0), centre);
+        EXPECT_GT(attributeCalls(), 0);
+    }
 }
 
 TEST_F(GlesDraw, ProgramsThatCannotDrawSkipTheDraw)
