@@ -551,7 +551,37 @@ void WriteVertices(void* userData)
                                           {vd, kVertexChannelTexCoord0 + 1, g.firstVertex},
                                           {vd, kVertexChannelTexCoord0 + 2, g.firstVertex},
                                           {vd, kVertexChannelTexCoord0 + 3, g.firstVertex}};
-            for (uint32_t v = 0; v < g.vertexCount; ++v)
+            // The common layout (float positions, byte colours or none, float texture coordinates or
+            // none, no extra channels) has a loop of its own: the same values, without the per-channel
+            // format checks.
+            const bool common = flags == 0 && positions.Present() && positions.format == kChannelFormatFloat &&
+                                positions.dimension >= 3 &&
+                                (!colors.Present() || (colors.format == kChannelFormatUNorm8 && colors.dimension == 4)) &&
+                                (!uvs[0].Present() || (uvs[0].format == kChannelFormatFloat && uvs[0].dimension >= 2));
+            for (uint32_t v = 0; common && v < g.vertexCount; ++v)
+            {
+                Vector3f p;
+                std::memcpy(&p, positions.data + static_cast<size_t>(v) * positions.stride, 12);
+                const Vector3f position = g.matrix->MultiplyPoint3(p);
+                std::memcpy(out, &position, 12);
+                ColorRGBAf c(1, 1, 1, 1);
+                if (colors.Present())
+                {
+                    const uint8_t* at = colors.data + static_cast<size_t>(v) * colors.stride;
+                    c = ColorRGBAf(at[0] / 255.0f, at[1] / 255.0f, at[2] / 255.0f, at[3] / 255.0f);
+                    if (w.linear)
+                        c = ToLinear(c);
+                }
+                const uint8_t rgba[4] = {ToByte(c.r * g.color.r), ToByte(c.g * g.color.g), ToByte(c.b * g.color.b),
+                                         ToByte(c.a * g.color.a)};
+                std::memcpy(out + 12, rgba, 4);
+                if (uvs[0].Present())
+                    std::memcpy(out + 16, uvs[0].data + static_cast<size_t>(v) * uvs[0].stride, 8);
+                else
+                    std::memset(out + 16, 0, 8);
+                out += 24;
+            }
+            for (uint32_t v = 0; !common && v < g.vertexCount; ++v)
             {
                 float tmp[4];
                 positions.Read(v, tmp, 3);
