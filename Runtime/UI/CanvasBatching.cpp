@@ -824,9 +824,6 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
     if (write->elements.size() < static_cast<size_t>(produced))
         write->elements.resize(static_cast<size_t>(produced));
     data.pendingWrite = write;
-    ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
-    ScheduleJobDepends(write->sortFence, &SortElements, write, write->prepareFence);
-    ScheduleJobDepends(data.fence, &BuildBatchList, write, write->sortFence);
     if (device && data.vertexBuffer != nullptr && data.indexBuffer != nullptr)
     {
         GfxDevice& gfx = GetGfxDevice();
@@ -845,6 +842,11 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
             write->indices = nullptr;
         }
     }
-    ScheduleJobDepends(write->writeFence, &WriteVertices, write, data.fence);
+    // The whole chain goes to the workers in one kick (one wake-up) when the dispatcher ends.
+    JobBatchDispatcher dispatcher(kJobModeQueue, -1);
+    dispatcher.ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
+    dispatcher.ScheduleJob(write->sortFence, &SortElements, write, write->prepareFence);
+    dispatcher.ScheduleJob(data.fence, &BuildBatchList, write, write->sortFence);
+    dispatcher.ScheduleJob(write->writeFence, &WriteVertices, write, data.fence);
 }
 }  // namespace UI
