@@ -46,6 +46,13 @@ struct CanvasGeometryInstruction
     uint8_t valid;
 };
 
+// An element's place in the draw order: by depth, then material, then main texture, then the
+// element's own order.
+struct SortKey
+{
+    int32_t depth, materialID, textureID, element;
+};
+
 struct PreparedRange
 {
     int32_t firstRecord = 0, recordCount = 0, firstElement = 0, kept = 0, vertices = 0, indices = 0;
@@ -69,6 +76,7 @@ struct CanvasBatchWrite
     std::vector<CanvasRenderElement> elements;
     size_t elementCount = 0;
     std::vector<PreparedRange> ranges;
+    std::vector<SortKey> keys;
     std::vector<int32_t> sorted;                 // element indexes in draw order
     std::vector<CanvasGeometryInstruction> instructions;
     int32_t totalVertices = 0, totalIndices = 0;
@@ -84,6 +92,7 @@ struct CanvasBatchWrite
         data = nullptr;
         ranges.clear();
         elementCount = 0;
+        keys.clear();
         sorted.clear();
         instructions.clear();
         totalVertices = totalIndices = 0;
@@ -294,7 +303,9 @@ void SortElements(void* userData)
                 std::max(span.y1, cells.y1)};
     }
     SortGrid grid(span.x0, span.x1, span.y0, span.y1);
-    std::vector<int32_t> depths(count, 0);
+    // The draw order's keys, gathered while the depths are given so that the sort compares them
+    // without reaching into the elements and their records.
+    w.keys.resize(count);
     int32_t base = 0;
     int32_t greatest = -1;   // greatest depth given so far (relative to base for flat runs)
     bool inRun = false;
@@ -344,30 +355,35 @@ void SortElements(void* userData)
                 for (int64_t y = y0; y <= y1; ++y)
                     grid.Add(x, y, entry);
             greatest = std::max(greatest, depth);
-            depths[i] = depth + base;
+            w.keys[i].depth = depth + base;
         }
         else
         {
             // Not flat, or a nested canvas: above everything so far, each in a depth of its own.
             runDepth = inRun ? runDepth + 1 : base + greatest + 1;
             inRun = true;
-            depths[i] = runDepth;
+            w.keys[i].depth = runDepth;
         }
     }
+    for (size_t i = 0; i < count; ++i)
+    {
+        SortKey& key = w.keys[i];
+        key.materialID = w.elements[i].materialID;
+        key.textureID = w.elements[i].r->mainTextureID;
+        key.element = static_cast<int32_t>(i);
+    }
+    std::sort(w.keys.begin(), w.keys.end(), [](const SortKey& a, const SortKey& c) {
+        if (a.depth != c.depth)
+            return a.depth < c.depth;
+        if (a.materialID != c.materialID)
+            return a.materialID < c.materialID;
+        if (a.textureID != c.textureID)
+            return a.textureID < c.textureID;
+        return a.element < c.element;
+    });
     w.sorted.resize(count);
     for (size_t i = 0; i < count; ++i)
-        w.sorted[i] = static_cast<int32_t>(i);
-    std::sort(w.sorted.begin(), w.sorted.end(), [&](int32_t a, int32_t c) {
-        const CanvasRenderElement& ea = w.elements[a];
-        const CanvasRenderElement& ec = w.elements[c];
-        if (depths[a] != depths[c])
-            return depths[a] < depths[c];
-        if (ea.materialID != ec.materialID)
-            return ea.materialID < ec.materialID;
-        if (ea.r->mainTextureID != ec.r->mainTextureID)
-            return ea.r->mainTextureID < ec.r->mainTextureID;
-        return a < c;
-    });
+        w.sorted[i] = w.keys[i].element;
 }
 
 ColorRGBAf ToLinear(const ColorRGBAf& c) { return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a); }
