@@ -514,6 +514,7 @@ struct ChannelReader
     int32_t dimension = 0;
     uint8_t format = 0;
 
+    ChannelReader() = default;
     ChannelReader(const VertexData& vertices, int32_t channel, uint32_t firstVertex)
     {
         const ChannelInfo& info = vertices.GetChannel(channel);
@@ -560,13 +561,17 @@ void WriteVertices(void* userData)
         {
             const VertexData& vd = g.meshData->m_VertexData;
             const ChannelReader positions(vd, kVertexChannelPosition, g.firstVertex);
-            const ChannelReader normals(vd, kVertexChannelNormal, g.firstVertex);
+            // Only the channels the layout writes are looked up.
+            const auto reader = [&](int32_t channel, bool wanted) {
+                return wanted ? ChannelReader(vd, channel, g.firstVertex) : ChannelReader();
+            };
+            const ChannelReader normals = reader(kVertexChannelNormal, (flags & 8) != 0);
             const ChannelReader colors(vd, kVertexChannelColor, g.firstVertex);
-            const ChannelReader tangents(vd, kVertexChannelTangent, g.firstVertex);
+            const ChannelReader tangents = reader(kVertexChannelTangent, (flags & 16) != 0);
             const ChannelReader uvs[4] = {{vd, kVertexChannelTexCoord0, g.firstVertex},
-                                          {vd, kVertexChannelTexCoord0 + 1, g.firstVertex},
-                                          {vd, kVertexChannelTexCoord0 + 2, g.firstVertex},
-                                          {vd, kVertexChannelTexCoord0 + 3, g.firstVertex}};
+                                          reader(kVertexChannelTexCoord0 + 1, (flags & 1) != 0),
+                                          reader(kVertexChannelTexCoord0 + 2, (flags & 2) != 0),
+                                          reader(kVertexChannelTexCoord0 + 3, (flags & 4) != 0)};
             // The common layout (float positions, byte colours or none, float texture coordinates or
             // none, no extra channels) has a loop of its own: the same values, without the per-channel
             // format checks.
