@@ -24,32 +24,33 @@ namespace
 constexpr int32_t kMinRecordsPerJob = 1024;
 constexpr uint32_t kMaxItemVertices = 65536;
 
+// One element the build draws: a record (with its transform, rects, colour and textures, read
+// where the record lies) and the one of its sub-meshes it draws, with that sub-mesh's material.
+// Kept small, since the preparation writes one per element and the sort and the merge read them.
 struct CanvasRenderElement
 {
+    const CanvasInstruction* r;
+    const SubMesh* subMesh;   // kNoSubMesh for a record that uses none
     int32_t materialID;
-    int32_t mainTextureID;
-    int32_t alphaTextureID;
-    float texelInfo[4];
-    SharedMeshData* meshData;
-    SubMesh subMesh;
-    int32_t elementIndex;
-    Matrix4x4f matrix;
-    Vector4f rectVectors[2];
-    MinMaxAABB rootBounds;
-    ColorRGBAf color;
-    float groupAlpha;
-    Rectf clipRect;
-    uint8_t textureSampleAdd, rectClipping, nestedCanvas, flat, cull, visible;
 };
+
+const SubMesh kNoSubMesh;
 
 struct CanvasGeometryInstruction
 {
     const SharedMeshData* meshData;
     uint32_t firstVertex, vertexCount, firstIndexByte, indexCount;
-    Matrix4x4f matrix;
+    const Matrix4x4f* matrix;   // the record's
     ColorRGBAf color;
     int32_t baseVertex;
     uint8_t valid;
+};
+
+// An element's place in the draw order: by depth, then material, then main texture, then the
+// element's own order.
+struct SortKey
+{
+    int32_t depth, materialID, textureID, element;
 };
 
 struct PreparedRange
@@ -70,9 +71,12 @@ struct CanvasBatchWrite
     uint8_t tintAlpha = 255;
     uint32_t whiteTexture = 0;   // bound for elements without a texture, read on the main thread
     int32_t stride = 24;
-    std::vector<CanvasRenderElement> elements;   // as many per record as it produces, ranges write their own part
+    // As many per record as it produces: each range writes its own part, then the kept elements
+    // are moved together at the front (the first `elementCount`).
+    std::vector<CanvasRenderElement> elements;
+    size_t elementCount = 0;
     std::vector<PreparedRange> ranges;
-    std::vector<CanvasRenderElement> packed;
+    std::vector<SortKey> keys;
     std::vector<int32_t> sorted;                 // element indexes in draw order
     std::vector<CanvasGeometryInstruction> instructions;
     int32_t totalVertices = 0, totalIndices = 0;
@@ -87,7 +91,8 @@ struct CanvasBatchWrite
         params = CanvasBuildParams();
         data = nullptr;
         ranges.clear();
-        packed.clear();
+        elementCount = 0;
+        keys.clear();
         sorted.clear();
         instructions.clear();
         totalVertices = totalIndices = 0;
@@ -98,24 +103,24 @@ struct CanvasBatchWrite
 
 namespace
 {
-bool RectIsEmpty(const CanvasRenderElement& e) { return !(e.rectVectors[0].x < e.rectVectors[1].x && e.rectVectors[0].y < e.rectVectors[1].y); }
+bool RectIsEmpty(const CanvasInstruction& r) { return !(r.rectVectors[0].x < r.rectVectors[1].x && r.rectVectors[0].y < r.rectVectors[1].y); }
 
 bool SameClip(const CanvasRenderElement& a, const CanvasRenderElement& b)
 {
-    if (a.rectClipping != b.rectClipping)
+    if (a.r->rectClipping != b.r->rectClipping)
         return false;
-    if (a.rectClipping == 0)
+    if (a.r->rectClipping == 0)
         return true;
-    return std::fabs(a.clipRect.x - b.clipRect.x) <= 1e-6f && std::fabs(a.clipRect.y - b.clipRect.y) <= 1e-6f &&
-           std::fabs(a.clipRect.width - b.clipRect.width) <= 1e-6f &&
-           std::fabs(a.clipRect.height - b.clipRect.height) <= 1e-6f;
+    return std::fabs(a.r->clipRect.x - b.r->clipRect.x) <= 1e-6f && std::fabs(a.r->clipRect.y - b.r->clipRect.y) <= 1e-6f &&
+           std::fabs(a.r->clipRect.width - b.r->clipRect.width) <= 1e-6f &&
+           std::fabs(a.r->clipRect.height - b.r->clipRect.height) <= 1e-6f;
 }
 
 // Whether `later` can join a draw whose state `earlier` set (the alpha texture is not compared).
 bool CanShareBatch(const CanvasRenderElement& earlier, const CanvasRenderElement& later)
 {
-    return later.flat != 0 && later.nestedCanvas == 0 && earlier.materialID == later.materialID &&
-           earlier.mainTextureID == later.mainTextureID && earlier.textureSampleAdd == later.textureSampleAdd &&
+    return later.r->flat != 0 && later.r->nestedCanvas == 0 && earlier.materialID == later.materialID &&
+           earlier.r->mainTextureID == later.r->mainTextureID && earlier.r->textureSampleAdd == later.r->textureSampleAdd &&
            SameClip(earlier, later);
 }
 
@@ -143,46 +148,28 @@ void PrepareRange(void* userData, uint32_t index)
         const int32_t produced = std::max(1, record.usedCount);
         for (int32_t s = 0; s < produced; ++s)
         {
-            CanvasRenderElement& e = out[kept];
             const bool used = s < record.usedCount;
-            e.materialID = used ? record.materials[s] : 0;
-            e.mainTextureID = record.mainTextureID;
-            e.alphaTextureID = record.alphaTextureID;
-            std::memcpy(e.texelInfo, record.texelInfo, sizeof(e.texelInfo));
-            e.meshData = record.meshData;
-            e.subMesh = used ? record.subMeshes[s] : SubMesh();
-            e.elementIndex = r;
-            e.matrix = record.matrix;
-            e.rectVectors[0] = record.rectVectors[0];
-            e.rectVectors[1] = record.rectVectors[1];
-            e.rootBounds = record.rootBounds;
-            e.color = record.color;
-            e.groupAlpha = record.groupAlpha;
-            e.clipRect = record.clipRect;
-            e.textureSampleAdd = record.textureSampleAdd;
-            e.rectClipping = record.rectClipping;
-            e.nestedCanvas = record.nestedCanvas;
-            e.flat = record.flat;
-            e.cull = record.cull;
-            bool visible = e.nestedCanvas != 0;
+            const SubMesh& subMesh = used ? record.subMeshes[s] : kNoSubMesh;
+            const int32_t materialID = used ? record.materials[s] : 0;
+            bool visible = record.nestedCanvas != 0;
             if (!visible)
-                visible = !(w.params.screenSpace && RectIsEmpty(e)) && e.meshData != nullptr &&
-                          e.subMesh.vertexCount != 0 && e.subMesh.indexCount != 0 && e.cull == 0 &&
-                          e.color.a > 0.0f && e.groupAlpha > 0.0f && e.materialID != 0 &&
-                          materialExists(e.materialID);
-            e.visible = visible ? 1 : 0;
+                visible = !(w.params.screenSpace && RectIsEmpty(record)) && record.meshData != nullptr &&
+                          subMesh.vertexCount != 0 && subMesh.indexCount != 0 && record.cull == 0 &&
+                          record.color.a > 0.0f && record.groupAlpha > 0.0f && materialID != 0 &&
+                          materialExists(materialID);
             if (!visible)
             {
                 // The reference the build took for this element.
-                if (e.meshData != nullptr)
-                    e.meshData->Release();
+                if (record.meshData != nullptr)
+                    record.meshData->Release();
                 continue;
             }
-            if (e.nestedCanvas == 0)
+            out[kept] = {&record, &subMesh, materialID};
+            if (record.nestedCanvas == 0)
             {
-                range.vertices += static_cast<int32_t>(e.subMesh.vertexCount);
-                range.indices += static_cast<int32_t>(e.subMesh.indexCount);
-                range.bounds.Encapsulate(e.rootBounds);
+                range.vertices += static_cast<int32_t>(subMesh.vertexCount);
+                range.indices += static_cast<int32_t>(subMesh.indexCount);
+                range.bounds.Encapsulate(record.rootBounds);
             }
             ++kept;
         }
@@ -195,19 +182,18 @@ void CombineRanges(void* userData)
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
     size_t total = 0;
     for (const PreparedRange& range : w.ranges)
-        total += static_cast<size_t>(range.kept);
-    w.packed.reserve(total);
-    for (const PreparedRange& range : w.ranges)
     {
-        const CanvasRenderElement* first = w.elements.data() + range.firstElement;
-        w.packed.insert(w.packed.end(), first, first + range.kept);
+        // Ranges lie in order, so a range's kept elements only ever move down.
+        if (static_cast<size_t>(range.firstElement) != total)
+            std::memmove(w.elements.data() + total, w.elements.data() + range.firstElement,
+                         sizeof(CanvasRenderElement) * static_cast<size_t>(range.kept));
+        total += static_cast<size_t>(range.kept);
         w.totalVertices += range.vertices;
         w.totalIndices += range.indices;
         if (range.vertices > 0)
             w.bounds.Encapsulate(range.bounds);
     }
-    for (size_t i = 0; i < w.packed.size(); ++i)
-        w.packed[i].elementIndex = static_cast<int32_t>(i);
+    w.elementCount = total;
 }
 
 struct GridEntry
@@ -223,8 +209,8 @@ struct CellSpan
 };
 CellSpan CellsOf(const CanvasRenderElement& e, float b)
 {
-    return {static_cast<int64_t>(std::floor(e.rectVectors[0].x / b)), static_cast<int64_t>(std::ceil(e.rectVectors[1].x / b)) - 1,
-            static_cast<int64_t>(std::floor(e.rectVectors[0].y / b)), static_cast<int64_t>(std::ceil(e.rectVectors[1].y / b)) - 1};
+    return {static_cast<int64_t>(std::floor(e.r->rectVectors[0].x / b)), static_cast<int64_t>(std::ceil(e.r->rectVectors[1].x / b)) - 1,
+            static_cast<int64_t>(std::floor(e.r->rectVectors[0].y / b)), static_cast<int64_t>(std::ceil(e.r->rectVectors[1].y / b)) - 1};
 }
 
 // The bucket grid of the depth sort: the entries of each cell in insertion order. Cells live in
@@ -289,7 +275,7 @@ private:
 void SortElements(void* userData)
 {
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
-    const size_t count = w.packed.size();
+    const size_t count = w.elementCount;
     int32_t bucket = w.params.bucketSizeInPixels;
     if (count > 0 && w.bounds.IsValid())
     {
@@ -305,9 +291,10 @@ void SortElements(void* userData)
     // The span of cells the flat elements cover.
     CellSpan span = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
                      std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
-    for (const CanvasRenderElement& e : w.packed)
+    for (size_t i = 0; i < count; ++i)
     {
-        if (e.flat == 0 || e.nestedCanvas != 0)
+        const CanvasRenderElement& e = w.elements[i];
+        if (e.r->flat == 0 || e.r->nestedCanvas != 0)
             continue;
         const CellSpan cells = CellsOf(e, b);
         if (cells.x1 < cells.x0 || cells.y1 < cells.y0)
@@ -316,15 +303,17 @@ void SortElements(void* userData)
                 std::max(span.y1, cells.y1)};
     }
     SortGrid grid(span.x0, span.x1, span.y0, span.y1);
-    std::vector<int32_t> depths(count, 0);
+    // The draw order's keys, gathered while the depths are given so that the sort compares them
+    // without reaching into the elements and their records.
+    w.keys.resize(count);
     int32_t base = 0;
     int32_t greatest = -1;   // greatest depth given so far (relative to base for flat runs)
     bool inRun = false;
     int32_t runDepth = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const CanvasRenderElement& e = w.packed[i];
-        if (e.flat != 0 && e.nestedCanvas == 0)
+        const CanvasRenderElement& e = w.elements[i];
+        if (e.r->flat != 0 && e.r->nestedCanvas == 0)
         {
             if (inRun)
             {
@@ -333,8 +322,8 @@ void SortElements(void* userData)
                 greatest = -1;
                 inRun = false;
             }
-            const float xmin = e.rectVectors[0].x, ymin = e.rectVectors[0].y;
-            const float xmax = e.rectVectors[1].x, ymax = e.rectVectors[1].y;
+            const float xmin = e.r->rectVectors[0].x, ymin = e.r->rectVectors[0].y;
+            const float xmax = e.r->rectVectors[1].x, ymax = e.r->rectVectors[1].y;
             const CellSpan cells = CellsOf(e, b);
             const int64_t x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
             int32_t depth = 0;
@@ -355,7 +344,7 @@ void SortElements(void* userData)
                             d = g.depth;
                             shares = true;
                         }
-                        if (g.depth == d && !CanShareBatch(w.packed[g.element], e))
+                        if (g.depth == d && !CanShareBatch(w.elements[g.element], e))
                             shares = false;
                     }
                     if (d >= 0)
@@ -366,30 +355,35 @@ void SortElements(void* userData)
                 for (int64_t y = y0; y <= y1; ++y)
                     grid.Add(x, y, entry);
             greatest = std::max(greatest, depth);
-            depths[i] = depth + base;
+            w.keys[i].depth = depth + base;
         }
         else
         {
             // Not flat, or a nested canvas: above everything so far, each in a depth of its own.
             runDepth = inRun ? runDepth + 1 : base + greatest + 1;
             inRun = true;
-            depths[i] = runDepth;
+            w.keys[i].depth = runDepth;
         }
     }
+    for (size_t i = 0; i < count; ++i)
+    {
+        SortKey& key = w.keys[i];
+        key.materialID = w.elements[i].materialID;
+        key.textureID = w.elements[i].r->mainTextureID;
+        key.element = static_cast<int32_t>(i);
+    }
+    std::sort(w.keys.begin(), w.keys.end(), [](const SortKey& a, const SortKey& c) {
+        if (a.depth != c.depth)
+            return a.depth < c.depth;
+        if (a.materialID != c.materialID)
+            return a.materialID < c.materialID;
+        if (a.textureID != c.textureID)
+            return a.textureID < c.textureID;
+        return a.element < c.element;
+    });
     w.sorted.resize(count);
     for (size_t i = 0; i < count; ++i)
-        w.sorted[i] = static_cast<int32_t>(i);
-    std::sort(w.sorted.begin(), w.sorted.end(), [&](int32_t a, int32_t c) {
-        const CanvasRenderElement& ea = w.packed[a];
-        const CanvasRenderElement& ec = w.packed[c];
-        if (depths[a] != depths[c])
-            return depths[a] < depths[c];
-        if (ea.materialID != ec.materialID)
-            return ea.materialID < ec.materialID;
-        if (ea.mainTextureID != ec.mainTextureID)
-            return ea.mainTextureID < ec.mainTextureID;
-        return a < c;
-    });
+        w.sorted[i] = w.keys[i].element;
 }
 
 ColorRGBAf ToLinear(const ColorRGBAf& c) { return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a); }
@@ -413,14 +407,14 @@ void FillSheet(ShaderPropertySheet& sheet, const CanvasRenderElement& e, uint32_
 {
     const CanvasShaderProperties& p = GetCanvasShaderProperties();
     // An element without a texture shows its colour, as over the UI shaders' "white" default.
-    sheet.SetTextureBinding(p.mainTex, e.mainTextureID != 0 ? static_cast<uint32_t>(e.mainTextureID) : whiteTexture, 2);
-    sheet.SetVector(p.mainTexTexelSize, Vector4f(e.texelInfo));
-    sheet.SetTextureBinding(p.alphaTex, static_cast<uint32_t>(e.alphaTextureID), 2);
-    sheet.SetVector(p.textureSampleAdd, e.textureSampleAdd != 0 ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
-    sheet.SetFloat(p.useClipRect, e.rectClipping != 0 ? 1.0f : 0.0f);
+    sheet.SetTextureBinding(p.mainTex, e.r->mainTextureID != 0 ? static_cast<uint32_t>(e.r->mainTextureID) : whiteTexture, 2);
+    sheet.SetVector(p.mainTexTexelSize, Vector4f(e.r->texelInfo));
+    sheet.SetTextureBinding(p.alphaTex, static_cast<uint32_t>(e.r->alphaTextureID), 2);
+    sheet.SetVector(p.textureSampleAdd, e.r->textureSampleAdd != 0 ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
+    sheet.SetFloat(p.useClipRect, e.r->rectClipping != 0 ? 1.0f : 0.0f);
     constexpr float inf = std::numeric_limits<float>::infinity();
-    sheet.SetVector(p.clipRect, e.rectClipping != 0 ? Vector4f(e.clipRect.x, e.clipRect.y, e.clipRect.x + e.clipRect.width,
-                                                               e.clipRect.y + e.clipRect.height)
+    sheet.SetVector(p.clipRect, e.r->rectClipping != 0 ? Vector4f(e.r->clipRect.x, e.r->clipRect.y, e.r->clipRect.x + e.r->clipRect.width,
+                                                               e.r->clipRect.y + e.r->clipRect.height)
                                                     : Vector4f(-inf, -inf, inf, inf));
 }
 
@@ -436,10 +430,10 @@ void BuildBatchList(void* userData)
     size_t i = 0;
     while (i < count)
     {
-        const CanvasRenderElement& first = w.packed[w.sorted[i]];
+        const CanvasRenderElement& first = w.elements[w.sorted[i]];
         CanvasBatch batch;
         batch.firstDrawItem = data.drawItemCount;
-        if (first.nestedCanvas != 0)
+        if (first.r->nestedCanvas != 0)
         {
             batch.nestedCanvas = 1;
             data.batches.push_back(batch);
@@ -450,8 +444,8 @@ void BuildBatchList(void* userData)
         batch.materialID = first.materialID;
         while (i < count)
         {
-            const CanvasRenderElement& head = w.packed[w.sorted[i]];
-            if (head.nestedCanvas != 0 || head.materialID != batch.materialID)
+            const CanvasRenderElement& head = w.elements[w.sorted[i]];
+            if (head.r->nestedCanvas != 0 || head.materialID != batch.materialID)
                 break;
             // A new draw item from this element on.
             const int32_t itemIndex = data.drawItemCount++;
@@ -466,36 +460,36 @@ void BuildBatchList(void* userData)
             uint32_t itemVertices = 0, itemIndices = 0;
             while (i < count)
             {
-                const CanvasRenderElement& e = w.packed[w.sorted[i]];
-                if (e.nestedCanvas != 0 || e.materialID != batch.materialID)
+                const CanvasRenderElement& e = w.elements[w.sorted[i]];
+                if (e.r->nestedCanvas != 0 || e.materialID != batch.materialID)
                     break;
-                const bool agrees = e.rectClipping == head.rectClipping && e.mainTextureID == head.mainTextureID &&
-                                    e.textureSampleAdd == head.textureSampleAdd && SameClip(head, e);
+                const bool agrees = e.r->rectClipping == head.r->rectClipping && e.r->mainTextureID == head.r->mainTextureID &&
+                                    e.r->textureSampleAdd == head.r->textureSampleAdd && SameClip(head, e);
                 // An item addresses at most 65535 vertices; an element alone of that size still
                 // gets an item of its own (its indices reach past 16 bits relative to no base).
-                if (!agrees || (itemVertices > 0 && itemVertices + e.subMesh.vertexCount >= kMaxItemVertices))
+                if (!agrees || (itemVertices > 0 && itemVertices + e.subMesh->vertexCount >= kMaxItemVertices))
                     break;
                 CanvasGeometryInstruction& g = w.instructions[i];
-                g.meshData = e.meshData;
-                g.firstVertex = e.subMesh.firstVertex;
-                g.vertexCount = e.subMesh.vertexCount;
-                g.firstIndexByte = e.subMesh.firstByte;
-                g.indexCount = e.subMesh.indexCount;
-                g.matrix = e.matrix;
+                g.meshData = e.r->meshData;
+                g.firstVertex = e.subMesh->firstVertex;
+                g.vertexCount = e.subMesh->vertexCount;
+                g.firstIndexByte = e.subMesh->firstByte;
+                g.indexCount = e.subMesh->indexCount;
+                g.matrix = &e.r->matrix;
                 g.baseVertex = range.baseVertex;
                 g.valid = 1;
-                ColorRGBAf t = tint, c = e.color;
+                ColorRGBAf t = tint, c = e.r->color;
                 if (w.linear)
                 {
                     t = ToLinear(t);
                     c = ToLinear(c);
                 }
-                g.color = ColorRGBAf(t.r * c.r, t.g * c.g, t.b * c.b, t.a * c.a * e.groupAlpha);
-                itemVertices += e.subMesh.vertexCount;
-                itemIndices += e.subMesh.indexCount;
-                vertexTotal += static_cast<int32_t>(e.subMesh.vertexCount);
-                indexTotal += static_cast<int32_t>(e.subMesh.indexCount);
-                bounds.Encapsulate(e.rootBounds);
+                g.color = ColorRGBAf(t.r * c.r, t.g * c.g, t.b * c.b, t.a * c.a * e.r->groupAlpha);
+                itemVertices += e.subMesh->vertexCount;
+                itemIndices += e.subMesh->indexCount;
+                vertexTotal += static_cast<int32_t>(e.subMesh->vertexCount);
+                indexTotal += static_cast<int32_t>(e.subMesh->indexCount);
+                bounds.Encapsulate(e.r->rootBounds);
                 ++i;
                 if (itemVertices >= kMaxItemVertices)
                     break;
@@ -520,6 +514,7 @@ struct ChannelReader
     int32_t dimension = 0;
     uint8_t format = 0;
 
+    ChannelReader() = default;
     ChannelReader(const VertexData& vertices, int32_t channel, uint32_t firstVertex)
     {
         const ChannelInfo& info = vertices.GetChannel(channel);
@@ -566,18 +561,52 @@ void WriteVertices(void* userData)
         {
             const VertexData& vd = g.meshData->m_VertexData;
             const ChannelReader positions(vd, kVertexChannelPosition, g.firstVertex);
-            const ChannelReader normals(vd, kVertexChannelNormal, g.firstVertex);
+            // Only the channels the layout writes are looked up.
+            const auto reader = [&](int32_t channel, bool wanted) {
+                return wanted ? ChannelReader(vd, channel, g.firstVertex) : ChannelReader();
+            };
+            const ChannelReader normals = reader(kVertexChannelNormal, (flags & 8) != 0);
             const ChannelReader colors(vd, kVertexChannelColor, g.firstVertex);
-            const ChannelReader tangents(vd, kVertexChannelTangent, g.firstVertex);
+            const ChannelReader tangents = reader(kVertexChannelTangent, (flags & 16) != 0);
             const ChannelReader uvs[4] = {{vd, kVertexChannelTexCoord0, g.firstVertex},
-                                          {vd, kVertexChannelTexCoord0 + 1, g.firstVertex},
-                                          {vd, kVertexChannelTexCoord0 + 2, g.firstVertex},
-                                          {vd, kVertexChannelTexCoord0 + 3, g.firstVertex}};
-            for (uint32_t v = 0; v < g.vertexCount; ++v)
+                                          reader(kVertexChannelTexCoord0 + 1, (flags & 1) != 0),
+                                          reader(kVertexChannelTexCoord0 + 2, (flags & 2) != 0),
+                                          reader(kVertexChannelTexCoord0 + 3, (flags & 4) != 0)};
+            // The common layout (float positions, byte colours or none, float texture coordinates or
+            // none, no extra channels) has a loop of its own: the same values, without the per-channel
+            // format checks.
+            const bool common = flags == 0 && positions.Present() && positions.format == kChannelFormatFloat &&
+                                positions.dimension >= 3 &&
+                                (!colors.Present() || (colors.format == kChannelFormatUNorm8 && colors.dimension == 4)) &&
+                                (!uvs[0].Present() || (uvs[0].format == kChannelFormatFloat && uvs[0].dimension >= 2));
+            for (uint32_t v = 0; common && v < g.vertexCount; ++v)
+            {
+                Vector3f p;
+                std::memcpy(&p, positions.data + static_cast<size_t>(v) * positions.stride, 12);
+                const Vector3f position = g.matrix->MultiplyPoint3(p);
+                std::memcpy(out, &position, 12);
+                ColorRGBAf c(1, 1, 1, 1);
+                if (colors.Present())
+                {
+                    const uint8_t* at = colors.data + static_cast<size_t>(v) * colors.stride;
+                    c = ColorRGBAf(at[0] / 255.0f, at[1] / 255.0f, at[2] / 255.0f, at[3] / 255.0f);
+                    if (w.linear)
+                        c = ToLinear(c);
+                }
+                const uint8_t rgba[4] = {ToByte(c.r * g.color.r), ToByte(c.g * g.color.g), ToByte(c.b * g.color.b),
+                                         ToByte(c.a * g.color.a)};
+                std::memcpy(out + 12, rgba, 4);
+                if (uvs[0].Present())
+                    std::memcpy(out + 16, uvs[0].data + static_cast<size_t>(v) * uvs[0].stride, 8);
+                else
+                    std::memset(out + 16, 0, 8);
+                out += 24;
+            }
+            for (uint32_t v = 0; !common && v < g.vertexCount; ++v)
             {
                 float tmp[4];
                 positions.Read(v, tmp, 3);
-                const Vector3f position = g.matrix.MultiplyPoint3(Vector3f(tmp[0], tmp[1], tmp[2]));
+                const Vector3f position = g.matrix->MultiplyPoint3(Vector3f(tmp[0], tmp[1], tmp[2]));
                 std::memcpy(out, &position, 12);
                 out += 12;
                 if (flags & 8)
@@ -588,7 +617,7 @@ void WriteVertices(void* userData)
                         normals.Read(v, tmp, 3);
                         normal = Vector3f(tmp[0], tmp[1], tmp[2]);
                     }
-                    normal = g.matrix.MultiplyVector3(normal);
+                    normal = g.matrix->MultiplyVector3(normal);
                     std::memcpy(out, &normal, 12);
                     out += 12;
                 }
@@ -617,7 +646,7 @@ void WriteVertices(void* userData)
                     float tangent[4] = {1, 0, 0, -1};
                     if (tangents.Present())
                         tangents.Read(v, tangent, 4);
-                    const Vector3f t = g.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
+                    const Vector3f t = g.matrix->MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
                     const float packed[4] = {t.x, t.y, t.z, tangent[3]};
                     std::memcpy(out, packed, 16);
                     out += 16;
@@ -638,7 +667,7 @@ void WriteVertices(void* userData)
         const_cast<SharedMeshData*>(g.meshData)->Release();
     }
     w.instructions.clear();
-    w.packed.clear();
+    w.elementCount = 0;
 }
 
 GfxBuffer* EnsureBuffer(GfxBuffer* buffer, uint32_t bytes, int32_t target)
@@ -816,9 +845,6 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
     if (write->elements.size() < static_cast<size_t>(produced))
         write->elements.resize(static_cast<size_t>(produced));
     data.pendingWrite = write;
-    ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
-    ScheduleJobDepends(write->sortFence, &SortElements, write, write->prepareFence);
-    ScheduleJobDepends(data.fence, &BuildBatchList, write, write->sortFence);
     if (device && data.vertexBuffer != nullptr && data.indexBuffer != nullptr)
     {
         GfxDevice& gfx = GetGfxDevice();
@@ -837,6 +863,11 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
             write->indices = nullptr;
         }
     }
-    ScheduleJobDepends(write->writeFence, &WriteVertices, write, data.fence);
+    // The whole chain goes to the workers in one kick (one wake-up) when the dispatcher ends.
+    JobBatchDispatcher dispatcher(kJobModeQueue, -1);
+    dispatcher.ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
+    dispatcher.ScheduleJob(write->sortFence, &SortElements, write, write->prepareFence);
+    dispatcher.ScheduleJob(data.fence, &BuildBatchList, write, write->sortFence);
+    dispatcher.ScheduleJob(write->writeFence, &WriteVertices, write, data.fence);
 }
 }  // namespace UI
