@@ -110,8 +110,9 @@ void BM_CanvasOneColourChanged(benchmark::State& state)
     int frame = 0;
     for (auto _ : state)
     {
-        scene.elements[static_cast<size_t>(frame++ % kElements)]->SetColor(
-            ColorRGBAf(1, 1, 1, (frame & 1) != 0 ? 0.5f : 1.0f));
+        const size_t changed = static_cast<size_t>(frame % kElements);
+        ++frame;
+        scene.elements[changed]->SetColor(ColorRGBAf(1, 1, 1, (frame & 1) != 0 ? 0.5f : 1.0f));
         scene.Frame();
     }
     state.counters["drawItems"] = scene.canvas->GetBatchData().drawItemCount;

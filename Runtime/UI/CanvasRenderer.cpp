@@ -56,12 +56,6 @@ Canvas* FindCanvasOf(const Component& component)
         return nullptr;
     return static_cast<Canvas*>(FindComponentInParents(*go, Canvas::GetClassTypeStatic()));
 }
-
-// The canvas whose data a slot's owner is.
-bool OwnedBy(const InstructionSlot& slot, Canvas* canvas)
-{
-    return canvas != nullptr && slot.owner == &canvas->GetCanvasData();
-}
 }  // namespace
 
 void SetCanvasGroupAlphaFunction(CanvasGroupAlphaFunction function) { s_GroupAlpha = function; }
