@@ -238,7 +238,6 @@ struct PeerBatch
 
 struct RawPeer
 {
-    int32_t deviceVertexArray = 0;   // the device's own, bound again when the peer is done
     int32_t framebuffer = 0;         // the back buffer's, which the peer binds every frame
     uint32_t program = 0, vertexBuffer = 0, indexBuffer = 0, vertexArray = 0, textures[2] = {};
     int32_t tintLocation = -1;
@@ -247,11 +246,10 @@ struct RawPeer
 };
 RawPeer s_Peer;
 
-// The device's vertex array bound again and its state cache dropped (the device does not
-// rebind its vertex array when it invalidates its state).
+// The device's state cache dropped: its invalidation binds its own vertex array again and leaves
+// the peer's as the peer set it.
 void EndPeerFrames()
 {
-    s_Scene->device->GetApi().gl.glBindVertexArray(static_cast<GLuint>(s_Peer.deviceVertexArray));
     s_Scene->device->InvalidateState();
 }
 
@@ -322,7 +320,6 @@ bool MakePeerProgram(const GlEntryPoints& gl)
 bool BuildPeer()
 {
     const GlEntryPoints& gl = s_Scene->device->GetApi().gl;
-    gl.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s_Peer.deviceVertexArray);
     if (!MakePeerProgram(gl))
         return false;
     static const float kWhite[4] = {1, 1, 1, 1};

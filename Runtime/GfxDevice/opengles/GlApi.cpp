@@ -157,6 +157,16 @@ void GlApi::ResetState(const GlContextObject& defaultVertexArray)
             gl.glBindSampler(static_cast<GLuint>(unit), 0);
         }
 
+    // The device's vertex array goes back first: the element buffer binding and the attributes
+    // reset below are state of the bound vertex array, and one bound by code outside the device
+    // (a native plug-in) must keep its own.
+    m_DefaultVertexArray = defaultVertexArray;
+    if (caps.hasVertexArrayObjects)
+    {
+        m_BoundVertexArray = NullGlContextObject();
+        BindVertexArray(m_DefaultVertexArray);
+    }
+
     if (gl.glBindBuffer == &BindBufferRebindingArray)
         s_RememberedArrayBuffer = 0;
     for (int32_t i = 0; i < 6; ++i)
@@ -211,13 +221,6 @@ void GlApi::ResetState(const GlContextObject& defaultVertexArray)
     m_ReadFramebuffer = GlContextObject{0, m_CurrentContext};
     gl.glBindFramebuffer(m_Translation->FramebufferTarget(0), 0);
     gl.glBindFramebuffer(m_Translation->FramebufferTarget(1), 0);
-
-    m_DefaultVertexArray = defaultVertexArray;
-    if (caps.hasVertexArrayObjects)
-    {
-        m_BoundVertexArray = NullGlContextObject();
-        BindVertexArray(m_DefaultVertexArray);
-    }
 
     for (int32_t k = 0; k < std::min(caps.maxVertexAttribs, static_cast<int32_t>(kGlMaxVertexAttribs)); ++k)
     {

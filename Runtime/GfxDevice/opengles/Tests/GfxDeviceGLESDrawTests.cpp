@@ -459,6 +459,78 @@ TEST_F(GlesDraw, ARepeatedDrawPointsNoAttributeAgainUntilSomethingMayHaveMovedTh
     }
 }
 
+TEST_F(GlesDraw, InvalidationAfterForeignGlStateDrawsAgainAndLeavesTheForeignVertexArrayAlone)
+{
+    GfxDeviceGLES& d = *m_Device;
+    if (!GetGraphicsCaps().gles.hasVertexArrayObjects)
+        GTEST_SKIP() << "no vertex array objects";
+    const GlEntryPoints& gl = d.GetApi().gl;
+    const std::vector<uint8_t> centre = DrawnCentre();
+    ASSERT_NE(centre, std::vector<uint8_t>(3, 0));
+
+    // What a native plug-in leaves bound: its own vertex array (with an element buffer and an
+    // enabled attribute of its own), array buffer, program and framebuffer.
+    GLuint vertexArray = 0, buffers[2] = {}, framebuffer = 0, renderbuffer = 0;
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glBindVertexArray(vertexArray);
+    gl.glGenBuffers(2, buffers);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[0]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kTriangleIndices), kTriangleIndices, GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(kTwoTriangles), kTwoTriangles, GL_STATIC_DRAW);
+    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    gl.glEnableVertexAttribArray(3);
+    GlApi& api = d.GetApi();
+    const char vertexText[] = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char fragmentText[] = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    uint32_t stages[2] = {api.CompileShader(0, vertexText, sizeof(vertexText) - 1),
+                          api.CompileShader(4, fragmentText, sizeof(fragmentText) - 1)};
+    uint32_t foreignProgram = api.CreateProgram(stages[0], 0, 0, 0, stages[1]);
+    api.LinkProgram(foreignProgram);
+    ASSERT_TRUE(api.CheckProgramLinked(foreignProgram));
+    gl.glUseProgram(foreignProgram);
+    gl.glGenRenderbuffers(1, &renderbuffer);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+
+    ASSERT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The engine's next draw, after the invalidation and the pass's program and raster state, reaches
+    // the back buffer with every attribute of its own vertex array.
+    d.InvalidateState();
+    d.SetRasterState(d.CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+    BindProgram(d, m_Program);
+    EXPECT_EQ(DrawnCentre(), centre);
+    GLint bound = -1;
+    gl.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    EXPECT_NE(static_cast<GLuint>(bound), vertexArray);
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_NE(static_cast<GLuint>(bound), foreignProgram);
+
+    // The plug-in's vertex array kept its element buffer and its attribute.
+    gl.glBindVertexArray(vertexArray);
+    gl.glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), buffers[0]);
+    GLint enabled = 0;
+    gl.glGetVertexAttribiv(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_TRUE);
+
+    d.InvalidateState();
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    gl.glDeleteRenderbuffers(1, &renderbuffer);
+    api.DeleteProgram(foreignProgram);
+    for (uint32_t& stage : stages)
+        api.DeleteShader(stage);
+    gl.glDeleteBuffers(2, buffers);
+    gl.glDeleteVertexArrays(1, &vertexArray);
+    d.InvalidateState();
+    DrawToWholeBackBuffer(d);
+    BindProgram(d, m_Program);
+    EXPECT_EQ(DrawnCentre(), centre);
+}
+
 TEST_F(GlesDraw, ProgramsThatCannotDrawSkipTheDraw)
 {
     GfxDeviceGLES& d = *m_Device;
