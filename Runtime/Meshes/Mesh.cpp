@@ -682,16 +682,21 @@ namespace
 // stamps alone (a change, or a record freed and another made at its address, has a new one), the
 // device by its serial (a new device has new declarations). Main thread only, like the vertex
 // formats the records' declarations come from.
+struct MeshBuffersKey
+{
+    uint64_t rendering;   // 0: nothing kept
+    uint64_t additional;
+    uint64_t replacement;
+    uint64_t normals;
+    uint32_t channelMask;
+    uint32_t additionalMask;
+    uint32_t wantedChannels;
+    uint32_t deviceSerial;
+};
+static_assert(sizeof(MeshBuffersKey) == 48, "the key is compared as bytes: no padding");
 struct LastMeshBuffers
 {
-    uint64_t rendering = 0;   // 0: nothing kept
-    uint64_t additional = 0;
-    uint64_t replacement = 0;
-    uint64_t normals = 0;
-    uint32_t channelMask = 0;
-    uint32_t additionalMask = 0;
-    uint32_t wantedChannels = 0;
-    uint32_t deviceSerial = 0;
+    MeshBuffersKey key{};
     MeshBuffers buffers;
 };
 constinit LastMeshBuffers s_LastMeshBuffers;
@@ -711,7 +716,7 @@ bool MeshNodeData::GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, boo
     }
     const SharedMeshRenderingData* replacement = replacementStream;
     const SharedMeshRenderingData* normals = normalStream;
-    LastMeshBuffers key;
+    MeshBuffersKey key;
     if (!append)
     {
         key.rendering = renderingData->GetStamp();
@@ -722,13 +727,9 @@ bool MeshNodeData::GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, boo
         key.additionalMask = additionalMeshData != nullptr ? additionalMeshData->m_VertexData.GetChannelMask() : 0u;
         key.wantedChannels = wantedChannels;
         key.deviceSerial = IsGfxDevice() ? CurrentGraphicsDevice().GetSerial() : 0u;
-        const LastMeshBuffers& last = s_LastMeshBuffers;
-        if (last.rendering == key.rendering && last.additional == key.additional &&
-            last.replacement == key.replacement && last.normals == key.normals && last.channelMask == key.channelMask &&
-            last.additionalMask == key.additionalMask && last.wantedChannels == key.wantedChannels &&
-            last.deviceSerial == key.deviceSerial)
+        if (std::memcmp(&key, &s_LastMeshBuffers.key, sizeof(key)) == 0)
         {
-            out = last.buffers;
+            std::memcpy(&out, &s_LastMeshBuffers.buffers, sizeof(out));
             return true;
         }
     }
@@ -756,8 +757,8 @@ bool MeshNodeData::GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, boo
     // Only answers that stand on the records alone are kept (not the device's default buffers).
     if (!append && built && !addedDefaults)
     {
-        key.buffers = out;
-        s_LastMeshBuffers = key;
+        s_LastMeshBuffers.key = key;
+        s_LastMeshBuffers.buffers = out;
     }
     return built;
 }
