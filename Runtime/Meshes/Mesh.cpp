@@ -545,10 +545,12 @@ bool AppendStreams(MeshBuffers& out, const SharedMeshRenderingData& rendering, b
 // The buffers of a mesh's GPU record (and of an additional-streams record) for the wanted
 // channels; once the streams are in, adjust may change them, the channels and the second format
 // of the declaration lookup.
+// addedDefaults, when given, tells whether the device's default buffers were added (those buffers
+// belong to the device and may be replaced by another draw's larger request).
 template <class Adjust>
 bool BuildMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, const SharedMeshRenderingData& rendering,
                       uint32_t channelMask, const SharedMeshRenderingData* additional, uint32_t additionalMask,
-                      bool append, Adjust&& adjust)
+                      bool append, Adjust&& adjust, bool* addedDefaults = nullptr)
 {
     if (rendering.GetVertexFormat() == nullptr || rendering.GetVertexCount() == 0)
     {
@@ -571,9 +573,12 @@ bool BuildMeshBuffers(MeshBuffers& out, uint32_t wantedChannels, const SharedMes
     adjust(out, wantedChannels, available, second);
     if (!append)
     {
+        const int32_t ownStreams = out.streamCount;
         if (IsGfxDevice())
             AddDefaultVertexStreams(CurrentGraphicsDevice(), out.streams, out.streamCount, rendering.GetVertexCount(),
                                     wantedChannels, available);
+        if (addedDefaults != nullptr)
+            *addedDefaults = out.streamCount != ownStreams;
         out.declaration = rendering.GetVertexFormat()->GetVertexDeclaration(wantedChannels, second, false);
     }
     return out.indexBuffer != nullptr || out.streamCount > 0;
@@ -670,6 +675,38 @@ void MeshNodeData::Release(ThreadSharedReferenceTally& tally)
     rendererInstanceID = 0;
 }
 
+namespace
+{
+// The last record MeshNodeData::GetMeshBuffers built (not appended) and what it was built from:
+// draw after draw of one unchanged mesh asks the same again. The GPU records are known by their
+// stamps alone (a change, or a record freed and another made at its address, has a new one), the
+// device by its serial (a new device has new declarations). Main thread only, like the vertex
+// formats the records' declarations come from.
+struct MeshBuffersKey
+{
+    uint64_t rendering;   // 0: nothing kept
+    uint64_t additional;
+    uint64_t replacement;
+    uint64_t normals;
+    uint32_t channelMask;
+    uint32_t additionalMask;
+    uint32_t wantedChannels;
+    uint32_t deviceSerial;
+};
+static_assert(sizeof(MeshBuffersKey) == 48, "the key is compared as bytes: no padding");
+struct LastMeshBuffers
+{
+    MeshBuffersKey key{};
+    MeshBuffers buffers;
+};
+constinit LastMeshBuffers s_LastMeshBuffers;
+
+uint64_t StampOf(const SharedMeshRenderingData* record)
+{
+    return record != nullptr ? record->GetStamp() : 0;
+}
+}  // namespace
+
 bool MeshNodeData::GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, bool append, bool addNormalStream) const
 {
     if (renderingData == nullptr || meshData == nullptr)
@@ -679,7 +716,25 @@ bool MeshNodeData::GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, boo
     }
     const SharedMeshRenderingData* replacement = replacementStream;
     const SharedMeshRenderingData* normals = normalStream;
-    return BuildMeshBuffers(
+    MeshBuffersKey key;
+    if (!append)
+    {
+        key.rendering = renderingData->GetStamp();
+        key.additional = StampOf(additionalRenderingData);
+        key.replacement = StampOf(replacement);
+        key.normals = addNormalStream ? StampOf(normals) : 0;
+        key.channelMask = meshData->m_VertexData.GetChannelMask();
+        key.additionalMask = additionalMeshData != nullptr ? additionalMeshData->m_VertexData.GetChannelMask() : 0u;
+        key.wantedChannels = wantedChannels;
+        key.deviceSerial = IsGfxDevice() ? CurrentGraphicsDevice().GetSerial() : 0u;
+        if (std::memcmp(&key, &s_LastMeshBuffers.key, sizeof(key)) == 0)
+        {
+            std::memcpy(&out, &s_LastMeshBuffers.buffers, sizeof(out));
+            return true;
+        }
+    }
+    bool addedDefaults = false;
+    const bool built = BuildMeshBuffers(
         out, wantedChannels, *renderingData, meshData->m_VertexData.GetChannelMask(), additionalRenderingData,
         additionalMeshData != nullptr ? additionalMeshData->m_VertexData.GetChannelMask() : 0u, append,
         [&](MeshBuffers& buffers, uint32_t& wanted, uint32_t& available, const MeshVertexFormat*& second) {
@@ -697,7 +752,15 @@ bool MeshNodeData::GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, boo
                 available |= 1u << kVertexChannelNormal;
                 second = GetNormalStreamVertexFormat();
             }
-        });
+        },
+        &addedDefaults);
+    // Only answers that stand on the records alone are kept (not the device's default buffers).
+    if (!append && built && !addedDefaults)
+    {
+        s_LastMeshBuffers.key = key;
+        s_LastMeshBuffers.buffers = out;
+    }
+    return built;
 }
 
 bool MeshNodeData::GetDrawRange(uint32_t wantedChannels, int32_t subMesh, MeshBuffers& out, MeshDrawRange& range,

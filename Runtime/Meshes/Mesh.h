@@ -99,7 +99,9 @@ struct MeshNodeData
     void Release();
     void Release(ThreadSharedReferenceTally& tally);
     // Mesh::GetMeshBuffers from the references, without uploading; addNormalStream appends the
-    // second holder's buffer (when fewer than four streams are present).
+    // second holder's buffer (when fewer than four streams are present). The last answer that
+    // needed none of the device's default buffers is kept (main thread) and given again while the
+    // GPU records' stamps, the channels and the device are the same.
     bool GetMeshBuffers(uint32_t wantedChannels, MeshBuffers& out, bool append = false, bool addNormalStream = false) const;
     // The buffers and the range of a sub-mesh (clamped to the last one); false without buffers or
     // sub-meshes.

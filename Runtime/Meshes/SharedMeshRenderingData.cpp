@@ -1,6 +1,19 @@
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 
+#include <atomic>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+// Records are made on loading threads too.
+constinit std::atomic<uint64_t> s_LastStamp{0};
+}  // namespace
+
+SharedMeshRenderingData::SharedMeshRenderingData(MemoryLabel label) : ThreadSharedObject(label)
+{
+    Touch();
+}
 
 SharedMeshRenderingData::SharedMeshRenderingData(const SharedMeshRenderingData& source)
     : ThreadSharedObject(source.GetMemoryLabel()), m_IndexBuffer(source.m_IndexBuffer),
@@ -8,6 +21,12 @@ SharedMeshRenderingData::SharedMeshRenderingData(const SharedMeshRenderingData& 
 {
     for (int32_t s = 0; s < 4; ++s)
         m_Streams[s] = source.m_Streams[s];
+    Touch();
+}
+
+void SharedMeshRenderingData::Touch()
+{
+    m_Stamp = s_LastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 SharedMeshRenderingData::~SharedMeshRenderingData()
@@ -23,6 +42,7 @@ void SharedMeshRenderingData::ReleaseAll(GfxDevice& device)
         ReleaseVertexStream(device, s);
     m_VertexFormat = nullptr;
     m_VertexCount = 0;
+    Touch();
 }
 
 void SharedMeshRenderingData::ReleaseIndexBuffer(GfxDevice& device)
@@ -31,6 +51,7 @@ void SharedMeshRenderingData::ReleaseIndexBuffer(GfxDevice& device)
         return;
     device.DeleteBuffer(m_IndexBuffer);
     m_IndexBuffer = nullptr;
+    Touch();
 }
 
 void SharedMeshRenderingData::ReleaseVertexStream(GfxDevice& device, int32_t stream)
@@ -39,12 +60,14 @@ void SharedMeshRenderingData::ReleaseVertexStream(GfxDevice& device, int32_t str
         return;
     device.DeleteBuffer(m_Streams[stream].buffer);
     m_Streams[stream] = Stream();
+    Touch();
 }
 
 void SharedMeshRenderingData::UpdateIndexBuffer(GfxDevice& device, const GfxBufferDesc& desc, const void* indices,
                                                 uint32_t flags)
 {
     m_IndexBuffer = CreateOrUpdateBuffer(device, m_IndexBuffer, desc, indices, flags);
+    Touch();
 }
 
 void SharedMeshRenderingData::UpdateVertexStream(GfxDevice& device, int32_t stream, const GfxBufferDesc& desc,
@@ -52,6 +75,7 @@ void SharedMeshRenderingData::UpdateVertexStream(GfxDevice& device, int32_t stre
 {
     m_Streams[stream].buffer = CreateOrUpdateBuffer(device, m_Streams[stream].buffer, desc, vertices, flags);
     m_Streams[stream].stride = m_Streams[stream].buffer != nullptr ? stride : 0;
+    Touch();
 }
 
 void SharedMeshRenderingData::ForgetBuffers()
@@ -61,6 +85,7 @@ void SharedMeshRenderingData::ForgetBuffers()
         stream = Stream();
     m_VertexFormat = nullptr;
     m_VertexCount = 0;
+    Touch();
 }
 
 GfxBuffer* CreateOrUpdateBuffer(GfxDevice& device, GfxBuffer* buffer, const GfxBufferDesc& desc, const void* data,

@@ -15,6 +15,11 @@
 //
 // A buffer is updated in place only when its description is unchanged and its usage is dynamic or
 // streamed; a static buffer is always recreated.
+//
+// Every record carries a stamp from one process-wide counter, taken when the record is made (copies
+// included) and again whenever its buffers, strides, format or vertex count change. No two states
+// of any records share a stamp, so a cache of what was built from a record compares the stamp
+// alone: a change, or a record freed and another made at the same address, misses.
 #include <cstdint>
 
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
@@ -26,7 +31,7 @@ class MeshVertexFormat;
 class SharedMeshRenderingData : public ThreadSharedObject
 {
 public:
-    explicit SharedMeshRenderingData(MemoryLabel label) : ThreadSharedObject(label) {}
+    explicit SharedMeshRenderingData(MemoryLabel label);
     // A copy holding the same device buffers (the device buffers are not duplicated): one of the
     // two forgets them before either is released.
     SharedMeshRenderingData(const SharedMeshRenderingData& source);
@@ -36,10 +41,20 @@ public:
     GfxBuffer* GetVertexBuffer(int32_t stream) const { return m_Streams[stream].buffer; }
     uint32_t GetVertexStride(int32_t stream) const { return m_Streams[stream].stride; }
     MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
-    void SetVertexFormat(MeshVertexFormat* format) { m_VertexFormat = format; }
+    void SetVertexFormat(MeshVertexFormat* format)
+    {
+        m_VertexFormat = format;
+        Touch();
+    }
     // The vertices the streams hold (the CPU copy of a mesh that is not readable is gone).
     uint32_t GetVertexCount() const { return m_VertexCount; }
-    void SetVertexCount(uint32_t count) { m_VertexCount = count; }
+    void SetVertexCount(uint32_t count)
+    {
+        m_VertexCount = count;
+        Touch();
+    }
+    // The stamp of the record's present state (never 0).
+    uint64_t GetStamp() const { return m_Stamp; }
 
     void ReleaseAll(GfxDevice& device);
     void ReleaseIndexBuffer(GfxDevice& device);
@@ -51,6 +66,9 @@ public:
     void ForgetBuffers();
 
 private:
+    // Takes a new stamp (the contents changed).
+    void Touch();
+
     struct Stream
     {
         GfxBuffer* buffer = nullptr;
@@ -60,6 +78,7 @@ private:
     Stream m_Streams[4];
     MeshVertexFormat* m_VertexFormat = nullptr;
     uint32_t m_VertexCount = 0;
+    uint64_t m_Stamp = 0;
 };
 
 // Writes data into buffer when its description equals desc and it is dynamic or streamed, else

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -726,6 +727,99 @@ TEST_F(MeshTest, RenderNodesDrawWhatTheyTookAfterTheMeshChanged)
     EXPECT_EQ(1, mesh->GetRenderingData().GetRefCount());
     EXPECT_EQ(1, mesh->GetSharedMeshData().GetRefCount());
     EXPECT_FALSE(node.GetMeshBuffers(1, drawn));
+}
+
+namespace
+{
+void ExpectSameBuffers(const MeshBuffers& expected, const MeshBuffers& actual)
+{
+    EXPECT_EQ(expected.indexBuffer, actual.indexBuffer);
+    EXPECT_EQ(expected.declaration, actual.declaration);
+    ASSERT_EQ(expected.streamCount, actual.streamCount);
+    for (int32_t s = 0; s < expected.streamCount; ++s)
+    {
+        EXPECT_EQ(expected.streams[s].buffer, actual.streams[s].buffer) << s;
+        EXPECT_EQ(expected.streams[s].stride, actual.streams[s].stride) << s;
+    }
+}
+}  // namespace
+
+// A node's last buffers are given again to the next draw of the same records (from any node);
+// a changed buffer, a record freed and another made at its address, other channels or another
+// device each build them anew.
+TEST_F(MeshTest, RenderNodesReuseTheirLastBuffersOnlyWhileNothingTheyDrawFromChanged)
+{
+    Mesh* mesh = MakeQuad();
+    MeshBuffers own;
+    ASSERT_TRUE(mesh->GetMeshBuffers(own, 1));
+    MeshNodeData node, other;
+    node.Fill(*mesh, nullptr, 1);
+    other.Fill(*mesh, nullptr, 2);
+    MeshBuffers first, drawn;
+    ASSERT_TRUE(node.GetMeshBuffers(1, first));
+    ExpectSameBuffers(own, first);
+    for (const MeshNodeData* repeated : {&node, &other, &node})
+    {
+        ASSERT_TRUE(repeated->GetMeshBuffers(1, drawn));
+        ExpectSameBuffers(first, drawn);
+    }
+
+    // Other channels: the declaration for those.
+    MeshVertexFormat* const format = mesh->GetRenderingData().GetVertexFormat();
+    const uint32_t withNormals = 1u | (1u << kVertexChannelNormal);
+    ASSERT_TRUE(node.GetMeshBuffers(withNormals, drawn));
+    EXPECT_EQ(format->GetVertexDeclaration(withNormals, nullptr, false), drawn.declaration);
+    EXPECT_NE(first.declaration, drawn.declaration);
+
+    // The record's buffers change (a recreated stream with another stride, the index buffer gone).
+    SharedMeshRenderingData& record = *node.renderingData;
+    ASSERT_TRUE(node.GetMeshBuffers(1, drawn));
+    GfxBufferDesc desc;
+    desc.size = 64;
+    const float zeros[16] = {};
+    record.UpdateVertexStream(device, 0, desc, 16, zeros, 0);
+    ASSERT_TRUE(other.GetMeshBuffers(1, drawn));
+    EXPECT_EQ(record.GetVertexBuffer(0), drawn.streams[0].buffer);
+    EXPECT_EQ(16u, drawn.streams[0].stride);
+    record.ReleaseIndexBuffer(device);
+    ASSERT_TRUE(node.GetMeshBuffers(1, drawn));
+    EXPECT_EQ(nullptr, drawn.indexBuffer);
+
+    // A record freed and another made at the same address.
+    alignas(SharedMeshRenderingData) unsigned char storage[sizeof(SharedMeshRenderingData)];
+    auto makeRecord = [&](uint32_t stride) {
+        SharedMeshRenderingData* made = new (storage) SharedMeshRenderingData(MemLabel::Test);
+        made->SetVertexFormat(format);
+        made->SetVertexCount(4);
+        made->UpdateVertexStream(device, 0, desc, stride, zeros, 0);
+        return made;
+    };
+    MeshNodeData placed;   // borrows its records (no references taken)
+    placed.meshData = node.meshData;
+    placed.renderingData = makeRecord(12);
+    ASSERT_TRUE(placed.GetMeshBuffers(1, drawn));
+    EXPECT_EQ(12u, drawn.streams[0].stride);
+    placed.renderingData->~SharedMeshRenderingData();
+    ASSERT_EQ(static_cast<void*>(storage), makeRecord(20));
+    ASSERT_TRUE(placed.GetMeshBuffers(1, drawn));
+    EXPECT_EQ(20u, drawn.streams[0].stride);
+    EXPECT_EQ(placed.renderingData->GetVertexBuffer(0), drawn.streams[0].buffer);
+    placed.renderingData->~SharedMeshRenderingData();
+
+    // Another device: its own declaration.
+    ASSERT_TRUE(node.GetMeshBuffers(1, drawn));
+    {
+        SpyGfxDevice second;
+        SetGfxDevice(&second);
+        ASSERT_TRUE(node.GetMeshBuffers(1, drawn));
+        EXPECT_EQ(format->GetVertexDeclaration(1, nullptr, false), drawn.declaration);
+        EXPECT_NE(first.declaration, drawn.declaration);
+        SetGfxDevice(&device);
+    }
+    ASSERT_TRUE(node.GetMeshBuffers(1, drawn));
+    EXPECT_EQ(format->GetVertexDeclaration(1, nullptr, false), drawn.declaration);
+    node.Release();
+    other.Release();
 }
 
 TEST_F(MeshTest, AfterLoadAMeshThatIsNotReadableStillDrawsAndHasAnId)
