@@ -574,7 +574,7 @@ void Camera::Clear(bool colourOnly)
             bits = kClearBitDepth | kClearBitStencil;
         colour = m_BackGroundColor;
         if (GetActiveColorSpace() == kLinearColorSpace)
-            colour = ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a);
+            colour = GammaToLinearSpace(colour);
     }
     if (colourOnly)
         bits &= kClearBitColor;

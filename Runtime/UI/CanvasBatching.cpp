@@ -386,8 +386,6 @@ void SortElements(void* userData)
         w.sorted[i] = w.keys[i].element;
 }
 
-ColorRGBAf ToLinear(const ColorRGBAf& c) { return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a); }
-
 ShaderPropertySheet* PrepareSheet(CanvasBatchData& data, int32_t itemIndex)
 {
     CanvasDrawItem& item = data.drawItems[itemIndex];
@@ -481,8 +479,8 @@ void BuildBatchList(void* userData)
                 ColorRGBAf t = tint, c = e.r->color;
                 if (w.linear)
                 {
-                    t = ToLinear(t);
-                    c = ToLinear(c);
+                    t = GammaToLinearSpace(t);
+                    c = GammaToLinearSpace(c);
                 }
                 g.color = ColorRGBAf(t.r * c.r, t.g * c.g, t.b * c.b, t.a * c.a * e.r->groupAlpha);
                 itemVertices += e.subMesh->vertexCount;
@@ -591,7 +589,7 @@ void WriteVertices(void* userData)
                     const uint8_t* at = colors.data + static_cast<size_t>(v) * colors.stride;
                     c = ColorRGBAf(at[0] / 255.0f, at[1] / 255.0f, at[2] / 255.0f, at[3] / 255.0f);
                     if (w.linear)
-                        c = ToLinear(c);
+                        c = GammaToLinearSpace(c);
                 }
                 const uint8_t rgba[4] = {ToByte(c.r * g.color.r), ToByte(c.g * g.color.g), ToByte(c.b * g.color.b),
                                          ToByte(c.a * g.color.a)};
@@ -627,7 +625,7 @@ void WriteVertices(void* userData)
                     colors.Read(v, tmp, 4);
                     c = ColorRGBAf(tmp[0], tmp[1], tmp[2], tmp[3]);
                     if (w.linear)
-                        c = ToLinear(c);
+                        c = GammaToLinearSpace(c);
                 }
                 const uint8_t rgba[4] = {ToByte(c.r * g.color.r), ToByte(c.g * g.color.g), ToByte(c.b * g.color.b),
                                          ToByte(c.a * g.color.a)};

@@ -80,6 +80,11 @@ float GammaToLinearSpace(float value)
     return std::pow(value, 2.2f);
 }
 
+ColorRGBAf GammaToLinearSpace(const ColorRGBAf& colour)
+{
+    return ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a);
+}
+
 float LinearToGammaSpace(float value)
 {
     if (value <= 0.0f)

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
@@ -97,6 +98,8 @@ const char* GetTextureDimensionName(int32_t dimension);
 // The colour-space conversions of one channel (not exact inverses: negatives come back as 0).
 float GammaToLinearSpace(float value);
 float LinearToGammaSpace(float value);
+// A colour authored in gamma space in linear space: red, green and blue converted, alpha kept.
+ColorRGBAf GammaToLinearSpace(const ColorRGBAf& colour);
 
 class ShaderPropertySheet : public ThreadSharedObject
 {
