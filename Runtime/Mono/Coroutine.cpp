@@ -73,8 +73,6 @@ inline bool HelperCallable(ScriptingMethodPtr helper)
 // invoker never changes and a class, once initialised, stays so. Its own address while there is
 // none; forgotten with the core class table (whose methods may go with it).
 constinit const void* gCallableHelper = &gCallableHelper;
-// How many entries ahead a batch asks for the record it will resume.
-constexpr ptrdiff_t kBatchFetchAhead = 4;
 
 // A step (the enumerator's MoveNext or resume), its exceptions caught as the helper's invoker
 // catches them and logged as the invocation logs them.
@@ -453,7 +451,9 @@ int32_t Coroutine::ResumeOrFinish(Coroutine* record)
 
 // The walk's batch of StepNextFrame entries: each resumed in line while it yields null again.
 // What the batch gives is read once into locals, which the steps' calls leave alone (only the
-// sequence and whether the batch is still on are the manager's to change meanwhile).
+// sequence and whether the batch is still on are the manager's to change meanwhile). The next
+// sequence is counted here and written back after each re-yield, before the next step could ask
+// the manager for it; a step that asks ends the batch, so the count is never read again.
 void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
 {
     DelayedCallNextFrameItem* item = batch.item;
@@ -461,11 +461,12 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
     DelayedCallNextFrameItem** const current = batch.current;
     const bool* const inBatch = batch.inBatch;
     uint64_t* const sequence = batch.sequence;
+    const uint64_t firstSequence = *sequence;
+    uint64_t nextSequence = firstSequence;
     const double time = batch.time;
     const int32_t updateCount = batch.updateCount;
     const int32_t nextFrame = batch.nextFrame;
     const int32_t frame = batch.frame;
-    bool reYielded = false;
     int32_t result = kDelayedCallNotStepped;
     for (; item != end; ++item)
     {
@@ -475,12 +476,11 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
         if (frame < item->frame || item->unmapStamp != Object::GetUnmapCount() ||
             item->step != &Coroutine::StepNextFrame || !ResumesInLine(*record, item->object)) [[unlikely]]
             break;   // the walk's general way
-        if (end - item > kBatchFetchAhead)
-            __builtin_prefetch(item[kBatchFetchAhead].userData);
+        // (read before the running entry is set, which the compiler would take to change it)
+        cv::CoroutineEnumerator* const enumerator = OwnEnumerator(*record);
         *current = item;
         bool continues = false;
         ScriptingExceptionPtr exception = nullptr;
-        cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
         const bool again = ResumeInLine(*record, enumerator, &continues, &exception);
         if (!again || !*inBatch) [[unlikely]]
         {
@@ -494,14 +494,14 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
             break;
         }
         item->time = time;
-        item->sequence = (*sequence)++;
+        item->sequence = nextSequence;
+        *sequence = ++nextSequence;
         item->timeStamp = updateCount;
         item->frame = nextFrame;
-        reYielded = true;
     }
     batch.item = item;
     batch.result = result;
-    batch.reYielded = reYielded;
+    batch.reYielded = nextSequence != firstSequence;
 }
 
 void Coroutine::ForgetCallableHelper()
