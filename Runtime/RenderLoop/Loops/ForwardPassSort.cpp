@@ -211,10 +211,8 @@ bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
 // share. A frame's keys differ in a few bytes only (the distance, a few batching keys and buckets,
 // the entry index), so this moves 32-bit indices through about ten passes where a comparison sort
 // compares 56-byte keys some n log n times. When the keys come in the order of their entry index
-// (the last word alone, see MakeOpaqueKey) its bytes need no passes, the sort being stable. When
-// at most eight bytes vary, they are gathered first into one 64-bit word per key, and the passes
-// move those words with their indices in sequence instead of reading the scattered keys again
-// for every byte. Short lists take the comparison sort.
+// (the last word alone, see MakeOpaqueKey) its bytes need no passes, the sort being stable. Short
+// lists take the comparison sort.
 void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, bool inEntryOrder, dynamic_array<uint32_t>& order)
 {
     constexpr int32_t kWords = 5, kDigits = kWords * 8;
@@ -244,13 +242,16 @@ void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, bool inEntryOrder, 
             }
     dynamic_array<uint32_t> counts(MemLabel::TempJobAlloc);
     counts.resize_initialized(static_cast<size_t>(digitCount) * 256, 0);
+    for (size_t i = 0; i < count; ++i)
+        for (int32_t d = 0; d < digitCount; ++d)
+            ++counts[d * 256 + ((keys[i].words[digitWord[d]] >> digitShift[d]) & 0xFFu)];
     dynamic_array<uint32_t> other(MemLabel::TempJobAlloc);
     other.resize_uninitialized(count);
     uint32_t* from = order.data();
     uint32_t* to = other.data();
-    // Turns the counts of digit d into the first position of each of its values.
-    auto startsOf = [&counts](int32_t d) {
-        uint32_t* offsets = &counts[static_cast<size_t>(d) * 256];
+    for (int32_t d = 0; d < digitCount; ++d)
+    {
+        uint32_t* offsets = &counts[d * 256];
         uint32_t sum = 0;
         for (int32_t b = 0; b < 256; ++b)
         {
@@ -258,57 +259,13 @@ void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, bool inEntryOrder, 
             offsets[b] = sum;
             sum += n;
         }
-        return offsets;
-    };
-    if (digitCount <= 8)
-    {
-        dynamic_array<uint64_t> packed(MemLabel::TempJobAlloc), packedOther(MemLabel::TempJobAlloc);
-        packed.resize_uninitialized(count);
-        packedOther.resize_uninitialized(count);
+        const int32_t word = digitWord[d], shift = digitShift[d];
         for (size_t i = 0; i < count; ++i)
         {
-            uint64_t word = 0;
-            for (int32_t d = 0; d < digitCount; ++d)
-            {
-                const uint64_t digit = (keys[i].words[digitWord[d]] >> digitShift[d]) & 0xFFu;
-                word |= digit << (8 * d);
-                ++counts[static_cast<size_t>(d) * 256 + digit];
-            }
-            packed[i] = word;
+            const uint32_t k = from[i];
+            to[offsets[(keys[k].words[word] >> shift) & 0xFFu]++] = k;
         }
-        uint64_t* packedFrom = packed.data();
-        uint64_t* packedTo = packedOther.data();
-        for (int32_t d = 0; d < digitCount; ++d)
-        {
-            uint32_t* offsets = startsOf(d);
-            const int32_t shift = 8 * d;
-            for (size_t i = 0; i < count; ++i)
-            {
-                const uint64_t word = packedFrom[i];
-                const uint32_t at = offsets[(word >> shift) & 0xFFu]++;
-                packedTo[at] = word;
-                to[at] = from[i];
-            }
-            std::swap(from, to);
-            std::swap(packedFrom, packedTo);
-        }
-    }
-    else
-    {
-        for (size_t i = 0; i < count; ++i)
-            for (int32_t d = 0; d < digitCount; ++d)
-                ++counts[static_cast<size_t>(d) * 256 + ((keys[i].words[digitWord[d]] >> digitShift[d]) & 0xFFu)];
-        for (int32_t d = 0; d < digitCount; ++d)
-        {
-            uint32_t* offsets = startsOf(d);
-            const int32_t word = digitWord[d], shift = digitShift[d];
-            for (size_t i = 0; i < count; ++i)
-            {
-                const uint32_t k = from[i];
-                to[offsets[(keys[k].words[word] >> shift) & 0xFFu]++] = k;
-            }
-            std::swap(from, to);
-        }
+        std::swap(from, to);
     }
     if (from != order.data())
         std::memcpy(order.data(), from, count * sizeof(uint32_t));

@@ -284,7 +284,7 @@ TEST_F(ForwardPassSortTest, OpaqueOrderMatchesItsRulesFieldByField)
 }
 
 // Long opaque lists whose keys tie on everything but the entry index (distances, batching keys and
-// passes repeating), with few varying bytes (gathered into one word) or many, their passes in entry
+// passes repeating), with few varying bytes or many, their passes in entry
 // order or not: the sort gives the order of a stable insertion by the comparator.
 TEST_F(ForwardPassSortTest, LongOpaqueListsWithFewOrManyVaryingBytesInAnyPassOrder)
 {
