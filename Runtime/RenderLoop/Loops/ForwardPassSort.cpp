@@ -166,10 +166,12 @@ uint32_t OrderedBits(float value)
     return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
 }
 
-OpaqueSortKey MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPassEntry& pass)
+// Written in place: a key returned by value is copied out of the words just written piecewise,
+// a copy that waits for each of those writes.
+void MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPassEntry& pass, OpaqueSortKey& key)
 {
     const PassSortKey k = MakeKey(input, pass);
-    OpaqueSortKey key{{0, 0, 0, 0, 0}, pass};
+    key = OpaqueSortKey{{0, 0, 0, 0, 0}, pass};
     KeyWriter w(key.words);
     w.Put(k.sortingValue, 32);
     w.Put(static_cast<uint32_t>(k.renderQueue) ^ 0x8000u, 16);
@@ -195,7 +197,6 @@ OpaqueSortKey MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPass
     w.Put(~OrderedBits(k.sortDistance), 32);
     w.Put(~static_cast<uint32_t>(k.canvasOrder), 16);
     w.Put(pass.entryIndex, 32);   // the last word holds the entry index alone
-    return key;
 }
 
 bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
@@ -338,7 +339,10 @@ bool ComputeDistanceSorting(int32_t opaqueSortMode, bool frontToBackUnneeded)
 
 bool ForwardOpaquePassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    return OpaqueKeyLess(MakeOpaqueKey(input, a), MakeOpaqueKey(input, b));
+    OpaqueSortKey keyA, keyB;
+    MakeOpaqueKey(input, a, keyA);
+    MakeOpaqueKey(input, b, keyB);
+    return OpaqueKeyLess(keyA, keyB);
 }
 
 bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
@@ -353,7 +357,7 @@ void SortForwardOpaquePasses(const ForwardPassSortInput& input, ForwardPassEntry
     bool inEntryOrder = true;
     for (size_t i = 0; i < count; ++i)
     {
-        keys[i] = MakeOpaqueKey(input, passes[i]);
+        MakeOpaqueKey(input, passes[i], keys[i]);
         inEntryOrder = inEntryOrder && (i == 0 || passes[i - 1].entryIndex <= passes[i].entryIndex);
     }
     dynamic_array<uint32_t> order(MemLabel::TempJobAlloc);
