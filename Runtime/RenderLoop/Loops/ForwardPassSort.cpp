@@ -166,10 +166,12 @@ uint32_t OrderedBits(float value)
     return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
 }
 
-OpaqueSortKey MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPassEntry& pass)
+// Written in place: a key returned by value is copied out of the words just written piecewise,
+// a copy that waits for each of those writes.
+void MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPassEntry& pass, OpaqueSortKey& key)
 {
     const PassSortKey k = MakeKey(input, pass);
-    OpaqueSortKey key{{0, 0, 0, 0, 0}, pass};
+    key = OpaqueSortKey{{0, 0, 0, 0, 0}, pass};
     KeyWriter w(key.words);
     w.Put(k.sortingValue, 32);
     w.Put(static_cast<uint32_t>(k.renderQueue) ^ 0x8000u, 16);
@@ -194,8 +196,7 @@ OpaqueSortKey MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPass
     w.Put(~k.staticBatchWord, 32);
     w.Put(~OrderedBits(k.sortDistance), 32);
     w.Put(~static_cast<uint32_t>(k.canvasOrder), 16);
-    w.Put(pass.entryIndex, 32);
-    return key;
+    w.Put(pass.entryIndex, 32);   // the last word holds the entry index alone
 }
 
 bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
@@ -208,10 +209,12 @@ bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
 
 // Orders the opaque keys as 320-bit unsigned numbers, leaving the order in `order` (indices into
 // keys): a stable least-significant-first radix sort over the bytes, skipping every byte all keys
-// share. A frame's keys differ in a few bytes only (the distance, the entry index, a few batching
-// keys and buckets), so this moves 32-bit indices through about ten passes where a comparison sort
-// compares 56-byte keys some n log n times. Short lists take the comparison sort.
-void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, dynamic_array<uint32_t>& order)
+// share. A frame's keys differ in a few bytes only (the distance, a few batching keys and buckets,
+// the entry index), so this moves 32-bit indices through about ten passes where a comparison sort
+// compares 56-byte keys some n log n times. When the keys come in the order of their entry index
+// (the last word alone, see MakeOpaqueKey) its bytes need no passes, the sort being stable. Short
+// lists take the comparison sort.
+void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, bool inEntryOrder, dynamic_array<uint32_t>& order)
 {
     constexpr int32_t kWords = 5, kDigits = kWords * 8;
     order.resize_uninitialized(count);
@@ -227,6 +230,8 @@ void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, dynamic_array<uint3
     for (size_t i = 1; i < count; ++i)
         for (int32_t w = 0; w < kWords; ++w)
             differs[w] |= keys[i].words[w] ^ keys[0].words[w];
+    if (inEntryOrder)
+        differs[kWords - 1] = 0;
     // The varying bytes, least significant first, as bit positions into their word.
     int32_t digitWord[kDigits], digitShift[kDigits], digitCount = 0;
     for (int32_t w = kWords - 1; w >= 0; --w)
@@ -334,7 +339,10 @@ bool ComputeDistanceSorting(int32_t opaqueSortMode, bool frontToBackUnneeded)
 
 bool ForwardOpaquePassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    return OpaqueKeyLess(MakeOpaqueKey(input, a), MakeOpaqueKey(input, b));
+    OpaqueSortKey keyA, keyB;
+    MakeOpaqueKey(input, a, keyA);
+    MakeOpaqueKey(input, b, keyB);
+    return OpaqueKeyLess(keyA, keyB);
 }
 
 bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b)
@@ -346,10 +354,14 @@ void SortForwardOpaquePasses(const ForwardPassSortInput& input, ForwardPassEntry
 {
     dynamic_array<OpaqueSortKey> keys(MemLabel::TempJobAlloc);
     keys.resize_uninitialized(count);
+    bool inEntryOrder = true;
     for (size_t i = 0; i < count; ++i)
-        keys[i] = MakeOpaqueKey(input, passes[i]);
+    {
+        MakeOpaqueKey(input, passes[i], keys[i]);
+        inEntryOrder = inEntryOrder && (i == 0 || passes[i - 1].entryIndex <= passes[i].entryIndex);
+    }
     dynamic_array<uint32_t> order(MemLabel::TempJobAlloc);
-    SortOpaqueKeys(keys.data(), count, order);
+    SortOpaqueKeys(keys.data(), count, inEntryOrder, order);
     for (size_t i = 0; i < count; ++i)
         passes[i] = keys[order[i]].pass;
 }

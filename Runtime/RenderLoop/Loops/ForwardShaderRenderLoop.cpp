@@ -156,6 +156,67 @@ void SetBuiltinVector(BuiltinShaderParamValues& builtins, const char* name, cons
         builtins.SetVector(slot, value);
 }
 
+// A list's entries cycle through a few shaders with the same inputs: the records the last entry of
+// a shader (with its entry sub-shader, lightmapping and need of additive passes) got are kept, one
+// slot per shader by its address, and copied for the next such entry instead of choosing the
+// sub-shader and filtering every pass again. Entries whose material disables pass tags, and
+// shaders with more usable passes than a slot holds, always take the full path.
+class PassRecordCache
+{
+public:
+    int32_t Append(ForwardShaderRenderLoop& loop, uint32_t entryIndex, const Lumaform::RuntimeShader& shader,
+                   const RenderNode& node, const SharedMaterialData* material, const ForwardLoopSettings& settings)
+    {
+        RenderObjectEntry& entry = loop.entries[entryIndex];
+        if (material != nullptr && !material->m_DisabledPassTags.empty())
+            return AppendForwardPassRecords(loop, entryIndex, shader, node, material, settings);
+        const bool lightmapped = IsLightmapped(node);
+        const bool additional = HasAdditivePasses(loop.GetLights(entryIndex));
+        Slot& slot = m_Slots[(reinterpret_cast<uintptr_t>(&shader) >> 6) % kSlots];
+        if (slot.shader == &shader && slot.entrySubShader == entry.subShaderIndex && slot.lightmapped == lightmapped &&
+            slot.additional == additional)
+        {
+            entry.subShaderIndex = slot.subShader;
+            for (int32_t i = 0; i < slot.count; ++i)
+                loop.passes.push_back(ForwardPassEntry{slot.passes[i], entryIndex, slot.flags[i]});
+            return slot.count;
+        }
+        const int16_t entrySubShader = entry.subShaderIndex;
+        const size_t first = loop.passes.size();
+        const int32_t added = AppendForwardPassRecords(loop, entryIndex, shader, node, material, settings);
+        slot.shader = nullptr;
+        if (added > kSlotPasses)
+            return added;
+        slot.shader = &shader;
+        slot.entrySubShader = entrySubShader;
+        slot.lightmapped = lightmapped;
+        slot.additional = additional;
+        slot.subShader = entry.subShaderIndex;   // the entry's own again when none was chosen
+        slot.count = added;
+        for (int32_t i = 0; i < added; ++i)
+        {
+            slot.passes[i] = loop.passes[first + i].pass;
+            slot.flags[i] = loop.passes[first + i].flags;
+        }
+        return added;
+    }
+
+private:
+    static constexpr int32_t kSlots = 16, kSlotPasses = 4;
+    struct Slot
+    {
+        const Lumaform::RuntimeShader* shader = nullptr;
+        int16_t entrySubShader = 0;
+        int16_t subShader = 0;
+        bool lightmapped = false;
+        bool additional = false;
+        int32_t count = 0;
+        Lumaform::Pass* passes[kSlotPasses];
+        uint32_t flags[kSlotPasses];
+    };
+    Slot m_Slots[kSlots];
+};
+
 // The records visit entries, nodes, light blocks and material slots in sort order: scattered
 // memory, the nodes written by the preparation jobs on other processors. A record's loads start a
 // few records ahead, one dependent step per distance (its entry; then its node, whole, and light
@@ -349,6 +410,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     lightSettings.flags = settings.vertexLitList ? kForwardLightsVertexLit : 0u;
 
     RenderNodeQueue& queue = *context.renderNodes;
+    PassRecordCache records;
     for (uint32_t i = 0; i < count; ++i)
     {
         const RenderObjectEntry& entry = loop->entries[i];
@@ -365,7 +427,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
             continue;
         const SharedMaterialData* material =
             entry.materialIndex < node.materialCount ? node.materials[entry.materialIndex].sharedMaterialData : nullptr;
-        AppendForwardPassRecords(*loop, i, *runtime, node, material, settings);
+        records.Append(*loop, i, *runtime, node, material, settings);
     }
 
     const ForwardPassSortInput input{loop->entries.data(), queue.GetNodes(), settings.list.opaque};

@@ -288,6 +288,42 @@ TEST_F(ForwardSceneTest, ALitScenesPassRecordsAndDrawsInOrder)
     context->Release();
 }
 
+// Entries of one shader one after the other get their own records: a material that disables the
+// additive passes between two that do not, a lightmapped node and one beyond every light.
+TEST_F(ForwardSceneTest, EntriesOfOneShaderKeepTheirOwnPassRecords)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    SharedMaterialData* noAdd = MakeMaterial(m_Lit);
+    noAdd->m_DisabledPassTags.push_back(kLightModeTagValueIDs[kLightModeForwardAdd]);
+    AddNode(lit, 2.0f);                      // 0
+    AddNode(noAdd, 3.0f);                    // 1: no additive pass
+    AddNode(lit, 4.0f);                      // 2
+    AddNode(lit, 5.0f).lightmapIndex = 0;    // 3: lightmapped
+    AddNode(lit, 6.0f, -1, 100.0f);          // 4: beyond every light
+    AddNode(lit, 7.0f);                      // 5
+    AddPointLights(5, Vector3f(0, 0, 3));
+
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    ASSERT_EQ(6u, context->opaqueList.size());
+    ForwardLoopSettings settings;
+    settings.pixelLightCount = 2;
+    settings.dynamicBatching = false;
+    ForwardShaderRenderLoop* opaque = PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings);
+    std::vector<uint32_t> flags(6, 0);
+    for (const ForwardPassEntry& record : opaque->passes)
+        flags[opaque->entries[record.entryIndex].nodeIndex] |= 1u << (record.flags & kForwardPassIndexMask);
+    // Bit 0: the base pass; bit 1: the additive pass.
+    EXPECT_EQ((std::vector<uint32_t>{3, 1, 3, 3, 1, 3}), flags);
+    for (const ForwardPassEntry& record : opaque->passes)
+    {
+        const RenderNode& node = context->renderNodes->GetNode(opaque->entries[record.entryIndex].nodeIndex);
+        EXPECT_EQ(node.lightmapIndex == 0, (record.flags & kForwardPassLightmapOrProbes) != 0);
+    }
+    opaque->Release();
+    context->Release();
+}
+
 // Which slots each form takes: the depth pass only opaque queues with a shadow-caster pass (the
 // scene form also not shadows-only nodes); the replacement pass every slot whose render type the
 // replacement shader has, shadows-only and transparent ones included.

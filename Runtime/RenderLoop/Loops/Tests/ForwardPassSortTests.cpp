@@ -282,3 +282,49 @@ TEST_F(ForwardPassSortTest, OpaqueOrderMatchesItsRulesFieldByField)
         })) << "distance sorting " << distanceSort;
     }
 }
+
+// Long opaque lists whose keys tie on everything but the entry index (distances, batching keys and
+// passes repeating), with few varying bytes or many, their passes in entry
+// order or not: the sort gives the order of a stable insertion by the comparator.
+TEST_F(ForwardPassSortTest, LongOpaqueListsWithFewOrManyVaryingBytesInAnyPassOrder)
+{
+    struct Case
+    {
+        bool manyBytes;
+        bool entryOrder;
+    };
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}})
+    {
+        m_Nodes.clear();
+        m_Entries.clear();
+        m_Passes.clear();
+        constexpr int32_t kCount = 240;
+        for (int32_t i = 0; i < kCount; ++i)
+        {
+            const float d2 = c.manyBytes ? static_cast<float>((i * 7919) % 1013) * 0.37f : static_cast<float>(i % 4);
+            const uint32_t key = c.manyBytes ? static_cast<uint32_t>(i * 2654435761u) : static_cast<uint32_t>(i % 3);
+            Add(static_cast<int16_t>(c.manyBytes && i % 5 == 0 ? 2450 : 2000), d2, key);
+        }
+        for (int32_t i = 0; i < kCount; ++i)
+        {
+            // Out of entry order: the entries visited by a stride through the list.
+            const uint32_t e = c.entryOrder ? static_cast<uint32_t>(i) : static_cast<uint32_t>((i * 97) % kCount);
+            Pass(e, 0, true);
+            if (e % 4 == 0)
+                Pass(e, 1, false);
+        }
+        const ForwardPassSortInput input = Input(true);
+        auto less = [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return ForwardOpaquePassLess(input, a, b); };
+        std::vector<ForwardPassEntry> expected;
+        for (const ForwardPassEntry& p : m_Passes)
+            expected.insert(std::upper_bound(expected.begin(), expected.end(), p, less), p);
+        std::vector<ForwardPassEntry> sorted = m_Passes;
+        SortForwardOpaquePasses(input, sorted.data(), sorted.size());
+        ASSERT_EQ(expected.size(), sorted.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(sorted[i].entryIndex, expected[i].entryIndex) << c.manyBytes << c.entryOrder << i;
+            EXPECT_EQ(sorted[i].flags, expected[i].flags) << c.manyBytes << c.entryOrder << i;
+        }
+    }
+}
