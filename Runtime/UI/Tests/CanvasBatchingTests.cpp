@@ -84,6 +84,26 @@ TEST_F(CanvasBatchingTest, OverlapWithWhatCannotShareDrawsLaterWhatCanShareKeeps
               Id(first) + ": 8@0+12/0 | " + Id(second) + ": 4@8+6/24 | " + Id(first) + ": 4@12+6/36");
 }
 
+TEST_F(CanvasBatchingTest, AStaircaseOfDepthsDrawsInOrderWhateverTheNumberOfDepths)
+{
+    // Each step overlaps the one before it in the other material, so step i has depth i; a far
+    // element of the first step's material joins the first step's draw, after it. Few depths and
+    // more than the sort's small group table take different paths to the same order.
+    for (const int steps : {6, 45})
+    {
+        UI::Canvas& canvas = MakeCanvas("Canvas");
+        Material* materials[2] = {&MakeMaterial(), &MakeMaterial()};
+        for (int i = 0; i < steps; ++i)
+            MakeImage("Step", canvas.GetGameObject(), *materials[i % 2], 5.0f * i, 0, 10, 10);
+        MakeImage("Far", canvas.GetGameObject(), *materials[0], 1000, 0, 10, 10);
+        Frame();
+        std::string expected = Id(*materials[0]) + ": 8@0+12/0";
+        for (int i = 1; i < steps; ++i)
+            expected += " | " + Id(*materials[i % 2]) + ": 4@" + std::to_string(4 * i + 4) + "+6/" + std::to_string(12 * i + 12);
+        EXPECT_EQ(Describe(canvas.GetBatchData()), expected) << steps << " steps";
+    }
+}
+
 TEST_F(CanvasBatchingTest, ItemsSplitBelow65536VerticesAndAnElementOfThatSizeStandsAlone)
 {
     UI::Canvas& canvas = MakeCanvas("Canvas");
