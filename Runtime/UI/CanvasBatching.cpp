@@ -165,8 +165,7 @@ struct CanvasBatchWrite
     std::vector<SortKey> keys;
     std::vector<int32_t> sorted;                 // element indexes in draw order
     std::vector<CanvasGeometryInstruction> instructions;
-    std::vector<CellSpan> cells;                 // per element, the bucket cells it covers
-    std::vector<CellSpan> fineCells;             // and those of the lookup grid, when finer
+    std::vector<CellSpan> cells;                 // per element, the grid cells it covers
     SortGrid grid;
     int32_t totalVertices = 0, totalIndices = 0;
     MinMaxAABB bounds;
@@ -377,78 +376,23 @@ void SortElements(void* userData)
     }
     const float b = static_cast<float>(std::max(bucket, 1));
 
-    // Each flat element's cells, and whether a finer grid can find its overlaps (below).
+    // The span of cells the flat elements cover.
+    CellSpan span = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+                     std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
     if (w.cells.size() < count)
         w.cells.resize(count);
-    double extentSum = 0.0;
-    int32_t flatCount = 0;
-    bool finite = true;
     for (size_t i = 0; i < count; ++i)
     {
         const CanvasRenderElement& e = w.elements[i];
         if (e.r->flat == 0 || e.r->nestedCanvas != 0)
             continue;
-        w.cells[i] = CellsOf(e, b);
-        const Vector4f& lo = e.r->rectVectors[0];
-        const Vector4f& hi = e.r->rectVectors[1];
-        finite = finite && std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y);
-        extentSum += std::max(hi.x - lo.x, hi.y - lo.y);
-        ++flatCount;
+        const CellSpan cells = CellsOf(e, b);
+        w.cells[i] = cells;
+        if (cells.x1 < cells.x0 || cells.y1 < cells.y0)
+            continue;
+        span = {std::min(span.x0, cells.x0), std::max(span.x1, cells.x1), std::min(span.y0, cells.y0),
+                std::max(span.y1, cells.y1)};
     }
-    // The grid that finds the candidates. Two elements count as overlapping when their rects
-    // overlap strictly and they share a bucket cell. With buckets much larger than the elements a
-    // cell holds many of them, so the lookup runs on a grid of about the elements' mean size,
-    // whose cells are widened by a thousandth of a cell on each side (more than the rounding of
-    // the divisions) so that every strict overlap shares one; the bucket cells are then compared
-    // per candidate, which gives the same pairs as looking them up by bucket.
-    const float fine = flatCount > 0 ? static_cast<float>(extentSum / flatCount) : b;
-    const auto spanOf = [&](const std::vector<CellSpan>& spans) {
-        CellSpan span = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
-                         std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
-        for (size_t i = 0; i < count; ++i)
-        {
-            const CanvasRenderElement& e = w.elements[i];
-            if (e.r->flat == 0 || e.r->nestedCanvas != 0)
-                continue;
-            const CellSpan& cells = spans[i];
-            if (cells.x1 < cells.x0 || cells.y1 < cells.y0)
-                continue;
-            span = {std::min(span.x0, cells.x0), std::max(span.x1, cells.x1), std::min(span.y0, cells.y0),
-                    std::max(span.y1, cells.y1)};
-        }
-        return span;
-    };
-    bool useFine = finite && fine > 0.0f && fine * 2.0f <= b;
-    CellSpan span = {};
-    if (useFine)
-    {
-        // Cell numbers stay small enough for the widening to exceed the rounding, and the cells
-        // fit the grid's array.
-        constexpr float kWiden = 1e-3f, kMaxCell = 2048.0f;
-        if (w.fineCells.size() < count)
-            w.fineCells.resize(count);
-        for (size_t i = 0; i < count && useFine; ++i)
-        {
-            const CanvasRenderElement& e = w.elements[i];
-            if (e.r->flat == 0 || e.r->nestedCanvas != 0)
-                continue;
-            const Vector4f& lo = e.r->rectVectors[0];
-            const Vector4f& hi = e.r->rectVectors[1];
-            const float x0 = lo.x / fine, y0 = lo.y / fine, x1 = hi.x / fine, y1 = hi.y / fine;
-            useFine = std::fabs(x0) < kMaxCell && std::fabs(y0) < kMaxCell && std::fabs(x1) < kMaxCell &&
-                      std::fabs(y1) < kMaxCell;
-            w.fineCells[i] = {static_cast<int64_t>(std::floor(x0 - kWiden)), static_cast<int64_t>(std::ceil(x1 + kWiden)) - 1,
-                              static_cast<int64_t>(std::floor(y0 - kWiden)), static_cast<int64_t>(std::ceil(y1 + kWiden)) - 1};
-        }
-        if (useFine)
-        {
-            span = spanOf(w.fineCells);
-            useFine = span.x0 <= span.x1 && (span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1) <= SortGrid::kMaxDenseCells;
-        }
-    }
-    if (!useFine)
-        span = spanOf(w.cells);
-    const std::vector<CellSpan>& lookup = useFine ? w.fineCells : w.cells;
     SortGrid& grid = w.grid;
     grid.Reset(span.x0, span.x1, span.y0, span.y1);
     // The draw order's keys, gathered while the depths are given so that the sort compares them
@@ -472,8 +416,7 @@ void SortElements(void* userData)
             }
             const float xmin = e.r->rectVectors[0].x, ymin = e.r->rectVectors[0].y;
             const float xmax = e.r->rectVectors[1].x, ymax = e.r->rectVectors[1].y;
-            const CellSpan& own = w.cells[i];
-            const CellSpan& cells = lookup[i];
+            const CellSpan& cells = w.cells[i];
             const int64_t x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
             int32_t depth = 0;
             for (int64_t x = x0; x <= x1; ++x)
@@ -487,13 +430,6 @@ void SortElements(void* userData)
                         at = g.next;
                         if (!(xmax > g.rect[0] && ymax > g.rect[1] && xmin < g.rect[2] && ymin < g.rect[3]))
                             continue;
-                        if (useFine)
-                        {
-                            const CellSpan& other = w.cells[static_cast<size_t>(g.element)];
-                            if (own.x1 < other.x0 || other.x1 < own.x0 || own.y1 < other.y0 || other.y1 < own.y0 ||
-                                own.x1 < own.x0 || own.y1 < own.y0 || other.x1 < other.x0 || other.y1 < other.y0)
-                                continue;
-                        }
                         if (g.depth > d)
                         {
                             d = g.depth;

@@ -10,8 +10,7 @@
 // The chain runs on the core job queue, handed to the workers in one kick: a preparation job per
 // range of records (visible elements, one per used sub-mesh, each a record pointer, its sub-mesh
 // and material) with a combine step, a sort job (depth from a bucket grid, so elements that do not
-// overlap can share a draw even with other elements between them in the hierarchy; the overlaps
-// are looked up on a grid of about the elements' size when the buckets are much larger), a batch job
+// overlap can share a draw even with other elements between them in the hierarchy), a batch job
 // (merges elements into draw items, at most 65535 vertices each) and the vertex writer, which
 // fills the mapped device buffers. Every read or free of the batch data first waits for the job
 // fence and ends the buffer write (Sync). The jobs read the records and the meshes' shared data
