@@ -104,6 +104,32 @@ TEST_F(CanvasBatchingTest, AStaircaseOfDepthsDrawsInOrderWhateverTheNumberOfDept
     }
 }
 
+TEST_F(CanvasBatchingTest, TheBucketSizeDoesNotChangeTheDrawOrder)
+{
+    // Overlapping rects of three materials, scattered: large buckets (many elements to a bucket)
+    // and one-pixel buckets (each element in many) give the same items.
+    UI::Canvas& canvas = MakeCanvas("Canvas");
+    Material* materials[3] = {&MakeMaterial(), &MakeMaterial(), &MakeMaterial()};
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % range);
+    };
+    for (int i = 0; i < 400; ++i)
+        MakeImage("E", canvas.GetGameObject(), *materials[i % 3], next(300), next(200), 2 + next(14), 2 + next(14));
+    std::string described[2];
+    const float fractions[2] = {0.5f, 0.0001f};
+    for (int run = 0; run < 2; ++run)
+    {
+        canvas.m_SortingBucketNormalizedSize = fractions[run];
+        canvas.SetDirty(UI::kCanvasDirtyBatches);
+        Frame();
+        described[run] = Describe(canvas.GetBatchData());
+    }
+    EXPECT_GT(canvas.GetBatchData().batches.size(), 10u);
+    EXPECT_EQ(described[0], described[1]);
+}
+
 TEST_F(CanvasBatchingTest, ItemsSplitBelow65536VerticesAndAnElementOfThatSizeStandsAlone)
 {
     UI::Canvas& canvas = MakeCanvas("Canvas");
