@@ -501,7 +501,8 @@ void BuildBatchList(void* userData)
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
     CanvasBatchData& data = *w.data;
     const size_t count = w.sorted.size();
-    w.instructions.assign(count, CanvasGeometryInstruction());
+    // Every entry is written below (a marker's as invalid), so the array is only sized.
+    w.instructions.resize(count);
     const ColorRGBAf tint = ColorRGBAf(1, 1, 1, w.tintAlpha / 255.0f);
     int32_t vertexTotal = 0, indexTotal = 0;
     MinMaxAABB bounds;
