@@ -22,7 +22,6 @@ namespace UI
 namespace
 {
 constexpr int32_t kMinRecordsPerJob = 1024;
-constexpr int32_t kMinElementsPerWrite = 512;
 constexpr uint32_t kMaxItemVertices = 65536;
 
 // One element the build draws: a record (with its transform, rects, colour and textures, read
@@ -44,7 +43,6 @@ struct CanvasGeometryInstruction
     const Matrix4x4f* matrix;   // the record's
     ColorRGBAf color;
     int32_t baseVertex;
-    int32_t vertexOffset, indexOffset;   // where its vertices and indices go in the buffers
     uint8_t valid;
 };
 
@@ -173,7 +171,6 @@ struct CanvasBatchWrite
     MinMaxAABB bounds;
     uint8_t* vertices = nullptr;
     uint8_t* indices = nullptr;
-    int32_t writeSlices = 1;   // vertex write jobs, by the number of elements the records produce
     JobFence prepareFence, sortFence, writeFence;
 
     // Back to a build of nothing, every array emptied but keeping its memory.
@@ -559,8 +556,6 @@ void BuildBatchList(void* userData)
                 g.indexCount = e.subMesh->indexCount;
                 g.matrix = &e.r->matrix;
                 g.baseVertex = range.baseVertex;
-                g.vertexOffset = vertexTotal;
-                g.indexOffset = indexTotal;
                 g.valid = 1;
                 ColorRGBAf t = tint, c = e.r->color;
                 if (w.linear)
@@ -629,25 +624,20 @@ struct ChannelReader
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// One slice of the geometry instructions (the slices split them evenly, in order): each writes its
-// vertices and indices where the batch job placed them, and releases its mesh reference.
-void WriteVertices(void* userData, uint32_t slice)
+void WriteVertices(void* userData)
 {
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
     const int32_t flags = w.params.channelFlags;
+    uint8_t* out = w.vertices;
+    uint16_t* indexOut = reinterpret_cast<uint16_t*>(w.indices);
     const bool write = w.vertices != nullptr && w.indices != nullptr;
-    const size_t count = w.instructions.size();
-    const size_t perSlice = (count + static_cast<size_t>(w.writeSlices) - 1) / static_cast<size_t>(w.writeSlices);
-    const size_t begin = std::min(count, perSlice * slice), end = std::min(count, begin + perSlice);
-    for (size_t at = begin; at < end; ++at)
+    int32_t written = 0;
+    for (const CanvasGeometryInstruction& g : w.instructions)
     {
-        const CanvasGeometryInstruction& g = w.instructions[at];
         if (g.valid == 0)
             continue;
         if (write)
         {
-            uint8_t* out = w.vertices + static_cast<size_t>(w.stride) * static_cast<size_t>(g.vertexOffset);
-            uint16_t* indexOut = reinterpret_cast<uint16_t*>(w.indices) + g.indexOffset;
             const VertexData& vd = g.meshData->m_VertexData;
             const ChannelReader positions(vd, kVertexChannelPosition, g.firstVertex);
             // Only the channels the layout writes are looked up.
@@ -747,7 +737,7 @@ void WriteVertices(void* userData, uint32_t slice)
             }
             const uint32_t indexCount = g.meshData->GetIndexCount();
             const uint16_t* source = g.meshData->GetIndices();
-            const int32_t shift = g.vertexOffset - g.baseVertex - static_cast<int32_t>(g.firstVertex);
+            const int32_t shift = written - g.baseVertex - static_cast<int32_t>(g.firstVertex);
             const uint32_t first = g.firstIndexByte / 2;
             // The indices past the mesh's read as 0; a range within it needs no check per index.
             const uint32_t inside = first < indexCount ? std::min(g.indexCount, indexCount - first) : 0;
@@ -757,13 +747,9 @@ void WriteVertices(void* userData, uint32_t slice)
             for (uint32_t k = inside; k < g.indexCount; ++k)
                 *indexOut++ = static_cast<uint16_t>(std::clamp(shift, 0, 65535));
         }
+        written += static_cast<int32_t>(g.vertexCount);
         const_cast<SharedMeshData*>(g.meshData)->Release();
     }
-}
-
-void EndWrite(void* userData)
-{
-    auto& w = *static_cast<CanvasBatchWrite*>(userData);
     w.instructions.clear();
     w.elementCount = 0;
 }
@@ -939,7 +925,6 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
                 params.records[r].meshData->RetainMany(count);
         }
     }
-    write->writeSlices = std::max(1, GetJobCountForItems(produced, kMinElementsPerWrite));
     // Grown only: the preparation writes every field of the elements it keeps.
     if (write->elements.size() < static_cast<size_t>(produced))
         write->elements.resize(static_cast<size_t>(produced));
@@ -967,6 +952,6 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasBuildParams& params)
     dispatcher.ScheduleJobForEach(write->prepareFence, &PrepareRange, write, rangeCount, &CombineRanges);
     dispatcher.ScheduleJob(write->sortFence, &SortElements, write, write->prepareFence);
     dispatcher.ScheduleJob(data.fence, &BuildBatchList, write, write->sortFence);
-    dispatcher.ScheduleJobForEach(write->writeFence, &WriteVertices, write, write->writeSlices, &EndWrite, data.fence);
+    dispatcher.ScheduleJob(write->writeFence, &WriteVertices, write, data.fence);
 }
 }  // namespace UI

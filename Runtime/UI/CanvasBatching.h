@@ -11,9 +11,8 @@
 // range of records (visible elements, one per used sub-mesh, each a record pointer, its sub-mesh
 // and material) with a combine step, a sort job (depth from a bucket grid, so elements that do not
 // overlap can share a draw even with other elements between them in the hierarchy), a batch job
-// (merges elements into draw items, at most 65535 vertices each, and places each element's
-// vertices and indices) and the vertex write, in slices of at least 512 elements, which fill the
-// mapped device buffers. Every read or free of the batch data first waits for the job
+// (merges elements into draw items, at most 65535 vertices each) and the vertex writer, which
+// fills the mapped device buffers. Every read or free of the batch data first waits for the job
 // fence and ends the buffer write (Sync). The jobs read the records and the meshes' shared data
 // only; the chain takes one mesh reference per element it makes and releases each once. The
 // buffers and sheets are the canvas's own, reused across frames while nothing else holds them.
