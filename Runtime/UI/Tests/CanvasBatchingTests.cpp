@@ -1,5 +1,6 @@
 // The batch build: non-overlapping elements of one material share a draw across other materials,
-// overlapping elements that cannot share draw later, item splits at 65536 vertices with growing
+// overlapping elements that cannot share draw later (in the same order for few or many depths and
+// for any bucket size), item splits at 65536 vertices with growing
 // base vertices (an element of 65536 vertices alone in its item, its indices unwrapped), the
 // written vertices (transformed positions, tinted colours, linear colour space, extra channels),
 // buffers that fail to map, and the same draw items on one and on four workers.
