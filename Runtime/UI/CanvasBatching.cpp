@@ -58,20 +58,18 @@ struct CellSpan
     int64_t x0, x1, y0, y1;   // inclusive; empty when x1 < x0 or y1 < y0
 };
 
-// An element in the depth sort's grid: its rect, its index and depth, and the entry added to the
-// same cell before it (-1 for none).
+// An element in the depth sort's grid: its rect, its index and depth.
 struct GridEntry
 {
     float rect[4];   // xmin, ymin, xmax, ymax
     int32_t element;
     int32_t depth;
-    int32_t next;
 };
 
-// The bucket grid of the depth sort. A cell's entries are a list through one array, newest first
-// (the depth test takes the greatest depth among them, whatever their order). The cells are one
-// array of list heads over the span the elements cover when it is small enough, otherwise a map.
-// Kept by the build across frames, so that its arrays keep their memory; used by the sort job only.
+// The bucket grid of the depth sort: the entries of each cell, one after the other (the depth
+// test reads a cell's entries in a row). The cells are one array over the span the elements cover
+// when it is small enough, otherwise a map. Kept by the build across frames, so that the cells
+// keep their memory (a frame of the same layout allocates nothing); used by the sort job only.
 class SortGrid
 {
 public:
@@ -83,60 +81,56 @@ public:
         Clear();
         const bool bounded = x0 <= x1 && y0 <= y1 && x0 > -kMaxDenseCoordinate && x1 < kMaxDenseCoordinate &&
                              y0 > -kMaxDenseCoordinate && y1 < kMaxDenseCoordinate;
-        m_Dense = bounded && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxDenseCells;
-        if (!m_Dense)
+        m_IsDense = bounded && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxDenseCells;
+        if (!m_IsDense)
             return;
         m_X0 = x0;
         m_Y0 = y0;
         m_Height = y1 - y0 + 1;
-        // Heads not touched since the last Clear are -1 already; only new ones are set.
+        // Every cell is empty after Clear; cells are only ever added.
         const size_t cells = static_cast<size_t>((x1 - x0 + 1) * m_Height);
-        if (m_Heads.size() < cells)
-            m_Heads.resize(cells, -1);
+        if (m_Dense.size() < cells)
+            m_Dense.resize(cells);
     }
-    // The newest entry of a cell, or -1.
-    int32_t First(int64_t x, int64_t y) const
+    // The entries of a cell, or null when it has none.
+    const std::vector<GridEntry>* Find(int64_t x, int64_t y) const
     {
-        if (m_Dense)
-            return m_Heads[Index(x, y)];
+        if (m_IsDense)
+        {
+            const std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+            return cell.empty() ? nullptr : &cell;
+        }
         const auto it = m_Sparse.find({x, y});
-        return it != m_Sparse.end() ? it->second : -1;
+        return it != m_Sparse.end() ? &it->second : nullptr;
     }
-    const GridEntry& Entry(int32_t index) const { return m_Entries[static_cast<size_t>(index)]; }
     void Add(int64_t x, int64_t y, const GridEntry& entry)
     {
-        int32_t* head = nullptr;
-        if (m_Dense)
+        if (!m_IsDense)
         {
-            head = &m_Heads[Index(x, y)];
-            if (*head == -1)
-                m_Touched.push_back(Index(x, y));
+            m_Sparse[{x, y}].push_back(entry);
+            return;
         }
-        else
-            head = &m_Sparse.try_emplace({x, y}, -1).first->second;
-        GridEntry added = entry;
-        added.next = *head;
-        *head = static_cast<int32_t>(m_Entries.size());
-        m_Entries.push_back(added);
+        std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+        if (cell.empty())
+            m_Touched.push_back(Index(x, y));
+        cell.push_back(entry);
     }
-    // No entries (the span stays).
+    // No entries (the span stays); the cells keep their memory.
     void Clear()
     {
         for (size_t index : m_Touched)
-            m_Heads[index] = -1;
+            m_Dense[index].clear();
         m_Touched.clear();
         m_Sparse.clear();
-        m_Entries.clear();
     }
 
 private:
     size_t Index(int64_t x, int64_t y) const { return static_cast<size_t>((x - m_X0) * m_Height + (y - m_Y0)); }
-    bool m_Dense = false;
+    bool m_IsDense = false;
     int64_t m_X0 = 0, m_Y0 = 0, m_Height = 0;
-    std::vector<int32_t> m_Heads;
+    std::vector<std::vector<GridEntry>> m_Dense;
     std::vector<size_t> m_Touched;
-    std::vector<GridEntry> m_Entries;
-    std::map<std::pair<int64_t, int64_t>, int32_t> m_Sparse;
+    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> m_Sparse;
 };
 
 struct PreparedRange
@@ -422,12 +416,13 @@ void SortElements(void* userData)
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
                 {
+                    const std::vector<GridEntry>* entries = grid.Find(x, y);
+                    if (entries == nullptr)
+                        continue;
                     int32_t d = -1;
                     bool shares = true;
-                    for (int32_t at = grid.First(x, y); at != -1;)
+                    for (const GridEntry& g : *entries)
                     {
-                        const GridEntry& g = grid.Entry(at);
-                        at = g.next;
                         if (!(xmax > g.rect[0] && ymax > g.rect[1] && xmin < g.rect[2] && ymin < g.rect[3]))
                             continue;
                         if (g.depth > d)
@@ -441,7 +436,7 @@ void SortElements(void* userData)
                     if (d >= 0)
                         depth = std::max(depth, shares ? d : d + 1);
                 }
-            const GridEntry entry = {{xmin, ymin, xmax, ymax}, static_cast<int32_t>(i), depth, -1};
+            const GridEntry entry = {{xmin, ymin, xmax, ymax}, static_cast<int32_t>(i), depth};
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
                     grid.Add(x, y, entry);
