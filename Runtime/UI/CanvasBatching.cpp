@@ -53,6 +53,86 @@ struct SortKey
     int32_t depth, materialID, textureID, element;
 };
 
+struct CellSpan
+{
+    int64_t x0, x1, y0, y1;   // inclusive; empty when x1 < x0 or y1 < y0
+};
+
+// An element in the depth sort's grid: its rect, its index and depth.
+struct GridEntry
+{
+    float rect[4];   // xmin, ymin, xmax, ymax
+    int32_t element;
+    int32_t depth;
+};
+
+// The bucket grid of the depth sort: the entries of each cell, one after the other (the depth
+// test reads a cell's entries in a row). The cells are one array over the span the elements cover
+// when it is small enough, otherwise a map. Kept by the build across frames, so that the cells
+// keep their memory (a frame of the same layout allocates nothing); used by the sort job only.
+class SortGrid
+{
+public:
+    static constexpr int64_t kMaxDenseCells = 1 << 16;
+    static constexpr int64_t kMaxDenseCoordinate = 1 << 24;
+    // Empty, over the cells x0-x1 by y0-y1 (inclusive).
+    void Reset(int64_t x0, int64_t x1, int64_t y0, int64_t y1)
+    {
+        Clear();
+        const bool bounded = x0 <= x1 && y0 <= y1 && x0 > -kMaxDenseCoordinate && x1 < kMaxDenseCoordinate &&
+                             y0 > -kMaxDenseCoordinate && y1 < kMaxDenseCoordinate;
+        m_IsDense = bounded && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxDenseCells;
+        if (!m_IsDense)
+            return;
+        m_X0 = x0;
+        m_Y0 = y0;
+        m_Height = y1 - y0 + 1;
+        // Every cell is empty after Clear; cells are only ever added.
+        const size_t cells = static_cast<size_t>((x1 - x0 + 1) * m_Height);
+        if (m_Dense.size() < cells)
+            m_Dense.resize(cells);
+    }
+    // The entries of a cell, or null when it has none.
+    const std::vector<GridEntry>* Find(int64_t x, int64_t y) const
+    {
+        if (m_IsDense)
+        {
+            const std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+            return cell.empty() ? nullptr : &cell;
+        }
+        const auto it = m_Sparse.find({x, y});
+        return it != m_Sparse.end() ? &it->second : nullptr;
+    }
+    void Add(int64_t x, int64_t y, const GridEntry& entry)
+    {
+        if (!m_IsDense)
+        {
+            m_Sparse[{x, y}].push_back(entry);
+            return;
+        }
+        std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
+        if (cell.empty())
+            m_Touched.push_back(Index(x, y));
+        cell.push_back(entry);
+    }
+    // No entries (the span stays); the cells keep their memory.
+    void Clear()
+    {
+        for (size_t index : m_Touched)
+            m_Dense[index].clear();
+        m_Touched.clear();
+        m_Sparse.clear();
+    }
+
+private:
+    size_t Index(int64_t x, int64_t y) const { return static_cast<size_t>((x - m_X0) * m_Height + (y - m_Y0)); }
+    bool m_IsDense = false;
+    int64_t m_X0 = 0, m_Y0 = 0, m_Height = 0;
+    std::vector<std::vector<GridEntry>> m_Dense;
+    std::vector<size_t> m_Touched;
+    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> m_Sparse;
+};
+
 struct PreparedRange
 {
     int32_t firstRecord = 0, recordCount = 0, firstElement = 0, kept = 0, vertices = 0, indices = 0;
@@ -79,6 +159,8 @@ struct CanvasBatchWrite
     std::vector<SortKey> keys;
     std::vector<int32_t> sorted;                 // element indexes in draw order
     std::vector<CanvasGeometryInstruction> instructions;
+    std::vector<CellSpan> cells;                 // per element, the grid cells it covers
+    SortGrid grid;
     int32_t totalVertices = 0, totalIndices = 0;
     MinMaxAABB bounds;
     uint8_t* vertices = nullptr;
@@ -196,81 +278,81 @@ void CombineRanges(void* userData)
     w.elementCount = total;
 }
 
-struct GridEntry
-{
-    float rect[4];   // xmin, ymin, xmax, ymax
-    int32_t element;
-    int32_t depth;
-};
-
-struct CellSpan
-{
-    int64_t x0, x1, y0, y1;   // inclusive; empty when x1 < x0 or y1 < y0
-};
 CellSpan CellsOf(const CanvasRenderElement& e, float b)
 {
     return {static_cast<int64_t>(std::floor(e.r->rectVectors[0].x / b)), static_cast<int64_t>(std::ceil(e.r->rectVectors[1].x / b)) - 1,
             static_cast<int64_t>(std::floor(e.r->rectVectors[0].y / b)), static_cast<int64_t>(std::ceil(e.r->rectVectors[1].y / b)) - 1};
 }
 
-// The bucket grid of the depth sort: the entries of each cell in insertion order. Cells live in
-// one array over the span the elements cover when it is small enough, otherwise in a map.
-class SortGrid
+bool KeyLess(const SortKey& a, const SortKey& c)
 {
-public:
-    static constexpr int64_t kMaxDenseCells = 1 << 16;
-    static constexpr int64_t kMaxDenseCoordinate = 1 << 24;
-    SortGrid(int64_t x0, int64_t x1, int64_t y0, int64_t y1)
-    {
-        const bool bounded = x0 <= x1 && y0 <= y1 && x0 > -kMaxDenseCoordinate && x1 < kMaxDenseCoordinate &&
-                             y0 > -kMaxDenseCoordinate && y1 < kMaxDenseCoordinate;
-        if (bounded && (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxDenseCells)
-        {
-            m_X0 = x0;
-            m_Y0 = y0;
-            m_Width = x1 - x0 + 1;
-            m_Height = y1 - y0 + 1;
-            m_Dense.resize(static_cast<size_t>(m_Width * m_Height));
-        }
-    }
-    // The entries of a cell, or null when it has none.
-    const std::vector<GridEntry>* Find(int64_t x, int64_t y) const
-    {
-        if (!m_Dense.empty())
-        {
-            const std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
-            return cell.empty() ? nullptr : &cell;
-        }
-        const auto it = m_Sparse.find({x, y});
-        return it != m_Sparse.end() ? &it->second : nullptr;
-    }
-    void Add(int64_t x, int64_t y, const GridEntry& entry)
-    {
-        if (m_Dense.empty())
-        {
-            m_Sparse[{x, y}].push_back(entry);
-            return;
-        }
-        std::vector<GridEntry>& cell = m_Dense[Index(x, y)];
-        if (cell.empty())
-            m_Touched.push_back(Index(x, y));
-        cell.push_back(entry);
-    }
-    void Clear()
-    {
-        for (size_t index : m_Touched)
-            m_Dense[index].clear();
-        m_Touched.clear();
-        m_Sparse.clear();
-    }
+    if (a.depth != c.depth)
+        return a.depth < c.depth;
+    if (a.materialID != c.materialID)
+        return a.materialID < c.materialID;
+    if (a.textureID != c.textureID)
+        return a.textureID < c.textureID;
+    return a.element < c.element;
+}
 
-private:
-    size_t Index(int64_t x, int64_t y) const { return static_cast<size_t>((x - m_X0) * m_Height + (y - m_Y0)); }
-    int64_t m_X0 = 0, m_Y0 = 0, m_Width = 0, m_Height = 0;
-    std::vector<std::vector<GridEntry>> m_Dense;
-    std::vector<size_t> m_Touched;
-    std::map<std::pair<int64_t, int64_t>, std::vector<GridEntry>> m_Sparse;
-};
+// The element indexes of `keys` (key i holds element i) in draw order. Elements mostly fall in a
+// few runs of equal depth, material and texture: while they do, the groups are ordered alone and
+// the elements placed by a counting pass (stable, so each group stays in element order); past
+// kMaxGroups groups the keys are sorted whole.
+void OrderKeys(std::vector<SortKey>& keys, std::vector<int32_t>& sorted)
+{
+    constexpr int32_t kMaxGroups = 32;
+    SortKey groups[kMaxGroups];   // element: the group's count, then its next place
+    int32_t groupCount = 0, last = -1;
+    const size_t count = keys.size();
+    sorted.resize(count);
+    const auto same = [](const SortKey& a, const SortKey& c) {
+        return a.depth == c.depth && a.materialID == c.materialID && a.textureID == c.textureID;
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        SortKey& key = keys[i];
+        if (last < 0 || !same(groups[last], key))
+        {
+            last = -1;
+            for (int32_t g = 0; g < groupCount && last < 0; ++g)
+                if (same(groups[g], key))
+                    last = g;
+            if (last < 0 && groupCount == kMaxGroups)
+            {
+                // The keys before this one hold their group: they get their element back.
+                for (size_t k = 0; k < i; ++k)
+                    keys[k].element = static_cast<int32_t>(k);
+                std::sort(keys.begin(), keys.end(), &KeyLess);
+                for (size_t k = 0; k < count; ++k)
+                    sorted[k] = keys[k].element;
+                return;
+            }
+            if (last < 0)
+            {
+                last = groupCount++;
+                groups[last] = key;
+                groups[last].element = 0;
+            }
+        }
+        ++groups[last].element;
+        key.element = last;
+    }
+    int32_t order[kMaxGroups];
+    for (int32_t g = 0; g < groupCount; ++g)
+        order[g] = g;
+    std::sort(order, order + groupCount, [&](int32_t a, int32_t c) { return KeyLess(groups[a], groups[c]); });
+    int32_t place = 0;
+    for (int32_t g = 0; g < groupCount; ++g)
+    {
+        SortKey& group = groups[order[g]];
+        const int32_t n = group.element;
+        group.element = place;
+        place += n;
+    }
+    for (size_t i = 0; i < count; ++i)
+        sorted[static_cast<size_t>(groups[keys[i].element].element++)] = static_cast<int32_t>(i);
+}
 
 void SortElements(void* userData)
 {
@@ -291,18 +373,22 @@ void SortElements(void* userData)
     // The span of cells the flat elements cover.
     CellSpan span = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
                      std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+    if (w.cells.size() < count)
+        w.cells.resize(count);
     for (size_t i = 0; i < count; ++i)
     {
         const CanvasRenderElement& e = w.elements[i];
         if (e.r->flat == 0 || e.r->nestedCanvas != 0)
             continue;
         const CellSpan cells = CellsOf(e, b);
+        w.cells[i] = cells;
         if (cells.x1 < cells.x0 || cells.y1 < cells.y0)
             continue;
         span = {std::min(span.x0, cells.x0), std::max(span.x1, cells.x1), std::min(span.y0, cells.y0),
                 std::max(span.y1, cells.y1)};
     }
-    SortGrid grid(span.x0, span.x1, span.y0, span.y1);
+    SortGrid& grid = w.grid;
+    grid.Reset(span.x0, span.x1, span.y0, span.y1);
     // The draw order's keys, gathered while the depths are given so that the sort compares them
     // without reaching into the elements and their records.
     w.keys.resize(count);
@@ -324,7 +410,7 @@ void SortElements(void* userData)
             }
             const float xmin = e.r->rectVectors[0].x, ymin = e.r->rectVectors[0].y;
             const float xmax = e.r->rectVectors[1].x, ymax = e.r->rectVectors[1].y;
-            const CellSpan cells = CellsOf(e, b);
+            const CellSpan& cells = w.cells[i];
             const int64_t x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
             int32_t depth = 0;
             for (int64_t x = x0; x <= x1; ++x)
@@ -372,18 +458,7 @@ void SortElements(void* userData)
         key.textureID = w.elements[i].r->mainTextureID;
         key.element = static_cast<int32_t>(i);
     }
-    std::sort(w.keys.begin(), w.keys.end(), [](const SortKey& a, const SortKey& c) {
-        if (a.depth != c.depth)
-            return a.depth < c.depth;
-        if (a.materialID != c.materialID)
-            return a.materialID < c.materialID;
-        if (a.textureID != c.textureID)
-            return a.textureID < c.textureID;
-        return a.element < c.element;
-    });
-    w.sorted.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        w.sorted[i] = w.keys[i].element;
+    OrderKeys(w.keys, w.sorted);
 }
 
 ShaderPropertySheet* PrepareSheet(CanvasBatchData& data, int32_t itemIndex)
@@ -421,7 +496,8 @@ void BuildBatchList(void* userData)
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
     CanvasBatchData& data = *w.data;
     const size_t count = w.sorted.size();
-    w.instructions.assign(count, CanvasGeometryInstruction());
+    // Every entry is written below (a marker's as invalid), so the array is only sized.
+    w.instructions.resize(count);
     const ColorRGBAf tint = ColorRGBAf(1, 1, 1, w.tintAlpha / 255.0f);
     int32_t vertexTotal = 0, indexTotal = 0;
     MinMaxAABB bounds;
@@ -577,23 +653,27 @@ void WriteVertices(void* userData)
                                 positions.dimension >= 3 &&
                                 (!colors.Present() || (colors.format == kChannelFormatUNorm8 && colors.dimension == 4)) &&
                                 (!uvs[0].Present() || (uvs[0].format == kChannelFormatFloat && uvs[0].dimension >= 2));
+            // Without vertex colours every vertex takes the element's colour: its bytes are made once
+            // (white times the colour is the colour itself).
+            const uint8_t elementRgba[4] = {ToByte(g.color.r), ToByte(g.color.g), ToByte(g.color.b), ToByte(g.color.a)};
             for (uint32_t v = 0; common && v < g.vertexCount; ++v)
             {
                 Vector3f p;
                 std::memcpy(&p, positions.data + static_cast<size_t>(v) * positions.stride, 12);
                 const Vector3f position = g.matrix->MultiplyPoint3(p);
                 std::memcpy(out, &position, 12);
-                ColorRGBAf c(1, 1, 1, 1);
                 if (colors.Present())
                 {
                     const uint8_t* at = colors.data + static_cast<size_t>(v) * colors.stride;
-                    c = ColorRGBAf(at[0] / 255.0f, at[1] / 255.0f, at[2] / 255.0f, at[3] / 255.0f);
+                    ColorRGBAf c(at[0] / 255.0f, at[1] / 255.0f, at[2] / 255.0f, at[3] / 255.0f);
                     if (w.linear)
                         c = GammaToLinearSpace(c);
+                    const uint8_t rgba[4] = {ToByte(c.r * g.color.r), ToByte(c.g * g.color.g), ToByte(c.b * g.color.b),
+                                             ToByte(c.a * g.color.a)};
+                    std::memcpy(out + 12, rgba, 4);
                 }
-                const uint8_t rgba[4] = {ToByte(c.r * g.color.r), ToByte(c.g * g.color.g), ToByte(c.b * g.color.b),
-                                         ToByte(c.a * g.color.a)};
-                std::memcpy(out + 12, rgba, 4);
+                else
+                    std::memcpy(out + 12, elementRgba, 4);
                 if (uvs[0].Present())
                     std::memcpy(out + 16, uvs[0].data + static_cast<size_t>(v) * uvs[0].stride, 8);
                 else
@@ -654,12 +734,13 @@ void WriteVertices(void* userData)
             const uint16_t* source = g.meshData->GetIndices();
             const int32_t shift = written - g.baseVertex - static_cast<int32_t>(g.firstVertex);
             const uint32_t first = g.firstIndexByte / 2;
-            for (uint32_t k = 0; k < g.indexCount; ++k)
-            {
-                const uint32_t at = first + k;
-                const int32_t index = (at < indexCount ? source[at] : 0) + shift;
-                *indexOut++ = static_cast<uint16_t>(std::clamp(index, 0, 65535));
-            }
+            // The indices past the mesh's read as 0; a range within it needs no check per index.
+            const uint32_t inside = first < indexCount ? std::min(g.indexCount, indexCount - first) : 0;
+            const uint16_t* from = inside > 0 ? source + first : source;
+            for (uint32_t k = 0; k < inside; ++k)
+                *indexOut++ = static_cast<uint16_t>(std::clamp(from[k] + shift, 0, 65535));
+            for (uint32_t k = inside; k < g.indexCount; ++k)
+                *indexOut++ = static_cast<uint16_t>(std::clamp(shift, 0, 65535));
         }
         written += static_cast<int32_t>(g.vertexCount);
         const_cast<SharedMeshData*>(g.meshData)->Release();

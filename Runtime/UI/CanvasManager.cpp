@@ -62,7 +62,17 @@ void CanvasManager::RemoveCanvas(Canvas& canvas)
     auto it = std::find(m_RootList.begin(), m_RootList.end(), &canvas);
     if (it != m_RootList.end())
         m_RootList.erase(it);
-    m_DirtyRenderers.erase(&canvas);
+    EraseDirtyRenderers(&canvas);
+}
+
+void CanvasManager::EraseDirtyRenderers(Canvas* canvas)
+{
+    if (canvas == m_LastMarkedCanvas)
+    {
+        m_LastMarkedCanvas = nullptr;
+        m_LastMarkedList = nullptr;
+    }
+    m_DirtyRenderers.erase(canvas);
 }
 
 void CanvasManager::SortRootList() { std::sort(m_RootList.begin(), m_RootList.end(), &CanvasRootListLess); }
@@ -75,7 +85,9 @@ void CanvasManager::MarkRendererDirty(CanvasRenderer& renderer)
     GameObject* go = canvas->GetGameObjectPtr();
     if (go == nullptr || !go->IsActiveInHierarchy())
         return;
-    std::vector<CanvasRenderer*>& marked = m_DirtyRenderers[canvas];
+    std::vector<CanvasRenderer*>& marked = canvas == m_LastMarkedCanvas ? *m_LastMarkedList : m_DirtyRenderers[canvas];
+    m_LastMarkedCanvas = canvas;
+    m_LastMarkedList = &marked;
     if (marked.empty() || marked.back() != &renderer)
         marked.push_back(&renderer);
 }

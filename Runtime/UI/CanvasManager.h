@@ -43,7 +43,7 @@ public:
     // Only while the renderer's canvas's game object is active in the hierarchy.
     void MarkRendererDirty(CanvasRenderer& renderer);
     void UnmarkRendererDirty(CanvasRenderer& renderer);
-    void ForgetCanvas(const Canvas& canvas) { m_DirtyRenderers.erase(const_cast<Canvas*>(&canvas)); }
+    void ForgetCanvas(const Canvas& canvas) { EraseDirtyRenderers(const_cast<Canvas*>(&canvas)); }
     // Applies and empties the canvas's set.
     void ApplyDirtyRenderers(Canvas& canvas);
     bool IsRendererQueued(const CanvasRenderer& renderer) const;
@@ -71,6 +71,11 @@ private:
     // again right after itself is kept once; other repeats stay (applying a renderer twice does
     // nothing the second time), which keeps marking free of lookups.
     std::map<Canvas*, std::vector<CanvasRenderer*>> m_DirtyRenderers;
+    // The list marked last and its canvas (neighbouring renderers mostly share a canvas), until
+    // that canvas's entry goes.
+    Canvas* m_LastMarkedCanvas = nullptr;
+    std::vector<CanvasRenderer*>* m_LastMarkedList = nullptr;
+    void EraseDirtyRenderers(Canvas* canvas);
 };
 
 // The managed "SendWillRenderCanvases" of VexraEngine.Canvas; the scripting side sets it at

@@ -463,7 +463,9 @@ void CanvasRenderer::UpdateCounts()
 
 void CanvasRenderer::ApplyToRecord(CanvasInstruction& record, uint16_t bits, const dynamic_array<int32_t>& materials)
 {
-    Transform* transform = GetTransformPtr();
+    // The transform is looked up only for the changes that read it.
+    Transform* transform =
+        (bits & (kRendererDirtyTransform | kRendererDirtyGroupAlpha)) != 0 ? GetTransformPtr() : nullptr;
     if ((bits & kRendererDirtyReindex) != 0)
         record.recordIndex = static_cast<int32_t>(&record - (m_MainSlot.owner->records.data()));
     if ((bits & kRendererDirtyTransform) != 0 && transform != nullptr)

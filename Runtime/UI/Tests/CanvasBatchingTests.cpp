@@ -1,5 +1,6 @@
 // The batch build: non-overlapping elements of one material share a draw across other materials,
-// overlapping elements that cannot share draw later, item splits at 65536 vertices with growing
+// overlapping elements that cannot share draw later (in the same order for few or many depths and
+// for any bucket size), item splits at 65536 vertices with growing
 // base vertices (an element of 65536 vertices alone in its item, its indices unwrapped), the
 // written vertices (transformed positions, tinted colours, linear colour space, extra channels),
 // buffers that fail to map, and the same draw items on one and on four workers.
@@ -82,6 +83,52 @@ TEST_F(CanvasBatchingTest, OverlapWithWhatCannotShareDrawsLaterWhatCanShareKeeps
     Frame();
     EXPECT_EQ(Describe(canvas.GetBatchData()),
               Id(first) + ": 8@0+12/0 | " + Id(second) + ": 4@8+6/24 | " + Id(first) + ": 4@12+6/36");
+}
+
+TEST_F(CanvasBatchingTest, AStaircaseOfDepthsDrawsInOrderWhateverTheNumberOfDepths)
+{
+    // Each step overlaps the one before it in the other material, so step i has depth i; a far
+    // element of the first step's material joins the first step's draw, after it. Few depths and
+    // more than the sort's small group table take different paths to the same order.
+    for (const int steps : {6, 45})
+    {
+        UI::Canvas& canvas = MakeCanvas("Canvas");
+        Material* materials[2] = {&MakeMaterial(), &MakeMaterial()};
+        for (int i = 0; i < steps; ++i)
+            MakeImage("Step", canvas.GetGameObject(), *materials[i % 2], 5.0f * i, 0, 10, 10);
+        MakeImage("Far", canvas.GetGameObject(), *materials[0], 1000, 0, 10, 10);
+        Frame();
+        std::string expected = Id(*materials[0]) + ": 8@0+12/0";
+        for (int i = 1; i < steps; ++i)
+            expected += " | " + Id(*materials[i % 2]) + ": 4@" + std::to_string(4 * i + 4) + "+6/" + std::to_string(12 * i + 12);
+        EXPECT_EQ(Describe(canvas.GetBatchData()), expected) << steps << " steps";
+    }
+}
+
+TEST_F(CanvasBatchingTest, TheBucketSizeDoesNotChangeTheDrawOrder)
+{
+    // Overlapping rects of three materials, scattered: large buckets (many elements to a bucket)
+    // and one-pixel buckets (each element in many) give the same items.
+    UI::Canvas& canvas = MakeCanvas("Canvas");
+    Material* materials[3] = {&MakeMaterial(), &MakeMaterial(), &MakeMaterial()};
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % range);
+    };
+    for (int i = 0; i < 400; ++i)
+        MakeImage("E", canvas.GetGameObject(), *materials[i % 3], next(300), next(200), 2 + next(14), 2 + next(14));
+    std::string described[2];
+    const float fractions[2] = {0.5f, 0.0001f};
+    for (int run = 0; run < 2; ++run)
+    {
+        canvas.m_SortingBucketNormalizedSize = fractions[run];
+        canvas.SetDirty(UI::kCanvasDirtyBatches);
+        Frame();
+        described[run] = Describe(canvas.GetBatchData());
+    }
+    EXPECT_GT(canvas.GetBatchData().batches.size(), 10u);
+    EXPECT_EQ(described[0], described[1]);
 }
 
 TEST_F(CanvasBatchingTest, ItemsSplitBelow65536VerticesAndAnElementOfThatSizeStandsAlone)
