@@ -889,8 +889,9 @@ void Canvas::UpdateCanvas()
         if (RectTransform* rect = GetRectTransform())
         {
             const Vector2f size = rect->GetSizeDelta();
-            params.bucketSizeInPixels =
-                std::max(1, static_cast<int32_t>(std::max(size.x, size.y) * params.bucketFraction));
+            // (a fraction or size from a file can be anything: the bucket stays within 1 and 2^30)
+            const float pixels = std::max(size.x, size.y) * params.bucketFraction;
+            params.bucketSizeInPixels = pixels >= 1.0f ? static_cast<int32_t>(std::min(pixels, 1073741824.0f)) : 1;
         }
         else
         {

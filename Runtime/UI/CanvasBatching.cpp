@@ -278,10 +278,50 @@ void CombineRanges(void* userData)
     w.elementCount = total;
 }
 
-CellSpan CellsOf(const CanvasRenderElement& e, float b)
+// A cell index, clamped so that far coordinates stay in range (clamping keeps spans that overlap
+// overlapping, so no overlap is missed; far elements only share cells).
+int64_t CellIndex(double cell)
 {
-    return {static_cast<int64_t>(std::floor(e.r->rectVectors[0].x / b)), static_cast<int64_t>(std::ceil(e.r->rectVectors[1].x / b)) - 1,
-            static_cast<int64_t>(std::floor(e.r->rectVectors[0].y / b)), static_cast<int64_t>(std::ceil(e.r->rectVectors[1].y / b)) - 1};
+    constexpr double kLimit = static_cast<double>(int64_t{1} << 40);
+    return static_cast<int64_t>(std::clamp(cell, -kLimit, kLimit));
+}
+
+// The cells an element covers; none when its rect is not finite (it takes part in no overlap test).
+CellSpan CellsOf(const CanvasRenderElement& e, double b)
+{
+    const Vector4f& lo = e.r->rectVectors[0];
+    const Vector4f& hi = e.r->rectVectors[1];
+    if (!(std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y)))
+        return {0, -1, 0, -1};
+    return {CellIndex(std::floor(lo.x / b)), CellIndex(std::ceil(hi.x / b) - 1.0), CellIndex(std::floor(lo.y / b)),
+            CellIndex(std::ceil(hi.y / b) - 1.0)};
+}
+
+// The widest extent of the elements' finite rects (the build's bounds, unless they are not
+// finite).
+double FlatExtent(const CanvasBatchWrite& w)
+{
+    const double bounds = std::max(static_cast<double>(w.bounds.m_Max.x) - w.bounds.m_Min.x,
+                                   static_cast<double>(w.bounds.m_Max.y) - w.bounds.m_Min.y);
+    if (std::isfinite(bounds))
+        return bounds;
+    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+    bool any = false;
+    for (size_t i = 0; i < w.elementCount; ++i)
+    {
+        if (w.elements[i].r->nestedCanvas != 0)
+            continue;
+        const Vector4f& lo = w.elements[i].r->rectVectors[0];
+        const Vector4f& hi = w.elements[i].r->rectVectors[1];
+        if (!(std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y)))
+            continue;
+        x0 = any ? std::min<double>(x0, lo.x) : lo.x;
+        y0 = any ? std::min<double>(y0, lo.y) : lo.y;
+        x1 = any ? std::max<double>(x1, hi.x) : hi.x;
+        y1 = any ? std::max<double>(y1, hi.y) : hi.y;
+        any = true;
+    }
+    return std::max(x1 - x0, y1 - y0);
 }
 
 bool KeyLess(const SortKey& a, const SortKey& c)
@@ -358,17 +398,22 @@ void SortElements(void* userData)
 {
     auto& w = *static_cast<CanvasBatchWrite*>(userData);
     const size_t count = w.elementCount;
-    int32_t bucket = w.params.bucketSizeInPixels;
+    // The bucket is the larger of the canvas's bucket in pixels and its fraction of the covered
+    // extent, and never less than 1/256 of that extent, so that an element covers a bounded number
+    // of cells whatever the settings (the bucket size changes only how the overlaps are found).
+    double b = std::max(w.params.bucketSizeInPixels, 1);
+    const double extent = count > 0 ? FlatExtent(w) : 0.0;
+    const double fraction = w.params.bucketFraction;
     if (count > 0 && w.bounds.IsValid())
     {
-        const float extent = std::max(w.bounds.m_Max.x - w.bounds.m_Min.x, w.bounds.m_Max.y - w.bounds.m_Min.y);
-        bucket = std::max(bucket, static_cast<int32_t>(w.params.bucketFraction * extent));
+        if (std::isfinite(fraction) && fraction > 0.0)
+            b = std::max(b, std::floor(fraction * extent));
     }
     else
     {
-        bucket = std::max(bucket, 120);
+        b = std::max(b, 120.0);
     }
-    const float b = static_cast<float>(std::max(bucket, 1));
+    b = std::max(b, extent / 256.0);
 
     // The span of cells the flat elements cover.
     CellSpan span = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),

@@ -5,6 +5,7 @@
 // written vertices (transformed positions, tinted colours, linear colour space, extra channels),
 // buffers that fail to map, and the same draw items on one and on four workers.
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -129,6 +130,36 @@ TEST_F(CanvasBatchingTest, TheBucketSizeDoesNotChangeTheDrawOrder)
     }
     EXPECT_GT(canvas.GetBatchData().batches.size(), 10u);
     EXPECT_EQ(described[0], described[1]);
+}
+
+TEST_F(CanvasBatchingTest, DegenerateBucketSettingsAndRectsFinishWithTheSameItems)
+{
+    // A bucket fraction from a file can be anything, and a rect can be huge or not finite: the
+    // sort still ends (a 4,000,000-pixel element in one-pixel buckets would cover 10^13 cells)
+    // and gives the items of the default settings.
+    UI::Canvas& canvas = MakeCanvas("Canvas");
+    Material* materials[2] = {&MakeMaterial(), &MakeMaterial()};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    MakeImage("A", canvas.GetGameObject(), *materials[0], 0, 0, 20, 20);
+    MakeImage("Huge", canvas.GetGameObject(), *materials[1], -2e6f, -2e6f, 4e6f, 4e6f);
+    MakeImage("B", canvas.GetGameObject(), *materials[0], 10, 10, 20, 20);
+    MakeImage("Far", canvas.GetGameObject(), *materials[1], 1e30f, 1e30f, 5, 5);
+    MakeImage("Infinite", canvas.GetGameObject(), *materials[0], 0, 0, inf, 5);
+    MakeImage("NaN", canvas.GetGameObject(), *materials[1], nan, 0, 5, 5);
+    MakeImage("C", canvas.GetGameObject(), *materials[1], 5, 5, 4, 4);
+    canvas.m_SortingBucketNormalizedSize = 0.0f;   // the default fraction
+    canvas.SetDirty(UI::kCanvasDirtyBatches);
+    Frame();
+    const std::string expected = Describe(canvas.GetBatchData());
+    EXPECT_FALSE(expected.empty());
+    for (const float fraction : {1e-30f, -1.0f, nan, inf, 1e30f})
+    {
+        canvas.m_SortingBucketNormalizedSize = fraction;
+        canvas.SetDirty(UI::kCanvasDirtyBatches);
+        Frame();
+        EXPECT_EQ(Describe(canvas.GetBatchData()), expected) << "fraction " << fraction;
+    }
 }
 
 TEST_F(CanvasBatchingTest, ItemsSplitBelow65536VerticesAndAnElementOfThatSizeStandsAlone)
