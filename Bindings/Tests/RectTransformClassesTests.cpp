@@ -384,6 +384,8 @@ TEST_F(RectTransformUtilityBindingsTest, TheHitTestAndTheLocalPointAgreeOnOverla
         EXPECT_GT(hits, 10) << c.what;
         // The screen-space rects cover their size in pixels: one grid point per 13 x 11 pixels.
         if (c.pixels > 0.0f)
+        {
             EXPECT_NEAR(hits, c.pixels / 143.0f, 8.0f) << c.what;
+        }
     }
 }

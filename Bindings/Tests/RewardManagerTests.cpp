@@ -506,7 +506,9 @@ TEST_F(RewardManagerTest, AGrantedPresetIsOwnedAndOpensItsCharactersUnit)
         EXPECT_EQ((*store->ownedPresets)[owned - 1]->serial, 555) << c.what;
         EXPECT_EQ(Calls(UIManager::kUnitPopup), c.withUnit ? 1 : 0) << c.what;
         if (c.withUnit)
+        {
             EXPECT_EQ(UIManager::GetInstance()->calls->get_Item(0)->value, kUnitKey) << c.what;
+        }
         EXPECT_EQ(Calls(UIManager::kRewardNotice) + Calls(UIManager::kRewardPopup), 0) << "a preset shows no notice";
     }
     EXPECT_FALSE(rewards->Validate(10, K("1")));
@@ -620,7 +622,9 @@ TEST_F(RewardManagerTest, WidgetsAreFilledPerKindAndMissingWidgetsAreSkipped)
                                                 Utf8Of(frame2->spriteName), Utf8Of(amount->text), Utf8Of(name->text)};
         EXPECT_EQ(shown, c.shown) << c.what;
         if (c.result == 1)
+        {
             EXPECT_EQ(icon->modeFlag, c.modeFlag) << c.what;
+        }
     }
     // No widgets at all: nothing to fill, no failure.
     EXPECT_EQ(rewards->SetupWidgets(31, K("70"), 1, nullptr, nullptr, nullptr, nullptr, nullptr), 1);

@@ -261,7 +261,9 @@ TEST_F(StageEnemyStoreTest, HostileSavedTextsLogAndRestoreWhatTheyCan)
             EXPECT_EQ(Lines(c.line), 1u) << c.what << ": " << (gLines.empty() ? "" : gLines.front());
         }
         if (EnemyUnitModel* five = manager->Find(5))
+        {
             EXPECT_EQ(five->placement->posX, c.posX) << c.what;
+        }
     }
 }
 }  // namespace

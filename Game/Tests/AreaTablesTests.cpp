@@ -219,7 +219,9 @@ TEST_F(AreaTablesTest, RewardBoxesByArea)
     {
         auto* box = BoxOf(Areas()->Get(c.area)->areaKey);
         if (!c.ids.empty())
+        {
             EXPECT_EQ(Ids(box), c.ids) << c.area;
+        }
         int32_t weight = 0, stock = 0;
         for (StageRewardPoolRecord* r : *box)
             weight += r->weight, stock += r->stock;
@@ -406,7 +408,9 @@ TEST_F(AreaTablesTest, EventsGoalsTipsTiersAndCosts)
         EXPECT_EQ(r->offerAKindKey, p == 1 ? T(MasterTexts::kKindEquipmentBox) : T(MasterTexts::kBlankKey)) << r->id;
         EXPECT_EQ(r->offerBKindKey, p == 1 ? T(MasterTexts::kKindMaterialBox) : T(MasterTexts::kBlankKey)) << r->id;
         if (p == 1)
+        {
             EXPECT_EQ(r->offerBItemKey, data->get_StageGoalTable()->Get(445001 + 12 * ((g - 1) / 4))->offerBItemKey);
+        }
     }
     EXPECT_EQ(data->get_StageGoalTable()->Get(445059)->paymentAmount, 5350);
     for (const char* other : {"", "goal_other"})
@@ -741,6 +745,7 @@ TEST_F(RuleStopDrawsTest, EdgesOfTheRuleStopDraws)
     for (const Area& c : areas)
     {
         if (c.chance >= 0)
+        {
             ASSERT_TRUE(Areas()->MergeRecordJson(cv::Str(("{\"id\":" + std::to_string(c.id) +
                                                           ",\"number\":" + std::to_string(Areas()->Get(c.id)->number) +
                                                           ",\"areaNumber\":" + std::to_string(Areas()->Get(c.id)->number) +
@@ -748,6 +753,7 @@ TEST_F(RuleStopDrawsTest, EdgesOfTheRuleStopDraws)
                                                           ",\"ruleKey\":\"stage_rule_02\"}")
                                                              .c_str())))
                 << c.what;
+        }
         std::set<int32_t> seen;
         for (int32_t i = 0; i < 400; ++i)
         {

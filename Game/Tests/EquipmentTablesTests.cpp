@@ -476,9 +476,13 @@ TEST_F(EquipmentTablesTest, NewPiecesRollTheirStatsAndOptions)
         EXPECT_EQ(stored->get_Options(), list);
         ASSERT_EQ(list->get_Count(), r.count) << r.option1 << " " << r.option3;
         if (r.option1 != 0)
+        {
             EXPECT_EQ(stored->GetOptionSkillId(0), data->get_SkillPoolTable()->Get(r.option1)->skillId);
+        }
         if (r.option3 != 0)
+        {
             EXPECT_EQ(stored->GetOptionSkillId(r.count - 1), data->get_SkillPoolTable()->Get(r.option3)->skillId);
+        }
         EXPECT_EQ(held->skillId, data->get_SkillPoolTable()->Get(206556)->skillId);
         EXPECT_EQ(held->poolRow, data->get_SkillPoolTable()->Get(206556));
     }

@@ -202,7 +202,9 @@ TEST_F(CameraCullingTest, ResultsMatchTheSequentialFilterAndKeepTheSceneLocked)
             EXPECT_NE(node.layer, 3);
             const AABB& box = source.bounds[list.indices[i]];
             if (node.layer == 1)
+            {
                 EXPECT_LE(box.GetCenter().z - box.GetExtent().z, 12.0f);
+            }
         }
         ExpectWillRenderIsWhatAsked(results, source);
         // The renderer scene stays fixed while the results live: a removal is queued.

@@ -167,7 +167,9 @@ TEST_F(CameraStackTest, TargetKindFollowsTheStackNeeds)
                                                                                    : nullptr;
         EXPECT_EQ(expected, state.GetCameraCurrentTarget()) << c.what;
         if (c.kind == CameraStackState::kTargetIntermediate)
+        {
             EXPECT_NE(nullptr, expected) << c.what;
+        }
         state.EndSingleCamera();
         EXPECT_EQ(nullptr, GetCurrentCameraStackState()) << c.what;
         camera.SetTargetTexture(nullptr);

@@ -27,7 +27,6 @@
 
 namespace
 {
-glm::mat4 ToGlm(const Matrix4x4f& m) { return glm::make_mat4(m.GetPtr()); }  // both column-major
 glm::vec3 ToGlm(const Vector3f& v) { return glm::vec3(v.x, v.y, v.z); }
 
 void ExpectNear(const Matrix4x4f& ours, const glm::mat4& oracle, float tolerance, const char* what)
@@ -492,8 +491,10 @@ TEST_F(CameraTest, StoredLayoutRoundTripsReadsTheOldOrthographicNameAndSurvivesH
         loaded.CheckConsistency();
         const Matrix4x4f& clip = loaded.GetWorldToClipMatrix();
         if (loaded.IsValidToRender())
+        {
             for (int e = 0; e < 16; ++e)
                 ASSERT_TRUE(std::isfinite(clip[e])) << i;
+        }
     }
     loaded.SetGameObjectInternal(nullptr);
     Object::Delete(&loaded);

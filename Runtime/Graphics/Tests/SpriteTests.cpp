@@ -261,7 +261,9 @@ TEST_F(SpriteTest, StoredLayoutRoundTripsSetsStateFlagsAndSurvivesHostileStreams
         EXPECT_EQ(copy->GetPixelsToUnits(), 32.0f);
         EXPECT_EQ(copy->GetRenderData().textureRect.width, 10.0f);
         if (c.flags == kNoTransferOptions)
+        {
             EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+        }
     }
 
     std::mt19937 random(113);

@@ -157,7 +157,9 @@ TEST_F(CanvasDrawingTest, WorldCanvasesGoToEveryCameraAndCameraCanvasesToTheirOw
     {
         auto* renderer = static_cast<CanvasBatchIntermediateRenderer*>(eyeList.GetRenderer(i));
         if (renderer->GetVertexBuffer() == nullptr)
+        {
             EXPECT_EQ(renderer->GetSubBatchCount(), 0u);
+        }
     }
     eyeList.Clear(0);
     other.GetIntermediateRenderers().Clear(0);

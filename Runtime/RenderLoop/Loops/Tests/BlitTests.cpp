@@ -161,7 +161,9 @@ TEST_F(BlitTest, EachSourceTakesItsCopyShaderAndAMissingOneIsNamed)
             EXPECT_EQ(missing ? 0u : 1u, m_Device.CountCalls("ImmediateBegin")) << c.what;
             EXPECT_EQ(missing ? 1u : 0u, log.Count()) << c.what;
             if (missing)
+            {
                 EXPECT_EQ(1u, log.CountOf(c.missing)) << c.what;
+            }
         }
     };
     blitEach(false);
