@@ -4,7 +4,8 @@
 // (same buffers, programs, uniform values, in the same order). Every call whose arguments are values
 // is kept (a const void* is a buffer offset: attribute pointers, draw indices), the uniform and
 // buffer uploads and the framebuffer invalidations with their data copied; state queries and other
-// calls passing memory are left out.
+// calls passing memory are left out. Fence waits and deletions are replayed on the replay's own
+// fences (SyncRecord).
 //
 //     glreplay::Record(device, &EngineFrame);         // after warm-up frames: a set-up frame, a timed one
 //     if (!glreplay::ReplayDrawsEngineFrame(device, size, "MyBenchmark")) return 1;
@@ -159,6 +160,110 @@ struct BufferSubDataSlot
     }
 };
 
+// Sync objects: the engine waits on and deletes fences it made in earlier frames, so a recorded
+// wait or delete names its fence by how many fences were made since (1: the last one), and the
+// replay keeps its own recent fences to give the same call the fence it made at that point. Calls
+// on fences made before the record started are left out (the replay never made them).
+struct SyncRecord
+{
+    std::map<GLsync, int64_t> recorded;   // the engine's fences made while recording, by number
+    int64_t recordedCount = 0;
+    enum { kKept = 64 };
+    GLsync replayed[kKept] = {};          // the replay's last fences, by number modulo kKept
+    int64_t replayedCount = 0;
+};
+inline SyncRecord g_Syncs;
+
+inline GLsync* ReplayedSync(int64_t back)
+{
+    const int64_t number = g_Syncs.replayedCount - back;
+    if (back <= 0 || back > SyncRecord::kKept || number < 0)
+        return nullptr;
+    GLsync* sync = &g_Syncs.replayed[number % SyncRecord::kKept];
+    return *sync != nullptr ? sync : nullptr;
+}
+// The fence a recorded wait or delete names, as its distance back; 0 for one made before.
+inline int64_t RecordedSyncBack(GLsync sync)
+{
+    const auto found = g_Syncs.recorded.find(sync);
+    return found != g_Syncs.recorded.end() ? g_Syncs.recordedCount - found->second : 0;
+}
+template <class Args>
+void RecordSyncCall(void (*replay)(const RecordedCall&), const Args& args, const char* name)
+{
+    if (std::get<0>(args) == 0)
+    {
+        ++g_Recording.skipped;
+        ++g_Recording.names[std::string("-") + name];
+        return;
+    }
+    RecordedCall call{replay, 0, {}};
+    new (call.args) Args(args);
+    Keep(call, name);
+}
+struct DeleteSyncSlot
+{
+    static inline void (*real)(GLsync) = nullptr;
+    using Args = std::tuple<int64_t>;
+    static void Replay(const RecordedCall& call)
+    {
+        if (GLsync* sync = ReplayedSync(std::get<0>(*reinterpret_cast<const Args*>(call.args))))
+        {
+            real(*sync);
+            *sync = nullptr;
+        }
+    }
+    static void Call(GLsync sync)
+    {
+        if (g_Recording.on)
+            RecordSyncCall(&Replay, Args(RecordedSyncBack(sync)), "glDeleteSync");
+        g_Syncs.recorded.erase(sync);
+        real(sync);
+    }
+};
+struct ClientWaitSyncSlot
+{
+    static inline GLenum (*real)(GLsync, GLbitfield, GLuint64) = nullptr;
+    using Args = std::tuple<int64_t, GLbitfield, GLuint64>;
+    static void Replay(const RecordedCall& call)
+    {
+        const auto& [back, flags, timeout] = *reinterpret_cast<const Args*>(call.args);
+        if (GLsync* sync = ReplayedSync(back))
+            real(*sync, flags, timeout);
+    }
+    static GLenum Call(GLsync sync, GLbitfield flags, GLuint64 timeout)
+    {
+        if (g_Recording.on)
+            RecordSyncCall(&Replay, Args(RecordedSyncBack(sync), flags, timeout), "glClientWaitSync");
+        return real(sync, flags, timeout);
+    }
+};
+struct FenceSyncSlot
+{
+    static inline GLsync (*real)(GLenum, GLbitfield) = nullptr;
+    using Args = std::tuple<GLenum, GLbitfield>;
+    static void Replay(const RecordedCall& call)
+    {
+        const auto& [condition, flags] = *reinterpret_cast<const Args*>(call.args);
+        GLsync& slot = g_Syncs.replayed[g_Syncs.replayedCount++ % SyncRecord::kKept];
+        if (slot != nullptr)
+            DeleteSyncSlot::real(slot);   // never waited on: not left to pile up
+        slot = real(condition, flags);
+    }
+    static GLsync Call(GLenum condition, GLbitfield flags)
+    {
+        GLsync sync = real(condition, flags);
+        if (g_Recording.on)
+        {
+            RecordedCall call{&Replay, 0, {}};
+            new (call.args) Args(condition, flags);
+            Keep(call, "glFenceSync");
+            g_Syncs.recorded[sync] = g_Syncs.recordedCount++;
+        }
+        return sync;
+    }
+};
+
 #define VEXRA_REPLAY_TAG(name, type) \
     struct Tag_##name \
     { \
@@ -208,6 +313,9 @@ inline void WrapForRecording(GlEntryPoints& gl)
     VEXRA_REPLAY_ARRAY(glDrawBuffers, 1)
 #undef VEXRA_REPLAY_ARRAY
     WrapUpload<BufferSubDataSlot, RecordingSlot<Tag_glBufferSubData, decltype(gl.glBufferSubData)>>(gl.glBufferSubData);
+    WrapUpload<FenceSyncSlot, RecordingSlot<Tag_glFenceSync, decltype(gl.glFenceSync)>>(gl.glFenceSync);
+    WrapUpload<ClientWaitSyncSlot, RecordingSlot<Tag_glClientWaitSync, decltype(gl.glClientWaitSync)>>(gl.glClientWaitSync);
+    WrapUpload<DeleteSyncSlot, RecordingSlot<Tag_glDeleteSync, decltype(gl.glDeleteSync)>>(gl.glDeleteSync);
 }
 
 // Wraps the device's entry points, records a frame drawn from reset device state as the set-up

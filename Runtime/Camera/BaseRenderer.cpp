@@ -38,6 +38,11 @@ int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAd
 
 void BaseRenderer::FillRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade)
 {
+    FillRenderNode(renderer, node, lodFade, renderer.GetLayer());
+}
+
+void BaseRenderer::FillRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade, int32_t layer)
+{
     ResetRenderNode(node);
     const RendererTransformCache& cache = renderer.m_TransformCache;
     node.worldMatrix = cache.worldMatrix;
@@ -64,7 +69,7 @@ void BaseRenderer::FillRenderNode(const BaseRenderer& renderer, RenderNode& node
     }
     node.nodeKind = kRenderNodeKindRenderer;
     node.lodFade = lodFade;
-    node.layer = renderer.GetLayer();
+    node.layer = layer;
     node.instanceID = renderer.GetRendererType() <= kLastComponentRendererType ? renderer.GetRendererInstanceID() : 0;
     node.renderer = const_cast<BaseRenderer*>(&renderer);
 }

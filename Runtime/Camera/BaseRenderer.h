@@ -119,6 +119,9 @@ public:
     // word, canvas order, sorting bias and batching words are 0, the proxy-volume and first
     // reflection-probe indices -1, materials, type data and callbacks null.
     static void FillRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade);
+    // The same with the layer the renderer's scene entry carries (kept current with the game
+    // object's layer, and the one culling tested), sparing the walk to the game object.
+    static void FillRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade, int32_t layer);
     // Probe bounds and reflection-probe anchors, the proxy-volume index (none: usage 2 falls back
     // to 1), then for usage 1 or 2 the light-probe sample (flag bit 13: the renderer's one probe
     // with weights 0; otherwise the tetrahedron search, whose index is written back as the hint).

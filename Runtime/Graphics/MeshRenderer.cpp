@@ -94,7 +94,7 @@ void PrepareMeshNode(RenderNodePrepareJob& job, const SceneNode& entry)
         UploadIfDirty(renderer.GetAdditionalVertexStreamsMesh());
     }
     RenderNode& node = job.nodes[job.outputIndex];
-    BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry));
+    BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry), entry.layer);
     if ((GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0)
         BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
     const bool materials = kInJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node, job.references)

@@ -732,3 +732,46 @@ TEST(ThreadSharedReferenceTally, AWiderTallyHoldsAsManyRecordsAsItHasSlots)
         EXPECT_EQ(g_Destroyed.load(), c.held + 1);
     }
 }
+
+// Many records taken and let go of in an uneven order, evicting slots all along (their index
+// entries moved back as slots are reused), end with the same counts as counting each reference
+// one by one, for every width.
+TEST(ThreadSharedReferenceTally, ChurnThroughEvictionsEndsWithTheExactCounts)
+{
+    const int32_t kRecords = 40;
+    for (int32_t slots : {1, 4, 7, static_cast<int32_t>(ThreadSharedReferenceTally::kMaxSlots)})
+    {
+        SCOPED_TRACE(testing::Message() << slots << " slots");
+        g_Destroyed = 0;
+        std::vector<SharedThing*> things;
+        std::vector<int32_t> expected(kRecords, 1);
+        for (int32_t i = 0; i < kRecords; ++i)
+            things.push_back(VEXRA_NEW(SharedThing, MemLabel::Test)(MemLabel::Test));
+        {
+            ThreadSharedReferenceTally tally(slots);
+            uint32_t state = 12345;
+            for (int step = 0; step < 5000; ++step)
+            {
+                state = state * 1103515245u + 12345u;
+                // Mostly a few hot records, sometimes any of them, as node preparation sees.
+                const int32_t i = static_cast<int32_t>((state >> 16) % ((state & 3) == 0 ? kRecords : 12));
+                if ((state >> 8 & 1) != 0 || expected[i] <= 1)
+                {
+                    tally.Retain(things[i]);
+                    ++expected[i];
+                }
+                else
+                {
+                    tally.Release(things[i]);
+                    --expected[i];
+                }
+            }
+        }
+        for (int32_t i = 0; i < kRecords; ++i)
+        {
+            EXPECT_EQ(things[i]->GetRefCount(), expected[i]) << i;
+            things[i]->ReleaseMany(things[i]->GetRefCount());
+        }
+        EXPECT_EQ(g_Destroyed.load(), kRecords);
+    }
+}

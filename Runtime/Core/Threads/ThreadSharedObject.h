@@ -4,6 +4,7 @@
 // and the release that brings the count to zero runs the virtual destructor and frees the
 // object with its memory label. Objects are made with VEXRA_NEW(T, label)(...).
 #include <cstdint>
+#include <cstring>
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
@@ -82,22 +83,37 @@ public:
     void Apply();
 
 private:
-    // A record already in a slot is counted here; the rest takes a slot out of line.
+    // The slots are found through a small open-addressed index (linear probing, at most half
+    // full): a record already in a slot is counted after a probe or two, not a walk of the slots.
+    // The rest takes a slot out of line.
+    enum { kIndexSize = 2 * kMaxSlots };
+    static_assert(kIndexSize == 32, "Bucket answers 5 bits");
+    static uint32_t Bucket(const ThreadSharedObject* record)
+    {
+        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(record) * 0x9E3779B97F4A7C15ull) >> 59);
+    }
     void Count(ThreadSharedObject* record, int32_t delta)
     {
-        for (int32_t i = 0; i < m_SlotCount; ++i)
-            if (m_Records[i] == record)
+        for (uint32_t bucket = Bucket(record);; bucket = (bucket + 1) & (kIndexSize - 1))
+        {
+            const uint32_t entry = m_Index[bucket];
+            if (entry == 0)
+                break;
+            if (m_Records[entry - 1] == record)
             {
-                m_Counts[i] += delta;
+                m_Counts[entry - 1] += delta;
                 return;
             }
+        }
         TakeSlot(record, delta);
     }
     void TakeSlot(ThreadSharedObject* record, int32_t delta);
+    void Unindex(int32_t slot);
     static void ApplyCount(ThreadSharedObject* record, int32_t count);
 
     ThreadSharedObject* m_Records[kMaxSlots] = {};
     int32_t m_Counts[kMaxSlots] = {};
+    uint8_t m_Index[kIndexSize] = {};   // slot + 1 of the record hashed here, 0 for none
     int32_t m_SlotCount;
     int32_t m_NextEviction = 0;
 };
