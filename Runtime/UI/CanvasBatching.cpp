@@ -186,6 +186,11 @@ struct CanvasBatchWrite
 namespace
 {
 bool RectIsEmpty(const CanvasInstruction& r) { return !(r.rectVectors[0].x < r.rectVectors[1].x && r.rectVectors[0].y < r.rectVectors[1].y); }
+bool RectIsFinite(const CanvasInstruction& r)
+{
+    return std::isfinite(r.rectVectors[0].x) && std::isfinite(r.rectVectors[0].y) && std::isfinite(r.rectVectors[1].x) &&
+           std::isfinite(r.rectVectors[1].y);
+}
 
 bool SameClip(const CanvasRenderElement& a, const CanvasRenderElement& b)
 {
@@ -289,10 +294,10 @@ int64_t CellIndex(double cell)
 // The cells an element covers; none when its rect is not finite (it takes part in no overlap test).
 CellSpan CellsOf(const CanvasRenderElement& e, double b)
 {
+    if (!RectIsFinite(*e.r))
+        return {0, -1, 0, -1};
     const Vector4f& lo = e.r->rectVectors[0];
     const Vector4f& hi = e.r->rectVectors[1];
-    if (!(std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y)))
-        return {0, -1, 0, -1};
     return {CellIndex(std::floor(lo.x / b)), CellIndex(std::ceil(hi.x / b) - 1.0), CellIndex(std::floor(lo.y / b)),
             CellIndex(std::ceil(hi.y / b) - 1.0)};
 }
@@ -309,12 +314,11 @@ double FlatExtent(const CanvasBatchWrite& w)
     bool any = false;
     for (size_t i = 0; i < w.elementCount; ++i)
     {
-        if (w.elements[i].r->nestedCanvas != 0)
+        const CanvasInstruction& r = *w.elements[i].r;
+        if (r.nestedCanvas != 0 || !RectIsFinite(r))
             continue;
-        const Vector4f& lo = w.elements[i].r->rectVectors[0];
-        const Vector4f& hi = w.elements[i].r->rectVectors[1];
-        if (!(std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y)))
-            continue;
+        const Vector4f& lo = r.rectVectors[0];
+        const Vector4f& hi = r.rectVectors[1];
         x0 = any ? std::min<double>(x0, lo.x) : lo.x;
         y0 = any ? std::min<double>(y0, lo.y) : lo.y;
         x1 = any ? std::max<double>(x1, hi.x) : hi.x;
