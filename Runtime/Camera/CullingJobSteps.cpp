@@ -16,11 +16,16 @@ void CullingFilterJob(void* jobData, unsigned index)
     CullingFilterJobData& data = *static_cast<CullingFilterJobData*>(jobData);
     const JobRange& range = data.ranges[index];
     dynamic_array<int32_t>& output = data.outputs[index];
+    // Usually no type wants the callbacks: then the entries' flags decide alone, without a read
+    // of each renderer (a cache line of its own per entry).
+    bool anyTypeWants = false;
+    for (const uint8_t wants : data.typeWantsCallbacks)
+        anyTypeWants |= wants != 0;
     for (int64_t i = range.startIndex; i < range.startIndex + range.itemCount; ++i)
     {
         const SceneNode& node = data.nodes[data.visible[i]];
         bool keep = (node.flags & SceneNodeFlags::kReceivesWillRenderObject) != 0;
-        if (!keep && node.renderer != nullptr)
+        if (!keep && anyTypeWants && node.renderer != nullptr)
         {
             const int32_t type = node.renderer->GetRendererType();
             keep = type < kVisibilityCallbackTypeCount && data.typeWantsCallbacks[type] != 0;
