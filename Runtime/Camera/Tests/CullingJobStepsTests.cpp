@@ -44,6 +44,19 @@ TEST(CullingFilterJobTest, KeepsWillRenderEntriesAndTypesWithCallbacks)
     EXPECT_EQ(data.outputs[0][1], 2);   // the will-render mesh
     ASSERT_EQ(data.outputs[1].size(), 1u);
     EXPECT_EQ(data.outputs[1][0], 4);
+
+    // With no type that wants them only the will-render entry is kept, the sprite no longer.
+    CullingFilterJobData none;
+    none.nodes = nodes;
+    none.visible = visible;
+    none.rangeCount = 2;
+    none.ranges[0] = data.ranges[0];
+    none.ranges[1] = data.ranges[1];
+    CullingFilterJob(&none, 0);
+    CullingFilterJob(&none, 1);
+    ASSERT_EQ(none.outputs[0].size(), 1u);
+    EXPECT_EQ(none.outputs[0][0], 2);
+    EXPECT_TRUE(none.outputs[1].empty());
 }
 
 TEST(ShadowSlotsTest, VisibleShadowCastersGetConsecutiveSlots)
