@@ -207,6 +207,8 @@ bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
     return false;
 }
 
+constexpr size_t kRadixSortMinimum = 64;
+
 // Orders the opaque keys as 320-bit unsigned numbers, leaving the order in `order` (indices into
 // keys): a stable least-significant-first radix sort over the bytes, skipping every byte all keys
 // share. A frame's keys differ in a few bytes only (the distance, a few batching keys and buckets,
@@ -220,7 +222,7 @@ void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, bool inEntryOrder, 
     order.resize_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = static_cast<uint32_t>(i);
-    if (count < 64)
+    if (count < kRadixSortMinimum)
     {
         SortRenderLoopList(order.data(), order.data() + count,
                            [keys](uint32_t a, uint32_t b) { return OpaqueKeyLess(keys[a], keys[b]); });
@@ -270,6 +272,31 @@ void SortOpaqueKeys(const OpaqueSortKey* keys, size_t count, bool inEntryOrder, 
     }
     if (from != order.data())
         std::memcpy(order.data(), from, count * sizeof(uint32_t));
+}
+
+// Whether order (an earlier sort's) is the sorted order of these keys: every index in range and each
+// key below the next, or equal to it with the lower index (the sort is stable). A chain that rises
+// strictly that way visits each index once, so it is the one order the radix sort gives.
+bool IsSortedOrder(const OpaqueSortKey* keys, size_t count, const dynamic_array<uint32_t>& order)
+{
+    if (order.size() != count || count == 0 || order[0] >= count)
+        return false;
+    uint32_t previous = order[0];
+    for (size_t i = 1; i < count; ++i)
+    {
+        const uint32_t next = order[i];
+        if (next >= count)
+            return false;
+        const uint64_t* a = keys[previous].words;
+        const uint64_t* b = keys[next].words;
+        int32_t w = 0;
+        while (w < 5 && a[w] == b[w])
+            ++w;
+        if (w == 5 ? previous >= next : a[w] > b[w])
+            return false;
+        previous = next;
+    }
+    return true;
 }
 
 bool TransparentLess(bool distanceSort, const PassSortKey& a, const PassSortKey& b)
@@ -328,6 +355,28 @@ void ScheduleSort(const ForwardPassSortInput& input, JobFence& fenceOut, Forward
     SortJob* job = VEXRA_NEW(SortJob, MemLabel::TempJobAlloc)(SortJob{input, passes, count, opaque});
     ScheduleJob(fenceOut, &RunSortJob, job);
 }
+
+// The opaque sort, trying lastOrder first when given (SortForwardOpaquePassesFromLastOrder).
+void SortOpaquePasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count,
+                      dynamic_array<uint32_t>* lastOrder)
+{
+    dynamic_array<OpaqueSortKey> keys(MemLabel::TempJobAlloc);
+    keys.resize_uninitialized(count);
+    bool inEntryOrder = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        MakeOpaqueKey(input, passes[i], keys[i]);
+        inEntryOrder = inEntryOrder && (i == 0 || passes[i - 1].entryIndex <= passes[i].entryIndex);
+    }
+    if (count < kRadixSortMinimum)
+        lastOrder = nullptr;
+    dynamic_array<uint32_t> ownOrder(MemLabel::TempJobAlloc);
+    dynamic_array<uint32_t>& order = lastOrder != nullptr ? *lastOrder : ownOrder;
+    if (lastOrder == nullptr || !IsSortedOrder(keys.data(), count, order))
+        SortOpaqueKeys(keys.data(), count, inEntryOrder, order);
+    for (size_t i = 0; i < count; ++i)
+        passes[i] = keys[order[i]].pass;
+}
 }  // namespace
 
 bool ComputeDistanceSorting(int32_t opaqueSortMode, bool frontToBackUnneeded)
@@ -352,18 +401,13 @@ bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const Forward
 
 void SortForwardOpaquePasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count)
 {
-    dynamic_array<OpaqueSortKey> keys(MemLabel::TempJobAlloc);
-    keys.resize_uninitialized(count);
-    bool inEntryOrder = true;
-    for (size_t i = 0; i < count; ++i)
-    {
-        MakeOpaqueKey(input, passes[i], keys[i]);
-        inEntryOrder = inEntryOrder && (i == 0 || passes[i - 1].entryIndex <= passes[i].entryIndex);
-    }
-    dynamic_array<uint32_t> order(MemLabel::TempJobAlloc);
-    SortOpaqueKeys(keys.data(), count, inEntryOrder, order);
-    for (size_t i = 0; i < count; ++i)
-        passes[i] = keys[order[i]].pass;
+    SortOpaquePasses(input, passes, count, nullptr);
+}
+
+void SortForwardOpaquePassesFromLastOrder(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count,
+                                          dynamic_array<uint32_t>& lastOrder)
+{
+    SortOpaquePasses(input, passes, count, &lastOrder);
 }
 
 void SortForwardTransparentPasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count)

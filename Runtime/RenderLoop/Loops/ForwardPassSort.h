@@ -56,6 +56,13 @@ bool ForwardOpaquePassLess(const ForwardPassSortInput& input, const ForwardPassE
 bool ForwardTransparentPassLess(const ForwardPassSortInput& input, const ForwardPassEntry& a, const ForwardPassEntry& b);
 
 void SortForwardOpaquePasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count);
+// The same where lastOrder holds the order an earlier sort of a list like this one left (a camera
+// keeps its opaque list's from frame to frame: the same renderers in the same order mostly sort
+// alike). When that order still sorts this list it is taken as it is and the radix passes are
+// skipped; otherwise the list is sorted. The list comes out exactly as the sort above gives, and
+// this sort's order is left in lastOrder (lists of fewer than 64 passes neither read nor write it).
+void SortForwardOpaquePassesFromLastOrder(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count,
+                                          dynamic_array<uint32_t>& lastOrder);
 void SortForwardTransparentPasses(const ForwardPassSortInput& input, ForwardPassEntry* passes, size_t count);
 
 // The same on a job (no dependency); fenceOut receives its fence.

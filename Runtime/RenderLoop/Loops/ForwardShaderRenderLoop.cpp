@@ -431,7 +431,12 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     }
 
     const ForwardPassSortInput input{loop->entries.data(), queue.GetNodes(), settings.list.opaque};
-    if (settings.list.opaque)
+    // The camera's main opaque list is much the same from frame to frame: its last order is tried
+    // first (the list drawn after a deferred path has its own order, and keeps none).
+    if (settings.list.opaque && context.owner != nullptr && !settings.list.afterDeferred)
+        SortForwardOpaquePassesFromLastOrder(input, loop->passes.data(), loop->passes.size(),
+                                             context.owner->lastOpaqueOrder);
+    else if (settings.list.opaque)
         SortForwardOpaquePasses(input, loop->passes.data(), loop->passes.size());
     else
         SortForwardTransparentPasses(input, loop->passes.data(), loop->passes.size());

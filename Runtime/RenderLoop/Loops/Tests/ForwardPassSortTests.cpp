@@ -328,3 +328,83 @@ TEST_F(ForwardPassSortTest, LongOpaqueListsWithFewOrManyVaryingBytesInAnyPassOrd
         }
     }
 }
+
+// A camera's last order handed to the next sort: taken when it still sorts the list, replaced when
+// the keys moved, and never trusted when it is stale, too short, repeats an index or breaks the
+// stable order of passes whose keys tie. The list always comes out as a sort without it gives.
+TEST_F(ForwardPassSortTest, OpaqueSortWithTheLastOrderGivesTheSortedOrder)
+{
+    constexpr int32_t kCount = 120;
+    for (int32_t i = 0; i < kCount; ++i)
+        Add(2000, static_cast<float>((i * 37) % 50), static_cast<uint32_t>(i % 7));
+    // Three passes of one statically batched entry: the last two tie on the whole key.
+    RenderNode& batched = m_Nodes[m_Entries[5].nodeIndex];
+    batched.staticBatchSubMeshCount = 1;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        const uint32_t e = static_cast<uint32_t>((i * 53) % kCount);
+        Pass(e, 0, true);
+        if (e == 5)
+        {
+            Pass(e, 1, false);
+            Pass(e, 2, false);
+        }
+    }
+    const ForwardPassSortInput input = Input(true);
+    auto sortedWith = [&](dynamic_array<uint32_t>* lastOrder) {
+        std::vector<ForwardPassEntry> passes = m_Passes;
+        if (lastOrder != nullptr)
+            SortForwardOpaquePassesFromLastOrder(input, passes.data(), passes.size(), *lastOrder);
+        else
+            SortForwardOpaquePasses(input, passes.data(), passes.size());
+        Order out;
+        for (const ForwardPassEntry& p : passes)
+            out.emplace_back(p.entryIndex, p.flags & kForwardPassIndexMask);
+        return out;
+    };
+    const Order expected = sortedWith(nullptr);
+    const Order tied{{5u, 1u}, {5u, 2u}};
+    EXPECT_NE(std::search(expected.begin(), expected.end(), tied.begin(), tied.end()), expected.end());
+
+    dynamic_array<uint32_t> last(MemLabel::TempAlloc);
+    EXPECT_EQ(expected, sortedWith(&last));   // none yet
+    ASSERT_EQ(m_Passes.size(), last.size());
+    const dynamic_array<uint32_t> kept = last;
+    EXPECT_EQ(expected, sortedWith(&last));   // taken as it is
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), last.begin(), last.end()));
+
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(dynamic_array<uint32_t>&);
+    };
+    const Case cases[] = {
+        {"tied passes swapped",
+         [](dynamic_array<uint32_t>& o) {
+             for (size_t i = 0; i + 1 < o.size(); ++i)
+                 if (o[i] + 1 == o[i + 1])   // the tied pair's indices follow each other
+                 {
+                     std::swap(o[i], o[i + 1]);
+                     return;
+                 }
+         }},
+        {"an index repeated", [](dynamic_array<uint32_t>& o) { o[7] = o[6]; }},
+        {"an index out of range", [](dynamic_array<uint32_t>& o) { o[3] = 100000u; }},
+        {"too short", [](dynamic_array<uint32_t>& o) { o.resize_uninitialized(o.size() - 1); }},
+        {"reversed", [](dynamic_array<uint32_t>& o) { std::reverse(o.begin(), o.end()); }},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<uint32_t> spoiled = kept;
+        c.spoil(spoiled);
+        EXPECT_EQ(expected, sortedWith(&spoiled)) << c.name;
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), spoiled.begin(), spoiled.end())) << c.name;
+    }
+
+    // The camera moved: the distances changed, the last order no longer sorts the list.
+    for (RenderObjectEntry& entry : m_Entries)
+        entry.sortDistance = -static_cast<float>((entry.nodeIndex * 11) % 50);
+    const Order moved = sortedWith(nullptr);
+    EXPECT_NE(expected, moved);
+    EXPECT_EQ(moved, sortedWith(&last));
+}
