@@ -8,6 +8,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/BatchRendering/GpuInstancing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshDrawRanges.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
@@ -49,15 +50,6 @@ bool AllowsDynamicBatching(const RenderNode& node)
     return (node.batchFlags & kRenderNodeDynamicBatching) != 0;
 }
 
-void DrawOne(GfxDevice& device, const MeshBatchRun& run, int32_t i)
-{
-    const RenderNode& node = run.Node(i);
-    if (node.drawOne == nullptr)
-        return;
-    device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
-    node.drawOne(*run.queue, static_cast<uint32_t>(run.nodeIndices[i]), run.passWord,
-                 static_cast<uint32_t>(run.SubMeshIndex(i)));
-}
 
 uint32_t BatchIndexCount(const SubMesh& subMesh)
 {
@@ -161,6 +153,39 @@ NodeMesh ResolveNode(const MeshBatchRun& run, int32_t i)
     return NodeMesh{&node, data, data != nullptr ? &GetMeshNodeSubMesh(*data, run.SubMeshIndex(i)) : nullptr};
 }
 
+// The draw of a mesh node with its record and sub-mesh found: the property block, then one
+// DrawBuffers call of the sub-mesh's range.
+bool DrawMeshNodeSubMesh(GfxDevice& device, const RenderNode& node, const MeshNodeData& data, const SubMesh& subMesh,
+                         uint32_t channelMask, bool tessellation)
+{
+    MeshBuffers buffers;
+    if (!data.GetMeshBuffers(channelMask, buffers))
+        return false;
+    if (node.propertyBlock != nullptr)
+        device.SetShaderPropertiesShared(*node.propertyBlock);
+    const DrawBuffersRange range = MakeDrawRange(GetSubMeshDrawRange(subMesh, tessellation));
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.declaration);
+    return true;
+}
+
+// One node of a run through its own callback, its world matrix set first. The mesh renderers'
+// callback is done here with the record and sub-mesh the run already resolved (the callback would
+// look both up again), on the device it draws on.
+void DrawOne(GfxDevice& device, const MeshBatchRun& run, int32_t i, const NodeMesh& mesh)
+{
+    const RenderNode& node = *mesh.node;
+    if (node.drawOne == nullptr)
+        return;
+    device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    if (node.drawOne == &MeshNode::Draw && mesh.data != nullptr)
+    {
+        DrawMeshNodeSubMesh(CurrentGraphicsDevice(), node, *mesh.data, *mesh.subMesh, run.passWord, false);
+        return;
+    }
+    node.drawOne(*run.queue, static_cast<uint32_t>(run.nodeIndices[i]), run.passWord,
+                 static_cast<uint32_t>(run.SubMeshIndex(i)));
+}
+
 // The node's mesh in CPU form for the dynamic batch, or false.
 bool BatchableVertices(const NodeMesh& mesh, uint32_t channelMask, VertexTransformInput& vertices)
 {
@@ -253,14 +278,8 @@ uint32_t FillTexCoordChannelGaps(uint32_t channelMask)
 bool DrawMeshNode(GfxDevice& device, const RenderNode& node, uint32_t channelMask, int32_t subMeshIndex, bool tessellation)
 {
     const MeshNodeData* data = GetMeshNodeData(node);
-    MeshBuffers buffers;
-    if (data == nullptr || !data->GetMeshBuffers(channelMask, buffers))
-        return false;
-    if (node.propertyBlock != nullptr)
-        device.SetShaderPropertiesShared(*node.propertyBlock);
-    const DrawBuffersRange range = MakeDrawRange(GetSubMeshDrawRange(GetMeshNodeSubMesh(*data, subMeshIndex), tessellation));
-    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.declaration);
-    return true;
+    return data != nullptr &&
+           DrawMeshNodeSubMesh(device, node, *data, GetMeshNodeSubMesh(*data, subMeshIndex), channelMask, tessellation);
 }
 
 void DrawStaticBatchRanges(GfxDevice& device, const MeshBatchRun& run, int32_t first, int32_t count)
@@ -403,7 +422,7 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
         const NodeMesh mesh = ResolveNode(run, i);
         if (mesh.data == nullptr)
         {
-            DrawOne(device, run, i);
+            DrawOne(device, run, i, mesh);
             ++i;
             continue;
         }
@@ -431,8 +450,8 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
             continue;
         }
         VertexTransformInput vertices;
-        const bool batchable = subMesh.topology != kPrimitiveLineStrip && subMesh.indexCount < kDynamicBatchIndexLimit &&
-                               run.dynamicBatchingAllowed && AllowsDynamicBatching(node) &&
+        const bool batchable = run.dynamicBatchingAllowed && subMesh.topology != kPrimitiveLineStrip &&
+                               subMesh.indexCount < kDynamicBatchIndexLimit && AllowsDynamicBatching(node) &&
                                BatchableVertices(mesh, batch.channelMask, vertices);
         int32_t end = i + 1;
         if (batchable)
@@ -462,7 +481,7 @@ void RenderMultipleMeshes(GfxDevice& device, const MeshBatchRun& run)
         if (end - i > 1)
             DynamicBatchNodes(device, batch, i, end - i);
         else
-            DrawOne(device, run, i);
+            DrawOne(device, run, i, mesh);
         i = end;
     }
 }

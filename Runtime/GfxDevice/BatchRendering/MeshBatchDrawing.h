@@ -9,7 +9,8 @@
 // the sub-mesh each node draws; nodes are read in place, never copied. A node these functions draw
 // as a mesh carries a MeshNodeData in its typeData (the references on the mesh's geometry and GPU
 // records, Mesh.h); a node without one (or whose mesh has no sub-mesh) is drawn through its drawOne
-// callback. Static-batch runs join nodes with the same type word (their combined mesh), the same
+// callback (the mesh renderers' own callback, MeshNode::Draw, is done in place with the record and
+// sub-mesh the run resolved). Static-batch runs join nodes with the same type word (their combined mesh), the same
 // mesh records and property-block word; dynamic batching needs batchFlags bit 0.
 //
 // Threads: the functions read the nodes and the mesh records the nodes hold references on; they

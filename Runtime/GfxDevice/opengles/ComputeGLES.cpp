@@ -40,19 +40,14 @@ void GlMemoryBarriers::IssueNow(GlApi& api, GlBarrierKind kind, int64_t writeTim
     pending &= ~GlBarrierBit(kind);
 }
 
-void GlMemoryBarriers::Apply(GlApi& api, uint32_t required)
+void GlMemoryBarriers::Issue(GlApi& api, uint32_t issue)
 {
-    const uint32_t issue = pending & required;
-    if (issue != 0)
-    {
-        if (api.gl.glMemoryBarrier != nullptr)
-            api.gl.glMemoryBarrier(issue);
-        for (int32_t kind = 0; kind < kGlBarrierKindCount; ++kind)
-            if ((issue & GlBarrierBit(static_cast<GlBarrierKind>(kind))) != 0)
-                lastIssued[kind] = counter;
-        pending &= ~issue;
-    }
-    ++counter;
+    if (api.gl.glMemoryBarrier != nullptr)
+        api.gl.glMemoryBarrier(issue);
+    for (int32_t kind = 0; kind < kGlBarrierKindCount; ++kind)
+        if ((issue & GlBarrierBit(static_cast<GlBarrierKind>(kind))) != 0)
+            lastIssued[kind] = counter;
+    pending &= ~issue;
 }
 
 // --- Programs -----------------------------------------------------------------------------------

@@ -168,7 +168,6 @@ void DataBufferGLES::ClearStorage()
 }
 
 void DataBufferGLES::MarkUpdated() { m_UpdateFrame = m_Pool->GetCurrentFrame(); }
-void DataBufferGLES::MarkUsed() { m_UseFrame = m_Pool->GetCurrentFrame(); }
 bool DataBufferGLES::IsInUse() const { return m_Pool->IsInUse(m_UseFrame); }
 
 GlBufferPool::GlBufferPool() : m_Pending(MemLabel::GfxDevice) {}

@@ -65,7 +65,7 @@ public:
     void CopyFrom(DataBufferGLES& source, uint64_t sourceOffset, uint64_t destinationOffset, uint64_t size);
     void ClearStorage();
     void MarkUpdated();
-    void MarkUsed();
+    void MarkUsed();   // inline below: every draw marks its buffers
     bool IsInUse() const;
 
     uint32_t GetName() const { return m_Name; }
@@ -133,6 +133,8 @@ private:
     std::list<Fence> m_Fences;
     uint32_t m_CompletedFrame = 0;
 };
+
+inline void DataBufferGLES::MarkUsed() { m_UseFrame = m_Pool->GetCurrentFrame(); }
 
 // The process-wide pool, made on first use.
 GlBufferPool& GetBufferPool();

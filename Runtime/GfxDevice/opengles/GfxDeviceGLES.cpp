@@ -103,19 +103,6 @@ void VertexDeclarationCacheGLES::DestroyVertexDeclaration(VertexDeclaration* dec
     VEXRA_DELETE(declaration, MemLabel::GfxDevice);
 }
 
-// A GPU buffer of the engine: a buffer of the GL layer's pool, replaced (never overwritten) while
-// the GPU may still read it, and a CPU copy that writes go through where buffers cannot be mapped.
-struct GfxDeviceGLES::BufferGLES : GfxBuffer
-{
-    DataBufferGLES* data = nullptr;
-    dynamic_array<uint8_t> cpuCopy = dynamic_array<uint8_t>(MemLabel::DynamicArray);
-    int32_t usage = kGlBufferUsageStaticVertex;
-    size_t writeOffset = 0;
-    size_t writeSize = 0;
-    bool writing = false;
-    bool mapped = false;
-};
-
 int32_t GlBufferUsageOf(const GfxBufferDesc& desc)
 {
     if (desc.target == kGfxBufferTargetVertex)
@@ -1126,17 +1113,6 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (b->data != nullptr)
         b->data->ReleaseToPool();
     VEXRA_DELETE(b, MemLabel::GfxDevice);
-}
-
-uint32_t GfxDeviceGLES::GetBufferName(GfxBuffer* buffer)
-{
-    auto* b = static_cast<BufferGLES*>(buffer);
-    return b != nullptr && b->data != nullptr ? b->data->GetName() : 0;
-}
-
-DataBufferGLES* GfxDeviceGLES::GetDataBuffer(GfxBuffer* buffer)
-{
-    return buffer != nullptr ? static_cast<BufferGLES*>(buffer)->data : nullptr;
 }
 
 void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)

@@ -20,6 +20,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESDraw.h"
 #include "Runtime/GfxDevice/opengles/GlApi.h"
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
@@ -148,6 +149,7 @@ public:
     // GL buffer names (0 for none; the name may change at the buffer's next write).
     void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    // Inline: every draw asks them of its index and vertex buffers.
     static uint32_t GetBufferName(GfxBuffer* buffer);
     // The global bias adds to every raster state's own (re-applied at once).
     void SetGlobalDepthBias(float bias, float slopeBias) override;
@@ -287,7 +289,18 @@ private:
     {
         GlStencilRecord gl;
     };
-    struct BufferGLES;
+    // A GPU buffer of the engine: a buffer of the GL layer's pool, replaced (never overwritten) while
+    // the GPU may still read it, and a CPU copy that writes go through where buffers cannot be mapped.
+    struct BufferGLES : GfxBuffer
+    {
+        DataBufferGLES* data = nullptr;
+        dynamic_array<uint8_t> cpuCopy = dynamic_array<uint8_t>(MemLabel::DynamicArray);
+        int32_t usage = kGlBufferUsageStaticVertex;
+        size_t writeOffset = 0;
+        size_t writeSize = 0;
+        bool writing = false;
+        bool mapped = false;
+    };
 
     void InitDeviceStates();
     // Render surfaces (GfxDeviceGLESSurfaces.cpp).
@@ -408,3 +421,14 @@ private:
     // Surfaces rendered into that generate their mip chains at the next render-target switch.
     dynamic_array<RenderSurfaceGLES*> m_WaitingMips{MemLabel::DynamicArray};
 };
+
+inline uint32_t GfxDeviceGLES::GetBufferName(GfxBuffer* buffer)
+{
+    auto* b = static_cast<BufferGLES*>(buffer);
+    return b != nullptr && b->data != nullptr ? b->data->GetName() : 0;
+}
+
+inline DataBufferGLES* GfxDeviceGLES::GetDataBuffer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<BufferGLES*>(buffer)->data : nullptr;
+}

@@ -321,7 +321,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     if (baseVertexSupported)
         SetVertexAttributes(mask, *declaration, streams, 0, streamCount, defaultCount);
     PrepareDraw(kGlBarriersDraw);
-    const bool programPointSize = IsGlLevelDesktop(m_Level);
+    const bool geometryStage = m_DrawState.program->HasGeometryStage();
     int32_t previousBase = 0;
     for (int32_t i = 0; i < rangeCount; ++i)
     {
@@ -333,8 +333,9 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         }
         if (!IsDrawableTopology(r.topology))
             continue;
-        CheckGeometryTopology(r.topology);
-        const bool points = r.topology == kPrimitivePoints && programPointSize;
+        if (geometryStage)
+            CheckGeometryTopology(r.topology);
+        const bool points = r.topology == kPrimitivePoints && IsGlLevelDesktop(m_Level);
         if (points)
             m_Api.Enable(kGlCapProgramPointSize);
         const int32_t instances = static_cast<int32_t>(std::min<uint32_t>(r.instanceCount, 0x7FFFFFFF));

@@ -303,10 +303,8 @@ void GlFramebufferCache::SetPendingRenderTargets(const GfxRenderTargetSetup& set
     m_PendingFramebuffer = backBuffer ? m_DefaultFramebuffer : GetOrCreateFramebuffer(m_Pending);
 }
 
-void GlFramebufferCache::ApplyPending()
+void GlFramebufferCache::ApplyPendingSetup()
 {
-    if (!m_PendingUnapplied)
-        return;
     Activate(1);
     if (m_Listener != nullptr)
         m_Listener->OnRenderTargetChanged();

@@ -77,7 +77,12 @@ public:
     void SetBackBufferSurfacesOwnFramebuffer(const RenderSurfaceGLES& colour, const RenderSurfaceGLES& depth);
 
     void SetPendingRenderTargets(const GfxRenderTargetSetup& setup);
-    void ApplyPending();
+    // Binds a pending setup (most draws find none: the test is inline).
+    void ApplyPending()
+    {
+        if (m_PendingUnapplied)
+            ApplyPendingSetup();
+    }
     // which: 0 the back buffer, 1 the pending setup.
     void Activate(int32_t which);
     // Applies a pending switch, then clears what the targets have of flags (1 colour, 2 depth,
@@ -119,6 +124,7 @@ private:
     GfxRenderTargetSetup BackBufferSetup();
     bool SetupRefersTo(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface) const;
     void ApplyViewportAndScissor();
+    void ApplyPendingSetup();
     // Detaches and deletes every framebuffer the predicate picks.
     template <class Picks>
     void DeleteFramebuffers(Picks picks);

@@ -54,6 +54,15 @@ struct GlMemoryBarriers
             pending |= GlBarrierBit(kind);
     }
     void IssueNow(GlApi& api, GlBarrierKind kind, int64_t writeTime);
-    // Before a GPU command: issues what is pending and required, and advances the counter.
-    void Apply(GlApi& api, uint32_t required);
+    // Before a GPU command: issues what is pending and required, and advances the counter (the
+    // test inline: a draw seldom has a barrier to issue).
+    void Apply(GlApi& api, uint32_t required)
+    {
+        if ((pending & required) != 0)
+            Issue(api, pending & required);
+        ++counter;
+    }
+
+private:
+    void Issue(GlApi& api, uint32_t issue);
 };
