@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/BatchRendering/GpuInstancing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/BatchRendering/MeshDrawing.h"
+#include "Runtime/GfxDevice/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
 
@@ -335,6 +336,34 @@ TEST(MeshBatchDrawing, SmallMeshesAreBatchedLargeOnesAndLoneOnesDrawnAlone)
             std::memcpy(&x, draw.vertices.data() + (4 * 42) * 12, 4);
             EXPECT_EQ(420.0f, x);   // mesh 42's first vertex moved by its node's transform
         }
+    }
+}
+
+TEST(MeshBatchDrawing, MeshNodesOfARunDrawTheirOwnSubMeshesInRunOrder)
+{
+    // The mesh renderers' callback is done by the run itself: one DrawBuffers call a node on the
+    // current device, its sub-mesh index clamped; a node without a mesh record draws nothing.
+    const TestMesh mesh(8, 6, true, 3);
+    auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
+    NodeRun nodes;
+    for (const int32_t subMesh : {1, 7, 0})
+        nodes.Add(mesh, 0.0f, subMesh).drawOne = &MeshNode::Draw;
+    RenderNode& bare = nodes.Add(mesh, 0.0f, 0);
+    bare.drawOne = &MeshNode::Draw;
+    void* const data = bare.typeData;
+    bare.typeData = nullptr;
+    device.ClearDraws();
+    MeshBatchRun run = nodes.Run();
+    run.dynamicBatchingAllowed = false;
+    RenderMultipleMeshes(device, run);
+    bare.typeData = data;
+    ASSERT_EQ(3u, device.GetBufferDraws().size());
+    const uint32_t firstBytes[3] = {mesh.mesh->GetSubMesh(1).firstByte, mesh.mesh->GetSubMesh(2).firstByte, 0};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(1u, device.GetBufferDraws()[i].ranges.size());
+        EXPECT_EQ(firstBytes[i], device.GetBufferDraws()[i].ranges[0].firstIndexByte) << i;
+        EXPECT_EQ(6u, device.GetBufferDraws()[i].ranges[0].indexCount) << i;
     }
 }
 
