@@ -252,6 +252,9 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
         return;
     RenderNodeQueue& queue = *context.renderNodes;
     const int32_t count = queue.GetRendererNodeCount();
+    // Most nodes give one opaque entry: the list is sized for that once instead of growing (and
+    // copying) from empty for every camera.
+    context.opaqueList.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
         const RenderNode& node = queue.GetNode(static_cast<size_t>(i));
