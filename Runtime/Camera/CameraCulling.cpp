@@ -100,6 +100,29 @@ void SetCullingParametersFromPlanes(CullingParameters& out, const CullingParamet
     out.layerCullMode = kLayerCullingNone;
 }
 
+namespace
+{
+// How long after the culling is kicked the workers wait, spinning, for the camera's render node
+// preparation: it follows the culling, the visibility callbacks and the camera's set-up.
+constexpr int32_t kNodePreparationExpectMicroseconds = 200;
+
+// The node preparation's jobs run on workers that have just run the culling or were asleep
+// since the previous camera's draw: they are woken now, so that they are spinning when the jobs
+// come, as many as the preparation of every renderer of the sources would use.
+void ExpectRenderNodePreparation(const RendererCullingSource (&sources)[kRendererSourceCount])
+{
+    JobQueue* queue = GetJobQueue();
+    if (queue == nullptr)
+        return;
+    int64_t entries = 0;
+    for (const RendererCullingSource& source : sources)
+        entries += source.count;
+    const int32_t jobs = GetJobCountForItems(static_cast<int32_t>(std::min<int64_t>(entries, INT32_MAX)), kMinRenderersPerNodeJob);
+    // The main thread runs jobs of its own while it waits.
+    queue->ExpectWork(jobs - 1, kNodePreparationExpectMicroseconds);
+}
+}  // namespace
+
 // --- CullResults ---
 
 CullResults::CullResults() : activeLights(MemLabel::TempJobAlloc), extraLightStorage(MemLabel::TempJobAlloc)
@@ -487,6 +510,7 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
         input.sources[i] = sceneParams.sources[i];
     input.customCull = request.customCull;
     input.customCullUserData = request.customCullUserData;
+    ExpectRenderNodePreparation(input.sources);
     ScheduleRendererCullingJobs(results.sceneCullingFence, results.occlusionFence, input, results.visible);
     JobFence::Sync(results.sceneCullingFence);
     results.RunPerTypeFilter();

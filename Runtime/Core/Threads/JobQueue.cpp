@@ -354,6 +354,11 @@ int32_t MinInt(int32_t a, int32_t b)
     return a < b ? a : b;
 }
 
+int32_t MaxInt(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
+
 int64_t MinInt64(int64_t a, int64_t b)
 {
     return a < b ? a : b;
@@ -601,9 +606,38 @@ void JobQueue::WakeMoreWorkers()
     // The jobs pending that neither this worker (which takes one of them) nor a spinning one
     // covers; jobs done before this worker woke need no one.
     const int32_t pending = static_cast<int32_t>(MinInt64(LoadPendingJobs(), m_WorkerCount));
-    const int32_t wake = pending - 1 - __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
+    int32_t wake = pending - 1 - __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
+    // Workers announced work wants awake (this one among them) that are not awake yet, while the
+    // announcement holds.
+    const int32_t expected = __atomic_load_n(&m_ExpectedWorkers, __ATOMIC_ACQUIRE);
+    if (expected > 0 && GetMonotonicNanoseconds() < __atomic_load_n(&m_ExpectDeadline, __ATOMIC_ACQUIRE))
+        wake = MaxInt(wake, expected - __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST));
     if (wake > 0)
         m_Semaphore.Signal(wake);
+}
+
+void JobQueue::ExpectWork(int32_t workerCount, int32_t microseconds)
+{
+    if (m_IdleSpinNanoseconds <= 0 || workerCount <= 0 || microseconds <= 0)
+        return;
+    const int32_t count = MinInt(workerCount, m_WorkerCount);
+    const int64_t deadline = GetMonotonicNanoseconds() + static_cast<int64_t>(microseconds) * 1000;
+    // The count before the deadline: a woken worker that sees the new deadline sees this count.
+    __atomic_store_n(&m_ExpectedWorkers, count, __ATOMIC_RELEASE);
+    int64_t old = __atomic_load_n(&m_ExpectDeadline, __ATOMIC_RELAXED);
+    while (old < deadline && !__atomic_compare_exchange_n(&m_ExpectDeadline, &old, deadline, true, __ATOMIC_ACQ_REL,
+                                                          __ATOMIC_RELAXED))
+    {
+    }
+    // Awake workers (running a job or spinning) spin on to the deadline once idle; only the
+    // rest are woken, one by this call and the others by the woken one (WakeMoreWorkers).
+    int32_t wake = count - __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST);
+    if (wake <= 0)
+        return;
+    if (__atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) < m_WorkerCount)
+        wake -= StartWorkers(wake);
+    if (wake > 0)
+        m_Semaphore.Signal(1);
 }
 
 int32_t JobQueue::StartWorkers(int32_t count)
@@ -647,8 +681,13 @@ bool JobQueue::SpinForWork()
             break;
         }
         CpuYield();
-        if (i % kSpinIterationsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
-            break;
+        // The spin lasts to the later of its own end and that of announced work (ExpectWork).
+        if (i % kSpinIterationsPerClockRead == 0)
+        {
+            const int64_t now = GetMonotonicNanoseconds();
+            if (now >= deadline && now >= __atomic_load_n(&m_ExpectDeadline, __ATOMIC_RELAXED))
+                break;
+        }
     }
     __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
     // The last look, after this worker no longer counts as spinning (see SignalWorkers).

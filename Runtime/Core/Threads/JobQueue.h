@@ -63,6 +63,11 @@ public:
     // Puts a created group into play; the fence of a group without jobs is empty.
     JobFence ScheduleGroup(JobGroup* group, int32_t mode);
 
+    // Says that work for workerCount workers will be scheduled within microseconds: as many
+    // workers as are not awake are woken (one wake-up paid here, the woken one wakes the rest),
+    // and idle workers spin until work arrives or the time has passed, so that the work finds
+    // them awake. Nothing happens on a queue whose workers do not spin.
+    void ExpectWork(int32_t workerCount, int32_t microseconds);
     // Waits until the group behind (group, fenceTag) is done, running jobs meanwhile.
     void WaitForJobGroup(JobGroup* group, uint32_t fenceTag);
     // On the global queue: runs one ready job or starts one queued group; true when it did.
@@ -128,6 +133,9 @@ private:
     alignas(64) uint64_t m_TakenJobs = 0;       // accessed atomically
     alignas(64) int32_t m_SpinningWorkers = 0;   // idle workers watching for work; accessed atomically
     int32_t m_ActiveWorkers = 0;   // accessed atomically
+    // Announced work (ExpectWork): workers wanted awake, and until when (monotonic ns).
+    int32_t m_ExpectedWorkers = 0;   // accessed atomically
+    int64_t m_ExpectDeadline = 0;    // accessed atomically
     alignas(64) JobSemaphore m_Semaphore;
 };
 
