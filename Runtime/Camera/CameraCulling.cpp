@@ -102,23 +102,22 @@ void SetCullingParametersFromPlanes(CullingParameters& out, const CullingParamet
 
 namespace
 {
-// How long after the culling is kicked the workers wait, spinning, for the camera's render node
+// How long after a camera's culling starts the workers wait, spinning, for its render node
 // preparation: it follows the culling, the visibility callbacks and the camera's set-up.
 constexpr int32_t kNodePreparationExpectMicroseconds = 200;
 
-// The node preparation's jobs run on workers that have just run the culling or were asleep
-// since the previous camera's draw: they are woken now, so that they are spinning when the jobs
-// come, as many as the preparation of every renderer of the sources would use.
-void ExpectRenderNodePreparation(const RendererCullingSource (&sources)[kRendererSourceCount])
+// The node preparation's jobs would otherwise find most workers asleep since the previous
+// camera's draw, and waking them takes longer than the culling: they are woken as the culling
+// starts, as many as the preparation of every renderer the camera may see would use (the main
+// thread runs jobs of its own while it waits).
+void ExpectRenderNodePreparation(const RendererScene& scene, uint64_t cameraIntermediateCount)
 {
     JobQueue* queue = GetJobQueue();
     if (queue == nullptr)
         return;
-    int64_t entries = 0;
-    for (const RendererCullingSource& source : sources)
-        entries += source.count;
-    const int32_t jobs = GetJobCountForItems(static_cast<int32_t>(std::min<int64_t>(entries, INT32_MAX)), kMinRenderersPerNodeJob);
-    // The main thread runs jobs of its own while it waits.
+    const uint64_t entries = static_cast<uint64_t>(scene.GetStaticSource().count) + scene.GetDynamicSource().count +
+                             scene.GetIntermediateSource().count + cameraIntermediateCount;
+    const int32_t jobs = GetJobCountForItems(static_cast<int32_t>(std::min<uint64_t>(entries, INT32_MAX)), kMinRenderersPerNodeJob);
     queue->ExpectWork(jobs - 1, kNodePreparationExpectMicroseconds);
 }
 }  // namespace
@@ -426,6 +425,7 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
     }
     if (!IsValidToRender())
         return;
+    ExpectRenderNodePreparation(GetRendererScene(), m_IntermediateRenderers.GetSource().count);
 
     // The guard is up before "OnPreCull", so that a handler culling this camera again is refused
     // instead of recursing without end.
@@ -510,7 +510,6 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
         input.sources[i] = sceneParams.sources[i];
     input.customCull = request.customCull;
     input.customCullUserData = request.customCullUserData;
-    ExpectRenderNodePreparation(input.sources);
     ScheduleRendererCullingJobs(results.sceneCullingFence, results.occlusionFence, input, results.visible);
     JobFence::Sync(results.sceneCullingFence);
     results.RunPerTypeFilter();

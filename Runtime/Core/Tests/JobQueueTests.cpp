@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <sched.h>
@@ -729,6 +730,59 @@ TEST(JobQueueGroups, SleepingWorkersAllWakeForAGroupThatNeedsThem)
         }
         queue.Shutdown(JobQueue::kQuitWhenIdle);
         EXPECT_EQ(workers, count.load());
+    }
+}
+
+// Announced work wakes as many sleeping workers as it names (the queue's count at most) and keeps
+// them spinning until its time has passed, so that the work finds them awake; a queue whose
+// workers never spin ignores it, and a queue whose workers have not started starts them.
+TEST(JobQueueGroups, ExpectedWorkWakesWorkersThatSpinUntilItComes)
+{
+    struct Case
+    {
+        int32_t workers;
+        int32_t idleSpinMicroseconds;
+        int32_t expectedWorkers;
+        int32_t spinningAfter;   // workers spinning once the woken ones are up
+    };
+    const Case cases[] = {
+        {4, 50, 3, 3},
+        {4, 50, 100, 4},   // clamped to the worker count
+        {2, 50, 0, 0},     // nothing announced
+        {3, 0, 3, 0},      // workers that never spin are not woken for it
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, spin " << c.idleSpinMicroseconds << " us, expect "
+                                        << c.expectedWorkers);
+        JobQueue queue(c.workers, "Expect Test", "Expect Worker", 0, kNormalPriority, c.idleSpinMicroseconds);
+        // Unstarted workers start for announced work; then they go to sleep.
+        queue.ExpectWork(c.expectedWorkers, 1);
+        EXPECT_EQ(c.idleSpinMicroseconds > 0 ? std::min(c.expectedWorkers, c.workers) : 0, queue.GetStartedWorkerCount());
+        std::atomic<int> count{0};
+        ScheduleJobsOn(queue, c.workers, &CountJob, &count);   // starts every worker
+        while (count.load() != c.workers)
+            sched_yield();
+        Thread::Sleep(0.01);
+        ASSERT_EQ(0, queue.GetSpinningWorkerCount());
+
+        // Liveness bounds only: generous enough never to trip on a loaded machine.
+        queue.ExpectWork(c.expectedWorkers, 20 * 1000 * 1000);
+        const double deadline = GetTimeSinceStartup() + 10.0;
+        while (queue.GetSpinningWorkerCount() < c.spinningAfter && GetTimeSinceStartup() < deadline)
+            sched_yield();
+        EXPECT_EQ(c.spinningAfter, queue.GetSpinningWorkerCount());
+        // The spinning workers run the work when it comes, and spin again.
+        Rendezvous r;
+        r.expected = c.spinningAfter;
+        if (c.spinningAfter > 0)
+        {
+            ScheduleJobsOn(queue, c.spinningAfter, &RendezvousJob, &r);
+            while (r.finished.load() != c.spinningAfter)
+                sched_yield();
+            EXPECT_EQ(c.spinningAfter, r.metAll.load());
+        }
+        queue.Shutdown(JobQueue::kQuitImmediately);
     }
 }
 

@@ -25,6 +25,9 @@ enum : int32_t
     kJobWorkerIdleSpinMicroseconds = 50,
     // Spin iterations between two readings of the clock.
     kSpinIterationsPerClockRead = 16,
+    // Sleepers a worker woken from sleep wakes at most: each wake-up costs the waker several
+    // microseconds, so the woken wake the others as a tree rather than one after the other.
+    kWakeFanOut = 2,
 };
 
 // Process-wide pools shared by every queue: free group nodes (data[0] = the group) and free job
@@ -607,13 +610,19 @@ void JobQueue::WakeMoreWorkers()
     // covers; jobs done before this worker woke need no one.
     const int32_t pending = static_cast<int32_t>(MinInt64(LoadPendingJobs(), m_WorkerCount));
     int32_t wake = pending - 1 - __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
-    // Workers announced work wants awake (this one among them) that are not awake yet, while the
-    // announcement holds.
+    // While announced work (ExpectWork) holds: the workers it wants that are neither awake nor
+    // already being woken.
     const int32_t expected = __atomic_load_n(&m_ExpectedWorkers, __ATOMIC_ACQUIRE);
     if (expected > 0 && GetMonotonicNanoseconds() < __atomic_load_n(&m_ExpectDeadline, __ATOMIC_ACQUIRE))
-        wake = MaxInt(wake, expected - __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST));
+        wake = MaxInt(wake, expected - CountAwakeOrWakingWorkers());
     if (wake > 0)
-        m_Semaphore.Signal(wake);
+        m_Semaphore.Signal(MinInt(wake, kWakeFanOut));
+}
+
+int32_t JobQueue::CountAwakeOrWakingWorkers() const
+{
+    // The semaphore's negative count is the sleepers no signal has reached yet.
+    return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) - MaxInt(-m_Semaphore.GetCount(), 0);
 }
 
 void JobQueue::ExpectWork(int32_t workerCount, int32_t microseconds)
@@ -630,8 +639,8 @@ void JobQueue::ExpectWork(int32_t workerCount, int32_t microseconds)
     {
     }
     // Awake workers (running a job or spinning) spin on to the deadline once idle; only the
-    // rest are woken, one by this call and the others by the woken one (WakeMoreWorkers).
-    int32_t wake = count - __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST);
+    // rest are woken, one by this call and the others by the woken ones (WakeMoreWorkers).
+    int32_t wake = count - CountAwakeOrWakingWorkers();
     if (wake <= 0)
         return;
     if (__atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) < m_WorkerCount)

@@ -17,9 +17,12 @@
 // short while (the global queue's workers for 50 us) watching for new work before it sleeps,
 // and scheduling wakes sleepers only for the jobs that the spinning workers do not cover, so a
 // burst of jobs costs at most one wake-up per worker. Of those sleepers the scheduling thread
-// wakes one; a worker woken from sleep wakes the others the jobs still pending need, so that the
-// scheduling thread pays for one wake-up per call however large the group. The main thread also
-// spins that long before it sleeps on a group that is running elsewhere. Sync and
+// wakes one; a worker woken from sleep wakes up to two of the others the jobs still pending need
+// (the woken wake on as a tree), so that the scheduling thread pays for one wake-up per call
+// however large the group. Waking takes tens of microseconds: a caller that knows work is coming
+// says so with ExpectWork, which wakes the workers the work will need the same way and keeps
+// idle workers spinning until the time it names, so that the work finds them awake. The main
+// thread also spins that long before it sleeps on a group that is running elsewhere. Sync and
 // IsJobFenceDone on a fence that is done read its tag and return without a locked instruction.
 //
 // Workers start when work first needs them: scheduling starts as many of the threads not yet
@@ -78,6 +81,8 @@ public:
     int32_t GetWorkerCount() const { return m_WorkerCount; }
     // Workers started so far (they start as work needs them, and stay until shutdown).
     int32_t GetStartedWorkerCount() const { return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE); }
+    // Idle workers spinning for work (a snapshot).
+    int32_t GetSpinningWorkerCount() const { return __atomic_load_n(&m_SpinningWorkers, __ATOMIC_ACQUIRE); }
     // Jobs scheduled on this queue and not yet taken (a snapshot; 0 once all work is done).
     int32_t GetPendingJobCount() const { return static_cast<int32_t>(LoadPendingJobs()); }
     const char* GetName() const { return m_Name; }
@@ -104,6 +109,7 @@ private:
     void PushReady(JobRecord* first, JobRecord* last);
     void SignalWorkers(int32_t jobCount);
     void WakeMoreWorkers();
+    int32_t CountAwakeOrWakingWorkers() const;
     int32_t StartWorkers(int32_t count);
     void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;
