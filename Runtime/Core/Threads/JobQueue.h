@@ -66,10 +66,12 @@ public:
     // Puts a created group into play; the fence of a group without jobs is empty.
     JobFence ScheduleGroup(JobGroup* group, int32_t mode);
 
-    // Says that work for workerCount workers will be scheduled within microseconds: as many
-    // workers as are not awake are woken (one wake-up paid here, the woken one wakes the rest),
-    // and idle workers spin until work arrives or the time has passed, so that the work finds
-    // them awake. Nothing happens on a queue whose workers do not spin.
+    // Says that work for workerCount workers (at most the worker count) will be scheduled
+    // within microseconds: the workers short of that count that are neither awake nor being
+    // woken are woken (one wake-up paid here, the woken wake the rest), and idle workers spin
+    // until work arrives or the time has passed, so that the work finds them awake. A later call
+    // replaces the count and never shortens the time. Nothing happens on a queue whose workers
+    // do not spin.
     void ExpectWork(int32_t workerCount, int32_t microseconds);
     // Waits until the group behind (group, fenceTag) is done, running jobs meanwhile.
     void WaitForJobGroup(JobGroup* group, uint32_t fenceTag);
