@@ -763,10 +763,13 @@ TEST(JobQueueGroups, ExpectedWorkWakesWorkersThatSpinUntilItComes)
         ScheduleJobsOn(queue, c.workers, &CountJob, &count);   // starts every worker
         while (count.load() != c.workers)
             sched_yield();
-        Thread::Sleep(0.01);
+        // Liveness bounds only: generous enough never to trip on a loaded machine (a worker
+        // descheduled in its spin counts as spinning until it runs again).
+        const double idleDeadline = GetTimeSinceStartup() + 10.0;
+        while (queue.GetSpinningWorkerCount() != 0 && GetTimeSinceStartup() < idleDeadline)
+            Thread::Sleep(0.001);
         ASSERT_EQ(0, queue.GetSpinningWorkerCount());
 
-        // Liveness bounds only: generous enough never to trip on a loaded machine.
         queue.ExpectWork(c.expectedWorkers, 20 * 1000 * 1000);
         const double deadline = GetTimeSinceStartup() + 10.0;
         while (queue.GetSpinningWorkerCount() < c.spinningAfter && GetTimeSinceStartup() < deadline)

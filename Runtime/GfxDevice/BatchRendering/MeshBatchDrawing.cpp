@@ -50,7 +50,6 @@ bool AllowsDynamicBatching(const RenderNode& node)
     return (node.batchFlags & kRenderNodeDynamicBatching) != 0;
 }
 
-
 uint32_t BatchIndexCount(const SubMesh& subMesh)
 {
     return subMesh.topology == kPrimitiveQuads ? subMesh.indexCount / 4 * 6 : subMesh.indexCount;

@@ -199,13 +199,16 @@ void MakeOpaqueKey(const ForwardPassSortInput& input, const ForwardPassEntry& pa
     w.Put(pass.entryIndex, 32);   // the last word holds the entry index alone
 }
 
-bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b)
+// The keys as 320-bit unsigned numbers: -1, 0 or 1.
+int32_t CompareOpaqueKeys(const OpaqueSortKey& a, const OpaqueSortKey& b)
 {
     for (int32_t i = 0; i < 5; ++i)
         if (a.words[i] != b.words[i])
-            return a.words[i] < b.words[i];
-    return false;
+            return a.words[i] < b.words[i] ? -1 : 1;
+    return 0;
 }
+
+bool OpaqueKeyLess(const OpaqueSortKey& a, const OpaqueSortKey& b) { return CompareOpaqueKeys(a, b) < 0; }
 
 constexpr size_t kRadixSortMinimum = 64;
 
@@ -287,12 +290,8 @@ bool IsSortedOrder(const OpaqueSortKey* keys, size_t count, const dynamic_array<
         const uint32_t next = order[i];
         if (next >= count)
             return false;
-        const uint64_t* a = keys[previous].words;
-        const uint64_t* b = keys[next].words;
-        int32_t w = 0;
-        while (w < 5 && a[w] == b[w])
-            ++w;
-        if (w == 5 ? previous >= next : a[w] > b[w])
+        const int32_t c = CompareOpaqueKeys(keys[previous], keys[next]);
+        if (c > 0 || (c == 0 && previous >= next))
             return false;
         previous = next;
     }
