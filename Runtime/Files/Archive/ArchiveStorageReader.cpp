@@ -794,10 +794,17 @@ bool ArchiveStorageReader::ReadBlock(uint32_t blockIndex, uint64_t offset, uint6
     if (block.CompressionType() == kCompressionNone || block.compressedSize == block.uncompressedSize)
         return ReadStored(m_CompressedOffsets[blockIndex] + offset, size, buffer, outCount);
 
+    // A whole block that another reader began decoding between the look-up and the claim is
+    // looked up again, so concurrent readers of one block decode it once.
     int result = 0;
-    CacheEntry* entry = FindCachedBlock(blockIndex, offset);
-    if (entry == nullptr)
-        entry = AcquireCacheEntry(blockIndex, &result);
+    CacheEntry* entry = nullptr;
+    bool raced = true;
+    while (entry == nullptr && raced)
+    {
+        entry = FindCachedBlock(blockIndex, offset);
+        if (entry == nullptr)
+            entry = AcquireCacheEntry(blockIndex, &result, &raced);
+    }
     if (entry == nullptr)
         return result >= 0;
 
@@ -969,11 +976,24 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::FindCachedBlock(uint32_t
     return nullptr;
 }
 
-ArchiveStorageReader::CacheEntry* ArchiveStorageReader::AcquireCacheEntry(uint32_t block, int* outResult)
+ArchiveStorageReader::CacheEntry* ArchiveStorageReader::AcquireCacheEntry(uint32_t block, int* outResult, bool* outRaced)
 {
     CacheEntry* chosen = nullptr;
+    const bool streamed = m_Blocks[block].IsStreamed();
+    *outRaced = false;
     {
         Mutex::AutoLock lock(m_CacheMutex);
+        if (!streamed)
+        {
+            for (CacheEntry* entry : m_Cache)
+            {
+                if (entry->block == block)
+                {
+                    *outRaced = true;
+                    return nullptr;
+                }
+            }
+        }
         for (CacheEntry* entry : m_Cache)
         {
             int32_t idle = 0;
@@ -998,7 +1018,6 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::AcquireCacheEntry(uint32
         ResetCacheEntry(chosen, block);
         chosen->users.store(1);
     }
-    const bool streamed = m_Blocks[block].IsStreamed();
     const int result = streamed ? DecompressWindow(chosen) : DecompressBlock(chosen);
     *outResult = result;
     if (result >= 0 && (streamed || result == 0))

@@ -98,7 +98,9 @@ private:
     IDecompressor* GetDecompressor(int type);
 
     CacheEntry* FindCachedBlock(uint32_t block, uint64_t offset);
-    CacheEntry* AcquireCacheEntry(uint32_t block, int* outResult);
+    // Claims the least recently used idle entry and decodes the block into it; sets outRaced and
+    // returns null when a whole block already has an entry (another reader claimed it first).
+    CacheEntry* AcquireCacheEntry(uint32_t block, int* outResult, bool* outRaced);
     void ReleaseCacheEntry(CacheEntry* entry);
     void ResetCacheEntry(CacheEntry* entry, uint32_t block);
     void FreeCacheEntry(CacheEntry* entry);

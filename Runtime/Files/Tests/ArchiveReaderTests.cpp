@@ -1,6 +1,7 @@
 // The archive format, reader, block cache and writer.
 #include "Runtime/Files/Tests/FilesTestSupport.h"
 
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -132,6 +133,27 @@ TEST_F(ArchiveTest, ChunkedBlockDecodedOnceAndReleaseEmptiesTheCache)
     ASSERT_TRUE(reader->AcquireFile());
     EXPECT_EQ(ReadAll(*reader, 0, 10), payload.substr(0, 10));
     EXPECT_EQ(reader->GetDecodeCount(), 2u);
+    reader->ReleaseFile();
+
+    // Readers released together onto an empty cache still decode the block once between them.
+    for (uint32_t round = 0; round < 20; ++round)
+    {
+        ASSERT_TRUE(reader->AcquireFile());
+        std::atomic<bool> go(false);
+        std::vector<std::thread> readers;
+        for (int i = 0; i < 4; ++i)
+            readers.emplace_back([&, i] {
+                while (!go.load())
+                    std::this_thread::yield();
+                EXPECT_EQ(ReadAll(*reader, i * 20000, 500), payload.substr(i * 20000, 500));
+            });
+        go.store(true);
+        for (std::thread& thread : readers)
+            thread.join();
+        EXPECT_EQ(reader->GetDecodeCount(), 3u + round);
+        reader->ReleaseFile();
+    }
+    ASSERT_TRUE(reader->AcquireFile());
     Close(reader);
 }
 
