@@ -176,13 +176,7 @@ endforeach()
 # Two runs present frames of the same sizes and end on the same picture (the frame level1 first
 # shows in follows its load on the loading thread, so only the last frame, long after it, is
 # compared).
-# Under the address sanitizer these runs are not leak-checked: rebuilding the main surface remakes
-# the display's GL context, and the leak checker's thread tracer faults on what the software driver
-# leaves of the old one.
 file(WRITE ${WORK}/rotate.txt "5 rotate orientation=1\n")
-set(leak_checked_options "$ENV{ASAN_OPTIONS}")
-string(REPLACE "detect_leaks=1" "detect_leaks=0" rotation_options "${leak_checked_options}")
-set(ENV{ASAN_OPTIONS} "${rotation_options}")
 foreach(round 1 2)
   run_player("rotation ${round}" -frames 20 -framehash -screen 667x375@2 -display-mode fast -scenario ${WORK}/rotate.txt)
   expect_in_order("${out}"
@@ -192,7 +186,6 @@ foreach(round 1 2)
   string(REGEX MATCHALL "\\([0-9]+x[0-9]+\\)" sizes_${round} "${out}")
   string(REGEX MATCH "-> frame 20 hash [0-9a-f]+ \\([0-9x]+\\)" last_${round} "${out}")
 endforeach()
-set(ENV{ASAN_OPTIONS} "${leak_checked_options}")
 if(NOT sizes_1 STREQUAL sizes_2 OR NOT last_1 STREQUAL last_2)
   message(FATAL_ERROR "two runs presented different frames:\n${sizes_1}\n${last_1}\n${sizes_2}\n${last_2}")
 endif()
