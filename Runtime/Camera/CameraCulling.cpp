@@ -117,8 +117,7 @@ void ExpectRenderNodePreparation(const RendererScene& scene, uint64_t cameraInte
         return;
     const uint64_t entries = static_cast<uint64_t>(scene.GetStaticSource().count) + scene.GetDynamicSource().count +
                              scene.GetIntermediateSource().count + cameraIntermediateCount;
-    const int32_t jobs = GetJobCountForItems(static_cast<int32_t>(std::min<uint64_t>(entries, INT32_MAX)), kMinRenderersPerNodeJob);
-    queue->ExpectWork(jobs - 1, kNodePreparationExpectMicroseconds);
+    queue->ExpectWork(RenderNodeQueue::CountPrepareJobs(entries) - 1, kNodePreparationExpectMicroseconds);
 }
 }  // namespace
 
