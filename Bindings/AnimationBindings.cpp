@@ -57,7 +57,7 @@ AnimationState& StateOf(ScriptingObject* self)
     return *static_cast<AnimationState*>(state);
 }
 
-Animation& Self(ScriptingObject* self) { return *ScriptingObjectToNative<Animation>(&self); }
+Animation& ThisAnimation(ScriptingObject* self) { return *ScriptingObjectToNative<Animation>(&self); }
 
 // The event as the handler gets it, filled in the order of its fields; the firing state's wrapper
 // when a legacy state fired it.
@@ -84,35 +84,35 @@ void InstallAnimationScriptingHooks()
     SetManagedAnimationEventFactory(&NewManagedAnimationEvent);
 }
 
-void Animation_INTERNAL_CALL_Stop(ScriptingObject* self) { Self(self).Stop(); }
-void Animation_INTERNAL_CALL_Sample(ScriptingObject* self) { Self(self).Sample(); }
+void Animation_INTERNAL_CALL_Stop(ScriptingObject* self) { ThisAnimation(self).Stop(); }
+void Animation_INTERNAL_CALL_Sample(ScriptingObject* self) { ThisAnimation(self).Sample(); }
 
 ScriptingObject* Animation_GetState(ScriptingObject* self, ScriptingStringPtr name)
 {
-    Animation& animation = Self(self);
+    Animation& animation = ThisAnimation(self);
     return StateWrapper(animation.GetState(Scripting::StringToCoreString(name).c_str()));
 }
 
 int32_t Animation_PlayDefaultAnimation(ScriptingObject* self, int32_t playMode)
 {
-    return Self(self).PlayDefaultAnimation(playMode) ? 1 : 0;
+    return ThisAnimation(self).PlayDefaultAnimation(playMode) ? 1 : 0;
 }
 
 int32_t Animation_Play(ScriptingObject* self, ScriptingStringPtr name, int32_t playMode)
 {
-    Animation& animation = Self(self);
+    Animation& animation = ThisAnimation(self);
     return animation.Play(Scripting::StringToCoreString(name).c_str(), playMode) ? 1 : 0;
 }
 
 void Animation_CrossFade(ScriptingObject* self, ScriptingStringPtr name, float fadeLength, int32_t playMode)
 {
-    Animation& animation = Self(self);
+    Animation& animation = ThisAnimation(self);
     animation.CrossFade(Scripting::StringToCoreString(name).c_str(), fadeLength, playMode);
 }
 
 ScriptingObject* Animation_PlayQueued(ScriptingObject* self, ScriptingStringPtr name, int32_t queueMode, int32_t playMode)
 {
-    Animation& animation = Self(self);
+    Animation& animation = ThisAnimation(self);
     return StateWrapper(animation.PlayQueued(Scripting::StringToCoreString(name).c_str(), queueMode, playMode, 0.0f));
 }
 

@@ -14,65 +14,65 @@
 
 namespace
 {
-Camera& Self(ScriptingObject* const* self) { return *ScriptingObjectToNative<Camera>(self); }
+Camera& ThisCamera(ScriptingObject* const* self) { return *ScriptingObjectToNative<Camera>(self); }
 }  // namespace
 
-float Camera_get_fieldOfView(ScriptingObject* self) { return Self(&self).GetFieldOfView(); }
-void Camera_set_fieldOfView(ScriptingObject* self, float value) { Self(&self).SetFieldOfView(value); }
-float Camera_get_nearClipPlane(ScriptingObject* self) { return Self(&self).GetNear(); }
-void Camera_set_nearClipPlane(ScriptingObject* self, float value) { Self(&self).SetNear(value); }
-float Camera_get_farClipPlane(ScriptingObject* self) { return Self(&self).GetFar(); }
-void Camera_set_farClipPlane(ScriptingObject* self, float value) { Self(&self).SetFar(value); }
-int32_t Camera_get_allowHDR(ScriptingObject* self) { return Self(&self).GetAllowHDR() ? 1 : 0; }
-void Camera_set_allowHDR(ScriptingObject* self, int32_t value) { Self(&self).SetAllowHDR(value != 0); }
-int32_t Camera_get_hdr(ScriptingObject* self) { return Self(&self).GetAllowHDR() ? 1 : 0; }
-float Camera_get_orthographicSize(ScriptingObject* self) { return Self(&self).GetOrthographicSize(); }
-void Camera_set_orthographicSize(ScriptingObject* self, float value) { Self(&self).SetOrthographicSize(value); }
-int32_t Camera_get_orthographic(ScriptingObject* self) { return Self(&self).GetOrthographic() ? 1 : 0; }
-void Camera_set_orthographic(ScriptingObject* self, int32_t value) { Self(&self).SetOrthographic(value != 0); }
-int32_t Camera_get_transparencySortMode(ScriptingObject* self) { return Self(&self).GetTransparencySortMode(); }
-void Camera_set_transparencySortMode(ScriptingObject* self, int32_t value) { Self(&self).SetTransparencySortMode(value); }
-float Camera_get_depth(ScriptingObject* self) { return Self(&self).GetDepth(); }
-void Camera_set_depth(ScriptingObject* self, float value) { Self(&self).SetDepth(value); }
-float Camera_get_aspect(ScriptingObject* self) { return Self(&self).GetAspect(); }
-int32_t Camera_get_cullingMask(ScriptingObject* self) { return static_cast<int32_t>(Self(&self).GetCullingMask()); }
-void Camera_set_cullingMask(ScriptingObject* self, int32_t value) { Self(&self).SetCullingMask(static_cast<uint32_t>(value)); }
-int32_t Camera_get_eventMask(ScriptingObject* self) { return static_cast<int32_t>(Self(&self).GetEventMask()); }
-void Camera_set_eventMask(ScriptingObject* self, int32_t value) { Self(&self).SetEventMask(static_cast<uint32_t>(value)); }
-void Camera_INTERNAL_get_backgroundColor(ScriptingObject* self, ColorRGBAf* value) { *value = Self(&self).GetBackgroundColor(); }
-void Camera_INTERNAL_set_backgroundColor(ScriptingObject* self, const ColorRGBAf* value) { Self(&self).SetBackgroundColor(*value); }
-void Camera_INTERNAL_get_rect(ScriptingObject* self, Rectf* value) { *value = Self(&self).GetNormalizedViewportRect(); }
-void Camera_INTERNAL_set_rect(ScriptingObject* self, const Rectf* value) { Self(&self).SetNormalizedViewportRect(*value); }
-void Camera_INTERNAL_get_pixelRect(ScriptingObject* self, Rectf* value) { *value = Self(&self).GetScreenViewportRect(); }
+float Camera_get_fieldOfView(ScriptingObject* self) { return ThisCamera(&self).GetFieldOfView(); }
+void Camera_set_fieldOfView(ScriptingObject* self, float value) { ThisCamera(&self).SetFieldOfView(value); }
+float Camera_get_nearClipPlane(ScriptingObject* self) { return ThisCamera(&self).GetNear(); }
+void Camera_set_nearClipPlane(ScriptingObject* self, float value) { ThisCamera(&self).SetNear(value); }
+float Camera_get_farClipPlane(ScriptingObject* self) { return ThisCamera(&self).GetFar(); }
+void Camera_set_farClipPlane(ScriptingObject* self, float value) { ThisCamera(&self).SetFar(value); }
+int32_t Camera_get_allowHDR(ScriptingObject* self) { return ThisCamera(&self).GetAllowHDR() ? 1 : 0; }
+void Camera_set_allowHDR(ScriptingObject* self, int32_t value) { ThisCamera(&self).SetAllowHDR(value != 0); }
+int32_t Camera_get_hdr(ScriptingObject* self) { return ThisCamera(&self).GetAllowHDR() ? 1 : 0; }
+float Camera_get_orthographicSize(ScriptingObject* self) { return ThisCamera(&self).GetOrthographicSize(); }
+void Camera_set_orthographicSize(ScriptingObject* self, float value) { ThisCamera(&self).SetOrthographicSize(value); }
+int32_t Camera_get_orthographic(ScriptingObject* self) { return ThisCamera(&self).GetOrthographic() ? 1 : 0; }
+void Camera_set_orthographic(ScriptingObject* self, int32_t value) { ThisCamera(&self).SetOrthographic(value != 0); }
+int32_t Camera_get_transparencySortMode(ScriptingObject* self) { return ThisCamera(&self).GetTransparencySortMode(); }
+void Camera_set_transparencySortMode(ScriptingObject* self, int32_t value) { ThisCamera(&self).SetTransparencySortMode(value); }
+float Camera_get_depth(ScriptingObject* self) { return ThisCamera(&self).GetDepth(); }
+void Camera_set_depth(ScriptingObject* self, float value) { ThisCamera(&self).SetDepth(value); }
+float Camera_get_aspect(ScriptingObject* self) { return ThisCamera(&self).GetAspect(); }
+int32_t Camera_get_cullingMask(ScriptingObject* self) { return static_cast<int32_t>(ThisCamera(&self).GetCullingMask()); }
+void Camera_set_cullingMask(ScriptingObject* self, int32_t value) { ThisCamera(&self).SetCullingMask(static_cast<uint32_t>(value)); }
+int32_t Camera_get_eventMask(ScriptingObject* self) { return static_cast<int32_t>(ThisCamera(&self).GetEventMask()); }
+void Camera_set_eventMask(ScriptingObject* self, int32_t value) { ThisCamera(&self).SetEventMask(static_cast<uint32_t>(value)); }
+void Camera_INTERNAL_get_backgroundColor(ScriptingObject* self, ColorRGBAf* value) { *value = ThisCamera(&self).GetBackgroundColor(); }
+void Camera_INTERNAL_set_backgroundColor(ScriptingObject* self, const ColorRGBAf* value) { ThisCamera(&self).SetBackgroundColor(*value); }
+void Camera_INTERNAL_get_rect(ScriptingObject* self, Rectf* value) { *value = ThisCamera(&self).GetNormalizedViewportRect(); }
+void Camera_INTERNAL_set_rect(ScriptingObject* self, const Rectf* value) { ThisCamera(&self).SetNormalizedViewportRect(*value); }
+void Camera_INTERNAL_get_pixelRect(ScriptingObject* self, Rectf* value) { *value = ThisCamera(&self).GetScreenViewportRect(); }
 ScriptingObject* Camera_get_targetTexture(ScriptingObject* self)
 {
-    return Scripting::WrapperForObject(Self(&self).GetTargetTexture());
+    return Scripting::WrapperForObject(ThisCamera(&self).GetTargetTexture());
 }
 void Camera_set_targetTexture(ScriptingObject* self, ScriptingObject* value)
 {
-    Self(&self).SetTargetTexture(static_cast<RenderTexture*>(Scripting::NativePointerOfWrapper(value)));
+    ThisCamera(&self).SetTargetTexture(static_cast<RenderTexture*>(Scripting::NativePointerOfWrapper(value)));
 }
-void Camera_INTERNAL_get_worldToCameraMatrix(ScriptingObject* self, Matrix4x4f* value) { *value = Self(&self).GetWorldToCameraMatrix(); }
-void Camera_INTERNAL_get_projectionMatrix(ScriptingObject* self, Matrix4x4f* value) { *value = Self(&self).GetProjectionMatrix(); }
-int32_t Camera_get_clearFlags(ScriptingObject* self) { return static_cast<int32_t>(Self(&self).GetClearFlags()); }
-void Camera_set_clearFlags(ScriptingObject* self, int32_t value) { Self(&self).SetClearFlags(static_cast<uint32_t>(value)); }
-int32_t Camera_get_stereoEnabled(ScriptingObject* self) { return Self(&self).GetStereoEnabled() ? 1 : 0; }
-int32_t Camera_get_stereoActiveEye(ScriptingObject* self) { return Self(&self).GetStereoActiveEye(); }
+void Camera_INTERNAL_get_worldToCameraMatrix(ScriptingObject* self, Matrix4x4f* value) { *value = ThisCamera(&self).GetWorldToCameraMatrix(); }
+void Camera_INTERNAL_get_projectionMatrix(ScriptingObject* self, Matrix4x4f* value) { *value = ThisCamera(&self).GetProjectionMatrix(); }
+int32_t Camera_get_clearFlags(ScriptingObject* self) { return static_cast<int32_t>(ThisCamera(&self).GetClearFlags()); }
+void Camera_set_clearFlags(ScriptingObject* self, int32_t value) { ThisCamera(&self).SetClearFlags(static_cast<uint32_t>(value)); }
+int32_t Camera_get_stereoEnabled(ScriptingObject* self) { return ThisCamera(&self).GetStereoEnabled() ? 1 : 0; }
+int32_t Camera_get_stereoActiveEye(ScriptingObject* self) { return ThisCamera(&self).GetStereoActiveEye(); }
 void Camera_INTERNAL_CALL_GetStereoViewMatrix(ScriptingObject* self, int32_t eye, Matrix4x4f* value)
 {
-    *value = Self(&self).GetStereoViewMatrix(eye);
+    *value = ThisCamera(&self).GetStereoViewMatrix(eye);
 }
 void Camera_INTERNAL_CALL_GetStereoProjectionMatrix(ScriptingObject* self, int32_t eye, Matrix4x4f* value)
 {
-    *value = Self(&self).GetStereoProjectionMatrix(eye);
+    *value = ThisCamera(&self).GetStereoProjectionMatrix(eye);
 }
-int32_t Camera_get_targetDisplay(ScriptingObject* self) { return Self(&self).GetTargetDisplay(); }
-int32_t Camera_get_depthTextureMode(ScriptingObject* self) { return Self(&self).GetDepthTextureMode(); }
-void Camera_set_depthTextureMode(ScriptingObject* self, int32_t value) { Self(&self).SetDepthTextureMode(value); }
+int32_t Camera_get_targetDisplay(ScriptingObject* self) { return ThisCamera(&self).GetTargetDisplay(); }
+int32_t Camera_get_depthTextureMode(ScriptingObject* self) { return ThisCamera(&self).GetDepthTextureMode(); }
+void Camera_set_depthTextureMode(ScriptingObject* self, int32_t value) { ThisCamera(&self).SetDepthTextureMode(value); }
 
 void Camera_CopyFrom(ScriptingObject* self, ScriptingObject* other)
 {
-    Camera& camera = Self(&self);
+    Camera& camera = ThisCamera(&self);
     Camera* source = static_cast<Camera*>(Scripting::NativePointerOfWrapper(other));
     if (source == nullptr)
     {
@@ -108,51 +108,51 @@ int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
         ScriptingArray::SetObjectElement(cameras, i, Scripting::WrapperForObject(found[i]));
     return count;
 }
-void Camera_Render(ScriptingObject* self) { Self(&self).StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, core::string()); }
+void Camera_Render(ScriptingObject* self) { ThisCamera(&self).StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, core::string()); }
 void Camera_RenderWithShader(ScriptingObject* self, ScriptingObject* shader, ScriptingStringPtr tag)
 {
-    Camera& camera = Self(&self);
+    Camera& camera = ThisCamera(&self);
     Shader* native = static_cast<Shader*>(Scripting::NativePointerOfWrapper(shader));
     camera.StandaloneRender(Camera::kRenderFlagSetViewport, native, tag != nullptr ? Scripting::StringToCoreString(tag) : core::string());
 }
 
 void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObject* self, const Vector3f* p, Vector3f* out)
 {
-    *out = Self(&self).WorldToScreenPoint(*p);
+    *out = ThisCamera(&self).WorldToScreenPoint(*p);
 }
 void Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObject* self, const Vector3f* p, Vector3f* out)
 {
-    *out = Self(&self).WorldToViewportPoint(*p);
+    *out = ThisCamera(&self).WorldToViewportPoint(*p);
 }
 void Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObject* self, const Vector3f* p, Vector3f* out)
 {
-    *out = Self(&self).ViewportToWorldPoint(*p);
+    *out = ThisCamera(&self).ViewportToWorldPoint(*p);
 }
 void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObject* self, const Vector3f* p, Vector3f* out)
 {
-    *out = Self(&self).ScreenToWorldPoint(*p);
+    *out = ThisCamera(&self).ScreenToWorldPoint(*p);
 }
 void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObject* self, const Vector3f* p, Vector3f* out)
 {
-    *out = Self(&self).ScreenToViewportPoint(*p);
+    *out = ThisCamera(&self).ScreenToViewportPoint(*p);
 }
 void Camera_INTERNAL_CALL_ViewportToScreenPoint(ScriptingObject* self, const Vector3f* p, Vector3f* out)
 {
-    *out = Self(&self).ViewportToScreenPoint(*p);
+    *out = ThisCamera(&self).ViewportToScreenPoint(*p);
 }
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObject* self, const Vector3f* p, Ray* out)
 {
-    *out = Self(&self).ScreenPointToRay(Vector2f(p->x, p->y));
+    *out = ThisCamera(&self).ScreenPointToRay(Vector2f(p->x, p->y));
 }
 void Camera_INTERNAL_CALL_ViewportPointToRay(ScriptingObject* self, const Vector3f* p, Ray* out)
 {
-    *out = Self(&self).ViewportPointToRay(Vector2f(p->x, p->y));
+    *out = ThisCamera(&self).ViewportPointToRay(Vector2f(p->x, p->y));
 }
 
 void Camera_INTERNAL_CALL_CalculateFrustumCornersInternal(ScriptingObject* self, const Rectf* viewport, float z, int32_t eye,
                                                           ScriptingArrayPtr corners)
 {
-    Camera& camera = Self(&self);
+    Camera& camera = ThisCamera(&self);
     if (corners == nullptr)
         Scripting::RaiseArgumentNullException("outCorners");
     if (ScriptingArrayLengthOrZero(corners) < 4)

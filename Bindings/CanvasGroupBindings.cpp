@@ -6,17 +6,17 @@
 
 namespace
 {
-UI::CanvasGroup& Self(ScriptingObject* const* self)
+UI::CanvasGroup& ThisCanvasGroup(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<UI::CanvasGroup>(self);
 }
 }  // namespace
 
-float CanvasGroup_get_alpha(ScriptingObject* self) { return Self(&self).GetAlpha(); }
-void CanvasGroup_set_alpha(ScriptingObject* self, float value) { Self(&self).SetAlpha(value); }
-int32_t CanvasGroup_get_interactable(ScriptingObject* self) { return Self(&self).GetInteractable() ? 1 : 0; }
-int32_t CanvasGroup_get_blocksRaycasts(ScriptingObject* self) { return Self(&self).GetBlocksRaycasts() ? 1 : 0; }
+float CanvasGroup_get_alpha(ScriptingObject* self) { return ThisCanvasGroup(&self).GetAlpha(); }
+void CanvasGroup_set_alpha(ScriptingObject* self, float value) { ThisCanvasGroup(&self).SetAlpha(value); }
+int32_t CanvasGroup_get_interactable(ScriptingObject* self) { return ThisCanvasGroup(&self).GetInteractable() ? 1 : 0; }
+int32_t CanvasGroup_get_blocksRaycasts(ScriptingObject* self) { return ThisCanvasGroup(&self).GetBlocksRaycasts() ? 1 : 0; }
 int32_t CanvasGroup_get_ignoreParentGroups(ScriptingObject* self)
 {
-    return Self(&self).GetIgnoreParentGroups() ? 1 : 0;
+    return ThisCanvasGroup(&self).GetIgnoreParentGroups() ? 1 : 0;
 }

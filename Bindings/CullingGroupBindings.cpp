@@ -23,14 +23,14 @@ static_assert(sizeof(VexraEngine::CullingGroupEvent) == sizeof(CullingGroupEvent
 
 namespace
 {
-VexraEngine::CullingGroup& Managed(ScriptingObject* self)
+VexraEngine::CullingGroup& ManagedGroup(ScriptingObject* self)
 {
     return *static_cast<VexraEngine::CullingGroup*>(Scripting::NullCheck(self));
 }
 
 CullingGroup& Group(ScriptingObject* self)
 {
-    void* native = Managed(self).m_Ptr;
+    void* native = ManagedGroup(self).m_Ptr;
     if (native == nullptr)
         Scripting::RaiseNullReferenceException("GetRef");
     return *static_cast<CullingGroup*>(native);
@@ -46,7 +46,7 @@ int32_t CheckedIndex(const CullingGroup& group, int32_t index, const char* call)
 
 void CullingGroup_Init(ScriptingObject* self)
 {
-    VexraEngine::CullingGroup& managed = Managed(self);
+    VexraEngine::CullingGroup& managed = ManagedGroup(self);
     if (managed.m_Ptr != nullptr)
         return;
     CullingGroup* group = VEXRA_NEW(CullingGroup, MemLabel::Culling)();
@@ -57,7 +57,7 @@ void CullingGroup_Init(ScriptingObject* self)
 
 void CullingGroup_Dispose(ScriptingObject* self)
 {
-    VexraEngine::CullingGroup& managed = Managed(self);
+    VexraEngine::CullingGroup& managed = ManagedGroup(self);
     DestroyCullingGroup(static_cast<CullingGroup*>(managed.m_Ptr));
     managed.m_Ptr = nullptr;
     managed.m_BoundingSpheres = nullptr;
@@ -77,7 +77,7 @@ void CullingGroup_SetBoundingSpheres(ScriptingObject* self, ScriptingArrayPtr sp
     const Sphere* first =
         count > 0 ? static_cast<const Sphere*>(ScriptingArray::ElementAddress(spheres, 0, sizeof(Sphere))) : nullptr;
     // The managed field keeps the array alive while the native group reads it in place.
-    Managed(self).m_BoundingSpheres = count > 0 ? static_cast<cv::Array<VexraEngine::BoundingSphere>*>(spheres) : nullptr;
+    ManagedGroup(self).m_BoundingSpheres = count > 0 ? static_cast<cv::Array<VexraEngine::BoundingSphere>*>(spheres) : nullptr;
     group.SetBoundingSpheres(first, count);
 }
 

@@ -14,20 +14,20 @@
 
 namespace
 {
-void*& RecordField(ScriptingObject* self) { return static_cast<VexraEngine::Event*>(self)->m_Ptr; }
+void*& EventRecordField(ScriptingObject* self) { return static_cast<VexraEngine::Event*>(self)->m_Ptr; }
 
 // The record of a live event; a null event, or one whose record is gone, is the script's error.
-InputEvent& Record(ScriptingObject* self)
+InputEvent& EventRecord(ScriptingObject* self)
 {
-    if (self == nullptr || RecordField(self) == nullptr)
+    if (self == nullptr || EventRecordField(self) == nullptr)
         Scripting::RaiseNullReferenceException("The Event has no native event record");
-    return *static_cast<InputEvent*>(RecordField(self));
+    return *static_cast<InputEvent*>(EventRecordField(self));
 }
 }  // namespace
 
 void Event_Init(ScriptingObject* self, int32_t displayIndex)
 {
-    void*& field = RecordField(self);
+    void*& field = EventRecordField(self);
     if (field != nullptr)
         VEXRA_DELETE(static_cast<InputEvent*>(field), MemLabel::Input);
     field = VEXRA_NEW(InputEvent, MemLabel::Input)(displayIndex);
@@ -35,38 +35,38 @@ void Event_Init(ScriptingObject* self, int32_t displayIndex)
 
 void Event_Cleanup(ScriptingObject* self)
 {
-    void*& field = RecordField(self);
+    void*& field = EventRecordField(self);
     if (field == nullptr)
         return;
     VEXRA_DELETE(static_cast<InputEvent*>(field), MemLabel::Input);
     field = nullptr;
 }
 
-int32_t Event_get_rawType(ScriptingObject* self) { return static_cast<int32_t>(Record(self).type); }
-int32_t Event_get_type(ScriptingObject* self) { return static_cast<int32_t>(Record(self).type); }
-void Event_set_type(ScriptingObject* self, int32_t value) { Record(self).type = value; }
-int32_t Event_get_modifiers(ScriptingObject* self) { return Record(self).modifiers; }
-void Event_set_modifiers(ScriptingObject* self, int32_t value) { Record(self).modifiers = value; }
-int32_t Event_get_clickCount(ScriptingObject* self) { return Record(self).clickCount; }
-char16_t Event_get_character(ScriptingObject* self) { return static_cast<char16_t>(Record(self).character); }
-void Event_set_character(ScriptingObject* self, char16_t value) { Record(self).character = static_cast<uint16_t>(value); }
-int32_t Event_get_keyCode(ScriptingObject* self) { return Record(self).keyCode; }
-void Event_set_keyCode(ScriptingObject* self, int32_t value) { Record(self).keyCode = static_cast<uint16_t>(value); }
-void Event_set_displayIndex(ScriptingObject* self, int32_t value) { Record(self).displayIndex = value; }
-void Event_Internal_Use(ScriptingObject* self) { Record(self).type = kEventUsed; }
+int32_t Event_get_rawType(ScriptingObject* self) { return static_cast<int32_t>(EventRecord(self).type); }
+int32_t Event_get_type(ScriptingObject* self) { return static_cast<int32_t>(EventRecord(self).type); }
+void Event_set_type(ScriptingObject* self, int32_t value) { EventRecord(self).type = value; }
+int32_t Event_get_modifiers(ScriptingObject* self) { return EventRecord(self).modifiers; }
+void Event_set_modifiers(ScriptingObject* self, int32_t value) { EventRecord(self).modifiers = value; }
+int32_t Event_get_clickCount(ScriptingObject* self) { return EventRecord(self).clickCount; }
+char16_t Event_get_character(ScriptingObject* self) { return static_cast<char16_t>(EventRecord(self).character); }
+void Event_set_character(ScriptingObject* self, char16_t value) { EventRecord(self).character = static_cast<uint16_t>(value); }
+int32_t Event_get_keyCode(ScriptingObject* self) { return EventRecord(self).keyCode; }
+void Event_set_keyCode(ScriptingObject* self, int32_t value) { EventRecord(self).keyCode = static_cast<uint16_t>(value); }
+void Event_set_displayIndex(ScriptingObject* self, int32_t value) { EventRecord(self).displayIndex = value; }
+void Event_Internal_Use(ScriptingObject* self) { EventRecord(self).type = kEventUsed; }
 
 ScriptingStringPtr Event_get_commandName(ScriptingObject* self)
 {
-    const char* name = Record(self).commandName;
+    const char* name = EventRecord(self).commandName;
     return name != nullptr ? Scripting::NewStringWithLength(name, std::strlen(name))
                            : Scripting::NewStringWithLength("", 0);
 }
 
-void Event_Internal_GetMousePosition(ScriptingObject* self, Vector2f* out) { *out = Record(self).mousePosition; }
-void Event_Internal_GetMouseDelta(ScriptingObject* self, Vector2f* out) { *out = Record(self).delta; }
+void Event_Internal_GetMousePosition(ScriptingObject* self, Vector2f* out) { *out = EventRecord(self).mousePosition; }
+void Event_Internal_GetMouseDelta(ScriptingObject* self, Vector2f* out) { *out = EventRecord(self).delta; }
 
 int32_t Event_PopEvent(ScriptingObject* event)
 {
-    InputEvent& record = Record(event);
+    InputEvent& record = EventRecord(event);
     return GetGUIEventManager().PopEvent(record) ? 1 : 0;
 }

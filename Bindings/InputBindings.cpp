@@ -31,7 +31,7 @@ void Input_GetTouch(int32_t index, VexraEngine::Touch* out)
 
 namespace
 {
-core::string Text(ScriptingStringPtr value) { return ScriptingStringToCoreString(&value); }
+core::string InputName(ScriptingStringPtr value) { return ScriptingStringToCoreString(&value); }
 
 // Key code 0 reads as not pressed; codes outside the table are the script's error.
 bool CheckKeyCode(int32_t code)
@@ -56,17 +56,17 @@ int32_t Input_GetKeyDownInt(int32_t code) { return CheckKeyCode(code) && GetInpu
 int32_t Input_GetKeyUpInt(int32_t code) { return CheckKeyCode(code) && GetInputManager().GetKeyUp(code) ? 1 : 0; }
 int32_t Input_GetKeyString(ScriptingStringPtr name)
 {
-    const core::string text = Text(name);
+    const core::string text = InputName(name);
     const int32_t code = KeyNameToCode(text);
     if (code == 0)
         Scripting::RaiseArgumentException("Input Key named: %s is unknown", text.c_str());
     return GetInputManager().GetKey(code) ? 1 : 0;
 }
-float Input_GetAxis(ScriptingStringPtr name) { return GetInputManager().GetAxis(Text(name)); }
-float Input_GetAxisRaw(ScriptingStringPtr name) { return GetInputManager().GetAxisRaw(Text(name)); }
-int32_t Input_GetButton(ScriptingStringPtr name) { return GetInputManager().GetButton(Text(name)) ? 1 : 0; }
-int32_t Input_GetButtonDown(ScriptingStringPtr name) { return GetInputManager().GetButtonDown(Text(name)) ? 1 : 0; }
-int32_t Input_GetButtonUp(ScriptingStringPtr name) { return GetInputManager().GetButtonUp(Text(name)) ? 1 : 0; }
+float Input_GetAxis(ScriptingStringPtr name) { return GetInputManager().GetAxis(InputName(name)); }
+float Input_GetAxisRaw(ScriptingStringPtr name) { return GetInputManager().GetAxisRaw(InputName(name)); }
+int32_t Input_GetButton(ScriptingStringPtr name) { return GetInputManager().GetButton(InputName(name)) ? 1 : 0; }
+int32_t Input_GetButtonDown(ScriptingStringPtr name) { return GetInputManager().GetButtonDown(InputName(name)) ? 1 : 0; }
+int32_t Input_GetButtonUp(ScriptingStringPtr name) { return GetInputManager().GetButtonUp(InputName(name)) ? 1 : 0; }
 int32_t Input_GetMouseButton(int32_t button) { return GetInputManager().GetKey(MouseButtonKeyCode(button)) ? 1 : 0; }
 int32_t Input_GetMouseButtonDown(int32_t button)
 {

@@ -8,16 +8,16 @@
 
 namespace
 {
-Light& Self(ScriptingObject* const* self) { return *ScriptingObjectToNative<Light>(self); }
+Light& ThisLight(ScriptingObject* const* self) { return *ScriptingObjectToNative<Light>(self); }
 }  // namespace
 
-int32_t Light_get_type(ScriptingObject* self) { return Self(&self).GetLightType(); }
-void Light_set_type(ScriptingObject* self, int32_t value) { Self(&self).SetLightType(value); }
-void Light_INTERNAL_get_color(ScriptingObject* self, ColorRGBAf* value) { *value = Self(&self).GetColor(); }
-void Light_INTERNAL_set_color(ScriptingObject* self, const ColorRGBAf* value) { Self(&self).SetColor(*value); }
-float Light_get_intensity(ScriptingObject* self) { return Self(&self).GetIntensity(); }
-void Light_set_intensity(ScriptingObject* self, float value) { Self(&self).SetIntensity(value); }
-float Light_get_shadowStrength(ScriptingObject* self) { return Self(&self).GetShadowStrength(); }
-void Light_set_shadowStrength(ScriptingObject* self, float value) { Self(&self).SetShadowStrength(value); }
-void Light_set_shadowBias(ScriptingObject* self, float value) { Self(&self).SetShadowBias(value); }
-void Light_set_range(ScriptingObject* self, float value) { Self(&self).SetRange(value); }
+int32_t Light_get_type(ScriptingObject* self) { return ThisLight(&self).GetLightType(); }
+void Light_set_type(ScriptingObject* self, int32_t value) { ThisLight(&self).SetLightType(value); }
+void Light_INTERNAL_get_color(ScriptingObject* self, ColorRGBAf* value) { *value = ThisLight(&self).GetColor(); }
+void Light_INTERNAL_set_color(ScriptingObject* self, const ColorRGBAf* value) { ThisLight(&self).SetColor(*value); }
+float Light_get_intensity(ScriptingObject* self) { return ThisLight(&self).GetIntensity(); }
+void Light_set_intensity(ScriptingObject* self, float value) { ThisLight(&self).SetIntensity(value); }
+float Light_get_shadowStrength(ScriptingObject* self) { return ThisLight(&self).GetShadowStrength(); }
+void Light_set_shadowStrength(ScriptingObject* self, float value) { ThisLight(&self).SetShadowStrength(value); }
+void Light_set_shadowBias(ScriptingObject* self, float value) { ThisLight(&self).SetShadowBias(value); }
+void Light_set_range(ScriptingObject* self, float value) { ThisLight(&self).SetRange(value); }

@@ -14,7 +14,7 @@
 
 namespace
 {
-::Material& Self(ScriptingObject* const* self)
+::Material& ThisMaterial(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<::Material>(self);
 }
@@ -30,79 +30,79 @@ namespace
 
 ScriptingObject* Material_get_shader(ScriptingObject* self)
 {
-    return Scripting::WrapperForObject(Self(&self).GetShader());
+    return Scripting::WrapperForObject(ThisMaterial(&self).GetShader());
 }
 
 void Material_set_shader(ScriptingObject* self, ScriptingObject* shader)
 {
-    Self(&self).SetShader(NativeOrNull<::Shader>(shader));
+    ThisMaterial(&self).SetShader(NativeOrNull<::Shader>(shader));
 }
 
-void Material_SetFloatImpl(ScriptingObject* self, int32_t id, float value) { Self(&self).SetFloat(id, value); }
+void Material_SetFloatImpl(ScriptingObject* self, int32_t id, float value) { ThisMaterial(&self).SetFloat(id, value); }
 
 void Material_SetIntImpl(ScriptingObject* self, int32_t id, int32_t value)
 {
-    Self(&self).SetFloat(id, static_cast<float>(value));
+    ThisMaterial(&self).SetFloat(id, static_cast<float>(value));
 }
 
 void Material_INTERNAL_CALL_SetColorImpl(ScriptingObject* self, int32_t id, const ColorRGBAf* value)
 {
-    Self(&self).SetColor(id, *value);
+    ThisMaterial(&self).SetColor(id, *value);
 }
 
 void Material_INTERNAL_CALL_SetVectorImpl(ScriptingObject* self, int32_t id, const Vector4f* value)
 {
-    Self(&self).SetColor(id, ColorRGBAf(value->x, value->y, value->z, value->w));
+    ThisMaterial(&self).SetColor(id, ColorRGBAf(value->x, value->y, value->z, value->w));
 }
 
 void Material_INTERNAL_CALL_SetMatrixImpl(ScriptingObject* self, int32_t id, const Matrix4x4f* value)
 {
-    Self(&self).SetMatrix(id, *value);
+    ThisMaterial(&self).SetMatrix(id, *value);
 }
 
 void Material_SetTextureImpl(ScriptingObject* self, int32_t id, ScriptingObject* texture)
 {
-    Self(&self).SetTexture(id, NativeOrNull<::Texture>(texture));
+    ThisMaterial(&self).SetTexture(id, NativeOrNull<::Texture>(texture));
 }
 
-float Material_GetFloatImpl(ScriptingObject* self, int32_t id) { return Self(&self).GetFloat(id); }
+float Material_GetFloatImpl(ScriptingObject* self, int32_t id) { return ThisMaterial(&self).GetFloat(id); }
 
 void Material_INTERNAL_CALL_GetColorImpl(ScriptingObject* self, int32_t id, ColorRGBAf* value)
 {
-    *value = Self(&self).GetColor(id);
+    *value = ThisMaterial(&self).GetColor(id);
 }
 
 ScriptingObject* Material_GetTextureImpl(ScriptingObject* self, int32_t id)
 {
-    return Scripting::WrapperForObject(Self(&self).GetTexture(id));
+    return Scripting::WrapperForObject(ThisMaterial(&self).GetTexture(id));
 }
 
 void Material_INTERNAL_CALL_GetTextureScaleAndOffsetImpl(ScriptingObject* self, int32_t id, Vector4f* value)
 {
-    *value = Self(&self).GetTextureScaleAndOffset(id);
+    *value = ThisMaterial(&self).GetTextureScaleAndOffset(id);
 }
 
 void Material_INTERNAL_CALL_SetTextureOffsetImpl(ScriptingObject* self, int32_t id, const Vector2f* offset)
 {
-    ::Material& material = Self(&self);
+    ::Material& material = ThisMaterial(&self);
     const Vector4f st = material.GetTextureScaleAndOffset(id);
     material.SetTextureScaleAndOffset(id, Vector2f(st.x, st.y), *offset);
 }
 
 void Material_INTERNAL_CALL_SetTextureScaleImpl(ScriptingObject* self, int32_t id, const Vector2f* scale)
 {
-    ::Material& material = Self(&self);
+    ::Material& material = ThisMaterial(&self);
     const Vector4f st = material.GetTextureScaleAndOffset(id);
     material.SetTextureScaleAndOffset(id, *scale, Vector2f(st.z, st.w));
 }
 
-int32_t Material_HasProperty(ScriptingObject* self, int32_t id) { return Self(&self).HasProperty(id) ? 1 : 0; }
+int32_t Material_HasProperty(ScriptingObject* self, int32_t id) { return ThisMaterial(&self).HasProperty(id) ? 1 : 0; }
 
-int32_t Material_get_passCount(ScriptingObject* self) { return Self(&self).GetPassCount(); }
+int32_t Material_get_passCount(ScriptingObject* self) { return ThisMaterial(&self).GetPassCount(); }
 
 int32_t Material_SetPass(ScriptingObject* self, int32_t pass)
 {
-    ::Material& material = Self(&self);
+    ::Material& material = ThisMaterial(&self);
     const int32_t count = material.GetPassCount();
     if (pass < 0 || pass >= count)
     {
@@ -117,9 +117,9 @@ int32_t Material_SetPass(ScriptingObject* self, int32_t pass)
     return result != -1 ? 1 : 0;
 }
 
-int32_t Material_get_renderQueue(ScriptingObject* self) { return Self(&self).GetRenderQueue(); }
+int32_t Material_get_renderQueue(ScriptingObject* self) { return ThisMaterial(&self).GetRenderQueue(); }
 
-void Material_set_renderQueue(ScriptingObject* self, int32_t queue) { Self(&self).SetRenderQueue(queue); }
+void Material_set_renderQueue(ScriptingObject* self, int32_t queue) { ThisMaterial(&self).SetRenderQueue(queue); }
 
 void Material_Internal_CreateWithShader(ScriptingObject* self, ScriptingObject* shader)
 {
@@ -139,26 +139,26 @@ void Material_CopyPropertiesFromMaterial(ScriptingObject* self, ScriptingObject*
         ErrorString("Trying to copy properties from null material.");
         return;
     }
-    Self(&self).CopyPropertiesFromMaterial(*from);
+    ThisMaterial(&self).CopyPropertiesFromMaterial(*from);
 }
 
 void Material_EnableKeyword(ScriptingObject* self, ScriptingStringPtr keyword)
 {
-    ::Material& material = Self(&self);
+    ::Material& material = ThisMaterial(&self);
     if (keyword != nullptr)
         material.EnableKeyword(Scripting::StringToCoreString(keyword));
 }
 
 void Material_DisableKeyword(ScriptingObject* self, ScriptingStringPtr keyword)
 {
-    ::Material& material = Self(&self);
+    ::Material& material = ThisMaterial(&self);
     if (keyword != nullptr)
         material.DisableKeyword(Scripting::StringToCoreString(keyword));
 }
 
 ScriptingArrayPtr Material_get_shaderKeywords(ScriptingObject* self)
 {
-    const std::vector<core::string> names = Self(&self).GetShaderKeywords();
+    const std::vector<core::string> names = ThisMaterial(&self).GetShaderKeywords();
     ScriptingArrayPtr array = cv::Array<System::String*>::New(static_cast<int32_t>(names.size()));
     for (size_t i = 0; i < names.size(); ++i)
         ScriptingArray::SetStringElement(array, static_cast<int32_t>(i), Scripting::NewString(names[i].c_str()));

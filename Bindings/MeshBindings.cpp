@@ -19,7 +19,7 @@ namespace
 constexpr const char* kChannelNames[kVertexChannelCount] = {"vertices", "normals", "colors", "uv",
                                                             "uv2",      "uv3",     "uv4",    "tangents"};
 
-Mesh& Self(ScriptingObject* const* self)
+Mesh& ThisMesh(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<Mesh>(self);
 }
@@ -121,17 +121,17 @@ void Mesh_Internal_Create(ScriptingObject* self)
         Scripting::AttachWrapper(self, mesh);
 }
 
-void Mesh_Clear(ScriptingObject* self, int32_t keepVertexLayout) { Self(&self).Clear(keepVertexLayout != 0); }
+void Mesh_Clear(ScriptingObject* self, int32_t keepVertexLayout) { ThisMesh(&self).Clear(keepVertexLayout != 0); }
 
-int32_t Mesh_get_isReadable(ScriptingObject* self) { return Self(&self).IsReadable() ? 1 : 0; }
+int32_t Mesh_get_isReadable(ScriptingObject* self) { return ThisMesh(&self).IsReadable() ? 1 : 0; }
 
-int32_t Mesh_get_vertexCount(ScriptingObject* self) { return static_cast<int32_t>(Self(&self).GetVertexCount()); }
+int32_t Mesh_get_vertexCount(ScriptingObject* self) { return static_cast<int32_t>(ThisMesh(&self).GetVertexCount()); }
 
-int32_t Mesh_get_subMeshCount(ScriptingObject* self) { return Self(&self).GetSubMeshCount(); }
+int32_t Mesh_get_subMeshCount(ScriptingObject* self) { return ThisMesh(&self).GetSubMeshCount(); }
 
 void Mesh_set_subMeshCount(ScriptingObject* self, int32_t count)
 {
-    Mesh& mesh = Self(&self);
+    Mesh& mesh = ThisMesh(&self);
     if (count < 0)
     {
         ErrorStringObject("Mesh.subMeshCount can't be set to a negative value", mesh.GetInstanceID());
@@ -143,7 +143,7 @@ void Mesh_set_subMeshCount(ScriptingObject* self, int32_t count)
 void Mesh_SetArrayForChannelImpl(ScriptingObject* self, int32_t channel, int32_t elementType, int32_t dimension,
                                  ScriptingArrayPtr values, int32_t count)
 {
-    Mesh& mesh = Self(&self);
+    Mesh& mesh = ThisMesh(&self);
     if (channel < 0 || channel >= kVertexChannelCount || !CanAccess(mesh, kChannelNames[channel]))
         return;
     const bool texCoord = channel >= kVertexChannelTexCoord0 && channel <= kVertexChannelTexCoord3;
@@ -171,7 +171,7 @@ void Mesh_SetArrayForChannelImpl(ScriptingObject* self, int32_t channel, int32_t
 ScriptingArrayPtr Mesh_GetAllocArrayFromChannelImpl(ScriptingObject* self, int32_t channel, int32_t elementType,
                                                     int32_t dimension)
 {
-    Mesh& mesh = Self(&self);
+    Mesh& mesh = ThisMesh(&self);
     if (channel < 0 || channel >= kVertexChannelCount)
         return nullptr;
     // Colours: Color32 (4 bytes) when elementType is non-zero, else Color (4 floats).
@@ -198,7 +198,7 @@ ScriptingArrayPtr Mesh_GetAllocArrayFromChannelImpl(ScriptingObject* self, int32
 
 ScriptingArrayPtr Mesh_GetTrianglesImpl(ScriptingObject* self, int32_t subMesh)
 {
-    Mesh& mesh = Self(&self);
+    Mesh& mesh = ThisMesh(&self);
     dynamic_array<uint32_t> triangles(MemLabel::TempAlloc);
     if (!CanAccess(mesh, "triangles/indices"))
         return IntArrayOf(triangles);
@@ -211,7 +211,7 @@ ScriptingArrayPtr Mesh_GetTrianglesImpl(ScriptingObject* self, int32_t subMesh)
 
 ScriptingArrayPtr Mesh_GetIndicesImpl(ScriptingObject* self, int32_t subMesh)
 {
-    Mesh& mesh = Self(&self);
+    Mesh& mesh = ThisMesh(&self);
     dynamic_array<uint32_t> indices(MemLabel::TempAlloc);
     if (CanAccess(mesh, "triangles/indices"))
         mesh.GetIndices(indices, subMesh);
@@ -221,29 +221,29 @@ ScriptingArrayPtr Mesh_GetIndicesImpl(ScriptingObject* self, int32_t subMesh)
 void Mesh_SetTrianglesImpl(ScriptingObject* self, int32_t subMesh, ScriptingArrayPtr triangles, int32_t count,
                            int32_t calculateBounds)
 {
-    SetIndicesFrom(Self(&self), subMesh, kPrimitiveTriangles, triangles, count, calculateBounds);
+    SetIndicesFrom(ThisMesh(&self), subMesh, kPrimitiveTriangles, triangles, count, calculateBounds);
 }
 
 void Mesh_SetIndicesImpl(ScriptingObject* self, int32_t subMesh, int32_t topology, ScriptingArrayPtr indices,
                          int32_t count, int32_t calculateBounds)
 {
-    SetIndicesFrom(Self(&self), subMesh, topology, indices, count, calculateBounds);
+    SetIndicesFrom(ThisMesh(&self), subMesh, topology, indices, count, calculateBounds);
 }
 
-void Mesh_INTERNAL_get_bounds(ScriptingObject* self, AABB* value) { *value = Self(&self).GetBounds(); }
+void Mesh_INTERNAL_get_bounds(ScriptingObject* self, AABB* value) { *value = ThisMesh(&self).GetBounds(); }
 
-void Mesh_INTERNAL_set_bounds(ScriptingObject* self, const AABB* value) { Self(&self).SetBounds(*value); }
+void Mesh_INTERNAL_set_bounds(ScriptingObject* self, const AABB* value) { ThisMesh(&self).SetBounds(*value); }
 
 void Mesh_RecalculateBounds(ScriptingObject* self)
 {
-    Mesh& mesh = Self(&self);
+    Mesh& mesh = ThisMesh(&self);
     if (CanCall(mesh, "RecalculateBounds"))
         mesh.RecalculateBounds();
 }
 
 void Mesh_RecalculateNormals(ScriptingObject* self)
 {
-    Mesh& mesh = Self(&self);
+    Mesh& mesh = ThisMesh(&self);
     if (CanCall(mesh, "RecalculateNormals"))
         mesh.RecalculateNormals();
 }

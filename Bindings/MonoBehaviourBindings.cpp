@@ -7,7 +7,7 @@
 
 namespace
 {
-MonoBehaviour& Self(ScriptingObject* self)
+MonoBehaviour& ThisBehaviour(ScriptingObject* self)
 {
     return *ScriptingObjectToNative<MonoBehaviour>(&self);
 }
@@ -27,35 +27,35 @@ constexpr const char* kStopRefusal = "Coroutines can only be stopped on a MonoBe
 
 void MonoBehaviour_Internal_CancelInvokeAll(ScriptingObject* self)
 {
-    Self(self).CancelInvokeAll();
+    ThisBehaviour(self).CancelInvokeAll();
 }
 
 int32_t MonoBehaviour_Internal_IsInvokingAll(ScriptingObject* self)
 {
-    return Self(self).IsInvokingAny() ? 1 : 0;
+    return ThisBehaviour(self).IsInvokingAny() ? 1 : 0;
 }
 
 void MonoBehaviour_Invoke(ScriptingObject* self, ScriptingStringPtr name, float time)
 {
-    MonoBehaviour& behaviour = Self(self);
+    MonoBehaviour& behaviour = ThisBehaviour(self);
     behaviour.InvokeDelayed(Scripting::StringToCoreString(name).c_str(), time, 0.0f);
 }
 
 void MonoBehaviour_InvokeRepeating(ScriptingObject* self, ScriptingStringPtr name, float time, float repeatRate)
 {
-    MonoBehaviour& behaviour = Self(self);
+    MonoBehaviour& behaviour = ThisBehaviour(self);
     behaviour.InvokeDelayed(Scripting::StringToCoreString(name).c_str(), time, repeatRate);
 }
 
 void MonoBehaviour_CancelInvoke(ScriptingObject* self, ScriptingStringPtr name)
 {
-    MonoBehaviour& behaviour = Self(self);
+    MonoBehaviour& behaviour = ThisBehaviour(self);
     behaviour.CancelInvoke(Scripting::StringToCoreString(name).c_str());
 }
 
 int32_t MonoBehaviour_IsInvoking(ScriptingObject* self, ScriptingStringPtr name)
 {
-    MonoBehaviour& behaviour = Self(self);
+    MonoBehaviour& behaviour = ThisBehaviour(self);
     return behaviour.IsInvoking(Scripting::StringToCoreString(name).c_str()) ? 1 : 0;
 }
 
@@ -74,7 +74,7 @@ ScriptingObject* MonoBehaviour_StartCoroutine(ScriptingObject* self, ScriptingSt
 
 void MonoBehaviour_StopCoroutine(ScriptingObject* self, ScriptingStringPtr name)
 {
-    MonoBehaviour& behaviour = Self(self);
+    MonoBehaviour& behaviour = ThisBehaviour(self);
     behaviour.StopCoroutineByName(Scripting::StringToCoreString(name).c_str());
 }
 
@@ -92,17 +92,17 @@ void MonoBehaviour_StopCoroutine_Auto(ScriptingObject* self, ScriptingObject* ro
 
 void MonoBehaviour_StopAllCoroutines(ScriptingObject* self)
 {
-    Self(self).StopAllCoroutines();
+    ThisBehaviour(self).StopAllCoroutines();
 }
 
 int32_t MonoBehaviour_get_useGUILayout(ScriptingObject* self)
 {
-    return Self(self).GetUseGUILayout() ? 1 : 0;
+    return ThisBehaviour(self).GetUseGUILayout() ? 1 : 0;
 }
 
 void MonoBehaviour_set_useGUILayout(ScriptingObject* self, int32_t value)
 {
-    Self(self).SetUseGUILayout(value != 0);
+    ThisBehaviour(self).SetUseGUILayout(value != 0);
 }
 
 // The managed "Coroutine" handle lets its record go (its finalizer calls this); a null handle or

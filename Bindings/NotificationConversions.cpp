@@ -11,10 +11,9 @@
 
 namespace
 {
-using System::Object;
-using ObjectList = cv::List<Object*>;
-using StringDictionary = cv::Dictionary<cv::Str, Object*>;
-using ObjectDictionary = cv::Dictionary<Object*, Object*>;
+using ObjectList = cv::List<System::Object*>;
+using StringDictionary = cv::Dictionary<cv::Str, System::Object*>;
+using ObjectDictionary = cv::Dictionary<System::Object*, System::Object*>;
 
 [[noreturn]] void InvalidType() { Scripting::RaiseVexraException("Invalid key/value type."); }
 
@@ -33,13 +32,13 @@ std::string ToUtf8(const System::String* string)
 }
 
 template <class T>
-const T* BoxedAs(Object* object)
+const T* BoxedAs(System::Object* object)
 {
     auto* box = dynamic_cast<cv::Box<T>*>(object);
     return box != nullptr ? &box->value : nullptr;
 }
 
-Object* ToManaged(const uikit::PropertyValue& value, int32_t depth);
+System::Object* ToManaged(const uikit::PropertyValue& value, int32_t depth);
 
 StringDictionary* ToManagedDictionaryAt(const uikit::PropertyValue& dictionary, int32_t depth)
 {
@@ -49,12 +48,12 @@ StringDictionary* ToManagedDictionaryAt(const uikit::PropertyValue& dictionary, 
     // Sized once: growing by doubling would copy and rehash the entries a dozen times.
     result->EnsureCapacity(static_cast<int32_t>(std::min<size_t>(entries.size(), 0x7FFFFFF)));
     for (const auto& [key, item] : entries)
-        if (Object* converted = ToManaged(item, depth + 1))
+        if (System::Object* converted = ToManaged(item, depth + 1))
             result->Add(cv::NewStringUTF8(key.data(), key.size()), converted);
     return result;
 }
 
-Object* ToManaged(const uikit::PropertyValue& value, int32_t depth)
+System::Object* ToManaged(const uikit::PropertyValue& value, int32_t depth)
 {
     CheckDepth(depth);
     switch (value.GetKind())
@@ -65,7 +64,7 @@ Object* ToManaged(const uikit::PropertyValue& value, int32_t depth)
             auto* list = cv::New<ObjectList>();
             list->EnsureCapacity(static_cast<int32_t>(value.GetArray().size()));
             for (const uikit::PropertyValue& item : value.GetArray())
-                if (Object* converted = ToManaged(item, depth + 1))
+                if (System::Object* converted = ToManaged(item, depth + 1))
                     list->Add(converted);
             return list;
         }
@@ -93,7 +92,7 @@ Object* ToManaged(const uikit::PropertyValue& value, int32_t depth)
     InvalidType();
 }
 
-uikit::PropertyValue ToPlatform(Object* value, int32_t depth);
+uikit::PropertyValue ToPlatform(System::Object* value, int32_t depth);
 
 uikit::PropertyValue BytesOf(const uint8_t* bytes, int32_t count)
 {
@@ -102,7 +101,7 @@ uikit::PropertyValue BytesOf(const uint8_t* bytes, int32_t count)
     return uikit::PropertyValue::Data(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count)));
 }
 
-void SetEntry(uikit::PropertyValue& result, Object* key, Object* item, int32_t depth)
+void SetEntry(uikit::PropertyValue& result, System::Object* key, System::Object* item, int32_t depth)
 {
     auto* name = dynamic_cast<System::String*>(key);
     if (name == nullptr)
@@ -112,20 +111,20 @@ void SetEntry(uikit::PropertyValue& result, Object* key, Object* item, int32_t d
         result.GetDictionary()[ToUtf8(name)] = std::move(converted);
 }
 
-uikit::PropertyValue ToPlatformDictionaryAt(Object* dictionary, int32_t depth)
+uikit::PropertyValue ToPlatformDictionaryAt(System::Object* dictionary, int32_t depth)
 {
     CheckDepth(depth);
     uikit::PropertyValue result = uikit::PropertyValue::Dictionary();
     if (auto* strings = dynamic_cast<StringDictionary*>(dictionary))
-        strings->ForEach([&](cv::Str& key, Object*& item) { SetEntry(result, key.Get(), item, depth); });
+        strings->ForEach([&](cv::Str& key, System::Object*& item) { SetEntry(result, key.Get(), item, depth); });
     else if (auto* objects = dynamic_cast<ObjectDictionary*>(dictionary))
-        objects->ForEach([&](Object*& key, Object*& item) { SetEntry(result, key, item, depth); });
+        objects->ForEach([&](System::Object*& key, System::Object*& item) { SetEntry(result, key, item, depth); });
     else if (dictionary != nullptr)
         InvalidType();
     return result;
 }
 
-uikit::PropertyValue ToPlatform(Object* value, int32_t depth)
+uikit::PropertyValue ToPlatform(System::Object* value, int32_t depth)
 {
     CheckDepth(depth);
     if (value == nullptr)

@@ -18,7 +18,7 @@
 
 namespace
 {
-Object& Self(ScriptingObject* const* self)
+Object& ThisObject(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<Object>(self);
 }
@@ -31,7 +31,7 @@ Object* NativeOrNull(ScriptingObject* wrapper)
 ScriptingObject* InstantiateAt(ScriptingObject* source, Transform* parent, const Vector3f& position,
                                const Quaternionf& rotation)
 {
-    Object& original = Self(&source);
+    Object& original = ThisObject(&source);
     return Scripting::WrapperForObject(parent != nullptr ? Instantiate(original, parent, position, rotation)
                                                          : Instantiate(original, position, rotation));
 }
@@ -44,13 +44,13 @@ int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
 
 ScriptingObject* Object_Internal_CloneSingle(ScriptingObject* source)
 {
-    return Scripting::WrapperForObject(CloneObject(Self(&source)));
+    return Scripting::WrapperForObject(CloneObject(ThisObject(&source)));
 }
 
 ScriptingObject* Object_Internal_CloneSingleWithParent(ScriptingObject* source, ScriptingObject* parent,
                                                        int32_t worldPositionStays)
 {
-    Object& original = Self(&source);
+    Object& original = ThisObject(&source);
     Transform& newParent = *ScriptingObjectToNative<Transform>(&parent);
     return Scripting::WrapperForObject(CloneObject(original, &newParent, worldPositionStays != 0));
 }
@@ -109,17 +109,17 @@ ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingTypePtr type)
 }
 ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingTypePtr type) { return Scripting::FindObjectsOfType(type, 2); }
 
-ScriptingStringPtr Object_get_name(ScriptingObject* self) { return Scripting::NewString(Self(&self).GetName()); }
+ScriptingStringPtr Object_get_name(ScriptingObject* self) { return Scripting::NewString(ThisObject(&self).GetName()); }
 
 void Object_set_name(ScriptingObject* self, ScriptingStringPtr name)
 {
-    Object& object = Self(&self);
+    Object& object = ThisObject(&self);
     const core::string text = ScriptingStringToCoreString(&name);
     object.SetName(text.c_str());
 }
 
-int32_t Object_get_hideFlags(ScriptingObject* self) { return static_cast<int32_t>(Self(&self).GetHideFlags()); }
-void Object_set_hideFlags(ScriptingObject* self, int32_t flags) { Self(&self).SetHideFlags(static_cast<uint32_t>(flags)); }
+int32_t Object_get_hideFlags(ScriptingObject* self) { return static_cast<int32_t>(ThisObject(&self).GetHideFlags()); }
+void Object_set_hideFlags(ScriptingObject* self, int32_t flags) { ThisObject(&self).SetHideFlags(static_cast<uint32_t>(flags)); }
 
 void Object_DontDestroyOnLoad(ScriptingObject* object)
 {

@@ -12,7 +12,7 @@ namespace
 {
 constexpr int32_t kDepthBits[] = {0, 16, 24};
 
-RenderTexture& Self(ScriptingObject* const* self)
+RenderTexture& ThisRenderTexture(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<RenderTexture>(self);
 }
@@ -66,30 +66,30 @@ void RenderTexture_ReleaseTemporary(ScriptingObject* texture)
     GetRenderBufferManager().ReleaseTempBuffer(Optional(texture));
 }
 
-int32_t RenderTexture_Internal_GetWidth(ScriptingObject* self) { return Self(&self).GetWidth(); }
-void RenderTexture_Internal_SetWidth(ScriptingObject* self, int32_t width) { Self(&self).SetWidth(width); }
-int32_t RenderTexture_Internal_GetHeight(ScriptingObject* self) { return Self(&self).GetHeight(); }
-void RenderTexture_Internal_SetHeight(ScriptingObject* self, int32_t height) { Self(&self).SetHeight(height); }
+int32_t RenderTexture_Internal_GetWidth(ScriptingObject* self) { return ThisRenderTexture(&self).GetWidth(); }
+void RenderTexture_Internal_SetWidth(ScriptingObject* self, int32_t width) { ThisRenderTexture(&self).SetWidth(width); }
+int32_t RenderTexture_Internal_GetHeight(ScriptingObject* self) { return ThisRenderTexture(&self).GetHeight(); }
+void RenderTexture_Internal_SetHeight(ScriptingObject* self, int32_t height) { ThisRenderTexture(&self).SetHeight(height); }
 
 void RenderTexture_Internal_SetSRGBReadWrite(ScriptingObject* self, int32_t srgb)
 {
-    Self(&self).SetSRGBReadWrite(srgb != 0);
+    ThisRenderTexture(&self).SetSRGBReadWrite(srgb != 0);
 }
 
 int32_t RenderTexture_get_depth(ScriptingObject* self)
 {
-    const int32_t format = Self(&self).GetDepthFormat();
+    const int32_t format = ThisRenderTexture(&self).GetDepthFormat();
     return format >= 0 && format <= 2 ? kDepthBits[format] : 0;
 }
 
-void RenderTexture_set_depth(ScriptingObject* self, int32_t bits) { Self(&self).SetDepth(DepthFormatOfBits(bits)); }
+void RenderTexture_set_depth(ScriptingObject* self, int32_t bits) { ThisRenderTexture(&self).SetDepth(DepthFormatOfBits(bits)); }
 
-int32_t RenderTexture_get_format(ScriptingObject* self) { return Self(&self).GetColorFormat(); }
-void RenderTexture_set_format(ScriptingObject* self, int32_t format) { Self(&self).SetFormat(format); }
+int32_t RenderTexture_get_format(ScriptingObject* self) { return ThisRenderTexture(&self).GetColorFormat(); }
+void RenderTexture_set_format(ScriptingObject* self, int32_t format) { ThisRenderTexture(&self).SetFormat(format); }
 
-int32_t RenderTexture_INTERNAL_CALL_Create(ScriptingObject* self) { return Self(&self).Create() ? 1 : 0; }
-void RenderTexture_INTERNAL_CALL_Release(ScriptingObject* self) { Self(&self).Release(); }
-void RenderTexture_INTERNAL_CALL_DiscardContents(ScriptingObject* self) { Self(&self).DiscardContents(); }
+int32_t RenderTexture_INTERNAL_CALL_Create(ScriptingObject* self) { return ThisRenderTexture(&self).Create() ? 1 : 0; }
+void RenderTexture_INTERNAL_CALL_Release(ScriptingObject* self) { ThisRenderTexture(&self).Release(); }
+void RenderTexture_INTERNAL_CALL_DiscardContents(ScriptingObject* self) { ThisRenderTexture(&self).DiscardContents(); }
 
 void RenderTexture_GetColorBuffer(ScriptingObject* self, VexraEngine::RenderBuffer* out)
 {
@@ -100,7 +100,7 @@ void RenderTexture_GetDepthBuffer(ScriptingObject* self, VexraEngine::RenderBuff
     WriteBuffer(self, false, out);
 }
 
-void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObject* self) { Self(&self).MarkRestoreExpected(); }
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObject* self) { ThisRenderTexture(&self).MarkRestoreExpected(); }
 
 // The render texture bound at colour slot 0 (null on the back buffer); setting binds it (created
 // when needed) at mip 0, or the back buffer for null.

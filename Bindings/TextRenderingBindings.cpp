@@ -38,13 +38,13 @@ TextRendering::Font& SelfFont(ScriptingObject* const* self)
     return *ScriptingObjectToNative<TextRendering::Font>(self);
 }
 
-void*& RecordField(ScriptingObject* self) { return static_cast<VexraEngine::TextGenerator*>(self)->m_Ptr; }
+void*& GeneratorRecordField(ScriptingObject* self) { return static_cast<VexraEngine::TextGenerator*>(self)->m_Ptr; }
 
-UITextGeneratorRecord& Record(ScriptingObject* self)
+UITextGeneratorRecord& GeneratorRecord(ScriptingObject* self)
 {
-    if (self == nullptr || RecordField(self) == nullptr)
+    if (self == nullptr || GeneratorRecordField(self) == nullptr)
         Scripting::RaiseNullReferenceException("GetRef");
-    return *static_cast<UITextGeneratorRecord*>(RecordField(self));
+    return *static_cast<UITextGeneratorRecord*>(GeneratorRecordField(self));
 }
 
 // Copies the records into a managed list: a backing array too short for them is replaced by one of
@@ -54,7 +54,7 @@ void CopyIntoList(ScriptingObject* self, ScriptingObject* list, const dynamic_ar
 {
     if (list == nullptr)
         Scripting::RaiseArgumentException("The results list cannot be null");
-    Record(self);
+    GeneratorRecord(self);
     auto* managed = static_cast<cv::List<Managed>*>(list);
     const int32_t count = static_cast<int32_t>(records.size());
     if (managed->_items == nullptr || managed->_items->Length() < count)
@@ -130,7 +130,7 @@ int32_t Font_get_fontSize(ScriptingObject* self) { return SelfFont(&self).m_Font
 
 void TextGenerator_Init(ScriptingObject* self)
 {
-    void*& field = RecordField(Scripting::NullCheck(self));
+    void*& field = GeneratorRecordField(Scripting::NullCheck(self));
     if (field != nullptr)
         VEXRA_DELETE(static_cast<UITextGeneratorRecord*>(field), MemLabel::Font);
     field = VEXRA_NEW(UITextGeneratorRecord, MemLabel::Font)();
@@ -138,10 +138,10 @@ void TextGenerator_Init(ScriptingObject* self)
 
 void TextGenerator_Dispose_cpp(ScriptingObject* self)
 {
-    if (self == nullptr || RecordField(self) == nullptr)
+    if (self == nullptr || GeneratorRecordField(self) == nullptr)
         return;
-    VEXRA_DELETE(static_cast<UITextGeneratorRecord*>(RecordField(self)), MemLabel::Font);
-    RecordField(self) = nullptr;
+    VEXRA_DELETE(static_cast<UITextGeneratorRecord*>(GeneratorRecordField(self)), MemLabel::Font);
+    GeneratorRecordField(self) = nullptr;
 }
 
 int32_t TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
@@ -151,7 +151,7 @@ int32_t TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
     int32_t updateBounds, int32_t anchor, float extentsX, float extentsY, float pivotX, float pivotY,
     int32_t generateOutOfBounds, int32_t alignByGeometry, uint32_t* error)
 {
-    UITextGeneratorRecord& record = Record(self);
+    UITextGeneratorRecord& record = GeneratorRecord(self);
     TextRendering::UITextGenerationSettings settings;
     settings.font = ScriptingObjectToNative<TextRendering::Font>(&font);
     settings.color.Set(*color);
@@ -179,35 +179,35 @@ int32_t TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
 
 void TextGenerator_INTERNAL_get_rectExtents(ScriptingObject* self, Rectf* value)
 {
-    const UITextGeneratorRecord& record = Record(self);
+    const UITextGeneratorRecord& record = GeneratorRecord(self);
     *value = Rectf(0.0f, 0.0f, record.rectExtents.x, record.rectExtents.y);
 }
 
 void TextGenerator_GetVerticesInternal(ScriptingObject* self, ScriptingObject* list)
 {
-    CopyIntoList<VexraEngine::UIVertex>(self, list, Record(self).vertices);
+    CopyIntoList<VexraEngine::UIVertex>(self, list, GeneratorRecord(self).vertices);
 }
 
 int32_t TextGenerator_get_characterCount(ScriptingObject* self)
 {
-    const UITextGeneratorRecord& record = Record(self);
+    const UITextGeneratorRecord& record = GeneratorRecord(self);
     return record.valid ? static_cast<int32_t>(record.characters.size()) : 0;
 }
 
 void TextGenerator_GetCharactersInternal(ScriptingObject* self, ScriptingObject* list)
 {
-    CopyIntoList<VexraEngine::UICharInfo>(self, list, Record(self).characters);
+    CopyIntoList<VexraEngine::UICharInfo>(self, list, GeneratorRecord(self).characters);
 }
 
 int32_t TextGenerator_get_lineCount(ScriptingObject* self)
 {
-    const UITextGeneratorRecord& record = Record(self);
+    const UITextGeneratorRecord& record = GeneratorRecord(self);
     return record.valid ? static_cast<int32_t>(record.lines.size()) : 0;
 }
 
 void TextGenerator_GetLinesInternal(ScriptingObject* self, ScriptingObject* list)
 {
-    CopyIntoList<VexraEngine::UILineInfo>(self, list, Record(self).lines);
+    CopyIntoList<VexraEngine::UILineInfo>(self, list, GeneratorRecord(self).lines);
 }
 
 void TextMesh_set_text(ScriptingObject* self, ScriptingStringPtr value)

@@ -21,7 +21,7 @@
 
 namespace
 {
-Texture2D& Self(ScriptingObject* const* self)
+Texture2D& ThisTexture(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<Texture2D>(self);
 }
@@ -29,7 +29,7 @@ Texture2D& Self(ScriptingObject* const* self)
 // The texture of `this` when readable; VexraEngine.VexraException otherwise.
 Texture2D& Readable(ScriptingObject* const* self)
 {
-    Texture2D& texture = Self(self);
+    Texture2D& texture = ThisTexture(self);
     if (!texture.GetIsReadable())
         Scripting::RaiseVexraException("Texture '%s' is not readable, the texture memory can not be accessed from "
                                        "scripts. You can make the texture readable in the Texture Import Settings.",
@@ -154,7 +154,7 @@ ScriptingArrayPtr Texture2D_GetPixels32(ScriptingObject* self, int32_t miplevel)
 
 int32_t Texture2D_LoadImage(ScriptingObject* self, ScriptingArrayPtr data, int32_t markNonReadable)
 {
-    Texture2D& texture = Self(&self);
+    Texture2D& texture = ThisTexture(&self);
     if (data == nullptr)
         Scripting::RaiseArgumentException("LoadImage needs the bytes of an image, not null");
     const void* bytes = data->Length() > 0 ? data->Data() : nullptr;

@@ -8,7 +8,7 @@
 
 namespace
 {
-Transform& Self(ScriptingObject* const* self)
+Transform& ThisTransform(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<Transform>(self);
 }
@@ -22,67 +22,67 @@ ScriptingObject* Wrap(Transform* transform)
 }
 }  // namespace
 
-void Transform_INTERNAL_get_position(ScriptingObject* self, Vector3f* value) { *value = Self(&self).GetPosition(); }
-void Transform_INTERNAL_set_position(ScriptingObject* self, const Vector3f* value) { Self(&self).SetPosition(*value); }
+void Transform_INTERNAL_get_position(ScriptingObject* self, Vector3f* value) { *value = ThisTransform(&self).GetPosition(); }
+void Transform_INTERNAL_set_position(ScriptingObject* self, const Vector3f* value) { ThisTransform(&self).SetPosition(*value); }
 void Transform_INTERNAL_get_localPosition(ScriptingObject* self, Vector3f* value)
 {
-    *value = Self(&self).GetLocalPosition();
+    *value = ThisTransform(&self).GetLocalPosition();
 }
 void Transform_INTERNAL_set_localPosition(ScriptingObject* self, const Vector3f* value)
 {
-    Self(&self).SetLocalPosition(*value);
+    ThisTransform(&self).SetLocalPosition(*value);
 }
-void Transform_INTERNAL_get_rotation(ScriptingObject* self, Quaternionf* value) { *value = Self(&self).GetRotation(); }
+void Transform_INTERNAL_get_rotation(ScriptingObject* self, Quaternionf* value) { *value = ThisTransform(&self).GetRotation(); }
 void Transform_INTERNAL_set_rotation(ScriptingObject* self, const Quaternionf* value)
 {
-    Self(&self).SetRotation(*value);
+    ThisTransform(&self).SetRotation(*value);
 }
 void Transform_INTERNAL_get_localRotation(ScriptingObject* self, Quaternionf* value)
 {
-    *value = Self(&self).GetLocalRotation();
+    *value = ThisTransform(&self).GetLocalRotation();
 }
 void Transform_INTERNAL_set_localRotation(ScriptingObject* self, const Quaternionf* value)
 {
-    Self(&self).SetLocalRotation(*value);
+    ThisTransform(&self).SetLocalRotation(*value);
 }
-void Transform_INTERNAL_get_localScale(ScriptingObject* self, Vector3f* value) { *value = Self(&self).GetLocalScale(); }
+void Transform_INTERNAL_get_localScale(ScriptingObject* self, Vector3f* value) { *value = ThisTransform(&self).GetLocalScale(); }
 void Transform_INTERNAL_set_localScale(ScriptingObject* self, const Vector3f* value)
 {
-    Self(&self).SetLocalScale(*value);
+    ThisTransform(&self).SetLocalScale(*value);
 }
-void Transform_INTERNAL_get_lossyScale(ScriptingObject* self, Vector3f* value) { *value = Self(&self).GetLossyScale(); }
+void Transform_INTERNAL_get_lossyScale(ScriptingObject* self, Vector3f* value) { *value = ThisTransform(&self).GetLossyScale(); }
 void Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObject* self, Matrix4x4f* value)
 {
-    *value = Self(&self).GetWorldToLocalMatrix();
+    *value = ThisTransform(&self).GetWorldToLocalMatrix();
 }
 void Transform_INTERNAL_get_localToWorldMatrix(ScriptingObject* self, Matrix4x4f* value)
 {
-    *value = Self(&self).GetLocalToWorldMatrix();
+    *value = ThisTransform(&self).GetLocalToWorldMatrix();
 }
 
-ScriptingObject* Transform_get_parentInternal(ScriptingObject* self) { return Wrap(Self(&self).GetParent()); }
+ScriptingObject* Transform_get_parentInternal(ScriptingObject* self) { return Wrap(ThisTransform(&self).GetParent()); }
 
 void Transform_set_parentInternal(ScriptingObject* self, ScriptingObject* parent)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     transform.SetParent(static_cast<Transform*>(Scripting::NativePointerOfWrapper(parent)), kWorldPositionStays);
 }
 
 void Transform_SetParent(ScriptingObject* self, ScriptingObject* parent, int32_t worldPositionStays)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     transform.SetParent(static_cast<Transform*>(Scripting::NativePointerOfWrapper(parent)),
                         worldPositionStays != 0 ? kWorldPositionStays : kLocalPositionStays);
 }
 
 void Transform_INTERNAL_CALL_RotateAroundInternal(ScriptingObject* self, const Vector3f* axis, float angle)
 {
-    Self(&self).RotateAround(*axis, angle);
+    ThisTransform(&self).RotateAround(*axis, angle);
 }
 
 void Transform_INTERNAL_CALL_LookAt(ScriptingObject* self, const Vector3f* target, const Vector3f* up)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     const Vector3f direction = *target - transform.GetPosition();
     Quaternionf rotation;
     if (!LookRotationToQuaternion(direction, *up, rotation))
@@ -97,35 +97,35 @@ void Transform_INTERNAL_CALL_LookAt(ScriptingObject* self, const Vector3f* targe
 
 void Transform_INTERNAL_CALL_TransformDirection(ScriptingObject* self, const Vector3f* in, Vector3f* out)
 {
-    *out = Self(&self).TransformDirection(*in);
+    *out = ThisTransform(&self).TransformDirection(*in);
 }
 void Transform_INTERNAL_CALL_InverseTransformDirection(ScriptingObject* self, const Vector3f* in, Vector3f* out)
 {
-    *out = Self(&self).InverseTransformDirection(*in);
+    *out = ThisTransform(&self).InverseTransformDirection(*in);
 }
 void Transform_INTERNAL_CALL_TransformVector(ScriptingObject* self, const Vector3f* in, Vector3f* out)
 {
-    *out = Self(&self).TransformVector(*in);
+    *out = ThisTransform(&self).TransformVector(*in);
 }
 void Transform_INTERNAL_CALL_TransformPoint(ScriptingObject* self, const Vector3f* in, Vector3f* out)
 {
-    *out = Self(&self).TransformPoint(*in);
+    *out = ThisTransform(&self).TransformPoint(*in);
 }
 void Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObject* self, const Vector3f* in, Vector3f* out)
 {
-    *out = Self(&self).InverseTransformPoint(*in);
+    *out = ThisTransform(&self).InverseTransformPoint(*in);
 }
 
-ScriptingObject* Transform_get_root(ScriptingObject* self) { return Wrap(&Self(&self).GetRoot()); }
+ScriptingObject* Transform_get_root(ScriptingObject* self) { return Wrap(&ThisTransform(&self).GetRoot()); }
 
 int32_t Transform_get_childCount(ScriptingObject* self)
 {
-    return static_cast<int32_t>(Self(&self).GetChildrenCount());
+    return static_cast<int32_t>(ThisTransform(&self).GetChildrenCount());
 }
 
 void Transform_DetachChildren(ScriptingObject* self)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     // A refused unparenting leaves the child in place: stop rather than loop on it.
     while (transform.GetChildrenCount() > 0)
     {
@@ -136,35 +136,35 @@ void Transform_DetachChildren(ScriptingObject* self)
     }
 }
 
-void Transform_SetAsFirstSibling(ScriptingObject* self) { Self(&self).SetSiblingIndex(0); }
-void Transform_SetSiblingIndex(ScriptingObject* self, int32_t index) { Self(&self).SetSiblingIndex(index); }
+void Transform_SetAsFirstSibling(ScriptingObject* self) { ThisTransform(&self).SetSiblingIndex(0); }
+void Transform_SetSiblingIndex(ScriptingObject* self, int32_t index) { ThisTransform(&self).SetSiblingIndex(index); }
 
 int32_t Transform_GetSiblingIndex(ScriptingObject* self)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     return transform.GetParent() != nullptr ? transform.GetSiblingIndex() : 0;
 }
 
 ScriptingObject* Transform_Find(ScriptingObject* self, ScriptingStringPtr name)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     const core::string path = ScriptingStringToCoreString(&name);
     return Wrap(transform.FindRelativeTransformWithPath(path.c_str(), false));
 }
 
 int32_t Transform_IsChildOf(ScriptingObject* self, ScriptingObject* parent)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     Transform& ancestor = *ScriptingObjectToNative<Transform>(&parent);
     return transform.IsChildOf(ancestor) ? 1 : 0;
 }
 
-int32_t Transform_get_hasChanged(ScriptingObject* self) { return Self(&self).GetHasChanged() ? 1 : 0; }
-void Transform_set_hasChanged(ScriptingObject* self, int32_t value) { Self(&self).SetHasChanged(value != 0); }
+int32_t Transform_get_hasChanged(ScriptingObject* self) { return ThisTransform(&self).GetHasChanged() ? 1 : 0; }
+void Transform_set_hasChanged(ScriptingObject* self, int32_t value) { ThisTransform(&self).SetHasChanged(value != 0); }
 
 ScriptingObject* Transform_GetChild(ScriptingObject* self, int32_t index)
 {
-    Transform& transform = Self(&self);
+    Transform& transform = ThisTransform(&self);
     if (index < 0 || static_cast<size_t>(index) >= transform.GetChildrenCount())
         Scripting::RaiseVexraException("Transform child out of bounds");
     return Wrap(&transform.GetChild(static_cast<size_t>(index)));

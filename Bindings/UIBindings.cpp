@@ -14,7 +14,7 @@
 namespace
 {
 UI::Canvas& SelfCanvas(ScriptingObject* const* self) { return *ScriptingObjectToNative<UI::Canvas>(self); }
-UI::CanvasRenderer& Self(ScriptingObject* const* self) { return *ScriptingObjectToNative<UI::CanvasRenderer>(self); }
+UI::CanvasRenderer& ThisCanvasRenderer(ScriptingObject* const* self) { return *ScriptingObjectToNative<UI::CanvasRenderer>(self); }
 
 // The managed "SendWillRenderCanvases"; nothing while no engine assembly is loaded.
 void InvokeWillRenderCanvases()
@@ -69,36 +69,36 @@ ScriptingObject* Canvas_GetETC1SupportedCanvasMaterial()
 
 // --- CanvasRenderer ----------------------------------------------------------------------------
 
-void CanvasRenderer_INTERNAL_CALL_SetColor(ScriptingObject* self, const ColorRGBAf* color) { Self(&self).SetColor(*color); }
-void CanvasRenderer_INTERNAL_CALL_GetColor(ScriptingObject* self, ColorRGBAf* color) { *color = Self(&self).GetColor(); }
+void CanvasRenderer_INTERNAL_CALL_SetColor(ScriptingObject* self, const ColorRGBAf* color) { ThisCanvasRenderer(&self).SetColor(*color); }
+void CanvasRenderer_INTERNAL_CALL_GetColor(ScriptingObject* self, ColorRGBAf* color) { *color = ThisCanvasRenderer(&self).GetColor(); }
 void CanvasRenderer_INTERNAL_CALL_EnableRectClipping(ScriptingObject* self, const Rectf* rect)
 {
-    Self(&self).EnableRectClipping(*rect);
+    ThisCanvasRenderer(&self).EnableRectClipping(*rect);
 }
-void CanvasRenderer_DisableRectClipping(ScriptingObject* self) { Self(&self).DisableRectClipping(); }
-void CanvasRenderer_set_hasPopInstruction(ScriptingObject* self, int32_t value) { Self(&self).SetHasPopInstruction(value != 0); }
-int32_t CanvasRenderer_get_materialCount(ScriptingObject* self) { return Self(&self).GetMaterialCount(); }
-void CanvasRenderer_set_materialCount(ScriptingObject* self, int32_t count) { Self(&self).SetMaterialCount(count); }
+void CanvasRenderer_DisableRectClipping(ScriptingObject* self) { ThisCanvasRenderer(&self).DisableRectClipping(); }
+void CanvasRenderer_set_hasPopInstruction(ScriptingObject* self, int32_t value) { ThisCanvasRenderer(&self).SetHasPopInstruction(value != 0); }
+int32_t CanvasRenderer_get_materialCount(ScriptingObject* self) { return ThisCanvasRenderer(&self).GetMaterialCount(); }
+void CanvasRenderer_set_materialCount(ScriptingObject* self, int32_t count) { ThisCanvasRenderer(&self).SetMaterialCount(count); }
 void CanvasRenderer_SetMaterial(ScriptingObject* self, ScriptingObject* material, int32_t index)
 {
-    Self(&self).SetMaterial(NativeOrNull<::Material>(material), index);
+    ThisCanvasRenderer(&self).SetMaterial(NativeOrNull<::Material>(material), index);
 }
-void CanvasRenderer_set_popMaterialCount(ScriptingObject* self, int32_t count) { Self(&self).SetPopMaterialCount(count); }
+void CanvasRenderer_set_popMaterialCount(ScriptingObject* self, int32_t count) { ThisCanvasRenderer(&self).SetPopMaterialCount(count); }
 void CanvasRenderer_SetPopMaterial(ScriptingObject* self, ScriptingObject* material, int32_t index)
 {
-    Self(&self).SetPopMaterial(NativeOrNull<::Material>(material), index);
+    ThisCanvasRenderer(&self).SetPopMaterial(NativeOrNull<::Material>(material), index);
 }
 void CanvasRenderer_SetTexture(ScriptingObject* self, ScriptingObject* texture)
 {
-    Self(&self).SetTexture(NativeOrNull<::Texture>(texture));
+    ThisCanvasRenderer(&self).SetTexture(NativeOrNull<::Texture>(texture));
 }
 void CanvasRenderer_SetAlphaTexture(ScriptingObject* self, ScriptingObject* texture)
 {
-    Self(&self).SetAlphaTexture(NativeOrNull<::Texture>(texture));
+    ThisCanvasRenderer(&self).SetAlphaTexture(NativeOrNull<::Texture>(texture));
 }
-void CanvasRenderer_SetMesh(ScriptingObject* self, ScriptingObject* mesh) { Self(&self).SetMesh(NativeOrNull<::Mesh>(mesh)); }
-void CanvasRenderer_Clear(ScriptingObject* self) { Self(&self).Clear(); }
-int32_t CanvasRenderer_get_cull(ScriptingObject* self) { return Self(&self).GetCull() ? 1 : 0; }
-void CanvasRenderer_set_cull(ScriptingObject* self, int32_t value) { Self(&self).SetCull(value != 0); }
-int32_t CanvasRenderer_get_absoluteDepth(ScriptingObject* self) { return Self(&self).GetAbsoluteDepth(); }
-int32_t CanvasRenderer_get_hasMoved(ScriptingObject* self) { return Self(&self).GetHasMoved() ? 1 : 0; }
+void CanvasRenderer_SetMesh(ScriptingObject* self, ScriptingObject* mesh) { ThisCanvasRenderer(&self).SetMesh(NativeOrNull<::Mesh>(mesh)); }
+void CanvasRenderer_Clear(ScriptingObject* self) { ThisCanvasRenderer(&self).Clear(); }
+int32_t CanvasRenderer_get_cull(ScriptingObject* self) { return ThisCanvasRenderer(&self).GetCull() ? 1 : 0; }
+void CanvasRenderer_set_cull(ScriptingObject* self, int32_t value) { ThisCanvasRenderer(&self).SetCull(value != 0); }
+int32_t CanvasRenderer_get_absoluteDepth(ScriptingObject* self) { return ThisCanvasRenderer(&self).GetAbsoluteDepth(); }
+int32_t CanvasRenderer_get_hasMoved(ScriptingObject* self) { return ThisCanvasRenderer(&self).GetHasMoved() ? 1 : 0; }

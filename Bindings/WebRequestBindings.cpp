@@ -13,12 +13,10 @@
 
 namespace
 {
-namespace Managed = VexraEngine::Networking;
-
 void*& RecordField(ScriptingObject* self)
 {
     // Every class here keeps its record at byte 16 (asserted with the classes).
-    return static_cast<Managed::DownloadHandler*>(self)->m_Ptr;
+    return static_cast<VexraEngine::Networking::DownloadHandler*>(self)->m_Ptr;
 }
 
 template <class T>

@@ -80,7 +80,7 @@ void Deliver(const ScriptMessage& message)
                      message.methodName.c_str());
 }
 
-void BroadcastPause(bool paused)
+void BroadcastApplicationPause(bool paused)
 {
     MessageData data;
     data.SetBool(paused, FindTypeByClassID(100001));
@@ -146,12 +146,12 @@ void IOSSendDisplayListEvents()
     if (s_PendingPause)
     {
         s_PendingPause = false;
-        BroadcastPause(true);
+        BroadcastApplicationPause(true);
     }
     if (s_PendingResume)
     {
         s_PendingResume = false;
-        BroadcastPause(false);
+        BroadcastApplicationPause(false);
     }
 }
 

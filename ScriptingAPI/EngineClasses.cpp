@@ -101,7 +101,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<StackTraceUtility>(image);
     static constexpr const char* kLogTypeNames[] = {"Error", "Assert", "Warning", "Log", "Exception"};
     static constexpr int64_t kLogTypeValues[] = {0, 1, 2, 3, 4};
-    cv::RegisterEnum<LogType>(image, "LogType", "VexraEngine", kLogTypeNames, kLogTypeValues, 5);
+    cv::RegisterEnum<VexraEngine::LogType>(image, "LogType", "VexraEngine", kLogTypeNames, kLogTypeValues, 5);
     cv::RegisterClass<DebugLogHandler>(image);
     cv::RegisterClass<Debug>(image);
     cv::RegisterClass<UnhandledExceptionHandler>(image);

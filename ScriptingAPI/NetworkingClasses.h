@@ -6,7 +6,7 @@
 //     auto* request = VexraWebRequest::Get(CV_LIT(u"http://127.0.0.1:8080/x"));
 //     request->set_downloadHandler(DownloadHandlerBuffer::Create());
 //     yield on request->SendWebRequest(), then request->get_downloadHandler()...
-#pragma once
+// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
 
 namespace VexraEngine::Networking
 {

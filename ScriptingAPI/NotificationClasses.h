@@ -12,7 +12,7 @@
 //
 // Dates cross as seconds since the platform's reference date, 2001-01-01 00:00:00 UTC; user info
 // is a dictionary of string keys (Bindings/NotificationConversions.h gives the value kinds).
-#pragma once
+// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
 
 #include "Kits/Corvic/Collections.h"
 

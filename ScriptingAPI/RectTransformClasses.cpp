@@ -34,7 +34,7 @@ struct RectTransformStatics
 {
     cv::Event<void(RectTransform*)> reapplyDrivenProperties;
 };
-RectTransformStatics& Statics()
+RectTransformStatics& GetRectTransformStatics()
 {
     return cv::Statics<RectTransformStatics>();
 }
@@ -128,17 +128,17 @@ Vector2f RectTransform::GetParentSize()
 
 void RectTransform::add_reapplyDrivenProperties(ReapplyDrivenProperties* handler)
 {
-    Statics().reapplyDrivenProperties.Add(handler);
+    GetRectTransformStatics().reapplyDrivenProperties.Add(handler);
 }
 
 void RectTransform::remove_reapplyDrivenProperties(ReapplyDrivenProperties* handler)
 {
-    Statics().reapplyDrivenProperties.Remove(handler);
+    GetRectTransformStatics().reapplyDrivenProperties.Remove(handler);
 }
 
 void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
 {
-    if (ReapplyDrivenProperties* handlers = Statics().reapplyDrivenProperties.Get())
+    if (ReapplyDrivenProperties* handlers = GetRectTransformStatics().reapplyDrivenProperties.Get())
         handlers->Invoke(driven);
 }
 

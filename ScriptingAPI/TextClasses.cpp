@@ -13,7 +13,7 @@ struct FontStatics
 {
     cv::Event<void(Font*)> textureRebuilt;
 };
-FontStatics& Statics() { return cv::Statics<FontStatics>(); }
+FontStatics& GetFontStatics() { return cv::Statics<FontStatics>(); }
 
 bool CompareColors(const ColorRGBAf& a, const ColorRGBAf& b)
 {
@@ -33,12 +33,12 @@ cv::Str Say(const cv::Str& before, Font* font, const cv::Str& after)
 }
 }  // namespace
 
-void Font::add_textureRebuilt(TextureRebuiltHandler* handler) { Statics().textureRebuilt.Add(handler); }
-void Font::remove_textureRebuilt(TextureRebuiltHandler* handler) { Statics().textureRebuilt.Remove(handler); }
+void Font::add_textureRebuilt(TextureRebuiltHandler* handler) { GetFontStatics().textureRebuilt.Add(handler); }
+void Font::remove_textureRebuilt(TextureRebuiltHandler* handler) { GetFontStatics().textureRebuilt.Remove(handler); }
 
 void Font::InvokeTextureRebuilt_Internal(Font* font)
 {
-    if (TextureRebuiltHandler* handler = Statics().textureRebuilt.Get())
+    if (TextureRebuiltHandler* handler = GetFontStatics().textureRebuilt.Get())
         handler->Invoke(font);
     if (font != nullptr && font->m_FontTextureRebuildCallback != nullptr)
         font->m_FontTextureRebuildCallback->Invoke();

@@ -11,15 +11,18 @@ struct CanvasStatics
 {
     cv::Event<void()> willRenderCanvases;
 };
-CanvasStatics& Statics() { return cv::Statics<CanvasStatics>(); }
+CanvasStatics& GetCanvasStatics() { return cv::Statics<CanvasStatics>(); }
 }  // namespace
 
-void Canvas::add_willRenderCanvases(WillRenderCanvases* handler) { Statics().willRenderCanvases.Add(handler); }
-void Canvas::remove_willRenderCanvases(WillRenderCanvases* handler) { Statics().willRenderCanvases.Remove(handler); }
+void Canvas::add_willRenderCanvases(WillRenderCanvases* handler) { GetCanvasStatics().willRenderCanvases.Add(handler); }
+void Canvas::remove_willRenderCanvases(WillRenderCanvases* handler)
+{
+    GetCanvasStatics().willRenderCanvases.Remove(handler);
+}
 
 void Canvas::SendWillRenderCanvases()
 {
-    if (WillRenderCanvases* handler = Statics().willRenderCanvases.Get())
+    if (WillRenderCanvases* handler = GetCanvasStatics().willRenderCanvases.Get())
         handler->Invoke();
 }
 }  // namespace VexraEngine

@@ -1,9 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the given preset (default: "default") and runs every test.
+# With VEXRA_PHASE_TIMES=<file> it appends "<preset> <phase> <wall seconds> <CPU seconds>" for its
+# configure, build and test phases (Tools/ci-time.sh reads them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
+# CPU seconds (user and system) of the finished child processes so far, into cpu (the shell's own
+# `times`: a command substitution would count its own children only).
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+children_cpu() {
+  times > "$times_file"
+  cpu=$(tail -1 "$times_file" | awk '{ n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%.0f", n }')
+}
+phase_start=$SECONDS
+children_cpu
+phase_cpu=$cpu
+phase() {
+  children_cpu
+  if [ -n "${VEXRA_PHASE_TIMES:-}" ]; then
+    echo "$preset $1 $((SECONDS - phase_start)) $((cpu - phase_cpu))" >> "$VEXRA_PHASE_TIMES"
+  fi
+  phase_start=$SECONDS
+  phase_cpu=$cpu
+}
 ./Tools/setup.sh
 cmake --preset "$preset" >/dev/null
+phase configure
 cmake --build --preset "$preset"
+phase build
 ctest --preset "$preset" -j "$(nproc)"
+phase tests

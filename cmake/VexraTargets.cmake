@@ -8,6 +8,12 @@ function(vexra_code_options target)
   endif()
 endfunction()
 
+# The options of a test program's own sources (VEXRA_TEST_COMPILE_OPTIONS, set by the presets), for
+# test programs and the precompiled-header holders they share.
+function(vexra_test_code_options target)
+  target_compile_options(${target} PRIVATE ${VEXRA_TEST_COMPILE_OPTIONS})
+endfunction()
+
 # The areas of cmake/Layers.txt, lowest first: adds each area's folder that has a CMakeLists.txt,
 # in that order, and records the folders (VEXRA_AREA_FOLDERS) so that an area's sources leave out
 # the areas nested in its folder.
@@ -32,21 +38,28 @@ function(vexra_add_areas)
   endforeach()
 endfunction()
 
-# One static library per area: every .cpp below DIR except its Tests folder and the folders of the
-# areas nested in it.
-function(vexra_area_library target dir)
-  # Paths relative to the source root, so that the filters below match the table's folder names
-  # whatever characters the clone's own path holds.
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" "${dir}/*.cpp" "${dir}/*.c")
-  list(FILTER sources EXCLUDE REGEX "/Tests/")
+# The files below DIR matching the patterns, outside its Tests folders and the folders of the
+# areas nested in it, into OUT as paths relative to the source root (so that the filters match the
+# table's folder names whatever characters the clone's own path holds).
+function(vexra_area_files out dir)
+  list(TRANSFORM ARGN PREPEND "${dir}/" OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" ${patterns})
+  list(FILTER files EXCLUDE REGEX "/Tests/")
   file(RELATIVE_PATH area "${PROJECT_SOURCE_DIR}" "${dir}")
   get_property(folders GLOBAL PROPERTY VEXRA_AREA_FOLDERS)
   foreach(folder IN LISTS folders)
     string(FIND "${folder}" "${area}/" at)
     if(at EQUAL 0)
-      list(FILTER sources EXCLUDE REGEX "^${folder}/")
+      list(FILTER files EXCLUDE REGEX "^${folder}/")
     endif()
   endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# One static library per area: every .cpp below DIR except its Tests folder and the folders of the
+# areas nested in it.
+function(vexra_area_library target dir)
+  vexra_area_files(sources "${dir}" "*.cpp" "*.c")
   list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/")
   if(NOT sources)
     # An area whose code has not landed yet still links: it holds one empty unit.
@@ -55,6 +68,104 @@ function(vexra_area_library target dir)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   vexra_code_options(${target})
+  vexra_batch_sources(${target})
+  vexra_header_check(${target} "${dir}")
+endfunction()
+
+# Batches: with VEXRA_BATCH_SIZE above 1, the .cpp files of TARGET are compiled in batches of that
+# many, each batch one generated unit that includes its files by their path from the source root
+# (so that a batch reads the same in every clone and the compiler cache keys it on contents).
+# Files with compile properties of their own, generated files and files given the source property
+# VEXRA_OWN_UNIT (whose includes cannot share a unit with the rest of the target's) stay units of
+# their own. The
+# batches are written when the folder's CMakeLists.txt has been read, so that they see every source
+# and property the folder gives the target; a batch file is rewritten only when its list changes.
+# File-local names must therefore be unique within a target (CONTRIBUTING.md).
+function(vexra_batch_sources target)
+  if(VEXRA_BATCH_SIZE GREATER 1)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL vexra_write_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(vexra_write_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  set(kept "")
+  foreach(source IN LISTS sources)
+    set(path "${source}")
+    if(NOT IS_ABSOLUTE "${path}")
+      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${path}")
+    endif()
+    set(own FALSE)
+    foreach(property GENERATED COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES VEXRA_OWN_UNIT)
+      get_source_file_property(value "${path}" ${property})
+      if(value)
+        set(own TRUE)
+      endif()
+    endforeach()
+    # Sources of the tree only: not the build folder's (which may lie inside the tree).
+    string(FIND "${path}" "${PROJECT_SOURCE_DIR}/" inTree)
+    string(FIND "${path}" "${PROJECT_BINARY_DIR}/" inBuild)
+    if(path MATCHES "\\.cpp$" AND NOT own AND inTree EQUAL 0 AND NOT inBuild EQUAL 0
+       AND NOT path STREQUAL "${PROJECT_SOURCE_DIR}/cmake/Empty.cpp")
+      file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+      list(APPEND batched "${relative}")
+    else()
+      list(APPEND kept "${source}")
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(SORT batched)
+  set(batches "")
+  math(EXPR last "(${count} - 1) / ${VEXRA_BATCH_SIZE}")
+  foreach(index RANGE ${last})
+    math(EXPR first "${index} * ${VEXRA_BATCH_SIZE}")
+    list(SUBLIST batched ${first} ${VEXRA_BATCH_SIZE} members)
+    set(content "// Generated: a batch of ${target}'s sources.\n")
+    foreach(relative IN LISTS members)
+      string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/Batches/${target}-${index}.cpp")
+    file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
+    list(APPEND batches "${file}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+  # Each file of a batch is an included file to the compiler, which then warns of every class that
+  # uses a type of the file's own anonymous namespace (as it would in a header shared by many units).
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endfunction()
+
+# The header check (VEXRA_HEADER_CHECK): every header of the area's folder that is included once
+# (#pragma once; row lists, expanded once per use, have none) compiles alone and twice in a row, in
+# a unit of its own, with the area library's include folders and definitions and no precompiled
+# header. The default build compiles units one file at a time for the developer's rebuilds; the
+# batches of the other presets would hide a header that needs an include its first includer happens
+# to have before it.
+function(vexra_header_check target dir)
+  if(NOT VEXRA_HEADER_CHECK)
+    return()
+  endif()
+  vexra_area_files(headers "${dir}" "*.h")
+  set(units "")
+  foreach(header IN LISTS headers)
+    file(STRINGS "${PROJECT_SOURCE_DIR}/${header}" once REGEX "^#pragma once")
+    if(NOT once)
+      continue()
+    endif()
+    set(unit "${CMAKE_CURRENT_BINARY_DIR}/HeaderCheck/${header}.cpp")
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${header}\"\n#include \"${header}\"\n" @ONLY)
+    list(APPEND units "${unit}")
+  endforeach()
+  if(NOT units)
+    return()
+  endif()
+  add_library(${target}HeaderCheck OBJECT ${units})
+  target_include_directories(${target}HeaderCheck PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target}HeaderCheck PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${target}HeaderCheck PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS> -O0 -g0)
 endfunction()
 
 # The fixture shaders of an area's test program: vexra-shader writes each DIR/Tests/Shaders/*.shader
@@ -86,7 +197,9 @@ endfunction()
 # libraries that follow. An engine area's program starts the engine core as the player does (the
 # shared Runtime/Core/Tests/TestMain.cpp); a kit's program (option KIT) links nothing of the engine
 # and runs its tests from the test framework's own main.
-# The test environment of a collector stress run that collects every EVERY allocations, into OUT.
+# The test environment of a collector stress run that collects after sampled intervals of EVERY
+# managed allocations on average (CORVIC_GC_STRESS=~n: pseudo-random intervals from a fixed seed,
+# so a run repeats and meets every statement of a repeating allocation pattern), into OUT.
 # Every collection scans the program's static data, and under the sanitizers that holds their own
 # records too (the undefined-behaviour checks' source and type records are some 70 MB in a large
 # test program): there a stress run collects ten times less often, or one test runs for minutes.
@@ -94,7 +207,7 @@ function(vexra_gc_stress_environment out every)
   if(CMAKE_CXX_FLAGS MATCHES "fsanitize")
     math(EXPR every "${every} * 10")
   endif()
-  set(${out} "CORVIC_GC_STRESS=${every}" PARENT_SCOPE)
+  set(${out} "CORVIC_GC_STRESS=~${every}" PARENT_SCOPE)
 endfunction()
 
 # The environment of the leak-checked player runs (the sanitizer test preset turns leaks off
@@ -110,7 +223,7 @@ function(vexra_area_tests target dir label)
   if(NOT VEXRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 3 arg "KIT" "" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "KIT" "" "TSAN_SKIP")
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/Tests/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/TestMain\\.cpp$")
   if(NOT sources)
@@ -123,11 +236,25 @@ function(vexra_area_tests target dir label)
   else()
     add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/Runtime/Core/Tests/TestMain.cpp")
     target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock Threads::Threads)
+    # Tests that check the device's work call GL by its linked names, so every unit of a test
+    # program reads the GL headers with their prototypes (the engine's own units read them without:
+    # Runtime/GfxDevice/opengles/GlHeaders.h); a batch may include the engine's headers first.
+    target_compile_definitions(${target} PRIVATE GL_GLES_PROTOTYPES=1)
   endif()
   vexra_reuse_precompiled_headers(${target} VexraTestPch <gtest/gtest.h> <string> <vector>)
   set_property(TARGET ${target} PROPERTY VEXRA_TEST_PROGRAM ON)
   vexra_code_options(${target})
-  gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  vexra_test_code_options(${target})
+  vexra_batch_sources(${target})
+  # TSAN_SKIP names suites that run on the calling thread alone: the thread sanitizer has nothing
+  # to watch there, and its preset leaves them out (README, Build, lists them and why).
+  set(filter "")
+  if(arg_TSAN_SKIP AND CMAKE_CXX_FLAGS MATCHES "fsanitize=thread")
+    list(TRANSFORM arg_TSAN_SKIP APPEND ".*")
+    list(JOIN arg_TSAN_SKIP ":" skipped)
+    set(filter TEST_FILTER "-${skipped}")
+  endif()
+  gtest_discover_tests(${target} ${filter} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Precompiled headers are built once per set of headers and shared by every target that uses that
@@ -148,6 +275,8 @@ function(vexra_reuse_precompiled_headers target holder)
     vexra_code_options(${holder})
     foreach(header IN LISTS ARGN)
       if(header MATCHES "^<g(test|mock)/")
+        # A test framework's header is shared by test programs only: it is compiled as their sources are.
+        vexra_test_code_options(${holder})
         target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
       elseif(header MATCHES "^<Kits/Corvic/")
         target_link_libraries(${holder} PRIVATE VexraCorvic)

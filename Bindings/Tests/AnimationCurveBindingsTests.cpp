@@ -9,7 +9,7 @@
 
 namespace
 {
-using VexraEngine::AnimationCurve;
+using ManagedCurve = VexraEngine::AnimationCurve;
 using ManagedKey = VexraEngine::Keyframe;
 
 cv::Array<ManagedKey>* Keys(std::initializer_list<ManagedKey> keys)
@@ -21,7 +21,7 @@ cv::Array<ManagedKey>* Keys(std::initializer_list<ManagedKey> keys)
     return array;
 }
 
-const ::AnimationCurve& CurveOf(AnimationCurve* curve) { return *static_cast<const ::AnimationCurve*>(curve->m_Ptr); }
+const ::AnimationCurve& CurveOf(ManagedCurve* curve) { return *static_cast<const ::AnimationCurve*>(curve->m_Ptr); }
 
 using AnimationCurveBindings = BindingsTest;
 
@@ -29,8 +29,8 @@ TEST_F(AnimationCurveBindings, NewCurveSortsItsKeysAndDropsNonFiniteOnes)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    AnimationCurve* curve =
-        AnimationCurve::Create(Keys({{2.0f, 20.0f}, {0.0f, 0.0f}, {0.5f, nan}, {inf, 1.0f}, {1.0f, 10.0f, 3.0f, 4.0f}}));
+    ManagedCurve* curve =
+        ManagedCurve::Create(Keys({{2.0f, 20.0f}, {0.0f, 0.0f}, {0.5f, nan}, {inf, 1.0f}, {1.0f, 10.0f, 3.0f, 4.0f}}));
     ASSERT_EQ(curve->get_length(), 3);
     const ::AnimationCurve& native = CurveOf(curve);
     EXPECT_EQ(native.GetPreInfinity(), 2);
@@ -60,7 +60,7 @@ TEST_F(AnimationCurveBindings, NewCurveSortsItsKeysAndDropsNonFiniteOnes)
 
 TEST_F(AnimationCurveBindings, SmoothTangentsEditsTheNativeKey)
 {
-    AnimationCurve* curve = AnimationCurve::Create(Keys({{0.0f, 0.0f}, {1.0f, 1.0f, 5.0f, -5.0f}, {2.0f, 0.0f}}));
+    ManagedCurve* curve = ManagedCurve::Create(Keys({{0.0f, 0.0f}, {1.0f, 1.0f, 5.0f, -5.0f}, {2.0f, 0.0f}}));
     ::AnimationCurve reference;
     const ::Keyframe keys[] = {{0.0f, 0.0f}, {1.0f, 1.0f, 5.0f, -5.0f}, {2.0f, 0.0f}};
     reference.SetKeys(keys, 3);
@@ -72,7 +72,7 @@ TEST_F(AnimationCurveBindings, SmoothTangentsEditsTheNativeKey)
 
 TEST_F(AnimationCurveBindings, BadIndicesAndMissingCurvesAreScriptErrors)
 {
-    AnimationCurve* curve = AnimationCurve::Create(Keys({{0.0f, 1.0f}, {1.0f, 2.0f}}));
+    ManagedCurve* curve = ManagedCurve::Create(Keys({{0.0f, 1.0f}, {1.0f, 2.0f}}));
     for (int32_t index : {-1, 2, std::numeric_limits<int32_t>::max()})
     {
         EXPECT_MANAGED_THROW(curve->get_Item(index), System::IndexOutOfRangeException, "GetKey");

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace Probe
+namespace EventProbe
 {
 CV_NAMESPACE("Probe");
 
@@ -82,17 +82,17 @@ public:
     Gauge hidden;
     CV_CLASS(Meter, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, gauge, spare, reading), CV_NONSERIALIZED(hidden));
 };
-}  // namespace Probe
+}  // namespace EventProbe
 
 void RegisterAnimationEventTestScripts(cv::Image* image)
 {
-    cv::RegisterClass<Probe::EventReceiver>(image);
-    cv::RegisterClass<Probe::OtherReceiver>(image);
-    cv::RegisterClass<Probe::Dial>(image);
-    cv::RegisterClass<Probe::Needle>(image);
-    cv::RegisterClass<Probe::Gauge>(image);
-    cv::RegisterClass<Probe::Reading>(image);
-    cv::RegisterClass<Probe::Meter>(image);
+    cv::RegisterClass<EventProbe::EventReceiver>(image);
+    cv::RegisterClass<EventProbe::OtherReceiver>(image);
+    cv::RegisterClass<EventProbe::Dial>(image);
+    cv::RegisterClass<EventProbe::Needle>(image);
+    cv::RegisterClass<EventProbe::Gauge>(image);
+    cv::RegisterClass<EventProbe::Reading>(image);
+    cv::RegisterClass<EventProbe::Meter>(image);
 }
 
 namespace
@@ -103,10 +103,10 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        Probe::gEventCalls.clear();
+        EventProbe::gEventCalls.clear();
         m_Object = MakeGameObject("Dancer");
-        AddScript(*m_Object, Probe::EventReceiver::StaticClass());
-        AddScript(*m_Object, Probe::OtherReceiver::StaticClass());
+        AddScript(*m_Object, EventProbe::EventReceiver::StaticClass());
+        AddScript(*m_Object, EventProbe::OtherReceiver::StaticClass());
         m_Animation = static_cast<Animation*>(AddComponent(*m_Object, Animation::GetClassTypeStatic()));
     }
     static void AddScript(GameObject& gameObject, ScriptingClassPtr klass)
@@ -180,7 +180,7 @@ TEST_F(AnimationEventBindingsTest, EachParameterTypeGetsItsField)
     };
     for (const Case& c : cases)
     {
-        Probe::gEventCalls.clear();
+        EventProbe::gEventCalls.clear();
         AnimationEvent event = Event(c.function);
         if (c.reference == 1)
             event.objectReferenceParameter = PPtr<Object>::FromInstanceID(TransformOf(m_Object).GetInstanceID());
@@ -188,9 +188,9 @@ TEST_F(AnimationEventBindingsTest, EachParameterTypeGetsItsField)
         EXPECT_TRUE(FireAnimationEvent(event, *m_Animation, nullptr));
         EXPECT_EQ(log.Count(), 0u) << c.function;
         if (c.expected == nullptr)
-            EXPECT_TRUE(Probe::gEventCalls.empty()) << c.function;
+            EXPECT_TRUE(EventProbe::gEventCalls.empty()) << c.function;
         else
-            EXPECT_EQ(Probe::gEventCalls, std::vector<std::string>{c.expected}) << c.function;
+            EXPECT_EQ(EventProbe::gEventCalls, std::vector<std::string>{c.expected}) << c.function;
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(AnimationEventBindingsTest, AWrongSignatureIsReportedAndTheOtherBehaviour
     };
     for (const Case& c : {Case{"Pair", 0}, Case{"Follow", 2}})
     {
-        Probe::gEventCalls.clear();
+        EventProbe::gEventCalls.clear();
         AnimationEvent event = Event(c.function);
         if (c.reference == 2)
             event.objectReferenceParameter = PPtr<Object>::FromInstanceID(m_Object->GetInstanceID());
@@ -217,9 +217,9 @@ TEST_F(AnimationEventBindingsTest, AWrongSignatureIsReportedAndTheOtherBehaviour
         EXPECT_EQ(messages[0].message, Format(expected, c.function, "EventReceiver").c_str());
         EXPECT_EQ(messages[0].instanceID, m_Object->GetInstanceID());
         if (std::string(c.function) == "Pair")
-            EXPECT_EQ(Probe::gEventCalls, std::vector<std::string>{"Other Pair"});
+            EXPECT_EQ(EventProbe::gEventCalls, std::vector<std::string>{"Other Pair"});
         else
-            EXPECT_TRUE(Probe::gEventCalls.empty());
+            EXPECT_TRUE(EventProbe::gEventCalls.empty());
     }
 }
 
@@ -228,11 +228,11 @@ TEST_F(AnimationEventBindingsTest, AWrongSignatureIsReportedAndTheOtherBehaviour
 TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOfScriptBehaviours)
 {
     SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
-    AddScript(*m_Object, Probe::Dial::StaticClass());
+    AddScript(*m_Object, EventProbe::Dial::StaticClass());
     const std::vector<std::pair<const char*, float>> curves = {
         {"level", 2.5f}, {"lit", 0.5f}, {"count", 7.0f}, {"shadow", 3.0f}, {"missing", 1.0f}};
     AnimationClip* clip = PlayConstantFloatClip("Dial", curves);
-    Probe::Dial* dial = ScriptOf<Probe::Dial>();
+    EventProbe::Dial* dial = ScriptOf<EventProbe::Dial>();
     ASSERT_NE(dial, nullptr);
     EXPECT_EQ(dial->level, 2.5f);
     EXPECT_TRUE(dial->lit);
@@ -246,7 +246,7 @@ TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOf
 
     // A behaviour that runs another script since the bind is not written through the old field.
     MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*bound[0].target);
-    behaviour.SetScriptClass(Probe::OtherReceiver::StaticClass());
+    behaviour.SetScriptClass(EventProbe::OtherReceiver::StaticClass());
     ASSERT_NE(behaviour.GetInstance(), static_cast<ScriptingObject*>(dial));
     dial->level = -1.0f;
     m_Animation->Sample();
@@ -264,7 +264,7 @@ TEST_F(AnimationEventBindingsTest, FloatCurvesWriteTheStoredFloatAndBoolFieldsOf
 TEST_F(AnimationEventBindingsTest, DottedAttributesWriteTheFieldsOfStoredStructs)
 {
     SetAnimationGenericCurveBinder(&BindScriptFieldCurve);
-    AddScript(*m_Object, Probe::Meter::StaticClass());
+    AddScript(*m_Object, EventProbe::Meter::StaticClass());
     struct Case
     {
         const char* attribute;
@@ -284,7 +284,7 @@ TEST_F(AnimationEventBindingsTest, DottedAttributesWriteTheFieldsOfStoredStructs
     for (const Case& c : cases)
         curves.emplace_back(c.attribute, c.value);
     AnimationClip* clip = PlayConstantFloatClip("Meter", curves);
-    Probe::Meter* meter = ScriptOf<Probe::Meter>();
+    EventProbe::Meter* meter = ScriptOf<EventProbe::Meter>();
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->gauge.x, 2.5f);
     EXPECT_TRUE(meter->gauge.on);

@@ -22,7 +22,7 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/UserProfile.h"
 
-namespace
+namespace AreaRunTests
 {
 using namespace Game;
 
@@ -476,4 +476,4 @@ TEST_F(AreaRunTest, ASavedRuleThatDoesNotFitIsRolledAgain)
         EXPECT_NE(runs->get_Run()->ruleState->rule, nullptr) << text;
     }
 }
-}  // namespace
+}  // namespace AreaRunTests

@@ -32,7 +32,7 @@ namespace
 core::string CS(const std::string& text) { return core::string(text.c_str()); }
 
 template <class T>
-ScriptingTypePtr TypeOf()
+ScriptingTypePtr TypeObjectOf()
 {
     return Scripting::TypeObjectForClass(T::StaticClass());
 }
@@ -206,14 +206,14 @@ TEST_F(AssetBundleBindingsTest, AScriptLoadsTheBundleAndItsAssetsByPathAndClassI
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"assets/crate.prefab", TypeOf<VexraEngine::Object>(), {"Crate", "Lid"}},
-        {"assets/crate.prefab", TypeOf<VexraEngine::GameObject>(), {"Crate", "Lid"}},
-        {"assets/crate.prefab", TypeOf<VexraEngine::Transform>(), {}},
-        {"assets/notes.txt", TypeOf<VexraEngine::Object>(), {"notes"}},
-        {"assets/notes.txt", TypeOf<VexraEngine::GameObject>(), {}},
-        {"assets/mover.cs", TypeOf<VexraEngine::Object>(), {"Mover"}},
-        {"assets/Crate.prefab", TypeOf<VexraEngine::Object>(), {}},
-        {"assets/missing.prefab", TypeOf<VexraEngine::Object>(), {}},
+        {"assets/crate.prefab", TypeObjectOf<VexraEngine::Object>(), {"Crate", "Lid"}},
+        {"assets/crate.prefab", TypeObjectOf<VexraEngine::GameObject>(), {"Crate", "Lid"}},
+        {"assets/crate.prefab", TypeObjectOf<VexraEngine::Transform>(), {}},
+        {"assets/notes.txt", TypeObjectOf<VexraEngine::Object>(), {"notes"}},
+        {"assets/notes.txt", TypeObjectOf<VexraEngine::GameObject>(), {}},
+        {"assets/mover.cs", TypeObjectOf<VexraEngine::Object>(), {"Mover"}},
+        {"assets/Crate.prefab", TypeObjectOf<VexraEngine::Object>(), {}},
+        {"assets/missing.prefab", TypeObjectOf<VexraEngine::Object>(), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AllAssetNames(bundle, c.path, c.type), c.expected) << c.path;
@@ -223,7 +223,7 @@ TEST_F(AssetBundleBindingsTest, AScriptLoadsTheBundleAndItsAssetsByPathAndClassI
     EXPECT_TRUE(loadedLid->Is<Transform>());
 
     ScriptingObject* first = ICall_AssetBundleRequest_get_asset(
-        Kept(ICall_AssetBundle_LoadAssetAsync(bundle, cv::Str("assets/crate.prefab").Get(), TypeOf<VexraEngine::GameObject>())));
+        Kept(ICall_AssetBundle_LoadAssetAsync(bundle, cv::Str("assets/crate.prefab").Get(), TypeObjectOf<VexraEngine::GameObject>())));
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(static_cast<GameObject*>(Native(first))->GetName(), "Crate");
     EXPECT_EQ(TransformOf(static_cast<GameObject*>(Native(first))).GetChildrenCount(), 1u);
@@ -240,7 +240,7 @@ TEST_F(AssetBundleBindingsTest, UnloadTrueDestroysTheAssetsAndUnloadFalseKeepsTh
         ScriptingObject* bundle = LoadBundle(0);
         ASSERT_NE(bundle, nullptr);
         ScriptingObject* crate = ICall_AssetBundleRequest_get_asset(Kept(
-            ICall_AssetBundle_LoadAssetAsync(bundle, cv::Str("assets/crate.prefab").Get(), TypeOf<VexraEngine::GameObject>())));
+            ICall_AssetBundle_LoadAssetAsync(bundle, cv::Str("assets/crate.prefab").Get(), TypeObjectOf<VexraEngine::GameObject>())));
         ASSERT_NE(crate, nullptr);
         const int32_t crateID = Native(crate)->GetInstanceID();
         const int32_t bundleID = Native(bundle)->GetInstanceID();
@@ -277,7 +277,7 @@ TEST_F(AssetBundleBindingsTest, APrefabsScriptBehaviourLoadsWithItsFieldAndItsSc
     ScriptingObject* bundle = LoadBundle(0);
     ASSERT_NE(bundle, nullptr);
     ScriptingObject* crate = ICall_AssetBundleRequest_get_asset(
-        Kept(ICall_AssetBundle_LoadAssetAsync(bundle, cv::Str("assets/crate.prefab").Get(), TypeOf<VexraEngine::GameObject>())));
+        Kept(ICall_AssetBundle_LoadAssetAsync(bundle, cv::Str("assets/crate.prefab").Get(), TypeObjectOf<VexraEngine::GameObject>())));
     ASSERT_NE(crate, nullptr);
     GameObject* prefab = static_cast<GameObject*>(Native(crate));
     MonoBehaviour* behaviour = prefab->QueryComponent<MonoBehaviour>();

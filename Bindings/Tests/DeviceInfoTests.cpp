@@ -32,8 +32,8 @@ namespace
 using Game::DeviceInfo;
 using VexraEngine::PlayerPrefs;
 
-constexpr int64_t kNow = 639000000000000000;  // a fixed moment on a whole second (2025)
-int64_t FixedClock() { return kNow; }
+constexpr int64_t kDeviceNow = 639000000000000000;  // a fixed moment on a whole second (2025)
+int64_t DeviceClock() { return kDeviceNow; }
 
 class DeviceInfoTest : public BindingsTest
 {
@@ -44,7 +44,7 @@ protected:
         char pattern[] = "/tmp/device-info-XXXXXX";
         m_Root = mkdtemp(pattern);
         uikit::UserDefaults::ConfigureStandard(m_Root + "/Preferences", "com.example.game", 0, nullptr, nullptr);
-        cv::SetClockSource(&FixedClock);
+        cv::SetClockSource(&DeviceClock);
         Game::ResetSingletonsForTests();
         Game::ServerRequestManager::ResetForTests();
         Game::SecurePrefs::ResetKeyPrefix();
@@ -97,7 +97,7 @@ TEST_F(DeviceInfoTest, TheFirstLaunchIsRecordedOnceAndTheRecordHoldsTheEnginesVa
     EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(DeviceInfo::kLaunchMarkerKey), 0), 1);
     EXPECT_EQ(Utf8Of(PlayerPrefs::GetString(CV_LIT(DeviceInfo::kMarkerNameKey), CV_LIT(u""))), "vexra.device.launched");
     // 2025-11-29 08:00:00 UTC in the local zone, in the base library's default text form.
-    const System::DateTime local = System::DateTime(kNow).ToLocalTime();
+    const System::DateTime local = System::DateTime(kDeviceNow).ToLocalTime();
     char expected[32];
     std::snprintf(expected, sizeof expected, "%02d/%02d/%04d %02d:%02d:%02d", local.get_Month(), local.get_Day(),
                   local.get_Year(), local.get_Hour(), local.get_Minute(), local.get_Second());

@@ -18,7 +18,7 @@
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 
-namespace
+namespace LanguageTextStoreTests
 {
 using namespace Game;
 
@@ -181,4 +181,4 @@ TEST_F(LanguageTextStoreTest, TheParameterAndTextAnswerFillsTheTablesAndMarksThe
         1201, answer(list({}), list({Row({{"countryCode", T("en")}, {"f1201a", T("greet")}, {"labelField", T("new")}})})));
     EXPECT_EQ(Text("greet"), "Hi {0}");
 }
-}  // namespace
+}  // namespace LanguageTextStoreTests

@@ -23,7 +23,7 @@ using NotificationBindings = BindingsTest;
 
 
 template <class T>
-T Unboxed(System::Object* object)
+T UnboxedValue(System::Object* object)
 {
     auto* box = dynamic_cast<cv::Box<T>*>(object);
     EXPECT_NE(box, nullptr);
@@ -100,7 +100,7 @@ struct Delegate final : uikit::ApplicationDelegate
             NotificationServices::ClearLocalNotifications();
             // The wrapper owns its copy: clearing the received list leaves it readable.
             line += " " + Utf8Of(note->get_alertBody()) + " level " +
-                    std::to_string(Unboxed<int64_t>(Entry(note->get_userInfo(), "level"))) + " at " +
+                    std::to_string(UnboxedValue<int64_t>(Entry(note->get_userInfo(), "level"))) + " at " +
                     std::to_string(note->get_fireDate().get_Ticks() == ReferenceDatePlus(5000.03).get_Ticks()) +
                     " badge " + std::to_string(uikit::PlatformApplication::Get().GetApplicationIconBadgeNumber()) +
                     " left " + std::to_string(NotificationServices::get_localNotificationCount());
@@ -111,7 +111,7 @@ struct Delegate final : uikit::ApplicationDelegate
             line += " remote " + Utf8Of(note->get_alertBody()) + " action " + std::to_string(note->get_hasAction()) +
                     " badge " + std::to_string(note->get_applicationIconBadgeNumber()) + " sound " +
                     Utf8Of(note->get_soundName()) + " id " +
-                    std::to_string(Unboxed<int64_t>(Entry(note->get_userInfo(), "id"))) + " aps " +
+                    std::to_string(UnboxedValue<int64_t>(Entry(note->get_userInfo(), "id"))) + " aps " +
                     std::to_string(Entry(note->get_userInfo(), "aps") != nullptr);
         }
         if (remote->Length() != 0)

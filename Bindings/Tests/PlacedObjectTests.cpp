@@ -19,7 +19,7 @@
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerSession.h"
 
-namespace
+namespace PlacedObjectTests
 {
 using Game::CharacterPlacedObjects;
 using Game::CharacterPresetStore;
@@ -621,4 +621,4 @@ TEST_F(PlacedObjectTest, UsingAndStoppingPresetsChangeTheListsAndSendTheChoice)
     EXPECT_FALSE(store->StopUsingPresets(unit, cv::Str("chara_100000"))) << "a character without owned presets";
     EXPECT_EQ(Pending(1304).size(), 2u);
 }
-}  // namespace
+}  // namespace PlacedObjectTests

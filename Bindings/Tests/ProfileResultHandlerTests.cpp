@@ -36,7 +36,7 @@
 #include "Kits/UIKit/UserDefaults.h"
 #include "Game/Tests/AnswerVariants.h"
 
-namespace
+namespace ProfileResultHandlerTests
 {
 using namespace Game;
 using GameTests::WithInt64;
@@ -413,4 +413,4 @@ TEST_F(ProfileResultTest, ModesAndKindsThatChangeNothingAndFailuresThatKeepEarli
     EXPECT_EQ(UnitRosterManager::get_Instance()->TryGet(601)->get_UnitData()->get_Level(), 6);
     EXPECT_FALSE(Handle(1204, Bag({{"mainLongArg", L(0)}, {"f1204r", L(0)}})) ) << "the unit list is required";
 }
-}  // namespace
+}  // namespace ProfileResultHandlerTests

@@ -45,7 +45,7 @@
 #include "Game/UI/UiNameCode.h"
 #include "Game/UI/UiWidgets.h"
 
-namespace
+namespace RewardManagerTests
 {
 using Game::RewardManager;
 using Game::UIManager;
@@ -874,4 +874,4 @@ TEST_F(RewardManagerTest, PaidSlotActionsChangeTheUnitOnlyWithTheServersAnswer)
         EXPECT_EQ(unit->GetSkillLevel(slot), 1);
 }
 
-}  // namespace
+}  // namespace RewardManagerTests

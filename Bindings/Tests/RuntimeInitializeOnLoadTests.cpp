@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string& Calls()
+std::string& LoadCalls()
 {
     static std::string calls;
     return calls;
@@ -23,18 +23,18 @@ CV_NAMESPACE("Boot");
 class Base : public System::Object
 {
 public:
-    static void Inherited() { Calls() += "inherited "; }
+    static void Inherited() { LoadCalls() += "inherited "; }
     CV_CLASS(Base, System::Object, CV_METHODS(Inherited));
 };
 
 class Starter final : public Base
 {
 public:
-    static void First() { Calls() += "first "; }
-    static void Second() { Calls() += "second "; }
+    static void First() { LoadCalls() += "first "; }
+    static void Second() { LoadCalls() += "second "; }
     static void Throws()
     {
-        Calls() += "throws ";
+        LoadCalls() += "throws ";
         cv::ThrowByName("System", "InvalidOperationException", "boot failed");
     }
     CV_CLASS(Starter, Base, CV_METHODS(First, Second, Throws));
@@ -82,7 +82,7 @@ protected:
         AddMethod(2, "First");   // 6: wrong assembly
         AddMethod(7, "First");   // 7: class index outside its table
         SetGameManager(kRuntimeInitializeOnLoadManager, m_Manager);
-        Calls().clear();
+        LoadCalls().clear();
     }
     void TearDown() override
     {
@@ -117,18 +117,18 @@ protected:
 TEST_F(RuntimeInitializeOnLoadTest, ListsRunInStoredOrderEngineListsFirst)
 {
     m_Manager->ExecuteInitializeOnLoad(true);   // empty lists do nothing
-    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(LoadCalls(), "");
     Set(m_Manager->GetBeforeVexraOrder(), {1});
     Set(m_Manager->GetBeforeOrder(), {0, 5, 6, 4, 3, 0});
     Set(m_Manager->GetAfterVexraOrder(), {3});
     Set(m_Manager->GetAfterOrder(), {1, 0});
     LogCapture capture;
     m_Manager->ExecuteInitializeOnLoad(true);
-    EXPECT_EQ(Calls(), "second first inherited first ");
+    EXPECT_EQ(LoadCalls(), "second first inherited first ");
     EXPECT_EQ(capture.Count(), 0u);   // unknown classes and methods are skipped silently
-    Calls().clear();
+    LoadCalls().clear();
     m_Manager->ExecuteInitializeOnLoad(false);
-    EXPECT_EQ(Calls(), "inherited second first ");
+    EXPECT_EQ(LoadCalls(), "inherited second first ");
 }
 
 TEST_F(RuntimeInitializeOnLoadTest, ThrowingMethodIsLoggedAndTheListGoesOn)
@@ -136,7 +136,7 @@ TEST_F(RuntimeInitializeOnLoadTest, ThrowingMethodIsLoggedAndTheListGoesOn)
     Set(m_Manager->GetBeforeOrder(), {2, 0});
     LogCapture capture;
     m_Manager->ExecuteInitializeOnLoad(true);
-    EXPECT_EQ(Calls(), "throws first ");
+    EXPECT_EQ(LoadCalls(), "throws first ");
     EXPECT_EQ(capture.Count(), 1u);
 }
 
@@ -145,7 +145,7 @@ TEST_F(RuntimeInitializeOnLoadTest, IndicesOutsideTheirTablesAreSkippedWithAnErr
     Set(m_Manager->GetBeforeOrder(), {99, -1, 7, 0});
     LogCapture capture;
     m_Manager->ExecuteInitializeOnLoad(true);
-    EXPECT_EQ(Calls(), "first ");
+    EXPECT_EQ(LoadCalls(), "first ");
     ASSERT_EQ(capture.Count(), 3u);
     EXPECT_EQ(capture.Messages()[0].message,
               "RuntimeInitializeOnLoadManager: method index 99 is outside its table of 8 entries; the entry is skipped.");
@@ -162,9 +162,9 @@ TEST_F(RuntimeInitializeOnLoadTest, TheBeforeAwakeCallbackRunsOnlyForTheFirstSce
     AwakeFromLoadQueue& queue = *reinterpret_cast<AwakeFromLoadQueue*>(storage);
     for (int32_t mode : {0, 1, 3})
         GetGlobalCallbackArrays().beforeSceneAwake.Invoke(1, queue, mode);
-    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(LoadCalls(), "");
     GetGlobalCallbackArrays().beforeSceneAwake.Invoke(1, queue, 2);
-    EXPECT_EQ(Calls(), "first ");
+    EXPECT_EQ(LoadCalls(), "first ");
 }
 
 TEST_F(RuntimeInitializeOnLoadTest, StoredFormRoundTripsAndDamagedCopiesReadCleanly)

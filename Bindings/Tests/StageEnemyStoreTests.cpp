@@ -15,7 +15,7 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Server/ServerSessionData.h"
 
-namespace
+namespace StageEnemyStoreTests
 {
 using namespace Game;
 
@@ -266,4 +266,4 @@ TEST_F(StageEnemyStoreTest, HostileSavedTextsLogAndRestoreWhatTheyCan)
         }
     }
 }
-}  // namespace
+}  // namespace StageEnemyStoreTests

@@ -17,7 +17,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/UserUnitData.h"
 
-namespace
+namespace StageRuleTests
 {
 using namespace Game;
 
@@ -770,4 +770,4 @@ TEST_F(StageRuleTest, ThePartsAskTheInstalledSaverForTheirTexts)
     RuleGoalState::SaveGoalText();
     EXPECT_EQ(asked, (std::vector<int32_t>{1, 1, 2, 3}));
 }
-}  // namespace
+}  // namespace StageRuleTests

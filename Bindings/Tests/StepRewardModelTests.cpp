@@ -32,7 +32,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/UiNameCode.h"
 
-namespace
+namespace StepRewardModelTests
 {
 using Game::UserListModel;
 using Game::UserStepRecord;
@@ -218,4 +218,4 @@ TEST_F(StepRewardModelTest, APendingStartIsSentWithThePartyAndFinishedOnItsAnswe
     start->message->Completed->Invoke(start);
     EXPECT_EQ(Game::DataRecordSet::get_Instance()->finishedStarts, finished + 2) << "a ready party finishes the start";
 }
-}  // namespace
+}  // namespace StepRewardModelTests

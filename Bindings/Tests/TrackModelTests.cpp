@@ -35,7 +35,7 @@
 #include "Game/UI/UIManager.h"
 #include "Game/UI/UiNameCode.h"
 
-namespace
+namespace TrackModelTests
 {
 using Game::UIManager;
 using Game::UserCollectionEntry;
@@ -695,4 +695,4 @@ TEST_F(TrackAutomationTest, GradeBitsAndSettingDefaults)
     EXPECT_TRUE(UserCollectionModel::IsGradeSelected(3));
     EXPECT_FALSE(UserCollectionModel::GetAutoCombine());
 }
-}  // namespace
+}  // namespace TrackModelTests

@@ -31,7 +31,7 @@
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 
-namespace
+namespace UnitDispatchTests
 {
 using namespace Game;
 using System::DateTime;
@@ -407,4 +407,4 @@ TEST_F(UnitDispatchTest, CompletionRescheduleAndSlotPurchaseApplyTheServersAnswe
         EXPECT_EQ(UnitDispatchManager::GetSlotCount(), c.slots + 1) << c.what;
     }
 }
-}  // namespace
+}  // namespace UnitDispatchTests

@@ -39,7 +39,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Kits/UIKit/UserDefaults.h"
 
-namespace
+namespace UnitRosterTests
 {
 using namespace Game;
 std::string Utf8(cv::Str text) { return Utf8Of(text); }
@@ -528,9 +528,9 @@ TEST_F(UnitRosterTest, AnObtainedUnitTakesTheServersKeyAndIsRefusedWithoutIt)
     }
     EXPECT_EQ(roster->GetMainCount(), 1);
 }
-}  // namespace
+}  // namespace UnitRosterTests
 
-namespace
+namespace UnitRosterTests
 {
 TEST_F(UnitRosterTest, UnitRequestsCarryTheActionAndTheNamedValuesOnlyWhenTheSessionIsReady)
 {
@@ -617,9 +617,9 @@ TEST_F(UnitRosterTest, UnlockLevelsStateColoursAndCachedTexts)
     ServerRequestManager::GetInstance()->set_Mode(1);
     EXPECT_EQ(UnitRosterManager::GetLevelValue(123456, 1), 0);
 }
-}  // namespace
+}  // namespace UnitRosterTests
 
-namespace
+namespace UnitRosterTests
 {
 std::vector<int32_t>& SentCodes()
 {
@@ -825,4 +825,4 @@ TEST_F(UnitRosterTest, AUnitsAllocationFlagsAndCurrentStatsGoOutUnderItsExactKey
     unit->AdjustStatA(false, -1);
     EXPECT_EQ(Sent().size(), 2u) << "not sent without save";
 }
-}  // namespace
+}  // namespace UnitRosterTests

@@ -33,6 +33,9 @@ void MarkCallbackRoot(GarbageCollectorState& collector)
 
 TEST_F(UnloadUnusedAssetsTest, UnreferencedAssetsGoSceneObjectsAndKeptAssetsStay)
 {
+    // Assets an earlier test of the same process left behind go first: in a run of the whole
+    // program (the collector stress run) their managed wrappers may already be collected.
+    UnloadUnusedAssets(true);
     GameObject* scene = MakeGameObject("Scene");
     MakeGameObject("Child", &TransformOf(scene));
     const int32_t unused = MakeAsset();

@@ -30,7 +30,7 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/UIKit/UserDefaults.h"
 
-namespace
+namespace UserEquipmentTests
 {
 using Game::DataEntry;
 using Game::DataEntryValue;
@@ -453,4 +453,4 @@ TEST_F(UserEquipmentTest, TheGiftBoxKeepsTheHighestIdAndDropsExpiredGifts)
     EXPECT_EQ(state->cellX, 3);
     EXPECT_EQ(state->cellY, 7);
 }
-}  // namespace
+}  // namespace UserEquipmentTests

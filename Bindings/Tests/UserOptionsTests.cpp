@@ -125,7 +125,7 @@ public:
 
 }  // namespace OptionsProbe
 
-namespace
+namespace UserOptionsTests
 {
 using namespace Game;
 using namespace OptionsProbe;
@@ -472,4 +472,4 @@ TEST_F(UserOptionsTest, TheLeaderMovesToTheRecordedGroundAndTheGuideFollowsIt)
     options->StopAuto();
     EXPECT_EQ(Joined(), "") << "nothing to stop";
 }
-}  // namespace
+}  // namespace UserOptionsTests

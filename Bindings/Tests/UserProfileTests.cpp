@@ -29,7 +29,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 
-namespace
+namespace UserProfileTests
 {
 using Game::SecurePrefs;
 using Game::UserProfile;
@@ -490,9 +490,9 @@ TEST_F(UserProfileTest, TheCollectionsKeepTheServersListsInTheirOrders)
     EXPECT_EQ(profile->FindSlotIndex(99), 0) << "no match answers slot 0";
     EXPECT_EQ(profile->CountFilledSlots(), 0) << "source id 0";
 }
-}  // namespace
+}  // namespace UserProfileTests
 
-namespace
+namespace UserProfileTests
 {
 TEST_F(UserProfileTest, AnExpansionOfferShowsTheNextStepsPriceAndTheAnswerSetsTheLevel)
 {
@@ -682,9 +682,6 @@ TEST_F(UserProfileTest, ACurrencyShortageLetsThePopupsSettleTheFlowsPendingState
     box->Confirm();
     EXPECT_FALSE(Game::PopupManager::CheckManagerStates());
 }
-}  // namespace
-
-void RegisterUserProfileTestScripts(cv::Image* image) { cv::RegisterClass<RecordingScreen>(image); }
 
 // In server mode 1 the stage-object value is the reward amount of the stage objects' single
 // second-currency object (5 in the master rows); other modes read the named parameter.
@@ -695,3 +692,6 @@ TEST_F(UserProfileTest, TheStageObjectValueIsTheSecondCurrencyObjectsAmount)
     Game::ServerRequestManager::GetInstance()->set_Mode(0);
     EXPECT_EQ(UserProfile::GetStageObjectValue(), 1);
 }
+}  // namespace UserProfileTests
+
+void RegisterUserProfileTestScripts(cv::Image* image) { cv::RegisterClass<UserProfileTests::RecordingScreen>(image); }

@@ -42,7 +42,7 @@ struct RequestCase
 };
 
 // What the script saw once its coroutine resumed.
-struct Outcome
+struct ScriptOutcome
 {
     bool resumed = false;
     int32_t error = -1;
@@ -53,7 +53,7 @@ struct Outcome
 };
 
 const RequestCase* gCase = nullptr;
-Outcome gOutcome;
+ScriptOutcome gScriptOutcome;
 VexraWebRequest* gInFlight = nullptr;
 
 VexraWebRequest& NativeRequest(Net::VexraWebRequest* request)
@@ -102,17 +102,17 @@ public:
         Net::VexraWebRequestAsyncOperation* operation = request->SendWebRequest();
         gInFlight = &NativeRequest(request);
         co_yield operation;
-        gOutcome.resumed = true;
+        gScriptOutcome.resumed = true;
         ::VexraWebRequest& native = static_cast<::VexraWebRequestAsyncOperation*>(operation->m_Ptr)->GetRequest();
-        gOutcome.error = native.GetError();
-        gOutcome.state = native.GetState();
-        gOutcome.responseCode = native.GetResponseCode();
+        gScriptOutcome.error = native.GetError();
+        gScriptOutcome.state = native.GetState();
+        gScriptOutcome.responseCode = native.GetResponseCode();
         if (request->m_Ptr != nullptr)
         {
-            gOutcome.isError = request->get_isError();
+            gScriptOutcome.isError = request->get_isError();
             if (Net::DownloadHandler* handler = request->get_downloadHandler())
             {
-                gOutcome.text =
+                gScriptOutcome.text =
                     Scripting::StringToCoreString(static_cast<Net::DownloadHandlerBuffer*>(handler)->get_text().Get()).c_str();
                 handler->Dispose();
             }
@@ -149,10 +149,10 @@ void RegisterWebRequestTestScripts(cv::Image* image)
 
 namespace
 {
-DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
-DelayedCallClock ReadClock()
+DelayedCallClock gRequestClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadRequestClock()
 {
-    return gClock;
+    return gRequestClock;
 }
 
 class WebRequestBindingsTest : public BindingsTest
@@ -230,14 +230,14 @@ protected:
         BindingsTest::SetUp();
         if (GetDelayedCallManager() == nullptr)
             SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
-        SetDelayedCallClockSource(&ReadClock);
+        SetDelayedCallClockSource(&ReadRequestClock);
         GameObject* host = MakeGameObject("WebHost");
         m_Native = Object::Produce<MonoBehaviour>();
         m_Native->Reset();
         host->AddComponentInternal(m_Native);
         m_Native->SetScriptClass(Web::Client::StaticClass());
         m_Script = static_cast<Web::Client*>(m_Native->GetInstance());
-        gOutcome = Outcome();
+        gScriptOutcome = ScriptOutcome();
         gWWW = WWWOutcome();
         gInFlight = nullptr;
     }
@@ -255,7 +255,7 @@ protected:
     // delayed calls.
     static void Frame()
     {
-        gClock.frameCount += 1;
+        gRequestClock.frameCount += 1;
         GetBackgroundWorker()->ExecuteMainThreadJobs();
         GetDelayedCallManager()->Update(kRunDynamicFrameRate);
     }
@@ -278,8 +278,8 @@ protected:
             FramesUntil([] { return gInFlight != nullptr && gInFlight->GetDownloadHandler()->GetBytesReceived() != 0; });
             gInFlight->Abort();
         }
-        FramesUntil([] { return gOutcome.resumed; });
-        EXPECT_TRUE(gOutcome.resumed) << c.name;
+        FramesUntil([] { return gScriptOutcome.resumed; });
+        EXPECT_TRUE(gScriptOutcome.resumed) << c.name;
     }
 
     static LoopbackServer* s_Server;
@@ -325,14 +325,14 @@ TEST_F(WebRequestBindingsTest, RequestsThroughTheScriptingInterface)
     for (const auto& c : cases)
     {
         s_Server->ClearSeen();
-        gOutcome = Outcome();
+        gScriptOutcome = ScriptOutcome();
         LogCapture log;
         Run(c.request);
-        EXPECT_EQ(c.error, gOutcome.error) << c.request.name;
-        EXPECT_EQ(c.state, gOutcome.state) << c.request.name;
-        EXPECT_EQ(c.state == 4, gOutcome.isError) << c.request.name;
-        EXPECT_EQ(c.responseCode, gOutcome.responseCode) << c.request.name;
-        EXPECT_EQ(c.text, gOutcome.text) << c.request.name;
+        EXPECT_EQ(c.error, gScriptOutcome.error) << c.request.name;
+        EXPECT_EQ(c.state, gScriptOutcome.state) << c.request.name;
+        EXPECT_EQ(c.state == 4, gScriptOutcome.isError) << c.request.name;
+        EXPECT_EQ(c.responseCode, gScriptOutcome.responseCode) << c.request.name;
+        EXPECT_EQ(c.text, gScriptOutcome.text) << c.request.name;
         EXPECT_EQ(c.warning ? 1u : 0u, log.CountOf(redirectWarning)) << c.request.name;
         const std::vector<SeenRequest> seen = s_Server->Seen();
         for (const SeenRequest& request : seen)
@@ -355,8 +355,8 @@ TEST_F(WebRequestBindingsTest, ALocationTheResolverRefusesIsLoggedAndEndsAsAMalf
     LogCapture log;
     const RequestCase request = {"bad Location", s_Server->Url("/badlocation"), "GET", nullptr, true, nullptr, 0, false};
     Run(request);
-    EXPECT_EQ(kWebErrorMalformedUrl, gOutcome.error);
-    EXPECT_EQ(kWebRequestDoneWithError, gOutcome.state);
+    EXPECT_EQ(kWebErrorMalformedUrl, gScriptOutcome.error);
+    EXPECT_EQ(kWebRequestDoneWithError, gScriptOutcome.state);
     size_t prefixed = 0;
     for (const CapturedMessage& message : log.Messages())
         prefixed += message.message.rfind("VexraWebRequest redirect failed: ", 0) == 0 ? 1 : 0;

@@ -21,7 +21,10 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/GridCell.h"
+#include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

@@ -25,15 +25,18 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 
 namespace Game
 {
 class BattleCalc;
+class BattleUnit;
 class CharacterUnitModel;
 class PlayController;
 class SkillRecord;
+class TriggerParams;
 class UnitModel;
 
 // What an effect factory built for a unit's skill, with the triggers its effects add.

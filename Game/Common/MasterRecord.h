@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

@@ -29,14 +29,17 @@ using google::protobuf::io::CodedOutputStream;
 using google::protobuf::io::StringOutputStream;
 
 // The wire types of the protocol-buffer encoding (groups are not read).
-enum WireType : uint32_t
+enum ProtobufWireType : uint32_t
 {
     kVarint = 0,
     kFixed64 = 1,
     kLengthDelimited = 2,
     kFixed32 = 5,
 };
-constexpr uint32_t MakeTag(int32_t number, WireType type) { return (static_cast<uint32_t>(number) << 3) | type; }
+constexpr uint32_t MakeTag(int32_t number, ProtobufWireType type)
+{
+    return (static_cast<uint32_t>(number) << 3) | type;
+}
 
 bool SkipField(CodedInputStream& input, uint32_t tag)
 {
@@ -63,7 +66,7 @@ enum class Kind : uint8_t
     Bool, I8, U8, I16, U16, Char, I32, U32, I64, U64, Float, Double, String, Bytes, Message, Unsupported
 };
 
-struct Member
+struct MessageField
 {
     int32_t number = 0;
     int32_t offset = 0;
@@ -77,11 +80,11 @@ struct Member
 
 struct Schema
 {
-    std::vector<Member> members;  // by field number
-    const Member* Find(int32_t number) const
+    std::vector<MessageField> members;  // by field number
+    const MessageField* Find(int32_t number) const
     {
         auto it = std::lower_bound(members.begin(), members.end(), number,
-                                   [](const Member& m, int32_t n) { return m.number < n; });
+                                   [](const MessageField& m, int32_t n) { return m.number < n; });
         return it != members.end() && it->number == number ? &*it : nullptr;
     }
 };
@@ -132,9 +135,9 @@ int32_t ScalarSize(Kind kind)
     cv::Throw(cv::NewException(System::NotSupportedException::StaticClass(), text.c_str()));
 }
 
-Member Describe(const cv::Class* owner, const cv::Field& field, int32_t number)
+MessageField Describe(const cv::Class* owner, const cv::Field& field, int32_t number)
 {
-    Member m;
+    MessageField m;
     m.number = number;
     m.offset = field.offset;
     m.type = field.type;
@@ -187,13 +190,14 @@ const Schema& SchemaOf(const cv::Class* klass)
                 if (field.attributes[a].text != nullptr && std::strcmp(field.attributes[a].text, "ProtoMember") == 0)
                     schema.members.push_back(Describe(*c, field, static_cast<int32_t>(field.attributes[a].number)));
         }
-    std::sort(schema.members.begin(), schema.members.end(), [](const Member& a, const Member& b) { return a.number < b.number; });
+    std::sort(schema.members.begin(), schema.members.end(),
+              [](const MessageField& a, const MessageField& b) { return a.number < b.number; });
     return schemas->emplace(klass, std::move(schema)).first->second;
 }
 
 // --- Writing ----------------------------------------------------------------------------------------
 
-WireType WireTypeOf(Kind kind)
+ProtobufWireType WireTypeOf(Kind kind)
 {
     switch (kind)
     {
@@ -264,7 +268,7 @@ void WriteValue(CodedOutputStream& output, int32_t number, Kind kind, const void
 }
 
 // The elements of a repeated field: their first byte and count (none for null).
-const char* Elements(const Member& m, System::Object* container, int32_t& count)
+const char* Elements(const MessageField& m, System::Object* container, int32_t& count)
 {
     count = 0;
     if (container == nullptr)
@@ -287,7 +291,7 @@ void EncodeMessage(System::Object* object, std::string& out, int32_t depth)
     StringOutputStream stream(&out);
     CodedOutputStream output(&stream);
     const char* base = reinterpret_cast<const char*>(object);
-    for (const Member& m : schema.members)
+    for (const MessageField& m : schema.members)
     {
         if (!m.repeated)
         {
@@ -330,7 +334,7 @@ int RoomLeft(CodedInputStream& input, int total)
 void DecodeMessage(CodedInputStream& input, int total, System::Object* object, int32_t depth);
 
 // Reads one value of the kind into at (a slot of the value's size).
-void ReadValue(CodedInputStream& input, int total, const Member& m, void* at, int32_t depth)
+void ReadValue(CodedInputStream& input, int total, const MessageField& m, void* at, int32_t depth)
 {
     uint64_t v = 0;
     switch (m.kind)
@@ -405,7 +409,8 @@ void ReadValue(CodedInputStream& input, int total, const Member& m, void* at, in
 
 // A slot for one more element of a repeated field: grows the List's or the array's storage (the
 // array is trimmed to its count once the message ends).
-void* AppendSlot(System::Object* object, const Member& m, std::vector<std::pair<const Member*, int32_t>>& arrayCounts)
+void* AppendSlot(System::Object* object, const MessageField& m,
+                 std::vector<std::pair<const MessageField*, int32_t>>& arrayCounts)
 {
     char* base = reinterpret_cast<char*>(object);
     System::Object*& container = *reinterpret_cast<System::Object**>(base + m.offset);
@@ -449,7 +454,7 @@ void* AppendSlot(System::Object* object, const Member& m, std::vector<std::pair<
 void DecodeMessage(CodedInputStream& input, int total, System::Object* object, int32_t depth)
 {
     const Schema& schema = SchemaOf(object->GetClass());
-    std::vector<std::pair<const Member*, int32_t>> arrayCounts;
+    std::vector<std::pair<const MessageField*, int32_t>> arrayCounts;
     char* base = reinterpret_cast<char*>(object);
     while (true)
     {
@@ -462,7 +467,7 @@ void DecodeMessage(CodedInputStream& input, int total, System::Object* object, i
         }
         const int32_t number = static_cast<int32_t>(tag >> 3);
         const uint32_t wireType = tag & 7;
-        const Member* m = schema.Find(number);
+        const MessageField* m = schema.Find(number);
         if (m == nullptr)
         {
             if (!SkipField(input, tag))

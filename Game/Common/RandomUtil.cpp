@@ -23,7 +23,7 @@ uint64_t ClockSeed()
 
 std::atomic<RandomSource*> g_Source{nullptr};
 
-RandomSource& Source()
+RandomSource& CurrentSource()
 {
     if (RandomSource* source = g_Source.load(std::memory_order_relaxed))
         return *source;
@@ -60,7 +60,7 @@ int32_t RandomUtil::Range(int32_t low, int32_t high)
         return low;
     if (low > high)
         OutOfRange("The minimum of a random range is above its maximum.");
-    return Source().Next(low, high);
+    return CurrentSource().Next(low, high);
 }
 
 int32_t RandomUtil::RangeInclusive(int32_t low, int32_t high)
@@ -72,7 +72,7 @@ int32_t RandomUtil::RangeInclusive(int32_t low, int32_t high)
 
 int32_t RandomUtil::RollPercent() { return Range(MinPercent, MaxPercent + 1); }
 
-bool RandomUtil::Chance(double probability) { return Source().NextDouble() < probability; }
+bool RandomUtil::Chance(double probability) { return CurrentSource().NextDouble() < probability; }
 
 bool RandomUtil::Chance(int32_t, double probability) { return Chance(probability); }
 
@@ -95,7 +95,7 @@ int32_t RandomUtil::PickIndex(cv::Array<double>* weights)
 {
     if (weights == nullptr)
         cv::ThrowNullReference();
-    const double r = Source().NextDouble();
+    const double r = CurrentSource().NextDouble();
     double sum = 0;
     double largest = 0;
     int32_t largestIndex = 0;

@@ -45,7 +45,7 @@ struct ManagerStatics
     NotificationManager* instance = nullptr;
     bool quitting = false;
 };
-ManagerStatics& S() { return cv::Statics<ManagerStatics>(); }
+ManagerStatics& NotificationState() { return cv::Statics<ManagerStatics>(); }
 
 System::DateTime UtcNow() { return System::DateTime(System::DateTime::get_UtcNow().get_Ticks(), System::DateTimeKind::Utc); }
 
@@ -102,7 +102,7 @@ ParkedNotification* Park(LocalNotification* notification, const System::DateTime
     return record;
 }
 
-std::string Utf8(const cv::Str& text)
+std::string ToUtf8(const cv::Str& text)
 {
     char* bytes = cv::StringToUTF8Malloc(text.Get());
     std::string result = bytes != nullptr ? bytes : "";
@@ -115,7 +115,7 @@ std::string Utf8(const cv::Str& text)
 
 NotificationManager* NotificationManager::get_Instance()
 {
-    ManagerStatics& statics = S();
+    ManagerStatics& statics = NotificationState();
     if (cv::Ref<VexraEngine::Object>(statics.instance) != nullptr || statics.quitting)
         return statics.quitting ? nullptr : statics.instance;
     auto* gameObject = cv::New<VexraEngine::GameObject>();
@@ -128,14 +128,14 @@ NotificationManager* NotificationManager::get_Instance()
 
 void NotificationManager::OnApplicationQuit()
 {
-    S().instance = nullptr;
-    S().quitting = true;
+    NotificationState().instance = nullptr;
+    NotificationState().quitting = true;
 }
 
 void NotificationManager::ResetForTests()
 {
-    S().instance = nullptr;
-    S().quitting = false;
+    NotificationState().instance = nullptr;
+    NotificationState().quitting = false;
 }
 
 namespace
@@ -524,7 +524,7 @@ void LocalNotificationScheduler::SetBadge(int32_t n)
 
 void LocalNotificationScheduler::LoadParked()
 {
-    const std::string path = Utf8(ParkedFilePath());
+    const std::string path = ToUtf8(ParkedFilePath());
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
@@ -542,7 +542,7 @@ void LocalNotificationScheduler::LoadParked()
 
 void LocalNotificationScheduler::SaveParked()
 {
-    const std::string path = Utf8(ParkedFilePath());
+    const std::string path = ToUtf8(ParkedFilePath());
     if (parked == nullptr || parked->get_Count() == 0)
     {
         std::remove(path.c_str());
@@ -738,7 +738,7 @@ void LocalNotificationScheduler::Update()
     {
         VexraEngine::iOS::RemoteNotification* note = NotificationServices::GetRemoteNotification(i);
         IncomingNotification* incoming = nullptr;
-        const std::string alert = Utf8(note->get_alertBody());
+        const std::string alert = ToUtf8(note->get_alertBody());
         if (openedHandlers != nullptr && WasRemoteNotificationOpened(alert.c_str()) != 0)
         {
             incoming = FromUserInfo(note->get_userInfo(), note->get_alertBody(), note->get_soundName(),

@@ -10,12 +10,12 @@ struct SettingsStatics
 {
     NotificationSettingsAsset* asset = nullptr;
 };
-SettingsStatics& S() { return cv::Statics<SettingsStatics>(); }
+SettingsStatics& NotificationSettingsState() { return cv::Statics<SettingsStatics>(); }
 }  // namespace
 
 NotificationSettingsAsset* NotificationSettingsAsset::get_Instance()
 {
-    SettingsStatics& statics = S();
+    SettingsStatics& statics = NotificationSettingsState();
     if (cv::Ref<VexraEngine::Object>(statics.asset) != nullptr)
         return statics.asset;
     System::Type* type = cv::TypeObjectForClass(StaticClass());
@@ -25,7 +25,7 @@ NotificationSettingsAsset* NotificationSettingsAsset::get_Instance()
     return statics.asset;
 }
 
-void NotificationSettingsAsset::ResetForTests() { S().asset = nullptr; }
+void NotificationSettingsAsset::ResetForTests() { NotificationSettingsState().asset = nullptr; }
 
 cv::List<NotificationProfile*>* NotificationSettingsAsset::get_profiles()
 {

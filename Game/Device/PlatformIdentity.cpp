@@ -35,7 +35,7 @@ std::vector<PlatformIdentity::Interface> SystemInterfaces()
     return interfaces;
 }
 
-PlatformIdentity::InterfaceSource g_Source = nullptr;
+PlatformIdentity::InterfaceSource g_InterfaceSource = nullptr;
 
 // Loopback, an empty address and one whose bytes are all alike (all zero on loopback and on
 // interfaces without hardware) say nothing of this device.
@@ -58,11 +58,11 @@ cv::Str HexText(const std::string& bytes)
 cv::Str NewGuidText() { return System::Guid::NewGuid().ToString(); }
 }  // namespace
 
-void PlatformIdentity::SetInterfaceSource(InterfaceSource source) { g_Source = source; }
+void PlatformIdentity::SetInterfaceSource(InterfaceSource source) { g_InterfaceSource = source; }
 
 cv::Str PlatformIdentity::GetNetworkAddress()
 {
-    for (const Interface& entry : (g_Source != nullptr ? g_Source : &SystemInterfaces)())
+    for (const Interface& entry : (g_InterfaceSource != nullptr ? g_InterfaceSource : &SystemInterfaces)())
         if (IsUsable(entry))
             return HexText(entry.hardwareAddress);
     return CV_LIT(u"");

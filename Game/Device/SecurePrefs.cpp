@@ -70,7 +70,7 @@ struct PrefsStatics
 {
     cv::Str keyPrefix;
 };
-PrefsStatics& S()
+PrefsStatics& PrefsState()
 {
     PrefsStatics& statics = cv::Statics<PrefsStatics>();
     if (statics.keyPrefix.IsNull())
@@ -78,7 +78,7 @@ PrefsStatics& S()
     return statics;
 }
 
-std::string Utf8(const cv::Str& text)
+std::string Utf8Bytes(const cv::Str& text)
 {
     std::string bytes;
     if (!text.IsNull())
@@ -118,7 +118,7 @@ std::optional<std::string> DecodeBase64(const cv::Str& text)
 
 std::optional<Rijndael256Cbc> MakeCipher(const cv::Str& keyText, const cv::Str& vectorText)
 {
-    const std::string key = Utf8(keyText), vector = Utf8(vectorText);
+    const std::string key = Utf8Bytes(keyText), vector = Utf8Bytes(vectorText);
     if (vector.size() != Rijndael256Cbc::kBlockSize)
         return std::nullopt;
     uint8_t iv[Rijndael256Cbc::kBlockSize];
@@ -217,18 +217,18 @@ cv::Str LongText(int64_t value) { return cv::ToText(cv::BoxValue<int64_t>(value)
 cv::Str DoubleText(double value) { return cv::ToText(cv::BoxValue<double>(value)); }
 }  // namespace
 
-cv::Str SecurePrefs::GetKeyPrefix() { return S().keyPrefix; }
+cv::Str SecurePrefs::GetKeyPrefix() { return PrefsState().keyPrefix; }
 
 void SecurePrefs::SetKeyPrefix(cv::Str prefix)
 {
     if (!cv::Str::IsNullOrEmpty(prefix))
-        S().keyPrefix = prefix;
+        PrefsState().keyPrefix = prefix;
 }
 
-void SecurePrefs::ResetKeyPrefix() { S().keyPrefix = cv::Str(kDefaultKeyPrefix); }
-bool SecurePrefs::IsDefaultKeyPrefix() { return S().keyPrefix == kDefaultKeyPrefix; }
+void SecurePrefs::ResetKeyPrefix() { PrefsState().keyPrefix = cv::Str(kDefaultKeyPrefix); }
+bool SecurePrefs::IsDefaultKeyPrefix() { return PrefsState().keyPrefix == kDefaultKeyPrefix; }
 
-cv::Str SecurePrefs::MakeStoreKey(cv::Str key) { return S().keyPrefix + CV_LIT(u".") + key; }
+cv::Str SecurePrefs::MakeStoreKey(cv::Str key) { return PrefsState().keyPrefix + CV_LIT(u".") + key; }
 
 bool SecurePrefs::HasKey(cv::Str key) { return VexraEngine::PlayerPrefs::HasKey(MakeStoreKey(key)); }
 
@@ -322,7 +322,7 @@ cv::Str SecurePrefs::Encrypt(cv::Str plain, cv::Str keyText, cv::Str vectorText)
         ReportIllegalKey();
         return cv::Str();
     }
-    const std::string text = ToBase64(cipher->Encrypt(Utf8(plain)));
+    const std::string text = ToBase64(cipher->Encrypt(Utf8Bytes(plain)));
     return FromUtf8(text);
 }
 

@@ -12,21 +12,21 @@ struct FieldStatics
 {
     FieldManager* current = nullptr;
 };
-FieldStatics& S() { return cv::Statics<FieldStatics>(); }
+FieldStatics& FieldState() { return cv::Statics<FieldStatics>(); }
 }  // namespace
 
 FieldManager* FieldManager::Find()
 {
-    cv::Ref<FieldManager> current(S().current);
+    cv::Ref<FieldManager> current(FieldState().current);
     return current != nullptr ? current.Get() : nullptr;
 }
 
-void FieldManager::Awake() { S().current = this; }
+void FieldManager::Awake() { FieldState().current = this; }
 
 void FieldManager::OnDestroy()
 {
-    if (S().current == this)
-        S().current = nullptr;
+    if (FieldState().current == this)
+        FieldState().current = nullptr;
 }
 
 void FieldManager::RegisterCharacter(cv::Str characterName, VexraEngine::Transform* character)

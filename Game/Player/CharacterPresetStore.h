@@ -18,8 +18,10 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/Server/OwnedPresetRecord.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace VexraEngine
 {

@@ -16,7 +16,9 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

@@ -25,7 +25,7 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* UnitTables() { return MasterDataRegistry::get_Instance(); }
 int32_t DrawRange(int32_t low, int32_t high) { return RandomUtil::Range(low, high); }
 
 // Raises ArgumentException with "<what> <value>" as its message.
@@ -76,7 +76,8 @@ int32_t CharacterUnitModel::RollBandNumber(int32_t input)
     if (input != 100 && input != 101)
         return 1;
     const cv::Str key = RowText(input == 100 ? &MasterTexts::kRarityRoll100 : &MasterTexts::kRarityRoll101);
-    RarityRateRecord* rates = Data()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key == key; });
+    RarityRateRecord* rates =
+        UnitTables()->get_RarityRateTable()->Find([&](RarityRateRecord* r) { return r->key == key; });
     if (rates == nullptr)
         return 1;
     auto* weights = cv::New<cv::List<int32_t>>();
@@ -94,7 +95,7 @@ CharacterUnitModel* CharacterUnitModel::FromStored(UserUnitData* record, UnitExt
     unit->Init(record->unitKey);
     unit->data = record;
     unit->extraState = extra;
-    MasterDataRegistry* tables = Data();
+    MasterDataRegistry* tables = UnitTables();
     unit->character = tables->get_CharacterTable()->Get(record->characterId);
     if (unit->character == nullptr)
         ThrowMissing(kNoCharacter, record->characterId);
@@ -146,7 +147,7 @@ CharacterUnitModel* CharacterUnitModel::Create(int64_t key, int32_t characterId,
     auto* unit = cv::New<CharacterUnitModel>();
     try
     {
-        MasterDataRegistry* tables = Data();
+        MasterDataRegistry* tables = UnitTables();
         CharacterTable* characters = tables->get_CharacterTable();
         if (characterId == 0)
         {
@@ -229,7 +230,7 @@ CharacterUnitModel* CharacterUnitModel::CreateCustom(int64_t key, int32_t charac
     auto* unit = cv::New<CharacterUnitModel>();
     try
     {
-        MasterDataRegistry* tables = Data();
+        MasterDataRegistry* tables = UnitTables();
         CharacterRecord* row = tables->get_CharacterTable()->Get(characterId);
         if (row == nullptr)
             ThrowMissing(kNoCharacter, characterId);
@@ -311,7 +312,7 @@ int32_t CharacterUnitModel::SetSkills(cv::List<int32_t>* ids)
         for (int32_t id : *ids)
             skillIds->Add(id);
     skills = cv::Array<SkillRecord*>::New(kSlotCount);
-    SkillTable* table = Data()->get_SkillTable();
+    SkillTable* table = UnitTables()->get_SkillTable();
     for (int32_t slot = 0; slot < skillIds->get_Count(); ++slot)
     {
         const int32_t id = (*skillIds)[slot];
@@ -389,7 +390,7 @@ int32_t CharacterUnitModel::GetElementCode(CharacterClassRecord* row)
 
 int32_t CharacterUnitModel::GetElementCodeOfCharacter(CharacterRecord* row)
 {
-    return row == nullptr ? 0 : GetElementCode(Data()->get_CharacterClassTable()->Get(row->classId));
+    return row == nullptr ? 0 : GetElementCode(UnitTables()->get_CharacterClassTable()->Get(row->classId));
 }
 
 namespace
@@ -417,21 +418,21 @@ CharacterPresetRecord* SkinOf(CharacterRecord* row, bool flagged)
 
 int32_t CharacterUnitModel::GetCategoryOf(int32_t characterId, bool flagged)
 {
-    CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
+    CharacterRecord* row = UnitTables()->get_CharacterTable()->Get(characterId);
     CharacterPresetRecord* skin = SkinOf(row, flagged);
     return skin != nullptr ? skin->category : row != nullptr ? row->category : 0;
 }
 
 int32_t CharacterUnitModel::GetVariantOf(int32_t characterId, bool flagged)
 {
-    CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
+    CharacterRecord* row = UnitTables()->get_CharacterTable()->Get(characterId);
     CharacterPresetRecord* skin = SkinOf(row, flagged);
     return skin != nullptr ? skin->variant : row != nullptr ? row->variant : 0;
 }
 
 cv::Str CharacterUnitModel::GetAssetNameOf(int32_t characterId, bool flagged)
 {
-    CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
+    CharacterRecord* row = UnitTables()->get_CharacterTable()->Get(characterId);
     if (row == nullptr)
         return cv::EmptyString();
     if (flagged)

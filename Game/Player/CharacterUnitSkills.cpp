@@ -31,7 +31,7 @@ constexpr int32_t kOwnUnitState = 2;
 bool HasKind(SkillRecord* skill, cv::Str kind) { return skill != nullptr && skill->triggerKind == kind; }
 
 // The answer's result object: its two ints A and B; false when either is missing.
-bool ReadResult(ServerRequest* answer, int32_t& a, int32_t& b)
+bool ReadSkillAnswer(ServerRequest* answer, int32_t& a, int32_t& b)
 {
     auto* bag = answer != nullptr ? dynamic_cast<ParamBag*>(answer->get_Result()) : nullptr;
     if (bag == nullptr || !bag->Contains(CharacterUnitModel::SkillAnswerAKey()) ||
@@ -244,7 +244,7 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
     auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
         int32_t a = 0, b = 0;
         // An answer without its result is a failed one.
-        if (!ReadResult(result, a, b))
+        if (!ReadSkillAnswer(result, a, b))
             a = 0;
         HandleLevelUpAnswer(slot, a, b, onDone);
     });
@@ -281,7 +281,7 @@ bool CharacterUnitModel::ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)
     auto* record = UserValueRecord::Make(kSkillSlotResetRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
     auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
         int32_t a = 0, b = 0;
-        if (ReadResult(result, a, b))
+        if (ReadSkillAnswer(result, a, b))
         {
             HandleResetAnswer(slot, a, b, onDone);
             return;

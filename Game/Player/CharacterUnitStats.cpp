@@ -38,7 +38,7 @@ constexpr float kNoBonuses[StatBlock::kCount] = {};
 constexpr int32_t kSummedRun = 48;
 constexpr int32_t kLastReadSlot = 48;
 static_assert(kLastReadSlot < StatBlock::kCount && kSummedRun <= kLastReadSlot && kSummedRun % 4 == 0);
-constexpr int32_t kOwnUnitState = 2;
+constexpr int32_t kPlayerUnitState = 2;
 
 int32_t I(float x) { return TruncToInt32(x); }
 int32_t Wrap(int64_t x) { return WrapToInt32(x); }
@@ -122,7 +122,7 @@ struct StatSources
         const CharacterRecord* character = unit->character;
         const int32_t bases[] = {character->baseValueA, character->baseValueB, character->baseValueC};
         int64_t s = bases[i];
-        if (data->state != kOwnUnitState && unit->band != nullptr)
+        if (data->state != kPlayerUnitState && unit->band != nullptr)
             s += unit->band->attributeBonus;
         if (data->level >= 2)
         {

@@ -20,7 +20,7 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* UnitTextTables() { return MasterDataRegistry::get_Instance(); }
 cv::Str OrEmpty(cv::Str text) { return text.IsNull() ? cv::Str(cv::EmptyString()) : text; }
 
 // The texts of the matched effects: the kind, the three fixed targets and the class target's
@@ -123,7 +123,7 @@ bool CharacterUnitModel::CanEquip(EquipmentRecord* equipment) const
 
 bool CharacterUnitModel::CanEquipById(int32_t equipmentId) const
 {
-    return CanEquip(Data()->get_EquipmentTable()->Get(equipmentId));
+    return CanEquip(UnitTextTables()->get_EquipmentTable()->Get(equipmentId));
 }
 
 bool CharacterUnitModel::CanEquipEntry(DataEntry* entry) const
@@ -247,7 +247,7 @@ cv::Str CharacterUnitModel::GetLevelText() const
 
 cv::Str CharacterUnitModel::GetCharacterName(int32_t characterId, bool remote)
 {
-    CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
+    CharacterRecord* row = UnitTextTables()->get_CharacterTable()->Get(characterId);
     if (row == nullptr)
         return cv::EmptyString();
     if (remote)
@@ -265,7 +265,7 @@ namespace
 // A character's flag value (A) or grade (B), a preset's value in its place.
 int32_t CharacterValue(int32_t characterId, bool remote, bool grade)
 {
-    CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
+    CharacterRecord* row = UnitTextTables()->get_CharacterTable()->Get(characterId);
     if (row == nullptr)
         return 0;
     const int32_t own = grade ? row->variant : row->category;

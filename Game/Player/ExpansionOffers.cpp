@@ -20,7 +20,7 @@ struct OfferStatics
     RequestDone* capacityDone = nullptr;
     RequestDone* tierDone = nullptr;
 };
-OfferStatics& S() { return cv::Statics<OfferStatics>(); }
+OfferStatics& OfferState() { return cv::Statics<OfferStatics>(); }
 
 
 // Whether the currency of the key may fall by the cost (the checks show the shortage message).
@@ -108,7 +108,7 @@ MessageDialog* CapacityExpansionOffer::Offer(int32_t kind)
 
 bool CapacityExpansionOffer::Confirm()
 {
-    return SendPurchase(this, kActionCode, cv::DecimalText(kind), S().capacityDone);
+    return SendPurchase(this, kActionCode, cv::DecimalText(kind), OfferState().capacityDone);
 }
 
 void CapacityExpansionOffer::OnResponse(UserValueRecord* response)
@@ -152,7 +152,10 @@ MessageDialog* TierExpansionOffer::Offer(int32_t kind)
     return ShowOffer(offer, ExpansionTextKey(), increase);
 }
 
-bool TierExpansionOffer::Confirm() { return SendPurchase(this, kActionCode, cv::DecimalText(kind + 1), S().tierDone); }
+bool TierExpansionOffer::Confirm()
+{
+    return SendPurchase(this, kActionCode, cv::DecimalText(kind + 1), OfferState().tierDone);
+}
 
 void TierExpansionOffer::OnResponse(UserValueRecord* response)
 {

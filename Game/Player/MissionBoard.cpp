@@ -27,7 +27,7 @@ using System::TimeSpan;
 
 namespace
 {
-cv::Str Key(const char16_t* key);
+cv::Str BoardKey(const char16_t* key);
 
 // The wire records lead with one field of their own before the record's fields.
 constexpr int32_t kWireLead = 1;
@@ -36,22 +36,28 @@ ServerRecord* CheckedEntry(ServerRecord* entry, const char16_t* kind)
 {
     if (entry == nullptr)
         cv::ThrowNullReference();
-    if (!(entry->kind == Key(kind)))
+    if (!(entry->kind == BoardKey(kind)))
         cv::Throw(cv::NewException(System::InvalidCastException::StaticClass(),
                                    "A mission board answer holds a record of another kind."));
     return entry;
 }
-int32_t IntAt(ServerRecord* entry, int32_t field) { return cv::UnboxAs<int32_t>(entry->ValueAt(kWireLead + field)); }
-int64_t LongAt(ServerRecord* entry, int32_t field)
+int32_t WireIntAt(ServerRecord* entry, int32_t field)
+{
+    return cv::UnboxAs<int32_t>(entry->ValueAt(kWireLead + field));
+}
+int64_t WireLongAt(ServerRecord* entry, int32_t field)
 {
     System::Object* value = entry->ValueAt(kWireLead + field);
     if (value != nullptr && value->GetClass() == cv::TypeOf<int32_t>())
         return cv::UnboxAs<int32_t>(value);
     return cv::UnboxAs<int64_t>(value);
 }
-cv::Str TextAt(ServerRecord* entry, int32_t field) { return cv::Str(cv::Cast<System::String>(entry->ValueAt(kWireLead + field))); }
+cv::Str WireTextAt(ServerRecord* entry, int32_t field)
+{
+    return cv::Str(cv::Cast<System::String>(entry->ValueAt(kWireLead + field)));
+}
 
-cv::Str Key(const char16_t* key)
+cv::Str BoardKey(const char16_t* key)
 {
     return cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))));
 }
@@ -81,17 +87,17 @@ MissionSlotRecord* MissionSlotRecord::FromEntry(ServerRecord* entry)
 {
     CheckedEntry(entry, u"ServerEntry1227");
     auto* r = cv::New<MissionSlotRecord>();
-    r->id = IntAt(entry, 0);
-    r->requirementKind = TextAt(entry, 1);
-    r->requirementValue = IntAt(entry, 2);
-    r->durationSeconds = IntAt(entry, 3);
-    r->valueA = IntAt(entry, 4);
-    r->bonusClassId = IntAt(entry, 5);
-    r->rewardKindName = TextAt(entry, 6);
-    r->textA = TextAt(entry, 7);
-    r->valueB = IntAt(entry, 8);
-    r->bonusAmount = IntAt(entry, 9);
-    r->textB = TextAt(entry, 10);
+    r->id = WireIntAt(entry, 0);
+    r->requirementKind = WireTextAt(entry, 1);
+    r->requirementValue = WireIntAt(entry, 2);
+    r->durationSeconds = WireIntAt(entry, 3);
+    r->valueA = WireIntAt(entry, 4);
+    r->bonusClassId = WireIntAt(entry, 5);
+    r->rewardKindName = WireTextAt(entry, 6);
+    r->textA = WireTextAt(entry, 7);
+    r->valueB = WireIntAt(entry, 8);
+    r->bonusAmount = WireIntAt(entry, 9);
+    r->textB = WireTextAt(entry, 10);
     return r;
 }
 
@@ -99,21 +105,21 @@ MissionBoardStateRecord* MissionBoardStateRecord::FromEntry(ServerRecord* entry)
 {
     CheckedEntry(entry, u"ServerEntry1226");
     auto* r = cv::New<MissionBoardStateRecord>();
-    r->leading = IntAt(entry, 0);
-    r->boardLevel = IntAt(entry, 1);
-    r->gaugeValue = IntAt(entry, 2);
-    r->counterB = IntAt(entry, 3);
-    r->boardValue = IntAt(entry, 4);
-    r->state = IntAt(entry, 5);
-    r->missionId = IntAt(entry, 6);
-    r->unitKeysJson = TextAt(entry, 7);
-    r->startUnixSeconds = LongAt(entry, 8);
-    r->gaugeMax = IntAt(entry, 9);
-    r->cooldownSeconds = IntAt(entry, 10);
-    r->boostCostA = IntAt(entry, 11);
-    r->boostCostB = IntAt(entry, 12);
-    r->cooldownBaseUnixSeconds = LongAt(entry, 13);
-    r->gaugeMin = IntAt(entry, 14);
+    r->leading = WireIntAt(entry, 0);
+    r->boardLevel = WireIntAt(entry, 1);
+    r->gaugeValue = WireIntAt(entry, 2);
+    r->counterB = WireIntAt(entry, 3);
+    r->boardValue = WireIntAt(entry, 4);
+    r->state = WireIntAt(entry, 5);
+    r->missionId = WireIntAt(entry, 6);
+    r->unitKeysJson = WireTextAt(entry, 7);
+    r->startUnixSeconds = WireLongAt(entry, 8);
+    r->gaugeMax = WireIntAt(entry, 9);
+    r->cooldownSeconds = WireIntAt(entry, 10);
+    r->boostCostA = WireIntAt(entry, 11);
+    r->boostCostB = WireIntAt(entry, 12);
+    r->cooldownBaseUnixSeconds = WireLongAt(entry, 13);
+    r->gaugeMin = WireIntAt(entry, 14);
     return r;
 }
 
@@ -529,7 +535,7 @@ void MissionBoard::EnsureMissions(Callback* callback)
     if (missions->get_Count() == 0)
     {
         auto* params = cv::New<ParamBag>();
-        params->Set(Key(ResultKeys::mode), cv::BoxValue<int32_t>(0));
+        params->Set(BoardKey(ResultKeys::mode), cv::BoxValue<int32_t>(0));
         ServerCallGate::Send(1227, params, true, ServerResultHandlers::DefaultHandler(1227),
                              cv::Bind<&MissionBoard::OnMissionsLoaded>(this), nullptr, nullptr);
         return;
@@ -560,10 +566,10 @@ void MissionBoard::StartMission(cv::List<int64_t>* unitKeys, RequestListener* on
         for (int64_t key : *unitKeys)
             mission->unitKeys->Add(key);
     auto* params = cv::New<ParamBag>();
-    params->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(1));
-    params->Set(Key(ResultKeys::argA), cv::DecimalText(mission->id).Get());
-    params->Set(Key(ResultKeys::argB), JsonUtil::Serialize(mission->unitKeys).Get());
-    params->Set(Key(ResultKeys::argC), cv::EmptyString());
+    params->Set(BoardKey(ResultKeys::kind), cv::BoxValue<int32_t>(1));
+    params->Set(BoardKey(ResultKeys::argA), cv::DecimalText(mission->id).Get());
+    params->Set(BoardKey(ResultKeys::argB), JsonUtil::Serialize(mission->unitKeys).Get());
+    params->Set(BoardKey(ResultKeys::argC), cv::EmptyString());
     auto* failed = RequestListener::FromLambda([mission, onFailure](ServerRequest* request) {
         mission->unitKeys->Clear();
         if (onFailure != nullptr)
@@ -695,10 +701,10 @@ void ServerResultHandlers::OnResult1105(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1105, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, Key(ResultKeys::mode));
-        ResultReader::Text(answer, Key(ResultKeys::argA));
-        ResultReader::Text(answer, Key(ResultKeys::argB));
-        const cv::Str text = ResultReader::Text(answer, Key(ResultKeys::argC));
+        ResultReader::Int(answer, BoardKey(ResultKeys::mode));
+        ResultReader::Text(answer, BoardKey(ResultKeys::argA));
+        ResultReader::Text(answer, BoardKey(ResultKeys::argB));
+        const cv::Str text = ResultReader::Text(answer, BoardKey(ResultKeys::argC));
         MissionBoard::get_Instance()->ApplyState(JsonUtil::Deserialize<MissionBoardStateRecord>(text));
     });
 }
@@ -708,7 +714,7 @@ void ServerResultHandlers::OnResult1226(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1226, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, Key(ResultKeys::mode));
+        ResultReader::Int(answer, BoardKey(ResultKeys::mode));
         System::Object* value = answer->Get(CV_LIT(u"f1226a"));
         if (value == nullptr)
             return;
@@ -721,7 +727,7 @@ void ServerResultHandlers::OnResult1227(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1227, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, Key(ResultKeys::mode));
+        ResultReader::Int(answer, BoardKey(ResultKeys::mode));
         cv::List<System::Object*>* list = ResultReader::List(answer, CV_LIT(u"f1227a"));
         cv::List<MissionSlotRecord*>* records = nullptr;
         if (list != nullptr)
@@ -734,7 +740,7 @@ void ServerResultHandlers::OnResult1227(int32_t, RequestCallbacks* request)
                                                         u"f1227f", u"f1227g", u"f1227h", u"f1227i"};
         int32_t c[8] = {};
         for (int32_t i = 0; i < 8; ++i)
-            c[i] = ResultReader::Int(answer, Key(kCounters[i]));
+            c[i] = ResultReader::Int(answer, BoardKey(kCounters[i]));
         MissionBoard* board = MissionBoard::get_Instance();
         if (records != nullptr)
             board->LoadMissions(records);
@@ -747,7 +753,7 @@ void ServerResultHandlers::OnResult1326(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1326, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        const cv::Str id = ResultReader::Text(answer, Key(ResultKeys::argA));
+        const cv::Str id = ResultReader::Text(answer, BoardKey(ResultKeys::argA));
         MissionBoard::get_Instance()->MarkStarted(CommonUtil::ToInt(id.Get()));
     });
 }

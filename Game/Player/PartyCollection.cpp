@@ -19,7 +19,7 @@ namespace Game
 namespace
 {
 UnitRosterManager* Roster() { return UnitRosterManager::get_Instance(); }
-int64_t KeyOf(CharacterUnitModel* unit) { return unit->get_UnitData()->get_UnitKey(); }
+int64_t UnitKeyOf(CharacterUnitModel* unit) { return unit->get_UnitData()->get_UnitKey(); }
 int32_t CharacterOf(CharacterUnitModel* unit) { return unit->get_UnitData()->get_CharacterId(); }
 }  // namespace
 
@@ -53,7 +53,7 @@ void UnitParty::RefreshPositions()
         if (key != 0)
         {
             for (int32_t i = 0; i < main->get_Count(); ++i)
-                if (KeyOf((*main)[i]) == key)
+                if (UnitKeyOf((*main)[i]) == key)
                 {
                     at = i;
                     break;
@@ -74,7 +74,7 @@ CharacterUnitModel* UnitParty::GetMemberAt(int32_t slot)
         return nullptr;
     cv::List<CharacterUnitModel*>* main = Roster()->mainUnits;
     const int32_t at = slot < positions->get_Count() ? (*positions)[slot] : -1;
-    if (at >= 0 && at < main->get_Count() && KeyOf((*main)[at]) == key)
+    if (at >= 0 && at < main->get_Count() && UnitKeyOf((*main)[at]) == key)
         return (*main)[at];
     // The list moved under the cached positions: look again.
     RefreshPositions();
@@ -120,7 +120,7 @@ bool UnitParty::SetMember(int32_t slot, CharacterUnitModel* unit)
 {
     if (unit == nullptr || slot < 0 || slot >= SlotCount())
         return false;
-    const int64_t key = KeyOf(unit);
+    const int64_t key = UnitKeyOf(unit);
     if ((*data->members)[slot] == key)
         return false;
     UnitRosterManager* roster = Roster();

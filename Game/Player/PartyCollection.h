@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

@@ -17,9 +17,11 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/Player/PlacedObjectModel.h"
 #include "Game/Server/PlacedObjectData.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

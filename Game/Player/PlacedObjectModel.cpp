@@ -16,7 +16,7 @@ ObjectPlacementRecord* PlacementRow(int32_t placementId)
 {
     return MasterDataRegistry::get_Instance()->get_ObjectPlacementTable()->Get(placementId);
 }
-SceneObjectRecord* ObjectRow(int32_t objectId)
+SceneObjectRecord* SceneObjectRow(int32_t objectId)
 {
     return MasterDataRegistry::get_Instance()->get_SceneObjectTable()->Get(objectId);
 }
@@ -30,7 +30,7 @@ PlacedObjectModel::PlacedObjectModel(PlacedObjectData* record)
     data = record;
     placementRow = PlacementRow(record->placementId);
     if (placementRow != nullptr)
-        objectRow = ObjectRow(placementRow->objectId);
+        objectRow = SceneObjectRow(placementRow->objectId);
     kind = KindOf(objectRow);
     value = ComputeValue();
 }
@@ -52,7 +52,7 @@ PlacedObjectModel* PlacedObjectModel::Create(int32_t characterId, int32_t placem
     auto* model = cv::New<PlacedObjectModel>();
     model->Clear();
     ObjectPlacementRecord* placement = PlacementRow(placementId);
-    SceneObjectRecord* object = placement == nullptr ? nullptr : ObjectRow(placement->objectId);
+    SceneObjectRecord* object = placement == nullptr ? nullptr : SceneObjectRow(placement->objectId);
     if (object == nullptr)
     {
         GameLog::Error(cv::Format(placement == nullptr ? CV_LIT(u"Placed object: placement {0} has no placement row.")

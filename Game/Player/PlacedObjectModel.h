@@ -13,6 +13,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/Server/PlacedObjectData.h"
 #include "Kits/Corvic/Class.h"
 

@@ -28,7 +28,7 @@ namespace Game
 {
 namespace
 {
-cv::Str Key(const char16_t* key)
+cv::Str StateKey(const char16_t* key)
 {
     return cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))));
 }
@@ -50,7 +50,10 @@ constexpr int32_t kCustomCharacterB = 100001;
 // The value of a player record that holds the player's settings as JSON.
 constexpr int32_t kPlayerSettingsText = 7;
 
-int32_t NamedInt(const char16_t* key, int32_t fallback) { return ModelTable::get_Instance()->GetInt(Key(key), fallback); }
+int32_t NamedInt(const char16_t* key, int32_t fallback)
+{
+    return ModelTable::get_Instance()->GetInt(StateKey(key), fallback);
+}
 
 template <class T>
 T At(ServerRecord* record, int32_t index)
@@ -74,8 +77,8 @@ double SecondsBetween(System::DateTime earlier, System::DateTime later) { return
 ParamBag* PageBag(int32_t offset, int32_t count)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(WireKeys::listArgA), cv::BoxValue<int32_t>(offset));
-    bag->Set(Key(WireKeys::listArgB), cv::BoxValue<int32_t>(count));
+    bag->Set(StateKey(WireKeys::listArgA), cv::BoxValue<int32_t>(offset));
+    bag->Set(StateKey(WireKeys::listArgB), cv::BoxValue<int32_t>(count));
     return bag;
 }
 
@@ -90,9 +93,9 @@ cv::List<ServerRecord*>* ReadPage(RequestCallbacks* request, const char16_t* lis
         GameLog::Error(CV_LIT(u"A page answer ended early: the page is refused"));
         cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "A page answer ended early."));
     }
-    ResultReader::Int(answer, Key(WireKeys::listArgA));
-    const int32_t count = ResultReader::Int(answer, Key(WireKeys::listArgB));
-    cv::List<System::Object*>* list = ResultReader::List(answer, Key(listKey));
+    ResultReader::Int(answer, StateKey(WireKeys::listArgA));
+    const int32_t count = ResultReader::Int(answer, StateKey(WireKeys::listArgB));
+    cv::List<System::Object*>* list = ResultReader::List(answer, StateKey(listKey));
     if (list == nullptr)
         return nullptr;
     if (list->get_Count() > count)
@@ -188,7 +191,7 @@ void PlayerStateManager::AttachStatus(PlayerStatusRecord* record)
     // What was decoded from the earlier record's texts is decoded again from this one's.
     settings = nullptr;
     timedEntries->Clear();
-    variantMode = ValueConvert::ToInt(ParameterStore::Get(Key(kModeKey), cv::BoxValue<int32_t>(0)).Get());
+    variantMode = ValueConvert::ToInt(ParameterStore::Get(StateKey(kModeKey), cv::BoxValue<int32_t>(0)).Get());
 }
 
 int32_t PlayerStateManager::GetModeTunable()
@@ -444,7 +447,7 @@ void PlayerStateManager::FetchPendingPage(int32_t offset, int32_t count, Request
 void PlayerStateManager::RequestPendingCount(RequestListener* callback)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(1));
+    bag->Set(StateKey(ResultKeys::kind), cv::BoxValue<int32_t>(1));
     ServerCallGate::Send(kPendingCountCode, bag, true, ServerResultHandlers::DefaultHandler(kPendingCountCode), callback,
                          MarkPendingRefresh(), nullptr);
 }
@@ -467,7 +470,7 @@ void PlayerStateManager::RefreshPendingList(RequestListener* pageCallback, Reque
 
 int32_t PlayerStateManager::GetPendingCountParameter()
 {
-    return ValueConvert::ToInt(ParameterStore::Get(Key(kPendingCountKey), cv::BoxValue<int32_t>(0)).Get());
+    return ValueConvert::ToInt(ParameterStore::Get(StateKey(kPendingCountKey), cv::BoxValue<int32_t>(0)).Get());
 }
 
 bool PlayerStateManager::HandlePendingEntry(int32_t index, cv::Delegate<void(int32_t)>* callback)
@@ -526,8 +529,8 @@ void PlayerStateManager::RequestStatusChange(bool flag)
         {
             if (answer == nullptr)
                 cv::ThrowNullReference();
-            level = ValueConvert::ToInt(answer->Get(Key(ResultKeys::argB)));
-            points = ValueConvert::ToInt(answer->Get(Key(ResultKeys::argC)));
+            level = ValueConvert::ToInt(answer->Get(StateKey(ResultKeys::argB)));
+            points = ValueConvert::ToInt(answer->Get(StateKey(ResultKeys::argC)));
         }
         catch (System::Exception* e)
         {
@@ -551,8 +554,8 @@ void ServerResultHandlers::OnResult1218(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1218, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, Key(ResultKeys::mode));
-        PlayerStatusRecord* record = PlayerStatusRecord::From(answer->Get(Key(kStatusRecord)));
+        ResultReader::Int(answer, StateKey(ResultKeys::mode));
+        PlayerStatusRecord* record = PlayerStatusRecord::From(answer->Get(StateKey(kStatusRecord)));
         if (record != nullptr)
             PlayerStateManager::get_Instance()->AttachStatus(record);
     });
@@ -599,7 +602,7 @@ void ServerResultHandlers::OnResult1222(int32_t, RequestCallbacks* request)
         ResponseBag* answer = ResultReader::Answer(request);
         if (ResultReader::Int(answer, CV_LIT(u"f1222a")) <= 0)
             return;
-        answer->GetObject<ServerRecord>(Key(WireKeys::detailRecord));
+        answer->GetObject<ServerRecord>(StateKey(WireKeys::detailRecord));
     });
 }
 
@@ -609,7 +612,7 @@ void ServerResultHandlers::OnResult1224(int32_t, RequestCallbacks* request)
         ResponseBag* answer = ResultReader::Answer(request);
         if (ResultReader::Int(answer, CV_LIT(u"f1224a")) <= 0)
             return;
-        answer->GetObject<ServerRecord>(Key(WireKeys::detailRecord));
+        answer->GetObject<ServerRecord>(StateKey(WireKeys::detailRecord));
     });
 }
 
@@ -618,8 +621,8 @@ void ServerResultHandlers::OnResult1323(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1323, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        const int32_t kind = ResultReader::Int(answer, Key(ResultKeys::kind));
-        const int32_t count = ResultReader::Int(answer, Key(kPendingCountValue));
+        const int32_t kind = ResultReader::Int(answer, StateKey(ResultKeys::kind));
+        const int32_t count = ResultReader::Int(answer, StateKey(kPendingCountValue));
         if (kind == 1)
             PlayerStateManager::get_Instance()->pendingCount = count;
     });
@@ -630,9 +633,9 @@ void ServerResultHandlers::OnResult1401(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1401, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, Key(ResultKeys::mode));
-        ResultReader::Long(answer, Key(WireKeys::mainLongArg));
-        ServerRecord* record = answer->GetObject<ServerRecord>(Key(kPlayerRecord));
+        ResultReader::Int(answer, StateKey(ResultKeys::mode));
+        ResultReader::Long(answer, StateKey(WireKeys::mainLongArg));
+        ServerRecord* record = answer->GetObject<ServerRecord>(StateKey(kPlayerRecord));
         if (record != nullptr)
             PlayerStateManager::get_Instance()->ReloadPlayer(record);
     });

@@ -19,7 +19,7 @@ ServerRecord* ServerRecordOf(System::Object* source)
 
 int32_t IntAt(ServerRecord* record, int32_t index) { return cv::UnboxAs<int32_t>(record->ValueAt(index)); }
 
-int64_t LongAt(ServerRecord* record, int32_t index) { return ExactLong(record->ValueAt(index)); }
+int64_t ExactLongAt(ServerRecord* record, int32_t index) { return ExactLong(record->ValueAt(index)); }
 
 // The record as it is, or a new one filled from the server record by `fill`.
 template <class T, class Fill>
@@ -94,7 +94,7 @@ EventProgressRecord* EventProgressRecord::From(System::Object* source)
         r->eventId = IntAt(s, 0);
         r->valueA = IntAt(s, 1);
         r->valueB = IntAt(s, 2);
-        r->startTime = LongAt(s, 3);
+        r->startTime = ExactLongAt(s, 3);
         r->attachment = s->ValueAt(4);
     });
 }
@@ -103,7 +103,7 @@ StaminaStatusRecord* StaminaStatusRecord::From(System::Object* source)
 {
     return Convert<StaminaStatusRecord>(source, [](StaminaStatusRecord* r, ServerRecord* s) {
         r->stamina = IntAt(s, 0);
-        r->baseTime = LongAt(s, 1);
+        r->baseTime = ExactLongAt(s, 1);
     });
 }
 
@@ -117,7 +117,7 @@ UserStateHelperB::UserStateHelperB(System::Object* source) : UserStateHelperB()
     if (source == nullptr)
         cv::ThrowNullReference();
     ServerRecord* record = ServerRecordOf(source);
-    sourceId = LongAt(record, 0);
+    sourceId = ExactLongAt(record, 0);
     if (auto* ids = cv::As<cv::List<System::Object*>>(record->ValueAt(3)))
         for (System::Object* id : *ids)
             idList->Add(ExactLong(id));

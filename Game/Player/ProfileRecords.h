@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

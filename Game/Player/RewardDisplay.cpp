@@ -14,7 +14,7 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* DisplayTables() { return MasterDataRegistry::get_Instance(); }
 
 cv::Str KeyText(System::Object* key) { return key == nullptr ? cv::Str() : CommonUtil::ToText(key); }
 
@@ -44,26 +44,27 @@ auto RowOfNameKey(Table* table, cv::Str nameKey) -> decltype(table->GetAt(0))
 
 ItemRecord* ItemRow(int32_t kind, System::Object* key)
 {
-    return kind == 20 ? RowOfNameKey(Data()->get_ItemTable(), KeyText(key)) : Data()->get_ItemTable()->Get(KeyId(key));
+    return kind == 20 ? RowOfNameKey(DisplayTables()->get_ItemTable(), KeyText(key))
+                      : DisplayTables()->get_ItemTable()->Get(KeyId(key));
 }
 
 MaterialRecord* MaterialRow(int32_t kind, System::Object* key)
 {
-    return kind == 40 ? RowOfNameKey(Data()->get_MaterialTable(), KeyText(key))
-                      : Data()->get_MaterialTable()->Get(KeyId(key));
+    return kind == 40 ? RowOfNameKey(DisplayTables()->get_MaterialTable(), KeyText(key))
+                      : DisplayTables()->get_MaterialTable()->Get(KeyId(key));
 }
 
 EquipmentRecord* EquipmentRow(int32_t kind, System::Object* key)
 {
-    return kind == 30 ? RowOfNameKey(Data()->get_EquipmentTable(), KeyText(key))
-                      : Data()->get_EquipmentTable()->Get(KeyId(key));
+    return kind == 30 ? RowOfNameKey(DisplayTables()->get_EquipmentTable(), KeyText(key))
+                      : DisplayTables()->get_EquipmentTable()->Get(KeyId(key));
 }
 
 cv::Str Localized(cv::Str key) { return Localization::Get(key, true); }
 
 cv::Str NameOfId(int32_t id) { return Localized(cv::DecimalText(id) + RewardManager::NameKeySuffix()); }
 
-cv::Str Decimal(int32_t value) { return cv::DecimalText(value); }
+cv::Str Digits(int32_t value) { return cv::DecimalText(value); }
 
 void SetSprite(UISprite* sprite, cv::Str name)
 {
@@ -138,7 +139,7 @@ cv::Str RewardManager::GetIconName(int32_t kind, System::Object* key)
     case 6: return IconPoints();
     case 8: return IconKind8();
     case 11: case 12: case 13: case 14: case 15:
-        if (CharacterRecord* row = Data()->get_CharacterTable()->Get(KeyId(key)))
+        if (CharacterRecord* row = DisplayTables()->get_CharacterTable()->Get(KeyId(key)))
             return CharacterIcon(row);
         return cv::EmptyString();
     case 20:
@@ -176,33 +177,33 @@ int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t a
     case 1:
     case 3:
         iconName = IconCurrencyA();
-        amountText = AmountPrefix() + Decimal(amount);
+        amountText = AmountPrefix() + Digits(amount);
         nameText = Localized(TextKeyCurrencyA());
         break;
     case 2:
         iconName = IconCurrencyB();
-        amountText = AmountPrefix() + Decimal(amount);
+        amountText = AmountPrefix() + Digits(amount);
         nameText = Localized(TextKeyCurrencyB());
         break;
     case 4:
         iconName = IconStamina();
-        amountText = Decimal(amount);
+        amountText = Digits(amount);
         nameText = Localized(TextKeyStamina());
         break;
     case 5:
         iconName = IconKind5();
-        amountText = Decimal(amount);
+        amountText = Digits(amount);
         nameText = Localized(TextKeyKind5());
         break;
     case 6:
         iconName = IconPoints();
-        amountText = Decimal(amount);
+        amountText = Digits(amount);
         nameText = Localized(TextKeyPoints());
         break;
     case 9:
     case 10:
     {
-        CharacterPresetRecord* row = Data()->get_CharacterPresetTable()->Get(KeyId(key));
+        CharacterPresetRecord* row = DisplayTables()->get_CharacterPresetTable()->Get(KeyId(key));
         if (row == nullptr)
             return 0;
         SetSprite(icon, row->assetKey);
@@ -219,7 +220,7 @@ int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t a
     case 11: case 12: case 13: case 14: case 15:
     {
         const int32_t characterId = KeyId(key);
-        CharacterRecord* row = Data()->get_CharacterTable()->Get(characterId);
+        CharacterRecord* row = DisplayTables()->get_CharacterTable()->Get(characterId);
         if (row == nullptr)
             return 0;
         iconName = CharacterUnitModel::GetAssetNameOf(characterId, false);
@@ -244,9 +245,9 @@ int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t a
         if (row == nullptr)
             return 0;
         iconName = row->key4;
-        frameName = EquipFramePrefix() + Decimal(row->rarity);
+        frameName = EquipFramePrefix() + Digits(row->rarity);
         fixedPiece = row->flag == 1;
-        amountText = fixedPiece ? EquipFixedText() : EquipLevelPrefix() + Decimal(row->level);
+        amountText = fixedPiece ? EquipFixedText() : EquipLevelPrefix() + Digits(row->level);
         nameText = NameOfId(row->id);
         break;
     }
@@ -257,7 +258,7 @@ int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t a
         if (row == nullptr)
             return 0;
         iconName = row->displayKey;
-        amountText = AmountPrefix() + Decimal(amount);
+        amountText = AmountPrefix() + Digits(amount);
         nameText = NameOfId(row->id);
         break;
     }

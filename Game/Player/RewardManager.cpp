@@ -27,9 +27,9 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* RewardTables() { return MasterDataRegistry::get_Instance(); }
 
-cv::Str KeyText(System::Object* key) { return key == nullptr ? cv::Str() : CommonUtil::ToText(key); }
+cv::Str RewardKeyText(System::Object* key) { return key == nullptr ? cv::Str() : CommonUtil::ToText(key); }
 
 // The server's numbers arrive as texts or boxed values; one that does not convert is logged and
 // taken as no value (the caller refuses the reward).
@@ -42,8 +42,8 @@ bool ToIntChecked(System::Object* value, const char* what, int32_t& out)
     }
     catch (System::Exception* e)
     {
-        GameLog::Error(cv::Format(CV_LIT(u"Reward {0} \"{1}\" is not a number: {2}"), cv::Str(what), KeyText(value),
-                                  e->get_Message()));
+        GameLog::Error(cv::Format(CV_LIT(u"Reward {0} \"{1}\" is not a number: {2}"), cv::Str(what),
+                                  RewardKeyText(value), e->get_Message()));
         out = 0;
         return false;
     }
@@ -73,9 +73,9 @@ int32_t ResolvedId(int32_t kind, System::Object* key)
     int32_t id = 0;
     switch (kind)
     {
-    case 20: return ItemInventory::FindIdByKey(KeyText(key));
-    case 30: return UserStorage::get_Instance()->GetEquipmentIdByName(KeyText(key));
-    case 40: return MaterialInventory::FindIdByKey(KeyText(key));
+    case 20: return ItemInventory::FindIdByKey(RewardKeyText(key));
+    case 30: return UserStorage::get_Instance()->GetEquipmentIdByName(RewardKeyText(key));
+    case 40: return MaterialInventory::FindIdByKey(RewardKeyText(key));
     case 21:
     case 31:
     case 41: return KeyInt(key, id) ? id : 0;
@@ -93,7 +93,7 @@ bool IsValidUnitPool(cv::Str poolKey)
     cv::List<CharacterLinkRecord*>* rows = UnitRosterManager::GetPoolRows(poolKey);
     if (rows == nullptr || rows->get_Count() == 0)
         return false;
-    CharacterTable* characters = Data()->get_CharacterTable();
+    CharacterTable* characters = RewardTables()->get_CharacterTable();
     for (CharacterLinkRecord* row : *rows)
         if (characters->Get(row->characterId) == nullptr)
             return false;
@@ -148,19 +148,19 @@ bool RewardManager::Validate(int32_t kind, System::Object* key)
     case 1: case 2: case 3: case 4: case 5: case 6: case 7:
     case 11: case 12: case 13: case 14: case 15:
     case 101: case 102: case 103: case 104: return true;
-    case 9: return CharacterPresetStore::PresetCodeExists(KeyText(key));
-    case 10: return KeyInt(key, id) && Data()->get_CharacterPresetTable()->Get(id) != nullptr;
+    case 9: return CharacterPresetStore::PresetCodeExists(RewardKeyText(key));
+    case 10: return KeyInt(key, id) && RewardTables()->get_CharacterPresetTable()->Get(id) != nullptr;
     case 20:
     case 40:
     case 30: return ResolvedId(kind, key) != 0;
-    case 21: return KeyInt(key, id) && Data()->get_ItemTable()->Get(id) != nullptr;
-    case 31: return KeyInt(key, id) && Data()->get_EquipmentTable()->Get(id) != nullptr;
-    case 41: return KeyInt(key, id) && Data()->get_MaterialTable()->Get(id) != nullptr;
+    case 21: return KeyInt(key, id) && RewardTables()->get_ItemTable()->Get(id) != nullptr;
+    case 31: return KeyInt(key, id) && RewardTables()->get_EquipmentTable()->Get(id) != nullptr;
+    case 41: return KeyInt(key, id) && RewardTables()->get_MaterialTable()->Get(id) != nullptr;
     case 51:
-    case 55: return IsValidUnitPool(KeyText(key));
-    case 52: return ItemInventory::IsValidBundle(KeyText(key));
-    case 53: return Data()->get_EquipmentDropPoolTable()->IsValidPool(KeyText(key));
-    case 54: return MaterialInventory::IsValidBundle(KeyText(key));
+    case 55: return IsValidUnitPool(RewardKeyText(key));
+    case 52: return ItemInventory::IsValidBundle(RewardKeyText(key));
+    case 53: return RewardTables()->get_EquipmentDropPoolTable()->IsValidPool(RewardKeyText(key));
+    case 54: return MaterialInventory::IsValidBundle(RewardKeyText(key));
     default: return false;  // 8, 0 and every code outside the table
     }
 }
@@ -278,11 +278,11 @@ void RewardManager::GrantPreset(int32_t kind, System::Object* key, cv::Str targe
     }
     CharacterPresetStore::get_Instance()->AddOwnedPreset(cv::BoxValue<int32_t>(presetId), serial);
     // The unit of the preset's character gets its popup, in place of the preset list.
-    CharacterPresetRecord* row = Data()->get_CharacterPresetTable()->Get(presetId);
+    CharacterPresetRecord* row = RewardTables()->get_CharacterPresetTable()->Get(presetId);
     if (row == nullptr)
         return;
     CharacterRecord* character = nullptr;
-    for (CharacterRecord* candidate : *Data()->get_CharacterTable()->GetAll())
+    for (CharacterRecord* candidate : *RewardTables()->get_CharacterTable()->GetAll())
         if (candidate->nameKey == row->characterKey)
         {
             character = candidate;
@@ -384,7 +384,7 @@ int32_t RewardManager::Grant(int32_t kind, System::Object* key, int32_t amount, 
     case 20:
         if (!ValueInt(value, number))
             return 0;
-        ItemInventory::get_Instance()->GrantByKey(targetKey, KeyText(key), number);
+        ItemInventory::get_Instance()->GrantByKey(targetKey, RewardKeyText(key), number);
         break;
     case 21:
         if (!KeyInt(key, id) || !ValueInt(value, number))
@@ -405,7 +405,7 @@ int32_t RewardManager::Grant(int32_t kind, System::Object* key, int32_t amount, 
         MaterialInventory* materials = MaterialInventory::get_Instance();
         if (kind == 40)
         {
-            materials->GrantByKey(targetKey, KeyText(key), number);
+            materials->GrantByKey(targetKey, RewardKeyText(key), number);
         }
         else
         {
@@ -413,7 +413,7 @@ int32_t RewardManager::Grant(int32_t kind, System::Object* key, int32_t amount, 
                 return 0;
             materials->GrantById(targetKey, id, number);
         }
-        if (KeyText(key) == (kind == 40 ? MaterialKeyRefreshA() : MaterialKeyRefreshB()))
+        if (RewardKeyText(key) == (kind == 40 ? MaterialKeyRefreshA() : MaterialKeyRefreshB()))
             UIManager::GetInstance()->RefreshMaterialDisplay();
         break;
     }
@@ -477,7 +477,7 @@ int32_t RewardManager::GrantFromServer(UserValueEntry* entry, cv::Str extra)
     // The server has applied the reward already: the local store takes the server's state even so.
     GameLog::Error(cv::Format(CV_LIT(u"The server granted kind {0} key \"{1}\" amount {2}, which the local check "
                                      u"refuses; the server's state is applied."),
-                              kind, KeyText(key), entry->int2));
+                              kind, RewardKeyText(key), entry->int2));
     return Grant(kind, key, entry->int2, entry->text2, entry->text3, extra);
 }
 

@@ -22,13 +22,13 @@ namespace
 // The gift list popup, whose panel shows the box's state.
 constexpr int32_t kGiftListPopup = 25;
 
-cv::Str Key(const char16_t* key)
+cv::Str ResultKey(const char16_t* key)
 {
     return cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))));
 }
 
 // The cached callbacks: each made on first use and kept for the program.
-struct HandlerStatics
+struct ResultHandlerStatics
 {
 #define GAME_RESULT_HANDLER_SLOT(code) ResultHandler* handler##code = nullptr;
     GAME_RESULT_HANDLERS(GAME_RESULT_HANDLER_SLOT)
@@ -36,7 +36,7 @@ struct HandlerStatics
     ResultHandler* ignored = nullptr;
     RequestListener* checkFailed = nullptr;
 };
-HandlerStatics& S() { return cv::Statics<HandlerStatics>(); }
+ResultHandlerStatics& ResultHandlerState() { return cv::Statics<ResultHandlerStatics>(); }
 
 bool SendWithHandler(int32_t code, ParamBag* params, ResultHandler* handler, RequestListener* done,
                      RequestListener* failed)
@@ -108,15 +108,15 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
         session->accessToken = token.IsNull() ? cv::Str(cv::EmptyString()) : token;
         DataWipe::StorePlayerIdText(cv::DecimalText(playerId));
         ParamBag* params = request->Params;
-        const cv::Str mode = Key(ResultKeys::mode);
+        const cv::Str mode = ResultKey(ResultKeys::mode);
         if (params == nullptr || !params->Contains(mode) ||
             ResultReader::Int(params, mode) != ResultCodes::kLoginRequestMode)
             return;
         auto* check = cv::New<ParamBag>();
         check->Set(mode, cv::BoxValue<int32_t>(ResultCodes::kLoginCheckMode));
-        if (S().checkFailed == nullptr)
-            S().checkFailed = cv::BindStatic<&ServerResultHandlers::IgnoreRequest>();
-        SendWithHandler(1102, check, DefaultHandler(1102), nullptr, S().checkFailed);
+        if (ResultHandlerState().checkFailed == nullptr)
+            ResultHandlerState().checkFailed = cv::BindStatic<&ServerResultHandlers::IgnoreRequest>();
+        SendWithHandler(1102, check, DefaultHandler(1102), nullptr, ResultHandlerState().checkFailed);
     });
 }
 
@@ -126,8 +126,8 @@ void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1210, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        const int32_t mode = ResultReader::Int(answer, Key(ResultKeys::mode));
-        cv::List<System::Object*>* list = ResultReader::List(answer, Key(ResultKeys::giftList));
+        const int32_t mode = ResultReader::Int(answer, ResultKey(ResultKeys::mode));
+        cv::List<System::Object*>* list = ResultReader::List(answer, ResultKey(ResultKeys::giftList));
         auto* gifts = cv::New<cv::List<GiftItem*>>();
         if (list != nullptr)
             for (System::Object* element : *list)
@@ -146,11 +146,11 @@ void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1310, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        const int32_t kind = ResultReader::Int(answer, Key(ResultKeys::kind));
-        const int64_t id = ResultReader::Long(answer, Key(ResultKeys::giftId));
-        const cv::Str reward = ResultReader::Text(answer, Key(ResultKeys::argA));
-        ResultReader::Text(answer, Key(ResultKeys::argB));
-        ResultReader::Text(answer, Key(ResultKeys::argC));
+        const int32_t kind = ResultReader::Int(answer, ResultKey(ResultKeys::kind));
+        const int64_t id = ResultReader::Long(answer, ResultKey(ResultKeys::giftId));
+        const cv::Str reward = ResultReader::Text(answer, ResultKey(ResultKeys::argA));
+        ResultReader::Text(answer, ResultKey(ResultKeys::argB));
+        ResultReader::Text(answer, ResultKey(ResultKeys::argC));
         if (kind != 1)
             return;
         if (!cv::Str::IsNullOrEmpty(reward))
@@ -171,8 +171,8 @@ void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1400, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, Key(ResultKeys::mode));
-        const cv::Str text = ResultReader::Text(answer, Key(ResultKeys::actionData));
+        ResultReader::Int(answer, ResultKey(ResultKeys::mode));
+        const cv::Str text = ResultReader::Text(answer, ResultKey(ResultKeys::actionData));
         if (cv::Str::IsNullOrEmpty(text))
             cv::ThrowNullReference();
         UserValueRecord* bundle = JsonUtil::Deserialize<UserValueRecord>(text);
@@ -189,10 +189,10 @@ void ServerResultHandlers::OnResult1402(int32_t, RequestCallbacks* request)
 {
     GuardedResult(1402, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, Key(ResultKeys::kind));
-        ResultReader::Text(answer, Key(ResultKeys::argA));
-        ResultReader::Text(answer, Key(ResultKeys::argB));
-        cv::List<System::Object*>* list = ResultReader::List(answer, Key(ResultKeys::patchList));
+        ResultReader::Int(answer, ResultKey(ResultKeys::kind));
+        ResultReader::Text(answer, ResultKey(ResultKeys::argA));
+        ResultReader::Text(answer, ResultKey(ResultKeys::argB));
+        cv::List<System::Object*>* list = ResultReader::List(answer, ResultKey(ResultKeys::patchList));
         if (list == nullptr)
             return;
         ApplyMasterPatches(ReadPatches(list));
@@ -249,7 +249,7 @@ void ServerResultHandlers::ApplyMasterPatches(cv::List<MasterTablePatch*>* patch
 
 ResultHandler* ServerResultHandlers::DefaultHandler(int32_t code)
 {
-    HandlerStatics& s = S();
+    ResultHandlerStatics& s = ResultHandlerState();
     switch (code)
     {
 #define GAME_RESULT_HANDLER_CASE(c)                                                                  \
@@ -276,7 +276,7 @@ namespace
 ParamBag* ModeBag(int32_t mode)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(ResultKeys::mode), cv::BoxValue<int32_t>(mode));
+    bag->Set(ResultKey(ResultKeys::mode), cv::BoxValue<int32_t>(mode));
     return bag;
 }
 
@@ -285,16 +285,16 @@ bool SendModeAnd(int32_t code, int32_t mode, const char16_t* key, int32_t value,
                  RequestListener* failed)
 {
     ParamBag* bag = ModeBag(mode);
-    bag->Set(Key(key), cv::BoxValue<int32_t>(value));
+    bag->Set(ResultKey(key), cv::BoxValue<int32_t>(value));
     return SendWithHandler(code, bag, ServerResultHandlers::DefaultHandler(code), done, failed);
 }
 
 ParamBag* RecordBag(int32_t kind, int32_t recordId, cv::Str text)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
-    bag->Set(Key(ResultKeys::recordId), cv::BoxValue<int32_t>(recordId));
-    bag->Set(Key(ResultKeys::argA), text.Get());
+    bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
+    bag->Set(ResultKey(ResultKeys::recordId), cv::BoxValue<int32_t>(recordId));
+    bag->Set(ResultKey(ResultKeys::argA), text.Get());
     return bag;
 }
 }  // namespace
@@ -344,26 +344,26 @@ bool ServerResultHandlers::Send1316Long(int32_t recordId, int64_t value, Done* d
 bool ServerResultHandlers::Send1318(int32_t kind, System::Object* text)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
-    bag->Set(Key(ResultKeys::argA), text);
+    bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
+    bag->Set(ResultKey(ResultKeys::argA), text);
     return SendWithHandler(1318, bag, nullptr, nullptr, nullptr);
 }
 
 bool ServerResultHandlers::Send1319(System::Object* key, System::Object* value)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(0));
-    bag->Set(Key(ResultKeys::paramKey), key);
-    bag->Set(Key(ResultKeys::paramValue), value);
+    bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(0));
+    bag->Set(ResultKey(ResultKeys::paramKey), key);
+    bag->Set(ResultKey(ResultKeys::paramValue), value);
     return SendWithHandler(1319, bag, nullptr, nullptr, nullptr);
 }
 
 bool ServerResultHandlers::Send1402(System::Object* text, int32_t number)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(ResultKeys::kind), cv::BoxValue<int32_t>(1));
-    bag->Set(Key(ResultKeys::argA), text);
-    bag->Set(Key(ResultKeys::argB), cv::DecimalText(number).Get());
+    bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(1));
+    bag->Set(ResultKey(ResultKeys::argA), text);
+    bag->Set(ResultKey(ResultKeys::argB), cv::DecimalText(number).Get());
     return SendWithHandler(1402, bag, nullptr, nullptr, nullptr);
 }
 
@@ -371,10 +371,10 @@ bool ServerResultHandlers::SendShared(int32_t code, System::Object* kind, cv::St
                                       bool blocking)
 {
     auto* bag = cv::New<ParamBag>();
-    bag->Set(Key(ResultKeys::kind), kind);
-    bag->Set(Key(ResultKeys::argA), a.Get());
-    bag->Set(Key(ResultKeys::argB), b.Get());
-    bag->Set(Key(ResultKeys::argC), c.Get());
+    bag->Set(ResultKey(ResultKeys::kind), kind);
+    bag->Set(ResultKey(ResultKeys::argA), a.Get());
+    bag->Set(ResultKey(ResultKeys::argB), b.Get());
+    bag->Set(ResultKey(ResultKeys::argC), c.Get());
     return ServerCallGate::Send(code, bag, blocking, nullptr, nullptr, nullptr, nullptr);
 }
 

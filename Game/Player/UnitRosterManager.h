@@ -18,6 +18,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/GenericRegistry.h"
 #include "Game/Player/PartyCollection.h"
 #include "Kits/Corvic/Collections.h"

@@ -32,7 +32,7 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* RosterTables() { return MasterDataRegistry::get_Instance(); }
 
 struct RosterStatics
 {
@@ -41,7 +41,7 @@ struct RosterStatics
     // The increase the pending capacity expansion gives (one is under way at a time: its box blocks).
     int32_t pendingIncrease = 0;
 };
-RosterStatics& S() { return cv::Statics<RosterStatics>(); }
+RosterStatics& RosterState() { return cv::Statics<RosterStatics>(); }
 
 cv::Str NoText() { return cv::EmptyString(); }
 
@@ -55,7 +55,7 @@ void OnCapacityExpanded(UserValueRecord* response, int32_t increase)
     MessageBoxManager::ShowMessageKey(Localization::Format(UnitRosterManager::CapacityDoneTextKey(), increase));
 }
 
-void CapacityAnswer(UserValueRecord* response) { OnCapacityExpanded(response, S().pendingIncrease); }
+void CapacityAnswer(UserValueRecord* response) { OnCapacityExpanded(response, RosterState().pendingIncrease); }
 }  // namespace
 
 void UnitActionAnswer::Completed(ServerRequest* request)
@@ -77,7 +77,7 @@ int32_t UnitRosterManager::RollBand(int32_t input) { return CharacterUnitModel::
 cv::List<CharacterLinkRecord*>* UnitRosterManager::GetPoolRows(cv::Str poolKey)
 {
     auto* rows = cv::New<cv::List<CharacterLinkRecord*>>();
-    CharacterLinkTable* table = Data()->get_CharacterLinkTable();
+    CharacterLinkTable* table = RosterTables()->get_CharacterLinkTable();
     for (int32_t i = 0, n = table->Count(); i < n; ++i)
     {
         CharacterLinkRecord* row = table->GetAt(i);
@@ -101,13 +101,13 @@ int32_t UnitRosterManager::PickPoolCharacter(cv::Str poolKey)
     if (index < 0 || index >= rows->get_Count())
         return 0;
     const int32_t id = (*rows)[index]->characterId;
-    return Data()->get_CharacterTable()->Get(id) != nullptr ? id : 0;
+    return RosterTables()->get_CharacterTable()->Get(id) != nullptr ? id : 0;
 }
 
 CharacterUnitModel* UnitRosterManager::CreateObtainedUnit(cv::Str recordJson, int32_t characterId, int32_t category,
                                                           int32_t bandInput, bool save)
 {
-    if (Data()->get_CharacterTable()->Get(characterId) == nullptr)
+    if (RosterTables()->get_CharacterTable()->Get(characterId) == nullptr)
         return nullptr;
     ObtainedUnitRecord* record = nullptr;
     if (!cv::Str::IsNullOrEmpty(recordJson))
@@ -187,7 +187,7 @@ CharacterUnitModel* UnitRosterManager::CreateGuestUnit(cv::Str poolKey, int32_t 
 CharacterUnitModel* UnitRosterManager::CreateGuestFromText(cv::Str savedText, int32_t characterId, int32_t group,
                                                            int32_t bandInput, bool save)
 {
-    if (group != kGuestGroup || Data()->get_CharacterTable()->Get(characterId) == nullptr)
+    if (group != kGuestGroup || RosterTables()->get_CharacterTable()->Get(characterId) == nullptr)
         return nullptr;
     GuestUnitSave* saved = nullptr;
     if (!cv::Str::IsNullOrEmpty(savedText))
@@ -233,7 +233,7 @@ int32_t UnitRosterManager::RefreshAll()
 
 // --- Server requests ------------------------------------------------------------------------------
 
-void UnitRosterManager::SetRequestSender(RequestSender sender) { S().sender = sender; }
+void UnitRosterManager::SetRequestSender(RequestSender sender) { RosterState().sender = sender; }
 
 bool UnitRosterManager::SendRequest(int32_t code, int32_t kind, cv::Str textA, cv::Str textB, cv::Str textC,
                                     bool blocking, RequestListener* completed, RequestListener* failed)
@@ -243,8 +243,8 @@ bool UnitRosterManager::SendRequest(int32_t code, int32_t kind, cv::Str textA, c
     bag->Set(CV_LIT(u"argA"), (textA.IsNull() ? NoText() : textA).Get());
     bag->Set(CV_LIT(u"argB"), (textB.IsNull() ? NoText() : textB).Get());
     bag->Set(CV_LIT(u"argC"), (textC.IsNull() ? NoText() : textC).Get());
-    if (S().sender != nullptr)
-        return S().sender(code, bag, blocking, completed, failed);
+    if (RosterState().sender != nullptr)
+        return RosterState().sender(code, bag, blocking, completed, failed);
     return ServerCallGate::Send(code, bag, blocking, completed, failed, nullptr);
 }
 
@@ -346,7 +346,7 @@ void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
 void UnitRosterManager::ConfirmCapacityExpansion()
 {
     const int32_t step = UserProfile::get_Instance()->GetLevelA();
-    LevelCostTableA* table = Data()->get_LevelCostTableA();
+    LevelCostTableA* table = RosterTables()->get_LevelCostTableA();
     if (step >= table->Count())
     {
         MessageBoxManager::ShowMessageKey(CapacityMaxMessageKey());
@@ -364,7 +364,7 @@ void UnitRosterManager::ConfirmCapacityExpansion()
 bool UnitRosterManager::ExpandCapacity()
 {
     const int32_t step = UserProfile::get_Instance()->GetLevelA();
-    LevelCostTableA* table = Data()->get_LevelCostTableA();
+    LevelCostTableA* table = RosterTables()->get_LevelCostTableA();
     LevelCostRecordA* next = table->GetByNumber(step + 1);
     if (next == nullptr)
         return false;
@@ -384,10 +384,10 @@ bool UnitRosterManager::ExpandCapacity()
     default:
         break;
     }
-    S().pendingIncrease = increase;
-    if (S().capacityDone == nullptr)
-        S().capacityDone = cv::BindStatic<&CapacityAnswer>();
-    return RequestParams::Build(cv::New<UserValueRecord>(7), S().capacityDone);
+    RosterState().pendingIncrease = increase;
+    if (RosterState().capacityDone == nullptr)
+        RosterState().capacityDone = cv::BindStatic<&CapacityAnswer>();
+    return RequestParams::Build(cv::New<UserValueRecord>(7), RosterState().capacityDone);
 }
 
 // --- Levels and display ---------------------------------------------------------------------------
@@ -405,12 +405,13 @@ int32_t UnitRosterManager::GetUnlockLevel(int32_t type)
 
 int32_t UnitRosterManager::GetLevelBandNumber(int32_t slot)
 {
-    return slot == 0 ? 0 : Data()->get_LevelBandTable()->SlotBand(slot);
+    return slot == 0 ? 0 : RosterTables()->get_LevelBandTable()->SlotBand(slot);
 }
 
 int32_t UnitRosterManager::GetLevelValue(int32_t level, int32_t column)
 {
-    LevelFormulaRecord* row = Data()->get_LevelFormulaTable()->Find([&](LevelFormulaRecord* r) { return r->level == level; });
+    LevelFormulaRecord* row =
+        RosterTables()->get_LevelFormulaTable()->Find([&](LevelFormulaRecord* r) { return r->level == level; });
     int32_t value = 0;
     if (row != nullptr && column >= 1 && column <= 5)
     {

@@ -30,7 +30,7 @@ std::u16string_view View(cv::Str text)
     return text.IsNull() ? std::u16string_view() : std::u16string_view(text.Chars(), static_cast<size_t>(text.Length()));
 }
 
-bool Contains(cv::Str text, cv::Str token) { return View(text).find(View(token)) != std::u16string_view::npos; }
+bool HasToken(cv::Str text, cv::Str token) { return View(text).find(View(token)) != std::u16string_view::npos; }
 
 cv::Str ReplaceAll(cv::Str text, cv::Str from, cv::Str to)
 {
@@ -94,9 +94,9 @@ cv::Str UserListModel::GetStepText(int32_t number)
     cv::Str text = Localization::Get(cv::Concat({cv::DecimalText(row->id), TextSuffix()}));
     if (cv::Str::IsNullOrEmpty(text))
         return cv::EmptyString();
-    if (Contains(text, ValueToken()))
+    if (HasToken(text, ValueToken()))
         return FormatOrRaw(text, cv::DecimalText(row->targetValue));
-    if (!Contains(text, AreaToken()))
+    if (!HasToken(text, AreaToken()))
         return cv::EmptyString();
     text = ReplaceAll(text, AreaToken(), ValueToken());
     const int32_t areaNumber = row->targetValue;

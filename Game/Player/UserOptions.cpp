@@ -31,7 +31,7 @@ struct OptionsStatics
     cv::List<cv::Str>* flagNames = nullptr;
     RequestListener* itemCallback = nullptr;
 };
-OptionsStatics& S() { return cv::Statics<OptionsStatics>(); }
+OptionsStatics& OptionsState() { return cv::Statics<OptionsStatics>(); }
 
 constexpr const char16_t* kFlagNames[UserOptions::kFlagCount] = {
     u"enemy", u"boss", u"chest", u"item", u"material", u"gate", u"switch", u"npc", u"event", u"exit",
@@ -65,7 +65,7 @@ void UserOptionsFlagSet::Set(int32_t index, bool value)
 
 cv::List<cv::Str>* UserOptions::FlagNames()
 {
-    OptionsStatics& s = S();
+    OptionsStatics& s = OptionsState();
     if (s.flagNames == nullptr)
     {
         auto* names = cv::New<cv::List<cv::Str>>();
@@ -401,9 +401,10 @@ bool UserOptions::UseAutoItem()
         inventory->SetValue(AutoItemKey(), left);
     else
         inventory->values->Remove(AutoItemKey());
-    if (S().itemCallback == nullptr)
-        S().itemCallback = RequestListener::FromLambda([](ServerRequest*) {});
-    RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(kAutoItemAction), S().itemCallback, nullptr, 1);
+    if (OptionsState().itemCallback == nullptr)
+        OptionsState().itemCallback = RequestListener::FromLambda([](ServerRequest*) {});
+    RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(kAutoItemAction), OptionsState().itemCallback,
+                                                  nullptr, 1);
     return GetAutoItemCount() > 0;
 }
 }  // namespace Game

@@ -24,6 +24,7 @@
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

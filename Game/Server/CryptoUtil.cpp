@@ -20,15 +20,15 @@ namespace Game
 {
 namespace
 {
-struct Settings
+struct CryptoSettings
 {
     cv::Str defaultKey;
     cv::Str salt;
 };
-Settings& S()
+CryptoSettings& CryptoDefaults()
 {
-    static Settings* settings = [] {
-        Settings* made = &cv::Statics<Settings>();
+    static CryptoSettings* settings = [] {
+        CryptoSettings* made = &cv::Statics<CryptoSettings>();
         made->defaultKey = CV_LIT(u"vx8Kq2Lm");
         made->salt = CV_LIT(u"vexra-digest-salt");
         return made;
@@ -47,7 +47,7 @@ Settings& S()
     cv::ThrowByName("System.Security.Cryptography", "CryptographicException", text);
 }
 
-std::string Utf8(cv::Str text)
+std::string Utf8String(cv::Str text)
 {
     std::string out;
     AppendUTF8(out, text.Chars(), text.Length());
@@ -86,7 +86,7 @@ cv::Str Md5Hex(const std::string& bytes)
     return Hex(digest, sizeof digest);
 }
 
-cv::Str Text(const std::string& utf8) { return cv::Str(cv::NewStringUTF8(utf8.data(), utf8.size())); }
+cv::Str TextFromUtf8(const std::string& utf8) { return cv::Str(cv::NewStringUTF8(utf8.data(), utf8.size())); }
 
 // Appends PKCS #7 padding to a whole number of blocks.
 void Pad(std::string& bytes, size_t block)
@@ -192,7 +192,7 @@ cv::Str CryptoUtil::Md5HexOfText(cv::Str text)
 {
     if (text.IsNull())
         ThrowNull("s");
-    return Md5Hex(Utf8(text));
+    return Md5Hex(Utf8String(text));
 }
 
 void CryptoUtil::WriteMd5HexOfTexts(cv::Str first, cv::Str second, char16_t* out)
@@ -226,7 +226,7 @@ cv::Str CryptoUtil::Md5HexOfFileText(cv::Str path)
 {
     if (path.IsNull())
         ThrowNull("path");
-    FILE* file = std::fopen(Utf8(path).c_str(), "rb");
+    FILE* file = std::fopen(Utf8String(path).c_str(), "rb");
     if (file == nullptr)
         return cv::EmptyString();
     std::string bytes;
@@ -238,7 +238,7 @@ cv::Str CryptoUtil::Md5HexOfFileText(cv::Str path)
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);
     // Decoded and encoded again: invalid sequences count as U+FFFD, as the text reader sees them.
-    return Md5Hex(Utf8(Text(bytes)));
+    return Md5Hex(Utf8String(TextFromUtf8(bytes)));
 }
 
 cv::Str CryptoUtil::Md5HexByEncodingName(cv::Str text, cv::Str salt, cv::Str encodingName)
@@ -248,13 +248,13 @@ cv::Str CryptoUtil::Md5HexByEncodingName(cv::Str text, cv::Str salt, cv::Str enc
     if (encodingName.IsNull())
         ThrowNull("name");
     cv::Str whole = cv::Str::IsNullOrEmpty(salt) ? text : text + salt;
-    std::string name = Utf8(encodingName);
+    std::string name = Utf8String(encodingName);
     for (char& c : name)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
     std::string bytes;
     if (name == "utf-8" || name == "utf8")
-        bytes = Utf8(whole);
+        bytes = Utf8String(whole);
     else if (name == "ascii" || name == "us-ascii")
         for (int32_t i = 0; i < whole.Length(); ++i)
             bytes.push_back(whole.Chars()[i] < 0x80 ? static_cast<char>(whole.Chars()[i]) : '?');
@@ -276,14 +276,14 @@ cv::Str CryptoUtil::SaltedMd5Hex(cv::Str text)
 {
     if (text.IsNull())
         ThrowNull("s");
-    return Md5Hex(Utf8(text) + std::string("\x00\x7c\x7c\x00", 4) + Utf8(S().salt));
+    return Md5Hex(Utf8String(text) + std::string("\x00\x7c\x7c\x00", 4) + Utf8String(CryptoDefaults().salt));
 }
 
 cv::Str CryptoUtil::Sha1Hex(cv::Str text)
 {
     if (text.IsNull())
         ThrowNull("s");
-    const std::string bytes = Utf8(text);
+    const std::string bytes = Utf8String(text);
     sha1_ctx context;
     sha1_init(&context);
     sha1_update(&context, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
@@ -298,8 +298,8 @@ cv::Str CryptoUtil::DesEncrypt(cv::Str text, cv::Str keyText)
         return cv::Str();
     if (keyText.IsNull())
         ThrowNull("key");
-    const std::string key = Utf8(keyText);
-    const std::string cipher = DesBlocks::Encrypt(key, key, Utf8(text));
+    const std::string key = Utf8String(keyText);
+    const std::string cipher = DesBlocks::Encrypt(key, key, Utf8String(text));
     return Hex(reinterpret_cast<const uint8_t*>(cipher.data()), cipher.size());
 }
 
@@ -309,7 +309,7 @@ cv::Str CryptoUtil::DesDecrypt(cv::Str hexText, cv::Str keyText, cv::Str vectorT
         keyText = GetDefaultKey();
     if (cv::Str::IsNullOrEmpty(hexText))
         return cv::Str();
-    const std::string hex = Utf8(hexText);
+    const std::string hex = Utf8String(hexText);
     std::string cipher;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
     {
@@ -318,9 +318,9 @@ cv::Str CryptoUtil::DesDecrypt(cv::Str hexText, cv::Str keyText, cv::Str vectorT
             cv::Throw(cv::NewException(System::FormatException::StaticClass(), "The text is not hexadecimal."));
         cipher.push_back(static_cast<char>(high * 16 + low));
     }
-    const std::string vector = vectorText.IsNull() ? std::string() : Utf8(vectorText);
-    const std::string plain = DesBlocks::Decrypt(Utf8(keyText), vector, cipher);
-    return Text(plain);
+    const std::string vector = vectorText.IsNull() ? std::string() : Utf8String(vectorText);
+    const std::string plain = DesBlocks::Decrypt(Utf8String(keyText), vector, cipher);
+    return TextFromUtf8(plain);
 }
 
 namespace
@@ -365,7 +365,7 @@ bool AesSizesOk(const std::string& key, const std::string& vector)
     return (key.size() == 16 || key.size() == 24 || key.size() == 32) && vector.size() == AES_BLOCK_SIZE;
 }
 
-std::string Base64(const std::string& bytes)
+std::string Base64Encoded(const std::string& bytes)
 {
     std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
     base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
@@ -392,16 +392,16 @@ cv::Str CryptoUtil::AesEncrypt(cv::Str text, cv::Str keyText, cv::Str vectorText
         ThrowNull("plainText");
     if (keyText.IsNull() || vectorText.IsNull())
         ThrowNull(keyText.IsNull() ? "key" : "iv");
-    const std::string key = Utf8(keyText);
-    std::string iv = Utf8(vectorText);
+    const std::string key = Utf8String(keyText);
+    std::string iv = Utf8String(vectorText);
     if (!AesSizesOk(key, iv))
         ThrowCrypto("Specified key or initialization vector is not a valid size for this algorithm.");
-    std::string plain = Utf8(text);
+    std::string plain = Utf8String(text);
     Pad(plain, AES_BLOCK_SIZE);
     std::string cipher(plain.size(), '\0');
     AesCbc(true, key, reinterpret_cast<uint8_t*>(iv.data()), plain.size(), reinterpret_cast<uint8_t*>(cipher.data()),
            reinterpret_cast<const uint8_t*>(plain.data()));
-    return Text(Base64(cipher));
+    return TextFromUtf8(Base64Encoded(cipher));
 }
 
 cv::Str CryptoUtil::AesDecrypt(cv::Str base64Text, cv::Str keyText, cv::Str vectorText)
@@ -409,12 +409,12 @@ cv::Str CryptoUtil::AesDecrypt(cv::Str base64Text, cv::Str keyText, cv::Str vect
     if (base64Text.IsNull())
         ThrowNull("s");
     std::string cipher;
-    if (!FromBase64(Utf8(base64Text), cipher))
+    if (!FromBase64(Utf8String(base64Text), cipher))
         cv::Throw(cv::NewException(System::FormatException::StaticClass(), "The input is not a valid Base-64 string."));
     if (keyText.IsNull() || vectorText.IsNull())
         return cv::Str();
-    const std::string key = Utf8(keyText);
-    std::string iv = Utf8(vectorText);
+    const std::string key = Utf8String(keyText);
+    std::string iv = Utf8String(vectorText);
     if (!AesSizesOk(key, iv) || cipher.empty() || cipher.size() % AES_BLOCK_SIZE != 0)
         return cv::Str();
     std::string plain(cipher.size(), '\0');
@@ -422,18 +422,18 @@ cv::Str CryptoUtil::AesDecrypt(cv::Str base64Text, cv::Str keyText, cv::Str vect
            reinterpret_cast<const uint8_t*>(cipher.data()));
     if (!Unpad(plain, AES_BLOCK_SIZE))
         return cv::Str();
-    return Text(plain);
+    return TextFromUtf8(plain);
 }
 
-cv::Str CryptoUtil::GetDefaultKey() { return S().defaultKey; }
-void CryptoUtil::SetDefaultKey(cv::Str keyText) { S().defaultKey = keyText; }
-void CryptoUtil::SetSalt(cv::Str salt) { S().salt = salt; }
+cv::Str CryptoUtil::GetDefaultKey() { return CryptoDefaults().defaultKey; }
+void CryptoUtil::SetDefaultKey(cv::Str keyText) { CryptoDefaults().defaultKey = keyText; }
+void CryptoUtil::SetSalt(cv::Str salt) { CryptoDefaults().salt = salt; }
 
 cv::Str CryptoUtil::ToSafeBase64(cv::Str text)
 {
     if (cv::Str::IsNullOrEmpty(text))
         return cv::EmptyString();
-    return Text(Replace(Replace(Replace(Base64(Utf8(text)), "+", "-"), "/", "_"), "=", "."));
+    return TextFromUtf8(Replace(Replace(Replace(Base64Encoded(Utf8String(text)), "+", "-"), "/", "_"), "=", "."));
 }
 
 cv::Str CryptoUtil::FromSafeBase64(cv::Str text)
@@ -441,9 +441,9 @@ cv::Str CryptoUtil::FromSafeBase64(cv::Str text)
     if (cv::Str::IsNullOrEmpty(text))
         return cv::EmptyString();
     std::string bytes;
-    if (!FromBase64(Replace(Replace(Replace(Utf8(text), "-", "+"), "_", "/"), ".", "="), bytes))
+    if (!FromBase64(Replace(Replace(Replace(Utf8String(text), "-", "+"), "_", "/"), ".", "="), bytes))
         cv::Throw(cv::NewException(System::FormatException::StaticClass(), "The input is not a valid Base-64 string."));
-    return Text(bytes);
+    return TextFromUtf8(bytes);
 }
 
 namespace
@@ -455,19 +455,19 @@ cv::Str CryptoUtil::EscapeText(cv::Str text)
 {
     if (text.IsNull())
         cv::ThrowNullReference();
-    std::string out = Utf8(text);
+    std::string out = Utf8String(text);
     for (const auto& pair : kEscapes)
         out = Replace(out, pair[0], pair[1]);
-    return Text(out);
+    return TextFromUtf8(out);
 }
 
 cv::Str CryptoUtil::UnescapeText(cv::Str text)
 {
     if (text.IsNull())
         cv::ThrowNullReference();
-    std::string out = Utf8(text);
+    std::string out = Utf8String(text);
     for (const auto& pair : kEscapes)
         out = Replace(out, pair[1], pair[0]);
-    return Text(out);
+    return TextFromUtf8(out);
 }
 }  // namespace Game

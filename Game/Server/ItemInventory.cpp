@@ -8,7 +8,7 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* InventoryTables() { return MasterDataRegistry::get_Instance(); }
 
 template <class Table>
 int32_t IdOfNameKey(Table* table, cv::Str nameKey)
@@ -85,9 +85,9 @@ void OwnedCountList::Clear()
 
 // --- Items --------------------------------------------------------------------------------------
 
-int32_t ItemInventory::FindIdByKey(cv::Str nameKey) { return IdOfNameKey(Data()->get_ItemTable(), nameKey); }
+int32_t ItemInventory::FindIdByKey(cv::Str nameKey) { return IdOfNameKey(InventoryTables()->get_ItemTable(), nameKey); }
 
-bool ItemInventory::HasId(int32_t id) { return id != 0 && Data()->get_ItemTable()->Get(id) != nullptr; }
+bool ItemInventory::HasId(int32_t id) { return id != 0 && InventoryTables()->get_ItemTable()->Get(id) != nullptr; }
 
 bool ItemInventory::CanChange(int32_t box, int32_t id, int32_t amount)
 {
@@ -108,12 +108,15 @@ void ItemInventory::GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t count)
 cv::List<int32_t>* ItemInventory::GetBundle(cv::Str bundleKey)
 {
     auto* ids = cv::New<cv::List<int32_t>>();
-    for (ItemPoolRecord* row : *Data()->get_ItemPoolTable()->GetPool(bundleKey))
+    for (ItemPoolRecord* row : *InventoryTables()->get_ItemPoolTable()->GetPool(bundleKey))
         ids->Add(row->itemId);
     return ids;
 }
 
-bool ItemInventory::IsValidBundle(cv::Str bundleKey) { return Data()->get_ItemPoolTable()->IsValidPool(bundleKey); }
+bool ItemInventory::IsValidBundle(cv::Str bundleKey)
+{
+    return InventoryTables()->get_ItemPoolTable()->IsValidPool(bundleKey);
+}
 
 bool ItemInventory::IsFull(int32_t box)
 {
@@ -126,9 +129,15 @@ bool ItemInventory::IsFull(int32_t box)
 
 // --- Materials ----------------------------------------------------------------------------------
 
-int32_t MaterialInventory::FindIdByKey(cv::Str nameKey) { return IdOfNameKey(Data()->get_MaterialTable(), nameKey); }
+int32_t MaterialInventory::FindIdByKey(cv::Str nameKey)
+{
+    return IdOfNameKey(InventoryTables()->get_MaterialTable(), nameKey);
+}
 
-bool MaterialInventory::HasId(int32_t id) { return id != 0 && Data()->get_MaterialTable()->Get(id) != nullptr; }
+bool MaterialInventory::HasId(int32_t id)
+{
+    return id != 0 && InventoryTables()->get_MaterialTable()->Get(id) != nullptr;
+}
 
 bool MaterialInventory::CanChange(int32_t box, int32_t id, int32_t amount)
 {
@@ -149,13 +158,13 @@ void MaterialInventory::GrantByKey(cv::Str entryKey, cv::Str nameKey, int32_t co
 cv::List<int32_t>* MaterialInventory::GetBundle(cv::Str bundleKey)
 {
     auto* ids = cv::New<cv::List<int32_t>>();
-    for (MaterialPoolRecord* row : *Data()->get_MaterialPoolTable()->GetPool(bundleKey))
+    for (MaterialPoolRecord* row : *InventoryTables()->get_MaterialPoolTable()->GetPool(bundleKey))
         ids->Add(row->materialId);
     return ids;
 }
 
 bool MaterialInventory::IsValidBundle(cv::Str bundleKey)
 {
-    return Data()->get_MaterialPoolTable()->IsValidPool(bundleKey);
+    return InventoryTables()->get_MaterialPoolTable()->IsValidPool(bundleKey);
 }
 }  // namespace Game

@@ -12,6 +12,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Data/Master/ExternalTables.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 

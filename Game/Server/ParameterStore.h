@@ -11,6 +11,7 @@
 // Main thread only.
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game

@@ -29,6 +29,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Delegate.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace VexraEngine
 {

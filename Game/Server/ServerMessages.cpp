@@ -394,3 +394,5 @@ void RegisterServerMessages(cv::Image* image)
 #undef GAME_REGISTER_TABLE_MESSAGE
 }
 }  // namespace Game
+
+#undef GAME_TABLE_MESSAGES

@@ -10,7 +10,7 @@ namespace Game
 {
 namespace
 {
-struct State
+struct RequestManagerState
 {
     ServerRequestManager* instance = nullptr;
 };
@@ -29,13 +29,13 @@ ServerRequestManager::ServerRequestManager()
 
 ServerRequestManager* ServerRequestManager::GetInstance()
 {
-    State& state = cv::Statics<State>();
+    RequestManagerState& state = cv::Statics<RequestManagerState>();
     if (state.instance == nullptr)
         state.instance = cv::New<ServerRequestManager>();
     return state.instance;
 }
 
-void ServerRequestManager::ResetForTests() { cv::Statics<State>().instance = nullptr; }
+void ServerRequestManager::ResetForTests() { cv::Statics<RequestManagerState>().instance = nullptr; }
 
 void ServerRequestManager::RollDailyParameter()
 {

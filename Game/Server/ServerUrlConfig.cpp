@@ -16,7 +16,7 @@ namespace Game
 {
 namespace
 {
-struct State
+struct UrlConfigState
 {
     cv::Array<uint8_t>* separatorBytes = nullptr;
     int32_t userId = 0;
@@ -52,7 +52,7 @@ std::string Utf8Of(cv::Str text)
     return out;
 }
 
-void StartState(State& s)
+void StartState(UrlConfigState& s)
 {
     s.separatorBytes = BytesOf("\r\n--\r\n");
     s.sessionKey = cv::EmptyString();
@@ -77,7 +77,7 @@ void WriteLengthHead(uint8_t* out, int32_t length)
         out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));
 }
 
-void ResetState(State& s)
+void ResetState(UrlConfigState& s)
 {
     s.attachment = nullptr;
     s.attachmentText = nullptr;
@@ -90,10 +90,10 @@ void ResetState(State& s)
 
 // The class initialiser: the defaults, the writer and the first reset (so the first request
 // carries number 1 and the counter reads 2).
-State& S()
+UrlConfigState& UrlState()
 {
-    static State* state = [] {
-        State* made = &cv::Statics<State>();
+    static UrlConfigState* state = [] {
+        UrlConfigState* made = &cv::Statics<UrlConfigState>();
         StartState(*made);
         ResetState(*made);
         return made;
@@ -102,7 +102,7 @@ State& S()
 }
 
 // The signed text S: the fields, the separator and the digest of the fields with the signing value.
-cv::Str SignedText(State& s)
+cv::Str SignedText(UrlConfigState& s)
 {
     return s.requestText + cv::Str(ServerUrlConfig::SignatureSeparator()) +
            ServerUrlConfig::SignText(s.requestText + s.signingValue);
@@ -119,7 +119,7 @@ cv::Str BodyPrefix()
 // (hexadecimal digits, which escape to themselves) are escaped one after the other, in one pass
 // into a buffer kept for the next body (a unit escapes to at most 9 bytes), then copied into an
 // array of the final length.
-cv::Array<uint8_t>* EscapedSignedBytes(State& s, int32_t head)
+cv::Array<uint8_t>* EscapedSignedBytes(UrlConfigState& s, int32_t head)
 {
     char16_t digest[32];
     CryptoUtil::WriteMd5HexOfTexts(s.requestText, s.signingValue, digest);
@@ -148,7 +148,7 @@ cv::Array<uint8_t>* EscapedSignedBytes(State& s, int32_t head)
 }
 
 // The escaped body's bytes stand for the finished text until someone asks for it as a text.
-void KeepFinishedBytes(State& s, cv::Array<uint8_t>* bytes, int32_t head)
+void KeepFinishedBytes(UrlConfigState& s, cv::Array<uint8_t>* bytes, int32_t head)
 {
     s.finishedText = cv::Str();
     s.finishedBytes = bytes;
@@ -175,19 +175,19 @@ System::String* ServerUrlConfig::WebMarker() { return CV_LIT(u"http"); }
 
 void ServerUrlConfig::Configure(cv::Str address, int32_t formatMode, bool useGet)
 {
-    State& s = S();
+    UrlConfigState& s = UrlState();
     s.serverAddress = address;
     s.useGet = useGet;
     s.formatMode = formatMode;
 }
-cv::Str ServerUrlConfig::ServerAddress() { return S().serverAddress; }
-int32_t ServerUrlConfig::FormatMode() { return S().formatMode; }
-bool ServerUrlConfig::UseGet() { return S().useGet; }
-void ServerUrlConfig::SetUseGet(bool value) { S().useGet = value; }
+cv::Str ServerUrlConfig::ServerAddress() { return UrlState().serverAddress; }
+int32_t ServerUrlConfig::FormatMode() { return UrlState().formatMode; }
+bool ServerUrlConfig::UseGet() { return UrlState().useGet; }
+void ServerUrlConfig::SetUseGet(bool value) { UrlState().useGet = value; }
 
 bool ServerUrlConfig::IsSocketMode()
 {
-    cv::Str address = S().serverAddress;
+    cv::Str address = UrlState().serverAddress;
     if (address.IsNull())
         return false;
     // "http" is ASCII, so it is in the text's UTF-8 bytes exactly where it is in its units.
@@ -195,40 +195,40 @@ bool ServerUrlConfig::IsSocketMode()
     return units.find(u"http") == std::u16string_view::npos;
 }
 
-int32_t ServerUrlConfig::RequestCounter() { return S().requestCounter; }
+int32_t ServerUrlConfig::RequestCounter() { return UrlState().requestCounter; }
 
 void ServerUrlConfig::SetUserId(int32_t value)
 {
-    S().userId = value;
+    UrlState().userId = value;
     ResetRequestText();
 }
 void ServerUrlConfig::SetSessionKey(cv::Str value)
 {
     if (value.IsNull())
         return;
-    S().sessionKey = value;
+    UrlState().sessionKey = value;
     ResetRequestText();
 }
 void ServerUrlConfig::SetSessionToken(cv::Str value)
 {
     if (value.IsNull())
         return;
-    S().sessionToken = value;
+    UrlState().sessionToken = value;
     ResetRequestText();
 }
-int32_t ServerUrlConfig::UserId() { return S().userId; }
-cv::Str ServerUrlConfig::SessionKey() { return S().sessionKey; }
-cv::Str ServerUrlConfig::SessionToken() { return S().sessionToken; }
-void ServerUrlConfig::SetSigningValue(cv::Str value) { S().signingValue = value; }
+int32_t ServerUrlConfig::UserId() { return UrlState().userId; }
+cv::Str ServerUrlConfig::SessionKey() { return UrlState().sessionKey; }
+cv::Str ServerUrlConfig::SessionToken() { return UrlState().sessionToken; }
+void ServerUrlConfig::SetSigningValue(cv::Str value) { UrlState().signingValue = value; }
 void ServerUrlConfig::SetAttachment(cv::Array<uint8_t>* bytes)
 {
-    S().attachment = bytes != nullptr ? bytes : cv::Array<uint8_t>::New(0);
+    UrlState().attachment = bytes != nullptr ? bytes : cv::Array<uint8_t>::New(0);
 }
-void ServerUrlConfig::SetAttachmentText(cv::Array<uint8_t>* bytes) { S().attachmentText = bytes; }
-cv::Array<uint8_t>* ServerUrlConfig::AttachmentText() { return S().attachmentText; }
+void ServerUrlConfig::SetAttachmentText(cv::Array<uint8_t>* bytes) { UrlState().attachmentText = bytes; }
+cv::Array<uint8_t>* ServerUrlConfig::AttachmentText() { return UrlState().attachmentText; }
 cv::Str ServerUrlConfig::FinishedText()
 {
-    State& s = S();
+    UrlConfigState& s = UrlState();
     if (s.finishedText.IsNull() && s.finishedBytes != nullptr)
     {
         const int32_t length = s.finishedBytes->Length() - s.finishedHead;
@@ -240,16 +240,16 @@ cv::Str ServerUrlConfig::FinishedText()
     }
     return s.finishedText;
 }
-cv::Str ServerUrlConfig::RequestText() { return S().requestText; }
+cv::Str ServerUrlConfig::RequestText() { return UrlState().requestText; }
 cv::Str ServerUrlConfig::EscapeText(cv::Str text) { return VexraEngine::WWW::EscapeURL(text); }
 
-ServerUrlConfig* ServerUrlConfig::GetRequestWriter() { return S().writer; }
+ServerUrlConfig* ServerUrlConfig::GetRequestWriter() { return UrlState().writer; }
 
-void ServerUrlConfig::ResetRequestText() { ResetState(S()); }
+void ServerUrlConfig::ResetRequestText() { ResetState(UrlState()); }
 
 cv::Array<uint8_t>* ServerUrlConfig::FinishRequestBody()
 {
-    State& s = S();
+    UrlConfigState& s = UrlState();
     cv::Array<uint8_t>* body;
     if (s.attachment != nullptr && s.attachment->Length() > 0)
         body = BuildAttachmentBody();
@@ -273,7 +273,7 @@ cv::Array<uint8_t>* ServerUrlConfig::FinishRequestBody()
 
 cv::Array<uint8_t>* ServerUrlConfig::BuildAttachmentBody()
 {
-    State& s = S();
+    UrlConfigState& s = UrlState();
     if (s.attachment == nullptr)
         return cv::Array<uint8_t>::New(0);
     s.attachmentText = EscapedSignedBytes(s, 0);
@@ -294,7 +294,7 @@ cv::Str ServerUrlConfig::HashBytes(cv::Array<uint8_t>* bytes) { return CryptoUti
 
 void ServerUrlConfig::AppendPair(cv::Str key, cv::Str valueText)
 {
-    State& s = S();
+    UrlConfigState& s = UrlState();
     s.requestText = cv::Concat({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), valueText});
 }
 
@@ -303,7 +303,7 @@ namespace
 // An integer field: its digits go straight into the request text.
 void AppendNumber(cv::Str key, int64_t value)
 {
-    State& s = S();
+    UrlConfigState& s = UrlState();
     s.requestText = cv::ConcatParts({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), cv::DecimalDigits(value)});
 }
 }  // namespace
@@ -319,13 +319,13 @@ void ServerUrlConfig::WriteString(cv::Str key, cv::Str value)
 {
     if (value.IsNull())
         return;
-    State& s = S();
+    UrlConfigState& s = UrlState();
     s.requestText = cv::Concat({s.requestText, CV_LIT(u"&"), key, CV_LIT(u"="), EscapeText(value)});
 }
 
 void ServerUrlConfig::ResetForTests()
 {
-    StartState(S());
-    ResetState(S());
+    StartState(UrlState());
+    ResetState(UrlState());
 }
 }  // namespace Game

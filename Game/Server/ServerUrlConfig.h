@@ -23,6 +23,7 @@
 
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game

@@ -16,6 +16,7 @@
 // defaults (0) with an empty record. The skill id, the controller and the owner are not saved.
 // Main thread only.
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Flow/PlayController.h"
 
 namespace Game
 {

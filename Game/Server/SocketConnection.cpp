@@ -34,8 +34,6 @@
 
 namespace Game
 {
-namespace
-{
 // The bytes received and not yet taken as frames: the reader reads whatever the socket holds in
 // one call and takes every whole frame from it, so a frame costs no call of its own when several
 // came together, and a small one costs one read instead of a wait, a prefix read and a body read.
@@ -86,6 +84,8 @@ private:
     size_t m_End = 0;
 };
 
+namespace
+{
 // Who reads the socket and owns the connection's FrameBuffer (SocketCore::reader).
 constexpr uint32_t kNobodyReads = 0;
 constexpr uint32_t kReceiverReads = 1;

@@ -32,7 +32,7 @@ std::string BytesOf(cv::Array<uint8_t>* array)
     return std::string(reinterpret_cast<const char*>(array->Elements()), static_cast<size_t>(array->Length()));
 }
 
-std::string Utf8(cv::Str text)
+std::string EncodeUtf8(cv::Str text)
 {
     std::string out;
     AppendUTF8(out, text.Chars(), text.Length());
@@ -63,7 +63,7 @@ cv::Str DesTextCipher::GetKeyText()
 {
     return cv::Str(cv::NewStringUTF8(reinterpret_cast<const char*>(Des().key->Elements()), 8));
 }
-void DesTextCipher::SetKeyText(cv::Str keyText) { SetKey(ArrayOf(Utf8(keyText))); }
+void DesTextCipher::SetKeyText(cv::Str keyText) { SetKey(ArrayOf(EncodeUtf8(keyText))); }
 cv::Array<uint8_t>* DesTextCipher::GetKey() { return Des().key; }
 void DesTextCipher::SetKey(cv::Array<uint8_t>* key)
 {
@@ -79,7 +79,7 @@ cv::Array<uint8_t>* DesTextCipher::Encrypt(cv::Array<uint8_t>* key, cv::Array<ui
 {
     if (key == nullptr || iv == nullptr || text.IsNull())
         return nullptr;
-    return ArrayOf(DesBlocks::Encrypt(BytesOf(key), BytesOf(iv), Utf8(text)));
+    return ArrayOf(DesBlocks::Encrypt(BytesOf(key), BytesOf(iv), EncodeUtf8(text)));
 }
 
 cv::Str DesTextCipher::Decrypt(cv::Array<uint8_t>* key, cv::Array<uint8_t>* iv, cv::Array<uint8_t>* bytes)
@@ -94,12 +94,12 @@ cv::Str DesTextCipher::Decrypt(cv::Array<uint8_t>* key, cv::Array<uint8_t>* iv, 
 
 cv::Array<uint8_t>* DesTextCipher::Encrypt(cv::Str keyText, cv::Str text)
 {
-    return keyText.IsNull() ? nullptr : Encrypt(ArrayOf(Utf8(keyText)), GetIv(), text);
+    return keyText.IsNull() ? nullptr : Encrypt(ArrayOf(EncodeUtf8(keyText)), GetIv(), text);
 }
 
 cv::Str DesTextCipher::Decrypt(cv::Str keyText, cv::Array<uint8_t>* bytes)
 {
-    return keyText.IsNull() ? cv::Str() : Decrypt(ArrayOf(Utf8(keyText)), GetIv(), bytes);
+    return keyText.IsNull() ? cv::Str() : Decrypt(ArrayOf(EncodeUtf8(keyText)), GetIv(), bytes);
 }
 
 cv::Str DesTextCipher::EncryptToText(cv::Str text)
@@ -129,7 +129,7 @@ cv::Str DesTextCipher::DecryptFromText(cv::Str base64Text)
 {
     if (base64Text.IsNull())
         return cv::Str();
-    const std::string text = Utf8(base64Text);
+    const std::string text = EncodeUtf8(base64Text);
     std::string bytes;
     uint32_t value = 0;
     int bits = 0;
@@ -261,7 +261,7 @@ void BitBlockCipher::Schedule(cv::Str keyText)
 {
     if (keyText.IsNull())
         cv::ThrowNullReference();
-    const std::string key = Utf8(keyText);
+    const std::string key = EncodeUtf8(keyText);
     uint8_t bytes[8] = {};
     std::memcpy(bytes, key.data(), key.size() < 8 ? key.size() : 8);
     uint8_t* bits = keyBits->Elements();

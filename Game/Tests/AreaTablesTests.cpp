@@ -31,7 +31,7 @@ using namespace Game;
 using GameTests::Utf8;
 
 std::string S(cv::Str text) { return Utf8(text); }
-cv::Str T(const System::String& text) { return RowText(&text); }
+cv::Str MasterText(const System::String& text) { return RowText(&text); }
 
 std::vector<int32_t> IdRun(int32_t first, int32_t last)
 {
@@ -155,7 +155,7 @@ TEST_F(AreaTablesTest, AreasFollowTheirRulesAndTellingRowsFieldByField)
     }
     // Telling rows whole, in field order.
     const cv::Str material = data->get_MaterialTable()->Get(220103)->nameKey;
-    const std::string blank = S(T(MasterTexts::kBlankKey));
+    const std::string blank = S(MasterText(MasterTexts::kBlankKey));
     struct Row
     {
         int32_t id;
@@ -237,14 +237,14 @@ TEST_F(AreaTablesTest, RewardBoxesByArea)
     for (StageRewardPoolRecord* r : *data->get_StageRewardPoolTable()->GetAll())
     {
         ++kinds[S(r->rewardKind)];
-        if (r->rewardKind == T(MasterTexts::kKindCharacter4))
+        if (r->rewardKind == MasterText(MasterTexts::kKindCharacter4))
             characters.insert(S(r->rewardKey));
     }
     EXPECT_EQ(kinds, (std::map<std::string, int32_t>{{"coin", 20}, {"gem", 19}, {"character_r4", 58}, {"item", 108},
                                                      {"material", 83}}));
     EXPECT_EQ(characters.size(), 58u);
     const std::string item = S(data->get_ItemTable()->Get(203011)->nameKey);
-    const std::string blank = S(T(MasterTexts::kBlankKey));
+    const std::string blank = S(MasterText(MasterTexts::kBlankKey));
     EXPECT_EQ(S(data->get_StageRewardPoolTable()->GetRecordJson(455001)),
               R"({"id":455001,"number":1,"areaKey":"area_box_01","weight":2500,"stock":10,"rewardKind":"item",)"
               R"("rewardKey":")" + item + R"(","rewardAmount":1})");
@@ -254,7 +254,7 @@ TEST_F(AreaTablesTest, RewardBoxesByArea)
     StageRewardPoolRecord* last = data->get_StageRewardPoolTable()->Get(455288);
     EXPECT_EQ(last->rewardKey, data->get_MaterialTable()->Get(220109)->nameKey);
     EXPECT_EQ(last->weight * 100 + last->stock * 10 + last->rewardAmount, 75034);
-    EXPECT_EQ(data->get_StageRewardPoolTable()->Get(455253)->rewardKind, T(MasterTexts::kKindCharacter4));
+    EXPECT_EQ(data->get_StageRewardPoolTable()->Get(455253)->rewardKind, MasterText(MasterTexts::kKindCharacter4));
 }
 
 TEST_F(AreaTablesTest, StageParametersReachTheNamedValues)
@@ -403,10 +403,10 @@ TEST_F(AreaTablesTest, EventsGoalsTipsTiersAndCosts)
         EXPECT_EQ(r->weight, p == 1 ? 7500 : p == 2 ? 2500 : 0) << r->id;
         EXPECT_EQ(r->paymentAmount, p == 2 ? 2500 + 150 * (g - 1) : 0) << r->id;
         EXPECT_EQ(r->extraAmount, p == 3 ? 3000 : 0) << r->id;
-        EXPECT_EQ(r->paymentKindKey, T(MasterTexts::kKindCoin)) << r->id;
-        EXPECT_EQ(r->extraKindKey, T(MasterTexts::kKindCoin)) << r->id;
-        EXPECT_EQ(r->offerAKindKey, p == 1 ? T(MasterTexts::kKindEquipmentBox) : T(MasterTexts::kBlankKey)) << r->id;
-        EXPECT_EQ(r->offerBKindKey, p == 1 ? T(MasterTexts::kKindMaterialBox) : T(MasterTexts::kBlankKey)) << r->id;
+        EXPECT_EQ(r->paymentKindKey, MasterText(MasterTexts::kKindCoin)) << r->id;
+        EXPECT_EQ(r->extraKindKey, MasterText(MasterTexts::kKindCoin)) << r->id;
+        EXPECT_EQ(r->offerAKindKey, p == 1 ? MasterText(MasterTexts::kKindEquipmentBox) : MasterText(MasterTexts::kBlankKey)) << r->id;
+        EXPECT_EQ(r->offerBKindKey, p == 1 ? MasterText(MasterTexts::kKindMaterialBox) : MasterText(MasterTexts::kBlankKey)) << r->id;
         if (p == 1)
         {
             EXPECT_EQ(r->offerBItemKey, data->get_StageGoalTable()->Get(445001 + 12 * ((g - 1) / 4))->offerBItemKey);
@@ -459,7 +459,7 @@ TEST_F(AreaTablesTest, EventsGoalsTipsTiersAndCosts)
     const cv::Str stageCost = data->get_StageTable()->Get(400001)->costGroupKey;
     EXPECT_EQ(Ids(data->get_StageCostTable()->FindAll([&](StageCostRecord* r) { return r->costGroupKey == stageCost; })),
               IdRun(408001, 408006));
-    EXPECT_EQ(data->get_StageCostTable()->Get(408006)->rewardKind, T(MasterTexts::kKindEventA));
+    EXPECT_EQ(data->get_StageCostTable()->Get(408006)->rewardKind, MasterText(MasterTexts::kKindEventA));
     EXPECT_EQ(data->get_StageCostTable()->Get(408008)->costCount, 200);
 }
 
@@ -488,7 +488,7 @@ TEST_F(AreaTablesTest, EveryKeyOfTheAreaAndRuleTablesResolves)
                   6)
             << a->id;
         EXPECT_TRUE(a->requiredAreaNumber == 0 || numbers.count(a->requiredAreaNumber)) << a->id;
-        EXPECT_TRUE(a->itemKey == material || a->itemKey == T(MasterTexts::kBlankKey)) << a->id;
+        EXPECT_TRUE(a->itemKey == material || a->itemKey == MasterText(MasterTexts::kBlankKey)) << a->id;
     }
     for (StageBonusRecord* r : *data->get_StageBonusTable()->GetAll())
         EXPECT_TRUE(data->get_EquipmentDropPoolTable()->IsValidPool(r->dropPoolKey)) << r->id;
@@ -514,11 +514,11 @@ TEST_F(AreaTablesTest, EveryKeyOfTheAreaAndRuleTablesResolves)
     for (StageRewardPoolRecord* r : *data->get_StageRewardPoolTable()->GetAll())
     {
         const cv::Str kind = r->rewardKind, key = r->rewardKey;
-        if (kind == T(MasterTexts::kKindItem))
+        if (kind == MasterText(MasterTexts::kKindItem))
             EXPECT_NE(data->get_ItemTable()->Find([&](ItemRecord* i) { return i->nameKey == key; }), nullptr) << r->id;
-        else if (kind == T(MasterTexts::kKindMaterial))
+        else if (kind == MasterText(MasterTexts::kKindMaterial))
             EXPECT_NE(data->get_MaterialTable()->FindByKey(key), nullptr) << r->id;
-        else if (kind == T(MasterTexts::kKindCharacter4))
+        else if (kind == MasterText(MasterTexts::kKindCharacter4))
         {
             const std::string text = S(key);
             EXPECT_EQ(std::to_string(std::atoi(text.c_str())), text) << r->id;
@@ -526,8 +526,8 @@ TEST_F(AreaTablesTest, EveryKeyOfTheAreaAndRuleTablesResolves)
         }
         else
         {
-            EXPECT_TRUE(kind == T(MasterTexts::kKindCoin) || kind == T(MasterTexts::kKindGem)) << r->id;
-            EXPECT_EQ(key, T(MasterTexts::kBlankKey)) << r->id;
+            EXPECT_TRUE(kind == MasterText(MasterTexts::kKindCoin) || kind == MasterText(MasterTexts::kKindGem)) << r->id;
+            EXPECT_EQ(key, MasterText(MasterTexts::kBlankKey)) << r->id;
         }
     }
 }

@@ -22,7 +22,7 @@ protected:
     void SetUp() override { GameTests::EnsureRuntime(); }
 };
 
-cv::Str Text(const System::String* text) { return RowText(text); }
+cv::Str StatText(const System::String* text) { return RowText(text); }
 
 TEST_F(DataModelTest, NewBlockIsZeroAndIndexChecked)
 {
@@ -96,9 +96,9 @@ TEST_F(DataModelTest, NamesResolveToTheirElements)
     for (const StatTexts::NameRow& row : StatTexts::kElementNames)
     {
         block->Clear();
-        block->SetByName(Text(row.text), 4.0f);
-        EXPECT_EQ(block->GetAt(row.value), 4.0f) << Utf8(Text(row.text));
-        EXPECT_EQ(block->GetByName(Text(row.text)), 4.0f);
+        block->SetByName(StatText(row.text), 4.0f);
+        EXPECT_EQ(block->GetAt(row.value), 4.0f) << Utf8(StatText(row.text));
+        EXPECT_EQ(block->GetByName(StatText(row.text)), 4.0f);
     }
     struct Pair
     {
@@ -111,8 +111,8 @@ TEST_F(DataModelTest, NamesResolveToTheirElements)
                           {&StatTexts::kStat35, &StatTexts::kStat48, 37}};
     for (const Pair& p : pairs)
     {
-        EXPECT_EQ(StatBlock::ElementOfName(Text(p.a)), p.element);
-        EXPECT_EQ(StatBlock::ElementOfName(Text(p.b)), p.element);
+        EXPECT_EQ(StatBlock::ElementOfName(StatText(p.a)), p.element);
+        EXPECT_EQ(StatBlock::ElementOfName(StatText(p.b)), p.element);
     }
     for (const StatTexts::NameRow& row : StatTexts::kElementNames)
         EXPECT_TRUE(row.value != 14 && row.value != 20 && row.value != 43) << "elements without a name";
@@ -124,7 +124,7 @@ TEST_F(DataModelTest, BonusKinds)
     for (int32_t kind = 1; kind <= BonusKindNames::kKindCount; ++kind)
         EXPECT_EQ(BonusKindNames::FromName(BonusKindNames::NameOf(kind)), kind);
     EXPECT_EQ(BonusKindNames::FromName(cv::Str()), 0);
-    EXPECT_EQ(BonusKindNames::FromName(Text(&StatTexts::kStat01)), 0) << "an element-only name";
+    EXPECT_EQ(BonusKindNames::FromName(StatText(&StatTexts::kStat01)), 0) << "an element-only name";
     EXPECT_EQ(Utf8(BonusKindNames::NameOf(36)), "");
     const int32_t excluded[] = {0, 6, 7, 8, 19, 20, 21, 22, 23, 24, 25, 26, 29, 34};
     for (int32_t kind : excluded)
@@ -156,7 +156,7 @@ TEST_F(DataModelTest, GrowthTotals)
               R"({"total1":0,"total2":0,"total3":0,"total4":0,"total5":0,"total6":0,"total7":0,"total8":0})");
 
     auto* row = cv::New<GrowthRow>();
-    row->kindName = Text(&StatTexts::kGrowth4);
+    row->kindName = StatText(&StatTexts::kGrowth4);
     row->baseAmount = 7;
     row->perLevel = 3;
     EXPECT_EQ(GrowthBonusTotals::ValueAt(row, 0), 4) << "no level check";
@@ -196,15 +196,15 @@ TEST_F(DataModelTest, CodeAndNameTables)
     EXPECT_EQ(CodeNameTableA::FromName(cv::Str()), 0);
     EXPECT_TRUE(CodeNameTableA::IsBasicCode(4));
     EXPECT_FALSE(CodeNameTableA::IsBasicCode(100));
-    EXPECT_EQ(CodeNameTableB::FromName(Text(&StatTexts::kCode07)), 2);
-    EXPECT_EQ(Utf8(CodeNameTableC::ToName(100)), Utf8(Text(&StatTexts::kCode15)));
+    EXPECT_EQ(CodeNameTableB::FromName(StatText(&StatTexts::kCode07)), 2);
+    EXPECT_EQ(Utf8(CodeNameTableC::ToName(100)), Utf8(StatText(&StatTexts::kCode15)));
     EXPECT_EQ(Utf8(CodeNameTableC::ToName(7)), "");
     EXPECT_NE(Utf8(CodeNameTableD::ToName(5)), "");
     EXPECT_EQ(Utf8(CodeNameTableD::ToName(6)), "");
     EXPECT_NE(Utf8(CodeNameTableD::ToName(7)), "");
     EXPECT_EQ(Utf8(CodeNameTableD::ToName(13)), "");
     EXPECT_EQ(Utf8(CodeNameTableD::ToName(-1)), "");
-    EXPECT_EQ(Utf8(BonusKindNames::IndexName(9)), Utf8(Text(&StatTexts::kCode31)));
+    EXPECT_EQ(Utf8(BonusKindNames::IndexName(9)), Utf8(StatText(&StatTexts::kCode31)));
     EXPECT_EQ(Utf8(BonusKindNames::IndexName(3)), "");
     EXPECT_EQ(Utf8(BonusKindNames::SlotName(4)), "");
 
@@ -215,20 +215,20 @@ TEST_F(DataModelTest, CodeAndNameTables)
     };
     const Scope scopes[] = {
         {cv::Str(), cv::Str(), 0},
-        {Text(&StatTexts::kCode06), cv::Str(), 1},
-        {Text(&StatTexts::kCode36), Text(&StatTexts::kCode38), 3},
-        {Text(&StatTexts::kCode36), cv::Str(), 0},
-        {Text(&StatTexts::kCode36), Text(&StatTexts::kCode40), 0},
-        {Text(&StatTexts::kCode43), cv::Str(), 8},
+        {StatText(&StatTexts::kCode06), cv::Str(), 1},
+        {StatText(&StatTexts::kCode36), StatText(&StatTexts::kCode38), 3},
+        {StatText(&StatTexts::kCode36), cv::Str(), 0},
+        {StatText(&StatTexts::kCode36), StatText(&StatTexts::kCode40), 0},
+        {StatText(&StatTexts::kCode43), cv::Str(), 8},
         {cv::Str("elsewhere"), cv::Str(), 0},
     };
     for (const Scope& s : scopes)
         EXPECT_EQ(BonusKindNames::ScopeCode(s.scope, s.subScope), s.code);
 
-    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(Text(&StatTexts::kCode44))), Utf8(Text(&StatTexts::kCode44)));
-    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(Text(&StatTexts::kCode46))), Utf8(BonusKindNames::NameOf(12)));
-    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(Text(&StatTexts::kCode63))), Utf8(BonusKindNames::NameOf(12)));
-    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(Text(&StatTexts::kCode64))), Utf8(BonusKindNames::NameOf(29)));
+    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(StatText(&StatTexts::kCode44))), Utf8(StatText(&StatTexts::kCode44)));
+    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(StatText(&StatTexts::kCode46))), Utf8(BonusKindNames::NameOf(12)));
+    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(StatText(&StatTexts::kCode63))), Utf8(BonusKindNames::NameOf(12)));
+    EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(StatText(&StatTexts::kCode64))), Utf8(BonusKindNames::NameOf(29)));
     EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(cv::Str())), "");
     EXPECT_EQ(Utf8(BonusKindNames::EffectToBonusName(cv::Str("effect"))), "");
 }

@@ -56,8 +56,7 @@ Block BlockOf(int32_t id)
     return id <= 423031 ? Block::Guard : Block::Last;
 }
 
-std::string S(cv::Str text) { return Utf8(text); }
-std::string T(const System::String* text) { return Utf8(RowText(text)); }
+std::string MasterUtf8(const System::String* text) { return Utf8(RowText(text)); }
 
 class EnemyTableTest : public GameTests::MasterDataTest
 {
@@ -90,7 +89,7 @@ TEST_F(EnemyTableTest, IdRunsNumbersAndLookups)
     EXPECT_EQ(boss->maxHitPoints, 6952);
 
     // Adding id 0 or a present id changes nothing.
-    const std::string before = S(Enemies()->GetRecordJson(414001));
+    const std::string before = Utf8(Enemies()->GetRecordJson(414001));
     EXPECT_FALSE(Enemies()->AddRow(0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
                                    cv::Str("x"), cv::Str("x"), 0, 0, cv::Str("x"), cv::Str("x"), 0, 0, cv::Str("x"),
                                    cv::Str("x"), 0, 0, cv::Str("x"), cv::Str("x"), 0, cv::Str("x")));
@@ -98,7 +97,7 @@ TEST_F(EnemyTableTest, IdRunsNumbersAndLookups)
                                    0, 0, cv::Str("x"), cv::Str("x"), 0, 0, cv::Str("x"), cv::Str("x"), 0, 0,
                                    cv::Str("x"), cv::Str("x"), 0, 0, cv::Str("x"), cv::Str("x"), 0, cv::Str("x")));
     EXPECT_EQ(Enemies()->Count(), 3041);
-    EXPECT_EQ(S(Enemies()->GetRecordJson(414001)), before);
+    EXPECT_EQ(Utf8(Enemies()->GetRecordJson(414001)), before);
 
     // A default record: zeros and nine empty texts.
     auto* blank = cv::New<EnemyRecord>();
@@ -345,11 +344,11 @@ TEST_F(EnemyTableTest, EveryRowFollowsTheRulesOfItsBlock)
 
 TEST_F(EnemyTableTest, TellingRows)
 {
-    const std::string coin = T(&MasterTexts::kKindCoinBonus), blank = T(&MasterTexts::kBlankKey);
-    const std::string item = T(&MasterTexts::kKindItem), common = T(&MasterTexts::kItem203001);
-    const std::string material = T(&MasterTexts::kKindMaterial), bundle = T(&MasterTexts::kKindEquipmentBox);
-    const std::string drawEquipment = T(&MasterTexts::kKindEquipmentPool);
-    const std::string drawMaterial = T(&MasterTexts::kKindMaterialBox);
+    const std::string coin = MasterUtf8(&MasterTexts::kKindCoinBonus), blank = MasterUtf8(&MasterTexts::kBlankKey);
+    const std::string item = MasterUtf8(&MasterTexts::kKindItem), common = MasterUtf8(&MasterTexts::kItem203001);
+    const std::string material = MasterUtf8(&MasterTexts::kKindMaterial), bundle = MasterUtf8(&MasterTexts::kKindEquipmentBox);
+    const std::string drawEquipment = MasterUtf8(&MasterTexts::kKindEquipmentPool);
+    const std::string drawMaterial = MasterUtf8(&MasterTexts::kKindMaterialBox);
     struct Row
     {
         int32_t id;
@@ -387,7 +386,7 @@ TEST_F(EnemyTableTest, TellingRows)
                                           r->behaviourType, r->skillId1, r->skillLevel1, r->skillId2, r->skillLevel2,
                                           r->skillId3, r->skillLevel3, r->rewardPoints};
         EXPECT_EQ(got, expected.fields) << expected.id;
-        EXPECT_EQ((std::vector<std::string>{S(r->rewardKind1), S(r->rewardKind2), S(r->rewardKind3), S(r->rewardKind4)}),
+        EXPECT_EQ((std::vector<std::string>{Utf8(r->rewardKind1), Utf8(r->rewardKind2), Utf8(r->rewardKind3), Utf8(r->rewardKind4)}),
                   expected.kinds)
             << expected.id;
         EXPECT_EQ((std::vector<int32_t>{r->rewardChance1, r->rewardChance2, r->rewardChance3, r->rewardChance4}),
@@ -396,8 +395,8 @@ TEST_F(EnemyTableTest, TellingRows)
         EXPECT_EQ((std::vector<int32_t>{r->rewardAmount1, r->rewardAmount2, r->rewardAmount3, r->rewardAmount4}),
                   expected.amounts)
             << expected.id;
-        EXPECT_EQ(S(r->rewardKey1), blank) << expected.id;
-        EXPECT_EQ(S(r->rewardKey3), common) << expected.id;
+        EXPECT_EQ(Utf8(r->rewardKey1), blank) << expected.id;
+        EXPECT_EQ(Utf8(r->rewardKey3), common) << expected.id;
     }
     // The first row's bundle is that of levels 1-9, the last regular row's that of 183-200, which
     // the high-stage rows use too; the row's material is the material of its model.
@@ -412,7 +411,7 @@ TEST_F(EnemyTableTest, TellingRows)
     EXPECT_EQ(single->rewardPoints, 0);
     EXPECT_EQ(single->rewardChance1, 300);
     EXPECT_EQ(single->rewardAmount1, 0);
-    EXPECT_EQ(S(single->rewardKey3), common);
+    EXPECT_EQ(Utf8(single->rewardKey3), common);
     EXPECT_EQ(single->rewardAmount3, 1);
     EXPECT_EQ(single->rewardChance3, 0);
 
@@ -471,41 +470,41 @@ TEST_F(EnemyTableTest, ReferencesResolveInTheTablesOfTheirKinds)
             }
             else if (kind == bundle)
             {
-                EXPECT_TRUE(data->get_ItemPoolTable()->IsValidPool(key)) << r->id << " " << S(key);
-                keysOf[0].insert(S(key));
+                EXPECT_TRUE(data->get_ItemPoolTable()->IsValidPool(key)) << r->id << " " << Utf8(key);
+                keysOf[0].insert(Utf8(key));
             }
             else if (kind == drawEquipment)
             {
-                EXPECT_TRUE(data->get_EquipmentDropPoolTable()->IsValidPool(key)) << r->id << " " << S(key);
-                keysOf[1].insert(S(key));
+                EXPECT_TRUE(data->get_EquipmentDropPoolTable()->IsValidPool(key)) << r->id << " " << Utf8(key);
+                keysOf[1].insert(Utf8(key));
             }
             else if (kind == drawMaterial)
             {
-                EXPECT_TRUE(data->get_MaterialPoolTable()->IsValidPool(key)) << r->id << " " << S(key);
-                keysOf[2].insert(S(key));
+                EXPECT_TRUE(data->get_MaterialPoolTable()->IsValidPool(key)) << r->id << " " << Utf8(key);
+                keysOf[2].insert(Utf8(key));
             }
             else if (kind == material)
             {
-                EXPECT_NE(data->get_MaterialTable()->FindByKey(key), nullptr) << r->id << " " << S(key);
-                keysOf[3].insert(S(key));
+                EXPECT_NE(data->get_MaterialTable()->FindByKey(key), nullptr) << r->id << " " << Utf8(key);
+                keysOf[3].insert(Utf8(key));
             }
             else if (kind == item)
             {
                 EXPECT_NE(data->get_ItemTable()->Find([&](ItemRecord* i) { return i->nameKey == key; }), nullptr)
                     << r->id;
-                keysOf[4].insert(S(key));
+                keysOf[4].insert(Utf8(key));
             }
             else
             {
-                ADD_FAILURE() << r->id << " kind " << S(kind);
+                ADD_FAILURE() << r->id << " kind " << Utf8(kind);
             }
         }
-        keysOf[5].insert(S(r->modelKey));
+        keysOf[5].insert(Utf8(r->modelKey));
         const Block block = BlockOf(r->id);
         if (block == Block::Main || block == Block::High)
         {
-            auto [at, added] = materialOfModel.emplace(S(r->modelKey), S(r->rewardKey4));
-            EXPECT_EQ(at->second, S(r->rewardKey4)) << r->id;
+            auto [at, added] = materialOfModel.emplace(Utf8(r->modelKey), Utf8(r->rewardKey4));
+            EXPECT_EQ(at->second, Utf8(r->rewardKey4)) << r->id;
         }
     }
     EXPECT_EQ(keysOf[0].size(), 22u);
@@ -555,7 +554,7 @@ TEST_F(EnemyTableTest, ReferencesResolveInTheTablesOfTheirKinds)
 
 TEST_F(EnemyTableTest, JsonFormRoundTripsAndRefusesHostilePatches)
 {
-    const std::string first = S(Enemies()->GetRecordJson(414001));
+    const std::string first = Utf8(Enemies()->GetRecordJson(414001));
     EXPECT_EQ(first.find('\n'), std::string::npos);
     EXPECT_EQ(first.rfind(R"({"id":414001,"number":1,"bossFlag":0,"reachPattern":3,)", 0), 0u) << first;
     // 44 members, the nine texts where the record has them.
@@ -583,11 +582,11 @@ TEST_F(EnemyTableTest, JsonFormRoundTripsAndRefusesHostilePatches)
                                                     "rewardKind3", "rewardKey3", "rewardKind4", "rewardKey4",
                                                     "modelKey"}));
 
-    const std::string all = S(Enemies()->GetAllJson());
+    const std::string all = Utf8(Enemies()->GetAllJson());
     Enemies()->Clear();
-    EXPECT_EQ(S(Enemies()->GetAllJson()), "[]");
+    EXPECT_EQ(Utf8(Enemies()->GetAllJson()), "[]");
     EXPECT_EQ(Enemies()->MergeAllJson(cv::Str(all.c_str())), 3041);
-    EXPECT_EQ(S(Enemies()->GetAllJson()), all);
+    EXPECT_EQ(Utf8(Enemies()->GetAllJson()), all);
     EXPECT_EQ(Enemies()->Get(420600)->maxHitPoints, 6952);
 
     const char* hostile[] = {R"({"id":414001,"modelKey":"enemy_mo)", R"({"id":5000000000})",
@@ -602,7 +601,7 @@ TEST_F(EnemyTableTest, JsonFormRoundTripsAndRefusesHostilePatches)
         {
             EXPECT_THROW(Enemies()->MergeRecordJson(cv::Str(json)), JsonException*) << json;
         }
-        EXPECT_EQ(S(Enemies()->GetAllJson()), all) << json;
+        EXPECT_EQ(Utf8(Enemies()->GetAllJson()), all) << json;
     }
     // A patch replaces a row in place.
     EXPECT_TRUE(Enemies()->MergeRecordJson(cv::Str(R"({"id":414001,"number":1,"level":2})")));
@@ -622,7 +621,7 @@ TEST_F(EnemyTableTest, PickPoolsNameBosses)
         EnemyPickPoolRecord* row = picks->GetAt(i);
         EXPECT_EQ(row->id, 425001 + i);
         EXPECT_EQ(row->GetNumber(), i + 1);
-        pools[S(row->poolKey)].push_back(row);
+        pools[Utf8(row->poolKey)].push_back(row);
         targets.insert(row->enemyId);
         EnemyRecord* enemy = Enemies()->Get(row->enemyId);
         ASSERT_NE(enemy, nullptr) << row->id;
@@ -652,12 +651,12 @@ TEST_F(EnemyTableTest, PickPoolsNameBosses)
         std::swap(expected[a], expected[b]);
     for (auto [n, enemy] : expected)
         EXPECT_EQ(picks->GetByNumber(n)->enemyId, enemy) << n;
-    const std::vector<EnemyPickPoolRecord*>& forty = pools.at(S(picks->GetByNumber(40)->poolKey));
+    const std::vector<EnemyPickPoolRecord*>& forty = pools.at(Utf8(picks->GetByNumber(40)->poolKey));
     ASSERT_EQ(forty.size(), 2u);
     EXPECT_EQ(forty[0]->enemyId, 420539);
     EXPECT_EQ(forty[1]->enemyId, 420539);
-    EXPECT_EQ(pools.at(S(picks->GetByNumber(50)->poolKey))[1]->enemyId, 420550);
-    EXPECT_EQ(pools.at(S(picks->GetByNumber(150)->poolKey)).size(), 1u);
+    EXPECT_EQ(pools.at(Utf8(picks->GetByNumber(50)->poolKey))[1]->enemyId, 420550);
+    EXPECT_EQ(pools.at(Utf8(picks->GetByNumber(150)->poolKey)).size(), 1u);
     EXPECT_EQ(picks->GetByNumber(150)->weight, 5000);
     EXPECT_EQ(picks->GetByNumber(201)->enemyId, 422117);
     EXPECT_EQ(picks->GetByNumber(202)->enemyId, 422117);
@@ -677,7 +676,7 @@ TEST_F(EnemyTableTest, SpawnPoolsNameNoBossAndCoverTheCatalogue)
         EXPECT_EQ(row->id, 405001 + i);
         EXPECT_EQ(row->GetNumber(), i + 1);
         EXPECT_GT(row->poolKey.Length(), 0);
-        pools[S(row->poolKey)].push_back(row);
+        pools[Utf8(row->poolKey)].push_back(row);
         targets.insert(row->enemyId);
         EnemyRecord* enemy = Enemies()->Get(row->enemyId);
         ASSERT_NE(enemy, nullptr) << row->id;
@@ -703,7 +702,7 @@ TEST_F(EnemyTableTest, SpawnPoolsNameNoBossAndCoverTheCatalogue)
     EXPECT_EQ(byTotal, (std::map<int32_t, int32_t>{{10000, 453}, {10400, 8}, {9960, 32}, {9900, 16}, {9800, 52},
                                                    {9600, 28}, {9000, 5}}));
     // An 82-row pool: the 72 regular and the 10 rare enemies of one high level, 90 % and 10 %.
-    const std::vector<EnemySpawnPoolRecord*>& high = pools.at(S(spawns->GetByNumber(2178)->poolKey));
+    const std::vector<EnemySpawnPoolRecord*>& high = pools.at(Utf8(spawns->GetByNumber(2178)->poolKey));
     ASSERT_EQ(high.size(), 82u);
     for (size_t k = 0; k < high.size(); ++k)
     {
@@ -716,8 +715,8 @@ TEST_F(EnemyTableTest, SpawnPoolsNameNoBossAndCoverTheCatalogue)
     // Every pool the entry catalogue names holds rows: its counted and its single-draw pools.
     for (EntryCatalogRecord* entry : *data->get_EntryCatalogTable()->GetAll())
     {
-        EXPECT_TRUE(pools.count(S(entry->enemyPoolKey))) << entry->id << " " << S(entry->enemyPoolKey);
-        EXPECT_TRUE(pools.count(S(entry->bossPoolKey))) << entry->id << " " << S(entry->bossPoolKey);
+        EXPECT_TRUE(pools.count(Utf8(entry->enemyPoolKey))) << entry->id << " " << Utf8(entry->enemyPoolKey);
+        EXPECT_TRUE(pools.count(Utf8(entry->bossPoolKey))) << entry->id << " " << Utf8(entry->bossPoolKey);
     }
     // No enemy is a target of both pool tables; 23 enemies are named by neither.
     std::set<int32_t> named = targets;

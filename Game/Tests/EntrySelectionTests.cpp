@@ -10,7 +10,6 @@ namespace
 class EntrySelectionTest : public GameTests::MasterDataTest
 {
 };
-}  // namespace
 
 TEST_F(EntrySelectionTest, SelectingCopiesTheRowsStepAndTextAndAnUnknownIdKeepsThem)
 {
@@ -92,3 +91,4 @@ TEST_F(EntrySelectionTest, TheEntryMessageRecordStartsAtItsDefaultsAndKeepsItsVa
     EXPECT_EQ(back->value3, 0);
     EXPECT_EQ(back->value4, -2);
 }
+}  // namespace

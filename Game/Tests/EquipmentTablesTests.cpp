@@ -37,8 +37,8 @@ public:
     }
 };
 
-std::vector<std::string> gLog;
-void RecordLine(bool, cv::Str line) { gLog.push_back(Utf8(line)); }
+std::vector<std::string> gEquipmentLog;
+void RecordEquipmentLine(bool, cv::Str line) { gEquipmentLog.push_back(Utf8(line)); }
 
 constexpr int32_t kLevels[] = {1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200};
 constexpr int32_t kSpecialLevels[] = {50, 100, 150, 200, 200};
@@ -150,8 +150,8 @@ protected:
     {
         MasterDataTest::SetUp();
         RandomUtil::SetSource(&source);
-        gLog.clear();
-        GameLog::SetSink(&RecordLine);
+        gEquipmentLog.clear();
+        GameLog::SetSink(&RecordEquipmentLine);
     }
     void TearDown() override
     {
@@ -531,8 +531,8 @@ TEST_F(EquipmentTablesTest, StatTotalsAddTheGrowthBonus)
     orphan->value->plusLevel = 5;
     EXPECT_EQ(orphan->GetTotalStatA(), float(orphan->value->statA));
     EXPECT_EQ(orphan->GetTotalStatC(), 0.0f);
-    ASSERT_EQ(gLog.size(), 1u);
-    EXPECT_NE(gLog[0].find("\"lost\" names no growth profile"), std::string::npos) << gLog[0];
+    ASSERT_EQ(gEquipmentLog.size(), 1u);
+    EXPECT_NE(gEquipmentLog[0].find("\"lost\" names no growth profile"), std::string::npos) << gEquipmentLog[0];
 }
 
 TEST_F(EquipmentTablesTest, CategoriesGroupsAndSlots)

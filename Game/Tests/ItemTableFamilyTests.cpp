@@ -31,7 +31,7 @@ MasterTableCore* BuildTable()
 // A member of the family: its table name, row count, id base (the first id is base + 1), a
 // built copy, the JSON members after id and no of a record made without arguments, and one
 // compiled-in row's JSON.
-struct Member
+struct FamilyMember
 {
     const char* name;
     int32_t count, base;
@@ -40,7 +40,7 @@ struct Member
     int32_t sampleId;
     const char* sample;
 };
-const Member kMembers[] = {
+const FamilyMember kMembers[] = {
     {"EquipmentDropPoolRecord", 3761, 230000, &BuildTable<EquipmentDropPoolTable>,
      R"("poolKey":"","weight":0,"equipmentId":0)", 230001,
      R"({"id":230001,"no":1,"poolKey":"drop_pool_01","weight":300,"equipmentId":210001})"},
@@ -60,14 +60,14 @@ const Member kMembers[] = {
      R"("currencyCost":20000})"},
 };
 
-std::string Record(int32_t id, int32_t no, const char* members)
+std::string RecordJson(int32_t id, int32_t no, const char* members)
 {
     return "{\"id\":" + std::to_string(id) + ",\"no\":" + std::to_string(no) + "," + members + "}";
 }
 
 TEST_F(ItemTableFamilyTest, EachTableHoldsItsRowsOnceBuilt)
 {
-    for (const Member& m : kMembers)
+    for (const FamilyMember& m : kMembers)
     {
         MasterTableCore* table = data->GetTableByName(cv::Str(m.name));
         ASSERT_NE(table, nullptr) << m.name;
@@ -132,7 +132,7 @@ TEST_F(ItemTableFamilyTest, AddRowRefusesHeldIdsAndIdZeroButNotHeldNumbers)
 // The JSON edges on each table: its own text forms, and merges that store, replace, skip or fail.
 TEST_F(ItemTableFamilyTest, JsonFormsAndMerges)
 {
-    for (const Member& m : kMembers)
+    for (const FamilyMember& m : kMembers)
     {
         MasterTableCore* table = data->GetTableByName(cv::Str(m.name));
         IMasterTableJson* json = Json(m.name);
@@ -153,12 +153,12 @@ TEST_F(ItemTableFamilyTest, JsonFormsAndMerges)
         const std::string bare = "{\"id\":" + std::to_string(fresh) + ",\"no\":2,\"unknown\":5}";
         EXPECT_TRUE(json->MergeRecordJson(cv::Str(bare.c_str()))) << m.name;
         EXPECT_EQ(table->Count(), m.count + 1);
-        EXPECT_EQ(Utf8(json->GetRecordJson(fresh)), Record(fresh, 2, m.blank)) << m.name;
+        EXPECT_EQ(Utf8(json->GetRecordJson(fresh)), RecordJson(fresh, 2, m.blank)) << m.name;
         EXPECT_EQ(table->GetRecordAt(m.count), table->GetRecord(fresh));
 
         // A held id with another number: a new object in the same place, found by the new number.
         System::Object* old = table->GetRecordAt(0);
-        const std::string moved = Record(firstId, 777, m.blank);
+        const std::string moved = RecordJson(firstId, 777, m.blank);
         EXPECT_TRUE(json->MergeRecordJson(cv::Str(moved.c_str()))) << m.name;
         EXPECT_EQ(table->Count(), m.count + 1);
         EXPECT_NE(table->GetRecordAt(0), old);
@@ -182,9 +182,9 @@ TEST_F(ItemTableFamilyTest, JsonFormsAndMerges)
         // A list of a new id, a held id, id 0 and null stores two; a new id named twice is one
         // row holding the later element.
         const std::string third = Utf8(json->GetRecordJson(m.base + 3));
-        const std::string list = "[" + Record(fresh + 2, 9, m.blank) + "," + std::string(m.sample) +
-                                 ",{\"id\":0},null," + Record(fresh + 3, 10, m.blank) + "," +
-                                 Record(fresh + 3, 11, m.blank) + "]";
+        const std::string list = "[" + RecordJson(fresh + 2, 9, m.blank) + "," + std::string(m.sample) +
+                                 ",{\"id\":0},null," + RecordJson(fresh + 3, 10, m.blank) + "," +
+                                 RecordJson(fresh + 3, 11, m.blank) + "]";
         EXPECT_EQ(json->MergeAllJson(cv::Str(list.c_str())), 4) << m.name;
         EXPECT_EQ(table->Count(), m.count + 3) << m.name;
         EXPECT_EQ(Utf8(json->GetRecordJson(m.sampleId)), m.sample);

@@ -32,10 +32,10 @@ using System::TimeSpan;
 
 System::Object* I32(int32_t v) { return cv::BoxValue<int32_t>(v); }
 System::Object* I64(int64_t v) { return cv::BoxValue<int64_t>(v); }
-System::Object* Text(const char* v) { return cv::Str(v).Get(); }
+System::Object* TextValue(const char* v) { return cv::Str(v).Get(); }
 
 // A wire record of the kind: the leading wire field, then the values in order.
-ServerRecord* Record(const char* kind, std::vector<System::Object*> values)
+ServerRecord* WireRecord(const char* kind, std::vector<System::Object*> values)
 {
     auto* record = cv::New<ServerRecord>();
     record->kind = cv::Str(kind);
@@ -48,15 +48,15 @@ ServerRecord* Record(const char* kind, std::vector<System::Object*> values)
 // A 1226 state record; the mission id, start and cooldown base can be given.
 std::vector<System::Object*> StateValues(int32_t missionId, int64_t start, int64_t cooldownBase)
 {
-    return {I32(0),        I32(4),   I32(30),     I32(2),  I32(77),       I32(1),  I32(missionId), Text("[9000000000000001,5]"),
+    return {I32(0),        I32(4),   I32(30),     I32(2),  I32(77),       I32(1),  I32(missionId), TextValue("[9000000000000001,5]"),
             I64(start),    I32(100), I32(600),    I32(50), I32(5),        I64(cooldownBase), I32(10)};
 }
 
 // A 1227 mission record.
 ServerRecord* Slot(int32_t id, const char* kind, int32_t threshold, int32_t duration)
 {
-    return Record("ServerEntry1227", {I32(id), Text(kind), I32(threshold), I32(duration), I32(3), I32(101001),
-                                      Text("coin"), Text("first"), I32(4), I32(20), Text("second")});
+    return WireRecord("ServerEntry1227", {I32(id), TextValue(kind), I32(threshold), I32(duration), I32(3), I32(101001),
+                                      TextValue("coin"), TextValue("first"), I32(4), I32(20), TextValue("second")});
 }
 
 ServerMessage* Message(int32_t code, ResponseBag* bag)
@@ -110,7 +110,7 @@ TEST_F(MissionBoardTest, StateAnswersSetTheBoardAndNameANewCurrentMissionOnly)
     auto apply1226 = [&](int32_t missionId, int64_t start) {
         auto* bag = cv::New<ResponseBag>();
         bag->Set(cv::Str("mainArg"), I32(0));
-        bag->Set(cv::Str("f1226a"), Record("ServerEntry1226", StateValues(missionId, start, kNowUnix)));
+        bag->Set(cv::Str("f1226a"), WireRecord("ServerEntry1226", StateValues(missionId, start, kNowUnix)));
         ServerResultHandlers::OnResult1226(1226, Message(1226, bag));
     };
     apply1226(0, 0);
@@ -136,11 +136,11 @@ TEST_F(MissionBoardTest, StateAnswersSetTheBoardAndNameANewCurrentMissionOnly)
     EXPECT_EQ(board->missionStart, kNow.AddSeconds(-30)) << "and its start";
 
     // 1105 carries the same record as JSON text.
-    MissionBoardStateRecord* json = MissionBoardStateRecord::FromEntry(Record("ServerEntry1226", StateValues(13, kNowUnix, kNowUnix)));
+    MissionBoardStateRecord* json = MissionBoardStateRecord::FromEntry(WireRecord("ServerEntry1226", StateValues(13, kNowUnix, kNowUnix)));
     auto* bag = cv::New<ResponseBag>();
     bag->Set(cv::Str("mainArg"), I32(0));
-    bag->Set(cv::Str("firstText"), Text(""));
-    bag->Set(cv::Str("secondText"), Text(""));
+    bag->Set(cv::Str("firstText"), TextValue(""));
+    bag->Set(cv::Str("secondText"), TextValue(""));
     bag->Set(cv::Str("thirdText"), JsonUtil::Serialize(json).Get());
     ServerResultHandlers::OnResult1105(1105, Message(1105, bag));
     EXPECT_EQ(board->currentMissionId, 13);
@@ -163,7 +163,7 @@ TEST_F(MissionBoardTest, StateAnswersSetTheBoardAndNameANewCurrentMissionOnly)
         values[static_cast<size_t>(b.field)] = b.value;
         auto* answer = cv::New<ResponseBag>();
         answer->Set(cv::Str("mainArg"), I32(0));
-        answer->Set(cv::Str("f1226a"), Record("ServerEntry1226", values));
+        answer->Set(cv::Str("f1226a"), WireRecord("ServerEntry1226", values));
         Errors().clear();
         EXPECT_ANY_THROW(ServerResultHandlers::OnResult1226(1226, Message(1226, answer))) << b.what;
         EXPECT_EQ(board->currentMissionId, 13) << b.what;
@@ -212,12 +212,12 @@ TEST_F(MissionBoardTest, MissionListsLoadInOrderAndRefreshOnlyTheRunningMission)
     EXPECT_TRUE(board->SelectMission(7));
     EXPECT_EQ(board->currentMissionId, 0) << "selection leaves the id";
     auto* started = cv::New<ResponseBag>();
-    started->Set(cv::Str("firstText"), Text("7"));
+    started->Set(cv::Str("firstText"), TextValue("7"));
     ServerResultHandlers::OnResult1326(1326, Message(1326, started));
     EXPECT_EQ(board->GetActiveMissionId(), 7);
     EXPECT_EQ(board->missionStart, kNow);
     auto* garbage = cv::New<ResponseBag>();
-    garbage->Set(cv::Str("firstText"), Text("seven"));
+    garbage->Set(cv::Str("firstText"), TextValue("seven"));
     EXPECT_ANY_THROW(ServerResultHandlers::OnResult1326(1326, Message(1326, garbage)));
 
     struct Case
@@ -263,8 +263,8 @@ TEST_F(MissionBoardTest, AnInt64WhereAnInt32BelongsFailsEachAnswer)
 {
     auto list = [](System::Object* id) {
         auto* l = cv::New<cv::List<System::Object*>>();
-        l->Add(Record("ServerEntry1227", {id, Text("param1"), I32(1), I32(60), I32(3), I32(101001), Text("coin"),
-                                          Text("a"), I32(4), I32(20), Text("b")}));
+        l->Add(WireRecord("ServerEntry1227", {id, TextValue("param1"), I32(1), I32(60), I32(3), I32(101001), TextValue("coin"),
+                                          TextValue("a"), I32(4), I32(20), TextValue("b")}));
         return l;
     };
     struct Case
@@ -276,7 +276,7 @@ TEST_F(MissionBoardTest, AnInt64WhereAnInt32BelongsFailsEachAnswer)
     auto bag1105 = [](System::Object* mode) {
         auto* bag = cv::New<ResponseBag>();
         bag->Set(cv::Str("mainArg"), mode);
-        bag->Set(cv::Str("thirdText"), Text("{\"missionId\":3}"));
+        bag->Set(cv::Str("thirdText"), TextValue("{\"missionId\":3}"));
         return bag;
     };
     ResponseBag* mode1227 = Answer1227(list(I32(5)));

@@ -9,7 +9,7 @@
 
 namespace
 {
-Game::ParkedNotification* Record(const char* action, int64_t ticks, System::DateTimeKind kind, int32_t badge)
+Game::ParkedNotification* ParkedRecord(const char* action, int64_t ticks, System::DateTimeKind kind, int32_t badge)
 {
     auto* record = cv::New<Game::ParkedNotification>();
     record->action = cv::Str(action);
@@ -23,7 +23,7 @@ Game::ParkedNotification* Record(const char* action, int64_t ticks, System::Date
     return record;
 }
 
-std::string Bytes(std::initializer_list<int> values)
+std::string ByteString(std::initializer_list<int> values)
 {
     std::string bytes;
     for (int v : values)
@@ -37,12 +37,12 @@ TEST(ParkedNotifications, RecordsComeBackFieldForField)
     GameTests::EnsureRuntime();
     auto* list = cv::New<Game::ParkedList>();
     const int64_t ticks = System::DateTime(2030, 5, 6, 7, 8, 9, System::DateTimeKind::Utc).get_Ticks();
-    list->Add(Record("A", ticks, System::DateTimeKind::Utc, 3));
-    list->Add(Record("B", 0, System::DateTimeKind::Unspecified, -1));
-    list->Add(Record("C", System::DateTime(ticks, System::DateTimeKind::Utc).ToLocalTime().get_Ticks(),
+    list->Add(ParkedRecord("A", ticks, System::DateTimeKind::Utc, 3));
+    list->Add(ParkedRecord("B", 0, System::DateTimeKind::Unspecified, -1));
+    list->Add(ParkedRecord("C", System::DateTime(ticks, System::DateTimeKind::Utc).ToLocalTime().get_Ticks(),
                      System::DateTimeKind::Local, 0));
     const std::string bytes = Game::WriteParkedNotifications(list);
-    ASSERT_EQ(bytes.substr(0, 4), Bytes({3, 0, 0, 0}));
+    ASSERT_EQ(bytes.substr(0, 4), ByteString({3, 0, 0, 0}));
     auto* back = cv::New<Game::ParkedList>();
     std::string error;
     ASSERT_TRUE(Game::ReadParkedNotifications(bytes, back, error)) << error;
@@ -67,8 +67,8 @@ TEST(ParkedNotifications, HostileFilesKeepWhatWasReadBeforeTheDamage)
 {
     GameTests::EnsureRuntime();
     auto* list = cv::New<Game::ParkedList>();
-    list->Add(Record("A", 0, System::DateTimeKind::Unspecified, 1));
-    list->Add(Record("B", 0, System::DateTimeKind::Unspecified, 2));
+    list->Add(ParkedRecord("A", 0, System::DateTimeKind::Unspecified, 1));
+    list->Add(ParkedRecord("B", 0, System::DateTimeKind::Unspecified, 2));
     const std::string good = Game::WriteParkedNotifications(list);
     const std::string firstRecord = good.substr(4, (good.size() - 4) / 2);
     const struct
@@ -78,14 +78,14 @@ TEST(ParkedNotifications, HostileFilesKeepWhatWasReadBeforeTheDamage)
         int32_t kept;
     } cases[] = {
         {"empty", "", 0},
-        {"huge count", Bytes({0xff, 0xff, 0xff, 0x7f}) + firstRecord, 0},
-        {"negative count", Bytes({0xff, 0xff, 0xff, 0xff}), 0},
-        {"over-long text", Bytes({1, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f}) + std::string(20, 'x'), 0},
-        {"endless length", Bytes({1, 0, 0, 0}) + std::string(20, '\xff'), 0},
+        {"huge count", ByteString({0xff, 0xff, 0xff, 0x7f}) + firstRecord, 0},
+        {"negative count", ByteString({0xff, 0xff, 0xff, 0xff}), 0},
+        {"over-long text", ByteString({1, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f}) + std::string(20, 'x'), 0},
+        {"endless length", ByteString({1, 0, 0, 0}) + std::string(20, '\xff'), 0},
         {"second record broken off", good.substr(0, good.size() - 12), 1},
-        {"huge user info count", Bytes({1, 0, 0, 0, 0, 0}) + std::string(8, '\0') + std::string(4, '\0') +
-                                     Bytes({0, 0xff, 0xff, 0xff, 0x7f}) + std::string(16, 'x'), 0},
-        {"date out of range", Bytes({1, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x3f}) +
+        {"huge user info count", ByteString({1, 0, 0, 0, 0, 0}) + std::string(8, '\0') + std::string(4, '\0') +
+                                     ByteString({0, 0xff, 0xff, 0xff, 0x7f}) + std::string(16, 'x'), 0},
+        {"date out of range", ByteString({1, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x3f}) +
                                   std::string(12, '\0'), 0},
     };
     for (const auto& c : cases)

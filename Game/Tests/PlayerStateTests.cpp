@@ -33,20 +33,20 @@ using System::DateTime;
 using System::TimeSpan;
 using GameTests::Utf8;
 
-int64_t g_DeviceUtcTicks = 0;
-int64_t FakeClock() { return g_DeviceUtcTicks; }
+int64_t g_FakeDeviceUtcTicks = 0;
+int64_t FakeDeviceClock() { return g_FakeDeviceUtcTicks; }
 
-std::vector<std::string> gLines;
-void Record(bool, cv::Str line) { gLines.push_back(Utf8(line)); }
-size_t Count(const std::string& prefix)
+std::vector<std::string> gStateLines;
+void RecordStateLine(bool, cv::Str line) { gStateLines.push_back(Utf8(line)); }
+size_t CountStateLines(const std::string& prefix)
 {
     size_t n = 0;
-    for (const std::string& line : gLines)
+    for (const std::string& line : gStateLines)
         n += line.rfind(prefix, 0) == 0;
     return n;
 }
 
-cv::Str T(const std::string& text) { return cv::Str(text.c_str()); }
+cv::Str ToStr(const std::string& text) { return cv::Str(text.c_str()); }
 std::string Stamp(DateTime t)
 {
     char text[32];
@@ -56,7 +56,7 @@ std::string Stamp(DateTime t)
 }
 
 // The tunables the tests set, with the values they go back to.
-const std::pair<cv::Str (*)(), const char*> kTunables[] = {
+const std::pair<cv::Str (*)(), const char*> kStateTunables[] = {
     {&PlayerStateManager::ChargeMaxKey, "10"},     {&PlayerStateManager::ChargeSecondsKey, "300"},
     {&PlayerStateManager::ResetWeekdayKey, "1"},   {&PlayerStateManager::ResetHourKey, "12"},
     {&PlayerStateManager::ResetMinuteKey, "0"},    {&PlayerStateManager::ResetWindowKey, "600"},
@@ -75,22 +75,22 @@ protected:
         setenv("TZ", GetParam(), 1);
         tzset();
         // The device's clock: Saturday 2024-03-30 23:00 UTC, a day before Berlin changes over.
-        g_DeviceUtcTicks = DateTime(2024, 3, 30, 23, 0, 0).get_Ticks();
-        cv::SetClockSource(&FakeClock);
+        g_FakeDeviceUtcTicks = DateTime(2024, 3, 30, 23, 0, 0).get_Ticks();
+        cv::SetClockSource(&FakeDeviceClock);
         ServerClock::ResetForTests();
-        for (auto [key, value] : kTunables)
-            ModelTable::get_Instance()->Set(key(), T(value));
+        for (auto [key, value] : kStateTunables)
+            ModelTable::get_Instance()->Set(key(), ToStr(value));
         state = cv::New<PlayerStateManager>();
         handle = cv::NewStrongHandle(cv::ObjectOf(state));
-        gLines.clear();
-        Game::GameLog::SetSink(&Record);
+        gStateLines.clear();
+        Game::GameLog::SetSink(&RecordStateLine);
     }
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
         cv::FreeHandle(handle);
-        for (auto [key, value] : kTunables)
-            ModelTable::get_Instance()->Set(key(), T(value));
+        for (auto [key, value] : kStateTunables)
+            ModelTable::get_Instance()->Set(key(), ToStr(value));
         cv::SetClockSource(nullptr);
         ServerClock::ResetForTests();
         if (m_HadZone)
@@ -102,7 +102,7 @@ protected:
     // The server's time is now `server`.
     static void ServerAt(DateTime server) { ServerClock::SetServerTime(server); }
     // The device's clock moves on; the server clock with it.
-    static void Advance(int64_t seconds) { g_DeviceUtcTicks += seconds * TimeSpan::TicksPerSecond; }
+    static void Advance(int64_t seconds) { g_FakeDeviceUtcTicks += seconds * TimeSpan::TicksPerSecond; }
 
     PlayerStateManager* state = nullptr;
     uint32_t handle = 0;
@@ -137,7 +137,7 @@ TEST_P(PlayerStateTest, ChargesRegainAtTheIntervalAcrossAChangeover)
     };
     for (const Case& c : cases)
     {
-        g_DeviceUtcTicks = DateTime(2024, 3, 31, 0, 55, 0).get_Ticks();
+        g_FakeDeviceUtcTicks = DateTime(2024, 3, 31, 0, 55, 0).get_Ticks();
         ServerAt(DateTime(2024, 3, 31, 1, 55, 0));
         state->Reset();
         state->set_Charges(c.count);
@@ -145,15 +145,15 @@ TEST_P(PlayerStateTest, ChargesRegainAtTheIntervalAcrossAChangeover)
         if (c.lastAgo >= 0)
             state->chargeLastTime = last;
         Advance(c.advance);
-        ModelTable::get_Instance()->Set(PlayerStateManager::ChargeSecondsKey(), T(c.interval));
+        ModelTable::get_Instance()->Set(PlayerStateManager::ChargeSecondsKey(), ToStr(c.interval));
         EXPECT_EQ(state->UpdateCharges(), c.result) << c.what;
         EXPECT_EQ(state->GetCharges(), c.countAfter) << c.what;
         const DateTime expected = c.lastMoved < 0 ? ServerClock::Now() : last.AddTicks(c.lastMoved * TimeSpan::TicksPerSecond);
         EXPECT_EQ(Stamp(state->chargeLastTime), Stamp(expected)) << c.what;
     }
     EXPECT_EQ(Stamp(ServerClock::Now()), "2024-03-31 01:55:10") << "the wall clock did not jump with the zone";
-    EXPECT_EQ(Count("Parameter 'charge_seconds' holds 0, out of its range"), 1u) << "logged once";
-    EXPECT_EQ(Count("Parameter 'charge_seconds' holds '1e30', beyond 32 bits"), 1u);
+    EXPECT_EQ(CountStateLines("Parameter 'charge_seconds' holds 0, out of its range"), 1u) << "logged once";
+    EXPECT_EQ(CountStateLines("Parameter 'charge_seconds' holds '1e30', beyond 32 bits"), 1u);
 }
 
 TEST_P(PlayerStateTest, TimeToTheNextChargeAndTheServersChargeUpdate)
@@ -179,19 +179,19 @@ TEST_P(PlayerStateTest, TimeToTheNextChargeAndTheServersChargeUpdate)
     update->time = INT64_C(1) << 62;
     state->SetCharges(update);
     EXPECT_EQ(state->chargeLastTime, DateTime()) << "a time no date holds leaves the interval unset";
-    EXPECT_EQ(Count("The charge time "), 1u);
+    EXPECT_EQ(CountStateLines("The charge time "), 1u);
     EXPECT_TRUE(state->CanChangeCharges(-4));
     EXPECT_FALSE(state->CanChangeCharges(-5));
 }
 
 TEST_P(PlayerStateTest, ManagerReadsItsChargeTunablesOnceAndBoundsThem)
 {
-    ModelTable::get_Instance()->Set(PlayerStateManager::ChargeMaxKey(), T("1e30"));
-    ModelTable::get_Instance()->Set(PlayerStateManager::ChargeSecondsKey(), T("45"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ChargeMaxKey(), ToStr("1e30"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ChargeSecondsKey(), ToStr("45"));
     auto* made = cv::New<PlayerStateManager>();
     EXPECT_EQ(made->chargeMax, PlayerStateManager::kDefaultChargeMax);
     EXPECT_EQ(made->chargeSeconds, 45);
-    EXPECT_EQ(Count("Parameter 'charge_max' holds '1e30', beyond 32 bits"), 1u);
+    EXPECT_EQ(CountStateLines("Parameter 'charge_max' holds '1e30', beyond 32 bits"), 1u);
 }
 
 TEST_P(PlayerStateTest, PointsAreCappedAbove)
@@ -214,7 +214,7 @@ TEST_P(PlayerStateTest, PointsAreCappedAbove)
     state->SetPoints(5);
     EXPECT_TRUE(state->CanChangePoints(-5));
     EXPECT_FALSE(state->CanChangePoints(-6));
-    EXPECT_EQ(Count("Message box: msg_points_insufficient"), 1u);
+    EXPECT_EQ(CountStateLines("Message box: msg_points_insufficient"), 1u);
 }
 
 TEST_P(PlayerStateTest, TheWeeklyWindowAndTheLastReset)
@@ -246,9 +246,9 @@ TEST_P(PlayerStateTest, TheWeeklyWindowAndTheLastReset)
     ServerAt(DateTime(2024, 4, 1, 11, 0, 0));
     EXPECT_EQ(PlayerStateManager::GetTimeToWeeklyReset().get_TotalSeconds(), 3600);
     // A Sunday reset at 02:30, inside the hour Berlin skips: the wall clock still holds it.
-    ModelTable::get_Instance()->Set(PlayerStateManager::ResetWeekdayKey(), T("0"));
-    ModelTable::get_Instance()->Set(PlayerStateManager::ResetHourKey(), T("2"));
-    ModelTable::get_Instance()->Set(PlayerStateManager::ResetMinuteKey(), T("30"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ResetWeekdayKey(), ToStr("0"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ResetHourKey(), ToStr("2"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::ResetMinuteKey(), ToStr("30"));
     ServerAt(DateTime(2024, 3, 31, 2, 39, 59));
     EXPECT_TRUE(PlayerStateManager::IsInWeeklyResetWindowNow());
     EXPECT_EQ(Stamp(PlayerStateManager::GetLastWeeklyReset()), "2024-03-31 02:30:00");
@@ -276,16 +276,16 @@ TEST_P(PlayerStateTest, WeeklyTunablesOutOfRangeFallBackWithOneLogLine)
     PlayerStateManager::IsInWeeklyResetWindowNow();
     for (const Case& c : cases)
     {
-        gLines.clear();
-        ModelTable::get_Instance()->Set(c.key(), T(c.value));
+        gStateLines.clear();
+        ModelTable::get_Instance()->Set(c.key(), ToStr(c.value));
         for (int i = 0; i < 3; ++i)
         {
             EXPECT_TRUE(PlayerStateManager::IsInWeeklyResetWindowNow()) << c.what;
             EXPECT_EQ(Stamp(PlayerStateManager::GetLastWeeklyReset()), "2024-04-01 12:00:00") << c.what;
         }
-        EXPECT_EQ(Count(c.logged), c.key == &PlayerStateManager::ResetHourKey ? 6u : 1u) << c.what;
-        for (auto [key, value] : kTunables)
-            ModelTable::get_Instance()->Set(key(), T(value));
+        EXPECT_EQ(CountStateLines(c.logged), c.key == &PlayerStateManager::ResetHourKey ? 6u : 1u) << c.what;
+        for (auto [key, value] : kStateTunables)
+            ModelTable::get_Instance()->Set(key(), ToStr(value));
     }
 }
 
@@ -357,14 +357,14 @@ TEST_P(PlayerRecordsTest, SettingsDecodeOnceOrTakeTheDefaults)
     };
     for (const Case& c : cases)
     {
-        gLines.clear();
+        gStateLines.clear();
         state->Reset();
-        state->status->settingsJson = c.stored == nullptr ? cv::Str() : T(c.stored);
+        state->status->settingsJson = c.stored == nullptr ? cv::Str() : ToStr(c.stored);
         Game::PlayerSettings* first = state->GetSettings();
         EXPECT_EQ(text(first), c.expected) << c.what;
         state->status->settingsJson = cv::Str();
         EXPECT_EQ(state->GetSettings(), first) << c.what << ": decoded once";
-        EXPECT_EQ(Count("The settings text is not a settings object: "), c.logged) << c.what;
+        EXPECT_EQ(CountStateLines("The settings text is not a settings object: "), c.logged) << c.what;
     }
 }
 
@@ -384,9 +384,9 @@ TEST_P(PlayerRecordsTest, TheLoadedPlayersKeyLowersAndItsSettingsGiveTheLayout)
         for (const char16_t* name : {u"a", u"b", u"c"})
             made->SetValue(cv::Str(cv::NewString(name, 1)), cv::BoxValue<int32_t>(0));
         made->SetValue(CV_LIT(u"label"), CV_LIT(u"Ayla"));
-        made->SetValue(CV_LIT(u"key"), key == nullptr ? nullptr : T(key).Get());
+        made->SetValue(CV_LIT(u"key"), key == nullptr ? nullptr : ToStr(key).Get());
         made->SetValue(CV_LIT(u"units"), CV_LIT(u"[]"));
-        made->SetValue(CV_LIT(u"settings"), settings == nullptr ? nullptr : T(settings).Get());
+        made->SetValue(CV_LIT(u"settings"), settings == nullptr ? nullptr : ToStr(settings).Get());
         for (const char16_t* name : {u"d", u"e", u"f"})
             made->SetValue(cv::Str(cv::NewString(name, 1)), cv::EmptyString());
         return made;
@@ -411,11 +411,11 @@ TEST_P(PlayerRecordsTest, TheLoadedPlayersKeyLowersAndItsSettingsGiveTheLayout)
     };
     for (const Case& c : cases)
     {
-        gLines.clear();
+        gStateLines.clear();
         state->ReloadPlayer(record(c.key, c.settings));
         EXPECT_EQ(Utf8(state->GetCurrentPlayerKeyLower()), c.lower) << c.what;
         EXPECT_EQ(layout(state->GetLayoutPairs()), c.layout) << c.what;
-        EXPECT_EQ(Count("The settings text is not a settings object: "), c.logged) << c.what;
+        EXPECT_EQ(CountStateLines("The settings text is not a settings object: "), c.logged) << c.what;
     }
     cv::Str lower = CV_LIT(u"ayla");
     state->currentPlayer->key = lower;
@@ -429,9 +429,9 @@ TEST_P(PlayerRecordsTest, TheLoadedPlayersKeyLowersAndItsSettingsGiveTheLayout)
 TEST_P(PlayerRecordsTest, TimedEntriesExpireOnTheServerClock)
 {
     ServerAt(DateTime(2024, 3, 31, 1, 30, 0));
-    ModelTable::get_Instance()->Set(PlayerStateManager::TimedEntriesExtraKey(), T("120"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::TimedEntriesExtraKey(), ToStr("120"));
     const int64_t now = Game::ServerClockState::ToUnixSeconds(ServerClock::Now());
-    state->SetTimedEntries(T(R"([{"id":1,"key":"a","value":3},{"id":2,"key":"b","value":4}])"), now);
+    state->SetTimedEntries(ToStr(R"([{"id":1,"key":"a","value":3},{"id":2,"key":"b","value":4}])"), now);
     EXPECT_EQ(state->GetTimedEntriesRemaining().get_TotalSeconds(), 120);
     EXPECT_FALSE(state->IsTimedEntriesExpired());
     EXPECT_EQ(state->GetTimedEntryCount(), 2);
@@ -449,17 +449,17 @@ TEST_P(PlayerRecordsTest, TimedEntriesExpireOnTheServerClock)
     state->timedEntries->Clear();
     EXPECT_EQ(state->GetTimedEntryCount(), 2);
     // Damaged texts and times leave a bounded state.
-    state->SetTimedEntries(T("[{\"id\":"), INT64_MAX);
+    state->SetTimedEntries(ToStr("[{\"id\":"), INT64_MAX);
     EXPECT_EQ(state->GetTimedEntryCount(), 0);
     EXPECT_FALSE(state->IsTimedEntriesExpired());
-    EXPECT_EQ(Count("The timed entries text is not a list of entries: "), 2u) << "the set and the reload";
-    EXPECT_EQ(Count("The timed entries' expiry "), 1u);
+    EXPECT_EQ(CountStateLines("The timed entries text is not a list of entries: "), 2u) << "the set and the reload";
+    EXPECT_EQ(CountStateLines("The timed entries' expiry "), 1u);
 }
 
 TEST_P(PlayerRecordsTest, AttachedStatusRestartsItsTimesAndWhatItsTextsDecodeTo)
 {
     ServerAt(DateTime(2024, 3, 31, 1, 30, 0));
-    ModelTable::get_Instance()->Set(PlayerStateManager::TimedEntriesExtraKey(), T("120"));
+    ModelTable::get_Instance()->Set(PlayerStateManager::TimedEntriesExtraKey(), ToStr("120"));
     const int64_t now = Game::ServerClockState::ToUnixSeconds(ServerClock::Now());
     auto record = [&](const char* settings, int64_t chargeTime, int64_t attachTime, int64_t entriesTime) {
         auto* status = cv::New<Game::PlayerStatusRecord>();
@@ -467,8 +467,8 @@ TEST_P(PlayerRecordsTest, AttachedStatusRestartsItsTimesAndWhatItsTextsDecodeTo)
         status->chargeTime = chargeTime;
         status->attachTime = attachTime;
         status->entriesTime = entriesTime;
-        status->settingsJson = T(settings);
-        status->timedEntriesJson = T(R"([{"id":1,"key":"a","value":3}])");
+        status->settingsJson = ToStr(settings);
+        status->timedEntriesJson = ToStr(R"([{"id":1,"key":"a","value":3}])");
         return status;
     };
     state->AttachStatus(record(R"({"layout":[],"valueA":7})", now - 600, now - 5, now));
@@ -481,20 +481,20 @@ TEST_P(PlayerRecordsTest, AttachedStatusRestartsItsTimesAndWhatItsTextsDecodeTo)
 
     // A later record's texts replace what the earlier one decoded to.
     Game::PlayerStatusRecord* next = record(R"({"layout":[],"valueA":9})", now, now, now);
-    next->timedEntriesJson = T("[]");
+    next->timedEntriesJson = ToStr("[]");
     state->AttachStatus(next);
     EXPECT_EQ(state->GetSettings()->valueA, 9);
     EXPECT_EQ(state->GetTimedEntryCount(), 0);
 
     // Times no date can hold: logged, the interval waits for the next update, nothing throws.
-    gLines.clear();
+    gStateLines.clear();
     state->AttachStatus(record("", INT64_MAX, INT64_MIN, INT64_MAX));
     EXPECT_EQ(state->chargeLastTime, DateTime());
     EXPECT_EQ(state->attachTime, DateTime());
     EXPECT_FALSE(state->IsTimedEntriesExpired());
-    EXPECT_EQ(Count("The charge time "), 1u);
-    EXPECT_EQ(Count("The status record's attach time "), 1u);
-    EXPECT_EQ(Count("The timed entries' expiry "), 1u);
+    EXPECT_EQ(CountStateLines("The charge time "), 1u);
+    EXPECT_EQ(CountStateLines("The status record's attach time "), 1u);
+    EXPECT_EQ(CountStateLines("The timed entries' expiry "), 1u);
 }
 
 TEST_P(PlayerRecordsTest, TierTextsClampTheTier)
@@ -529,7 +529,7 @@ namespace
 using namespace Game;
 
 // Every draw at its lower bound, or at its last value.
-class EdgeSource final : public RandomSource
+class ExtremeDrawSource final : public RandomSource
 {
 public:
     bool high = false;
@@ -541,7 +541,7 @@ class PlayerUnitDataTest : public GameTests::MasterDataTest
 {
 protected:
     void TearDown() override { RandomUtil::SetSource(nullptr); }
-    EdgeSource source;
+    ExtremeDrawSource source;
 };
 
 TEST_F(PlayerUnitDataTest, RandomUnitsSkipTheFirstTwoCharactersAndLevelFromTwoToNine)

@@ -77,7 +77,7 @@ namespace
 using Game::ProtobufHelper;
 using namespace GameTests;
 
-std::string Bytes(cv::Array<uint8_t>* bytes)
+std::string ProtoBytes(cv::Array<uint8_t>* bytes)
 {
     return std::string(reinterpret_cast<const char*>(bytes->Elements()), static_cast<size_t>(bytes->Length()));
 }
@@ -146,7 +146,7 @@ protected:
 
 TEST_F(ProtobufHelperTest, EncodingMatchesProtocsRawDecoding)
 {
-    const std::string encoded = Bytes(ProtobufHelper::Serialize(Sample(), false));
+    const std::string encoded = ProtoBytes(ProtobufHelper::Serialize(Sample(), false));
     EXPECT_EQ(DecodeRaw(encoded),
               "1: 18446744073709551614\n"
               "2: 1099511627776\n"
@@ -175,7 +175,7 @@ TEST_F(ProtobufHelperTest, RoundTrip)
     EXPECT_EQ(copy->ratio, 1.5f);
     EXPECT_EQ(copy->exact, -0.25);
     EXPECT_EQ(Utf8(copy->name), "n\xC3\xA9");
-    EXPECT_EQ(Bytes(copy->blob), std::string("\x00\x01", 2));
+    EXPECT_EQ(ProtoBytes(copy->blob), std::string("\x00\x01", 2));
     EXPECT_EQ(copy->inner->a, 0);
     EXPECT_EQ(Utf8(copy->inner->s), "in");
     ASSERT_EQ(copy->numbers->get_Count(), 2);
@@ -209,7 +209,7 @@ TEST_F(ProtobufHelperTest, CompressionBoundary)
             std::string inflated;
             ASSERT_TRUE(Game::Gzip::Inflate(bytes->Elements() + 4, static_cast<size_t>(bytes->Length() - 4), inflated,
                                             Game::Gzip::kMaxInflatedBytes));
-            EXPECT_EQ(inflated, Bytes(ProtobufHelper::Serialize(blob, false)));
+            EXPECT_EQ(inflated, ProtoBytes(ProtobufHelper::Serialize(blob, false)));
         }
         EXPECT_EQ(ProtobufHelper::Deserialize<ProtoBlob>(bytes)->blob->Length(), encodedLength - 3);
     }
@@ -227,7 +227,7 @@ std::string Wrap(const std::string& bytes)
 
 TEST_F(ProtobufHelperTest, WrappingsAreUndoneWithinBounds)
 {
-    const std::string plain = Bytes(ProtobufHelper::Serialize(Sample(), false));
+    const std::string plain = ProtoBytes(ProtobufHelper::Serialize(Sample(), false));
     std::string twice = Wrap(Wrap(plain));
     EXPECT_EQ(ProtobufHelper::Deserialize<ProtoRecord>(ToArray(twice))->id, -2) << "inflated twice";
 

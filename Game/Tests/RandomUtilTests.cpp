@@ -81,7 +81,7 @@ protected:
     ScriptedSource source;
 };
 
-using S = ScriptedSource;
+using Scripted = ScriptedSource;
 
 cv::Array<double>* Doubles(std::initializer_list<double> values)
 {
@@ -99,7 +99,7 @@ cv::Array<int32_t>* Ints(std::initializer_list<int32_t> values)
         (*array)[i++] = v;
     return array;
 }
-std::string Join(cv::Array<int32_t>* parts)
+std::string JoinInts(cv::Array<int32_t>* parts)
 {
     std::string out;
     for (int32_t v : *parts)
@@ -117,17 +117,17 @@ TEST_F(RandomUtilTest, RangesAndChances)
         int64_t expect;
     };
     const Case cases[] = {
-        {"Range raises a negative low to 0", {S::N(0, 3, 2)}, [] { return RandomUtil::Range(-5, 3); }, 2},
+        {"Range raises a negative low to 0", {Scripted::N(0, 3, 2)}, [] { return RandomUtil::Range(-5, 3); }, 2},
         {"Range of equal bounds draws nothing", {}, [] { return RandomUtil::Range(4, 4); }, 4},
         {"RangeInclusive of 0 and 0", {}, [] { return RandomUtil::RangeInclusive(0, 0); }, 0},
-        {"RangeInclusive reaches high", {S::N(2, 6, 5)}, [] { return RandomUtil::RangeInclusive(2, 5); }, 5},
-        {"RollPercent", {S::N(1, 101, 100)}, [] { return RandomUtil::RollPercent(); }, 100},
-        {"ChancePercent caps at 100", {S::D(0.999)}, [] { return int64_t{RandomUtil::ChancePercent(150)}; }, 1},
-        {"ChancePercent of -10", {S::D(0.0)}, [] { return int64_t{RandomUtil::ChancePercent(-10)}; }, 0},
-        {"Chance is strictly below", {S::D(0.5)}, [] { return int64_t{RandomUtil::Chance(0.5)}; }, 0},
-        {"ChanceRatio of quotients 0", {S::D(0.0)}, [] { return int64_t{RandomUtil::ChanceRatio(30, 50, 100)}; }, 0},
+        {"RangeInclusive reaches high", {Scripted::N(2, 6, 5)}, [] { return RandomUtil::RangeInclusive(2, 5); }, 5},
+        {"RollPercent", {Scripted::N(1, 101, 100)}, [] { return RandomUtil::RollPercent(); }, 100},
+        {"ChancePercent caps at 100", {Scripted::D(0.999)}, [] { return int64_t{RandomUtil::ChancePercent(150)}; }, 1},
+        {"ChancePercent of -10", {Scripted::D(0.0)}, [] { return int64_t{RandomUtil::ChancePercent(-10)}; }, 0},
+        {"Chance is strictly below", {Scripted::D(0.5)}, [] { return int64_t{RandomUtil::Chance(0.5)}; }, 0},
+        {"ChanceRatio of quotients 0", {Scripted::D(0.0)}, [] { return int64_t{RandomUtil::ChanceRatio(30, 50, 100)}; }, 0},
         {"ChanceRatio by 0 draws nothing", {}, [] { return int64_t{RandomUtil::ChanceRatio(1, 1, 0)}; }, 0},
-        {"ChanceScaled", {S::D(0.29)}, [] { return int64_t{RandomUtil::ChanceScaled(0.1, 2)}; }, 1},
+        {"ChanceScaled", {Scripted::D(0.29)}, [] { return int64_t{RandomUtil::ChanceScaled(0.1, 2)}; }, 1},
     };
     for (const Case& c : cases)
     {
@@ -149,20 +149,20 @@ TEST_F(RandomUtilTest, WeightedPicks)
         int32_t expect;
     };
     const Case cases[] = {
-        {"PickIndex hits the running sum", {S::D(0.25)}, [] { return RandomUtil::PickIndex(Doubles({0.2, 0.3})); }, 1},
-        {"PickIndex past the sum takes the largest", {S::D(0.9)},
+        {"PickIndex hits the running sum", {Scripted::D(0.25)}, [] { return RandomUtil::PickIndex(Doubles({0.2, 0.3})); }, 1},
+        {"PickIndex past the sum takes the largest", {Scripted::D(0.9)},
          [] { return RandomUtil::PickIndex(Doubles({0.2, 0.3, 0.3})); }, 1},
-        {"PickIndex of an empty array", {S::D(0.6)}, [] { return RandomUtil::PickIndex(Doubles({})); }, 0},
-        {"PickIndexScaled draws in [0, 1 + sum)", {S::N(0, 5001, 2001)},
+        {"PickIndex of an empty array", {Scripted::D(0.6)}, [] { return RandomUtil::PickIndex(Doubles({})); }, 0},
+        {"PickIndexScaled draws in [0, 1 + sum)", {Scripted::N(0, 5001, 2001)},
          [] { return RandomUtil::PickIndexScaled(Doubles({0.2, -0.3})); }, 1},
-        {"PickIndexScaled of 0 takes index 0", {S::N(0, 3001, 0)},
+        {"PickIndexScaled of 0 takes index 0", {Scripted::N(0, 3001, 0)},
          [] { return RandomUtil::PickIndexScaled(Doubles({0, 0.3})); }, 0},
         {"PickIndexScaled of null draws nothing", {}, [] { return RandomUtil::PickIndexScaled(nullptr); }, -1},
-        {"PickIndexPercent leaves the rest unpicked", {S::N(1, 101, 61)},
+        {"PickIndexPercent leaves the rest unpicked", {Scripted::N(1, 101, 61)},
          [] { return RandomUtil::PickIndexPercent(Ints({30, 30})); }, -1},
-        {"PickIndexPercent draws before the null test", {S::N(1, 101, 5)},
+        {"PickIndexPercent draws before the null test", {Scripted::N(1, 101, 5)},
          [] { return RandomUtil::PickIndexPercent(nullptr); }, -1},
-        {"PickIndexPermille of 0 takes index 0", {S::N(0, 1001, 0)},
+        {"PickIndexPermille of 0 takes index 0", {Scripted::N(0, 1001, 0)},
          [] { return RandomUtil::PickIndexPermille(Ints({0, 500})); }, 0},
     };
     for (const Case& c : cases)
@@ -178,15 +178,15 @@ TEST_F(RandomUtilTest, WeightedPicks)
 TEST_F(RandomUtilTest, SplitsDrawInOrder)
 {
     // Three parts of 5 to 10 summing to 21: each draw is of the rest left after the part.
-    Script({S::N(11, 17, 16), S::N(6, 11, 10)});
-    EXPECT_EQ(Join(RandomUtil::Distribute(3, 5, 10, 21)), "5 6 10 ");
+    Script({Scripted::N(11, 17, 16), Scripted::N(6, 11, 10)});
+    EXPECT_EQ(JoinInts(RandomUtil::Distribute(3, 5, 10, 21)), "5 6 10 ");
     EXPECT_TRUE(source.Done());
     Script({});
-    EXPECT_EQ(Join(RandomUtil::Distribute(1, 5, 10, 21)), "21 ");
+    EXPECT_EQ(JoinInts(RandomUtil::Distribute(1, 5, 10, 21)), "21 ");
     EXPECT_THROW(RandomUtil::Distribute(0, 5, 10, 21), System::IndexOutOfRangeException*);
 
-    Script({S::N(2, 6, 5), S::N(2, 4, 3), S::N(2, 3, 2)});
-    EXPECT_EQ(Join(RandomUtil::SplitRandom(3, 2, 5, 10)), "5 3 2 ");
+    Script({Scripted::N(2, 6, 5), Scripted::N(2, 4, 3), Scripted::N(2, 3, 2)});
+    EXPECT_EQ(JoinInts(RandomUtil::SplitRandom(3, 2, 5, 10)), "5 3 2 ");
     EXPECT_TRUE(source.Done());
     EXPECT_EQ(RandomUtil::SplitRandom(0, 1, 2, 3)->Length(), 0);
     EXPECT_THROW(RandomUtil::SplitRandom(101, 1, 2, 3), System::ArgumentOutOfRangeException*);
@@ -197,7 +197,7 @@ TEST_F(RandomUtilTest, SplitsDrawInOrder)
     auto* second = cv::Array<cv::Str>::New(2);
     (*second)[0] = cv::Str("");
     (*second)[1] = cv::Str("Xeno");
-    Script({S::N(0, 2, 1), S::N(1, 3, 2), S::N(0, 2, 1), S::N(0, 2, 0)});
+    Script({Scripted::N(0, 2, 1), Scripted::N(1, 3, 2), Scripted::N(0, 2, 1), Scripted::N(0, 2, 0)});
     EXPECT_EQ(GameTests::Utf8(RandomUtil::MakeName(first, second)), "BlueX");
     EXPECT_TRUE(source.Done());
     EXPECT_THROW(RandomUtil::MakeName(nullptr, second), System::ArgumentNullException*);
@@ -242,16 +242,16 @@ namespace
 TEST_F(RandomUtilTest, ShuffleMakesHalfAsManyTranspositionsAsElements)
 {
     // Seven elements: three passes of two draws each; the middle pass draws a == b.
-    Script({S::N(0, 7, 0), S::N(0, 7, 6), S::N(0, 7, 2), S::N(0, 7, 2), S::N(0, 7, 1), S::N(0, 7, 3)});
+    Script({Scripted::N(0, 7, 0), Scripted::N(0, 7, 6), Scripted::N(0, 7, 2), Scripted::N(0, 7, 2), Scripted::N(0, 7, 1), Scripted::N(0, 7, 3)});
     cv::Array<int32_t>* array = Ints({0, 1, 2, 3, 4, 5, 6});
     EXPECT_EQ(RandomUtil::Shuffle(array), array);
-    EXPECT_EQ(Join(array), "6 3 2 1 4 5 0 ");
+    EXPECT_EQ(JoinInts(array), "6 3 2 1 4 5 0 ");
     EXPECT_TRUE(source.Done());
 
     Script({});
-    EXPECT_EQ(Join(RandomUtil::Shuffle(Ints({9}))), "9 ");  // below two elements: no draw
+    EXPECT_EQ(JoinInts(RandomUtil::Shuffle(Ints({9}))), "9 ");  // below two elements: no draw
 
-    Script({S::N(0, 3, 2), S::N(0, 3, 0)});
+    Script({Scripted::N(0, 3, 2), Scripted::N(0, 3, 0)});
     auto* list = cv::New<cv::List<cv::Str>>();
     list->Add(cv::Str("a"));
     list->Add(cv::Str("b"));
@@ -263,10 +263,10 @@ TEST_F(RandomUtilTest, ShuffleMakesHalfAsManyTranspositionsAsElements)
     EXPECT_THROW(RandomUtil::Shuffle(static_cast<cv::Array<int32_t>*>(nullptr)), System::NullReferenceException*);
 
     // The facade's forwarders are the same shuffles, drawing from the same generator.
-    Script({S::N(0, 2, 1), S::N(0, 2, 0), S::N(0, 3, 0), S::N(0, 3, 1)});
+    Script({Scripted::N(0, 2, 1), Scripted::N(0, 2, 0), Scripted::N(0, 3, 0), Scripted::N(0, 3, 1)});
     cv::Array<int32_t>* pair = Ints({7, 8});
     EXPECT_EQ(Game::ValueConvert::Shuffle(pair), pair);
-    EXPECT_EQ(Join(pair), "8 7 ");
+    EXPECT_EQ(JoinInts(pair), "8 7 ");
     EXPECT_EQ(Game::ValueConvert::Shuffle(list), list);
     EXPECT_EQ(GameTests::Utf8(list->get_Item(0)) + GameTests::Utf8(list->get_Item(1)), "bc");
     EXPECT_TRUE(source.Done());
@@ -274,11 +274,11 @@ TEST_F(RandomUtilTest, ShuffleMakesHalfAsManyTranspositionsAsElements)
 
 TEST_F(RandomUtilTest, DecimalChanceDrawsOnceAgainstTheDouble)
 {
-    Script({S::D(0.25), S::D(0.2500000001)});
+    Script({Scripted::D(0.25), Scripted::D(0.2500000001)});
     const System::Decimal quarter = System::Decimal::Parse(cv::Str("0.25"));
     EXPECT_FALSE(RandomUtil::Chance(quarter));
     EXPECT_FALSE(RandomUtil::Chance(quarter));
-    Script({S::D(0.2499)});
+    Script({Scripted::D(0.2499)});
     EXPECT_TRUE(RandomUtil::Chance(quarter));
     EXPECT_TRUE(source.Done());
 }

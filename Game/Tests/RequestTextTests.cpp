@@ -13,7 +13,7 @@ namespace
 {
 using Game::ServerUrlConfig;
 
-std::string Bytes(cv::Array<uint8_t>* bytes)
+std::string RequestBytes(cv::Array<uint8_t>* bytes)
 {
     return std::string(reinterpret_cast<const char*>(bytes->Elements()), static_cast<size_t>(bytes->Length()));
 }
@@ -64,8 +64,8 @@ TEST_F(RequestTextTest, GoldenBodies)
         ServerUrlConfig::Configure(cv::NewString(c.address, static_cast<int32_t>(std::char_traits<char16_t>::length(c.address))),
                                    c.mode, false);
         c.write(ServerUrlConfig::GetRequestWriter());
-        EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
-        EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what << ": finishing twice gives the same body";
+        EXPECT_EQ(RequestBytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
+        EXPECT_EQ(RequestBytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what << ": finishing twice gives the same body";
         const std::string text = c.mode == 0 && ServerUrlConfig::IsSocketMode() ? c.body.substr(4) : c.body;
         EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), text) << c.what << ": the finished text is the body's";
     }
@@ -94,7 +94,7 @@ TEST_F(RequestTextTest, SignedBodiesWithOtherCharacters)
         ServerUrlConfig::Configure(CV_LIT(u"127.0.0.1:9000"), 0, false);
         ServerUrlConfig::SetSigningValue(cv::NewString(c.signingValue.data(), static_cast<int32_t>(c.signingValue.size())));
         ServerUrlConfig::SetSessionToken(cv::NewString(c.token.data(), static_cast<int32_t>(c.token.size())));
-        EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
+        EXPECT_EQ(RequestBytes(ServerUrlConfig::FinishRequestBody()), c.body) << c.what;
         EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), c.body.substr(4)) << c.what;
     }
 }
@@ -144,15 +144,15 @@ TEST_F(RequestTextTest, AttachmentFollowsTheEscapedText)
     (*attachment)[1] = 0xFF;
     (*attachment)[2] = 7;
     ServerUrlConfig::SetAttachment(attachment);
-    const std::string body = Bytes(ServerUrlConfig::FinishRequestBody());
-    const std::string text = Bytes(ServerUrlConfig::AttachmentText());
+    const std::string body = RequestBytes(ServerUrlConfig::FinishRequestBody());
+    const std::string text = RequestBytes(ServerUrlConfig::AttachmentText());
     EXPECT_EQ(text.substr(0, 12), "s=rid%3D1%26") << "the attachment form is escaped whatever the mode";
     EXPECT_EQ(body, Framed(text + "\r\n--\r\n" + std::string("\0\xFF\x07", 3)));
     EXPECT_EQ(GameTests::Utf8(ServerUrlConfig::FinishedText()), text);
     ServerUrlConfig::ResetRequestText();
     EXPECT_EQ(ServerUrlConfig::AttachmentText(), nullptr) << "an attachment belongs to one body";
     ServerUrlConfig::SetAttachment(nullptr);
-    EXPECT_EQ(Bytes(ServerUrlConfig::FinishRequestBody()).substr(4, 4), "rid=") << "an empty attachment is none";
+    EXPECT_EQ(RequestBytes(ServerUrlConfig::FinishRequestBody()).substr(4, 4), "rid=") << "an empty attachment is none";
 }
 
 TEST_F(RequestTextTest, UrlEscaping)

@@ -33,8 +33,8 @@ using GameTests::Utf8;
 cv::Str StubText(Source source) { return cv::Str(("svc" + std::to_string(static_cast<int>(source))).c_str()); }
 int64_t StubNumber(Source source) { return 100 + static_cast<int>(source); }
 
-std::vector<std::string> gLines;
-void RecordLine(bool, cv::Str line) { gLines.push_back(Utf8(line)); }
+std::vector<std::string> gServerLines;
+void RecordServerLine(bool, cv::Str line) { gServerLines.push_back(Utf8(line)); }
 
 class ServerMessageTest : public ::testing::Test
 {
@@ -45,8 +45,8 @@ protected:
         MessageFactory::SetScriptAssembly("GameTests.dll");
         ServerUrlConfig::ResetForTests();
         SetMessageServices({&StubText, &StubNumber});
-        GameLog::SetSink(&RecordLine);
-        gLines.clear();
+        GameLog::SetSink(&RecordServerLine);
+        gServerLines.clear();
     }
     void TearDown() override
     {
@@ -206,7 +206,7 @@ TEST_F(ServerMessageTest, GoldenAnswersDecodeIntoTheirRecords)
     ResponseBag* a1227 = Read(1227, p1227.Get());
     EXPECT_EQ(a1227->GetInt(CV_LIT(u"f1227b")), 10);
     EXPECT_EQ(a1227->GetInt(CV_LIT(u"f1227i")), 80);
-    EXPECT_TRUE(gLines.empty()) << gLines.front();
+    EXPECT_TRUE(gServerLines.empty()) << gServerLines.front();
 
     // 1402: the patches in wire order.
     ReplyWriter p1402;
@@ -233,10 +233,10 @@ TEST_F(ServerMessageTest, ShortAnswersGiveZerosAndOneLine)
     };
     for (const auto& c : cases)
     {
-        gLines.clear();
+        gServerLines.clear();
         ResponseBag* bag = Read(c.code, c.payload);
         ASSERT_NE(bag, nullptr) << c.code;
-        EXPECT_EQ(gLines, std::vector<std::string>{"Server answer " + std::to_string(c.code) +
+        EXPECT_EQ(gServerLines, std::vector<std::string>{"Server answer " + std::to_string(c.code) +
                                                    " ended early; the missing fields read as zero"})
             << c.code;
     }

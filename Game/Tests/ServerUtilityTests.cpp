@@ -35,7 +35,6 @@ class ServerUtilityTest : public ::testing::Test
 protected:
     void SetUp() override { GameTests::EnsureRuntime(); }
 };
-}  // namespace
 
 TEST_F(ServerUtilityTest, TheLocalProviderSignsInAtOnceWithKindOne)
 {
@@ -93,20 +92,17 @@ TEST_F(ServerUtilityTest, TheNetValueStartsAtOne)
     Game::NetConstants::SetValue(1);
 }
 
-namespace
-{
-std::vector<std::string> gLines;
-void RecordLine(bool error, cv::Str line)
+std::vector<std::string> gErrorLines;
+void RecordErrorLine(bool error, cv::Str line)
 {
     if (error)
-        gLines.push_back(GameTests::Utf8(line));
+        gErrorLines.push_back(GameTests::Utf8(line));
 }
-}  // namespace
 
 TEST_F(ServerUtilityTest, DatesGoThroughJsonAndAFailureToWriteIsLoggedNotRaised)
 {
-    gLines.clear();
-    Game::GameLog::SetSink(&RecordLine);
+    gErrorLines.clear();
+    Game::GameLog::SetSink(&RecordErrorLine);
     auto* dated = cv::New<GameTests::Dated>();
     dated->when = System::DateTime(2024, 3, 31, 1, 30, 0, System::DateTimeKind::Utc);
     const cv::Str text = Game::JsonDateHelper::Serialize(dated);
@@ -115,12 +111,12 @@ TEST_F(ServerUtilityTest, DatesGoThroughJsonAndAFailureToWriteIsLoggedNotRaised)
         Game::JsonDateHelper::Deserialize(text, GameTests::Dated::StaticClass(), cv::Str(Game::JsonDateHelper::kDefaultDateFormat)));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->when.get_Ticks(), dated->when.get_Ticks());
-    EXPECT_EQ(gLines, std::vector<std::string>{});
+    EXPECT_EQ(gErrorLines, std::vector<std::string>{});
 
     EXPECT_EQ(GameTests::Utf8(Game::JsonDateHelper::SerializeWith(nullptr)), "");
     EXPECT_EQ(GameTests::Utf8(Game::JsonDateHelper::SerializeWith(cv::New<GameTests::Stray>())), "");
-    ASSERT_EQ(gLines.size(), 1u);
-    EXPECT_EQ(gLines[0].rfind("JsonDateHelper: a GameTests.Stray could not be written as JSON: ", 0), 0u) << gLines[0];
+    ASSERT_EQ(gErrorLines.size(), 1u);
+    EXPECT_EQ(gErrorLines[0].rfind("JsonDateHelper: a GameTests.Stray could not be written as JSON: ", 0), 0u) << gErrorLines[0];
 
     EXPECT_EQ(Game::JsonDateHelper::DeserializeWith(cv::EmptyString(), GameTests::Dated::StaticClass()), nullptr);
     EXPECT_EQ(Game::JsonDateHelper::DeserializeWith(cv::Str(), GameTests::Dated::StaticClass()), nullptr);
@@ -129,3 +125,4 @@ TEST_F(ServerUtilityTest, DatesGoThroughJsonAndAFailureToWriteIsLoggedNotRaised)
                  Game::JsonException*);
     Game::GameLog::SetSink(nullptr);
 }
+}  // namespace

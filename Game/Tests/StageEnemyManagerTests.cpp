@@ -29,7 +29,7 @@ using namespace Game;
 using GameTests::Utf8;
 
 // Gives the scripted draws in order (the lower bound once they run out) and records every range.
-class ScriptedSource final : public RandomSource
+class ScriptedPickSource final : public RandomSource
 {
 public:
     std::deque<int32_t> next;
@@ -46,7 +46,7 @@ public:
     }
 };
 
-std::vector<int32_t> Ids(cv::List<EnemyRecord*>* rows)
+std::vector<int32_t> EnemyIds(cv::List<EnemyRecord*>* rows)
 {
     std::vector<int32_t> ids;
     for (EnemyRecord* row : *rows)
@@ -105,7 +105,7 @@ protected:
         GameLog::SetSink(nullptr);
         RandomUtil::SetSource(nullptr);
     }
-    ScriptedSource source;
+    ScriptedPickSource source;
 };
 
 TEST_F(StageEnemyManagerTest, PickEnemiesDrawsTheCountThenEachPickInOrder)
@@ -138,7 +138,7 @@ TEST_F(StageEnemyManagerTest, PickEnemiesDrawsTheCountThenEachPickInOrder)
         source.asked.clear();
         GameTests::Errors().clear();
         const cv::Str key(c.key);
-        EXPECT_EQ(Ids(StageEnemyManager::PickEnemies(key, c.minimum, c.maximum)), c.ids) << c.what;
+        EXPECT_EQ(EnemyIds(StageEnemyManager::PickEnemies(key, c.minimum, c.maximum)), c.ids) << c.what;
         EXPECT_EQ(source.asked, c.asked) << c.what;
     }
     EXPECT_EQ(GameTests::Errors(),

@@ -27,8 +27,6 @@ namespace
 using namespace Game;
 using GameTests::Utf8;
 
-std::string S(cv::Str text) { return Utf8(text); }
-
 class StageTablesTest : public GameTests::MasterDataTest
 {
 protected:
@@ -79,7 +77,7 @@ TEST_F(StageTablesTest, TablesHoldTheirRowsUnderIdsFromTheirNumbers)
     EXPECT_EQ(Stages()->Get(400599)->positionInArea, 100);
     EXPECT_EQ(Stages()->GetByNumber(1)->id, 400001) << "own rows come first for a shared number";
     EXPECT_EQ(Stages()->GetByNumber(25)->id, 430025) << "a number no own row carries";
-    EXPECT_EQ(S(Stages()->GetRecordJson(400174)), "");
+    EXPECT_EQ(Utf8(Stages()->GetRecordJson(400174)), "");
 }
 
 TEST_F(StageTablesTest, FindAllByAreaGivesTheStagesOfTheAreaInIdOrder)
@@ -121,7 +119,7 @@ TEST_F(StageTablesTest, OwnStagesFollowTheRulesOfTheirAreas)
         const cv::Str texts[9] = {r->mapPoolKey, r->objectPoolKey, r->spawnPoolKey, r->pickPoolKey, r->ruleKey,
                                   r->costGroupKey, r->rewardKey1, r->rewardKey2, r->rewardKey3};
         for (int32_t k = 0; k < 9; ++k)
-            keys[k].insert(S(texts[k]));
+            keys[k].insert(Utf8(texts[k]));
         if (r->areaNumber == 100)
             continue;
         EXPECT_EQ(r->rewardKind1, RowText(&MasterTexts::kKindEquipmentBox)) << r->id;
@@ -150,8 +148,8 @@ TEST_F(StageTablesTest, OwnStagesFollowTheRulesOfTheirAreas)
         for (size_t i = 0; i < rows.size(); ++i)
         {
             EXPECT_EQ(rows[i]->positionInArea, static_cast<int32_t>(i + 1)) << rows[i]->id;
-            EXPECT_EQ(S(rows[i]->ruleKey), S(rows.back()->ruleKey)) << rows[i]->id;
-            EXPECT_EQ(S(rows[i]->costGroupKey), S(rows[0]->costGroupKey));
+            EXPECT_EQ(Utf8(rows[i]->ruleKey), Utf8(rows.back()->ruleKey)) << rows[i]->id;
+            EXPECT_EQ(Utf8(rows[i]->costGroupKey), Utf8(rows[0]->costGroupKey));
             if (i > 0 && (area < 6 || area > 10))
             {
                 EXPECT_EQ(rows[i]->id, rows[i - 1]->id + 1) << "the stages of an area are consecutive";
@@ -167,21 +165,21 @@ TEST_F(StageTablesTest, OwnStagesFollowTheRulesOfTheirAreas)
         }
     }
     EXPECT_EQ(areas[1].back()->pickChance, 35);
-    EXPECT_EQ(S(areas[100][0]->ruleKey), S(areas[20][0]->ruleKey));
-    EXPECT_EQ(S(areas[100][0]->objectPoolKey), S(areas[20][0]->objectPoolKey));
-    EXPECT_EQ(S(areas[100][0]->pickPoolKey), S(Stages()->Get(400173)->pickPoolKey));
+    EXPECT_EQ(Utf8(areas[100][0]->ruleKey), Utf8(areas[20][0]->ruleKey));
+    EXPECT_EQ(Utf8(areas[100][0]->objectPoolKey), Utf8(areas[20][0]->objectPoolKey));
+    EXPECT_EQ(Utf8(areas[100][0]->pickPoolKey), Utf8(Stages()->Get(400173)->pickPoolKey));
     // Area 100: the spawn pool changes every ten positions; two map pools by shape.
     for (StageRecord* r : areas[100])
     {
-        EXPECT_EQ(S(r->spawnPoolKey), S(areas[100][(r->positionInArea - 1) / 10 * 10]->spawnPoolKey)) << r->id;
+        EXPECT_EQ(Utf8(r->spawnPoolKey), Utf8(areas[100][(r->positionInArea - 1) / 10 * 10]->spawnPoolKey)) << r->id;
         const bool isSmall = r->scenePieceCount == 5;
-        EXPECT_EQ(S(r->mapPoolKey), S(isSmall ? areas[100][0]->mapPoolKey : areas[100][1]->mapPoolKey)) << r->id;
+        EXPECT_EQ(Utf8(r->mapPoolKey), Utf8(isSmall ? areas[100][0]->mapPoolKey : areas[100][1]->mapPoolKey)) << r->id;
         EXPECT_EQ(isSmall, r->objectCountMin == 3 && r->objectCountMax == 5) << r->id;
         EXPECT_EQ(r->pickChance, 0);
-        EXPECT_EQ(S(r->rewardKind1) + S(r->rewardKey3), "");
+        EXPECT_EQ(Utf8(r->rewardKind1) + Utf8(r->rewardKey3), "");
         EXPECT_EQ(r->rewardAmount2, 1);
     }
-    EXPECT_NE(S(areas[100][9]->spawnPoolKey), S(areas[100][10]->spawnPoolKey));
+    EXPECT_NE(Utf8(areas[100][9]->spawnPoolKey), Utf8(areas[100][10]->spawnPoolKey));
 }
 
 TEST_F(StageTablesTest, TellingStagesFieldByField)
@@ -226,22 +224,22 @@ TEST_F(StageTablesTest, TellingStagesFieldByField)
             EXPECT_EQ(got[i], want[i]) << c.id << " field " << i;
         if (*c.json)
         {
-            EXPECT_EQ(S(Stages()->GetRecordJson(c.id)), c.json);
+            EXPECT_EQ(Utf8(Stages()->GetRecordJson(c.id)), c.json);
         }
     }
     StageRecord* first = Stages()->Get(400001);
-    EXPECT_EQ(S(Stages()->Get(400002)->rewardKey1), S(first->rewardKey1)) << "one reward key an area";
-    EXPECT_NE(S(Stages()->Get(400006)->rewardKey1), S(first->rewardKey1));
-    EXPECT_EQ(S(Stages()->Get(400006)->objectPoolKey), S(first->objectPoolKey)) << "areas 1 and 2 share a pool";
-    EXPECT_NE(S(Stages()->Get(400024)->rewardKey2), S(Stages()->Get(400032)->rewardKey2)) << "area 6's two keys";
-    EXPECT_EQ(S(Stages()->Get(400028)->rewardKey2), S(Stages()->Get(400024)->rewardKey2));
+    EXPECT_EQ(Utf8(Stages()->Get(400002)->rewardKey1), Utf8(first->rewardKey1)) << "one reward key an area";
+    EXPECT_NE(Utf8(Stages()->Get(400006)->rewardKey1), Utf8(first->rewardKey1));
+    EXPECT_EQ(Utf8(Stages()->Get(400006)->objectPoolKey), Utf8(first->objectPoolKey)) << "areas 1 and 2 share a pool";
+    EXPECT_NE(Utf8(Stages()->Get(400024)->rewardKey2), Utf8(Stages()->Get(400032)->rewardKey2)) << "area 6's two keys";
+    EXPECT_EQ(Utf8(Stages()->Get(400028)->rewardKey2), Utf8(Stages()->Get(400024)->rewardKey2));
     // The merged extra stages: amounts converted to 0, kinds and keys the text "0".
     for (int32_t id : {610001, 430268})
     {
         StageRecord* r = Stages()->Get(id);
         EXPECT_EQ(r->rewardAmount1 + r->rewardAmount2 + r->rewardAmount3, 0) << id;
-        EXPECT_EQ(S(r->rewardKind1) + S(r->rewardKey2) + S(r->rewardKind3), "000") << id;
-        EXPECT_EQ(S(r->ruleKey), S(first->ruleKey)) << id;
+        EXPECT_EQ(Utf8(r->rewardKind1) + Utf8(r->rewardKey2) + Utf8(r->rewardKind3), "000") << id;
+        EXPECT_EQ(Utf8(r->ruleKey), Utf8(first->ruleKey)) << id;
     }
 }
 
@@ -261,7 +259,7 @@ TEST_F(StageTablesTest, ExtraTablesAndTheNextSpecialStage)
         ASSERT_NE(r, nullptr) << c.id;
         EXPECT_EQ(r->areaNumber, c.area);
         EXPECT_EQ(r->positionInArea, c.position);
-        EXPECT_EQ(S(r->rewardAmountText2), "0");
+        EXPECT_EQ(Utf8(r->rewardAmountText2), "0");
         StageRecordB* following = b->GetByNumber(r->no + 1);
         EXPECT_EQ(following != nullptr && following->areaNumber == r->areaNumber ? following->id : 0, c.next) << c.id;
     }
@@ -275,14 +273,14 @@ TEST_F(StageTablesTest, ExtraTablesAndTheNextSpecialStage)
         EXPECT_EQ(r->weight, 1000);
         EXPECT_EQ(r->stageId, 430000 + r->no);
         EXPECT_NE(data->get_StageExtraTableA()->Get(r->stageId), nullptr);
-        byKey[S(r->poolKey)].push_back(r->stageId);
+        byKey[Utf8(r->poolKey)].push_back(r->stageId);
     }
     ASSERT_EQ(byKey.size(), 20u);
     for (auto& [key, stages] : byKey)
         EXPECT_EQ(stages.size(), 6u) << key;
-    EXPECT_EQ(byKey[S(pools->Get(435007)->poolKey)], Run(430007, 430012)) << "the pool of area 2";
-    EXPECT_EQ(S(pools->Get(435120)->poolKey), S(pools->Get(435115)->poolKey));
-    EXPECT_NE(S(pools->Get(435006)->poolKey), S(pools->Get(435007)->poolKey));
+    EXPECT_EQ(byKey[Utf8(pools->Get(435007)->poolKey)], Run(430007, 430012)) << "the pool of area 2";
+    EXPECT_EQ(Utf8(pools->Get(435120)->poolKey), Utf8(pools->Get(435115)->poolKey));
+    EXPECT_NE(Utf8(pools->Get(435006)->poolKey), Utf8(pools->Get(435007)->poolKey));
     // Extra stage k's single object pool gives its material object 403289 + k.
     for (int32_t k : {1, 120, 121, 268})
     {
@@ -304,10 +302,10 @@ TEST_F(StageTablesTest, ObjectsFollowTheirBlocksAndPoolsTheirGrades)
     {
         rich += r->flag2;
         blanks += r->key4 == blank;
-        types.insert(S(r->key1));
-        prefabs.insert(S(r->key2));
-        kinds.insert(S(r->key3));
-        rewards.insert(S(r->key4));
+        types.insert(Utf8(r->key1));
+        prefabs.insert(Utf8(r->key2));
+        kinds.insert(Utf8(r->key3));
+        rewards.insert(Utf8(r->key4));
         EXPECT_TRUE(r->value1 >= 0 && r->value1 <= 1000) << r->id;
         EXPECT_EQ(r->flag1, r->id == 403286 ? 1 : 0) << r->id;
     }
@@ -329,11 +327,11 @@ TEST_F(StageTablesTest, ObjectsFollowTheirBlocksAndPoolsTheirGrades)
             EXPECT_EQ(n->value1, normal[b - 1]) << n->id;
             EXPECT_EQ(r->value1, richer[b - 1]) << r->id;
             EXPECT_EQ(n->flag2 * 10 + r->flag2, 1) << n->id;
-            EXPECT_EQ(S(n->key1), S(objects->Get(403000 + 40 * (b - 1) + 1)->key1)) << n->id;
-            EXPECT_NE(S(n->key2), S(r->key2)) << n->id;
+            EXPECT_EQ(Utf8(n->key1), Utf8(objects->Get(403000 + 40 * (b - 1) + 1)->key1)) << n->id;
+            EXPECT_NE(Utf8(n->key2), Utf8(r->key2)) << n->id;
             if (b == 3 && g <= 15)
             {
-                EXPECT_EQ(S(r->key4), S(objects->Get(n->id + 10)->key4)) << "a rich object pays the next band";
+                EXPECT_EQ(Utf8(r->key4), Utf8(objects->Get(n->id + 10)->key4)) << "a rich object pays the next band";
             }
         }
     EXPECT_EQ(objects->Get(403202)->value1, 400);
@@ -387,7 +385,7 @@ TEST_F(StageTablesTest, MapsAndTheLayoutOfTheirPools)
     std::set<std::string> keys;
     for (StageMapRecord* r : *maps->GetAll())
     {
-        keys.insert(S(r->mapKey));
+        keys.insert(Utf8(r->mapKey));
         const int32_t fog = r->id == 401002 ? 44 : r->id == 401005 ? 37 : r->id == 401007 ? 40 : 34;
         EXPECT_EQ(r->fogEndDistance, fog) << r->id;
     }
@@ -503,7 +501,7 @@ TEST_F(StageTablesTest, EveryKeyOfTheStageTablesResolves)
     // No spawn pool is named from two of the stage tables' sources.
     std::map<std::string, std::set<int32_t>> spawnNamedBy;
     for (StageRecord* r : *Stages()->GetAll())
-        spawnNamedBy[S(r->spawnPoolKey)].insert(r->id >= 600000 ? 2 : r->id >= 430000 ? 1 : 0);
+        spawnNamedBy[Utf8(r->spawnPoolKey)].insert(r->id >= 600000 ? 2 : r->id >= 430000 ? 1 : 0);
     for (auto& [key, sources] : spawnNamedBy)
         EXPECT_EQ(sources.size(), 1u) << key;
     for (StageObjectPoolRecord* r : *data->get_StageObjectPoolTable()->GetAll())

@@ -28,7 +28,7 @@ protected:
 System::Object* Text(const char* utf8) { return cv::NewStringUTF8(utf8); }
 System::Object* Bare() { return cv::NewObject(cv::corlib::Object()); }
 
-std::string MessageOf(void (*call)(System::Object*), System::Object* value)
+std::string ArgumentMessageOf(void (*call)(System::Object*), System::Object* value)
 {
     try
     {
@@ -45,7 +45,7 @@ std::string MessageOf(void (*call)(System::Object*), System::Object* value)
     return "<none>";
 }
 
-cv::Array<uint8_t>* Bytes(std::initializer_list<uint8_t> values)
+cv::Array<uint8_t>* ByteArray(std::initializer_list<uint8_t> values)
 {
     auto* array = cv::Array<uint8_t>::New(static_cast<int32_t>(values.size()));
     int32_t i = 0;
@@ -79,15 +79,15 @@ TEST_F(ValueConversionTest, ToIntAndItsFacade)
         EXPECT_EQ(CommonUtil::ToInt(c.value), c.expected) << c.what;
         EXPECT_EQ(ValueConvert::ToInt(c.value), c.expected) << c.what;
     }
-    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToInt(v); }, Text("3.5")), "Cannot convert '3.5' to Int32.");
-    EXPECT_EQ(MessageOf([](System::Object* v) { ValueConvert::ToInt(v); }, cv::BoxValue(int64_t{3000000000})),
+    EXPECT_EQ(ArgumentMessageOf([](System::Object* v) { CommonUtil::ToInt(v); }, Text("3.5")), "Cannot convert '3.5' to Int32.");
+    EXPECT_EQ(ArgumentMessageOf([](System::Object* v) { ValueConvert::ToInt(v); }, cv::BoxValue(int64_t{3000000000})),
               "Cannot convert '3000000000' to Int32.");
-    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToInt(v); }, cv::BoxValue(System::DateTime(2024, 1, 2))),
+    EXPECT_EQ(ArgumentMessageOf([](System::Object* v) { CommonUtil::ToInt(v); }, cv::BoxValue(System::DateTime(2024, 1, 2))),
               "Cannot convert '01/02/2024 00:00:00' to Int32.");
     // The float and decimal conversions share their text.
-    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToFloat(v); }, Text("x")),
-              MessageOf([](System::Object* v) { CommonUtil::ToDecimal(v); }, Text("x")));
-    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToUShort(v); }, cv::BoxValue(-1)),
+    EXPECT_EQ(ArgumentMessageOf([](System::Object* v) { CommonUtil::ToFloat(v); }, Text("x")),
+              ArgumentMessageOf([](System::Object* v) { CommonUtil::ToDecimal(v); }, Text("x")));
+    EXPECT_EQ(ArgumentMessageOf([](System::Object* v) { CommonUtil::ToUShort(v); }, cv::BoxValue(-1)),
               "Cannot convert '-1' to UInt16.");
 }
 
@@ -106,7 +106,7 @@ TEST_F(ValueConversionTest, OtherConversions)
     EXPECT_TRUE(CommonUtil::ToBool(Text("1")));
     EXPECT_FALSE(CommonUtil::ToBool(Text("0")));
     EXPECT_TRUE(CommonUtil::ToBool(cv::BoxValue(2)));
-    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToBool(v); }, Text("yes")), "Cannot convert 'yes' to Boolean.");
+    EXPECT_EQ(ArgumentMessageOf([](System::Object* v) { CommonUtil::ToBool(v); }, Text("yes")), "Cannot convert 'yes' to Boolean.");
 
     EXPECT_EQ(CommonUtil::ToDateTime(nullptr), System::DateTime(1753, 1, 1));
     const System::DateTime fallback(2000, 1, 1);
@@ -142,7 +142,7 @@ TEST_F(ValueConversionTest, TextFormsAndEnums)
     System::Object* zero = CommonUtil::ToEnum(nullptr, rarity);
     EXPECT_EQ(cv::UnboxAs<GameTests::Rarity>(zero), GameTests::Rarity::Common);
     EXPECT_EQ(cv::UnboxAs<int32_t>(CommonUtil::ToEnum(cv::BoxValue(int64_t{7}), rarity)), 7);
-    EXPECT_EQ(MessageOf([](System::Object* v) { CommonUtil::ToEnum(v, cv::TypeOf<GameTests::Rarity>()); }, Text("Epic")),
+    EXPECT_EQ(ArgumentMessageOf([](System::Object* v) { CommonUtil::ToEnum(v, cv::TypeOf<GameTests::Rarity>()); }, Text("Epic")),
               "Cannot convert 'Epic' to the enumeration GameTests.Rarity.");
 
     EXPECT_TRUE(CommonUtil::TextEquals(cv::Str("Key"), cv::Str("kEY"), true));
@@ -195,10 +195,10 @@ TEST_F(ValueConversionTest, Md5HexOfTheUtf8Bytes)
     EXPECT_EQ(CommonUtil::Md5Hex(cv::Str("abc")), "900150983cd24fb0d6963f7d28e17f72");
     // Non-ASCII texts are digested as UTF-8 (the two bytes C3 A9 here), an unpaired surrogate as
     // U+FFFD's three bytes.
-    EXPECT_EQ(CommonUtil::Md5Hex(cv::Str("caf\xC3\xA9")), Game::CryptoUtil::Md5HexOfBytes(Bytes({'c', 'a', 'f', 0xC3, 0xA9})));
+    EXPECT_EQ(CommonUtil::Md5Hex(cv::Str("caf\xC3\xA9")), Game::CryptoUtil::Md5HexOfBytes(ByteArray({'c', 'a', 'f', 0xC3, 0xA9})));
     const char16_t lone[] = {u'a', 0xD800};
     EXPECT_EQ(CommonUtil::Md5Hex(cv::Str(cv::NewString(lone, 2))),
-              Game::CryptoUtil::Md5HexOfBytes(Bytes({'a', 0xEF, 0xBF, 0xBD})));
+              Game::CryptoUtil::Md5HexOfBytes(ByteArray({'a', 0xEF, 0xBF, 0xBD})));
     EXPECT_EQ(Game::CryptoUtil::Md5HexUtf8(cv::Str("abc")), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_THROW(CommonUtil::Md5Hex(nullptr), System::ArgumentNullException*);
     EXPECT_THROW(Game::CryptoUtil::Md5HexOfBytes(nullptr), System::ArgumentNullException*);
@@ -230,27 +230,27 @@ TEST_F(ValueConversionTest, WeeksBytesAndRounding)
     EXPECT_EQ(Hex(CommonUtil::ToMinimalBytes(0x1234)), "1234");
     EXPECT_EQ(Hex(CommonUtil::ToMinimalBytes(0x0034)), "34");
     EXPECT_EQ(Hex(CommonUtil::ToMinimalBytes(0x12345)), "2345");
-    EXPECT_EQ(Hex(Bytes({0x0A, 0xFF})), "0aff");
-    EXPECT_THROW(CommonUtil::ToHex(Bytes({1, 2}), 1, 2), System::ArgumentOutOfRangeException*);
-    EXPECT_EQ(CommonUtil::ReadUInt16(Bytes({1, 2}), 0), 258);
-    EXPECT_EQ(CommonUtil::ReadUInt16(Bytes({7}), 0), 7);
-    EXPECT_THROW(CommonUtil::ReadUInt16(Bytes({1, 2}), 1), System::IndexOutOfRangeException*);
-    EXPECT_THROW(CommonUtil::ReadUInt16(Bytes({1, 2}), 2), System::ArgumentOutOfRangeException*);
-    EXPECT_THROW(CommonUtil::ReadUInt16(Bytes({}), 0), System::ArgumentOutOfRangeException*);
+    EXPECT_EQ(Hex(ByteArray({0x0A, 0xFF})), "0aff");
+    EXPECT_THROW(CommonUtil::ToHex(ByteArray({1, 2}), 1, 2), System::ArgumentOutOfRangeException*);
+    EXPECT_EQ(CommonUtil::ReadUInt16(ByteArray({1, 2}), 0), 258);
+    EXPECT_EQ(CommonUtil::ReadUInt16(ByteArray({7}), 0), 7);
+    EXPECT_THROW(CommonUtil::ReadUInt16(ByteArray({1, 2}), 1), System::IndexOutOfRangeException*);
+    EXPECT_THROW(CommonUtil::ReadUInt16(ByteArray({1, 2}), 2), System::ArgumentOutOfRangeException*);
+    EXPECT_THROW(CommonUtil::ReadUInt16(ByteArray({}), 0), System::ArgumentOutOfRangeException*);
 
-    cv::Array<uint8_t>* data = Bytes({1, 2, 3, 2, 3});
-    cv::Array<uint8_t>* pattern = Bytes({2, 3});
+    cv::Array<uint8_t>* data = ByteArray({1, 2, 3, 2, 3});
+    cv::Array<uint8_t>* pattern = ByteArray({2, 3});
     EXPECT_EQ(CommonUtil::IndexOfBytes(data, pattern), 1);
     EXPECT_EQ(ValueConvert::IndexOfBytes(data, 2, 5, pattern), 3);
     EXPECT_EQ(CommonUtil::IndexOfBytes(data, 0, 3, pattern), 1);
     EXPECT_EQ(CommonUtil::IndexOfBytes(data, 2, 4, pattern), -1);  // would run past the end
-    EXPECT_EQ(CommonUtil::IndexOfBytes(data, 0, INT32_MAX, Bytes({3})), 2);
-    EXPECT_THROW(CommonUtil::IndexOfBytes(data, 0, 5, Bytes({})), System::IndexOutOfRangeException*);
+    EXPECT_EQ(CommonUtil::IndexOfBytes(data, 0, INT32_MAX, ByteArray({3})), 2);
+    EXPECT_THROW(CommonUtil::IndexOfBytes(data, 0, 5, ByteArray({})), System::IndexOutOfRangeException*);
 
     auto* parts = cv::Array<cv::Array<uint8_t>*>::New(3);
-    (*parts)[0] = Bytes({1});
-    (*parts)[1] = Bytes({});
-    (*parts)[2] = Bytes({2, 3});
+    (*parts)[0] = ByteArray({1});
+    (*parts)[1] = ByteArray({});
+    (*parts)[2] = ByteArray({2, 3});
     EXPECT_EQ(Hex(CommonUtil::ConcatBytes(parts)), "010203");
     (*parts)[1] = nullptr;
     EXPECT_THROW(CommonUtil::ConcatBytes(parts), System::NullReferenceException*);

@@ -16,7 +16,7 @@ struct LocalizationStatics
 {
     cv::Dictionary<cv::Str, cv::Str>* overrides = nullptr;
 };
-LocalizationStatics& S() { return cv::Statics<LocalizationStatics>(); }
+LocalizationStatics& LocalizationState() { return cv::Statics<LocalizationStatics>(); }
 }  // namespace
 
 cv::Str Localization::Get(cv::Str key, bool)
@@ -24,14 +24,15 @@ cv::Str Localization::Get(cv::Str key, bool)
     if (cv::Str::IsNullOrEmpty(key))
         return cv::Str();
     cv::Str text;
-    if (S().overrides != nullptr && S().overrides->TryGetValue(key, text))
+    if (LocalizationState().overrides != nullptr && LocalizationState().overrides->TryGetValue(key, text))
         return text;
     return key;
 }
 
 bool Localization::Exists(cv::Str key)
 {
-    return !cv::Str::IsNullOrEmpty(key) && S().overrides != nullptr && S().overrides->ContainsKey(key);
+    return !cv::Str::IsNullOrEmpty(key) && LocalizationState().overrides != nullptr &&
+           LocalizationState().overrides->ContainsKey(key);
 }
 
 void Localization::SetOverride(cv::Str key, cv::Str text)
@@ -40,16 +41,16 @@ void Localization::SetOverride(cv::Str key, cv::Str text)
         return;
     if (cv::Str::IsNullOrEmpty(text))
     {
-        if (S().overrides != nullptr)
-            S().overrides->Remove(key);
+        if (LocalizationState().overrides != nullptr)
+            LocalizationState().overrides->Remove(key);
         return;
     }
-    if (S().overrides == nullptr)
-        S().overrides = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
-    S().overrides->set_Item(key, text);
+    if (LocalizationState().overrides == nullptr)
+        LocalizationState().overrides = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+    LocalizationState().overrides->set_Item(key, text);
 }
 
-void Localization::ClearOverrides() { S().overrides = nullptr; }
+void Localization::ClearOverrides() { LocalizationState().overrides = nullptr; }
 
 namespace
 {

@@ -13,13 +13,13 @@ struct MessageBoxStatics
     int32_t shown = 0;
     MessageDialog* lastDialog = nullptr;
 };
-MessageBoxStatics& S() { return cv::Statics<MessageBoxStatics>(); }
+MessageBoxStatics& MessageBoxState() { return cv::Statics<MessageBoxStatics>(); }
 }  // namespace
 
 void MessageBoxManager::ShowMessageKey(cv::Str key)
 {
-    S().lastKey = key;
-    ++S().shown;
+    MessageBoxState().lastKey = key;
+    ++MessageBoxState().shown;
     GameLog::Info(cv::Str("Message box: ") + (key.IsNull() ? cv::Str("<null>") : key));
 }
 
@@ -36,15 +36,18 @@ MessageDialog* MessageBoxManager::Show(int32_t type, cv::Str text, cv::Delegate<
     dialog->valueText = valueText;
     dialog->text3 = text3;
     dialog->text4 = text4;
-    S().lastDialog = dialog;
-    ++S().shown;
+    MessageBoxState().lastDialog = dialog;
+    ++MessageBoxState().shown;
     GameLog::Info(cv::Str("Message box: ") + (text.IsNull() ? cv::Str("<null>") : text));
     return dialog;
 }
 
-MessageDialog* MessageBoxManager::LastDialog() { return S().lastDialog; }
-bool MessageBoxManager::IsBusy() { return S().lastDialog != nullptr && S().lastDialog->open; }
+MessageDialog* MessageBoxManager::LastDialog() { return MessageBoxState().lastDialog; }
+bool MessageBoxManager::IsBusy()
+{
+    return MessageBoxState().lastDialog != nullptr && MessageBoxState().lastDialog->open;
+}
 
-cv::Str MessageBoxManager::LastKey() { return S().lastKey; }
-int32_t MessageBoxManager::ShownCount() { return S().shown; }
+cv::Str MessageBoxManager::LastKey() { return MessageBoxState().lastKey; }
+int32_t MessageBoxManager::ShownCount() { return MessageBoxState().shown; }
 }  // namespace Game

@@ -15,30 +15,30 @@ struct PopupStatics
     FieldMessageRecord* fieldMessage = nullptr;
     ValuePopupRecord* valuePopup = nullptr;
 };
-PopupStatics& S() { return cv::Statics<PopupStatics>(); }
+PopupStatics& PopupState() { return cv::Statics<PopupStatics>(); }
 
 PopupRecord* Find(int32_t id)
 {
     PopupRecord* record = nullptr;
-    if (S().popups != nullptr)
-        S().popups->TryGetValue(id, record);
+    if (PopupState().popups != nullptr)
+        PopupState().popups->TryGetValue(id, record);
     return record;
 }
 }  // namespace
 
 void PopupManager::Open(int32_t id, PopupScreen* screen)
 {
-    if (S().popups == nullptr)
-        S().popups = cv::New<cv::Dictionary<int32_t, PopupRecord*>>();
+    if (PopupState().popups == nullptr)
+        PopupState().popups = cv::New<cv::Dictionary<int32_t, PopupRecord*>>();
     auto* record = cv::New<PopupRecord>();
     record->screen = screen;
-    S().popups->set_Item(id, record);
+    PopupState().popups->set_Item(id, record);
 }
 
 void PopupManager::Close(int32_t id)
 {
-    if (S().popups != nullptr)
-        S().popups->Remove(id);
+    if (PopupState().popups != nullptr)
+        PopupState().popups->Remove(id);
 }
 
 void PopupManager::SetActive(int32_t id, bool active)
@@ -97,16 +97,16 @@ void PopupManager::ShowFieldMessage(VexraEngine::Transform* anchor, cv::Str titl
     record->body = body;
     record->second = second;
     record->onClose = onClose;
-    S().fieldMessage = record;
+    PopupState().fieldMessage = record;
 }
 
 void PopupManager::HideFieldMessage()
 {
-    if (S().fieldMessage != nullptr)
-        S().fieldMessage->open = false;
+    if (PopupState().fieldMessage != nullptr)
+        PopupState().fieldMessage->open = false;
 }
 
-FieldMessageRecord* PopupManager::GetFieldMessage() { return S().fieldMessage; }
+FieldMessageRecord* PopupManager::GetFieldMessage() { return PopupState().fieldMessage; }
 
 void PopupManager::ShowPopup50(bool flag, int32_t oldValue, int32_t newValue)
 {
@@ -115,16 +115,16 @@ void PopupManager::ShowPopup50(bool flag, int32_t oldValue, int32_t newValue)
     record->flag = flag;
     record->oldValue = oldValue;
     record->newValue = newValue;
-    S().valuePopup = record;
+    PopupState().valuePopup = record;
     Open(kStatusChangePopup, nullptr);
 }
 
-ValuePopupRecord* PopupManager::GetValuePopup() { return S().valuePopup; }
+ValuePopupRecord* PopupManager::GetValuePopup() { return PopupState().valuePopup; }
 
 void PopupManager::Reset()
 {
-    S().popups = nullptr;
-    S().fieldMessage = nullptr;
-    S().valuePopup = nullptr;
+    PopupState().popups = nullptr;
+    PopupState().fieldMessage = nullptr;
+    PopupState().valuePopup = nullptr;
 }
 }  // namespace Game

@@ -324,7 +324,7 @@ void ReportFormatError(const char* message)
         std::fprintf(stderr, "%s\n", message);
 }
 
-void AppendAscii(std::u16string& out, const char* text)
+void AppendNumberText(std::u16string& out, const char* text)
 {
     for (; *text != '\0'; ++text)
         out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
@@ -780,7 +780,7 @@ bool WriteObjectItem(void* context, const FormatItem& item, std::u16string& out)
             return false;
     }
     if (!number.empty())
-        AppendAscii(piece, number.c_str());
+        AppendNumberText(piece, number.c_str());
     else
     {
         const Str plain = ToText(argument);

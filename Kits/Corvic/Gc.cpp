@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -24,6 +25,41 @@ namespace
 {
 std::atomic<uint32_t> gStressEvery{0};
 std::atomic<uint32_t> gStressCounter{0};
+// Sampled stress: instead of every n-th allocation, a collection after a pseudo-random count of
+// 1 to 2n - 1 allocations (n on average), drawn from a fixed seed so that a run repeats. A fixed
+// period meets a loop that allocates a multiple of it at the same statement every time; sampled
+// intervals meet every statement of it.
+std::atomic<bool> gStressSampled{false};
+std::atomic<int64_t> gStressCountdown{0};
+std::atomic<uint64_t> gStressRandom{0};
+
+constexpr uint64_t kStressSeed = 0x9E3779B97F4A7C15ull;
+
+int64_t NextStressInterval(uint32_t mean)
+{
+    // xorshift64: only the thread whose allocation ended the last interval draws the next one.
+    uint64_t x = gStressRandom.load(std::memory_order_relaxed);
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    gStressRandom.store(x, std::memory_order_relaxed);
+    const uint64_t span = uint64_t{mean} * 2 - 1;
+    return static_cast<int64_t>(x % span) + 1;
+}
+
+// Whether this allocation is one the stress setting collects before.
+bool StressCollectsNow()
+{
+    const uint32_t every = gStressEvery.load(std::memory_order_relaxed);
+    if (every == 0)
+        return false;
+    if (!gStressSampled.load(std::memory_order_relaxed))
+        return gStressCounter.fetch_add(1, std::memory_order_relaxed) % every == every - 1;
+    if (gStressCountdown.fetch_sub(1, std::memory_order_relaxed) != 1)
+        return false;
+    gStressCountdown.store(NextStressInterval(every), std::memory_order_relaxed);
+    return true;
+}
 
 // The collector's heap at start-up (see StartCollector).
 constexpr size_t kInitialHeapBytes = size_t{16} << 20;
@@ -49,7 +85,7 @@ struct GcState
     bool started = false;
     std::once_flag threadAttach;
 };
-GcState& State()
+GcState& CollectorState()
 {
     static GcState state;
     return state;
@@ -123,7 +159,7 @@ void FinalizerTrampoline(void* object, void* /*clientData*/)
 
 bool StartCollector()
 {
-    GcState& state = State();
+    GcState& state = CollectorState();
     if (state.started)
         return true;
     GC_set_all_interior_pointers(1);
@@ -166,21 +202,30 @@ bool StartCollector()
     if (state.vtables == nullptr)
         state.vtables = new std::unordered_set<const void*>();
     if (const char* stress = std::getenv("CORVIC_GC_STRESS"))
-        SetGCStress(static_cast<uint32_t>(std::strtoul(stress, nullptr, 10)));
+    {
+        // "n" collects every n allocations, "~n" after sampled intervals of n on average.
+        const bool sampled = stress[0] == '~';
+        const unsigned long every = std::strtoul(stress + (sampled ? 1 : 0), nullptr, 10);
+        if (every > UINT32_MAX / 2)
+            std::fprintf(stderr, "CORVIC_GC_STRESS=%s is out of range: no stress collections\n", stress);
+        else if (sampled)
+            SetSampledGCStress(static_cast<uint32_t>(every));
+        else
+            SetGCStress(static_cast<uint32_t>(every));
+    }
     return true;
 }
 
 bool CollectorStarted()
 {
-    return State().started;
+    return CollectorState().started;
 }
 
 // --- Allocation ---------------------------------------------------------------------------------
 
 void* Allocate(size_t size, bool pointerFree)
 {
-    const uint32_t every = gStressEvery.load(std::memory_order_relaxed);
-    if (every != 0 && gStressCounter.fetch_add(1, std::memory_order_relaxed) % every == every - 1)
+    if (StressCollectsNow())
         GC_gcollect();
     void* block = pointerFree ? GC_MALLOC_ATOMIC(size) : GC_MALLOC(size);
     if (block == nullptr)
@@ -208,7 +253,7 @@ void FreeUncollectable(void* block)
 void* AllocateStatics(size_t size)
 {
     void* block = AllocateUncollectable(size);
-    GcState& state = State();
+    GcState& state = CollectorState();
     std::lock_guard<std::mutex> guard(state.lock);
     if (state.statics == nullptr)
         state.statics = new std::vector<std::pair<void*, size_t>>();
@@ -222,7 +267,7 @@ void NoteObjectCreated(System::Object* object, const Class* klass)
     if (klass->vtableSeen.load(std::memory_order_relaxed) == nullptr)
     {
         const void* vtable = *reinterpret_cast<void* const*>(object);
-        GcState& state = State();
+        GcState& state = CollectorState();
         std::lock_guard<std::mutex> guard(state.lock);
         if (state.vtables == nullptr)
             state.vtables = new std::unordered_set<const void*>();
@@ -235,8 +280,18 @@ void NoteObjectCreated(System::Object* object, const Class* klass)
 
 void SetGCStress(uint32_t everyNAllocations)
 {
+    gStressSampled.store(false, std::memory_order_relaxed);
     gStressEvery.store(everyNAllocations, std::memory_order_relaxed);
     gStressCounter.store(0, std::memory_order_relaxed);
+}
+
+void SetSampledGCStress(uint32_t meanAllocations)
+{
+    gStressEvery.store(0, std::memory_order_relaxed);
+    gStressRandom.store(kStressSeed, std::memory_order_relaxed);
+    gStressCountdown.store(meanAllocations == 0 ? 0 : NextStressInterval(meanAllocations), std::memory_order_relaxed);
+    gStressSampled.store(true, std::memory_order_relaxed);
+    gStressEvery.store(meanAllocations, std::memory_order_relaxed);
 }
 
 uint32_t GetGCStress()
@@ -258,7 +313,7 @@ size_t HeapSize()
 
 uint32_t NewStrongHandle(System::Object* object)
 {
-    GcState& state = State();
+    GcState& state = CollectorState();
     std::lock_guard<std::mutex> guard(state.lock);
     const uint32_t index = NewSlot(state.strong, false);
     if (index == UINT32_MAX)
@@ -269,7 +324,7 @@ uint32_t NewStrongHandle(System::Object* object)
 
 uint32_t NewWeakHandle(System::Object* object)
 {
-    GcState& state = State();
+    GcState& state = CollectorState();
     std::lock_guard<std::mutex> guard(state.lock);
     const uint32_t index = NewSlot(state.weak, true);
     if (index == UINT32_MAX)
@@ -285,7 +340,7 @@ System::Object* HandleTarget(uint32_t handle)
 {
     if (handle < 2)
         return nullptr;
-    GcState& state = State();
+    GcState& state = CollectorState();
     const uint32_t index = (handle >> 1) - 1;
     if ((handle & 1) == 0)
     {
@@ -302,7 +357,7 @@ void FreeHandle(uint32_t handle)
 {
     if (handle < 2)
         return;
-    GcState& state = State();
+    GcState& state = CollectorState();
     std::lock_guard<std::mutex> guard(state.lock);
     const uint32_t index = (handle >> 1) - 1;
     HandleTable& table = (handle & 1) != 0 ? state.weak : state.strong;
@@ -321,14 +376,14 @@ void FreeHandle(uint32_t handle)
 
 void EnableThreadAttach()
 {
-    std::call_once(State().threadAttach, [] { GC_allow_register_threads(); });
+    std::call_once(CollectorState().threadAttach, [] { GC_allow_register_threads(); });
 }
 
 Thread* AttachThread()
 {
     if (tThread != nullptr)
         return tThread;
-    if (!pthread_equal(pthread_self(), State().mainThread) && !GC_thread_is_registered())
+    if (!pthread_equal(pthread_self(), CollectorState().mainThread) && !GC_thread_is_registered())
     {
         EnableThreadAttach();
         GC_stack_base base;
@@ -337,7 +392,7 @@ Thread* AttachThread()
         GC_register_my_thread(&base);
     }
     auto* thread = static_cast<Thread*>(AllocateUncollectable(sizeof(Thread)));
-    thread->isMain = pthread_equal(pthread_self(), State().mainThread) != 0;
+    thread->isMain = pthread_equal(pthread_self(), CollectorState().mainThread) != 0;
     tThread = thread;
     return thread;
 }
@@ -365,7 +420,7 @@ bool IsThreadAttached()
 
 bool IsMainThread()
 {
-    return State().started && pthread_equal(pthread_self(), State().mainThread) != 0;
+    return CollectorState().started && pthread_equal(pthread_self(), CollectorState().mainThread) != 0;
 }
 
 void HoldThrownException(System::Exception* exception)
@@ -430,7 +485,7 @@ void LivenessVisitBlock(LivenessState* state, const void* begin, size_t size)
 
 void LivenessDrain(LivenessState* state)
 {
-    GcState& gc = State();
+    GcState& gc = CollectorState();
     while (!state->pending.empty())
     {
         const void* block = state->pending.back();
@@ -468,7 +523,7 @@ void LivenessFromStatics(LivenessState* state)
         return;
     std::vector<std::pair<void*, size_t>> blocks;
     {
-        GcState& gc = State();
+        GcState& gc = CollectorState();
         std::lock_guard<std::mutex> guard(gc.lock);
         if (gc.statics != nullptr)
             blocks = *gc.statics;

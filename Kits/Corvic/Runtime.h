@@ -87,6 +87,11 @@ size_t HeapSize();
 // A collection every n managed allocations (0 off). CORVIC_GC_STRESS=n in the environment sets it
 // at start-up.
 void SetGCStress(uint32_t everyNAllocations);
+// A collection after pseudo-random counts of 1 to 2n - 1 managed allocations, n on average, from a
+// fixed seed (0 off): the same collections in every run, at every position of a repeating
+// allocation pattern. CORVIC_GC_STRESS=~n in the environment sets it at start-up. GetGCStress
+// gives n.
+void SetSampledGCStress(uint32_t meanAllocations);
 uint32_t GetGCStress();
 // Runs the finalizers of unreachable objects; only on the main thread (elsewhere it does nothing).
 // Returns the number run.

@@ -840,6 +840,9 @@ FMOD_RESULT Channel::get3DAudibility(float* audibility)
     return FMOD_OK;
 }
 
+#undef CHANNEL_BEGIN
+#undef CHANNEL_PARAMETER
+
 // --- ChannelGroup --------------------------------------------------------------------------------
 
 static ChannelGroup::Impl* G(ChannelGroup* g) { return static_cast<ChannelGroup::Impl*>(g); }

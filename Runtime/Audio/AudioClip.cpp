@@ -12,10 +12,10 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(SampleClip)
 VEXRA_IMPLEMENT_OBJECT_CLASS(AudioClip)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(AudioClip)
 
+#define VEXRA_AUDIO_SOURCE_FILE "Runtime/Audio/AudioClip.cpp"
+
 namespace
 {
-constexpr const char* kAudioSourceFile = "Runtime/Audio/AudioClip.cpp";
-
 bool AudioDisabled()
 {
     AudioManager* manager = GetAudioManagerIfExists();
@@ -248,3 +248,5 @@ SoundHandle AudioClip::CreateSound()
     CreateSoundHandle();
     return m_Sound;
 }
+
+#undef VEXRA_AUDIO_SOURCE_FILE

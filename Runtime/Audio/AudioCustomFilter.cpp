@@ -16,10 +16,10 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/GameObject.h"
 
+#define VEXRA_AUDIO_SOURCE_FILE "Runtime/Audio/AudioCustomFilter"
+
 namespace
 {
-constexpr const char* kAudioSourceFile = "Runtime/Audio/AudioCustomFilter";
-
 // The managed block handed to scripts, held while its length stays the same; guarded by the
 // manager's filter-buffer lock.
 ScriptingGCHandle s_FilterArray;
@@ -227,3 +227,5 @@ void InstallAudioCustomFilters()
     MonoBehaviour::SetAudioFilterHooks(hooks);
     AudioSource::SetFilterDSPProvider(&SourceFilterProvider);
 }
+
+#undef VEXRA_AUDIO_SOURCE_FILE

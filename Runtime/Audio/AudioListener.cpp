@@ -9,10 +9,10 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
+#define VEXRA_AUDIO_SOURCE_FILE "Runtime/Audio/AudioListener"
+
 namespace
 {
-constexpr const char* kAudioSourceFile = "Runtime/Audio/AudioListener";
-
 Vector3f CleanDirection(const Vector3f& v)
 {
     const float length = Magnitude(v);
@@ -134,3 +134,5 @@ void AudioListener::ReleaseFilters()
     for (AudioCustomFilter* filter : filters)
         filter->Cleanup();
 }
+
+#undef VEXRA_AUDIO_SOURCE_FILE

@@ -20,9 +20,9 @@
 VEXRA_IMPLEMENT_OBJECT_CLASS(AudioManager)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(AudioManager)
 
+#define VEXRA_AUDIO_SOURCE_FILE "Runtime/Audio/AudioManager.cpp"
 namespace
 {
-constexpr const char* kAudioSourceFile = "Runtime/Audio/AudioManager.cpp";
 constexpr const char* kFailedToInitialize = "FMOD failed to initialize ... ";
 constexpr const char* kFailedChannelGroups = "FMOD failed to setup channel groups ... ";
 constexpr const char* kFailedDriverCaps = "FMOD failed to get driver capabilities ... ";
@@ -955,3 +955,5 @@ float ComputeRolloffGain(int rolloffMode, float minDistance, float maxDistance, 
 {
     return RolloffGain(rolloffMode, minDistance, maxDistance, distance, rolloffScale, curve, curveUserData);
 }
+
+#undef VEXRA_AUDIO_SOURCE_FILE

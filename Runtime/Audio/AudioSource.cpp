@@ -19,9 +19,9 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
+#define VEXRA_AUDIO_SOURCE_FILE "Runtime/Audio/AudioSource"
 namespace
 {
-constexpr const char* kAudioSourceFile = "Runtime/Audio/AudioSource";
 AudioSource::FilterDSPProvider s_FilterProvider = nullptr;
 AudioSource::RigidbodyQuery s_RigidbodyQuery = nullptr;
 
@@ -1305,3 +1305,5 @@ float AudioSource::RolloffCallback(FMOD_CHANNEL* channel, float)
         return gain;
     return owner->GetRolloffGain();
 }
+
+#undef VEXRA_AUDIO_SOURCE_FILE

@@ -14,7 +14,9 @@ inline bool CheckFMODCall(FMOD_RESULT result, const char* file, int line, const 
 // The kit's text of a result ("Unknown error." past the last code).
 const char* FMODErrorText(FMOD_RESULT result);
 
+// The checks below log the file name that the checking file defines as VEXRA_AUDIO_SOURCE_FILE (a string
+// literal, defined before its first check and undefined at its end).
 // Runs a kit call and checks it with its own text.
-#define FMOD_CHECKED(call) CheckFMODCall((call), kAudioSourceFile, __LINE__, #call)
+#define FMOD_CHECKED(call) CheckFMODCall((call), VEXRA_AUDIO_SOURCE_FILE, __LINE__, #call)
 // Checks a result with a call text given.
-#define FMOD_CHECK_RESULT(result, text) CheckFMODCall((result), kAudioSourceFile, __LINE__, (text))
+#define FMOD_CHECK_RESULT(result, text) CheckFMODCall((result), VEXRA_AUDIO_SOURCE_FILE, __LINE__, (text))

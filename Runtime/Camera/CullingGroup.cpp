@@ -19,7 +19,7 @@ namespace
 // At least this many spheres per culling job.
 constexpr int32_t kMinimumSpheresPerJob = 256;
 // The most culling planes a cull hands over (six of the frustum, more for a custom set).
-constexpr int32_t kMaxCullingPlanes = 16;
+constexpr int32_t kMaxCullingGroupPlanes = 16;
 
 constinit dynamic_array<CullingGroup*>* gCullingGroups = nullptr;
 constinit CullingGroupEventSink gEventSink = nullptr;
@@ -76,7 +76,7 @@ struct CullingGroupJobs
         VEXRA_DELETE(gCullingGroups, MemLabel::Culling);
         gCullingGroups = nullptr;
     }
-    OptimizedPlanes planes[kMaxCullingPlanes / 4];
+    OptimizedPlanes planes[kMaxCullingGroupPlanes / 4];
     int32_t planeCount = 0;
     JobRange ranges[kMaxJobRanges];
 
@@ -277,7 +277,7 @@ void CullCullingGroups(const CullingGroupCullParams& params, const JobFence& dep
     if (gCullingGroups == nullptr || gCullingGroups->empty())
         return;
     CullingGroupJobs jobs;
-    const int32_t planeCount = std::clamp(params.planeCount, 0, kMaxCullingPlanes);
+    const int32_t planeCount = std::clamp(params.planeCount, 0, kMaxCullingGroupPlanes);
     jobs.planeCount = PrepareOptimizedPlanes(params.planes, planeCount, jobs.planes);
     int64_t spheres = 0;
     jobs.items.reserve(gCullingGroups->size());

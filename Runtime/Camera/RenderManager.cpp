@@ -22,7 +22,7 @@ bool IsDisplayActive(int32_t displayIndex) { return displayIndex == 0; }
 
 Camera* Resolve(int32_t instanceID) { return PPtr<Camera>::FromInstanceID(instanceID).GetIfLoaded(); }
 
-bool IsActiveAndEnabled(const Camera& camera)
+bool IsCameraActiveAndEnabled(const Camera& camera)
 {
     return camera.IsAttached() && camera.GetGameObject().IsActiveInHierarchy() && camera.GetEnabled();
 }
@@ -168,7 +168,7 @@ void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t display
         for (int32_t id : stack.cameras)
         {
             Camera* camera = Resolve(id);
-            if (camera == nullptr || !IsActiveAndEnabled(*camera))
+            if (camera == nullptr || !IsCameraActiveAndEnabled(*camera))
                 continue;
             if (displayIndex >= 0 && (camera->GetTargetDisplay() != displayIndex || !IsDisplayActive(displayIndex)))
                 continue;
@@ -178,9 +178,9 @@ void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t display
             m_CurrentCamera = id;
             {
                 CullResults results;
-                if (IsActiveAndEnabled(*camera))
+                if (IsCameraActiveAndEnabled(*camera))
                     camera->CullWithFlags(results, 0);
-                if (IsActiveAndEnabled(*camera))
+                if (IsCameraActiveAndEnabled(*camera))
                 {
                     camera->UpdateVelocity();
                     camera->Render(results, Camera::kRenderFlagSetViewport, Camera::DefaultPerformRenderFunction::Get());

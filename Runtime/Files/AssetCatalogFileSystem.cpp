@@ -13,7 +13,7 @@ constexpr char kPrefix[] = "res:";
 constexpr size_t kPrefixLength = sizeof(kPrefix) - 1;
 constinit AssetCatalogFileSystemHandler* g_Handler = nullptr;
 
-MemoryFile* EntryFile(FileEntryData& entry)
+MemoryFile* CatalogEntryFile(FileEntryData& entry)
 {
     return static_cast<MemoryFile*>(entry.m_File);
 }
@@ -113,7 +113,7 @@ bool AssetCatalogFileSystemHandler::Open(FileEntryData& entry, FileOpenMode mode
 
 bool AssetCatalogFileSystemHandler::Close(FileEntryData& entry)
 {
-    MemoryFile* file = EntryFile(entry);
+    MemoryFile* file = CatalogEntryFile(entry);
     if (file == nullptr)
         return false;
     VEXRA_DELETE(file, MemLabel::File);
@@ -124,7 +124,7 @@ bool AssetCatalogFileSystemHandler::Close(FileEntryData& entry)
 
 uint64_t AssetCatalogFileSystemHandler::Size(FileEntryData& entry)
 {
-    if (MemoryFile* file = EntryFile(entry))
+    if (MemoryFile* file = CatalogEntryFile(entry))
         return file->Size();
     const core::string path = GetAssetFile(entry.m_Path);
     if (path.empty())

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr uint64_t kCopyPieceSize = 65536;
+constexpr uint64_t kFileCopyPieceSize = 65536;
 constexpr uint32_t kLogModeRollback = 17;
 
 bool SameHandlers(const FileEntryData& a, const FileEntryData& b)
@@ -54,7 +54,7 @@ bool StreamFile(FileEntryData& from, FileEntryData& to)
     const uint64_t size = source.Size();
     if (size == 0)
         return true;
-    const uint64_t bufferSize = size < kCopyPieceSize ? size : kCopyPieceSize;
+    const uint64_t bufferSize = size < kFileCopyPieceSize ? size : kFileCopyPieceSize;
     void* buffer = VEXRA_MALLOC(MemLabel::File, bufferSize);
     uint64_t written = 0;
     bool ok = true;

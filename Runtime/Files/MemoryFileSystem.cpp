@@ -8,7 +8,7 @@
 
 namespace
 {
-MemoryFile* EntryFile(FileEntryData& entry)
+MemoryFile* MemoryEntryFile(FileEntryData& entry)
 {
     return static_cast<MemoryFile*>(entry.m_File);
 }
@@ -162,7 +162,7 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
 
 bool MemoryFileSystem::Close(FileEntryData& entry)
 {
-    MemoryFile* file = EntryFile(entry);
+    MemoryFile* file = MemoryEntryFile(entry);
     if (file != nullptr)
     {
         VEXRA_DELETE(file, MemLabel::File);
@@ -180,7 +180,7 @@ bool MemoryFileSystem::Close(FileEntryData& entry)
 
 uint64_t MemoryFileSystem::Size(FileEntryData& entry)
 {
-    if (MemoryFile* file = EntryFile(entry))
+    if (MemoryFile* file = MemoryEntryFile(entry))
         return file->Size();
     Mutex::AutoLock lock(m_Mutex);
     Node* node = FindNode(entry.m_Path);

@@ -8,9 +8,9 @@
 
 namespace
 {
-constinit GpuProgramFactories s_Factories = {};
+constinit GpuProgramFactories s_ProgramFactories = {};
 
-bool IsOpenGLESRenderer(int32_t renderer)
+bool IsGLSLRenderer(int32_t renderer)
 {
     return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
            renderer == kGfxRendererOpenGLCore;
@@ -37,7 +37,7 @@ GpuProgram::~GpuProgram() = default;
 
 void SetGpuProgramFactories(const GpuProgramFactories* factories)
 {
-    s_Factories = factories != nullptr ? *factories : GpuProgramFactories{};
+    s_ProgramFactories = factories != nullptr ? *factories : GpuProgramFactories{};
 }
 
 GpuProgram* CreateGpuProgramForRenderer(int32_t renderer, int32_t programType, const core::string& source,
@@ -52,15 +52,15 @@ GpuProgram* CreateGpuProgramForRenderer(int32_t renderer, int32_t programType, c
     }
     if (programType >= kShaderGpuProgramGLSLFirst && programType <= kShaderGpuProgramGLSLLast)
     {
-        if (IsOpenGLESRenderer(renderer) && CapsListProgramType(programType) && s_Factories.glsl != nullptr)
-            return s_Factories.glsl(programType, source, output);
+        if (IsGLSLRenderer(renderer) && CapsListProgramType(programType) && s_ProgramFactories.glsl != nullptr)
+            return s_ProgramFactories.glsl(programType, source, output);
         return nullptr;
     }
     if (programType == kShaderGpuProgramMetalVS || programType == kShaderGpuProgramMetalFS)
     {
-        if (renderer == kGfxRendererMetal && s_Factories.metal != nullptr)
+        if (renderer == kGfxRendererMetal && s_ProgramFactories.metal != nullptr)
         {
-            GpuProgram* program = s_Factories.metal(programType, source, output);
+            GpuProgram* program = s_ProgramFactories.metal(programType, source, output);
             if (program != nullptr)
                 std::memcpy(program->m_Bindings, output.bindings, sizeof(program->m_Bindings));
             return program;
@@ -79,7 +79,7 @@ bool IsGpuProgramTypeUnsupported(int32_t programType)
     if (programType == kShaderGpuProgramNone)
         return true;
     if (programType >= kShaderGpuProgramGLSLFirst && programType <= kShaderGpuProgramGLSLLast)
-        return !(IsOpenGLESRenderer(renderer) && CapsListProgramType(programType));
+        return !(IsGLSLRenderer(renderer) && CapsListProgramType(programType));
     if (programType >= 9 && programType <= 22)
         return true;
     if (programType == kShaderGpuProgramMetalVS || programType == kShaderGpuProgramMetalFS)

@@ -45,7 +45,7 @@ constinit uint32_t s_Count = 0;     // live entries
 constinit uint32_t s_Deleted = 0;   // buckets holding the deleted key
 constinit bool s_ShrinkPending = false;
 
-inline void CpuYield()
+inline void SpinPause()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -57,7 +57,7 @@ void WriteLock()
     uint64_t expected = 0;
     while (!__atomic_compare_exchange_n(&s_Lock, &expected, kWriterMark, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
     {
-        CpuYield();
+        SpinPause();
         expected = 0;
     }
 }
@@ -236,7 +236,7 @@ namespace detail
 {
 void WaitForWriter()
 {
-    CpuYield();
+    SpinPause();
 }
 }  // namespace detail
 

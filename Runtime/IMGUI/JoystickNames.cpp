@@ -6,8 +6,8 @@
 namespace
 {
 constinit JoystickNameList* s_List = nullptr;
-constinit JoystickNameList::NameSource s_Source = nullptr;
-constinit JoystickNameList::Clock s_Clock = nullptr;
+constinit JoystickNameList::NameSource s_NameSource = nullptr;
+constinit JoystickNameList::Clock s_RefreshClock = nullptr;
 
 // A controller name is read into a buffer of this size, terminator included.
 constexpr size_t kNameBufferSize = 128;
@@ -22,20 +22,20 @@ void DestroyList(void*)
     delete s_List;
     s_List = nullptr;
 }
-double Now() { return s_Clock != nullptr ? s_Clock() : GetTimeSinceStartup(); }
+double RefreshTime() { return s_RefreshClock != nullptr ? s_RefreshClock() : GetTimeSinceStartup(); }
 }  // namespace
 
-void JoystickNameList::SetClockForTests(Clock clock) { s_Clock = clock; }
+void JoystickNameList::SetClockForTests(Clock clock) { s_RefreshClock = clock; }
 
 void JoystickNameList::Refresh()
 {
-    const double now = Now();
+    const double now = RefreshTime();
     if (now - m_LastRefresh <= 1.0)
         return;
     m_ConnectedNames.clear();
-    if (s_Source != nullptr)
+    if (s_NameSource != nullptr)
     {
-        s_Source(m_ConnectedNames);
+        s_NameSource(m_ConnectedNames);
         for (std::string& name : m_ConnectedNames)
             if (name.size() >= kNameBufferSize)
                 name.resize(kNameBufferSize - 1);
@@ -69,7 +69,7 @@ void JoystickNameList::SetConnected(const char* name, bool connected)
             entry.connected = connected;
 }
 
-void SetJoystickNameSource(JoystickNameList::NameSource source) { s_Source = source; }
+void SetJoystickNameSource(JoystickNameList::NameSource source) { s_NameSource = source; }
 
 JoystickNameList* GetJoystickNameListIfExists() { return s_List; }
 

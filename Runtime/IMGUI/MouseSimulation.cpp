@@ -9,17 +9,17 @@
 
 namespace
 {
-constinit MouseSimulationTouchSource s_Source = {nullptr, nullptr, nullptr};
+constinit MouseSimulationTouchSource s_TouchSource = {nullptr, nullptr, nullptr};
 constinit uint32_t s_PreviousActiveCount = 0;
 constinit Vector2f s_LastSimulatedPosition{0.0f, 0.0f};
 constinit bool s_LastReportedPressed[2] = {false, false};
 
-int32_t ActiveTouchCount() { return s_Source.activeCount != nullptr ? s_Source.activeCount() : 0; }
-int32_t TouchCount() { return s_Source.count != nullptr ? s_Source.count() : 0; }
-bool GetTouch(int32_t index, SimulatedTouch& out) { return s_Source.get != nullptr && s_Source.get(index, out); }
+int32_t ActiveTouchCount() { return s_TouchSource.activeCount != nullptr ? s_TouchSource.activeCount() : 0; }
+int32_t TouchCount() { return s_TouchSource.count != nullptr ? s_TouchSource.count() : 0; }
+bool GetTouch(int32_t index, SimulatedTouch& out) { return s_TouchSource.get != nullptr && s_TouchSource.get(index, out); }
 }  // namespace
 
-void SetMouseSimulationTouchSource(const MouseSimulationTouchSource& source) { s_Source = source; }
+void SetMouseSimulationTouchSource(const MouseSimulationTouchSource& source) { s_TouchSource = source; }
 
 void FillMouseEvent(int32_t displayIndex, InputEvent& event)
 {

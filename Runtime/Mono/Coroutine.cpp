@@ -20,7 +20,7 @@
 namespace
 {
 constinit CoroutineWWWWait g_WWWWait = nullptr;
-constexpr const char* kLogFile = "Runtime/Mono/Coroutine";
+constexpr const char* kCoroutineLogFile = "Runtime/Mono/Coroutine";
 std::atomic<size_t> gLiveRecords{0};
 
 void FreeRecord(Coroutine* record)
@@ -245,7 +245,7 @@ void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
         if (std::isnan(seconds))
         {
             ReportMessage("float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.",
-                          0, kLogFile, 0, kLogModeError, behaviour->GetInstanceID());
+                          0, kCoroutineLogFile, 0, kLogModeError, behaviour->GetInstanceID());
             // An infinite delay is never due and keeps the delayed calls in order (NaN would not).
             seconds = std::numeric_limits<float>::infinity();
         }
@@ -293,7 +293,7 @@ void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
         {
             ReportMessage("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can "
                           "wait for another coroutine!",
-                          0, kLogFile, 0, kLogModeLog, behaviour->GetInstanceID());
+                          0, kCoroutineLogFile, 0, kLogModeLog, behaviour->GetInstanceID());
             return;
         }
         ++record->refCount;
@@ -331,7 +331,7 @@ void Coroutine::AwaitOperation(Coroutine* record, AsyncOperation& operation)
     {
         ReportMessage("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
                       "operation can only be yielded once.",
-                      0, kLogFile, 0, kLogModeError, record->behaviour->GetInstanceID());
+                      0, kCoroutineLogFile, 0, kLogModeError, record->behaviour->GetInstanceID());
         Schedule(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
         return;
     }
@@ -392,7 +392,7 @@ int32_t Coroutine::Continue(Object* target, void* userData)
     Coroutine* record = static_cast<Coroutine*>(userData);
     if (target != nullptr && target == static_cast<Object*>(record->behaviour))
         return Run(record);
-    ReportMessage("Coroutine continue failure", 0, kLogFile, 0, kLogModeError, 0);
+    ReportMessage("Coroutine continue failure", 0, kCoroutineLogFile, 0, kLogModeError, 0);
     return 1;
 }
 
@@ -556,7 +556,7 @@ void Coroutine::Finalize(Coroutine* record)
     }
     if (record->IsInList())
     {
-        ReportMessage("coroutine->IsInList()", 0, kLogFile, 0, kLogModeError, 0);
+        ReportMessage("coroutine->IsInList()", 0, kCoroutineLogFile, 0, kLogModeError, 0);
         return;
     }
     FreeRecord(record);
@@ -636,7 +636,7 @@ void CancelResumptions(int32_t instanceID, DelayedCallPredicate predicate, void*
 
 void LogError(const core::string& text, int32_t instanceID, uint32_t mode = kLogModeError)
 {
-    ReportMessage(text.c_str(), 0, kLogFile, 0, mode, instanceID);
+    ReportMessage(text.c_str(), 0, kCoroutineLogFile, 0, mode, instanceID);
 }
 
 int32_t InvokeCallback(Object* object, void* userData)

@@ -4,9 +4,10 @@
 
 namespace
 {
-constexpr const char* kNs = "VexraEngine";
-#define CLASS_ROW(Table, kind, name, member) {kind, kNs, name, nullptr, offsetof(Table, member)}
-#define METHOD_ROW(Table, kind, name, method, member) {kind, kNs, name, method, offsetof(Table, member)}
+constexpr const char* kModuleClassNamespace = "VexraEngine";
+#define CLASS_ROW(Table, kind, name, member) {kind, kModuleClassNamespace, name, nullptr, offsetof(Table, member)}
+#define METHOD_ROW(Table, kind, name, method, member) \
+    {kind, kModuleClassNamespace, name, method, offsetof(Table, member)}
 
 constexpr ScriptingClassTableRow kParticleRows[] = {
     CLASS_ROW(ParticlesScriptingClasses, kOptionalClass, "Particle", particle),

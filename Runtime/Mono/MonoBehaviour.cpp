@@ -25,11 +25,11 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(MonoBehaviour)
 
 namespace
 {
-constexpr const char* kLogFile = "Runtime/Mono/MonoBehaviour";
+constexpr const char* kBehaviourLogFile = "Runtime/Mono/MonoBehaviour";
 
 void Report(const core::string& text, uint32_t mode, int32_t instanceID)
 {
-    ReportMessage(text.c_str(), 0, kLogFile, 0, mode, instanceID);
+    ReportMessage(text.c_str(), 0, kBehaviourLogFile, 0, mode, instanceID);
 }
 
 // The playing flag of the object model: the player always plays.

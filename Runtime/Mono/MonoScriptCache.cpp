@@ -14,11 +14,12 @@
 
 namespace
 {
-constexpr const char* kLogFile = "Runtime/Mono/MonoScriptCache";
+constexpr const char* kScriptCacheLogFile = "Runtime/Mono/MonoScriptCache";
 
 void LogError(const core::string& message, Object* requester)
 {
-    ReportMessage(message.c_str(), 0, kLogFile, 0, kLogModeError, requester != nullptr ? requester->GetInstanceID() : 0);
+    ReportMessage(message.c_str(), 0, kScriptCacheLogFile, 0, kLogModeError,
+                  requester != nullptr ? requester->GetInstanceID() : 0);
 }
 
 ScriptingMethodPtr CheckRenderImage(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* requester)
@@ -173,7 +174,7 @@ void FillMessageEntries(ScriptCache& cache, const MethodMap& map, Object* reques
                 "%s was found on %s\n%s", method->name, cache.klass->name,
                 "This message has been deprecated and will be removed in a later version of Vexra.\nAdd a delegate to "
                 "SceneManager.sceneLoaded instead to get notifications after scene loading has completed");
-            ReportMessage(text.c_str(), 0, kLogFile, 0, kLogModeWarning,
+            ReportMessage(text.c_str(), 0, kScriptCacheLogFile, 0, kLogModeWarning,
                           requester != nullptr ? requester->GetInstanceID() : 0);
         }
         if (method->parameterCount >= 2)

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr const char* kEngineAssembly = "VexraEngine.dll";
+constexpr const char* kClassTableAssembly = "VexraEngine.dll";
 
 void Fill(void* table, const ScriptingClassTableRow* rows, size_t count)
 {
@@ -18,16 +18,16 @@ void Fill(void* table, const ScriptingClassTableRow* rows, size_t count)
         switch (row.kind)
         {
         case kOptionalClass:
-            *entry = Scripting::FindClass(kEngineAssembly, row.nameSpace, row.className);
+            *entry = Scripting::FindClass(kClassTableAssembly, row.nameSpace, row.className);
             break;
         case kRequiredClass:
-            *entry = Scripting::FindClassOrReport(kEngineAssembly, row.nameSpace, row.className);
+            *entry = Scripting::FindClassOrReport(kClassTableAssembly, row.nameSpace, row.className);
             break;
         case kOptionalMethod:
-            *entry = Scripting::FindMethod(kEngineAssembly, row.nameSpace, row.className, row.method);
+            *entry = Scripting::FindMethod(kClassTableAssembly, row.nameSpace, row.className, row.method);
             break;
         case kRequiredMethod:
-            *entry = Scripting::FindMethodOrReport(kEngineAssembly, row.nameSpace, row.className, row.method);
+            *entry = Scripting::FindMethodOrReport(kClassTableAssembly, row.nameSpace, row.className, row.method);
             break;
         }
     }

@@ -25,7 +25,7 @@ bool IsWalkRunning(const GameObject& g)
     return (g.GetActivationState() & kActivationWalkMask) != 0;
 }
 
-GameObject* ParentGameObject(const GameObject& g)
+GameObject* TransformParentGameObject(const GameObject& g)
 {
     Transform* transform = g.QueryComponent<Transform>();
     Transform* father = transform != nullptr ? transform->GetParent() : nullptr;
@@ -284,7 +284,7 @@ void DestroyObject(Object* object, bool skip)
             ReportDestroyError(kGameObjectBeingActivated, o.GetInstanceID());
             return;
         }
-        if (GameObject* parent = ParentGameObject(o))
+        if (GameObject* parent = TransformParentGameObject(o))
             if ((parent->GetActivationState() & (kActivatingChildren | kDeactivatingChildren)) != 0)
             {
                 ReportDestroyError("Cannot destroy GameObject while it's parent is being activated or deactivated.",

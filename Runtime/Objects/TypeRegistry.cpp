@@ -234,14 +234,14 @@ void FindAllDerivedClasses(const ClassType* type, dynamic_array<const ClassType*
 
 namespace
 {
-struct TypeTreeNode
+struct ClassTreeNode
 {
     ClassType* type;
     int32_t firstChild;
     int32_t nextSibling;
 };
 
-using NodeArray = dynamic_array<TypeTreeNode>;
+using NodeArray = dynamic_array<ClassTreeNode>;
 
 // Links the new node into its base's child list, in byte order of class names.
 void LinkNode(NodeArray& nodes, int32_t index)
@@ -249,7 +249,7 @@ void LinkNode(NodeArray& nodes, int32_t index)
     ClassType* type = nodes[index].type;
     if (type->base == nullptr)
         return;
-    TypeTreeNode& parent = nodes[type->base->runtimeTypeIndex];
+    ClassTreeNode& parent = nodes[type->base->runtimeTypeIndex];
     int32_t* link = &parent.firstChild;
     while (*link != -1 && std::strcmp(nodes[*link].type->className, type->className) < 0)
         link = &nodes[*link].nextSibling;
@@ -277,7 +277,7 @@ void AddTypeNode(NodeArray& nodes, ClassType* type, dynamic_array<ClassType*>& c
     for (size_t i = chain.size(); i-- > 0;)
     {
         const int32_t index = static_cast<int32_t>(nodes.size());
-        nodes.push_back(TypeTreeNode{chain[i], -1, -1});
+        nodes.push_back(ClassTreeNode{chain[i], -1, -1});
         chain[i]->runtimeTypeIndex = index;
         LinkNode(nodes, index);
     }
@@ -314,7 +314,7 @@ void InitializeTypes(TypeRegistry& registry)
         AddTypeNode(nodes, entry.second, chain, maxDepth);
 
     // 3. Depth-first pre-order numbering from each unnumbered node in creation order.
-    for (TypeTreeNode& node : nodes)
+    for (ClassTreeNode& node : nodes)
         node.type->runtimeTypeIndex = kUnassignedRuntimeTypeIndex;
     struct Frame
     {
@@ -356,7 +356,7 @@ void InitializeTypes(TypeRegistry& registry)
     for (auto& entry : gRuntimeTypeTable.types)
         entry = nullptr;
     gRuntimeTypeTable.count = static_cast<uint32_t>(nextIndex < kMaxRuntimeTypeCount ? nextIndex : kMaxRuntimeTypeCount);
-    for (const TypeTreeNode& node : nodes)
+    for (const ClassTreeNode& node : nodes)
         if (node.type->runtimeTypeIndex < kMaxRuntimeTypeCount)
             gRuntimeTypeTable.types[node.type->runtimeTypeIndex] = node.type;
 }

@@ -115,7 +115,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterRenderGroupStartupRecord,
 };
 
-constexpr int32_t kHideFlagDontSaveInEditor = 4;
+constexpr int32_t kDontSaveInEditorHideFlag = 4;
 
 // The player's services the graphics device calls: the settings' graphics-jobs switches, the
 // plug-in render events and the texture lookup map.
@@ -508,7 +508,7 @@ void DestroyAllObjects()
             Object* object = Object::IDToPointer(id);
             if (object == nullptr || !object->Is<GameObject>() || object->IsPersistent())
                 continue;
-            if (pass == 0 && (object->GetHideFlags() & kHideFlagDontSaveInEditor) != 0)
+            if (pass == 0 && (object->GetHideFlags() & kDontSaveInEditorHideFlag) != 0)
                 continue;
             if (IsRootGameObject(*static_cast<GameObject*>(object)))
                 DestroyObject(object);
@@ -537,7 +537,7 @@ void DestroyAllObjects()
                 continue;
             if (managerType != nullptr && object->IsDerivedFrom(managerType))
                 continue;
-            if (keepDontSave && (object->GetHideFlags() & kHideFlagDontSaveInEditor) != 0)
+            if (keepDontSave && (object->GetHideFlags() & kDontSaveInEditorHideFlag) != 0)
                 continue;
             Object::DeleteWithoutLock(object);
         }
@@ -571,7 +571,7 @@ void CollectGameObjectsToUnload(dynamic_array<int32_t, alignof(int32_t)>& instan
     for (int32_t id : ids)
     {
         Object* object = Object::IDToPointer(id);
-        if (object != nullptr && !object->IsPersistent() && (object->GetHideFlags() & kHideFlagDontSaveInEditor) == 0)
+        if (object != nullptr && !object->IsPersistent() && (object->GetHideFlags() & kDontSaveInEditorHideFlag) == 0)
             instanceIDs.push_back(id);
     }
 }

@@ -30,7 +30,7 @@ float Fade(float t)
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
 }
 
-float Lerp(float t, float a, float b)
+float PerlinLerp(float t, float a, float b)
 {
     return a + t * (b - a);
 }
@@ -65,7 +65,7 @@ float PerlinNoise(float x, float y)
     const float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
     const float u = Fade(fx < 1.0f ? fx : 1.0f), v = Fade(fy < 1.0f ? fy : 1.0f);
     const int32_t A = P(X) + Y, B = P(X + 1) + Y;
-    return Lerp(v, Lerp(u, Grad(P(P(A)), fx, fy), Grad(P(P(B)), fx - 1.0f, fy)),
-                Lerp(u, Grad(P(P(A + 1)), fx, fy - 1.0f), Grad(P(P(B + 1)), fx - 1.0f, fy - 1.0f)));
+    return PerlinLerp(v, PerlinLerp(u, Grad(P(P(A)), fx, fy), Grad(P(P(B)), fx - 1.0f, fy)),
+                      PerlinLerp(u, Grad(P(P(A + 1)), fx, fy - 1.0f), Grad(P(P(B + 1)), fx - 1.0f, fy - 1.0f)));
 }
 }  // namespace Mathf

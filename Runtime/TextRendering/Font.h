@@ -34,6 +34,7 @@
 #include "Runtime/TextRendering/RichText.h"
 
 struct FT_FaceRec_;
+struct FT_LibraryRec_;
 class Material;
 class Texture;
 class Texture2D;

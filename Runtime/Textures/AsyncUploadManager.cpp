@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -21,8 +22,6 @@ using namespace AsyncUploadFlags;
 constexpr int kPreallocated = 32;
 constinit AsyncUploadManager* gManager = nullptr;
 constinit uint32_t gGeneration = 0;
-
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 TextureImageChain ChainOf(const AsyncUploadImage& image)
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(Cubemap)
@@ -14,7 +15,6 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Cubemap)
 
 namespace
 {
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 constexpr int32_t kFaceCount = 6;
 }  // namespace
 

@@ -13,8 +13,8 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(CubemapArray)
 
 namespace
 {
-constexpr int64_t kMaxBlockSize = INT32_MAX;
-constexpr int32_t kMaxStoredSide = 16384;
+constexpr int64_t kMaxCubemapArrayBlockSize = INT32_MAX;
+constexpr int32_t kMaxStoredCubemapSide = 16384;
 
 int32_t FullChain(int32_t width)
 {
@@ -92,7 +92,7 @@ bool CubemapArray::InitializeTexture(int32_t width, int32_t height, int32_t cube
     const int32_t mipCount = mipmaps ? FullChain(width) : 1;
     const int64_t face = ComputeMipChainSize(width, width, format, mipCount);
     const int64_t total = face * 6 * cubemapCount;
-    if (total > kMaxBlockSize)
+    if (total > kMaxCubemapArrayBlockSize)
     {
         ErrorStringObject("TextureCubeArray is too large; only support up to 2GB sizes", id);
         return false;
@@ -146,7 +146,7 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     // "m_DataSize" must be what the sizes give (0 for an array without data), and the image data
     // empty (streamed) or exactly that long: a face size taken from a larger data size would have
     // the upload read past the data.
-    const bool sizes = m_Width >= 1 && m_Width <= kMaxStoredSide && m_CubemapCount >= 1 &&
+    const bool sizes = m_Width >= 1 && m_Width <= kMaxStoredCubemapSide && m_CubemapCount >= 1 &&
                        m_CubemapCount <= INT32_MAX / 6 && IsValidTextureFormat(m_Format) && m_MipCount >= 1 &&
                        m_MipCount <= FullChain(m_Width);
     const int64_t face = sizes ? ComputeMipChainSize(m_Width, m_Width, m_Format, m_MipCount) : -1;

@@ -4,11 +4,10 @@
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/PowerOfTwo.h"
 
 namespace
 {
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
-
 // The flags a pooled texture must share with a request; mip, eye, on-demand, flip and
 // keep-depth bits may differ.
 constexpr uint32_t kMatchedFlags = kRTFlagSRGB | kRTFlagRandomWrite | kRTFlagDepthSurfaceOption | kRTFlagNoResolveSurface;

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(RenderTexture, Texture::GetClassTypeStatic())
@@ -29,8 +30,6 @@ constexpr uint32_t kColorMips = 0x2, kColorSRGB = 0x4, kColorRandomWrite = 0x10,
 // Depth surface flags.
 constexpr uint32_t kDepthShadowMap = 0x8, kDepthOption = 0x20, kDepthNoTexture = 0x40, kDepthVRUsage = 0x200,
                    kDepthNone = 0x1000;
-
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 constinit RenderTexture* gFirst = nullptr;
 constinit int64_t gRenderTextureMemory = 0;

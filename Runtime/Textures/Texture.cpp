@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
+#include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
@@ -29,8 +30,6 @@ constinit int32_t gUserMinAniso = 1;
 constinit int32_t gUserMaxAniso = 16;
 constinit int32_t gAnisoMode = kAnisoPerTexture;
 constinit int32_t gMasterTextureLimit = 0;
-
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 template <class Function>
 void ForEveryTexture(Function&& function, bool sorted)

@@ -14,6 +14,7 @@
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
+#include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
@@ -22,8 +23,6 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Texture2D)
 
 namespace
 {
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
-
 // Levels dropped from the top of a chain: the master limit (never making a side shorter than 8),
 // then more while a side exceeds the device's maximum. Advances offset, width and height.
 int32_t DropTopLevels(int32_t limit, int32_t mipCount, int32_t format, int32_t& width, int32_t& height,

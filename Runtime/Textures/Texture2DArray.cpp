@@ -13,14 +13,15 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Texture2DArray)
 
 namespace
 {
-constexpr int32_t kMaxStoredSide = 16384;
-constexpr int64_t kMaxBlockSize = INT32_MAX;
+constexpr int32_t kMaxStoredSliceSide = 16384;
+constexpr int64_t kMaxTexture2DArrayBlockSize = INT32_MAX;
 
 // The bytes a slice of that size, format and mip count takes; -1 for sizes no texture can have.
 int64_t StoredSliceSize(int32_t width, int32_t height, int32_t format, int32_t mipCount)
 {
-    if (width < 1 || height < 1 || width > kMaxStoredSide || height > kMaxStoredSide || !IsValidTextureFormat(format) ||
-        mipCount < 1 || mipCount > CalculateMipMapCount(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1))
+    if (width < 1 || height < 1 || width > kMaxStoredSliceSide || height > kMaxStoredSliceSide ||
+        !IsValidTextureFormat(format) || mipCount < 1 ||
+        mipCount > CalculateMipMapCount(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1))
         return -1;
     return ComputeMipChainSize(width, height, format, mipCount);
 }
@@ -77,7 +78,7 @@ bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, i
     const int32_t mipCount = mipmap ? CalculateMipMapCount(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1) : 1;
     const int64_t slice = ComputeMipChainSize(width, height, format, mipCount);
     const int64_t total = slice * depth;
-    if (total > kMaxBlockSize)
+    if (total > kMaxTexture2DArrayBlockSize)
     {
         ErrorStringObject("Texture2DArray is too large; only support up to 2GB sizes", id);
         return false;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Textures/Image/PixelAccess.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
+#include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/TextureFormat.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(Texture3D, Texture::GetClassTypeStatic())
@@ -17,9 +18,7 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Texture3D)
 
 namespace
 {
-constexpr int64_t kMaxBlockSize = INT32_MAX;
-
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+constexpr int64_t kMaxTexture3DBlockSize = INT32_MAX;
 
 int32_t FullChain(int32_t width, int32_t height, int32_t depth)
 {
@@ -89,7 +88,7 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, int32_
     }
     const int32_t mipCount = mipmap ? FullChain(width, height, depth) : 1;
     const int64_t size = ComputeTexture3DSize(width, height, depth, format, mipCount);
-    if (size > kMaxBlockSize)
+    if (size > kMaxTexture3DBlockSize)
     {
         ErrorStringObject(
             Format("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth).c_str(), id);

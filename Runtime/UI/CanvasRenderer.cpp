@@ -30,15 +30,15 @@ constexpr uint16_t kBatchBits = kRendererDirtyLocalBounds | kRendererDirtyMateri
                                 kRendererDirtyCull;
 constexpr uint16_t kGeometryBits = kRendererDirtyBounds | kRendererDirtyTransform | kRendererDirtyClipping;
 
-void HandleTransformChanged(Object* receiver, int32_t, MessageData& data)
+void HandleRendererTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<CanvasRenderer*>(receiver)->OnTransformChanged(static_cast<uint32_t>(data.GetInt()));
 }
-void HandleCanvasGroupChanged(Object* receiver, int32_t, MessageData&)
+void HandleRendererCanvasGroupChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<CanvasRenderer*>(receiver)->OnCanvasGroupChanged();
 }
-void HandleCanvasHierarchyChanged(Object* receiver, int32_t, MessageData&)
+void HandleRendererCanvasHierarchyChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<CanvasRenderer*>(receiver)->OnCanvasHierarchyChanged();
 }
@@ -79,10 +79,12 @@ void CanvasRenderer::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     if (!handler.AreMessagesInitialized() || handler.AreClassesInitialized())
         return;
-    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
-    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnCanvasGroupChanged, &HandleCanvasGroupChanged, nullptr);
-    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnCanvasHierarchyChanged, &HandleCanvasHierarchyChanged,
+    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleRendererTransformChanged,
                                     nullptr);
+    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnCanvasGroupChanged, &HandleRendererCanvasGroupChanged,
+                                    nullptr);
+    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnCanvasHierarchyChanged,
+                                    &HandleRendererCanvasHierarchyChanged, nullptr);
 }
 
 CanvasRenderer::CanvasRenderer(MemoryLabel label, ObjectCreationMode mode)

@@ -12,6 +12,7 @@
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

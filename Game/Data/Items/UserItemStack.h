@@ -12,6 +12,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/Server/UserItemData.h"
 #include "Kits/Corvic/Class.h"
 

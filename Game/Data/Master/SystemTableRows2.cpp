@@ -663,7 +663,7 @@ constexpr PresetTextRow kPresetTextRows[] = {
     {600019, 19, &kMessageSpeaker, &kAbsent, &kPlayerActor, 0, 0, 0, &kBoxRight, &kAbsent, 22},
     {600020, 20, &kMessageSpeaker, &kAbsent, &kAvatarSecond, 0, 0, 0, &kBoxLeft, &kAbsent, 22},
 };
-struct RewardTriple
+struct RewardTripleRow
 {
     Text kind, id;
     int32_t amount;
@@ -672,7 +672,7 @@ struct RewardBundleRow
 {
     int32_t id, number;
     Text nameKey;
-    RewardTriple rewards[10];
+    RewardTripleRow rewards[10];
 };
 constexpr RewardBundleRow kRewardBundleRows[] = {
     {905001, 1, &kBundle01, {{&kKindMaterial, &kMat220040, 200}, {&kKindItem, &kItem203019, 1}, {&kKindItem, &kItem203025, 1}, {&kKindItem, &kItem203026, 1}, {&kAbsent, &kAbsent, 0}, {&kAbsent, &kAbsent, 0}, {&kAbsent, &kAbsent, 0}, {&kAbsent, &kAbsent, 0}, {&kAbsent, &kAbsent, 0}, {&kAbsent, &kAbsent, 0}}},
@@ -698,7 +698,7 @@ struct RewardSetRow
     int32_t id, number;
     Text nameKey;
     int32_t setNo;
-    RewardTriple rewards[5];
+    RewardTripleRow rewards[5];
 };
 constexpr RewardSetRow kRewardSetRows[] = {
     {620001, 1, &kRewardSet1, 1, {{&kKindItem, &kItem203031, 1}, {&kKindItem, &kItem203025, 1}, {&kKindEquipmentPool, &kEquipPool66, 1}, {&kKindCharacter1, &kChar67, 1}, {&kKindCharacter1, &kChar68, 1}}},
@@ -1130,14 +1130,14 @@ constexpr FeatureUnlockRow kFeatureUnlockRows[] = {
 
 // The names of the reward triples' fields for a record with n of them, for AddRow below.
 template <class TRecord>
-void SetTriple(TRecord* r, int32_t index, const RewardTriple& t);
+void SetTriple(TRecord* r, int32_t index, const RewardTripleRow& t);
 
 #define GAME_DETAIL_TRIPLE_CASE(n)                                                                   \
     case n:                                                                                          \
         r->rewardKind##n = RowText(t.kind), r->rewardId##n = RowText(t.id), r->rewardAmount##n = t.amount; \
         break;
 template <>
-void SetTriple(RewardBundleRecord* r, int32_t index, const RewardTriple& t)
+void SetTriple(RewardBundleRecord* r, int32_t index, const RewardTripleRow& t)
 {
     switch (index + 1)
     {
@@ -1147,7 +1147,7 @@ void SetTriple(RewardBundleRecord* r, int32_t index, const RewardTriple& t)
     }
 }
 template <>
-void SetTriple(RewardSetRecord* r, int32_t index, const RewardTriple& t)
+void SetTriple(RewardSetRecord* r, int32_t index, const RewardTripleRow& t)
 {
     switch (index + 1)
     {

@@ -8,7 +8,6 @@ namespace Game
 {
 namespace
 {
-using namespace StatTexts;
 using Text = const System::String*;
 
 struct CodeRow
@@ -36,15 +35,19 @@ cv::Str TextOf(const CodeRow (&rows)[N], int32_t code)
     return cv::EmptyString();
 }
 
-constexpr CodeRow kTableA[] = {{&kCode01, 1}, {&kCode02, 2}, {&kCode03, 3}, {&kCode04, 4}, {&kCode05, 100}};
-constexpr CodeRow kTableB[] = {{&kCode06, 1}, {&kCode07, 2}};
-constexpr CodeRow kTableC[] = {{&kCode08, 0},  {&kCode09, 1},  {&kCode10, 2},  {&kCode11, 3},
-                               {&kCode12, 4},  {&kCode13, 5},  {&kCode14, 6},  {&kCode15, 100}};
-constexpr Text kTableD[] = {&kCode16, &kCode17, &kCode18, &kCode19, &kCode20, &kCode21, nullptr,
-                            &kCode22, &kCode23, &kCode24, &kCode25, &kCode26, &kCode27};
-constexpr Text kIndexNames[] = {&kCode28, &kCode29, &kCode30, nullptr, nullptr,
-                                nullptr,  nullptr,  nullptr,  nullptr, &kCode31};
-constexpr Text kSlotNames[] = {&kCode32, &kCode33, &kCode34, &kCode35};
+constexpr CodeRow kTableA[] = {{&StatTexts::kCode01, 1}, {&StatTexts::kCode02, 2}, {&StatTexts::kCode03, 3},
+                               {&StatTexts::kCode04, 4}, {&StatTexts::kCode05, 100}};
+constexpr CodeRow kTableB[] = {{&StatTexts::kCode06, 1}, {&StatTexts::kCode07, 2}};
+constexpr CodeRow kTableC[] = {{&StatTexts::kCode08, 0}, {&StatTexts::kCode09, 1}, {&StatTexts::kCode10, 2},
+                               {&StatTexts::kCode11, 3}, {&StatTexts::kCode12, 4}, {&StatTexts::kCode13, 5},
+                               {&StatTexts::kCode14, 6}, {&StatTexts::kCode15, 100}};
+constexpr Text kTableD[] = {&StatTexts::kCode16, &StatTexts::kCode17, &StatTexts::kCode18, &StatTexts::kCode19,
+                            &StatTexts::kCode20, &StatTexts::kCode21, nullptr,             &StatTexts::kCode22,
+                            &StatTexts::kCode23, &StatTexts::kCode24, &StatTexts::kCode25, &StatTexts::kCode26,
+                            &StatTexts::kCode27};
+constexpr Text kIndexNames[] = {&StatTexts::kCode28, &StatTexts::kCode29, &StatTexts::kCode30, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, nullptr, &StatTexts::kCode31};
+constexpr Text kSlotNames[] = {&StatTexts::kCode32, &StatTexts::kCode33, &StatTexts::kCode34, &StatTexts::kCode35};
 
 // EffectToBonusName: key text -> either the key itself (kind 0) or a bonus kind's name.
 struct EffectRow
@@ -53,9 +56,12 @@ struct EffectRow
     int32_t kind;
 };
 constexpr EffectRow kEffects[] = {
-    {&kCode44, 0},  {&kCode45, 13}, {&kCode46, 12}, {&kCode47, 2},  {&kCode48, 3},  {&kCode49, 4},  {&kCode50, 10},
-    {&kCode51, 11}, {&kCode52, 15}, {&kCode53, 17}, {&kCode54, 16}, {&kCode55, 14}, {&kCode56, 20}, {&kCode57, 6},
-    {&kCode58, 0},  {&kCode59, 0},  {&kCode60, 0},  {&kCode61, 7},  {&kCode62, 1},  {&kCode63, 12}, {&kCode64, 29},
+    {&StatTexts::kCode44, 0},  {&StatTexts::kCode45, 13}, {&StatTexts::kCode46, 12}, {&StatTexts::kCode47, 2},
+    {&StatTexts::kCode48, 3},  {&StatTexts::kCode49, 4},  {&StatTexts::kCode50, 10}, {&StatTexts::kCode51, 11},
+    {&StatTexts::kCode52, 15}, {&StatTexts::kCode53, 17}, {&StatTexts::kCode54, 16}, {&StatTexts::kCode55, 14},
+    {&StatTexts::kCode56, 20}, {&StatTexts::kCode57, 6},  {&StatTexts::kCode58, 0},  {&StatTexts::kCode59, 0},
+    {&StatTexts::kCode60, 0},  {&StatTexts::kCode61, 7},  {&StatTexts::kCode62, 1},  {&StatTexts::kCode63, 12},
+    {&StatTexts::kCode64, 29},
 };
 
 struct CodeStatics
@@ -86,16 +92,17 @@ int32_t BonusKindNames::ScopeCode(cv::Str scope, cv::Str subScope)
 {
     if (scope.IsNull())
         return 0;
-    if (scope == RowText(&kCode06))
+    if (scope == RowText(&StatTexts::kCode06))
         return 1;
-    if (scope == RowText(&kCode36))
+    if (scope == RowText(&StatTexts::kCode36))
     {
         if (subScope.IsNull())
             return 0;
-        constexpr CodeRow subScopes[] = {{&kCode37, 2}, {&kCode38, 3}, {&kCode39, 4}};
+        constexpr CodeRow subScopes[] = {{&StatTexts::kCode37, 2}, {&StatTexts::kCode38, 3}, {&StatTexts::kCode39, 4}};
         return CodeOf(subScopes, subScope);
     }
-    constexpr CodeRow scopes[] = {{&kCode40, 5}, {&kCode41, 6}, {&kCode42, 7}, {&kCode43, 8}};
+    constexpr CodeRow scopes[] = {{&StatTexts::kCode40, 5}, {&StatTexts::kCode41, 6}, {&StatTexts::kCode42, 7},
+                                  {&StatTexts::kCode43, 8}};
     return CodeOf(scopes, scope);
 }
 
@@ -126,13 +133,13 @@ cv::Str BonusKindNames::GrowthToBonusName(cv::Str growthName)
     if (s.growthIndex == nullptr)
     {
         auto* made = cv::New<cv::Dictionary<cv::Str, int32_t>>();
-        for (const NameRow& row : kGrowthNames)
+        for (const StatTexts::NameRow& row : StatTexts::kGrowthNames)
             made->set_Item(RowText(row.text), row.value);
         s.growthIndex = made;
     }
     int32_t kind = 0;
     if (!s.growthIndex->TryGetValue(growthName, kind))
         return cv::EmptyString();
-    return NameOf(kGrowthBonusKinds[kind - 1]);
+    return NameOf(StatTexts::kGrowthBonusKinds[kind - 1]);
 }
 }  // namespace Game

@@ -10,14 +10,12 @@ namespace Game
 {
 namespace
 {
-using namespace StatTexts;
-
 struct StatStatics
 {
     cv::Dictionary<cv::Str, int32_t>* elementByName = nullptr;
     cv::Dictionary<cv::Str, int32_t>* kindByName = nullptr;
 };
-StatStatics& S() { return cv::Statics<StatStatics>(); }
+StatStatics& StatState() { return cv::Statics<StatStatics>(); }
 
 // Looks a name up in a lazily built map of (text, value) rows.
 template <size_t N, class Row>
@@ -72,7 +70,7 @@ int32_t StatBlock::ElementOfKind(int32_t kind)
 {
     if (kind < 1 || kind > BonusKindNames::kKindCount)
         return -1;
-    return kKinds[kind - 1].element;
+    return StatTexts::kKinds[kind - 1].element;
 }
 
 int32_t StatBlock::AddKindValue(int32_t kind, int32_t baseValue)
@@ -86,7 +84,7 @@ int32_t StatBlock::AddKindValue(int32_t kind, int32_t baseValue)
 int32_t StatBlock::ElementOfName(cv::Str name)
 {
     int32_t element = -1;
-    return Lookup(S().elementByName, kElementNames, name, element) ? element : -1;
+    return Lookup(StatState().elementByName, StatTexts::kElementNames, name, element) ? element : -1;
 }
 
 float StatBlock::GetByName(cv::Str name)
@@ -105,14 +103,14 @@ void StatBlock::SetByName(cv::Str name, float value)
 int32_t BonusKindNames::FromName(cv::Str name)
 {
     int32_t kind = 0;
-    return Lookup(S().kindByName, kKindNames, name, kind) ? kind : 0;
+    return Lookup(StatState().kindByName, StatTexts::kKindNames, name, kind) ? kind : 0;
 }
 
 cv::Str BonusKindNames::NameOf(int32_t kind)
 {
     if (kind < 1 || kind > kKindCount)
         return cv::EmptyString();
-    return RowText(kKinds[kind - 1].name);
+    return RowText(StatTexts::kKinds[kind - 1].name);
 }
 
 int32_t BonusKindNames::OfRecord(FeatureUnlockRecord* record) { return record == nullptr ? 0 : FromName(record->statKey); }
@@ -121,6 +119,6 @@ bool BonusKindNames::IsIncluded(int32_t kind)
 {
     if (kind < 1 || kind > kKindCount)
         return kind != 0;
-    return kKinds[kind - 1].included;
+    return StatTexts::kKinds[kind - 1].included;
 }
 }  // namespace Game

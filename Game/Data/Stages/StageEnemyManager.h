@@ -24,6 +24,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Enemies/EnemyUnitModel.h"
+#include "Game/Data/Master/SystemTables.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

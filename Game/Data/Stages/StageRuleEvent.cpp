@@ -12,8 +12,8 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
-UnitRosterManager* Roster() { return UnitRosterManager::get_Instance(); }
+MasterDataRegistry* RuleEventTables() { return MasterDataRegistry::get_Instance(); }
+UnitRosterManager* UnitRoster() { return UnitRosterManager::get_Instance(); }
 
 // The id a reward key names: its decimal value, 0 for a key that is not a decimal number (a pool
 // key, which the goal's row keeps).
@@ -78,7 +78,7 @@ RuleEventState* RuleEventState::Roll(cv::Str poolKey)
     if (row == nullptr)
         return state;
     state->eventRow = row;
-    UnitRosterManager* roster = Roster();
+    UnitRosterManager* roster = UnitRoster();
     roster->ClearGroup(kGuestGroup, true);
     // The bound is read before each attempt; a patched count cannot make the roll run away.
     for (int32_t attempt = 0; attempt < row->value4 && attempt < kMaxEntries; ++attempt)
@@ -100,9 +100,9 @@ bool RuleEventState::AddEntry(StageEventRecord* row, int64_t unitUid, int32_t un
         cv::ThrowNullReference();
     if (levelValue <= 0 || levelBandId == 0 || unitId == 0 || row->id == 0)
         return false;
-    if (Data()->get_CharacterTable()->Get(unitId) == nullptr)
+    if (RuleEventTables()->get_CharacterTable()->Get(unitId) == nullptr)
         return false;
-    if (Roster()->FindInGroup(kGuestGroup, unitUid) == nullptr)
+    if (UnitRoster()->FindInGroup(kGuestGroup, unitUid) == nullptr)
         return false;
     auto* entry = cv::New<RuleEventEntry>();
     RuleEventData* data = entry->data;
@@ -134,14 +134,14 @@ bool RuleEventState::Restore(StageRuleProgress* progress)
     Clear();
     if (progress->ruleId == 0)
         return false;
-    StageEventRecord* row = Data()->get_StageEventTable()->Get(progress->eventId);
+    StageEventRecord* row = RuleEventTables()->get_StageEventTable()->Get(progress->eventId);
     if (row == nullptr)
     {
         GameLog::Error(cv::Format(CV_LIT(u"The saved rule event {0} is not in the event table; no event was restored"),
                                   cv::DecimalText(progress->eventId)));
         return false;
     }
-    UnitRosterManager* roster = Roster();
+    UnitRosterManager* roster = UnitRoster();
     roster->ClearGroup(kGuestGroup, true);
     cv::List<RuleEventData*>* records =
         RuleSavedText::ReadList<RuleEventData>(progress->eventText, CV_LIT(u"rule event"), kMaxEntries);
@@ -312,7 +312,7 @@ bool RuleGoalState::Restore(StageRuleProgress* progress)
     Clear();
     if (progress->ruleId == 0)
         return false;
-    StageGoalRecord* row = Data()->get_StageGoalTable()->Get(progress->goalId);
+    StageGoalRecord* row = RuleEventTables()->get_StageGoalTable()->Get(progress->goalId);
     if (row == nullptr)
     {
         GameLog::Error(cv::Format(CV_LIT(u"The saved rule goal {0} is not in the goal table; no goal was restored"),

@@ -10,7 +10,7 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* RuleStateTables() { return MasterDataRegistry::get_Instance(); }
 
 StageRuleState::TextSaver g_TextSaver = nullptr;
 }  // namespace
@@ -45,7 +45,7 @@ bool StageRuleState::ResetAndApply(int32_t ruleId)
     Clear();
     if (ruleId == 0)
         return true;
-    if (StageRuleRecord* found = Data()->get_StageRuleTable()->Get(ruleId))
+    if (StageRuleRecord* found = RuleStateTables()->get_StageRuleTable()->Get(ruleId))
         ApplyRule(found);
     return true;
 }
@@ -123,7 +123,7 @@ bool StageRuleState::RestoreFromProgress()
 {
     if (progress->ruleId == 0)
         return true;
-    rule = Data()->get_StageRuleTable()->Find([&](StageRuleRecord* row) { return IsCurrentRule(row); });
+    rule = RuleStateTables()->get_StageRuleTable()->Find([&](StageRuleRecord* row) { return IsCurrentRule(row); });
     if (rule == nullptr)
     {
         GameLog::Error(cv::Format(CV_LIT(u"The saved rule {0} is not in the rule table; no rule was restored"),
@@ -157,7 +157,7 @@ bool StageRuleState::FindRule(StageRuleProgress* p)
         cv::ThrowNullReference();
     if (p->ruleId == 0)
         return true;
-    rule = Data()->get_StageRuleTable()->Find([&](StageRuleRecord* row) { return MatchesProgress(row, p); });
+    rule = RuleStateTables()->get_StageRuleTable()->Find([&](StageRuleRecord* row) { return MatchesProgress(row, p); });
     return rule != nullptr;
 }
 

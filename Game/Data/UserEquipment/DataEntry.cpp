@@ -17,7 +17,7 @@ namespace Game
 {
 namespace
 {
-MasterDataRegistry* Data() { return MasterDataRegistry::get_Instance(); }
+MasterDataRegistry* EquipmentTables() { return MasterDataRegistry::get_Instance(); }
 
 // A stat drawn uniformly in [min, max]; min when max is not above it.
 int32_t RollStat(int32_t min, int32_t max)
@@ -91,9 +91,15 @@ void EquipmentSkillOption::Reset()
     skill = nullptr;
 }
 
-bool EquipmentSkillOption::Set(int32_t poolRowId) { return Set(Data()->get_SkillPoolTable()->Get(poolRowId)); }
+bool EquipmentSkillOption::Set(int32_t poolRowId)
+{
+    return Set(EquipmentTables()->get_SkillPoolTable()->Get(poolRowId));
+}
 
-bool EquipmentSkillOption::Set(SkillPoolRecord* row) { return SetOption(this, row, Data()->get_SkillTable()); }
+bool EquipmentSkillOption::Set(SkillPoolRecord* row)
+{
+    return SetOption(this, row, EquipmentTables()->get_SkillTable());
+}
 
 // --- DataEntry ------------------------------------------------------------------------------------
 
@@ -121,7 +127,7 @@ DataEntry::DataEntry(int32_t code, int32_t equipmentId, int32_t plusLevel, bool 
 
 bool DataEntry::Refresh(bool roll)
 {
-    MasterDataRegistry* data = Data();
+    MasterDataRegistry* data = EquipmentTables();
     EquipmentTable* table = data->get_EquipmentTable();
     if (equipment == nullptr)
     {
@@ -176,7 +182,7 @@ void DataEntry::RebuildOptions()
     RebuildOptions(none);
 }
 
-void DataEntry::RebuildOptions(SkillPoolRecord* const (&drawnRows)[3]) { RebuildOptions(Data(), drawnRows); }
+void DataEntry::RebuildOptions(SkillPoolRecord* const (&drawnRows)[3]) { RebuildOptions(EquipmentTables(), drawnRows); }
 
 void DataEntry::RebuildOptions(MasterDataRegistry* data, SkillPoolRecord* const (&drawnRows)[3])
 {
@@ -255,7 +261,7 @@ bool DataEntry::ReplaceValue(DataEntryValue* other)
 
 bool DataEntry::ChangeEquipment(int32_t equipmentId)
 {
-    if (Data()->get_EquipmentTable()->Get(equipmentId) == nullptr)
+    if (EquipmentTables()->get_EquipmentTable()->Get(equipmentId) == nullptr)
         return false;
     value->equipmentId = equipmentId;
     Refresh(true);
@@ -372,7 +378,7 @@ float DataEntry::TotalStat(int32_t stat)
     {
         const cv::Str key = equipment->key5;
         GrowthProfileRecord* row = key.IsNull() ? nullptr
-            : Data()->get_GrowthProfileTable()->Find([&](GrowthProfileRecord* r) { return r->key1 == key; });
+            : EquipmentTables()->get_GrowthProfileTable()->Find([&](GrowthProfileRecord* r) { return r->key1 == key; });
         // The master data gives every growth key a row; only a merge can leave one without. Such a
         // piece takes no bonus, and says so once.
         if (row == nullptr && !m_GrowthKeyReported)

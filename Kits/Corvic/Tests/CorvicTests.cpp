@@ -1,3 +1,4 @@
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -494,6 +495,30 @@ TEST_F(CorvicTest, GCStressCollectsEveryNAllocations)
     for (int i = 0; i < 30; ++i)
         cv::New<Tests::Counter>();
     EXPECT_TRUE(first->label == "stress");
+    cv::SetGCStress(before);
+}
+
+TEST_F(CorvicTest, SampledGCStressCollectsAboutOnceEveryMeanAllocationsTheSameWayEachRun)
+{
+    const uint32_t before = cv::GetGCStress();
+    auto collectionsOver = [](uint32_t mean, int allocations) {
+        cv::SetSampledGCStress(mean);
+        const auto start = GC_get_gc_no();
+        Tests::Counter* kept = cv::New<Tests::Counter>();
+        kept->label = cv::Str("kept");
+        for (int i = 0; i < allocations; ++i)
+            cv::New<Tests::Counter>();
+        EXPECT_TRUE(kept->label == "kept");
+        return GC_get_gc_no() - start;
+    };
+    const auto first = collectionsOver(8, 4000);
+    EXPECT_GT(first, 4000u / 8 * 3 / 4);
+    EXPECT_LT(first, 4000u / 8 * 5 / 4);
+    EXPECT_EQ(collectionsOver(8, 4000), first);
+    // A mean of 1 collects before every allocation: the 50, the kept object and its label.
+    EXPECT_EQ(collectionsOver(1, 50), 52u);
+    cv::SetSampledGCStress(0);
+    EXPECT_EQ(collectionsOver(0, 50), 0u);
     cv::SetGCStress(before);
 }
 }  // namespace

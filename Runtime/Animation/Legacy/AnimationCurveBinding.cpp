@@ -25,7 +25,7 @@
 namespace
 {
 constexpr uint32_t kCurveIDSeed = 0x8F37154Bu;
-constexpr float kMinimumWeight = 0.0001f;
+constexpr float kMinimumBlendWeight = 0.0001f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr ClassID kRendererClassID = 25;
 
@@ -591,7 +591,7 @@ void ComputeLayerWeights(AnimationState* const* states, const bool* takesPart, i
         total += weights[i];
     }
     for (int32_t i = 0; i < count; ++i)
-        weights[i] = total > kMinimumWeight ? weights[i] / total : 0.0f;
+        weights[i] = total > kMinimumBlendWeight ? weights[i] / total : 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -875,7 +875,7 @@ void Animation::BlendPerCurve()
         bool any = false;
         for (int32_t k = 0; k < count; ++k)
         {
-            if (weights[k] <= kMinimumWeight)
+            if (weights[k] <= kMinimumBlendWeight)
                 weights[k] = 0.0f;
             any = any || weights[k] > 0.0f;
         }

@@ -9,10 +9,10 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 
-namespace
-{
-constexpr const char* kAudioSourceFile = "Runtime/Audio/sound/SoundChannel.cpp";
-}  // namespace
+// Every kit call of the channels below is checked, and a failed one is logged with this file's
+// name and the line of the check ("<file>(<line>) : Error executing <call> (<error text>)", the
+// form that FMODUtility.h describes).
+#define VEXRA_AUDIO_SOURCE_FILE "Runtime/Audio/sound/SoundChannel.cpp"
 
 SoundChannel::SoundChannel(SoundChannelInstance* instance)
     : m_Ref(instance != nullptr ? instance->GetWeakData() : nullptr)
@@ -576,3 +576,5 @@ SoundChannelInstance::FrameResults SoundChannelInstance::UpdateFrame(const Frame
     SendVolume(true);
     return results;
 }
+
+#undef VEXRA_AUDIO_SOURCE_FILE

@@ -14,9 +14,9 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 
+#define VEXRA_AUDIO_SOURCE_FILE "Runtime/Audio/sound/SoundManager.cpp"
 namespace
 {
-constexpr const char* kAudioSourceFile = "Runtime/Audio/sound/SoundManager.cpp";
 constexpr const char* kInstanceTypeText =
     "static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundHandle::Instance]";
 constinit SoundManager* s_SoundManager = nullptr;
@@ -27,7 +27,7 @@ int32_t ClipInstanceID(const SoundHandle::Instance* instance)
     return clip != nullptr ? clip->GetInstanceID() : 0;
 }
 
-void Warn(const char* text, int32_t instanceID) { ReportMessage(text, 0, "", 0, kLogModeWarning, instanceID); }
+void WarnForClip(const char* text, int32_t instanceID) { ReportMessage(text, 0, "", 0, kLogModeWarning, instanceID); }
 void Error(const char* text, int32_t instanceID) { ReportMessage(text, 0, "", 0, kLogModeError, instanceID); }
 }  // namespace
 
@@ -529,11 +529,11 @@ FMOD_RESULT SoundManager::PlayNow(SoundHandle::Instance* instance, SoundChannelI
     }
     const int32_t id = ClipInstanceID(instance);
     if (result == FMOD_ERR_CHANNEL_ALLOC)
-        Warn("Ran out of virtual channels. Sound will not be played.", id);
+        WarnForClip("Ran out of virtual channels. Sound will not be played.", id);
     else if (result == FMOD_ERR_NOTREADY)
     {
         core::string text = Format("Streaming system overload -- deferring playback. FMOD Error: %s", FMODErrorText(result));
-        Warn(text.c_str(), id);
+        WarnForClip(text.c_str(), id);
     }
     else
     {
@@ -589,9 +589,9 @@ void SoundManager::Update()
                     {
                         const int32_t id = ClipInstanceID(instance);
                         if (result == FMOD_ERR_CHANNEL_ALLOC)
-                            Warn("Ran out of virtual channels. Sound will not be played.", id);
+                            WarnForClip("Ran out of virtual channels. Sound will not be played.", id);
                         else if (result == FMOD_ERR_NOTREADY)
-                            Warn(Format("Streaming system overload -- deferring playback. FMOD Error: %s", FMODErrorText(result)).c_str(), id);
+                            WarnForClip(Format("Streaming system overload -- deferring playback. FMOD Error: %s", FMODErrorText(result)).c_str(), id);
                         else
                             Error(Format("Sound could not be played. FMOD Error: %s", FMODErrorText(result)).c_str(), id);
                     }
@@ -690,3 +690,5 @@ void SoundManager::OnExitPlayMode()
         node = next != nullptr && next->IsInList() ? next : nullptr;
     }
 }
+
+#undef VEXRA_AUDIO_SOURCE_FILE

@@ -14,39 +14,44 @@ int VexraGlobalOperatorsAnchor() { return VEXRA_REPLACE_GLOBAL_OPERATORS; }
 
 #if VEXRA_REPLACE_GLOBAL_OPERATORS
 
-void* operator new(std::size_t size) { return MemoryOperatorNew(size); }
-void* operator new[](std::size_t size) { return MemoryOperatorNewArray(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return MemoryOperatorNewNoThrow(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return MemoryOperatorNewNoThrow(size); }
+// Weak, so that a program with operators of its own (a benchmark counting its heap calls) keeps
+// them whatever the linker takes from the engine's archives; every other program has these alone,
+// and they take the place of the C++ runtime's as before.
+#define VEXRA_GIVES_WAY __attribute__((weak))
 
-void* operator new(std::size_t size, std::align_val_t alignment)
+VEXRA_GIVES_WAY void* operator new(std::size_t size) { return MemoryOperatorNew(size); }
+VEXRA_GIVES_WAY void* operator new[](std::size_t size) { return MemoryOperatorNewArray(size); }
+VEXRA_GIVES_WAY void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return MemoryOperatorNewNoThrow(size); }
+VEXRA_GIVES_WAY void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return MemoryOperatorNewNoThrow(size); }
+
+VEXRA_GIVES_WAY void* operator new(std::size_t size, std::align_val_t alignment)
 {
     return MemoryOperatorNewAligned(size, static_cast<std::size_t>(alignment), false);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment)
+VEXRA_GIVES_WAY void* operator new[](std::size_t size, std::align_val_t alignment)
 {
     return MemoryOperatorNewAligned(size, static_cast<std::size_t>(alignment), true);
 }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+VEXRA_GIVES_WAY void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     return MemoryOperatorNewNoThrowAligned(size, static_cast<std::size_t>(alignment), false);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+VEXRA_GIVES_WAY void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     return MemoryOperatorNewNoThrowAligned(size, static_cast<std::size_t>(alignment), true);
 }
 
-void operator delete(void* block) noexcept { MemoryOperatorDelete(block); }
-void operator delete[](void* block) noexcept { MemoryOperatorDeleteArray(block); }
-void operator delete(void* block, std::size_t) noexcept { MemoryOperatorDelete(block); }
-void operator delete[](void* block, std::size_t) noexcept { MemoryOperatorDeleteArray(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { MemoryOperatorDelete(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { MemoryOperatorDeleteArray(block); }
-void operator delete(void* block, std::align_val_t) noexcept { MemoryOperatorDelete(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { MemoryOperatorDeleteArray(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { MemoryOperatorDelete(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { MemoryOperatorDeleteArray(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemoryOperatorDelete(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemoryOperatorDeleteArray(block); }
+VEXRA_GIVES_WAY void operator delete(void* block) noexcept { MemoryOperatorDelete(block); }
+VEXRA_GIVES_WAY void operator delete[](void* block) noexcept { MemoryOperatorDeleteArray(block); }
+VEXRA_GIVES_WAY void operator delete(void* block, std::size_t) noexcept { MemoryOperatorDelete(block); }
+VEXRA_GIVES_WAY void operator delete[](void* block, std::size_t) noexcept { MemoryOperatorDeleteArray(block); }
+VEXRA_GIVES_WAY void operator delete(void* block, const std::nothrow_t&) noexcept { MemoryOperatorDelete(block); }
+VEXRA_GIVES_WAY void operator delete[](void* block, const std::nothrow_t&) noexcept { MemoryOperatorDeleteArray(block); }
+VEXRA_GIVES_WAY void operator delete(void* block, std::align_val_t) noexcept { MemoryOperatorDelete(block); }
+VEXRA_GIVES_WAY void operator delete[](void* block, std::align_val_t) noexcept { MemoryOperatorDeleteArray(block); }
+VEXRA_GIVES_WAY void operator delete(void* block, std::size_t, std::align_val_t) noexcept { MemoryOperatorDelete(block); }
+VEXRA_GIVES_WAY void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { MemoryOperatorDeleteArray(block); }
+VEXRA_GIVES_WAY void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemoryOperatorDelete(block); }
+VEXRA_GIVES_WAY void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { MemoryOperatorDeleteArray(block); }
 
 #endif

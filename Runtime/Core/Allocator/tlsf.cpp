@@ -80,11 +80,11 @@ inline void MarkAsUsed(Block* b)
     SetUsed(b);
 }
 
-inline size_t AlignUp(size_t x, size_t align) { return (x + (align - 1)) & ~(align - 1); }
-inline size_t AlignDown(size_t x, size_t align) { return x - (x & (align - 1)); }
+inline size_t AlignSizeUp(size_t x, size_t align) { return (x + (align - 1)) & ~(align - 1); }
+inline size_t AlignSizeDown(size_t x, size_t align) { return x - (x & (align - 1)); }
 inline char* AlignPtr(const void* p, size_t align)
 {
-    return reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(p), align));
+    return reinterpret_cast<char*>(AlignSizeUp(reinterpret_cast<uintptr_t>(p), align));
 }
 
 // Rounds a request to the granule and the smallest block; 0 for requests that no pool can serve.
@@ -92,7 +92,7 @@ inline size_t AdjustRequestSize(size_t size, size_t align)
 {
     if (size == 0 || size >= kBlockSizeMax)
         return 0;
-    const size_t aligned = AlignUp(size, align);
+    const size_t aligned = AlignSizeUp(size, align);
     if (aligned >= kBlockSizeMax)
         return 0;
     return aligned < kBlockSizeMin ? kBlockSizeMin : aligned;
@@ -289,7 +289,7 @@ size_t tlsf_overhead() { return sizeof(Control) + 2 * kBlockOverhead; }
 tlsf_t tlsf_create(void* memory, size_t bytes)
 {
     if ((reinterpret_cast<uintptr_t>(memory) & (kAlign - 1)) != 0 || bytes < kTlsfMinimumPoolBytes ||
-        AlignDown(bytes - tlsf_overhead(), kAlign) > kBlockSizeMax)
+        AlignSizeDown(bytes - tlsf_overhead(), kAlign) > kBlockSizeMax)
     {
         printf("tlsf_create: Pool size must be at least %d bytes.\n", int(kTlsfMinimumPoolBytes));
         return nullptr;
@@ -307,7 +307,7 @@ tlsf_t tlsf_create(void* memory, size_t bytes)
 
     // The first block's header starts one word before the pool so that its (never used)
     // back pointer overlaps the control structure's last word.
-    const size_t poolBytes = AlignDown(bytes - tlsf_overhead(), kAlign);
+    const size_t poolBytes = AlignSizeDown(bytes - tlsf_overhead(), kAlign);
     Block* block = OffsetToBlock(PoolStart(c), -ptrdiff_t(kBlockOverhead));
     block->size = poolBytes;
     SetFree(block);

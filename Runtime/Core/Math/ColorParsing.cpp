@@ -5,12 +5,12 @@
 
 namespace
 {
-struct NamedColor
+struct NamedColorCode
 {
     const char* name;
     uint32_t rgba;   // 0xRRGGBBAA
 };
-constexpr NamedColor kNamedColors[] = {
+constexpr NamedColorCode kNamedColorCodes[] = {
     {"red", 0xff0000ff},      {"cyan", 0x00ffffff},   {"blue", 0x0000ffff},    {"darkblue", 0x0000a0ff},
     {"lightblue", 0xadd8e6ff}, {"purple", 0x800080ff}, {"yellow", 0xffff00ff},  {"lime", 0x00ff00ff},
     {"fuchsia", 0xff00ffff},  {"white", 0xffffffff},  {"silver", 0xc0c0c0ff},  {"grey", 0x808080ff},
@@ -19,7 +19,7 @@ constexpr NamedColor kNamedColors[] = {
     {"aqua", 0x00ffffff},     {"magenta", 0xff00ffff},
 };
 
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -42,7 +42,7 @@ bool ParseColor(const char* text, size_t length, ColorRGBA32& out)
             return false;
         int digits[8];
         for (size_t i = 1; i < length; ++i)
-            if ((digits[i - 1] = HexValue(text[i])) < 0)
+            if ((digits[i - 1] = HexDigitValue(text[i])) < 0)
                 return false;
         uint8_t channels[4] = {255, 255, 255, 255};
         const size_t count = length - 1;
@@ -55,7 +55,7 @@ bool ParseColor(const char* text, size_t length, ColorRGBA32& out)
         out = ColorRGBA32(channels[0], channels[1], channels[2], channels[3]);
         return true;
     }
-    for (const NamedColor& named : kNamedColors)
+    for (const NamedColorCode& named : kNamedColorCodes)
         if (std::strlen(named.name) == length && strncasecmp(named.name, text, length) == 0)
         {
             out = ColorRGBA32(named.rgba >> 24, (named.rgba >> 16) & 0xff, (named.rgba >> 8) & 0xff, named.rgba & 0xff);

@@ -1,6 +1,6 @@
-// The assertion channel, on in this file whatever the build: a failed assertion is logged with its
-// file and line and fails the running test through the hook the test main installs.
-#define VEXRA_ASSERTIONS 1
+// The assertion channel, on in this file whatever the build (VEXRA_ASSERTIONS=1 from the area's
+// CMakeLists.txt): a failed assertion is logged with its file and line and fails the running test
+// through the hook the test main installs.
 #include "Runtime/Core/Startup/Assert.h"
 
 #include <gtest/gtest-spi.h>
@@ -15,7 +15,7 @@
 namespace
 {
 int gEvaluations = 0;
-bool Counted(bool value)
+bool CountEvaluation(bool value)
 {
     ++gEvaluations;
     return value;
@@ -60,7 +60,7 @@ TEST(Assertion, HoldingConditionIsEvaluatedOnceAndReportsNothing)
 {
     LogCapture capture;
     gEvaluations = 0;
-    VEXRA_ASSERT(Counted(true));
+    VEXRA_ASSERT(CountEvaluation(true));
     EXPECT_EQ(gEvaluations, 1);
     EXPECT_EQ(capture.Count(), 0u);
 }

@@ -28,6 +28,14 @@ constexpr bool kSystemHeap = false;
 
 MemoryManager& Manager() { return GetMemoryManager(); }
 
+// Keeps a block the test only asks for: the optimiser may drop a call of a replaceable allocation
+// operator whose result is never used, and with it the exception the test expects.
+void Keep(void* block)
+{
+    static void* volatile kept;
+    kept = block;
+}
+
 std::string OwnerName(const void* block)
 {
     BaseAllocator* owner = Manager().FindOwner(block);
@@ -217,10 +225,10 @@ TEST_F(MemoryManagerTest, ThrowingNewThrowsAndNoThrowNewAnswersNull)
     LogCapture capture;
     volatile size_t hugeValue = ~size_t(0) - 8;   // opaque to the compiler's size checks
     const size_t huge = hugeValue;
-    EXPECT_THROW((void)operator new(huge), std::bad_alloc);
-    EXPECT_THROW((void)operator new[](huge), std::bad_alloc);
-    EXPECT_THROW((void)operator new(huge, std::align_val_t(64)), std::bad_alloc);
-    EXPECT_THROW((void)operator new[](huge, std::align_val_t(64)), std::bad_alloc);
+    EXPECT_THROW(Keep(operator new(huge)), std::bad_alloc);
+    EXPECT_THROW(Keep(operator new[](huge)), std::bad_alloc);
+    EXPECT_THROW(Keep(operator new(huge, std::align_val_t(64))), std::bad_alloc);
+    EXPECT_THROW(Keep(operator new[](huge, std::align_val_t(64))), std::bad_alloc);
     EXPECT_EQ(operator new(huge, std::nothrow), nullptr);
     EXPECT_EQ(operator new[](huge, std::nothrow), nullptr);
     EXPECT_EQ(operator new(huge, std::align_val_t(64), std::nothrow), nullptr);
@@ -234,7 +242,7 @@ TEST_F(MemoryManagerTest, ThrowingNewThrowsAndNoThrowNewAnswersNull)
         ++calls;
         std::set_new_handler(nullptr);
     });
-    EXPECT_THROW((void)operator new(huge), std::bad_alloc);
+    EXPECT_THROW(Keep(operator new(huge)), std::bad_alloc);
     EXPECT_EQ(calls, 1);
 }
 
@@ -242,7 +250,7 @@ TEST_F(MemoryManagerTest, ThrowingNewThrowsAndNoThrowNewAnswersNull)
 TEST_F(MemoryManagerTest, NewThatTheSystemCannotServeReportsThenThrows)
 {
     LogCapture capture;
-    EXPECT_THROW((void)operator new(size_t(1) << 50), std::bad_alloc);
+    EXPECT_THROW(Keep(operator new(size_t(1) << 50)), std::bad_alloc);
     ASSERT_GE(capture.Count(), 1u);
     const std::string report = capture.Messages().back().message;
     EXPECT_EQ(capture.Messages().back().mode, uint32_t(kLogModeOutOfMemory));

@@ -21,8 +21,8 @@
 
 namespace
 {
-core::string CS(const std::string& s) { return core::string(s.data(), s.size()); }
-std::string S(const core::string& s) { return std::string(s.data(), s.size()); }
+core::string ToCoreString(const std::string& s) { return core::string(s.data(), s.size()); }
+std::string ToStdString(const core::string& s) { return std::string(s.data(), s.size()); }
 
 void ExpectVersion(const VersionNumber& v, int major, int minor, int patch, int type, int number)
 {
@@ -511,11 +511,11 @@ TEST(ParticleCollisionCache, CellsDirectionsAndRecords)
 
 TEST(SHA1Digest, StandardDigests)
 {
-    EXPECT_EQ(S(ComputeSHA1HexString("abc", 3)), "a9993e364706816aba3e25717850c26c9cd0d89d");
-    EXPECT_EQ(S(ComputeSHA1HexString(nullptr, 0)), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(ToStdString(ComputeSHA1HexString("abc", 3)), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(ToStdString(ComputeSHA1HexString(nullptr, 0)), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
     const char* longer = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     const core::string digest = ComputeSHA1HexString(longer, std::strlen(longer));
-    EXPECT_EQ(S(digest), "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+    EXPECT_EQ(ToStdString(digest), "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
     EXPECT_EQ(digest.size(), 40u);
     EXPECT_EQ(digest.get_label(), MemLabel::String);
 }
@@ -524,10 +524,10 @@ TEST(CopyBuffer, HoldsACopyOfTheText)
 {
     const core::string saved = GUIUtility::GetSystemCopyBuffer();
     std::string text = "a longer text that does not fit inline";
-    GUIUtility::SetSystemCopyBuffer(CS(text));
+    GUIUtility::SetSystemCopyBuffer(ToCoreString(text));
     text[0] = 'X';   // the buffer keeps its own copy
-    EXPECT_EQ(S(GUIUtility::GetSystemCopyBuffer()), "a longer text that does not fit inline");
-    GUIUtility::SetSystemCopyBuffer(CS(""));
+    EXPECT_EQ(ToStdString(GUIUtility::GetSystemCopyBuffer()), "a longer text that does not fit inline");
+    GUIUtility::SetSystemCopyBuffer(ToCoreString(""));
     EXPECT_TRUE(GUIUtility::GetSystemCopyBuffer().empty());
     GUIUtility::SetSystemCopyBuffer(saved);
 }

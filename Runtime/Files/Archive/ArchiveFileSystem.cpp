@@ -15,7 +15,7 @@ bool StartsWith(const char* text, const core::string& prefix)
     return std::strncmp(text, prefix.c_str(), prefix.size()) == 0;
 }
 
-ArchiveReadFile* EntryFile(FileEntryData& entry)
+ArchiveReadFile* ArchiveEntryFile(FileEntryData& entry)
 {
     return static_cast<ArchiveReadFile*>(entry.m_File);
 }
@@ -276,7 +276,7 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
 
 bool ArchiveFileSystem::Close(FileEntryData& entry)
 {
-    ArchiveReadFile* file = EntryFile(entry);
+    ArchiveReadFile* file = ArchiveEntryFile(entry);
     if (file == nullptr)
         return false;
     VEXRA_DELETE(file, MemLabel::File);
@@ -287,7 +287,7 @@ bool ArchiveFileSystem::Close(FileEntryData& entry)
 
 uint64_t ArchiveFileSystem::Size(FileEntryData& entry)
 {
-    if (ArchiveReadFile* file = EntryFile(entry))
+    if (ArchiveReadFile* file = ArchiveEntryFile(entry))
         return file->Size();
     ArchiveStorageReader* reader;
     const ArchiveNode* node;

@@ -10,7 +10,7 @@
 namespace
 {
 constexpr uint64_t kStreamOutputSize = 0x20000;
-constexpr uint64_t kCopyPieceSize = 0x8000;
+constexpr uint64_t kStorageCopyPieceSize = 0x8000;
 }  // namespace
 
 ArchiveStorageWriter::ArchiveStorageWriter()
@@ -396,7 +396,7 @@ bool ArchiveStorageWriter::Finish(uint32_t* crc)
             return false;
         }
         dynamic_array<uint8_t> piece(MemLabel::File);
-        piece.resize_uninitialized(kCopyPieceSize);
+        piece.resize_uninitialized(kStorageCopyPieceSize);
         uint64_t copied = 0;
         for (;;)
         {

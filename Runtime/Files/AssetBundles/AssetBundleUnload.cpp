@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr uint32_t kSerializedFileNode = 4;
+constexpr uint32_t kSerializedFileNodeFlag = 4;
 
 // Components added at run time belong to no file; they go first, so that destroying the game
 // object later finds only its serialized components.
@@ -68,7 +68,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAll)
     PathNamePersistentManager* manager = GetPathNamePersistentManager();
     dynamic_array<core::string> filePaths(MemLabel::DynamicArray);
     for (const ArchiveNode& node : nodes)
-        if ((node.flags & kSerializedFileNode) != 0)
+        if ((node.flags & kSerializedFileNodeFlag) != 0)
             filePaths.push_back(AppendPathName(mountDirectory, node.path));
 
     bundle.m_ArchiveStorage = nullptr;

@@ -18,7 +18,7 @@
 
 namespace
 {
-RenderSurfaceGLES* Gles(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
+RenderSurfaceGLES* GlesSurface(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
 
 // The row of the separate stencil renderbuffer of a depth-stencil surface without packed
 // depth-stencil storage (GL_STENCIL_INDEX8).
@@ -159,7 +159,7 @@ bool GfxDeviceGLES::CreateSurfaceObjects(RenderSurfaceGLES& s)
 
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags)
 {
-    RenderSurfaceGLES& s = *Gles(surface);
+    RenderSurfaceGLES& s = *GlesSurface(surface);
     s.formatRow = m_Api.Translation().RowOfRenderTextureFormat(s.format, (s.flags & kSurfaceSRGB) != 0);
     s.arraySize = 1;
     // A colour surface without storage (a depth-only target's, whose format may be a depth format)
@@ -177,7 +177,7 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface,
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags)
 {
-    RenderSurfaceGLES& s = *Gles(surface);
+    RenderSurfaceGLES& s = *GlesSurface(surface);
     s.arraySize = 1;
     s.formatRow = s.format > 0 ? m_Api.Translation().RowOfDepthFormat(s.format) : kGlFormatUnsupported;
     if (s.formatRow == kGlFormatUnsupported)
@@ -198,7 +198,7 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
-    RenderSurfaceGLES& s = *Gles(surface);
+    RenderSurfaceGLES& s = *GlesSurface(surface);
     if (m_ContextMap != nullptr)
         m_ContextMap->NotifySurfaceDestroyed(s);
     ReleaseSurfaceObjects(s);
@@ -235,7 +235,7 @@ void GfxDeviceGLES::ReleaseSurfaceObjects(RenderSurfaceGLES& s)
 
 void GfxDeviceGLES::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID previousTexture)
 {
-    RenderSurfaceGLES& s = *Gles(surface);
+    RenderSurfaceGLES& s = *GlesSurface(surface);
     if (s.owners == nullptr)
         return;
     s.owners->fetch_add(1);
@@ -279,7 +279,7 @@ void GfxDeviceGLES::GenerateWaitingMips()
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle surface)
 {
     if (surface != nullptr && m_ContextMap != nullptr)
-        GetCurrentFramebufferCache().InitSurfaceActions(*Gles(surface));
+        GetCurrentFramebufferCache().InitSurfaceActions(*GlesSurface(surface));
 }
 
 // --- Resolves -----------------------------------------------------------------------------------
@@ -317,7 +317,7 @@ RenderSurfaceGLES* GfxDeviceGLES::ResolveIntoTemporary(const RenderSurfaceGLES& 
 {
     if (!NeedsResolveBeforeCopy(source, destination))
         return nullptr;
-    RenderSurfaceGLES* temporary = Gles(AllocRenderSurface(true));
+    RenderSurfaceGLES* temporary = GlesSurface(AllocRenderSurface(true));
     temporary->textureID = CreateTextureID();
     temporary->width = source.width;
     temporary->height = source.height;
@@ -357,7 +357,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
         return;
     }
     const TextureRecordGLES* record = FindTexture(destination->textureID);
-    if (record == nullptr || record->name == 0 || Gles(source)->renderbuffer == 0)
+    if (record == nullptr || record->name == 0 || GlesSurface(source)->renderbuffer == 0)
     {
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
@@ -368,8 +368,8 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.hasMultiSampleRenderTextures || caps.hasAutoResolveMultiSample)
         return;
-    const GlContextObject from = cache.GetFramebufferForColorSurface(Gles(source));
-    const GlContextObject to = cache.GetFramebufferForColorSurface(Gles(destination));
+    const GlContextObject from = cache.GetFramebufferForColorSurface(GlesSurface(source));
+    const GlContextObject to = cache.GetFramebufferForColorSurface(GlesSurface(destination));
     m_Api.BlitFramebuffer(from, 3, to, NullGlContextObject(), GlRect{0, 0, source->width, source->height},
                           GlRect{0, 0, source->width, source->height}, 0);
 }
@@ -382,8 +382,8 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSu
         m_Barriers.IssueNow(m_Api, kGlBarrierFramebuffer, record->writeTime);
     GlFramebufferCache& cache = GetCurrentFramebufferCache();
     cache.ApplyPending();
-    const GlContextObject from = cache.GetFramebufferForDepthSurface(Gles(source));
-    const GlContextObject to = cache.GetFramebufferForDepthSurface(Gles(destination));
+    const GlContextObject from = cache.GetFramebufferForDepthSurface(GlesSurface(source));
+    const GlContextObject to = cache.GetFramebufferForDepthSurface(GlesSurface(destination));
     const GlRect whole{0, 0, destination->width, destination->height};
     m_Api.BlitFramebuffer(from, 1, to, NullGlContextObject(), whole, whole, 1);
 }
@@ -401,8 +401,8 @@ bool GfxDeviceGLES::CopyColorSurface(RenderSurfaceHandle source, RenderSurfaceHa
 {
     if (source == nullptr || destination == nullptr || source == destination || !GetGraphicsCaps().gles.hasBlitFramebuffer)
         return false;
-    const RenderSurfaceGLES& from = *Gles(source);
-    const RenderSurfaceGLES& to = *Gles(destination);
+    const RenderSurfaceGLES& from = *GlesSurface(source);
+    const RenderSurfaceGLES& to = *GlesSurface(destination);
     // A framebuffer blit copies texels as they are only between single-sampled surfaces of one
     // size and one GL format; a multisampled destination cannot be blitted into at all.
     if (from.colorSurface == 0 || to.colorSurface == 0 || from.backBuffer != 0 || to.backBuffer != 0 ||
@@ -418,8 +418,8 @@ bool GfxDeviceGLES::CopyColorSurface(RenderSurfaceHandle source, RenderSurfaceHa
     GlFramebufferCache& cache = GetCurrentFramebufferCache();
     cache.ApplyPending();
     const GlRect whole{0, 0, from.width, from.height};
-    m_Api.BlitFramebuffer(cache.GetFramebufferForColorSurface(Gles(source)), 3,
-                          cache.GetFramebufferForColorSurface(Gles(destination)), NullGlContextObject(), whole, whole, 0);
+    m_Api.BlitFramebuffer(cache.GetFramebufferForColorSurface(GlesSurface(source)), 3,
+                          cache.GetFramebufferForColorSurface(GlesSurface(destination)), NullGlContextObject(), whole, whole, 0);
     return true;
 }
 
@@ -432,9 +432,9 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         return;
     GlFramebufferCache& cache = GetCurrentFramebufferCache();
     cache.ApplyPending();
-    RenderSurfaceGLES& destination = *Gles(color);
+    RenderSurfaceGLES& destination = *GlesSurface(color);
     const TextureRecordGLES* record = FindTexture(destination.textureID);
-    const RenderSurfaceGLES* source = Gles(cache.CurrentSetup().color[0]);
+    const RenderSurfaceGLES* source = GlesSurface(cache.CurrentSetup().color[0]);
     if (record == nullptr || record->name == 0 || source == nullptr)
     {
         ErrorString("GrabIntoRenderTexture: the render texture or the bound target has no pixels to copy");
@@ -515,7 +515,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int32_t x, int32_t y, i
 {
     GlFramebufferCache& cache = GetCurrentFramebufferCache();
     cache.ApplyPending();
-    RenderSurfaceGLES* source = Gles(cache.CurrentSetup().color[0]);
+    RenderSurfaceGLES* source = GlesSurface(cache.CurrentSetup().color[0]);
     const int32_t bytesPerPixel = ReadbackBytesPerPixel(image.format);
     if (source == nullptr || bytesPerPixel == 0 || image.IsEmpty())
     {

@@ -6,7 +6,7 @@
 
 namespace
 {
-RenderSurfaceGLES* Gles(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
+RenderSurfaceGLES* AsGlesSurface(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
 
 const TextureRecordGLES* FindTexture(TextureID id)
 {
@@ -24,12 +24,12 @@ GlFramebufferKey GlFramebufferKey::FromSetup(const GfxRenderTargetSetup& setup)
     GlFramebufferKey key;
     key.colorCount = setup.colorCount;
     for (int32_t i = 0; i < setup.colorCount && i < 8; ++i)
-        if (const RenderSurfaceGLES* s = Gles(setup.color[i]))
+        if (const RenderSurfaceGLES* s = AsGlesSurface(setup.color[i]))
         {
             key.color[i][0] = s->textureID;
             key.color[i][1] = s->renderbuffer;
         }
-    if (const RenderSurfaceGLES* d = Gles(setup.depth))
+    if (const RenderSurfaceGLES* d = AsGlesSurface(setup.depth))
     {
         key.hasDepth = 1;
         key.depthRenderbuffer = d->renderbuffer;
@@ -100,7 +100,7 @@ GlContextObject GlFramebufferCache::GetOrCreateFramebuffer(const GfxRenderTarget
     bool multiview = false;
     for (int32_t i = 0; i < setup.colorCount && i < 8; ++i)
     {
-        const RenderSurfaceGLES* s = Gles(setup.color[i]);
+        const RenderSurfaceGLES* s = AsGlesSurface(setup.color[i]);
         if (s == nullptr || (s->flags & kSurfaceCreationFailed) != 0)
             continue;
         const TextureRecordGLES* texture = FindTexture(s->textureID);
@@ -114,7 +114,7 @@ GlContextObject GlFramebufferCache::GetOrCreateFramebuffer(const GfxRenderTarget
             m_Api.gl.glFramebufferRenderbuffer(attachTarget, attachment, GL_RENDERBUFFER, s->renderbuffer);
     }
 
-    const RenderSurfaceGLES* d = Gles(setup.depth);
+    const RenderSurfaceGLES* d = AsGlesSurface(setup.depth);
     if (d != nullptr && (d->flags & kSurfaceCreationFailed) == 0)
     {
         const TextureRecordGLES* texture = FindTexture(d->textureID);
@@ -148,7 +148,7 @@ GlContextObject GlFramebufferCache::GetOrCreateFramebuffer(const GfxRenderTarget
         uint32_t buffers[8];
         for (int32_t i = 0; i < setup.colorCount && i < 8; ++i)
         {
-            const RenderSurfaceGLES* s = Gles(setup.color[i]);
+            const RenderSurfaceGLES* s = AsGlesSurface(setup.color[i]);
             buffers[i] = s != nullptr && RowHasColour(m_Api, s->formatRow) ? GL_COLOR_ATTACHMENT0 + static_cast<uint32_t>(i)
                          : s != nullptr && s->formatRow == kGlFormatUnsupported && s->renderbuffer != 0
                              ? GL_COLOR_ATTACHMENT0 + static_cast<uint32_t>(i)
@@ -220,7 +220,7 @@ void GlFramebufferCache::Discard(const bool colour[8], bool depth, bool separate
     for (int32_t j = 0; j < 8; ++j)
         if (colour[j])
             list[count++] = isDefault ? GL_COLOR : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(j);
-    const RenderSurfaceGLES* d = Gles(m_Current.depth);
+    const RenderSurfaceGLES* d = AsGlesSurface(m_Current.depth);
     const bool depthPresent = d != nullptr && d->formatRow != kGlFormatUnsupported &&
                               (m_Api.Translation().FormatRow(d->formatRow).flags & kGlFormatDepth) != 0;
     if (depth && (!isDefault || depthPresent))
@@ -279,13 +279,13 @@ void GlFramebufferCache::SetPendingRenderTargets(const GfxRenderTargetSetup& set
     bool colour[8] = {};
     bool any = false;
     for (int32_t i = 0; i < m_Current.colorCount && i < 8; ++i)
-        if (RenderSurfaceGLES* s = Gles(m_Current.color[i]); s != nullptr && m_CurrentValid && s->storeAction == 1)
+        if (RenderSurfaceGLES* s = AsGlesSurface(m_Current.color[i]); s != nullptr && m_CurrentValid && s->storeAction == 1)
         {
             colour[i] = any = true;
             s->storeAction = 0;
         }
     bool depth = false;
-    if (RenderSurfaceGLES* d = Gles(m_Current.depth); d != nullptr && m_CurrentValid && d->storeAction == 1)
+    if (RenderSurfaceGLES* d = AsGlesSurface(m_Current.depth); d != nullptr && m_CurrentValid && d->storeAction == 1)
     {
         depth = true;
         d->storeAction = 0;
@@ -295,7 +295,7 @@ void GlFramebufferCache::SetPendingRenderTargets(const GfxRenderTargetSetup& set
 
     m_Pending = setup;
     m_PendingValid = m_PendingUnapplied = true;
-    const RenderSurfaceGLES* first = Gles(setup.colorCount > 0 ? setup.color[0] : setup.depth);
+    const RenderSurfaceGLES* first = AsGlesSurface(setup.colorCount > 0 ? setup.color[0] : setup.depth);
     const RectInt whole{0, 0, first != nullptr ? first->width : 0, first != nullptr ? first->height : 0};
     m_RequestedViewport = m_RequestedScissor = whole;
     // The back buffer's surfaces are the default framebuffer's, never attachments of a new one.
@@ -312,21 +312,21 @@ void GlFramebufferCache::ApplyPendingSetup()
     bool colour[8] = {};
     bool any = false;
     for (int32_t i = 0; i < m_Current.colorCount && i < 8; ++i)
-        if (RenderSurfaceGLES* s = Gles(m_Current.color[i]))
+        if (RenderSurfaceGLES* s = AsGlesSurface(m_Current.color[i]))
         {
             colour[i] = s->loadAction == 2;
             any = any || colour[i];
             s->loadAction = 0;
         }
     bool depth = false;
-    if (RenderSurfaceGLES* d = Gles(m_Current.depth))
+    if (RenderSurfaceGLES* d = AsGlesSurface(m_Current.depth))
     {
         depth = d->loadAction == 2;
         d->loadAction = 0;
     }
     if (m_Listener != nullptr)
         for (int32_t i = 0; i < m_Current.colorCount && i < 8; ++i)
-            if (RenderSurfaceGLES* s = Gles(m_Current.color[i]);
+            if (RenderSurfaceGLES* s = AsGlesSurface(m_Current.color[i]);
                 s != nullptr && (s->flags & kSurfaceNeedsPreparation) == kSurfaceNeedsPreparation)
                 m_Listener->PrepareColorSurface(*s);
     if (caps.invalidateOnLoad && (any || depth))
@@ -371,11 +371,11 @@ uint32_t GlFramebufferCache::ApplyForClear(uint32_t flags)
     if (GetGraphicsCaps().gles.clearOnLoad && m_PendingUnapplied && m_RequestedViewport.x == 0 &&
         m_RequestedViewport.y == 0)
     {
-        RenderSurfaceGLES* first = Gles(m_Pending.colorCount > 0 ? m_Pending.color[0] : nullptr);
+        RenderSurfaceGLES* first = AsGlesSurface(m_Pending.colorCount > 0 ? m_Pending.color[0] : nullptr);
         if (first != nullptr && m_RequestedViewport.width == first->width && m_RequestedViewport.height == first->height)
         {
             first->loadAction = 0;
-            if (RenderSurfaceGLES* d = Gles(m_Pending.depth))
+            if (RenderSurfaceGLES* d = AsGlesSurface(m_Pending.depth))
                 d->loadAction = 0;
         }
     }
@@ -385,7 +385,7 @@ uint32_t GlFramebufferCache::ApplyForClear(uint32_t flags)
     if ((flags & 1) != 0 && m_Current.colorCount > 0 &&
         (m_Current.color[0] == nullptr || (m_Current.color[0]->flags & 0x40) == 0))
         bits |= GL_COLOR_BUFFER_BIT;
-    const RenderSurfaceGLES* d = Gles(m_Current.depth);
+    const RenderSurfaceGLES* d = AsGlesSurface(m_Current.depth);
     const uint32_t depthFlags =
         d != nullptr && d->formatRow != kGlFormatUnsupported ? m_Api.Translation().FormatRow(d->formatRow).flags : 0;
     const bool hasDepth = d != nullptr && (d->renderbuffer != 0 || (depthFlags & kGlFormatDepth) != 0 ||

@@ -39,7 +39,6 @@ void Note(const char* text)
 
 namespace Game
 {
-CV_NAMESPACE("Game");
 using System::Collections::IEnumerator;
 using VexraEngine::MonoBehaviour;
 using VexraEngine::WaitForSeconds;

@@ -47,7 +47,6 @@ void RegisterEngineAssembly(cv::Image* image)
 // The game's scripts: one class per case of the script cache.
 namespace Game
 {
-CV_NAMESPACE("Game");
 using VexraEngine::MonoBehaviour;
 using VexraEngine::RenderTexture;
 using VexraEngine::Texture;

@@ -44,6 +44,9 @@ public:
 
 namespace Game
 {
+// The managed namespace of the test files' game scripts.
+CV_NAMESPACE("Game");
+
 // The behaviour scripts of the behaviour tests (registered into the game's assembly).
 void RegisterBehaviourTestScripts(cv::Image* image);
 }  // namespace Game

@@ -103,7 +103,6 @@ protected:
     static LoopbackServer* s_Server;
 };
 LoopbackServer* WWWTest::s_Server = nullptr;
-}  // namespace
 
 TEST_F(WWWTest, OnlyHttpUrlsGetTheEngineVersionHeaderReplacingTheCallers)
 {
@@ -320,3 +319,4 @@ TEST(WWWEstimate, TimeLeft)
     // 4,000 of 10,000 bytes after 2 s: 6,000 left at 2,000 a second.
     EXPECT_NEAR(3.0, WWW::EstimateTimeLeft(4000, 10000, now - 2.0), 0.01);
 }
+}  // namespace

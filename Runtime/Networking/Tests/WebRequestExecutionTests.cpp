@@ -124,7 +124,6 @@ protected:
     static LoopbackServer* s_Server;
 };
 LoopbackServer* WebRequestExecution::s_Server = nullptr;
-}  // namespace
 
 TEST_F(WebRequestExecution, DownloadsAndUploadsWithTheEngineHeaders)
 {
@@ -229,15 +228,12 @@ TEST_F(WebRequestExecution, FailuresEndWithTheirCodeAndOneLogLine)
     }
 }
 
-namespace
-{
 // A buffer that can hold nothing more: what a body too large for memory meets.
 class FullBuffer final : public DownloadHandlerBuffer
 {
 public:
     size_t ReceiveData(const void*, size_t) override { return 0; }
 };
-}  // namespace
 
 TEST_F(WebRequestExecution, ABodyThatDoesNotFitEndsWith13)
 {
@@ -306,3 +302,4 @@ TEST_F(WebRequestExecution, AnAbortedRequestGoesAwayWithItsLastReference)
     EXPECT_EQ(1, download->GetRefCount());
     download->Release();
 }
+}  // namespace

@@ -122,7 +122,7 @@ class DestructionTest : public CreationTest
 {
 };
 
-void RecordBatch(size_t count, size_t /*capacity*/, void* user)
+void RecordBatchCount(size_t count, size_t /*capacity*/, void* user)
 {
     static_cast<std::vector<size_t>*>(user)->push_back(count);
 }
@@ -146,7 +146,7 @@ TEST_F(DestructionTest, AHierarchyOf300ObjectsGoesInBatchesOf256And44OnTheDeleti
     ASSERT_EQ(ids.size(), 300u);
 
     std::vector<size_t> batches;
-    SetBatchDeleteObserver(&RecordBatch, &batches);
+    SetBatchDeleteObserver(&RecordBatchCount, &batches);
     CreateBatchDeleteThread();
     DestroyObject(root);
     StopBatchDeleteThread();
@@ -185,7 +185,7 @@ TEST_F(DestructionTest, EveryCleanUpOfAHierarchyRunsBeforeAnyOfItsObjectsIsFreed
         for (int i = 0; i < 150; ++i)
             MakeGameObject("Child", &TransformOf(root), true);
         std::vector<size_t> batches;
-        SetBatchDeleteObserver(&RecordBatch, &batches);
+        SetBatchDeleteObserver(&RecordBatchCount, &batches);
         TransformProbe::s_DestructorsOnDeletionThread = 0;
         TransformProbe::s_DestructorsElsewhere = 0;
         s_ChildrenWalked = 0;

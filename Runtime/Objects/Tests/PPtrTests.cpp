@@ -434,10 +434,10 @@ struct ImmediateRecord
     }
 };
 
-class RemapToFunctor : public GenerateIDFunctor
+class RemapAllToFunctor : public GenerateIDFunctor
 {
 public:
-    explicit RemapToFunctor(int32_t target) : m_Target(target) {}
+    explicit RemapAllToFunctor(int32_t target) : m_Target(target) {}
     int32_t GenerateInstanceID(int32_t, TransferMetaFlags) override { return m_Target; }
 
 private:
@@ -473,7 +473,7 @@ TEST_F(PPtrTest, ImmediatePointersTravelAsIdsAndResolveOnReading)
     EXPECT_EQ(target, back.owner);
 
     // A remap with write-back resolves the new id; one naming another class gives null.
-    RemapToFunctor toOther(other->GetInstanceID());
+    RemapAllToFunctor toOther(other->GetInstanceID());
     RemapPPtrTransfer remap(kNoTransferOptions, true);
     remap.SetGenerateIDFunctor(&toOther);
     remap.Transfer(back, "Base");

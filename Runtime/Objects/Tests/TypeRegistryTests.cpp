@@ -29,18 +29,18 @@ TEST(ClassTypeRecord, UnregisteredRecordHoldsThePlaceholderContent)
 namespace
 {
 std::vector<std::string>* gCallbackLog = nullptr;
-void Log(const char* what)
+void RecordCallback(const char* what)
 {
     if (gCallbackLog)
         gCallbackLog->push_back(what);
 }
-void Init3() { Log("init 3"); }
-void Init20() { Log("init 20"); }
-void Init50() { Log("init 50"); }
-void Post20() { Log("post 20"); }
-void Cleanup50() { Log("cleanup 50"); }
-void Cleanup3() { Log("cleanup 3"); }
-void Init3Replacement() { Log("init 3 replaced"); }
+void Init3() { RecordCallback("init 3"); }
+void Init20() { RecordCallback("init 20"); }
+void Init50() { RecordCallback("init 50"); }
+void Post20() { RecordCallback("post 20"); }
+void Cleanup50() { RecordCallback("cleanup 50"); }
+void Cleanup3() { RecordCallback("cleanup 3"); }
+void Init3Replacement() { RecordCallback("init 3 replaced"); }
 }  // namespace
 
 TEST(TypeRegistryCallbacks, PassesRunInAscendingClassID)

@@ -45,7 +45,6 @@ protected:
 
     std::vector<Object*> m_Objects;
 };
-}  // namespace
 
 // The quad spans 0..1 under the blit's orthographic projection: every corner of the destination
 // gets the source's colour, none of the cleared black is left.
@@ -74,3 +73,4 @@ TEST_F(BlitGLES, TheCopyShaderFillsTheWholeDestination)
         copied += std::abs(pixels[i] - 191) <= 2 && std::abs(pixels[i + 1] - 64) <= 2 && std::abs(pixels[i + 2] - 32) <= 2 ? 1 : 0;
     EXPECT_EQ(copied, kSize * kSize);
 }
+}  // namespace

@@ -172,7 +172,6 @@ std::vector<int32_t> Culled(const CullResults& results, const std::vector<MeshRe
     std::sort(out.begin(), out.end());
     return out;
 }
-}  // namespace
 
 TEST_F(CameraCullingSceneTest, EachCameraListsExactlyTheCubesInItsFrustumMaskAndDistances)
 {
@@ -285,4 +284,4 @@ TEST_F(CameraCullingSceneTest, CamerasWithBadValuesAreMendedOrSkippedAndCullingC
     }
     EXPECT_FALSE(GetRendererScene().IsLocked());
 }
-
+}  // namespace

@@ -58,10 +58,10 @@ TEST(ModuleCallbacks, RegistrationRunsOnceAndFillsBothArraysInModuleOrder)
 }
 
 // A device that records the plug-in event steps.
-class RecordingDevice : public SpyGfxDevice
+class PluginEventRecordingDevice : public SpyGfxDevice
 {
 public:
-    explicit RecordingDevice(const char* name) : m_Name(name) {}
+    explicit PluginEventRecordingDevice(const char* name) : m_Name(name) {}
     void BeforePluginEvent() override { gCalls.push_back(m_Name + " before"); }
     void AfterPluginEvent() override { gCalls.push_back(m_Name + " after"); }
 
@@ -163,8 +163,8 @@ TEST_F(NativePluginTest, RenderEventsAreBracketedByTheRealDeviceAndAudioCallback
 
     InvokePluginRenderEvent(5);   // no device: nothing
     EXPECT_TRUE(gCalls.empty());
-    RecordingDevice current("current");
-    RecordingDevice real("real");
+    PluginEventRecordingDevice current("current");
+    PluginEventRecordingDevice real("real");
     SetGfxDevice(&current);
     InvokePluginRenderEvent(6);
     SetRealGfxDevice(&real);   // a threaded device: the worker's device runs the steps

@@ -45,7 +45,6 @@ bool DerivesByWalkingBases(const ClassType* type, const ClassType* base)
             return true;
     return false;
 }
-}  // namespace
 
 TEST_F(PlayerTypeRegistry, EveryClassAndPseudoTypeRegistersInListOrder)
 {
@@ -360,8 +359,6 @@ TEST_F(PlayerTypeRegistry, ReservedIdsAreRefused)
     EXPECT_EQ(GetRegisteredClassCount(*GetTypeRegistry()), 108);
 }
 
-namespace
-{
 constinit ClassType gOwnTransformRecord;
 void OwnInit() {}
 void ListInit() {}
@@ -384,7 +381,6 @@ ClassRegistration MakeOwnTransformWithWrongBase(ClassID classID, bool isAbstract
     r.initializeClass = OwnInit;
     return r;
 }
-}  // namespace
 
 TEST(PlayerClassList, EntriesFromTheListOrFromTheClass)
 {
@@ -447,3 +443,4 @@ TEST(SerializationConstants, ClassIDTableMatchesThePlayerClassList)
         EXPECT_TRUE(found) << frozen.name;
     }
 }
+}  // namespace

@@ -175,7 +175,7 @@ TEST_F(PlayerLoopTest, ASlotFilledDuringAFrameRunsLaterInTheSameFrame)
 }
 
 // Records the device steps of the frame.
-class RecordingDevice : public SpyGfxDevice
+class FrameStepRecordingDevice : public SpyGfxDevice
 {
 public:
     void PresentFrame(int32_t display) override { calls.push_back("present " + std::to_string(display)); }
@@ -195,7 +195,7 @@ public:
 
 TEST_F(PlayerLoopTest, BatchModeSkipsRenderingAndPresentation)
 {
-    RecordingDevice device;
+    FrameStepRecordingDevice device;
     SetGfxDevice(&device);
     PlayerLoopStages::InstallPlayerStages();
     PlayerLoopSlots[kPlayerLoopSlotVRPostPresent] = &Record<96>;

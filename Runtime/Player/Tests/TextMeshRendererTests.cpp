@@ -112,7 +112,6 @@ protected:
     std::vector<Object*> m_Made;
     std::vector<GameObject*> m_Objects;
 };
-}  // namespace
 
 TEST_F(TextMeshRendererTest, TheMeshRendererGetsTheTextsMeshAndFontMaterialAndMakesItsNode)
 {
@@ -209,3 +208,4 @@ TEST_F(TextMeshRendererTest, WithoutAMeshRendererTheHookAnswersFalseAndTheCleanU
     EXPECT_GT(unhooked.GetMesh()->GetVertexCount(), 0u);
     m_Modules.moduleInitialize.Invoke();
 }
+}  // namespace

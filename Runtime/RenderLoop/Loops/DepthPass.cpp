@@ -21,10 +21,10 @@
 
 namespace
 {
-constexpr uint32_t kCastShadowsMask = 0xC0u;   // renderer flags bits 6-7: 3 is shadows only
+constexpr uint32_t kShadowCastingModeMask = 0xC0u;   // renderer flags bits 6-7: 3 is shadows only
 constexpr int32_t kEntriesPerJob = 256;
 
-const Lumaform::RuntimeShader* RuntimeOf(const Shader* shader)
+const Lumaform::RuntimeShader* DrawnRuntimeOf(const Shader* shader)
 {
     return GetDrawnRuntimeShader(shader);
 }
@@ -67,7 +67,7 @@ void WalkSlots(SharedRendererScene& scene, const RenderObjectList* list, const R
                const Matrix4x4f& worldToCamera, bool skipShadowsOnly, Visit visit)
 {
     RenderNodeQueue& queue = scene.GetRenderNodeQueue();
-    const ReplacementShaderSpec lookup{spec.shader != nullptr ? RuntimeOf(spec.shader) : nullptr, spec.tag};
+    const ReplacementShaderSpec lookup{spec.shader != nullptr ? DrawnRuntimeOf(spec.shader) : nullptr, spec.tag};
     auto one = [&](uint32_t nodeIndex, int32_t slot, float depth) {
         const RenderNode& node = queue.GetNode(nodeIndex);
         if (slot >= node.materialCount)
@@ -75,7 +75,7 @@ void WalkSlots(SharedRendererScene& scene, const RenderObjectList* list, const R
         const SharedMaterialData* material = node.materials[slot].sharedMaterialData;
         if (material == nullptr)
             return;
-        const Lumaform::RuntimeShader* own = RuntimeOf(material->m_SourceShader);
+        const Lumaform::RuntimeShader* own = DrawnRuntimeOf(material->m_SourceShader);
         if (own == nullptr || own->GetSubShaderCount() == 0)
             return;
         const int32_t subShader = GetReplacementSubShaderIndex(*own, lookup, material);
@@ -90,7 +90,7 @@ void WalkSlots(SharedRendererScene& scene, const RenderObjectList* list, const R
         for (int32_t i = 0; i < count; ++i)
         {
             const RenderNode& node = queue.GetNode(static_cast<size_t>(i));
-            if (skipShadowsOnly && (node.rendererFlags & kCastShadowsMask) == kCastShadowsMask)
+            if (skipShadowsOnly && (node.rendererFlags & kShadowCastingModeMask) == kShadowCastingModeMask)
                 continue;
             const float depth = ViewDepth(worldToCamera, node.worldBounds.GetCenter());
             for (int32_t slot = 0; slot < node.materialCount; ++slot)
@@ -107,7 +107,7 @@ int32_t SlotQueue(const RenderNode& node, const SlotChoice& choice)
     const int32_t custom = node.materials[choice.slot].customRenderQueue;
     if (custom >= 0)
         return custom;
-    const Lumaform::RuntimeShader* own = RuntimeOf(choice.material->m_SourceShader);
+    const Lumaform::RuntimeShader* own = DrawnRuntimeOf(choice.material->m_SourceShader);
     return own->GetQueue(own->m_ActiveSubShader);
 }
 
@@ -212,7 +212,7 @@ void ReplacementJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyn
         const RenderNode& node = queue.GetNode(entry.nodeIndex);
         const SharedMaterialData& material = *node.materials[entry.materialIndex].sharedMaterialData;
         Shader* shader = entry.shader != nullptr ? entry.shader : material.m_SourceShader;
-        const Lumaform::RuntimeShader* runtime = RuntimeOf(shader);
+        const Lumaform::RuntimeShader* runtime = DrawnRuntimeOf(shader);
         if (runtime == nullptr || entry.subShaderIndex >= runtime->GetSubShaderCount())
             continue;
         lodFade.Apply(batch, entry.lodFade);

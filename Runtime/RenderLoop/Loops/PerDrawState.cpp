@@ -28,7 +28,7 @@ enum : int32_t
     kBuiltinTextureDynamicLightmap = 13,
     kBuiltinTextureDynamicDirectionality = 14,
 };
-constexpr uint16_t kNoLightmap = 0xFFFE;
+constexpr uint16_t kFirstReservedLightmapIndex = 0xFFFE;
 
 void SetKeyword(PassApplyContext& context, int32_t keyword, bool on)
 {
@@ -117,8 +117,8 @@ ShadowMaskLightInfo GetShadowMaskLightInfo(const Light& light)
 void SetRenderNodeLightmaps(const SharedLightmapSettingsData& lightmaps, uint16_t lightmapIndex,
                             uint16_t dynamicLightmapIndex, DrawPassState& state)
 {
-    const bool hasStatic = lightmapIndex < kNoLightmap;
-    const bool hasDynamic = dynamicLightmapIndex < kNoLightmap;
+    const bool hasStatic = lightmapIndex < kFirstReservedLightmapIndex;
+    const bool hasDynamic = dynamicLightmapIndex < kFirstReservedLightmapIndex;
     SetKeyword(state.context, kKeywordDirLightmapCombined,
                (hasStatic || hasDynamic) && lightmaps.lightmapMode != 2 && lightmaps.directional == 1);
     SetKeyword(state.context, kKeywordLightmapOn, hasStatic);

@@ -19,7 +19,7 @@
 namespace
 {
 constexpr uint32_t kCastShadowsMask = 0xC0u;   // renderer flags bits 6-7: 3 is shadows only
-constexpr uint32_t kNoGroup = 0xFFFFFu;
+constexpr uint32_t kNoSortingGroup = 0xFFFFFu;
 
 constexpr int32_t kDefaultShaderQueue = 2000;   // "Geometry"
 
@@ -62,7 +62,7 @@ int32_t ReplacementSubShader(const Shader& replacement, ShaderTagID tag, const S
 const SharedRendererSceneRecord* GroupOf(const RenderNode& node, const SharedRendererScene* scene)
 {
     const uint32_t group = node.sortingGroupWord >> 12;
-    if (group == kNoGroup || scene == nullptr || group >= scene->GetPlayerRecords().size())
+    if (group == kNoSortingGroup || scene == nullptr || group >= scene->GetPlayerRecords().size())
         return nullptr;
     return &scene->GetPlayerRecords()[group];
 }

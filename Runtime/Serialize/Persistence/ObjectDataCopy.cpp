@@ -11,7 +11,7 @@
 
 namespace
 {
-void ReportError(const char* message)
+void ReportCopyError(const char* message)
 {
     ReportMessage(message, 0, "", 0, kLogModeError, 0);
 }
@@ -27,7 +27,7 @@ void WriteObjectToBuffer(Object& object, dynamic_array<uint8_t>& buffer, Transfe
     object.VirtualTransfer(writer);
     const uint64_t written = writer.GetPosition();
     if (!writer.CompleteWriting() || written != buffer.size())
-        ReportError("Error while writing serialized data.");
+        ReportCopyError("Error while writing serialized data.");
 }
 
 void ReadObjectFromBuffer(Object& object, const dynamic_array<uint8_t>& buffer, TransferOptions options)
@@ -40,7 +40,7 @@ void ReadObjectFromBuffer(Object& object, const dynamic_array<uint8_t>& buffer, 
     if (reader.GetCachedReader().GetPosition() > buffer.size() || reader.HasFailed())
     {
         reader.EndReading();
-        ReportError("Error while reading serialized data.");
+        ReportCopyError("Error while reading serialized data.");
         return;
     }
     reader.EndReading();
@@ -50,7 +50,7 @@ void CopyObjectData(Object& source, Object& destination)
 {
     if (source.GetType() != destination.GetType())
     {
-        ReportError("Source and Destination Types do not match");
+        ReportCopyError("Source and Destination Types do not match");
         return;
     }
     if (source.IsScriptInstance())
@@ -61,7 +61,7 @@ void CopyObjectData(Object& source, Object& destination)
         GenerateTypeTree(destination, b, kSkipObjectLinks);
         if (!TypeTreeEquals(a.Root(), b.Root()))
         {
-            ReportError("Source and Destination Types do not match");
+            ReportCopyError("Source and Destination Types do not match");
             return;
         }
     }

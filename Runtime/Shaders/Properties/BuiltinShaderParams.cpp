@@ -136,8 +136,8 @@ struct Registry
     int16_t matrixArraySizes[kShaderMatCount];
 };
 
-constinit Registry s_Registry = {};
-constinit bool s_RegistryBuilt = false;
+constinit Registry s_BuiltinRegistry = {};
+constinit bool s_BuiltinRegistryBuilt = false;
 
 // Fills a group from its names (index = position), its aliases and its array names; the array
 // lengths (when the group has them) are 1 except at the first index of an array name.
@@ -172,20 +172,20 @@ const ArrayName (*const kNoArrays)[1] = nullptr;
 
 void BuildRegistry()
 {
-    Registry& r = s_Registry;
+    Registry& r = s_BuiltinRegistry;
     r = Registry{};
     FillGroup(r.instanceMatrices, nullptr, kInstanceMatrixNames, kInstanceMatrixAliases, kNoArrays);
     FillGroup(r.vectors, r.vectorArraySizes, kVectorNames, kVectorAliases, &kVectorArrays);
     FillGroup(r.matrices, r.matrixArraySizes, kMatrixNames, kMatrixAliases, &kMatrixArrays);
     FillGroup(r.textures, nullptr, kTextureNames, kNoAliases, kNoArrays);
-    __atomic_store_n(&s_RegistryBuilt, true, __ATOMIC_RELEASE);
+    __atomic_store_n(&s_BuiltinRegistryBuilt, true, __ATOMIC_RELEASE);
 }
 
 const Registry& GetRegistry()
 {
-    if (!__atomic_load_n(&s_RegistryBuilt, __ATOMIC_ACQUIRE))
+    if (!__atomic_load_n(&s_BuiltinRegistryBuilt, __ATOMIC_ACQUIRE))
         InitializeBuiltinParamNames();
-    return s_Registry;
+    return s_BuiltinRegistry;
 }
 }  // namespace
 
@@ -204,17 +204,17 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
 
 void InitializeBuiltinParamNames()
 {
-    if (__atomic_load_n(&s_RegistryBuilt, __ATOMIC_ACQUIRE))
+    if (__atomic_load_n(&s_BuiltinRegistryBuilt, __ATOMIC_ACQUIRE))
         return;
     static std::mutex s_BuildMutex;
     std::lock_guard<std::mutex> lock(s_BuildMutex);
-    if (!__atomic_load_n(&s_RegistryBuilt, __ATOMIC_ACQUIRE))
+    if (!__atomic_load_n(&s_BuiltinRegistryBuilt, __ATOMIC_ACQUIRE))
         BuildRegistry();
 }
 
 void CleanupBuiltinParamNames()
 {
-    __atomic_store_n(&s_RegistryBuilt, false, __ATOMIC_RELEASE);
+    __atomic_store_n(&s_BuiltinRegistryBuilt, false, __ATOMIC_RELEASE);
 }
 
 bool GetBuiltinInstanceMatrixParamIndex(const char* name, int32_t& index)

@@ -95,7 +95,6 @@ public:
     }
     std::vector<int32_t> seen;
 };
-}  // namespace
 
 TEST_F(AnimationClipTest, ANewClipHasTheDefaults)
 {
@@ -530,8 +529,6 @@ TEST_F(AnimationClipTest, DamagedCompressedCurvesLoadWithoutKeys)
     EXPECT_EQ(read.GetRotationCurves()[0].curve.GetKeyCount(), 0);
 }
 
-namespace
-{
 struct HookCall
 {
     AnimationClip* clip;
@@ -542,7 +539,6 @@ void RecordHook(AnimationClip* clip, AnimationClip::StateLink& states)
 {
     gHookCalls.push_back({clip, &states});
 }
-}  // namespace
 
 TEST_F(AnimationClipTest, TheClipChangeHookHearsEveryLoadAndTheCleanUp)
 {
@@ -617,8 +613,6 @@ TEST_F(AnimationClipTest, AnOlderCurveWithoutARotationOrderKeepsTheCurrentOne)
 // Compressed rotation curves kept as their stored bytes by the plain reader and expanded on first
 // use: they come out as the checked reader's eager expansion does, in both byte orders, and a
 // damaged list is reported at load as the eager read reports it.
-namespace
-{
 // 400 rotation curves with paths of every length from 1 to 13 (so records fall at every alignment and
 // straddle the pieces the reader copies), separate out-slopes on every third, then a float curve
 // of 5,000 keys so the object holds much more after the list than the list itself.
@@ -701,7 +695,6 @@ void ExpectPlainReadAsEagerRead(AnimationClip& plain, AnimationClip& eager,
     ExpectSameRotationCurves(plain, eager, what);
     EXPECT_EQ(later.Count(), 0u) << what << ": the expansion reports nothing of its own";
 }
-}  // namespace
 
 TEST_F(AnimationClipTest, KeptCompressedCurvesExpandAsTheEagerReadInBothByteOrders)
 {
@@ -842,3 +835,4 @@ TEST_F(AnimationClipTest, ThreadsAskingForKeptCompressedCurvesAtOnceSeeOneExpans
         EXPECT_EQ(curves, read.GetRotationCurves().data());
     ExpectSameRotationCurves(read, eager, "threads");
 }
+}  // namespace

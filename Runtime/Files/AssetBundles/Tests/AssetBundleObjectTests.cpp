@@ -17,7 +17,7 @@
 
 namespace
 {
-core::string CS(const char* text) { return core::string(text); }
+core::string CoreString(const char* text) { return core::string(text); }
 
 // The first stored layout: the container maps paths to bare pointers, nothing after the main asset.
 struct Version1Entry
@@ -159,9 +159,9 @@ protected:
     {
         for (int32_t id = 10; id < 15; ++id)
             bundle.EditPreloadTable().push_back(PPtr<Object>::FromInstanceID(id));
-        bundle.AddAsset(CS("b"), 100, 0, 2);
-        bundle.AddAsset(CS("b"), 200, 2, 3);
-        bundle.AddAsset(CS("a"), 200, 4, 1);
+        bundle.AddAsset(CoreString("b"), 100, 0, 2);
+        bundle.AddAsset(CoreString("b"), 200, 2, 3);
+        bundle.AddAsset(CoreString("a"), 200, 4, 1);
         bundle.SetMainAsset(Entry("", 0, 1, 100).second);
         bundle.SetAssetBundleName("textures");
         bundle.EditDependencies().emplace_back("shared");
@@ -266,7 +266,7 @@ TEST_F(AssetBundleObjectTest, OlderLayoutsReadWithCompatibilityZero)
         old.preloadTable.push_back(PPtr<Object>::FromInstanceID(20));
         old.container.push_back(Entry("s", 0, 1, 400));
         old.bundleName = "two";
-        old.dependencies.push_back(CS("base"));
+        old.dependencies.push_back(CoreString("base"));
         old.scenes = true;
         TypeTree tree;
         GenerateTypeTreeOfValue(old, "Base", tree);
@@ -306,7 +306,7 @@ TEST_F(AssetBundleObjectTest, PreloadRunsInsideTheTableOnly)
     int32_t asset = 500;
     for (const auto& c : kCases)
     {
-        m_Bundle->AddAsset(CS("x"), ++asset, c.index, c.size);
+        m_Bundle->AddAsset(CoreString("x"), ++asset, c.index, c.size);
         bool found = false;
         EXPECT_EQ(V(Preload(*m_Bundle, asset, &found)), c.expected) << c.index << " " << c.size;
         EXPECT_TRUE(found);
@@ -337,7 +337,7 @@ namespace
 TEST_F(AssetBundleObjectTest, StoredCountsAndLengthsBeyondTheBytesAreRefused)
 {
     // Empty name, empty preload table, then the container: count at 8, first key length at 12.
-    m_Bundle->AddAsset(CS("key"), 100, 0, 0);
+    m_Bundle->AddAsset(CoreString("key"), 100, 0, 0);
     dynamic_array<uint8_t> bytes(MemLabel::Test);
     WriteBundle(*m_Bundle, bytes);
     TypeTree tree;

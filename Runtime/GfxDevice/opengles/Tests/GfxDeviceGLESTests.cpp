@@ -14,11 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
-
-namespace
-{
-constexpr int32_t kTexFormatRGBA32 = 4;
-}  // namespace
+#include "Runtime/Textures/Image/ImageFormat.h"
 
 TEST(GlesDeviceLevel, FollowsTheRendererAndTheShellsInterface)
 {

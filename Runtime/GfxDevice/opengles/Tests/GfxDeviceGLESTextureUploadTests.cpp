@@ -9,11 +9,10 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+#include "Runtime/Textures/Image/ImageFormat.h"
 
 namespace
 {
-constexpr int32_t kTexFormatRGBA32 = 4;
-
 // The fake sparse side of GL: the page size, the sparse level count, and the commitments asked.
 struct FakeSparseGl
 {

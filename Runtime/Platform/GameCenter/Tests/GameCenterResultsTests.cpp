@@ -9,7 +9,7 @@
 
 namespace
 {
-struct Recorded
+struct RecordedDelivery
 {
     std::string method;
     bool hasCallback, hasInt, hasText;
@@ -18,16 +18,16 @@ struct Recorded
     std::string text;
 };
 
-std::vector<Recorded>& Calls()
+std::vector<RecordedDelivery>& Deliveries()
 {
-    static std::vector<Recorded> calls;
+    static std::vector<RecordedDelivery> calls;
     return calls;
 }
 
-void Record(const GameCenterDelivery& delivery)
+void RecordDelivery(const GameCenterDelivery& delivery)
 {
-    Calls().push_back({delivery.method, delivery.hasCallback, delivery.hasInt, delivery.hasText, delivery.value,
-                       delivery.text == nullptr, delivery.text != nullptr ? delivery.text : ""});
+    Deliveries().push_back({delivery.method, delivery.hasCallback, delivery.hasInt, delivery.hasText, delivery.value,
+                            delivery.text == nullptr, delivery.text != nullptr ? delivery.text : ""});
 }
 
 class GameCenterResultsTest : public ::testing::Test
@@ -35,8 +35,8 @@ class GameCenterResultsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Calls().clear();
-        SetGameCenterResultInvoker(&Record);
+        Deliveries().clear();
+        SetGameCenterResultInvoker(&RecordDelivery);
     }
     void TearDown() override
     {
@@ -71,8 +71,8 @@ TEST_F(GameCenterResultsTest, OneResultPerFrameInQueueOrder)
     for (size_t frame = 0; frame < std::size(frames); ++frame)
     {
         ASSERT_TRUE(DeliverOneGameCenterResult()) << frame;
-        ASSERT_EQ(Calls().size(), frame + 1) << "one result per frame";
-        const Recorded& call = Calls().back();
+        ASSERT_EQ(Deliveries().size(), frame + 1) << "one result per frame";
+        const RecordedDelivery& call = Deliveries().back();
         const auto& expected = frames[frame];
         EXPECT_EQ(call.method, expected.method) << frame;
         EXPECT_EQ(call.hasCallback, expected.hasCallback) << frame;
@@ -83,7 +83,7 @@ TEST_F(GameCenterResultsTest, OneResultPerFrameInQueueOrder)
         EXPECT_EQ(call.text, expected.text) << frame;
     }
     EXPECT_FALSE(DeliverOneGameCenterResult());
-    EXPECT_EQ(Calls().size(), std::size(frames));
+    EXPECT_EQ(Deliveries().size(), std::size(frames));
 }
 
 // Handlers finish on the service's threads; each one's results keep their order, and all of
@@ -106,7 +106,7 @@ TEST_F(GameCenterResultsTest, ResultsQueuedFromSeveralThreadsArriveOverFrames)
         ++delivered;
     ASSERT_EQ(delivered, 60u);
     int32_t next[3] = {0, 0, 0};
-    for (const Recorded& call : Calls())
+    for (const RecordedDelivery& call : Deliveries())
     {
         const int32_t thread = call.value / 100;
         EXPECT_EQ(call.value % 100, next[thread]++) << "order within one handler";
@@ -118,7 +118,7 @@ TEST_F(GameCenterResultsTest, ResultsQueuedFromSeveralThreadsArriveOverFrames)
 TEST_F(GameCenterResultsTest, AScriptCanQueueFromItsCallback)
 {
     SetGameCenterResultInvoker([](const GameCenterDelivery& delivery) {
-        Record(delivery);
+        RecordDelivery(delivery);
         if (delivery.value < 2)
         {
             std::thread handler([value = delivery.value] { QueueGameCenterInt("ScoreCallbackWrapper", value + 1); });
@@ -129,8 +129,8 @@ TEST_F(GameCenterResultsTest, AScriptCanQueueFromItsCallback)
     for (int frame = 0; frame < 3; ++frame)
         ASSERT_TRUE(DeliverOneGameCenterResult()) << frame;
     EXPECT_FALSE(DeliverOneGameCenterResult());
-    ASSERT_EQ(Calls().size(), 3u);
-    EXPECT_EQ(Calls()[2].value, 2);
+    ASSERT_EQ(Deliveries().size(), 3u);
+    EXPECT_EQ(Deliveries()[2].value, 2);
 }
 
 TEST_F(GameCenterResultsTest, ClearingDropsEverything)
@@ -141,5 +141,5 @@ TEST_F(GameCenterResultsTest, ClearingDropsEverything)
     ClearGameCenterResults();
     EXPECT_EQ(GetQueuedGameCenterResultCount(), 0u);
     EXPECT_FALSE(DeliverOneGameCenterResult());
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(Deliveries().empty());
 }

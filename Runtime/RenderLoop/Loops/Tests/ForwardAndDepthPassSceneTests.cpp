@@ -473,7 +473,7 @@ TEST_F(ForwardSceneTest, GraphicsJobsOnAndOffDrawTheSameAndAfterDeferredListsDoN
 
 namespace
 {
-constexpr int32_t kGlesSize = 16;
+constexpr int32_t kSceneBackBufferSize = 16;
 
 // The scene on the OpenGL ES device on a surfaceless context, drawing into a small back buffer;
 // renderer nodes draw a triangle covering the target.
@@ -487,9 +487,9 @@ protected:
             return;
         InstallGfxDeviceGLESFactory();
         ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kGlesSize, kGlesSize);
+        UseRenderbufferBackBuffer(kSceneBackBufferSize, kSceneBackBufferSize);
         SetGfxDevice(m_Device);
-        AimAtBackBuffer(*m_Device, kGlesSize);
+        AimAtBackBuffer(*m_Device, kSceneBackBufferSize);
         StartScene();
         m_Triangle.Create(*m_Device);
         g_Triangle = &m_Triangle;
@@ -513,7 +513,7 @@ protected:
         ForwardLoopSettings settings;
         settings.pixelLightCount = pixelLightCount;
         RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(context, context.opaqueList, settings), settings);
-        const std::vector<uint8_t> pixels = ReadPixels(kGlesSize / 2, kGlesSize / 2, 1, 1);
+        const std::vector<uint8_t> pixels = ReadPixels(kSceneBackBufferSize / 2, kSceneBackBufferSize / 2, 1, 1);
         return pixels.empty() ? -1 : pixels[0];
     }
     FullScreenTriangle m_Triangle;
@@ -587,7 +587,7 @@ TEST_F(ForwardSceneGlesTest, GraphicsJobsOnAndOffGiveTheSamePixels)
         settings.dynamicBatching = false;
         RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
         draws = g_Draws;
-        return ReadPixels(0, 0, kGlesSize, kGlesSize);
+        return ReadPixels(0, 0, kSceneBackBufferSize, kSceneBackBufferSize);
     };
     std::vector<std::string> offDraws;
     const std::vector<uint8_t> off = frame(offDraws);

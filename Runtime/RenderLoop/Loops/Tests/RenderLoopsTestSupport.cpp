@@ -13,12 +13,12 @@ Vector4f CurrentLightmapST()
     return GetGfxDevice().GetBuiltinParamValues().vectors[FindBuiltinVectorSlot("vexra_LightmapST")];
 }
 
-void LogOne(RenderNodeQueue&, uint32_t nodeIndex, uint32_t, uint32_t)
+void RecordOneDraw(RenderNodeQueue&, uint32_t nodeIndex, uint32_t, uint32_t)
 {
     RenderLoopsTest::Draws().push_back({"one " + std::to_string(nodeIndex), CurrentLightmapST()});
 }
 
-void LogBatch(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t, uint32_t)
+void RecordBatchDraw(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t, uint32_t)
 {
     std::string text = "batch";
     for (int32_t i = 0; i < batch.count; ++i)
@@ -58,8 +58,8 @@ void RenderLoopsTest::TearDown()
 RenderNode& RenderLoopsTest::AddNode(uint32_t batchFlags)
 {
     RenderNode& node = m_Queue->AppendNode();
-    node.drawOne = &LogOne;
-    node.drawBatch = &LogBatch;
+    node.drawOne = &RecordOneDraw;
+    node.drawBatch = &RecordBatchDraw;
     node.batchFlags = batchFlags;
     return node;
 }

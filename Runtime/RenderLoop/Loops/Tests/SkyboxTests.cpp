@@ -383,7 +383,7 @@ TEST_F(SkyboxSpyTest, TheSkyMatricesAndTheSunAsItsLight)
 
 namespace
 {
-constexpr int32_t kGlesSize = 16;
+constexpr int32_t kSkyBackBufferSize = 16;
 
 class SkyboxGlesTest : public GlesDevice
 {
@@ -395,10 +395,10 @@ protected:
             return;
         InstallGfxDeviceGLESFactory();
         ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kGlesSize, kGlesSize);
+        UseRenderbufferBackBuffer(kSkyBackBufferSize, kSkyBackBufferSize);
         SetGfxDevice(m_Device);
-        AimAtBackBuffer(*m_Device, kGlesSize);
-        m_Scene.Start(kGlesSize);
+        AimAtBackBuffer(*m_Device, kSkyBackBufferSize);
+        m_Scene.Start(kSkyBackBufferSize);
     }
     void TearDown() override
     {
@@ -424,13 +424,13 @@ TEST_F(SkyboxGlesTest, TheSphereSkyReadsBackSkyAboveAndGroundBelowTheHorizon)
     m_Device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     RenderSkybox(sphere, camera);
-    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kGlesSize, kGlesSize);
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSkyBackBufferSize, kSkyBackBufferSize);
     // Rows from the bottom: the lower rows see the ground, the upper rows the sky, every pixel
     // covered (the sphere lies beyond the far plane, drawn at infinity).
-    auto pixel = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * kGlesSize + x) * 4]; };
-    for (int x : {0, kGlesSize / 2, kGlesSize - 1})
+    auto pixel = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * kSkyBackBufferSize + x) * 4]; };
+    for (int x : {0, kSkyBackBufferSize / 2, kSkyBackBufferSize - 1})
     {
-        const uint8_t* top = pixel(x, kGlesSize - 2);
+        const uint8_t* top = pixel(x, kSkyBackBufferSize - 2);
         EXPECT_NEAR(top[0], 51, 2);
         EXPECT_NEAR(top[1], 102, 2);
         EXPECT_NEAR(top[2], 255, 2);

@@ -53,7 +53,7 @@ Bytes ReadFile(const std::string& path)
 int32_t s_ColorSpace = kGammaColorSpace;
 int32_t ColorSpaceQuery() { return s_ColorSpace; }
 
-int32_t Id(const char* name) { return ShaderPropertyName::Find(name); }
+int32_t PropertyID(const char* name) { return ShaderPropertyName::Find(name); }
 
 class MaterialDraw;
 MaterialDraw* s_Fixture = nullptr;
@@ -198,32 +198,32 @@ TEST_F(MaterialDraw, ColourTimesTextureReadsBackInGammaAndLinearSpace)
 {
     ASSERT_TRUE(m_Shader->GetIsSupported());
     Material* material = NewMaterial();
-    material->SetTexture(Id("_MainTex"), SolidTexture(255, 255, 255));
-    material->SetColor(Id("_Color"), ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f));
+    material->SetTexture(PropertyID("_MainTex"), SolidTexture(255, 255, 255));
+    material->SetColor(PropertyID("_Color"), ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f));
     ExpectNear(Draw(*material), {128, 255, 64});
     // The value read back is the one given, whatever the colour space.
-    EXPECT_EQ(material->GetColor(Id("_Color")), ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f));
+    EXPECT_EQ(material->GetColor(PropertyID("_Color")), ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f));
 
     // Linear: the gamma-flagged colour reaches the program converted, so 0.5 draws as about 0.214.
     s_ColorSpace = kLinearColorSpace;
     Material* linear = NewMaterial();
-    linear->SetTexture(Id("_MainTex"), SolidTexture(255, 255, 255));
-    linear->SetColor(Id("_Color"), ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f));
+    linear->SetTexture(PropertyID("_MainTex"), SolidTexture(255, 255, 255));
+    linear->SetColor(PropertyID("_Color"), ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f));
     const auto expected = [](float gamma) { return static_cast<int>(GammaToLinearSpace(gamma) * 255.0f + 0.5f); };
     ExpectNear(Draw(*linear), {expected(0.5f), 255, expected(0.25f)});
-    const ColorRGBAf back = linear->GetColor(Id("_Color"));
+    const ColorRGBAf back = linear->GetColor(PropertyID("_Color"));
     EXPECT_NEAR(back.r, 0.5f, 1e-4f);
     EXPECT_NEAR(back.b, 0.25f, 1e-4f);
     // Its saved value stays in gamma space.
-    EXPECT_NEAR(linear->GetSavedProperties().m_Colors.at(Id("_Color")).r, 0.5f, 1e-4f);
+    EXPECT_NEAR(linear->GetSavedProperties().m_Colors.at(PropertyID("_Color")).r, 0.5f, 1e-4f);
 }
 
 TEST_F(MaterialDraw, TheTextureAndColourOfTheSavedValuesDraw)
 {
     Material* material = NewMaterial();
     Texture2D* texture = SolidTexture(255, 128, 0);
-    material->SetTexture(Id("_MainTex"), texture);
-    EXPECT_EQ(material->GetTexture(Id("_MainTex")), texture);
+    material->SetTexture(PropertyID("_MainTex"), texture);
+    EXPECT_EQ(material->GetTexture(PropertyID("_MainTex")), texture);
     ExpectNear(Draw(*material), {255, 128, 0});
     // A second material made from the first draws the same.
     Material* copy = Material::CreateWithMaterial(material, 0);
@@ -237,23 +237,23 @@ TEST_F(MaterialDraw, BuildingFromTheShaderDefaultsAndSavedValues)
     const VexraPropertySheet& saved = material->GetSavedProperties();
     // Every declared property has a saved entry; derived vectors have none.
     EXPECT_EQ(saved.m_Colors.size(), 1u);
-    EXPECT_EQ(saved.m_Colors.at(Id("_Color")), ColorRGBAf(1, 1, 1, 1));
-    EXPECT_EQ(saved.m_Floats.at(Id("_Cutoff")), 0.5f);
-    ASSERT_EQ(saved.m_TexEnvs.count(Id("_MainTex")), 1u);
-    EXPECT_EQ(saved.m_TexEnvs.at(Id("_MainTex")), VexraTexEnv());
+    EXPECT_EQ(saved.m_Colors.at(PropertyID("_Color")), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(saved.m_Floats.at(PropertyID("_Cutoff")), 0.5f);
+    ASSERT_EQ(saved.m_TexEnvs.count(PropertyID("_MainTex")), 1u);
+    EXPECT_EQ(saved.m_TexEnvs.at(PropertyID("_MainTex")), VexraTexEnv());
     EXPECT_FALSE(material->GetSavedProperties().AddNewProperties(material->PeekSharedMaterialData()->m_Properties));
 
     // A declared property keeps its value across a rebuild; an undeclared one is gone.
-    material->SetFloat(Id("_Cutoff"), 0.25f);
-    material->SetFloat(Id("_Undeclared"), 3.0f);
-    EXPECT_EQ(material->GetFloat(Id("_Undeclared")), 3.0f);
-    EXPECT_TRUE(material->HasProperty(Id("_Undeclared")));
+    material->SetFloat(PropertyID("_Cutoff"), 0.25f);
+    material->SetFloat(PropertyID("_Undeclared"), 3.0f);
+    EXPECT_EQ(material->GetFloat(PropertyID("_Undeclared")), 3.0f);
+    EXPECT_TRUE(material->HasProperty(PropertyID("_Undeclared")));
     material->SetRenderQueue(2500);
     material->SetOverrideTag(GetShaderTagID("RenderType"), GetShaderTagID("Opaque"));
     material->SetShader(m_Shader);
-    EXPECT_EQ(material->GetFloat(Id("_Cutoff")), 0.25f);
-    EXPECT_EQ(material->GetFloat(Id("_Undeclared")), 0.0f);
-    EXPECT_FALSE(material->HasProperty(Id("_Undeclared")));
+    EXPECT_EQ(material->GetFloat(PropertyID("_Cutoff")), 0.25f);
+    EXPECT_EQ(material->GetFloat(PropertyID("_Undeclared")), 0.0f);
+    EXPECT_FALSE(material->HasProperty(PropertyID("_Undeclared")));
     // A shader change (even to the same shader) drops the queue override and the "RenderType" tag.
     EXPECT_EQ(material->GetCustomRenderQueue(), -1);
     EXPECT_EQ(material->GetOverrideTag(GetShaderTagID("RenderType")).id, 0);
@@ -262,27 +262,27 @@ TEST_F(MaterialDraw, BuildingFromTheShaderDefaultsAndSavedValues)
     EXPECT_EQ(material->GetRenderQueue(), 2000);
 
     // Neutral reads.
-    EXPECT_EQ(material->GetTextureScaleAndOffset(Id("_Nothing")), Vector4f(1, 1, 0, 0));
-    EXPECT_EQ(material->GetColor(Id("_Nothing")), ColorRGBAf(0, 0, 0, 0));
-    EXPECT_EQ(material->GetTexture(Id("_Nothing")), nullptr);
-    material->SetTextureScaleAndOffset(Id("_MainTex"), Vector2f(2, 3), Vector2f(0.5f, 0.25f));
-    EXPECT_EQ(material->GetTextureScaleAndOffset(Id("_MainTex")), Vector4f(2, 3, 0.5f, 0.25f));
-    material->SetTextureScaleAndOffsetIndexed(Id("_MainTex"), 3, 0.75f);
-    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.at(Id("_MainTex")).m_Offset, Vector2f(0.5f, 0.75f));
+    EXPECT_EQ(material->GetTextureScaleAndOffset(PropertyID("_Nothing")), Vector4f(1, 1, 0, 0));
+    EXPECT_EQ(material->GetColor(PropertyID("_Nothing")), ColorRGBAf(0, 0, 0, 0));
+    EXPECT_EQ(material->GetTexture(PropertyID("_Nothing")), nullptr);
+    material->SetTextureScaleAndOffset(PropertyID("_MainTex"), Vector2f(2, 3), Vector2f(0.5f, 0.25f));
+    EXPECT_EQ(material->GetTextureScaleAndOffset(PropertyID("_MainTex")), Vector4f(2, 3, 0.5f, 0.25f));
+    material->SetTextureScaleAndOffsetIndexed(PropertyID("_MainTex"), 3, 0.75f);
+    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.at(PropertyID("_MainTex")).m_Offset, Vector2f(0.5f, 0.75f));
 }
 
 TEST_F(MaterialDraw, AHeldRecordIsUnchangedByWritesOnTheMaterial)
 {
     Material* material = NewMaterial();
-    material->SetFloat(Id("_Cutoff"), 0.1f);
+    material->SetFloat(PropertyID("_Cutoff"), 0.1f);
     Texture2D* texture = SolidTexture(10, 20, 30);
     using Write = std::function<void(Material&)>;
     const std::vector<std::pair<const char*, Write>> writes = {
-        {"SetFloat", [](Material& m) { m.SetFloat(Id("_Cutoff"), 0.9f); }},
-        {"SetColor", [](Material& m) { m.SetColor(Id("_Color"), ColorRGBAf(0, 0, 1, 1)); }},
-        {"SetTexture", [texture](Material& m) { m.SetTexture(Id("_MainTex"), texture); }},
+        {"SetFloat", [](Material& m) { m.SetFloat(PropertyID("_Cutoff"), 0.9f); }},
+        {"SetColor", [](Material& m) { m.SetColor(PropertyID("_Color"), ColorRGBAf(0, 0, 1, 1)); }},
+        {"SetTexture", [texture](Material& m) { m.SetTexture(PropertyID("_MainTex"), texture); }},
         {"EnableKeyword", [](Material& m) { m.EnableKeyword("HELD_KEYWORD"); }},
-        {"SetFloat of a new property", [](Material& m) { m.SetFloat(Id("_NewAfterCopy"), 2.5f); }},
+        {"SetFloat of a new property", [](Material& m) { m.SetFloat(PropertyID("_NewAfterCopy"), 2.5f); }},
     };
     for (const auto& [name, write] : writes)
     {
@@ -300,12 +300,12 @@ TEST_F(MaterialDraw, AHeldRecordIsUnchangedByWritesOnTheMaterial)
         EXPECT_TRUE(held->m_Keywords == heldKeywords);
         held->Release(MemLabel::Material);
     }
-    EXPECT_EQ(material->GetFloat(Id("_Cutoff")), 0.9f);
-    EXPECT_EQ(material->GetFloat(Id("_NewAfterCopy")), 2.5f);
+    EXPECT_EQ(material->GetFloat(PropertyID("_Cutoff")), 0.9f);
+    EXPECT_EQ(material->GetFloat(PropertyID("_NewAfterCopy")), 2.5f);
     EXPECT_TRUE(material->IsKeywordEnabled("HELD_KEYWORD"));
     // A record held by nobody else is changed in place.
     const SharedMaterialData* own = material->PeekSharedMaterialData();
-    material->SetFloat(Id("_Cutoff"), 0.3f);
+    material->SetFloat(PropertyID("_Cutoff"), 0.3f);
     EXPECT_EQ(material->PeekSharedMaterialData(), own);
 }
 
@@ -340,7 +340,7 @@ TEST_F(MaterialDraw, KeywordsParseSortAndChangeOnlyOnChange)
 TEST_F(MaterialDraw, PassApplicationRestoresTheContextKeywords)
 {
     Material* material = NewMaterial();
-    material->SetTexture(Id("_MainTex"), SolidTexture(255, 255, 255));
+    material->SetTexture(PropertyID("_MainTex"), SolidTexture(255, 255, 255));
     material->EnableKeyword("MATERIAL_ONLY");
     PassApplyContext& context = GetDefaultPassContext();
     context.m_EnabledKeywords.Enable(ShaderKeywords::GetIndex("GLOBAL_ON"));
@@ -354,14 +354,14 @@ TEST_F(MaterialDraw, InstancesCopiesAndTheDestroyedShader)
 {
     Material* material = NewMaterial();
     material->SetName("Base");
-    material->SetColor(Id("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    material->SetColor(PropertyID("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
     material->EnableKeyword("KW_X");
     material->SetRenderQueue(3000);
     Material* instance = Material::GetInstantiatedMaterial(material, 1234, kInstantiateMaterialQuiet);
     m_Objects.push_back(instance);
     EXPECT_STREQ(instance->GetName(), "Base (Instance)");
     EXPECT_EQ(Material::GetInstantiatedMaterial(instance, 1234, kInstantiateMaterialQuiet), instance);
-    EXPECT_EQ(instance->GetColor(Id("_Color")), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_EQ(instance->GetColor(PropertyID("_Color")), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
     EXPECT_EQ(instance->PeekSharedMaterialData()->m_OwnerInstanceID, instance->GetInstanceID());
     EXPECT_EQ(instance->GetRenderQueue(), 3000);
     EXPECT_TRUE(instance->IsKeywordEnabled("KW_X"));
@@ -381,7 +381,7 @@ TEST_F(MaterialDraw, InstancesCopiesAndTheDestroyedShader)
     Material* receiver = EmptyMaterial();
     receiver->CopyPropertiesFromMaterial(*material);
     EXPECT_TRUE(receiver->GetShaderPPtr().IsNull());
-    EXPECT_EQ(receiver->GetColor(Id("_Color")), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_EQ(receiver->GetColor(PropertyID("_Color")), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
     EXPECT_EQ(receiver->GetRenderQueue(), 3000);
     EXPECT_TRUE(receiver->IsKeywordEnabled("KW_X"));
 
@@ -390,7 +390,7 @@ TEST_F(MaterialDraw, InstancesCopiesAndTheDestroyedShader)
 TEST_F(MaterialDraw, ADestroyedShaderLeavesItsMaterialsOnTheErrorShader)
 {
     Material* material = NewMaterial();
-    material->SetTexture(Id("_MainTex"), SolidTexture(255, 255, 255));
+    material->SetTexture(PropertyID("_MainTex"), SolidTexture(255, 255, 255));
     ExpectNear(Draw(*material), {255, 255, 255});
     ASSERT_EQ(material->PeekSharedMaterialData()->m_SourceShader, m_Shader);
     ShaderScripting::RememberScriptedPass(m_Shader, 0);
@@ -406,13 +406,13 @@ TEST_F(MaterialDraw, TheStoredFormIsSortedByNameAndReadsBackByteIdentical)
 {
     Material* material = NewMaterial();
     material->SetName("Stored");
-    material->SetColor(Id("_Color"), ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
-    material->SetFloat(Id("_Cutoff"), 0.75f);
-    material->SetTexture(Id("_MainTex"), SolidTexture(1, 2, 3));
-    material->SetTextureScaleAndOffset(Id("_MainTex"), Vector2f(2, 2), Vector2f(0.5f, 0));
+    material->SetColor(PropertyID("_Color"), ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    material->SetFloat(PropertyID("_Cutoff"), 0.75f);
+    material->SetTexture(PropertyID("_MainTex"), SolidTexture(1, 2, 3));
+    material->SetTextureScaleAndOffset(PropertyID("_MainTex"), Vector2f(2, 2), Vector2f(0.5f, 0));
     // Names whose ids run against their text order.
-    material->GetSavedProperties().m_Floats[Id("_ZzzLater")] = 1.0f;
-    material->GetSavedProperties().m_Floats[Id("_AaaEarlier")] = 2.0f;
+    material->GetSavedProperties().m_Floats[PropertyID("_ZzzLater")] = 1.0f;
+    material->GetSavedProperties().m_Floats[PropertyID("_AaaEarlier")] = 2.0f;
     material->EnableKeyword("KW_STORED");
     material->SetOverrideTag(GetShaderTagID("RenderType"), GetShaderTagID("Opaque"));
     material->SetOverrideTag(GetShaderTagID("MyTag"), GetShaderTagID("Mine"));
@@ -432,9 +432,9 @@ TEST_F(MaterialDraw, TheStoredFormIsSortedByNameAndReadsBackByteIdentical)
     Material* read = EmptyMaterial();
     ASSERT_TRUE(ReadObject(*read, bytes));
     read->AwakeFromLoad(kDidLoadFromDisk);
-    EXPECT_EQ(read->GetColor(Id("_Color")), ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
-    EXPECT_EQ(read->GetFloat(Id("_Cutoff")), 0.75f);
-    EXPECT_EQ(read->GetTextureScaleAndOffset(Id("_MainTex")), Vector4f(2, 2, 0.5f, 0));
+    EXPECT_EQ(read->GetColor(PropertyID("_Color")), ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(read->GetFloat(PropertyID("_Cutoff")), 0.75f);
+    EXPECT_EQ(read->GetTextureScaleAndOffset(PropertyID("_MainTex")), Vector4f(2, 2, 0.5f, 0));
     EXPECT_TRUE(read->IsKeywordEnabled("KW_STORED"));
     EXPECT_EQ(read->GetOverrideTag(GetShaderTagID("RenderType")), GetShaderTagID("Opaque"));
     EXPECT_EQ(WriteObject(*read), bytes);
@@ -443,9 +443,9 @@ TEST_F(MaterialDraw, TheStoredFormIsSortedByNameAndReadsBackByteIdentical)
 TEST_F(MaterialDraw, EarlierSheetLayoutsLoadTheSameValues)
 {
     Material* material = NewMaterial();
-    material->SetColor(Id("_Color"), ColorRGBAf(0.5f, 0.25f, 1, 1));
-    material->SetFloat(Id("_Cutoff"), 0.125f);
-    material->SetTextureScaleAndOffset(Id("_MainTex"), Vector2f(3, 4), Vector2f(0.5f, 0.5f));
+    material->SetColor(PropertyID("_Color"), ColorRGBAf(0.5f, 0.25f, 1, 1));
+    material->SetFloat(PropertyID("_Cutoff"), 0.125f);
+    material->SetTextureScaleAndOffset(PropertyID("_MainTex"), Vector2f(3, 4), Vector2f(0.5f, 0.5f));
     for (const bool version2 : {false, true})
     {
         SCOPED_TRACE(version2 ? "version 2" : "version 3");

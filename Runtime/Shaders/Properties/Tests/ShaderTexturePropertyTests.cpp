@@ -9,7 +9,7 @@
 
 namespace
 {
-int32_t Name(const char* text)
+int32_t PropertyID(const char* text)
 {
     return ShaderPropertyName::Find(text);
 }
@@ -17,12 +17,12 @@ int32_t Name(const char* text)
 // The vector of that name (NaNs when absent) and whether it is marked derived.
 Vector4f VectorOf(const ShaderPropertySheet& sheet, const char* name)
 {
-    const int32_t index = sheet.FindPropertyIndex(Name(name), kShaderPropertyVector);
+    const int32_t index = sheet.FindPropertyIndex(PropertyID(name), kShaderPropertyVector);
     return index >= 0 ? sheet.GetVector(index) : Vector4f(NAN, NAN, NAN, NAN);
 }
 bool IsDerived(const ShaderPropertySheet& sheet, const char* name)
 {
-    const int32_t index = sheet.FindPropertyIndex(Name(name), kShaderPropertyVector);
+    const int32_t index = sheet.FindPropertyIndex(PropertyID(name), kShaderPropertyVector);
     return index >= 0 && (sheet.GetDescriptor(index) & kShaderPropDerivedFlag) != 0;
 }
 int32_t VectorCount(const ShaderPropertySheet& sheet)
@@ -33,8 +33,8 @@ int32_t VectorCount(const ShaderPropertySheet& sheet)
 TEST(ShaderTextureProperties, AddingMakesTheThreeDerivedVectors)
 {
     ShaderPropertySheet sheet;
-    const int32_t id = Name("_MainTex");
-    const int32_t offset = sheet.AddTextureProperty(id, Name("white"), 2);
+    const int32_t id = PropertyID("_MainTex");
+    const int32_t offset = sheet.AddTextureProperty(id, PropertyID("white"), 2);
     ASSERT_GE(offset, 0);
     EXPECT_EQ(Vector4f(1, 1, 0, 0), VectorOf(sheet, "_MainTex_ST"));
     EXPECT_EQ(Vector4f(1, 1, 1, 1), VectorOf(sheet, "_MainTex_TexelSize"));
@@ -43,7 +43,7 @@ TEST(ShaderTextureProperties, AddingMakesTheThreeDerivedVectors)
         EXPECT_TRUE(IsDerived(sheet, name)) << name;
     const ShaderTextureValue record = sheet.GetTextureValue(offset);
     EXPECT_EQ(2, record.expectedDimension);
-    EXPECT_EQ(Name("white"), record.defaultTexture);
+    EXPECT_EQ(PropertyID("white"), record.defaultTexture);
     EXPECT_EQ(std::vector<int32_t>({0, 1, 2}),
               std::vector<int32_t>({record.scaleOffsetIndex, record.texelSizeIndex, record.decodeIndex}));
 }
@@ -51,7 +51,7 @@ TEST(ShaderTextureProperties, AddingMakesTheThreeDerivedVectors)
 TEST(ShaderTextureProperties, ScaleOffsetSnapsWithinOneMillionth)
 {
     ShaderPropertySheet sheet;
-    const int32_t id = Name("_Detail");
+    const int32_t id = PropertyID("_Detail");
     sheet.SetTextureScaleOffset(id, 1.0000005f, 0.9999995f, 0.0000004f, 0.0f);
     EXPECT_EQ(Vector4f(1, 1, 0, 0), VectorOf(sheet, "_Detail_ST"));
     sheet.SetTextureScaleOffset(id, 1.0000005f, 2.0f, 0.5f, 0.0000004f);
@@ -63,11 +63,11 @@ TEST(ShaderTextureProperties, ScaleOffsetSnapsWithinOneMillionth)
 TEST(ShaderTextureProperties, DerivedPositionsSurviveOtherTypesAndDimensionsAreChecked)
 {
     ShaderPropertySheet sheet;
-    const int32_t id = Name("_Env");
+    const int32_t id = PropertyID("_Env");
     sheet.AddTextureProperty(id, -1, 2);
-    sheet.SetVector(Name("_Tint"), Vector4f(9, 9, 9, 9));
-    sheet.SetFloat(Name("_A"), 1);
-    sheet.SetFloat(Name("_B"), 2);   // the vector range moves
+    sheet.SetVector(PropertyID("_Tint"), Vector4f(9, 9, 9, 9));
+    sheet.SetFloat(PropertyID("_A"), 1);
+    sheet.SetFloat(PropertyID("_B"), 2);   // the vector range moves
     const int32_t vectors = VectorCount(sheet);
     ShaderTextureDescription cube;
     cube.textureID = 44;
@@ -96,7 +96,7 @@ TEST(ShaderTextureProperties, DerivedPositionsSurviveOtherTypesAndDimensionsAreC
 TEST(ShaderTextureProperties, BindingOnlyMakesNoVectorsAndCopiesBringThem)
 {
     ShaderPropertySheet block;
-    const int32_t id = Name("_BumpMap");
+    const int32_t id = PropertyID("_BumpMap");
     block.SetTextureBinding(id, 5, 2);
     EXPECT_EQ(0, VectorCount(block));
     ShaderTextureDescription bump;
@@ -108,7 +108,7 @@ TEST(ShaderTextureProperties, BindingOnlyMakesNoVectorsAndCopiesBringThem)
     EXPECT_TRUE(std::isnan(VectorOf(block, "_BumpMap_ST").x));
 
     ShaderPropertySheet material;
-    material.SetFloat(Name("_Gloss"), 0.5f);
+    material.SetFloat(PropertyID("_Gloss"), 0.5f);
     material.CopyTexturePropertyFrom(id, block);
     EXPECT_EQ(5u, material.GetTextureValue(material.FindProperty(id)).textureID);
     EXPECT_EQ(Vector4f(0.5f, 0.5f, 2, 2), VectorOf(material, "_BumpMap_TexelSize"));
@@ -121,9 +121,9 @@ TEST(ShaderTextureProperties, BindingOnlyMakesNoVectorsAndCopiesBringThem)
     EXPECT_EQ(Vector4f(0.125f, 0.125f, 8, 8), VectorOf(material, "_BumpMap_TexelSize"));
 
     // Clearing one texture's id leaves the others bound.
-    material.SetTextureBinding(Name("_Other"), 6, 2);
+    material.SetTextureBinding(PropertyID("_Other"), 6, 2);
     material.ClearTextureReferences(5);
     EXPECT_EQ(0u, material.GetTextureValue(material.FindProperty(id)).textureID);
-    EXPECT_EQ(6u, material.GetTextureValue(material.FindProperty(Name("_Other"))).textureID);
+    EXPECT_EQ(6u, material.GetTextureValue(material.FindProperty(PropertyID("_Other"))).textureID);
 }
 }  // namespace
