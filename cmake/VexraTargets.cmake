@@ -77,10 +77,9 @@ endfunction()
 # (so that a batch reads the same in every clone and the compiler cache keys it on contents).
 # Files with compile properties of their own, generated files and files given the source property
 # VEXRA_OWN_UNIT (whose includes cannot share a unit with the rest of the target's) stay units of
-# their own. The
-# batches are written when the folder's CMakeLists.txt has been read, so that they see every source
-# and property the folder gives the target; a batch file is rewritten only when its list changes.
-# File-local names must therefore be unique within a target (CONTRIBUTING.md).
+# their own. The batches are written when the folder's CMakeLists.txt has been read, so that they
+# see every source and property the folder gives the target; a batch file is rewritten only when
+# its list changes. File-local names must therefore be unique within a target (CONTRIBUTING.md).
 function(vexra_batch_sources target)
   if(VEXRA_BATCH_SIZE GREATER 1)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL vexra_write_batches [[${target}]])")
