@@ -247,13 +247,61 @@ function(vexra_area_tests target dir label)
   vexra_batch_sources(${target})
   # TSAN_SKIP names suites that run on the calling thread alone: the thread sanitizer has nothing
   # to watch there, and its preset leaves them out (README, Build, lists them and why).
-  set(filter "")
-  if(arg_TSAN_SKIP AND CMAKE_CXX_FLAGS MATCHES "fsanitize=thread")
-    list(TRANSFORM arg_TSAN_SKIP APPEND ".*")
-    list(JOIN arg_TSAN_SKIP ":" skipped)
-    set(filter TEST_FILTER "-${skipped}")
+  set(skip "")
+  if(CMAKE_CXX_FLAGS MATCHES "fsanitize=thread")
+    set(skip SKIP ${arg_TSAN_SKIP})
   endif()
-  gtest_discover_tests(${target} ${filter} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  vexra_test_suites(${target} LABEL ${label} ${skip})
+endfunction()
+
+# Registers the tests of the test program TARGET with CTest, one CTest test per suite: the test
+# "<TARGET>.<suite>" runs the program with --gtest_filter=<suite>.* in the current binary folder.
+# After every link the program lists its tests (cmake/ListTestSuites.cmake), and CTest reads that
+# list when it starts, so a suite added or removed needs no new configure.
+#   A suite's tests share one process: a test may not count on a process of its own, and one that
+#   leaves state behind fails its suite's later tests, which is the same fault the player would
+#   meet. Starting the engine for every test cost more than running most of them (some 3,000
+#   processes a preset, a tenth of a second each under the sanitizers).
+#   Options: LABEL <label> (required), ENVIRONMENT <NAME=value>... for every suite, SKIP <suite>...
+#   suites left out. A suite's CTest cost is its test count, so on a cold run (no timing data yet)
+#   the large suites start first.
+function(vexra_test_suites target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "ENVIRONMENT;SKIP")
+  if(NOT arg_LABEL)
+    message(FATAL_ERROR "vexra_test_suites(${target}) needs a LABEL")
+  endif()
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:${target}>" -D "OUTPUT=${list_file}"
+                             -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
+                             -P "${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake"
+                     BYPRODUCTS "${list_file}"
+                     VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[${list_file}]==])
+  include([==[${list_file}]==])
+  set(skip [==[${arg_SKIP}]==])
+  list(LENGTH vexra_suites length)
+  set(index 0)
+  while(index LESS length)
+    list(GET vexra_suites \${index} suite)
+    math(EXPR index \"\${index} + 1\")
+    list(GET vexra_suites \${index} count)
+    math(EXPR index \"\${index} + 1\")
+    list(FIND skip \"\${suite}\" skipped)
+    if(skipped EQUAL -1)
+      add_test(\"${target}.\${suite}\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${suite}.*\")
+      set_tests_properties(\"${target}.\${suite}\" PROPERTIES LABELS [==[${arg_LABEL}]==] COST \${count}
+                           WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+                           ENVIRONMENT [==[${arg_ENVIRONMENT}]==])
+    endif()
+  endwhile()
+else()
+  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # Precompiled headers are built once per set of headers and shared by every target that uses that

@@ -764,10 +764,12 @@ TEST(JobQueueGroups, ExpectedWorkWakesWorkersThatSpinUntilItComes)
         while (count.load() != c.workers)
             sched_yield();
         // Liveness bounds only: generous enough never to trip on a loaded machine (a worker
-        // descheduled in its spin counts as spinning until it runs again).
+        // descheduled in its spin counts as spinning until it runs again). No worker spinning at
+        // one moment is not enough: one that has just run its job starts its spin after it.
         const double idleDeadline = GetTimeSinceStartup() + 10.0;
-        while (queue.GetSpinningWorkerCount() != 0 && GetTimeSinceStartup() < idleDeadline)
+        while (queue.GetSleepingWorkerCount() != queue.GetStartedWorkerCount() && GetTimeSinceStartup() < idleDeadline)
             Thread::Sleep(0.001);
+        ASSERT_EQ(queue.GetStartedWorkerCount(), queue.GetSleepingWorkerCount());
         ASSERT_EQ(0, queue.GetSpinningWorkerCount());
 
         queue.ExpectWork(c.expectedWorkers, 20 * 1000 * 1000);

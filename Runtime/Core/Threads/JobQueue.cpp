@@ -619,6 +619,11 @@ void JobQueue::WakeMoreWorkers()
         m_Semaphore.Signal(MinInt(wake, kWakeFanOut));
 }
 
+int32_t JobQueue::GetSleepingWorkerCount() const
+{
+    return MaxInt(-m_Semaphore.GetCount(), 0);
+}
+
 int32_t JobQueue::CountAwakeOrWakingWorkers() const
 {
     // The semaphore's negative count is the sleepers no signal has reached yet.

@@ -85,6 +85,8 @@ public:
     int32_t GetStartedWorkerCount() const { return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE); }
     // Idle workers spinning for work (a snapshot).
     int32_t GetSpinningWorkerCount() const { return __atomic_load_n(&m_SpinningWorkers, __ATOMIC_ACQUIRE); }
+    // Started workers asleep on the queue, no signal on its way to them (a snapshot).
+    int32_t GetSleepingWorkerCount() const;
     // Jobs scheduled on this queue and not yet taken (a snapshot; 0 once all work is done).
     int32_t GetPendingJobCount() const { return static_cast<int32_t>(LoadPendingJobs()); }
     const char* GetName() const { return m_Name; }
