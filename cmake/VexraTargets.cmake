@@ -68,6 +68,11 @@ function(vexra_area_library target dir)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   vexra_code_options(${target})
+  # The standard headers that most units read, precompiled once for every area library: they were
+  # most of what a batch parsed. An area that includes the managed interface reuses that header
+  # instead (vexra_precompile_managed_interface). The header check compiles without either.
+  vexra_reuse_precompiled_headers(${target} VexraStdPch <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib>
+                                  <cstring> <functional> <limits> <map> <memory> <string> <utility> <vector>)
   vexra_batch_sources(${target})
   vexra_header_check(${target} "${dir}")
 endfunction()
