@@ -621,13 +621,13 @@ void JobQueue::WakeMoreWorkers()
 
 int32_t JobQueue::GetSleepingWorkerCount() const
 {
+    // The semaphore's negative count is the sleepers no signal has reached yet.
     return MaxInt(-m_Semaphore.GetCount(), 0);
 }
 
 int32_t JobQueue::CountAwakeOrWakingWorkers() const
 {
-    // The semaphore's negative count is the sleepers no signal has reached yet.
-    return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) - MaxInt(-m_Semaphore.GetCount(), 0);
+    return __atomic_load_n(&m_StartedWorkers, __ATOMIC_ACQUIRE) - GetSleepingWorkerCount();
 }
 
 void JobQueue::ExpectWork(int32_t workerCount, int32_t microseconds)
