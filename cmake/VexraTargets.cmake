@@ -145,9 +145,8 @@ endfunction()
 # The header check (VEXRA_HEADER_CHECK): every header of the area's folder that is included once
 # (#pragma once; row lists, expanded once per use, have none) compiles alone and twice in a row, in
 # a unit of its own, with the area library's include folders and definitions and no precompiled
-# header. The default build compiles units one file at a time for the developer's rebuilds; the
-# batches of the other presets would hide a header that needs an include its first includer happens
-# to have before it.
+# header: a batch, or a precompiled header, would hide a header that needs an include its first
+# includer happens to have before it.
 function(vexra_header_check target dir)
   if(NOT VEXRA_HEADER_CHECK)
     return()
