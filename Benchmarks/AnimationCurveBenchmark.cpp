@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Animation/Legacy/Tests/ClipTestSupport.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 

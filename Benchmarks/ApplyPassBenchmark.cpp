@@ -15,11 +15,11 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GlTranslation.h"
-#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
-#include "Runtime/Shaders/Lumaform/RuntimeShader.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace

@@ -13,14 +13,14 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
-#include "Runtime/Files/AssetBundles/AssetBundle.h"
-#include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/Tests/PlayerObjectModel.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {

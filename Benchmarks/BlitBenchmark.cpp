@@ -18,8 +18,8 @@
 #include "Benchmarks/InterleavedComparison.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/ScriptMapper.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/RenderLoop/Loops/ForwardShaderRenderLoop.h"
+#include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace

@@ -32,7 +32,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/UI/Canvas.h"

@@ -34,7 +34,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 
 namespace
 {

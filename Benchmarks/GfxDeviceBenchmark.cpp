@@ -11,7 +11,7 @@
 #include "Runtime/Core/Math/VectorKernels.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
-#include "Runtime/Meshes/VertexData/VertexTransform.h"
+#include "Runtime/VertexData/VertexTransform.h"
 
 namespace
 {

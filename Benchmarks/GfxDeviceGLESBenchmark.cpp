@@ -20,9 +20,9 @@
 #include "Benchmarks/GlDeviceBenchmarkMain.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {

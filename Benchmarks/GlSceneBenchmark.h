@@ -34,9 +34,9 @@
 #include "Runtime/Player/Tests/LitSceneSupport.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
-#include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 struct GlSceneClasses : PlayerClassesTest
 {

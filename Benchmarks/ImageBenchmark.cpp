@@ -14,9 +14,9 @@
 #include <stb/stb_image_resize.h>
 
 #include "Benchmarks/BenchmarkMain.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
-#include "Runtime/Textures/Image/TextureDecompression.h"
-#include "Tools/SerializedFile/TextureBlockEncoder.h"
+#include "Runtime/Image/PixelBuffer.h"
+#include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/SerializedFileWriter/TextureBlockEncoder.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkMain.h"
-#include "Runtime/Textures/Image/ImageBlit.h"
+#include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Textures/ImageDecoder.h"
 #include "Runtime/Textures/Tests/LibraryJpegWriter.h"
 

@@ -16,7 +16,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
+#include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
 
 namespace Bench
 {

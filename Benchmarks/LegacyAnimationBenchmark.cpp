@@ -11,9 +11,9 @@
 
 #include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Animation/Legacy/AnimationState.h"
-#include "Runtime/Animation/Legacy/Tests/ClipTestSupport.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationState.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"

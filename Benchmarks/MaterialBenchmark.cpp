@@ -14,8 +14,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
-#include "Runtime/Serialize/Persistence/SerializedFile.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Persistence/SerializedFile.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {

@@ -23,7 +23,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Platform/GameCenter/GameCenterResults.h"
+#include "Runtime/GameCenter/GameCenterResults.h"
 #include "Runtime/Platform/Notifications.h"
 
 // A mesh-type renderer with the standard transform handler.

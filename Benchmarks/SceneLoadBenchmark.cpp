@@ -20,8 +20,8 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {

@@ -23,7 +23,7 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/UserDefaults.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace

@@ -23,16 +23,16 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Persistence/SerializedFile.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Shaders/Lumaform/BinaryShaderData.h"
-#include "Runtime/Shaders/Lumaform/SerializedShader.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Lumaform/BinaryShaderData.h"
+#include "Runtime/Lumaform/SerializedShader.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {

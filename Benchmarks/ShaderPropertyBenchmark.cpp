@@ -9,7 +9,7 @@
 #include <vector>
 #include <xxhash.h>
 
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {

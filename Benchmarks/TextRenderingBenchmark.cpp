@@ -14,7 +14,7 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/TextRendering/Font.h"

@@ -25,7 +25,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
-#include "Runtime/Animation/Legacy/AnimationEvents.h"
-#include "Runtime/Animation/Legacy/AnimationState.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
+#include "Runtime/LegacyAnimation/AnimationEvents.h"
+#include "Runtime/LegacyAnimation/AnimationState.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 

@@ -3,9 +3,9 @@
 // them on the main thread in queue order; the returned request waits for its own.
 #include "Bindings/AsyncOperationBindings.h"
 #include "Bindings/BindingsCalls.h"
-#include "Runtime/Files/AssetBundles/AssetBundle.h"
-#include "Runtime/Files/AssetBundles/AssetBundleLoadAssetOperation.h"
-#include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadAssetOperation.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Player/PreloadManager.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Textures/ImageDecoder.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -16,7 +16,7 @@
 //   gives the blank 76 x 76 texture instead: the script always gets a usable texture.
 // - Main thread. The texture is a new engine object owned by the object model (destroyed like any
 //   texture a script made); never null.
-#include "Runtime/Platform/GameCenter/GameCenterPlatform.h"
+#include "Runtime/GameCenter/GameCenterPlatform.h"
 
 class Texture2D;
 

@@ -5,8 +5,8 @@
 // or null offsets raise System.ArgumentException ("material is null", "offsets is null").
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Camera/Blit.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Textures/ActiveRenderTarget.h"
 #include "Runtime/Textures/CopyTexture.h"
 #include "Runtime/Textures/RenderTexture.h"

@@ -3,7 +3,7 @@
 #include "Bindings/InputBindings.h"
 
 #include "Bindings/BindingsCalls.h"
-#include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
+#include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
 
 ScriptingObject* JsonUtility_FromJson(ScriptingStringPtr json, ScriptingTypePtr type)
 {

@@ -6,10 +6,10 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Lumaform/ShaderScripting.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Lumaform/ShaderScripting.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace

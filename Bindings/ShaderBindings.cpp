@@ -8,12 +8,12 @@
 // converted there; a null or destroyed texture binds none).
 #include "Bindings/BindingsCalls.h"
 
-#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Lumaform/ShaderScripting.h"
+#include "Runtime/Lumaform/ScriptMapper.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/PerlinNoise.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/TextureShaderProperties.h"
 

@@ -13,7 +13,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/TextMesh.h"

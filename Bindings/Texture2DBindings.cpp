@@ -14,8 +14,8 @@
 #include "Kits/Corvic/Metadata.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/VectorClasses.h"
 

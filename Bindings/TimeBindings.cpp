@@ -1,7 +1,7 @@
 // The native side of VexraEngine.Time: the time manager's active record, its scale and counts.
 #include "Bindings/BindingsCalls.h"
 
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 
 float Time_get_time() { return static_cast<float>(GetTimeManager().GetCurTime()); }
 float Time_get_deltaTime() { return GetTimeManager().GetDeltaTime(); }

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"

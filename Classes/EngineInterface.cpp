@@ -16,9 +16,9 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/Files/AssetBundles/StreamedAssetBundleDownload.h"
+#include "Runtime/AssetBundles/StreamedAssetBundleDownload.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
-#include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -32,8 +32,8 @@
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Platform/CrashReport.h"
-#include "Runtime/Platform/GameCenter/GameCenterPlatform.h"
-#include "Runtime/Platform/GameCenter/GameCenterResults.h"
+#include "Runtime/GameCenter/GameCenterPlatform.h"
+#include "Runtime/GameCenter/GameCenterResults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Time.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Platform/Notifications.h"

@@ -2,12 +2,12 @@
 // signature error, and the behaviours that still run after one fails; and float curves write the
 // float and bool fields of script behaviours.
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Animation/Legacy/AnimationClip.h"
-#include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
-#include "Runtime/Animation/Legacy/AnimationCurveRecords.h"
-#include "Runtime/Animation/Legacy/AnimationScriptFieldBinding.h"
-#include "Runtime/Animation/Legacy/AnimationEvents.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
+#include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
+#include "Runtime/LegacyAnimation/AnimationScriptFieldBinding.h"
+#include "Runtime/LegacyAnimation/AnimationEvents.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectDestruction.h"

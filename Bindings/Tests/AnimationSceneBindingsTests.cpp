@@ -8,8 +8,8 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Animation/Legacy/AnimationState.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationState.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
-#include "Runtime/Files/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -24,8 +24,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/PreloadManager.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {

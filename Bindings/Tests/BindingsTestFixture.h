@@ -12,7 +12,7 @@
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Files/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -24,7 +24,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Serialize/ScriptSerialization/ScriptFieldSerialization.h"
+#include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -10,7 +10,7 @@
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/PlayProgress.h"
 #include "Game/Server/SmallBehaviours.h"
-#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace FieldViews

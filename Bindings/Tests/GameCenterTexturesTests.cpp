@@ -11,8 +11,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/GameKit/GameKit.h"
 #include "Kits/GameKit/Tests/ServiceFixture.h"
-#include "Runtime/Platform/GameCenter/GameCenterResults.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/GameCenter/GameCenterResults.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -7,12 +7,12 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {

@@ -21,7 +21,7 @@
 #include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/Notifications.h"
-#include "Runtime/IMGUI/Tests/ManagerSlots.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Platform/PlatformFolders.h"

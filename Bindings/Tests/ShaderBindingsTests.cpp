@@ -1,11 +1,11 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
-#include "Runtime/Shaders/Lumaform/ScriptMapper.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Lumaform/ShaderScripting.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/ScriptMapper.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/PerlinNoise.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 using ShaderBindingsTest = BindingsTest;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Runtime/IMGUI/Tests/ManagerSlots.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/UI/Canvas.h"

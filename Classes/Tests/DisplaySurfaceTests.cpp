@@ -144,7 +144,7 @@ protected:
     // Keeps the frame as a PNG in the test's output folder, then reads it back with libpng.
     std::vector<uint8_t> RoundTripPNG(const std::vector<uint8_t>& bottomFirst, int width, int height, const char* name)
     {
-        const std::filesystem::path folder = std::filesystem::absolute("surface-tests");
+        const std::filesystem::path folder = VEXRA_SURFACE_TESTS_FOLDER;
         std::filesystem::create_directories(folder);
         const std::string path = (folder / (std::string(name) + ".png")).string();
         Image image;

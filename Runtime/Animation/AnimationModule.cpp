@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Animation/Legacy/AnimationClip.h"
-#include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
-#include "Runtime/Animation/Legacy/AnimationScriptFieldBinding.h"
-#include "Runtime/Animation/Legacy/AnimationState.h"
-#include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
+#include "Runtime/LegacyAnimation/AnimationScriptFieldBinding.h"
+#include "Runtime/LegacyAnimation/AnimationState.h"
+#include "Runtime/LegacyAnimation/AnimationStateNetworkProvider.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingClassTable.h"

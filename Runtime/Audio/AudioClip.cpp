@@ -4,7 +4,7 @@
 #include "Runtime/Audio/FMODUtility.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(SampleClip)

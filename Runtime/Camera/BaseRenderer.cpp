@@ -4,8 +4,8 @@
 #include "Runtime/Core/Allocator/PageAllocator.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/RenderLoop/RenderNode.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 BaseRenderer::BaseRenderer(int32_t rendererType)
     : m_RendererFlags((static_cast<uint32_t>(rendererType) & RendererFlags::kTypeMask) | (1u << RendererFlags::kShadowCastingShift) |

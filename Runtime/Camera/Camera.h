@@ -68,7 +68,7 @@ struct CameraManagerHooks
 void SetCameraManagerHooks(const CameraManagerHooks* hooks);
 const CameraManagerHooks* GetCameraManagerHooks();
 
-// How a camera reaches the per-camera render loops (Runtime/RenderLoop/Loops), which sit above it:
+// How a camera reaches the per-camera render loops (Runtime/RenderLoops), which sit above it:
 // their start-up sets the record, their clean-up clears it (null: cameras have no render loop and
 // a perform-render call draws nothing).
 struct CameraRenderLoopHooks

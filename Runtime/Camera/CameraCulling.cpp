@@ -26,7 +26,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageData.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Textures/LODGroupManager.h"
 #include "Runtime/Textures/QualitySettings.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"

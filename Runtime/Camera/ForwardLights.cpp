@@ -7,8 +7,8 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderLoop/SharedLightData.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace

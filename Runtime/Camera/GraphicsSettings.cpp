@@ -6,9 +6,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/ShaderVariantCollection.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(GraphicsSettings)

@@ -9,8 +9,8 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
-#include "Tools/SerializedFile/SourceLines.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
+#include "Runtime/SerializedFileWriter/SourceLines.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/JobRanges.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Shaders/Materials/SharedMaterialData.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Materials/SharedMaterialData.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/LODGroupManager.h"
 
 struct RenderNodePrepareContext

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Meshes/VertexData/DynamicVBO.h"
+#include "Runtime/VertexData/DynamicVBO.h"
 
 class GfxDevice;
 class GfxBuffer;

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Meshes/VertexData/VertexTransform.h"
+#include "Runtime/VertexData/VertexTransform.h"
 
 namespace
 {

@@ -31,9 +31,9 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Meshes/VertexData/DynamicVBO.h"
+#include "Runtime/VertexData/DynamicVBO.h"
 
 class ShaderPropertySheet;
 // One compiled variant of a pass stage, as the shader runtime hands it to the device.

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 struct GraphicsCaps
 {

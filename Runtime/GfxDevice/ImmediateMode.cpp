@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
 
 void ImmediateModeRecord::ResetCurrentVertex()
 {

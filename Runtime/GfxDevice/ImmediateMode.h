@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Meshes/VertexData/DynamicVBO.h"
+#include "Runtime/VertexData/DynamicVBO.h"
 
 class GfxDevice;
 

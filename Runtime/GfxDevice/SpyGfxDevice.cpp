@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 // ---------------------------------------------------------------------------------------------
 // RecordingGfxDevice: generated from the operation list.

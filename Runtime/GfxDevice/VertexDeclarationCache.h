@@ -14,7 +14,7 @@
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
 
 class VertexDeclaration
 {

@@ -20,7 +20,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 
 class ShaderPropertySheet;
 struct MessageIdentifier;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Runtime/IMGUI/GUIEventManager.h"
-#include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace

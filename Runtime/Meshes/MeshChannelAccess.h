@@ -14,7 +14,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Meshes/StrideIterator.h"
-#include "Runtime/Meshes/VertexData/VertexData.h"
+#include "Runtime/VertexData/VertexData.h"
 
 class Mesh;
 

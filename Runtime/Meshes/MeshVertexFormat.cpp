@@ -8,7 +8,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Meshes/VertexData/VertexData.h"
+#include "Runtime/VertexData/VertexData.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
 
 class GfxDevice;
 class VertexDeclaration;

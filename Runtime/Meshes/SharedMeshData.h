@@ -12,7 +12,7 @@
 #include "Runtime/Core/Math/VectorKernels.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Meshes/BoneInfluence.h"
-#include "Runtime/Meshes/VertexData/VertexData.h"
+#include "Runtime/VertexData/VertexData.h"
 
 // One index range of a mesh. The first two fields are run-time only: where the triangle-list copy
 // of a strip or quad sub-mesh sits in the uploaded index data.

@@ -2,7 +2,7 @@
 // The hook through which the scripting core reaches the serialization of script fields: a
 // behaviour's transfer carries its script's serializable fields after the engine fields, and the
 // scripting manager has the handler tables rebuilt once the assemblies are loaded. The script-field
-// serialization area (Runtime/Serialize/ScriptSerialization) sits above the scripting core and
+// serialization area (Runtime/ScriptSerialization) sits above the scripting core and
 // installs these functions with InstallScriptFieldSerialization(), which the player's start-up
 // (and the tests and tools that transfer script fields) call before the scripting manager loads.
 // While none are installed a behaviour transfers only its engine fields and no tables are built.

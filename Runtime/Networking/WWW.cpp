@@ -19,7 +19,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/ImageDecoder.h"
 #include "Runtime/Textures/Texture2D.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/RenderLoop/Loops/ForwardShaderRenderLoop.h"
+#include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/SerializeGUID.h"

@@ -1,11 +1,11 @@
 #include "Runtime/Player/GUITextDrawing.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/BatchRendering/MeshDrawing.h"
+#include "Runtime/BatchRendering/MeshDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/VertexData/VertexChannelLayout.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/TextRendering/TextMeshGeneratorCache.h"
 
 void DrawPlacedGUIText(const TextRenderingPrivate::GUIText::Placement& placement, PassApplyContext& renderContext)

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameManager.h"
@@ -17,7 +17,7 @@
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/UnloadLoadedScenes.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

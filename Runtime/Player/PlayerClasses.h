@@ -27,7 +27,7 @@ ClassType* GetPlayerClassType(ClassID classID);
 // The registration of one list entry, as RegisterPlayerClasses passes it to RegisterClass.
 ClassRegistration MakePlayerClassRegistration(const PlayerClassEntry& entry);
 
-// The asset bundle (142) lives in an area above the player (Runtime/Files/AssetBundles), which the
+// The asset bundle (142) lives in an area above the player (Runtime/AssetBundles), which the
 // list cannot name: its registration function is set here by the shell (Classes/main.cpp), and by
 // the test programs that produce bundles, before the classes are registered. While none is set the
 // entry is registered from the list alone (a record of this list, no factory).

@@ -28,9 +28,9 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {

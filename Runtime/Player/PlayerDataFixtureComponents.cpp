@@ -10,9 +10,9 @@
 
 #include "Kits/FMOD/FMOD.h"
 #include "Kits/FMOD/SoundBank.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Animation/Legacy/AnimationClip.h"
-#include "Runtime/Animation/Legacy/AnimationClipSource.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/LegacyAnimation/AnimationClipSource.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
@@ -27,13 +27,13 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/MaterialSource.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/MaterialSource.h"
 #include "Runtime/Textures/Texture.h"
-#include "Tools/SerializedFile/Meshes/MeshSource.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
-#include "Tools/SerializedFile/SourceLines.h"
-#include "Tools/SerializedFile/Textures/TextureSource.h"
+#include "Runtime/MeshSource/MeshSource.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
+#include "Runtime/SerializedFileWriter/SourceLines.h"
+#include "Runtime/TextureSource/TextureSource.h"
 
 namespace
 {

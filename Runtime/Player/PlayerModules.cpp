@@ -1,7 +1,7 @@
 #include "Runtime/Player/PlayerModules.h"
 
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
-#include "Runtime/IMGUI/InputManager.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/InputManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"

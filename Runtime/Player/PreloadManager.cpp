@@ -10,7 +10,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 
 namespace
 {

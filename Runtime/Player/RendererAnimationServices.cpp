@@ -1,6 +1,6 @@
 #include "Runtime/Player/RendererAnimationServices.h"
 
-#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Graphics/Renderer.h"
 
 namespace

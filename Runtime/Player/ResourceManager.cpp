@@ -11,9 +11,9 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Serialize/TransferKinds.h"
 

@@ -17,7 +17,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Player/PlayerInitialization.h"

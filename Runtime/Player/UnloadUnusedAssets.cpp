@@ -15,7 +15,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PreloadManager.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
 namespace

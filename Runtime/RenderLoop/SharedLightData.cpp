@@ -6,8 +6,8 @@
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace

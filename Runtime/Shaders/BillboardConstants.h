@@ -9,8 +9,8 @@
 //     scope.Set(true, lightViewMatrix, lightPosition);   // restored when the scope ends
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 // The keyword's index (registered on first use).

@@ -9,8 +9,8 @@
 // The results point into the sheets or the built-in block: valid until those change.
 #include <cstdint>
 
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 struct LookupResult
 {

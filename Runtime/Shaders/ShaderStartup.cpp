@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 
 #include "Runtime/Core/Startup/InitCleanup.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TreeWind.h"

@@ -7,9 +7,9 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace TextRendering
 {

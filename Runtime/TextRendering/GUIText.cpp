@@ -8,7 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/TextRendering/StoredColor32.h"
 #include "Runtime/TextRendering/TextMeshGeneratorCache.h"
 #include "Runtime/Textures/ScreenManager.h"

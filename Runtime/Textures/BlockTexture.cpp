@@ -4,8 +4,8 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
-#include "Runtime/Textures/Image/ImageBlit.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
+#include "Runtime/Image/ImageBlit.h"
+#include "Runtime/Image/PixelBuffer.h"
 
 void BlockTexture::DescribeBlockUpload(AsyncUploadCommand& command, int32_t dimension, int32_t width, int32_t height,
                                        int32_t format, int32_t mipCount, uint64_t imageSize, int32_t imageCount)

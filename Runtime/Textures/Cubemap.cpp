@@ -5,8 +5,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/PixelBuffer.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Textures/Image/ImageBlit.h"
+#include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Textures/ImageDecoder.h"
 
 int32_t GetImageCPUBytesPerPixel(int32_t format)

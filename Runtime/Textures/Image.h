@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Image/ImageFormat.h"
 
 // Bytes a pixel of an image of the format: 3 and 4 for the two formats above, else 0.
 int32_t GetImageCPUBytesPerPixel(int32_t format);

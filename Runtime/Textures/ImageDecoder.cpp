@@ -13,9 +13,9 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Textures/Image/ImageBlit.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/ImageBlit.h"
+#include "Runtime/Image/PixelBuffer.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
 size_t MemorySource::Read(void* state, uint8_t* buffer, size_t count)

@@ -10,9 +10,9 @@
 #include <jpeglib.h>
 #include <tinyexr.h>
 
-#include "Runtime/Textures/Image/ImageBlit.h"
-#include "Runtime/Textures/Image/PixelAccess.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
+#include "Runtime/Image/ImageBlit.h"
+#include "Runtime/Image/PixelAccess.h"
+#include "Runtime/Image/PixelBuffer.h"
 #include "Runtime/Textures/ImageDecoder.h"
 
 // ---- JPEG ---------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
+#include "Runtime/Image/PixelBuffer.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_BELOW(Texture2DArray, Texture::GetClassTypeStatic())
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Texture2DArray)

@@ -8,8 +8,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Textures/Image/PixelAccess.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
+#include "Runtime/Image/PixelAccess.h"
+#include "Runtime/Image/PixelBuffer.h"
 #include "Runtime/Textures/PowerOfTwo.h"
 #include "Runtime/Textures/TextureFormat.h"
 

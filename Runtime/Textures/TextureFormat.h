@@ -1,10 +1,10 @@
 #pragma once
 // Texture formats: the device-dependent rules over the format numbers and size rules of
-// Runtime/Textures/Image/ImageFormat.h: whether a texture must be decompressed, the size a
+// Runtime/Image/ImageFormat.h: whether a texture must be decompressed, the size a
 // texture is created with on the device, and the filtering the device cannot do.
 //
 //     const int32_t side = GetGLSize(width, hasMips, format);           // device size
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Image/ImageFormat.h"
 
 struct GLTextureSettings;
 

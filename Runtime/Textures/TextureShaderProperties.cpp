@@ -1,7 +1,7 @@
 #include "Runtime/Textures/TextureShaderProperties.h"
 
 #include "Runtime/Core/Math/ColorUtility.h"
-#include "Runtime/Textures/Image/PixelAccess.h"
+#include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace

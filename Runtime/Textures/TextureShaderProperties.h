@@ -9,7 +9,7 @@
 // Main thread only, like the sheets being written.
 #include <cstdint>
 
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 class Texture;
 

@@ -13,8 +13,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/UI/CanvasInstructions.h"
 
 namespace UI

@@ -33,7 +33,7 @@
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace

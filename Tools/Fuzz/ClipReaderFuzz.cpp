@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Legacy/Tests/ClipTestSupport.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"

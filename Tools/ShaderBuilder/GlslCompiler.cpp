@@ -6,8 +6,8 @@
 
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
 #include "Runtime/GfxDevice/opengles/GlHeaders.h"
-#include "Runtime/Shaders/Lumaform/SerializedShader.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Lumaform/SerializedShader.h"
+#include "Runtime/Lumaform/Shader.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Shaders/Lumaform/BinaryShaderData.h"
-#include "Runtime/Shaders/Lumaform/SerializedShader.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
+#include "Runtime/Lumaform/BinaryShaderData.h"
+#include "Runtime/Lumaform/SerializedShader.h"
+#include "Runtime/Lumaform/Shader.h"
 #include "Tools/ShaderBuilder/GlslCompiler.h"
 
 namespace

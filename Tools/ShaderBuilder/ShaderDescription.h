@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/Lumaform/SerializedShader.h"
+#include "Runtime/Lumaform/SerializedShader.h"
 
 enum class GlslLevel
 {

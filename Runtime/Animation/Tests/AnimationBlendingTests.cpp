@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "Runtime/Animation/Legacy/AnimationClipSource.h"
-#include "Runtime/Animation/Legacy/AnimationCurveBinding.h"
+#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Core/Math/Rotations.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {

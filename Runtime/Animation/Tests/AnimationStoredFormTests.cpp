@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
+#include "Runtime/LegacyAnimation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 

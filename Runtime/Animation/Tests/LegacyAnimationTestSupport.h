@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Animation/Legacy/AnimationEvents.h"
-#include "Runtime/Animation/Legacy/AnimationState.h"
-#include "Runtime/Animation/Legacy/Tests/ClipTestSupport.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationEvents.h"
+#include "Runtime/LegacyAnimation/AnimationState.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"

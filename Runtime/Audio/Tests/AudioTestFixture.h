@@ -14,7 +14,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/IMGUI/TimeManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"

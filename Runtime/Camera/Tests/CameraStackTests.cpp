@@ -13,7 +13,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"

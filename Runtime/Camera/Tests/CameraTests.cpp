@@ -16,7 +16,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"

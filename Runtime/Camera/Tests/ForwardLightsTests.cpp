@@ -9,8 +9,8 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Tests/LightTestRecords.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace

@@ -15,9 +15,9 @@
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/ShaderVariantCollection.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/Meshes/VertexData/VertexTransform.h"
+#include "Runtime/VertexData/VertexTransform.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"

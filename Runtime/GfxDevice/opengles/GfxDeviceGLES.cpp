@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
-#include "Runtime/Meshes/VertexData/DynamicVBO.h"
+#include "Runtime/VertexData/DynamicVBO.h"
 
 namespace
 {

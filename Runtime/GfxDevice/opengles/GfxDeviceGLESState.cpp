@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
-#include "Runtime/Textures/Image/PixelBuffer.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Image/PixelBuffer.h"
 
 namespace
 {

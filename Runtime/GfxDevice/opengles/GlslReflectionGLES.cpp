@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlApi.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {

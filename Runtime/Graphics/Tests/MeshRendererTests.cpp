@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Runtime/IMGUI/GUIEventManager.h"
-#include "Runtime/IMGUI/JoystickNames.h"
+#include "Runtime/TimeAndInput/JoystickNames.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
-#include "Runtime/IMGUI/Tests/IMGUITestFixture.h"
+#include "Runtime/TimeAndInput/Tests/TimeAndInputTestFixture.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
-#include "Runtime/Meshes/VertexData/VertexData.h"
+#include "Runtime/VertexData/VertexData.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"

@@ -8,10 +8,10 @@
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Player/Tests/PlayerFrameTest.h"
-#include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace

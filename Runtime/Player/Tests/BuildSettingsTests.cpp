@@ -10,7 +10,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/RenderLoop/Loops/ForwardShaderRenderLoop.h"
+#include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"

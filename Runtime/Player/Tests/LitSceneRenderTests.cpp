@@ -20,11 +20,11 @@
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
-#include "Runtime/RenderLoop/Loops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Shaders/Lumaform/Shader.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace

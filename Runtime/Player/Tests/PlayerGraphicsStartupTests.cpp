@@ -8,7 +8,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/ScreenManager.h"

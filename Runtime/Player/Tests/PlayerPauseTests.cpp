@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
-#include "Runtime/IMGUI/InputManager.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"

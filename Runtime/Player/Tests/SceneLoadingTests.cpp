@@ -30,12 +30,12 @@
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Player/PlayerDataFixture.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {

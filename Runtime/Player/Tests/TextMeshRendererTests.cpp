@@ -19,7 +19,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/TextMeshRendererHook.h"
 #include "Runtime/Player/Tests/PlayerObjectModel.h"
-#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Textures/Texture2D.h"

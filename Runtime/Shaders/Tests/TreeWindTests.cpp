@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TreeWind.h"
 
 TEST(TreeWind, NamesAndTemplateLayoutHashes)

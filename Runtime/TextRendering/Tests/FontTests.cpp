@@ -3,7 +3,7 @@
 #include "Runtime/Core/Containers/Format.h"
 
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 
 using namespace TextRendering;
 

@@ -10,8 +10,8 @@
 #include "Runtime/TextRendering/FontSource.h"
 #include "Runtime/TextRendering/FontTransfer.h"
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 using namespace TextRendering;
 

@@ -13,7 +13,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/IMGUI/Tests/ManagerSlots.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"

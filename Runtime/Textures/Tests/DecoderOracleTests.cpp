@@ -9,8 +9,8 @@
 
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
-#include "Runtime/Textures/Image/TextureDecompression.h"
-#include "Tools/SerializedFile/TextureBlockEncoder.h"
+#include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/SerializedFileWriter/TextureBlockEncoder.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Textures/ImageDecoder.h"
-#include "Runtime/Textures/Image/PixelAccess.h"
+#include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
-#include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Textures/Tests/TextureOnMesa.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 #include "Runtime/Textures/TextureFormat.h"

@@ -18,7 +18,7 @@
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
 #include "Runtime/Textures/Texture3D.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Runtime/Core/Math/ColorUtility.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/UI/Tests/UITestFixture.h"
 
 using UI::CanvasBatch;

@@ -6,10 +6,10 @@
 
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Shaders/Lumaform/PassApplication.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/UI/Tests/UITestFixture.h"
 
 namespace

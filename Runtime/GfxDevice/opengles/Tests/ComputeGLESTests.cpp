@@ -16,7 +16,7 @@
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
-#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {

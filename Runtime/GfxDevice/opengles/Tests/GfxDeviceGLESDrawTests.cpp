@@ -28,7 +28,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
-#include "Runtime/Shaders/Properties/ShaderPropertySheet.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/Tests/VirtualSlot.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 

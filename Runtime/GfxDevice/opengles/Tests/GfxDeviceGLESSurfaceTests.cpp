@@ -9,8 +9,8 @@
 
 #include "Runtime/Core/Math/Half.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Textures/Image/ImageBlit.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Image/ImageBlit.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 
 namespace

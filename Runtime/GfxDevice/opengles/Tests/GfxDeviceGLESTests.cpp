@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GlBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlTestSupport.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Image/ImageFormat.h"
 
 TEST(GlesDeviceLevel, FollowsTheRendererAndTheShellsInterface)
 {

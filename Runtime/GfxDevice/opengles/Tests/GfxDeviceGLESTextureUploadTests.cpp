@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
-#include "Runtime/Textures/Image/ImageFormat.h"
+#include "Runtime/Image/ImageFormat.h"
 
 namespace
 {

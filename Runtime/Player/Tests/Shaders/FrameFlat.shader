@@ -9,13 +9,13 @@ subshader
     state zTest 4
     state zWrite 1
     state culling 0
-    variant ../../../RenderLoop/Loops/Tests/Shaders/SkyFaces.glsl
+    variant ../../../RenderLoops/Tests/Shaders/SkyFaces.glsl
   end
   pass CASTER
     statetag LightMode ShadowCaster
     state zTest 4
     state zWrite 1
     state culling 0
-    variant ../../../RenderLoop/Loops/Tests/Shaders/SkyFaces.glsl
+    variant ../../../RenderLoops/Tests/Shaders/SkyFaces.glsl
   end
 end

@@ -9,6 +9,6 @@ subshader
     state zTest 4
     state zWrite 0
     state culling 0
-    variant ../../../RenderLoop/Loops/Tests/Shaders/SkySphere.glsl
+    variant ../../../RenderLoops/Tests/Shaders/SkySphere.glsl
   end
 end

@@ -12,7 +12,7 @@ subshader
     state zWrite 0
     state rtBlend0.srcBlend 5
     state rtBlend0.destBlend 10
-    variant ../../../RenderLoop/Loops/Tests/Shaders/SkyFaces.glsl
+    variant ../../../RenderLoops/Tests/Shaders/SkyFaces.glsl
   end
 end
 subshader
@@ -24,6 +24,6 @@ subshader
     state zWrite 0
     state rtBlend0.srcBlend 5
     state rtBlend0.destBlend 10
-    variant ../../../RenderLoop/Loops/Tests/Shaders/SkyFaces.glsl
+    variant ../../../RenderLoops/Tests/Shaders/SkyFaces.glsl
   end
 end

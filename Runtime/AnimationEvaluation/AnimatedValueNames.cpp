@@ -1,0 +1,94 @@
+#include "Runtime/AnimationEvaluation/AnimatedValueNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/AnimationEvaluation/ClipMuscle.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+
+namespace orvane::animation
+{
+namespace
+{
+constexpr const char* kMuscleNames[human::kMuscleCount] = {
+    "Spine Front-Back", "Spine Left-Right", "Spine Twist Left-Right", "Chest Front-Back", "Chest Left-Right",
+    "Chest Twist Left-Right", "UpperChest Front-Back", "UpperChest Left-Right", "UpperChest Twist Left-Right",
+    "Neck Nod Down-Up", "Neck Tilt Left-Right", "Neck Turn Left-Right", "Head Nod Down-Up", "Head Tilt Left-Right",
+    "Head Turn Left-Right", "Left Eye Down-Up", "Left Eye In-Out", "Right Eye Down-Up", "Right Eye In-Out",
+    "Jaw Close", "Jaw Left-Right", "Left Upper Leg Front-Back", "Left Upper Leg In-Out",
+    "Left Upper Leg Twist In-Out", "Left Lower Leg Stretch", "Left Lower Leg Twist In-Out", "Left Foot Up-Down",
+    "Left Foot Twist In-Out", "Left Toes Up-Down", "Right Upper Leg Front-Back", "Right Upper Leg In-Out",
+    "Right Upper Leg Twist In-Out", "Right Lower Leg Stretch", "Right Lower Leg Twist In-Out", "Right Foot Up-Down",
+    "Right Foot Twist In-Out", "Right Toes Up-Down", "Left Shoulder Down-Up", "Left Shoulder Front-Back",
+    "Left Arm Down-Up", "Left Arm Front-Back", "Left Arm Twist In-Out", "Left Forearm Stretch",
+    "Left Forearm Twist In-Out", "Left Hand Down-Up", "Left Hand In-Out", "Right Shoulder Down-Up",
+    "Right Shoulder Front-Back", "Right Arm Down-Up", "Right Arm Front-Back", "Right Arm Twist In-Out",
+    "Right Forearm Stretch", "Right Forearm Twist In-Out", "Right Hand Down-Up", "Right Hand In-Out"};
+constexpr const char* kGoalBones[4] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
+constexpr const char* kFingers[5] = {"Thumb", "Index", "Middle", "Ring", "Little"};
+constexpr const char* kPhalanges[4] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
+constexpr const char* kTDoFBones[8] = {"Spine", "Chest", "UpperChest", "Neck",
+                                       "LeftUpperLeg", "RightUpperLeg", "LeftShoulder", "RightShoulder"};
+constexpr const char* kAxes[4] = {".x", ".y", ".z", ".w"};
+
+struct HashEntry
+{
+    int32_t index;
+    uint32_t hash;
+};
+
+struct HashTable
+{
+    HashEntry entries[kMuscleClipValueCount];
+
+    HashTable()
+    {
+        char name[64];
+        for (int32_t i = 0; i < kMuscleClipValueCount; ++i)
+        {
+            GetAnimatedValueName(i, name);
+            entries[i] = {i, CRC32::Compute(name, std::strlen(name))};
+        }
+        std::stable_sort(entries, entries + kMuscleClipValueCount,
+                         [](const HashEntry& a, const HashEntry& b) { return a.hash < b.hash; });
+    }
+};
+}  // namespace
+
+const char* GetAnimatedValueName(int32_t index, char* buffer)
+{
+    if (index < 0 || index >= kMuscleClipValueCount)
+        return nullptr;
+    if (index < 14)
+    {
+        const char* node = index < 7 ? "Motion" : "Root";
+        const int32_t k = index % 7;
+        std::snprintf(buffer, 64, "%s%s%s", node, k < 3 ? "T" : "Q", kAxes[k < 3 ? k : k - 3]);
+    }
+    else if (index < 42)
+    {
+        const int32_t k = (index - 14) % 7;
+        std::snprintf(buffer, 64, "%s%s%s", kGoalBones[(index - 14) / 7], k < 3 ? "T" : "Q", kAxes[k < 3 ? k : k - 3]);
+    }
+    else if (index < 97)
+        std::snprintf(buffer, 64, "%s", kMuscleNames[index - 42]);
+    else if (index < 137)
+    {
+        const int32_t k = (index - 97) % 20;
+        std::snprintf(buffer, 64, "%s.%s.%s", index < 117 ? "LeftHand" : "RightHand", kFingers[k / 4], kPhalanges[k % 4]);
+    }
+    else
+        std::snprintf(buffer, 64, "%sTDOF%s", kTDoFBones[(index - 137) / 3], kAxes[(index - 137) % 3]);
+    return buffer;
+}
+
+int32_t FindAnimatedValueIndex(uint32_t nameHash)
+{
+    static const HashTable table;
+    for (const HashEntry& entry : table.entries)
+        if (entry.hash == nameHash)
+            return entry.index;
+    return -1;
+}
+}  // namespace orvane::animation

@@ -1,0 +1,45 @@
+#pragma once
+// Animation clips from the text sources of the serialized-file writer ("engine <path id>
+// AnimationClip" blocks, Runtime/SerializedFileWriter/SerializedFileSource.h), for fixtures and tools.
+// One statement a line:
+//
+//     name walk                      # the rest of the line
+//     legacy 1                       # compressed 0|1, highquality 0|1, samplerate 30, wrapmode 2
+//     bounds 0 1 0  1 1 1            # centre, extent
+//     rotation Hips/Spine            # a curve (rotation, euler, position, scale: the path is the
+//       key 0  0 0 0 1               #   rest of the line) and its keys: time, value[, in, out]
+//       infinity 2 1                 #   pre- and post-infinity of the curve
+//     float 23 m_Color.r Hips        # class id, attribute, path (may be empty)
+//     pptr 212 m_Sprite Body         # object-reference curve; "pkey <time>" keys (null objects)
+//     event 0.5 Step left            # time, function, data (the rest)
+//       parameters 0.75 3            #   the float and int parameters of the event above
+//     muscle 0.2 1.2                 # a muscle clip of that range, then its data:
+//     loop 1                         #   loop time
+//     streamed 2                     #   streamed curve count; "frame <time> (<curve> c0 c1 c2 c3)..."
+//     dense 2 3 30 0  1 2 3 4 5 6    #   frames, curves, rate, begin time, the samples
+//     constants 9                    #   constant curve values
+//     delta 0.5 1.5                  #   one start and stop value per clip curve (repeated)
+//     index 8 4                      #   animated value 8 is clip curve 4
+//     binding 11 1 4 0 0             #   path hash, attribute, type id, custom type, object curve
+//     mapping                        #   an object of the object-reference curves (null)
+//
+// The muscle clip's stored size is the blob's size as laid out here.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/Containers/String.h"
+
+class AnimationClip;
+class SerializedFileWriter;
+
+// Fills the clip from the lines (with their line numbers); false with "line N: ..." in error.
+bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lines, AnimationClip& clip,
+                             core::string& error);
+
+// The writer's maker of "engine" blocks (SetSerializedFileSourceObjectMaker) for AnimationClip:
+// the clip is made, filled and added to the writer, and kept until ReleaseSourceClips.
+bool MakeAnimationClipFromSource(const char* className, int64_t pathID,
+                                 const std::vector<std::pair<int, std::string>>& lines, SerializedFileWriter& writer,
+                                 core::string& error);
+void ReleaseSourceClips();

@@ -1,0 +1,150 @@
+#include "Runtime/LegacyAnimation/AnimationScriptFieldBinding.h"
+
+#include <cstring>
+
+#include "Kits/Corvic/Metadata.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+namespace
+{
+// Writes through the behaviour at each write: its instance and class are looked up again, so a
+// behaviour whose script instance was replaced, or whose class no longer has the field, is
+// skipped rather than written through a stale address. The bound curve's word is the field
+// the path starts with; its kind word holds the offset of a nested field inside it.
+class ScriptFieldBinding final : public AnimationFloatBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        const void* address = Address(bound);
+        if (address == nullptr)
+            return 0.0f;
+        return BoundKindOf(static_cast<uint32_t>(bound.bindType)) == kBoundFloat ? *static_cast<const float*>(address)
+                                             : (*static_cast<const uint8_t*>(address) != 0 ? 1.0f : 0.0f);
+    }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        void* address = Address(bound);
+        if (address == nullptr)
+            return;
+        if (BoundKindOf(static_cast<uint32_t>(bound.bindType)) == kBoundFloat)
+            *static_cast<float*>(address) = value;
+        else
+            *static_cast<uint8_t*>(address) = (value < -0.001f || value > 0.001f) ? 1 : 0;
+    }
+
+private:
+    static void* Address(const BoundCurve& bound)
+    {
+        if (bound.targetObject == nullptr || !bound.targetObject->Is<MonoBehaviour>() || bound.targetPtr == nullptr)
+            return nullptr;
+        const MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(bound.targetObject);
+        const ScriptingFieldPtr field = static_cast<ScriptingFieldPtr>(bound.targetPtr);
+        ScriptingObject* instance = behaviour.GetInstance();
+        ScriptingClassPtr klass = behaviour.GetScriptClass();
+        ScriptingClassPtr owner = ScriptingField::GetParent(field);
+        if (instance == nullptr || klass == nullptr || (klass != owner && !ScriptingClass::IsSubclassOf(klass, owner)))
+            return nullptr;
+        const uint32_t extraOffset = static_cast<uint32_t>(bound.bindType) >> 4;
+        return reinterpret_cast<char*>(instance) + ScriptingField::GetOffset(field) + extraOffset;
+    }
+};
+
+ScriptFieldBinding gScriptFieldBinding;
+}  // namespace
+
+namespace
+{
+constexpr uint32_t kNotStored =
+    cv::kFieldAttrStatic | cv::kFieldAttrInitOnly | cv::kFieldAttrNotSerialized | cv::kFieldAttrLiteral;
+// A boxed value's fields are placed after the object header; inside an enclosing object they
+// start at the value's own offset.
+constexpr int32_t kValueHeaderSize = 16;
+
+// The stored field of klass named by name, or null.
+ScriptingFieldPtr FindStoredField(ScriptingClassPtr klass, const char* name)
+{
+    ScriptingFieldPtr field = ScriptingClass::GetField(klass, name);
+    if (field == nullptr || (ScriptingField::GetFlags(field) & kNotStored) != 0)
+        return nullptr;
+    return field;
+}
+
+// Follows the path's further names ("x" of "m_Value.x") through struct fields from the first
+// field: the last field and its offset past the first field's offset. Null when a name is
+// missing or not stored, or a field on the way is not a struct.
+ScriptingFieldPtr FollowNestedPath(ScriptingFieldPtr field, const char* rest, int32_t& extraOffset)
+{
+    extraOffset = 0;
+    while (*rest != '\0')
+    {
+        ScriptingClassPtr type = ScriptingField::GetType(field);
+        if (type == nullptr || !ScriptingClass::IsValueType(type) || ScriptingClass::IsEnum(type) ||
+            ScriptingClass::GetElementKind(type) != cv::ElementKind::ValueType)
+            return nullptr;
+        const char* dot = std::strchr(rest, '.');
+        const core::string name = dot != nullptr ? core::string(rest, static_cast<size_t>(dot - rest)) : core::string(rest);
+        if (name.empty())
+            return nullptr;
+        field = FindStoredField(type, name.c_str());
+        if (field == nullptr)
+            return nullptr;
+        extraOffset += ScriptingField::GetOffset(field) - kValueHeaderSize;
+        if (extraOffset < 0)
+            return nullptr;
+        rest = dot != nullptr ? dot + 1 : rest + name.size();
+    }
+    return field;
+}
+}  // namespace
+
+bool BindScriptFieldCurve(Transform& transform, const ClassType* type, const core::string& attribute,
+                          MonoScript* script, AnimationBoundCurve& bound)
+{
+    bound = AnimationBoundCurve{};
+    if (type == nullptr || !type->IsDerivedFrom(MonoBehaviour::GetClassTypeStatic()) || attribute.empty())
+        return false;
+    const size_t dot = attribute.find('.');
+    const core::string first = dot == core::string::npos ? attribute : attribute.substr(0, dot);
+    const char* rest = dot == core::string::npos ? "" : attribute.c_str() + dot + 1;
+    if (first.empty() || (dot != core::string::npos && *rest == '\0'))
+        return false;
+    GameObject& gameObject = transform.GetGameObject();
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<MonoBehaviour>())
+            continue;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        if (script != nullptr && behaviour.GetScript() != script)
+            continue;
+        ScriptingObject* instance = behaviour.GetInstance();
+        ScriptingClassPtr klass = behaviour.GetScriptClass();
+        if (instance == nullptr || klass == nullptr)
+            continue;
+        ScriptingFieldPtr field = FindStoredField(klass, first.c_str());
+        if (field == nullptr)
+            continue;
+        int32_t extraOffset = 0;
+        ScriptingFieldPtr last = FollowNestedPath(field, rest, extraOffset);
+        if (last == nullptr)
+            continue;
+        const cv::ElementKind kind = ScriptingClass::GetElementKind(ScriptingField::GetType(last));
+        if (kind != cv::ElementKind::R4 && kind != cv::ElementKind::Boolean)
+            continue;
+        // The kind word carries the offset inside the first field above the kind's four bits.
+        bound.kind = (static_cast<uint32_t>(extraOffset) << 4) | (kind == cv::ElementKind::R4 ? kBoundFloat : kBoundBool);
+        bound.value = field;
+        bound.customBinding = &gScriptFieldBinding;
+        bound.target = &behaviour;
+        bound.targetInstanceID = behaviour.GetInstanceID();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,203 @@
+// Clips in serialized files of both byte orders: a file written by the project's writer, read
+// back through the serialized-file reader (against its stored type trees) and written again,
+// gives the same file and the same dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
+#include "Runtime/SerializedFileWriter/SerializedFileSource.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Serialize/CommonString.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/SerializedFile.h"
+#include "Runtime/Persistence/SerializedFileDump.h"
+
+namespace
+{
+class ClipFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartClipObjectModel();
+        if (GetFileSystem() == nullptr)
+            CreateFileSystem();
+        if (GetCommonStringTable() == nullptr)
+            CreateCommonStringTable();
+        CreatePersistentManager();
+        m_Directory = testing::TempDir() + "vexra-clips-" + std::to_string(getpid());
+        std::filesystem::create_directories(m_Directory);
+    }
+    void TearDown() override
+    {
+        for (AnimationClip* clip : m_Clips)
+            Object::Delete(clip);
+        DestroyPersistentManager();
+        std::filesystem::remove_all(m_Directory);
+        StopClipObjectModel();
+    }
+
+    AnimationClip& NewClip()
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        m_Clips.push_back(clip);
+        return *clip;
+    }
+
+    // The three fixture clips: every legacy curve kind with events, a compressed clip, and a
+    // clip with a streamed, dense and constant muscle clip and its bindings.
+    std::vector<AnimationClip*> FixtureClips()
+    {
+        AnimationClip& legacy = NewClip();
+        AddLegacyCurves(legacy);
+        AnimationClip& compressed = NewClip();
+        compressed.SetName("packed");
+        compressed.SetCompressed(true);
+        compressed.GetRotationCurves().push_back(MakeRotationCurve("A", {0.0f, 0.25f, 0.5f}));
+        compressed.GetRotationCurves().push_back(MakeRotationCurve("A/B", {0.1f, 0.9f}));
+        AnimationClip& muscle = NewClip();
+        muscle.SetName("run");
+        AddMuscleClip(muscle);
+        return {&legacy, &compressed, &muscle};
+    }
+
+    std::string WriteFile(const char* name, const std::vector<AnimationClip*>& clips, bool bigEndian)
+    {
+        SerializedFileWriterOptions options;
+        options.bigEndian = bigEndian;
+        SerializedFileWriter writer(options);
+        for (size_t i = 0; i < clips.size(); ++i)
+            writer.AddObject(static_cast<int64_t>(i + 1), *clips[i]);
+        const std::string path = m_Directory + "/" + name;
+        EXPECT_TRUE(writer.WriteToFile(core::string(path.c_str())));
+        return path;
+    }
+
+    std::vector<AnimationClip*> m_Clips;
+    std::string m_Directory;
+};
+
+std::string FileBytes(const std::string& path)
+{
+    core::string bytes;
+    EXPECT_TRUE(ReadStringFromFile(&bytes, core::string(path.c_str())));
+    return std::string(bytes.c_str(), bytes.size());
+}
+}  // namespace
+
+TEST_F(ClipFileTest, AWrittenFileReadAndWrittenAgainIsTheSameInBothByteOrders)
+{
+    const std::vector<AnimationClip*> fixtures = FixtureClips();
+    for (bool bigEndian : {false, true})
+    {
+        const std::string first = WriteFile(bigEndian ? "big.assets" : "little.assets", fixtures, bigEndian);
+        SerializedFile* file = CreateSerializedFile();
+        ASSERT_EQ(file->InitializeRead(core::string(first.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu), 0);
+        EXPECT_EQ(file->IsSwapped(), bigEndian);
+        std::vector<AnimationClip*> read;
+        LogCapture log;
+        for (int64_t pathID = 1; pathID <= 3; ++pathID)
+        {
+            AnimationClip& clip = NewClip();
+            const SerializedFile::ReadResult result = file->ReadObject(pathID, 1, false, clip);
+            EXPECT_NE(result.storedTree, nullptr);
+            read.push_back(&clip);
+        }
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_STREQ(read[2]->GetName(), "run");
+        EXPECT_TRUE(read[2]->HasMuscleClip());
+        EXPECT_EQ(read[1]->GetRotationCurves().size(), 2u);
+        const core::string firstDump = DumpSerializedFile(*file, true);
+        file->Release();
+
+        const std::string second = WriteFile(bigEndian ? "big-again.assets" : "little-again.assets", read, bigEndian);
+        EXPECT_EQ(FileBytes(second), FileBytes(first)) << (bigEndian ? "big" : "little");
+        SerializedFile* again = CreateSerializedFile();
+        ASSERT_EQ(again->InitializeRead(core::string(second.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu), 0);
+        EXPECT_EQ(std::string(DumpSerializedFile(*again, true).c_str()), std::string(firstDump.c_str()));
+        again->Release();
+    }
+}
+
+TEST_F(ClipFileTest, TheTextSourcedFixturesLoadAndWriteBackUnchangedInBothByteOrders)
+{
+    core::string text;
+    ASSERT_TRUE(ReadStringFromFile(&text, core::string(VEXRA_SOURCE_DIR "/Tools/SerializedFileTool/Samples/clips.txt")));
+    SetSerializedFileSourceObjectMaker(&MakeAnimationClipFromSource);
+    for (bool bigEndian : {false, true})
+    {
+        SerializedFileWriterOptions options;
+        core::string error;
+        ASSERT_TRUE(ParseSerializedFileSourceOptions(text, options, error)) << error.c_str();
+        options.bigEndian = bigEndian;
+        const std::string first = m_Directory + (bigEndian ? "/big.assets" : "/little.assets");
+        {
+            SerializedFileWriter writer(options);
+            ASSERT_TRUE(ParseSerializedFileSourceObjects(text, writer, error)) << error.c_str();
+            ASSERT_TRUE(writer.WriteToFile(core::string(first.c_str())));
+        }
+        ReleaseSourceClips();
+
+        SerializedFile* file = CreateSerializedFile();
+        ASSERT_EQ(file->InitializeRead(core::string(first.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu), 0);
+        std::vector<AnimationClip*> read;
+        LogCapture log;
+        for (int64_t pathID = 1; pathID <= 3; ++pathID)
+        {
+            AnimationClip& clip = NewClip();
+            file->ReadObject(pathID, 1, false, clip);
+            read.push_back(&clip);
+        }
+        EXPECT_EQ(log.Count(), 0u);
+        const core::string firstDump = DumpSerializedFile(*file, true);
+        file->Release();
+        // What the sources say, as loaded.
+        EXPECT_STREQ(read[0]->GetName(), "walk");
+        EXPECT_EQ(read[0]->GetRotationCurves()[0].curve.GetPostInfinity(), 1);
+        EXPECT_EQ(read[0]->GetFloatCurves()[1].classID->classID, 108);
+        EXPECT_EQ(read[0]->GetPPtrCurves()[0].curve.size(), 2u);
+        EXPECT_EQ(read[0]->GetEvents()[0].data, "left");
+        float start, end;
+        read[0]->GetRange(start, end);
+        EXPECT_EQ(start, 0.0f);
+        EXPECT_EQ(end, 3.0f);
+        ASSERT_EQ(read[1]->GetRotationCurves().size(), 2u);
+        EXPECT_FLOAT_EQ(read[1]->GetRotationCurves()[0].curve.GetKey(0).time, 0.33f);
+        EXPECT_FLOAT_EQ(read[1]->GetRotationCurves()[0].curve.GetKey(1).time, 1.99f);
+        EXPECT_FLOAT_EQ(read[1]->GetRotationCurves()[1].curve.GetKey(0).time, 0.01f);
+        ASSERT_TRUE(read[2]->HasMuscleClip());
+        EXPECT_TRUE(read[2]->IsLooping());
+        EXPECT_FLOAT_EQ(read[2]->GetAverageDuration(), 1.0f);
+        std::vector<float> samples(6);
+        orvane::animation::SampleClip(*read[2]->GetMuscleClip()->m_Clip, 0.5f, samples.data());
+        // Past the dense frames (two at 30 a second) their last frame holds.
+        EXPECT_EQ(samples, (std::vector<float>{0.5f, 2.0f, 4.0f, 5.0f, 6.0f, 9.0f}));
+
+        const std::string second = m_Directory + (bigEndian ? "/big-again.assets" : "/little-again.assets");
+        SerializedFileWriter again(options);
+        for (size_t i = 0; i < read.size(); ++i)
+            again.AddObject(static_cast<int64_t>(i + 1), *read[i]);
+        ASSERT_TRUE(again.WriteToFile(core::string(second.c_str())));
+        EXPECT_EQ(FileBytes(second), FileBytes(first)) << (bigEndian ? "big" : "little");
+        SerializedFile* secondFile = CreateSerializedFile();
+        ASSERT_EQ(secondFile->InitializeRead(core::string(second.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu), 0);
+        EXPECT_EQ(std::string(DumpSerializedFile(*secondFile, true).c_str()), std::string(firstDump.c_str()));
+        secondFile->Release();
+    }
+    SetSerializedFileSourceObjectMaker(nullptr);
+}
+
+TEST_F(ClipFileTest, ABadClipStatementNamesItsLine)
+{
+    const std::vector<std::pair<int, std::string>> lines = {{4, "  name x"}, {5, "  key 0 1"}};
+    AnimationClip& clip = NewClip();
+    core::string error;
+    EXPECT_FALSE(ReadAnimationClipSource(lines, clip, error));
+    EXPECT_STREQ(error.c_str(), "line 5: key outside a curve");
+}

@@ -1,5 +1,0 @@
-#include "Runtime/RenderLoop/Loops/MotionVectors.h"
-
-void RenderMotionVectors(RenderLoopContext&, CullResults&)
-{
-}

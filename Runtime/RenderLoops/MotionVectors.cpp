@@ -1,0 +1,5 @@
+#include "Runtime/RenderLoops/MotionVectors.h"
+
+void RenderMotionVectors(RenderLoopContext&, CullResults&)
+{
+}

@@ -1,0 +1,78 @@
+#include "Runtime/RenderLoops/RenderLoopsStartup.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Startup/InitCleanup.h"
+#include "Runtime/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/RenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopShaderValues.h"
+#include "Runtime/RenderLoops/Skybox.h"
+#include "Runtime/Lumaform/PassApplication.h"
+
+namespace
+{
+void RenderCameraDepthPass(CullResults& results)
+{
+    if (SharedRendererScene* scene = results.GetOrCreateSharedRendererScene())
+        RenderDepthPassForScene(*scene, ReplacementPassSpec{results.replacementShader, results.replacementTag}, false,
+                                GetDefaultPassContext());
+}
+
+void RenderCameraDepthNormalsPass(CullResults& results, Shader* depthNormalsShader)
+{
+    if (SharedRendererScene* scene = results.GetOrCreateSharedRendererScene())
+        RenderReplacementPassForScene(*scene, depthNormalsShader, "RenderType", GetDefaultPassContext());
+}
+
+constexpr CameraRenderLoopHooks kHooks = {&CreateCameraRenderLoop,       &DestroyCameraRenderLoop, &RenderCameraDepthPass,
+                                          &RunCameraRenderLoop,          &RenderCameraDepthNormalsPass,
+                                          &CreateRenderLoopContext,      &ReleaseRenderLoopContext,
+                                          &GetCameraSkyboxMaterial};
+
+bool CameraHasImageFilters(Camera& camera)
+{
+    return camera.HasImageFilters();
+}
+
+// Cameras keep no command buffers yet.
+bool CameraHasCommandBuffers(Camera&)
+{
+    return false;
+}
+
+constexpr CameraStackHooks kStackHooks = {&CameraHasImageFilters, &CameraHasCommandBuffers};
+// Before the cameras' classes and scenes exist.
+constexpr int32_t kRenderLoopsInitOrder = 0;
+}  // namespace
+
+void InstallCameraRenderLoopHooks()
+{
+    SetCameraRenderLoopHooks(&kHooks);
+    SetCameraStackHooks(&kStackHooks);
+}
+
+void RemoveCameraRenderLoopHooks()
+{
+    if (GetCameraRenderLoopHooks() == &kHooks)
+    {
+        SetCameraRenderLoopHooks(nullptr);
+        SetCameraStackHooks(nullptr);
+    }
+}
+
+void RegisterRenderLoopsStatic()
+{
+    RegisterInitCleanupCallbacks(
+        [](void*) {
+            InitializeRenderLoopShaderValues();
+            InstallMeshNodeDrawCallbacks();
+            InstallCameraRenderLoopHooks();
+        },
+        [](void*) {
+            RemoveCameraRenderLoopHooks();
+            RemoveMeshNodeDrawCallbacks();
+        },
+        kRenderLoopsInitOrder);
+}

@@ -1,0 +1,609 @@
+// The forward loop, the depth pass and the replacement pass over a small scene of fixture shaders
+// on the recording device: the pass records and draws of a lit scene in order (opaque front to
+// back, transparent back to front, projector nodes at their queue, additive passes only for nodes
+// with additional per-pixel lights), and which slots each depth and replacement form draws.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Camera/Tests/LightTestRecords.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Lumaform/Tests/FullScreenTriangle.h"
+#include "Runtime/Materials/SharedMaterialData.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace
+{
+// What the nodes drew, in order: the node index for renderer nodes (once per draw), "projector
+// <queue>" for projector nodes.
+std::vector<std::string> g_Draws;
+FullScreenTriangle* g_Triangle = nullptr;   // set: renderer nodes draw it on the device
+int32_t g_Batches = 0;   // runs drawn with dynamic batching allowed
+
+void LogOne(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
+{
+    g_Draws.push_back(std::to_string(node));
+    if (g_Triangle != nullptr)
+        g_Triangle->Draw(GetGfxDevice());
+}
+void LogBatch(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t, uint32_t)
+{
+    g_Batches += (batch.flags & kRenderNodeBatchDynamicBatching) != 0 ? 1 : 0;
+    for (int32_t i = 0; i < batch.count; ++i)
+        g_Draws.push_back(std::to_string(batch.nodeIndices[i]));
+}
+void LogProjector(RenderNodeQueue& queue, uint32_t node, uint32_t, uint32_t, uint32_t)
+{
+    g_Draws.push_back("projector " + std::to_string(queue.GetNode(node).layer));
+}
+
+const char* LightModeName(int32_t mode)
+{
+    switch (mode)
+    {
+        case kLightModeForwardBase: return "FORWARDBASE";
+        case kLightModeForwardAdd: return "FORWARDADD";
+        case kLightModeShadowCaster: return "SHADOWCASTER";
+        default: return "ALWAYS";
+    }
+}
+
+// The object model with shaders, a global sheet, the fixture shaders and an empty shared scene
+// to add nodes, projectors and lights to; the current device is the caller's.
+class ForwardScene
+{
+protected:
+    void StartScene()
+    {
+        if (!FastPropertyNamesInitialized())
+            InitializeFastPropertyNames();
+        if (kShaderTagLightMode.id == 0)
+            InitializeShaderTags();
+        ShaderKeywords::Initialize();
+        static std::vector<ClassListEntry> entries;
+        entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
+        entries.push_back({48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &Shader::MakeRegistration});
+        StartObjectModelWithClasses(entries);
+        m_Global = VEXRA_NEW(ShaderPropertySheet, MemLabel::Shader)(MemLabel::Shader);
+        SetGlobalShaderProperties(m_Global);
+        GetDefaultPassContext().m_GlobalProperties = m_Global;
+        GetDefaultPassContext().m_EnabledKeywords.Reset();
+        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
+        Shader::GetErrorShader();
+        m_Lit = LoadShader("ForwardLit");
+        m_Transparent = LoadShader("ForwardTransparent");
+        m_Replace = LoadShader("ReplaceByType");
+        m_Scene = VEXRA_NEW(SharedRendererScene, MemLabel::TempJobAlloc)(MemLabel::TempJobAlloc);
+        g_Draws.clear();
+    }
+    void StopScene()
+    {
+        m_Scene->Release();   // the scene's light records hold their own references
+        for (SharedMaterialData* material : m_Materials)
+            material->Release(MemLabel::Material);
+        for (Object* shader : m_Shaders)
+            Object::Delete(shader);
+        DeleteFixtureBuiltinShaders();
+        Shader::DestroyDefaultRuntimeShader();
+        SetBuiltinShaderLoader(nullptr);
+        GetDefaultPassContext().m_GlobalProperties = nullptr;
+        GetDefaultPassContext().m_EnabledKeywords.Reset();
+        SetGlobalShaderProperties(nullptr);
+        VEXRA_DELETE(m_Global, MemLabel::Shader);
+        StopObjectModel();
+    }
+
+    Shader* LoadShader(const char* name)
+    {
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/" + name + ".bin");
+        shader->AwakeFromLoad(kDidLoadFromDisk);
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+    SharedMaterialData* MakeMaterial(Shader* shader)
+    {
+        SharedMaterialData* material = SharedMaterialData::Create();
+        material->m_SourceShader = shader;
+        material->m_OwnerInstanceID = static_cast<int32_t>(m_Materials.size() + 1) * 2;
+        material->m_PropertiesValid = true;
+        m_Materials.push_back(material);
+        return material;
+    }
+    // A renderer node of one material slot at z (the camera looks along +z from the origin).
+    RenderNode& AddNode(SharedMaterialData* material, float z, int32_t customQueue = -1, float x = 0.0f)
+    {
+        RenderNodeQueue& queue = m_Scene->GetRenderNodeQueue();
+        RenderNode& node = queue.AppendNode();
+        node.worldMatrix.SetTranslate(Vector3f(x, 0, z));
+        node.worldBounds = AABB(Vector3f(x, 0, z), Vector3f(0.5f, 0.5f, 0.5f));
+        node.drawOne = &LogOne;
+        node.drawBatch = &LogBatch;
+        node.batchFlags = 0;
+        node.typeWord = static_cast<uint32_t>(queue.GetNodeCount());
+        node.materialCount = 1;
+        node.materials = m_Slots.emplace_back(std::make_unique<RenderNodeMaterial>()).get();
+        node.materials->sharedMaterialData = material;
+        node.materials->customRenderQueue = customQueue;
+        material->Retain();
+        queue.SetNodeKindCounts(static_cast<int32_t>(queue.GetNodeCount()), 0);
+        return node;
+    }
+    void AddProjector(int32_t renderQueue)
+    {
+        RenderNodeQueue& queue = m_Scene->GetRenderNodeQueue();
+        RenderNode& node = queue.AppendNode();
+        node.nodeKind = kRenderNodeKindProjector;
+        node.layer = renderQueue;
+        node.drawCustom = &LogProjector;
+        queue.SetNodeKindCounts(queue.GetRendererNodeCount(), queue.GetProjectorNodeCount() + 1);
+    }
+    // Point lights in a row along x from at, the i-th of intensity firstIntensity + i x step.
+    void AddPointLights(int32_t count, const Vector3f& at, float firstIntensity = 1.0f, float step = 1.0f)
+    {
+        ActiveLightSummary summary;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            SharedLightData& data = m_LightData.Make(2, at + Vector3f(static_cast<float>(i), 0, 0), 20.0f,
+                                                    firstIntensity + step * static_cast<float>(i));
+            ActiveLight& record = AppendActiveLight(m_Lights);
+            record = MakeActiveRecord(data);
+            record.screenRects[0] = Rectf(0, 0, 1, 1);   // on the whole screen: the additive scissor
+            ++summary.visiblePointCount;
+        }
+        m_Scene->SetActiveLights(m_Lights, summary);
+        m_Scene->PrepareLightLists(kRenderingPathForward);
+    }
+    RenderLoopContext* MakeContext()
+    {
+        RenderLoopContext* context = VEXRA_NEW(RenderLoopContext, MemLabel::TempJobAlloc)();
+        m_Scene->Retain();
+        context->scene = m_Scene;
+        context->renderNodes = &m_Scene->GetRenderNodeQueue();
+        context->secondRenderNodes = &m_Scene->GetSecondRenderNodeQueue();
+        context->pixelViewport = Rectf(0, 0, 64, 64);
+        return context;
+    }
+
+    // The loop's records as "<node> <light mode>".
+    static std::vector<std::string> Records(const ForwardShaderRenderLoop& loop)
+    {
+        std::vector<std::string> out;
+        for (const ForwardPassEntry& record : loop.passes)
+            out.push_back(std::to_string(loop.entries[record.entryIndex].nodeIndex) + " " +
+                          LightModeName(static_cast<int32_t>((record.flags >> kForwardPassLightModeShift) & 0xFF)));
+        return out;
+    }
+
+    ShaderPropertySheet* m_Global = nullptr;
+    Shader* m_Lit = nullptr;
+    Shader* m_Transparent = nullptr;
+    Shader* m_Replace = nullptr;
+    SharedRendererScene* m_Scene = nullptr;
+    std::vector<Object*> m_Shaders;
+    std::vector<SharedMaterialData*> m_Materials;
+    std::vector<std::unique_ptr<RenderNodeMaterial>> m_Slots;
+    TestLightData m_LightData;
+    dynamic_array<ActiveLight> m_Lights{MemLabel::Renderer};   // no references held (MakeActiveRecord)
+};
+
+// The scene on the recording device, every GLSL kind made as an empty recorded program.
+class ForwardSceneTest : public ::testing::Test, protected ForwardScene
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportedShaderTypeCount = 0;
+        for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+            caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+        SetGpuProgramFactories(&GetRecordedProgramFactories());
+        SetGfxDevice(&m_Device);
+        StartScene();
+    }
+    void TearDown() override
+    {
+        StopScene();
+        SetGfxDevice(nullptr);
+        SetGpuProgramFactories(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    SpyGfxDevice m_Device{kGfxRendererOpenGLES3x};
+    GraphicsCaps m_SavedCaps;
+};
+}  // namespace
+
+// A lit scene: five point lights around the near objects, one object far to the side that no light
+// reaches, projector nodes in both windows. With a pixel-light limit of 2 each lit object gets a
+// base pass and one additive pass drawn once per per-pixel light; the unlit one no additive pass.
+// Opaque objects draw front to back (one distance bucket each here), transparent ones back to
+// front, projectors at their queue.
+TEST_F(ForwardSceneTest, ALitScenesPassRecordsAndDrawsInOrder)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    SharedMaterialData* glass = MakeMaterial(m_Transparent);
+    AddNode(lit, 8.0f);                   // 0
+    AddNode(lit, 3.0f);                   // 1
+    AddNode(lit, 2.0f);                   // 2
+    AddNode(glass, 4.0f);                 // 3
+    AddNode(glass, 9.0f);                 // 4
+    AddNode(glass, 6.0f, 3600);           // 5
+    AddNode(lit, 5.0f, -1, 100.0f);       // 6: beyond every light
+    for (int32_t queue : {2000, 2600, 3000, 3500})
+        AddProjector(queue);
+    AddPointLights(5, Vector3f(0, 0, 3));
+
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    ASSERT_EQ(4u, context->opaqueList.size());
+    ASSERT_EQ(3u, context->transparentList.size());
+
+    ForwardLoopSettings settings;
+    settings.pixelLightCount = 2;
+    settings.dynamicBatching = false;
+    ForwardShaderRenderLoop* opaque = PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings);
+    EXPECT_EQ(2, opaque->GetLights(0).pixelLightCount);
+    // First passes before additive ones, each front to back by distance bucket.
+    EXPECT_EQ((std::vector<std::string>{"2 FORWARDBASE", "1 FORWARDBASE", "0 FORWARDBASE", "6 FORWARDBASE",
+                                        "2 FORWARDADD", "1 FORWARDADD", "0 FORWARDADD"}),
+              Records(*opaque));
+    RunForwardShaderRenderLoop(opaque, settings);
+    EXPECT_EQ((std::vector<std::string>{"projector 2000", "2", "1", "0", "6", "2", "2", "1", "1", "0", "0"}), g_Draws);
+
+    g_Draws.clear();
+    settings.list = ForwardListFlags{false, false, false, 0u};
+    ForwardShaderRenderLoop* transparent = PrepareForwardShaderRenderLoop(*context, context->transparentList, settings);
+    EXPECT_EQ((std::vector<std::string>{"4 FORWARDBASE", "3 FORWARDBASE", "5 FORWARDBASE"}), Records(*transparent));
+    RunForwardShaderRenderLoop(transparent, settings);
+    EXPECT_EQ((std::vector<std::string>{"projector 2600", "projector 3000", "4", "3", "projector 3500", "5"}), g_Draws);
+
+    // A vertex-lit list: the shaders have no vertex-lit sub-shader, so nothing draws.
+    g_Draws.clear();
+    settings.list = ForwardListFlags{true, false, false, 0u};
+    settings.vertexLitList = true;
+    ForwardShaderRenderLoop* vertexLit = PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings);
+    EXPECT_TRUE(vertexLit->passes.empty());
+    vertexLit->Release();
+    context->Release();
+}
+
+// Entries of one shader one after the other get their own records: a material that disables the
+// additive passes between two that do not, a lightmapped node and one beyond every light.
+TEST_F(ForwardSceneTest, EntriesOfOneShaderKeepTheirOwnPassRecords)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    SharedMaterialData* noAdd = MakeMaterial(m_Lit);
+    noAdd->m_DisabledPassTags.push_back(kLightModeTagValueIDs[kLightModeForwardAdd]);
+    AddNode(lit, 2.0f);                      // 0
+    AddNode(noAdd, 3.0f);                    // 1: no additive pass
+    AddNode(lit, 4.0f);                      // 2
+    AddNode(lit, 5.0f).lightmapIndex = 0;    // 3: lightmapped
+    AddNode(lit, 6.0f, -1, 100.0f);          // 4: beyond every light
+    AddNode(lit, 7.0f);                      // 5
+    AddPointLights(5, Vector3f(0, 0, 3));
+
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    ASSERT_EQ(6u, context->opaqueList.size());
+    ForwardLoopSettings settings;
+    settings.pixelLightCount = 2;
+    settings.dynamicBatching = false;
+    ForwardShaderRenderLoop* opaque = PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings);
+    std::vector<uint32_t> flags(6, 0);
+    for (const ForwardPassEntry& record : opaque->passes)
+        flags[opaque->entries[record.entryIndex].nodeIndex] |= 1u << (record.flags & kForwardPassIndexMask);
+    // Bit 0: the base pass; bit 1: the additive pass.
+    EXPECT_EQ((std::vector<uint32_t>{3, 1, 3, 3, 1, 3}), flags);
+    for (const ForwardPassEntry& record : opaque->passes)
+    {
+        const RenderNode& node = context->renderNodes->GetNode(opaque->entries[record.entryIndex].nodeIndex);
+        EXPECT_EQ(node.lightmapIndex == 0, (record.flags & kForwardPassLightmapOrProbes) != 0);
+    }
+    opaque->Release();
+    context->Release();
+}
+
+// Which slots each form takes: the depth pass only opaque queues with a shadow-caster pass (the
+// scene form also not shadows-only nodes); the replacement pass every slot whose render type the
+// replacement shader has, shadows-only and transparent ones included.
+TEST_F(ForwardSceneTest, DepthAndReplacementEntriesOfTheSceneAndTheList)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    SharedMaterialData* glass = MakeMaterial(m_Transparent);
+    AddNode(lit, 8.0f);                                      // 0
+    AddNode(glass, 4.0f);                                    // 1: queue 3000
+    AddNode(lit, 5.0f, 2501);                                // 2: transparent by its custom queue
+    AddNode(lit, 6.0f).rendererFlags = 0xC0u;                // 3: shadows only
+    AddNode(glass, 2.0f, 2000);                              // 4: opaque without a shadow caster
+    AddNode(lit, 3.0f);                                      // 5
+
+    auto nodes = [](const auto& entries) {
+        std::vector<std::pair<uint32_t, int32_t>> out;   // (node, sub-shader)
+        for (const auto& entry : entries)
+            out.emplace_back(entry.nodeIndex, entry.subShaderIndex);
+        return out;
+    };
+    using Pairs = std::vector<std::pair<uint32_t, int32_t>>;
+    dynamic_array<DepthPassEntry> depth(MemLabel::TempJobAlloc);
+    BuildDepthPassEntries(*m_Scene, nullptr, ReplacementPassSpec{}, Matrix4x4f::identity, depth);
+    SortDepthPassEntries(depth);
+    EXPECT_EQ((Pairs{{5, 0}, {0, 0}}), nodes(depth));   // near to far
+
+    const ReplacementPassSpec byType{m_Replace, GetShaderTagID("RenderType")};
+    dynamic_array<ReplacementPassEntry> replaced(MemLabel::TempJobAlloc);
+    BuildReplacementPassEntries(*m_Scene, nullptr, byType, Matrix4x4f::identity, replaced);
+    EXPECT_EQ((Pairs{{0, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 1}, {5, 0}}), nodes(replaced));
+    for (const ReplacementPassEntry& entry : replaced)
+        EXPECT_EQ(m_Replace, entry.shader);
+
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    depth.clear();
+    BuildDepthPassEntries(*m_Scene, &context->opaqueList, ReplacementPassSpec{}, Matrix4x4f::identity, depth);
+    EXPECT_EQ((Pairs{{0, 0}, {5, 0}}), nodes(depth));
+    replaced.clear();
+    BuildReplacementPassEntries(*m_Scene, &context->transparentList, byType, Matrix4x4f::identity, replaced);
+    EXPECT_EQ((Pairs{{1, 1}, {2, 0}}), nodes(replaced));
+
+    // Drawing: the depth pass draws its two entries, the replacement pass each slot once (its
+    // sub-shaders have one pass); empty lists draw nothing.
+    RenderDepthPassForScene(*m_Scene, ReplacementPassSpec{}, false, GetDefaultPassContext());
+    EXPECT_EQ((std::vector<std::string>{"5", "0"}), g_Draws);
+    g_Draws.clear();
+    RenderReplacementPassForScene(*m_Scene, m_Replace, "RenderType", GetDefaultPassContext());
+    EXPECT_EQ(6u, g_Draws.size());
+    g_Draws.clear();
+    RenderDepthPassForList(RenderObjectList(MemLabel::TempJobAlloc), *m_Scene, ReplacementPassSpec{}, false,
+                           GetDefaultPassContext());
+    EXPECT_TRUE(g_Draws.empty());
+    context->Release();
+}
+
+TEST(DepthPass, OneJobPer256EntriesUpToTheDevicesLimit)
+{
+    struct Case
+    {
+        int32_t limit, entries, jobs;
+    };
+    const Case cases[] = {{4, 300, 2}, {1, 300, 1}, {4, 0, 0}, {4, 255, 1}, {4, 5000, 4}, {16, 1024, 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.jobs, GetDepthPassJobCount(c.limit, c.entries)) << c.limit << " " << c.entries;
+}
+
+// The sort key's fields, high bits last: sub-shader, static batch, depth, material, sub-mesh, type.
+TEST(DepthPass, TheSortKeyPacksItsFieldsInOrder)
+{
+    RenderNode node;
+    ResetRenderNode(node);
+    node.typeWord = 0x12345u;
+    node.staticBatchFirstSubMesh = 0x1AB;
+    const float depth = 2.0f;   // 0x40000000 >> 22 = 0x100
+    const uint64_t key = MakeDepthPassSortKey(node, 0x2F6, depth, 3);
+    EXPECT_EQ(0x2345u, key & 0xFFFFu);
+    EXPECT_EQ(0xABu, (key >> 16) & 0xFFu);
+    EXPECT_EQ(0x7Bu, (key >> 24) & 0xFFu);
+    EXPECT_EQ(0x100u, (key >> 32) & 0x3FFu);
+    EXPECT_EQ(0x3FFFu, (key >> 42) & 0x3FFFu);   // not statically batched
+    EXPECT_EQ(3u, key >> 56);
+    node.staticBatchSubMeshCount = 2;
+    EXPECT_EQ(0x2345u, (MakeDepthPassSortKey(node, 0, depth, 0) >> 42) & 0x3FFFu);
+}
+
+namespace
+{
+bool g_GraphicsJobs = false;
+}
+
+// 300 opaque objects in two queues with a projector between them, the second queue starting with
+// the second job: with graphics jobs on four workers the records go to three jobs (at least 128
+// each) and the draws, projectors included,
+// are the same and in the same order as with graphics jobs off. An opaque list after a deferred
+// path batches nothing.
+TEST_F(ForwardSceneTest, GraphicsJobsOnAndOffDrawTheSameAndAfterDeferredListsDoNotBatch)
+{
+    GfxDeviceHooks hooks;
+    hooks.graphicsJobsEnabled = [] { return g_GraphicsJobs; };
+    SetGfxDeviceHooks(&hooks);
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    for (int32_t i = 0; i < 300; ++i)
+        AddNode(lit, 1.0f + static_cast<float>(i % 7), i < 128 ? 2000 : 2450, static_cast<float>(i)).batchFlags =
+            kRenderNodeDynamicBatching;
+    AddProjector(2000);
+    AddProjector(2400);
+    AddProjector(2500);
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+
+    ForwardLoopSettings settings;
+    settings.dynamicBatching = false;
+    RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+    const std::vector<std::string> off = g_Draws;
+    ASSERT_EQ(303u, off.size());
+    EXPECT_EQ("projector 2000", off.front());
+    EXPECT_EQ("projector 2400", off[129]);   // the second job's: its first record starts queue 2450
+    EXPECT_EQ("projector 2500", off.back());
+
+    CreateJobQueue(4);
+    g_GraphicsJobs = true;
+    ASSERT_TRUE(GfxDeviceAsyncCommand::RunsOnJobQueue(m_Device));
+    for (int32_t round = 0; round < 4; ++round)
+    {
+        g_Draws.clear();
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+        EXPECT_EQ(off, g_Draws) << round;
+    }
+    g_GraphicsJobs = false;
+    DestroyJobQueue();
+
+    // Dynamic batching on: runs of one state may merge; after a deferred path they may not.
+    auto batches = [&](bool afterDeferred) {
+        g_Draws.clear();
+        g_Batches = 0;
+        ForwardLoopSettings batching;
+        batching.list = ForwardListFlags{true, afterDeferred, false, afterDeferred ? 128u : 0u};
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, batching), batching);
+        return g_Batches;
+    };
+    EXPECT_GT(batches(false), 0);
+    EXPECT_EQ(0, batches(true));
+    SetGfxDeviceHooks(nullptr);
+    context->Release();
+}
+
+namespace
+{
+constexpr int32_t kSceneBackBufferSize = 16;
+
+// The scene on the OpenGL ES device on a surfaceless context, drawing into a small back buffer;
+// renderer nodes draw a triangle covering the target.
+class ForwardSceneGlesTest : public GlesDevice, protected ForwardScene
+{
+protected:
+    void SetUp() override
+    {
+        GlesDevice::SetUp();
+        if (IsSkipped())
+            return;
+        InstallGfxDeviceGLESFactory();
+        ASSERT_NE(&MakeDevice(), nullptr);
+        UseRenderbufferBackBuffer(kSceneBackBufferSize, kSceneBackBufferSize);
+        SetGfxDevice(m_Device);
+        AimAtBackBuffer(*m_Device, kSceneBackBufferSize);
+        StartScene();
+        m_Triangle.Create(*m_Device);
+        g_Triangle = &m_Triangle;
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            g_Triangle = nullptr;
+            m_Triangle.Destroy(*m_Device);
+            StopScene();
+            SetGfxDevice(nullptr);
+            ReleaseBackBuffer();
+        }
+        GlesDevice::TearDown();
+    }
+    // The red byte at the centre after drawing the opaque list with the pixel-light limit.
+    int32_t DrawnRed(RenderLoopContext& context, int32_t pixelLightCount)
+    {
+        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        ForwardLoopSettings settings;
+        settings.pixelLightCount = pixelLightCount;
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(context, context.opaqueList, settings), settings);
+        const std::vector<uint8_t> pixels = ReadPixels(kSceneBackBufferSize / 2, kSceneBackBufferSize / 2, 1, 1);
+        return pixels.empty() ? -1 : pixels[0];
+    }
+    FullScreenTriangle m_Triangle;
+};
+}  // namespace
+
+// Base and additive passes on the device: the base pass alone leaves its grey (51); each per-pixel
+// light beyond it adds one additive pass (blending one, one within the light's scissor rectangle)
+// writing the light's colour as the program's "_LightColor0" uniform reads it (a grey of 51 too),
+// as many as the pixel-light limit allows. The last pixel light of a limit of two is the
+// transition light (the next one is less important), faded by its blend: it adds less than 51.
+TEST_F(ForwardSceneGlesTest, AdditivePassesAddOnTopOfTheBasePassOncePerPixelLight)
+{
+    Shader* additive = LoadShader("ForwardAdditive");
+    ASSERT_TRUE(additive->GetIsSupported());
+    SharedMaterialData* grey = MakeMaterial(additive);
+    grey->m_Properties.SetVector(ShaderPropertyName::Find("_Tint"), Vector4f(0.2f, 0.2f, 0.2f, 1.0f));
+    AddNode(grey, 0.0f);
+    // White lights whose linear colour (the fixture's colour space) is 0.2.
+    AddPointLights(5, Vector3f(0, 0, 1), LinearToGammaSpace(0.2f), 0.0f);
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    ASSERT_EQ(1u, context->opaqueList.size());
+
+    struct Case
+    {
+        int32_t pixelLights;
+        int32_t lowest, highest;   // the red byte's range
+        size_t draws;
+    };
+    for (const Case& c : {Case{0, 49, 53, 1}, Case{1, 100, 104, 2}, Case{2, 108, 148, 3}})
+    {
+        g_Draws.clear();
+        const int32_t red = DrawnRed(*context, c.pixelLights);
+        EXPECT_GE(red, c.lowest) << c.pixelLights;
+        EXPECT_LE(red, c.highest) << c.pixelLights;
+        EXPECT_EQ(c.draws, g_Draws.size()) << c.pixelLights;
+    }
+    context->Release();
+}
+
+// The frame with graphics jobs on (four workers: the records go to several forward jobs, each with
+// its own pass context, batching context and light values) reads back the same pixels and draws the
+// same nodes in the same order as with graphics jobs off: 300 nodes of three greys, each lit by two
+// per-pixel lights of five.
+TEST_F(ForwardSceneGlesTest, GraphicsJobsOnAndOffGiveTheSamePixels)
+{
+    GfxDeviceHooks hooks;
+    hooks.graphicsJobsEnabled = [] { return g_GraphicsJobs; };
+    SetGfxDeviceHooks(&hooks);
+    Shader* additive = LoadShader("ForwardAdditive");
+    ASSERT_TRUE(additive->GetIsSupported());
+    SharedMaterialData* greys[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        greys[i] = MakeMaterial(additive);
+        const float grey = 0.1f + 0.1f * static_cast<float>(i);
+        greys[i]->m_Properties.SetVector(ShaderPropertyName::Find("_Tint"), Vector4f(grey, grey, grey, 1.0f));
+    }
+    for (int32_t i = 0; i < 300; ++i)
+        AddNode(greys[i % 3], 1.0f + static_cast<float>(i % 11), -1, static_cast<float>(i % 5) - 2.0f);
+    AddPointLights(5, Vector3f(0, 0, 1), LinearToGammaSpace(0.1f), 0.05f);
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+
+    auto frame = [&](std::vector<std::string>& draws) {
+        g_Draws.clear();
+        m_Device->Clear(1 | 2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        ForwardLoopSettings settings;
+        settings.pixelLightCount = 2;
+        settings.dynamicBatching = false;
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+        draws = g_Draws;
+        return ReadPixels(0, 0, kSceneBackBufferSize, kSceneBackBufferSize);
+    };
+    std::vector<std::string> offDraws;
+    const std::vector<uint8_t> off = frame(offDraws);
+    ASSERT_EQ(900u, offDraws.size());   // a base and two additive passes each
+    EXPECT_GT(off[0], 60);              // the last node's grey and its two lights
+
+    CreateJobQueue(4);
+    g_GraphicsJobs = true;
+    for (int32_t round = 0; round < 3; ++round)
+    {
+        std::vector<std::string> onDraws;
+        EXPECT_EQ(off, frame(onDraws)) << round;
+        EXPECT_EQ(offDraws, onDraws) << round;
+    }
+    g_GraphicsJobs = false;
+    DestroyJobQueue();
+    SetGfxDeviceHooks(nullptr);
+    context->Release();
+}

@@ -1,0 +1,753 @@
+// The per-camera render loop over a small culled scene of mesh renderers: the entry lists by
+// queue (custom queues, shadows-only nodes, material slots) with their sort values, the sort
+// distance of each sort mode, the path dispatch with the fixed stages after it, the wireframe flag
+// restored, and the camera's perform-render hook reaching the loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/RenderLoops/RenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopStages.h"
+#include "Runtime/RenderLoops/RenderLoopsStartup.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/SharedMaterialData.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+#include "Runtime/Textures/ScreenManager.h"
+
+namespace
+{
+// A recording device that keeps the wireframe and sRGB-write flags as a back end does.
+class WireframeDevice final : public SpyGfxDevice
+{
+public:
+    void SetWireframe(bool wire) override
+    {
+        SpyGfxDevice::SetWireframe(wire);
+        m_Wire = wire;
+    }
+    bool GetWireframe() const override { return m_Wire; }
+    void SetSRGBWrite(bool enable) override
+    {
+        SpyGfxDevice::SetSRGBWrite(enable);
+        m_SRGB = enable;
+    }
+    bool GetSRGBWrite() override { return m_SRGB; }
+
+private:
+    bool m_Wire = false;
+    bool m_SRGB = false;
+};
+
+// The stages the loop ran, in order.
+std::vector<std::string> g_Stages;
+Material* g_SkyboxMaterial = nullptr;
+
+void RecordForward(RenderLoopContext&, RenderObjectList& list, CullResults&, const ForwardListFlags& flags)
+{
+    g_Stages.push_back(std::string(flags.opaque ? "forward opaque" : "forward transparent") +
+                       (flags.afterDeferred ? " after deferred" : "") + (flags.clearCamera ? " clear" : "") + " " +
+                       std::to_string(list.size()));
+    CurrentGraphicsDevice().SetWireframe(true);   // a path that changes the flag
+}
+void RecordDeferred(const char* name, RenderObjectList& opaque, DeferredPathOutput& out)
+{
+    g_Stages.push_back(name);
+    out.forwardList.assign(opaque.begin(), opaque.end());
+}
+const RenderLoopStages kRecordingStages = {
+    &RecordForward,
+    [](RenderLoopContext&, RenderObjectList& opaque, CullResults&, DeferredPathOutput& out) { RecordDeferred("deferred shading", opaque, out); },
+    [](RenderLoopContext&, RenderObjectList& opaque, CullResults&, DeferredPathOutput& out) { RecordDeferred("legacy deferred", opaque, out); },
+    [](Camera&) { return g_SkyboxMaterial; },
+    [](Material*, Camera&) { g_Stages.push_back("skybox"); },
+    [](RenderLoopContext&, CullResults&) { g_Stages.push_back("motion vectors"); },
+    [](RenderLoopContext&, RenderObjectList&) { g_Stages.push_back("depth pass"); },
+    [](RenderLoopContext&, RenderObjectList&, Shader*, ShaderTagID) { g_Stages.push_back("replacement pass"); },
+};
+
+class RenderLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Render textures for the depth textures and the image filters' temporaries.
+        // The graphics and quality settings, shaders and lights for the depth textures' rules.
+        StartRendererObjectModel({{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Texture::MakeRegistration},
+                                  {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &RenderTexture::MakeRegistration},
+                                  {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &GraphicsSettings::MakeRegistration},
+                                  {47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &QualitySettings::MakeRegistration},
+                                  {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Shader::MakeRegistration},
+                                  {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &Light::MakeRegistration}},
+                                 true, true);
+        CreateTextureLookupMap();
+        GetFixedSizeScreenManager().SetSize(200, 100);
+        CreateJobQueue(2);
+        SetIsWorldPlaying(true);
+        MarkBuilt(Material::GetDefaultMaterial());
+        m_Device = VEXRA_NEW(WireframeDevice, MemLabel::GfxDevice)();
+        SetGfxDevice(m_Device);
+        InstallCameraRenderLoopHooks();
+        m_Mesh = Object::Produce<Mesh>(MemLabel::BaseObject);
+        m_Mesh->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        g_Stages.clear();
+        g_SkyboxMaterial = nullptr;
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        Object::Delete(m_Mesh);
+        for (Material* material : m_Materials)
+            Object::Delete(material);
+        Object::Delete(Material::GetDefaultMaterial());
+        RemoveCameraRenderLoopHooks();
+        SetGfxDevice(nullptr);
+        VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
+        SetIsWorldPlaying(false);
+        DestroyJobQueue();
+        GetRenderBufferManager().Cleanup();
+        DestroyTextureLookupMap();
+        StopObjectModel();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+    }
+    static void MarkBuilt(Material* material)
+    {
+        SharedMaterialData* data = material->GetSharedMaterialData();
+        data->m_PropertiesValid = true;
+        data->Release();
+    }
+    Material* MakeMaterial(int32_t customQueue)
+    {
+        Material* material = Object::Produce<Material>(MemLabel::Material);
+        material->SetRenderQueue(customQueue);
+        MarkBuilt(material);
+        m_Materials.push_back(material);
+        return material;
+    }
+    Camera& MakeCamera(const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        return *go->QueryComponent<Camera>();
+    }
+    MeshRenderer& MakeCube(const Vector3f& position, std::initializer_list<Material*> materials, int32_t castShadows = 1)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(m_Mesh));
+        MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(static_cast<int32_t>(materials.size()));
+        int32_t slot = 0;
+        for (Material* material : materials)
+            renderer.SetMaterial(PPtr<Material>(material), slot++);
+        renderer.SetShadowCastingMode(castShadows);
+        return renderer;
+    }
+    // Culls camera and runs the loop on path with the recording stages; the context stays in the
+    // loop until ReleaseRenderLoopContext.
+    CameraRenderLoop& Render(Camera& camera, int32_t path, const RenderLoopStages* stages = &kRecordingStages)
+    {
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        EXPECT_TRUE(results.IsCullingDone());
+        CameraRenderLoop& loop = *camera.GetRenderLoop();
+        CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
+        loop.context->stages = stages;
+        RunCameraRenderLoop(loop, path, results, nullptr, false);
+        return loop;
+    }
+
+    WireframeDevice* m_Device = nullptr;
+    Mesh* m_Mesh = nullptr;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Material*> m_Materials;
+};
+
+// Image filters that note their component's name among the stages and copy nothing.
+void RecordFilterA(void* component, RenderTexture*, RenderTexture*)
+{
+    g_Stages.push_back(std::string("filter A ") + static_cast<Component*>(component)->GetClassName());
+}
+void RecordFilterB(void* component, RenderTexture*, RenderTexture*)
+{
+    g_Stages.push_back(std::string("filter B ") + static_cast<Component*>(component)->GetClassName());
+}
+std::vector<std::string> FilterNames(const ImageFilterArray& filters)
+{
+    std::vector<std::string> out;
+    for (const ImageFilter& f : filters)
+        out.push_back(std::string(f.render == &RecordFilterA ? "A " : "B ") + static_cast<Component*>(f.component)->GetClassName());
+    return out;
+}
+
+struct EntryView
+{
+    int32_t queue;
+    int32_t material;
+    float z;
+    bool operator==(const EntryView&) const = default;
+};
+std::vector<EntryView> View(const RenderLoopContext& context, const RenderObjectList& list)
+{
+    std::vector<EntryView> out;
+    for (const RenderObjectEntry& e : list)
+        out.push_back(EntryView{e.renderQueue, e.materialIndex,
+                                context.renderNodes->GetNode(e.nodeIndex).worldBounds.GetCenter().z});
+    return out;
+}
+}  // namespace
+
+TEST_F(RenderLoopTest, EntriesSplitByQueueInNodeOrderAndShadowsOnlyNodesAddNone)
+{
+    Camera& camera = MakeCamera();
+    Material* shaderQueue = MakeMaterial(-1);   // no shader: the "Geometry" queue
+    Material* q2500 = MakeMaterial(2500);
+    Material* q2501 = MakeMaterial(2501);
+    Material* q4999 = MakeMaterial(4999);
+    MakeCube(Vector3f(0, 0, 5), {shaderQueue, q2501});
+    MakeCube(Vector3f(1, 0, 8), {q2500});
+    MakeCube(Vector3f(-1, 0, 11), {q4999}, 3);   // shadows only: culled out of the camera's nodes
+    MakeCube(Vector3f(0, 1, 14), {q2501, q2500});
+    for (int32_t mode : {0, 2})
+        MakeCube(Vector3f(0, -1, 17.0f + static_cast<float>(mode)), {q4999}, mode);
+
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    const RenderLoopContext& context = *loop.context;
+    ASSERT_EQ(context.renderNodes->GetRendererNodeCount(), 5);
+    // Node order within each list; the culled nodes come in the scene's order.
+    std::vector<EntryView> opaque = View(context, context.opaqueList);
+    std::vector<EntryView> transparent = View(context, context.transparentList);
+    EXPECT_EQ(opaque, (std::vector<EntryView>{{2000, 0, 5}, {2500, 0, 8}, {2500, 1, 14}}));
+    EXPECT_EQ(transparent, (std::vector<EntryView>{{2501, 1, 5}, {2501, 0, 14}, {4999, 0, 17}, {4999, 0, 19}}));
+
+    for (const RenderObjectList* list : {&context.opaqueList, &context.transparentList})
+        for (const RenderObjectEntry& e : *list)
+        {
+            const RenderNode& node = context.renderNodes->GetNode(e.nodeIndex);
+            const Vector3f c = node.worldBounds.GetCenter();
+            EXPECT_FLOAT_EQ(e.viewDepth, c.z);   // the camera looks along +z from the origin
+            EXPECT_FLOAT_EQ(e.sortDistance, -(c.x * c.x + c.y * c.y + c.z * c.z));
+            EXPECT_EQ(e.subShaderIndex, -1);
+            EXPECT_EQ(e.subMeshIndex, e.materialIndex);
+            EXPECT_EQ(e.groupWord >> 12, 0xFFFFFu);
+            const uint32_t sortID = static_cast<uint32_t>(node.materials[e.materialIndex].sharedMaterialData->m_OwnerInstanceID) & 0xFFFu;
+            EXPECT_EQ(e.batchingKey, sortID << 20);
+            EXPECT_EQ(e.staticBatchWord, e.subMeshIndex | ((node.typeWord & 0xFFFFu) << 16));
+        }
+
+    // A shadows-only node that reaches the queue (cast-shadows bits 6-7 both set) adds no entry;
+    // modes 0 to 2 do.
+    RenderLoopContext& writable = *loop.context;
+    writable.renderNodes->GetNode(3).rendererFlags |= 0xC0u;
+    writable.renderNodes->GetNode(1).rendererFlags &= ~0xC0u;
+    BuildRenderObjectLists(writable, nullptr, ShaderTagID());
+    EXPECT_EQ(View(context, context.opaqueList), (std::vector<EntryView>{{2000, 0, 5}, {2500, 0, 8}, {2500, 1, 14}}));
+    EXPECT_EQ(View(context, context.transparentList), (std::vector<EntryView>{{2501, 1, 5}, {2501, 0, 14}, {4999, 0, 19}}));
+    ReleaseRenderLoopContext(loop);
+    EXPECT_EQ(loop.context, nullptr);
+}
+
+TEST_F(RenderLoopTest, SortDistancesOfEachModeRunFromFarToNear)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -2));
+    RenderLoopContext context;
+    context.camera = &camera;
+    SetupTransparencySorting(context, false, false);
+    EXPECT_EQ(context.transparencySortMode, kTransparencySortPerspective);
+    const Vector3f near(0, 0, 1), far(3, 0, 6);
+    struct Case
+    {
+        int32_t mode;
+        float bias;
+        Vector3f p;
+        float expected;
+    };
+    const Case cases[] = {
+        {kTransparencySortPerspective, 0.0f, far, -(9.0f + 64.0f)},
+        {kTransparencySortPerspective, 0.0f, near, -9.0f},
+        {kTransparencySortPerspective, 1.0f, near, -16.0f},    // h = 3 + 1
+        {kTransparencySortPerspective, -5.0f, near, 4.0f},     // h = -2: -(h * |h|)
+        {kTransparencySortOrthographic, 0.0f, far, -8.0f},     // view-space z
+        {kTransparencySortOrthographic, 0.5f, near, -3.5f},
+        {kTransparencySortCustomAxis, 0.0f, far, -3.0f},       // axis (1, 0, 0)
+        {kTransparencySortCustomAxis, 2.0f, near, -2.0f},
+    };
+    context.transparencySortAxis = Vector3f(1, 0, 0);
+    for (const Case& c : cases)
+    {
+        context.transparencySortMode = c.mode;
+        const SortDistance d = ComputeSortDistance(context, c.p, c.bias);
+        EXPECT_FLOAT_EQ(d.sortDistance, c.expected) << c.mode << " " << c.bias;
+        EXPECT_FLOAT_EQ(d.viewDepth, c.p.z + 2.0f) << c.mode;
+    }
+    context.transparencySortMode = kTransparencySortPerspective;
+    EXPECT_LT(ComputeSortDistance(context, far, 0).sortDistance, ComputeSortDistance(context, near, 0).sortDistance);
+
+    // Mode 0 of an orthographic camera sorts orthographically; a camera's own mode holds once set.
+    camera.SetOrthographic(true);
+    camera.SetTransparencySortMode(0);
+    SetupTransparencySorting(context, true, true);
+    EXPECT_EQ(context.transparencySortMode, kTransparencySortOrthographic);
+    EXPECT_TRUE(context.projectorsSuppressed);
+    EXPECT_TRUE(context.hasReplacementShader);
+    camera.SetTransparencySortMode(kTransparencySortCustomAxis);
+    SetupTransparencySorting(context, false, false);
+    EXPECT_EQ(context.transparencySortMode, kTransparencySortCustomAxis);
+}
+
+TEST_F(RenderLoopTest, EachPathRunsThenTheFixedStagesAndTheWireframeFlagIsRestored)
+{
+    Camera& camera = MakeCamera();
+    Material* opaque = MakeMaterial(2000);
+    Material* transparent = MakeMaterial(3000);
+    MakeCube(Vector3f(0, 0, 5), {opaque, transparent});
+    MakeCube(Vector3f(0, 0, 9), {opaque});
+    Material* sky = MakeMaterial(-1);
+    struct Case
+    {
+        int32_t path;
+        uint32_t clearFlags;
+        bool skyboxMaterial;
+        std::vector<std::string> stages;
+    };
+    const std::vector<Case> cases = {
+        {kRenderingPathVertexLit, Camera::kSkybox, true,
+         {"forward opaque clear 2", "skybox", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathForward, Camera::kSolidColor, true, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathForward, Camera::kSkybox, false, {"forward opaque clear 2", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathLegacyDeferred, Camera::kSkybox, true,
+         {"legacy deferred", "forward opaque after deferred 2", "skybox", "motion vectors", "forward transparent 1"}},
+        {kRenderingPathDeferredShading, Camera::kDepthOnly, false,
+         {"deferred shading", "forward opaque after deferred 2", "motion vectors", "forward transparent 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        g_Stages.clear();
+        g_SkyboxMaterial = c.skyboxMaterial ? sky : nullptr;
+        camera.SetClearFlags(c.clearFlags);
+        for (bool wireframe : {false, true})
+        {
+            g_Stages.clear();
+            m_Device->SetWireframe(wireframe);
+            CameraRenderLoop& loop = Render(camera, c.path);
+            EXPECT_EQ(m_Device->GetWireframe(), wireframe) << c.path;
+            ReleaseRenderLoopContext(loop);
+        }
+        EXPECT_EQ(g_Stages, c.stages) << c.path;
+    }
+}
+
+TEST_F(RenderLoopTest, TheCamerasPerformRenderHookRunsTheLoopWithTheDefaultStages)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000), MakeMaterial(3000)});
+    camera.SetClearFlags(Camera::kSkybox);
+    m_Device->SetWireframe(true);
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    CameraRenderLoop* loop = camera.GetRenderLoop();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop, camera.GetRenderLoop());
+    CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), *loop);
+    RenderLoopContext* context = loop->context;
+    EXPECT_EQ(context->stages, &GetDefaultRenderLoopStages());
+    EXPECT_EQ(context->scene->GetRefCount(), 2);   // the results' and the context's
+    context->Retain();                             // a job still holding the context
+
+    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderingPathForward, &results);
+    EXPECT_EQ(context->opaqueList.size(), 1u);
+    EXPECT_EQ(context->transparentList.size(), 1u);
+    EXPECT_TRUE(m_Device->GetWireframe());
+    // No camera or no results: nothing happens.
+    Camera::DefaultPerformRenderFunction::Get()(nullptr, kRenderingPathForward, &results);
+    Camera::DefaultPerformRenderFunction::Get()(&camera, kRenderingPathForward, nullptr);
+
+    ReleaseRenderLoopContext(*loop);
+    EXPECT_EQ(loop->context, nullptr);
+    EXPECT_EQ(context->GetRefCount(), 1);   // it outlives the render while the job holds it
+    context->Release();
+}
+
+TEST_F(RenderLoopTest, GroupsStaticBatchRangesAndTheColourSpaceShapeTheEntries)
+{
+    Camera& camera = MakeCamera();
+    Material* first = MakeMaterial(2000);
+    Material* second = MakeMaterial(2000);
+    MakeCube(Vector3f(0, 0, 5), {first, second, first});
+    MakeCube(Vector3f(0, 0, 9), {first});
+    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_TRUE(m_Device->GetSRGBWrite());   // linear colour space: sRGB writes on
+    RenderLoopContext& context = *loop.context;
+    ASSERT_EQ(context.opaqueList.size(), 4u);
+
+    // A static-batch range draws its first sub-mesh plus the slot, clamped to the range.
+    RenderNode& batched = context.renderNodes->GetNode(0);
+    batched.staticBatchFirstSubMesh = 4;
+    batched.staticBatchSubMeshCount = 2;
+    // The second node sorts by its group: the group's centre and sorting value; an index past the
+    // scene's table means no group.
+    const SharedRendererSceneRecord groups[2] = {{Vector3f(0, 0, 30), Vector3f(1, 1, 1), 7u},
+                                                 {Vector3f(0, 0, 40), Vector3f(1, 1, 1), 9u}};
+    context.scene->CopyPlayerRecords(groups, 2);
+    RenderNode& grouped = context.renderNodes->GetNode(1);
+    grouped.sortingGroupWord = (1u << 12) | 3u;
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    ASSERT_EQ(context.opaqueList.size(), 4u);
+    EXPECT_EQ(context.opaqueList[0].subMeshIndex, 4);
+    EXPECT_EQ(context.opaqueList[1].subMeshIndex, 5);
+    EXPECT_EQ(context.opaqueList[2].subMeshIndex, 5);
+    EXPECT_EQ(context.opaqueList[2].materialIndex, 2);
+    const RenderObjectEntry& group = context.opaqueList[3];
+    EXPECT_EQ(group.sortingValue, 9);
+    EXPECT_FLOAT_EQ(group.viewDepth, 40.0f);
+    EXPECT_FLOAT_EQ(group.sortDistance, -1600.0f);
+    EXPECT_EQ(group.groupWord, (1u << 12) | 3u);
+
+    grouped.sortingGroupWord = (2u << 12);
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    EXPECT_EQ(context.opaqueList[3].sortingValue, static_cast<int32_t>(grouped.sortingValue));
+    EXPECT_FLOAT_EQ(context.opaqueList[3].viewDepth, 9.0f);
+    ReleaseRenderLoopContext(loop);
+
+    // Gamma colour space: sRGB writes off.
+    CameraRenderLoop& again = Render(camera, kRenderingPathForward);
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    ReleaseRenderLoopContext(again);
+}
+
+TEST_F(RenderLoopTest, ImageFiltersFollowTheirComponentsOrderAndRunAfterOpaqueAndAtTheEnd)
+{
+    GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera", "MeshFilter"});
+    m_Objects.push_back(go);
+    Camera& camera = *go->QueryComponent<Camera>();
+    Component* transform = go->GetTransform();
+    Component* meshFilter = go->QueryComponent<MeshFilter>();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000), MakeMaterial(3000)});
+
+    // Components order the entries whatever the order of adding; the same component and function
+    // twice keep one entry; an entry added again with the other flag moves to the other array.
+    camera.AddImageFilter(ImageFilter{meshFilter, &RecordFilterA, false, false});
+    camera.AddImageFilter(ImageFilter{&camera, &RecordFilterA, false, false});
+    camera.AddImageFilter(ImageFilter{transform, &RecordFilterA, false, false});
+    camera.AddImageFilter(ImageFilter{transform, &RecordFilterB, false, false});
+    camera.AddImageFilter(ImageFilter{transform, &RecordFilterA, false, false});
+    EXPECT_EQ(FilterNames(camera.GetFinalImageFilters()),
+              (std::vector<std::string>{"B Transform", "A Transform", "A Camera", "A MeshFilter"}));
+    camera.AddImageFilter(ImageFilter{&camera, &RecordFilterA, false, true});
+    EXPECT_EQ(FilterNames(camera.GetAfterOpaqueImageFilters()), (std::vector<std::string>{"A Camera"}));
+    camera.RemoveImageFilter(ImageFilter{transform, &RecordFilterA, false, false});
+    EXPECT_EQ(FilterNames(camera.GetFinalImageFilters()), (std::vector<std::string>{"B Transform", "A MeshFilter"}));
+
+    // After opaque geometry (and motion vectors), before transparent geometry; the final chain at
+    // the end; every temporary of both chains back in the pool.
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    LogCapture log;
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    camera.ApplyImageFilters(false);
+    ReleaseRenderLoopContext(loop);
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque clear 1", "motion vectors", "filter A Camera",
+                                                  "forward transparent 1", "filter B Transform", "filter A MeshFilter"}));
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+
+    // Without filters the stacks need no intermediate for this camera.
+    EXPECT_TRUE(camera.HasImageFilters());
+    camera.RemoveImageFilter(ImageFilter{&camera, &RecordFilterA, false, true});
+    camera.RemoveImageFilter(ImageFilter{transform, &RecordFilterB, false, false});
+    camera.RemoveImageFilter(ImageFilter{meshFilter, &RecordFilterA, false, false});
+    EXPECT_FALSE(camera.HasImageFilters());
+}
+
+namespace
+{
+// Notes what the camera's depth texture is while the main pass would run.
+struct DepthTextureProbe final : Camera::PerformRenderFunction
+{
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        RenderTexture* texture = camera->GetDepthTexture();
+        names.push_back(texture != nullptr ? texture->GetName() : "none");
+        if (texture != nullptr)
+            formats.push_back(texture->GetColorFormat());
+        taken.push_back(GetRenderBufferManager().GetTakenCount());
+    }
+    std::vector<std::string> names;
+    std::vector<int32_t> formats;
+    std::vector<size_t> taken;
+};
+}  // namespace
+
+TEST_F(RenderLoopTest, AForwardCameraAskingForDepthGetsATemporaryDepthTextureForItsRenderOnly)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    DepthTextureProbe probe;
+    // No mode, depth, motion vectors (stored with depth), depth-normals alone (no settings name a
+    // depth-normals shader: no texture).
+    for (int32_t mode : std::initializer_list<int32_t>{0, Camera::kDepthTexDepth, Camera::kDepthTexMotionVectors, Camera::kDepthTexDepthNormals})
+    {
+        camera.SetDepthTextureMode(mode);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_EQ(nullptr, camera.GetDepthTexture()) << mode;
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "released after the render, mode " << mode;
+    }
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(probe.names, (std::vector<std::string>{"none", "Camera DepthTexture", "Camera DepthTexture", "none"}));
+    EXPECT_EQ(probe.formats, (std::vector<int32_t>{kRTFormatDepth, kRTFormatDepth}));
+    EXPECT_EQ(probe.taken, (std::vector<size_t>{0, 1, 1, 0}));
+
+    // Without depth render textures there is none either.
+    camera.SetDepthTextureMode(Camera::kDepthTexDepth);
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = false;
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_EQ(probe.names.back(), "none");
+}
+
+namespace
+{
+// What the camera's depth textures are while its main pass and its final image filter run, the
+// soft-particle keyword with them, and the shader the depth-normals pass was handed.
+struct DepthTexturesSeen
+{
+    std::vector<std::string> seen;
+    Shader* depthNormalsShader = nullptr;
+    static DepthTexturesSeen& Get()
+    {
+        static DepthTexturesSeen s;
+        return s;
+    }
+    void Note(const char* when, Camera& camera)
+    {
+        const RenderTexture* depth = camera.GetDepthTexture();
+        const RenderTexture* normals = camera.GetDepthNormalsTexture();
+        seen.push_back(std::string(when) + ": " + (depth != nullptr ? depth->GetName() : "none") + ", " +
+                       (normals != nullptr ? normals->GetName() : "none") +
+                       (GetDefaultPassContext().m_EnabledKeywords.IsEnabled(kKeywordSoftParticlesOn) ? ", soft" : ""));
+    }
+};
+struct DepthTexturesProbe final : Camera::PerformRenderFunction
+{
+    void operator()(Camera* camera, int32_t, CullResults*) override { DepthTexturesSeen::Get().Note("main", *camera); }
+};
+void NoteDepthTexturesFilter(void* component, RenderTexture*, RenderTexture*)
+{
+    DepthTexturesSeen::Get().Note("filter", *static_cast<Camera*>(static_cast<Component*>(component)));
+}
+void RecordDepthNormalsPass(CullResults&, Shader* shader)
+{
+    DepthTexturesSeen::Get().depthNormalsShader = shader;
+}
+
+// For one test: graphics and quality settings as the project's (the last quality level, with
+// soft particles and shadows), depth, colour and non-power-of-two render textures, and a global
+// sheet; all put back at the end of the scope.
+struct ProjectSettingsScope
+{
+    ProjectSettingsScope()
+        : graphics(Object::Produce<GraphicsSettings>()), quality(Object::Produce<QualitySettings>()),
+          savedCaps(GetGraphicsCaps()), savedGlobals(GetGlobalShaderProperties())
+    {
+        quality->Reset();
+        SetGameManager(kGraphicsSettings, graphics);
+        SetGameManager(kQualitySettings, quality);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        caps.supportsRenderTextureFormat[0] = true;
+        caps.supportsRenderTextureFormat[kRTFormatDefault] = true;
+        caps.npotRenderTextureSupport = 2;
+        SetGlobalShaderProperties(&globals);
+    }
+    ~ProjectSettingsScope()
+    {
+        SetGlobalShaderProperties(savedGlobals);
+        GetGraphicsCaps() = savedCaps;
+        SetGameManager(kQualitySettings, nullptr);
+        SetGameManager(kGraphicsSettings, nullptr);
+        Object::Delete(quality);
+        Object::Delete(graphics);
+        GetDefaultPassContext().m_EnabledKeywords.Reset();
+    }
+    GraphicsSettings* graphics;
+    QualitySettings* quality;
+    GraphicsCaps savedCaps;
+    ShaderPropertySheet* savedGlobals;
+    ShaderPropertySheet globals{MemLabel::Shader};
+};
+}  // namespace
+
+TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinalFilters)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    ProjectSettingsScope project;
+    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+    BuiltinShaderSettings& depthNormals = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    depthNormals.m_Shader = PPtr<Shader>(shader);
+    // The installed hooks, the depth-normals pass recorded instead of drawn.
+    const CameraRenderLoopHooks* installed = GetCameraRenderLoopHooks();
+    CameraRenderLoopHooks hooks = *installed;
+    hooks.renderDepthNormalsPass = &RecordDepthNormalsPass;
+    SetCameraRenderLoopHooks(&hooks);
+    camera.AddImageFilter(ImageFilter{&camera, &NoteDepthTexturesFilter, false, false});
+
+    DepthTexturesSeen& seen = DepthTexturesSeen::Get();
+    seen = DepthTexturesSeen{};
+    DepthTexturesProbe probe;
+    auto render = [&](int32_t mode) {
+        camera.SetDepthTextureMode(mode);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << "mode " << mode;
+    };
+    render(Camera::kDepthTexDepthNormals);
+    EXPECT_EQ(shader, seen.depthNormalsShader);
+    const int32_t normalsID = ShaderPropertyName::Find("_CameraDepthNormalsTexture");
+    const int32_t lastNormalsID = ShaderPropertyName::Find("_LastCameraDepthNormalsTexture");
+    EXPECT_GE(project.globals.FindProperty(normalsID), 0);
+    EXPECT_GE(project.globals.FindProperty(lastNormalsID), 0);
+    render(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
+    // Mode 0 turns the pass off; an orthographic camera has no soft particles.
+    depthNormals.m_Mode = 0;
+    seen.depthNormalsShader = nullptr;
+    camera.SetOrthographic(true);
+    render(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
+    EXPECT_EQ(nullptr, seen.depthNormalsShader);
+    EXPECT_FALSE(GetDefaultPassContext().m_EnabledKeywords.IsEnabled(kKeywordSoftParticlesOn));
+    EXPECT_EQ(seen.seen, (std::vector<std::string>{
+                             "main: none, Camera DepthNormalsTexture",
+                             "filter: none, Camera DepthNormalsTexture",
+                             "main: Camera DepthTexture, Camera DepthNormalsTexture, soft",
+                             "filter: Camera DepthTexture, Camera DepthNormalsTexture, soft",
+                             "main: Camera DepthTexture, none",
+                             "filter: Camera DepthTexture, none",
+                         }));
+
+    camera.RemoveImageFilter(ImageFilter{&camera, &NoteDepthTexturesFilter, false, false});
+    SetCameraRenderLoopHooks(installed);
+    Object::Delete(shader);
+}
+
+// Screen-space shadows read the depth texture: a forward camera that asks for none gets one while
+// the tier uses cascaded shadow maps and a directional light with shadows is visible.
+TEST_F(RenderLoopTest, AVisibleShadowedSunGivesAForwardCameraADepthTexture)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    ProjectSettingsScope project;
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    GameObject* go = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(go);
+    Light& sun = *go->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+
+    DepthTexturesSeen& seen = DepthTexturesSeen::Get();
+    seen = DepthTexturesSeen{};
+    DepthTexturesProbe probe;
+    auto render = [&](const char* what) {
+        seen.seen.push_back(what);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+    };
+    render("no shadows");
+    sun.SetShadows(kShadowsHard);
+    render("shadows");
+    project.quality->GetLevels()[project.quality->GetCurrentIndex()].shadows = 0;
+    render("quality without shadows");
+    EXPECT_EQ(seen.seen, (std::vector<std::string>{"no shadows", "main: none, none", "shadows",
+                                                   "main: Camera DepthTexture, none, soft", "quality without shadows",
+                                                   "main: none, none"}));
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+}
+
+namespace
+{
+// Notes, while the main pass would run, the loop's context and the active render target.
+struct TargetProbe final : Camera::PerformRenderFunction
+{
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        const RenderLoopContext* context = camera->GetRenderLoop()->context;
+        contextCameras.push_back(context != nullptr ? context->camera : nullptr);
+        targets.push_back(RenderTexture::GetActive(0));
+    }
+    std::vector<Camera*> contextCameras;
+    std::vector<RenderTexture*> targets;
+};
+}  // namespace
+
+TEST_F(RenderLoopTest, ACameraRenderHasItsLoopContextAndDrawsIntoItsTargetThenTheBackBuffer)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    Camera& offscreen = MakeCamera();
+    Camera& onscreen = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    RenderTexture* target = Object::Produce<RenderTexture>();
+    target->Reset();
+    target->SetWidth(32);
+    target->SetHeight(32);
+    target->AwakeFromLoad(kDefaultAwakeFromLoad);
+    offscreen.SetTargetTexture(target);
+    TargetProbe probe;
+    for (Camera* camera : {&offscreen, &onscreen})
+    {
+        CullResults results;
+        camera->CullWithFlags(results, 0);
+        camera->Render(results, Camera::kRenderFlagNoCallbacks | Camera::kRenderFlagSetViewport, probe);
+        EXPECT_EQ(nullptr, camera->GetRenderLoop()->context) << "released when the render ends";
+    }
+    EXPECT_EQ(probe.contextCameras, (std::vector<Camera*>{&offscreen, &onscreen}));
+    EXPECT_EQ(probe.targets, (std::vector<RenderTexture*>{target, nullptr}));
+    EXPECT_TRUE(target->IsCreated());
+    GetGraphicsCaps() = savedCaps;
+    offscreen.SetTargetTexture(nullptr);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    Object::Delete(target);
+}

@@ -1,0 +1,67 @@
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Lumaform/Shader.h"
+
+namespace
+{
+Shader* s_ErrorShader = nullptr;
+
+GpuProgram* MakeRecordedProgram(int32_t type, const core::string&, GpuProgramCreationOutput&)
+{
+    struct RecordedProgram final : GpuProgram
+    {
+        explicit RecordedProgram(int32_t t) { m_ImplType = t; }
+    };
+    return VEXRA_NEW(RecordedProgram, MemLabel::GfxDevice)(type);
+}
+}  // namespace
+
+Shader* ReadFixtureShader(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    const std::string bytes = content.str();
+    EXPECT_FALSE(bytes.empty()) << path;
+    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+    MemoryCacheReader cacher(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    StreamedBinaryRead reader;
+    reader.Init(kNoTransferOptions, MemLabel::Shader);
+    reader.InitRead(cacher, 0, bytes.size());
+    shader->VirtualTransfer(reader);
+    reader.EndReading();
+    EXPECT_FALSE(reader.HasFailed()) << path;
+    shader->PostReadHook();
+    return shader;
+}
+
+Shader* LoadFixtureBuiltinShader(const char* name)
+{
+    if (std::string(name) != "Internal-ErrorShader.shader")
+        return nullptr;
+    if (s_ErrorShader == nullptr)
+        s_ErrorShader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ErrorShader.bin");
+    return s_ErrorShader;
+}
+
+void DeleteFixtureBuiltinShaders()
+{
+    if (s_ErrorShader != nullptr)
+        Object::Delete(s_ErrorShader);
+    s_ErrorShader = nullptr;
+}
+
+const GpuProgramFactories& GetRecordedProgramFactories()
+{
+    static const GpuProgramFactories factories{&MakeRecordedProgram, nullptr};
+    return factories;
+}

@@ -1,0 +1,289 @@
+// vexra-serialized-file: writes serialized files from text sources and dumps them.
+//
+//     vexra-serialized-file write <source.txt> <out.assets> [--version N] [--big] [--little]
+//                                 [--typetrees] [--no-typetrees]
+//     vexra-serialized-file dump <file.assets> [--trees] [--fields]
+//     (a source's "objectfile" statements name files beside it)
+//     vexra-serialized-file player-data <folder>     (a small player data folder)
+//     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
+//     vexra-serialized-file asset-bundle <source> <archive> (an asset bundle: AssetBundleSource.h)
+//     vexra-serialized-file texture <out.assets> <a.texture>... [--big|--little] [--version N]
+//                                 (texture objects from ".texture" sources: TextureSource.h)
+//     vexra-serialized-file mesh <out.assets> <a.mesh>... [--big|--little] [--version N]
+//                                 (mesh objects from ".mesh" sources: MeshSource.h)
+//     vexra-serialized-file material <out.assets> <a.material>... [--big|--little] [--version N]
+//                                 [--material-sheets 2]
+//                                 (materials from ".material" sources: MaterialSource.h; the
+//                                 switch stores their saved properties in the earlier layout)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Persistence/SerializedFile.h"
+#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Persistence/SerializedFileDump.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Tools/SerializedFileTool/AssetBundleSource.h"
+#include "Runtime/SerializedFileWriter/SerializedFileSource.h"
+#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/MaterialSource.h"
+#include "Runtime/TextRendering/FontSource.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SerializedFileTool/FieldDump.h"
+#include "Runtime/MeshSource/MeshSource.h"
+#include "Runtime/TextureSource/TextureSource.h"
+#include "Runtime/Textures/Texture.h"
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: vexra-serialized-file write <source> <out> [--version N] [--big|--little] "
+                 "[--typetrees|--no-typetrees]\n"
+                 "       vexra-serialized-file dump <file> [--trees] [--fields]\n"
+                 "       vexra-serialized-file player-data <folder>\n"
+                 "       vexra-serialized-file bundle <sources> <folder>\n"
+                 "       vexra-serialized-file asset-bundle <source> <archive>\n"
+                 "       vexra-serialized-file texture <out> <source.texture>... [--big|--little] [--version N]\n"
+                 "       vexra-serialized-file mesh <out> <source.mesh>... [--big|--little] [--version N]\n"
+                 "       vexra-serialized-file material <out> <source.material>... [--big|--little] [--version N] "
+                 "[--material-sheets 2]\n");
+    return 2;
+}
+
+int Write(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage();
+    core::string text;
+    if (!ReadStringFromFile(&text, core::string(argv[2])))
+    {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 1;
+    }
+    SerializedFileWriterOptions options;
+    core::string error;
+    if (!ParseSerializedFileSourceOptions(text, options, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    for (int i = 4; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
+            options.version = static_cast<uint32_t>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--big") == 0)
+            options.bigEndian = true;
+        else if (std::strcmp(argv[i], "--little") == 0)
+            options.bigEndian = false;
+        else if (std::strcmp(argv[i], "--typetrees") == 0)
+            options.typeTrees = true;
+        else if (std::strcmp(argv[i], "--no-typetrees") == 0)
+            options.typeTrees = false;
+        else
+            return Usage();
+    }
+    SerializedFileWriter writer(options);
+    // Files named by "objectfile" statements are found beside the source.
+    if (!ParseSerializedFileSourceObjects(text, writer, error, DeleteLastPathNameComponent(core::string(argv[2]))))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    if (!writer.WriteToFile(core::string(argv[3])))
+    {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
+using WriteSourcesFunction = bool (*)(const std::vector<core::string>& sources, const core::string& out, bool bigEndian,
+                                      uint32_t version, core::string& error);
+
+bool s_Version2MaterialSheets = false;
+bool WriteMaterials(const std::vector<core::string>& sources, const core::string& out, bool bigEndian, uint32_t version,
+                    core::string& error)
+{
+    return WriteMaterialSources(sources, out, bigEndian, version, s_Version2MaterialSheets, error);
+}
+
+// The "texture", "mesh" and "material" commands: <out> <sources>... [--big|--little] [--version N]
+// (materials also [--material-sheets 2]).
+int WriteObjectSources(int argc, char** argv, WriteSourcesFunction write)
+{
+    std::vector<core::string> sources;
+    bool big = false;
+    uint32_t version = kSerializedFileNewestVersion;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--big") == 0 || std::strcmp(argv[i], "--little") == 0)
+            big = argv[i][2] == 'b';
+        else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
+            version = static_cast<uint32_t>(std::atoi(argv[++i]));
+        else if (write == &WriteMaterials && std::strcmp(argv[i], "--material-sheets") == 0 && i + 1 < argc)
+        {
+            const int sheets = std::atoi(argv[++i]);
+            if (sheets != 2 && sheets != 3)
+                return Usage();
+            s_Version2MaterialSheets = sheets == 2;
+        }
+        else
+            sources.emplace_back(argv[i]);
+    }
+    if (argc < 4 || sources.empty() || version < 5 || version > kSerializedFileNewestVersion)
+        return Usage();
+    core::string error;
+    if (!write(sources, core::string(argv[2]), big, version, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Dump(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    bool trees = false;
+    bool fields = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--trees") == 0)
+            trees = true;
+        else if (std::strcmp(argv[i], "--fields") == 0)
+            fields = true;
+        else
+            return Usage();
+    }
+    SerializedFile* file = CreateSerializedFile();
+    const int result = file->InitializeRead(core::string(argv[2]), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu);
+    if (result != kSerializedFileOpened)
+    {
+        std::fprintf(stderr, "cannot open %s: result %d\n", argv[2], result);
+        file->Release();
+        return 1;
+    }
+    core::string text = DumpSerializedFile(*file, trees);
+    if (fields)
+        text += DumpSerializedFileFields(*file, core::string(argv[2]));
+    std::fwrite(text.c_str(), 1, text.size(), stdout);
+    file->Release();
+    return 0;
+}
+}  // namespace
+
+namespace
+{
+// The textures of "engine <path id> Texture2D" blocks (a ".texture" source in the block), kept
+// until the file is written.
+TextureSourceSet* s_SourceTextures = nullptr;
+
+bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                           SerializedFileWriter& writer, core::string& error)
+{
+    if (s_SourceTextures == nullptr)
+        s_SourceTextures = new TextureSourceSet(core::string("."));
+    std::string text;
+    for (const auto& line : lines)
+        text += line.second + "\n";
+    Texture* texture = s_SourceTextures->Make(core::string(text.c_str()), core::string("engine block"), error);
+    if (texture == nullptr)
+        return false;
+    writer.AddObject(pathID, *texture);
+    return true;
+}
+
+// "engine" blocks: fonts by the text area's maker, materials and textures by theirs, clips by the
+// animation's.
+bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                                SerializedFileWriter& writer, core::string& error)
+{
+    if (std::strcmp(className, "Texture2D") == 0)
+        return MakeTextureFromSource(pathID, lines, writer, error);
+    if (std::strcmp(className, "Font") == 0)
+        return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "Material") == 0)
+        return MakeMaterialFromSource(className, pathID, lines, writer, error);
+    return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    CreateFileSystem();
+    TypeRegistryStartup();
+    SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
+    RegisterPlayerClasses(*GetTypeRegistry());
+    InitializeTypes(*GetTypeRegistry());
+    int result = 2;
+    if (argc >= 2 && std::strcmp(argv[1], "write") == 0)
+    {
+        // Objects that other tools wrote are laid out by their class's type tree, which takes an
+        // object of the class; sources may also hold engine objects ("engine" blocks), made by
+        // their areas' makers.
+        Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        SetSerializedFileSourceObjectMaker(&MakeEngineObjectFromSource);
+        result = Write(argc, argv);
+        ReleaseSourceClips();
+        TextRendering::ReleaseSourceFonts();
+        ReleaseSourceMaterials();
+        delete s_SourceTextures;
+        s_SourceTextures = nullptr;
+        SetSerializedFileSourceObjectMaker(nullptr);
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        Object::CleanupObjectModel();
+    }
+    else if (argc >= 2 && (std::strcmp(argv[1], "texture") == 0 || std::strcmp(argv[1], "mesh") == 0 ||
+                           std::strcmp(argv[1], "material") == 0))
+    {
+        Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        const WriteSourcesFunction write = argv[1][0] == 't'   ? &WriteTextureSources
+                                           : argv[1][1] == 'e' ? &WriteMeshSources
+                                                               : &WriteMaterials;
+        result = WriteObjectSources(argc, argv, write);
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        Object::CleanupObjectModel();
+    }
+    else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
+        result = Dump(argc, argv);
+    else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||
+             (argc == 4 && std::strcmp(argv[1], "bundle") == 0) || (argc == 4 && std::strcmp(argv[1], "asset-bundle") == 0))
+    {
+        Object::InitializeObjectModel();
+        CallInitializeClassCallbacks(*GetTypeRegistry());
+        core::string error;
+        const bool written =
+            argc == 3                               ? WritePlayerDataFixture(core::string(argv[2]), error)
+            : std::strcmp(argv[1], "asset-bundle") == 0 ? WriteAssetBundleFromSource(core::string(argv[2]), core::string(argv[3]), error)
+                                                        : WriteSampleBundle(core::string(argv[2]), core::string(argv[3]), error);
+        result = written ? 0 : 1;
+        if (result != 0)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        CallCleanupClassCallbacks(*GetTypeRegistry());
+        Object::CleanupObjectModel();
+    }
+    else
+        result = Usage();
+    TypeRegistryCleanup();
+    DestroyFileSystem();
+    GetMemoryManager().DetachThread();
+    return result;
+}
