@@ -17,7 +17,7 @@
 #include "Game/Device/DevicePluginBinding.h"
 #include "Game/Device/PlatformIdentity.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 #include "Kits/Security/KeychainItemStore.h"
 #include "Kits/UIKit/Bundle.h"
 #include "Kits/UIKit/UserDefaults.h"

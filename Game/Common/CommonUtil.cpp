@@ -10,8 +10,8 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/TypedPayload.h"
 #include "Game/Common/ValueConvert.h"
-#include "Game/Player/VectorJsonConverters.h"
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/VectorJsonConverters.h"
+#include "Game/Common/CryptoUtil.h"
 
 namespace Game
 {

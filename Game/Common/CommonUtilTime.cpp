@@ -8,7 +8,7 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Conversions.h"
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game

@@ -4,7 +4,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 #include "Game/Device/DevicePluginBinding.h"
 #include "Kits/Corvic/Guid.h"
 #include "ScriptingAPI/EngineClasses.h"

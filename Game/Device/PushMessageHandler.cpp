@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 #include "Kits/Analytics/Analytics.h"
 #include "Kits/Corvic/Runtime.h"
 

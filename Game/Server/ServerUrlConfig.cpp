@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/Common/Utf8Text.h"
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"

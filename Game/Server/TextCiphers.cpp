@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Game/Common/Utf8Text.h"
-#include "Game/Server/CryptoUtil.h"
-#include "Game/Server/DesBlocks.h"
+#include "Game/Common/CryptoUtil.h"
+#include "Game/Common/DesBlocks.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 #include "Game/Server/TextCiphers.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/ServerReplyWriter.h"

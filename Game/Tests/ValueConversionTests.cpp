@@ -11,7 +11,7 @@
 #include "Game/Common/TypedPayload.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Common/ValuePair.h"
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 #include "Game/Tests/GameTestClasses.h"
 
 namespace

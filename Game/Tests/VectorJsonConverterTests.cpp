@@ -2,7 +2,7 @@
 // write-only vector converters.
 #include <gtest/gtest.h>
 
-#include "Game/Player/VectorJsonConverters.h"
+#include "Game/Common/VectorJsonConverters.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -9,7 +9,8 @@
 // read from target_link_libraries and vexra_area_tests calls: a linked name that is an area's
 // library must belong to the linking target's area or one below it (a target is in the area whose
 // library it is, else in the area of the folder whose CMakeLists.txt makes it). Code of a "managed"
-// area includes only "interface" and "kit" areas and itself, and a "kit" only kits.
+// area includes only "interface" and "kit" areas, itself and the "managed" areas below it, and a
+// "kit" only kits.
 //
 // It also reports the code that nothing would build or check: a compiled file of an area without a
 // CMakeLists.txt, a file in a sub-folder of a Tests folder, and a source file in no listed area.
@@ -139,15 +140,15 @@ struct Checker
         if (&from == &to)
             return true;
         if (from.kind == "managed")
-            return (to.kind == "interface" || to.kind == "kit") && to.rank < from.rank;
+            return (to.kind == "interface" || to.kind == "kit" || to.kind == "managed") && to.rank < from.rank;
         if (from.kind == "kit")
             return to.kind == "kit" && to.rank < from.rank;
         return to.rank <= from.rank;
     }
     static std::string Describe(const Area& from, const Area& to)
     {
-        if (from.kind == "managed" && to.kind != "interface" && to.kind != "kit")
-            return "(managed code includes only the managed interface)";
+        if (from.kind == "managed" && to.kind != "interface" && to.kind != "kit" && to.kind != "managed")
+            return "(managed code includes only the managed interface, kits and managed code below it)";
         if (from.kind == "kit" && to.kind != "kit")
             return "(a kit includes nothing of the engine)";
         return "(layer " + std::to_string(from.rank) + " may not use layer " + std::to_string(to.rank) + ")";

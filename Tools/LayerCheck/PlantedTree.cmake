@@ -1,10 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
-# Writes a small tree of areas (a low one with a nested one, the managed interface, a high one,
-# managed code) with allowed and upward includes, an upward link, managed code that reaches into
+# Writes a small tree of areas (a low one with a nested one, the managed interface, managed
+# foundations, a high one, managed code over the foundations) with allowed and upward includes, an upward link, managed code that reaches into
 # the engine, a test file no test program builds and a file in no area; runs the layer check on it
 # and expects exactly those faults.
 file(REMOVE_RECURSE ${WORK})
-file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nHigh VexraHigh\nGame VexraGame managed\n")
+file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\n")
 file(WRITE ${WORK}/Low/Base.h "#pragma once\n#include <vector>\n#include \"Low/Inner/Deep.h\"\n")
 file(WRITE ${WORK}/Low/Inner/Deep.h "#pragma once\n#include \"Low/Base.h\"\n")
 file(WRITE ${WORK}/Low/Uses.cpp "#include \"Low/Base.h\"\n\n  #  include \"High/Top.h\"\n")
@@ -12,7 +12,9 @@ file(WRITE ${WORK}/Low/CMakeLists.txt "# VexraHigh in a comment is no link\ntarg
 file(WRITE ${WORK}/High/Top.h "#pragma once\n#include \"Low/Base.h\"\n#include \"Api/Api.h\"\n")
 file(WRITE ${WORK}/High/CMakeLists.txt "vexra_area_tests(HighTests dir High VexraHigh VexraLow)\n")
 file(WRITE ${WORK}/Api/Api.h "#pragma once\n#include \"Low/Base.h\"\n")
-file(WRITE ${WORK}/Game/Game.cpp "#include \"Api/Api.h\"\n#include \"Low/Base.h\"\n")
+file(WRITE ${WORK}/Game/Game.cpp "#include \"Api/Api.h\"\n#include \"Low/Base.h\"\n#include \"Base/Base.h\"\n")
+file(WRITE ${WORK}/Base/Base.h "#pragma once\n#include \"Api/Api.h\"\n#include \"Game/Game.h\"\n")
+file(WRITE ${WORK}/Base/CMakeLists.txt "")
 file(WRITE ${WORK}/Game/CMakeLists.txt "")
 file(WRITE ${WORK}/Api/CMakeLists.txt "")
 file(WRITE ${WORK}/High/Tests/Deeper/Lost.cpp "")
@@ -20,12 +22,13 @@ file(WRITE ${WORK}/Stray/Stray.cpp "")
 execute_process(COMMAND ${CHECK} ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE output)
 set(expected
 "Low/Base.h:3: Low includes Low/Inner (layer 1 may not use layer 2)
-Low/Uses.cpp:3: Low includes High (layer 1 may not use layer 4)
-Low/CMakeLists.txt:4: VexraLow (Low) links VexraHigh (High) (layer 1 may not use layer 4)
-Game/Game.cpp:2: Game includes Low (managed code includes only the managed interface)
+Low/Uses.cpp:3: Low includes High (layer 1 may not use layer 5)
+Low/CMakeLists.txt:4: VexraLow (Low) links VexraHigh (High) (layer 1 may not use layer 5)
+Game/Game.cpp:2: Game includes Low (managed code includes only the managed interface, kits and managed code below it)
+Base/Base.h:3: Base includes Game (layer 4 may not use layer 6)
 High/Tests/Deeper/Lost.cpp:1: a sub-folder of a Tests folder: no test program builds this file
 Stray/Stray.cpp:1: in no area of the area table: nothing builds or checks this file
-layer check: 6 fault(s)
+layer check: 7 fault(s)
 ")
 if(NOT result EQUAL 1)
   message(FATAL_ERROR "the layer check exited with ${result} on the planted tree:\n${output}")

@@ -1,4 +1,4 @@
-#include "Game/Player/VectorJsonConverters.h"
+#include "Game/Common/VectorJsonConverters.h"
 
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/VectorClasses.h"

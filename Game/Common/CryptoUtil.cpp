@@ -1,4 +1,4 @@
-#include "Game/Server/CryptoUtil.h"
+#include "Game/Common/CryptoUtil.h"
 
 #include <nettle/aes.h>
 #include <nettle/base64.h>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Game/Common/Utf8Text.h"
-#include "Game/Server/DesBlocks.h"
+#include "Game/Common/DesBlocks.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Runtime.h"
 
