@@ -13,7 +13,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Singleton.h"
-#include "Game/Device/DeviceInfo.h"
+#include "Game/Server/DeviceInfo.h"
 #include "Game/Device/PlatformIdentity.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/ParameterStore.h"

@@ -1,6 +1,5 @@
 #include "Game/Device/DeviceClasses.h"
 
-#include "Game/Device/DeviceInfo.h"
 #include "Game/Device/DevicePluginBinding.h"
 #include "Game/Device/GameAnalytics.h"
 #include "Game/Device/NotificationManager.h"
@@ -17,8 +16,6 @@ void RegisterDeviceClasses(cv::Image* image)
     cv::RegisterClass<DevicePluginBinding>(image);
     cv::RegisterClass<PlatformIdentity>(image);
     cv::RegisterClass<SecurePrefs>(image);
-    cv::RegisterClass<Singleton<DeviceInfo>>(image);
-    cv::RegisterClass<DeviceInfo>(image);
     cv::RegisterClass<GameAnalytics>(image);
     cv::RegisterClass<ParkedNotification>(image);
     cv::RegisterClass<IncomingNotification>(image);

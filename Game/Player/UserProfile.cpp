@@ -14,7 +14,7 @@
 #include "Game/Data/Model/DataRecordSet.h"
 #include "Game/Data/Model/PlayerBonusStore.h"
 #include "Game/Data/UserEquipment/UserStorage.h"
-#include "Game/Device/DeviceInfo.h"
+#include "Game/Server/DeviceInfo.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/GiftBox.h"

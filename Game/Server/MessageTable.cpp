@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Device/DeviceInfo.h"
+#include "Game/Server/DeviceInfo.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"

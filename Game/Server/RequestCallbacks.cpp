@@ -9,6 +9,7 @@
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/DeviceInfo.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
@@ -270,6 +271,8 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<ServerSessionRecord>(image);
     cv::RegisterClass<Singleton<ServerSession>>(image);
     cv::RegisterClass<ServerSession>(image);
+    cv::RegisterClass<Singleton<DeviceInfo>>(image);
+    cv::RegisterClass<DeviceInfo>(image);
     cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);
     cv::RegisterClass<ServerClient>(image);

@@ -1,4 +1,4 @@
-#include "Game/Device/DeviceInfo.h"
+#include "Game/Server/DeviceInfo.h"
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Json/JsonToken.h"
