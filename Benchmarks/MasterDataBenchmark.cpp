@@ -40,7 +40,7 @@
 #include "Game/Data/DataClasses.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 

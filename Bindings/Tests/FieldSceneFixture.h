@@ -7,7 +7,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"

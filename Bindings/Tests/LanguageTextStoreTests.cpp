@@ -14,7 +14,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 

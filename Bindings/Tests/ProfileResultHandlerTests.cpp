@@ -12,7 +12,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"

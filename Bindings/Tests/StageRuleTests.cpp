@@ -12,7 +12,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Stages/StageRuleState.h"
-#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/UserUnitData.h"

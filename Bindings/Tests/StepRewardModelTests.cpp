@@ -29,7 +29,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerStorage.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/UiNameCode.h"
 
 namespace StepRewardModelTests

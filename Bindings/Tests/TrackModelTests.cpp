@@ -18,7 +18,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/DataRecordSet.h"
-#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserCollectionModel.h"

@@ -24,7 +24,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/UIKit/UserDefaults.h"

@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleController.h"
-#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UnitModel.h"

@@ -11,7 +11,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/BattleCalc.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"

@@ -7,13 +7,13 @@
 
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/MissionBoard.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game

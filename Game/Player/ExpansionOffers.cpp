@@ -4,7 +4,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UiNameCode.h"

@@ -5,7 +5,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game

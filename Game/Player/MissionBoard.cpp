@@ -15,7 +15,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerDataList.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"

@@ -28,7 +28,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/RequestCallbacks.h"

@@ -9,7 +9,7 @@
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -5,7 +5,7 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/RewardManager.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/UiNameCode.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Format.h"

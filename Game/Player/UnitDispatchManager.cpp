@@ -17,7 +17,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Format.h"
 

@@ -4,7 +4,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"

@@ -21,7 +21,7 @@
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UiNameCode.h"

@@ -15,7 +15,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"

@@ -8,7 +8,7 @@
 #include "Game/Common/ValueConvert.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/DataRecordSet.h"
-#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PartyCollection.h"

@@ -14,7 +14,7 @@
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerStorage.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/UiNameCode.h"

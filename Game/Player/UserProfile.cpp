@@ -1,6 +1,6 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -13,7 +13,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/DataRecordSet.h"
 #include "Game/Data/Model/PlayerBonusStore.h"
-#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Server/DeviceInfo.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterPresetStore.h"

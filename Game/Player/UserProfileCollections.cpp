@@ -5,7 +5,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"

@@ -6,7 +6,7 @@
 #include "Game/Field/FieldManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"

@@ -14,7 +14,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
 

@@ -20,7 +20,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Tests/MasterDataFixture.h"
 #include "Game/Tests/SocketSessionFixture.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 
 namespace
 {

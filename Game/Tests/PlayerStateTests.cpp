@@ -20,7 +20,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Runtime.h"
 

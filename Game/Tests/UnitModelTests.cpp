@@ -12,7 +12,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/MissionBoard.h"

@@ -5,7 +5,7 @@
 #include "Game/Common/ValueConvert.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/NoticeService.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Runtime.h"
 

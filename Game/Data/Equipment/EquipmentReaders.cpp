@@ -2,7 +2,7 @@
 // master table's own: by name key, by category key, and the list screen's level, rarity and slot.
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UserEquipment/EquipmentSet.h"
 
 namespace Game
 {

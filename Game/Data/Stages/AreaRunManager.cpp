@@ -17,7 +17,7 @@
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/WireKeys.h"
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -5,7 +5,7 @@
 #include "Game/Data/Stages/RuleSavedText.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
 #include "Game/Data/Stages/StageRuleState.h"
-#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 
 namespace Game
 {

@@ -1,4 +1,4 @@
-#include "Game/UI/Localization.h"
+#include "Game/Common/Localization.h"
 
 #include "Game/Common/GameLog.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -1,4 +1,4 @@
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/UidGenerator.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/UserEquipment/EquipmentSet.h"
-#include "Game/Data/UserEquipment/UserStorage.h"
+#include "Game/Player/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/BattleCalc.h"
 
 namespace Game

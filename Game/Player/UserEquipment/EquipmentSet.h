@@ -11,7 +11,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game

@@ -1,4 +1,4 @@
-#include "Game/Data/UserEquipment/EquipmentSet.h"
+#include "Game/Player/UserEquipment/EquipmentSet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Data/UserEquipment/DataEntry.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/GenericRegistry.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "ScriptingAPI/EngineClasses.h"
