@@ -10,7 +10,7 @@
 #include "Game/Field/FieldManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Server/FieldTalkPoints.h"
-#include "Game/UI/FieldUi.h"
+#include "Game/Field/FieldUi.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 namespace

@@ -42,7 +42,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 #include "Game/UI/UiWidgets.h"
 
 namespace RewardManagerTests

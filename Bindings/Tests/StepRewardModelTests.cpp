@@ -30,7 +30,7 @@
 #include "Game/Server/ServerStorage.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 
 namespace StepRewardModelTests
 {

@@ -33,7 +33,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerStorage.h"
 #include "Game/UI/UIManager.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 
 namespace TrackModelTests
 {

@@ -35,7 +35,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Kits/UIKit/UserDefaults.h"
 

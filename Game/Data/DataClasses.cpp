@@ -16,7 +16,7 @@
 #include "Game/Data/Stages/StageRuleState.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 
 namespace Game
 {

@@ -12,7 +12,7 @@
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/FieldMoveState.h"
 #include "Game/Server/FieldTalkPoints.h"
-#include "Game/UI/FieldUi.h"
+#include "Game/Field/FieldUi.h"
 #include "Game/UI/PopupManager.h"
 
 namespace Game

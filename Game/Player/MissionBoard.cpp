@@ -16,7 +16,7 @@
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -6,7 +6,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Format.h"
 

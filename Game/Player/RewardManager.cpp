@@ -20,7 +20,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -12,7 +12,7 @@
 #include "Game/Common/GameNamespace.h"
 
 #include "Game/Flow/PlayControllerTypes.h"
-#include "Game/UI/FieldUi.h"
+#include "Game/Field/FieldUi.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"

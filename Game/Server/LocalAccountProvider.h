@@ -2,7 +2,7 @@
 // The account provider of kind 1: an account kept on the device, so signing in asks no outside
 // service and completes at once (success, the empty text, kind 1) before SignIn returns. SignIn
 // without a completion callback raises a null-reference exception. Main thread only.
-#include "Game/UI/AccountProviderBase.h"
+#include "Game/Server/AccountProviderBase.h"
 
 namespace Game
 {

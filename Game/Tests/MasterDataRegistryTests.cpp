@@ -11,7 +11,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 
 namespace
 {

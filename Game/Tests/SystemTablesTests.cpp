@@ -8,7 +8,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/MasterDataFixture.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 
 namespace
 {

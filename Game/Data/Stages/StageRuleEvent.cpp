@@ -6,7 +6,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 
 namespace Game
 {

@@ -1,4 +1,4 @@
-#include "Game/UI/FieldUi.h"
+#include "Game/Field/FieldUi.h"
 
 namespace Game
 {

@@ -1,4 +1,4 @@
-#include "Game/UI/UiNameCode.h"
+#include "Game/Data/UiNameCode.h"
 
 #include "Game/Data/Master/MasterTexts.h"
 #include "Kits/Corvic/Runtime.h"
