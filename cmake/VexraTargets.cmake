@@ -360,6 +360,19 @@ function(vexra_precompile_managed_interface)
   endforeach()
 endfunction()
 
+# One layer of the game, managed code, with the settings every layer shares: single-precision
+# steps that truncate as the game's stored results expect (no contraction into fused multiply-adds,
+# no fast-math), the undefined-behaviour sanitizer's dynamic-type check off for its classes, and
+# the managed interface precompiled.
+function(vexra_game_library target dir)
+  vexra_area_library(${target} "${dir}")
+  target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
+  if(CMAKE_CXX_FLAGS MATCHES "fsanitize=[^ ]*undefined")
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+  vexra_precompile_managed_interface(${target})
+endfunction()
+
 # Gives the named test files of the current folder the source root as VEXRA_SOURCE_DIR. Only those
 # files are compiled with the clone's absolute path, so the rest of the test program still hits
 # the compiler cache from another clone.

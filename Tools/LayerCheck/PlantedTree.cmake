@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Writes a small tree of areas (a low one with a nested one, the managed interface, managed
-# foundations, a high one, managed code over the foundations) with allowed and upward includes, an upward link, managed code that reaches into
-# the engine, a test file no test program builds and a file in no area; runs the layer check on it
-# and expects exactly those faults.
+# foundations, a high one, managed code over the foundations) with allowed and upward includes, an
+# upward link, managed code that reaches into the engine, a test file no test program builds and a
+# file in no area; runs the layer check on it and expects exactly those faults.
 file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\n")
 file(WRITE ${WORK}/Low/Base.h "#pragma once\n#include <vector>\n#include \"Low/Inner/Deep.h\"\n")
