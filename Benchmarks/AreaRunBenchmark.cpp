@@ -10,10 +10,10 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Common/SeededRandomSource.h"
-#include "Game/Data/Stages/AreaRunManager.h"
+#include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/UserProfile.h"
 
 // --- Enemy picks -----------------------------------------------------------------------------------

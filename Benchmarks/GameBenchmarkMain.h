@@ -13,7 +13,7 @@
 #include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/CommonUtil.h"
-#include "Game/Data/DataClasses.h"
+#include "Game/UI/GameClasses.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -30,7 +30,7 @@ inline void RegisterGameBenchmarkClasses(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
     Game::RegisterServerClasses(image);
-    Game::RegisterDataClasses(image);
+    Game::RegisterGameClasses(image);
 }
 
 inline DelayedCallClock StillBenchmarkClock() { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }

@@ -37,7 +37,7 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Data/DataClasses.h"
+#include "Game/UI/GameClasses.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
@@ -49,7 +49,7 @@ namespace
 void RegisterGameAssembly(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
-    Game::RegisterDataClasses(image);
+    Game::RegisterGameClasses(image);
 }
 constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
 

@@ -16,7 +16,7 @@
 
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Common/CommonUtil.h"
-#include "Game/Data/DataClasses.h"
+#include "Game/UI/GameClasses.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -51,7 +51,7 @@ namespace
 void RegisterGameAssembly(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
-    Game::RegisterDataClasses(image);
+    Game::RegisterGameClasses(image);
 }
 constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
 

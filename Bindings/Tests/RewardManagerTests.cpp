@@ -19,7 +19,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Device/SecurePrefs.h"

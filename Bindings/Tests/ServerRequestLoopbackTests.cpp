@@ -18,7 +18,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/CommonUtil.h"
-#include "Game/Data/DataClasses.h"
+#include "Game/UI/GameClasses.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/GzipStream.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -74,7 +74,7 @@ void RegisterServerRequestTestScripts(cv::Image* image)
     Game::RegisterCommonClasses(image);
     Game::RegisterServerClasses(image);
     // The game's data and player classes (the profile, storage and registry tests use them).
-    Game::RegisterDataClasses(image);
+    Game::RegisterGameClasses(image);
     cv::RegisterClass<Game::ServerMessage9101>(image);
     cv::RegisterClass<Game::EchoAnswer>(image);
 }

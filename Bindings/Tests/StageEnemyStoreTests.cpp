@@ -9,7 +9,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"

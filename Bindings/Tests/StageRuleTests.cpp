@@ -11,7 +11,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"

@@ -17,7 +17,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"

@@ -13,7 +13,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/FeatureLevelManager.h"
+#include "Game/Player/FeatureLevelManager.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"

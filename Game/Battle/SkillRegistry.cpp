@@ -7,7 +7,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Common/Conversions.h"
-#include "Game/Data/Enemies/EnemyUnitModel.h"
+#include "Game/Player/EnemyUnitModel.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Server/ChosenTargetSkill.h"
 #include "Game/Server/SmallSkills.h"

@@ -1,21 +1,13 @@
 #include "Game/Data/DataClasses.h"
 
-#include "Game/Field/FieldClasses.h"
-
 #include <type_traits>
 
-#include "Game/Battle/BattleClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/CodeNameTables.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Data/Stages/AreaRunManager.h"
-#include "Game/Data/Stages/StageEnemyManager.h"
-#include "Game/Data/Stages/StageRuleState.h"
-#include "Game/Player/PlayerClasses.h"
-#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Data/UiNameCode.h"
 
 namespace Game
@@ -39,7 +31,6 @@ void RegisterTable(cv::Image* image)
 void RegisterDataClasses(cv::Image* image)
 {
     cv::RegisterClass<MasterTablePatch>(image);
-    cv::RegisterClass<ServerResultHandlers>(image);
     cv::RegisterClass<PoolDraw>(image);
     cv::RegisterClass<PoolDrawCache>(image);
     cv::RegisterClass<PoolRows>(image);
@@ -72,12 +63,6 @@ void RegisterDataClasses(cv::Image* image)
     cv::RegisterClass<PackedRecordA>(image);
     cv::RegisterClass<PackedRecordB>(image);
     cv::RegisterClass<UiNameCode>(image);
-    RegisterStageRuleClasses(image);
-    RegisterPlayerClasses(image);
-    RegisterEnemyClasses(image);
-    RegisterBattleClasses(image);
-    RegisterFieldClasses(image);
-    RegisterAreaRunClasses(image);
     SetTableConstructedHook(&RecordConstructedTable);
 }
 }  // namespace Game

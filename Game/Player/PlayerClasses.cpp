@@ -1,9 +1,9 @@
 #include "Game/Player/PlayerClasses.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/DataRecordSet.h"
-#include "Game/Data/Model/FeatureLevelManager.h"
-#include "Game/Data/Model/PlayerBonusStore.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/FeatureLevelManager.h"
+#include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"

@@ -7,7 +7,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/ValueConvert.h"
-#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"

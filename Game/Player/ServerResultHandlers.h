@@ -23,7 +23,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/MasterTablePatch.h"
+#include "Game/Data/Master/MasterTablePatch.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"

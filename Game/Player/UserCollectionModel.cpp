@@ -6,7 +6,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"

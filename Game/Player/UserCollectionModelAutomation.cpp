@@ -7,7 +7,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"

@@ -2,9 +2,9 @@
 // server mode.
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Player/DataRecordSet.h"
 #include <algorithm>
-#include "Game/Data/Model/PlayerBonusStore.h"
+#include "Game/Player/PlayerBonusStore.h"
 #include "Game/Player/ExpansionOffers.h"
 #include "Game/Player/ProfileParameters.h"
 #include "Game/Player/UserProfile.h"

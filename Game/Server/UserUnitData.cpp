@@ -134,29 +134,4 @@ System::Object* UserUnitData::GetEntryValue(cv::Str name)
         return cv::BoxValue(dispatchStart);
     return nullptr;
 }
-
-int32_t PickWeightedIndex(cv::List<int32_t>* weights)
-{
-    if (weights == nullptr || weights->get_Count() == 0)
-        return -1;
-    if (weights->get_Count() == 1)
-        return (*weights)[0] > 0 ? 0 : -1;
-    int64_t sum = 0;
-    for (int32_t weight : *weights)
-        sum += weight > 0 ? weight : 0;
-    if (sum <= 0 || sum > INT32_MAX)
-        return -1;
-    const int32_t r = RandomUtil::Range(0, static_cast<int32_t>(sum));
-    int64_t running = 0;
-    for (int32_t i = 0; i < weights->get_Count(); ++i)
-    {
-        const int32_t weight = (*weights)[i];
-        if (weight <= 0)
-            continue;
-        running += weight;
-        if (running > r)
-            return i;
-    }
-    return -1;
-}
 }  // namespace Game

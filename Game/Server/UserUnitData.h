@@ -14,6 +14,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Data/Items/PoolDraws.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -88,10 +89,4 @@ public:
                            allocated1, allocated2, allocated3, growthPoints, skillPoints, skillLevels, condition,
                            property18, createdAt, customFlag, customText, flagList, secondTime, dispatchStart));
 };
-
-// An index drawn by weight: -1 for a null or empty list; one element gives 0 when its weight is
-// positive, else -1; otherwise r = RandomUtil::Range(0, sum of the weights) and the first element
-// of non-zero weight whose running sum exceeds r. Weights below 0 count as 0, and weights whose
-// sum is 0 or does not fit 32 bits give -1 (the draw cannot be made).
-int32_t PickWeightedIndex(cv::List<int32_t>* weights);
 }  // namespace Game

@@ -8,9 +8,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Stages/AreaRun.h"
-#include "Game/Data/Stages/AreaRunManager.h"
-#include "Game/Data/Stages/StageObjectManager.h"
+#include "Game/Player/Stages/AreaRun.h"
+#include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Stages/StageObjectManager.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Tests/MasterDataFixture.h"

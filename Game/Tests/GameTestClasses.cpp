@@ -1,7 +1,7 @@
 #include "Game/Tests/GameTestClasses.h"
 
 #include "Game/Common/ValuePair.h"
-#include "Game/Data/DataClasses.h"
+#include "Game/UI/GameClasses.h"
 #include "Game/Device/DeviceClasses.h"
 
 #include <cstdlib>
@@ -51,7 +51,7 @@ constexpr int64_t kRarityValues[] = {0, 3};
 void RegisterTestClasses(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
-    Game::RegisterDataClasses(image);
+    Game::RegisterGameClasses(image);
     Game::RegisterDeviceClasses(image);
     cv::RegisterEnum<Rarity>(image, "Rarity", "GameTests", kRarityNames, kRarityValues, 2);
     cv::RegisterClass<Point>(image);

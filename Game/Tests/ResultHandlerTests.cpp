@@ -11,8 +11,8 @@
 
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Model/DataRecordSet.h"
-#include "Game/Data/Model/PlayerBonusStore.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/PlayerBonusStore.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Server/AreaRewardStore.h"

@@ -14,7 +14,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ServerCallGate.h"

@@ -22,13 +22,13 @@
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/SeededRandomSource.h"
-#include "Game/Data/DataClasses.h"
+#include "Game/UI/GameClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Data/Stages/AreaRun.h"
-#include "Game/Data/Stages/AreaRunManager.h"
-#include "Game/Data/Stages/StageEnemyManager.h"
-#include "Game/Data/Stages/StageObjectManager.h"
-#include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Player/Stages/AreaRun.h"
+#include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageObjectManager.h"
+#include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/UIKit/UserDefaults.h"
@@ -40,7 +40,7 @@ void RegisterGame(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
     Game::RegisterServerClasses(image);
-    Game::RegisterDataClasses(image);
+    Game::RegisterGameClasses(image);
 }
 DelayedCallClock StillClock() { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }
 

@@ -16,7 +16,7 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Data/DataClasses.h"
+#include "Game/UI/GameClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Kits/Corvic/Runtime.h"
@@ -30,7 +30,7 @@ namespace
 void RegisterGameAssembly(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
-    Game::RegisterDataClasses(image);
+    Game::RegisterGameClasses(image);
 }
 constexpr cv::ModuleEntry kModules[] = {{"Game.dll", "Game", &RegisterGameAssembly}};
 

@@ -2,7 +2,7 @@
 // master table's own: by name key, by category key, and the list screen's level, rarity and slot.
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/UserEquipment/EquipmentSet.h"
+#include "Game/Data/Equipment/EquipmentSlots.h"
 
 namespace Game
 {
@@ -26,7 +26,7 @@ EquipmentRecord* EquipmentTable::FindByNameKey(cv::Str nameKey)
 cv::List<EquipmentRecord*>* EquipmentTable::FindForList(int32_t level, int32_t rarity, int32_t slot)
 {
     return FindAll([&](EquipmentRecord* r) {
-        return r->level == level && r->rarity == rarity && EquipmentSet::SlotOfEquipment(r) == slot;
+        return r->level == level && r->rarity == rarity && EquipmentSlots::OfEquipment(r) == slot;
     });
 }
 

@@ -6,7 +6,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Data/Items/PoolDraws.h"
 
 namespace Game
 {

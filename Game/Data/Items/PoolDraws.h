@@ -91,4 +91,10 @@ private:
 public:
     CV_CLASS(PoolRowsCache, System::Object, CV_PRIVATE(m_Pools, m_Rows, m_Version, m_LastKey, m_LastRows));
 };
+
+// An index drawn by weight: -1 for a null or empty list; one element gives 0 when its weight is
+// positive, else -1; otherwise r = RandomUtil::Range(0, sum of the weights) and the first element
+// of non-zero weight whose running sum exceeds r. Weights below 0 count as 0, and weights whose
+// sum is 0 or does not fit 32 bits give -1 (the draw cannot be made).
+int32_t PickWeightedIndex(cv::List<int32_t>* weights);
 }  // namespace Game

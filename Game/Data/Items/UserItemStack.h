@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Server/UserItemData.h"
+#include "Game/Data/Items/UserItemData.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game

@@ -16,7 +16,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTableList.h"
 #include "Game/Data/Master/SystemTables.h"
-#include "Game/Player/MasterTablePatch.h"
+#include "Game/Data/Master/MasterTablePatch.h"
 
 namespace Game
 {

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Server/StageRuleRecords.h"
+#include "Game/Data/Stages/StageRuleRecords.h"
 
 namespace Game
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Data/Items/PoolDraws.h"
 
 namespace Game
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Data/Items/PoolDraws.h"
 
 namespace Game
 {

@@ -8,44 +8,11 @@
 
 namespace Game
 {
-cv::Str EquipmentSet::SlotText(int32_t kind)
-{
-    // The group keys that the category rows carry in their key column.
-    static const System::String* const kTexts[kSlotCount] = {&MasterTexts::kEquipSlot0, &MasterTexts::kEquipSlot1,
-                                                             &MasterTexts::kEquipSlot2, &MasterTexts::kEquipSlot3,
-                                                             &MasterTexts::kEquipSlot4};
-    return kind >= 0 && kind < kSlotCount ? RowText(kTexts[kind]) : cv::Str();
-}
-
-int32_t EquipmentSet::SlotOf(cv::Str key)
-{
-    if (key.IsNull())
-        cv::ThrowNullReference();
-    // The category rows hold the group texts themselves: the same text object first, then by
-    // content (a merged row's text is its own copy).
-    for (int32_t kind = 0; kind < kSlotCount; ++kind)
-        if (key.Get() == SlotText(kind).Get())
-            return kind;
-    for (int32_t kind = 0; kind < kSlotCount; ++kind)
-        if (key == SlotText(kind))
-            return kind;
-    return -1;
-}
-
 int32_t EquipmentSet::SlotOfEntry(DataEntry* entry)
 {
     if (entry == nullptr || !entry->IsValid())
         return -1;
     return SlotOf(entry->get_Category()->key);
-}
-
-int32_t EquipmentSet::SlotOfEquipment(EquipmentRecord* equipment)
-{
-    if (equipment == nullptr)
-        return -1;
-    EquipmentCategoryRecord* row =
-        MasterDataRegistry::get_Instance()->get_EquipmentCategoryTable()->FindByKey(equipment->categoryKey);
-    return row != nullptr ? SlotOf(row->key) : -1;
 }
 
 int32_t EquipmentSet::SlotOfEquipmentId(int32_t equipmentId)

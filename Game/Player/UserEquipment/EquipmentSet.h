@@ -11,6 +11,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Data/Equipment/EquipmentSlots.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Kits/Corvic/Collections.h"
 
@@ -19,7 +20,7 @@ namespace Game
 class EquipmentSet final : public System::Object
 {
 public:
-    static constexpr int32_t kSlotCount = 5;
+    static constexpr int32_t kSlotCount = EquipmentSlots::kCount;
 
     int64_t owner = 0;
     cv::List<DataEntry*>* slots = nullptr;
@@ -29,11 +30,11 @@ public:
     EquipmentSet(int64_t ownerUid, cv::List<DataEntryValue*>* values) : owner(ownerUid) { InitFromList(values); }
 
     // The key text of slot kind 0-4 (null outside).
-    static cv::Str SlotText(int32_t kind);
+    static cv::Str SlotText(int32_t kind) { return EquipmentSlots::Text(kind); }
     // 0-4 for the five slot texts, else -1; NullReferenceException for a null text.
-    static int32_t SlotOf(cv::Str key);
+    static int32_t SlotOf(cv::Str key) { return EquipmentSlots::Of(key); }
     static int32_t SlotOfEntry(DataEntry* entry);
-    static int32_t SlotOfEquipment(EquipmentRecord* equipment);
+    static int32_t SlotOfEquipment(EquipmentRecord* equipment) { return EquipmentSlots::OfEquipment(equipment); }
     static int32_t SlotOfEquipmentId(int32_t equipmentId);
 
     void InitEmpty();

@@ -1,4 +1,4 @@
-#include "Game/Data/Enemies/EnemyUnitModel.h"
+#include "Game/Player/EnemyUnitModel.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Data/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/BattleCalc.h"
 
 namespace Game

@@ -1,4 +1,4 @@
-#include "Game/Data/Model/FeatureLevelManager.h"
+#include "Game/Player/FeatureLevelManager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Game/Data/Model/DataRecordSet.h"
+#include "Game/Player/DataRecordSet.h"
 
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ParamBag.h"

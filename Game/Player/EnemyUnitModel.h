@@ -24,7 +24,7 @@
 
 #include "Game/Battle/BattleController.h"
 #include "Game/Player/UnitModel.h"
-#include "Game/Server/EnemyRecords.h"
+#include "Game/Data/Enemies/EnemyRecords.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game

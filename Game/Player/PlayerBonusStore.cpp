@@ -1,4 +1,4 @@
-#include "Game/Data/Model/PlayerBonusStore.h"
+#include "Game/Player/PlayerBonusStore.h"
 
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRecordList.h"

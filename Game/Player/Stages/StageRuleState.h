@@ -17,8 +17,8 @@
 // Randomness comes from RandomUtil in this order: the set's rolls, the event chance and event,
 // the goal chance and goal. The saved progress is outside input (ReadProgress). The parts ask the
 // area-run manager to save rewritten texts through the installed text saver. Main thread only.
-#include "Game/Data/Stages/StageRuleEvent.h"
-#include "Game/Data/Stages/StageRuleSets.h"
+#include "Game/Player/Stages/StageRuleEvent.h"
+#include "Game/Player/Stages/StageRuleSets.h"
 
 namespace Game
 {

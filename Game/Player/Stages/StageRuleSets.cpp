@@ -1,10 +1,10 @@
-#include "Game/Data/Stages/StageRuleSets.h"
+#include "Game/Player/Stages/StageRuleSets.h"
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/UidGenerator.h"
 #include "Game/Data/Stages/RuleSavedText.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
-#include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 
 namespace Game

@@ -1,8 +1,8 @@
-#include "Game/Data/Stages/StageRuleEvent.h"
+#include "Game/Player/Stages/StageRuleEvent.h"
 
 #include "Game/Data/Stages/RuleSavedText.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
-#include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/UserUnitData.h"

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Server/StageRuleRecords.h"
-#include "Game/Data/Stages/AreaRun.h"
+#include "Game/Data/Stages/StageRuleRecords.h"
+#include "Game/Player/Stages/AreaRun.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"

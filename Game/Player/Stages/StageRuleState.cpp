@@ -1,4 +1,4 @@
-#include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Player/Stages/StageRuleState.h"
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Stages/RuleSavedText.h"

@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Data/Stages/StageRuleState.h"
+#include "Game/Player/Stages/StageRuleState.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"

@@ -1,4 +1,4 @@
-#include "Game/Data/Stages/StageEnemyManager.h"
+#include "Game/Player/Stages/StageEnemyManager.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"

@@ -1,0 +1,11 @@
+#pragma once
+// Registers the classes of every game layer above the foundations and the device services into
+// the game's image, lowest first: the data model (RegisterDataClasses), then the player's state,
+// stages and enemies, the battle and the field. The request layer registers its own
+// (RegisterServerClasses), as do the foundations and the device services.
+#include "Kits/Corvic/Class.h"
+
+namespace Game
+{
+void RegisterGameClasses(cv::Image* image);
+}  // namespace Game
