@@ -9,7 +9,7 @@
 #include "Game/Player/UserViewBinder.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/PlayProgress.h"
-#include "Game/Server/SmallBehaviours.h"
+#include "Game/Flow/SmallBehaviours.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/Transform/Transform.h"
 

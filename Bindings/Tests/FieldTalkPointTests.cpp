@@ -9,7 +9,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Field/FieldManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Server/FieldTalkPoints.h"
+#include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
 #include "Runtime/Objects/Transform/Transform.h"
 

@@ -28,7 +28,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/Server/ServerCacheA.h"
+#include "Game/Player/ServerCacheA.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/MessageBoxManager.h"

@@ -33,7 +33,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/CountedEntryStore.h"
-#include "Game/Server/ItemInventory.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"

@@ -27,7 +27,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/Server/ServerStorage.h"
+#include "Game/Player/ServerStorage.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/UiNameCode.h"

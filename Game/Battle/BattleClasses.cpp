@@ -10,10 +10,10 @@
 #include "Game/Flow/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PercentAmountEffect.h"
-#include "Game/Server/ChosenTargetSkill.h"
-#include "Game/Server/SmallSkills.h"
-#include "Game/Server/SkillTriggerEffect.h"
-#include "Game/Server/UnitStatusKinds.h"
+#include "Game/Battle/ChosenTargetSkill.h"
+#include "Game/Battle/SmallSkills.h"
+#include "Game/Battle/SkillTriggerEffect.h"
+#include "Game/Battle/UnitStatusKinds.h"
 
 namespace Game
 {

@@ -5,7 +5,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Server/UnitStatusKinds.h"
+#include "Game/Battle/UnitStatusKinds.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -8,10 +8,10 @@
 #include "Game/Server/LocalAccountProvider.h"
 #include "Game/Server/NetUtilities.h"
 #include "Game/Server/PlayProgress.h"
-#include "Game/Server/SmallBehaviours.h"
+#include "Game/Flow/SmallBehaviours.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/FieldMoveState.h"
-#include "Game/Server/FieldTalkPoints.h"
+#include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
 #include "Game/UI/PopupManager.h"
 

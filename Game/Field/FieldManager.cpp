@@ -1,6 +1,6 @@
 #include "Game/Field/FieldManager.h"
 
-#include "Game/Server/FieldTalkPoints.h"
+#include "Game/Field/FieldTalkPoints.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Runtime.h"
 

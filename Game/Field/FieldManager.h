@@ -8,7 +8,7 @@
 // is "field_" + the character's name. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
-#include "Game/Server/FieldTalkPoints.h"
+#include "Game/Field/FieldTalkPoints.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"
 

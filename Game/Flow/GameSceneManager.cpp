@@ -1,4 +1,5 @@
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/SceneLoading.h"
 #include "Game/Player/ServerResultHandlers.h"
 
 #include <cmath>
@@ -19,7 +20,21 @@ struct State
 }  // namespace
 
 GameSceneManager* GameSceneManager::GetInstance() { return cv::Statics<State>().instance; }
-void GameSceneManager::SetInstance(GameSceneManager* manager) { cv::Statics<State>().instance = manager; }
+namespace
+{
+// The request layer's view of the instance (SceneLoading), installed while there is one.
+const SceneLoading kSceneLoading = {
+    [] { return GameSceneManager::GetInstance()->IsLoadingVisible(); },
+    [](bool visible) { GameSceneManager::GetInstance()->SetLoadingVisible(visible); },
+    [] { return GameSceneManager::GetInstance()->IsFirstSceneActive(); },
+};
+}  // namespace
+
+void GameSceneManager::SetInstance(GameSceneManager* manager)
+{
+    cv::Statics<State>().instance = manager;
+    SceneLoading::SetCurrent(manager != nullptr ? &kSceneLoading : nullptr);
+}
 
 void GameSceneManager::StartGameFlow()
 {
@@ -61,29 +76,6 @@ bool GameSceneManager::IsFirstSceneActive() const
     }
 }
 
-cv::Str GameSceneManager::GetCountryCode()
-{
-    cv::Str country;
-    try
-    {
-        country = DevicePluginBinding::GetCountryCode();
-    }
-    catch (System::Exception* e)
-    {
-        VexraEngine::Debug::LogError(cv::Str("GameSceneManager: the country code is not available: ") + e->message);
-    }
-    return cv::Str::IsNullOrEmpty(country) ? cv::Str(CV_LIT(kDefaultCountry)) : country;
-}
-
-cv::Str GameSceneManager::LoadTextResource(cv::Str name)
-{
-    auto* asset = cv::As<VexraEngine::TextAsset>(
-        VexraEngine::Resources::Load(name, cv::TypeObjectForClass(VexraEngine::TextAsset::StaticClass())));
-    if (asset == nullptr)
-        return cv::EmptyString();
-    const cv::Str text = asset->get_text();
-    return text.IsNull() ? cv::Str(cv::EmptyString()) : text;
-}
 VexraEngine::GameObject* GameSceneManager::Find(cv::Str path)
 {
     return cv::Str::IsNullOrEmpty(path) ? nullptr : VexraEngine::GameObject::Find(path);

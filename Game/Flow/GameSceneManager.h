@@ -5,6 +5,7 @@
 // is the recorded flag, and GetInstance is whatever SetInstance last stored (null when none: the
 // request layer then keeps its count and shows nothing). Main thread only.
 #include "Game/Common/GameNamespace.h"
+#include "Game/Server/DeviceInfo.h"
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
@@ -55,11 +56,12 @@ public:
     // True when the active scene is the build's first (build index 0); false when the engine does
     // not answer.
     bool IsFirstSceneActive() const;
-    // The native plug-in's country code; kDefaultCountry when it fails or gives none.
-    static constexpr const char16_t kDefaultCountry[] = u"US";
-    static cv::Str GetCountryCode();
-    // The text of the text resource at that resource path; the empty text when it is missing.
-    static cv::Str LoadTextResource(cv::Str name);
+    // The native plug-in's country code; DeviceInfo::kDefaultCountry when it fails or gives none
+    // (DeviceInfo::CountryCode, which the device record reads below the flow).
+    static cv::Str GetCountryCode() { return DeviceInfo::CountryCode(); }
+    // The text of the text resource at that resource path; the empty text when it is missing
+    // (DeviceInfo::LoadTextResource).
+    static cv::Str LoadTextResource(cv::Str name) { return DeviceInfo::LoadTextResource(name); }
     // The scene object at the path (a name, or names joined by '/'); null when there is none.
     static VexraEngine::GameObject* Find(cv::Str path);
 

@@ -16,7 +16,7 @@
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/Server/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Corlib.h"

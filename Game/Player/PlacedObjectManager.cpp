@@ -1,5 +1,5 @@
 #include "Game/Player/PlacedObjectManager.h"
-#include "Game/Server/ServerCacheA.h"
+#include "Game/Player/ServerCacheA.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
 

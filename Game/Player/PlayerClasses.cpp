@@ -21,7 +21,7 @@
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Server/CountedEntryStore.h"
-#include "Game/Server/ItemInventory.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/UiHelper02.h"
@@ -33,16 +33,17 @@
 #include "Game/Player/UserListModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
-#include "Game/Server/AreaRewardStore.h"
+#include "Game/Player/AreaRewardStore.h"
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/KeyTextStore.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
-#include "Game/Server/ServerCacheA.h"
-#include "Game/Server/ServerCacheB.h"
+#include "Game/Player/ServerCacheA.h"
+#include "Game/Player/ServerCacheB.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerSessionData.h"
-#include "Game/Server/ServerStorage.h"
-#include "Game/Server/ServerStorageB.h"
+#include "Game/Player/ServerStorage.h"
+#include "Game/Player/ServerStorageB.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
@@ -52,7 +53,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ObtainedUnitRecord.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/Server/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondTracker.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
@@ -67,6 +68,7 @@ namespace Game
 {
 void RegisterPlayerClasses(cv::Image* image)
 {
+    SetResultHandlerLookup(&ServerResultHandlers::DefaultHandler);
     // The answers' record class first: the stores' record lists are described over it.
     cv::RegisterClass<ServerRecord>(image);
     cv::RegisterClass<UserUnitData>(image);

@@ -36,13 +36,6 @@ T* Convert(System::Object* source, Fill fill)
 }
 }  // namespace
 
-int64_t ExactLong(System::Object* value)
-{
-    if (value != nullptr && cv::CanUnboxAs(value->GetClass(), cv::TypeOf<int32_t>()))
-        return cv::UnboxAs<int32_t>(value);
-    return cv::UnboxAs<int64_t>(value);
-}
-
 SlotEntryRecord* SlotEntryRecord::From(System::Object* source)
 {
     return Convert<SlotEntryRecord>(source, [](SlotEntryRecord* r, ServerRecord* s) {

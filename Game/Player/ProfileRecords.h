@@ -13,15 +13,12 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {
-// The exact read of a server's int64 value: an int64 as it is, or an int32 widened
-// (InvalidCastException for any other box, NullReferenceException for null).
-int64_t ExactLong(System::Object* value);
-
 class SlotEntryRecord final : public System::Object
 {
 public:

@@ -16,7 +16,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/CountedEntryStore.h"
-#include "Game/Server/ItemInventory.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"

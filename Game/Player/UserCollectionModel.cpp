@@ -11,7 +11,7 @@
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/Server/ItemInventory.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"

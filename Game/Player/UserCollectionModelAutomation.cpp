@@ -18,7 +18,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/Server/ServerStorage.h"
+#include "Game/Player/ServerStorage.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"

@@ -13,7 +13,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/Server/ServerStorage.h"
+#include "Game/Player/ServerStorage.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"

@@ -9,7 +9,7 @@
 #include "Game/Player/ProfileParameters.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/Server/ServerCacheA.h"
+#include "Game/Player/ServerCacheA.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 

@@ -5,7 +5,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Device/PlatformIdentity.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Device/DevicePluginBinding.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerConnectionSettings.h"
 #include "Game/Server/ServerClient.h"
@@ -54,7 +54,7 @@ void DeviceInfo::Fill()
     firstLaunchTime = System::DateTime::get_MinValue();
     platformCode = PlatformIdentity::PlatformCode();
     buildText = PlatformIdentity::BuildText();
-    countryCode = GameSceneManager::GetCountryCode();
+    countryCode = CountryCode();
     languageCode = CV_LIT(kDefaultLanguage);
     platformText = CommonUtil::ToText(cv::BoxValue(VexraEngine::Application::get_platform()));
     osText = VexraEngine::SystemInfo::get_operatingSystem();
@@ -77,7 +77,7 @@ void DeviceInfo::Fill()
 
 void DeviceInfo::ApplyEnvironmentResource(cv::Str name)
 {
-    const cv::Str text = GameSceneManager::LoadTextResource(CV_LIT(kResourcePrefix) + name);
+    const cv::Str text = LoadTextResource(CV_LIT(kResourcePrefix) + name);
     if (cv::Str::IsNullOrEmpty(text))
     {
         Debug::LogWarning(cv::Str("DeviceInfo: no environment resource \"") + CV_LIT(kResourcePrefix) + name +
@@ -179,5 +179,29 @@ void DeviceInfo::ForceSessionCheck()
     ServerRequestManager* manager = ServerRequestManager::GetInstance();
     manager->SetSessionCheckFlag(true);
     manager->CheckSession(0);
+}
+
+cv::Str DeviceInfo::CountryCode()
+{
+    cv::Str country;
+    try
+    {
+        country = DevicePluginBinding::GetCountryCode();
+    }
+    catch (System::Exception* e)
+    {
+        VexraEngine::Debug::LogError(cv::Str("GameSceneManager: the country code is not available: ") + e->message);
+    }
+    return cv::Str::IsNullOrEmpty(country) ? cv::Str(CV_LIT(kDefaultCountry)) : country;
+}
+
+cv::Str DeviceInfo::LoadTextResource(cv::Str name)
+{
+    auto* asset = cv::As<VexraEngine::TextAsset>(
+        VexraEngine::Resources::Load(name, cv::TypeObjectForClass(VexraEngine::TextAsset::StaticClass())));
+    if (asset == nullptr)
+        return cv::EmptyString();
+    const cv::Str text = asset->get_text();
+    return text.IsNull() ? cv::Str(cv::EmptyString()) : text;
 }
 }  // namespace Game

@@ -38,6 +38,8 @@ public:
     static constexpr const char16_t kDefaultLanguage[] = u"en";
     static constexpr const char16_t kResourcePrefix[] = u"Config/";
     static constexpr const char16_t kEnvironmentResource[] = u"Environment";
+    // The country code when the native plug-in gives none or fails (it logs the failure).
+    static constexpr const char16_t kDefaultCountry[] = u"US";
 
     cv::Str launchMarkerKey;
     cv::Str configText;
@@ -61,6 +63,10 @@ public:
     void ApplyEnvironmentText(cv::Str text);
 
     static cv::Str CurrentDeviceId();
+    // The native plug-in's country code; kDefaultCountry when it fails or gives none.
+    static cv::Str CountryCode();
+    // The text of the text resource at that resource path; the empty text when it is missing.
+    static cv::Str LoadTextResource(cv::Str name);
     // Makes the text the encrypted store's key prefix and remembers it; false for an empty text
     // or the current prefix (nothing is written then).
     static bool ApplyKeyPrefix(cv::Str prefix);

@@ -4,7 +4,6 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Server/DeviceInfo.h"
-#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ServerUrlConfig.h"
@@ -236,6 +235,9 @@ System::Object* ServerRecord::ValueAt(int32_t index) const
 
 namespace
 {
+// Set once at registration, read on the main thread: plain static storage.
+ResultHandlerLookup resultHandlerLookup = nullptr;
+
 // The handler for the kind, fetched when the message is made: the request manager's, or the
 // player data's result handler of the code.
 ResultHandler* DefaultHandlerOf(DefaultHandlerKind kind, int32_t code)
@@ -243,7 +245,7 @@ ResultHandler* DefaultHandlerOf(DefaultHandlerKind kind, int32_t code)
     if (kind == DefaultHandlerKind::None)
         return nullptr;
     if (kind == DefaultHandlerKind::Results)
-        return ServerResultHandlers::DefaultHandler(code);
+        return resultHandlerLookup != nullptr ? resultHandlerLookup(code) : nullptr;
     ServerRequestManager* manager = ServerRequestManager::GetInstance();
     switch (kind)
     {
@@ -282,4 +284,5 @@ void TableMessage::ReadResponse(ResponseReader* reader)
         GameLog::Error(cv::Format(CV_LIT(u"Server answer {0} ended early; the missing fields read as zero"),
                                   m_Descriptor->code));
 }
+void SetResultHandlerLookup(ResultHandlerLookup lookup) { resultHandlerLookup = lookup; }
 }  // namespace Game

@@ -118,6 +118,12 @@ enum class DefaultHandlerKind : uint8_t
     Results,         // the player data's result handlers
 };
 
+// The player data's result handler of a request code (ServerResultHandlers::DefaultHandler, which
+// sits above the request layer): the player layer's class registration (RegisterPlayerClasses)
+// sets it. Until it is set, a message whose default is Results gets no handler.
+using ResultHandlerLookup = ResultHandler* (*)(int32_t code);
+void SetResultHandlerLookup(ResultHandlerLookup lookup);
+
 struct MessageDescriptor
 {
     int32_t code;

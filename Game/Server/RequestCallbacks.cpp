@@ -8,7 +8,6 @@
 
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
-#include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/DeviceInfo.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParameterStore.h"
@@ -273,7 +272,6 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<ServerSession>(image);
     cv::RegisterClass<Singleton<DeviceInfo>>(image);
     cv::RegisterClass<DeviceInfo>(image);
-    cv::RegisterClass<GameSceneManager>(image);
     cv::RegisterClass<BehaviourSingleton<ServerClient>>(image);
     cv::RegisterClass<ServerClient>(image);
     RegisterSocketClasses(image);

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/SceneLoading.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Kits/Corvic/Format.h"
@@ -198,16 +198,16 @@ cv::Coroutine ServerClient::HttpRoutine(WwwResponse* handle, cv::Str url, cv::Ar
 
 void ServerClient::ShowLoading(int32_t mode)
 {
-    GameSceneManager* manager = GameSceneManager::GetInstance();
+    const SceneLoading* manager = SceneLoading::Current();
     if (mode == 0)
     {
-        const bool visible = manager != nullptr ? manager->IsLoadingVisible() : loadingHolds > 0;
+        const bool visible = manager != nullptr ? manager->isLoadingVisible() : loadingHolds > 0;
         if (visible)
             ++loadingHolds;
         else
         {
             if (manager != nullptr)
-                manager->SetLoadingVisible(true);
+                manager->setLoadingVisible(true);
             loadingHolds = 1;
             loadingShownAt = System::DateTime::get_Now();
         }
@@ -219,7 +219,7 @@ void ServerClient::ShowLoading(int32_t mode)
         {
             loadingHolds = 0;
             if (manager != nullptr)
-                manager->SetLoadingVisible(false);
+                manager->setLoadingVisible(false);
         }
     }
 }

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/SceneLoading.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Utf8Text.h"
 #include "Game/Server/ServerClient.h"
@@ -337,8 +337,8 @@ void ServerClient::RetryPending(int64_t key)
         return;
     }
     RemovePending(key);
-    GameSceneManager* scenes = GameSceneManager::GetInstance();
-    if (scenes == nullptr || !scenes->IsFirstSceneActive())
+    const SceneLoading* scenes = SceneLoading::Current();
+    if (scenes == nullptr || !scenes->isFirstSceneActive())
         ServerRequestManager::GetInstance()->SetConnectionLost(true);
 }
 

@@ -1,10 +1,16 @@
 #include "Game/Server/ServerRecordList.h"
 
-#include "Game/Player/ProfileRecords.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
+int64_t ExactLong(System::Object* value)
+{
+    if (value != nullptr && cv::CanUnboxAs(value->GetClass(), cv::TypeOf<int32_t>()))
+        return cv::UnboxAs<int32_t>(value);
+    return cv::UnboxAs<int64_t>(value);
+}
+
 cv::List<ServerRecord*>* ServerRecords::Of(cv::List<System::Object*>* list)
 {
     if (list == nullptr)

@@ -13,6 +13,10 @@
 
 namespace Game
 {
+// The exact read of a server's int64 value: an int64 as it is, or an int32 widened
+// (InvalidCastException for any other box, NullReferenceException for null).
+int64_t ExactLong(System::Object* value);
+
 class ServerRecords final
 {
 public:

@@ -3,7 +3,7 @@
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/SocketConnection.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -111,7 +111,7 @@ bool ServerRequestManager::SendSocketRequest(int32_t requestCode, System::Object
     {
         if (client->PendingCount() < pendingLimit)
             return client->Send(request);
-        MessageBoxManager::ShowMessageKey(CV_LIT(u"server.too_many_pending"));
+        ShowMessageBoxKey(CV_LIT(u"server.too_many_pending"));
         return false;
     }
     mustReconnect = true;

@@ -16,7 +16,7 @@
 #include "Game/Player/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/Server/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
 #include "Game/Tests/GameTestClasses.h"

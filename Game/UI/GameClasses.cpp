@@ -3,11 +3,14 @@
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Field/FieldClasses.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/UI/MessageBoxManager.h"
 
 namespace Game
 {
@@ -21,5 +24,7 @@ void RegisterGameClasses(cv::Image* image)
     RegisterBattleClasses(image);
     RegisterFieldClasses(image);
     RegisterAreaRunClasses(image);
+    cv::RegisterClass<GameSceneManager>(image);
+    SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
 }
 }  // namespace Game

@@ -1,4 +1,4 @@
-#include "Game/Server/AreaRewardStore.h"
+#include "Game/Player/AreaRewardStore.h"
 
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRecordList.h"

@@ -1,9 +1,9 @@
-#include "Game/Server/ServerStorage.h"
+#include "Game/Player/ServerStorage.h"
 
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerRecordList.h"
-#include "Game/Server/ServerStorageB.h"
+#include "Game/Player/ServerStorageB.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game

@@ -1,4 +1,4 @@
-#include "Game/Server/ServerCacheB.h"
+#include "Game/Player/ServerCacheB.h"
 
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRecordList.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Server/ItemInventory.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/Server/MessageTable.h"
 
 namespace Game

@@ -1,4 +1,4 @@
-#include "Game/Server/UnitStatusKinds.h"
+#include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 

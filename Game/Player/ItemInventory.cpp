@@ -1,4 +1,4 @@
-#include "Game/Server/ItemInventory.h"
+#include "Game/Player/ItemInventory.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserProfile.h"

@@ -1,4 +1,4 @@
-#include "Game/Server/CharacterBondTracker.h"
+#include "Game/Player/CharacterBondTracker.h"
 
 #include <algorithm>
 

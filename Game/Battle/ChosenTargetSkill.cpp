@@ -1,4 +1,4 @@
-#include "Game/Server/ChosenTargetSkill.h"
+#include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Server/FieldTalkPoints.h"
+#include "Game/Field/FieldTalkPoints.h"
 
 #include <algorithm>
 

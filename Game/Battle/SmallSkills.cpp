@@ -1,4 +1,4 @@
-#include "Game/Server/SmallSkills.h"
+#include "Game/Battle/SmallSkills.h"
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"

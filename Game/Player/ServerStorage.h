@@ -11,7 +11,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Server/ItemInventory.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/Server/ListEntry.h"
 #include "Kits/Corvic/Collections.h"
 #include "Game/Server/MessageTable.h"

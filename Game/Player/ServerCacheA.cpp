@@ -1,4 +1,4 @@
-#include "Game/Server/ServerCacheA.h"
+#include "Game/Player/ServerCacheA.h"
 
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ServerRecordList.h"

@@ -1,4 +1,4 @@
-#include "Game/Server/SmallBehaviours.h"
+#include "Game/Flow/SmallBehaviours.h"
 
 #include "Game/Flow/GameSceneManager.h"
 

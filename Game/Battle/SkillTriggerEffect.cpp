@@ -1,4 +1,4 @@
-#include "Game/Server/SkillTriggerEffect.h"
+#include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 
