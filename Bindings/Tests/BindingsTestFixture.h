@@ -29,8 +29,11 @@
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
 
-// The test game's assembly "Game.dll" (RuntimeInitializeOnLoadTests.cpp).
+// The test game's assembly "Game.dll": each program that uses this fixture defines it with its own
+// script classes (the bindings' in RuntimeInitializeOnLoadTests.cpp, the game's engine tests' in
+// Game/EngineTests/Tests/GameEngineTestScripts.cpp, the shell's in ScriptMessageDeliveryTests.cpp).
 void RegisterBindingsTestScripts(cv::Image* image);
+// The classes of the bindings' own tests in that assembly:
 // Its script classes of the component-query tests (ComponentQueryBindingsTests.cpp).
 void RegisterComponentQueryTestScripts(cv::Image* image);
 // Its script classes of the coroutine tests (CoroutineBindingsTests.cpp).
@@ -39,18 +42,10 @@ void RegisterCoroutineTestScripts(cv::Image* image);
 void RegisterInternalCallTestScripts(cv::Image* image);
 // Its script of the web-request tests (WebRequestBindingsTests.cpp).
 void RegisterWebRequestTestScripts(cv::Image* image);
-// Its behaviour singletons (BehaviourSingletonTests.cpp).
-void RegisterBehaviourSingletonTestScripts(cv::Image* image);
 // Its script filters (AudioScriptFilterTests.cpp).
 void RegisterAudioFilterTestScripts(cv::Image* image);
 // Its receivers of animation events (AnimationEventBindingsTests.cpp).
 void RegisterAnimationEventTestScripts(cv::Image* image);
-// The game's request layer and its test message (ServerRequestLoopbackTests.cpp).
-void RegisterServerRequestTestScripts(cv::Image* image);
-// Its popup screens (UserProfileTests.cpp).
-void RegisterUserProfileTestScripts(cv::Image* image);
-// Its view factory of the view sequence tests (FieldSequenceTests.cpp).
-void RegisterFieldTestScripts(cv::Image* image);
 // Its receivers of the culling callbacks (CameraCullingBindingsTests.cpp).
 void RegisterCameraCullingTestScripts(cv::Image* image);
 // Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).

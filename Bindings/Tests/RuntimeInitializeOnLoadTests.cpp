@@ -1,7 +1,6 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/Device/DeviceClasses.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -49,15 +48,10 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterCoroutineTestScripts(image);
     RegisterInternalCallTestScripts(image);
     RegisterWebRequestTestScripts(image);
-    RegisterBehaviourSingletonTestScripts(image);
     RegisterAudioFilterTestScripts(image);
     RegisterAnimationEventTestScripts(image);
-    RegisterServerRequestTestScripts(image);
-    RegisterUserProfileTestScripts(image);
-    RegisterFieldTestScripts(image);
     RegisterCameraCullingTestScripts(image);
     RegisterRenderManagerTestScripts(image);
-    Game::RegisterDeviceClasses(image);
 }
 
 namespace

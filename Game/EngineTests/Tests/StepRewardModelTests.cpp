@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Bindings/Tests/CapturedLog.h"
-#include "Bindings/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/Tests/StoredStateFixture.h"
+#include "Game/EngineTests/Tests/StoredStateFixture.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/SeededRandomSource.h"

@@ -2,6 +2,7 @@
 // found, none gives exactly one new scene object named after the type, and a destroyed component
 // is kept (the stored reference is tested by reference, not by the engine-object rule).
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/Common/BehaviourSingleton.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Bindings/Tests/ChildTestRun.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/GameLog.h"
@@ -198,7 +198,7 @@ constexpr const char* kChildFolderVariable = "VEXRA_OPTIONS_CHILD_FOLDER";
 
 std::string RunChild(const std::string& folder)
 {
-    return BindingsTests::RunChildTest("UserOptionsTest.ChildReadsTheStoredOptions", kChildFolderVariable, folder);
+    return GameEngineTests::RunChildTest("UserOptionsTest.ChildReadsTheStoredOptions", kChildFolderVariable, folder);
 }
 
 class UserOptionsTest : public BindingsTest

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Field/FieldManager.h"
 #include "Game/Flow/PlayControllerTypes.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Bindings/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/CommonUtil.h"

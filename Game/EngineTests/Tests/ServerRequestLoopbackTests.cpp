@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/UI/GameClasses.h"
 #include "Game/Common/ServerClock.h"

@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace BindingsTests
+namespace GameEngineTests
 {
 inline std::string RunChildTest(const std::string& test, const char* variable, const std::string& value)
 {
@@ -49,4 +49,4 @@ inline std::string RunChildTest(const std::string& test, const char* variable, c
         return "child output without its state: " + output;
     return output.substr(begin + 3, end - begin - 3);
 }
-}  // namespace BindingsTests
+}  // namespace GameEngineTests

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Bindings/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/Singleton.h"

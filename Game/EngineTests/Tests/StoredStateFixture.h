@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Bindings/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerClient.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Bindings/Tests/ChildTestRun.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -112,7 +112,7 @@ constexpr const char* kChildFolderVariable = "VEXRA_ROSTER_CHILD_FOLDER";
 // output between the markers.
 std::string RunChild(const std::string& folder)
 {
-    return BindingsTests::RunChildTest("UnitRosterTest.ChildLoadsTheStoredRoster", kChildFolderVariable, folder);
+    return GameEngineTests::RunChildTest("UnitRosterTest.ChildLoadsTheStoredRoster", kChildFolderVariable, folder);
 }
 
 class UnitRosterTest : public BindingsTest

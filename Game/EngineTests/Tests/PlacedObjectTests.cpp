@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/Tests/StoredStateFixture.h"
+#include "Game/EngineTests/Tests/StoredStateFixture.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"

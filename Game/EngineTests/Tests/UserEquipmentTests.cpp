@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Bindings/Tests/StoredStateFixture.h"
+#include "Game/EngineTests/Tests/StoredStateFixture.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"

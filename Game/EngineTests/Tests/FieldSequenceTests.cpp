@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Bindings/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/Player/PathWidthGizmo.h"
 #include "Game/Player/UserViewBinder.h"
 #include "Game/Server/HashedNames.h"

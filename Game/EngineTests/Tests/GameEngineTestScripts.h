@@ -1,0 +1,15 @@
+#pragma once
+// The script classes of the game's engine tests, in the test game's assembly "Game.dll" that the
+// bindings' fixture starts (Bindings/Tests/BindingsTestFixture.h): this program's
+// RegisterBindingsTestScripts (GameEngineTestScripts.cpp) registers them in this order.
+#include "Kits/Corvic/Metadata.h"
+
+// Its behaviour singletons (BehaviourSingletonTests.cpp).
+void RegisterBehaviourSingletonTestScripts(cv::Image* image);
+// The game's common, server and data classes and the request tests' messages
+// (ServerRequestLoopbackTests.cpp).
+void RegisterServerRequestTestScripts(cv::Image* image);
+// Its popup screens (UserProfileTests.cpp).
+void RegisterUserProfileTestScripts(cv::Image* image);
+// Its view factory of the view sequence tests (FieldSequenceTests.cpp).
+void RegisterFieldTestScripts(cv::Image* image);
