@@ -19,7 +19,7 @@
 #include "Game/Server/ResponseReader.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/Tests/ServerReplyWriter.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

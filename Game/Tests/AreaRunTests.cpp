@@ -13,7 +13,7 @@
 #include "Game/Player/Stages/StageObjectManager.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Tests/SocketSessionFixture.h"
 
 namespace

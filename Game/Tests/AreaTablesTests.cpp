@@ -22,8 +22,8 @@
 #include "Game/Data/Stages/RuleStopDraws.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
-#include "Game/Tests/MasterTableChecks.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/Common/Tests/MasterTableChecks.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

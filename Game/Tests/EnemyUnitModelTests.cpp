@@ -15,7 +15,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

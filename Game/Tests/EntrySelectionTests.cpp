@@ -3,7 +3,7 @@
 #include "Game/Server/EntrySelectionState.h"
 #include "Game/Server/JsonDateHelper.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

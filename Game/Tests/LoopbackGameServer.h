@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Game/Common/GzipStream.h"
-#include "Game/Tests/ServerReplyWriter.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
 
 namespace GameTests
 {

@@ -18,7 +18,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Tests/SocketSessionFixture.h"
 #include "Game/Common/Localization.h"
 

@@ -20,7 +20,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/MessageBoxManager.h"
 
 namespace

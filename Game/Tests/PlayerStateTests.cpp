@@ -19,7 +19,7 @@
 #include "Game/Server/StatFormula.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Runtime.h"

@@ -6,7 +6,7 @@
 #include "Game/Server/ResponseReader.h"
 #include "Game/Common/Json/JsonToken.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/ServerReplyWriter.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

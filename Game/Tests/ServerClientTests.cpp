@@ -13,7 +13,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/ServerReplyWriter.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Tests/ServerTestMessages.h"
 #include "Kits/Corvic/Runtime.h"
 

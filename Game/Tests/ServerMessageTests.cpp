@@ -20,7 +20,7 @@
 #include "Game/Server/WireKeys.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Tests/LoopbackGameServer.h"
-#include "Game/Tests/ServerReplyWriter.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Tests/SocketSessionFixture.h"
 #include "Game/UI/UIManager.h"
 

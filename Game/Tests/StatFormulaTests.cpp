@@ -12,7 +12,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/ServerReplyWriter.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -23,7 +23,7 @@
 #include "Game/Server/OwnedPresetRecord.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/UIManager.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "Game/Server/ModelTable.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/UIManager.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ValueConvert.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Common/Tests/GameTestClasses.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Data/UiNameCode.h"
 
 namespace

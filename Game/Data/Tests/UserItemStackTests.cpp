@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Data/Items/UserItemStack.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

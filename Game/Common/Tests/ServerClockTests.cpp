@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/MasterTableCore.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 namespace GameTests
 {

@@ -9,8 +9,8 @@
 
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
-#include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/ServerReplyWriter.h"
+#include "Game/Common/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// Builds server replies for the request layer's tests: little-endian numbers, counted texts,
-// length-prefixed parts and the binary reply header.
+// Builds byte payloads and server replies for the game's tests (the protocol-buffer codec's here,
+// the request layer's above): little-endian numbers, counted texts, length-prefixed parts and the
+// binary reply header.
 #include <cstdint>
 #include <cstring>
 #include <string>

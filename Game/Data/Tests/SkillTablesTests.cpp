@@ -6,7 +6,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

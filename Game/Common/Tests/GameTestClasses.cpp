@@ -1,8 +1,6 @@
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 #include "Game/Common/ValuePair.h"
-#include "Game/UI/GameClasses.h"
-#include "Game/Device/DeviceClasses.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -51,8 +49,7 @@ constexpr int64_t kRarityValues[] = {0, 3};
 void RegisterTestClasses(cv::Image* image)
 {
     Game::RegisterCommonClasses(image);
-    Game::RegisterGameClasses(image);
-    Game::RegisterDeviceClasses(image);
+    RegisterLayerClasses(image);
     cv::RegisterEnum<Rarity>(image, "Rarity", "GameTests", kRarityNames, kRarityValues, 2);
     cv::RegisterClass<Point>(image);
     cv::RegisterClass<GroupMember>(image);
@@ -89,8 +86,7 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<Converted>(image);
     cv::RegisterClass<Stray>(image);
     cv::RegisterClass<Unresolved>(image);
-    RegisterServerTestClasses(image);
-    RegisterProtobufTestClasses(image);
+    RegisterLayerTestClasses(image);
 }
 
 std::vector<std::string> gReports;

@@ -18,9 +18,9 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Data/Stages/StageDraws.h"
-#include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
-#include "Game/Tests/MasterTableChecks.h"
+#include "Game/Common/Tests/GameTestClasses.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/Common/Tests/MasterTableChecks.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 namespace GameTests
 {

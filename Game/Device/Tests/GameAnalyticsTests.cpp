@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Device/GameAnalytics.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Analytics/Analytics.h"
 
 namespace

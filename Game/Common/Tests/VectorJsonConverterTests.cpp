@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Common/VectorJsonConverters.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

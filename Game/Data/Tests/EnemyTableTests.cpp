@@ -13,8 +13,8 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Tests/GameTestClasses.h"
-#include "Game/Tests/MasterDataFixture.h"
+#include "Game/Common/Tests/GameTestClasses.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace
 {

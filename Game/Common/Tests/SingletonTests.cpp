@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

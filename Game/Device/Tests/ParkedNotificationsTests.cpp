@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Device/ParkedNotifications.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Device/NotificationManager.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "Game/Data/Model/PackedRows.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 namespace
 {

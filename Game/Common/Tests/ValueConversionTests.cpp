@@ -2,6 +2,7 @@
 // rounding and guarded arithmetic; the typed payload and the value pair.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,7 +13,7 @@
 #include "Game/Common/ValueConvert.h"
 #include "Game/Common/ValuePair.h"
 #include "Game/Common/CryptoUtil.h"
-#include "Game/Tests/GameTestClasses.h"
+#include "Game/Common/Tests/GameTestClasses.h"
 
 namespace
 {
@@ -359,7 +360,7 @@ TEST_F(ValueConversionTest, DirectoriesAreTheProgramsFolderUnlessSet)
     const std::string base = GameTests::Utf8(CommonUtil::GetBaseDirectory());
     ASSERT_FALSE(base.empty());
     EXPECT_EQ(base.back(), '/');
-    EXPECT_EQ(access((base + "GameTests").c_str(), X_OK), 0) << base;
+    EXPECT_EQ(access((base + program_invocation_short_name).c_str(), X_OK), 0) << base;
     EXPECT_EQ(CommonUtil::GetBinDirectory(), CommonUtil::GetBaseDirectory());
     CommonUtil::SetBinDirectory(cv::Str("/plugins/"));
     EXPECT_EQ(CommonUtil::GetBinDirectory(), "/plugins/");
