@@ -12,7 +12,7 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UserOptions.h"
+#include "Game/Flow/UserOptions.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
 

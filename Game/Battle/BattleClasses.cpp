@@ -1,5 +1,7 @@
 #include "Game/Battle/BattleClasses.h"
 
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
@@ -7,9 +9,9 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/Flow/FieldTargetSearch.h"
+#include "Game/Player/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/PercentAmountEffect.h"
+#include "Game/Battle/PercentAmountEffect.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/SkillTriggerEffect.h"
@@ -17,10 +19,56 @@
 
 namespace Game
 {
+namespace
+{
+// The player's units reach the formulas, the appliers and the battle's units through this link.
+BattleLink MakeBattleLink()
+{
+    BattleLink link;
+    link.effectValue = [](IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block) {
+        return BattleCalc::get_Instance()->GetEffectValue(unit, skill, level, block);
+    };
+    link.effectValueInt = [](IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block) {
+        return BattleCalc::get_Instance()->GetEffectValueInt(unit, skill, level, block);
+    };
+    link.baseValue = &BattleCalc::GetBaseValue;
+    link.kindByName = &BattleCalc::GetKindByName;
+    link.apply = [](SkillRecord* skill, UnitModel* unit, int32_t level) {
+        SkillRegistry::get_Instance()->Apply(skill, unit, level);
+    };
+    link.applyPartySkill = [](SkillRecord* skill, CharacterUnitModel* model, int32_t level) {
+        SkillRegistry::get_Instance()->ApplyPartySkill(skill, model, level);
+    };
+    link.applySelfSkill = [](SkillRecord* skill, CharacterUnitModel* model, int32_t level) {
+        SkillRegistry::get_Instance()->ApplySelfSkill(skill, model, level);
+    };
+    link.resetBonusSets = [] { BattleRegistry::get_Instance()->ResetBonusSets(); };
+    link.bonusSetsOf = [](CharacterUnitModel* unit, StatBlock* (&sets)[5], int32_t element) {
+        return BattleRegistry::get_Instance()->BonusSetsOf(unit, sets, element);
+    };
+    link.refreshBattleUnit = [](int64_t unitKey) {
+        BattleUnit* battleUnit = BattleRegistry::get_Instance()->FindBattleUnit(unitKey);
+        if (battleUnit == nullptr)
+            return false;
+        battleUnit->Refresh();
+        return true;
+    };
+    link.restorePercentA = [](int32_t percent) { BattleUnitList::get_Instance()->RestorePercentA(percent); };
+    link.restorePercentB = [](int32_t percent) { BattleUnitList::get_Instance()->RestorePercentB(percent); };
+    link.clearBattleUnits = [] { BattleUnitList::get_Instance()->Clear(); };
+    return link;
+}
+}  // namespace
+
 void RegisterBattleClasses(cv::Image* image)
 {
+    BattleLink::Set(MakeBattleLink());
     // Element classes before the lists and arrays of them.
     cv::RegisterClass<GridCell>(image);
+    cv::RegisterClass<Singleton<BattleCalc>>(image);
+    cv::RegisterClass<BattleCalc>(image);
+    cv::RegisterClass<BattleAttackContext>(image);
+    cv::RegisterClass<BattleDefenceContext>(image);
     // The effect descriptors, bases first, and their records.
     cv::RegisterClass<EffectDescriptor>(image);
     cv::RegisterClass<EffectSaveRecord>(image);

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
-#include "Game/Battle/GridCell.h"
+#include "Game/Player/GridCell.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"

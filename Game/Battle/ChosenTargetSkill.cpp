@@ -3,7 +3,7 @@
 #include "Game/Battle/SkillRegistry.h"
 
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Player/BattleCalc.h"
+#include "Game/Battle/BattleCalc.h"
 
 namespace Game
 {

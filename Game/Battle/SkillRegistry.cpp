@@ -16,7 +16,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/BattleCalc.h"
+#include "Game/Battle/BattleCalc.h"
 
 namespace Game
 {

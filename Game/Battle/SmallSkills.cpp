@@ -2,7 +2,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Player/BattleCalc.h"
+#include "Game/Battle/BattleCalc.h"
 #include "Game/Player/CharacterUnitModel.h"
 
 namespace Game

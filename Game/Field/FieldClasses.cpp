@@ -2,7 +2,7 @@
 
 #include "Game/Field/BezierPathBehaviour.h"
 #include "Game/Field/FieldManager.h"
-#include "Game/Player/PathWidthGizmo.h"
+#include "Game/Field/PathWidthGizmo.h"
 #include "Game/Player/UserViewBinder.h"
 #include "Game/Server/EntrySelectionState.h"
 #include "Game/Server/LocalAccountProvider.h"

@@ -15,7 +15,7 @@ namespace VexraEngine
 {
 class GameObject;
 }
-#include "Game/Battle/GridCell.h"
+#include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"

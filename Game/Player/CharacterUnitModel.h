@@ -23,7 +23,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Battle/BattleController.h"
+#include "Game/Player/BattleController.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"

@@ -4,15 +4,12 @@
 
 #include <algorithm>
 
-#include "Game/Battle/BattleRegistry.h"
-#include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/SkillRegistry.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
-#include "Game/Player/BattleCalc.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ParamBag.h"
@@ -53,15 +50,11 @@ bool ReadSkillAnswer(ServerRequest* answer, int32_t& a, int32_t& b)
 // the unit's battle unit (when it is in a battle) or its own effects rebuilt.
 void AfterSlotChange(CharacterUnitModel* unit)
 {
-    BattleRegistry* registry = BattleRegistry::get_Instance();
-    registry->ResetBonusSets();
+    BattleLink::ResetBonusSets();
     for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->partyUnits)
         if (member != nullptr)
             member->ApplyPartySkills();
-    BattleUnit* battleUnit = registry->FindBattleUnit(unit->GetUnitKey());
-    if (battleUnit != nullptr)
-        battleUnit->Refresh();
-    else
+    if (!BattleLink::RefreshBattleUnit(unit->GetUnitKey()))
         unit->RefreshEffects();
 }
 }  // namespace
@@ -133,7 +126,7 @@ float CharacterUnitModel::GetSkillEffect(int32_t slot, int32_t formula, int32_t 
     SkillRecord* skill = skills != nullptr ? (*skills)[slot] : nullptr;
     if (!IsComplete() || skill == nullptr)
         return 0;
-    return BattleCalc::get_Instance()->GetEffectValue(this, skill, level, formula == 1 ? 1 : 2);
+    return BattleLink::EffectValue(this, skill, level, formula == 1 ? 1 : 2);
 }
 
 float CharacterUnitModel::GetSkillEffectAtSlotLevel(int32_t slot, int32_t formula)
@@ -154,13 +147,13 @@ int32_t CharacterUnitModel::GetSkillEffectValueAt(int32_t slot, int32_t formula,
 int32_t CharacterUnitModel::GetSkillCategory(int32_t slot)
 {
     SkillRecord* skill = GetSkillRow(slot);
-    return skill == nullptr ? 0 : BattleCalc::GetKindByName(skill);
+    return skill == nullptr ? 0 : BattleLink::KindByName(skill);
 }
 
 void CharacterUnitModel::ApplySelfSkill(SkillRecord* skill, int32_t level)
 {
     if (!recomputed && HasKind(skill, SelfEffectKind()))
-        SkillRegistry::get_Instance()->ApplySelfSkill(skill, this, level);
+        BattleLink::ApplySelfSkill(skill, this, level);
 }
 
 void CharacterUnitModel::ApplySlotSkill(int32_t slot)
@@ -173,12 +166,11 @@ void CharacterUnitModel::ApplySlotSkill(int32_t slot)
 void CharacterUnitModel::ApplyPartySkills()
 {
     const cv::Str party = PartyEffectKind();
-    SkillRegistry* registry = SkillRegistry::get_Instance();
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
         SkillRecord* skill = GetSkillRow(slot);
         if (skill != nullptr && IsSlotEnabled(slot) && HasKind(skill, party))
-            registry->ApplyPartySkill(skill, this, GetSkillLevel(slot));
+            BattleLink::ApplyPartySkill(skill, this, GetSkillLevel(slot));
     }
 }
 
@@ -199,14 +191,13 @@ void CharacterUnitModel::RefreshEffects()
                     ApplySelfSkill(option->skill, option->skillLevel);
         }
     const cv::Str self = SelfEffectKind();
-    SkillRegistry* registry = SkillRegistry::get_Instance();
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
         SkillRecord* skill = GetSkillRow(slot);
         if (skill != nullptr && IsSlotEnabled(slot) && HasKind(skill, self))
-            registry->ApplySelfSkill(skill, this, GetSkillLevel(slot));
+            BattleLink::ApplySelfSkill(skill, this, GetSkillLevel(slot));
     }
-    BattleRegistry::get_Instance()->ResetBonusSets();
+    BattleLink::ResetBonusSets();
     for (CharacterUnitModel* member : *UnitRosterManager::get_Instance()->partyUnits)
         if (member != nullptr)
             member->ApplyPartySkills();

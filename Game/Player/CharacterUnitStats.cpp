@@ -8,7 +8,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "Game/Battle/BattleRegistry.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -77,7 +77,7 @@ struct StatSources
     {
         // The registry's sets summed slot by slot in their order: the values of the combined set.
         StatBlock* sets[5];
-        const int32_t count = BattleRegistry::get_Instance()->BonusSetsOf(model, sets, element);
+        const int32_t count = BattleLink::BonusSetsOf(model, sets, element);
         const float* values[5];
         for (int32_t k = 0; k < count; ++k)
             values[k] = sets[k]->values->begin();

@@ -4,8 +4,8 @@
 
 // The battle unit's declarations need the character unit model's.
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/SkillRegistry.h"
+#include "Game/Player/BattleLink.h"
+#include "Game/Player/GridCell.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/UidGenerator.h"
@@ -13,7 +13,6 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
-#include "Game/Player/BattleCalc.h"
 
 namespace Game
 {
@@ -219,13 +218,13 @@ int32_t EnemyUnitModel::GetSkillEffectValue(int32_t slot, int32_t mode)
     SkillRecord* skill = GetSkill(slot);
     if (!IsComplete() || skill == nullptr)
         return 0;
-    return BattleCalc::get_Instance()->GetEffectValueInt(this, skill, GetSkillLevel(slot), mode);
+    return BattleLink::EffectValueInt(this, skill, GetSkillLevel(slot), mode);
 }
 
 int32_t EnemyUnitModel::GetSkillTypeCode(int32_t slot) const
 {
     SkillRecord* skill = GetSkill(slot);
-    return skill == nullptr ? 0 : BattleCalc::GetKindByName(skill);
+    return skill == nullptr ? 0 : BattleLink::KindByName(skill);
 }
 
 void EnemyUnitModel::SetPlacementPosition(GridCell position, bool save)
@@ -253,7 +252,7 @@ void EnemyUnitModel::RefreshEffects()
             continue;
         const int32_t level = GetSkillLevel(slot);
         if (skill->triggerKind == passive)
-            SkillRegistry::get_Instance()->Apply(skill, this, level);
+            BattleLink::Apply(skill, this, level);
     }
     effectsApplied = true;
 }

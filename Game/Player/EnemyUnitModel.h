@@ -22,7 +22,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Battle/BattleController.h"
+#include "Game/Player/BattleController.h"
 #include "Game/Player/UnitModel.h"
 #include "Game/Data/Enemies/EnemyRecords.h"
 #include "Kits/Corvic/Collections.h"

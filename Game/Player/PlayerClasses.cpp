@@ -10,12 +10,12 @@
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/ExpansionOffers.h"
 #include "Game/Player/GiftBox.h"
-#include "Game/Flow/FieldTargetSearch.h"
-#include "Game/Flow/GuideMarker.h"
-#include "Game/Flow/IPlayController.h"
+#include "Game/Player/FieldTargetSearch.h"
+#include "Game/Player/GuideMarker.h"
+#include "Game/Player/IPlayController.h"
 #include "Game/Player/LanguageTextStore.h"
 #include "Game/Player/MissionBoard.h"
-#include "Game/Player/UserOptions.h"
+#include "Game/Flow/UserOptions.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ProfileRecords.h"
@@ -48,7 +48,6 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerProfile.h"
-#include "Game/Player/BattleCalc.h"
 #include "Game/Player/StartupRecords.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ObtainedUnitRecord.h"
@@ -118,10 +117,6 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<Singleton<UnitRosterManager>>(image);
     cv::RegisterClass<GenericRegistry<UnitRosterManager>>(image);
     cv::RegisterClass<UnitRosterManager>(image);
-    cv::RegisterClass<Singleton<BattleCalc>>(image);
-    cv::RegisterClass<BattleCalc>(image);
-    cv::RegisterClass<BattleAttackContext>(image);
-    cv::RegisterClass<BattleDefenceContext>(image);
     cv::RegisterClass<MessageDialog>(image);
     cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<Localization>(image);

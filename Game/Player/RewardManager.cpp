@@ -1,7 +1,6 @@
 #include "Game/Player/RewardManager.h"
 
-#include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/SkillRegistry.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
@@ -417,8 +416,8 @@ int32_t RewardManager::Grant(int32_t kind, System::Object* key, int32_t amount, 
             UIManager::GetInstance()->RefreshMaterialDisplay();
         break;
     }
-    case 101: BattleUnitList::get_Instance()->RestorePercentA(amount); return 0;
-    case 102: BattleUnitList::get_Instance()->RestorePercentB(amount); return 0;
+    case 101: BattleLink::RestorePercentA(amount); return 0;
+    case 102: BattleLink::RestorePercentB(amount); return 0;
     case 103: GrantUnitUpdates(value); return 0;
     case 104:
         if (!ValueInt(value, number))

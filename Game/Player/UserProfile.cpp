@@ -4,8 +4,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Runtime.h"
 
-#include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/SkillRegistry.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/ServerClock.h"
@@ -108,7 +107,7 @@ constexpr ManagerStep kClearSteps[] = {
     {"GiftBox.Init", [] { GiftBox::get_Instance()->Init(); }},
     {"ParameterStore.Clear", [] { ParameterStore::get_Instance()->Clear(); }},
     {"ServerCacheA.Clear", [] { ServerCacheA::get_Instance()->Clear(); }},
-    {"BattleUnitList.Clear", [] { BattleUnitList::get_Instance()->Clear(); }},
+    {"BattleUnitList.Clear", [] { BattleLink::ClearBattleUnits(); }},
     {"MissionBoard.Clear", [] { MissionBoard::get_Instance()->Clear(); }},
     {"CharacterPresetStore.Clear", [] { CharacterPresetStore::get_Instance()->ClearBonuses(); }},
     {"UserCollectionModel.Reset", [] { UserCollectionModel::get_Instance()->Reset(); }},

@@ -16,7 +16,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/BattleCalc.h"
+#include "Game/Battle/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Tests/GameTestClasses.h"

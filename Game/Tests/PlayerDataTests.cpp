@@ -13,7 +13,7 @@
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
-#include "Game/Player/BattleCalc.h"
+#include "Game/Battle/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Player/CharacterBondTracker.h"

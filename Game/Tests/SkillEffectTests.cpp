@@ -16,7 +16,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/PercentAmountEffect.h"
+#include "Game/Battle/PercentAmountEffect.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/SmallSkills.h"

@@ -14,7 +14,7 @@
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
-#include "Game/Player/BattleCalc.h"
+#include "Game/Battle/BattleCalc.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitRosterManager.h"

@@ -6,7 +6,7 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
-#include "Game/Player/PathWidthGizmo.h"
+#include "Game/Field/PathWidthGizmo.h"
 #include "Game/Player/UserViewBinder.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/PlayProgress.h"

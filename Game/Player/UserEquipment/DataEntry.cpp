@@ -11,7 +11,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
-#include "Game/Player/BattleCalc.h"
+#include "Game/Player/BattleLink.h"
 
 namespace Game
 {
@@ -354,7 +354,7 @@ int32_t DataEntry::GetEffectiveLevel()
     if (options != nullptr)
         for (EquipmentSkillOption* option : *options)
             if (option != nullptr && option->skill != nullptr && option->skill->logicKey == LevelLoweringEffectKey())
-                sum += BattleCalc::GetBaseValue(option->skill, option->skillLevel, 1);
+                sum += BattleLink::BaseValue(option->skill, option->skillLevel, 1);
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{GetSecondValue()} - sum, INT32_MIN, INT32_MAX));
 }
 

@@ -1,4 +1,4 @@
-#include "Game/Player/PathWidthGizmo.h"
+#include "Game/Field/PathWidthGizmo.h"
 
 #include <cfloat>
 

@@ -1,4 +1,4 @@
-#include "Game/Player/BattleCalc.h"
+#include "Game/Battle/BattleCalc.h"
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Data/Model/StatBlock.h"

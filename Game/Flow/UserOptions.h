@@ -20,9 +20,9 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Flow/FieldTargetSearch.h"
-#include "Game/Flow/GuideMarker.h"
-#include "Game/Flow/IPlayController.h"
+#include "Game/Player/FieldTargetSearch.h"
+#include "Game/Player/GuideMarker.h"
+#include "Game/Player/IPlayController.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

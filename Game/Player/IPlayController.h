@@ -5,7 +5,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Battle/GridCell.h"
+#include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 

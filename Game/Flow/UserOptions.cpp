@@ -1,4 +1,4 @@
-#include "Game/Player/UserOptions.h"
+#include "Game/Flow/UserOptions.h"
 
 #include <string>
 
@@ -8,10 +8,10 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Flow/FieldTargetSearch.h"
+#include "Game/Player/FieldTargetSearch.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/GuideMarker.h"
-#include "Game/Flow/IPlayController.h"
+#include "Game/Player/GuideMarker.h"
+#include "Game/Player/IPlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UserProfile.h"

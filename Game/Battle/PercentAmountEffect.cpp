@@ -1,4 +1,4 @@
-#include "Game/Player/PercentAmountEffect.h"
+#include "Game/Battle/PercentAmountEffect.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 
