@@ -10,7 +10,7 @@
 #include "Game/Server/PlayProgress.h"
 #include "Game/Flow/SmallBehaviours.h"
 #include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Player/FieldMoveState.h"
+#include "Game/Flow/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
 #include "Game/UI/PopupManager.h"

@@ -1,7 +1,7 @@
 #include "Game/Flow/PlayControllerTypes.h"
 
 #include "Game/Field/FieldManager.h"
-#include "Game/Player/FieldMoveState.h"
+#include "Game/Flow/FieldMoveState.h"
 
 namespace Game
 {

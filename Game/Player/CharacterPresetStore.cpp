@@ -7,7 +7,6 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
@@ -216,11 +215,11 @@ VexraEngine::GameObject* CharacterPresetStore::FindPresetModelObject(CharacterUn
     cv::Str name = GetModelName(unit, slot);
     if (cv::Str::IsNullOrEmpty(name))
         return nullptr;
-    VexraEngine::GameObject* found = GameSceneManager::Find(cv::Concat({CV_LIT(kModelPathPrefix), name}));
+    VexraEngine::GameObject* found = VexraEngine::GameObject::Find(cv::Concat({CV_LIT(kModelPathPrefix), name}));
     if (found == nullptr)
     {
         name = BaseModelName(unit, slot);
-        found = GameSceneManager::Find(cv::Concat({CV_LIT(kModelPathPrefix), name}));
+        found = VexraEngine::GameObject::Find(cv::Concat({CV_LIT(kModelPathPrefix), name}));
     }
     if (found != nullptr)
         found->set_name(name);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/FlowLink.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Common/Localization.h"
@@ -29,8 +29,7 @@ void LanguageTextStore::set_Language(cv::Str value)
     language = value;
     ApplyOverrides(value);
     Localization::SetLanguage(language);
-    if (GameSceneManager* manager = GameSceneManager::GetInstance())
-        manager->RefreshLanguageName();
+    FlowLink::RefreshLanguageName();
 }
 
 void LanguageTextStore::AddOverride(cv::Str forLanguage, cv::Str key, cv::Str text)

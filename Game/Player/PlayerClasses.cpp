@@ -15,7 +15,6 @@
 #include "Game/Player/IPlayController.h"
 #include "Game/Player/LanguageTextStore.h"
 #include "Game/Player/MissionBoard.h"
-#include "Game/Flow/UserOptions.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ProfileRecords.h"
@@ -190,8 +189,6 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<MissionSlotRecord>(image);
     cv::RegisterClass<MissionBoardStateRecord>(image);
     cv::RegisterClass<MissionBoostResult>(image);
-    cv::RegisterClass<UserOptionsFlagSet>(image);
-    cv::RegisterClass<UserOptionsData>(image);
     cv::RegisterClass<IPlayController>(image);
     cv::RegisterClass<IFieldTargetSearch>(image);
     cv::RegisterClass<IGuideMarker>(image);
@@ -212,7 +209,6 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(PlayerStateManager)
     GAME_REGISTER_MANAGER(MissionBoard)
     GAME_REGISTER_MANAGER(LanguageTextStore)
-    GAME_REGISTER_MANAGER(UserOptions)
     GAME_REGISTER_MANAGER(UserCollectionModel)
     GAME_REGISTER_MANAGER(UserListModel)
     GAME_REGISTER_MANAGER(ServerStorage)

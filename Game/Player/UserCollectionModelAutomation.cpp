@@ -9,7 +9,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/FlowLink.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PartyCollection.h"
 #include "Game/Player/RewardManager.h"
@@ -277,8 +277,7 @@ void UserCollectionModel::OnPendingStarted(ServerRequest*)
         return;
     UserProfile* profile = UserProfile::get_Instance();
     profile->ResetManagers();
-    if (GameSceneManager* scene = GameSceneManager::GetInstance())
-        scene->SetMode(kStartSceneMode);
+    FlowLink::SetSceneMode(kStartSceneMode);
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     roster->ActivateParty(profile->get_ModeCode(), 0, true, false);
     auto* entryNames = cv::New<cv::List<cv::Str>>();

@@ -1,5 +1,5 @@
 #include "Game/Player/UserProfile.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/FlowLink.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/Corvic/Runtime.h"
@@ -473,20 +473,20 @@ void ServerResultHandlers::OnResult1103(int32_t, RequestCallbacks* request)
             profile->flagA = true;
             if (profile->flagB && profile->GetProgressStep() <= 2)
                 profile->SetProgressStep(3);
-            GameSceneManager::StartGameFlow();
+            FlowLink::StartGameFlow();
             break;
         case ResultCodes::kStateResetAccount:
             ServerSession::get_Instance()->Reset();
-            GameSceneManager::ReturnToTitle(true);
+            FlowLink::ReturnToTitle(true);
             break;
         case ResultCodes::kStateServerError:
             MessageBoxManager::Show(1, Localization::Get(UserProfile::ServerErrorMessageKey()),
-                                    cv::Delegate<void()>::FromLambda([] { GameSceneManager::OnErrorBoxClosed(); }), nullptr,
+                                    cv::Delegate<void()>::FromLambda([] { FlowLink::OnErrorBoxClosed(); }), nullptr,
                                     cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
             break;
         case ResultCodes::kStateReset:
             ServerSession::get_Instance()->Reset();
-            GameSceneManager::ReturnToTitle(false);
+            FlowLink::ReturnToTitle(false);
             break;
         default: break;
         }

@@ -3,7 +3,7 @@
 #include "Game/Battle/BattleClasses.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Field/FieldClasses.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/FlowClasses.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/Stages/AreaRunManager.h"
@@ -24,7 +24,7 @@ void RegisterGameClasses(cv::Image* image)
     RegisterBattleClasses(image);
     RegisterFieldClasses(image);
     RegisterAreaRunClasses(image);
-    cv::RegisterClass<GameSceneManager>(image);
+    RegisterFlowClasses(image);
     SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
 }
 }  // namespace Game

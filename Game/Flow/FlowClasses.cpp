@@ -1,0 +1,31 @@
+#include "Game/Flow/FlowClasses.h"
+
+#include "Game/Common/Singleton.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/UserOptions.h"
+#include "Game/Player/FlowLink.h"
+
+namespace Game
+{
+void RegisterFlowClasses(cv::Image* image)
+{
+    cv::RegisterClass<UserOptionsFlagSet>(image);
+    cv::RegisterClass<UserOptionsData>(image);
+    cv::RegisterClass<LazySingleton<UserOptions>>(image);
+    cv::RegisterClass<UserOptions>(image);
+    cv::RegisterClass<GameSceneManager>(image);
+    FlowLink link;
+    link.startGameFlow = &GameSceneManager::StartGameFlow;
+    link.returnToTitle = &GameSceneManager::ReturnToTitle;
+    link.onErrorBoxClosed = &GameSceneManager::OnErrorBoxClosed;
+    link.refreshLanguageName = [] {
+        if (GameSceneManager* manager = GameSceneManager::GetInstance())
+            manager->RefreshLanguageName();
+    };
+    link.setSceneMode = [](int32_t mode) {
+        if (GameSceneManager* manager = GameSceneManager::GetInstance())
+            manager->SetMode(mode);
+    };
+    FlowLink::Set(link);
+}
+}  // namespace Game

@@ -1,0 +1,42 @@
+#include "Game/Player/FlowLink.h"
+
+namespace Game
+{
+namespace
+{
+// Function pointers set once at registration: plain static storage.
+FlowLink installedFlowLink;
+}  // namespace
+
+void FlowLink::Set(const FlowLink& link) { installedFlowLink = link; }
+
+void FlowLink::StartGameFlow()
+{
+    if (installedFlowLink.startGameFlow != nullptr)
+        installedFlowLink.startGameFlow();
+}
+
+void FlowLink::ReturnToTitle(bool wipeAccount)
+{
+    if (installedFlowLink.returnToTitle != nullptr)
+        installedFlowLink.returnToTitle(wipeAccount);
+}
+
+void FlowLink::OnErrorBoxClosed()
+{
+    if (installedFlowLink.onErrorBoxClosed != nullptr)
+        installedFlowLink.onErrorBoxClosed();
+}
+
+void FlowLink::RefreshLanguageName()
+{
+    if (installedFlowLink.refreshLanguageName != nullptr)
+        installedFlowLink.refreshLanguageName();
+}
+
+void FlowLink::SetSceneMode(int32_t mode)
+{
+    if (installedFlowLink.setSceneMode != nullptr)
+        installedFlowLink.setSceneMode(mode);
+}
+}  // namespace Game
