@@ -8,7 +8,7 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Battle/SkillStage.h"
 #include "Game/Player/FieldTargetSearch.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/PercentAmountEffect.h"
@@ -65,6 +65,7 @@ void RegisterBattleClasses(cv::Image* image)
     BattleLink::Set(MakeBattleLink());
     // Element classes before the lists and arrays of them.
     cv::RegisterClass<GridCell>(image);
+    cv::RegisterClass<ISkillStage>(image);
     cv::RegisterClass<Singleton<BattleCalc>>(image);
     cv::RegisterClass<BattleCalc>(image);
     cv::RegisterClass<BattleAttackContext>(image);

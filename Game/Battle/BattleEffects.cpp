@@ -180,4 +180,11 @@ void MaterialEffectManager::Tick()
     ++ticks;
     busy = renderers->get_Count() > 0;
 }
+
+void FlashBattleUnit(BattleUnit* unit)
+{
+    if (unit == nullptr)
+        cv::ThrowNullReference();
+    MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), MaterialEffectManager::kFlash);
+}
 }  // namespace Game

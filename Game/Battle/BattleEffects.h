@@ -166,6 +166,10 @@ public:
 
 // The material effects shown on unit bodies: started effects wait in the queue until they run out
 // (the battle's view removes them); Tick refreshes the busy flag the battle flow waits on.
+// Starts the flash material effect (MaterialEffectManager::kFlash) on the unit's body renderer;
+// NullReferenceException for a null unit.
+void FlashBattleUnit(BattleUnit* unit);
+
 class MaterialEffectManager final : public LazySingleton<MaterialEffectManager>
 {
 public:

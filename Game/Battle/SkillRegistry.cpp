@@ -8,7 +8,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Player/EnemyUnitModel.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Battle/SkillStage.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -437,8 +437,8 @@ SkillEffect::SkillEffect() : triggers(cv::New<cv::List<System::Object*>>()) {}
 
 void SkillAction::Start()
 {
-    if (auto* play = cv::As<PlayController>(controller))
-        play->StartAction(this);
+    if (auto* stage = cv::As<ISkillStage>(controller))
+        stage->StartAction(this);
     if (mode == 0)
         finished = kRunning;
 }
@@ -452,12 +452,12 @@ void SkillAction::Finish()
 
 namespace
 {
-SkillAction* MakeUse(BattleUnit* unit, PlayController* controller, int32_t actionArg, cv::Delegate<void()>* onDone,
+SkillAction* MakeUse(BattleUnit* unit, ISkillStage* controller, int32_t actionArg, cv::Delegate<void()>* onDone,
                      int32_t mode)
 {
     auto* action = cv::New<SkillAction>();
     action->unit = unit;
-    action->controller = controller;
+    action->controller = controller != nullptr ? controller->CvObject() : nullptr;
     action->actionArg = actionArg;
     action->onDone = onDone;
     action->mode = mode;
@@ -465,13 +465,13 @@ SkillAction* MakeUse(BattleUnit* unit, PlayController* controller, int32_t actio
 }
 }  // namespace
 
-SkillAction* SkillLogic05::Create(BattleUnit* unit, PlayController* controller, int32_t actionArg,
+SkillAction* SkillLogic05::Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg,
                                   cv::Delegate<void()>* onDone)
 {
     return MakeUse(unit, controller, actionArg, onDone, 1);
 }
 
-SkillAction* SkillLogic06::Create(BattleUnit* unit, PlayController* controller, int32_t actionArg,
+SkillAction* SkillLogic06::Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg,
                                   cv::Delegate<void()>* onDone)
 {
     const bool own = unit != nullptr && actionArg == unit->actionArg;

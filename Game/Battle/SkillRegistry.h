@@ -34,7 +34,7 @@ namespace Game
 class BattleCalc;
 class BattleUnit;
 class CharacterUnitModel;
-class PlayController;
+class ISkillStage;
 class SkillRecord;
 class TriggerParams;
 class UnitModel;
@@ -125,7 +125,7 @@ public:
     int32_t code = -1;
     SkillRecord* skill = nullptr;
     BattleUnit* unit = nullptr;
-    // The play controller that runs the use (kept untyped: the flow's class sits above the skills).
+    // The play controller that runs the use (an ISkillStage; kept untyped for the stored form).
     System::Object* controller = nullptr;
     int32_t actionArg = 0;
     int32_t mode = 0;
@@ -146,13 +146,13 @@ public:
 class SkillLogic05 final : public System::Object
 {
 public:
-    static SkillAction* Create(BattleUnit* unit, PlayController* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
+    static SkillAction* Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
     CV_CLASS(SkillLogic05, System::Object);
 };
 class SkillLogic06 final : public System::Object
 {
 public:
-    static SkillAction* Create(BattleUnit* unit, PlayController* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
+    static SkillAction* Create(BattleUnit* unit, ISkillStage* controller, int32_t actionArg, cv::Delegate<void()>* onDone);
     CV_CLASS(SkillLogic06, System::Object);
 };
 

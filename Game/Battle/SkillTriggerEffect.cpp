@@ -5,7 +5,6 @@
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Flow/PlayController.h"
 
 namespace Game
 {
@@ -16,7 +15,7 @@ BattleUnit::Kind4Handler* Handler(SkillTriggerEffect* effect) { return cv::Bind<
 
 SkillTriggerEffect::SkillTriggerEffect() : state(cv::New<EffectSaveRecord>()) {}
 
-SkillTriggerEffect* SkillTriggerEffect::Make(BattleUnit* owner, PlayController* playController, int32_t skillId)
+SkillTriggerEffect* SkillTriggerEffect::Make(BattleUnit* owner, ISkillStage* playController, int32_t skillId)
 {
     auto* made = cv::New<SkillTriggerEffect>();
     made->ownerUnit = owner;
@@ -38,7 +37,7 @@ void SkillTriggerEffect::OnTriggered(BattleUnit* eventData)
     auto* completion = cv::Delegate<void()>::FromLambda([eventData] {
         // A unit gone out of play meanwhile gets no flash.
         if (eventData != nullptr && eventData->outOfPlay == 0)
-            PlayController::FlashUnit(eventData);
+            FlashBattleUnit(eventData);
     });
     controller->UseSkill(ownerUnit, id, ownerUnit->actionArg, completion);
 }

@@ -16,23 +16,22 @@
 // defaults (0) with an empty record. The skill id, the controller and the owner are not saved.
 // Main thread only.
 #include "Game/Battle/BattleEffects.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Battle/SkillStage.h"
 
 namespace Game
 {
 class BattleUnit;
-class PlayController;
 
 class SkillTriggerEffect final : public EffectDescriptor
 {
 public:
-    PlayController* controller = nullptr;
+    ISkillStage* controller = nullptr;
     int32_t storedNumber = 0;
     BattleUnit* ownerUnit = nullptr;
     EffectSaveRecord* state = nullptr;
 
     SkillTriggerEffect();
-    static SkillTriggerEffect* Make(BattleUnit* owner, PlayController* controller, int32_t skillId);
+    static SkillTriggerEffect* Make(BattleUnit* owner, ISkillStage* controller, int32_t skillId);
 
     cv::Str DisplayText() override;
     // The kind-4 event's handler: the owner uses the skill with its action argument.

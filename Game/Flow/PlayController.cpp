@@ -93,12 +93,7 @@ bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t 
     return false;
 }
 
-void PlayController::FlashUnit(BattleUnit* unit)
-{
-    if (unit == nullptr)
-        cv::ThrowNullReference();
-    MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), MaterialEffectManager::kFlash);
-}
+void PlayController::FlashUnit(BattleUnit* unit) { FlashBattleUnit(unit); }
 
 void PlayController::FocusCamera(System::Object* target, float factor)
 {

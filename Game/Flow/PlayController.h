@@ -37,6 +37,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/SkillStage.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -47,7 +48,7 @@ namespace Game
 class BattleUnit;
 class SkillAction;
 
-class PlayController final : public VexraEngine::MonoBehaviour
+class PlayController final : public VexraEngine::MonoBehaviour, public ISkillStage
 {
 public:
     using Callback = cv::Delegate<void()>;
@@ -94,12 +95,13 @@ public:
     float cameraFactor = 0;
 
     PlayController();
-    void UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone);
+    void UseSkill(BattleUnit* unit, int32_t skillId, int32_t actionArg, cv::Delegate<void()>* onDone) override;
     static void FlashUnit(BattleUnit* unit);
     void FocusCamera(System::Object* target, float factor);
-    void StartAction(SkillAction* action);
+    void StartAction(SkillAction* action) override;
+    System::Object* CvObject() noexcept override { return this; }
 
-    CV_CLASS(PlayController, VexraEngine::MonoBehaviour,
+    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage),
              CV_SERIALIZED(character, walkLayerMask),
              CV_NONSERIALIZED(destination, arrivalCallback, talkEndCallback, arrivalFacing, stopFlag, routeSteps,
                               routeEnd, walkInterfaceHides, currentAction, startedActions, waitingActions, focusedUnit,
