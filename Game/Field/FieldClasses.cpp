@@ -19,6 +19,10 @@ namespace Game
 {
 void RegisterFieldClasses(cv::Image* image)
 {
+    PlayController::SetWalkStartedHook([] {
+        if (FieldManager* field = FieldManager::Find())
+            field->ResetPending();
+    });
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<UIButton>(image);
     cv::RegisterClass<UISpriteView>(image);

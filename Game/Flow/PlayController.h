@@ -69,6 +69,9 @@ public:
 
     // Stops the current walk, then walks to the target; onArrive runs on arrival (dropped when the
     // route has no steps); facing is the direction to face there.
+    // What a new walk tells the field (its manager forgets the pending talk): the field's class
+    // registration (RegisterFieldClasses) sets it; until then a walk tells nothing.
+    static void SetWalkStartedHook(void (*hook)());
     void WalkTo(VexraEngine::GameObject* target, Callback* onArrive, Vector3f facing);
     void SetTalkEndCallback(Callback* callback) { talkEndCallback = callback; }
     // The talk the character started is over: runs the talk-end callback once.

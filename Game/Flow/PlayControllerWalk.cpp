@@ -1,10 +1,17 @@
 #include "Game/Flow/PlayControllerTypes.h"
 
-#include "Game/Field/FieldManager.h"
 #include "Game/Flow/FieldMoveState.h"
 
 namespace Game
 {
+namespace
+{
+// Set once at registration: plain static storage.
+void (*walkStartedHook)() = nullptr;
+}  // namespace
+
+void PlayController::SetWalkStartedHook(void (*hook)()) { walkStartedHook = hook; }
+
 void PlayController::WalkTo(VexraEngine::GameObject* target, Callback* onArrive, Vector3f facing)
 {
     FieldMoveState::get_Instance()->StopWalk();
@@ -14,8 +21,8 @@ void PlayController::WalkTo(VexraEngine::GameObject* target, Callback* onArrive,
     destination = target;
     arrivalFacing = facing;
     HideWalkInterface();
-    if (FieldManager* field = FieldManager::Find())
-        field->ResetPending();
+    if (walkStartedHook != nullptr)
+        walkStartedHook();
     stopFlag = false;
     if (routeSteps == 0)
         arrivalCallback = nullptr;
