@@ -1,7 +1,7 @@
 // CommonUtil's loosely typed conversions and text tests.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "Game/Common/CommonUtil.h"
@@ -65,6 +65,13 @@ bool ReadIntegral(System::Object* value, int64_t& number)
 }
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+// Equal bytes but for the case of ASCII letters.
+bool SameIgnoringCase(const char* a, const char* b, size_t length)
+{
+    return std::equal(a, a + length, b, [](char x, char y) {
+        return Lower(static_cast<unsigned char>(x)) == Lower(static_cast<unsigned char>(y));
+    });
+}
 }  // namespace
 
 namespace
@@ -244,7 +251,7 @@ System::Object* CommonUtil::ToEnum(System::Object* value, const cv::Class* enumT
             while (length > 0 && begin[length - 1] == ' ')
                 --length;
             for (uint32_t i = 0; i < enumType->enumCount; ++i)
-                if (std::strlen(enumType->enumNames[i]) == length && strncasecmp(enumType->enumNames[i], begin, length) == 0)
+                if (std::strlen(enumType->enumNames[i]) == length && SameIgnoringCase(enumType->enumNames[i], begin, length))
                 {
                     const int64_t number = enumType->enumValues[i];
                     std::free(utf8);

@@ -1,6 +1,4 @@
 // CommonUtil's time, byte, rounding and guarded-arithmetic operations.
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstring>

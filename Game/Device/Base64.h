@@ -1,26 +1,9 @@
 #pragma once
-// Standard Base64 (the "+/" alphabet, "=" padding) of byte strings, the encrypted preference
-// store's stored form. Encoding writes whole groups; decoding skips white space (space, tab, CR,
-// LF) anywhere, takes one or two "=" only to end the last group, and refuses anything else (a
-// character outside the alphabet, a group cut short, text after the padding).
-//
-//     std::string text(Game::Base64::EncodedSize(bytes.size()), '\0');
-//     Game::Base64::Encode(bytes.data(), bytes.size(), text.data());
-//     std::string back;
-//     Game::Base64::Decode(text.data(), text.size(), back);     // true
-//
-// Runs of 12 bytes (16 digits) go through the processor's SSSE3 and SSE4.1 instructions where it
-// has them; `portable` forces the plain form (for the tests: both give the same result).
-#include <cstddef>
-#include <cstdint>
-#include <string>
+// The encrypted preference store's stored form is the runtime's Base64 (Kits/Corvic/Base64.h):
+// Game::Base64::Encode and Decode are its functions.
+#include "Kits/Corvic/Base64.h"
 
-namespace Game::Base64
+namespace Game
 {
-constexpr size_t EncodedSize(size_t size) { return (size + 2) / 3 * 4; }
-// Writes EncodedSize(size) characters.
-void Encode(const uint8_t* bytes, size_t size, char* out, bool portable = false);
-// The bytes of `text` into `bytes` (its buffer reused); false, `bytes` unspecified, when the text
-// is not Base64.
-bool Decode(const char* text, size_t length, std::string& bytes, bool portable = false);
-}  // namespace Game::Base64
+namespace Base64 = cv::Base64;
+}  // namespace Game

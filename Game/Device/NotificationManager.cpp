@@ -1,8 +1,5 @@
 #include "Game/Device/NotificationManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +14,7 @@
 #include "Game/Device/NotificationSettings.h"
 #include "Game/Plugins/iOS/DevicePlugin.h"
 #include "Kits/Corvic/Convert.h"
+#include "Kits/Corvic/File.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -548,25 +546,9 @@ void LocalNotificationScheduler::SaveParked()
         std::remove(path.c_str());
         return;
     }
-    const std::string bytes = WriteParkedNotifications(parked);
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    for (size_t written = 0; ok && written < bytes.size();)
-    {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        ok = n > 0;
-        written += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = ok && fsync(fd) == 0;
-    if (fd >= 0)
-        ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
+    if (!cv::WriteFileAtomically(path, WriteParkedNotifications(parked)))
         Debug::LogError(cv::Str("NotificationManager: the parked notifications cannot be written to '") +
                         cv::Str(path.c_str()) + CV_LIT(u"'."));
-    }
 }
 // --- The per-frame poll ---------------------------------------------------------------------------
 

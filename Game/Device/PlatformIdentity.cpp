@@ -1,12 +1,11 @@
 #include "Game/Device/PlatformIdentity.h"
 
-#include <ifaddrs.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
+#include <utility>
 
 #include "Game/Common/CryptoUtil.h"
 #include "Game/Device/DevicePluginBinding.h"
 #include "Kits/Corvic/Guid.h"
+#include "Kits/Corvic/Network.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -16,22 +15,13 @@ namespace
 constexpr char kOsPrefix[] = "Linux ";
 constexpr char kBuildText[] = "vexra-client-1";
 
+// The runtime's network interfaces (NetworkInterface.GetAllNetworkInterfaces) with their
+// hardware addresses.
 std::vector<PlatformIdentity::Interface> SystemInterfaces()
 {
     std::vector<PlatformIdentity::Interface> interfaces;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return interfaces;
-    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
-    {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET)
-            continue;
-        const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-        const size_t length = link->sll_halen <= sizeof link->sll_addr ? link->sll_halen : 0;
-        interfaces.push_back({std::string(reinterpret_cast<const char*>(link->sll_addr), length),
-                              (entry->ifa_flags & IFF_LOOPBACK) != 0});
-    }
-    freeifaddrs(list);
+    for (cv::net::NetworkInterface& entry : cv::net::GetAllNetworkInterfaces())
+        interfaces.push_back({std::move(entry.physicalAddress), entry.loopback});
     return interfaces;
 }
 

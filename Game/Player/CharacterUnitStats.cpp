@@ -3,10 +3,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
+#include <cstring>
 
 #include "Game/Player/BattleLink.h"
 #include "Game/Common/Conversions.h"
@@ -81,25 +78,17 @@ struct StatSources
         const float* values[5];
         for (int32_t k = 0; k < count; ++k)
             values[k] = sets[k]->values->begin();
-#if defined(__SSE2__)
-        // Four slots at a time, each slot's sum in the sets' order (the same single-precision
-        // additions as one slot at a time).
+        // Four slots at a time, each slot's sum in the sets' order: the four sums sit in a local
+        // group the compiler keeps in one vector register (the same single-precision additions as
+        // one slot at a time).
         for (int32_t slot = 0; slot < kSummedRun; slot += 4)
         {
-            __m128 sum = _mm_setzero_ps();
+            float sum[4] = {};
             for (int32_t k = 0; k < count; ++k)
-                sum = _mm_add_ps(sum, _mm_loadu_ps(values[k] + slot));
-            _mm_storeu_ps(r + slot, sum);
+                for (int32_t lane = 0; lane < 4; ++lane)
+                    sum[lane] += values[k][slot + lane];
+            std::memcpy(r + slot, sum, sizeof sum);
         }
-#else
-        for (int32_t slot = 0; slot < kSummedRun; ++slot)
-        {
-            float sum = 0;
-            for (int32_t k = 0; k < count; ++k)
-                sum += values[k][slot];
-            r[slot] = sum;
-        }
-#endif
         r[kLastReadSlot] = 0;
         for (int32_t k = 0; k < count; ++k)
             r[kLastReadSlot] += values[k][kLastReadSlot];

@@ -1,18 +1,7 @@
 #include "Game/Server/SocketConnection.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <linux/futex.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +16,7 @@
 #include "Game/Common/Utf8Text.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerUrlConfig.h"
+#include "Kits/Corvic/AddressWait.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
@@ -92,7 +82,7 @@ constexpr uint32_t kReceiverReads = 1;
 constexpr uint32_t kWaiterReads = 2;
 }  // namespace
 
-// The native side of a connection: the descriptor, the receiver and the locks.
+// The native side of a connection: the socket, the receiver and the locks.
 //
 // One reader at a time: the socket and `frames` belong to whoever holds `reader`. That is the
 // receiver, except while a main thread waits in WaitForDelivery: a waiter that finds the role
@@ -106,7 +96,7 @@ constexpr uint32_t kWaiterReads = 2;
 struct SocketCore
 {
     static constexpr int64_t kStandAsideNs = 1000000;
-    std::atomic<int> fd{-1};
+    cv::net::StreamSocket socket;
     std::atomic<bool> stopping{false};
     std::atomic<bool> broken{false};
     std::atomic<int32_t> formatMode{0};
@@ -172,12 +162,6 @@ void RemoveFirstListener(int32_t requestCode)
             listeners->RemoveAt(i);
             return;
         }
-}
-
-std::string ErrorText(int error)
-{
-    char buffer[128];
-    return std::string(strerror_r(error, buffer, sizeof buffer));
 }
 
 void Log(cv::Str line)
@@ -247,27 +231,11 @@ void PutLocked(std::mutex& lock, cv::List<T>* list, T item)
 // looked at the queues and sleeps only while the count is unchanged, so it either saw the entry,
 // or finds the count moved, or is asleep and counted and is woken here. (A futex rather than a
 // condition variable: no lock to take on either side, and no system call while nobody sleeps.)
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
-              "the delivery count is waited on as a plain 32-bit futex word");
-
-void FutexWait(std::atomic<uint32_t>& word, uint32_t expected, int64_t nanoseconds)
-{
-    timespec wait{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
-    // Returns at once when the word moved since it was read (EAGAIN); EINTR and time-outs return
-    // too, and every caller looks again.
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &wait, nullptr, 0);
-}
-
-void FutexWakeAll(std::atomic<uint32_t>& word)
-{
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
-}
-
 void NotifyDelivered(SocketCore* core)
 {
     core->deliveries.fetch_add(1);
     if (core->sleepers.load() > 0)
-        FutexWakeAll(core->deliveries);
+        cv::WakeByAddressAll(core->deliveries);
 }
 
 template <class T>
@@ -426,24 +394,27 @@ enum class ReadResult
     kEnded,    // the peer closed or the socket failed (logged unless the connection is closing)
 };
 
-// One read of whatever the socket holds (as far as the buffer's room) into the buffer.
-ReadResult ReadSome(SocketCore* core, int fd, int flags)
+// One read of whatever the socket holds (as far as the buffer's room) into the buffer; `wait`
+// false returns at once when it holds nothing.
+ReadResult ReadSome(SocketCore* core, bool wait)
 {
+    using Received = cv::net::StreamSocket::ReceiveResult;
     FrameBuffer& buffer = core->frames;
     buffer.Trim();
     size_t room = 0;
     uint8_t* into = buffer.Room(core->needed - std::min(core->needed, buffer.Size()), room);
-    const ssize_t r = ::recv(fd, into, room, flags);
-    if (r > 0)
+    size_t received = 0;
+    int error = 0;
+    const Received result = core->socket.Receive(into, room, wait, received, error);
+    if (result == Received::kData)
     {
-        buffer.Received(static_cast<size_t>(r));
-        core->drained = static_cast<size_t>(r) < room;
+        buffer.Received(received);
+        core->drained = received < room;
         return ReadResult::kData;
     }
-    const int error = errno;
-    if (r < 0 && error == EINTR)
+    if (result == Received::kInterrupted)
         return ReadResult::kNothing;
-    if (r < 0 && (error == EAGAIN || error == EWOULDBLOCK))
+    if (result == Received::kWouldBlock)
     {
         core->drained = true;
         return ReadResult::kNothing;
@@ -454,10 +425,10 @@ ReadResult ReadSome(SocketCore* core, int fd, int flags)
     if (buffer.Size() >= 4)
         Log(cv::Format(CV_LIT(u"Socket frame of {0} bytes was cut short; the connection is closed"),
                        LittleInt32(buffer.Begin())));
-    else if (r == 0)
+    else if (result == Received::kClosed)
         Log(CV_LIT(u"Socket connection closed by the server"));
     else
-        Log(cv::Str(("Socket receive failed: " + ErrorText(error)).c_str()));
+        Log(cv::Str(("Socket receive failed: " + cv::net::SocketErrorText(error)).c_str()));
     return ReadResult::kEnded;
 }
 
@@ -489,7 +460,7 @@ bool StandAside(SocketCore* core)
             continue;
         }
         const bool quieting = current == kNobodyReads && quiet >= 0 && quiet < SocketCore::kStandAsideNs;
-        FutexWait(core->readerCalls, calls, quieting ? SocketCore::kStandAsideNs - quiet : SocketCore::kStandAsideNs);
+        cv::WaitOnAddress(core->readerCalls, calls, quieting ? SocketCore::kStandAsideNs - quiet : SocketCore::kStandAsideNs);
     }
 }
 
@@ -498,14 +469,14 @@ void EndedUnderWaiter(SocketCore* core)
 {
     core->broken.store(true);
     core->readerCalls.fetch_add(1);
-    FutexWakeAll(core->readerCalls);
+    cv::WakeByAddressAll(core->readerCalls);
 }
 
 // A waiter holding the reader role: takes the frames already in, then waits in poll for more until
 // one is queued, the stream ends or the deadline passes. True when a reply or push was queued.
 bool ReadAsWaiter(SocketCore* core, SocketQueues* queues, std::chrono::steady_clock::time_point deadline)
 {
-    const int fd = core->fd.load();
+    using Wait = cv::net::StreamSocket::WaitResult;
     for (;;)
     {
         const Taken taken = TakeFrames(core, queues, true);
@@ -519,15 +490,12 @@ bool ReadAsWaiter(SocketCore* core, SocketQueues* queues, std::chrono::steady_cl
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
             return false;
-        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        timespec wait{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
-        pollfd readable{fd, POLLIN, 0};
-        const int ready = ::ppoll(&readable, 1, &wait, nullptr);
-        if (ready < 0 && errno == EINTR)
+        const Wait ready = core->socket.WaitReadable(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+        if (ready == Wait::kInterrupted)
             continue;
-        if (ready <= 0)
+        if (ready != Wait::kReadable)
             return false;
-        if (ReadSome(core, fd, MSG_DONTWAIT) == ReadResult::kEnded)
+        if (ReadSome(core, false) == ReadResult::kEnded)
         {
             EndedUnderWaiter(core);
             return false;
@@ -535,7 +503,7 @@ bool ReadAsWaiter(SocketCore* core, SocketQueues* queues, std::chrono::steady_cl
     }
 }
 
-void ReceiveLoop(SocketCore* core, int fd)
+void ReceiveLoop(SocketCore* core)
 {
     cv::Thread* attached = cv::AttachThread();
     {
@@ -552,7 +520,7 @@ void ReceiveLoop(SocketCore* core, int fd)
             }
             // Blocks once the socket is drained (the socket blocks for reads; Close's shutdown
             // ends the wait).
-            if (ReadSome(core, fd, core->drained ? 0 : MSG_DONTWAIT) == ReadResult::kEnded)
+            if (ReadSome(core, core->drained) == ReadResult::kEnded)
                 break;
         }
     }
@@ -597,135 +565,6 @@ int32_t PortOf(const std::string& text)
     return port;
 }
 
-// An IP literal (IPv6 with or without brackets); false when the text is none.
-bool ParseLiteral(std::string text, SocketEndPoint& out)
-{
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
-        text = text.substr(1, text.size() - 2);
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&out.address);
-    if (inet_pton(AF_INET, text.c_str(), &v4->sin_addr) == 1)
-    {
-        v4->sin_family = AF_INET;
-        out.length = sizeof(sockaddr_in);
-        return true;
-    }
-    out.address = {};
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&out.address);
-    if (inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) == 1)
-    {
-        v6->sin6_family = AF_INET6;
-        out.length = sizeof(sockaddr_in6);
-        return true;
-    }
-    out.address = {};
-    return false;
-}
-
-void SetPort(SocketEndPoint& endPoint, int32_t port)
-{
-    endPoint.port = port;
-    if (endPoint.address.ss_family == AF_INET)
-        reinterpret_cast<sockaddr_in*>(&endPoint.address)->sin_port = htons(static_cast<uint16_t>(port));
-    else
-        reinterpret_cast<sockaddr_in6*>(&endPoint.address)->sin6_port = htons(static_cast<uint16_t>(port));
-}
-
-// Connects within the time-out; -1 on any failure. The descriptor stays non-blocking.
-int ConnectWithin(const SocketEndPoint& endPoint, int32_t timeoutMs)
-{
-    const int fd = ::socket(endPoint.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
-    if (fd < 0)
-        return -1;
-    int r;
-    do
-        r = ::connect(fd, reinterpret_cast<const sockaddr*>(&endPoint.address), endPoint.length);
-    while (r < 0 && errno == EINTR);
-    if (r < 0 && errno != EINPROGRESS)
-    {
-        ::close(fd);
-        return -1;
-    }
-    if (r < 0)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (true)
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-            {
-                ::close(fd);
-                return -1;
-            }
-            pollfd wait{fd, POLLOUT, 0};
-            const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-            {
-                ::close(fd);
-                return -1;
-            }
-            break;
-        }
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0 || error != 0)
-        {
-            ::close(fd);
-            return -1;
-        }
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    // Connected: reads block from now on (the receiver waits in them); every send passes
-    // MSG_DONTWAIT and waits in poll under its own time-out.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
-    {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-enum class SendResult
-{
-    Written,
-    TimedOut,
-    Failed,
-};
-
-SendResult WriteAll(int fd, const uint8_t* data, size_t size, int& error)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SocketConnection::kSendWaitMs);
-    size_t sent = 0;
-    while (sent < size)
-    {
-        const ssize_t r = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (r > 0)
-        {
-            sent += static_cast<size_t>(r);
-            continue;
-        }
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-        {
-            error = errno;
-            return SendResult::Failed;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return SendResult::TimedOut;
-        pollfd wait{fd, POLLOUT, 0};
-        if (::poll(&wait, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
-        {
-            error = errno;
-            return SendResult::Failed;
-        }
-    }
-    return SendResult::Written;
-}
 }  // namespace
 
 SocketRequest::SocketRequest() : pendingKey(NewPendingKey())
@@ -744,16 +583,6 @@ int64_t SocketRequest::NewPendingKey()
     return static_cast<int64_t>(key);
 }
 
-std::string SocketEndPoint::AddressText() const
-{
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address)->sin_addr, text, sizeof text);
-    else if (address.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr, text, sizeof text);
-    return text;
-}
-
 SocketQueues::SocketQueues()
     : inFlight(cv::New<cv::List<SocketRequest*>>()), completed(cv::New<cv::List<SocketRequest*>>()),
       pushes(cv::New<cv::List<SocketRequest*>>())
@@ -770,7 +599,7 @@ SocketConnection::SocketConnection(cv::Str host_, int32_t port_, ResponseParser*
 
 bool SocketConnection::IsConnected() const
 {
-    return core != nullptr && core->fd.load() >= 0 && !core->broken.load();
+    return core != nullptr && core->socket.IsOpen() && !core->broken.load();
 }
 
 void SocketConnection::StopReceiver()
@@ -778,22 +607,18 @@ void SocketConnection::StopReceiver()
     if (core == nullptr)
         return;
     core->stopping.store(true);
-    const int fd = core->fd.load();
-    // Wakes the receiver out of recv, or out of standing aside; the descriptor stays open until it
+    // Wakes the receiver out of its read, or out of standing aside; the socket stays open until it
     // has ended.
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    core->socket.Shutdown();
     core->readerCalls.fetch_add(1);
-    FutexWakeAll(core->readerCalls);
+    cv::WakeByAddressAll(core->readerCalls);
     {
         std::lock_guard<std::mutex> guard(core->pushesLock);
         core->pushesDrained.notify_all();
     }
     if (core->thread.joinable())
         core->thread.join();
-    if (fd >= 0)
-        ::close(fd);
-    core->fd.store(-1);
+    core->socket.Close();
     core->broken.store(false);
     core->stopping.store(false);
 }
@@ -804,8 +629,7 @@ void SocketConnection::Connect()
         return;
     StopReceiver();
     const SocketEndPoint endPoint = ParseEndPoint(host, port);
-    const int fd = ConnectWithin(endPoint, gConnectTimeoutMs.load());
-    if (fd < 0)
+    if (!core->socket.Connect(endPoint, gConnectTimeoutMs.load()))
         return;
     core->formatMode.store(ServerUrlConfig::FormatMode());
     cv::EnableThreadAttach();
@@ -814,8 +638,7 @@ void SocketConnection::Connect()
     core->needed = 4;
     core->drained = true;
     core->reader.store(kReceiverReads);
-    core->fd.store(fd);
-    core->thread = std::thread(&ReceiveLoop, core, fd);
+    core->thread = std::thread(&ReceiveLoop, core);
 }
 
 void SocketConnection::EnsureConnected()
@@ -857,7 +680,8 @@ bool SocketConnection::SendBytes(cv::Array<uint8_t>* body)
     if (!IsConnected())
         return false;
     int error = 0;
-    if (WriteAll(core->fd.load(), body->Elements(), static_cast<size_t>(body->Length()), error) == SendResult::Written)
+    if (core->socket.Send(body->Elements(), static_cast<size_t>(body->Length()), kSendWaitMs, error) ==
+        cv::net::StreamSocket::SendResult::kWritten)
         return true;
     Close();
     return false;
@@ -883,17 +707,18 @@ bool SocketConnection::Send(SocketRequest* request)
             Connect();
         if (!IsConnected())
             return false;
+        using Sent = cv::net::StreamSocket::SendResult;
         int error = 0;
-        const SendResult result = WriteAll(core->fd.load(), body->Elements(), static_cast<size_t>(body->Length()), error);
-        if (result == SendResult::Written)
+        const Sent result = core->socket.Send(body->Elements(), static_cast<size_t>(body->Length()), kSendWaitMs, error);
+        if (result == Sent::kWritten)
             return true;
-        if (result == SendResult::TimedOut)
+        if (result == Sent::kTimedOut)
         {
             // Left in flight: the sweep completes it with 102.
             Close();
             return false;
         }
-        failure = cv::Str(("System.Net.Sockets.SocketException: " + ErrorText(error)).c_str());
+        failure = cv::Str(("System.Net.Sockets.SocketException: " + cv::net::SocketErrorText(error)).c_str());
         Close();
     }
     catch (System::Exception* e)
@@ -980,7 +805,7 @@ bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
             delivered = true;
             break;
         }
-        if (core->broken.load() || core->fd.load() < 0)
+        if (core->broken.load() || !core->socket.IsOpen())
             break;
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
@@ -996,7 +821,7 @@ bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
         }
         // The receiver reads: sleep until it delivers, stands aside or ends.
         core->sleepers.fetch_add(1);
-        FutexWait(core->deliveries, seen, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+        cv::WaitOnAddress(core->deliveries, seen, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
         core->waiterSeenNs.store(MonotonicNs());
         core->sleepers.fetch_sub(1);
     }
@@ -1095,18 +920,8 @@ SocketEndPoint SocketConnection::ParseEndPoint(cv::Str textIn, int32_t defaultPo
     {
         if (parts.size() == 2)
             port = PortOf(parts[1]);
-        if (!ParseLiteral(parts[0], endPoint))
-        {
-            addrinfo hints{};
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* found = nullptr;
-            const int status = ::getaddrinfo(parts[0].c_str(), nullptr, &hints, &found);
-            if (status != 0 || found == nullptr)
-                ThrowArgument("No address for host " + parts[0]);
-            std::memcpy(&endPoint.address, found->ai_addr, found->ai_addrlen);
-            endPoint.length = found->ai_addrlen;
-            ::freeaddrinfo(found);
-        }
+        if (!cv::net::ParseAddress(parts[0], endPoint) && !cv::net::ResolveHost(parts[0], endPoint))
+            ThrowArgument("No address for host " + parts[0]);
     }
     else
     {
@@ -1116,16 +931,16 @@ SocketEndPoint SocketConnection::ParseEndPoint(cv::Str textIn, int32_t defaultPo
             std::string address = parts[0];
             for (size_t i = 1; i + 1 < parts.size(); ++i)
                 address += ":" + parts[i];
-            if (!ParseLiteral(address, endPoint) || endPoint.address.ss_family != AF_INET6)
+            if (!cv::net::ParseAddress(address, endPoint) || endPoint.Family() != cv::net::AddressFamily::kIPv6)
                 cv::Throw(cv::NewException(System::FormatException::StaticClass(), "An invalid IP address was specified."));
             port = PortOf(parts.back());
         }
-        else if (!ParseLiteral(text, endPoint))
+        else if (!cv::net::ParseAddress(text, endPoint))
             cv::Throw(cv::NewException(System::FormatException::StaticClass(), "An invalid IP address was specified."));
     }
     if (port == -1)
         ThrowArgument("No port in endpoint " + text);
-    SetPort(endPoint, port);
+    endPoint.SetPort(port);
     return endPoint;
 }
 

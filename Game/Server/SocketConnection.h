@@ -36,20 +36,17 @@
 // come for a millisecond), so that a waiting loop gets its replies with one wake-up, as a
 // blocking client would; the frame's normal path (Update and the dequeues) never reads or blocks
 // on the socket. inFlight, completed and pushes each have their own lock, and no path holds two
-// of them. The descriptor and the
-// thread live in a native core; Close stops the loop (an atomic flag and shutdown), joins the
-// thread and only then closes the descriptor; Release frees the core, and the finalizer does it
-// for a connection nobody released. Nothing of a request
-// body, session key, user id or token is ever logged: lines carry codes and sequence numbers.
+// of them. The socket (the runtime's stream socket, Kits/Corvic/Network.h) and the thread live in
+// a native core; Close stops the loop (an atomic flag and shutdown), joins the thread and only then
+// closes the socket; Release frees the core, and the finalizer does it for a connection nobody
+// released. Nothing of a request body, session key, user id or token is ever logged: lines carry
+// codes and sequence numbers.
 #include "Game/Common/GameNamespace.h"
-
-#include <sys/socket.h>
-
-#include <string>
 
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/ResponseParser.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Network.h"
 
 namespace Game
 {
@@ -70,15 +67,8 @@ public:
     CV_CLASS(SocketRequest, ServerRequest, CV_NONSERIALIZED(sequence, blocking, pendingKey, sentClock));
 };
 
-// An address and port parsed from an endpoint text.
-struct SocketEndPoint
-{
-    sockaddr_storage address{};
-    socklen_t length = 0;
-    int32_t port = 0;
-    // The numeric address text ("::1", "10.0.0.1").
-    std::string AddressText() const;
-};
+// An address and port parsed from an endpoint text (AddressText: "::1", "10.0.0.1").
+using SocketEndPoint = cv::net::EndPoint;
 
 // The lists both threads meet in (kept apart from the connection so that the receiver holds no
 // reference to the connection itself, which its finalizer needs).

@@ -7,7 +7,9 @@
 //
 // AsciiLength gives the number of leading bytes below 0x80; WidenAscii widens `count` ASCII bytes
 // into as many units; NarrowAscii copies the leading units below 0x80 into `out` as bytes (room
-// for `count` bytes) and gives their number.
+// for `count` bytes) and gives their number. NarrowUnescapedAscii does the same for the leading
+// units that a JSON writer copies as they are: printable ASCII (0x20-0x7F) other than the quote
+// and the backslash.
 #include <cstddef>
 
 namespace cv
@@ -15,4 +17,5 @@ namespace cv
 size_t AsciiLength(const char* bytes, size_t count);
 void WidenAscii(const char* bytes, size_t count, char16_t* out);
 size_t NarrowAscii(const char16_t* units, size_t count, char* out);
+size_t NarrowUnescapedAscii(const char16_t* units, size_t count, char* out);
 }  // namespace cv

@@ -410,6 +410,30 @@ size_t NarrowAscii(const char16_t* units, size_t count, char* out)
     return i;
 }
 
+size_t NarrowUnescapedAscii(const char16_t* units, size_t count, char* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Eight units a step while all are below 0x80 and none is a control character, the quote or
+    // the backslash.
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i narrow =
+            _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+        const __m128i special = _mm_or_si128(_mm_cmplt_epi16(block, _mm_set1_epi16(0x20)),
+                                             _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16('"')),
+                                                          _mm_cmpeq_epi16(block, _mm_set1_epi16('\\'))));
+        if (_mm_movemask_epi8(_mm_andnot_si128(special, narrow)) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(block, block));
+    }
+#endif
+    for (; i < count && units[i] >= 0x20 && units[i] < 0x80 && units[i] != u'"' && units[i] != u'\\'; ++i)
+        out[i] = static_cast<char>(units[i]);
+    return i;
+}
+
 System::String* NewStringUTF8(const char* text)
 {
     return text != nullptr ? NewStringUTF8(text, std::strlen(text)) : nullptr;

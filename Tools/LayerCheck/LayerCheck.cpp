@@ -12,11 +12,24 @@
 // area includes only "interface" and "kit" areas, itself and the "managed" areas below it, and a
 // "kit" only kits.
 //
+// Managed code reaches the operating system only through kits: of the headers in angle brackets, a
+// file of a "managed" area includes only the C++20 standard library's (a fixed list, the C library's
+// headers in both forms among them: <cstring>, <string.h>) and those of the libraries the managed
+// libraries map to (<rapidjson/...>, <google/protobuf/...>, <zlib.h>, <nettle/...>). So
+// "#include <sys/socket.h>" or "#include <immintrin.h>" in Game/ is a fault, and a socket or a
+// processor's vector instructions go into a kit that managed code calls. A managed area's tests
+// (the files of its Tests/ folder) are test programs, not managed code: they may also include any
+// system header, the test framework (<gtest/gtest.h>) and what their peers need (the loopback game
+// server's sockets, the reference cipher's <mcrypt.h>, temporary files).
+//
+// The table reads as the folder tree does: an area whose folder lies inside another area's folder is
+// listed in that area's block, right after it or after the other areas nested in it.
+//
 // It also reports the code that nothing would build or check: a compiled file of an area without a
 // CMakeLists.txt, a file in a sub-folder of a Tests folder, and a source file in no listed area.
 //
-// Prints one line per fault, "file:line: <area> includes <area> (...)", and exits with 1 when there
-// is any, 2 when the table cannot be read.
+// Prints one line per fault, "file:line: <area> includes <area> (...)" ("<area> includes <header>
+// (...)" for a system header), and exits with 1 when there is any, 2 when the table cannot be read.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +49,7 @@ struct Area
     std::string library;  // "-" for none
     std::string kind;     // engine, interface or managed
     int rank = 0;
+    int line = 0;  // in the table file
 };
 
 struct Table
@@ -100,6 +114,7 @@ bool ReadTable(const fs::path& file, Table& table)
             return false;
         }
         area.rank = static_cast<int>(table.areas.size()) + 1;
+        area.line = lineNumber;
         table.areas.push_back(area);
     }
     if (table.areas.empty())
@@ -115,6 +130,49 @@ std::string Relative(const fs::path& root, const fs::path& path)
     return fs::relative(path, root).generic_string();
 }
 
+// The headers of the C++20 standard library, the C library's in both forms.
+constexpr const char* kStandardHeaders[] = {
+    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "charconv", "chrono", "codecvt", "compare",
+    "complex", "concepts", "condition_variable", "coroutine", "deque", "exception", "execution", "filesystem",
+    "format", "forward_list", "fstream", "functional", "future", "initializer_list", "iomanip", "ios", "iosfwd",
+    "iostream", "istream", "iterator", "latch", "limits", "list", "locale", "map", "memory", "memory_resource",
+    "mutex", "new", "numbers", "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "regex",
+    "scoped_allocator", "semaphore", "set", "shared_mutex", "source_location", "span", "sstream", "stack",
+    "stdexcept", "stop_token", "streambuf", "string", "string_view", "strstream", "syncstream", "system_error",
+    "thread", "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility",
+    "valarray", "variant", "vector", "version",
+    "cassert", "cctype", "cerrno", "cfenv", "cfloat", "cinttypes", "climits", "clocale", "cmath", "csetjmp",
+    "csignal", "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar",
+    "cwctype",
+    "assert.h", "complex.h", "ctype.h", "errno.h", "fenv.h", "float.h", "inttypes.h", "iso646.h", "limits.h",
+    "locale.h", "math.h", "setjmp.h", "signal.h", "stdalign.h", "stdarg.h", "stdbool.h", "stddef.h", "stdint.h",
+    "stdio.h", "stdlib.h", "string.h", "tgmath.h", "time.h", "uchar.h", "wchar.h", "wctype.h",
+};
+// The libraries that the managed libraries map to (JSON, protocol buffers, zip, digests and ciphers):
+// a header is theirs when it is one of these or lies in one of these folders.
+constexpr const char* kManagedLibraryHeaders[] = {"rapidjson/", "google/protobuf/", "zlib.h", "zconf.h", "nettle/"};
+
+bool ManagedMayInclude(const std::string& header)
+{
+    for (const char* standard : kStandardHeaders)
+        if (header == standard)
+            return true;
+    for (const char* library : kManagedLibraryHeaders)
+    {
+        const std::string name = library;
+        if (name.back() == '/' ? header.compare(0, name.size(), name) == 0 : header == name)
+            return true;
+    }
+    return false;
+}
+
+// A file of an area's Tests folder (at any depth below the area's folder).
+bool IsTestFile(const std::string& name, const Area& area)
+{
+    const std::string inner = "/" + name.substr(area.folder.size() + 1);
+    return inner.find("/Tests/") != std::string::npos;
+}
+
 bool IsSource(const fs::path& path)
 {
     static const char* const kEndings[] = {".h", ".hpp", ".c", ".cc", ".cpp", ".inl"};
@@ -126,6 +184,7 @@ struct Checker
 {
     fs::path root;
     const Table& table;
+    std::string tableName;  // as the fault lines name it
     int faults = 0;
 
     void Fault(const std::string& file, int line, const std::string& text)
@@ -169,13 +228,22 @@ struct Checker
             at = line.find_first_not_of(" \t", at + 1);
             if (at == std::string::npos || line.compare(at, 7, "include") != 0)
                 continue;
-            const size_t open = line.find('"', at + 7);
+            const size_t open = line.find_first_of("\"<", at + 7);
             if (open == std::string::npos)
                 continue;
-            const size_t close = line.find('"', open + 1);
+            const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
             if (close == std::string::npos)
                 continue;
             std::string target = line.substr(open + 1, close - open - 1);
+            if (line[open] == '<')
+            {
+                if (area.kind == "managed" && !ManagedMayInclude(target) && !IsTestFile(name, area))
+                    Fault(name, lineNumber,
+                          area.folder + " includes <" + target +
+                              "> (managed code reaches the system only through kits: of its headers only the C++ "
+                              "standard library, RapidJSON, protocol buffers, zlib and nettle)");
+                continue;
+            }
             // A path next to the including file counts as that path from the root.
             if (!fs::exists(root / target) && fs::exists(file.parent_path() / target))
                 target = Relative(root, fs::weakly_canonical(file.parent_path() / target));
@@ -246,8 +314,36 @@ struct Checker
         }
     }
 
+    // An area nested in another's folder must stand in that area's block of the table: every row
+    // between the two is an area nested in the same folder.
+    void CheckNesting()
+    {
+        for (size_t i = 0; i < table.areas.size(); ++i)
+        {
+            const Area& area = table.areas[i];
+            const Area* parent = table.AreaOf(area.folder);
+            if (parent == nullptr)
+                continue;
+            const size_t parentIndex = static_cast<size_t>(parent->rank - 1);
+            bool inBlock = parentIndex < i;
+            for (size_t j = parentIndex + 1; inBlock && j < i; ++j)
+                inBlock = IsInside(table.areas[j].folder, parent->folder);
+            if (!inBlock)
+                Fault(tableName, area.line,
+                      area.folder + " lies inside " + parent->folder + " (layer " + std::to_string(parent->rank) +
+                          ") but is layer " + std::to_string(area.rank) +
+                          ": a nested area is listed right after its parent or its parent's other nested areas");
+        }
+    }
+    static bool IsInside(const std::string& folder, const std::string& parent)
+    {
+        return folder.size() > parent.size() && folder.compare(0, parent.size(), parent) == 0 &&
+               folder[parent.size()] == '/';
+    }
+
     void Run()
     {
+        CheckNesting();
         for (const Area& area : table.areas)
         {
             const fs::path folder = root / area.folder;
@@ -332,7 +428,10 @@ int main(int argc, char** argv)
     Table table;
     if (!ReadTable(tableFile, table))
         return 2;
-    Checker checker{root, table};
+    std::string tableName = tableFile.generic_string();
+    if (const std::string relative = Relative(root, tableFile); relative.rfind("..", 0) != 0)
+        tableName = relative;
+    Checker checker{root, table, tableName};
     checker.Run();
     if (checker.faults != 0)
     {

@@ -1,18 +1,22 @@
 cmake_minimum_required(VERSION 3.25)
 # Writes a small tree of areas (a low one with a nested one, the managed interface, managed
-# foundations, a high one, managed code over the foundations) with allowed and upward includes, an
-# upward link, managed code that reaches into the engine, a test file no test program builds and a
-# file in no area; runs the layer check on it and expects exactly those faults.
+# foundations, a high one, managed code over the foundations, and an area nested in the high one's
+# folder but listed after the managed code) with allowed and upward includes, an upward link,
+# managed code that reaches into the engine, managed code that includes system headers besides the
+# standard library's and the mapped libraries' (its test, and the engine, may), a test file no test
+# program builds and a file in no area; runs the layer check on it and expects exactly those faults.
 file(REMOVE_RECURSE ${WORK})
-file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\n")
+file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\nHigh/Far VexraFar\n")
 file(WRITE ${WORK}/Low/Base.h "#pragma once\n#include <vector>\n#include \"Low/Inner/Deep.h\"\n")
 file(WRITE ${WORK}/Low/Inner/Deep.h "#pragma once\n#include \"Low/Base.h\"\n")
-file(WRITE ${WORK}/Low/Uses.cpp "#include \"Low/Base.h\"\n\n  #  include \"High/Top.h\"\n")
+file(WRITE ${WORK}/Low/Uses.cpp "#include \"Low/Base.h\"\n\n  #  include \"High/Top.h\"\n#include <sys/socket.h>\n")
 file(WRITE ${WORK}/Low/CMakeLists.txt "# VexraHigh in a comment is no link\ntarget_link_libraries(VexraLow PUBLIC\n  Threads::Threads\n  VexraHigh)\n")
 file(WRITE ${WORK}/High/Top.h "#pragma once\n#include \"Low/Base.h\"\n#include \"Api/Api.h\"\n")
 file(WRITE ${WORK}/High/CMakeLists.txt "vexra_area_tests(HighTests dir High VexraHigh VexraLow)\n")
 file(WRITE ${WORK}/Api/Api.h "#pragma once\n#include \"Low/Base.h\"\n")
 file(WRITE ${WORK}/Game/Game.cpp "#include \"Api/Api.h\"\n#include \"Low/Base.h\"\n#include \"Base/Base.h\"\n")
+file(WRITE ${WORK}/Game/Net.cpp "#include <vector>\n#include <string.h>\n#include <rapidjson/document.h>\n#include <zlib.h>\n#include <sys/socket.h>\n#include <experimental/simd>\n#include <strings.h>  // not <string.h>\n")
+file(WRITE ${WORK}/Game/Tests/NetTests.cpp "#include <gtest/gtest.h>\n#include <sys/socket.h>\n")
 file(WRITE ${WORK}/Base/Base.h "#pragma once\n#include \"Api/Api.h\"\n#include \"Game/Game.h\"\n")
 file(WRITE ${WORK}/Base/CMakeLists.txt "")
 file(WRITE ${WORK}/Game/CMakeLists.txt "")
@@ -26,9 +30,13 @@ Low/Uses.cpp:3: Low includes High (layer 1 may not use layer 5)
 Low/CMakeLists.txt:4: VexraLow (Low) links VexraHigh (High) (layer 1 may not use layer 5)
 Game/Game.cpp:2: Game includes Low (managed code includes only the managed interface, kits and managed code below it)
 Base/Base.h:3: Base includes Game (layer 4 may not use layer 6)
+Game/Net.cpp:5: Game includes <sys/socket.h> (managed code reaches the system only through kits: of its headers only the C++ standard library, RapidJSON, protocol buffers, zlib and nettle)
+Game/Net.cpp:6: Game includes <experimental/simd> (managed code reaches the system only through kits: of its headers only the C++ standard library, RapidJSON, protocol buffers, zlib and nettle)
+Game/Net.cpp:7: Game includes <strings.h> (managed code reaches the system only through kits: of its headers only the C++ standard library, RapidJSON, protocol buffers, zlib and nettle)
 High/Tests/Deeper/Lost.cpp:1: a sub-folder of a Tests folder: no test program builds this file
 Stray/Stray.cpp:1: in no area of the area table: nothing builds or checks this file
-layer check: 7 fault(s)
+cmake/Layers.txt:8: High/Far lies inside High (layer 5) but is layer 7: a nested area is listed right after its parent or its parent's other nested areas
+layer check: 11 fault(s)
 ")
 if(NOT result EQUAL 1)
   message(FATAL_ERROR "the layer check exited with ${result} on the planted tree:\n${output}")

@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -282,32 +278,16 @@ public:
         *p++ = '"';
         for (int32_t i = 0; i < length; ++i)
         {
-#if defined(__SSE2__)
-            // Eight units at a time while they are printable ASCII other than the quote and the
-            // backslash (copied as they are): each takes one byte of the room.
-            while (i + 8 <= length)
-            {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-                const __m128i wide = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<int16_t>(0xFF80))),
-                                                     _mm_setzero_si128());
-                const __m128i special = _mm_or_si128(_mm_cmplt_epi16(block, _mm_set1_epi16(0x20)),
-                                                     _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16('"')),
-                                                                  _mm_cmpeq_epi16(block, _mm_set1_epi16('\\'))));
-                if (_mm_movemask_epi8(_mm_andnot_si128(special, wide)) != 0xFFFF)
-                    break;
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(block, block));
-                p += 8;
-                i += 8;
-            }
-            if (i >= length)
-                break;
-#endif
             uint32_t c = units[i];
             if (c < 0x80)
             {
                 if (c >= 0x20 && c != '"' && c != '\\')
                 {
-                    *p++ = static_cast<char>(c);
+                    // This unit and the run of printable ASCII after it (other than the quote and
+                    // the backslash) are copied as they are, each one byte of the room.
+                    const size_t run = cv::NarrowUnescapedAscii(units + i, static_cast<size_t>(length - i), p);
+                    p += run;
+                    i += static_cast<int32_t>(run) - 1;
                     continue;
                 }
                 *p++ = '\\';

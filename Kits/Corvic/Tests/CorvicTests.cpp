@@ -574,3 +574,25 @@ TEST_F(CorvicTest, AsciiFastPathsStopAtTheFirstOtherUnit)
                 EXPECT_EQ(widened, units.substr(0, at));
             }
 }
+
+// The JSON writer's run stops exactly at the first unit it escapes or encodes (a control
+// character, the quote, the backslash, anything at or above 0x80), wherever it falls in or after
+// an 8-unit block; DEL is copied as it is.
+TEST_F(CorvicTest, UnescapedAsciiRunStopsAtTheFirstEscapedUnit)
+{
+    const char16_t stops[] = {0x00, u'\n', 0x1F, u'"', u'\\', 0x80, 0xD800};
+    for (const size_t length : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{33}})
+        for (size_t at = 0; at <= length; ++at)
+            for (const char16_t stop : stops)
+            {
+                std::u16string units(length, u'a');
+                for (size_t i = 0; i < length; ++i)
+                    units[i] = i % 11 == 3 ? char16_t{0x7F} : static_cast<char16_t>(u' ' + (i % 2 == 0 ? 1 : 61 + i % 30));
+                if (at < length)
+                    units[at] = stop;
+                std::string narrowed(length, '\0');
+                ASSERT_EQ(cv::NarrowUnescapedAscii(units.data(), length, narrowed.data()), at) << length << " " << at;
+                for (size_t i = 0; i < at; ++i)
+                    ASSERT_EQ(static_cast<char16_t>(narrowed[i]), units[i]) << length << " " << at << " " << i;
+            }
+}

@@ -1,11 +1,11 @@
-#include "Game/Device/Base64.h"
+#include "Kits/Corvic/Base64.h"
 
 #include <immintrin.h>
 
 #include <bit>
 #include <cstring>
 
-namespace Game::Base64
+namespace cv::Base64
 {
 namespace
 {
@@ -181,4 +181,4 @@ bool Decode(const char* text, size_t length, std::string& bytes, bool portable)
     bytes.resize(static_cast<size_t>(out - start));
     return true;
 }
-}  // namespace Game::Base64
+}  // namespace cv::Base64

@@ -1,4 +1,4 @@
-#include "Game/Device/Rijndael.h"
+#include "Kits/Corvic/Rijndael.h"
 
 #include <cpuid.h>
 #include <immintrin.h>
@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-namespace Game
+namespace cv::Cryptography
 {
 namespace
 {
@@ -417,7 +417,7 @@ bool Rijndael256Cbc::Open(std::string& text) const
     for (size_t i = text.size() - padding; i < text.size(); ++i)
         if (bytes[i] != padding)
             return false;
-    text.resize(text.size() - padding);
+    text.erase(text.size() - padding);
     return true;
 }
 
@@ -437,4 +437,4 @@ std::optional<std::string> Rijndael256Cbc::Decrypt(const std::string& sealed) co
         return std::nullopt;
     return plain;
 }
-}  // namespace Game
+}  // namespace cv::Cryptography
