@@ -30,7 +30,7 @@ cv::Str ResultKey(const char16_t* key)
 // The cached callbacks: each made on first use and kept for the program.
 struct ResultHandlerStatics
 {
-#define GAME_RESULT_HANDLER_SLOT(code) ResultHandler* handler##code = nullptr;
+#define GAME_RESULT_HANDLER_SLOT(code, name) ResultHandler* handler##code = nullptr;
     GAME_RESULT_HANDLERS(GAME_RESULT_HANDLER_SLOT)
 #undef GAME_RESULT_HANDLER_SLOT
     ResultHandler* ignored = nullptr;
@@ -98,7 +98,7 @@ void ServerResultHandlers::OnResultIgnored(int32_t requestCode, RequestCallbacks
 // text; a login asked with mode 1 goes on with the check request (mode 2).
 void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 {
-    GuardedResult(1101, [&] {
+    GuardedResult(RequestCode::PlayerLogin, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         const int64_t playerId = ResultReader::Long(answer, CV_LIT(u"stampValue"));
         const cv::Str token = ResultReader::Text(answer, CV_LIT(u"nameText"));
@@ -116,7 +116,8 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
         check->Set(mode, cv::BoxValue<int32_t>(ResultCodes::kLoginCheckMode));
         if (ResultHandlerState().checkFailed == nullptr)
             ResultHandlerState().checkFailed = cv::BindStatic<&ServerResultHandlers::IgnoreRequest>();
-        SendWithHandler(1102, check, DefaultHandler(1102), nullptr, ResultHandlerState().checkFailed);
+        SendWithHandler(RequestCode::LoginCheck, check, DefaultHandler(RequestCode::LoginCheck), nullptr,
+                        ResultHandlerState().checkFailed);
     });
 }
 
@@ -124,7 +125,7 @@ void ServerResultHandlers::OnResult1101(int32_t, RequestCallbacks* request)
 // highest id held (merged); every gift is read before the box changes.
 void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
 {
-    GuardedResult(1210, [&] {
+    GuardedResult(RequestCode::GiftBoxList, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         const int32_t mode = ResultReader::Int(answer, ResultKey(ResultKeys::mode));
         cv::List<System::Object*>* list = ResultReader::List(answer, ResultKey(ResultKeys::giftList));
@@ -144,7 +145,7 @@ void ServerResultHandlers::OnResult1210(int32_t, RequestCallbacks* request)
 // the box and the gift list popup's panel hears of it. Other kinds change nothing.
 void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
 {
-    GuardedResult(1310, [&] {
+    GuardedResult(RequestCode::GiftReceive, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         const int32_t kind = ResultReader::Int(answer, ResultKey(ResultKeys::kind));
         const int64_t id = ResultReader::Long(answer, ResultKey(ResultKeys::giftId));
@@ -169,7 +170,7 @@ void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
 // the result record of the removed enemies' report, carries no rewards.
 void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
 {
-    GuardedResult(1400, [&] {
+    GuardedResult(RequestCode::UserAction, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         ResultReader::Int(answer, ResultKey(ResultKeys::mode));
         const cv::Str text = ResultReader::Text(answer, ResultKey(ResultKeys::actionData));
@@ -187,7 +188,7 @@ void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
 // The master-data patches: every patch is read and checked, then merged in list order.
 void ServerResultHandlers::OnResult1402(int32_t, RequestCallbacks* request)
 {
-    GuardedResult(1402, [&] {
+    GuardedResult(RequestCode::MasterDataPatches, [&] {
         ResponseBag* answer = ResultReader::Answer(request);
         ResultReader::Int(answer, ResultKey(ResultKeys::kind));
         ResultReader::Text(answer, ResultKey(ResultKeys::argA));
@@ -252,14 +253,14 @@ ResultHandler* ServerResultHandlers::DefaultHandler(int32_t code)
     ResultHandlerStatics& s = ResultHandlerState();
     switch (code)
     {
-#define GAME_RESULT_HANDLER_CASE(c)                                                                  \
+#define GAME_RESULT_HANDLER_CASE(c, name)                                                            \
     case c:                                                                                         \
         if (s.handler##c == nullptr)                                                                \
             s.handler##c = cv::BindStatic<&ServerResultHandlers::OnResult##c>();                    \
         return s.handler##c;
         GAME_RESULT_HANDLERS(GAME_RESULT_HANDLER_CASE)
 #undef GAME_RESULT_HANDLER_CASE
-#define GAME_IGNORED_RESULT_CASE(c) case c:
+#define GAME_IGNORED_RESULT_CASE(c, name) case c:
         GAME_IGNORED_RESULTS(GAME_IGNORED_RESULT_CASE)
 #undef GAME_IGNORED_RESULT_CASE
         if (s.ignored == nullptr)
@@ -273,6 +274,12 @@ ResultHandler* ServerResultHandlers::DefaultHandler(int32_t code)
 
 namespace
 {
+// Sent with the code's default handler.
+bool SendToDefaultHandler(int32_t code, ParamBag* bag, RequestListener* done, RequestListener* failed)
+{
+    return SendWithHandler(code, bag, ServerResultHandlers::DefaultHandler(code), done, failed);
+}
+
 ParamBag* ModeBag(int32_t mode)
 {
     auto* bag = cv::New<ParamBag>();
@@ -286,59 +293,59 @@ bool SendModeAnd(int32_t code, int32_t mode, const char16_t* key, int32_t value,
 {
     ParamBag* bag = ModeBag(mode);
     bag->Set(ResultKey(key), cv::BoxValue<int32_t>(value));
-    return SendWithHandler(code, bag, ServerResultHandlers::DefaultHandler(code), done, failed);
+    return SendToDefaultHandler(code, bag, done, failed);
 }
 
-ParamBag* RecordBag(int32_t kind, int32_t recordId, cv::Str text)
+// A change of the current record or the keyed lists (the kind, the record id and the text), sent
+// with the code's handler.
+bool SendRecordChange(int32_t kind, int32_t recordId, cv::Str text, RequestListener* done, RequestListener* failed)
 {
     auto* bag = cv::New<ParamBag>();
     bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
     bag->Set(ResultKey(ResultKeys::recordId), cv::BoxValue<int32_t>(recordId));
     bag->Set(ResultKey(ResultKeys::argA), text.Get());
-    return bag;
+    return SendToDefaultHandler(RequestCode::KeyedRecordUpdate, bag, done, failed);
 }
 }  // namespace
 
 bool ServerResultHandlers::Send1213(int32_t mode, int32_t subjectId, Done* done, Failed* failed)
 {
-    return SendModeAnd(1213, mode, ResultKeys::subjectId, subjectId, done, failed);
+    return SendModeAnd(RequestCode::GroupList, mode, ResultKeys::subjectId, subjectId, done, failed);
 }
 
 bool ServerResultHandlers::Send1214(int32_t mode, Done* done, Failed* failed)
 {
-    return SendWithHandler(1214, ModeBag(mode), DefaultHandler(1214), done, failed);
+    return SendToDefaultHandler(RequestCode::BannerSchedules, ModeBag(mode), done, failed);
 }
 
 bool ServerResultHandlers::Send1215(int32_t mode, Done* done, Failed* failed)
 {
-    return SendWithHandler(1215, ModeBag(mode), DefaultHandler(1215), done, failed);
+    return SendToDefaultHandler(RequestCode::KeyedValueList, ModeBag(mode), done, failed);
 }
 
 bool ServerResultHandlers::Send1216(int32_t mode, int32_t recordId, Done* done, Failed* failed)
 {
-    return SendModeAnd(1216, mode, ResultKeys::recordId, recordId, done, failed);
+    return SendModeAnd(RequestCode::KeyedRecordLists, mode, ResultKeys::recordId, recordId, done, failed);
 }
 
 bool ServerResultHandlers::Send1225(int32_t mode, Done* done, Failed* failed)
 {
-    return SendWithHandler(1225, ModeBag(mode), DefaultHandler(1225), done, failed);
+    return SendToDefaultHandler(RequestCode::DatedEntryList, ModeBag(mode), done, failed);
 }
 
 bool ServerResultHandlers::Send1316Json(int32_t recordId, cv::Str text, Done* done, Failed* failed)
 {
-    return SendWithHandler(1316, RecordBag(ResultCodes::kJsonText, recordId, text), DefaultHandler(1316), done, failed);
+    return SendRecordChange(ResultCodes::kJsonText, recordId, text, done, failed);
 }
 
 bool ServerResultHandlers::Send1316Int(int32_t recordId, int32_t value, Done* done, Failed* failed)
 {
-    return SendWithHandler(1316, RecordBag(ResultCodes::kIntText, recordId, cv::DecimalText(value)), DefaultHandler(1316), done,
-                           failed);
+    return SendRecordChange(ResultCodes::kIntText, recordId, cv::DecimalText(value), done, failed);
 }
 
 bool ServerResultHandlers::Send1316Long(int32_t recordId, int64_t value, Done* done, Failed* failed)
 {
-    return SendWithHandler(1316, RecordBag(ResultCodes::kLongText, recordId, cv::DecimalText(value)), DefaultHandler(1316), done,
-                           failed);
+    return SendRecordChange(ResultCodes::kLongText, recordId, cv::DecimalText(value), done, failed);
 }
 
 bool ServerResultHandlers::Send1318(int32_t kind, System::Object* text)
@@ -346,7 +353,7 @@ bool ServerResultHandlers::Send1318(int32_t kind, System::Object* text)
     auto* bag = cv::New<ParamBag>();
     bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(kind));
     bag->Set(ResultKey(ResultKeys::argA), text);
-    return SendWithHandler(1318, bag, nullptr, nullptr, nullptr);
+    return SendWithHandler(RequestCode::SettingsUpdate, bag, nullptr, nullptr, nullptr);
 }
 
 bool ServerResultHandlers::Send1319(System::Object* key, System::Object* value)
@@ -355,7 +362,7 @@ bool ServerResultHandlers::Send1319(System::Object* key, System::Object* value)
     bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(0));
     bag->Set(ResultKey(ResultKeys::paramKey), key);
     bag->Set(ResultKey(ResultKeys::paramValue), value);
-    return SendWithHandler(1319, bag, nullptr, nullptr, nullptr);
+    return SendWithHandler(RequestCode::ParameterSync, bag, nullptr, nullptr, nullptr);
 }
 
 bool ServerResultHandlers::Send1402(System::Object* text, int32_t number)
@@ -364,7 +371,7 @@ bool ServerResultHandlers::Send1402(System::Object* text, int32_t number)
     bag->Set(ResultKey(ResultKeys::kind), cv::BoxValue<int32_t>(1));
     bag->Set(ResultKey(ResultKeys::argA), text);
     bag->Set(ResultKey(ResultKeys::argB), cv::DecimalText(number).Get());
-    return SendWithHandler(1402, bag, nullptr, nullptr, nullptr);
+    return SendWithHandler(RequestCode::MasterDataPatches, bag, nullptr, nullptr, nullptr);
 }
 
 bool ServerResultHandlers::SendShared(int32_t code, System::Object* kind, cv::Str a, cv::Str b, cv::Str c,

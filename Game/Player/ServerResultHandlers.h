@@ -5,7 +5,7 @@
 // and the empty callbacks.
 //
 //     Game::ServerResultHandlers::Send1402(CV_LIT(u"master"), 12);   // the answer's patches reach the tables
-//     ResultHandler* handler = Game::ServerResultHandlers::DefaultHandler(1402);
+//     ResultHandler* handler = Game::ServerResultHandlers::DefaultHandler(Game::RequestCode::MasterDataPatches);
 //
 // Every handler runs on the main thread, after the request layer has decoded the answer into the
 // message's result bag and before the request's completion callback. Reads are exact: an int32
@@ -16,27 +16,26 @@
 // the failure stays written. A handler checks the values it needs before its first write where
 // its branch allows (the patch applier reads every patch before it merges the first).
 //
-// The codes listed in GAME_RESULT_HANDLERS below get a handler each; 1303-1309 and 1318 get the
-// one that reads the answer and changes nothing. 1210 fills the gift box (mode 0 replaces it,
-// mode 1 merges) and 1310 removes the handed-out gift. Each other code's handler is defined beside
-// the store it updates (the mission board's, the tracks', the player state's ... in their files).
+// The request codes and their names are one list (Game/Server/RequestCodes.h), whose answer column
+// builds the handler table: every code whose row says Handler gets a handler of its own,
+// OnResult<code> (GAME_RESULT_HANDLERS below); the codes whose row says Ignored (1303-1309, 1318:
+// GAME_IGNORED_RESULTS) get the one that reads the answer and changes nothing; DefaultHandler is
+// null for every other code. 1210 fills the gift box (mode 0 replaces it, mode 1 merges) and 1310
+// removes the handed-out gift. Each other code's handler is defined beside the store it updates
+// (the mission board's, the tracks', the player state's ... in their files).
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Data/Master/MasterTablePatch.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/RequestCodes.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"
 
-// Every request code with a result handler of its own.
-#define GAME_RESULT_HANDLERS(X)                                                                       \
-    X(1101) X(1102) X(1103) X(1105) X(1201) X(1202) X(1203) X(1204) X(1205) X(1206) X(1207) X(1208) \
-    X(1209) X(1210) X(1211) X(1212) X(1213) X(1214) X(1215) X(1216) X(1217) X(1218) X(1219) X(1220) \
-    X(1221) X(1222) X(1223) X(1224) X(1225) X(1226) X(1227) X(1228) X(1229) X(1230) X(1231) X(1232) \
-    X(1302) X(1310) X(1316) X(1319) X(1323) X(1326) X(1329) X(1400) X(1401) X(1402) X(5001) X(5002) \
-    X(5003)
-// The codes whose answers are read and change nothing.
-#define GAME_IGNORED_RESULTS(X) X(1303) X(1304) X(1305) X(1306) X(1307) X(1308) X(1309) X(1318)
+// X(code, Name) for every request code with a result handler of its own, and for every code whose
+// answer is read and changes nothing.
+#define GAME_RESULT_HANDLERS(X) GAME_REQUEST_CODES_ANSWERED(Handler, X)
+#define GAME_IGNORED_RESULTS(X) GAME_REQUEST_CODES_ANSWERED(Ignored, X)
 
 namespace Game
 {
@@ -119,7 +118,8 @@ public:
     using Done = RequestListener;
     using Failed = RequestListener;
 
-#define GAME_DECLARE_RESULT_HANDLER(code) static void OnResult##code(int32_t requestCode, RequestCallbacks* request);
+#define GAME_DECLARE_RESULT_HANDLER(code, name)                                                     \
+    static void OnResult##code(int32_t requestCode, RequestCallbacks* request);
     GAME_RESULT_HANDLERS(GAME_DECLARE_RESULT_HANDLER)
 #undef GAME_DECLARE_RESULT_HANDLER
     static void OnResultIgnored(int32_t requestCode, RequestCallbacks* request);

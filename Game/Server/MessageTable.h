@@ -8,6 +8,9 @@
 //     constexpr Game::AnswerField k1102Answer[] = {{WireKeys::mainArg, WireType::Int}};
 //     GAME_TABLE_MESSAGE(1102, k1102Request, k1102Answer, Game::DefaultHandlerKind::Results);
 //
+// The described codes are exactly the rows of the request code list (RequestCodes.h, which names
+// them), in its ascending order; ServerMessages.cpp checks both at compile time.
+//
 // Request rules: BagOr (the bag's value, else the constant or the service value), Required (the
 // bag's value; a missing one raises NullReferenceException, another type InvalidCastException),
 // BagOrAbsent (texts: the bag's value or nothing written), Constant (never the bag's), BagOrEmpty

@@ -4,6 +4,7 @@
 
 #include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
+#include "Game/Server/RequestCodes.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
@@ -207,69 +208,89 @@ constexpr RequestField k5003Request[] = {{WireKeys::confirmByte, WireType::Byte,
 constexpr AnswerField k5003Answer[] = {{WireKeys::confirmByte, WireType::Byte}};
 
 constexpr MessageDescriptor kDescriptors[] = {
-    {101, k101Request, std::size(k101Request), nullptr, 0, DefaultHandlerKind::Account101},
-    {102, k102Request, std::size(k102Request), nullptr, 0, DefaultHandlerKind::Account102},
-    {1001, k1001Request, std::size(k1001Request), k1001Answer, std::size(k1001Answer), DefaultHandlerKind::Session1001},
-    {1002, k1002Request, std::size(k1002Request), k1002Answer, std::size(k1002Answer), DefaultHandlerKind::SessionOptions},
-    {1101, k1101Request, std::size(k1101Request), k1101Answer, std::size(k1101Answer), DefaultHandlerKind::Results},
-    {1102, k1102Request, std::size(k1102Request), k1102Answer, std::size(k1102Answer), DefaultHandlerKind::Results},
-    {1103, k1103Request, std::size(k1103Request), k1103Answer, std::size(k1103Answer), DefaultHandlerKind::Results},
-    {1104, k1104Request, std::size(k1104Request), k1104Answer, std::size(k1104Answer), DefaultHandlerKind::SessionOptions},
-    {1105, k1105Request, std::size(k1105Request), k1105Answer, std::size(k1105Answer), DefaultHandlerKind::Session1105},
-    {1201, nullptr, 0, k1201Answer, std::size(k1201Answer), DefaultHandlerKind::Results},
-    {1202, nullptr, 0, k1202Answer, std::size(k1202Answer), DefaultHandlerKind::Results},
-    {1203, k1203Request, std::size(k1203Request), k1203Answer, std::size(k1203Answer), DefaultHandlerKind::Results},
-    {1204, k1204Request, std::size(k1204Request), k1204Answer, std::size(k1204Answer), DefaultHandlerKind::Results},
-    {1205, k1205Request, std::size(k1205Request), k1205Answer, std::size(k1205Answer), DefaultHandlerKind::Results},
-    {1206, k1206Request, std::size(k1206Request), k1206Answer, std::size(k1206Answer), DefaultHandlerKind::Results},
-    {1207, k1207Request, std::size(k1207Request), k1207Answer, std::size(k1207Answer), DefaultHandlerKind::Results},
-    {1208, k1208Request, std::size(k1208Request), k1208Answer, std::size(k1208Answer), DefaultHandlerKind::Results},
-    {1209, k1209Request, std::size(k1209Request), k1209Answer, std::size(k1209Answer), DefaultHandlerKind::Results},
-    {1210, k1210Request, std::size(k1210Request), k1210Answer, std::size(k1210Answer), DefaultHandlerKind::Results},
-    {1211, k1211Request, std::size(k1211Request), k1211Answer, std::size(k1211Answer), DefaultHandlerKind::Results},
-    {1212, k1212Request, std::size(k1212Request), k1212Answer, std::size(k1212Answer), DefaultHandlerKind::Results},
-    {1213, k1213Request, std::size(k1213Request), k1213Answer, std::size(k1213Answer), DefaultHandlerKind::Results},
-    {1214, k1214Request, std::size(k1214Request), k1214Answer, std::size(k1214Answer), DefaultHandlerKind::Results},
-    {1215, k1215Request, std::size(k1215Request), k1215Answer, std::size(k1215Answer), DefaultHandlerKind::Results},
-    {1216, k1216Request, std::size(k1216Request), k1216Answer, std::size(k1216Answer), DefaultHandlerKind::Results},
-    {1217, k1217Request, std::size(k1217Request), k1217Answer, std::size(k1217Answer), DefaultHandlerKind::Results},
-    {1218, k1218Request, std::size(k1218Request), k1218Answer, std::size(k1218Answer), DefaultHandlerKind::Results},
-    {1219, k1219Request, std::size(k1219Request), k1219Answer, std::size(k1219Answer), DefaultHandlerKind::Results},
-    {1220, k1220Request, std::size(k1220Request), k1220Answer, std::size(k1220Answer), DefaultHandlerKind::Results},
-    {1221, k1221Request, std::size(k1221Request), k1221Answer, std::size(k1221Answer), DefaultHandlerKind::Results},
-    {1222, k1222Request, std::size(k1222Request), k1222Answer, std::size(k1222Answer), DefaultHandlerKind::Results},
-    {1223, k1223Request, std::size(k1223Request), k1223Answer, std::size(k1223Answer), DefaultHandlerKind::Results},
-    {1224, k1224Request, std::size(k1224Request), k1224Answer, std::size(k1224Answer), DefaultHandlerKind::Results},
-    {1225, k1225Request, std::size(k1225Request), k1225Answer, std::size(k1225Answer), DefaultHandlerKind::Results},
-    {1226, k1226Request, std::size(k1226Request), k1226Answer, std::size(k1226Answer), DefaultHandlerKind::Results},
-    {1227, k1227Request, std::size(k1227Request), k1227Answer, std::size(k1227Answer), DefaultHandlerKind::Results},
-    {1228, k1228Request, std::size(k1228Request), k1228Answer, std::size(k1228Answer), DefaultHandlerKind::Results},
-    {1229, k1229Request, std::size(k1229Request), k1229Answer, std::size(k1229Answer), DefaultHandlerKind::Results},
-    {1230, k1230Request, std::size(k1230Request), k1230Answer, std::size(k1230Answer), DefaultHandlerKind::Results},
-    {1231, k1231Request, std::size(k1231Request), k1231Answer, std::size(k1231Answer), DefaultHandlerKind::Results},
-    {1232, k1232Request, std::size(k1232Request), k1232Answer, std::size(k1232Answer), DefaultHandlerKind::Results},
-    {1302, k1302Request, std::size(k1302Request), k1302Answer, std::size(k1302Answer), DefaultHandlerKind::Results},
-    {1303, k1303Request, std::size(k1303Request), k1303Answer, std::size(k1303Answer), DefaultHandlerKind::Results},
-    {1304, k1304Request, std::size(k1304Request), k1304Answer, std::size(k1304Answer), DefaultHandlerKind::Results},
-    {1305, k1305Request, std::size(k1305Request), k1305Answer, std::size(k1305Answer), DefaultHandlerKind::Results},
-    {1306, k1306Request, std::size(k1306Request), k1306Answer, std::size(k1306Answer), DefaultHandlerKind::Results},
-    {1307, k1307Request, std::size(k1307Request), k1307Answer, std::size(k1307Answer), DefaultHandlerKind::Results},
-    {1308, k1308Request, std::size(k1308Request), k1308Answer, std::size(k1308Answer), DefaultHandlerKind::Results},
-    {1309, k1309Request, std::size(k1309Request), k1309Answer, std::size(k1309Answer), DefaultHandlerKind::Results},
-    {1310, k1310Request, std::size(k1310Request), k1310Answer, std::size(k1310Answer), DefaultHandlerKind::Results},
-    {1316, k1316Request, std::size(k1316Request), k1316Answer, std::size(k1316Answer), DefaultHandlerKind::Results},
-    {1318, k1318Request, std::size(k1318Request), k1318Answer, std::size(k1318Answer), DefaultHandlerKind::Results},
-    {1319, k1319Request, std::size(k1319Request), k1319Answer, std::size(k1319Answer), DefaultHandlerKind::Results},
-    {1323, k1323Request, std::size(k1323Request), k1323Answer, std::size(k1323Answer), DefaultHandlerKind::Results},
-    {1326, k1326Request, std::size(k1326Request), k1326Answer, std::size(k1326Answer), DefaultHandlerKind::Results},
-    {1329, k1329Request, std::size(k1329Request), k1329Answer, std::size(k1329Answer), DefaultHandlerKind::Results},
-    {1400, k1400Request, std::size(k1400Request), k1400Answer, std::size(k1400Answer), DefaultHandlerKind::Results},
-    {1401, k1401Request, std::size(k1401Request), k1401Answer, std::size(k1401Answer), DefaultHandlerKind::Results},
-    {1402, k1402Request, std::size(k1402Request), k1402Answer, std::size(k1402Answer), DefaultHandlerKind::Results},
-    {5001, k5001Request, std::size(k5001Request), k5001Answer, std::size(k5001Answer), DefaultHandlerKind::Results},
-    {5002, nullptr, 0, k5002Answer, std::size(k5002Answer), DefaultHandlerKind::Results},
-    {5003, k5003Request, std::size(k5003Request), k5003Answer, std::size(k5003Answer), DefaultHandlerKind::Results},
+    {RequestCode::AccountLogin, k101Request, std::size(k101Request), nullptr, 0, DefaultHandlerKind::Account101},
+    {RequestCode::AccountCheck, k102Request, std::size(k102Request), nullptr, 0, DefaultHandlerKind::Account102},
+    {RequestCode::SessionStart, k1001Request, std::size(k1001Request), k1001Answer, std::size(k1001Answer), DefaultHandlerKind::Session1001},
+    {RequestCode::SessionOptions, k1002Request, std::size(k1002Request), k1002Answer, std::size(k1002Answer), DefaultHandlerKind::SessionOptions},
+    {RequestCode::PlayerLogin, k1101Request, std::size(k1101Request), k1101Answer, std::size(k1101Answer), DefaultHandlerKind::Results},
+    {RequestCode::LoginCheck, k1102Request, std::size(k1102Request), k1102Answer, std::size(k1102Answer), DefaultHandlerKind::Results},
+    {RequestCode::AccountStateCheck, k1103Request, std::size(k1103Request), k1103Answer, std::size(k1103Answer), DefaultHandlerKind::Results},
+    {RequestCode::PlayerOptions, k1104Request, std::size(k1104Request), k1104Answer, std::size(k1104Answer), DefaultHandlerKind::SessionOptions},
+    {RequestCode::ProfileTexts, k1105Request, std::size(k1105Request), k1105Answer, std::size(k1105Answer), DefaultHandlerKind::Session1105},
+    {RequestCode::ParametersAndTexts, nullptr, 0, k1201Answer, std::size(k1201Answer), DefaultHandlerKind::Results},
+    {RequestCode::ProfileData, nullptr, 0, k1202Answer, std::size(k1202Answer), DefaultHandlerKind::Results},
+    {RequestCode::BonusList, k1203Request, std::size(k1203Request), k1203Answer, std::size(k1203Answer), DefaultHandlerKind::Results},
+    {RequestCode::UnitRoster, k1204Request, std::size(k1204Request), k1204Answer, std::size(k1204Answer), DefaultHandlerKind::Results},
+    {RequestCode::PartyList, k1205Request, std::size(k1205Request), k1205Answer, std::size(k1205Answer), DefaultHandlerKind::Results},
+    {RequestCode::PlacedObjectList, k1206Request, std::size(k1206Request), k1206Answer, std::size(k1206Answer), DefaultHandlerKind::Results},
+    {RequestCode::EquipmentList, k1207Request, std::size(k1207Request), k1207Answer, std::size(k1207Answer), DefaultHandlerKind::Results},
+    {RequestCode::ItemAndMaterialList, k1208Request, std::size(k1208Request), k1208Answer, std::size(k1208Answer), DefaultHandlerKind::Results},
+    {RequestCode::CurrentStageRecord, k1209Request, std::size(k1209Request), k1209Answer, std::size(k1209Answer), DefaultHandlerKind::Results},
+    {RequestCode::GiftBoxList, k1210Request, std::size(k1210Request), k1210Answer, std::size(k1210Answer), DefaultHandlerKind::Results},
+    {RequestCode::AreaRewardList, k1211Request, std::size(k1211Request), k1211Answer, std::size(k1211Answer), DefaultHandlerKind::Results},
+    {RequestCode::SlotHolder, k1212Request, std::size(k1212Request), k1212Answer, std::size(k1212Answer), DefaultHandlerKind::Results},
+    {RequestCode::GroupList, k1213Request, std::size(k1213Request), k1213Answer, std::size(k1213Answer), DefaultHandlerKind::Results},
+    {RequestCode::BannerSchedules, k1214Request, std::size(k1214Request), k1214Answer, std::size(k1214Answer), DefaultHandlerKind::Results},
+    {RequestCode::KeyedValueList, k1215Request, std::size(k1215Request), k1215Answer, std::size(k1215Answer), DefaultHandlerKind::Results},
+    {RequestCode::KeyedRecordLists, k1216Request, std::size(k1216Request), k1216Answer, std::size(k1216Answer), DefaultHandlerKind::Results},
+    {RequestCode::RuleRecord, k1217Request, std::size(k1217Request), k1217Answer, std::size(k1217Answer), DefaultHandlerKind::Results},
+    {RequestCode::PlayerStatus, k1218Request, std::size(k1218Request), k1218Answer, std::size(k1218Answer), DefaultHandlerKind::Results},
+    {RequestCode::ParameterList, k1219Request, std::size(k1219Request), k1219Answer, std::size(k1219Answer), DefaultHandlerKind::Results},
+    {RequestCode::EventProgress, k1220Request, std::size(k1220Request), k1220Answer, std::size(k1220Answer), DefaultHandlerKind::Results},
+    {RequestCode::WeeklyListPage, k1221Request, std::size(k1221Request), k1221Answer, std::size(k1221Answer), DefaultHandlerKind::Results},
+    {RequestCode::PlayerDetail, k1222Request, std::size(k1222Request), k1222Answer, std::size(k1222Answer), DefaultHandlerKind::Results},
+    {RequestCode::PendingListPage, k1223Request, std::size(k1223Request), k1223Answer, std::size(k1223Answer), DefaultHandlerKind::Results},
+    {RequestCode::PendingPlayerDetail, k1224Request, std::size(k1224Request), k1224Answer, std::size(k1224Answer), DefaultHandlerKind::Results},
+    {RequestCode::DatedEntryList, k1225Request, std::size(k1225Request), k1225Answer, std::size(k1225Answer), DefaultHandlerKind::Results},
+    {RequestCode::MissionBoardState, k1226Request, std::size(k1226Request), k1226Answer, std::size(k1226Answer), DefaultHandlerKind::Results},
+    {RequestCode::MissionList, k1227Request, std::size(k1227Request), k1227Answer, std::size(k1227Answer), DefaultHandlerKind::Results},
+    {RequestCode::CachedRecordList, k1228Request, std::size(k1228Request), k1228Answer, std::size(k1228Answer), DefaultHandlerKind::Results},
+    {RequestCode::TrackList, k1229Request, std::size(k1229Request), k1229Answer, std::size(k1229Answer), DefaultHandlerKind::Results},
+    {RequestCode::StepRecord, k1230Request, std::size(k1230Request), k1230Answer, std::size(k1230Answer), DefaultHandlerKind::Results},
+    {RequestCode::CachedPairList, k1231Request, std::size(k1231Request), k1231Answer, std::size(k1231Answer), DefaultHandlerKind::Results},
+    {RequestCode::CachedEntryValue, k1232Request, std::size(k1232Request), k1232Answer, std::size(k1232Answer), DefaultHandlerKind::Results},
+    {RequestCode::ProfileFieldUpdate, k1302Request, std::size(k1302Request), k1302Answer, std::size(k1302Answer), DefaultHandlerKind::Results},
+    {RequestCode::SharedTextUpdateA, k1303Request, std::size(k1303Request), k1303Answer, std::size(k1303Answer), DefaultHandlerKind::Results},
+    {RequestCode::UnitAction, k1304Request, std::size(k1304Request), k1304Answer, std::size(k1304Answer), DefaultHandlerKind::Results},
+    {RequestCode::PartyUpdate, k1305Request, std::size(k1305Request), k1305Answer, std::size(k1305Answer), DefaultHandlerKind::Results},
+    {RequestCode::PlacedObjectUpdate, k1306Request, std::size(k1306Request), k1306Answer, std::size(k1306Answer), DefaultHandlerKind::Results},
+    {RequestCode::EquipmentUpdate, k1307Request, std::size(k1307Request), k1307Answer, std::size(k1307Answer), DefaultHandlerKind::Results},
+    {RequestCode::SharedTextUpdateB, k1308Request, std::size(k1308Request), k1308Answer, std::size(k1308Answer), DefaultHandlerKind::Results},
+    {RequestCode::RunAction, k1309Request, std::size(k1309Request), k1309Answer, std::size(k1309Answer), DefaultHandlerKind::Results},
+    {RequestCode::GiftReceive, k1310Request, std::size(k1310Request), k1310Answer, std::size(k1310Answer), DefaultHandlerKind::Results},
+    {RequestCode::KeyedRecordUpdate, k1316Request, std::size(k1316Request), k1316Answer, std::size(k1316Answer), DefaultHandlerKind::Results},
+    {RequestCode::SettingsUpdate, k1318Request, std::size(k1318Request), k1318Answer, std::size(k1318Answer), DefaultHandlerKind::Results},
+    {RequestCode::ParameterSync, k1319Request, std::size(k1319Request), k1319Answer, std::size(k1319Answer), DefaultHandlerKind::Results},
+    {RequestCode::PendingCount, k1323Request, std::size(k1323Request), k1323Answer, std::size(k1323Answer), DefaultHandlerKind::Results},
+    {RequestCode::MissionStart, k1326Request, std::size(k1326Request), k1326Answer, std::size(k1326Answer), DefaultHandlerKind::Results},
+    {RequestCode::TrackAction, k1329Request, std::size(k1329Request), k1329Answer, std::size(k1329Answer), DefaultHandlerKind::Results},
+    {RequestCode::UserAction, k1400Request, std::size(k1400Request), k1400Answer, std::size(k1400Answer), DefaultHandlerKind::Results},
+    {RequestCode::PlayerRecord, k1401Request, std::size(k1401Request), k1401Answer, std::size(k1401Answer), DefaultHandlerKind::Results},
+    {RequestCode::MasterDataPatches, k1402Request, std::size(k1402Request), k1402Answer, std::size(k1402Answer), DefaultHandlerKind::Results},
+    {RequestCode::ChannelPost, k5001Request, std::size(k5001Request), k5001Answer, std::size(k5001Answer), DefaultHandlerKind::Results},
+    {RequestCode::ChannelMessage, nullptr, 0, k5002Answer, std::size(k5002Answer), DefaultHandlerKind::Results},
+    {RequestCode::UnreadNoticeCount, k5003Request, std::size(k5003Request), k5003Answer, std::size(k5003Answer), DefaultHandlerKind::Results},
 };
+
+// The descriptors and the request code list (RequestCodes.h) hold the same codes in the same
+// ascending order (FindMessageDescriptor's answer, MessageDescriptorAt's order), and a code whose
+// answer goes to the player data's result handlers has a row that gives them one.
+constexpr bool DescriptorsFollowRequestCodes()
+{
+    if (std::size(kDescriptors) != std::size(kRequestCodeRows))
+        return false;
+    for (size_t i = 0; i < std::size(kDescriptors); ++i)
+    {
+        const MessageDescriptor& descriptor = kDescriptors[i];
+        const RequestCodeRow& row = kRequestCodeRows[i];
+        if (descriptor.code != row.code || (i > 0 && descriptor.code <= kDescriptors[i - 1].code))
+            return false;
+        if (descriptor.handler == DefaultHandlerKind::Results && row.answer == RequestAnswer::None)
+            return false;
+    }
+    return true;
+}
+static_assert(DescriptorsFollowRequestCodes(), "the descriptors and the request code rows disagree");
 
 // The message classes (1001 adds its follow-up in ServerMessage1001 below).
 #define GAME_TABLE_MESSAGES(X) X(1002) X(1101) X(1102) X(1103) X(1104) X(1105) X(1201) X(1202) X(1203) X(1204) X(1205) X(1206) X(1207) X(1208) X(1209) X(1210) X(1211) X(1212) X(1213) X(1214) X(1215) X(1216) X(1217) X(1218) X(1219) X(1220) X(1221) X(1222) X(1223) X(1224) X(1225) X(1226) X(1227) X(1228) X(1229) X(1230) X(1231) X(1232) X(1302) X(1303) X(1304) X(1305) X(1306) X(1307) X(1308) X(1309) X(1310) X(1316) X(1318) X(1319) X(1323) X(1326) X(1329) X(1400) X(1401) X(1402) X(5001) X(5002) X(5003)
@@ -287,6 +308,7 @@ int32_t MessageDescriptorCount() { return static_cast<int32_t>(std::size(kDescri
 const MessageDescriptor& MessageDescriptorAt(int32_t index) { return kDescriptors[index]; }
 
 #define GAME_DECLARE_TABLE_MESSAGE(code)                                                            \
+    static_assert(FindRequestCodeRow(code) != nullptr, "a table message of a listed code");        \
     class ServerMessage##code final : public TableMessage                                           \
     {                                                                                               \
     public:                                                                                         \
@@ -301,7 +323,7 @@ GAME_TABLE_MESSAGES(GAME_DECLARE_TABLE_MESSAGE)
 class ServerMessage1001 final : public TableMessage
 {
 public:
-    ServerMessage1001() : TableMessage(*FindMessageDescriptor(1001)) {}
+    ServerMessage1001() : TableMessage(*FindMessageDescriptor(RequestCode::SessionStart)) {}
     void ReadResponse(ResponseReader* reader) override
     {
         TableMessage::ReadResponse(reader);
@@ -324,7 +346,7 @@ cv::Str Unescaped(cv::Str text) { return VexraEngine::WWW::UnEscapeURL(text); }
 class ServerMessage101 final : public TableMessage
 {
 public:
-    ServerMessage101() : TableMessage(*FindMessageDescriptor(101)) {}
+    ServerMessage101() : TableMessage(*FindMessageDescriptor(RequestCode::AccountLogin)) {}
     void WriteRequest(ServerUrlConfig* writer, ParamBag* params) override
     {
         ServerUrlConfig::SetUserId(0);
@@ -363,7 +385,7 @@ public:
 class ServerMessage102 final : public TableMessage
 {
 public:
-    ServerMessage102() : TableMessage(*FindMessageDescriptor(102)) {}
+    ServerMessage102() : TableMessage(*FindMessageDescriptor(RequestCode::AccountCheck)) {}
     void ReadResponse(ResponseReader* reader) override
     {
         resultBag = cv::New<ResponseBag>();

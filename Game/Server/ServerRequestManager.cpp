@@ -1,6 +1,7 @@
 #include "Game/Server/ServerRequestManager.h"
 
 #include "Game/Server/ParameterStore.h"
+#include "Game/Server/RequestCodes.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/SocketConnection.h"
 #include "Game/Server/MessageBoxLink.h"
@@ -105,7 +106,7 @@ bool ServerRequestManager::SendSocketRequest(int32_t requestCode, System::Object
         client->RegisterPending(request);
     if (busy)
         return false;
-    if (!playerStateReady && requestCode != 1101 && requestCode != 1105)
+    if (!playerStateReady && requestCode != RequestCode::PlayerLogin && requestCode != RequestCode::ProfileTexts)
         return false;
     if (!holdFlag && client->IsConnected())
     {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "Game/Player/GiftBox.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/MessageTable.h"
+#include "Game/Server/RequestCodes.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Tests/SocketSessionFixture.h"
 #include "Game/Tests/AnswerVariants.h"
@@ -71,6 +74,83 @@ TEST(ResultHandlerFrame, EveryResultCodeGetsItsOneDefaultHandler)
     EXPECT_EQ(ServerResultHandlers::DefaultHandler(1303), ServerResultHandlers::DefaultHandler(1318))
         << "the answers that change nothing share one handler";
     EXPECT_NE(ServerResultHandlers::DefaultHandler(1402), ServerResultHandlers::DefaultHandler(1401));
+}
+
+TEST(ResultHandlerFrame, TheRequestCodeListNamesEveryCodeOnceAndBuildsTheDispatch)
+{
+    GameTests::EnsureRuntime();
+    ResultHandler* ignored = ServerResultHandlers::DefaultHandler(RequestCode::SettingsUpdate);
+    ASSERT_NE(ignored, nullptr);
+    std::set<std::string> names;
+    std::set<ResultHandler*> own;
+    int32_t handlerRows = 0;
+    for (const RequestCodeRow& row : kRequestCodeRows)
+    {
+        ASSERT_NE(row.name, nullptr) << row.code;
+        EXPECT_TRUE(names.insert(row.name).second) << "a second code named " << row.name;
+        EXPECT_STREQ(RequestCodeName(row.code), row.name);
+        EXPECT_EQ(RequestCodeByName(row.name), row.code) << row.name;
+        ResultHandler* handler = ServerResultHandlers::DefaultHandler(row.code);
+        switch (row.answer)
+        {
+        case RequestAnswer::Handler:
+            ++handlerRows;
+            ASSERT_NE(handler, nullptr) << row.name;
+            EXPECT_NE(handler, ignored) << row.name;
+            EXPECT_TRUE(own.insert(handler).second) << row.name << " shares another code's handler";
+            break;
+        case RequestAnswer::Ignored: EXPECT_EQ(handler, ignored) << row.name; break;
+        case RequestAnswer::None: EXPECT_EQ(handler, nullptr) << row.name; break;
+        }
+    }
+    EXPECT_EQ(names.size(), std::size(kRequestCodeRows));
+    EXPECT_GT(handlerRows, 0);
+
+    // The names reach the handlers written for them.
+    const struct
+    {
+        int32_t code;
+        ResultHandler* expected;
+    } methods[] = {
+        {RequestCode::PlayerLogin, cv::BindStatic<&ServerResultHandlers::OnResult1101>()},
+        {RequestCode::LoginCheck, cv::BindStatic<&ServerResultHandlers::OnResult1102>()},
+        {RequestCode::GiftBoxList, cv::BindStatic<&ServerResultHandlers::OnResult1210>()},
+        {RequestCode::GiftReceive, cv::BindStatic<&ServerResultHandlers::OnResult1310>()},
+        {RequestCode::MasterDataPatches, cv::BindStatic<&ServerResultHandlers::OnResult1402>()},
+        {RequestCode::UnreadNoticeCount, cv::BindStatic<&ServerResultHandlers::OnResult5003>()},
+        {RequestCode::RunAction, cv::BindStatic<&ServerResultHandlers::OnResultIgnored>()},
+    };
+    for (const auto& m : methods)
+        EXPECT_TRUE(ServerResultHandlers::DefaultHandler(m.code)->EqualsSingle(m.expected)) << RequestCodeName(m.code);
+    EXPECT_EQ(RequestCode::GiftBoxList, 1210);
+    EXPECT_STREQ(RequestCodeName(1210), "GiftBoxList");
+
+    // Codes without a row have no name and no handler; texts that name no code give 0.
+    for (int32_t code : {0, 1, -1210, 1099, 1100, 1233, 1300, 1311, 5000, 9999})
+    {
+        EXPECT_EQ(RequestCodeName(code), nullptr) << code;
+        EXPECT_EQ(ServerResultHandlers::DefaultHandler(code), nullptr) << code;
+    }
+    for (const char* text : {"", "giftboxlist", "GiftBoxList ", "1210", "Handler"})
+        EXPECT_EQ(RequestCodeByName(text), 0) << '"' << text << '"';
+
+    // A failure of an unknown code's answer is logged with the number, as before the names.
+    {
+        std::lock_guard<std::mutex> guard(GameTests::gLogLock);
+        GameTests::gLog.clear();
+    }
+    GameLog::SetSink(&GameTests::RecordLine);
+    std::string message;
+    try
+    {
+        ServerResultHandlers::OnResultIgnored(9999, nullptr);
+    }
+    catch (System::Exception* e)
+    {
+        message = Utf8(e->get_Message());
+    }
+    GameLog::SetSink(nullptr);
+    EXPECT_EQ(LogText(), "The answer to request 9999 was not applied: " + message + "\n");
 }
 
 TEST(ResultHandlerFrame, ReadsAreExactWithInt32WideningToInt64)
