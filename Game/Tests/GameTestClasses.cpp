@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
+#include "MasterRows/Tests/TestRowsTable.h"
 
 namespace GameTests
 {
@@ -62,6 +63,9 @@ void RegisterTestClasses(cv::Image* image)
     cv::RegisterClass<PlainRecord>(image);
     cv::RegisterClass<Game::MasterTable<PlainRecord>>(image);
     cv::RegisterClass<PlainTable>(image);
+    cv::RegisterClass<Game::TestRowsRecord>(image);
+    cv::RegisterClass<Game::MasterTable<Game::TestRowsRecord>>(image);
+    cv::RegisterClass<Game::TestRowsTable>(image);
     cv::RegisterClass<Inner>(image);
     cv::RegisterClass<Everything>(image);
     cv::RegisterClass<Base>(image);
