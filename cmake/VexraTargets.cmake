@@ -371,6 +371,11 @@ function(vexra_game_library target dir)
     target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
   endif()
   vexra_precompile_managed_interface(${target})
+  # The master tables' generated declarations (Game/Data/MasterRows.cmake) come before the header
+  # check of every game layer above the master data: its headers include them.
+  if(TARGET VexraGameDataMasterRows AND TARGET ${target}HeaderCheck)
+    add_dependencies(${target}HeaderCheck VexraGameDataMasterRows)
+  endif()
 endfunction()
 
 # Gives the named test files of the current folder the source root as VEXRA_SOURCE_DIR. Only those

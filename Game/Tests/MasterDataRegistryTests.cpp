@@ -1,9 +1,14 @@
-// The master-data registry: construction order, properties and names, the stage merge, range
-// names, clearing, export, and the JSON round trip and hardening of every table with JSON entry
-// points.
+// The master-data registry: construction order, properties and names, every table's rows and
+// fields as its row source gives them, the stage merge, range names, clearing, export, and the JSON
+// round trip and hardening of every table with JSON entry points.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Tests/GameTestClasses.h"
 #include "Game/Data/UiNameCode.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace
 {
@@ -65,6 +71,127 @@ TEST_F(MasterDataRegistryTest, BuildsEveryTableOnceInTheFixedOrder)
     for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
         EXPECT_EQ(Utf8((*names)[before + i]), expected[i]) << "construction step " << i;
     EXPECT_EQ(Utf8((*names)[before + MasterDataRegistry::kTableCount]), "EventRecord");
+}
+
+// A row source as the test reads it (Game/Data/<area>/Rows/<Table>.tsv): the record's name, its
+// number field ("none": every row under 0), the header's fields and the rows' cells.
+struct RowSource
+{
+    std::string path;
+    std::string record;
+    std::string number = "no";
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<std::string> SourceCells(const std::string& line)
+{
+    std::vector<std::string> cells(1);
+    for (char c : line)
+    {
+        if (c == '\t')
+            cells.emplace_back();
+        else
+            cells.back().push_back(c);
+    }
+    return cells;
+}
+
+RowSource ReadRowSource(const std::filesystem::path& path)
+{
+    RowSource source;
+    source.path = path.string();
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+    {
+        if (line.rfind("#record ", 0) == 0)
+            source.record = line.substr(8);
+        else if (line.rfind("#number ", 0) == 0)
+            source.number = line.substr(8);
+        else if (line.empty() || line[0] == '#')
+            continue;
+        else if (source.fields.empty())
+            for (const std::string& cell : SourceCells(line))
+                source.fields.emplace_back(cell.substr(0, cell.find(':')), cell.substr(cell.find(':') + 1));
+        else
+            source.rows.push_back(SourceCells(line));
+    }
+    return source;
+}
+
+// The record's fields are the header's, in order and by type, and its rows hold the source's
+// values, read through the fields' names (a $kName text, a shared one, is not compared), under the
+// id and the number the source names. The first mismatch of a table is reported.
+void ExpectRowsOfSource(Game::MasterTableCore* table, const RowSource& source)
+{
+    const cv::Class* record = cv::ClassFromName(cv::OpenAssembly("GameTests.dll"), "Game", source.record.c_str());
+    ASSERT_NE(record, nullptr) << source.path;
+    const std::map<std::string, std::string> types = {{"i32", "Int32"}, {"i16", "Int16"}, {"f32", "Single"}, {"text", "String"}};
+    ASSERT_EQ(record->fieldCount, source.fields.size()) << source.path;
+    std::vector<const cv::Field*> fields;
+    for (size_t i = 0; i < source.fields.size(); ++i)
+    {
+        fields.push_back(cv::FindField(record, source.fields[i].first.c_str()));
+        ASSERT_EQ(fields.back(), &record->fields[i]) << source.path << ": field " << source.fields[i].first;
+        EXPECT_EQ(fields.back()->type->name, types.at(source.fields[i].second)) << source.path << ": " << source.fields[i].first;
+    }
+    ASSERT_GE(table->Count(), static_cast<int32_t>(source.rows.size())) << source.path;
+    for (size_t row = 0; row < source.rows.size(); ++row)
+    {
+        System::Object* object = table->GetRecordAt(static_cast<int32_t>(row));
+        ASSERT_EQ(object->GetClass(), record) << source.path;
+        const char* base = reinterpret_cast<const char*>(object);
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            const std::string& cell = source.rows[row][i];
+            const char* at = base + fields[i]->offset;
+            const std::string& type = source.fields[i].second;
+            const bool same = type == "i32"   ? *reinterpret_cast<const int32_t*>(at) == std::stoi(cell)
+                              : type == "i16" ? *reinterpret_cast<const int16_t*>(at) == std::stoi(cell)
+                              : type == "f32" ? *reinterpret_cast<const float*>(at) == std::strtof(cell.c_str(), nullptr)
+                                              : cell.rfind('$', 0) == 0 || Utf8(*reinterpret_cast<const cv::Str*>(at)) == cell;
+            ASSERT_TRUE(same) << source.path << ": row " << row + 1 << ", field " << source.fields[i].first << " is not " << cell;
+        }
+        const Game::MasterKeyEntry* keys = (*table->keys)[static_cast<int32_t>(row)];
+        ASSERT_EQ(keys->id, std::stoi(source.rows[row][0])) << source.path << ": row " << row + 1;
+        size_t number = 0;
+        while (number < source.fields.size() && source.fields[number].first != source.number)
+            ++number;
+        ASSERT_EQ(keys->number, source.number == "none" ? 0 : std::stoi(source.rows[row].at(number)))
+            << source.path << ": row " << row + 1;
+    }
+}
+
+// Every table the game builds takes its record's fields and its rows from its row source, one
+// source a table: the 96 numbered tables, the event table and the skill levels.
+TEST_F(MasterDataRegistryTest, EveryTableHoldsTheFieldsAndRowsOfItsRowSource)
+{
+    MasterDataRegistry* registry = Registry();
+    std::map<std::string, Game::MasterTableCore*> tables;
+    for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
+        tables[Utf8(registry->GetTableAt(i)->name)] = registry->GetTableAt(i);
+    tables["EventRecord"] = registry->get_EventTable();
+    tables["SkillLevelRecord"] = Game::MasterTableCore::Build<Game::SkillLevelTable>();
+    std::set<std::string> sourced;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEXRA_SOURCE_DIR "/Game/Data"))
+    {
+        // The tests' own tables (Game/Data/Tests/Rows) are not the game's.
+        if (entry.path().extension() != ".tsv" || entry.path().parent_path().filename() != "Rows" ||
+            entry.path().parent_path().parent_path().filename() == "Tests")
+            continue;
+        const RowSource source = ReadRowSource(entry.path());
+        ASSERT_EQ(tables.count(source.record), 1u) << source.path << " names no table's record: " << source.record;
+        EXPECT_TRUE(sourced.insert(source.record).second) << "a second source of " << source.record;
+        Game::MasterTableCore* table = tables[source.record];
+        // The stage table holds the extra stages' rows after its own.
+        const int32_t merged = source.record == "StageRecord"
+                                   ? registry->get_StageExtraTableA()->Count() + registry->get_StageExtraTableB()->Count()
+                                   : 0;
+        EXPECT_EQ(table->Count(), static_cast<int32_t>(source.rows.size()) + merged) << source.path;
+        ExpectRowsOfSource(table, source);
+    }
+    for (const auto& [record, table] : tables)
+        EXPECT_EQ(sourced.count(record), 1u) << "no row source gives " << record;
 }
 
 // The event table stands beside the numbered tables: no property index, no compiled-in rows,

@@ -1,8 +1,9 @@
 #pragma once
 // The vocabulary of texts that more than one master table (or a table and a name lookup) share:
 // the reward-kind names, the absent-value text, the currency, material and item keys, the
-// destination keys of the guided steps and missions, and the character group keys. A table's
-// own texts live beside its rows; a text that two places must agree on lives here, once.
+// destination keys of the guided steps and missions, the character group keys and the scenario
+// commands. A table's own texts are written in its row source; a text that two places must agree
+// on lives here, once, and row sources name it as $kName (Game/Data/README.md).
 //
 // Every text is a constinit literal outside the collected heap (GAME_ROW_TEXT); rows hold
 // pointers to them and AddRow takes them through RowText.
@@ -353,4 +354,30 @@ inline constexpr const System::String* kTipSpeakers[] = {&kTipSpeaker0, &kTipSpe
 
 // The cost group that every stage names (StageTable costGroupKey, StageCostTable).
 GAME_ROW_TEXT(kStageCostGroup, u"stage_cost_common");
+
+// The scenario player's commands (ScenarioStepTable command) in their fixed order: the index is the
+// command kind the player builds (ScenarioStepTable::CommandIndex); a step of any other text is a
+// message line.
+GAME_ROW_TEXT(kCommand00, u"scene_fade_in");
+GAME_ROW_TEXT(kCommand01, u"actor_move");
+GAME_ROW_TEXT(kCommand02, u"actor_show");
+GAME_ROW_TEXT(kCommand03, u"scene_wait");
+GAME_ROW_TEXT(kCommand04, u"bgm_play");
+GAME_ROW_TEXT(kCommand05, u"camera_shake");
+GAME_ROW_TEXT(kCommand06, u"scene_end");
+GAME_ROW_TEXT(kCommand07, u"item_show");
+GAME_ROW_TEXT(kCommand08, u"bgm_stop");
+GAME_ROW_TEXT(kCommand09, u"actor_emote");
+GAME_ROW_TEXT(kCommand10, u"tutorial_focus");
+GAME_ROW_TEXT(kCommand11, u"actor_enter");
+GAME_ROW_TEXT(kCommand12, u"actor_swap");
+GAME_ROW_TEXT(kCommand13, u"actor_hide");
+GAME_ROW_TEXT(kCommand14, u"screen_flash");
+GAME_ROW_TEXT(kCommand15, u"effect_play");
+GAME_ROW_TEXT(kCommand16, u"effect_stop");
+inline constexpr const System::String* kScenarioCommands[] = {
+    &kCommand00, &kCommand01, &kCommand02, &kCommand03, &kCommand04, &kCommand05, &kCommand06, &kCommand07,
+    &kCommand08, &kCommand09, &kCommand10, &kCommand11, &kCommand12, &kCommand13, &kCommand14, &kCommand15,
+    &kCommand16,
+};
 }  // namespace Game::MasterTexts

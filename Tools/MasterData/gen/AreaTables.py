@@ -156,7 +156,13 @@ if __name__ == "__main__":
           ["id:i32", "number:i32", "areaNumber:i32", "areaKey:text", "awardCount:i32", "areaKind:i32",
            "requiredAreaNumber:i32", "requiredLevel:i32", "groupNameKey:text", "subNumber:i32", "partySizeLimit:i32",
            "ruleChance:i32", "ruleKey:text", "extraStageChance:i32", "extraPoolKey:text", "itemKey:text",
-           "itemCount:i16"], areas, number="number")
+           "itemCount:i16"], areas, number="number",
+          docs=[("AreaRecord", "An area: its number (areaNumber equals it), its reward box (areaKey), kind, "
+                               "entry requirements, group name key and number within the group, party size "
+                               "limit, the rule group and extra-stage pool of its runs with their percent "
+                               "chances, and an item key with a 16-bit count.")])
     write("Stages", "StageRewardPoolTable", "StageRewardPoolRecord",
           ["id:i32", "number:i32", "areaKey:text", "weight:i32", "stock:i32", "rewardKind:text", "rewardKey:text",
-           "rewardAmount:i32"], boxes, number="number")
+           "rewardAmount:i32"], boxes, number="number",
+          docs=[("StageRewardPoolRecord", "A prize of an area's reward box: the area's key, its draw weight, "
+                                          "the copies the box holds and the reward triple one copy pays.")])

@@ -24,7 +24,10 @@ for n in range(82):
 write("Characters", "SceneObjectTable", "SceneObjectRecord",
       ["id:i32", "no:i32", "key1:text", "statKey:text", "key3:text", "key4:text", "key5:text", "maxLevel:i32",
        "baseValue:i32", "valuePerLevel:i32", "materialKind:text", "materialKey:text", "costBase:i32",
-       "costPerLevel:i32", "iconKey:text", "special:i32"], nodes)
+       "costPerLevel:i32", "iconKey:text", "special:i32"], nodes,
+      directives=["extras table"],
+      docs=[("SceneObjectRecord", "A growth-board node: the stat it raises by valuePerLevel per level up to "
+                                  "maxLevel, and the cost of each level in the node's own material.")])
 
 
 def parse(pages):
@@ -106,4 +109,7 @@ for b in range(1, 14):
         rows.append([114999 + no, no, "board_%02d" % b, page, row, slot, 0 if node is None else 113000 + node])
 assert len(rows) == 1638
 write("Characters", "ObjectPlacementTable", "ObjectPlacementRecord",
-      ["id:i32", "no:i32", "groupKey:text", "page:i32", "row:i32", "slot:i32", "objectId:i32"], rows)
+      ["id:i32", "no:i32", "groupKey:text", "page:i32", "row:i32", "slot:i32", "objectId:i32"], rows,
+      directives=["extras table"],
+      docs=[("ObjectPlacementRecord", "A cell of a growth board: the board's key, its page, pyramid row and "
+                                      "slot, and its node (0: empty).")])

@@ -18,9 +18,13 @@ W = "$kFamilyNone"
 FAMILIES = ["$kFamily1", "$kFamily2", "$kFamily3"]
 
 write("Characters", "ThresholdTableB", "ThresholdRecordB", ["id:i32", "no:i32", "level:i32", "key1:text", "points:i32"],
-      [[131999 + n, n, n, "bond_level_%d" % n, p] for n, p in enumerate([1, 1000, 2500, 5000, 10000], 1)])
+      [[131999 + n, n, n, "bond_level_%d" % n, p] for n, p in enumerate([1, 1000, 2500, 5000, 10000], 1)],
+      directives=["extras table"],
+      docs=[("ThresholdRecordB", "A bond level and the point total that reaches it; the last total caps the "
+                                 "points.")])
 write("Characters", "ThresholdTableA", "ThresholdRecordA", ["id:i32", "no:i32", "key1:text", "points:i32"],
-      [[135999 + n, n, "promotion_points_%d" % n, p] for n, p in enumerate([1, 10, 50, 300, 2000], 1)])
+      [[135999 + n, n, "promotion_points_%d" % n, p] for n, p in enumerate([1, 10, 50, 300, 2000], 1)],
+      docs=[("ThresholdRecordA", "The bond points a promotion into the band (the number) grants.")])
 
 texts = []
 for k in range(17):
@@ -34,12 +38,16 @@ for family in FAMILIES:
 assert len(texts) == 88
 write("Characters", "CharacterTextTable", "CharacterTextRecord",
       ["id:i32", "no:i32", "bonusKey:text", "bonusKind:text", "scope:text", "familyKey:text"],
-      [[130000 + n, n, "bond_bonus_%03d" % n] + list(t) for n, t in enumerate(texts, 1)])
+      [[130000 + n, n, "bond_bonus_%03d" % n] + list(t) for n, t in enumerate(texts, 1)],
+      docs=[("CharacterTextRecord", "A bond bonus definition: the bonus kind it raises in the bonus record of "
+                                    "its scope (and family).")])
 stage_kind = "bond_bonus_018"
 write("Characters", "CharacterStageTable", "CharacterStageRecord",
       ["id:i32", "no:i32", "key1:text", "countMin:i32", "countMax:i32", "bonusKind:text", "bonusAmount:i32"],
       [[137000 + n, n, "count_stage_%d" % n, lo, hi, stage_kind, amount]
-       for n, (lo, hi, amount) in enumerate([(1, 1, 25), (2, 3, 20), (4, 5, 15), (6, 10, 10), (11, 30, 5)], 1)])
+       for n, (lo, hi, amount) in enumerate([(1, 1, 25), (2, 3, 20), (4, 5, 15), (6, 10, 10), (11, 30, 5)], 1)],
+      directives=["extras table"],
+      docs=[("CharacterStageRecord", "A count stage and the bonus it adds to the character's own bonus record.")])
 
 UNNAMED = {130018, 130024, 130029, 130041, 130045, 130048, 130058, 130060, 130061, 130063, 130064, 130065, 130069,
            130070, 130071, 130073, 130074, 130077, 130082, 130085}
@@ -68,4 +76,7 @@ used = {int(r[c][-3:]) + 130000 for r in rows for c in range(5, 15, 2)}
 assert len(used) == 68 and not used & UNNAMED, len(used)
 write("Characters", "CharacterProfileTable", "CharacterProfileRecord",
       ["id:i32", "no:i32", "characterId:i32", "nameKey:text", "classId:i32"] +
-      sum([["rewardKey%d:text" % i, "rewardAmount%d:i32" % i] for i in range(1, 6)], []), rows)
+      sum([["rewardKey%d:text" % i, "rewardAmount%d:i32" % i] for i in range(1, 6)], []), rows,
+      docs=[("CharacterProfileRecord", "A regular character's five bond rewards: the bonus definition "
+                                       "(CharacterTextTable bonusKey) and amount granted when the bond reaches "
+                                       "each level.")])

@@ -14,7 +14,9 @@ for band, (price, count) in enumerate(PRICES, 1):
                      RANK_MATERIALS[f], count])
 write("Characters", "CharacterRankTable", "CharacterRankRecord",
       ["id:i32", "no:i32", "nameKey:text", "band:i32", "familyKey:text", "price:i32", "materialKind:text",
-       "materialKey:text", "materialCount:i32"], rank)
+       "materialKey:text", "materialCount:i32"], rank,
+      directives=["extras table"],
+      docs=[("CharacterRankRecord", "The price of promoting a unit of the class family out of the band.")])
 
 POOLS = [
     ("$kCharacterPool1", [(100001 + k, 290 if k in (41, 47, 49) else 166) for k in range(1, 59)]),
@@ -34,8 +36,13 @@ for key, members in POOLS:
         no = len(links) + 1
         links.append([107000 + no, no, key, weight, character])
 write("Characters", "CharacterLinkTable", "CharacterLinkRecord",
-      ["id:i32", "no:i32", "poolKey:text", "weight:i32", "characterId:i32"], links)
+      ["id:i32", "no:i32", "poolKey:text", "weight:i32", "characterId:i32"], links,
+      directives=["extras table"],
+      docs=[("poolKey", "A row of the weighted character pool named poolKey; rows of weight 0 or less take no "
+                        "part.")])
 
 write("Characters", "CharacterSettingTable", "CharacterSettingRecord",
       ["id:i32", "no:i32", "nameKey:text", "band:i32", "materialKind:text", "materialKey:text", "materialCount:i32"],
-      [[108000 + n, n, "band_material_%d" % n, n, "$kKindMaterial", BAND_MATERIALS[n - 1], 2] for n in range(1, 6)])
+      [[108000 + n, n, "band_material_%d" % n, n, "$kKindMaterial", BAND_MATERIALS[n - 1], 2] for n in range(1, 6)],
+      directives=["extras table"],
+      docs=[("CharacterSettingRecord", "The material a unit of the band yields.")])

@@ -135,7 +135,9 @@ write("Characters", "CharacterTable", "CharacterRecord",
       ["id:i32", "no:i32", "nameKey:text", "kind:i32", "classId:i32", "category:i32", "initialLevel:i32",
        "baseValueA:i32", "baseValueB:i32", "baseValueC:i32", "rarityId:i32", "skillIdA:i32", "skillIdB:i32",
        "skillIdC:i32", "variant:i32", "assetKey:text", "price:i32", "valueSetKey:text", "groupKey:text",
-       "flag2:i32"], rows)
+       "flag2:i32"], rows,
+      docs=[("nameKey", "The character's key: the link under which profiles, presets and worn skins name it."),
+            ("valueSetKey", "The character's value set key and growth board key (groupKey; empty: no board).")])
 
 # Classes: (requiredLevel, equipment E-label, skillId, flag) per row; the family fixes the rest.
 CLASSES = [(1, 1, 312001, 0), (0, 2, 312001, 1), (0, 3, 312001, 1), (1, 1, 312002, 0), (0, 1, 312001, 1),
@@ -159,14 +161,21 @@ for no, (level, equipment, skill, flag) in enumerate(CLASSES, 1):
 write("Characters", "CharacterClassTable", "CharacterClassRecord",
       ["id:i32", "no:i32", "requiredLevel:i32", "equipmentKey1:text", "equipmentKey2:text", "equipmentKey3:text",
        "equipmentKey4:text", "baseStatA:i32", "baseStatB:i32", "skillId:i32", "one:i32", "baseStatC:i32", "flag:i32",
-       "familyKey:text"], class_rows)
+       "familyKey:text"], class_rows,
+      docs=[("equipmentKey1", "The equipment category keys allowed in slots 0 to 3."),
+            ("flag", "1: left out of the class-change list.")])
 
 RARITIES = [(6, 6, 4, 1), (4, 3, 2, 1), (3, 4, 2, 1), (3, 3, 3, 1), (3, 2, 4, 1)]
 write("Characters", "CharacterRarityTable", "CharacterRarityRecord",
       ["id:i32", "no:i32", "growthA:i32", "growthB:i32", "growthC:i32", "bonusStep:i16"],
-      [[103000 + no, no] + list(r) for no, r in enumerate(RARITIES, 1)])
+      [[103000 + no, no] + list(r) for no, r in enumerate(RARITIES, 1)],
+      docs=[("CharacterRarityRecord", "Attributes gained per level above 1, and the growth bonus step per "
+                                      "level (16-bit signed).")])
 
 BANDS = [(21, 40, 1, 0), (41, 80, 1, 25), (81, 120, 2, 75), (121, 160, 2, 150), (161, 200, 3, 250)]
 write("Characters", "LevelBandTable", "LevelBandRecord",
       ["id:i32", "no:i32", "key1:text", "capMin:i32", "capMax:i32", "skillSlots:i32", "attributeBonus:i32"],
-      [[109000 + no, no, "band_%d" % no] + list(b) for no, b in enumerate(BANDS, 1)])
+      [[109000 + no, no, "band_%d" % no] + list(b) for no, b in enumerate(BANDS, 1)],
+      directives=["extras table"],
+      docs=[("capMin", "The range of a drawn level cap, the character skill slots open and the flat attribute "
+                       "bonus.")])

@@ -2,7 +2,7 @@
 (enemy_pick_<row>). Rows 1-200 open the pools of the bosses of levels 1-200, with thirteen
 neighbouring pairs exchanged; rows 201 and 202 open two pools of the level-1 boss 422117; rows
 203-221 add a second boss to the pools of rows 10, 20, ... 200 except 150."""
-from rows import write
+from rows import write, POOL_DOC
 
 SWAPPED = [(8, 9), (13, 14), (18, 19), (24, 25), (28, 29), (31, 32), (35, 36), (39, 40), (41, 42), (46, 47),
            (49, 50), (51, 52), (56, 57)]
@@ -26,4 +26,7 @@ assert len({e for _, _, e in rows}) == 201
 assert [e for pool, _, e in rows if pool == 40] == [420539, 420539]
 write("Enemies", "EnemyPickPoolTable", "EnemyPickPoolRecord",
       ["id:i32", "no:i32", "poolKey:text", "weight:i32", "enemyId:i32"],
-      [[425000 + no, no, "enemy_pick_%03d" % pool, w, e] for no, (pool, w, e) in enumerate(rows, 1)])
+      [[425000 + no, no, "enemy_pick_%03d" % pool, w, e] for no, (pool, w, e) in enumerate(rows, 1)],
+      docs=[("EnemyPickPoolRecord", POOL_DOC),
+            ("EnemyPickPoolTable", "The pick pools a stage draws its one extra enemy from (every target a "
+                                   "boss).")])

@@ -2,20 +2,17 @@
 over the regular enemies 414001-415808, the sixteen trio pools, the pools of the extra stages,
 the ten 82-row pools of the high stages (whose rows are not consecutive), and the entry
 catalogue's counted and single-draw pools, which keep the keys the catalogue names."""
-import os
-import re
-
-from rows import ROOT, write
+from rows import write, POOL_DOC
+from StageKeys import column, distinct
 
 SIZE_WEIGHT = {1: 10000, 2: 5000, 5: 2000, 6: 1660, 7: 1400, 8: 1200, 10: 1000, 13: 800, 14: 700, 20: 500}
 SECTION = [5, 5, 7, 7, 8, 8, 8, 14, 14, 14, 6, 6, 6, 6, 5, 5, 5, 5, 10, 10, 6, 6, 6, 6, 8, 8, 8, 8, 10, 10]
 SECTION += [7] * 8 + [13, 13] + [10] * 6 + [20] * 4
 assert len(SECTION) == 50 and sum(SECTION) == 452
-with open(os.path.join(ROOT, "Game", "Data", "Master", "SystemTableRows.cpp"), encoding="utf-8") as src:
-    text = src.read()
-CATALOGUE_COUNTED = [re.search(r'GAME_ROW_TEXT\(kEnemyPool%d, u"([^"]+)"\)' % n, text).group(1) for n in range(1, 6)]
-CATALOGUE_SINGLE = re.findall(r'GAME_ROW_TEXT\(kBossPool\d+, u"([^"]+)"\)', text)
-assert len(CATALOGUE_SINGLE) == 90
+# The pools the entry catalogue names: its counted enemy pools and its single-draw boss pools.
+CATALOGUE_COUNTED = distinct(column("System", "EntryCatalogTable", "enemyPoolKey"))
+CATALOGUE_SINGLE = distinct(column("System", "EntryCatalogTable", "bossPoolKey"))
+assert len(CATALOGUE_COUNTED) == 5 and len(CATALOGUE_SINGLE) == 90
 
 rows = []  # (key, weight, enemy) in number order
 enemy = 414001
@@ -56,4 +53,6 @@ assert len({e for _, _, e in rows}) == 2817
 assert all(100 <= w <= 10000 for _, w, _ in rows) and len({w for _, w, _ in rows}) == 15
 write("Enemies", "EnemySpawnPoolTable", "EnemySpawnPoolRecord",
       ["id:i32", "no:i32", "poolKey:text", "weight:i32", "enemyId:i32"],
-      [[405000 + no, no, key, w, e] for no, (key, w, e) in enumerate(rows, 1)])
+      [[405000 + no, no, key, w, e] for no, (key, w, e) in enumerate(rows, 1)],
+      docs=[("EnemySpawnPoolRecord", POOL_DOC),
+            ("EnemySpawnPoolTable", "The spawn pools a stage draws its enemies from (no target a boss).")])

@@ -402,4 +402,10 @@ for id_, expected in TELLING.items():
     got = rows[ids.index(id_)][:27]
     assert got == expected, (id_, got, expected)
 assert rows[ids.index(420600)][col["maxHitPoints"]] == 6952
-write("Enemies", "EnemyTable", "EnemyRecord", HEADER, rows, number="number")
+write("Enemies", "EnemyTable", "EnemyRecord", HEADER, rows, number="number",
+      directives=["extras record"],
+      docs=[("EnemyRecord", "An enemy: its level, the area patterns of its reach, alert and call, its combat "
+                            "values, three skill entries (one is in use only when both its id and level are "
+                            "non-zero), the points of its reward, four rewards (a chance in thousandths in "
+                            "front of a kind name, an item key and an amount) and the key of its model "
+                            "resource.")])

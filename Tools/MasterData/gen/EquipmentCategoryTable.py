@@ -24,4 +24,8 @@ rows = [[200000 + n, n, key(n), AREAS[n - 1] if n <= 10 else 0, group(n)] for n 
 assert [r[0] for r in rows if r[4] == GROUPS[1]] == [200012, 200015, 200018]
 assert [r[0] for r in rows if r[4] == GROUPS[3]] == [200014, 200017, 200020]
 write("Equipment", "EquipmentCategoryTable", "EquipmentCategoryRecord",
-      ["id:i32", "no:i32", "categoryKey:text", "value:i32", "key:text"], rows)
+      ["id:i32", "no:i32", "categoryKey:text", "value:i32", "key:text"], rows,
+      directives=["constructor", "extras table"],
+      docs=[("EquipmentCategoryRecord", "An equipment category: its key, the number of its area pattern (0: "
+                                        "none) and the key of its group, which is the equipment slot its "
+                                        "pieces go into (EquipmentSet::SlotOf).")])

@@ -60,4 +60,5 @@ assert sum(1 for pool, w, _ in rows if pool == 4 and w > 0) == 90
 assert all(0 <= w <= 10000 for _, w, _ in rows)
 TELLING = {230001: (1, 300, 210001), 230046: (1, 0, 210046), 232332: (29, 10000, 210031),
            232672: (34, 2100, 210046), 233005: (29, 10000, 210031), 233761: (62, 50, 212310)}
-write_pool("EquipmentDropPoolTable", "equipmentId", 230000, "drop_pool_%02d", rows, TELLING)
+write_pool("EquipmentDropPoolTable", "equipmentId", 230000, "drop_pool_%02d", rows, TELLING,
+           directives=["extras table"])

@@ -20,4 +20,9 @@ write("Items", "EquipmentLevelCostTable", "EquipmentLevelCostRecord", header,
       [[250000 + no, no, "equip_level_cost_%03d" % level, level] + counts + [cost]
        for no, (level, counts, cost) in enumerate(rows, 1)],
       comment="The equipment operation's price per equipment level: material units by rarity 1-5, then\n"
-              "the first currency (0 at levels 1 and 5, which do not offer the operation).")
+              "the first currency (0 at levels 1 and 5, which do not offer the operation).",
+      directives=["extras table"],
+      docs=[("EquipmentLevelCostRecord", "The price, at one equipment level, of the equipment detail screen's "
+                                         "operation on a piece: units of its one material by the piece's "
+                                         "rarity (1-5) and the first currency's amount (0 or less: the "
+                                         "operation is not offered at the level).")])

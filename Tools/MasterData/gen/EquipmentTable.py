@@ -248,4 +248,11 @@ assert sum(1 for r in rows[:2310] for f in ("statAMin", "statBMin", "statCMin", 
 write("Equipment", "EquipmentTable", "EquipmentRecord",
       ["id:i32", "no:i32", "nameKey:text", "categoryKey:text", "rarity:i32", "flag:i32", "level:i32"]
       + ["stat%s%s:i32" % (s, e) for s in "ABCDE" for e in ("Min", "Max")]
-      + ["value:i32", "key1:text", "key2:text", "key3:text", "key4:text", "key5:text"], rows)
+      + ["value:i32", "key1:text", "key2:text", "key3:text", "key4:text", "key5:text"], rows,
+      directives=["constructor", "extras table"],
+      docs=[("EquipmentRecord", "A kind of equipment piece: its name key, its category (the categoryKey of a "
+                                "category row, which gives its slot), rarity 1-5, flag (1: a special piece, "
+                                "worn by condition instead of level), the level it needs, the inclusive bounds "
+                                "its five stats are rolled in, the amount giving it up yields, the skill-pool "
+                                "keys of its three options (the blank key: no option), its icon sprite and the "
+                                "key1 of the growth profile its stat totals add.")])

@@ -33,4 +33,7 @@ assert series(7, 5) == [1, 12, 23, 44, 65, 96, 127, 168, 209, 260]
 assert series(2, 4) == [7, 22, 37, 60, 83, 114, 145, 184, 223, 270]
 assert len({r[3] for r in rows}) == 154
 write("Items", "GrowthProfileTable", "GrowthProfileRecord",
-      ["id:i32", "no:i32", "value1:i32", "key1:text"] + ["value%d:i32" % i for i in range(2, 16)] + ["rate1:f32"], rows)
+      ["id:i32", "no:i32", "value1:i32", "key1:text"] + ["value%d:i32" % i for i in range(2, 16)] + ["rate1:f32"], rows,
+      docs=[("GrowthProfileRecord", "The profile's equipment level and key, the marks of stats A to E (above "
+                                    "0: the stat takes the growth bonus) and the bonus at growth levels 2 to "
+                                    "10, then 11 in rate1.")])

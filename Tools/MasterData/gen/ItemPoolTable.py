@@ -40,4 +40,5 @@ assert sum(1 for pool, w, _ in rows if pool == 22 and w > 0) == 48
 assert all(203001 <= item <= 203060 and 0 <= w <= 2800 for _, w, item in rows)
 TELLING = {215001: (1, 100, 203001), 215021: (2, 2500, 203001), 215679: (22, 0, 203016),
            215769: (24, 2800, 203011), 215969: (2, 600, 203012), 216048: (14, 50, 203015)}
-write_pool("ItemPoolTable", "itemId", 215000, "item_pool_%02d", rows, TELLING)
+write_pool("ItemPoolTable", "itemId", 215000, "item_pool_%02d", rows, TELLING,
+           directives=["extras table"])

@@ -67,4 +67,7 @@ assert len({r[2] for r in rows}) == 87 and len({r[11] for r in rows}) == 66
 assert len({r[8] for r in rows}) == 12
 write("Items", "ItemTable", "ItemRecord",
       ["id:i32", "no:i32", "nameKey:text", "value:i32", "valueB:i32", "flag:i32", "one:i32", "labelNo:i32",
-       "categoryKey:text", "key2:text", "amount:i32", "displayKey:text", "key3:text"], rows)
+       "categoryKey:text", "key2:text", "amount:i32", "displayKey:text", "key3:text"], rows,
+      docs=[("ItemRecord", "An item: the key rewards name it by, its two amounts (valueB 0: it cannot be "
+                           "offered in a selection), its flags and label number, its category, the key its "
+                           "category reads, the number its description shows, its icon and its use kind.")])

@@ -18,4 +18,6 @@ for level in range(1, 221):
         exp_b[level] = exp_b[n] + (20 * n + 210) * (2 * n - 395)
 rows = [[104000 + level, level, exp_a(level), exp_b[level]] for level in range(1, 221)]
 write("Characters", "LevelExpTable", "LevelExpRecord", ["id:i32", "level:i32", "expA:i32", "expB:i32"], rows,
-      number="level")
+      number="level",
+      docs=[("LevelExpRecord", "The cumulative experience of the level: expA for ordinary units, expB for "
+                               "units whose fourth data property is positive. The number is the level.")])

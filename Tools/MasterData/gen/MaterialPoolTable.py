@@ -1,6 +1,6 @@
 """The 79 material pools (506 rows), each named by the row it begins at
 (material_pool_<id>); a pool's rows need not be consecutive."""
-from rows import write
+from rows import write, POOL_DOC
 
 M1, M2, M3 = 220006, 220007, 220008
 rows = []  # (pool id, weight, material)
@@ -52,4 +52,6 @@ assert len(sizes) == 79
 assert sorted(len(v) for v in sizes.values()).count(4) == 52
 write("Items", "MaterialPoolTable", "MaterialPoolRecord",
       ["id:i32", "no:i32", "poolKey:text", "weight:i32", "materialId:i32"],
-      [[225000 + no, no, "material_pool_%d" % pool, w, m] for no, (pool, w, m) in enumerate(rows, 1)])
+      [[225000 + no, no, "material_pool_%d" % pool, w, m] for no, (pool, w, m) in enumerate(rows, 1)],
+      directives=["extras table"],
+      docs=[("MaterialPoolRecord", POOL_DOC)])

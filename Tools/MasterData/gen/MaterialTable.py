@@ -38,4 +38,7 @@ assert len({r[2] for r in rows}) == 116 and len({r[11] for r in rows}) == 116
 assert sum(1 for r in rows if r[8] == "material_cat_04") == 82
 write("Items", "MaterialTable", "MaterialRecord",
       ["id:i32", "no:i32", "nameKey:text", "value:i32", "count:i32", "flag:i32", "maxStack:i32", "flag2:i32",
-       "categoryKey:text", "key2:text", "seconds:i32", "displayKey:text", "key3:text"], rows)
+       "categoryKey:text", "key2:text", "seconds:i32", "displayKey:text", "key3:text"], rows,
+      directives=["extras table"],
+      docs=[("MaterialRecord", "A material held in stock: its key, two amounts, the cap of the held count, its "
+                               "category, the value its description shows and its icon.")])

@@ -32,4 +32,6 @@ for no, (kind, linked, bonus, target, bonus2, target2) in enumerate(links, 1):
 assert len(rows) == 224
 write("Skills", "SkillLinkTable", "SkillLinkRecord",
       ["id:i32", "no:i32", "linkKind:text", "linkedId:i32", "bonusName:text", "targetKind:text", "spare:text",
-       "bonusName2:text", "targetKind2:text", "spare2:text"], rows)
+       "bonusName2:text", "targetKind2:text", "spare2:text"], rows,
+      docs=[("linkKind", "A skill id or a skill-pool entry id by the link kind, and up to two bonus and target "
+                         "pairs.")])

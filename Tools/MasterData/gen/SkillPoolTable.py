@@ -135,4 +135,5 @@ assert rows[1459] == (11, 310851, 1, 550) and rows[-1] == (66, 310651, 2, 50)
 
 HEADER = ["id:i32", "no:i32", "poolKey:text", "skillId:i32", "skillLevel:i32", "weight:i32"]
 out = [[206000 + no, no, KEYS[key - 1], s, level, weight] for no, (key, s, level, weight) in enumerate(rows, 1)]
-write("Items", "SkillPoolTable", "SkillPoolRecord", HEADER, out)
+write("Items", "SkillPoolTable", "SkillPoolRecord", HEADER, out,
+      directives=["extras table"])

@@ -195,4 +195,7 @@ for no, r in enumerate(rows, 1):
     out.append([r[h.split(":")[0]] for h in HEADER])
 assert [r["id"] for r in rows] == sorted(r["id"] for r in rows) and len(rows) == 495
 assert sum(r["activeFlag"] for r in rows) == 78, sum(r["activeFlag"] for r in rows)
-write("Skills", "SkillTable", "SkillRecord", HEADER, out)
+write("Skills", "SkillTable", "SkillRecord", HEADER, out,
+      docs=[("SkillRecord", "A skill: its icon, behaviour key and kind, whom it targets over which area, an "
+                            "active skill's cost and recharge, and two level-dependent amounts, each a "
+                            "constant part plus a base stat's value times a rate. The number is 16-bit signed.")])

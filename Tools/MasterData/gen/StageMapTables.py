@@ -8,20 +8,17 @@ The pools: four sections of 50 position pools with one layout (section 1's first
 four rows, two of weight 0), six single-map pools of the special stages, the 30-row pool of the
 extra stages, four wide pools over the regular maps and two more single-map pools. The maps of
 the layout positions beyond the fixed ones come from one fixed seed."""
-import os
 import random
-import re
 
-from rows import ROOT, write
+from rows import write, POOL_DOC
+from StageKeys import column, distinct
 
 rng = random.Random(41105)
 
 # --- maps -------------------------------------------------------------------------------------
-with open(os.path.join(ROOT, "Game", "Data", "Master", "ScenarioStepRows.cpp"), encoding="utf-8") as src:
-    scenario = src.read()
-SCENES = [re.search(r'GAME_ROW_TEXT\(kScene%d, u"([^"]+)"\)' % n, scenario).group(1) for n in range(1, 7)]
-for n in range(1, 7):
-    assert re.search(r"\{611\d+, .*&kScene%d," % n, scenario), "no scenario step carries scene %d" % n
+# The maps of the scenario's first six scenes, in the order the steps first carry them.
+SCENES = distinct(column("Scenario", "ScenarioStepTable", "sceneKey"))[:6]
+assert len(SCENES) == 6 and all(SCENES)
 
 maps = []  # (key, fog end)
 for n in range(1, 99):
@@ -144,7 +141,10 @@ EXTRA_B_MAP_POOLS = [pool_key(n) for n in (201, 202, 203, 204, 205, 206, 212, 21
 
 if __name__ == "__main__":
     write("Stages", "StageMapTable", "StageMapRecord", ["id:i32", "no:i32", "mapKey:text", "fogEndDistance:i32"],
-          [[401000 + n, n, key, fog] for n, (key, fog) in enumerate(maps, 1)])
+          [[401000 + n, n, key, fog] for n, (key, fog) in enumerate(maps, 1)],
+          docs=[("StageMapRecord", "A map: the key the scene builder finds it by, and the distance at which "
+                                   "the scene's fog is full.")])
     write("Stages", "StageMapPoolTable", "StageMapPoolRecord",
           ["id:i32", "no:i32", "poolKey:text", "weight:i32", "mapId:i32"],
-          [[402000 + no, no, key, w, m] for no, (key, w, m) in enumerate(rows, 1)])
+          [[402000 + no, no, key, w, m] for no, (key, w, m) in enumerate(rows, 1)],
+          docs=[("StageMapPoolRecord", POOL_DOC)])

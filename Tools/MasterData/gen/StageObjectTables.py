@@ -5,11 +5,9 @@ Objects: seven graded blocks of twenty normal/rich pairs (403001-403280), twelve
 equipment objects (403559-403578). Pools: twenty graded pools of 18 rows (the 18th row of each
 stands apart, at numbers 620-639), pool 21 of seven rows, and 274 single-row pools. The order of
 the materials inside a run and of the 268 material pools come from one fixed seed."""
-import os
 import random
-import re
 
-from rows import ROOT, write
+from rows import write, POOL_DOC
 from StageKeys import column, distinct
 from MaterialKeys import NAMED, node_material_key
 
@@ -30,9 +28,8 @@ MATERIALS = column("Items", "MaterialTable", "nameKey")
 assert len(DROP) >= 27 and len(MATERIAL_POOLS) >= 6
 
 # The type keys of the seven graded blocks and of 403288/403289: the flagged text table's object keys.
-with open(os.path.join(ROOT, "Game", "Data", "Master", "SystemTableRows.cpp"), encoding="utf-8") as src:
-    system = src.read()
-GRADED_TYPES = [re.search(r'GAME_ROW_TEXT\(kStageObjectKey%d, u"([^"]+)"\)' % n, system).group(1) for n in range(1, 9)]
+_MISSION_TARGETS = dict(zip(column("System", "FlaggedTextTable", "no"), column("System", "FlaggedTextTable", "targetKey")))
+GRADED_TYPES = [_MISSION_TARGETS[str(no)] for no in range(31, 39)]
 D = DROP[:20]                       # block 1, normal grade g: D(g)
 RICH_FIRST, RICH_LAST = DROP[20], DROP[21]
 RICH_EQUIPMENT = DROP[22:26]        # the rich equipment objects, one a band of five grades
@@ -178,7 +175,12 @@ if __name__ == "__main__":
           # typeKey, specialFlag, richFlag, prefabName, rewardKind, rewardKey, rewardAmount
           ["id:i32", "no:i32", "key1:text", "flag1:i32", "flag2:i32", "key2:text", "key3:text", "key4:text",
            "value1:i32"],
-          [[403000 + n, n, o[0], o[1], o[2], o[3], KIND[o[4]], o[5], o[6]] for n, o in enumerate(objects, 1)])
+          [[403000 + n, n, o[0], o[1], o[2], o[3], KIND[o[4]], o[5], o[6]] for n, o in enumerate(objects, 1)],
+          docs=[("StageObjectRecord", "A stage object: its type (key1), special flag (flag1, set on one "
+                                      "scenario object), rich flag (flag2: the rich variant of a pair), prefab "
+                                      "name (key2) and the reward triple its pick-up brings: kind key (key3), "
+                                      "key of the rewarded thing (key4) and amount (value1).")])
     write("Stages", "StageObjectPoolTable", "StageObjectPoolRecord",
           ["id:i32", "no:i32", "poolKey:text", "weight:i32", "objectId:i32"],
-          [[404000 + no, no, key, w, t] for no, (key, w, t) in enumerate(rows, 1)])
+          [[404000 + no, no, key, w, t] for no, (key, w, t) in enumerate(rows, 1)],
+          docs=[("StageObjectPoolRecord", POOL_DOC)])

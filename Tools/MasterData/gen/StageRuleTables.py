@@ -161,20 +161,39 @@ assert [goals[3 * g][11] for g in (0, 3, 4, 19)] == [MATERIAL_POOLS[0], MATERIAL
 if __name__ == "__main__":
     write("Stages", "StageRuleTable", "StageRuleRecord",
           ["id:i32", "ruleKey:text", "number:i32", "weight:i32", "kindKey:text", "offerGroup:i32", "eventKey:text",
-           "eventChance:i32", "goalKey:text", "goalChance:i32"], rules, number="number")
+           "eventChance:i32", "goalKey:text", "goalChance:i32"], rules, number="number",
+          docs=[("StageRuleRecord", "A rule of a rule stop: its group's key (the number is the third field), "
+                                    "its weight among the group's candidates, its kind "
+                                    "(MasterTexts::kRuleKinds), the offer group it opens, and the event and "
+                                    "goal groups it draws from with their percent chances.")])
     write("Stages", "StageLevelTable", "StageLevelRecord",
           ["id:i32", "number:i32", "offerGroup:i32", "goodsKey:text", "chance:i32", "healPercentMin:i32",
            "healPercentMax:i32", "restorePercentMin:i32", "restorePercentMax:i32", "priceMin:i32", "priceMax:i32"],
-          goods, number="number")
+          goods, number="number",
+          docs=[("StageLevelRecord", "A goods offer of a rule stop: its group, goods key and percent chance, "
+                                     "and the ranges (both ends included) of its heal and restore percents and "
+                                     "of its price.")])
     write("Stages", "StageBonusTable", "StageBonusRecord",
           ["id:i32", "number:i32", "offerGroup:i32", "chance:i32", "dropPoolKey:text", "amount:i32", "price:i32"],
-          bonus, number="number")
+          bonus, number="number",
+          docs=[("StageBonusRecord", "An equipment offer of a rule stop: its group and percent chance, the "
+                                     "equipment drop pool and amount of its reward triple (kind "
+                                     "MasterTexts::kKindEquipmentPool), and its price.")])
     write("Stages", "StageEventTable", "StageEventRecord",
           ["id:i32", "no:i32", "key1:text", "value1:i32", "key2:text", "value2:i32", "value3:i32", "key3:text",
            "value4:i32"], events,
           comment="key1 group key, value1 weight, key2 kind key, value2-value3 discount range, key3 character pool,\n"
-                  "value4 visitor count")
+                  "value4 visitor count",
+          docs=[("StageEventRecord", "A visitor event of a rule stop: its group key (key1), weight (value1), "
+                                     "kind key (key2), the visitors' discount range in percent (value2 to "
+                                     "value3, both included), the character link pool they come from (key3) "
+                                     "and the number of visitor draws (value4). The fields keep these names "
+                                     "because the profile's event checks read value3 and value4 under them.")])
     write("Stages", "StageGoalTable", "StageGoalRecord",
           ["id:i32", "number:i32", "groupKey:text", "weight:i32", "kindKey:text", "paymentKindKey:text",
            "paymentAmount:i32", "offerAKindKey:text", "offerAItemKey:text", "offerAAmount:i32", "offerBKindKey:text",
-           "offerBItemKey:text", "offerBAmount:i32", "extraKindKey:text", "extraAmount:i32"], goals, number="number")
+           "offerBItemKey:text", "offerBAmount:i32", "extraKindKey:text", "extraAmount:i32"], goals, number="number",
+          docs=[("StageGoalRecord", "A goal of a rule stop: its group key and weight, its kind "
+                                    "(MasterTexts::kGoalKinds), the payment a payment goal asks for, the two "
+                                    "offers of an offer goal (reward triples) and a further (kind, amount) "
+                                    "pair that travels with the record.")])

@@ -5,7 +5,7 @@ special areas in table B (610001-610008) and the 20 extra-stage pools (120 rows 
 The registry appends B, then A, to the stage table at start-up. The stages name the pools that
 StageMapTables.py, StageObjectTables.py, EnemySpawnPoolTable.py and EnemyPickPoolTable.py write;
 their reward keys name item pools, equipment drop pools and material pools."""
-from rows import write
+from rows import write, POOL_DOC
 from StageKeys import column, distinct
 import StageMapTables as maps
 import StageObjectTables as objects
@@ -237,8 +237,24 @@ if __name__ == "__main__":
     rewards = ["rewardKind1:text", "rewardKey1:text", "rewardAmount1:i32", "rewardKind2:text", "rewardKey2:text",
                "rewardAmount2:i32", "rewardKind3:text", "rewardKey3:text", "rewardAmount3:i32"]
     texts = [f.replace("rewardAmount", "rewardAmountText").replace(":i32", ":text") for f in rewards]
-    write("Stages", "StageTable", "StageRecord", fields + rewards, stages)
-    write("Stages", "StageExtraTableA", "StageRecordA", fields + texts, extra_a)
-    write("Stages", "StageExtraTableB", "StageRecordB", fields + texts, extra_b)
+    write("Stages", "StageTable", "StageRecord", fields + rewards, stages,
+          docs=[("StageRecord", "A stage: the pools its map, objects, enemies and extra enemy are drawn from "
+                                "with the count ranges (both ends included) and the extra enemy's percent "
+                                "chance, the rule and cost groups, the area and position, the scene pieces, "
+                                "and three reward triples. The extra stage tables share its first 17 fields."),
+                ("StageTable", "The stages: 248 of their own, then (MasterDataRegistry::MergeStageTables) the "
+                               "rows of the two extra stage tables, appended through AddRow (the 26 fields in "
+                               "order).")])
+    write("Stages", "StageExtraTableA", "StageRecordA", fields + texts, extra_a,
+          docs=[("StageRecordA", "An extra stage: the stage layout with the three reward amounts as decimal "
+                                 "texts."),
+                ("StageExtraTableA", "The 268 extra stages, 430001-430268.")])
+    write("Stages", "StageExtraTableB", "StageRecordB", fields + texts, extra_b,
+          docs=[("StageRecordB", "A stage of a special area: the stage layout with the three reward amounts as "
+                                 "decimal texts."),
+                ("StageExtraTableB", "The 8 stages of the special areas, 610001-610008.")])
     write("Stages", "StageExtraPoolTable", "StageExtraPoolRecord",
-          ["id:i32", "no:i32", "poolKey:text", "weight:i32", "stageId:i32"], extra_pool)
+          ["id:i32", "no:i32", "poolKey:text", "weight:i32", "stageId:i32"], extra_pool,
+          docs=[("StageExtraPoolRecord", POOL_DOC),
+                ("StageExtraPoolTable", "The extra-stage pools of the main areas, six stages of "
+                                        "StageExtraTableA each.")])

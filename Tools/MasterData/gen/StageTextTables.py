@@ -102,14 +102,23 @@ assert all(s[15] == stages.COST_KEY for s in stages.stages + stages.extra_a + st
 
 if __name__ == "__main__":
     write("Stages", "StageParameterTable", "StageParameterRecord",
-          ["id:i32", "nameKey:text", "number:i32", "value:i32"], parameters, number="number")
+          ["id:i32", "nameKey:text", "number:i32", "value:i32"], parameters, number="number",
+          docs=[("StageParameterRecord", "A named constant of the field and play rules; the number is the "
+                                         "third field.")])
     write("Stages", "StageTextTable", "StageTextRecord",
           ["id:i32", "number:i32", "oneTimeFlag:i32", "advanceWeight:i32", "battleWeight:i32", "minUnits:i32",
            "conditionKey:text", "threshold:i32", "speakerKey1:text", "lineTagKey1:text", "speakerKey2:text",
            "lineTagKey2:text", "speakerKey3:text", "lineTagKey3:text", "speakerKey4:text", "lineTagKey4:text"],
-          tips, number="number")
+          tips, number="number",
+          docs=[("StageTextRecord", "A stage tip: one-time or not, its weights at a run's advance and at a "
+                                    "battle's start, the least unit count and the condition "
+                                    "(MasterTexts::kTipConditions) with its threshold, and up to four lines, "
+                                    "each a speaker (MasterTexts::kTipSpeakers, empty for no line) with a tag "
+                                    "key.")])
     write("Stages", "StageTierTable", "StageTierRecord", ["id:i32", "number:i32", "tierKey:text", "tierValue:i32"],
           tiers, number="number")
     write("Stages", "StageCostTable", "StageCostRecord",
           ["id:i32", "number:i32", "costGroupKey:text", "costAmount:i32", "rewardKind:text", "rewardKey:text",
-           "costCount:i32"], costs, number="number")
+           "costCount:i32"], costs, number="number",
+          docs=[("StageCostRecord", "A cost row: its group's key, an amount, a reward triple's kind and key, "
+                                    "and a count.")])

@@ -26,4 +26,5 @@ for s in range(1, 62):
         no = len(rows) + 1
         rows.append([111000 + no, no, set_key(s)] + values)
 write("Characters", "ValueSetTable", "ValueSetRecord",
-      ["id:i32", "no:i32", "setKey:text"] + ["value%d:i32" % i for i in range(1, 7)], rows)
+      ["id:i32", "no:i32", "setKey:text"] + ["value%d:i32" % i for i in range(1, 7)], rows,
+      docs=[("setKey", "The set's key: the valueSetKey of the characters the set belongs to.")])
