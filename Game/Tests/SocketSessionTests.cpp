@@ -212,9 +212,11 @@ TEST_F(SocketSessionTest, TimeOutsReleaseHoldsAndLateRepliesAreDropped)
     EXPECT_EQ(m_Client->loadingHolds, 0);
     EXPECT_TRUE(blocking->timedOut);
 
-    // Their replies come after all: dropped with a line each, never delivered as pushes.
-    m_Server->ReleaseHeld();
+    // Their replies come after all: dropped with a line each, never delivered as pushes. The
+    // server counts a request as seen before it holds the reply, so the second reply may only be
+    // held after the wait above: what is held is released until both lines came.
     ASSERT_TRUE(WaitFor([&] {
+        m_Server->ReleaseHeld();
         return LogCount("Socket reply " + std::to_string(plain->sequence) + " to request 9001 came after its time-out and was dropped") == 1 &&
                LogCount("Socket reply " + std::to_string(blocking->sequence) + " to request 1099 came after its time-out and was dropped") == 1;
     })) << LogText();

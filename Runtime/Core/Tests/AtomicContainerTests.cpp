@@ -374,3 +374,38 @@ TEST(AtomicQueue, ConcurrentProducersAndConsumers)
         AtomicNode::Destroy(static_cast<AtomicNode*>(node));
     delete shared;
 }
+
+// A dequeuer holding a head that was recycled meanwhile follows its `next` to whatever node the
+// new owner linked there, here a node fresh from AtomicNode::Create, and reads that node's fields
+// before its exchange fails. The link alone must order the node's making before those reads (the
+// thread sanitizer build reports them racing with the allocation otherwise).
+TEST(AtomicQueue, StaleReaderFollowsALinkToAFreshNode)
+{
+    struct Shared
+    {
+        AtomicNode* recycled = nullptr;
+        void* read[4] = {};
+    } shared;
+    shared.recycled = AtomicNode::Create();
+    Thread reader;
+    reader.Run(
+        [](void* data) -> void*
+        {
+            Shared* s = static_cast<Shared*>(data);
+            AtomicNode* fresh;
+            while ((fresh = s->recycled->GetNextNode()) == nullptr)
+                CpuYield();
+            for (int i = 0; i < 3; ++i)
+                s->read[i] = fresh->GetData(i);
+            s->read[3] = fresh->GetNext();
+            return nullptr;
+        },
+        &shared);
+    AtomicNode* fresh = AtomicNode::Create();
+    shared.recycled->SetNext(fresh);
+    reader.WaitForExit();
+    for (void* field : shared.read)
+        EXPECT_EQ(field, nullptr);
+    AtomicNode::Destroy(fresh);
+    AtomicNode::Destroy(shared.recycled);
+}

@@ -12,6 +12,11 @@
 // - Stale readers may still read `next` (and a queue node's payload) of a node that has left a
 //   structure. Write those fields through SetNext / AtomicNode::SetData so that such reads are
 //   well-defined; plain writes work on x86-64 but are reported by the thread sanitizer.
+// - A dequeuer still holding a head that has since been recycled follows that node's `next`
+//   wherever the node's new owner linked it (a free stack, a chain, a new node) and reads the
+//   payload there before its exchange fails. SetNext therefore publishes (a release store, a
+//   plain move on x86-64): whoever follows a link synchronises with the thread that wrote it,
+//   and so with the making and filling of the node it leads to.
 // - Queue nodes change roles: Dequeue returns a different node from the one enqueued (the old
 //   placeholder, carrying the front element's payload), and the queue frees whichever node is
 //   its placeholder when destroyed. Queue nodes therefore all come from AtomicNode::Create
@@ -25,7 +30,7 @@ struct AtomicListNode
     AtomicListNode* next;
 
     AtomicListNode* GetNext() const { return __atomic_load_n(&next, __ATOMIC_ACQUIRE); }
-    void SetNext(AtomicListNode* node) { __atomic_store_n(&next, node, __ATOMIC_RELAXED); }
+    void SetNext(AtomicListNode* node) { __atomic_store_n(&next, node, __ATOMIC_RELEASE); }
 };
 
 // Queue node: `next` and a payload of three 64-bit words (32 bytes).
