@@ -13,13 +13,11 @@
 #include "Game/Player/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
-#include "Game/UI/PopupManager.h"
 
 namespace Game
 {
 void RegisterFieldClasses(cv::Image* image)
 {
-    cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<UIButton>(image);
     cv::RegisterClass<UISpriteView>(image);
     cv::RegisterClass<UIFollowTarget>(image);

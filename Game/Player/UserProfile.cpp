@@ -1,7 +1,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Runtime.h"
 
 #include "Game/Battle/BattleUnit.h"
@@ -481,9 +481,9 @@ void ServerResultHandlers::OnResult1103(int32_t, RequestCallbacks* request)
             GameSceneManager::ReturnToTitle(true);
             break;
         case ResultCodes::kStateServerError:
-            MessageBoxManager::Show(1, Localization::Get(UserProfile::ServerErrorMessageKey()),
-                                    cv::Delegate<void()>::FromLambda([] { GameSceneManager::OnErrorBoxClosed(); }), nullptr,
-                                    cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+            ShowMessageDialog(1, Localization::Get(UserProfile::ServerErrorMessageKey()),
+                              cv::Delegate<void()>::FromLambda([] { GameSceneManager::OnErrorBoxClosed(); }), nullptr,
+                              cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
             break;
         case ResultCodes::kStateReset:
             ServerSession::get_Instance()->Reset();
