@@ -13,7 +13,6 @@
 #include "Game/Flow/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
-#include "Game/UI/PopupManager.h"
 
 namespace Game
 {
@@ -23,7 +22,6 @@ void RegisterFieldClasses(cv::Image* image)
         if (FieldManager* field = FieldManager::Find())
             field->ResetPending();
     });
-    cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<UIButton>(image);
     cv::RegisterClass<UISpriteView>(image);
     cv::RegisterClass<UIFollowTarget>(image);

@@ -1,7 +1,7 @@
 #include "Game/Field/FieldManager.h"
 
 #include "Game/Field/FieldTalkPoints.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/Field/FieldUiLink.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -41,7 +41,7 @@ void FieldManager::RegisterCharacter(cv::Str characterName, VexraEngine::Transfo
     if (talkPoint == nullptr)
         return;
     talkPoints->Add(talkPoint);
-    talkPoint->Setup(cv::BindStatic<&PopupManager::OpenFieldTalk>(), cv::Str(kLinePrefix) + characterName,
+    talkPoint->Setup(cv::BindStatic<&FieldUiLink::OpenFieldTalk>(), cv::Str(kLinePrefix) + characterName,
                      markerPrefab.Get());
 }
 

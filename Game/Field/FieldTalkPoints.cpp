@@ -7,8 +7,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Field/FieldUiLink.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -64,7 +63,7 @@ void NpcTalkPoint::Setup(UiCallback* talkAction, cv::Str keyPrefix, VexraEngine:
 
     // The marker, under the interface root's marker parent when there is one (the kit's add-child:
     // the parent's layer, a reset local transform).
-    VexraEngine::Transform* root = UIManager::GetInstance()->GetInterfaceRoot();
+    VexraEngine::Transform* root = FieldUiLink::GetInterfaceRoot();
     cv::Ref<VexraEngine::Transform> parent = root != nullptr ? root->Find(cv::Str(kMarkerParentName)) : nullptr;
     cv::Ref<VexraEngine::GameObject> instance;
     if (parent != nullptr)
@@ -165,8 +164,8 @@ void NpcTalkPoint::ShowLine(cv::Str suffix)
     hasTalked = true;
     const int32_t variant = RandomUtil::Range(1, bound);
     const cv::Str text = Localization::Get(key + cv::Format(CV_LIT(u"{0}"), variant));
-    PopupManager::ShowFieldMessage(ownTransform.Get(), get_gameObject()->get_name(), text, cv::EmptyString(),
-                                   cv::Bind<&NpcTalkPoint::ShowMarker>(this));
+    FieldUiLink::ShowFieldMessage(ownTransform.Get(), get_gameObject()->get_name(), text, cv::EmptyString(),
+                                  cv::Bind<&NpcTalkPoint::ShowMarker>(this));
 }
 
 void NpcTalkPoint::SetTalkVisible(bool show)
@@ -176,7 +175,7 @@ void NpcTalkPoint::SetTalkVisible(bool show)
     if (show)
         ShowLine(cv::Str(hasTalked ? kAgainToggleSuffix : kFirstToggleSuffix));
     else
-        PopupManager::HideFieldMessage();
+        FieldUiLink::HideFieldMessage();
 }
 
 void NpcTalkPoint::RemoveMarker()

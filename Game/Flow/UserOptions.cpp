@@ -17,7 +17,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ServerDataList.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -347,8 +347,7 @@ bool UserOptions::StartAutoMove()
 
 void UserOptions::StopAuto()
 {
-    UIManager* ui = UIManager::get_Instance();
-    if (!IsAutoActive() && !ui->IsAutoRoutineRunning())
+    if (!IsAutoActive() && !GameUi::IsAutoRoutineRunning())
         return;
     if (playController != nullptr)
     {
@@ -361,8 +360,8 @@ void UserOptions::StopAuto()
         data->autoActive = false;
     if (playController != nullptr)
         playController->UpdateAutoDisplay(false);
-    ui->SetAutoIndicator(false);
-    ui->SetAutoRoutine(false);
+    GameUi::SetAutoIndicator(false);
+    GameUi::SetAutoRoutine(false);
 }
 
 void UserOptions::ShowGuide(bool visible)

@@ -9,7 +9,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ParamBag.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
@@ -108,7 +108,7 @@ void CharacterUnitModel::SetProgress(int32_t level, int32_t xp, int32_t skillPoi
     data->growthPoints = growthPoints;
     const float after = GetLevelProgress();
     if (int64_t(xp) - oldXp >= 1)
-        UIManager::GetInstance()->ShowXpGain(GetUnitKey(), SaturateToInt32(int64_t(level) - oldLevel), 0, before, after);
+        GameUi::ShowXpGain(GetUnitKey(), SaturateToInt32(int64_t(level) - oldLevel), 0, before, after);
 }
 
 void CharacterUnitModel::ApplyServerUpdate(UserUnitData* update)

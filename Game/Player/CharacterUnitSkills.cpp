@@ -16,7 +16,7 @@
 #include "Game/Server/RequestCallbacks.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -212,7 +212,7 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
     const int32_t level = GetSkillLevel(slot);
     if (level >= ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_level_max"), 10))
     {
-        MessageBoxManager::ShowMessageKey(SkillMaxLevelMessage());
+        ShowMessageBoxKey(SkillMaxLevelMessage());
         return false;
     }
     SkillLevelCostRecord* cost = MasterDataRegistry::get_Instance()->get_SkillLevelCostTable()->FindLevel(level);
@@ -220,12 +220,12 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
     {
         // The table ends below the cap: the skill cannot rise further.
         GameLog::Error(cv::Format(CV_LIT(u"No skill level cost row has level {0}; the skill is not raised."), level));
-        MessageBoxManager::ShowMessageKey(SkillMaxLevelMessage());
+        ShowMessageBoxKey(SkillMaxLevelMessage());
         return false;
     }
     if (data->skillPoints < cost->requiredLevelUps)
     {
-        MessageBoxManager::ShowMessageKey(SkillPointsShortMessage());
+        ShowMessageBoxKey(SkillPointsShortMessage());
         return false;
     }
     const int32_t price = cost->currencyCost == INT32_MIN ? INT32_MAX : cost->currencyCost;
@@ -249,7 +249,7 @@ void CharacterUnitModel::HandleLevelUpAnswer(int32_t slot, int32_t result, int32
 {
     if (result != 1)
     {
-        MessageBoxManager::ShowMessageKey(CV_LIT(u"msg_skill_level_up_failed"));
+        ShowMessageBoxKey(CV_LIT(u"msg_skill_level_up_failed"));
         return;
     }
     cv::List<int32_t>* levels = data->SkillLevels();
@@ -258,7 +258,7 @@ void CharacterUnitModel::HandleLevelUpAnswer(int32_t slot, int32_t result, int32
     data->skillPoints = skillPoints;
     if (onDone != nullptr)
         onDone->Invoke();
-    MessageBoxManager::ShowMessageKey(CV_LIT(u"msg_skill_level_up_done"));
+    ShowMessageBoxKey(CV_LIT(u"msg_skill_level_up_done"));
     AfterSlotChange(this);
 }
 

@@ -15,7 +15,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Player/GameUi.h"
 
 namespace Game
 {
@@ -370,7 +370,7 @@ void CharacterUnitModel::AdjustStatA(bool save, float delta)
         return;
     data->statA = data->state == -1 ? 0 : Adjusted(delta, data->statA, ComputeStatA());
     if (!remoteUnit)
-        UIManager::GetInstance()->OnStatAChanged(GetUnitKey());
+        GameUi::OnStatAChanged(GetUnitKey());
     if (save)
         SendCurrentStat(this, 1, CurrentStatAField());
 }
@@ -381,7 +381,7 @@ void CharacterUnitModel::AdjustStatB(bool save, float delta)
         return;
     data->statB = Adjusted(delta, data->statB, ComputeStatB());
     if (!remoteUnit)
-        UIManager::GetInstance()->OnStatBChanged(GetUnitKey());
+        GameUi::OnStatBChanged(GetUnitKey());
     if (save)
         SendCurrentStat(this, 2, CurrentStatBField());
 }

@@ -5,8 +5,8 @@
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
@@ -40,12 +40,11 @@ bool CanPay(cv::Str currencyKey, int32_t cost)
 
 // The box of an offer: its text with the increase, the currency's name as the icon, the cost.
 template <class TOffer>
-MessageDialog* ShowOffer(TOffer* offer, cv::Str textKey, int32_t increase)
+System::Object* ShowOffer(TOffer* offer, cv::Str textKey, int32_t increase)
 {
     const int32_t code = UiNameCode::FromName(offer->currencyKey);
-    return MessageBoxManager::Show(2, Localization::Format(textKey, increase), cv::Bind<&TOffer::ConfirmPressed>(offer), nullptr,
-                                   UiNameCode::NameOf(code), cv::DecimalText(offer->cost), cv::EmptyString(),
-                                   cv::EmptyString());
+    return ShowMessageDialog(2, Localization::Format(textKey, increase), cv::Bind<&TOffer::ConfirmPressed>(offer), nullptr,
+                             UiNameCode::NameOf(code), cv::DecimalText(offer->cost), cv::EmptyString(), cv::EmptyString());
 }
 
 template <class TOffer>
@@ -62,7 +61,7 @@ bool SendPurchase(TOffer* offer, int32_t action, cv::Str kindText, RequestDone*&
 }
 }  // namespace
 
-MessageDialog* CapacityExpansionOffer::Offer(int32_t kind)
+System::Object* CapacityExpansionOffer::Offer(int32_t kind)
 {
     auto* offer = cv::New<CapacityExpansionOffer>();
     offer->kind = kind;
@@ -77,7 +76,7 @@ MessageDialog* CapacityExpansionOffer::Offer(int32_t kind)
         const int32_t max = kind == 1 ? UserProfile::GetMaxLevelB() : UserProfile::GetMaxLevelC();
         if (current >= max)
         {
-            MessageBoxManager::ShowMessageKey(ExpansionMaxKey());
+            ShowMessageBoxKey(ExpansionMaxKey());
             return nullptr;
         }
         auto step = [&](int32_t number, int32_t& capacity, cv::Str& priceKind, int32_t& price) {
@@ -121,10 +120,10 @@ void CapacityExpansionOffer::OnResponse(UserValueRecord* response)
         UserProfile::get_Instance()->SetLevelB(level, true);
     else if (kind == 0)
         UserProfile::get_Instance()->SetLevelC(level, true);
-    PopupManager::SendToPopup11(RefreshMessage());
+    GameUi::SendToPopup11(RefreshMessage());
 }
 
-MessageDialog* TierExpansionOffer::Offer(int32_t kind)
+System::Object* TierExpansionOffer::Offer(int32_t kind)
 {
     auto* offer = cv::New<TierExpansionOffer>();
     offer->kind = kind;
@@ -137,7 +136,7 @@ MessageDialog* TierExpansionOffer::Offer(int32_t kind)
         const int32_t max = kind == 1 ? UserProfile::GetMaxTierB() : UserProfile::GetMaxTierC();
         if (current >= max)
         {
-            MessageBoxManager::ShowMessageKey(CapacityExpansionOffer::ExpansionMaxKey());
+            ShowMessageBoxKey(CapacityExpansionOffer::ExpansionMaxKey());
             return nullptr;
         }
         CostTierTableB* table = MasterDataRegistry::get_Instance()->get_CostTierTableB();
@@ -167,6 +166,6 @@ void TierExpansionOffer::OnResponse(UserValueRecord* response)
         UserProfile::SetTierB(value);
     else if (kind == 1)
         UserProfile::SetTierC(value);
-    PopupManager::SendToPopup11(RefreshMessage());
+    GameUi::SendToPopup11(RefreshMessage());
 }
 }  // namespace Game

@@ -7,8 +7,9 @@
 // list popup (11) to refresh. The box's text is the localised text of the offer's key with the
 // increase in its one placeholder.
 //
-//     Game::MessageDialog* box = Game::UserProfile::get_Instance()->OfferCapacityExpansion(0);
-//     if (box != nullptr) box->Confirm();     // the player pressed confirm
+//     // The UI's box (a MessageDialog; null when none is shown): its confirm button runs the
+//     // offer's ConfirmPressed.
+//     System::Object* box = Game::UserProfile::get_Instance()->OfferCapacityExpansion(0);
 //
 // A storage at its last level or tier shows ExpansionMaxKey and offers nothing; a missing level
 // row ends the offer without a box. Main thread only.
@@ -21,8 +22,6 @@
 
 namespace Game
 {
-class MessageDialog;
-
 class CapacityExpansionOffer final : public System::Object
 {
 public:
@@ -35,8 +34,9 @@ public:
     static cv::Str ExpansionMaxKey() { return CV_LIT(u"msg_expansion_max"); }
     static cv::Str ExpansionTextKey() { return CV_LIT(u"msg_expansion_capacity"); }
     static cv::Str RefreshMessage() { return CV_LIT(u"RefreshCapacity"); }
-    // Kind 0 or 1: the box (null when there is none); any other kind offers nothing.
-    static MessageDialog* Offer(int32_t kind);
+    // Kind 0 or 1: the box, the UI's record of it (Game/Server/MessageBoxLink.h; null when there is
+    // none); any other kind offers nothing.
+    static System::Object* Offer(int32_t kind);
     // The currency check, then the purchase request; false when the currency falls short or the
     // request was not sent.
     bool Confirm();
@@ -58,7 +58,7 @@ public:
 
     static cv::Str ExpansionTextKey() { return CV_LIT(u"msg_expansion_tier"); }
     static cv::Str RefreshMessage() { return CV_LIT(u"RefreshTier"); }
-    static MessageDialog* Offer(int32_t kind);
+    static System::Object* Offer(int32_t kind);
     bool Confirm();
     void ConfirmPressed() { Confirm(); }
     // The answer's second value is the kind (2: tier B, 1: tier C), its third the stored tier;

@@ -2,7 +2,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 
 namespace Game
 {
@@ -27,7 +27,7 @@ bool CanChangeCount(OwnedCountList* owned, bool known, int32_t box, int32_t id, 
         return false;
     if (amount != 0 && int64_t{owned->GetCount(box, id)} + amount >= 0)
         return true;
-    MessageBoxManager::ShowMessageKey(shortageKey);
+    ShowMessageBoxKey(shortageKey);
     return false;
 }
 }  // namespace

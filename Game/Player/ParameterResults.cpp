@@ -1,7 +1,7 @@
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerRecordList.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Runtime.h"
 
 // The result handlers of the server's parameter requests (1219 lists them, 1319 stores one), over
@@ -36,7 +36,7 @@ void ServerResultHandlers::OnResult1219(int32_t, RequestCallbacks* request)
                 list->Add(NewParameterEntry(ServerRecords::Text(record, 0), ServerRecords::Text(record, 1), ServerRecords::Int(record, 2)));
             ParameterStore::get_Instance()->Load(list, cv::Str::IsNullOrEmpty(text));
         }
-        PopupManager::Refresh4(0);
+        GameUi::Refresh4(0);
     });
 }
 

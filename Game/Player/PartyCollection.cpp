@@ -11,7 +11,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -348,13 +348,13 @@ bool PartyCollection::CanAddMember(int32_t kind, int32_t number, CharacterUnitMo
         return false;
     if (party->FilledSlotCount() >= party->SlotCount())
     {
-        MessageBoxManager::ShowMessageKey(FullMessageKey());
+        ShowMessageBoxKey(FullMessageKey());
         return false;
     }
     for (CharacterUnitModel* member : *party->GetMembers(false))
         if (CharacterOf(member) == CharacterOf(unit))
         {
-            MessageBoxManager::ShowMessageKey(DuplicateMessageKey());
+            ShowMessageBoxKey(DuplicateMessageKey());
             return false;
         }
     return true;

@@ -22,10 +22,7 @@
 #include "Game/Server/CountedEntryStore.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Server/ObtainedUnitRecord.h"
-#include "Game/UI/UIManager.h"
-#include "Game/UI/UiHelper02.h"
 #include "Game/Server/NoticeService.h"
-#include "Game/UI/UiWidgets.h"
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitExtraState.h"
 #include "Game/Player/UserCollectionModel.h"
@@ -56,10 +53,6 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/StatFormula.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/UIManager.h"
-#include "Game/UI/UiHelper02.h"
 #include "Game/Server/NoticeService.h"
 
 namespace Game
@@ -116,16 +109,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<Singleton<UnitRosterManager>>(image);
     cv::RegisterClass<GenericRegistry<UnitRosterManager>>(image);
     cv::RegisterClass<UnitRosterManager>(image);
-    cv::RegisterClass<MessageDialog>(image);
-    cv::RegisterClass<MessageBoxManager>(image);
     cv::RegisterClass<Localization>(image);
-    cv::RegisterClass<PopupScreen>(image);
-    cv::RegisterClass<PopupRecord>(image);
-    cv::RegisterClass<PopupManager>(image);
-    cv::RegisterClass<UiCall>(image);
-    cv::RegisterClass<XpGainRecord>(image);
-    cv::RegisterClass<LazySingleton<UIManager>>(image);
-    cv::RegisterClass<UIManager>(image);
     cv::RegisterClass<StartupTexts>(image);
     cv::RegisterClass<StartupStateRecord>(image);
     cv::RegisterClass<GroupEntryMatch>(image);
@@ -167,9 +151,6 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<OwnedCount>(image);
     cv::RegisterClass<OwnedCountList>(image);
     cv::RegisterClass<CountedEntry>(image);
-    cv::RegisterClass<UIWidget>(image);
-    cv::RegisterClass<UISprite>(image);
-    cv::RegisterClass<UILabel>(image);
     cv::RegisterClass<PlayerStatusRecord>(image);
     cv::RegisterClass<ChargeUpdate>(image);
     cv::RegisterClass<TallyEvent>(image);
@@ -222,9 +203,6 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(AreaRewardStore)
     GAME_REGISTER_MANAGER(DataWipe)
     GAME_REGISTER_MANAGER(CountedEntryStore)
-    GAME_REGISTER_MANAGER(UIManager)
-    cv::RegisterClass<NoticeEntry>(image);
-    GAME_REGISTER_MANAGER(UiHelper02)
     GAME_REGISTER_MANAGER(NoticeService)
 #undef GAME_REGISTER_MANAGER
 }

@@ -1,7 +1,7 @@
 #include "Game/Player/PlayerProfile.h"
 
 #include "Game/Player/RewardManager.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
@@ -12,7 +12,7 @@ PlayerProfile::PlayerProfile() : leaderSkillIds(cv::New<cv::List<int32_t>>())
         leaderSkillIds->Add(0);
 }
 
-cv::Str RewardKinds::InsufficientCoinKey() { return MessageBoxManager::CurrencyAShortageKey(); }
+cv::Str RewardKinds::InsufficientCoinKey() { return GameUi::CurrencyAShortageKey(); }
 
 bool RewardKinds::Apply(int32_t kind, System::Object* target, int32_t amount, bool flag)
 {

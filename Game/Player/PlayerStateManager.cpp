@@ -20,7 +20,7 @@
 #include "Game/Server/StatFormula.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Server/WireKeys.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -509,7 +509,7 @@ namespace
 void ShowStatusChange(bool flag, int32_t before, int32_t after)
 {
     DataRecordSet::get_Instance()->ActivateFirst();
-    PopupManager::ShowPopup50(flag, before, after);
+    GameUi::ShowPopup50(flag, before, after);
 }
 
 void ShowStatusUnchanged(bool flag)

@@ -36,7 +36,7 @@
 #include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 
 namespace Game
 {
@@ -327,7 +327,7 @@ public:
     {
         if (int64_t{status->pointCount} + amount >= 0)
             return true;
-        MessageBoxManager::ShowMessageKey(PointsShortageKey());
+        ShowMessageBoxKey(PointsShortageKey());
         return false;
     }
     // True when the charges plus the amount are at least 0 (no message).

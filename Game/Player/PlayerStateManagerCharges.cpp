@@ -8,7 +8,7 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -210,13 +210,13 @@ void PlayerStateManager::AddPoints(int32_t amount)
 {
     const int64_t sum = int64_t{status->pointCount} + amount;
     status->pointCount = sum < 100000 ? static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum) : kPointsCap;
-    UIManager::GetInstance()->RefreshPointsDisplay();
+    GameUi::RefreshPointsDisplay();
 }
 
 void PlayerStateManager::SetPoints(int32_t value)
 {
     status->pointCount = value;
-    UIManager::GetInstance()->RefreshPointsDisplay();
+    GameUi::RefreshPointsDisplay();
 }
 
 // --- Weekly reset ------------------------------------------------------------------------------

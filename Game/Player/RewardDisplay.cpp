@@ -7,7 +7,7 @@
 #include "Game/Player/RewardManager.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/UI/UiWidgets.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -66,16 +66,16 @@ cv::Str NameOfId(int32_t id) { return Localized(cv::DecimalText(id) + RewardMana
 
 cv::Str Digits(int32_t value) { return cv::DecimalText(value); }
 
-void SetSprite(UISprite* sprite, cv::Str name)
+void SetSprite(System::Object* sprite, cv::Str name)
 {
-    if (UIWidget::IsAlive(sprite))
-        sprite->set_spriteName(name);
+    if (GameUi::IsWidgetAlive(sprite))
+        GameUi::SetSpriteName(sprite, name);
 }
 
-void SetLabel(UILabel* label, cv::Str text)
+void SetLabel(System::Object* label, cv::Str text)
 {
-    if (UIWidget::IsAlive(label))
-        label->set_text(text);
+    if (GameUi::IsWidgetAlive(label))
+        GameUi::SetLabelText(label, text);
 }
 
 // The character's sprite: the asset of its preset in use, else the character row's asset key.
@@ -166,8 +166,9 @@ cv::Str RewardManager::GetIconNameByName(cv::Str kindName, System::Object* key)
     return GetIconName(UiNameCode::FromName(kindName), key);
 }
 
-int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t amount, UISprite* icon, UISprite* frame,
-                                    UISprite* frame2, UILabel* amountLabel, UILabel* nameLabel)
+int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t amount, System::Object* icon,
+                                    System::Object* frame, System::Object* frame2, System::Object* amountLabel,
+                                    System::Object* nameLabel)
 {
     const cv::Str empty = cv::EmptyString();
     cv::Str iconName, frameName = empty, frame2Name = empty, amountText = empty, nameText;
@@ -209,9 +210,9 @@ int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t a
         SetSprite(icon, row->assetKey);
         SetSprite(frame, empty);
         SetSprite(frame2, empty);
-        if (UIWidget::IsAlive(icon))
-            icon->SetModeFlag(false);
-        if (!UIWidget::IsAlive(nameLabel))
+        if (GameUi::IsWidgetAlive(icon))
+            GameUi::SetWidgetModeFlag(icon, false);
+        if (!GameUi::IsWidgetAlive(nameLabel))
             return 1;
         SetLabel(amountLabel, empty);
         SetLabel(nameLabel, NameOfId(row->id));
@@ -269,13 +270,14 @@ int32_t RewardManager::SetupWidgets(int32_t kind, System::Object* key, int32_t a
     SetSprite(frame2, frame2Name);
     SetLabel(amountLabel, amountText);
     SetLabel(nameLabel, nameText);
-    if (UIWidget::IsAlive(icon))
-        icon->SetModeFlag(fixedPiece);
+    if (GameUi::IsWidgetAlive(icon))
+        GameUi::SetWidgetModeFlag(icon, fixedPiece);
     return 1;
 }
 
-int32_t RewardManager::SetupWidgetsByName(cv::Str kindName, System::Object* key, int32_t amount, UISprite* icon,
-                                          UISprite* frame, UISprite* frame2, UILabel* amountLabel, UILabel* nameLabel)
+int32_t RewardManager::SetupWidgetsByName(cv::Str kindName, System::Object* key, int32_t amount, System::Object* icon,
+                                          System::Object* frame, System::Object* frame2, System::Object* amountLabel,
+                                          System::Object* nameLabel)
 {
     return SetupWidgets(UiNameCode::FromName(kindName), key, amount, icon, frame, frame2, amountLabel, nameLabel);
 }

@@ -16,9 +16,8 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/CountedEntryStore.h"
 #include "Game/Player/ItemInventory.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 
@@ -124,14 +123,14 @@ bool RewardManager::CheckCapacity(int32_t kind, int32_t box)
         UnitRosterManager* roster = UnitRosterManager::get_Instance();
         if (roster->GetMainCount() < UnitRosterManager::GetCapacity())
             return true;
-        MessageBoxManager::ShowMessageKey(UnitBoxFullKey());
+        ShowMessageBoxKey(UnitBoxFullKey());
         return false;
     }
     if (UiNameCode::IsItemKind(kind))
     {
         if (!ItemInventory::get_Instance()->IsFull(box))
             return true;
-        MessageBoxManager::ShowMessageKey(RewardRefusedKey());
+        ShowMessageBoxKey(RewardRefusedKey());
         return false;
     }
     if (!UiNameCode::IsEquipmentKind(kind))
@@ -203,12 +202,12 @@ void RewardManager::ShowGrant(int32_t kind, System::Object* key, int32_t count)
 {
     if (notifyMode == kNotifyPopupThenNotices)
     {
-        UIManager::GetInstance()->ShowRewardPopup(kind, key, count);
+        GameUi::ShowRewardPopup(kind, key, count);
         notifyMode = kNotifyNotice;
     }
     else if (notifyMode == kNotifyNotice)
     {
-        UIManager::GetInstance()->ShowRewardNotice(kind, key, count);
+        GameUi::ShowRewardNotice(kind, key, count);
     }
 }
 
@@ -292,10 +291,9 @@ void RewardManager::GrantPreset(int32_t kind, System::Object* key, cv::Str targe
     CharacterUnitModel* unit = UnitRosterManager::get_Instance()->FindByCharacterId(character->id);
     if (unit == nullptr)
         return;
-    if (PopupScreen* list = PopupManager::GetPopupLink(kPresetListPopup))
-        list->Refresh();
-    PopupManager::Close(kPresetListPopup);
-    UIManager::GetInstance()->ShowUnitPopup(kUnitPopup, unit->GetUnitKey());
+    GameUi::RefreshPopup(kPresetListPopup);
+    GameUi::ClosePopup(kPresetListPopup);
+    GameUi::ShowUnitPopup(kUnitPopup, unit->GetUnitKey());
 }
 
 void RewardManager::GrantUnitUpdates(cv::Str value)
@@ -413,7 +411,7 @@ int32_t RewardManager::Grant(int32_t kind, System::Object* key, int32_t amount, 
             materials->GrantById(targetKey, id, number);
         }
         if (RewardKeyText(key) == (kind == 40 ? MaterialKeyRefreshA() : MaterialKeyRefreshB()))
-            UIManager::GetInstance()->RefreshMaterialDisplay();
+            GameUi::RefreshMaterialDisplay();
         break;
     }
     case 101: BattleLink::RestorePercentA(amount); return 0;
@@ -423,7 +421,7 @@ int32_t RewardManager::Grant(int32_t kind, System::Object* key, int32_t amount, 
         if (!ValueInt(value, number))
             return 0;
         DataRecordSet::get_Instance()->SetFirstValue(number);
-        UIManager::GetInstance()->StartRefreshRoutine(1);
+        GameUi::StartRefreshRoutine(1);
         return 0;
     default: return 0;  // 8, the bundles and every code outside the table grant nothing by themselves
     }
@@ -444,7 +442,7 @@ int32_t RewardManager::GrantChecked(int32_t kind, System::Object* key, int32_t a
         return 0;
     if (CanApply(kind, key, amount, StorageBoxOf(kind)))
         return Grant(kind, key, amount, targetKey, value, extra);
-    MessageBoxManager::ShowMessageKey(RewardRefusedKey());
+    ShowMessageBoxKey(RewardRefusedKey());
     return 0;
 }
 

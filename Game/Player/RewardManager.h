@@ -29,9 +29,6 @@
 
 namespace Game
 {
-class UISprite;
-class UILabel;
-
 // A reward as three numbers: kind code, id and amount (kind 0: none).
 class RewardTriple final : public System::Object
 {
@@ -160,11 +157,13 @@ public:
     cv::Str GetIconName(int32_t kind, System::Object* key);
     cv::Str GetIconNameByName(cv::Str kindName, System::Object* key);
     // Fills the widgets that are present (null or destroyed ones are skipped); 0 when the reward's
-    // record is missing (nothing filled), else 1.
-    int32_t SetupWidgets(int32_t kind, System::Object* key, int32_t amount, UISprite* icon, UISprite* frame,
-                         UISprite* frame2, UILabel* amountLabel, UILabel* nameLabel);
-    int32_t SetupWidgetsByName(cv::Str kindName, System::Object* key, int32_t amount, UISprite* icon, UISprite* frame,
-                               UISprite* frame2, UILabel* amountLabel, UILabel* nameLabel);
+    // record is missing (nothing filled), else 1. The widgets are the UI kit's sprites (icon and
+    // frames) and labels (amount and name), filled through Game/Player/GameUi.h.
+    int32_t SetupWidgets(int32_t kind, System::Object* key, int32_t amount, System::Object* icon, System::Object* frame,
+                         System::Object* frame2, System::Object* amountLabel, System::Object* nameLabel);
+    int32_t SetupWidgetsByName(cv::Str kindName, System::Object* key, int32_t amount, System::Object* icon,
+                               System::Object* frame, System::Object* frame2, System::Object* amountLabel,
+                               System::Object* nameLabel);
 
     // --- User action request ----------------------------------------------------------------------
     // Sets the notification mode, then sends request 1400 with the record's action code under

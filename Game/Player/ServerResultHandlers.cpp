@@ -11,7 +11,7 @@
 #include "Game/Server/DataWipe.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerSession.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -158,7 +158,7 @@ void ServerResultHandlers::OnResult1310(int32_t, RequestCallbacks* request)
             if (UserValueEntry* entry = JsonUtil::Deserialize<UserValueEntry>(reward))
                 RewardManager::get_Instance()->GrantFromRecord(entry);
         GiftBox::get_Instance()->Remove(id);
-        PopupManager::SetPanelLabel(kGiftListPopup, cv::BoxValue<int64_t>(id));
+        GameUi::SetPanelLabel(kGiftListPopup, cv::BoxValue<int64_t>(id));
     });
 }
 

@@ -18,7 +18,7 @@
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -265,7 +265,7 @@ bool UnitDispatchManager::FinishDispatch(int64_t key, Done* onDone)
     });
     auto* failed = RequestListener::FromLambda([](ServerRequest* request) {
         // The unit stays away and its key stays listed once; the player sees the failure.
-        MessageBoxManager::ShowMessageKey(ErrorMessageKey());
+        ShowMessageBoxKey(ErrorMessageKey());
         const cv::Str error = request != nullptr
                                   ? cv::Format(CV_LIT(u"{0} {1}"), request->resultCode, request->errorMessage)
                                   : cv::Str(cv::EmptyString());
@@ -337,7 +337,7 @@ void UnitDispatchManager::ConfirmBuySlot(int32_t price, int32_t currencyKind, Do
         });
         RewardManager::get_Instance()->SendUserAction(cv::New<UserValueRecord>(kBuySlotCode), done, nullptr, 1);
     });
-    MessageBoxManager::Show(2, Localization::Get(BuySlotTitleKey()), confirm, nullptr, currency, cv::DecimalText(price),
-                            cv::Str(), cv::Str());
+    ShowMessageDialog(2, Localization::Get(BuySlotTitleKey()), confirm, nullptr, currency, cv::DecimalText(price),
+                      cv::Str(), cv::Str());
 }
 }  // namespace Game

@@ -22,8 +22,8 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
@@ -51,8 +51,8 @@ void OnCapacityExpanded(UserValueRecord* response, int32_t increase)
     if (response == nullptr)
         return;
     UserProfile::get_Instance()->SetLevelA(ValueConvert::ToInt(response->GetC().Get()), true);
-    PopupManager::SendToPopup11(CV_LIT(u"RefreshCapacity"));
-    MessageBoxManager::ShowMessageKey(Localization::Format(UnitRosterManager::CapacityDoneTextKey(), increase));
+    GameUi::SendToPopup11(CV_LIT(u"RefreshCapacity"));
+    ShowMessageBoxKey(Localization::Format(UnitRosterManager::CapacityDoneTextKey(), increase));
 }
 
 void CapacityAnswer(UserValueRecord* response) { OnCapacityExpanded(response, RosterState().pendingIncrease); }
@@ -349,16 +349,15 @@ void UnitRosterManager::ConfirmCapacityExpansion()
     LevelCostTableA* table = RosterTables()->get_LevelCostTableA();
     if (step >= table->Count())
     {
-        MessageBoxManager::ShowMessageKey(CapacityMaxMessageKey());
+        ShowMessageBoxKey(CapacityMaxMessageKey());
         return;
     }
     LevelCostRecordA* next = table->GetByNumber(step + 1);
     if (next == nullptr)
         return;
-    MessageBoxManager::Show(2, Localization::Get(CapacityTitleKey()),
-                            cv::Bind<&UnitRosterManager::ExpandConfirmed>(this), nullptr,
-                            UiNameCode::NameOf(UiNameCode::FromName(next->priceKind)), cv::DecimalText(next->price),
-                            NoText(), NoText());
+    ShowMessageDialog(2, Localization::Get(CapacityTitleKey()), cv::Bind<&UnitRosterManager::ExpandConfirmed>(this),
+                      nullptr, UiNameCode::NameOf(UiNameCode::FromName(next->priceKind)), cv::DecimalText(next->price),
+                      NoText(), NoText());
 }
 
 bool UnitRosterManager::ExpandCapacity()

@@ -16,7 +16,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
@@ -177,9 +177,8 @@ void UserCollectionModel::ApplyEntryFlag(int32_t kind, int32_t flag)
         profile->set_Flag4(flag == 1);
     if (profile->GetStateCode() != kPlayingState)
         return;
-    UIManager* ui = UIManager::GetInstance();
-    if (ui->IsTrackIndicatorShown(kind))
-        ui->ApplyTracksToPlay();
+    if (GameUi::IsTrackIndicatorShown(kind))
+        GameUi::ApplyTracksToPlay();
     RefreshSwitchedOnKinds();
 }
 
@@ -191,8 +190,8 @@ void UserCollectionModel::SetCharge(int32_t kind, int32_t charge)
     entry->charge = charge;
     if (charge < 1)
         entry->switchFlag = 0;
-    if (UserProfile::get_Instance()->GetStateCode() == kPlayingState && UIManager::GetInstance()->IsTrackIndicatorShown(kind))
-        UIManager::GetInstance()->RefreshTrackIndicators();
+    if (UserProfile::get_Instance()->GetStateCode() == kPlayingState && GameUi::IsTrackIndicatorShown(kind))
+        GameUi::RefreshTrackIndicators();
 }
 
 void UserCollectionModel::SetChargeOrSwitchOff(int32_t kind, int32_t charge)

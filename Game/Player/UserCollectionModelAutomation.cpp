@@ -20,8 +20,8 @@
 #include "Game/Server/ParameterStore.h"
 #include "Game/Player/ServerStorage.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
@@ -208,14 +208,14 @@ void UserCollectionModel::RequestCombine(int32_t itemId, cv::Str itemKey, int32_
     ItemCombineRecord* recipe = RecipeOf(itemKey);
     if (recipe == nullptr)
     {
-        MessageBoxManager::ShowMessageKey(MissingRecipeKey());
+        ShowMessageBoxKey(MissingRecipeKey());
         return;
     }
     cv::List<ListEntry*>* inputs = ServerStorage::get_Instance()->FindAll(itemId, itemKey);
     const int64_t needed = int64_t{times} * recipe->inputCount;
     if (needed < 0 || inputs->get_Count() < needed)
     {
-        MessageBoxManager::ShowMessageKey(NotEnoughInputsKey());
+        ShowMessageBoxKey(NotEnoughInputsKey());
         return;
     }
     const int64_t cost = int64_t{times} * recipe->cost;
@@ -228,7 +228,7 @@ void UserCollectionModel::RequestCombine(int32_t itemId, cv::Str itemKey, int32_
     const int32_t recipeValue = recipe->id;
     const cv::Str outputKey = outputItem != nullptr ? outputItem->nameKey : recipe->outputKey;
     auto* done = RequestListener::FromLambda([recipeValue, outputKey, outputCount](ServerRequest*) {
-        UIManager::GetInstance()->ShowAutomationResult(kCombineAction, recipeValue, kItemRewardKind, outputKey, outputCount);
+        GameUi::ShowAutomationResult(kCombineAction, recipeValue, kItemRewardKind, outputKey, outputCount);
     });
     RewardManager::get_Instance()->SendUserAction(record, done, nullptr, 0);
 }
@@ -243,7 +243,7 @@ void UserCollectionModel::RequestBulkAction(int32_t code, int32_t number, cv::Li
         {
             UserValueEntry* last = (*result->entries)[result->entries->get_Count() - 1];
             if (last != nullptr)
-                UIManager::GetInstance()->ShowAutomationResult(code, number, last->int1, last->text1, last->int2);
+                GameUi::ShowAutomationResult(code, number, last->int1, last->text1, last->int2);
         }
         InvokeIfSet(onDone);
     });
@@ -290,7 +290,7 @@ void UserCollectionModel::OnPendingStarted(ServerRequest*)
         UserUnitData* data = unit->get_Data();
         if (data->get_Property6() <= 0)
         {
-            MessageBoxManager::ShowMessageKey(UnitNotReadyKey());
+            ShowMessageBoxKey(UnitNotReadyKey());
             return;
         }
         unit->RefreshEffects();

@@ -15,8 +15,8 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Player/ServerStorage.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
@@ -62,7 +62,7 @@ cv::Str FormatOrRaw(cv::Str text, cv::Str argument)
 void UserListModel::SetRecord(UserStepRecord* value)
 {
     record = value;
-    UIManager::GetInstance()->RefreshStepDisplay();
+    GameUi::RefreshStepDisplay();
 }
 
 int32_t UserListModel::GetStepCount() { return MasterDataRegistry::get_Instance()->get_StepRewardTable()->GetAll()->get_Count(); }
@@ -139,7 +139,7 @@ void UserListModel::RequestRecord(Callback* callback)
     auto* done = RequestListener::FromLambda([callback](ServerRequest*) {
         if (callback != nullptr)
             callback->Invoke();
-        UIManager::GetInstance()->RefreshStepDisplay();
+        GameUi::RefreshStepDisplay();
     });
     ServerCallGate::Send(kRecordRequestCode, cv::New<ParamBag>(), true, done, nullptr, nullptr);
 }
@@ -151,7 +151,7 @@ void UserListModel::RequestClaim(Callback* callback)
         return;
     if (UiNameCode::FromName(row->rewardKind) == kItemKind && ServerStorage::get_Instance()->IsFull(1))
     {
-        MessageBoxManager::ShowMessageKey(StorageFullKey());
+        ShowMessageBoxKey(StorageFullKey());
         return;
     }
     auto* done = RequestListener::FromLambda([callback](ServerRequest*) {

@@ -1,7 +1,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/FlowLink.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Runtime.h"
 
 #include "Game/Player/BattleLink.h"
@@ -480,9 +480,9 @@ void ServerResultHandlers::OnResult1103(int32_t, RequestCallbacks* request)
             FlowLink::ReturnToTitle(true);
             break;
         case ResultCodes::kStateServerError:
-            MessageBoxManager::Show(1, Localization::Get(UserProfile::ServerErrorMessageKey()),
-                                    cv::Delegate<void()>::FromLambda([] { FlowLink::OnErrorBoxClosed(); }), nullptr,
-                                    cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+            ShowMessageDialog(1, Localization::Get(UserProfile::ServerErrorMessageKey()),
+                              cv::Delegate<void()>::FromLambda([] { FlowLink::OnErrorBoxClosed(); }), nullptr,
+                              cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
             break;
         case ResultCodes::kStateReset:
             ServerSession::get_Instance()->Reset();

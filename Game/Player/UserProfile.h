@@ -37,7 +37,6 @@ namespace Game
 {
 class ParamBag;
 class DataRecord;
-class MessageDialog;
 
 // Called by the stamina countdown when a point was recovered while it counted.
 using StaminaRecoveredCallback = cv::Delegate<bool()>;
@@ -183,9 +182,10 @@ public:
     static int32_t GetTierCapacityB();
     static bool SetTierC(int32_t value);
     static bool SetTierB(int32_t value);
-    // The expansion offers (ExpansionOffers.h): the box, or null when none is shown.
-    MessageDialog* OfferCapacityExpansion(int32_t kind);
-    MessageDialog* OfferTierExpansion(int32_t kind);
+    // The expansion offers (ExpansionOffers.h): the box (the UI's MessageDialog), or null when none
+    // is shown.
+    System::Object* OfferCapacityExpansion(int32_t kind);
+    System::Object* OfferTierExpansion(int32_t kind);
     // The storage limits the equipment storage compares its kind-1 and kind-2 counts with.
     int32_t GetStorageLimit1() { return GetCapacityC(); }
     static int32_t GetStorageLimit2() { return GetTierCapacityC(); }

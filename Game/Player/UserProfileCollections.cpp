@@ -16,9 +16,8 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerRecordList.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -488,14 +487,13 @@ void ServerResultHandlers::OnResult1214(int32_t, RequestCallbacks* request)
         cv::List<ServerRecord*>* schedules = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214a")));
         cv::List<ServerRecord*>* entries = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214b")));
         cv::List<ServerRecord*>* banners = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1214c")));
-        UIManager* ui = UIManager::GetInstance();
         ServerRecord* active = nullptr;
         if (banners != nullptr && banners->get_Count() > 0 &&
             ValueConvert::ToInt(ParameterStore::Get(BannerLimitKey(), cv::BoxValue<int32_t>(0)).Get()) < kBannerLimit)
         {
             const int64_t now = ServerClock::NowUnixMillis();
             for (ServerRecord* banner : *banners)
-                if (UIManager::IsActiveNow(ServerRecords::Text(banner, 1), ServerRecords::Text(banner, 2), now))
+                if (GameUi::IsActiveNow(ServerRecords::Text(banner, 1), ServerRecords::Text(banner, 2), now))
                 {
                     active = banner;
                     break;
@@ -503,11 +501,11 @@ void ServerResultHandlers::OnResult1214(int32_t, RequestCallbacks* request)
         }
         if (active != nullptr)
         {
-            ui->StartBanner(ServerRecords::Int(active, 0));
-            PopupManager::SetPanelLabel(kAccountPopup, active);
+            GameUi::StartBanner(ServerRecords::Int(active, 0));
+            GameUi::SetPanelLabel(kAccountPopup, active);
         }
         else
-            ui->StopBanner();
+            GameUi::StopBanner();
         if (mode != 0)
             return;
         if (schedules == nullptr || entries == nullptr)
@@ -654,10 +652,10 @@ void ServerResultHandlers::OnResult1220(int32_t, RequestCallbacks* request)
         if (subjectId != 0)
         {
             profile->MergeEventProgress(subjectId, progress);
-            MessageBoxManager::ShowMessageKey(EventUpdatedMessageKey());
+            ShowMessageBoxKey(EventUpdatedMessageKey());
             GiftBox::get_Instance()->RequestGifts(
-                1, RequestListener::FromLambda([](ServerRequest*) { PopupManager::SendToPopup11(GiftRefreshMessage()); }));
-            PopupManager::SendToPopup11(EventRefreshMessage());
+                1, RequestListener::FromLambda([](ServerRequest*) { GameUi::SendToPopup11(GiftRefreshMessage()); }));
+            GameUi::SendToPopup11(EventRefreshMessage());
         }
         else
             profile->set_EventProgress(progress);

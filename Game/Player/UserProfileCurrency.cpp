@@ -10,8 +10,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Player/ServerCacheA.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/Player/GameUi.h"
 
 namespace Game
 {
@@ -66,7 +65,7 @@ bool CanChange(int32_t current, int32_t amount, void (*showShortage)(), bool set
     if (int64_t{current} + amount >= 0)
         return true;
     if (settlePopups)
-        PopupManager::CheckManagerStates();
+        GameUi::CheckManagerStates();
     showShortage();
     return false;
 }
@@ -99,19 +98,19 @@ int32_t UserProfile::GetCurrencyB() { return Record()->CurrencyB; }
 bool UserProfile::CanChangeCurrencyA(int32_t amount)
 {
     EnsureLoaded();
-    return CanChange(Record()->CurrencyA, amount, &MessageBoxManager::ShowCurrencyAShortage, true);
+    return CanChange(Record()->CurrencyA, amount, &GameUi::ShowCurrencyAShortage, true);
 }
 
 bool UserProfile::CanChangeCurrencyB(int32_t amount)
 {
     EnsureLoaded();
-    return CanChange(Record()->CurrencyB, amount, &MessageBoxManager::ShowCurrencyBShortage, true);
+    return CanChange(Record()->CurrencyB, amount, &GameUi::ShowCurrencyBShortage, true);
 }
 
 bool UserProfile::CheckCurrencyB(int32_t amount)
 {
     EnsureLoaded();
-    return CanChange(Record()->CurrencyB, amount, &MessageBoxManager::ShowCurrencyBShortage, false);
+    return CanChange(Record()->CurrencyB, amount, &GameUi::ShowCurrencyBShortage, false);
 }
 
 void UserProfile::SetCurrencyA(int32_t value) { Record()->CurrencyA = value; }
@@ -148,9 +147,8 @@ bool UserProfile::SetLevelA(int32_t value, bool save)
     if (save)
         Save();
     // The character detail popup shows the unit capacity: it redraws when open.
-    if (PopupManager::IsPopupOpen(kCharacterDetailPopup))
-        if (PopupScreen* screen = PopupManager::GetPopupLink(kCharacterDetailPopup))
-            screen->Refresh();
+    if (GameUi::IsPopupOpen(kCharacterDetailPopup))
+        GameUi::RefreshPopup(kCharacterDetailPopup);
     return true;
 }
 
@@ -201,8 +199,8 @@ int32_t UserProfile::GetTierCapacityB()
 bool UserProfile::SetTierC(int32_t value) { return ParameterStore::Set(TierKeyC(), cv::BoxValue<int32_t>(value)), true; }
 bool UserProfile::SetTierB(int32_t value) { return ParameterStore::Set(TierKeyB(), cv::BoxValue<int32_t>(value)), true; }
 
-MessageDialog* UserProfile::OfferCapacityExpansion(int32_t kind) { return CapacityExpansionOffer::Offer(kind); }
-MessageDialog* UserProfile::OfferTierExpansion(int32_t kind) { return TierExpansionOffer::Offer(kind); }
+System::Object* UserProfile::OfferCapacityExpansion(int32_t kind) { return CapacityExpansionOffer::Offer(kind); }
+System::Object* UserProfile::OfferTierExpansion(int32_t kind) { return TierExpansionOffer::Offer(kind); }
 
 // --- Parameters by server mode -----------------------------------------------------------------------
 

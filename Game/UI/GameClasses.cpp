@@ -9,11 +9,35 @@
 #include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
-#include "Game/Server/MessageBoxLink.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
+#include "Game/UI/UiHelper02.h"
+#include "Game/UI/UiHooks.h"
+#include "Game/UI/UiWidgets.h"
 
 namespace Game
 {
+void RegisterUiClasses(cv::Image* image)
+{
+    cv::RegisterClass<MessageDialog>(image);
+    cv::RegisterClass<MessageBoxManager>(image);
+    cv::RegisterClass<PopupScreen>(image);
+    cv::RegisterClass<PopupRecord>(image);
+    cv::RegisterClass<FieldMessageRecord>(image);
+    cv::RegisterClass<PopupManager>(image);
+    cv::RegisterClass<UiCall>(image);
+    cv::RegisterClass<XpGainRecord>(image);
+    cv::RegisterClass<LazySingleton<UIManager>>(image);
+    cv::RegisterClass<UIManager>(image);
+    cv::RegisterClass<UIWidget>(image);
+    cv::RegisterClass<UISprite>(image);
+    cv::RegisterClass<UILabel>(image);
+    cv::RegisterClass<NoticeEntry>(image);
+    cv::RegisterClass<LazySingleton<UiHelper02>>(image);
+    cv::RegisterClass<UiHelper02>(image);
+}
+
 void RegisterGameClasses(cv::Image* image)
 {
     RegisterDataClasses(image);
@@ -25,6 +49,7 @@ void RegisterGameClasses(cv::Image* image)
     RegisterFieldClasses(image);
     RegisterAreaRunClasses(image);
     RegisterFlowClasses(image);
-    SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
+    RegisterUiClasses(image);
+    InstallUiHooks();
 }
 }  // namespace Game

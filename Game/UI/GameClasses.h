@@ -1,12 +1,16 @@
 #pragma once
 // Registers the classes of every game layer above the foundations and the device services into
 // the game's image, lowest first: the data model (RegisterDataClasses), then the player's state,
-// stages and enemies, the battle, the field and the flow's scene manager; and sets the request
-// layer's message box (SetMessageBoxKeyShower) to the game's. The request layer registers its own
-// classes (RegisterServerClasses), as do the foundations and the device services.
+// stages and enemies, the battle, the field, the flow's scene manager and the UI's classes
+// (RegisterUiClasses); and installs the UI into the hooks the layers below call it through
+// (InstallUiHooks, UiHooks.h). The request layer registers its own classes (RegisterServerClasses),
+// as do the foundations and the device services.
 #include "Kits/Corvic/Class.h"
 
 namespace Game
 {
 void RegisterGameClasses(cv::Image* image);
+// The UI's classes: the message boxes, the popups and their records, the UI manager with its
+// recorded calls, the notice line and the UI kit's widgets.
+void RegisterUiClasses(cv::Image* image);
 }  // namespace Game

@@ -1,9 +1,12 @@
 #pragma once
 // Message boxes by localisation key. Until the popup layer exists, a shown key is recorded (the
 // last one and a running count, which the screens' tests read) and written to the engine's log.
+// The layers below show their boxes through Game/Server/MessageBoxLink.h, which InstallUiHooks
+// (UiHooks.h) points at ShowMessageKey and Show.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
@@ -44,8 +47,8 @@ public:
     static bool IsBusy();
     static void ShowMessageKey(cv::Str key);
     // The shortage messages of the two currencies.
-    static cv::Str CurrencyAShortageKey() { return CV_LIT(u"msg_coin_insufficient"); }
-    static cv::Str CurrencyBShortageKey() { return CV_LIT(u"msg_gem_insufficient"); }
+    static cv::Str CurrencyAShortageKey() { return GameUi::CurrencyAShortageKey(); }
+    static cv::Str CurrencyBShortageKey() { return GameUi::CurrencyBShortageKey(); }
     static void ShowCurrencyAShortage() { ShowMessageKey(CurrencyAShortageKey()); }
     static void ShowCurrencyBShortage() { ShowMessageKey(CurrencyBShortageKey()); }
     // The key of the last box shown (null before any) and the number shown since start-up.

@@ -3,7 +3,9 @@
 // the redraw of the material counter, the refresh routine, the popup that a granted preset opens
 // for its unit, a unit's XP gain and the redraw of what shows a unit's current stat A or B. Until
 // the UI layer exists every call is recorded in order (the screens' tests read the record) and
-// written to the engine's log. Main thread only.
+// written to the engine's log. The player's state and the field reach it through
+// Game/Player/GameUi.h and Game/Field/FieldUiLink.h (InstallUiHooks, UiHooks.h, sets both). Main
+// thread only.
 //
 //     Game::UIManager::GetInstance()->ShowRewardNotice(20, key, 3);
 #include "Game/Common/GameNamespace.h"

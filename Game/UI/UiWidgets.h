@@ -1,7 +1,8 @@
 #pragma once
 // The sprite and label components of the UI kit as the player's data fills them: a sprite shows
 // a sprite by name, a label a text, and either keeps a mode flag (the icon of a fixed equipment
-// piece shows it). A destroyed widget is skipped by its fillers (IsAlive). Main thread only.
+// piece shows it). A destroyed widget is skipped by its fillers (IsAlive). The player's state fills
+// them as plain objects through Game/Player/GameUi.h (InstallUiHooks, UiHooks.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

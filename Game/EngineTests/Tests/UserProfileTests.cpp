@@ -509,7 +509,7 @@ TEST_F(UserProfileTest, AnExpansionOfferShowsTheNextStepsPriceAndTheAnswerSetsTh
     auto* list = cv::New<RecordingScreen>();
     Game::PopupManager::Open(11, list);
 
-    Game::MessageDialog* box = profile->OfferCapacityExpansion(0);
+    auto* box = cv::As<Game::MessageDialog>(profile->OfferCapacityExpansion(0));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->type, 2);
     EXPECT_EQ(Utf8Of(box->valueText), std::to_string(next->price));
@@ -544,7 +544,7 @@ TEST_F(UserProfileTest, AnExpansionOfferShowsTheNextStepsPriceAndTheAnswerSetsTh
     EXPECT_EQ(profile->OfferCapacityExpansion(0), nullptr);
     EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "msg_expansion_max");
     EXPECT_EQ(profile->OfferCapacityExpansion(2), nullptr);
-    Game::MessageDialog* other = profile->OfferCapacityExpansion(7);
+    auto* other = cv::As<Game::MessageDialog>(profile->OfferCapacityExpansion(7));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(Utf8Of(other->valueText), "9999");
 }
@@ -587,7 +587,7 @@ TEST_F(UserProfileTest, AnOfferTextThatIsNoValidFormatIsLoggedAndShownAsItIs)
     ASSERT_GE(UserProfile::GetMaxLevelC(), 2);
     Game::Localization::SetOverride(CV_LIT(u"msg_expansion_capacity"), CV_LIT(u"Add {1} places?"));
     gLines.clear();
-    Game::MessageDialog* box = profile->OfferCapacityExpansion(0);
+    auto* box = cv::As<Game::MessageDialog>(profile->OfferCapacityExpansion(0));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Utf8Of(box->text), "Add {1} places?");
     bool logged = false;

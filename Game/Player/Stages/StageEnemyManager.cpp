@@ -15,7 +15,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerSessionData.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/UIManager.h"
+#include "Game/Player/GameUi.h"
 #include "Kits/Corvic/Convert.h"
 
 namespace Game
@@ -455,9 +455,8 @@ bool StageEnemyManager::ReportRemovedEnemies(cv::List<int64_t>* uids, cv::Str te
             gRunLink->SetStageValue(stageValue);
             gRunLink->SetStartParameter(startParameter);
         }
-        UIManager* ui = UIManager::GetInstance();
-        ui->StartRefreshRoutine(0);
-        ui->RequestUpdate();
+        GameUi::StartRefreshRoutine(0);
+        GameUi::RequestUpdate();
         UnitRosterManager* roster = UnitRosterManager::get_Instance();
         for (RemovalUnitResult* result : *results)
             if (result != nullptr)

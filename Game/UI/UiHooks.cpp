@@ -1,0 +1,101 @@
+#include "Game/UI/UiHooks.h"
+
+#include "Game/Field/FieldUiLink.h"
+#include "Game/Player/GameUi.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
+#include "Game/UI/UiWidgets.h"
+#include "Kits/Corvic/Object.h"
+
+namespace Game
+{
+namespace
+{
+UIManager* TheUi() { return UIManager::GetInstance(); }
+
+constexpr GameUi::Hooks kGameUiHooks = {
+    .showRewardPopup = [](int32_t kind, System::Object* key, int32_t count) {
+        TheUi()->ShowRewardPopup(kind, key, count);
+    },
+    .showRewardNotice = [](int32_t kind, System::Object* key, int32_t count) {
+        TheUi()->ShowRewardNotice(kind, key, count);
+    },
+    .refreshMaterialDisplay = [] { TheUi()->RefreshMaterialDisplay(); },
+    .startRefreshRoutine = [](int32_t value) { TheUi()->StartRefreshRoutine(value); },
+    .requestUpdate = [] { TheUi()->RequestUpdate(); },
+    .showUnitPopup = [](int32_t popupId, int64_t unitKey) { TheUi()->ShowUnitPopup(popupId, unitKey); },
+    .showXpGain = [](int64_t unitKey, int32_t levels, int32_t value, float before, float after) {
+        TheUi()->ShowXpGain(unitKey, levels, value, before, after);
+    },
+    .onStatAChanged = [](int64_t unitKey) { TheUi()->OnStatAChanged(unitKey); },
+    .onStatBChanged = [](int64_t unitKey) { TheUi()->OnStatBChanged(unitKey); },
+    .startBanner = [](int32_t value) { TheUi()->StartBanner(value); },
+    .stopBanner = [] { TheUi()->StopBanner(); },
+    .isActiveNow = &UIManager::IsActiveNow,
+    .isTrackIndicatorShown = [](int32_t kind) { return TheUi()->IsTrackIndicatorShown(kind); },
+    .refreshTrackIndicators = [] { TheUi()->RefreshTrackIndicators(); },
+    .applyTracksToPlay = [] { TheUi()->ApplyTracksToPlay(); },
+    .showAutomationResult = [](int32_t code, int32_t value, int32_t kind, cv::Str key, int32_t count) {
+        TheUi()->ShowAutomationResult(code, value, kind, key, count);
+    },
+    .refreshStepDisplay = [] { TheUi()->RefreshStepDisplay(); },
+    .refreshPointsDisplay = [] { TheUi()->RefreshPointsDisplay(); },
+    .isAutoRoutineRunning = [] { return TheUi()->IsAutoRoutineRunning(); },
+    .setAutoIndicator = [](bool on) { TheUi()->SetAutoIndicator(on); },
+    .setAutoRoutine = [](bool on) { TheUi()->SetAutoRoutine(on); },
+    .isPopupOpen = &PopupManager::IsPopupOpen,
+    .refreshPopup =
+        [](int32_t id) {
+            if (PopupScreen* screen = PopupManager::GetPopupLink(id))
+                screen->Refresh();
+        },
+    .closePopup = &PopupManager::Close,
+    .sendToPopup11 = &PopupManager::SendToPopup11,
+    .refresh4 = &PopupManager::Refresh4,
+    .setPanelLabel = &PopupManager::SetPanelLabel,
+    .checkManagerStates = &PopupManager::CheckManagerStates,
+    .showPopup50 = &PopupManager::ShowPopup50,
+    .isWidgetAlive = [](System::Object* widget) { return UIWidget::IsAlive(cv::As<UIWidget>(widget)); },
+    .setSpriteName =
+        [](System::Object* sprite, cv::Str name) {
+            if (UISprite* shown = cv::As<UISprite>(sprite))
+                shown->set_spriteName(name);
+        },
+    .setLabelText =
+        [](System::Object* label, cv::Str text) {
+            if (UILabel* shown = cv::As<UILabel>(label))
+                shown->set_text(text);
+        },
+    .setWidgetModeFlag =
+        [](System::Object* widget, bool flag) {
+            if (UIWidget* shown = cv::As<UIWidget>(widget))
+                shown->SetModeFlag(flag);
+        },
+};
+
+constexpr FieldUiLink::Hooks kFieldUiHooks = {
+    .getInterfaceRoot = [] { return TheUi()->GetInterfaceRoot(); },
+    .openFieldTalk = &PopupManager::OpenFieldTalk,
+    .showFieldMessage = &PopupManager::ShowFieldMessage,
+    .hideFieldMessage = &PopupManager::HideFieldMessage,
+};
+
+// The box as the layers below see it: a plain object.
+System::Object* ShowHookedDialog(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm,
+                                 cv::Delegate<void()>* onSecond, cv::Str iconName, cv::Str valueText, cv::Str text3,
+                                 cv::Str text4)
+{
+    return MessageBoxManager::Show(type, text, onConfirm, onSecond, iconName, valueText, text3, text4);
+}
+}  // namespace
+
+void InstallUiHooks()
+{
+    SetMessageBoxKeyShower(&MessageBoxManager::ShowMessageKey);
+    SetMessageDialogShower(&ShowHookedDialog);
+    GameUi::Install(&kGameUiHooks);
+    FieldUiLink::Install(&kFieldUiHooks);
+}
+}  // namespace Game
