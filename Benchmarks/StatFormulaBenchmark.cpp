@@ -10,7 +10,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/Server/StatFormula.h"
+#include "Game/Player/StatFormula.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/Server/StatFormula.h"
+#include "Game/Player/StatFormula.h"
 #include "Game/Player/GameUi.h"
 
 namespace Game

@@ -51,7 +51,7 @@
 #include "Game/Player/CharacterBondTracker.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/Server/StatFormula.h"
+#include "Game/Player/StatFormula.h"
 #include "Game/Common/Localization.h"
 #include "Game/Server/NoticeService.h"
 

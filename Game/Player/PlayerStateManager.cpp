@@ -17,7 +17,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerCallGate.h"
-#include "Game/Server/StatFormula.h"
+#include "Game/Player/StatFormula.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/Server/WireKeys.h"
 #include "Game/Player/GameUi.h"

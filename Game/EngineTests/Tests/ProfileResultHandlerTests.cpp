@@ -34,7 +34,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
-#include "Game/Tests/AnswerVariants.h"
+#include "Game/UI/Tests/AnswerVariants.h"
 
 namespace ProfileResultHandlerTests
 {

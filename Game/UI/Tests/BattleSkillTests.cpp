@@ -1,0 +1,523 @@
+// The skill rows at work: the skill registry's keys and bonus appliers, the battle units' active
+// skills, slot skills, recharge and assets, target rules and areas, and the unit models' recompute,
+// prices, class-stat bonuses and flagged skins.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/Battle/BattleRegistry.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/SkillRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Player/CharacterSkinRegistry.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
+
+namespace
+{
+using namespace Game;
+using GameTests::Utf8;
+
+class BattleSkillTest : public GameTests::MasterDataTest
+{
+protected:
+    // A band-5 unit (every slot open) holding the given skills.
+    CharacterUnitModel* Unit(std::initializer_list<int32_t> skillIds)
+    {
+        CharacterUnitModel* unit = CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
+        auto* ids = cv::New<cv::List<int32_t>>();
+        for (int32_t id : skillIds)
+            ids->Add(id);
+        unit->SetSkills(ids);
+        return unit;
+    }
+    SkillRecord* Skill(int32_t id) { return data->get_SkillTable()->Get(id); }
+    SkillRecord* SkillWithKey(const char* key)
+    {
+        const cv::Str text(key);
+        return data->get_SkillTable()->Find([&](SkillRecord* r) { return r->logicKey == text; });
+    }
+    // A skill of amounts 10 (channel 1) and 4 (channel 2) at level 1, scaled by no stat.
+    SkillRecord* FlatSkill()
+    {
+        auto* skill = cv::New<SkillRecord>();
+        skill->id = 1;
+        skill->mainBase = 10;
+        skill->subBase = 4;
+        return skill;
+    }
+    static std::vector<std::pair<int32_t, int32_t>> Cells(cv::List<GridCell>* cells)
+    {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const GridCell& c : *cells)
+            out.emplace_back(c.x, c.y);
+        return out;
+    }
+};
+
+TEST_F(BattleSkillTest, RegistryHoldsItsKeysAndReachesTheSkillRows)
+{
+    SkillRegistry* registry = SkillRegistry::get_Instance();
+    EXPECT_EQ(registry->EffectFactories->get_Count(), 108);
+    EXPECT_EQ(registry->BonusFactories->get_Count(), 44);
+    EXPECT_EQ(registry->SecondaryBonusFactories->get_Count(), 14);
+    registry->Reregister();
+    EXPECT_EQ(registry->EffectFactories->get_Count(), 108);
+    EXPECT_EQ(registry->BonusFactories->get_Count(), 44);
+    EXPECT_EQ(registry->SecondaryBonusFactories->get_Count(), 14);
+
+    // The 14 party keys name 12 appliers.
+    std::set<int32_t> party;
+    for (int32_t i = 1; i <= 14; ++i)
+    {
+        int32_t entry = 0;
+        EXPECT_TRUE(registry->SecondaryBonusFactories->TryGetValue(
+            cv::Str((std::string(i < 10 ? "party_logic_0" : "party_logic_") + std::to_string(i)).c_str()), entry));
+        party.insert(entry);
+    }
+    EXPECT_EQ(party.size(), 12u);
+
+    // Every party row names a party applier and no factory; every battle-trigger row a factory;
+    // every passive row whose key is a bonus name an applier.
+    int32_t passives = 0, passivesApplied = 0, partyRows = 0;
+    for (SkillRecord* row : *data->get_SkillTable()->GetAll())
+    {
+        const bool passive = row->triggerKind == RowText(&MasterTexts::kTriggerPassive);
+        const bool partyKind = row->triggerKind == RowText(&MasterTexts::kTriggerParty);
+        if (partyKind)
+        {
+            ++partyRows;
+            EXPECT_TRUE(registry->SecondaryBonusFactories->ContainsKey(row->logicKey)) << row->id;
+            EXPECT_FALSE(registry->EffectFactories->ContainsKey(row->logicKey)) << row->id;
+        }
+        else if (passive)
+        {
+            ++passives;
+            passivesApplied += registry->BonusFactories->ContainsKey(row->logicKey);
+            if (StatBlock::ElementOfName(row->logicKey) >= 0)
+            {
+                EXPECT_TRUE(registry->BonusFactories->ContainsKey(row->logicKey)) << row->id;
+            }
+        }
+        else if (row->activeFlag <= 0)
+        {
+            EXPECT_TRUE(registry->EffectFactories->ContainsKey(row->logicKey)) << row->id;
+        }
+    }
+    EXPECT_EQ(partyRows, 17);
+    EXPECT_EQ(passives, 209);
+    EXPECT_EQ(passivesApplied, 187);
+
+    // A key no dictionary holds does nothing.
+    CharacterUnitModel* unit = Unit({});
+    SkillRecord* unknown = FlatSkill();
+    unknown->logicKey = cv::Str("no_such_logic");
+    registry->ApplyPassive(unknown, unit, 1);
+    registry->ApplyPassiveSecondary(unknown, unit, 1);
+    for (int32_t i = 0; i < StatBlock::kCount; ++i)
+        EXPECT_EQ(unit->GetBonuses()->GetAt(i), 0) << i;
+    EXPECT_EQ(registry->CreateEffect(unknown, nullptr, 1, 0), nullptr);
+    EXPECT_EQ(registry->CreateEffect(nullptr, nullptr, 1, 0), nullptr);
+    registry->ApplyPassive(nullptr, unit, 1);
+
+    // The 25th and 26th keys build effects of one factory; the keys after them each their own.
+    auto factoryOf = [&](const char* key) {
+        SkillRecord* skill = FlatSkill();
+        skill->logicKey = cv::Str(key);
+        SkillEffect* effect = registry->CreateEffect(skill, nullptr, 1, 0);
+        return effect == nullptr ? -1 : effect->factory;
+    };
+    EXPECT_EQ(factoryOf("enemy_logic_05"), 24);
+    EXPECT_EQ(factoryOf("enemy_logic_08"), 25);
+    EXPECT_EQ(factoryOf("enemy_logic_10"), 25);
+    EXPECT_EQ(factoryOf("enemy_logic_13"), 26);
+    EXPECT_EQ(factoryOf("effect_logic_108"), 107);
+    EXPECT_EQ(factoryOf("effect_logic_109"), -1);
+    // An effect copies the row's id, area, rule and keys, with the level and slot.
+    SkillRecord* trigger = Skill(310621);
+    SkillEffect* effect = registry->CreateEffect(trigger, nullptr, 4, 1);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->factory, 1);
+    EXPECT_EQ(effect->id, 310621);
+    EXPECT_EQ(effect->areaCode, trigger->areaCode);
+    EXPECT_EQ(effect->targetRule, trigger->targetRule);
+    EXPECT_EQ(effect->logicKey, trigger->logicKey);
+    EXPECT_EQ(effect->effectKey, trigger->effectKey);
+    EXPECT_EQ(effect->level, 4);
+    EXPECT_EQ(effect->slot, 1);
+}
+
+TEST_F(BattleSkillTest, AppliersAddSetAndSubtractTheirSlots)
+{
+    // Amounts 10 and 4; a unit whose attribute A is Scale and attribute C is Speed.
+    struct Case
+    {
+        int32_t entry;
+        std::vector<std::pair<int32_t, float>> own, side;
+    };
+    CharacterUnitModel* probe = Unit({});
+    const float scale = static_cast<float>(probe->GetParam1Total()), speed = static_cast<float>(probe->GetParam3Total());
+    const Case cases[] = {
+        {1, {{44, 10}, {45, 4}}, {}},
+        {5, {{0, 10}, {1, 10}, {2, 10}}, {}},
+        {6, {}, {}},
+        {14, {{17, 10}}, {}},
+        {15, {}, {{18, 10}}},
+        {17, {{17, 10}, {22, 4}}, {}},
+        {19, {{13, 10}, {10, 10}}, {}},
+        {20, {}, {{13, 10}, {10, 4}}},
+        {32, {{0, 10}, {6, float(int32_t(4.0f / 100.0f * scale))}}, {}},
+        // The last step reads parameter 3 after the step before raised it by 10.
+        {33, {{0, 10}, {1, 10}, {2, 10}, {3, 4.0f / 100.0f * (speed + 10)}}, {}},
+        {34, {}, {}},
+        {35, {{7, -10}}, {{3, 4}}},
+        {45, {{0, 10}, {1, 10}, {2, 10}, {23, 4}}, {}},
+        {47, {{17, 10}, {19, 4}}, {}},
+        {61, {}, {{4, 10}}},
+        {0, {}, {}},
+        {62, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        CharacterUnitModel* unit = Unit({});
+        BattleUnitList::get_Instance()->PartyBonus->Clear();
+        SkillRegistry::RunApplier(c.entry, unit, FlatSkill(), 1);
+        for (int32_t i = 0; i < StatBlock::kCount; ++i)
+        {
+            float own = 0, side = 0;
+            for (auto [slot, value] : c.own)
+                own = slot == i ? value : own;
+            for (auto [slot, value] : c.side)
+                side = slot == i ? value : side;
+            EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(i), own) << "B" << c.entry << " own " << i;
+            EXPECT_FLOAT_EQ(BattleUnitList::get_Instance()->PartyBonus->GetAt(i), side) << "B" << c.entry << " side " << i;
+        }
+    }
+
+    // Twice adds twice; a setting step replaces; an opposing unit's side record is the enemies'.
+    CharacterUnitModel* unit = Unit({});
+    SkillRegistry::RunApplier(2, unit, FlatSkill(), 1);
+    SkillRegistry::RunApplier(2, unit, FlatSkill(), 1);
+    SkillRegistry::RunApplier(14, unit, FlatSkill(), 1);
+    SkillRecord* other = FlatSkill();
+    other->mainBase = 3;
+    SkillRegistry::RunApplier(14, unit, other, 1);
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 20);
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(17), 3);
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    list->Add(unit, BattleUnit::kOpposingSide, {0, 0});
+    list->PartyBonus->Clear();
+    SkillRegistry::RunApplier(15, unit, FlatSkill(), 1);
+    EXPECT_FLOAT_EQ(list->EnemyBonus->GetAt(18), 10);
+    EXPECT_FLOAT_EQ(list->PartyBonus->GetAt(18), 0);
+
+    // A real passive row: 310501 raises attack (slots 0-2) by 2 + 1 per level above 1.
+    CharacterUnitModel* fresh = Unit({});
+    SkillRegistry::get_Instance()->ApplyPassive(Skill(310501), fresh, 3);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_FLOAT_EQ(fresh->GetBonuses()->GetAt(slot), 4) << slot;
+}
+
+TEST_F(BattleSkillTest, AreasAroundTheTargetCell)
+{
+    struct Case
+    {
+        int32_t code;
+        size_t count;
+        std::vector<std::pair<int32_t, int32_t>> has, hasNot;  // offsets from the target
+    };
+    const Case cases[] = {
+        {1, 1, {{0, 0}}, {{1, 0}}},
+        {2, 5, {{0, 0}, {0, -1}, {1, 0}}, {{1, 1}}},
+        {3, 9, {{1, 1}, {-1, -1}}, {{2, 0}}},
+        {4, 13, {{2, 0}, {1, 1}}, {{2, 1}}},
+        {5, 25, {{2, 2}}, {{3, 0}}},
+        {6, 25, {{3, 0}, {2, 1}}, {{2, 2}}},
+        {7, 49, {{3, 3}}, {}},
+        {8, 41, {{4, 0}, {2, 2}}, {{3, 2}}},
+        {11, 121, {{5, -5}}, {}},
+        {12, 85, {{6, 0}, {3, 3}}, {{4, 3}}},
+        {13, 9, {{0, 2}, {-2, 0}}, {{1, 1}}},
+        {17, 25, {{0, -6}}, {{1, 1}}},
+        {18, 5, {{1, 1}, {-1, 1}}, {{1, 0}}},
+        {19, 9, {{2, 2}, {-1, -1}}, {{1, 0}}},
+        {22, 21, {{5, -5}}, {{6, 6}}},
+        {23, 1, {{0, 0}}, {}},
+        {31, 9, {{2, 0}, {1, 1}}, {{1, 0}}},
+        {32, 21, {{3, 0}, {2, 1}, {1, 1}}, {{1, 0}}},
+        {33, 5, {{1, -1}}, {}},
+        {34, 17, {{-2, -2}, {0, 2}, {2, -1}}, {{1, 1}, {0, 3}}},
+        {35, 9, {{3, 0}, {0, -2}}, {{1, 0}, {4, 0}}},
+        {36, 13, {{4, 0}}, {{1, 0}}},
+        {1002, 4, {{1, 0}}, {{0, 0}}},
+        {1006, 24, {{3, 0}}, {{0, 0}}},
+        {1015, 16, {{0, 4}}, {{0, 0}, {0, 5}}},
+        {1016, 20, {{0, 5}}, {{0, 0}}},
+        {1019, 8, {{2, 2}}, {{0, 0}}},
+    };
+    BattleCalc* calculator = BattleCalc::get_Instance();
+    const GridCell target{10, 20};
+    for (const Case& c : cases)
+    {
+        const auto cells = Cells(calculator->GetTargetCells(c.code, target, nullptr));
+        EXPECT_EQ(cells.size(), c.count) << c.code;
+        const std::set<std::pair<int32_t, int32_t>> unique(cells.begin(), cells.end());
+        EXPECT_EQ(unique.size(), cells.size()) << c.code;
+        if (c.code < 1000)
+        {
+            EXPECT_EQ(cells.front(), std::make_pair(10, 20)) << c.code;
+        }
+        for (auto [dx, dy] : c.has)
+            EXPECT_TRUE(unique.count({10 + dx, 20 + dy})) << c.code << " " << dx << "," << dy;
+        for (auto [dx, dy] : c.hasNot)
+            EXPECT_FALSE(unique.count({10 + dx, 20 + dy})) << c.code << " " << dx << "," << dy;
+    }
+
+    // 99, 100 and 1000 take the units' cells.
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    BattleUnit* acting = list->Add(nullptr, 0, {0, 0});
+    list->Add(nullptr, 0, {1, 0});
+    list->Add(nullptr, 2, {5, 5});
+    list->Add(nullptr, 2, {6, 5});
+    using V = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, acting)), (V{{5, 5}, {6, 5}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(100, {9, 9}, acting)), (V{{0, 0}, {1, 0}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(1000, {1, 0}, acting)), (V{{0, 0}}));
+    EXPECT_EQ(Cells(calculator->GetTargetCells(99, {0, 0}, (*list->second)[0])), (V{{0, 0}, {1, 0}}));
+}
+
+TEST_F(BattleSkillTest, TargetRulesPickAmongAlliesAndOpponents)
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    auto add = [&](int32_t side, GridCell cell, int32_t hp, int32_t max) {
+        BattleUnit* unit = list->Add(nullptr, side, cell);
+        unit->hitPoints = hp;
+        unit->maxHitPoints = max;
+        return unit;
+    };
+    BattleUnit* acting = add(0, {0, 0}, 50, 100);
+    BattleUnit* allyWeak = add(0, {1, 2}, 30, 100);
+    BattleUnit* allyFar = add(0, {4, 4}, 90, 90);
+    BattleUnit* foeNear = add(2, {2, 1}, 200, 200);
+    BattleUnit* foeStrong = add(2, {5, 0}, 500, 500);
+    BattleUnit* foeFar = add(2, {7, 7}, 10, 100);
+    struct Case
+    {
+        const System::String* rule;
+        BattleUnit* expected;
+    };
+    const Case cases[] = {
+        {&MasterTexts::kRuleSelf, acting},         {&MasterTexts::kRuleFoeHigh, foeStrong},
+        {&MasterTexts::kRuleFoeLow, foeFar},       {&MasterTexts::kRuleFoeNear, foeNear},
+        {&MasterTexts::kRuleFoeFar, foeFar},       {&MasterTexts::kRuleAllyHigh, allyFar},
+        {&MasterTexts::kRuleAllyWeak, allyWeak},   {&MasterTexts::kRuleAllyNear, acting},
+        {&MasterTexts::kRuleAllyFar, allyFar},     {&MasterTexts::kAbsent, foeNear},
+    };
+    SkillRecord* skill = FlatSkill();
+    for (const Case& c : cases)
+    {
+        skill->targetRule = RowText(c.rule);
+        EXPECT_EQ(SkillBase::PickTarget(skill, acting), c.expected) << Utf8(RowText(c.rule));
+    }
+    // Excluded units are skipped; with none left, the distance rules take the first unit, the
+    // default rule nothing; ties go to the first in list order.
+    foeNear->excluded = true;
+    skill->targetRule = RowText(&MasterTexts::kRuleFoeNear);
+    EXPECT_EQ(SkillBase::PickTarget(skill, acting), foeStrong);
+    foeStrong->excluded = foeFar->excluded = true;
+    EXPECT_EQ(SkillBase::PickTarget(skill, acting), foeNear);
+    skill->targetRule = cv::Str("target_unknown");
+    EXPECT_EQ(SkillBase::PickTarget(skill, acting), nullptr);
+    BattleUnit* target = acting;
+    EXPECT_EQ(SkillBase::Resolve(skill, acting, &target)->get_Count(), 0);
+    EXPECT_EQ(target, nullptr);
+    skill->targetRule = RowText(&MasterTexts::kRuleAllyWeak);
+    allyFar->hitPoints = 27;
+    allyFar->maxHitPoints = 90;
+    EXPECT_EQ(SkillBase::PickTarget(skill, acting), allyWeak) << "ratios 0.3 and 0.3 tie";
+    skill->areaCode = 2;
+    EXPECT_EQ(Cells(SkillBase::Resolve(skill, acting, &target)).front(), std::make_pair(1, 2));
+    EXPECT_EQ(target, allyWeak);
+    EXPECT_EQ(SkillBase::RuleOf(RowText(&MasterTexts::kRuleAllyFar)), 8);
+    EXPECT_EQ(SkillBase::RuleOf(cv::Str()), -1);
+}
+
+TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
+{
+    SkillRecord* party = SkillWithKey("party_logic_07");
+    ASSERT_NE(party, nullptr);
+    // Slot 0 active (310847), 1 passive (310501), 2 a battle trigger (310621), 3 a party skill.
+    CharacterUnitModel* model = Unit({310847, 310501, 310621, party->id});
+    BattleUnit* unit = BattleUnitList::get_Instance()->Add(model, 0, {3, 3});
+    EXPECT_EQ(unit->SelectActiveSkill(), 0);
+    ASSERT_NE(unit->action, nullptr);
+    EXPECT_EQ(unit->action->actionClass, 0) << "skill_burst has no action class";
+    EXPECT_EQ(unit->action->code, 10) << "the seventh effect text";
+    SkillAction* kept = unit->action;
+    EXPECT_EQ(SkillActionFactory::CreateAction(Skill(312101), unit), kept);
+    for (int32_t slot = 0; slot < 4; ++slot)
+        unit->ApplySlotSkill(slot);
+    EXPECT_EQ(unit->triggers->get_Count(), 1);
+    EXPECT_EQ((*unit->triggers)[0]->id, 310621);
+    EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2) << "the passive at level 1";
+    unit->passivesBlocked = true;
+    unit->ApplySlotSkill(1);
+    EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2);
+
+    // Recharge: 3 less the bonus cut toward zero, at least 1.
+    const std::pair<float, int32_t> recharges[] = {{0, 3}, {1.9f, 2}, {-1.5f, 4}, {2, 1}, {50, 1}, {3e10f, 1}};
+    for (auto [bonus, turns] : recharges)
+    {
+        unit->rechargeBonus = bonus;
+        EXPECT_EQ(unit->GetRechargeTurns(), turns) << bonus;
+    }
+    EXPECT_EQ(Utf8(unit->LoadSkillAssets(0)), "Battle/Skills/skill_icon_310847");
+    EXPECT_EQ(unit->LoadSkillAssets(0).Get(), unit->LoadSkillAssets(0).Get()) << "made once";
+    EXPECT_EQ(Utf8(unit->LoadSkillAssets(1)), "");
+    EXPECT_EQ(Utf8(unit->LoadSkillAssets(7)), "");
+    model->data->condition = 640;
+    EXPECT_EQ(unit->GetReserveValue(), 640);
+    unit->kind = 2;
+    EXPECT_EQ(unit->GetReserveValue(), 1000);
+
+    // Without an active slot, or with it closed, no action.
+    BattleUnit* plain = BattleUnitList::get_Instance()->Add(Unit({310501}), 0, {0, 1});
+    EXPECT_EQ(plain->SelectActiveSkill(), -1);
+    EXPECT_EQ(plain->action, nullptr);
+    EXPECT_EQ(plain->GetRechargeTurns(), 1);
+    BattleUnit* bare = BattleUnitList::get_Instance()->Add(nullptr, 2, {0, 2});
+    EXPECT_EQ(bare->SelectActiveSkill(), -1);
+    bare->ApplySlotSkill(0);
+    EXPECT_EQ(BattleUnitList::get_Instance()->get_Count(), 3);
+    EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(2), bare);
+    EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(3), nullptr);
+    EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(-1), nullptr);
+}
+
+TEST_F(BattleSkillTest, ActionClassesAndEffectCodes)
+{
+    const std::pair<const char*, int32_t> classes[] = {{"chara_logic_00", 1}, {"chara_logic_45", 46},
+                                                       {"chara_logic_46", 0}, {"chara_logic_7", 0},
+                                                       {"chara_logic_0x", 0}, {"skill_burst", 0}, {"", 0}};
+    for (auto [key, expected] : classes)
+        EXPECT_EQ(SkillActionFactory::ActionClassOf(cv::Str(key)), expected) << key;
+    EXPECT_EQ(SkillActionFactory::ActionClassOf(cv::Str()), 0);
+    const System::String* effects[] = {&MasterTexts::kEffectCode0, &MasterTexts::kEffectCode1,
+                                       &MasterTexts::kEffectCode2, &MasterTexts::kEffectCode3,
+                                       &MasterTexts::kEffectCode4, &MasterTexts::kEffectCode5,
+                                       &MasterTexts::kEffectCode6, &MasterTexts::kEffectCode7,
+                                       &MasterTexts::kEffectCode8};
+    const int32_t codes[] = {13, 5, 6, 12, 9, 4, 10, 1, 14};
+    for (int32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(SkillActionFactory::EffectCodeOf(RowText(effects[i])), codes[i]) << i;
+    EXPECT_EQ(SkillActionFactory::EffectCodeOf(cv::Str("fx_extra_01")), -1);
+    EXPECT_EQ(SkillActionFactory::EffectCodeOf(cv::Str()), -1);
+    // An action key of a character row gives its class; a text no reader knows leaves the code unset.
+    BattleUnit* unit = BattleUnitList::get_Instance()->Add(nullptr, 0, {0, 0});
+    SkillAction* action = SkillActionFactory::CreateAction(Skill(312101), unit);
+    EXPECT_EQ(action->actionClass, SkillActionFactory::ActionClassOf(Skill(312101)->logicKey));
+    EXPECT_GT(action->actionClass, 0);
+    EXPECT_EQ(SkillActionFactory::CreateAction(nullptr, unit), nullptr);
+}
+
+TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
+{
+    SkillRecord* party = SkillWithKey("party_logic_07");
+    ASSERT_NE(party, nullptr);
+    CharacterUnitModel* unit = Unit({0, 310501, 0, 0});
+    CharacterUnitModel* member = Unit({0, 0, party->id, 310501});
+    UnitRosterManager::get_Instance()->GetPartyUnitList()->Add(member);
+    StatBlock* partySet = BattleRegistry::get_Instance()->PartySet();
+    // The unit's own passive (2) goes into its own set; the member's party skill (its first
+    // amount, for the member) into the party's set, which only party members read; the member's
+    // own passive stays with the member; refreshing again does not add again.
+    const float partyAmount = BattleCalc::get_Instance()->GetEffectValue(member, party, 1, 1);
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        unit->RefreshEffects();
+        EXPECT_TRUE(unit->get_EffectsApplied());
+        EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2) << round;
+        EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(1), 2) << round;
+        EXPECT_FLOAT_EQ(partySet->GetAt(0), partyAmount) << round;
+    }
+    EXPECT_FLOAT_EQ(member->GetBonuses()->GetAt(0), 0);
+    EXPECT_FLOAT_EQ(BattleRegistry::get_Instance()->CollectBonuses(member)->GetAt(0), partyAmount);
+    EXPECT_FLOAT_EQ(BattleRegistry::get_Instance()->CollectBonuses(unit)->GetAt(0), 0);
+    // After a refresh a self skill applied from outside does nothing.
+    unit->ApplySelfSkill(Skill(310501), 1);
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 2);
+    // A closed slot's skills are passed over.
+    member->data->band = 1;
+    unit->RefreshEffects();
+    EXPECT_FLOAT_EQ(partySet->GetAt(0), 0);
+
+    // The class stats take the own record's bonus and percentage.
+    const int32_t statA = unit->ComputeStatA(), statB = unit->ComputeStatB();
+    unit->GetBonuses()->set_ClassStatA(10);
+    unit->GetBonuses()->set_ClassStatAPercent(50);
+    unit->GetBonuses()->set_ClassStatBPercent(-100);
+    EXPECT_EQ(unit->ComputeStatA(), int32_t((statA + 10) * 1.5f));
+    EXPECT_EQ(unit->ComputeStatB(), 0);
+    EXPECT_GT(statB, 0);
+}
+
+TEST_F(BattleSkillTest, PricesElementsAndFlaggedSkins)
+{
+    CharacterUnitModel* unit = Unit({});
+    EXPECT_EQ(CharacterUnitModel::GetPrice(unit, 0), unit->character->price) << "not an offer";
+    unit->data->category = CharacterUnitModel::kHireOffer;
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    for (int32_t d : {0, 25, 100, 110})
+        roster->hireDiscounts->Add(d);
+    struct Case
+    {
+        int32_t characterPrice, index, expected;
+    };
+    // A discount beyond 100 percent gives 0, not a negative price.
+    const Case cases[] = {{1000, 0, 1000}, {1050, 1, 700}, {130, 1, 97},    {100, 0, 100},    {199, 0, 100},
+                          {1000, 2, 0},    {1000, 3, 0},   {1000, 9, 1000}, {1000, -1, 1000}, {0, 1, 0}};
+    for (const Case& c : cases)
+    {
+        unit->character->price = c.characterPrice;
+        EXPECT_EQ(CharacterUnitModel::GetPrice(unit, c.index), c.expected) << c.characterPrice << " @" << c.index;
+    }
+    EXPECT_EQ(CharacterUnitModel::GetPrice(nullptr, 0), 0);
+
+    const std::pair<const System::String*, int32_t> families[] = {
+        {&MasterTexts::kFamily1, 1}, {&MasterTexts::kFamily2, 2}, {&MasterTexts::kFamily3, 3}, {&MasterTexts::kAbsent, 0}};
+    auto* row = cv::New<CharacterClassRecord>();
+    for (auto [family, code] : families)
+    {
+        row->familyKey = RowText(family);
+        EXPECT_EQ(CharacterUnitModel::GetElementCode(row), code);
+    }
+    row->familyKey = cv::Str();
+    EXPECT_EQ(CharacterUnitModel::GetElementCode(row), 0);
+    EXPECT_EQ(CharacterUnitModel::GetElementCode(nullptr), 0);
+
+    // A flagged model's looks come from the second skin list, whatever the player wears.
+    CharacterPresetRecord* skin = data->get_CharacterPresetTable()->GetAt(0);
+    CharacterRecord* character = data->get_CharacterTable()->Find(
+        [&](CharacterRecord* r) { return r->nameKey == skin->characterKey; });
+    ASSERT_NE(character, nullptr);
+    const int32_t id = character->id;
+    EXPECT_EQ(CharacterUnitModel::GetCategoryOf(id, true), character->category);
+    EXPECT_EQ(Utf8(CharacterUnitModel::GetAssetNameOf(id, true)), Utf8(character->assetKey));
+    CharacterSkinRegistry::get_Instance()->flaggedSkins->set_Item(id, skin->id);
+    EXPECT_EQ(CharacterUnitModel::GetCategoryOf(id, true), skin->category);
+    EXPECT_EQ(CharacterUnitModel::GetVariantOf(id, true), skin->variant);
+    EXPECT_EQ(Utf8(CharacterUnitModel::GetAssetNameOf(id, true)), Utf8(skin->assetKey));
+    EXPECT_EQ(CharacterUnitModel::GetCategoryOf(id), character->category) << "not owned, not worn";
+    CharacterSkinRegistry::get_Instance()->flaggedSkins->set_Item(id, 1);
+    EXPECT_EQ(CharacterUnitModel::GetVariantOf(id, true), character->variant) << "a skin id without a row";
+}
+}  // namespace

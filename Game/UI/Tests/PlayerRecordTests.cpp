@@ -1,0 +1,106 @@
+// The player's request records: the action record's JSON form and constructors, the display
+// texts of action codes, the start-up state record and the group-entry predicate.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Player/StartupRecords.h"
+#include "Game/Player/UserValueRecord.h"
+#include "Game/Server/MessageTable.h"
+#include "Game/UI/Tests/GameTestClasses.h"
+
+namespace
+{
+using namespace Game;
+using GameTests::Utf8;
+
+class PlayerRecordTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GameTests::EnsureRuntime(); }
+};
+
+TEST_F(PlayerRecordTest, ActionRecordsWriteEveryMemberAndReadBack)
+{
+    struct Case
+    {
+        const char* what;
+        UserValueRecord* (*make)();
+        const char* json;
+    };
+    const Case cases[] = {
+        {"new", [] { return cv::New<UserValueRecord>(); },
+         R"({"code":0,"entries":[],"text1":"","text2":"","text3":"","text4":"","number":0})"},
+        {"code and entry",
+         [] { return cv::New<UserValueRecord>(41, 15, CV_LIT(u"3"), 1); },
+         R"({"code":41,"entries":[{"int1":15,"text1":"3","int2":1,"text2":null,"text3":""}],"text1":"","text2":"","text3":"","text4":"","number":0})"},
+        {"entries in order",
+         [] {
+             auto* r = cv::New<UserValueRecord>(2, CV_LIT(u"a"), 3, CV_LIT(u"b"), CV_LIT(u"c"));
+             r->AddEntry(4, CV_LIT(u"d"), 5, cv::Str(), cv::Str());
+             r->SetF(-9);
+             r->SetE(CV_LIT(u"e"));
+             return r;
+         },
+         R"({"code":0,"entries":[{"int1":2,"text1":"a","int2":3,"text2":"b","text3":"c"},{"int1":4,"text1":"d","int2":5,"text2":null,"text3":null}],"text1":"","text2":"","text3":"","text4":"e","number":-9})"},
+        {"texts in order", [] { return UserValueRecord::Make(9999, {CV_LIT(u"x"), CV_LIT(u"y")}); },
+         R"({"code":9999,"entries":[],"text1":"x","text2":"y","text3":"","text4":"","number":0})"},
+    };
+    for (const Case& c : cases)
+    {
+        UserValueRecord* record = c.make();
+        const std::string json = Utf8(JsonUtil::Serialize(record));
+        EXPECT_EQ(json, c.json) << c.what;
+        auto* back = JsonUtil::Deserialize<UserValueRecord>(cv::Str(json.c_str()));
+        EXPECT_EQ(Utf8(JsonUtil::Serialize(back)), json) << c.what << ": the server's answer reads back";
+    }
+    EXPECT_THROW(UserValueRecord::Make(1, {CV_LIT(u"1"), CV_LIT(u"2"), CV_LIT(u"3"), CV_LIT(u"4"), CV_LIT(u"5")}),
+                 System::ArgumentOutOfRangeException*);
+}
+
+TEST_F(PlayerRecordTest, CodeTextsOfTheNamedCodesAndDigitsOtherwise)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {1, "Action 1"},   {13, "Action 13"},     {14, "14"},     {15, "Action 15"},     {20, "20"},
+        {21, "Action 21"}, {22, "22"},            {23, "Action 23"}, {24, "24"},         {31, "31"},
+        {32, "Action 32"}, {90, "Action 90"},     {91, "91"},     {7777, "Action 7777"}, {9999, "Action 9999"},
+        {0, "0"},          {-5, "-5"},            {10000, "10000"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(Utf8(UserValueFormatter::CodeText(code)), text) << code;
+    int32_t named = 0;
+    for (int32_t code = -10; code <= 10000; ++code)
+        named += Utf8(UserValueFormatter::CodeText(code)) != std::to_string(code);
+    EXPECT_EQ(named, 81);
+}
+
+TEST_F(PlayerRecordTest, StartupStateTitleAndGroupEntryMatch)
+{
+    auto* state = cv::New<StartupStateRecord>();
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(state)),
+              R"({"state":0,"message":"","title":"Connecting to the server","text4":"","text5":"","text6":"","text7":"","text8":""})");
+    EXPECT_EQ(Utf8(state->Title()), Utf8(StartupTexts::Second()));
+    state->state = 1;
+    EXPECT_EQ(Utf8(state->Title()), Utf8(StartupTexts::First()));
+
+    auto entry = [](int64_t stamp, int32_t id) {
+        auto* record = cv::New<ServerRecord>();
+        record->kind = CV_LIT(u"ServerEntry1213");
+        record->SetValue(CV_LIT(u"stamp"), cv::BoxValue<int64_t>(stamp));
+        record->SetValue(CV_LIT(u"entryNumber"), cv::BoxValue<int32_t>(id));
+        return record;
+    };
+    auto* list = cv::New<cv::List<System::Object*>>();
+    list->Add(CV_LIT(u"not a record"));
+    list->Add(entry(7, 5));
+    list->Add(entry(0, 0));
+    list->Add(entry(5, 5));
+    EXPECT_EQ(cv::New<GroupEntryMatch>(5)->MatchFirst(list), (*list)[1]) << "the first int32 value is the id";
+    EXPECT_EQ(cv::New<GroupEntryMatch>(0)->MatchFirst(list), (*list)[2]) << "id 0 matches elements whose id is 0";
+    EXPECT_EQ(cv::New<GroupEntryMatch>(7)->MatchFirst(list), nullptr) << "an int64 value is no id";
+    EXPECT_TRUE(cv::New<GroupEntryMatch>(5)->MatchesSecondList((*list)[3]));
+    EXPECT_FALSE(cv::New<GroupEntryMatch>(0)->MatchesFirstList(nullptr));
+    EXPECT_EQ(cv::New<GroupEntryMatch>(0)->MatchFirst(nullptr), nullptr);
+}
+}  // namespace
