@@ -155,6 +155,16 @@ constexpr const RequestCodeRow* FindRequestCodeRow(int32_t code)
     return nullptr;
 }
 
+// Whether the code has a row (a plain test, so that a compile-time check of it stays a constant
+// expression under the undefined-behaviour sanitizer, which makes pointer tests run-time ones).
+constexpr bool IsListedRequestCode(int32_t code)
+{
+    for (const RequestCodeRow& row : kRequestCodeRows)
+        if (row.code == code)
+            return true;
+    return false;
+}
+
 // The name of a code for logs ("GiftBoxList" for 1210); null for a code without a row.
 constexpr const char* RequestCodeName(int32_t code)
 {

@@ -308,7 +308,7 @@ int32_t MessageDescriptorCount() { return static_cast<int32_t>(std::size(kDescri
 const MessageDescriptor& MessageDescriptorAt(int32_t index) { return kDescriptors[index]; }
 
 #define GAME_DECLARE_TABLE_MESSAGE(code)                                                            \
-    static_assert(FindRequestCodeRow(code) != nullptr, "a table message of a listed code");        \
+    static_assert(IsListedRequestCode(code), "a table message of a listed code");                  \
     class ServerMessage##code final : public TableMessage                                           \
     {                                                                                               \
     public:                                                                                         \
