@@ -25,7 +25,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Server/SocketConnection.h"
-#include "Game/UI/Tests/LoopbackGameServer.h"
+#include "Game/Server/Tests/LoopbackGameServer.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
 

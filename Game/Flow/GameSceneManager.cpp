@@ -1,6 +1,5 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/SceneLoading.h"
-#include "Game/Player/ServerResultHandlers.h"
 
 #include <cmath>
 
@@ -191,14 +190,5 @@ bool GameSceneManager::RaycastGround(Vector3f origin, float distance) const
     if (!(origin.y >= 0.0f && origin.y <= distance))
         return false;
     return GetWalkCellAt(1, origin) != kNoCell;
-}
-
-// The check answer: mode 3 starts the game flow.
-void ServerResultHandlers::OnResult1102(int32_t, RequestCallbacks* request)
-{
-    GuardedResult(1102, [&] {
-        if (ResultReader::Int(ResultReader::Answer(request), CV_LIT(u"mainArg")) == ResultCodes::kStartFlowMode)
-            GameSceneManager::StartGameFlow();
-    });
 }
 }  // namespace Game

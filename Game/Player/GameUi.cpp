@@ -40,10 +40,12 @@ void GameUi::OnStatAChanged(int64_t unitKey) { GAME_UI_CALL(onStatAChanged, unit
 void GameUi::OnStatBChanged(int64_t unitKey) { GAME_UI_CALL(onStatBChanged, unitKey); }
 void GameUi::StartBanner(int32_t value) { GAME_UI_CALL(startBanner, value); }
 void GameUi::StopBanner() { GAME_UI_CALL(stopBanner); }
+void GameUi::ShowBannerText(cv::Str text) { GAME_UI_CALL(showBannerText, text); }
 bool GameUi::IsActiveNow(cv::Str startText, cv::Str endText, int64_t nowMillis)
 {
     return GAME_UI_QUERY(isActiveNow, startText, endText, nowMillis);
 }
+void GameUi::SetSpecialEntryFlag(bool on) { GAME_UI_CALL(setSpecialEntryFlag, on); }
 bool GameUi::IsTrackIndicatorShown(int32_t kind) { return GAME_UI_QUERY(isTrackIndicatorShown, kind); }
 void GameUi::RefreshTrackIndicators() { GAME_UI_CALL(refreshTrackIndicators); }
 void GameUi::ApplyTracksToPlay() { GAME_UI_CALL(applyTracksToPlay); }
@@ -56,6 +58,8 @@ void GameUi::RefreshPointsDisplay() { GAME_UI_CALL(refreshPointsDisplay); }
 bool GameUi::IsAutoRoutineRunning() { return GAME_UI_QUERY(isAutoRoutineRunning); }
 void GameUi::SetAutoIndicator(bool on) { GAME_UI_CALL(setAutoIndicator, on); }
 void GameUi::SetAutoRoutine(bool on) { GAME_UI_CALL(setAutoRoutine, on); }
+void GameUi::AddNotice(cv::Str title, cv::Str text, int32_t channel) { GAME_UI_CALL(addNotice, title, text, channel); }
+void GameUi::SetNoticeCount(int32_t count) { GAME_UI_CALL(setNoticeCount, count); }
 
 bool GameUi::IsPopupOpen(int32_t id) { return GAME_UI_QUERY(isPopupOpen, id); }
 void GameUi::RefreshPopup(int32_t id) { GAME_UI_CALL(refreshPopup, id); }

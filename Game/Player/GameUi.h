@@ -1,7 +1,7 @@
 #pragma once
 // The game's screens as the player's state reaches them: the UI manager's reward popup and notices,
-// its displays' redraws and routines, a unit's XP gain and stat changes, the running banner and the
-// auto-play indicator; the popups by id (open, redraw, close, the messages of the list popup 11, the
+// its displays' redraws and routines, a unit's XP gain and stat changes, the running banner and its
+// text, the special-entry flag and the auto-play indicator; the notice line's notices and count; the popups by id (open, redraw, close, the messages of the list popup 11, the
 // parameter popup 4, the status change popup 50, an info panel's value); and the sprite and label
 // widgets a reward fills. Message boxes go through the request layer's Game/Server/MessageBoxLink.h.
 //
@@ -39,7 +39,9 @@ public:
         void (*onStatBChanged)(int64_t unitKey);
         void (*startBanner)(int32_t value);
         void (*stopBanner)();
+        void (*showBannerText)(cv::Str text);
         bool (*isActiveNow)(cv::Str startText, cv::Str endText, int64_t nowMillis);
+        void (*setSpecialEntryFlag)(bool on);
         bool (*isTrackIndicatorShown)(int32_t kind);
         void (*refreshTrackIndicators)();
         void (*applyTracksToPlay)();
@@ -49,6 +51,10 @@ public:
         bool (*isAutoRoutineRunning)();
         void (*setAutoIndicator)(bool on);
         void (*setAutoRoutine)(bool on);
+        // The notice line (UiHelper02.h): a notice under a title, of a channel (0: a plain one),
+        // and the unread count it shows.
+        void (*addNotice)(cv::Str title, cv::Str text, int32_t channel);
+        void (*setNoticeCount)(int32_t count);
         // The popups (PopupManager.h names each call).
         bool (*isPopupOpen)(int32_t id);
         void (*refreshPopup)(int32_t id);
@@ -85,8 +91,13 @@ public:
     static void OnStatBChanged(int64_t unitKey);
     static void StartBanner(int32_t value);
     static void StopBanner();
+    // A text in the banner line.
+    static void ShowBannerText(cv::Str text);
     // Whether start < now < end (Unix milliseconds of the server clock) for a dated entry's texts.
     static bool IsActiveNow(cv::Str startText, cv::Str endText, int64_t nowMillis);
+    // The flag the screens keep while a dated entry of the special name is active.
+    static void SetSpecialEntryFlag(bool on);
+    static cv::Str SpecialEntryName() { return CV_LIT(u"special_entry"); }
     // The play screen's track indicators: whether the kind shows one, their redraw, and the tracks'
     // state handed to the running play.
     static bool IsTrackIndicatorShown(int32_t kind);
@@ -101,6 +112,9 @@ public:
     static bool IsAutoRoutineRunning();
     static void SetAutoIndicator(bool on);
     static void SetAutoRoutine(bool on);
+    // A notice in the notice line, under its title; channel 0 is a plain notice, 101-104 typed ones.
+    static void AddNotice(cv::Str title, cv::Str text, int32_t channel);
+    static void SetNoticeCount(int32_t count);
 
     // True when the popup is open and active.
     static bool IsPopupOpen(int32_t id);

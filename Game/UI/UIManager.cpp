@@ -3,8 +3,7 @@
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Player/ServerResultHandlers.h"
-#include "Game/Server/ServerRecordList.h"
+#include "Game/Player/GameUi.h"
 
 #include <string>
 
@@ -137,7 +136,7 @@ VexraEngine::Transform* UIManager::GetInterfaceRoot()
     return interfaceRoot != nullptr ? interfaceRoot.Get() : nullptr;
 }
 
-cv::Str UIManager::SpecialEntryName() { return CV_LIT(u"special_entry"); }
+cv::Str UIManager::SpecialEntryName() { return GameUi::SpecialEntryName(); }
 
 namespace
 {
@@ -164,33 +163,5 @@ bool UIManager::IsActiveNow(cv::Str startText, cv::Str endText, int64_t nowMilli
         return false;
     }
     return ServerClockState::ToUnixMillis(start) < nowMillis && nowMillis < ServerClockState::ToUnixMillis(end);
-}
-
-// The dated entries: the special entry flag is on when an entry active now (server clock) carries
-// the special name; each name counts once. Each entry: an int, its name, its start and end texts.
-void ServerResultHandlers::OnResult1225(int32_t, RequestCallbacks* request)
-{
-    GuardedResult(1225, [&] {
-        ResponseBag* answer = ResultReader::Answer(request);
-        ResultReader::Int(answer, CV_LIT(u"mainArg"));
-        cv::List<ServerRecord*>* entries = ServerRecords::Of(ResultReader::List(answer, CV_LIT(u"f1225a")));
-        if (entries == nullptr)
-            return;
-        UIManager* ui = UIManager::GetInstance();
-        ui->set_SpecialEntryFlag(false);
-        const int64_t now = ServerClock::NowUnixMillis();
-        auto* seen = cv::New<cv::List<cv::Str>>();
-        for (ServerRecord* entry : *entries)
-        {
-            const cv::Str name = ServerRecords::Text(entry, 1);
-            if (!UIManager::IsActiveNow(ServerRecords::Text(entry, 2), ServerRecords::Text(entry, 3), now))
-                continue;
-            if (seen->Contains(name))
-                continue;
-            seen->Add(name);
-            if (!name.IsNull() && name == UIManager::SpecialEntryName())
-                ui->set_SpecialEntryFlag(true);
-        }
-    });
 }
 }  // namespace Game

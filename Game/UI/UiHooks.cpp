@@ -6,6 +6,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiWidgets.h"
 #include "Kits/Corvic/Object.h"
 
@@ -33,7 +34,9 @@ constexpr GameUi::Hooks kGameUiHooks = {
     .onStatBChanged = [](int64_t unitKey) { TheUi()->OnStatBChanged(unitKey); },
     .startBanner = [](int32_t value) { TheUi()->StartBanner(value); },
     .stopBanner = [] { TheUi()->StopBanner(); },
+    .showBannerText = [](cv::Str text) { TheUi()->ShowBannerText(text); },
     .isActiveNow = &UIManager::IsActiveNow,
+    .setSpecialEntryFlag = [](bool on) { TheUi()->set_SpecialEntryFlag(on); },
     .isTrackIndicatorShown = [](int32_t kind) { return TheUi()->IsTrackIndicatorShown(kind); },
     .refreshTrackIndicators = [] { TheUi()->RefreshTrackIndicators(); },
     .applyTracksToPlay = [] { TheUi()->ApplyTracksToPlay(); },
@@ -45,6 +48,8 @@ constexpr GameUi::Hooks kGameUiHooks = {
     .isAutoRoutineRunning = [] { return TheUi()->IsAutoRoutineRunning(); },
     .setAutoIndicator = [](bool on) { TheUi()->SetAutoIndicator(on); },
     .setAutoRoutine = [](bool on) { TheUi()->SetAutoRoutine(on); },
+    .addNotice = &UiHelper02::AddTypedNotice,
+    .setNoticeCount = &UiHelper02::SetCount,
     .isPopupOpen = &PopupManager::IsPopupOpen,
     .refreshPopup =
         [](int32_t id) {

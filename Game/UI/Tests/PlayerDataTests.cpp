@@ -19,7 +19,7 @@
 #include "Game/Player/CharacterBondTracker.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Player/StatFormula.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/MessageBoxManager.h"
 

@@ -18,7 +18,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Player/StatFormula.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/UIManager.h"

@@ -33,7 +33,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/RequestCodes.h"
 #include "Game/Server/ServerCallGate.h"
-#include "Game/UI/Tests/SocketSessionFixture.h"
+#include "Game/Server/Tests/SocketSessionFixture.h"
 #include "Game/UI/Tests/AnswerVariants.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "Game/Player/GameUi.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Server/MessageBoxLink.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"

@@ -22,7 +22,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/OwnedPresetRecord.h"
 #include "Game/Server/ParamBag.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/UIManager.h"
 

@@ -20,7 +20,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
 #include "ScriptingAPI/EngineClasses.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/UIManager.h"
 

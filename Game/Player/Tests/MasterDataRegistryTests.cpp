@@ -15,7 +15,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/ServerResultHandlers.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Runtime.h"
 

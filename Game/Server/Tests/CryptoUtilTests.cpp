@@ -8,7 +8,7 @@
 
 #include "Game/Common/CryptoUtil.h"
 #include "Game/Server/TextCiphers.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
 

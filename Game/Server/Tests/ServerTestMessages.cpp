@@ -1,6 +1,6 @@
-#include "Game/UI/Tests/ServerTestMessages.h"
+#include "Game/Server/Tests/ServerTestMessages.h"
 
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -5,7 +5,7 @@
 #include "Game/Server/ResponseParser.h"
 #include "Game/Server/ResponseReader.h"
 #include "Game/Common/Json/JsonToken.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Game/Server/ParamBag.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

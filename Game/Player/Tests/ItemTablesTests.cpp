@@ -21,7 +21,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerCallGate.h"
@@ -21,10 +20,10 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Server/SocketConnection.h"
-#include "Game/UI/Tests/GameTestClasses.h"
-#include "Game/UI/Tests/LoopbackGameServer.h"
-#include "Game/UI/Tests/SocketSessionFixture.h"
-#include "Game/UI/Tests/ServerTestMessages.h"
+#include "Game/Server/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/LoopbackGameServer.h"
+#include "Game/Server/Tests/SocketSessionFixture.h"
+#include "Game/Server/Tests/ServerTestMessages.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/UI/Tests/SocketSessionFixture.h"
+#include "Game/Server/Tests/SocketSessionFixture.h"
 
 namespace
 {

@@ -21,7 +21,7 @@
 #include "Game/Battle/SkillTriggerEffect.h"
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/UnitStatusKinds.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace

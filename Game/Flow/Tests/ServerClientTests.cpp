@@ -12,9 +12,9 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerUrlConfig.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
-#include "Game/UI/Tests/ServerTestMessages.h"
+#include "Game/Server/Tests/ServerTestMessages.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

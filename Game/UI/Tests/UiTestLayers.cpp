@@ -1,8 +1,9 @@
 // What the game program's tests register into the fixture's image: the device services' classes,
-// then every layer's above them (the data model first, Game::RegisterGameClasses); after the
-// foundations' test classes, the request layer's classes and its test messages.
+// then every layer's above them (the data model first, Game::RegisterGameClasses, which installs
+// the UI's hooks last); after the foundations' test classes, the transport's classes and the
+// tests' messages.
 #include "Game/Device/DeviceClasses.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/UI/GameClasses.h"
 
 namespace GameTests

@@ -19,7 +19,7 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace

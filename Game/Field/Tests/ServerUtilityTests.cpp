@@ -10,7 +10,7 @@
 #include "Game/Server/JsonDateHelper.h"
 #include "Game/Server/LocalAccountProvider.h"
 #include "Game/Server/NetUtilities.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // without a row (bad input from the server's session data), id 0 and the reset.
 #include "Game/Server/EntrySelectionState.h"
 #include "Game/Server/JsonDateHelper.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/SceneLoading.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Server/SocketConnection.h"
-#include "Game/UI/Tests/GameTestClasses.h"
-#include "Game/UI/Tests/LoopbackGameServer.h"
-#include "Game/UI/Tests/ServerTestMessages.h"
+#include "Game/Server/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/LoopbackGameServer.h"
+#include "Game/Server/Tests/ServerTestMessages.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace GameTests
@@ -104,7 +104,8 @@ protected:
         ServerClient::SetLogSink(nullptr);
         GameLog::SetSink(nullptr);
         SocketConnection::SetReachabilityProbe(nullptr);
-        GameSceneManager::SetInstance(nullptr);
+        // A test that installed a scene manager clears it itself; the request layer forgets it here.
+        SceneLoading::SetCurrent(nullptr);
     }
 
     static void UseAddress(const std::string& address)

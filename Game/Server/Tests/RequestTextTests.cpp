@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Game/Server/ServerUrlConfig.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
 

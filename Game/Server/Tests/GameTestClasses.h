@@ -1,6 +1,6 @@
 #pragma once
-// The game tests' fixture (Game/Common/Tests/GameTestClasses.h) with what the game program adds to
-// it: the request layer's test classes.
+// The game tests' fixture (Game/Common/Tests/GameTestClasses.h) with what the programs of the server
+// transport and the layers above it add to it: the request layer's test classes.
 #include "Game/Common/Tests/GameTestClasses.h"
 
 namespace GameTests

@@ -21,7 +21,7 @@
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Common/Tests/MasterTableChecks.h"
 

@@ -8,7 +8,7 @@
 #include "Game/Player/StartupRecords.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/MessageTable.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 
 namespace
 {

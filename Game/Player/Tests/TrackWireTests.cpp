@@ -8,7 +8,7 @@
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerUrlConfig.h"
-#include "Game/UI/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
 

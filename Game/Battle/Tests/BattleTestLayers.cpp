@@ -1,0 +1,14 @@
+// What the battle's test program registers into the fixture's image: the device services' classes,
+// the data model's, the player's state and the battle's in the game's order
+// (Game/Player/Tests/GameLayerRegistration.h; the battle's registration sets the player's
+// BattleLink); after the foundations' test classes, the transport's classes and the tests' messages.
+#include "Game/Battle/BattleClasses.h"
+#include "Game/Player/Tests/GameLayerRegistration.h"
+#include "Game/Server/Tests/GameTestClasses.h"
+
+namespace GameTests
+{
+void RegisterLayerClasses(cv::Image* image) { RegisterGameLayers(image, {.battle = &Game::RegisterBattleClasses}); }
+
+void RegisterLayerTestClasses(cv::Image* image) { RegisterServerTestClasses(image); }
+}  // namespace GameTests
