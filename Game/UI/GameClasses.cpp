@@ -45,10 +45,10 @@ void RegisterGameClasses(cv::Image* image)
     RegisterStageRuleClasses(image);
     RegisterPlayerClasses(image);
     RegisterEnemyClasses(image);
-    RegisterBattleClasses(image);
-    RegisterFieldClasses(image);
     RegisterAreaRunClasses(image);
+    RegisterBattleClasses(image);
     RegisterFlowClasses(image);
+    RegisterFieldClasses(image);
     RegisterUiClasses(image);
     InstallUiHooks();
 }

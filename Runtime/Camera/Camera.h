@@ -112,7 +112,7 @@ void SetCameraGUILayerHook(CameraGUILayerHook hook);
 using CameraExplicitRenderHook = void (*)();
 void SetCameraExplicitRenderHook(CameraExplicitRenderHook hook);
 // The time manager's clock as cameras read it (velocity, shader time constants); the time
-// manager (Runtime/IMGUI) sits above the cameras: its class start-up sets the query, its clean-up
+// manager (Runtime/TimeAndInput) sits above the cameras: its class start-up sets the query, its clean-up
 // clears it. Without a query, or without a time manager, every value is the default below.
 struct CameraFrameTime
 {

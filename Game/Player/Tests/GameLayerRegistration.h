@@ -1,9 +1,9 @@
 #pragma once
 // The classes of the game's layers from the device services up, registered as the game registers
 // them (Game/UI/GameClasses.cpp, RegisterGameClasses): the device services', the data model's, the
-// player's state's (the result handlers, the stage rules, the player's classes, the stage enemies)
-// and the area run's, with the layers above the player's state that a test program links where the
-// game puts them: the battle's and the field's before the area run, the flow's after it.
+// player's state's (the result handlers, the stage rules, the player's classes, the stage enemies,
+// the area run), then those of the layers above it that a test program links, in layer order: the
+// battle's, the flow's, the field's.
 #include "Game/Data/DataClasses.h"
 #include "Game/Device/DeviceClasses.h"
 #include "Game/Player/PlayerClasses.h"
@@ -29,12 +29,12 @@ inline void RegisterGameLayers(cv::Image* image, const UpperLayers& upper = {})
     Game::RegisterStageRuleClasses(image);
     Game::RegisterPlayerClasses(image);
     Game::RegisterEnemyClasses(image);
+    Game::RegisterAreaRunClasses(image);
     if (upper.battle != nullptr)
         upper.battle(image);
-    if (upper.field != nullptr)
-        upper.field(image);
-    Game::RegisterAreaRunClasses(image);
     if (upper.flow != nullptr)
         upper.flow(image);
+    if (upper.field != nullptr)
+        upper.field(image);
 }
 }  // namespace GameTests
