@@ -1,7 +1,8 @@
 // The layer check: every include and every library link of the code base goes to the same area or
 // to an area below it, as the area table (cmake/Layers.txt) orders them.
 //
-//     vexra-layer-check <source root> [<area table>]
+//     vexra-layer-check [--require-readme] <source root> [<area table>]
+//     vexra-layer-check --graph <source root> [<area table>]
 //
 // Reads the table (default <root>/cmake/Layers.txt), then every C and C++ file below the listed
 // folders and every CMakeLists.txt in them. A quoted include is resolved from the source root (and
@@ -28,8 +29,16 @@
 // It also reports the code that nothing would build or check: a compiled file of an area without a
 // CMakeLists.txt, a file in a sub-folder of a Tests folder, and a source file in no listed area.
 //
+// With --require-readme every area of the table also needs a README.md in its folder (what it holds,
+// its hooks, its tests, its limits): "cmake/Layers.txt:12: Runtime/Files has no README.md".
+//
 // Prints one line per fault, "file:line: <area> includes <area> (...)" ("<area> includes <header>
 // (...)" for a system header), and exits with 1 when there is any, 2 when the table cannot be read.
+//
+// --graph checks nothing: it prints the table as a Graphviz graph (docs/layers.dot, drawn into
+// docs/layers.svg by "dot -Tsvg"): one node per area, numbered by its layer and coloured by its
+// kind, lowest at the bottom, each run of areas of one kind a box of rows read left to right. The
+// graph comes from the table alone, so it changes only when the table does.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -185,6 +194,7 @@ struct Checker
     fs::path root;
     const Table& table;
     std::string tableName;  // as the fault lines name it
+    bool requireReadme = false;
     int faults = 0;
 
     void Fault(const std::string& file, int line, const std::string& text)
@@ -335,6 +345,14 @@ struct Checker
                           ": a nested area is listed right after its parent or its parent's other nested areas");
         }
     }
+    // Every area says in a README.md of its folder what it holds, its hooks, its tests and its limits.
+    void CheckReadmes()
+    {
+        for (const Area& area : table.areas)
+            if (!fs::is_regular_file(root / area.folder / "README.md"))
+                Fault(tableName, area.line, area.folder + " has no README.md");
+    }
+
     static bool IsInside(const std::string& folder, const std::string& parent)
     {
         return folder.size() > parent.size() && folder.compare(0, parent.size(), parent) == 0 &&
@@ -344,6 +362,8 @@ struct Checker
     void Run()
     {
         CheckNesting();
+        if (requireReadme)
+            CheckReadmes();
         for (const Area& area : table.areas)
         {
             const fs::path folder = root / area.folder;
@@ -414,24 +434,148 @@ struct Checker
         }
     }
 };
+// --- The table as a graph ---
+
+// Quoted for Graphviz: the table's folders and libraries hold no quote or backslash, but a table
+// is outside input.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+struct KindStyle
+{
+    const char* kind;
+    const char* title;  // the box of a run of areas of this kind
+    const char* fill;
+};
+constexpr KindStyle kKindStyles[] = {
+    {"engine", "engine", "#dce8f5"},
+    {"kit", "kits: stand-ins for platform interfaces", "#dcefd6"},
+    {"interface", "the managed interface", "#f8ebc4"},
+    {"managed", "managed code", "#f3dada"},
+};
+const KindStyle& StyleOf(const std::string& kind)
+{
+    for (const KindStyle& style : kKindStyles)
+        if (kind == style.kind)
+            return style;
+    return kKindStyles[0];
+}
+
+// Areas a row of a box: wide enough to keep the picture short, narrow enough to read.
+constexpr size_t kGraphRowWidth = 5;
+
+// The table as a Graphviz graph, lowest layer at the bottom. Rows and boxes are held in place by
+// invisible edges; the order within a row is the table's, left to right.
+void WriteGraph(const Table& table, std::FILE* out)
+{
+    std::fprintf(out,
+                 "// The layers of cmake/Layers.txt, lowest first: written by \"vexra-layer-check --graph\" (the CTest\n"
+                 "// LayerCheck.GraphMatchesTable compares it with the table); docs/layers.svg is drawn from it by\n"
+                 "// \"dot -Tsvg docs/layers.dot -o docs/layers.svg\" (Tools/LayerCheck/README.md).\n"
+                 "digraph layers {\n"
+                 "  rankdir=BT;\n"
+                 "  newrank=true;\n"
+                 "  nodesep=0.12;\n"
+                 "  ranksep=0.18;\n"
+                 "  fontname=\"DejaVu Sans\";\n"
+                 "  fontsize=11;\n"
+                 "  labelloc=t;\n"
+                 "  label=\"The areas of cmake/Layers.txt, lowest first: an area uses only lower-numbered areas:\\n"
+                 "a kit only "
+                 "kits; managed code only the managed interface, kits and lower managed code.\";\n"
+                 "  node [shape=box, style=\"rounded,filled\", fontname=\"DejaVu Sans\", fontsize=10, width=1.9, "
+                 "height=0.32, margin=\"0.06,0.03\"];\n"
+                 "  edge [style=invis];\n");
+    std::vector<std::string> rowHeads;  // the first area of every row, lowest first
+    const std::vector<Area>& areas = table.areas;
+    int box = 0;
+    for (size_t first = 0; first < areas.size();)
+    {
+        size_t end = first + 1;
+        while (end < areas.size() && areas[end].kind == areas[first].kind)
+            ++end;
+        const KindStyle& style = StyleOf(areas[first].kind);
+        const std::string layers = end - first == 1 ? "layer " + std::to_string(areas[first].rank)
+                                                    : "layers " + std::to_string(areas[first].rank) + "-" +
+                                                          std::to_string(areas[end - 1].rank);
+        std::fprintf(out, "  subgraph cluster_%d {\n    label=%s;\n    labeljust=l;\n    labelloc=b;\n    style=rounded;\n", ++box,
+                     Quoted(std::string(style.title) + " (" + layers + ")").c_str());
+        for (size_t row = first; row < end; row += kGraphRowWidth)
+        {
+            const size_t rowEnd = std::min(row + kGraphRowWidth, end);
+            std::fprintf(out, "    { rank=same;");
+            for (size_t i = row; i < rowEnd; ++i)
+            {
+                const Area& area = areas[i];
+                std::string tooltip = area.library == "-" ? "no library" : area.library;
+                tooltip += ", " + area.kind + ", layer " + std::to_string(area.rank);
+                std::fprintf(out, " %s [label=%s, fillcolor=\"%s\", tooltip=%s];", Quoted(area.folder).c_str(),
+                             Quoted(std::to_string(area.rank) + "  " + area.folder).c_str(), style.fill,
+                             Quoted(tooltip).c_str());
+            }
+            std::fprintf(out, " }\n");
+            for (size_t i = row + 1; i < rowEnd; ++i)
+                std::fprintf(out, "    %s -> %s;\n", Quoted(areas[i - 1].folder).c_str(), Quoted(areas[i].folder).c_str());
+            rowHeads.push_back(areas[row].folder);
+        }
+        std::fprintf(out, "  }\n");
+        first = end;
+    }
+    for (size_t i = 1; i < rowHeads.size(); ++i)
+        std::fprintf(out, "  %s -> %s;\n", Quoted(rowHeads[i - 1]).c_str(), Quoted(rowHeads[i]).c_str());
+    std::fprintf(out, "}\n");
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    bool graph = false;
+    bool requireReadme = false;
+    int first = 1;
+    for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first)
     {
-        std::fprintf(stderr, "usage: vexra-layer-check <source root> [<area table>]\n");
+        const std::string option = argv[first];
+        if (option == "--graph")
+            graph = true;
+        else if (option == "--require-readme")
+            requireReadme = true;
+        else
+        {
+            std::fprintf(stderr, "layer check: unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
+    const int rest = argc - first;
+    if (rest < 1 || rest > 2 || (graph && requireReadme))
+    {
+        std::fprintf(stderr, "usage: vexra-layer-check [--require-readme] <source root> [<area table>]\n"
+                             "       vexra-layer-check --graph <source root> [<area table>]\n");
         return 2;
     }
-    const fs::path root = fs::weakly_canonical(argv[1]);
-    const fs::path tableFile = argc == 3 ? fs::path(argv[2]) : root / "cmake" / "Layers.txt";
+    const fs::path root = fs::weakly_canonical(argv[first]);
+    const fs::path tableFile = rest == 2 ? fs::path(argv[first + 1]) : root / "cmake" / "Layers.txt";
     Table table;
     if (!ReadTable(tableFile, table))
         return 2;
+    if (graph)
+    {
+        WriteGraph(table, stdout);
+        return 0;
+    }
     std::string tableName = tableFile.generic_string();
     if (const std::string relative = Relative(root, tableFile); relative.rfind("..", 0) != 0)
         tableName = relative;
     Checker checker{root, table, tableName};
+    checker.requireReadme = requireReadme;
     checker.Run();
     if (checker.faults != 0)
     {

@@ -5,6 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # managed code that reaches into the engine, managed code that includes system headers besides the
 # standard library's and the mapped libraries' (its test, and the engine, may), a test file no test
 # program builds and a file in no area; runs the layer check on it and expects exactly those faults.
+# With REQUIRE_README (the check's --require-readme) it also expects the areas without a README.md.
 file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\nHigh/Far VexraFar\n")
 file(WRITE ${WORK}/Low/Base.h "#pragma once\n#include <vector>\n#include \"Low/Inner/Deep.h\"\n")
@@ -23,7 +24,14 @@ file(WRITE ${WORK}/Game/CMakeLists.txt "")
 file(WRITE ${WORK}/Api/CMakeLists.txt "")
 file(WRITE ${WORK}/High/Tests/Deeper/Lost.cpp "")
 file(WRITE ${WORK}/Stray/Stray.cpp "")
-execute_process(COMMAND ${CHECK} ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE output)
+file(WRITE ${WORK}/Low/README.md "# Low\n")
+file(WRITE ${WORK}/Api/README.md "# Api\n")
+file(WRITE ${WORK}/Game/README.md "# Game\n")
+file(WRITE ${WORK}/High/Tests/README.md "# Not the area's\n")
+if(REQUIRE_README)
+  set(options --require-readme)
+endif()
+execute_process(COMMAND ${CHECK} ${options} ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE output)
 set(expected
 "Low/Base.h:3: Low includes Low/Inner (layer 1 may not use layer 2)
 Low/Uses.cpp:3: Low includes High (layer 1 may not use layer 5)
@@ -36,8 +44,18 @@ Game/Net.cpp:7: Game includes <strings.h> (managed code reaches the system only 
 High/Tests/Deeper/Lost.cpp:1: a sub-folder of a Tests folder: no test program builds this file
 Stray/Stray.cpp:1: in no area of the area table: nothing builds or checks this file
 cmake/Layers.txt:8: High/Far lies inside High (layer 5) but is layer 7: a nested area is listed right after its parent or its parent's other nested areas
-layer check: 11 fault(s)
 ")
+if(REQUIRE_README)
+  string(APPEND expected
+"cmake/Layers.txt:3: Low/Inner has no README.md
+cmake/Layers.txt:5: Base has no README.md
+cmake/Layers.txt:6: High has no README.md
+cmake/Layers.txt:8: High/Far has no README.md
+layer check: 15 fault(s)
+")
+else()
+  string(APPEND expected "layer check: 11 fault(s)\n")
+endif()
 if(NOT result EQUAL 1)
   message(FATAL_ERROR "the layer check exited with ${result} on the planted tree:\n${output}")
 endif()
