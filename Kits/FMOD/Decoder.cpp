@@ -15,7 +15,11 @@ ByteSource::~ByteSource()
         m_Files.close(m_Handle, m_FileUser);
     if (m_Stdio != nullptr)
         std::fclose(m_Stdio);
-    Free(m_OwnedMemory, FMOD_MEMORY_STREAM_FILE);
+    if (m_Shared != nullptr && m_Shared->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        Free(m_Shared->bytes, FMOD_MEMORY_STREAM_FILE);
+        Delete(m_Shared);
+    }
     Free(m_Path, FMOD_MEMORY_NORMAL);
 }
 
@@ -93,14 +97,20 @@ FMOD_RESULT ByteSource::OpenMemory(const void* data, uint64_t size, bool copy, B
         return FMOD_ERR_MEMORY;
     if (copy)
     {
-        s->m_OwnedMemory = static_cast<uint8_t*>(Alloc(size, FMOD_MEMORY_STREAM_FILE));
-        if (s->m_OwnedMemory == nullptr)
+        s->m_Shared = New<SharedBytes>();
+        if (s->m_Shared == nullptr)
         {
             Delete(s);
             return FMOD_ERR_MEMORY;
         }
-        std::memcpy(s->m_OwnedMemory, data, size);
-        s->m_Memory = s->m_OwnedMemory;
+        s->m_Shared->bytes = static_cast<uint8_t*>(Alloc(size, FMOD_MEMORY_STREAM_FILE));
+        if (s->m_Shared->bytes == nullptr)
+        {
+            Delete(s);
+            return FMOD_ERR_MEMORY;
+        }
+        std::memcpy(s->m_Shared->bytes, data, size);
+        s->m_Memory = s->m_Shared->bytes;
     }
     else
         s->m_Memory = static_cast<const uint8_t*>(data);
@@ -114,9 +124,15 @@ FMOD_RESULT ByteSource::OpenRange(uint64_t offset, uint64_t length, ByteSource**
     *out = nullptr;
     if (offset > m_Size || length > m_Size - offset)
         return FMOD_ERR_FILE_EOF;
-    if (m_Memory != nullptr)
-        return OpenMemory(m_Memory + offset, length, false, out);
-    return OpenFile(m_Files, m_Path, m_Base + offset, length, out);
+    if (m_Memory == nullptr)
+        return OpenFile(m_Files, m_Path, m_Base + offset, length, out);
+    FMOD_RESULT r = OpenMemory(m_Memory + offset, length, false, out);
+    if (r == FMOD_OK && m_Shared != nullptr)
+    {
+        m_Shared->references.fetch_add(1, std::memory_order_relaxed);
+        (*out)->m_Shared = m_Shared;
+    }
+    return r;
 }
 
 size_t ByteSource::ReadAt(uint64_t position, void* buffer, size_t size)

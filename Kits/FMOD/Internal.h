@@ -98,8 +98,10 @@ public:
     ~ByteSource();
     static FMOD_RESULT OpenFile(const FileFunctions& files, const char* path, uint64_t offset, uint64_t length,
                                 ByteSource** out);
+    // copy: the source reads its own copy of the bytes (else the caller's, which must outlive it).
     static FMOD_RESULT OpenMemory(const void* data, uint64_t size, bool copy, ByteSource** out);
-    // A second source over a sub-range of this one (its own file handle).
+    // A second source over a sub-range of this one: its own file handle, or a share of this one's
+    // copied bytes, which stay until the last source over them is deleted.
     FMOD_RESULT OpenRange(uint64_t offset, uint64_t length, ByteSource** out) const;
 
     uint64_t Size() const { return m_Size; }
@@ -111,13 +113,20 @@ public:
     ByteSource() = default;
 
 private:
+    // Copied bytes with the count of the sources reading them (any thread may delete the last).
+    struct SharedBytes
+    {
+        std::atomic<uint32_t> references{1};
+        uint8_t* bytes = nullptr;
+    };
+
     FileFunctions m_Files;
     char* m_Path = nullptr;
     void* m_Handle = nullptr;
     void* m_FileUser = nullptr;
     FILE* m_Stdio = nullptr;
     const uint8_t* m_Memory = nullptr;
-    uint8_t* m_OwnedMemory = nullptr;
+    SharedBytes* m_Shared = nullptr;
     uint64_t m_Base = 0;
     uint64_t m_Size = 0;
     uint64_t m_FilePosition = UINT64_MAX;

@@ -452,7 +452,7 @@ public:
     // state goes back.
     static void SaveRenderState(SavedCameraRenderState& state);
     static void RestoreRenderState(const SavedCameraRenderState& state);
-    // After a render: the depth textures go back to the pool.
+    // After a render: the depth textures and the grab passes' textures go back to the pool.
     void CleanupAfterRender(CullResults& results);
     // Camera.Render: culls and renders this camera now, with the default perform-render
     // function, as the render manager's current camera, its velocity updated first; its

@@ -21,6 +21,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Lumaform/GrabPass.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -333,7 +334,12 @@ void Camera::RenderHalosAndFlares()
         gHalosAndFlaresHook(*this);
 }
 
-void Camera::CleanupAfterRender(CullResults&) { ReleaseDepthTextures(); }
+void Camera::CleanupAfterRender(CullResults&)
+{
+    ReleaseDepthTextures();
+    // What the camera's grab passes took goes back to the pool: the next camera grabs its own.
+    Lumaform::GrabPass::ReleaseTextures();
+}
 
 void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook) { gHalosAndFlaresHook = hook; }
 

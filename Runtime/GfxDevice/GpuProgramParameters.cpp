@@ -15,7 +15,7 @@ namespace
 {
 void NoteUsed(int32_t nameID, std::vector<int32_t>* used)
 {
-    if (used != nullptr && (nameID < ShaderPropertyName::kBuiltinFirst || nameID == -1))
+    if (used != nullptr && (nameID == -1 || ShaderPropertyName::IsSheetNameID(nameID)))
         used->push_back(nameID);
 }
 

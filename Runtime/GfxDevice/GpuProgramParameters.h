@@ -105,7 +105,8 @@ class GpuProgramParameters
 public:
     GpuProgramParameters();
 
-    // used: the ids of the names the program reads (ids from 0x40000000 up are left out).
+    // used: the ids of the names the program reads from the sheets (and -1); built-in ids of every
+    // kind are left out.
     void AddValueParameter(int32_t nameID, int32_t index, int32_t arraySize, int32_t baseType, int32_t columns,
                            int32_t constantBuffer, std::vector<int32_t>* used);
     // matrixFlags: ValueParameter::flags (bit 0, the matrix bit, is always set).

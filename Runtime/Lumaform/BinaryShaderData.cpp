@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Lumaform/SerializedShader.h"
 
 namespace
@@ -99,6 +101,13 @@ bool ParseInto(SerializedSubProgram& program, EntryReader& reader)
         int32_t target = 0;
         if (!reader.Read(source) || !reader.Read(target))
             return false;
+        // A source outside the 32 vertex channels, or a pair no program input takes, would bind
+        // what the device does not have.
+        if (source < 0 || source > 31 || !IsValidChannelBinding(source, target))
+        {
+            ErrorString(Format("Invalid channel binding (%d to %d) in binary shader data", source, target).c_str());
+            return false;
+        }
         program.AddChannel(source, target);
     }
     program.m_Channels.m_SourceMap |= static_cast<int32_t>(sourceMask);

@@ -237,7 +237,7 @@ void PassState::CollectPropertyReferences(const ShaderPropertySheet* defaults, s
     m_ReferencedProperties.clear();
     m_RebuildEveryApplication = false;
     auto visit = [&](const ShaderValue& value) {
-        if (value.nameID == -1 || value.nameID >= ShaderPropertyName::kBuiltinFirst)
+        if (!ShaderPropertyName::IsSheetNameID(value.nameID))
             return;
         if (std::find(m_ReferencedProperties.begin(), m_ReferencedProperties.end(), value.nameID) ==
             m_ReferencedProperties.end())

@@ -230,7 +230,7 @@ void ConvertPassState(const SerializedShaderState& parsed, PassState& state, std
     state.m_StencilFront = ToStencil(parsed.stencilOpFront);
     state.m_StencilBack = ToStencil(parsed.stencilOpBack);
     const int32_t refID = state.m_StencilRef.nameID;
-    if (refID >= 0 && refID < ShaderPropertyName::kBuiltinFirst)
+    if (ShaderPropertyName::IsSheetNameID(refID))
         referenced.push_back(refID);
     state.m_GpuProgramID = parsed.gpuProgramID;
     const ShaderPropertySheet* global = GetDefaultPassContext().m_GlobalProperties;

@@ -69,8 +69,12 @@ int32_t GetDroppedPendingPropertyNameCount();
 
 namespace ShaderPropertyName
 {
-// Ids from this value upward (and -1) mark built-in and special names.
+// The first built-in id. Built-in and special names are -1 and the ids with either top bit set:
+// vector ids from this value up, matrix and texture ids negative as 32-bit values.
 inline constexpr int32_t kBuiltinFirst = 0x40000000;
+// Whether the id is a registered name that property sheets hold values of: neither -1 nor a
+// built-in id of any kind.
+inline constexpr bool IsSheetNameID(int32_t id) { return id >= 0 && id < kBuiltinFirst; }
 // The id of a name, resolved now (the registry is made on first use when start-up has not run);
 // -1 for a null name.
 int32_t Find(const char* name);

@@ -376,6 +376,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
         case kTexDim3D:
             if (caps.gles.has3DTextures)
             {
+                device.DeleteTexture(command.textureID);
                 device.UploadTexture3D(command.textureID, data, static_cast<size_t>(command.BytesToRead()),
                                        command.format, command.width, command.height, command.elementCount, mipCount,
                                        command.uploadFlags);
@@ -385,6 +386,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
         case kTexDim2DArray:
             if (caps.gles.has2DArrayTextures)
             {
+                device.DeleteTexture(command.textureID);
                 device.UploadTexture2DArray(command.textureID, data, static_cast<size_t>(command.BytesToRead()),
                                             command.format, command.width, command.height, command.elementCount,
                                             mipCount, command.uploadFlags);
@@ -394,6 +396,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
         case kTexDimCubeArray:
             if (caps.hasCubeArrayTextures)
             {
+                device.DeleteTexture(command.textureID);
                 device.UploadTextureCubeArray(command.textureID, data, static_cast<size_t>(command.BytesToRead()),
                                               command.format, command.width, command.cubemapCount, mipCount,
                                               command.uploadFlags);

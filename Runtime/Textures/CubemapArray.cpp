@@ -115,6 +115,7 @@ void CubemapArray::UploadTexture()
 {
     if (!GetGraphicsCaps().hasCubeArrayTextures || m_Data.IsEmpty() || m_FaceSize == 0 || !IsGfxDevice())
         return;
+    DeleteDeviceTexture();   // an earlier upload's device texture, replaced by this one
     GetGfxDevice().UploadTextureCubeArray(m_TexID, m_Data.GetData(), static_cast<size_t>(m_Data.GetSize()), m_Format,
                                           m_Width, m_CubemapCount, m_MipCount, 0);
     FinishUpload();

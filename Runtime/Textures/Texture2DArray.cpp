@@ -103,6 +103,7 @@ void Texture2DArray::UploadTexture()
 {
     if (!GetGraphicsCaps().supports2DArrayTextures || m_Data.IsEmpty() || m_SliceSize == 0 || !IsGfxDevice())
         return;
+    DeleteDeviceTexture();   // an earlier upload's device texture, replaced by this one
     GetGfxDevice().UploadTexture2DArray(m_TexID, m_Data.GetData(), static_cast<size_t>(m_Data.GetSize()), m_Format,
                                         m_Width, m_Height, m_Depth, m_MipCount, 0);
     FinishUpload();

@@ -113,6 +113,7 @@ void Texture3D::UploadTexture()
 {
     if (!GetGraphicsCaps().supports3DTextures || m_Data.IsEmpty() || !IsGfxDevice())
         return;
+    DeleteDeviceTexture();   // an earlier upload's device texture, replaced by this one
     GetGfxDevice().UploadTexture3D(m_TexID, m_Data.GetData(), static_cast<size_t>(m_Data.GetSize()), m_Format, m_Width,
                                    m_Height, m_Depth, CountMipmaps(), 0);
     FinishUpload();

@@ -556,6 +556,52 @@ TEST_F(KitTest, SoundBankSubSoundsPlayAndReportTheirFormat)
     std::remove(path.c_str());
 }
 
+// A bank opened from a copy of memory hands its streams the bytes of that copy: each stream keeps
+// reading them on the stream thread long after the open, while the caller's buffer is long gone.
+TEST_F(KitTest, StreamsOfABankOpenedFromMemoryPlayEverySubSound)
+{
+    Start();
+    struct Entry { double hz; int format; };
+    const Entry entries[] = {{440, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                             {660, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                             {880, SF_FORMAT_WAV | SF_FORMAT_PCM_16}};
+    FMOD::Sound* bank = nullptr;
+    {
+        std::vector<std::vector<uint8_t>> encoded;
+        for (const Entry& e : entries)
+            encoded.push_back(Encode(Sine(e.hz, kRate, 1, 0.5, 0.5f), kRate, 1, e.format));
+        std::vector<uint8_t> bytes = fmodkit::WriteBank(
+            encoded, {fmodkit::kBankEntryEncoded, fmodkit::kBankEntryEncoded, fmodkit::kBankEntryEncoded});
+        bank = FromMemory(bytes, FMOD_SOFTWARE | FMOD_CREATESTREAM);
+        std::fill(bytes.begin(), bytes.end(), uint8_t(0));
+    }
+    ASSERT_NE(bank, nullptr);
+    int n = 0;
+    ASSERT_EQ(bank->getNumSubSounds(&n), FMOD_OK);
+    ASSERT_EQ(n, 3);
+    // One sub-sound after the other, a quarter of a second each.
+    constexpr int kBlocksEach = kRate / 4 / int(kBlock);
+    for (int i = 0; i < n; ++i)
+    {
+        FMOD::Sound* sub = nullptr;
+        ASSERT_EQ(bank->getSubSound(i, &sub), FMOD_OK);
+        FMOD::Channel* c = nullptr;
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sub, false, &c), FMOD_OK) << i;
+        for (int b = 0; b < kBlocksEach; ++b)
+            ASSERT_EQ(system->update(), FMOD_OK);
+        EXPECT_EQ(c->stop(), FMOD_OK);
+    }
+    EXPECT_EQ(bank->release(), FMOD_OK);
+    Recording r = RunAndRecord(0.0);
+    for (int i = 0; i < n; ++i)
+    {
+        const size_t begin = size_t(i) * kBlocksEach * kBlock;
+        const size_t end = begin + kBlocksEach * kBlock;
+        EXPECT_NEAR(ZeroCrossingHz(r, 0, begin + 2048, end - 1024), entries[i].hz, 2.0) << i;
+        EXPECT_GT(RmsDb(r, 0, begin + 2048, end - 1024), -12.0) << i;
+    }
+}
+
 TEST_F(KitTest, SuggestingABankForAPlainFileIsAFormatErrorAndProbingOpensIt)
 {
     Start();

@@ -7,12 +7,14 @@
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Lumaform/GrabPass.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -306,6 +308,50 @@ TEST_F(CameraStackTest, TheFirstCameraOfAnIntermediateStackTakesInWhatItsTargetH
     DestroyJobQueue();
 }
 }  // namespace
+
+namespace
+{
+// A render that grabs what was drawn twice: into a named texture and into the shared one.
+class GrabbingRender final : public Camera::PerformRenderFunction
+{
+public:
+    void operator()(Camera*, int32_t, CullResults*) override
+    {
+        bool already = false;
+        named = Lumaform::GrabPass::GetTexture(ShaderPropertyName::Find("_Behind"), false, true, already);
+        shared = Lumaform::GrabPass::GetTexture(Lumaform::GrabPass::GetDefaultTextureName(), true, true, already);
+        takenDuring = GetRenderBufferManager().GetTakenCount();
+    }
+    RenderTexture* named = nullptr;
+    RenderTexture* shared = nullptr;
+    size_t takenDuring = 0;
+};
+}  // namespace
+
+// The textures grab passes take during a camera's render go back to the pool when it ends, so the
+// next camera grabs what it drew itself.
+TEST_F(CameraStackTest, GrabTexturesGoBackToThePoolWhenTheCameraHasRendered)
+{
+    CreateJobQueue(1);
+    Camera& camera = Make();
+    camera.SetTargetTexture(&MakeTexture());   // grabbed whole while it is active
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        GrabbingRender render;
+        camera.Render(results, Camera::kRenderFlagSetViewport, render);
+        EXPECT_NE(nullptr, render.named);
+        EXPECT_NE(nullptr, render.shared);
+        EXPECT_EQ(2u, render.takenDuring);
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+        EXPECT_EQ(0u, Lumaform::GrabPass::GetNamedTextureCount());
+        EXPECT_EQ(nullptr, Lumaform::GrabPass::GetSharedTexture());
+    }
+    camera.SetTargetTexture(nullptr);
+    DestroyJobQueue();
+}
 
 TEST_F(CameraStackTest, ACubeRenderPutsTheDevicesProjectionFlipBack)
 {

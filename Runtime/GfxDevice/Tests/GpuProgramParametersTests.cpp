@@ -55,7 +55,8 @@ TEST(GpuProgramParameters, ValuesAreWrittenScalarsFirstWithZerosForMissingElemen
     EXPECT_EQ(1, params.GetCounts()[0]);
     EXPECT_EQ(1, params.GetCounts()[1]);
     EXPECT_EQ(1, params.GetCounts()[2]);
-    EXPECT_EQ(3u, used.size());   // the built-in slot's name is not a sheet property
+    // Neither the built-in slot's name nor the built-in projector matrix is a sheet property.
+    EXPECT_EQ(used, (std::vector<int32_t>{Name("_Lights"), Name("_Scale")}));
 
     ShaderPropertySheet local;
     const Vector4f lights[2] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8)};
@@ -84,6 +85,56 @@ TEST(GpuProgramParameters, ValuesAreWrittenScalarsFirstWithZerosForMissingElemen
     EXPECT_EQ(0u, read.Word());   // no textures: a count of 0
     EXPECT_EQ(kValueBufferEnd, read.Word());
     EXPECT_EQ(buffer.size(), read.position);
+}
+
+// The used-names list holds the names the sheets give values to (and -1), never a built-in id:
+// vector ids have bit 30 set, matrix and texture ids bit 31 (negative as 32-bit values).
+TEST(GpuProgramParameters, OnlySheetNamesAreNotedAsUsed)
+{
+    const int32_t builtins[] = {Name("_LightColor0"), Name("_LightMatrix0"), Name("white")};
+    for (const int32_t id : builtins)
+    {
+        FastPropertyName name;
+        name.index = id;
+        ASSERT_TRUE(name.IsBuiltin()) << id;
+    }
+    ASSERT_LT(Name("_LightMatrix0"), 0);
+    using Add = void (*)(GpuProgramParameters&, int32_t, std::vector<int32_t>*);
+    const struct
+    {
+        const char* what;
+        Add add;
+    } adders[] = {
+        {"value", [](GpuProgramParameters& p, int32_t id, std::vector<int32_t>* used) {
+             p.AddValueParameter(id, 0, 0, 0, 4, -1, used);
+         }},
+        {"matrix", [](GpuProgramParameters& p, int32_t id, std::vector<int32_t>* used) {
+             p.AddMatrixParameter(id, 0, 0, 0, 4, 4, -1, used);
+         }},
+        {"texture", [](GpuProgramParameters& p, int32_t id, std::vector<int32_t>* used) {
+             p.AddTextureParameter(id, 0, 0, 2, used);
+         }},
+        {"sampler", [](GpuProgramParameters& p, int32_t id, std::vector<int32_t>* used) {
+             p.AddSamplerParameter(id, 0, 0, used);
+         }},
+        {"buffer", [](GpuProgramParameters& p, int32_t id, std::vector<int32_t>* used) {
+             p.AddBufferParameter(id, 0, -1, 0, used);
+         }},
+        {"image", [](GpuProgramParameters& p, int32_t id, std::vector<int32_t>* used) {
+             p.AddImageParameter(id, 0, used);
+         }},
+    };
+    for (const auto& adder : adders)
+    {
+        SCOPED_TRACE(adder.what);
+        GpuProgramParameters params;
+        std::vector<int32_t> used;
+        for (const int32_t id : builtins)
+            adder.add(params, id, &used);
+        adder.add(params, Name("_Plain"), &used);
+        adder.add(params, -1, &used);
+        EXPECT_EQ(used, (std::vector<int32_t>{Name("_Plain"), -1}));
+    }
 }
 
 // Parameters named after built-in values ("_LightColor0", "_LightMatrix0") take the device's

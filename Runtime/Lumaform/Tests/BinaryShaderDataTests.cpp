@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Lumaform/BinaryShaderData.h"
 #include "Runtime/Lumaform/SerializedShader.h"
 
@@ -84,7 +85,7 @@ TEST(BinaryShaderDataTest, AnEntryBecomesASubProgram)
     EntryBuilder entry;
     entry.Head(4, {"FOG_LINEAR", "SHADOWS_SCREEN"}, "#version 300 es\n");
     entry.U(0x100);   // source mask
-    entry.U(3).U(0).U(0).U(2).U(0).U(5).U(static_cast<uint32_t>(-1));   // (0,0), (2,0), (5,-1)
+    entry.U(3).U(3).U(12).U(4).U(12).U(5).U(static_cast<uint32_t>(-1));   // (3,12), (4,12), (5,-1)
     entry.U(2);   // buffers
     entry.S("").U(0).U(2);
     entry.S("_Color").U(0).U(1).U(4).U(0).U(0).U(0);
@@ -107,8 +108,8 @@ TEST(BinaryShaderDataTest, AnEntryBecomesASubProgram)
     EXPECT_EQ(program->m_KeywordSet.CountEnabled(), 2);
     EXPECT_EQ(std::string(program->m_Code.begin(), program->m_Code.end()), "#version 300 es\n");
     ASSERT_EQ(program->m_Channels.m_Channels.size(), 1u);
-    EXPECT_EQ(program->m_Channels.m_Channels[0].source, 2);
-    EXPECT_EQ(program->m_Channels.m_SourceMap, (1 << 0) | (1 << 2) | (1 << 5) | 0x100);
+    EXPECT_EQ(program->m_Channels.m_Channels[0].source, 4);   // the later source of input 12
+    EXPECT_EQ(program->m_Channels.m_SourceMap, (1 << 3) | (1 << 4) | (1 << 5) | 0x100);
     ASSERT_EQ(program->m_VectorParams.size(), 1u);
     EXPECT_EQ(program->m_VectorParams[0].m_Dim, 4);
     ASSERT_EQ(program->m_MatrixParams.size(), 1u);
@@ -166,4 +167,45 @@ TEST(BinaryShaderDataTest, EntriesThatDoNotHoldWhatTheyAnnounceAreRefused)
     cases[4].entry.Head(4).U(0).U(0).U(0).U(0xFFFFFFFFu).S("_A").U(0).U(0).U(0);
     for (const Case& c : cases)
         EXPECT_EQ(c.entry.Parse(), nullptr) << c.what;
+}
+
+// A channel pair no vertex input takes refuses the entry with an error naming it; the valid pairs
+// around it parse.
+TEST(BinaryShaderDataTest, InvalidChannelBindingsRefuseTheEntryWithAnError)
+{
+    struct Case
+    {
+        int32_t source, target;
+        const char* error;   // null: the entry parses
+    };
+    const Case cases[] = {
+        {0, 0, nullptr},      {1, 2, nullptr},  {2, 1, nullptr},
+        {7, 11, nullptr},     {3, 27, nullptr}, {9, -1, nullptr},
+        {1, 3, "Invalid channel binding (1 to 3) in binary shader data"},
+        {2, 0, "Invalid channel binding (2 to 0) in binary shader data"},
+        {8, 3, "Invalid channel binding (8 to 3) in binary shader data"},
+        {0, 28, "Invalid channel binding (0 to 28) in binary shader data"},
+        {-5, 12, "Invalid channel binding (-5 to 12) in binary shader data"},
+        {3, -2, "Invalid channel binding (3 to -2) in binary shader data"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.source << " to " << c.target);
+        // A valid pair first, then the case's pair, then the rest of an entry.
+        EntryBuilder entry;
+        entry.Head(4).U(0).U(2).U(0).U(0).U(static_cast<uint32_t>(c.source)).U(static_cast<uint32_t>(c.target));
+        entry.U(0).U(0);   // no buffers, no bindings
+        LogCapture log;
+        Parsed program(entry.Parse());
+        if (c.error == nullptr)
+        {
+            ASSERT_NE(program.program, nullptr);
+            EXPECT_EQ(log.Count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(program.program, nullptr);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Messages()[0].message, c.error);
+        EXPECT_EQ(log.Messages()[0].mode, static_cast<uint32_t>(kLogModeError));
+    }
 }

@@ -232,6 +232,15 @@ TEST_F(RuntimeShaderTest, PropertiesOnlyGlobalSheetsCanGiveMakeThePassRebuildIts
     rebuilt.CollectPropertyReferences(&defaults, used);
     EXPECT_TRUE(rebuilt.m_RebuildEveryApplication);
     EXPECT_EQ(used, (std::vector<int32_t>{declared, undeclared}));
+
+    // Built-in names of every kind (vector, matrix, texture) are no sheet properties.
+    PassState builtins;
+    builtins.m_Blend[0].srcBlend = ShaderValue{0.0f, ShaderPropertyName::Find("_LightColor0")};
+    builtins.m_ZTest = ShaderValue{0.0f, ShaderPropertyName::Find("_LightMatrix0")};
+    builtins.m_Culling = ShaderValue{0.0f, ShaderPropertyName::Find("white")};
+    builtins.CollectPropertyReferences(&defaults, used);
+    EXPECT_FALSE(builtins.m_RebuildEveryApplication);
+    EXPECT_EQ(used, (std::vector<int32_t>{declared, undeclared}));
 }
 
 TEST_F(RuntimeShaderTest, UnsupportedPassesTakeThePassesOfTheirRenderPathWithThem)

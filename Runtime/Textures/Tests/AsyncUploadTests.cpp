@@ -372,6 +372,47 @@ TEST_F(AsyncUpload, StoredRegionThatCannotHoldTheImageIsRefused)
     EXPECT_EQ(0u, GetAsyncUploadManager()->GetCounters().stagingCapacity);
 }
 
+// A command for an id that holds a device texture (a reload) replaces it: the old one is deleted
+// before the upload, for every kind.
+TEST_F(AsyncUpload, ACommandForAnUploadedTextureDeletesTheOldDeviceTextureFirst)
+{
+    const std::string path = m_Folder + "/raw.resource";
+    std::ofstream(path, std::ios::binary) << std::string(4 * 4 * 4 * 6, 'x');
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.has3DTextures = caps.gles.has2DArrayTextures = caps.hasCubeArrayTextures = true;
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    const struct
+    {
+        int32_t dimension;
+        TextureID id;
+    } cases[] = {{kTexDim2D, 71}, {kTexDimCube, 72}, {kTexDim3D, 73}, {kTexDim2DArray, 74}, {kTexDimCubeArray, 75}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dimension);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            AsyncUploadCommand* command = manager.AcquireCommand();
+            command->textureID = c.id;
+            command->path = path.c_str();
+            command->width = command->height = 4;
+            command->elementCount = 1;
+            command->cubemapCount = 1;
+            command->format = kTexFormatRGBA32;
+            command->totalDataSize = c.dimension == kTexDimCube || c.dimension == kTexDimCubeArray ? 4 * 4 * 4 * 6 : 4 * 4 * 4;
+            command->flags = AsyncUploadFlags::Pack(static_cast<uint32_t>(c.dimension), AsyncUploadFlags::kDimensionShift,
+                                                    AsyncUploadFlags::kDimensionBits);
+            const uint32_t sequence = manager.QueueCommand(command);
+            manager.SyncAsyncResourceUpload(GetGfxDevice(), c.id, command, sequence, 1);
+            ASSERT_TRUE(AsyncUploadManager::IsCommandDone(command, sequence));
+        }
+        EXPECT_EQ(1u, device.live.count(c.id));
+        EXPECT_EQ(0, device.uploadsOverLiveTextures);
+    }
+    EXPECT_EQ(2u, device.uploads.size());
+    EXPECT_EQ(2u, device.cubeUploads.size());
+    EXPECT_EQ(6u, device.blockUploads.size());
+}
+
 TEST_F(AsyncUpload, UnsupportedDimensionsFinishWithoutADeviceTexture)
 {
     // A cube-array command on a device without cube arrays succeeds without uploading; an unknown

@@ -187,6 +187,35 @@ TEST_F(BlockTextureTest, NewTexturesHoldTheirFillBytesAndUploadOnce)
     EXPECT_EQ(3u, device.blockUploads.size());
 }
 
+// Applying again replaces the device texture: the old one is deleted before the new upload.
+TEST_F(BlockTextureTest, AReuploadDeletesThePreviousDeviceTexture)
+{
+    Texture2DArray* array = Make<Texture2DArray>();
+    ASSERT_TRUE(array->InitTexture(4, 4, 2, kTexFormatRGBA32, false));
+    Texture3D* volume = Make<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(4, 4, 2, kTexFormatRGBA32, false));
+    CubemapArray* cubes = Make<CubemapArray>();
+    ASSERT_TRUE(cubes->InitializeTexture(2, 2, 1, kTexFormatRGBA32, false));
+    const struct
+    {
+        const char* kind;
+        BlockTexture* texture;
+    } cases[] = {{"2D array", array}, {"3D", volume}, {"cube array", cubes}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        const TextureID id = c.texture->GetTextureID();
+        const size_t uploads = device.blockUploads.size();
+        c.texture->Apply(false);
+        c.texture->Apply(false);
+        EXPECT_EQ(uploads + 2, device.blockUploads.size());
+        EXPECT_EQ(1, std::count(device.deleted.begin(), device.deleted.end(), id));
+        EXPECT_EQ(0, device.uploadsOverLiveTextures);
+        EXPECT_TRUE(c.texture->IsUploaded());
+        EXPECT_EQ(1u, device.live.count(id));
+    }
+}
+
 TEST_F(BlockTextureTest, MipRebuildsAndVolumePixels)
 {
     Texture2DArray* array = Make<Texture2DArray>();

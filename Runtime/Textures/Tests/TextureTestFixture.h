@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,27 +50,32 @@ public:
     void UploadTexture2D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
                          int32_t height, int32_t mipCount, uint32_t uploadFlags) override
     {
+        Created(texture);
         uploads.push_back({texture, format, width, height, mipCount, uploadFlags, std::vector<uint8_t>(data, data + size)});
     }
     void UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
                            int32_t mipCount, uint32_t) override
     {
+        Created(texture);
         cubeUploads.push_back({texture, format, faceSize, mipCount, std::vector<uint8_t>(data, data + size)});
     }
     // Arrays and volumes: width, height and depth (slices, 6 x cubes) in one record.
     void UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
                          int32_t height, int32_t depth, int32_t mipCount, uint32_t) override
     {
+        Created(texture);
         blockUploads.push_back({kTexDim3D, {texture, format, width, height, mipCount, 0, {data, data + size}}, depth});
     }
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
                               int32_t height, int32_t slices, int32_t mipCount, uint32_t) override
     {
+        Created(texture);
         blockUploads.push_back({kTexDim2DArray, {texture, format, width, height, mipCount, 0, {data, data + size}}, slices});
     }
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
                                 int32_t cubes, int32_t mipCount, uint32_t) override
     {
+        Created(texture);
         blockUploads.push_back(
             {kTexDimCubeArray, {texture, format, faceSize, faceSize, mipCount, 0, {data, data + size}}, 6 * cubes});
     }
@@ -78,7 +84,11 @@ public:
         params.push_back({texture, dimension, settings});
     }
     void SetTextureName(TextureID texture, const char* name) override { names.emplace_back(texture, name); }
-    void DeleteTexture(TextureID texture) override { deleted.push_back(texture); }
+    void DeleteTexture(TextureID texture) override
+    {
+        deleted.push_back(texture);
+        live.erase(texture);
+    }
 
     std::vector<Upload> uploads;
     std::vector<CubeUpload> cubeUploads;
@@ -92,6 +102,18 @@ public:
     std::vector<Params> params;
     std::vector<std::pair<TextureID, std::string>> names;
     std::vector<TextureID> deleted;
+    // The ids holding a device texture, and the uploads that came while their id still held one
+    // (each leaves the previous device texture behind).
+    std::set<TextureID> live;
+    int32_t uploadsOverLiveTextures = 0;
+
+private:
+    // Every upload creates the id's device texture.
+    void Created(TextureID texture)
+    {
+        if (!live.insert(texture).second)
+            ++uploadsOverLiveTextures;
+    }
 };
 
 class TextureTest : public ::testing::Test
