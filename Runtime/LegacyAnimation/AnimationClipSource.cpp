@@ -127,9 +127,11 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
         error = Format("line %d: %s", number, what);
         return false;
     };
-    for (const auto& [lineNumber, line] : lines)
+    for (const auto& [lineNumber, text] : lines)
     {
         number = lineNumber;
+        // '#' starts a comment, in a clip file as in the writer's engine blocks.
+        const std::string line = text.substr(0, text.find('#'));
         const std::vector<std::string> w = Words(line);
         if (w.empty())
             continue;

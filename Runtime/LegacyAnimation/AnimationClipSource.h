@@ -1,7 +1,7 @@
 #pragma once
 // Animation clips from the text sources of the serialized-file writer ("engine <path id>
 // AnimationClip" blocks, Runtime/SerializedFileWriter/SerializedFileSource.h), for fixtures and tools.
-// One statement a line:
+// One statement a line; '#' starts a comment:
 //
 //     name walk                      # the rest of the line
 //     legacy 1                       # compressed 0|1, highquality 0|1, samplerate 30, wrapmode 2

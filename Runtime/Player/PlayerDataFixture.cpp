@@ -116,6 +116,9 @@ constexpr int64_t kFirstScriptPathID = 2;
 constexpr const char* kInitializeOnLoadSource = "initialize-on-load.txt";
 // The source of the graphics settings (GraphicsSettingsSource.h), beside them; optional.
 constexpr const char* kGraphicsSettingsSource = "graphics-settings.txt";
+// The application's property list, beside them; optional, copied into the bundle folder as it is
+// (the platform's bundle reads it at launch and reports a file it cannot read).
+constexpr const char* kInfoPropertyList = "Info.plist";
 
 // What the global managers of a bundle with scripts carry beyond the fixture's: the scripting
 // manager with the assembly list and the initialize-on-load method lists.
@@ -734,6 +737,17 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
     }
     if (!WriteGlobalManagers(produced, data, scenes, &scripting, hasGraphics ? &graphics : nullptr, error))
         return false;
+    const core::string infoSource = AppendPathName(sources, core::string(kInfoPropertyList));
+    if (IsFileCreated(infoSource))
+    {
+        core::string info;
+        const core::string infoTarget = AppendPathName(bundle, core::string(kInfoPropertyList));
+        if (!ReadStringFromFile(&info, infoSource) || !WriteBytesToFile(info.data(), info.size(), infoTarget))
+        {
+            error = core::string("cannot copy ") + infoSource + " to " + infoTarget;
+            return false;
+        }
+    }
     for (size_t i = 0; i < sizeof(kScenes) / sizeof(kScenes[0]); ++i)
     {
         const core::string shared = Format("sharedassets%d.assets", static_cast<int>(i));

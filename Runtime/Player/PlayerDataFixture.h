@@ -17,7 +17,8 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error);
 // it, "+ Class setting=value ..." an engine component; "#" starts a comment) with its
 // "sharedassetsN.assets" holding the clips, meshes, textures and materials the components name
 // (the audio in "sharedassetsN.resource"); the script assets in "globalgamemanagers.assets"; and
-// <bundle>/Managed for the scripting runtime. A bad source line fails with its file and line.
+// <bundle>/Managed for the scripting runtime; "<sources>/Info.plist", when there is one, is copied
+// to <bundle>/Info.plist. A bad source line fails with its file and line.
 bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error);
 
 // The sample bundle written into a fresh folder under /tmp for a test, read through the file

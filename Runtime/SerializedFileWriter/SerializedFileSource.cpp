@@ -110,6 +110,34 @@ bool ParseSerializedFileSourceOptions(const core::string& text, SerializedFileWr
 
 namespace
 {
+// A file a source names: relative to the base folder unless absolute.
+core::string SourceFilePath(const std::string& file, const core::string& baseFolder)
+{
+    return !file.empty() && file[0] != '/' && !baseFolder.empty() ? baseFolder + "/" + core::string(file.c_str())
+                                                                  : core::string(file.c_str());
+}
+
+// A statement line of an engine block as its maker reads it: without its comment.
+std::pair<int, std::string> EngineLine(int number, const std::string& line)
+{
+    const size_t hash = line.find('#');
+    return {number, hash == std::string::npos ? line : line.substr(0, hash)};
+}
+
+// The lines of a file that holds an engine block's statements, numbered in that file.
+bool ReadEngineFile(const std::string& file, const core::string& baseFolder, std::vector<std::pair<int, std::string>>& lines)
+{
+    core::string text;
+    if (!ReadStringFromFile(&text, SourceFilePath(file, baseFolder)))
+        return false;
+    std::istringstream stream(std::string(text.c_str(), text.size()));
+    std::string line;
+    for (int number = 1; std::getline(stream, line); ++number)
+        if (!Words(line).empty())
+            lines.push_back(EngineLine(number, line));
+    return true;
+}
+
 // An object whose stored bytes (native order) another tool wrote; its layout is its registered
 // class's type tree.
 bool AddObjectFile(SerializedFileWriter& writer, long long pathID, long long classID, const std::string& file,
@@ -121,9 +149,7 @@ bool AddObjectFile(SerializedFileWriter& writer, long long pathID, long long cla
         error = Format("objectfile: class %lld is not a class this tool can make", classID);
         return false;
     }
-    const core::string path = !file.empty() && file[0] != '/' && !baseFolder.empty()
-                                  ? baseFolder + "/" + core::string(file.c_str())
-                                  : core::string(file.c_str());
+    const core::string path = SourceFilePath(file, baseFolder);
     core::string bytes;
     if (!ReadStringFromFile(&bytes, path))
     {
@@ -171,8 +197,7 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
         {
             if (op != "end")
             {
-                const size_t hash = line.find('#');
-                engineLines.emplace_back(number, hash == std::string::npos ? line : line.substr(0, hash));
+                engineLines.push_back(EngineLine(number, line));
                 continue;
             }
             inEngineBlock = false;
@@ -212,11 +237,28 @@ bool ParseSerializedFileSourceObjects(const core::string& text, SerializedFileWr
             }
             else if (op == "engine")
             {
-                if (w.size() != 3 || !ToInteger(w[1], pathID))
-                    return fail("engine takes a path id and a class name");
+                if ((w.size() != 3 && w.size() != 4) || !ToInteger(w[1], pathID))
+                    return fail("engine takes a path id, a class name and optionally a file");
                 className = w[2];
-                inEngineBlock = true;
                 engineLines.clear();
+                if (w.size() == 3)
+                {
+                    inEngineBlock = true;
+                    continue;
+                }
+                // A one-line block: its statements are the lines of the file, whose errors name it.
+                if (gObjectMaker == nullptr)
+                    return fail("engine objects need their area's maker");
+                if (!ReadEngineFile(w[3], baseFolder, engineLines))
+                {
+                    error = Format("line %d: cannot read %s", number, w[3].c_str());
+                    return false;
+                }
+                if (!gObjectMaker(className.c_str(), pathID, engineLines, writer, error))
+                {
+                    error = Format("line %d: %s %s", number, w[3].c_str(), error.c_str());
+                    return false;
+                }
             }
             else if (op == "object")
             {

@@ -20,6 +20,8 @@
 //     engine 2 AnimationClip     # an engine object of a class above this tool, made by the
 //       name walk                # maker its area provides from the block's lines (the
 //     end                        # statements are that maker's)
+//     engine 3 AnimationClip clips/run.clip  # the same, its statements the lines of a file
+//                                # (relative to the base folder; no "end")
 #include <cstdint>
 #include <string>
 #include <vector>

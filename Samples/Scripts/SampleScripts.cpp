@@ -282,22 +282,130 @@ void Dancer::LateUpdate()
 
 namespace
 {
-void ReportEvent(Dancer& dancer, VexraEngine::AnimationEvent* event)
+// "frame <n> event <function> state '<state>' data '<text>' float <f> int <i>".
+void ReportEvent(VexraEngine::MonoBehaviour& receiver, int32_t frame, VexraEngine::AnimationEvent* event)
 {
     if (event == nullptr)
         return;
     VexraEngine::AnimationState* state = event->get_animationState();
     const cv::Str stateName = VexraEngine::TrackedReference::IsPresent(state) ? state->get_name() : cv::Str(CV_LIT(u""));
-    Report(dancer, cv::Format(CV_LIT(u"frame {0} event {1} state {2} data {3} float {4} int {5}"), dancer.frame,
-                              event->get_functionName(), Quoted(stateName), Quoted(event->get_stringParameter()),
-                              FloatText(event->get_floatParameter()), event->get_intParameter()));
+    Report(receiver, cv::Format(CV_LIT(u"frame {0} event {1} state {2} data {3} float {4} int {5}"), frame,
+                                event->get_functionName(), Quoted(stateName), Quoted(event->get_stringParameter()),
+                                FloatText(event->get_floatParameter()), event->get_intParameter()));
 }
 }  // namespace
 
-void Dancer::Land(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
-void Dancer::Step(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
-void Dancer::Wave(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
-void Dancer::Bowed(VexraEngine::AnimationEvent* event) { ReportEvent(*this, event); }
+void Dancer::Land(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
+void Dancer::Step(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
+void Dancer::Wave(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
+void Dancer::Bowed(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
+
+// --- ClipProbe ----------------------------------------------------------------------------------
+
+namespace
+{
+// Word `index` of a text whose words are apart by spaces; null past the last.
+cv::Str WordOf(const cv::Str& text, int32_t index)
+{
+    if (cv::Str::IsNullOrEmpty(text))
+        return cv::Str();
+    const char16_t* units = text.Chars();
+    const int32_t length = text.Length();
+    int32_t at = 0;
+    for (int32_t word = 0;; ++word)
+    {
+        while (at < length && units[at] == u' ')
+            ++at;
+        if (at == length)
+            return cv::Str();
+        const int32_t start = at;
+        while (at < length && units[at] != u' ')
+            ++at;
+        if (word == index)
+            return cv::Str(cv::NewString(units + start, at - start));
+    }
+}
+
+// "pos x y z rot x y z w scale x y z" of a transform's local pose.
+cv::Str LocalPose(VexraEngine::Transform& transform)
+{
+    const Vector3f p = transform.get_localPosition();
+    const Quaternionf q = transform.get_localRotation();
+    const Vector3f s = transform.get_localScale();
+    char text[256];
+    std::snprintf(text, sizeof(text), "pos %.6f %.6f %.6f rot %.6f %.6f %.6f %.6f scale %.6f %.6f %.6f", p.x, p.y, p.z,
+                  q.x, q.y, q.z, q.w, s.x, s.y, s.z);
+    return cv::Str(text);
+}
+}  // namespace
+
+void ClipProbe::Update()
+{
+    ++frame;
+}
+
+void ClipProbe::LateUpdate()
+{
+    if (frame != sampleFrame)
+        return;
+    VexraEngine::Animation* animation = AnimationOf(*this);
+    if (animation == nullptr)
+    {
+        Debug::LogError(CV_LIT(u"ClipProbe: no animation on its game object"), this);
+        return;
+    }
+    VexraEngine::Light* light = cv::As<VexraEngine::Light>(
+        get_gameObject()->GetComponent(cv::TypeObjectForClass(VexraEngine::Light::StaticClass())));
+    animation->Stop();
+    for (int32_t c = 0;; ++c)
+    {
+        const cv::Str clip = WordOf(clips, c);
+        if (clip.IsNull())
+            break;
+        VexraEngine::AnimationState* state = animation->GetState(clip);
+        if (state == nullptr)
+        {
+            Report(*this, cv::Format(CV_LIT(u"{0} has no state"), clip));
+            continue;
+        }
+        for (int32_t i = 0; i < steps; ++i)
+        {
+            animation->Play(clip);
+            state->set_time(step * static_cast<float>(i));
+            animation->Sample();
+            const cv::Str at = FloatText(state->get_time());
+            Report(*this, cv::Format(CV_LIT(u"{0} at {1}: . {2} light {3}"), clip, at, LocalPose(*get_transform()),
+                                     FloatText(light != nullptr ? light->get_intensity() : 0.0f)));
+            for (int32_t p = 0;; ++p)
+            {
+                const cv::Str path = WordOf(paths, p);
+                if (path.IsNull())
+                    break;
+                VexraEngine::Transform* transform = get_transform()->Find(path);
+                Report(*this, cv::Format(CV_LIT(u"{0} at {1}: {2} {3}"), clip, at, path,
+                                         transform != nullptr ? LocalPose(*transform) : cv::Str(CV_LIT(u"is missing"))));
+            }
+        }
+    }
+    animation->Stop();
+}
+
+void ClipProbe::Step(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
+void ClipProbe::Land(VexraEngine::AnimationEvent* event) { ReportEvent(*this, frame, event); }
+
+// --- PlatformReport -----------------------------------------------------------------------------
+
+void PlatformReport::Start()
+{
+    using VexraEngine::Application;
+    Report(*this, cv::Format(CV_LIT(u"identifier {0}"), Quoted(Application::get_identifier())));
+    Report(*this, cv::Format(CV_LIT(u"version {0}"), Quoted(Application::get_version())));
+    Report(*this, cv::Format(CV_LIT(u"installerName {0}"), Quoted(Application::get_installerName())));
+    Report(*this, cv::Format(CV_LIT(u"installMode {0}"), Application::get_installMode()));
+    Report(*this, cv::Format(CV_LIT(u"systemLanguage {0}"), Application::get_systemLanguage()));
+    Report(*this, cv::Format(CV_LIT(u"internetReachability {0}"), Application::get_internetReachability()));
+    Report(*this, cv::Format(CV_LIT(u"platform {0}"), static_cast<int32_t>(Application::get_platform())));
+}
 
 // --- Pointer ------------------------------------------------------------------------------------
 
@@ -491,6 +599,8 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Boot>(image);
     cv::RegisterClass<CullingWatcher>(image);
     cv::RegisterClass<Dancer>(image);
+    cv::RegisterClass<ClipProbe>(image);
+    cv::RegisterClass<PlatformReport>(image);
     cv::RegisterClass<SamplePipeline>(image);
     cv::RegisterClass<SamplePipelineAsset>(image);
     cv::RegisterClass<Screenshot>(image);

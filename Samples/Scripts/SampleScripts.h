@@ -22,6 +22,14 @@
 //             active flag of "Flag" below it, and the clip events it receives (Land, Step, Wave,
 //             Bowed: name, state and parameters); it notes the time of "sampled" at frames "sampleA" and "sampleB" and, after
 //             the last frame, stops the animation and samples that state at those times.
+//   ClipProbe samples the legacy animation on its game object: at frame "sampleFrame", for each
+//             clip of "clips" (names apart by spaces) at the times 0, "step", ... ("steps" of them),
+//             it plays the clip, sets its state's time, samples and logs the local pose of its own
+//             transform (with its light's intensity) and of each transform of "paths"; a clip that
+//             has no state is logged as such; it logs the clip events it receives (Step, Land);
+//   PlatformReport  logs at Start what the application and the device say: the identifier,
+//             version, installer name, install mode, system language, internet reachability and
+//             platform, one line each;
 //   SamplePipelineAsset  the sample render pipeline asset (a script object the graphics settings
 //             name): it makes SamplePipelines and counts them; when the engine lets go of it or
 //             switches to another asset it disposes of them all and counts that clean-up;
@@ -140,6 +148,29 @@ public:
     CV_CLASS(Dancer, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(fadeFrame, frames, sampleA, sampleB, fadeLength, fadeTo, queued, sampled),
              CV_NONSERIALIZED(frame, sampleTimeA, sampleTimeB), CV_METHODS(Land, Step, Wave, Bowed));
+};
+
+class ClipProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t sampleFrame = 10, steps = 4;
+    float step = 0.4f;
+    cv::Str clips, paths;
+    int32_t frame = 0;
+
+    void Update();
+    void LateUpdate();
+    void Step(VexraEngine::AnimationEvent* event);
+    void Land(VexraEngine::AnimationEvent* event);
+    CV_CLASS(ClipProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(sampleFrame, steps, step, clips, paths),
+             CV_NONSERIALIZED(frame), CV_METHODS(Step, Land));
+};
+
+class PlatformReport final : public VexraEngine::MonoBehaviour
+{
+public:
+    void Start();
+    CV_CLASS(PlatformReport, VexraEngine::MonoBehaviour);
 };
 
 class Pointer final : public VexraEngine::MonoBehaviour

@@ -11,7 +11,7 @@ subshader
   tag RenderType Opaque
   lod 300
   pass BASE
-    tag LightMode ForwardBase
+    statetag LightMode ForwardBase
     state zTest 4
     state culling 2 _Cull
     state rtBlend0.srcBlend 5

@@ -7,7 +7,7 @@ subshader
   tag RenderType Opaque
   lod 100
   pass FORWARD
-    tag LightMode ForwardBase
+    statetag LightMode ForwardBase
     state zTest 4
     state zWrite 1
     state culling 2

@@ -150,8 +150,13 @@ bool ParseShaderDescription(const std::string& text, ShaderDescription& descript
             SerializedShaderState& state = pass->m_State;
             if (op == "end")
                 pass = nullptr;
-            else if (op == "tag" && w.size() == 3)
-                AddTag(pass->m_Tags, w[1], w[2]);
+            else if (op == "tag")
+            {
+                // The loader reads a normal pass's tags (its light mode among them) from its state
+                // alone: a tag stored beside the state would be lost.
+                const std::string named = w.size() == 3 ? " " + w[1] + " " + w[2] : std::string();
+                return fail("a pass's tags are its state's: write statetag" + named);
+            }
             else if (op == "statetag" && w.size() == 3)
                 AddTag(state.m_Tags, w[1], w[2]);
             else if (op == "state" && (w.size() == 3 || w.size() == 4))

@@ -13,7 +13,8 @@
 //       lod 100
 //       tag RenderType Opaque
 //       pass FORWARD                             # a pass, optionally named
-//         tag LightMode ForwardBase
+//         statetag LightMode ForwardBase        # the pass's tags, which the loader reads from its
+//                                                # state (a plain "tag" is refused inside a pass)
 //         state zTest 4                          # a state number ...
 //         state culling 2 _Cull                  # ... or bound to a material property
 //         state rtBlend0.srcBlend 5              # also stencilOp.pass, stencilOpFront.comp, ...

@@ -3,6 +3,7 @@
 // gives the same file and the same dump.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -83,6 +84,9 @@ protected:
     std::string m_Directory;
 };
 
+// The folder of the clip fixtures' source, against which it names its clip files.
+const core::string kClipSamples(VEXRA_SOURCE_DIR "/Tools/SerializedFileTool/Samples");
+
 std::string FileBytes(const std::string& path)
 {
     core::string bytes;
@@ -128,7 +132,7 @@ TEST_F(ClipFileTest, AWrittenFileReadAndWrittenAgainIsTheSameInBothByteOrders)
 TEST_F(ClipFileTest, TheTextSourcedFixturesLoadAndWriteBackUnchangedInBothByteOrders)
 {
     core::string text;
-    ASSERT_TRUE(ReadStringFromFile(&text, core::string(VEXRA_SOURCE_DIR "/Tools/SerializedFileTool/Samples/clips.txt")));
+    ASSERT_TRUE(ReadStringFromFile(&text, kClipSamples + "/clips.txt"));
     SetSerializedFileSourceObjectMaker(&MakeAnimationClipFromSource);
     for (bool bigEndian : {false, true})
     {
@@ -139,7 +143,7 @@ TEST_F(ClipFileTest, TheTextSourcedFixturesLoadAndWriteBackUnchangedInBothByteOr
         const std::string first = m_Directory + (bigEndian ? "/big.assets" : "/little.assets");
         {
             SerializedFileWriter writer(options);
-            ASSERT_TRUE(ParseSerializedFileSourceObjects(text, writer, error)) << error.c_str();
+            ASSERT_TRUE(ParseSerializedFileSourceObjects(text, writer, error, kClipSamples)) << error.c_str();
             ASSERT_TRUE(writer.WriteToFile(core::string(first.c_str())));
         }
         ReleaseSourceClips();
@@ -200,4 +204,53 @@ TEST_F(ClipFileTest, ABadClipStatementNamesItsLine)
     core::string error;
     EXPECT_FALSE(ReadAnimationClipSource(lines, clip, error));
     EXPECT_STREQ(error.c_str(), "line 5: key outside a curve");
+}
+
+// A clip file that a scene names is read line by line as it is, so its comments are the reader's to
+// leave out, as the writer's engine blocks leave them out.
+TEST_F(ClipFileTest, CommentsOfAClipSourceAreLeftOut)
+{
+    const std::vector<std::pair<int, std::string>> lines = {
+        {1, "# the idle loop"}, {2, "name idle  # its name"}, {3, "legacy 1 # played by the component"},
+        {4, "event 0.5 Step left # a foot"}};
+    AnimationClip& clip = NewClip();
+    core::string error;
+    ASSERT_TRUE(ReadAnimationClipSource(lines, clip, error)) << error.c_str();
+    EXPECT_STREQ(clip.GetName(), "idle");
+    EXPECT_TRUE(clip.IsLegacy());
+    ASSERT_EQ(clip.GetEvents().size(), 1u);
+    EXPECT_EQ(clip.GetEvents()[0].data, "left");
+}
+
+// An engine block read from a file: a bad statement names the source's line and the file's, a file
+// that cannot be read the source's line.
+TEST_F(ClipFileTest, AClipBlockFromAFileNamesTheFileAndItsLine)
+{
+    ASSERT_TRUE(std::filesystem::exists(m_Directory));
+    {
+        FILE* file = std::fopen((m_Directory + "/broken.clip").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("# a clip\nname broken\n  key 0 1\n", file);
+        std::fclose(file);
+    }
+    SetSerializedFileSourceObjectMaker(&MakeAnimationClipFromSource);
+    struct Case
+    {
+        const char* source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"version 17\nengine 1 AnimationClip broken.clip\n", "line 2: broken.clip line 3: key outside a curve"},
+        {"engine 1 AnimationClip missing.clip\n", "line 1: cannot read missing.clip"},
+        {"engine 1 AnimationClip a.clip b\n", "line 1: engine takes a path id, a class name and optionally a file"},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter writer(SerializedFileWriterOptions{});
+        core::string error;
+        EXPECT_FALSE(ParseSerializedFileSourceObjects(core::string(c.source), writer, error, core::string(m_Directory.c_str())));
+        EXPECT_STREQ(error.c_str(), c.error) << c.source;
+        ReleaseSourceClips();
+    }
+    SetSerializedFileSourceObjectMaker(nullptr);
 }

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Lumaform/BinaryShaderData.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/RuntimeShaderBuilder.h"
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Tests/LumaformTestSupport.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
@@ -121,6 +123,8 @@ TEST(ShaderDescriptionTest, MalformedDescriptionsNameTheirLine)
         {"shader A\nsubshader\n  pass\n    state depth 4\n  end\nend\n", "4: no state value named depth"},
         {"shader A\nproperty _C \"C\" color 1 1 1\n", "2: color takes four numbers"},
         {"subshader\nend\n", "2: the description names no shader"},
+        {"shader A\nsubshader\n  pass\n    tag LightMode ForwardBase\n  end\nend\n",
+         "4: a pass's tags are its state's: write statetag LightMode ForwardBase"},
         {"shader A\nsubshader\n  usepass NoSlash\nend\n",
          "3: usepass takes <shader>/<pass> with a shader name under 256 bytes"},
     };
@@ -222,6 +226,30 @@ TEST_F(ShaderBuilderTest, TheBuiltInShadersCarryTheirProgramsForTheDevice)
     EXPECT_EQ(entry->m_Channels.m_Channels[1].source, 3);   // in_TEXCOORD0
     EXPECT_EQ(entry->m_Channels.m_Channels[1].target, 13);
     DestroyBinaryShaderData(entry);
+}
+
+// The light mode a built shader's pass loads with: the loader reads it from the pass state's tags,
+// so a pass meant for the forward base loads as one, not as "always".
+TEST_F(ShaderBuilderTest, BuiltPassesLoadWithTheLightModeTheirDescriptionGives)
+{
+    struct Case
+    {
+        const char* file;
+        int32_t lightMode;
+    };
+    const Case cases[] = {
+        {"Standard", kLightModeForwardBase},
+        {"Fixture", kLightModeForwardBase},
+        {"Internal-ErrorShader", kLightModeAlways},
+    };
+    for (const Case& c : cases)
+    {
+        Shader* shader = ReadShader(ReadBuilt(c.file));
+        Lumaform::Pass* pass = Lumaform::BuildPass(shader->GetParsedForm().m_SubShaders.at(0).m_Passes.at(0), shader);
+        ASSERT_NE(pass, nullptr) << c.file;
+        EXPECT_EQ(pass->m_State.m_LightMode, c.lightMode) << c.file;
+        pass->Release();
+    }
 }
 
 TEST_F(ShaderBuilderTest, TheFixtureHoldsKeywordVariantsBlocksAndBothLevels)
