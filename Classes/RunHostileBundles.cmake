@@ -1,6 +1,7 @@
 # Runs the player on copies of the sample bundle damaged as a new user's bundles might be, each
 # made by our own writers: the bundle from its sources (vexra-serialized-file bundle), then one
-# file replaced by a scene written from a text source of Samples/Hostile, cut short, or the data
+# file replaced by a scene written from a text source of Samples/Hostile, cut short, rewritten with
+# objects stored as other classes, copied or left out (vexra-serialized-file rewrite), or the data
 # folder packed into the player data archive (vexra-archive). Each case names the exit code, the
 # lines the output must hold in order and a line it must not hold.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
@@ -26,6 +27,17 @@ function(cut_short name file size)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "cannot cut ${name}/Data/${file}")
   endif()
+endfunction()
+
+# rewrite(<name> <file> <edit>...): the bundle's file rewritten with the tool's edits
+# ("--class <class id> <class id>", "--copy <path id> <path id>", "--drop <path id>").
+function(rewrite name file)
+  set(path ${WORK}/${name}/Data/${file})
+  execute_process(COMMAND ${TOOL} rewrite ${path} ${path}.rewritten ${ARGN} RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "rewrite ${name}/Data/${file}: ${err}")
+  endif()
+  file(RENAME ${path}.rewritten ${path})
 endfunction()
 
 # run_bundle(<name> <exit code> <unwanted text> <expected line>...)
@@ -95,3 +107,54 @@ cut_short(truncated-second-scene level1 200)
 run_bundle(truncated-second-scene 0 "'level1' is loaded"
            "Unknown error occurred while loading '${WORK}/truncated-second-scene/Data/level1'."
            "Loader: 'level1' failed to load" "-> ran 20 frames")
+
+# Global managers the player cannot run without stop it with one line and exit code 1 before any
+# script runs (the initialize-on-load methods print "Boot: ..."): the time manager stored under the
+# tag manager's class id (its tree still the time manager's layout, so the reader refuses it), the
+# scripting manager copied into the delayed-call manager's place, a second scripting manager past
+# the slots, no delayed-call manager.
+set(managers_stop "PlayerInitEngineNoGraphics settings: The global managers file holds")
+make_bundle(time-manager-as-tag-manager)
+rewrite(time-manager-as-tag-manager globalgamemanagers --class 5 78)
+run_bundle(time-manager-as-tag-manager 1 "Boot:"
+           "The file '${WORK}/time-manager-as-tag-manager/Data/globalgamemanagers' stores the object of path id 8 as class TagManager, but its type tree is the layout of class TimeManager: the object is not loaded."
+           "${managers_stop} no TimeManager (internal index #7): the player cannot run without it.\n"
+           "   engine intialization failed\n")
+make_bundle(scripting-manager-in-delayed-calls-place)
+rewrite(scripting-manager-in-delayed-calls-place globalgamemanagers --copy 6 9)
+run_bundle(scripting-manager-in-delayed-calls-place 1 "Boot:"
+           "${managers_stop} a second MonoManager (local id 9) besides the one of internal index #5: the player needs exactly one.\n"
+           "   engine intialization failed\n")
+make_bundle(second-scripting-manager)
+rewrite(second-scripting-manager globalgamemanagers --copy 6 40)
+run_bundle(second-scripting-manager 1 "Boot:"
+           "${managers_stop} a second MonoManager (local id 40) besides the one of internal index #5: the player needs exactly one.\n")
+make_bundle(no-delayed-call-manager)
+rewrite(no-delayed-call-manager globalgamemanagers --drop 9)
+run_bundle(no-delayed-call-manager 1 "Boot:"
+           "${managers_stop} no DelayedCallManager (internal index #8): the player cannot run without it.\n")
+
+# An optional manager may be missing or refused: without the audio manager, and with it stored under
+# the tag manager's class id, the scenes and their scripts run.
+make_bundle(no-audio-manager)
+rewrite(no-audio-manager globalgamemanagers --drop 4)
+run_bundle(no-audio-manager 0 "global managers file"
+           "Boot: before the first scene loads" "Spinner on 'Spinner': Awake" "-> ran 20 frames")
+make_bundle(audio-manager-as-tag-manager)
+rewrite(audio-manager-as-tag-manager globalgamemanagers --class 11 78)
+run_bundle(audio-manager-as-tag-manager 0 "global managers file"
+           "stores the object of path id 4 as class TagManager, but its type tree is the layout of class AudioManager: the object is not loaded."
+           "Spinner on 'Spinner': Awake" "-> ran 20 frames")
+
+# A first scene whose every object is stored under another producible class's id (game objects as
+# transforms and back, behaviours as cameras, the render settings as lightmap settings): each is
+# refused with its file and path id, and the first scene fails as an unreadable one does.
+make_bundle(first-scene-of-other-classes)
+rewrite(first-scene-of-other-classes level0 --class 1 4 --class 4 1 --class 114 20 --class 104 157)
+run_bundle(first-scene-of-other-classes 1 "-> ran "
+           "The file '${WORK}/first-scene-of-other-classes/Data/level0' stores the object of path id 1 as class Transform, but its type tree is the layout of class GameObject: the object is not loaded."
+           "The file '${WORK}/first-scene-of-other-classes/Data/level0' stores the object of path id 2 as class GameObject, but its type tree is the layout of class Transform: the object is not loaded."
+           "stores the object of path id 3 as class Camera, but its type tree is the layout of class MonoBehaviour"
+           "stores the object of path id 14 as class LightmapSettings, but its type tree is the layout of class RenderSettings"
+           "The first scene '${WORK}/first-scene-of-other-classes/Data/level0' holds no game object."
+           "The first scene 'Assets/Scenes/level0.vexra' could not be loaded, quitting player!\n")

@@ -205,7 +205,6 @@ AudioOutputSettings AudioManager::GetOutputSettings()
 }
 
 AudioManager* GetAudioManagerIfExists() { return static_cast<AudioManager*>(GetGameManagerIfExists(kAudioManager)); }
-AudioManager& GetAudioManager() { return *GetAudioManagerIfExists(); }
 
 FMOD::System* GetFMODSystem()
 {

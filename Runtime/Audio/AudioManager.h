@@ -259,11 +259,11 @@ private:
     core::string m_OutputPath;
 };
 
+// Optional (Runtime/Objects/ManagerSlots.h): null when the global managers file has none.
 AudioManager* GetAudioManagerIfExists();
 // The inverse delta of the current time step; 0 without a time manager or for a zero step, so
 // that a velocity of two updates in one instant is 0 rather than infinite.
 float InverseDeltaTime();
-AudioManager& GetAudioManager();
 FMOD::System* GetFMODSystem();
 // The rolloff gain of the sources' 3D rolloff callback: mode 0 inverse, 1 linear, 2 curve (given
 // as a function of the normalised distance), clamped to 0..1.

@@ -30,6 +30,51 @@ const char* ClassNameFromFlags(const Object& object)
     return type != nullptr ? type->className : "";
 }
 
+// The stored objects of a file: local ids with their stored classes.
+struct StoredManagers
+{
+    dynamic_array<int64_t> localFileIDs;
+    dynamic_array<const ClassType*> classes;
+
+    explicit StoredManagers(const char* path) : localFileIDs(MemLabel::TempAlloc), classes(MemLabel::TempAlloc)
+    {
+        if (gFileAccess != nullptr && path != nullptr)
+            gFileAccess->ListStoredObjects(path, localFileIDs, classes);
+    }
+    // The class the object of the local id is stored as; null when the file holds none there.
+    const ClassType* ClassAt(int64_t localFileID) const
+    {
+        for (size_t i = 0; i < localFileIDs.size(); ++i)
+            if (localFileIDs[i] == localFileID)
+                return classes[i];
+        return nullptr;
+    }
+};
+
+// A slot's object in the file at path, loaded only when it is stored as the slot's class.
+// wrongClass is the class of an object there of another class (null otherwise).
+Object* ResolveManager(const char* path, const StoredManagers& stored, int32_t slot, const ClassType* expected,
+                       const ClassType*& wrongClass)
+{
+    wrongClass = nullptr;
+    if (gFileAccess == nullptr || path == nullptr)
+        return nullptr;
+    const int32_t instanceID = gFileAccess->GetInstanceIDFromPathAndFileID(path, slot + 1);
+    const ClassType* storedClass = stored.ClassAt(slot + 1);
+    if (storedClass != nullptr && expected != nullptr && !storedClass->IsDerivedFrom(expected))
+    {
+        wrongClass = storedClass;
+        return nullptr;
+    }
+    Object* object = PPtr<Object>::FromInstanceID(instanceID).Get();
+    if (object != nullptr && expected != nullptr && !object->IsDerivedFrom(expected))
+    {
+        wrongClass = object->GetType();
+        return nullptr;
+    }
+    return object;
+}
+
 // Resolves the object of a local file id in the file at path (loading it when needed).
 Object* ResolveLocalFileID(const char* path, int64_t localFileID)
 {
@@ -78,13 +123,42 @@ bool GetPlayingFlag()
     return gIsPlaying != 0;
 }
 
+core::string CheckGlobalGameManagers(const char* path)
+{
+    const StoredManagers stored(path);
+    for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        if (GetManagerSlotNeed(slot) != ManagerSlotNeed::kRequired)
+            continue;
+        const ClassType* expected = GetGameManagerExpectedType(slot);
+        const char* className = expected != nullptr ? expected->className : GetManagerSlotClassName(slot);
+        const ClassType* atSlot = stored.ClassAt(slot + 1);
+        if (expected == nullptr || atSlot == nullptr)
+            return Format("The global managers file holds no %s (internal index #%i): the player cannot run without it.",
+                          className, slot);
+        if (!atSlot->IsDerivedFrom(expected))
+            return Format("The global managers file holds an object of class %s where the %s (internal index #%i) "
+                          "belongs: the player cannot run without it.",
+                          atSlot->className, className, slot);
+        for (size_t i = 0; i < stored.localFileIDs.size(); ++i)
+            if (stored.localFileIDs[i] != slot + 1 && stored.classes[i] != nullptr &&
+                stored.classes[i]->IsDerivedFrom(expected))
+                return Format("The global managers file holds a second %s (local id %lld) besides the one of internal "
+                              "index #%i: the player needs exactly one.",
+                              className, static_cast<long long>(stored.localFileIDs[i]), slot);
+    }
+    return core::string();
+}
+
 core::string LoadFirstGameManagers(const char* path)
 {
+    const StoredManagers stored(path);
     for (int32_t slot : kFirstManagerSlots)
     {
-        Object* object = ResolveLocalFileID(path, slot + 1);
         const ClassType* expected = GetGameManagerExpectedType(slot);
-        if (object != nullptr && expected != nullptr && object->IsDerivedFrom(expected))
+        const ClassType* wrongClass = nullptr;
+        Object* object = ResolveManager(path, stored, slot, expected, wrongClass);
+        if (object != nullptr && expected != nullptr)
         {
             SetGameManager(slot, object);
             continue;
@@ -102,20 +176,19 @@ core::string LoadFirstGameManagers(const char* path)
 
 core::string LoadRemainingGameManagers(const char* path, const char* assetsPath, uint32_t slotMask)
 {
+    const StoredManagers stored(path);
     for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
     {
         const ClassType* expected = GetGameManagerExpectedType(slot);
         if ((slotMask & (1u << slot)) == 0 || expected == nullptr)
             continue;
-        Object* object = ResolveLocalFileID(path, slot + 1);
-        if (object != nullptr && !object->IsDerivedFrom(expected))
-        {
+        const ClassType* wrongClass = nullptr;
+        Object* object = ResolveManager(path, stored, slot, expected, wrongClass);
+        if (wrongClass != nullptr)
             ErrorString(Format("The global managers file holds a %s where the %s (internal index #%i) belongs; "
                                "the slot stays empty.",
-                               object->GetClassName(), expected->className, slot)
+                               wrongClass->className, expected->className, slot)
                             .c_str());
-            object = nullptr;
-        }
         SetGameManager(slot, object);
     }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -59,10 +60,11 @@ public:
     void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 };
 
-// What the start-up loaders need of the persistent manager besides the object-model interface:
-// the object of a local file id in a file named by path, and whole-file loads. The persistent
-// manager that reads serialized files provides it (SetGameManagerFileAccess); without one no
-// manager can be found and the loaders fail cleanly.
+// What the start-up check and loaders need of the persistent manager besides the object-model
+// interface: the object of a local file id in a file named by path, the stored classes of a
+// file's objects, and whole-file loads. The persistent manager that reads serialized files
+// provides it (SetGameManagerFileAccess); without one no manager can be found and the check and
+// the loaders fail cleanly.
 class GameManagerFileAccess
 {
 public:
@@ -73,6 +75,10 @@ public:
     virtual void LoadObjects(const int32_t* instanceIDs, size_t count) = 0;
     // Loads every object of the file; false when the file cannot be read.
     virtual bool LoadFileCompletely(const char* path) = 0;
+    // The local ids of the file's objects whose class this program produces, each with the class
+    // it is stored as, in file order; nothing is loaded. Appends nothing for a file it cannot read.
+    virtual void ListStoredObjects(const char* path, dynamic_array<int64_t>& localFileIDs,
+                                   dynamic_array<const ClassType*>& classes) = 0;
 };
 void SetGameManagerFileAccess(GameManagerFileAccess* access);
 GameManagerFileAccess* GetGameManagerFileAccess();
@@ -84,10 +90,19 @@ void SetPreloadDataAssetsFunction(PreloadDataAssetsFunction function);
 // 1 from the start of the program; nothing clears it.
 bool GetPlayingFlag();
 
+// Checks the global managers file against the slots' needs (ManagerSlots.h) from the stored
+// classes alone, before anything of it loads: every required slot's local id (slot + 1) holds an
+// object stored as the slot's class (or a class derived from it), and no other object of the file
+// is stored as a required slot's class. Empty when the player can run on the file; otherwise one
+// line naming the first slot, in slot order, that fails. The player's start-up runs it before the
+// first loader and stops on a failure.
+core::string CheckGlobalGameManagers(const char* path);
 // Fills slots 0, 1, 10, 6, 11 and 19 (in this order) from local ids slot + 1 of the global
 // managers file. Empty on success; otherwise the fatal text naming the first slot whose object is
-// missing or of the wrong class (that slot is left empty).
+// missing or of the wrong class (that slot is left empty; an object stored as another class is not
+// loaded).
 core::string LoadFirstGameManagers(const char* path);
 // Fills the slots 0..24 whose mask bit is set and whose class is registered, then loads the
-// preload data's assets and the rest of the assets file. Empty on success.
+// preload data's assets and the rest of the assets file. Empty on success. An object stored as
+// another class than its slot's is reported and not loaded; its slot stays empty.
 core::string LoadRemainingGameManagers(const char* path, const char* assetsPath, uint32_t slotMask);

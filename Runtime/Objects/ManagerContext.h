@@ -12,42 +12,25 @@
 
 class Object;
 
-// The slots. Numbers are fixed: files and callers rely on them.
+// The slots, from the rows of ManagerSlots.h (kPlayerSettings = 0, ... kNavMeshSettings = 28).
+// Numbers are fixed: files and callers rely on them.
 enum ManagerSlot : int32_t
 {
-    kPlayerSettings = 0,
-    kInputManager = 1,
-    kTagManager = 2,
-    kAudioManager = 3,
-    kScriptMapper = 4,
-    kMonoManager = 5,
-    kGraphicsSettings = 6,
-    kTimeManager = 7,
-    kDelayedCallManager = 8,
-    kPhysicsManager = 9,
-    kBuildSettings = 10,
-    kQualitySettings = 11,
-    kResourceManager = 12,
-    kNetworkManager = 13,
-    kMasterServerInterface = 14,
-    kNavMeshProjectSettings = 15,
-    kPhysics2DSettings = 16,
-    kVexraAdsManager = 17,
-    kClusterInputManager = 18,
-    kRuntimeInitializeOnLoadManager = 19,
-    kCloudWebServicesManager = 20,
-    kVexraAnalyticsManager = 21,
-    kVexraConnectSettings = 22,
-    kCrashReportManager = 23,
-    kPerformanceReportingManager = 24,
-    // The four managers of the active scene, swapped by the scene manager.
-    kOcclusionCullingSettings = 25,
-    kRenderSettings = 26,
-    kLightmapSettings = 27,
-    kNavMeshSettings = 28,
+#define VEXRA_MANAGER_SLOT(number, name, need) k##name = number,
+#include "Runtime/Objects/ManagerSlots.h"
+#undef VEXRA_MANAGER_SLOT
     kManagerCount = 29,
-    // Slots 0..24 are the global managers loaded from the global managers file.
+    // Slots 0..24 are the global managers loaded from the global managers file; 25..28 the four
+    // managers of the active scene, swapped by the scene manager.
     kGlobalManagerCount = 25,
+};
+
+// Whether the player can run without a slot's manager (the need column of ManagerSlots.h).
+enum class ManagerSlotNeed : uint8_t
+{
+    kRequired,
+    kOptional,
+    kScene,
 };
 
 struct ManagerContext
@@ -63,6 +46,8 @@ ManagerContext& GetGameManagerTable();
 
 // The class name each slot expects ("PlayerSettings" for slot 0, ...); null outside 0..28.
 const char* GetManagerSlotClassName(int32_t slot);
+// The slot's need; kOptional outside 0..28.
+ManagerSlotNeed GetManagerSlotNeed(int32_t slot);
 
 // The manager of a slot, or null when absent. Slots 0..28 only: no range check.
 Object* GetManagerFromContext(int32_t slot);

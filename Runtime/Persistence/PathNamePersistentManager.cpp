@@ -1084,3 +1084,9 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path)
 {
     return LoadFileCompletely(core::string(path)) == 0;
 }
+
+void PathNamePersistentManager::ListStoredObjects(const char* path, dynamic_array<int64_t>& localFileIDs,
+                                                  dynamic_array<const ClassType*>& classes)
+{
+    GetObjectIDsAndTypesInFile(core::string(path), localFileIDs, classes);
+}

@@ -167,6 +167,8 @@ public:
     int32_t GetInstanceIDFromPathAndFileID(const char* path, int64_t localFileID) override;
     void LoadObjects(const int32_t* instanceIDs, size_t count) override;
     bool LoadFileCompletely(const char* path) override;
+    void ListStoredObjects(const char* path, dynamic_array<int64_t>& localFileIDs,
+                           dynamic_array<const ClassType*>& classes) override;
 
 private:
     struct PendingObject

@@ -287,6 +287,7 @@ int SerializedFile::ReadHeader()
     if (!parsed)
         return kSerializedFileInvalid;
     RemapClasses();
+    RefuseTypesOfOtherClasses();
     return kSerializedFileOpened;
 }
 
@@ -610,17 +611,48 @@ void SerializedFile::RemapClasses()
             const bool builtin = std::memcmp(external.guid, kBuiltinResourcesGUID, sizeof(external.guid)) == 0 ||
                                  external.pathName == kBuiltinResourcesPath;
             if (script.localID == kBuiltinReplacedScriptLocalID && builtin)
+            {
                 entry.typeIndex = static_cast<uint32_t>(FindOrAddStoredType(
                     kClassIDBuiltinScriptReplacement, type.stripped, -1, static_cast<int>(entry.typeIndex)));
+                m_Types[entry.typeIndex].renamed = true;
+            }
             continue;
         }
         if (type.type == nullptr)
             continue;
         const int32_t mapped = RemappedClassID(type.classID);
         if (mapped != type.classID)
+        {
             entry.typeIndex = static_cast<uint32_t>(
                 FindOrAddStoredType(mapped, type.stripped, -1, static_cast<int>(entry.typeIndex)));
+            m_Types[entry.typeIndex].renamed = true;
+        }
     }
+}
+
+void SerializedFile::RefuseTypesOfOtherClasses()
+{
+    // Only classes this program produces are read by their trees; the others are never made.
+    for (StoredType& type : m_Types)
+        type.refused = type.tree != nullptr && type.tree->GetNodeCount() > 0 && type.type != nullptr &&
+                       type.type->factory != nullptr && !type.renamed &&
+                       std::strcmp(type.tree->Root().Type(), type.type->className) != 0;
+    for (const ObjectEntry& entry : m_Objects)
+    {
+        const StoredType& type = m_Types[entry.typeIndex];
+        if (type.refused)
+            ErrorString(Format("The file '%s' stores the object of path id %lld as class %s, but its type tree is "
+                               "the layout of class %s: the object is not loaded.",
+                               GetPath().c_str(), static_cast<long long>(entry.pathID), type.type->className,
+                               type.tree->Root().Type())
+                            .c_str());
+    }
+}
+
+const ObjectEntry* SerializedFile::FindReadableEntry(int64_t pathID) const
+{
+    const ObjectEntry* entry = FindEntry(pathID);
+    return entry != nullptr && !m_Types[entry->typeIndex].refused ? entry : nullptr;
 }
 
 const ObjectEntry* SerializedFile::FindEntry(int64_t pathID) const
@@ -634,13 +666,13 @@ const ObjectEntry* SerializedFile::FindEntry(int64_t pathID) const
 
 const ClassType* SerializedFile::GetClassOfObject(int64_t pathID) const
 {
-    const ObjectEntry* entry = FindEntry(pathID);
+    const ObjectEntry* entry = FindReadableEntry(pathID);
     return entry != nullptr ? m_Types[entry->typeIndex].type : nullptr;
 }
 
 bool SerializedFile::GetObjectProductionInfo(int64_t pathID, ProductionInfo& info) const
 {
-    const ObjectEntry* entry = FindEntry(pathID);
+    const ObjectEntry* entry = FindReadableEntry(pathID);
     if (entry == nullptr)
         return false;
     const StoredType& type = m_Types[entry->typeIndex];
@@ -659,7 +691,7 @@ void SerializedFile::CollectObjectIds(dynamic_array<int64_t>& out) const
     for (const ObjectEntry& entry : m_Objects)
     {
         const ClassType* type = m_Types[entry.typeIndex].type;
-        if (type != nullptr && type->factory != nullptr)
+        if (type != nullptr && type->factory != nullptr && !m_Types[entry.typeIndex].refused)
             out.push_back(entry.pathID);
     }
 }
@@ -694,7 +726,7 @@ void SerializedFile::ReportLayoutMismatch(uint32_t storedSize, uint64_t bytesRea
 SerializedFile::ReadResult SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, Object& object)
 {
     ReadResult result;
-    const ObjectEntry* entry = FindEntry(pathID);
+    const ObjectEntry* entry = FindReadableEntry(pathID);
     if (entry == nullptr)
         return result;
     StoredType& type = m_Types[entry->typeIndex];

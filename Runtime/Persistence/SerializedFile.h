@@ -7,7 +7,11 @@
 //
 // Every count, size and offset of the file is bounded by the bytes that remain before it drives an
 // allocation or a loop; a corrupt file gives open result -1 (or the corrupt-file report of the
-// cached reader for bad object data), never a crash.
+// cached reader for bad object data), never a crash. An object whose stored type tree names
+// another class than its stored class id is refused when the file opens (an error naming the
+// file, the path id and both classes): the file reads as if it did not hold it (HasObject,
+// GetClassOfObject, GetObjectProductionInfo, CollectObjectIds and ReadObject skip it; FindEntry
+// and the object table still list it, for the dump).
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -42,6 +46,11 @@ struct StoredType
     int16_t scriptTypeIndex = -1;
     TypeTree* tree = nullptr;
     int layoutState = -1;  // -1 not compared, 0 equal to the running layout, 1 differs
+    // Stored under another class id by the reader (an old id mapped to its successor): its tree
+    // keeps the old class's name.
+    bool renamed = false;
+    // Its tree is the layout of another class than the one its id names: its objects are refused.
+    bool refused = false;
 };
 
 struct ObjectEntry
@@ -107,7 +116,7 @@ public:
 
     // Fills the object from its stored bytes. An unknown path id leaves it untouched.
     ReadResult ReadObject(int64_t pathID, int readMode, bool persistent, Object& object);
-    bool HasObject(int64_t pathID) const { return FindEntry(pathID) != nullptr; }
+    bool HasObject(int64_t pathID) const { return FindReadableEntry(pathID) != nullptr; }
     const ClassType* GetClassOfObject(int64_t pathID) const;
     bool GetObjectProductionInfo(int64_t pathID, ProductionInfo& info) const;
     // Path ids of every object whose class can be produced, in table order.
@@ -149,6 +158,8 @@ private:
     int FindOrAddStoredType(int32_t classID, uint8_t stripped, int16_t scriptTypeIndex, int baseTypeIndex);
     bool ExtractScriptTypeIndex(ObjectEntry& entry, uint32_t dataOffset, int16_t& scriptTypeIndex);
     void RemapClasses();
+    void RefuseTypesOfOtherClasses();
+    const ObjectEntry* FindReadableEntry(int64_t pathID) const;
     void ReportLayoutMismatch(uint32_t storedSize, uint64_t bytesRead, Object& object);
 
     MemoryLabel m_Label;

@@ -24,13 +24,20 @@ namespace
 constexpr int32_t kHideFlagDontSaveInEditor = 4;
 
 // The instance ids of the objects stored in a file; the caller holds the persistent manager's lock.
-void ListObjectsOfFile(PathNamePersistentManager& manager, const core::string& path, dynamic_array<int32_t>& ids)
+// True when one of them is stored as a game object.
+bool ListObjectsOfFile(PathNamePersistentManager& manager, const core::string& path, dynamic_array<int32_t>& ids)
 {
     dynamic_array<int64_t> pathIDs(MemLabel::TempAlloc);
-    manager.GetObjectIDsInFile(path, pathIDs);
+    dynamic_array<const ClassType*> types(MemLabel::TempAlloc);
+    manager.GetObjectIDsAndTypesInFile(path, pathIDs, types);
     ids.reserve(ids.size() + pathIDs.size());
     for (int64_t pathID : pathIDs)
         ids.push_back(manager.GetInstanceIDInFile(path, pathID));
+    const ClassType* gameObject = FindTypeByName("GameObject");
+    for (const ClassType* type : types)
+        if (gameObject != nullptr && type != nullptr && type->IsDerivedFrom(gameObject))
+            return true;
+    return false;
 }
 }  // namespace
 
@@ -91,8 +98,20 @@ void LoadSceneOperation::Perform()
     manager->Lock();
     if (!m_SharedAssetsPath.empty() && IsFileCreated(m_SharedAssetsPath))
         ListObjectsOfFile(*manager, m_SharedAssetsPath, m_PreloadIDs);
-    ListObjectsOfFile(*manager, m_ScenePath, m_SceneIDs);
+    const bool holdsGameObjects = ListObjectsOfFile(*manager, m_ScenePath, m_SceneIDs);
     manager->Unlock();
+    // A first scene that yields no game object (every object refused, or none a scene is made of)
+    // fails as an unreadable one does, before anything of it loads: the player would run an
+    // empty world.
+    if (m_Mode == kSceneLoadFirstScene && !holdsGameObjects)
+    {
+        ErrorString(Format("The first scene '%s' holds no game object.", m_ScenePath.c_str()).c_str());
+        m_PreloadIDs.clear();
+        m_SceneIDs.clear();
+        m_Failed.store(true, std::memory_order_release);
+        SetProgress(0.9f);
+        return;
+    }
     const AssetBundleSceneHooks* bundles = GetAssetBundleSceneHooks();
     if (bundles != nullptr && m_Scene != nullptr && BeginsWith(m_ScenePath, "archive:/"))
         bundles->collectPreloadData(m_Scene->GetPath(), m_PreloadIDs);

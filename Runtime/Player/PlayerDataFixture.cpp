@@ -185,9 +185,9 @@ void FillInitializeOnLoadLists(RuntimeInitializeOnLoadManager& manager, const Sc
     }
 }
 
-// "globalgamemanagers" with the start-up managers and the build settings listing the scenes, and
-// "globalgamemanagers.assets" with the preload data; with scripting, also the scripting manager
-// and the initialize-on-load lists.
+// "globalgamemanagers" with the start-up managers, the scripting manager and the build settings
+// listing the scenes, and "globalgamemanagers.assets" with the preload data; with scripting, also
+// the game assembly, the script assets and the initialize-on-load lists.
 bool WriteGlobalManagers(Produced& produced, const core::string& folder, const dynamic_array<core::string>& scenes,
                          const ScriptingManagers* scripting, const core::string* graphicsSource, core::string& error)
 {
@@ -231,17 +231,18 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
     Object* preload = produced.Add(ProduceByName("PreloadData"));
     if (preload != nullptr)
         assets.AddObject(1, *preload);
+    // The scripting manager, which the player cannot run without: the engine assembly alone, or
+    // with scripts the game assembly too and the list of script assets.
+    MonoManager* monoManager = static_cast<MonoManager*>(produced.Add(ProduceByName("MonoManager")));
+    if (monoManager == nullptr)
+    {
+        error = core::string("cannot produce MonoManager");
+        return false;
+    }
+    const char* assemblies[] = {kEngineAssembly, kGameAssembly};
+    monoManager->SetAssemblyNames(assemblies, scripting != nullptr ? 2 : 1);
     if (scripting != nullptr)
     {
-        // The scripting manager with the assemblies and the list of script assets.
-        MonoManager* monoManager = static_cast<MonoManager*>(produced.Add(ProduceByName("MonoManager")));
-        if (monoManager == nullptr)
-        {
-            error = core::string("cannot produce MonoManager");
-            return false;
-        }
-        const char* assemblies[] = {kEngineAssembly, kGameAssembly};
-        monoManager->SetAssemblyNames(assemblies, 2);
         const int32_t assetsFile = managers.AddExternalReference(kGlobalAssetsFile);
         dynamic_array<int32_t> scriptIDs(MemLabel::TempAlloc);
         for (size_t i = 0; i < scripting->scriptClasses.size(); ++i)
@@ -262,8 +263,8 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             scriptIDs.push_back(script->GetInstanceID());
         }
         monoManager->SetScripts(scriptIDs.data(), scriptIDs.size());
-        managers.AddObject(kMonoManager + 1, *monoManager);
     }
+    managers.AddObject(kMonoManager + 1, *monoManager);
     return WriteFile(managers, folder, "globalgamemanagers", error) &&
            WriteFile(assets, folder, kGlobalAssetsFile, error);
 }

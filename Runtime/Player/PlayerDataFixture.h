@@ -1,7 +1,7 @@
 #pragma once
 // A small player data folder written with our serialized-file writer: "globalgamemanagers" with
-// the managers the player's start-up loads first (player settings, input manager, graphics
-// settings, build settings listing one scene, quality settings, initialize-on-load manager),
+// every manager the player cannot run without (Runtime/Objects/ManagerSlots.h: the build settings
+// listing one scene, the scripting manager with the engine assembly alone) and the audio manager,
 // "globalgamemanagers.assets" with the preload data, and the first scene "level0" with one game
 // object and its transform. Needs the player's classes registered.
 #include "Runtime/Core/Containers/String.h"

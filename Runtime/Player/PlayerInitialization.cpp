@@ -279,7 +279,11 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         PrintConsole("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder);
         return false;
     }
-    const core::string error = LoadFirstGameManagers(managers.c_str());
+    // The managers the player cannot run without are there, once each, before anything of the
+    // file loads and before any script runs.
+    core::string error = CheckGlobalGameManagers(managers.c_str());
+    if (error.empty())
+        error = LoadFirstGameManagers(managers.c_str());
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());

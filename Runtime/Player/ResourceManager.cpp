@@ -154,11 +154,6 @@ void ResourceManager::PreloadDependencies(int32_t instanceID)
     }
 }
 
-ResourceManager& GetResourceManager()
-{
-    return *static_cast<ResourceManager*>(GetGameManager(kResourceManager));
-}
-
 ResourceManager* GetResourceManagerIfExists()
 {
     Object* manager = GetGameManagerIfExists(kResourceManager);

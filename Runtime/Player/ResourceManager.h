@@ -70,7 +70,7 @@ private:
     dynamic_array<ResourceContainerEntry> m_Container;
 };
 
-ResourceManager& GetResourceManager();
+// Optional (Runtime/Objects/ManagerSlots.h): null when the global managers file has none.
 ResourceManager* GetResourceManagerIfExists();
 
 struct ClassType;

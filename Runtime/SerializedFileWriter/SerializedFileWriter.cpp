@@ -135,7 +135,7 @@ RawObjectBuilder& RawObjectBuilder::Version(int16_t version)
 
 namespace
 {
-bool SwapNode(TypeTreeIterator node, uint8_t* data, size_t size, size_t& position, int depth)
+bool SwapNode(TypeTreeIterator node, uint8_t* data, size_t size, size_t& position, int depth, bool fromNative)
 {
     if (depth > 256)
         return false;
@@ -145,15 +145,19 @@ bool SwapNode(TypeTreeIterator node, uint8_t* data, size_t size, size_t& positio
     {
         if (position + 4 > size)
             return false;
+        // The count is read in native order: before the swap from native data, after it otherwise.
         int32_t count = 0;
-        std::memcpy(&count, data + position, 4);
+        if (fromNative)
+            std::memcpy(&count, data + position, 4);
         std::reverse(data + position, data + position + 4);
+        if (!fromNative)
+            std::memcpy(&count, data + position, 4);
         position += 4;
         const TypeTreeIterator element = first.IsNull() ? first : first.NextSibling();
         if (count < 0 || element.IsNull())
             return count == 0;
         for (int32_t i = 0; i < count; ++i)
-            if (!SwapNode(element, data, size, position, depth + 1))
+            if (!SwapNode(element, data, size, position, depth + 1, fromNative))
                 return false;
     }
     else if (first.IsNull())
@@ -167,7 +171,7 @@ bool SwapNode(TypeTreeIterator node, uint8_t* data, size_t size, size_t& positio
     else
     {
         for (TypeTreeIterator child = first; !child.IsNull(); child = child.NextSibling())
-            if (!SwapNode(child, data, size, position, depth + 1))
+            if (!SwapNode(child, data, size, position, depth + 1, fromNative))
                 return false;
     }
     if (n.m_MetaFlag & kAlignBytesFlag)
@@ -230,10 +234,10 @@ void PadTo(dynamic_array<uint8_t>& out, size_t alignment)
 }
 }  // namespace
 
-bool SwapObjectDataByTypeTree(uint8_t* data, size_t size, const TypeTree& tree)
+bool SwapObjectDataByTypeTree(uint8_t* data, size_t size, const TypeTree& tree, SwapDirection direction)
 {
     size_t position = 0;
-    return SwapNode(tree.Root(), data, size, position, 0) && position <= size;
+    return SwapNode(tree.Root(), data, size, position, 0, direction == SwapDirection::kFromNative) && position <= size;
 }
 
 // ---------------------------------------------------------------------------------------------

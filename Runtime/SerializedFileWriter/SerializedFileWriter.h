@@ -58,9 +58,16 @@ private:
     int32_t m_NextIndex = 1;
 };
 
-// Reverses the byte order of object data laid out by the tree (native to big-endian and back).
+// Reverses the byte order of object data laid out by the tree: native to the other order, or the
+// other order back to native (the direction says in which order the arrays' counts are read).
 // False when the data does not match the tree.
-bool SwapObjectDataByTypeTree(uint8_t* data, size_t size, const TypeTree& tree);
+enum class SwapDirection
+{
+    kFromNative,
+    kToNative,
+};
+bool SwapObjectDataByTypeTree(uint8_t* data, size_t size, const TypeTree& tree,
+                              SwapDirection direction = SwapDirection::kFromNative);
 
 struct SerializedFileWriterOptions
 {

@@ -125,7 +125,8 @@ void LoadBundle(int which, const uint8_t* data, size_t size)
     const core::string managers = AppendPathName(folder, core::string("globalgamemanagers"));
     SetPlayerDataFolder(folder.c_str());
     CreatePersistentManager();
-    if (LoadFirstGameManagers(managers.c_str()).empty() &&
+    // As the player's start-up: the managers it cannot run without are checked first.
+    if (CheckGlobalGameManagers(managers.c_str()).empty() && LoadFirstGameManagers(managers.c_str()).empty() &&
         LoadRemainingGameManagers(managers.c_str(), AppendPathName(folder, core::string("globalgamemanagers.assets")).c_str(),
                                   ~0u)
             .empty())

@@ -3,6 +3,10 @@
 //     vexra-serialized-file write <source.txt> <out.assets> [--version N] [--big] [--little]
 //                                 [--typetrees] [--no-typetrees]
 //     vexra-serialized-file dump <file.assets> [--trees] [--fields]
+//     vexra-serialized-file rewrite <in> <out> [--class <class id> <class id>]...
+//                                 [--copy <path id> <new path id>]... [--drop <path id>]...
+//                                 (a copy of a written file with a class's objects stored as another,
+//                                 copied under another path id or left out: FileRewrite.h)
 //     (a source's "objectfile" statements name files beside it)
 //     vexra-serialized-file player-data <folder>     (a small player data folder)
 //     vexra-serialized-file bundle <sources> <folder> (the sample bundle from its text sources)
@@ -41,6 +45,7 @@
 #include "Runtime/TextRendering/FontSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileTool/FieldDump.h"
+#include "Tools/SerializedFileTool/FileRewrite.h"
 #include "Runtime/MeshSource/MeshSource.h"
 #include "Runtime/TextureSource/TextureSource.h"
 #include "Runtime/Textures/Texture.h"
@@ -53,6 +58,8 @@ int Usage()
                  "usage: vexra-serialized-file write <source> <out> [--version N] [--big|--little] "
                  "[--typetrees|--no-typetrees]\n"
                  "       vexra-serialized-file dump <file> [--trees] [--fields]\n"
+                 "       vexra-serialized-file rewrite <in> <out> [--class <class id> <class id>]... "
+                 "[--copy <path id> <new path id>]... [--drop <path id>]...\n"
                  "       vexra-serialized-file player-data <folder>\n"
                  "       vexra-serialized-file bundle <sources> <folder>\n"
                  "       vexra-serialized-file asset-bundle <source> <archive>\n"
@@ -184,6 +191,38 @@ int Dump(int argc, char** argv)
     file->Release();
     return 0;
 }
+
+int Rewrite(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage();
+    RewriteEdits edits;
+    for (int i = 4; i < argc; ++i)
+    {
+        const bool pair = i + 2 < argc;
+        if (std::strcmp(argv[i], "--class") == 0 && pair)
+        {
+            edits.classes.emplace_back(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+            i += 2;
+        }
+        else if (std::strcmp(argv[i], "--copy") == 0 && pair)
+        {
+            edits.copies.emplace_back(std::atoll(argv[i + 1]), std::atoll(argv[i + 2]));
+            i += 2;
+        }
+        else if (std::strcmp(argv[i], "--drop") == 0 && i + 1 < argc)
+            edits.drops.push_back(std::atoll(argv[++i]));
+        else
+            return Usage();
+    }
+    core::string error;
+    if (!RewriteSerializedFile(core::string(argv[2]), core::string(argv[3]), edits, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    return 0;
+}
 }  // namespace
 
 namespace
@@ -264,6 +303,8 @@ int main(int argc, char** argv)
     }
     else if (argc >= 2 && std::strcmp(argv[1], "dump") == 0)
         result = Dump(argc, argv);
+    else if (argc >= 2 && std::strcmp(argv[1], "rewrite") == 0)
+        result = Rewrite(argc, argv);
     else if ((argc == 3 && std::strcmp(argv[1], "player-data") == 0) ||
              (argc == 4 && std::strcmp(argv[1], "bundle") == 0) || (argc == 4 && std::strcmp(argv[1], "asset-bundle") == 0))
     {

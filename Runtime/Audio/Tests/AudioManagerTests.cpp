@@ -239,8 +239,8 @@ TEST_F(AudioManagerTest, AThirdNestedConfigurationChangeIsRefused)
     AudioManager::SetScriptConfigurationChangedHook([](bool deviceWasChanged) {
         ++calls;
         lastDeviceFlag = deviceWasChanged;
-        GetAudioManager().MarkConfigurationChanged(false);
-        GetAudioManager().RaiseConfigurationChanged();
+        GetAudioManagerIfExists()->MarkConfigurationChanged(false);
+        GetAudioManagerIfExists()->RaiseConfigurationChanged();
     });
     LogCapture log;
     manager->MarkConfigurationChanged(true);

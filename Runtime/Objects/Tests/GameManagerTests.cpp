@@ -34,6 +34,8 @@ GM_TEST_CLASS(TimeManager, GlobalGameManager)
 GM_TEST_CLASS(BuildSettings, GlobalGameManager)
 GM_TEST_CLASS(QualitySettings, GlobalGameManager)
 GM_TEST_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager)
+GM_TEST_CLASS(MonoManager, GlobalGameManager)
+GM_TEST_CLASS(DelayedCallManager, GlobalGameManager)
 GM_TEST_CLASS(RenderSettings, LevelGameManager)
 GM_TEST_CLASS(PreloadData, Object)
 #undef GM_TEST_CLASS
@@ -52,6 +54,10 @@ VEXRA_IMPLEMENT_OBJECT_CLASS(QualitySettings)
 VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(QualitySettings)
 VEXRA_IMPLEMENT_OBJECT_CLASS(RuntimeInitializeOnLoadManager)
 VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(RuntimeInitializeOnLoadManager)
+VEXRA_IMPLEMENT_OBJECT_CLASS(MonoManager)
+VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(MonoManager)
+VEXRA_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
+VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(DelayedCallManager)
 VEXRA_IMPLEMENT_OBJECT_CLASS(RenderSettings)
 VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(RenderSettings)
 VEXRA_IMPLEMENT_OBJECT_CLASS(PreloadData)
@@ -105,6 +111,16 @@ public:
     {
         completedFiles.emplace_back(path);
         return loadFileResult;
+    }
+    void ListStoredObjects(const char* path, dynamic_array<int64_t>& localFileIDs,
+                           dynamic_array<const ClassType*>& classes) override
+    {
+        for (const auto& [key, instanceID] : m_IDs)
+            if (key.first == path)
+            {
+                localFileIDs.push_back(key.second);
+                classes.push_back(m_Types.at(instanceID));
+            }
     }
 
     int32_t InstanceIDOf(const char* path, int64_t localFileID) const { return m_IDs.at({path, localFileID}); }
@@ -161,6 +177,8 @@ protected:
             RegisterClass(registry, gmtest::BuildSettings::MakeRegistration(141));
             RegisterClass(registry, gmtest::QualitySettings::MakeRegistration(47));
             RegisterClass(registry, gmtest::RuntimeInitializeOnLoadManager::MakeRegistration(300));
+            RegisterClass(registry, gmtest::MonoManager::MakeRegistration(116));
+            RegisterClass(registry, gmtest::DelayedCallManager::MakeRegistration(98));
             RegisterClass(registry, gmtest::RenderSettings::MakeRegistration(104));
             RegisterClass(registry, gmtest::PreloadData::MakeRegistration(150));
         }
@@ -301,8 +319,14 @@ TEST_F(GameManagerTest, FirstLoaderStopsAtTheFirstMissingOrWrongManager)
         }
         EXPECT_EQ(std::string(LoadFirstGameManagers(kManagersPath).c_str()), FailureText(c.className, c.brokenSlot));
         EXPECT_EQ(file.asked.size(), c.asksBeforeStop);
-        // The broken slot is left empty: no object of another class is handed out as this one.
+        // The broken slot is left empty: no object of another class is handed out as this one,
+        // nor even loaded.
         EXPECT_EQ(GetGameManagerIfExists(c.brokenSlot), nullptr);
+        if (c.wrongClass)
+        {
+            for (int32_t id : file.produced)
+                EXPECT_NE(id, file.InstanceIDOf(kManagersPath, c.brokenSlot + 1));
+        }
         for (int32_t id : file.produced)
             if (Object* object = Object::IDToPointer(id))
                 Object::Delete(object);
@@ -407,5 +431,61 @@ TEST_F(GameManagerTest, RemainingLoaderLeavesAWrongClassSlotEmptyWithAnError)
     EXPECT_FALSE(IsGameManagerSlotFilled(kTimeManager));
     EXPECT_TRUE(capture.Contains("The global managers file holds a BuildSettings where the TimeManager (internal "
                                  "index #7) belongs; the slot stays empty."));
+    // Its stored class is enough: the object is not loaded.
+    for (int32_t id : m_File.produced)
+        EXPECT_NE(id, m_File.InstanceIDOf(kManagersPath, kTimeManager + 1));
+}
+
+TEST_F(GameManagerTest, CheckRefusesARequiredManagerMissingOfAnotherClassOrTwice)
+{
+    struct Case
+    {
+        const char* what;
+        int64_t localFileID;       // 0: none
+        const ClassType* type;     // null: nothing at the local id
+        const char* error;         // "" when the player can run on the file
+    };
+    const ClassType* build = gmtest::BuildSettings::GetClassTypeStatic();
+    const ClassType* mono = gmtest::MonoManager::GetClassTypeStatic();
+    const ClassType* render = gmtest::RenderSettings::GetClassTypeStatic();
+    const Case cases[] = {
+        {"complete", 0, nullptr, ""},
+        {"no time manager", kTimeManager + 1, nullptr,
+         "The global managers file holds no TimeManager (internal index #7): the player cannot run without it."},
+        {"build settings where the time manager belongs", kTimeManager + 1, build,
+         "The global managers file holds an object of class BuildSettings where the TimeManager (internal index #7) "
+         "belongs: the player cannot run without it."},
+        {"the scripting manager in the delayed-call manager's place", kDelayedCallManager + 1, mono,
+         "The global managers file holds a second MonoManager (local id 9) besides the one of internal index #5: the "
+         "player needs exactly one."},
+        {"a second scripting manager past the slots", 40, mono,
+         "The global managers file holds a second MonoManager (local id 40) besides the one of internal index #5: the "
+         "player needs exactly one."},
+        // An optional slot may hold anything: the loader reports it and leaves the slot empty.
+        {"another class in the audio manager's place", kAudioManager + 1, render, ""},
+    };
+    const int32_t required[] = {kPlayerSettings, kInputManager,     kMonoManager,   kGraphicsSettings,
+                                kTimeManager,    kDelayedCallManager, kBuildSettings, kQualitySettings,
+                                kRuntimeInitializeOnLoadManager};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeManagersFile file;
+        SetGameManagerFileAccess(&file);
+        for (int32_t slot : required)
+            if (slot + 1 != c.localFileID)
+                file.Add(kManagersPath, slot + 1, GetGameManagerExpectedType(slot));
+        if (c.type != nullptr)
+            file.Add(kManagersPath, c.localFileID, c.type);
+        EXPECT_EQ(std::string(CheckGlobalGameManagers(kManagersPath).c_str()), c.error);
+        // Stored classes only: nothing is loaded, no slot is filled.
+        EXPECT_EQ(file.readCount, 0);
+        for (int32_t slot = 0; slot < kManagerCount; ++slot)
+            EXPECT_FALSE(IsGameManagerSlotFilled(slot)) << slot;
+    }
+    SetGameManagerFileAccess(nullptr);
+    EXPECT_EQ(std::string(CheckGlobalGameManagers(kManagersPath).c_str()),
+              "The global managers file holds no PlayerSettings (internal index #0): the player cannot run without it.");
+    SetGameManagerFileAccess(&m_File);
 }
 }  // namespace

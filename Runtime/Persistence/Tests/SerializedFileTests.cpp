@@ -487,3 +487,48 @@ TEST_F(SerializedFileTest, OldClassIDsAreRemappedAndStrippedFlagsMustAgree)
     file->Release();
     EXPECT_TRUE(log.Contains("Invalid serialized file. File: \"" + strippedPath + "\""));
 }
+
+TEST_F(SerializedFileTest, ObjectWhoseTypeTreeIsAnotherClassesLayoutIsRefused)
+{
+    // Each object's bytes and tree are one test class's, its stored class id the other's.
+    RawObjectBuilder test("SerializeTestObject");
+    const int32_t values[] = {1, 2};
+    test.Int("m_Int", 5).Float("m_Float", 1.5f).String("m_Name", "swapped").Align().IntArray("m_Values", values, 2);
+    test.PPtr("m_Target", "PPtr<Object>", 0, 0);
+    RawObjectBuilder layout("LayoutTestObject");
+    layout.Int("m_A", 1).Int("m_B", 2).Int("m_C", 3).Int("m_D", 4);
+    for (uint32_t version : {17u, 14u})
+    {
+        SCOPED_TRACE(version);
+        SerializedFileWriterOptions options;
+        options.version = version;
+        SerializedFileWriter writer(options);
+        writer.AddRawObject(1, kLayoutTestClassID, test);
+        writer.AddRawObject(2, kSerializeTestClassID, layout);
+        const std::string path = Path(("swapped-" + std::to_string(version) + ".assets").c_str());
+        ASSERT_TRUE(writer.WriteToFile(core::string(path.c_str())));
+
+        LogCapture log;
+        SerializedFile* file = nullptr;
+        ASSERT_EQ(Open(path, file), kSerializedFileOpened);
+        EXPECT_TRUE(log.Contains("The file '" + path + "' stores the object of path id 1 as class LayoutTestObject, but "
+                                 "its type tree is the layout of class SerializeTestObject: the object is not loaded."));
+        EXPECT_TRUE(log.Contains("The file '" + path + "' stores the object of path id 2 as class SerializeTestObject, "
+                                 "but its type tree is the layout of class LayoutTestObject: the object is not loaded."));
+        // The file reads as if it did not hold them; its table still lists them.
+        EXPECT_FALSE(file->HasObject(1));
+        EXPECT_EQ(file->GetClassOfObject(2), nullptr);
+        SerializedFile::ProductionInfo info;
+        EXPECT_FALSE(file->GetObjectProductionInfo(2, info));
+        dynamic_array<int64_t> ids(MemLabel::TempAlloc);
+        file->CollectObjectIds(ids);
+        EXPECT_TRUE(ids.empty());
+        EXPECT_EQ(file->GetObjects().size(), 2u);
+        file->Release();
+
+        // Through the manager no object of either class is made.
+        const core::string managed(path.c_str());
+        EXPECT_EQ(ResolveInstanceID(Manager().GetInstanceIDInFile(managed, 1)), nullptr);
+        EXPECT_EQ(ResolveInstanceID(Manager().GetInstanceIDInFile(managed, 2)), nullptr);
+    }
+}

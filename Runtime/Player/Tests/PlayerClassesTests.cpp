@@ -12,6 +12,8 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Core/Threads/ReadWriteLock.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/TypeTreeDump.h"
 #include "Runtime/Serialize/SerializationConstants.h"
@@ -115,6 +117,27 @@ TEST_F(PlayerTypeRegistry, EveryClassAndPseudoTypeRegistersInListOrder)
         EXPECT_EQ(type->base, c.base ? Named(c.base) : nullptr) << c.name;
         EXPECT_EQ(type->isAbstract, c.isAbstract) << c.name;
         EXPECT_EQ(type->isSealed, c.isSealed) << c.name;
+    }
+}
+
+TEST_F(PlayerTypeRegistry, EveryRequiredManagerIsAClassThePlayerProduces)
+{
+    // A required slot whose class the player cannot make would stop every start-up.
+    const ClassType* global = Named("GlobalGameManager");
+    const ClassType* level = Named("LevelGameManager");
+    for (int32_t slot = 0; slot < kManagerCount; ++slot)
+    {
+        const char* name = GetManagerSlotClassName(slot);
+        const ClassType* type = FindTypeByName(name, kTypeNameExact);
+        if (type != nullptr)
+        {
+            EXPECT_TRUE(type->IsDerivedFrom(slot < kGlobalManagerCount ? global : level)) << name;
+        }
+        if (GetManagerSlotNeed(slot) != ManagerSlotNeed::kRequired)
+            continue;
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_NE(type->factory, nullptr) << name;
+        EXPECT_FALSE(type->isAbstract) << name;
     }
 }
 
