@@ -46,6 +46,14 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishStream()
     return true;
 }
 
+void AssetBundleLoadFromStreamAsyncOperation::AbortStream(const char* text)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (!m_Failed)
+        Fail(text);
+    m_Finished.store(true, std::memory_order_release);
+}
+
 void AssetBundleLoadFromStreamAsyncOperation::SetCacheLocation(const core::string& path)
 {
     Mutex::AutoLock lock(m_Mutex);

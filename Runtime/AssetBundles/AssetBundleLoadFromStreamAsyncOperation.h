@@ -32,6 +32,9 @@ public:
     bool FeedStream(const void* bytes, size_t length);
     // The end of the bytes: false (with the error text set) when the archive is unusable.
     bool FinishStream();
+    // The end of a download that did not complete: the operation fails with the text (unless it
+    // failed already) and is done.
+    void AbortStream(const char* text);
 
     // Set by the downloader before the first block.
     void SetCRC(uint32_t crc) { m_CRC = crc; }

@@ -107,6 +107,13 @@ void StreamedAssetBundleDownload::FeedData(const uint8_t* bytes, size_t length, 
     m_Complete.store(true, std::memory_order_release);
 }
 
+void StreamedAssetBundleDownload::Abort(const char* reason)
+{
+    const char* text = reason != nullptr ? reason : "The download did not complete.";
+    m_Operation->AbortStream(text);
+    StoreError(text);
+}
+
 bool StreamedAssetBundleDownload::IsDone() const
 {
     return HasFailed() || (IsComplete() && IsIntegrated());
@@ -137,7 +144,7 @@ void StreamedAssetBundleDownload::IntegrateLocked()
 
 void StreamedAssetBundleDownload::WaitAndIntegrate()
 {
-    while (!IsComplete())
+    while (!IsComplete() && !HasFailed())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Mutex::AutoLock lock(ListMutex());
     if (!IsIntegrated() && !HasFailed())

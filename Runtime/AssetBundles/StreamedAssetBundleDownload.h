@@ -8,7 +8,8 @@
 //     CleanupStreamedAssetBundleDownloads();     // shutdown
 //
 // A record is made by the WWW's archive test on the thread that delivers the data, linked into
-// the active list and handed to the WWW; the WWW feeds every later block, then the end. It is
+// the active list and handed to the WWW; the WWW feeds every later block, then the end, or, when
+// the download failed or was cancelled, aborts it (it fails and never becomes complete). It is
 // done when it failed (at once) or when all bytes were fed and a frame's integration has run
 // since. References: the active list's (until integration or clean-up) and the WWW's (until its
 // destructor); one mutex guards the list and every count. The record points back at no WWW: the
@@ -32,6 +33,8 @@ public:
     void AddRef() override;
     void Release() override;
     void FeedData(const uint8_t* bytes, size_t length, bool final) override;
+    // Fails the record and its load with the reason: it never becomes complete.
+    void Abort(const char* reason) override;
     bool IsDone() const override;
     bool HasFailed() const override { return m_Failed.load(std::memory_order_acquire); }
     const char* GetError() const override;
@@ -45,7 +48,8 @@ public:
     AssetBundle* GetAssetBundle() const;
     AssetBundleLoadFromStreamAsyncOperation* GetOperation() const { return m_Operation; }
     int32_t GetBytesFed() const { return m_BytesFed.load(std::memory_order_acquire); }
-    // Sleeps in 1 ms steps until every byte was fed, then integrates this record (main thread).
+    // Sleeps in 1 ms steps until every byte was fed (or the record failed), then integrates a
+    // record that did not fail (main thread).
     void WaitAndIntegrate();
 
     // Main thread, once per frame: every complete record that did not fail becomes integrated

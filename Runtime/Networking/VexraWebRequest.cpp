@@ -608,6 +608,8 @@ void CleanupWebRequestModule()
 {
     WebRequestSteps::AbortInFlight();
     CancelAllWWWDownloads();
+    // The transfers end, their last reports are delivered and the connection's threads joined.
+    WWWShutdownConnections();
     g_ModuleInitialized.store(false, std::memory_order_release);
 }
 

@@ -243,7 +243,9 @@ private:
 };
 
 // The module: requests can be made only while it is initialised (the start also installs the
-// coroutine wait on a WWW). Clean-up aborts every request in flight and cancels every WWW download.
+// coroutine wait on a WWW). Clean-up aborts every request in flight, cancels every WWW download and
+// shuts the connection's threads down (WWWShutdownConnections: the last reports are delivered
+// first; a later transfer starts them again).
 void InitializeWebRequestModule();
 void CleanupWebRequestModule();
 bool IsWebRequestModuleInitialized();

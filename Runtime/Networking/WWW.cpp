@@ -196,6 +196,13 @@ void WWW::FeedAssetBundleData(bool final)
     }
 }
 
+void WWW::AbortAssetBundleData(const char* reason)
+{
+    m_ArchiveTestDone = true;
+    if (AssetBundleStreamReceiver* stream = GetAssetBundleStream())
+        stream->Abort(reason);
+}
+
 uint32_t WWW::GetAssetBundleExpectedSize() const
 {
     AssetBundleStreamReceiver* stream = GetAssetBundleStream();
@@ -402,6 +409,7 @@ void iPhoneWWW::BlockUntilDone()
 void iPhoneWWW::OnError(void* udata, int64_t code, const char* text)
 {
     iPhoneWWW& www = *static_cast<iPhoneWWW*>(udata);
+    www.m_Failed.store(true, std::memory_order_release);
     if (code >= 100 && code <= 599)
         www.SetError(Format("%lld %s", static_cast<long long>(code), text != nullptr ? text : ""));
     else if (code == kWWWErrorCancelled)
@@ -434,6 +442,7 @@ bool iPhoneWWW::OnData(void* udata, const void* bytes, int32_t length, uint64_t)
     }
     if (accepted < static_cast<size_t>(length))
     {
+        www.m_Failed.store(true, std::memory_order_release);
         www.SetError("Out of memory");
         return false;
     }
@@ -461,7 +470,14 @@ void iPhoneWWW::OnFinish(void* udata)
     // download is no longer anyone's to finish.
     if (!www.TryAddRef())
         return;
-    www.FeedAssetBundleData(true);
+    // A download that failed or was cancelled ends its stream as failed, never as complete.
+    if (www.m_Failed.load(std::memory_order_acquire) || www.m_Cancelled.load(std::memory_order_acquire))
+    {
+        const char* error = www.GetError();
+        www.AbortAssetBundleData(error != nullptr ? error : "Request aborted");
+    }
+    else
+        www.FeedAssetBundleData(true);
     www.m_Download->CompleteContent();
     www.m_Done.store(true, std::memory_order_release);
     www.Release();

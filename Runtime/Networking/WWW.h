@@ -31,6 +31,9 @@ public:
     virtual void AddRef() = 0;
     virtual void Release() = 0;
     virtual void FeedData(const uint8_t* bytes, size_t length, bool final) = 0;
+    // The download failed or was cancelled: no more bytes come, and the stream fails with the
+    // reason instead of ending (a cut-off archive is never a complete one).
+    virtual void Abort(const char* reason) = 0;
     virtual bool IsDone() const = 0;
     virtual bool HasFailed() const = 0;
     virtual const char* GetError() const = 0;
@@ -107,9 +110,13 @@ public:
     // Without cancel: releases now; with it, a background job cancels the transfer, then releases.
     static void Dispose(WWW* www, bool cancel);
 
-    // After each received block (final false) and once at the end (final true): the archive test
-    // once enough bytes for the longest signature have arrived (or at the end), then the stream.
+    // After each received block (final false) and once at the end of a download that completed
+    // (final true): the archive test once enough bytes for the longest signature have arrived (or
+    // at the end), then the stream.
     void FeedAssetBundleData(bool final);
+    // Instead of the final feed, at the end of a download that failed or was cancelled: its stream
+    // (when the archive test made one) is aborted with the reason; no stream is made any more.
+    void AbortAssetBundleData(const char* reason);
     // Whether the archive test found an asset-bundle archive (false before it ran).
     bool IsArchiveDetected() const { return m_ArchiveDetected.load(std::memory_order_acquire); }
     uint32_t GetAssetBundleExpectedSize() const;

@@ -89,4 +89,7 @@ private:
     std::atomic<double> m_ETA{0.0};
     std::atomic<bool> m_Done{false};
     std::atomic<bool> m_Cancelled{false};
+    // The transfer reported an error (an HTTP status of 400 or more among them) or the body did not
+    // fit: the download did not complete.
+    std::atomic<bool> m_Failed{false};
 };

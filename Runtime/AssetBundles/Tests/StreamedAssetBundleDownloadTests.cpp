@@ -147,6 +147,31 @@ TEST(StreamedAssetBundleDownload, WaitAndIntegrateReturnsOnceTheLastBlockIsFed)
     record->Release();
 }
 
+// A download that did not complete aborts its record: the record and its load fail at once, the
+// record never becomes complete, and a wait for it returns.
+TEST(StreamedAssetBundleDownload, AnAbortFailsTheRecordAndItsLoadAndEndsAWait)
+{
+    StreamedAssetBundleDownload* record = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 0, 0, 0, false);
+    std::thread downloader([&] {
+        record->FeedData(Bytes(0), 1000, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        record->Abort("Request aborted");
+    });
+    record->WaitAndIntegrate();
+    downloader.join();
+    EXPECT_TRUE(record->HasFailed());
+    EXPECT_FALSE(record->IsComplete());
+    EXPECT_FALSE(record->IsIntegrated());
+    EXPECT_TRUE(record->IsDone());
+    ASSERT_NE(nullptr, record->GetError());
+    EXPECT_STREQ("Request aborted", record->GetError());
+    EXPECT_TRUE(record->GetOperation()->IsDone());
+    EXPECT_EQ("Request aborted", record->GetOperation()->GetError());
+    EXPECT_TRUE(Received(*record).empty());   // the load keeps nothing of a failed stream
+    record->Release();
+    CleanupStreamedAssetBundleDownloads();
+}
+
 namespace
 {
 // An archive made by the engine's writer, read back as bytes.
@@ -257,4 +282,51 @@ TEST(StreamedAssetBundleDownloadOverWWW, CancellingMidDownloadIsDoneAtOnceAndSto
     // The transfer stopped: the rest of the archive never reaches the load.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_LT(static_cast<size_t>(record->GetOperation()->GetReceivedBytes().size()), archive.size());
+}
+
+// A download that did not end well (cancelled, cut off by the peer, answered with an error status)
+// never hands its stream a complete archive, however many bytes came: the stream fails.
+TEST(StreamedAssetBundleDownloadOverWWW, ACancelledOrFailedDownloadNeverCompletesItsStream)
+{
+    const std::string archive = MakeArchive();
+    ASSERT_GT(archive.size(), 1000u);
+    const std::string half = archive.substr(0, archive.size() / 2);
+    const std::string length = std::to_string(archive.size());
+    RawPeer stalls([&](const RawPeer::Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + half);
+        for (int i = 0; i < 3000 && !stalls.Stopping(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    RawPeer closes([&](const RawPeer::Send& send) { send("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + half); });
+    RawPeer notFound([&](const RawPeer::Send& send) {
+        send("HTTP/1.1 404 Not Found\r\nContent-Length: " + length + "\r\n\r\n" + archive);
+    });
+    const struct
+    {
+        const char* name;
+        std::string url;
+        bool cancel;
+    } cases[] = {
+        {"cancelled", stalls.Url("/bundle"), true},
+        {"cut off", closes.Url("/bundle"), false},
+        {"error status", notFound.Url("/bundle"), false},
+    };
+    for (const auto& c : cases)
+    {
+        StreamingWWW streaming(c.url);
+        WWW* www = streaming.www;
+        StreamedAssetBundleDownload* record = streaming.record;
+        ASSERT_NE(nullptr, record) << c.name;
+        if (c.cancel)
+            www->Cancel();
+        for (int i = 0; i < 5000 && !www->IsDownloadingDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(www->IsDownloadingDone()) << c.name;
+        IntegrateStreamedAssetBundleDownloads();
+        EXPECT_FALSE(record->IsComplete()) << c.name;
+        EXPECT_TRUE(record->HasFailed()) << c.name;
+        EXPECT_FALSE(record->IsIntegrated()) << c.name;
+        EXPECT_TRUE(www->IsDone()) << c.name;
+        EXPECT_NE(nullptr, www->GetError()) << c.name;
+    }
 }

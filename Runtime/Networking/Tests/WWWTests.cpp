@@ -38,6 +38,7 @@ public:
         fed += length;
         finals += final ? 1 : 0;
     }
+    void Abort(const char*) override { ++aborts; }
     bool IsDone() const override { return finals != 0; }
     bool HasFailed() const override { return true; }
     const char* GetError() const override { return "The bundle is broken."; }
@@ -48,6 +49,7 @@ public:
     std::atomic<int> references{1};
     std::atomic<size_t> fed{0};
     std::atomic<int> finals{0};
+    std::atomic<int> aborts{0};
     std::atomic<int32_t> priority{-1};
 };
 FailingStream* gStream = nullptr;
@@ -250,6 +252,12 @@ TEST_F(WWWTest, CancellingAStreamingDownloadMakesItDoneAtOnce)
     www->Cancel();
     EXPECT_TRUE(www->IsDone());
     EXPECT_NE(nullptr, www->GetError());
+    // The transfer's end aborts the stream: the bytes so far are no complete archive.
+    for (int i = 0; i < 5000 && !www->IsDownloadingDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(www->IsDownloadingDone());
+    EXPECT_EQ(0, gStream->finals);
+    EXPECT_EQ(1, gStream->aborts);
     WWW::Dispose(www, false);
     gStream = nullptr;
 }

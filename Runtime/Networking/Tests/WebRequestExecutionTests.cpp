@@ -228,6 +228,46 @@ TEST_F(WebRequestExecution, FailuresEndWithTheirCodeAndOneLogLine)
     }
 }
 
+// A script's method goes into the request line as it is: one that is no HTTP token fails before
+// anything connects, with the code the connection gives a header holding a line break.
+TEST_F(WebRequestExecution, ACustomMethodThatIsNoTokenFailsBeforeConnecting)
+{
+    RawPeer peer([](const RawPeer::Send& send) { send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); });
+    const struct
+    {
+        const char* method;
+        int32_t error;
+    } cases[] = {
+        {"GET /x HTTP/1.1\r\nHost: elsewhere\r\n\r\nDELETE", kWebErrorMalformedUrl},
+        {"PATCH\nX-Injected: 1", kWebErrorMalformedUrl},
+        {"PATCH /admin", kWebErrorMalformedUrl},
+        {"X-Injected:1", kWebErrorMalformedUrl},
+        {"PATCH", 0},
+    };
+    size_t connections = 0;
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        VexraWebRequest* request = Make(peer.Url("/x"));
+        request->SetCustomMethod(core::string(c.method));
+        Run(*request);
+        EXPECT_EQ(c.error, request->GetError()) << c.method;
+        const std::vector<std::string> requests = peer.Requests();
+        if (c.error == 0)
+        {
+            ASSERT_EQ(++connections, requests.size()) << c.method;
+            EXPECT_EQ(0u, requests.back().rfind(std::string(c.method) + " /x HTTP/1.1\r\n", 0)) << requests.back();
+            EXPECT_EQ("ok", Body(*request));
+        }
+        else
+        {
+            EXPECT_EQ(connections, requests.size()) << c.method;   // nothing connected
+            EXPECT_EQ(1u, log.CountOf("VexraWebRequest to " + peer.Url("/x") + " failed: " + GetWebErrorString(c.error)));
+        }
+        request->Release();
+    }
+}
+
 // A buffer that can hold nothing more: what a body too large for memory meets.
 class FullBuffer final : public DownloadHandlerBuffer
 {

@@ -2,12 +2,14 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +59,7 @@ struct WWWConnection
     bool secure = false;          // an "https" URL: only then are the credentials sent
     bool fileURL = false;         // read by the file pool's reader, never by curl
     bool refusedHeader = false;   // a header field held CR or LF
+    bool refusedMethod = false;   // the method is no HTTP token
     bool answersChallenge = false;   // the credentials go to the first challenge
     int32_t challenges = 0;
     curl_slist* headers = nullptr;
@@ -100,6 +103,10 @@ struct WWWConnection
 
     // The response being read (I/O thread only).
     CURL* easy = nullptr;
+    // When the transfer went to the multi handle and when a byte last moved (the idle clock).
+    std::chrono::steady_clock::time_point addedAt;
+    std::chrono::steady_clock::time_point lastActivity;
+    std::chrono::steady_clock::duration idleLimit{};
     std::string headerText;
     std::vector<std::pair<std::string, std::string>> fields;   // the response's, repeated ones joined
     uint32_t headerBytes = 0;
@@ -132,6 +139,21 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 bool HoldsLineBreak(const char* text)
 {
     return text != nullptr && std::strpbrk(text, "\r\n") != nullptr;
+}
+
+// A method goes into the request line as it is: it must be an HTTP token (one or more of the
+// letters, digits and "!#$%&'*+-.^_`|~"), so that no space, colon or line break reaches the line.
+bool IsHTTPToken(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text)
+    {
+        const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alphanumeric && std::strchr("!#$%&'*+-.^_`|~", c) == nullptr)
+            return false;
+    }
+    return true;
 }
 
 // Takes user and password out of the URL (percent-decoded) and keeps the URL without them.
@@ -228,13 +250,13 @@ void FinishNow(WWWConnection* connection)
 
 // --- The pools ----------------------------------------------------------------------------------
 
-// Up to width threads, started as tasks need them and kept for the process; tasks run in the
-// order they were scheduled, several at once.
+// Up to width threads, started as tasks need them and kept until the pool stops; tasks run in
+// the order they were scheduled, several at once.
 class WorkerPool
 {
 public:
     using Task = void (*)(void*);
-    explicit WorkerPool(int32_t width) : m_Width(width > 0 ? width : 1) {}
+    WorkerPool(int32_t width, const char* name) : m_Width(width > 0 ? width : 1), m_Name(name) {}
 
     void Schedule(Task task, void* data)
     {
@@ -242,21 +264,48 @@ public:
         m_Tasks.emplace_back(task, data);
         if (m_Idle > 0)
             m_Wake.notify_one();
-        else if (m_Threads < m_Width)
+        else if (m_Running < m_Width)
         {
-            ++m_Threads;
-            std::thread([this] { Run(); }).detach();
+            ++m_Running;
+            m_Threads.emplace_back([this] { Run(); });
         }
+    }
+
+    // Runs the tasks still queued, then lets every thread end and joins it (also one started by a
+    // task meanwhile). Later tasks start threads again.
+    void Stop()
+    {
+        VEXRA_ASSERT_MSG(t_Pool != this, "a web pool stopped from one of its own threads");
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Stopping = true;
+        m_Wake.notify_all();
+        while (!m_Threads.empty())
+        {
+            std::vector<std::thread> threads;
+            threads.swap(m_Threads);
+            lock.unlock();
+            for (std::thread& thread : threads)
+                thread.join();
+            lock.lock();
+        }
+        m_Stopping = false;
     }
 
 private:
     void Run()
     {
+        pthread_setname_np(pthread_self(), m_Name);
+        t_Pool = this;
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
             while (m_Tasks.empty())
             {
+                if (m_Stopping)
+                {
+                    --m_Running;
+                    return;
+                }
                 ++m_Idle;
                 m_Wake.wait(lock);
                 --m_Idle;
@@ -269,25 +318,31 @@ private:
         }
     }
 
+    static thread_local WorkerPool* t_Pool;
     const int32_t m_Width;
+    const char* const m_Name;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::deque<std::pair<Task, void*>> m_Tasks;
-    int32_t m_Threads = 0;
+    std::vector<std::thread> m_Threads;   // started and not yet joined
+    int32_t m_Running = 0;
     int32_t m_Idle = 0;
+    bool m_Stopping = false;
 };
+thread_local WorkerPool* WorkerPool::t_Pool = nullptr;
 
 // The process's web pool (the record's callbacks of network transfers: processors x 5) and file
-// pool (the reader of "file:" URLs: processors).
+// pool (the reader of "file:" URLs: processors). The objects live as long as the process; their
+// threads until WWWShutdownConnections.
 WorkerPool& WebPool()
 {
-    static WorkerPool* pool = new WorkerPool(GetProcessorCount() * 5);   // lives as long as the process
+    static WorkerPool* pool = new WorkerPool(GetProcessorCount() * 5, "WebPool");
     return *pool;
 }
 
 WorkerPool& FilePool()
 {
-    static WorkerPool* pool = new WorkerPool(GetProcessorCount());
+    static WorkerPool* pool = new WorkerPool(GetProcessorCount(), "WebFiles");
     return *pool;
 }
 
@@ -517,7 +572,14 @@ public:
     IOThread()
     {
         m_Multi = curl_multi_init();
-        std::thread([this] { Run(); }).detach();
+        m_Thread = std::thread([this] { Run(); });
+    }
+    // After Stop: the wakes that came too late let go of their references.
+    ~IOThread()
+    {
+        for (WWWConnection* connection : m_Woken)
+            Release(connection);
+        curl_multi_cleanup(m_Multi);
     }
 
     void Add(WWWConnection* connection)
@@ -541,26 +603,70 @@ public:
         curl_multi_wakeup(m_Multi);
     }
 
+    // Ends every transfer as cancelled, hands their last reports on and joins the thread.
+    void Stop()
+    {
+        VEXRA_ASSERT_MSG(m_Thread.get_id() != std::this_thread::get_id(), "the I/O thread stopped from itself");
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stopping = true;
+        }
+        curl_multi_wakeup(m_Multi);
+        m_Thread.join();
+    }
+
 private:
     void Run();
     void Complete(WWWConnection* connection, CURLcode result);
+    // Ends the transfers on which no byte moved for their idle time; answers how long the next
+    // one may still wait.
+    std::chrono::milliseconds EndIdleTransfers();
 
     CURLM* m_Multi = nullptr;
+    std::thread m_Thread;
     std::mutex m_Mutex;
     std::vector<WWWConnection*> m_Added;
     std::vector<WWWConnection*> m_Woken;
+    bool m_Stopping = false;
     std::vector<WWWConnection*> m_Active;   // I/O thread only
 };
 
-IOThread& GetIOThread()
+// The I/O thread, started by the first transfer and joined by WWWShutdownConnections; a shutdown
+// under way refuses new transfers. The lock is held around every hand-over, so that a shutdown
+// sees each one either done or refused.
+std::mutex gIOThreadMutex;
+IOThread* gIOThread = nullptr;
+bool gShuttingDown = false;
+
+bool IsShuttingDown()
 {
-    static IOThread* thread = new IOThread();   // lives as long as the process
-    return *thread;
+    std::lock_guard<std::mutex> lock(gIOThreadMutex);
+    return gShuttingDown;
+}
+
+// False while the connections shut down: the transfer never starts.
+bool AddTransfer(WWWConnection* connection)
+{
+    std::lock_guard<std::mutex> lock(gIOThreadMutex);
+    if (gShuttingDown)
+        return false;
+    if (gIOThread == nullptr)
+        gIOThread = new IOThread();
+    gIOThread->Add(connection);
+    return true;
+}
+
+// Without an I/O thread no transfer runs: nothing to wake.
+void WakeTransfer(WWWConnection* connection)
+{
+    std::lock_guard<std::mutex> lock(gIOThreadMutex);
+    if (gIOThread != nullptr)
+        gIOThread->Wake(connection);
 }
 
 void ResumeTransfer(WWWConnection* connection)
 {
-    GetIOThread().Wake(connection);
+    WakeTransfer(connection);
 }
 
 struct PlatformError
@@ -628,40 +734,93 @@ void IOThread::Complete(WWWConnection* connection, CURLcode result)
     Release(connection);
 }
 
+std::chrono::milliseconds IOThread::EndIdleTransfers()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    Clock::duration wait = std::chrono::seconds(1);
+    std::vector<WWWConnection*> idle;
+    for (WWWConnection* connection : m_Active)
+    {
+        {
+            // A transfer paused for a slow record waits for the record, not for the peer.
+            std::lock_guard<std::mutex> lock(connection->eventMutex);
+            if (connection->paused)
+                continue;
+        }
+        // The set-up's steps (connected, TLS handshake done, request about to go) moved bytes too.
+        curl_off_t since = 0;
+        for (const CURLINFO step : {CURLINFO_CONNECT_TIME_T, CURLINFO_APPCONNECT_TIME_T, CURLINFO_PRETRANSFER_TIME_T})
+        {
+            curl_off_t at = 0;
+            if (curl_easy_getinfo(connection->easy, step, &at) == CURLE_OK && at > since)
+                since = at;
+        }
+        const Clock::time_point stepAt = connection->addedAt + std::chrono::microseconds(since);
+        if (stepAt > connection->lastActivity)
+            connection->lastActivity = stepAt;
+        const Clock::duration left = connection->lastActivity + connection->idleLimit - now;
+        if (left <= Clock::duration::zero())
+            idle.push_back(connection);
+        else if (left < wait)
+            wait = left;
+    }
+    for (WWWConnection* connection : idle)
+        Complete(connection, CURLE_OPERATION_TIMEDOUT);
+    // Rounded up: a wake just before the limit would only wait again.
+    return std::chrono::ceil<std::chrono::milliseconds>(wait);
+}
+
 void IOThread::Run()
 {
+    pthread_setname_np(pthread_self(), "WebIO");
     std::vector<WWWConnection*> added;
     std::vector<WWWConnection*> woken;
     for (;;)
     {
+        bool stopping = false;
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             added.swap(m_Added);
             woken.swap(m_Woken);
+            stopping = m_Stopping;
         }
         for (WWWConnection* connection : added)
         {
             m_Active.push_back(connection);
-            if (connection->cancelled.load(std::memory_order_acquire))
+            if (connection->cancelled.load(std::memory_order_acquire) || stopping)
                 Complete(connection, CURLE_ABORTED_BY_CALLBACK);
             else
+            {
+                connection->addedAt = connection->lastActivity = std::chrono::steady_clock::now();
                 curl_multi_add_handle(m_Multi, connection->easy);
+            }
         }
         added.clear();
         for (WWWConnection* connection : woken)
         {
             if (std::find(m_Active.begin(), m_Active.end(), connection) != m_Active.end())
             {
-                if (connection->cancelled.load(std::memory_order_acquire))
+                if (connection->cancelled.load(std::memory_order_acquire) || stopping)
                     Complete(connection, CURLE_ABORTED_BY_CALLBACK);
                 else if (connection->stoppedByRecord.load(std::memory_order_acquire))
                     Complete(connection, CURLE_WRITE_ERROR);
                 else
+                {
+                    connection->lastActivity = std::chrono::steady_clock::now();   // the idle clock restarts
                     curl_easy_pause(connection->easy, CURLPAUSE_CONT);
+                }
             }
             Release(connection);
         }
         woken.clear();
+        if (stopping)
+        {
+            while (!m_Active.empty())
+                Complete(m_Active.back(), CURLE_ABORTED_BY_CALLBACK);
+            StartPendingDrains();
+            return;
+        }
         int running = 0;
         curl_multi_perform(m_Multi, &running);
         int left = 0;
@@ -673,8 +832,9 @@ void IOThread::Run()
                 const CURLcode result = message->data.result;
                 Complete(connection, result);
             }
+        const std::chrono::milliseconds wait = EndIdleTransfers();
         StartPendingDrains();
-        curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(m_Multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
 }
 
@@ -744,6 +904,7 @@ size_t OnHeader(char* buffer, size_t size, size_t count, void* userData)
 {
     WWWConnection* connection = static_cast<WWWConnection*>(userData);
     const size_t length = size * count;
+    connection->lastActivity = std::chrono::steady_clock::now();
     if (length >= 5 && std::memcmp(buffer, "HTTP/", 5) == 0)
     {
         // A new response (an interim one, or the next hop of a followed redirect).
@@ -819,6 +980,7 @@ size_t OnBody(char* buffer, size_t size, size_t count, void* userData)
 {
     WWWConnection* connection = static_cast<WWWConnection*>(userData);
     const size_t length = size * count;
+    connection->lastActivity = std::chrono::steady_clock::now();
     if (connection->stoppedByRecord.load(std::memory_order_acquire) || connection->cancelled.load(std::memory_order_acquire))
         return 0;
     if (connection->skipBody || connection->callbacks.receiveData == nullptr || length == 0)
@@ -856,7 +1018,10 @@ size_t OnReadBody(char* buffer, size_t size, size_t count, void* userData)
     const size_t left = connection->body.size() - connection->bodyPosition;
     const size_t copied = left < room ? left : room;
     if (copied != 0)
+    {
         std::memcpy(buffer, connection->body.data() + connection->bodyPosition, copied);
+        connection->lastActivity = std::chrono::steady_clock::now();
+    }
     connection->bodyPosition += copied;
     return copied;
 }
@@ -869,6 +1034,7 @@ int OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t up
     if (uploadNow > 0 && static_cast<uint64_t>(uploadNow) > connection->uploaded)
     {
         connection->uploaded = static_cast<uint64_t>(uploadNow);
+        connection->lastActivity = std::chrono::steady_clock::now();
         if (connection->callbacks.reportUploadProgress != nullptr)
         {
             PendingEvent event{PendingEvent::kUpload};
@@ -980,9 +1146,11 @@ void ConfigureTransfer(WWWConnection* connection)
     }
     else
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    // Less than a byte a second for the idle time: the peer has gone quiet.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(WWWGetIdleTimeoutSeconds()));
+    // No byte moved for the idle time: the I/O thread ends the transfer (EndIdleTransfers). The
+    // set-up (the TCP connection and the TLS handshake) gets the idle time as a whole.
+    const uint32_t idleSeconds = WWWGetIdleTimeoutSeconds();
+    connection->idleLimit = std::chrono::seconds(idleSeconds);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idleSeconds) * 1000L);
     if (connection->timeoutSeconds != ~0ull)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(connection->timeoutSeconds * 1000));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
@@ -1045,7 +1213,8 @@ void ReadFileURL(void* userData)
     std::vector<char> block(kBodyBlockBytes);
     for (;;)
     {
-        if (connection->cancelled.load(std::memory_order_acquire))
+        // A shutdown waits for the file pool: a long read ends as a cancelled one.
+        if (connection->cancelled.load(std::memory_order_acquire) || IsShuttingDown())
         {
             ReportErrorNow(connection, kWWWErrorCancelled, "cancelled");
             break;
@@ -1105,6 +1274,7 @@ WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, con
         provider->AllocRequest(method != nullptr && method[0] != 0 ? method : "GET", connection->url.c_str(), given);
     VEXRA_DELETE(provider, MemLabel::WebRequest);
     connection->method = request.method.empty() ? "GET" : request.method;
+    connection->refusedMethod = !IsHTTPToken(connection->method);
     connection->url = request.url;
 
     // curl adds an "Expect: 100-continue" to larger bodies and waits for the answer: not wanted.
@@ -1146,9 +1316,16 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
         if (connection->cancelled.load(std::memory_order_acquire))
             return;   // cancelled before its start: never started
     }
-    if (connection->refusedHeader)
+    if (connection->refusedHeader || connection->refusedMethod)
     {
-        ReportErrorNow(connection, kWWWErrorBadURL, "A request header holds a line break.");
+        ReportErrorNow(connection, kWWWErrorBadURL,
+                       connection->refusedHeader ? "A request header holds a line break." : "The request method is no HTTP token.");
+        FinishNow(connection);
+        return;
+    }
+    if (IsShuttingDown())
+    {
+        ReportErrorNow(connection, kWWWErrorCancelled, "cancelled");
         FinishNow(connection);
         return;
     }
@@ -1163,7 +1340,21 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
         connection->starterDrains = blocking;
         if (connection->starterDrains)
             Retain(connection);   // held while this thread delivers the reports
-        GetIOThread().Add(connection);
+        if (!AddTransfer(connection))
+        {
+            // The shutdown began meanwhile.
+            curl_easy_cleanup(connection->easy);
+            connection->easy = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(connection->mutex);
+                connection->transferEnded = true;
+            }
+            if (connection->starterDrains)
+                Release(connection);
+            ReportErrorNow(connection, kWWWErrorCancelled, "cancelled");
+            FinishNow(connection);
+            return;
+        }
         if (connection->starterDrains)
         {
             DrainUntilFinished(connection);
@@ -1208,7 +1399,7 @@ void WWWCancelConnection(WWWConnectionHandle connection)
     }
     connection->condition.notify_all();
     if (running)
-        GetIOThread().Wake(connection);
+        WakeTransfer(connection);
 }
 
 void WWWDestroyConnection(WWWConnectionHandle connection)
@@ -1271,6 +1462,28 @@ int64_t WWWCheckURL(const char* url)
         curl_url_cleanup(parsed);
     }
     return result;
+}
+
+void WWWShutdownConnections()
+{
+    IOThread* thread = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gIOThreadMutex);
+        gShuttingDown = true;
+        thread = gIOThread;
+    }
+    // The transfers end and their last reports go to the web pool (or to their blocking starters).
+    if (thread != nullptr)
+        thread->Stop();
+    {
+        std::lock_guard<std::mutex> lock(gIOThreadMutex);
+        gIOThread = nullptr;
+    }
+    delete thread;
+    WebPool().Stop();
+    FilePool().Stop();
+    std::lock_guard<std::mutex> lock(gIOThreadMutex);
+    gShuttingDown = false;
 }
 
 void WWWSetPlatformLogSink(WWWPlatformLogSink sink)

@@ -22,7 +22,8 @@
 //   the order the transfer produced them and one at a time; a record that allows it
 //   (WWWAllowReportsOnIOThread) has a small transfer's last reports on the I/O thread. "file:" URLs never
 //   reach curl: our own reader on the file pool (up to processors threads) reports status 200, no
-//   header text and no estimate, then the file's bytes.
+//   header text and no estimate, then the file's bytes. The threads start with the first transfer
+//   and are joined by WWWShutdownConnections.
 // - With the manual-redirect flag kWWWManualRedirectBlocking (1) WWWStartConnection returns once
 //   the transfer has ended and its last report (finish) reached the record, also after a cancel;
 //   the start must then not run on the main thread. With kWWWManualRedirectReturning (2) redirects
@@ -37,7 +38,8 @@
 //   the URL without them) and answer the server's first authentication challenge, over "https"
 //   only: over plain "http" they are never sent. Every "http" connection writes the plain-HTTP
 //   notice to the platform log (standard error; see WWWSetPlatformLogSink).
-// - A header name or value holding CR or LF is refused before anything connects: the start
+// - A header name or value holding CR or LF, or a method that is no HTTP token (one or more of
+//   the letters, digits and "!#$%&'*+-.^_`|~"), is refused before anything connects: the start
 //   reports kWWWErrorBadURL and finishes.
 // - The delegate and the request provider are the classes in force in WWWConnectionDelegate.h.
 // - Failures reach the record as reportError with a platform code (kWWWError...) and a text,
@@ -126,10 +128,20 @@ void WWWDestroyConnection(WWWConnectionHandle connection);
 void WWWSetTrustedCAFile(const char* path);
 std::string WWWGetTrustedCAFile();
 
-// A transfer that receives nothing for this many seconds fails with kWWWErrorTimedOut, whatever
-// its overall time-out (a setting; 60 by default, at least 1).
+// A transfer on which no byte is received or sent for this many seconds fails with
+// kWWWErrorTimedOut within a second of that, whatever its overall time-out: before its response,
+// in its body, between the bytes of a drip slower than that, in its TLS handshake. Its set-up
+// (the TCP connection and the TLS handshake) must also end within this time as a whole. A
+// transfer paused for a slow record is not idle. A setting (60 by default, at least 1), read at
+// each start.
 void WWWSetIdleTimeoutSeconds(uint32_t seconds);
 uint32_t WWWGetIdleTimeoutSeconds();
+
+// Ends every transfer still running (each reports kWWWErrorCancelled, then finish), delivers the
+// reports still queued and joins the I/O thread and both pools; a start meanwhile ends at once as
+// cancelled. Connections made afterwards start the threads again. Called at shutdown (the web
+// request module's clean-up); never from a callback of a connection.
+void WWWShutdownConnections();
 
 // Where the platform log lines go (standard error when null); tests capture them here.
 using WWWPlatformLogSink = void (*)(const char* line);

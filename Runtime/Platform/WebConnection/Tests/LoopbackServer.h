@@ -15,6 +15,21 @@
 #include <thread>
 #include <vector>
 
+// A new TCP socket bound to 127.0.0.1 and an ephemeral port; address holds both.
+inline int BoundLoopbackSocket(sockaddr_in& address)
+{
+    const int socketFD = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(socketFD, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socketFD, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(socketFD, reinterpret_cast<sockaddr*>(&address), &length);
+    return socketFD;
+}
+
 struct SeenRequest
 {
     std::string method;
@@ -105,16 +120,8 @@ public:
 
     explicit RawPeer(Answer answer) : m_Answer(std::move(answer))
     {
-        m_Listener = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
+        sockaddr_in address;
+        m_Listener = BoundLoopbackSocket(address);
         m_Port = ntohs(address.sin_port);
         listen(m_Listener, 8);
         m_Thread = std::thread([this] { Serve(); });
@@ -127,7 +134,14 @@ public:
         m_Thread.join();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
+    int Port() const { return m_Port; }
     bool Stopping() const { return m_Stopping; }
+    // What each accepted connection sent before its answer (up to the blank line), in order.
+    std::vector<std::string> Requests()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Requests;
+    }
 
 private:
     void Serve()
@@ -146,6 +160,10 @@ private:
                     break;
                 request.append(buffer, static_cast<size_t>(got));
             }
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Requests.push_back(request);
+            }
             m_Answer([peer](const std::string& bytes) {
                 size_t sent = 0;
                 while (sent < bytes.size())
@@ -162,6 +180,8 @@ private:
     }
 
     Answer m_Answer;
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Requests;
     int m_Listener = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stopping{false};
@@ -171,13 +191,30 @@ private:
 // A port nothing listens on: bound, then closed again.
 inline int RefusedPort()
 {
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
+    sockaddr_in address;
+    close(BoundLoopbackSocket(address));
     return ntohs(address.sin_port);
 }
+
+// A listener whose accept queue is full (one connection queued, never accepted): a further
+// connection's handshake gets no answer, so its TCP set-up stalls.
+struct FullListener
+{
+    int listener = -1;
+    int filler = -1;
+    int port = 0;
+    FullListener()
+    {
+        sockaddr_in address;
+        listener = BoundLoopbackSocket(address);
+        port = ntohs(address.sin_port);
+        listen(listener, 0);
+        filler = socket(AF_INET, SOCK_STREAM, 0);
+        connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    ~FullListener()
+    {
+        close(filler);
+        close(listener);
+    }
+};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,8 @@ struct Record
     uint64_t estimate = 0;
     bool refuseData = false;
     std::thread::id finishThread;
+    std::chrono::steady_clock::time_point errorAt;
+    std::chrono::steady_clock::time_point lastDataAt;
 };
 
 constexpr WWWConnectionCallbacks kCallbacks = {
@@ -40,6 +43,7 @@ constexpr WWWConnectionCallbacks kCallbacks = {
         Record& record = *static_cast<Record*>(udata);
         record.events.push_back("error " + std::to_string(code));
         record.errorCode = code;
+        record.errorAt = std::chrono::steady_clock::now();
     },
     [](void* udata, int64_t status, uint64_t estimate, const char* headerText) {
         Record& record = *static_cast<Record*>(udata);
@@ -53,6 +57,7 @@ constexpr WWWConnectionCallbacks kCallbacks = {
         if (record.refuseData)
             return false;
         record.body.append(static_cast<const char*>(bytes), static_cast<size_t>(length));
+        record.lastDataAt = std::chrono::steady_clock::now();
         return true;
     },
     [](void*, uint64_t) {},
@@ -372,6 +377,115 @@ TEST_F(WWWConnectionTest, AFinishOnTheIOThreadMayStartTheNextTransfer)
         << chain.finished << " of " << kLength << " transfers finished";
 }
 
+namespace
+{
+// How many threads of this process carry the name: the connection names its I/O thread "WebIO",
+// the web pool's threads "WebPool" and the file pool's "WebFiles".
+int ThreadsNamed(const char* name)
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        FILE* file = std::fopen((task.path() / "comm").c_str(), "r");
+        if (file == nullptr)
+            continue;   // ended meanwhile
+        char comm[32] = {};
+        const bool read = std::fgets(comm, sizeof(comm), file) != nullptr;
+        std::fclose(file);
+        if (read && std::string(comm) == std::string(name) + "\n")
+            ++count;
+    }
+    return count;
+}
+
+// Its finish starts a follow-up connection of its own, reported into follower.
+struct LeadingRecord
+{
+    Record record;
+    std::string followUrl;
+    Record follower;
+};
+}  // namespace
+
+// The shutdown ends every transfer still running as cancelled, delivers their last reports (a
+// start from one of them ends at once as cancelled) and joins the I/O thread and both pools; a
+// later connection starts them again.
+TEST_F(WWWConnectionTest, ShutdownEndsTheTransfersAndJoinsEveryThread)
+{
+    const char* const kNames[] = {"WebIO", "WebPool", "WebFiles"};
+    WWWShutdownConnections();   // what earlier tests started
+    for (const char* name : kNames)
+        EXPECT_EQ(0, ThreadsNamed(name)) << name;
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("wwwjoin-" + std::to_string(::getpid()));
+    {
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(nullptr, out);
+        std::fputs("local", out);
+        std::fclose(out);
+    }
+    std::vector<Record> quick(4);
+    std::vector<WWWConnectionHandle> connections;
+    for (size_t i = 0; i < quick.size(); ++i)
+    {
+        const std::string url = i == 0 ? "file://" + file.string() : s_Server->Url("/text");
+        connections.push_back(WWWCreateConnection(url.c_str(), "GET", nullptr, 0, &kCallbacks, &quick[i]));
+        WWWStartConnection(connections.back(), nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+    }
+    for (WWWConnectionHandle connection : connections)
+    {
+        WWWWaitForConnection(connection);
+        WWWDestroyConnection(connection);
+    }
+    for (size_t i = 0; i < quick.size(); ++i)
+        EXPECT_EQ(i == 0 ? "local" : "hello", quick[i].body) << i;
+    std::filesystem::remove(file);
+
+    static constexpr WWWConnectionCallbacks kLeading = {
+        kCallbacks.reportError, kCallbacks.reportResponse, kCallbacks.receiveData, nullptr,
+        [](void* udata) {
+            LeadingRecord& leading = *static_cast<LeadingRecord*>(udata);
+            kCallbacks.finish(&leading.record);
+            WWWConnectionHandle next =
+                WWWCreateConnection(leading.followUrl.c_str(), "GET", nullptr, 0, &kCallbacks, &leading.follower);
+            WWWStartConnection(next, nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+            WWWDestroyConnection(next);
+        }};
+    LeadingRecord stalled;
+    stalled.followUrl = s_Server->Url("/text");
+    s_Server->ClearSeen();
+    WWWConnectionHandle running = WWWCreateConnection(s_Server->Url("/stall").c_str(), "GET", nullptr, 0, &kLeading, &stalled);
+    WWWStartConnection(running, nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+    while (s_Server->Seen().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(1, ThreadsNamed("WebIO"));
+    EXPECT_LE(1, ThreadsNamed("WebPool"));
+    EXPECT_LE(1, ThreadsNamed("WebFiles"));
+
+    WWWShutdownConnections();
+    EXPECT_TRUE(WWWIsConnectionDone(running));   // its finish came before the shutdown returned
+    WWWWaitForConnection(running);
+    WWWDestroyConnection(running);
+    ASSERT_GE(stalled.record.events.size(), 2u);
+    EXPECT_EQ("error " + std::to_string(kWWWErrorCancelled), stalled.record.events[stalled.record.events.size() - 2]);
+    EXPECT_EQ("finish", stalled.record.events.back());
+    EXPECT_EQ((std::vector<std::string>{"error " + std::to_string(kWWWErrorCancelled), "finish"}), stalled.follower.events);
+    for (const char* name : kNames)
+        EXPECT_EQ(0, ThreadsNamed(name)) << name;
+
+    Record later;
+    WWWConnectionHandle again = WWWCreateConnection(s_Server->Url("/text").c_str(), "GET", nullptr, 0, &kCallbacks, &later);
+    WWWStartConnection(again, nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+    WWWWaitForConnection(again);
+    WWWDestroyConnection(again);
+    EXPECT_EQ("hello", later.body);
+    EXPECT_EQ(1, ThreadsNamed("WebIO"));
+    WWWShutdownConnections();
+    for (const char* name : kNames)
+        EXPECT_EQ(0, ThreadsNamed(name)) << name;
+}
+
 TEST(WWWConnectionURL, CheckAndLogForm)
 {
     const struct
@@ -439,6 +553,144 @@ TEST_F(WWWConnectionTest, ResponsesReachTheRecordWithTheirEstimatesAndBytes)
     WWWSetIdleTimeoutSeconds(60);
 }
 
+namespace
+{
+// Waits up to the limit for the connection; cancels it when it is still running then.
+bool EndsWithin(WWWConnectionHandle connection, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!WWWIsConnectionDone(connection) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = WWWIsConnectionDone(connection);
+    WWWCancelConnection(connection);
+    WWWWaitForConnection(connection);
+    return ended;
+}
+}  // namespace
+
+// Idle means no byte moved: a transfer that stalls for the idle time, in its set-up (TCP or TLS),
+// before its headers, in its body or between the bytes of a slow drip, ends with the time-out
+// within a second of the last byte; a drip faster than the idle time is never cut.
+TEST_F(WWWConnectionTest, NoByteForTheIdleTimeEndsTheTransferWhereverItStalls)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr milliseconds kIdle{1000};
+    // A peer's moment (nanoseconds of the steady clock): just before it sent its last bytes (no
+    // later than the client got them), or once it had the client's request (no earlier than the
+    // client sent it).
+    struct LastByte
+    {
+        std::atomic<int64_t> at{0};
+        void Now() { at = Clock::now().time_since_epoch().count(); }
+        Clock::time_point Get() const { return Clock::time_point(Clock::duration(at.load())); }
+    };
+    LastByte silentAt, midBodyAt, slowDripAt;
+    const auto waitWhile = [](const RawPeer& peer, milliseconds span) {
+        const auto until = Clock::now() + span;
+        while (!peer.Stopping() && Clock::now() < until)
+            std::this_thread::sleep_for(milliseconds(5));
+    };
+    RawPeer* silentPeer = nullptr;
+    RawPeer* midBodyPeer = nullptr;
+    RawPeer* slowDripPeer = nullptr;
+    RawPeer* fastDripPeer = nullptr;
+    RawPeer silent([&](const RawPeer::Send&) {
+        silentAt.Now();
+        waitWhile(*silentPeer, milliseconds(4000));
+    });
+    RawPeer midBody([&](const RawPeer::Send& send) {
+        midBodyAt.Now();
+        send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+        waitWhile(*midBodyPeer, milliseconds(4000));
+    });
+    // A byte every 1.5 s: slower than the idle time.
+    RawPeer slowDrip([&](const RawPeer::Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n");
+        for (const char* byte : {"a", "b", "c"})
+        {
+            slowDripAt.Now();
+            if (!send(byte))
+                return;
+            waitWhile(*slowDripPeer, milliseconds(1500));
+        }
+    });
+    // A byte every 0.4 s: faster than the idle time, for twice the idle time.
+    RawPeer fastDrip([&](const RawPeer::Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n");
+        for (const char* byte : {"a", "b", "c", "d", "e", "f"})
+        {
+            waitWhile(*fastDripPeer, milliseconds(400));
+            if (!send(byte))
+                return;
+        }
+    });
+    RawPeer noHandshake([](const RawPeer::Send&) {});   // reads the client's hello and never answers
+    silentPeer = &silent;
+    midBodyPeer = &midBody;
+    slowDripPeer = &slowDrip;
+    fastDripPeer = &fastDrip;
+    FullListener full;
+
+    WWWSetIdleTimeoutSeconds(1);
+    const Clock::time_point start = Clock::now();
+    const struct
+    {
+        const char* name;
+        std::string url;
+        // The client's last byte moved no earlier than notAfter (null: the transfer's start) and no
+        // later than notBefore (null: when the record got its last data, or the start).
+        const LastByte* notAfter;
+        const LastByte* notBefore;
+        bool cut;
+        const char* body;
+    } cases[] = {
+        {"TCP set-up", "http://127.0.0.1:" + std::to_string(full.port) + "/", nullptr, nullptr, true, ""},
+        {"TLS handshake", "https://127.0.0.1:" + std::to_string(noHandshake.Port()) + "/", nullptr, nullptr, true, ""},
+        {"before the headers", silent.Url("/"), nullptr, &silentAt, true, ""},
+        {"in the body", midBody.Url("/"), &midBodyAt, nullptr, true, "abc"},
+        {"slow drip", slowDrip.Url("/"), &slowDripAt, nullptr, true, "a"},
+        {"fast drip", fastDrip.Url("/"), nullptr, nullptr, false, "abcdef"},
+    };
+    std::vector<Record> records(std::size(cases));
+    std::vector<WWWConnectionHandle> connections;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        connections.push_back(WWWCreateConnection(cases[i].url.c_str(), "GET", nullptr, 0, &kCallbacks, &records[i]));
+        WWWStartConnection(connections.back(), nullptr, 0, kWWWManualRedirectReturning, ~0ull);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const Record& record = records[i];
+        EXPECT_TRUE(EndsWithin(connections[i], milliseconds(6000))) << c.name;
+        WWWDestroyConnection(connections[i]);
+        EXPECT_EQ(c.body, record.body) << c.name;
+        if (!c.cut)
+        {
+            EXPECT_EQ((std::vector<std::string>{"response 200", "finish"}), record.events) << c.name;
+            continue;
+        }
+        if (record.events.size() < 2)
+        {
+            ADD_FAILURE() << c.name << ": no error and finish";
+            continue;   // every connection still goes
+        }
+        EXPECT_EQ("error " + std::to_string(kWWWErrorTimedOut), record.events[record.events.size() - 2]) << c.name;
+        EXPECT_EQ("finish", record.events.back()) << c.name;
+        const Clock::time_point earliest = c.notAfter != nullptr ? c.notAfter->Get() : start;
+        const Clock::time_point latest = c.notBefore != nullptr                 ? c.notBefore->Get()
+                                         : record.lastDataAt != Clock::time_point() ? record.lastDataAt
+                                                                                   : start;
+        const auto since = [&](Clock::time_point at) {
+            return std::chrono::duration_cast<milliseconds>(record.errorAt - at).count();
+        };
+        EXPECT_GE(since(earliest), (kIdle - milliseconds(50)).count()) << c.name;   // not before the idle time
+        EXPECT_LE(since(latest), (kIdle + milliseconds(1000)).count()) << c.name;   // within a second of it
+    }
+    WWWSetIdleTimeoutSeconds(60);
+}
+
 TEST_F(WWWConnectionTest, ALineBreakInARequestHeaderIsRefusedBeforeConnecting)
 {
     const WWWHeaderField cases[][1] = {
@@ -453,6 +705,50 @@ TEST_F(WWWConnectionTest, ALineBreakInARequestHeaderIsRefusedBeforeConnecting)
         FetchWith(record, s_Server->Url("/text"), fields, 1);
         EXPECT_EQ((std::vector<std::string>{"error " + std::to_string(kWWWErrorBadURL), "finish"}), record.events) << fields[0].name;
         EXPECT_TRUE(s_Server->Seen().empty()) << fields[0].name;
+    }
+}
+
+// A request method goes into the request line as it is: only an HTTP token (letters, digits and
+// "!#$%&'*+-.^_`|~") goes out; anything else is refused as a header with a line break is.
+TEST_F(WWWConnectionTest, ARequestMethodThatIsNoTokenIsRefusedBeforeConnecting)
+{
+    RawPeer peer([](const RawPeer::Send& send) { send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); });
+    const struct
+    {
+        const char* method;
+        bool sent;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nHost: elsewhere\r\n\r\nDELETE", false},
+        {"PUT\r\nX-Injected: 1", false},
+        {"GE\rT", false},
+        {"GE\nT", false},
+        {"GET /admin", false},
+        {"X:Y", false},
+        {"GET\t", false},
+        {"GET\x7f", false},
+        {"G\xc3\x89T", false},
+        {"(GET)", false},
+        {"PROPFIND", true},
+        {"x-Custom_1.2~!#$%&'*+^`|", true},
+    };
+    size_t connections = 0;
+    for (const auto& c : cases)
+    {
+        Record record;
+        FetchWith(record, peer.Url("/"), nullptr, 0, c.method);
+        const std::vector<std::string> requests = peer.Requests();
+        if (c.sent)
+        {
+            EXPECT_EQ((std::vector<std::string>{"response 200", "finish"}), record.events) << c.method;
+            ASSERT_EQ(++connections, requests.size()) << c.method;
+            EXPECT_EQ(0u, requests.back().rfind(std::string(c.method) + " / HTTP/1.1\r\n", 0)) << requests.back();
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<std::string>{"error " + std::to_string(kWWWErrorBadURL), "finish"}), record.events)
+                << c.method;
+            EXPECT_EQ(connections, requests.size()) << c.method;   // nothing connected
+        }
     }
 }
 
