@@ -1,11 +1,14 @@
 // The game's socket transport: 1,000 request and reply round trips through the request client
 // (request text, signed body, the connection's receive thread, sequence matching, the per-frame
 // pump and the message's read) against a bare blocking POSIX client exchanging the same frames
-// with the same loopback server in the same run. The client's pump waits in WaitForDelivery, which
-// reads the reply off the socket itself while the receiver stands aside for it, as the bare client
-// sleeps in recv ("byWaiter": the share of replies it read so); the yielding pump is measured
-// beside it (on a loaded machine a yielding thread waits for a processor long after the reply is
-// in).
+// with the same loopback server, interleaved in the same run. Two pumps: one waits in
+// WaitForDelivery between frames, which reads the reply off the socket itself while the receiver
+// stands aside for it, as the bare client sleeps in recv ("byWaiter": the share of replies it read
+// so); the other is the game's own frame pump alone, the client's per-frame Update in frames run
+// back to back, each frame giving the processor up as a frame's wait would ("framesPerTrip": the
+// frames a round trip took; the receive thread hands each reply over). A pump held to a frame rate
+// takes at least one frame a round trip, whatever the transport does: that is the frame rate's
+// cost, not the session's. Prints the ratio of each pump to the bare client (medians).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "Benchmarks/InterleavedComparison.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"
@@ -78,8 +82,8 @@ int g_Completed = 0;
 
 enum class Waiting
 {
-    kAsleep,    // in WaitForDelivery until the reply is in, as the bare client sleeps in recv
-    kYielding,  // frames back to back, each giving the processor up as a frame's wait would
+    kAsleep,     // in WaitForDelivery until the reply is in, as the bare client sleeps in recv
+    kFramePump,  // frames back to back, each giving the processor up as a frame's wait would
 };
 
 void ClientRoundTrips(benchmark::State& state, Waiting waiting)
@@ -93,6 +97,7 @@ void ClientRoundTrips(benchmark::State& state, Waiting waiting)
     client->Init();
     auto* completed = Game::RequestListener::FromLambda([](Game::ServerRequest*) { ++g_Completed; });
     auto* handler = Game::ResultHandler::FromLambda([](int32_t, Game::RequestCallbacks*) {});
+    int64_t frames = 0;
     for (auto _ : state)
     {
         for (int i = 0; i < kRoundTrips; ++i)
@@ -108,6 +113,7 @@ void ClientRoundTrips(benchmark::State& state, Waiting waiting)
             while (g_Completed == before)
             {
                 client->Update();
+                ++frames;
                 if (g_Completed != before)
                     break;
                 if (waiting == Waiting::kAsleep)
@@ -118,17 +124,18 @@ void ClientRoundTrips(benchmark::State& state, Waiting waiting)
         }
     }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
-    state.counters["byWaiter"] = static_cast<double>(client->connection->FramesReadByWaiter()) /
-                                 static_cast<double>(std::max<int64_t>(1, state.iterations() * kRoundTrips));
+    const double trips = static_cast<double>(std::max<int64_t>(1, state.iterations() * kRoundTrips));
+    state.counters["byWaiter"] = static_cast<double>(client->connection->FramesReadByWaiter()) / trips;
+    state.counters["framesPerTrip"] = static_cast<double>(frames) / trips;
     client->Disconnect();
     cv::FreeHandle(handle);
 }
 
 void BM_ClientRoundTrips(benchmark::State& state) { ClientRoundTrips(state, Waiting::kAsleep); }
-BENCHMARK(BM_ClientRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClientRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
-void BM_ClientRoundTripsYielding(benchmark::State& state) { ClientRoundTrips(state, Waiting::kYielding); }
-BENCHMARK(BM_ClientRoundTripsYielding)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ClientRoundTripsFramePump(benchmark::State& state) { ClientRoundTrips(state, Waiting::kFramePump); }
+BENCHMARK(BM_ClientRoundTripsFramePump)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same frames (one request body, sent as it is every time) through a blocking socket.
 void BM_BareBlockingClient(benchmark::State& state)
@@ -185,7 +192,12 @@ void BM_BareBlockingClient(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
     ::close(fd);
 }
-BENCHMARK(BM_BareBlockingClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareBlockingClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunInterleavedComparisons("SocketBenchmark", argc, argv,
+                                     {{"BM_ClientRoundTrips", "BM_BareBlockingClient"},
+                                      {"BM_ClientRoundTripsFramePump", "BM_BareBlockingClient"}});
+}

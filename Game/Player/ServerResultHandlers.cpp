@@ -185,7 +185,8 @@ void ServerResultHandlers::OnResult1400(int32_t, RequestCallbacks* request)
     });
 }
 
-// The master-data patches: every patch is read and checked, then merged in list order.
+// The master-data patches: every patch is read and checked, then merged in list order; a patch
+// whose text its table refuses is logged and skipped.
 void ServerResultHandlers::OnResult1402(int32_t, RequestCallbacks* request)
 {
     GuardedResult(RequestCode::MasterDataPatches, [&] {
@@ -224,9 +225,10 @@ cv::List<MasterTablePatch*>* ServerResultHandlers::ReadPatches(cv::List<System::
     return patches;
 }
 
-void ServerResultHandlers::ApplyMasterPatches(cv::List<MasterTablePatch*>* patches)
+int32_t ServerResultHandlers::ApplyMasterPatches(cv::List<MasterTablePatch*>* patches)
 {
     MasterDataRegistry* registry = MasterDataRegistry::get_Instance();
+    int32_t refused = 0;
     for (MasterTablePatch* patch : *patches)
     {
         MasterTableCore* table = registry->GetTableByName(patch->tableName);
@@ -241,11 +243,23 @@ void ServerResultHandlers::ApplyMasterPatches(cv::List<MasterTablePatch*>* patch
                                       patch->tableName));
             continue;
         }
-        if (patch->mode == MasterTablePatch::kWholeTable)
-            json->MergeAllJson(patch->json);
-        else
-            json->MergeRecordJson(patch->json);
+        // A text the table refuses leaves the table as it was (every record is checked before
+        // the first is stored); it is logged and the other patches still apply.
+        try
+        {
+            if (patch->mode == MasterTablePatch::kWholeTable)
+                json->MergeAllJson(patch->json);
+            else
+                json->MergeRecordJson(patch->json);
+        }
+        catch (System::Exception* e)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Master-data patch of table \"{0}\" refused: {1}"), patch->tableName,
+                                      e->get_Message()));
+            ++refused;
+        }
     }
+    return refused;
 }
 
 ResultHandler* ServerResultHandlers::DefaultHandler(int32_t code)

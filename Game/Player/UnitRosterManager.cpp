@@ -6,6 +6,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Player/BattleLink.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitExtraState.h"
@@ -502,8 +503,11 @@ bool UnitRosterManager::LoadFromServer(cv::List<UserUnitData*>* dataList)
     ApplyStoredExtras();
     SaveUnits();
     FinishLoad();
+    // The party set is written afresh: a profile loaded again must not add the same skills twice.
+    BattleLink::ResetBonusSets();
     for (CharacterUnitModel* member : *partyUnits)
-        member->ApplyPartySkills();
+        if (member != nullptr)
+            member->ApplyPartySkills();
     GenericRegistry<UnitRosterManager>::Load();
     return true;
 }

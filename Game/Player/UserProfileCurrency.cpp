@@ -152,12 +152,14 @@ bool UserProfile::SetLevelA(int32_t value, bool save)
     return true;
 }
 
-int32_t UserProfile::GetCapacityC() { return levelInfo->CapacityC; }
-int32_t UserProfile::GetCapacityB() { return levelInfo->CapacityB; }
+// Before a profile is created or loaded there is no level record: its capacities count 0.
+int32_t UserProfile::GetCapacityC() { return levelInfo != nullptr ? levelInfo->CapacityC : 0; }
+int32_t UserProfile::GetCapacityB() { return levelInfo != nullptr ? levelInfo->CapacityB : 0; }
 
 int32_t UserProfile::GetCapacityA()
 {
-    return levelInfo->CapacityA + PlayerBonusStore::get_Instance()->GetBonus(PlayerBonusStore::UnitCapacityKey());
+    const int32_t levels = levelInfo != nullptr ? levelInfo->CapacityA : 0;
+    return levels + PlayerBonusStore::get_Instance()->GetBonus(PlayerBonusStore::UnitCapacityKey());
 }
 
 int32_t UserProfile::GetMaxLevelC() { return LastStep(MasterDataRegistry::get_Instance()->get_LevelCostTableC()); }

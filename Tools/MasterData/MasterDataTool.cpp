@@ -6,7 +6,8 @@
 //     vexra-masterdata patch FILE         applies FILE, a JSON array of {tableName, mode, json}
 //
 // A refused patch (malformed or too deep JSON, a value that does not fit, a negative weight ...)
-// is reported through the engine's log and leaves its table as it was; the tool then exits 1.
+// is reported through the engine's log and leaves its table as it was; the other patches of the
+// file still apply, and the tool then exits 1.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +105,14 @@ int Patch(const char* path)
         ErrorString((std::string("vexra-masterdata: ") + path + " holds no list of patches").c_str());
         return 1;
     }
-    Game::ServerResultHandlers::ApplyMasterPatches(patches);
+    const int32_t refused = Game::ServerResultHandlers::ApplyMasterPatches(patches);
+    if (refused > 0)
+    {
+        ErrorString(("vexra-masterdata: " + std::to_string(refused) + " of " + std::to_string(patches->get_Count()) +
+                     " patches refused")
+                        .c_str());
+        return 1;
+    }
     std::printf("applied %d patches\n", patches->get_Count());
     return 0;
 }

@@ -52,7 +52,8 @@ done
 printf '[{"tableName":"DurationTierRecord","mode":2,"json":"{\\"id\\":602000,\\"no\\":1,\\"durationSeconds\\":5}"}]' > "$work/good.json"
 "$tool" patch "$work/good.json" | grep -qx "applied 1 patches"
 
-# Patches that are refused: the tool reports the JSON library's error and exits 1.
+# Patches that are refused: the tool reports the JSON library's error and exits 1 (the other
+# patches of the file still apply).
 refuse() {
   local what="$1" file="$2"
   set +e
@@ -89,6 +90,10 @@ refuse "a price minimum above its maximum" "$work/price.json"
 grep -q "priceMin 900 of id 413001 is above priceMax 300" "$work/out.txt"
 printf '[{"tableName":"StageMapPoolRecord","mode":1,"json":"[{\\"id\\":402001,\\"weight\\":2147483000},{\\"id\\":402002,\\"weight\\":2000}]"}]' > "$work/maps.json"
 refuse "map pool weights past INT_MAX" "$work/maps.json"
+printf '[{"tableName":"DurationTierRecord","mode":2,"json":"{\\"id\\":\\"7\\"}"},{"tableName":"DurationTierRecord","mode":2,"json":"{\\"id\\":602000,\\"no\\":1,\\"durationSeconds\\":7}"}]' > "$work/one-of-two.json"
+refuse "one refused patch of two" "$work/one-of-two.json"
+grep -q 'Master-data patch of table "DurationTierRecord" refused: ' "$work/out.txt"
+grep -q "vexra-masterdata: 1 of 2 patches refused" "$work/out.txt"
 # The item and pool tables refuse the same way.
 printf '[{"tableName":"EquipmentDropPoolRecord","mode":1,"json":"[{\\"id\\":230001,\\"no\\":"}]' > "$work/drop.json"
 refuse "a truncated drop pool" "$work/drop.json"

@@ -1,7 +1,9 @@
 // The result handlers whose stores need the preference store: the session and the profile's
-// records, the roster's units and parties, the placed objects and the equipment. Each answer is
-// built as the request layer decodes it (records with their values in wire order) and handed to
-// the code's default handler; every top-level int32 boxed as an int64 must fail the handler.
+// records, the roster's units and parties, the placed objects and the equipment. Each request goes
+// through the call gate to the tests' loopback game server, whose answer bytes the request layer
+// reads and hands to the code's default handler; every top-level int32 of the answer it read,
+// boxed as an int64 instead, must fail the handler (the wire cannot say that, so those variants of
+// the read answer are handed to the handler directly).
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -34,6 +36,9 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Game/Common/Tests/ServerReplyWriter.h"
+#include "Game/Server/ServerCallGate.h"
+#include "Game/Server/Tests/LoopbackSession.h"
 #include "Game/UI/Tests/AnswerVariants.h"
 
 namespace ProfileResultHandlerTests
@@ -41,47 +46,17 @@ namespace ProfileResultHandlerTests
 using namespace Game;
 using GameTests::WithInt64;
 std::string Utf8(cv::Str text) { return Utf8Of(text); }
-
-std::vector<std::string>& Logged()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-void RecordLog(bool, cv::Str line) { Logged().push_back(Utf8(line)); }
+using GameTests::LogText;
+using GameTests::ReplyWriter;
 
 System::Object* I(int32_t v) { return cv::BoxValue<int32_t>(v); }
-System::Object* L(int64_t v) { return cv::BoxValue<int64_t>(v); }
-System::Object* F(float v) { return cv::BoxValue<float>(v); }
-System::Object* T(const char* v) { return v == nullptr ? nullptr : cv::Str(v).Get(); }
-
-ServerRecord* Rec(std::initializer_list<System::Object*> values)
-{
-    auto* record = cv::New<ServerRecord>();
-    for (System::Object* v : values)
-        record->values->Add(v);
-    return record;
-}
-cv::List<System::Object*>* List(std::initializer_list<System::Object*> items)
-{
-    auto* list = cv::New<cv::List<System::Object*>>();
-    for (System::Object* item : items)
-        list->Add(item);
-    return list;
-}
-ResponseBag* Bag(std::initializer_list<std::pair<const char*, System::Object*>> values)
-{
-    auto* bag = cv::New<ResponseBag>();
-    for (const auto& [key, value] : values)
-        bag->Set(cv::Str(key), value);
-    return bag;
-}
 
 // Runs the code's default handler on the answer; false when it failed.
-bool Handle(int32_t code, ResponseBag* answer, ParamBag* params = nullptr)
+bool Handle(int32_t code, ResponseBag* answer)
 {
     auto* message = cv::New<ServerMessage>(code, nullptr);
     message->resultBag = answer;
-    message->Params = params != nullptr ? params : cv::New<ParamBag>();
+    message->Params = cv::New<ParamBag>();
     try
     {
         ServerResultHandlers::DefaultHandler(code)->Invoke(1, message);
@@ -93,8 +68,27 @@ bool Handle(int32_t code, ResponseBag* answer, ParamBag* params = nullptr)
     }
 }
 
+// What the last exchange's callbacks saw: whether the answer completed (a failed handler skips
+// the completion callback), and the answer the request layer read (kept in scanned memory).
+struct Answered
+{
+    bool completed = false;
+    bool failed = false;
+    ResponseBag* bag = nullptr;
+};
+Answered& Outcome() { return cv::Statics<Answered>(); }
+std::vector<std::string> gClientLines;
+void RecordClientLine(cv::Str line) { gClientLines.push_back(Utf8(line)); }
 
-class ProfileResultTest : public BindingsTest
+ParamBag* Params(std::initializer_list<std::pair<const char*, System::Object*>> values)
+{
+    auto* bag = cv::New<ParamBag>();
+    for (const auto& [key, value] : values)
+        bag->Set(cv::Str(key), value);
+    return bag;
+}
+
+class ProfileResultTest : public BindingsTest, public GameTests::LoopbackSession
 {
 protected:
     void SetUp() override
@@ -102,14 +96,14 @@ protected:
         BindingsTest::SetUp();
         char pattern[] = "/tmp/profile-results-XXXXXX";
         m_Folder = mkdtemp(pattern);
-        GameLog::SetSink(&RecordLog);
-        Logged().clear();
         VexraEngine::PlayerPrefs::Save();
         uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
         SecurePrefs::ResetKeyPrefix();
         ResetSingletonsForTests();
         KeyTextStore::ResetForTests();
-        ServerRequestManager::ResetForTests();
+        gClientLines.clear();
+        MessageFactory::SetScriptAssembly("Game.dll");
+        StartSession(&RecordClientLine);
         GameSceneManager::SetInstance(cv::New<GameSceneManager>());
         ServerClock::SetServerTime(System::DateTime(2026, 3, 29, 1, 0, 0));
         UserProfile* profile = UserProfile::get_Instance();
@@ -119,12 +113,16 @@ protected:
         profile->levelInfo->record->ProgressStep = 1;
         profile->levelInfo->CapacityA = 50;
         UnitRosterManager::get_Instance()->InitNewPlayer();
+        ServerRequestManager::GetInstance()->playerStateReady = true;
+        ASSERT_TRUE(m_Client->EnsureConnection());
+        m_Client->connection->Connect();
+        ASSERT_TRUE(m_Client->IsConnected());
     }
     void TearDown() override
     {
         GameSceneManager::SetInstance(nullptr);
+        StopSession();
         ServerClock::ResetForTests();
-        GameLog::SetSink(nullptr);
         ResetSingletonsForTests();
         KeyTextStore::ResetForTests();
         ServerRequestManager::ResetForTests();
@@ -132,8 +130,30 @@ protected:
         std::filesystem::remove_all(m_Folder);
         BindingsTest::TearDown();
     }
+    // Sends the code through the call gate with the answer the server gives it and runs frames
+    // until the answer was handled; whether it completed.
+    bool Exchange(int32_t code, const std::string& answer, ParamBag* params = nullptr)
+    {
+        m_Server->SetPayload(code, answer);
+        Outcome() = Answered();
+        const size_t before = m_Server->SeenCount();
+        auto* completed = RequestListener::FromLambda([](ServerRequest* r) {
+            Outcome().completed = true;
+            Outcome().bag = cv::As<ResponseBag>(r->get_Result());
+        });
+        auto* failed = RequestListener::FromLambda([](ServerRequest*) { Outcome().failed = true; });
+        EXPECT_TRUE(ServerCallGate::Send(code, params != nullptr ? params : cv::New<ParamBag>(), true, completed, failed,
+                                         nullptr))
+            << code;
+        EXPECT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }))
+            << code << "\n" << LogText();
+        EXPECT_FALSE(Outcome().failed) << code << ": the server answered";
+        EXPECT_EQ(LogText().find("ended early"), std::string::npos) << code << ": an answer of the right shape\n" << LogText();
+        return Outcome().completed;
+    }
     static void ExpectInt64Fails(int32_t code, ResponseBag* bag)
     {
+        ASSERT_NE(bag, nullptr) << code;
         for (int32_t i = 0; i < bag->get_Count(); ++i)
         {
             System::Object* value = bag->entries->values->get_Item(i);
@@ -146,32 +166,91 @@ protected:
     std::string m_Folder;
 };
 
-ServerRecord* UnitRecord(int64_t key, int32_t characterId, int32_t level)
+// A unit of the roster's answers as a part: its key, character and level, the other values fixed.
+ReplyWriter& UnitPart(ReplyWriter& w, int64_t key, int32_t characterId, int32_t level)
 {
-    return Rec({L(key), I(0), I(characterId), I(0), I(level), I(10), I(11), I(0), I(1), I(1), I(0), I(0), I(0), I(0), I(0),
-                T("[1,2,1,1]"), I(0), I(0), L(0), I(0), T(""), T("[]"), L(0)});
+    w.BeginPart().Int64(key).Int32(0).Int32(characterId).Int32(0).Int32(level).Int32(10).Int32(11).Int32(0).Int32(1).Int32(1);
+    for (int32_t i = 0; i < 5; ++i)
+        w.Int32(0);
+    return w.Text("[1,2,1,1]").Int32(0).Int32(0).Int64(0).Int32(0).Text("").Text("[]").Int64(0).EndPart();
+}
+
+// A 1204 answer: the owner, the merge stamp, the units (key, character, level) and the owned
+// presets (none unless asked for: one of preset 140005).
+std::string UnitsAnswer(int64_t owner, int64_t stamp, const std::vector<std::tuple<int64_t, int32_t, int32_t>>& units,
+                        bool withPreset = false)
+{
+    ReplyWriter w;
+    w.Int64(owner).Int64(stamp).Int32(static_cast<int32_t>(units.size()));
+    for (const auto& [key, characterId, level] : units)
+        UnitPart(w, key, characterId, level);
+    w.Int32(withPreset ? 1 : 0);
+    if (withPreset)
+        w.BeginPart().Int64(77).Int32(140005).Int32(0).Int32(1).EndPart();
+    return w.Get();
+}
+
+// A 1214 answer: the mode, its schedules, their entries and one banner with its two dates.
+std::string BannersAnswer(int32_t mode, bool withSchedules, const char* start, const char* end)
+{
+    ReplyWriter w;
+    w.Int32(mode);
+    if (withSchedules)
+        w.Int32(1).BeginPart().Int32(3).Text("").Text("").Text("").EndPart().Int32(2);
+    else
+        w.Int32(0).Int32(0);
+    for (int32_t id : {31, 32})
+        if (withSchedules)
+            w.BeginPart().Int32(id).Int32(id - 28).Text("").Int32(0).Text("").Text("").Int32(0).EndPart();
+    w.Int32(1).BeginPart().Int32(8).Text(start).Text(end).Text("");
+    for (int32_t i = 0; i < 4; ++i)
+        w.Int32(0).Text("").Text("");
+    return w.Int32(0).EndPart().Get();
+}
+
+// A 1220 answer: the subject and the reported events, each with value 1.
+std::string EventsAnswer(int32_t subject, const std::vector<int32_t>& events)
+{
+    ReplyWriter w;
+    w.Int32(subject).Int32(static_cast<int32_t>(events.size()));
+    for (int32_t id : events)
+        w.BeginPart().Int32(id).Int32(1).Int32(0).Int64(0).Int64(0).Text("").EndPart();
+    return w.Get();
+}
+
+// A copy of the answer read with the value under the key replaced.
+ResponseBag* WithValue(ResponseBag* bag, const char* key, System::Object* value)
+{
+    auto* copy = cv::New<ResponseBag>();
+    for (int32_t i = 0; i < bag->get_Count(); ++i)
+        copy->Set(cv::Str(bag->entries->keys->get_Item(i)), bag->entries->values->get_Item(i));
+    copy->Set(cv::Str(key), value);
+    return copy;
 }
 
 TEST_F(ProfileResultTest, EachProfileCodesAnswerHasItsEffectAndItsInt64BoxedIntsFailTheHandler)
 {
     UserProfile* profile = UserProfile::get_Instance();
     const int64_t y = 1774745000;  // 2026-03-29 00:43:20 UTC
+    const std::string players =
+        R"([{"key":71,"characterId":100000,"level":3,"band":2,"classId":101002,"skillIds":"[1,2,3,4]","skillLevels":"[2,2,1,1]"},)"
+        R"({"key":72,"characterId":9,"level":3}])";
     struct Case
     {
         int32_t code;
-        ResponseBag* answer;
+        std::string answer;
         std::function<void()> check;
+        ParamBag* params = nullptr;
     };
     const std::vector<Case> cases = {
-        {1101, Bag({{"stampValue", L(INT64_C(9000000001))}, {"nameText", T("token-a")}, {"nameNumber", I(3)}}),
+        {1101, ReplyWriter().Int64(INT64_C(9000000001)).Text("token-a").Int32(3).Get(),
          [] {
              EXPECT_EQ(ServerSession::get_Instance()->GetPlayerId(), INT64_C(9000000001));
              EXPECT_EQ(Utf8(ServerSession::get_Instance()->accessToken), "token-a");
              EXPECT_EQ(Utf8(DataWipe::GetPlayerIdText()), "9000000001");
-         }},
-        {1204,
-         Bag({{"mainLongArg", L(0)}, {"f1204r", L(0)}, {"f1204s", List({UnitRecord(501, 100002, 4), UnitRecord(502, 100003, 2)})},
-              {"f1204t", List({Rec({L(77), I(140005), I(0), I(1)})})}}),
+         },
+         Params({{"nameNumber", I(3)}})},
+        {1204, UnitsAnswer(0, 0, {{501, 100002, 4}, {502, 100003, 2}}, true),
          [] {
              UnitRosterManager* roster = UnitRosterManager::get_Instance();
              CharacterUnitModel* unit = roster->TryGet(501);
@@ -179,68 +258,76 @@ TEST_F(ProfileResultTest, EachProfileCodesAnswerHasItsEffectAndItsInt64BoxedInts
              EXPECT_EQ(unit->get_UnitData()->get_Level(), 4);
              EXPECT_NE(roster->TryGet(502), nullptr);
          }},
-        {1205, Bag({{"f1205a", I(0)}, {"f1205b", I(0)}, {"f1205f", List({Rec({I(1), I(1), T("[501,0,0,0,0]")})})}}),
+        {1205, ReplyWriter().Int32(0).Int32(0).Int32(1).BeginPart().Int32(1).Int32(1).Text("[501,0,0,0,0]").EndPart().Get(),
          [] {
              UnitParty* party = UnitRosterManager::get_Instance()->FindParty(1, 1);
              ASSERT_NE(party, nullptr);
              EXPECT_EQ(party->get_Data()->members->get_Item(0), 501);
          }},
         {1206,
-         Bag({{"selectA", I(0)}, {"selectB", I(0)}, {"mainArg", I(0)},
-              {"f1206a", List({Rec({I(30), I(4), I(5), I(6), I(7), I(8), I(0), I(0)})})}, {"f1206b", List({Rec({I(2), I(100002), I(3)})})}}),
+         ReplyWriter().Int32(0).Int32(0).Int32(0).Int32(1).BeginPart().Int32(30).Int32(4).Int32(5).Int32(6).Int32(7).Int32(8)
+             .Int32(0).Int32(0).EndPart().Int32(1).BeginPart().Int32(2).Int32(100002).Int32(3).EndPart().Get(),
          [] {
              int32_t value = 0;
              EXPECT_TRUE(ServerCacheA::get_Instance()->values->TryGetValue(30, value));
              EXPECT_EQ(value, 4);
          }},
         {1207,
-         Bag({{"mainLongArg", L(0)}, {"modeNumber", I(0)}, {"secondLongArg", L(0)},
-              {"f1207g", List({Rec({L(INT64_C(40000000000000001)), I(1), I(210001), I(2), L(y), L(0), I(1), I(2), I(3), I(4), I(5), I(0), I(0), I(0), T("[0]")})})}}),
+         ReplyWriter().Int64(0).Int32(0).Int64(0).Int32(1).BeginPart().Int64(INT64_C(40000000000000001)).Int32(1).Int32(210001)
+             .Int32(2).Int64(y).Int64(0).Int32(1).Int32(2).Int32(3).Int32(4).Int32(5).Int32(0).Int32(0).Int32(0).Text("[0]")
+             .EndPart().Get(),
          [] { EXPECT_TRUE(UserStorage::get_Instance()->ContainsUid(1, INT64_C(40000000000000001))); }},
-        {1212, Bag({{"mainArg", I(0)}, {"entryId", L(66)}, {"f1212a", T(nullptr)}, {"f1212b", T(nullptr)}, {"f1212c", T("[5,6]")}}),
+        {1212, ReplyWriter().Int32(0).Int64(66).Text("").Text("").Text("[5,6]").Get(),
          [&] {
              ASSERT_NE(profile->slotHolder, nullptr);
              EXPECT_EQ(profile->slotHolder->sourceId, 66);
              EXPECT_EQ(profile->slotHolder->idList->get_Count(), 2);
          }},
-        {1213, Bag({{"mainArg", I(2)}, {"selectB", I(0)}, {"f1213f", List({Rec({I(5), I(9)}), Rec({I(6), I(1)})})}}),
+        {1213,
+         [] {
+             ReplyWriter w;
+             w.Int32(2).Int32(0).Int32(2);
+             for (auto [number, value] : {std::pair{5, 9}, std::pair{6, 1}})
+             {
+                 w.BeginPart().Int32(number).Int32(value);
+                 for (int32_t i = 0; i < 5; ++i)
+                     w.Int32(0);
+                 w.Text("").Text("").Int32(0).EndPart();
+             }
+             return w.Get();
+         }(),
          [&] { EXPECT_EQ(profile->GetGroupCount(2), 2); }},
-        {1214,
-         Bag({{"mainArg", I(0)}, {"f1214a", List({Rec({I(3), T(""), T(""), T("")})})},
-              {"f1214b", List({Rec({I(31), I(3), T(""), I(0), T(""), T(""), I(0)}), Rec({I(32), I(4), T(""), I(0), T(""), T(""), I(0)})})},
-              {"f1214c", List({Rec({I(8), T("2026-03-29 00:00:00"), T("2026-03-30 00:00:00"), T("")})})}}),
+        {1214, BannersAnswer(0, true, "2026-03-29 00:00:00", "2026-03-30 00:00:00"),
          [&] {
              EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStartBanner), 1);
              ASSERT_NE(profile->GetRecordList(3), nullptr);
              EXPECT_EQ(profile->GetRecordList(3)->get_Count(), 1);
          }},
-        {1215, Bag({{"mainArg", I(0)}, {"f1215e", List({Rec({L(12), I(34), T(""), I(1), T(""), L(0), I(0)})})}}),
+        {1215, ReplyWriter().Int32(0).Int32(1).BeginPart().Int64(12).Int32(34).Text("").Int32(1).Text("").Int64(0).Int32(0).EndPart().Get(),
          [&] {
              ASSERT_NE(profile->keyedValues, nullptr);
              EXPECT_EQ(profile->keyedValues->get_Item(0)->key, 12);
              EXPECT_EQ(profile->keyedValues->get_Item(0)->mark, 1);
          }},
         {1216,
-         Bag({{"mainArg", I(0)}, {"selectC", I(7)}, {"f1216a", I(50)}, {"f1216b", I(1)}, {"f1216c", Rec({I(7), T(""), I(0), F(1.5f), T("")})},
-              {"f1216d", List({Rec({L(1), L(0), T("c1"), T(""), I(10), T(""), L(0)})})},
-              {"f1216e", List({Rec({L(2), L(0), T("d1"), T(""), I(20), T(""), L(0)}), Rec({L(3), L(0), T("d2"), T(""), I(30), T(""), L(0)})})}}),
+         ReplyWriter().Int32(0).Int32(7).Int32(50).Int32(1).Text("").Int32(0).Single(1.5f).Text("").Int32(1)
+             .BeginPart().Int64(1).Int64(0).Text("c1").Text("").Int32(10).Text("").Int64(0).EndPart().Int32(2)
+             .BeginPart().Int64(2).Int64(0).Text("d1").Text("").Int32(20).Text("").Int64(0).EndPart()
+             .BeginPart().Int64(3).Int64(0).Text("d2").Text("").Int32(30).Text("").Int64(0).EndPart().Get(),
          [&] {
              EXPECT_EQ(profile->spareListA->get_Count(), 1);
              EXPECT_EQ(profile->spareListB->get_Count(), 2);
              EXPECT_FLOAT_EQ(cv::As<CurrentRecord>(profile->spareRecord)->value, 1.5f);
          }},
-        {1220, Bag({{"selectB", I(0)}, {"f1220a", List({Rec({I(4), I(1), I(2), L(0), L(0), T("")})})}}),
+        {1220, ReplyWriter().Int32(0).Int32(1).BeginPart().Int32(4).Int32(1).Int32(2).Int64(0).Int64(0).Text("").EndPart().Get(),
          [&] { EXPECT_EQ(profile->eventProgress->get_Count(), 1); }},
-        {1302, Bag({{"leadNumber", I(3)}, {"firstText", T("5")}, {"secondText", T(std::to_string(y).c_str())}, {"thirdText", T("")}}),
+        {1302, ReplyWriter().Int32(3).Text("5").Text(std::to_string(y)).Text("").Get(),
          [&] { EXPECT_EQ(profile->levelInfo->record->DateStamp, ServerClockState::FromUnixMillis(y * 1000)); }},
-        {1316, Bag({{"leadNumber", I(2)}, {"selectC", I(7)}, {"firstText", T("2")}, {"secondText", T("99")}, {"thirdText", T("")}}),
+        {1316, ReplyWriter().Int32(2).Int32(7).Text("2").Text("99").Text("").Get(),
          [&] { EXPECT_EQ(cv::As<KeyedEntry>(profile->spareListB->get_Item(0))->value, 99); }},
         {1401,
-         Bag({{"mainArg", I(0)}, {"mainLongArg", L(0)},
-              {"f1401a", Rec({L(900), I(0), I(0), I(0), T("Ayla"), T("K"),
-                              T(R"([{"key":71,"characterId":100000,"level":3,"band":2,"classId":101002,"skillIds":"[1,2,3,4]","skillLevels":"[2,2,1,1]"},)"
-                                R"({"key":72,"characterId":9,"level":3}])"),
-                              T(""), T(""), T(""), T("")})}}),
+         ReplyWriter().Int32(0).Int64(0).Int64(900).Int32(0).Int32(0).Int32(0).Text("Ayla").Text("K").Text(players).Text("")
+             .Text("").Text("").Text("").Get(),
          [] {
              PlayerStateManager* state = PlayerStateManager::get_Instance();
              ASSERT_EQ(state->GetUnitCount(), 1) << "the unknown character is left out";
@@ -254,10 +341,12 @@ TEST_F(ProfileResultTest, EachProfileCodesAnswerHasItsEffectAndItsInt64BoxedInts
     };
     for (const Case& c : cases)
     {
-        Logged().clear();
-        ASSERT_TRUE(Handle(c.code, c.answer)) << c.code << (Logged().empty() ? "" : " " + Logged().back());
+        SCOPED_TRACE(c.code);
+        GameTests::ClearLog();
+        ASSERT_TRUE(Exchange(c.code, c.answer, c.params)) << LogText();
+        EXPECT_EQ(m_Server->Seen().back().Int("code"), c.code);
         c.check();
-        ExpectInt64Fails(c.code, c.answer);
+        ExpectInt64Fails(c.code, Outcome().bag);
     }
 }
 
@@ -294,6 +383,8 @@ TEST_F(ProfileResultTest, EventProgressGrantsWhatEachEventsKindSays)
         {"an empty list", 0, {}, false, 0, 0, 0, 0, 0, false, false, false},
         {"tunables set by the server", 0, {7001, 7002}, true, 7, 8, 9, 11, 12, false, false, true},
     };
+    // Progress merged under a subject asks the gift box for what is new (mode 1): none.
+    m_Server->SetPayload(1210, ReplyWriter().Int32(1).Int64(0).Int32(0).Get());
     for (const Case& c : cases)
     {
         ModelTable* tunables = ModelTable::get_Instance();
@@ -305,10 +396,17 @@ TEST_F(ProfileResultTest, EventProgressGrantsWhatEachEventsKindSays)
         info->bonusC1 = info->bonusB1 = info->bonusC2 = info->bonusB2 = info->bonusA = 0;
         info->flag1 = info->flag2 = false;
         info->CapacityA = info->CapacityB = info->CapacityC = -1;
-        auto* list = cv::New<cv::List<System::Object*>>();
-        for (int32_t id : c.events)
-            list->Add(Rec({I(id), I(1), I(0), L(0), L(0), T("")}));
-        ASSERT_TRUE(Handle(1220, Bag({{"selectB", I(c.subjectId)}, {"f1220a", list}}))) << c.what;
+        const size_t before = m_Server->SeenCount();
+        ASSERT_TRUE(Exchange(1220, EventsAnswer(c.subjectId, c.events))) << c.what << "\n" << LogText();
+        if (c.subjectId != 0)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return m_Server->SeenCount() == before + 2 && m_Client->PendingCount() == 0; }))
+                << c.what;
+            EXPECT_EQ(m_Server->Seen().back().Int("code"), 1210) << c.what;
+            EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 1) << c.what;
+        }
+        else
+            EXPECT_EQ(m_Server->SeenCount(), before + 1) << c.what;
         EXPECT_EQ(info->bonusC1, c.c1) << c.what;
         EXPECT_EQ(info->bonusB1, c.b1) << c.what;
         EXPECT_EQ(info->bonusC2, c.c2) << c.what;
@@ -347,7 +445,8 @@ TEST_F(ProfileResultTest, TheAccountCheckAnswersByItsResultCode)
         profile->flagB = true;
         profile->levelInfo->record->ProgressStep = 2;
         const int32_t shown = MessageBoxManager::ShownCount();
-        ASSERT_TRUE(Handle(1103, Bag({{"f1103a", I(c.code)}, {"f1103b", T("")}, {"f1103c", T("")}, {"f1103d", T("")}}))) << c.code;
+        ASSERT_TRUE(Exchange(1103, ReplyWriter().Int32(c.code).Text("").Text("").Text("").Get(), Params({{"f1103a", I(0)}})))
+            << c.code;
         GameSceneManager* scenes = GameSceneManager::GetInstance();
         EXPECT_EQ(profile->flagC, c.flagC) << c.code;
         EXPECT_EQ(profile->readyFlag, c.ready) << c.code;
@@ -364,53 +463,59 @@ TEST_F(ProfileResultTest, TheAccountCheckAnswersByItsResultCode)
 TEST_F(ProfileResultTest, ModesAndKindsThatChangeNothingAndFailuresThatKeepEarlierWrites)
 {
     UserProfile* profile = UserProfile::get_Instance();
-    auto group = List({Rec({I(5), I(9)})});
+    const auto groups = [](int32_t mode, int32_t subject, int32_t count) {
+        ReplyWriter w;
+        w.Int32(mode).Int32(subject).Int32(count);
+        for (int32_t i = 0; i < count; ++i)
+            w.BeginPart().Int32(5).Int32(9).Int32(0).Int32(0).Int32(0).Int32(0).Int32(0).Text("").Text("").Int32(0).EndPart();
+        return w.Get();
+    };
     for (int32_t mode : {3, 4, 7})
     {
-        ASSERT_TRUE(Handle(1213, Bag({{"mainArg", I(mode)}, {"selectB", I(5)}, {"f1213f", group}}))) << mode;
+        ASSERT_TRUE(Exchange(1213, groups(mode, 5, 1))) << mode;
         EXPECT_EQ(profile->GetGroupCount(1), 0) << mode;
         EXPECT_EQ(profile->GetGroupCount(2), 0) << mode;
         EXPECT_EQ(profile->groupEntryCount, 0) << mode;
     }
-    ASSERT_TRUE(Handle(1213, Bag({{"mainArg", I(5)}, {"selectB", I(0)}, {"f1213f", List({})}})));
+    ASSERT_TRUE(Exchange(1213, groups(5, 0, 0)));
     EXPECT_EQ(profile->groupEntryCount, 0);
 
     // 1302 kind 3 with equal values, a zero, or a count of seconds past year 9999 leaves the stamp.
     const System::DateTime stamp = profile->levelInfo->record->DateStamp;
     for (const char* b : {"5", "0", "999999999999999"})
     {
-        ASSERT_TRUE(Handle(1302, Bag({{"leadNumber", I(3)}, {"firstText", T("5")}, {"secondText", T(b)}, {"thirdText", T("")}}))) << b;
+        ASSERT_TRUE(Exchange(1302, ReplyWriter().Int32(3).Text("5").Text(b).Text("").Get())) << b;
         EXPECT_EQ(profile->levelInfo->record->DateStamp, stamp) << b;
     }
     // 1316 kind 1 without a current record fails.
     profile->spareRecord = nullptr;
-    EXPECT_FALSE(Handle(1316, Bag({{"leadNumber", I(1)}, {"selectC", I(7)}, {"firstText", T("")}, {"secondText", T("2.5")}, {"thirdText", T("")}})));
+    EXPECT_FALSE(Exchange(1316, ReplyWriter().Int32(1).Int32(7).Text("").Text("2.5").Text("").Get()));
 
     // 1214: garbage dates are logged and skipped (the banner stops); a mode-0 answer without its
     // schedules fails after the banner step, which stays done.
-    Logged().clear();
-    ASSERT_TRUE(Handle(1214, Bag({{"mainArg", I(1)}, {"f1214a", nullptr}, {"f1214b", nullptr},
-                               {"f1214c", List({Rec({I(8), T("yesterday"), T("2026-13-45 99:00"), T("")})})}})));
+    GameTests::ClearLog();
+    ASSERT_TRUE(Exchange(1214, BannersAnswer(1, false, "yesterday", "2026-13-45 99:00")));
     EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStopBanner), 1);
     EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStartBanner), 0);
-    ASSERT_FALSE(Logged().empty());
-    EXPECT_NE(Logged().front().find("is skipped"), std::string::npos) << Logged().front();
-    EXPECT_FALSE(Handle(1214, Bag({{"mainArg", I(0)}, {"f1214a", nullptr}, {"f1214b", nullptr},
-                                {"f1214c", List({Rec({I(8), T("2026-03-29 00:00:00"), T("2026-03-30 00:00:00"), T("")})})}})));
-    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStartBanner), 1) << "the banner started before the failure";
+    EXPECT_NE(LogText().find("is skipped"), std::string::npos) << LogText();
+    ASSERT_TRUE(Exchange(1214, BannersAnswer(0, false, "2026-03-29 00:00:00", "2026-03-30 00:00:00")));
+    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStartBanner), 1);
+    // The wire always carries the lists; an answer whose schedules are missing is the read one
+    // without them.
+    EXPECT_FALSE(Handle(1214, WithValue(Outcome().bag, "f1214a", nullptr)));
+    EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStartBanner), 2) << "the banner started before the failure";
     // The banner limit of 4 stops it without looking at the dates.
     ParameterStore::Set(CV_LIT(u"banner_limit"), I(4));
-    ASSERT_TRUE(Handle(1214, Bag({{"mainArg", I(1)}, {"f1214a", nullptr}, {"f1214b", nullptr},
-                               {"f1214c", List({Rec({I(8), T("2026-03-29 00:00:00"), T("2026-03-30 00:00:00"), T("")})})}})));
+    ASSERT_TRUE(Exchange(1214, BannersAnswer(1, false, "2026-03-29 00:00:00", "2026-03-30 00:00:00")));
     EXPECT_EQ(UIManager::GetInstance()->CountOf(UIManager::kStopBanner), 2);
 
     // 1204 from another owner changes nothing; with the merge stamp a unit is updated in place.
-    ASSERT_TRUE(Handle(1204, Bag({{"mainLongArg", L(3)}, {"f1204r", L(0)}, {"f1204s", List({UnitRecord(601, 100002, 4)})}})));
+    ASSERT_TRUE(Exchange(1204, UnitsAnswer(3, 0, {{601, 100002, 4}})));
     EXPECT_EQ(UnitRosterManager::get_Instance()->TryGet(601), nullptr);
-    ASSERT_TRUE(Handle(1204, Bag({{"mainLongArg", L(0)}, {"f1204r", L(1)}, {"f1204s", List({UnitRecord(601, 100002, 4)})}})));
-    ASSERT_TRUE(Handle(1204, Bag({{"mainLongArg", L(0)}, {"f1204r", L(1)}, {"f1204s", List({UnitRecord(601, 100002, 6)})}})));
+    ASSERT_TRUE(Exchange(1204, UnitsAnswer(0, 1, {{601, 100002, 4}})));
+    ASSERT_TRUE(Exchange(1204, UnitsAnswer(0, 1, {{601, 100002, 6}})));
     ASSERT_NE(UnitRosterManager::get_Instance()->TryGet(601), nullptr);
     EXPECT_EQ(UnitRosterManager::get_Instance()->TryGet(601)->get_UnitData()->get_Level(), 6);
-    EXPECT_FALSE(Handle(1204, Bag({{"mainLongArg", L(0)}, {"f1204r", L(0)}})) ) << "the unit list is required";
+    EXPECT_FALSE(Handle(1204, WithValue(Outcome().bag, "f1204s", nullptr))) << "the unit list is required";
 }
 }  // namespace ProfileResultHandlerTests

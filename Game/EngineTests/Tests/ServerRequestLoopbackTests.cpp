@@ -395,6 +395,29 @@ TEST_F(ServerRequestLoopbackTest, JsonAnswersReachCompletedWithTheirTypedBag)
     }
 }
 
+// A text parameter is escaped once, by the request text's writer: the server finds it so in the
+// POST body and in the GET address (curl and the WWW pass an escaped address on as it is), and
+// its echo, unescaped once, is the text that was sent.
+TEST_F(ServerRequestLoopbackTest, TextParametersReachTheServerEscapedOnce)
+{
+    LogCapture quiet;
+    const char* note = "100% a+b \xC3\xA9\xE4\xB8\xAD";
+    const std::string escapedOnce = "100%25+a%2Bb+%C3%A9%E4%B8%AD";
+    for (bool useGet : {false, true})
+    {
+        gOutcome = Outcome();
+        s_Server->ClearSeen();
+        ASSERT_TRUE(Send(s_Server->Url("/api"), useGet, 5, note));
+        FramesUntil(&Finished);
+        EXPECT_EQ(gOutcome.completed, std::vector<int32_t>{0}) << (useGet ? "GET" : "POST");
+        EXPECT_EQ(gOutcome.note, note) << (useGet ? "GET" : "POST");
+        const std::vector<SeenRequest> seen = s_Server->Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        if (!useGet)
+            EXPECT_EQ(Check(seen.back().body).Field("note"), escapedOnce);
+    }
+}
+
 TEST_F(ServerRequestLoopbackTest, HostileAnswersFailOnceAndReleaseTheirHold)
 {
     // A raw peer for the broken transfers: what it writes after reading the request head.

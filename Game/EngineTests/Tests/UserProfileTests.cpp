@@ -5,12 +5,14 @@
 // and the popups the profile's changes reach.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/Common/GameLog.h"
@@ -20,6 +22,8 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/ExpansionOffers.h"
+#include "Game/Player/PlayerBonusStore.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ParamBag.h"
@@ -64,6 +68,38 @@ public:
 
 int64_t g_DeviceUtcTicks = 0;
 int64_t FakeClock() { return g_DeviceUtcTicks; }
+
+// The profile's record as one text: identity, currencies, codes, levels, creation time and the
+// three capacities.
+std::string ProfileValues(UserProfile* profile)
+{
+    const Game::UserProfileData* record = profile->levelInfo->record;
+    return "id=" + std::to_string(profile->GetPlayerId()) + " name=" + Utf8Of(profile->GetProfileText()) +
+           " currencies=" + std::to_string(profile->GetCurrencyA()) + "," + std::to_string(profile->GetCurrencyB()) +
+           " mode=" + std::to_string(profile->GetModeCode()) + " step=" + std::to_string(profile->GetProgressStep()) +
+           " levels=" + std::to_string(profile->GetLevelA()) + "," + std::to_string(profile->GetLevelB()) + "," +
+           std::to_string(profile->GetLevelC()) + " created=" + std::to_string(record->CreatedAt.get_Ticks()) +
+           " capacities=" + std::to_string(profile->GetCapacityA()) + "," + std::to_string(profile->GetCapacityB()) +
+           "," + std::to_string(profile->GetCapacityC());
+}
+
+// What a start reads back of the stored profile: whether it loaded, its values, and whether the
+// stored text is kept encrypted.
+std::string ReadBackProfile()
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    const bool wasLoaded = profile->get_IsLoaded();
+    const bool refreshed = profile->Refresh(false);
+    const std::string stored = Utf8Of(
+        VexraEngine::PlayerPrefs::GetString(SecurePrefs::MakeStoreKey(UserProfile::ProfileJsonKey()), CV_LIT(u"")));
+    return std::string("before=") + (wasLoaded ? "loaded" : "none") + " refreshed=" + (refreshed ? "1" : "0") +
+           " synced=" + (profile->get_IsServerSynced() ? "1" : "0") + " saved=" +
+           (UserProfile::HasSavedProfile() ? "1" : "0") + " " + (refreshed ? ProfileValues(profile) : "") +
+           " stored=" + (stored.empty() ? "none" : stored.find("PlayerId") == std::string::npos ? "encrypted" : "plain");
+}
+
+// The folder whose stored profile the child run reads (set only in the child).
+constexpr const char* kProfileChildFolderVariable = "VEXRA_PROFILE_CHILD_FOLDER";
 
 class UserProfileTest : public BindingsTest
 {
@@ -132,8 +168,14 @@ TEST_F(UserProfileTest, ANewPlayersProfileIsReadBackByTheNextStartAndIsNotStored
     EXPECT_EQ(created->GetProgressStep(), 1);
     EXPECT_EQ(created->GetLevelA() + created->GetLevelB() + created->GetLevelC(), 3);
     EXPECT_TRUE(UserProfile::HasSavedProfile());
+    const std::string expected =
+        "before=none refreshed=1 synced=0 saved=1 " + ProfileValues(created) + " stored=encrypted";
 
     Restart();
+    // A second process reads the preference file the first one wrote.
+    EXPECT_EQ(GameEngineTests::RunChildTest("UserProfileTest.ChildReadsTheStoredProfile", kProfileChildFolderVariable,
+                                            m_Prefs.path),
+              expected);
     UserProfile* loaded = UserProfile::get_Instance();
     EXPECT_FALSE(loaded->get_IsLoaded());
     ASSERT_TRUE(loaded->Refresh(false));
@@ -151,6 +193,42 @@ TEST_F(UserProfileTest, ANewPlayersProfileIsReadBackByTheNextStartAndIsNotStored
     EXPECT_FALSE(stored.empty());
     EXPECT_EQ(stored.find("PlayerId"), std::string::npos) << "the stored profile is encrypted";
     EXPECT_TRUE(gLines.empty()) << gLines.front();
+    EXPECT_EQ(ProfileValues(loaded), ProfileValues(created));
+}
+
+// The other process of the test above: a new start on the folder's preferences that prints what
+// it reads back. Skipped in a usual run.
+TEST_F(UserProfileTest, ChildReadsTheStoredProfile)
+{
+    const char* folder = std::getenv(kProfileChildFolderVariable);
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by the read-back test in a process of its own";
+    GamePrefsFolder stored;
+    stored.path = folder;
+    stored.NewStart();
+    const std::string state = ReadBackProfile();
+    std::printf("<<<%s>>>\n", state.c_str());
+    std::fflush(stdout);
+    // Nothing of this run goes back to the folder.
+    uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+}
+
+// Before the profile is created or loaded it has no level record: the capacities answer without
+// one (the level capacities count 0, the unit capacity's extra from the bonus store stays), also
+// through the roster that asks for its capacity at load.
+TEST_F(UserProfileTest, TheCapacitiesAnswerBeforeAnyLevelRecordExists)
+{
+    Game::PlayerBonusStore::get_Instance()->SetBonus(Game::PlayerBonusStore::UnitCapacityKey(), 7);
+    UserProfile* profile = UserProfile::get_Instance();
+    ASSERT_EQ(profile->levelInfo, nullptr);
+    EXPECT_EQ(profile->GetCapacityA(), 7);
+    EXPECT_EQ(profile->GetCapacityB(), 0);
+    EXPECT_EQ(profile->GetCapacityC(), 0);
+    EXPECT_EQ(Game::UnitRosterManager::get_Instance()->GetCapacity(), 7);
+    profile->CreateNew(CV_LIT(u"Ann"), 0, true);
+    Game::PlayerBonusStore::get_Instance()->SetBonus(Game::PlayerBonusStore::UnitCapacityKey(), 7);
+    EXPECT_GT(profile->levelInfo->CapacityA, 0);
+    EXPECT_EQ(profile->GetCapacityA(), profile->levelInfo->CapacityA + 7);
 }
 
 TEST_F(UserProfileTest, CreationKeepsTheDeferredChoiceAndTheManagersRunInTheirFixedOrders)

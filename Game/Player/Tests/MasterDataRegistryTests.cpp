@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Player/ServerResultHandlers.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Runtime.h"
@@ -459,13 +461,25 @@ TEST_F(MasterDataRegistryTest, ServerPatchesApplyInOrderAndSkipWhatTheyCannotUse
     EXPECT_EQ(tiers->Get(602001)->durationSeconds, 57600) << "mode 3 is skipped";
     EXPECT_EQ(tiers->Count(), 6);
 
-    // A table without JSON entry points is skipped like an unknown one; a refused text stops the list.
-    auto* stopping = cv::New<cv::List<Game::MasterTablePatch*>>();
-    stopping->Add(Patch("SettingRecordA", 1, "[]"));
-    stopping->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":62})"));
-    stopping->Add(Patch("DurationTierRecord", 2, R"({"id":"7"})"));
-    stopping->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":63})"));
-    EXPECT_THROW(Game::ServerResultHandlers::ApplyMasterPatches(stopping), Game::JsonException*);
-    EXPECT_EQ(tiers->Get(602000)->durationSeconds, 62) << "the patches after the failing one are not applied";
+    // A table without JSON entry points is skipped like an unknown one; a text the table refuses
+    // is logged and leaves its table as it was, and the patches around it apply.
+    auto* refusing = cv::New<cv::List<Game::MasterTablePatch*>>();
+    refusing->Add(Patch("SettingRecordA", 1, "[]"));
+    refusing->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":62})"));
+    refusing->Add(Patch("DurationTierRecord", 2, R"({"id":"7"})"));
+    refusing->Add(Patch("DurationTierRecord", 1, R"([{"id":602001,"no":2,"durationSeconds":2},{"id":1e30}])"));
+    refusing->Add(Patch("DurationTierRecord", 2, R"({"id":602000,"no":1,"durationSeconds":63})"));
+    const std::string before602001 = GameTests::Utf8(tiers->GetRecordJson(602001));
+    GameTests::Errors().clear();
+    Game::GameLog::SetSink(&GameTests::RecordErrors);
+    EXPECT_NO_THROW(Game::ServerResultHandlers::ApplyMasterPatches(refusing));
+    Game::GameLog::SetSink(nullptr);
+    EXPECT_EQ(tiers->Get(602000)->durationSeconds, 63) << "the patches after a refused one apply";
+    EXPECT_EQ(GameTests::Utf8(tiers->GetRecordJson(602001)), before602001) << "a refused list changes nothing";
+    ASSERT_EQ(GameTests::Errors().size(), 3u);
+    EXPECT_EQ(GameTests::Errors()[0], "Master-data patch of table \"SettingRecordA\" skipped: the table takes no patches");
+    for (size_t i : {size_t{1}, size_t{2}})
+        EXPECT_EQ(GameTests::Errors()[i].rfind("Master-data patch of table \"DurationTierRecord\" refused: ", 0), 0u)
+            << GameTests::Errors()[i];
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Server/Tests/GameTestClasses.h"
+#include "Game/Server/Tests/LoopbackGameServer.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -153,6 +154,35 @@ TEST_F(RequestTextTest, AttachmentFollowsTheEscapedText)
     EXPECT_EQ(ServerUrlConfig::AttachmentText(), nullptr) << "an attachment belongs to one body";
     ServerUrlConfig::SetAttachment(nullptr);
     EXPECT_EQ(RequestBytes(ServerUrlConfig::FinishRequestBody()).substr(4, 4), "rid=") << "an empty attachment is none";
+}
+
+// A text value is escaped once, by the text writer: so it stands in the plain body and in an HTTP
+// address. The escaped body escapes the whole signed text once more as its own encoding (what
+// the server undoes first), so after that the value reads as the writer escaped it, not twice.
+TEST_F(RequestTextTest, ATextValueIsEscapedOnceByTheWriter)
+{
+    const std::u16string value = u"100% a+b \u00e9\u4e2d";
+    const std::string once = "100%25+a%2Bb+%C3%A9%E4%B8%AD";
+    const struct
+    {
+        const char16_t* address;
+        int32_t mode;
+    } cases[] = {{u"http://127.0.0.1/api", 1}, {u"127.0.0.1:9000", 0}, {u"http://127.0.0.1/api", 0}};
+    for (const auto& c : cases)
+    {
+        ServerUrlConfig::ResetForTests();
+        ServerUrlConfig::Configure(cv::NewString(c.address, static_cast<int32_t>(std::char_traits<char16_t>::length(c.address))),
+                                   c.mode, false);
+        ServerUrlConfig::GetRequestWriter()->WriteString(CV_LIT(u"note"),
+                                                         cv::NewString(value.data(), static_cast<int32_t>(value.size())));
+        std::string body = RequestBytes(ServerUrlConfig::FinishRequestBody());
+        if (ServerUrlConfig::IsSocketMode())
+            body = body.substr(4);
+        const std::string text = c.mode == 1 ? body : GameTests::Unescape(body.substr(2));
+        const size_t at = text.find("&note=");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + 6, text.find('&', at + 6) - at - 6), once) << "mode " << c.mode << ": " << body;
+    }
 }
 
 TEST_F(RequestTextTest, UrlEscaping)

@@ -1,7 +1,7 @@
 // The result handlers: one default handler per code installed in its message, the exact typed
 // reads of answer bags, the senders' values on the wire, and the master-data patches of request
 // 1402 applied end to end through the loopback game server (tables by name, skipped patches,
-// refused texts that end the handler without its completion callback).
+// refused texts logged while the patches around them apply).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -360,7 +360,7 @@ TEST_F(ResultLoopbackTest, PatchesFillTheEventTable)
     EXPECT_EQ(events->Get(7002)->value6, 1);
 }
 
-TEST_F(ResultLoopbackTest, ARefusedPatchEndsTheHandlerKeepingEarlierPatchesAndSkippingCompletion)
+TEST_F(ResultLoopbackTest, ARefusedPatchIsLoggedAndThePatchesAroundItApply)
 {
     const std::string deep(100000, '[');
     struct Case
@@ -375,6 +375,7 @@ TEST_F(ResultLoopbackTest, ARefusedPatchEndsTheHandlerKeepingEarlierPatchesAndSk
         {"100,000 nested arrays", 1, deep},
         {"truncated text", 2, R"({"id":602000,"no":)"},
     };
+    DurationTierTable* tiers = MasterDataRegistry::get_Instance()->get_DurationTierTable();
     int32_t value = 100;
     for (const Case& c : cases)
     {
@@ -383,15 +384,17 @@ TEST_F(ResultLoopbackTest, ARefusedPatchEndsTheHandlerKeepingEarlierPatchesAndSk
             GameTests::gLog.clear();
         }
         Seen() = GameTests::Delivered();
+        ++value;
         const std::string earlier =
             R"({"id":602000,"no":1,"tier":1,"durationSeconds":14400,"itemKey":"item_clock_s","value3":)" +
-            std::to_string(++value) + "}";
-        const std::string later = R"({"id":602001,"no":2,"durationSeconds":1})";
-        const std::string untouched = One(kTiers, 602001);
-        EXPECT_FALSE(Apply({{kTiers, 2, earlier}, {kTiers, c.mode, c.json}, {kTiers, 2, later}})) << c.what;
+            std::to_string(value) + "}";
+        const std::string later = R"({"id":602001,"no":2,"durationSeconds":)" + std::to_string(value) + "}";
+        EXPECT_TRUE(Apply({{kTiers, 2, earlier}, {kTiers, c.mode, c.json}, {kTiers, 2, later}})) << c.what << "\n" << LogText();
         EXPECT_EQ(One(kTiers, 602000), earlier) << c.what << ": the earlier patch stays";
-        EXPECT_EQ(One(kTiers, 602001), untouched) << c.what << ": the later patch is not applied";
-        EXPECT_EQ(LogText().rfind("The answer to request 1402 was not applied: ", 0), 0u) << c.what << "\n" << LogText();
+        EXPECT_EQ(tiers->Get(602001)->durationSeconds, value) << c.what << ": the later patch is applied";
+        EXPECT_EQ(LogText().rfind("Master-data patch of table \"DurationTierRecord\" refused: ", 0), 0u)
+            << c.what << "\n" << LogText();
+        EXPECT_EQ(LogText().find("was not applied"), std::string::npos) << c.what << "\n" << LogText();
         EXPECT_TRUE(m_Client->IsConnected()) << c.what;
     }
 }
