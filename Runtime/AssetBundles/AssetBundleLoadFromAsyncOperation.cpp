@@ -147,15 +147,16 @@ bool AssetBundleLoadFromAsyncOperation::VerifyCrc()
     if (m_ArchiveStorage->MapStoredData(mapping))
     {
         // A local archive stored as it is: the same pieces straight from the page cache, ending
-        // where the file ends as the reads would.
-        const uint8_t* data = mapping.GetData();
+        // where the file ends as the reads would. A file that shrinks meanwhile stops the pass with
+        // an error; the checksum of what was read then does not match.
         const uint64_t available = mapping.GetSize() < total ? mapping.GetSize() : total;
-        for (uint64_t offset = 0; offset < available;)
-        {
-            const uint64_t piece = available - offset < kCrcPieceSize ? available - offset : kCrcPieceSize;
-            crc = crc32(crc, data + offset, static_cast<uInt>(piece));
-            offset += piece;
-        }
+        mapping.ReadPieces(
+            0, available, kCrcPieceSize,
+            [](void* userData, const uint8_t* data, size_t size) noexcept {
+                uLong& sum = *static_cast<uLong*>(userData);
+                sum = crc32(sum, data, static_cast<uInt>(size));
+            },
+            &crc);
     }
     else
     {

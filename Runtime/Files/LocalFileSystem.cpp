@@ -1,6 +1,9 @@
 #include "Runtime/Files/LocalFileSystem.h"
 
+#include <atomic>
 #include <cerrno>
+#include <setjmp.h>
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,8 @@
 #include <sys/statvfs.h>
 #include <utime.h>
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -832,6 +837,68 @@ bool LocalFileSystemPosix::GetFreeDiskSpace(const core::string& path, uint64_t* 
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Memory maps
+
+namespace
+{
+// A read of a map in progress on this thread: a SIGBUS at an address of [begin, end) jumps back
+// to it. Reads on one thread may nest (a consumer reading another map).
+struct MappedReadGuard
+{
+    sigjmp_buf jump;
+    uintptr_t begin;
+    uintptr_t end;
+    MappedReadGuard* outer;
+};
+constinit thread_local MappedReadGuard* t_MappedReadGuard = nullptr;
+constinit struct sigaction gPreviousBusErrorAction = {};
+
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (MappedReadGuard* guard = t_MappedReadGuard; guard != nullptr; guard = guard->outer)
+        if (address >= guard->begin && address < guard->end)
+            siglongjmp(guard->jump, 1);
+    // Not a guarded read: what was there before handles it. Without a handler of its own the
+    // default action is restored and the faulting access, run again, ends the process as before.
+    const struct sigaction& previous = gPreviousBusErrorAction;
+    if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr)
+        previous.sa_sigaction(signal, info, context);
+    else if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
+        previous.sa_handler(signal);
+    else
+        ::signal(SIGBUS, SIG_DFL);
+}
+
+// Installed once, by the first map of the process.
+void InstallBusErrorGuard()
+{
+    static const bool installed = [] {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_sigaction = &OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &gPreviousBusErrorAction) == 0;
+    }();
+    (void)installed;
+}
+
+// The pass itself, apart from the function that sets the jump target: nothing here needs to
+// survive the jump.
+__attribute__((noinline)) void PassMappedPieces(const uint8_t* data, uint64_t size, size_t pieceSize,
+                                                LocalFileMapping::PieceConsumer consumer, void* userData)
+{
+    for (uint64_t done = 0; done < size;)
+    {
+        const size_t piece = size - done < pieceSize ? static_cast<size_t>(size - done) : pieceSize;
+        consumer(userData, data + done, piece);
+        done += piece;
+    }
+}
+}  // namespace
+
 bool LocalFileMapping::Map(const FileEntryData& entry, uint64_t position, uint64_t size)
 {
     Unmap();
@@ -852,6 +919,7 @@ bool LocalFileMapping::Map(const FileEntryData& entry, uint64_t position, uint64
     const uint64_t length = size + (position - start);
     if (length > SIZE_MAX)
         return false;
+    InstallBusErrorGuard();
     void* base = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, static_cast<off_t>(start));
     if (base == MAP_FAILED)
         return false;
@@ -859,6 +927,35 @@ bool LocalFileMapping::Map(const FileEntryData& entry, uint64_t position, uint64
     m_Length = static_cast<size_t>(length);
     m_Data = static_cast<const uint8_t*>(base) + (position - start);
     m_Size = size;
+    m_Path = core::string(entry.GetPath());
+    return true;
+}
+
+bool LocalFileMapping::ReadPieces(uint64_t offset, uint64_t size, size_t pieceSize, PieceConsumer consumer,
+                                  void* userData)
+{
+    VEXRA_ASSERT_MSG(m_Data != nullptr && offset <= m_Size && size <= m_Size - offset, "a range of the map");
+    if (m_Data == nullptr || offset > m_Size || size > m_Size - offset)
+        return false;
+    MappedReadGuard guard;
+    guard.begin = reinterpret_cast<uintptr_t>(m_Base);
+    guard.end = guard.begin + m_Length;
+    guard.outer = t_MappedReadGuard;
+    if (sigsetjmp(guard.jump, 1) != 0)
+    {
+        t_MappedReadGuard = guard.outer;
+        const core::string message =
+            Format("The file '%s' became shorter while it was read through a memory map; the read stops.",
+                   m_Path.c_str());
+        ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
+        Unmap();
+        return false;
+    }
+    t_MappedReadGuard = &guard;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    PassMappedPieces(m_Data + offset, size, pieceSize == 0 ? static_cast<size_t>(size) : pieceSize, consumer, userData);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_MappedReadGuard = guard.outer;
     return true;
 }
 
@@ -870,4 +967,5 @@ void LocalFileMapping::Unmap()
     m_Length = 0;
     m_Data = nullptr;
     m_Size = 0;
+    m_Path.clear();
 }

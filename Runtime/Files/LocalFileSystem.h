@@ -92,11 +92,22 @@ private:
 // clamped to the file's size at the time of the map; the map ends with the object (or Unmap) and
 // does not keep the file open.
 //
+// The file may still shrink while it is mapped (another process truncates it); the system then
+// answers a read of a page past the new end with SIGBUS. The mapped bytes are therefore handed
+// out only inside ReadPieces, under a guard of the calling thread that turns such a signal into
+// a logged error and a false result (see the area's README).
+//
 //     LocalFileMapping mapping;
-//     if (mapping.Map(accessor.GetEntry(), position, size)) Use(mapping.GetData(), mapping.GetSize());
+//     if (mapping.Map(accessor.GetEntry(), position, size))
+//         ok = mapping.ReadPieces(0, mapping.GetSize(), 32768, &Consume, &state);
 class LocalFileMapping
 {
 public:
+    // Gets piece after piece of a mapped range. When the file shrinks under the map, the consumer
+    // is left by a jump in the middle of a piece: it must hold nothing that needs undoing (no
+    // objects with destructors, locks or allocations of its own), as a checksum update does.
+    using PieceConsumer = void (*)(void* userData, const uint8_t* data, size_t size) noexcept;
+
     LocalFileMapping() = default;
     ~LocalFileMapping() { Unmap(); }
     LocalFileMapping(const LocalFileMapping&) = delete;
@@ -106,12 +117,19 @@ public:
     // position at or past the end of the file, and when the system refuses the map.
     bool Map(const FileEntryData& entry, uint64_t position, uint64_t size);
     void Unmap();
-    const uint8_t* GetData() const { return m_Data; }
+    bool IsMapped() const { return m_Data != nullptr; }
     uint64_t GetSize() const { return m_Size; }
+    // Passes [offset, offset + size) of the mapped range to the consumer in order, in pieces of at
+    // most pieceSize bytes (0: one piece). True when every piece was passed. When a page can no
+    // longer be read (the file became shorter than the map), the pass stops: an error naming the
+    // file is logged, the map is dropped and the result is false. A range outside the map is the
+    // caller's error.
+    bool ReadPieces(uint64_t offset, uint64_t size, size_t pieceSize, PieceConsumer consumer, void* userData);
 
 private:
     void* m_Base = nullptr;
     size_t m_Length = 0;
     const uint8_t* m_Data = nullptr;
     uint64_t m_Size = 0;
+    core::string m_Path;
 };

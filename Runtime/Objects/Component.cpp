@@ -80,6 +80,17 @@ void Component::CheckConsistency()
     Super::CheckConsistency();
     if (m_GameObject == nullptr || m_GameObject->GetComponentIndex(this) >= 0)
         return;
+    // Only a game object loaded together with the component (not awake yet) is mended: a live one
+    // must not take components a stream names for it.
+    if (m_GameObject->HasAwoken() || m_GameObject->IsBeingDestroyed())
+    {
+        const core::string message = Format("CheckConsistency: GameObject does not reference component %s and is "
+                                            "already loaded. Leaving the component detached.",
+                                            GetClassName());
+        ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        SetGameObjectInternal(nullptr);
+        return;
+    }
     const core::string message =
         Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
     ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_GameObject->GetInstanceID());

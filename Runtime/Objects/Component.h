@@ -25,7 +25,9 @@ public:
     Component(MemoryLabel label, ObjectCreationMode mode);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    // A component whose game object does not list it is appended to that list (with an error).
+    // A component whose game object does not list it is appended to that list (with an error)
+    // while that game object is still being loaded (not awake yet); a live game object is left
+    // alone and the component is detached (with an error).
     void CheckConsistency() override;
     // The game object's name; the class name when detached.
     const char* GetName() const override;

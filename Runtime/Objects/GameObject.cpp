@@ -160,6 +160,7 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
       m_Tag(0),
       m_IsActive(false),
       m_IsActiveCached(255),
+      m_HasAwoken(false),
       m_ActivationState(kGameObjectIdle),
       m_SupportedMessages(0)
 {
@@ -501,6 +502,7 @@ bool GameObject::IsInActiveList(int32_t which) const
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    m_HasAwoken = true;
     if (mode == kDidLoadFromDisk)
         SetActiveCache(255);
     SetSupportedMessagesDirty();

@@ -148,6 +148,9 @@ public:
     void ActivateRecursively(int32_t deactivateMode);
     uint32_t GetActivationState() const { return m_ActivationState; }
     bool IsBeingDestroyed() const { return (m_ActivationState & kBeingDestroyed) != 0; }
+    // Whether AwakeFromLoad has run: the game object is live (made from code, cloned, or loaded
+    // and woken), no longer one that a load is still putting together.
+    bool HasAwoken() const { return m_HasAwoken; }
     // Marks destruction and tells every component.
     void WillDestroyGameObject();
 
@@ -208,6 +211,7 @@ private:
     uint16_t m_Tag;
     bool m_IsActive;
     mutable uint8_t m_IsActiveCached;
+    bool m_HasAwoken;
     uint32_t m_ActivationState;
     uint32_t m_SupportedMessages;
     ConstantString m_Name;

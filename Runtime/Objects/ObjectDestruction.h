@@ -4,7 +4,8 @@
 // being activated, physics and animation callbacks forbid immediate destruction, and nothing is
 // destroyed twice. A game object takes its whole subtree with it: the subtree is deactivated,
 // every object is told, and the objects are unregistered in batches of up to 256 on the main
-// thread and freed on the "BatchDeleteObjects" thread. Main thread only.
+// thread (children before their game object) and freed on the "BatchDeleteObjects" thread only
+// after the last batch is unregistered, so a clean-up may walk the children. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"

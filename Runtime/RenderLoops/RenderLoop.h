@@ -147,7 +147,7 @@ public:
     RenderLoopContext* context = nullptr;   // the current render's; null between renders
     // The order the camera's last forward opaque list sorted to, tried first on the next one
     // (SortForwardOpaquePasses); written on the main thread while the camera renders.
-    dynamic_array<uint32_t> lastOpaqueOrder{MemLabel::Renderer};
+    dynamic_array<uint32_t> lastOpaqueOrder = dynamic_array<uint32_t>(MemLabel::Renderer);
 };
 
 // A new loop with every field empty; Destroy frees it (null accepted).

@@ -448,6 +448,14 @@ void CheckedBinaryReader::TransferStringData(core::string& data)
         return;
     }
     data.resize(static_cast<size_t>(count));
+    if (data.size() != static_cast<size_t>(count))
+    {
+        // The storage was refused (reported by the memory manager): nothing more is read.
+        data.clear();
+        m_Cache.ReportCorrupted();
+        EndArrayTransfer();
+        return;
+    }
     if (count > 0)
     {
         const int result = BeginTransfer("data", "char", nullptr, true);

@@ -13,7 +13,8 @@
 //     reader.EndReading();
 //
 // Stored element counts and string lengths are bounded by the bytes left in the object's range;
-// a refused count reports the stream as corrupted and leaves the container empty.
+// a refused count reports the stream as corrupted and leaves the container empty, and so does a
+// count whose container the allocator cannot grow to (after the memory manager's report).
 #include <cstdint>
 #include <type_traits>
 
@@ -193,7 +194,13 @@ inline void CheckedBinaryReader::TransferSTLStyleArray(Container& data, Transfer
                       (n.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0 &&
                       std::strcmp(element.Type(), SerializeTraits<Element>::GetTypeString(&probe)) == 0;
     }
-    ResizeArrayForRead(data, static_cast<size_t>(count), readAsBlock);
+    if (!ResizeArrayForRead(data, static_cast<size_t>(count), readAsBlock))
+    {
+        data.clear();
+        m_Cache.ReportCorrupted();
+        EndArrayTransfer();
+        return;
+    }
     if (readAsBlock)
     {
         if (count > 0)

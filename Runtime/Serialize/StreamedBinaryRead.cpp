@@ -33,6 +33,13 @@ void StreamedBinaryRead::TransferStringData(core::string& data)
         return;
     }
     data.resize(static_cast<size_t>(length));
+    if (data.size() != static_cast<size_t>(length))
+    {
+        // The storage was refused (reported by the memory manager): nothing more is read.
+        data.clear();
+        m_Cache.ReportCorrupted();
+        return;
+    }
     m_Cache.Read(static_cast<void*>(data.data()), static_cast<size_t>(length));
 }
 

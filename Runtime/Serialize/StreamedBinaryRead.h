@@ -16,7 +16,9 @@
 // an allocation or a loop: a string length or array count that is negative or larger than what
 // the remaining bytes can hold is refused. The refusal reports the stream as corrupted through
 // the log, marks the reader failed (every later read gives zeros) and leaves the destination
-// empty. A read past the range end gives zero bytes and is reported the same way.
+// empty. A count whose string or array cannot grow to it (the allocator refuses the storage) is
+// refused the same way, after the memory manager's report. A read past the range end gives zero
+// bytes and is reported the same way.
 #include <cstdint>
 #include <cstring>
 
@@ -94,9 +96,11 @@ private:
 // Sizes an array about to be read to count elements. New elements start value-initialised, so
 // that fields the element's transfer does not read (or reads as zeros after a failure) are
 // defined; for a block read, which writes every byte itself (zeros past the end of the stream),
-// they are not cleared first. Shared by the binary readers.
+// they are not cleared first. False when the array did not get count elements (the allocator
+// refused the storage; the memory manager has reported it): the reader must then stop, as the
+// elements have nowhere to go. Shared by the binary readers.
 template <class Container>
-void ResizeArrayForRead(Container& data, size_t count, bool readAsBlock)
+[[nodiscard]] bool ResizeArrayForRead(Container& data, size_t count, bool readAsBlock)
 {
     using Element = typename Container::value_type;
     if constexpr (requires { data.resize_initialized(size_t(0), Element()); data.resize_uninitialized(size_t(0)); })
@@ -110,6 +114,7 @@ void ResizeArrayForRead(Container& data, size_t count, bool readAsBlock)
         data.resize_initialized(count, Element());
     else
         data.resize(count);
+    return data.size() == count;
 }
 
 template <class T>
@@ -146,7 +151,12 @@ inline void StreamedBinaryRead::TransferSTLStyleArray(Container& data, TransferM
     bool readAsBlock = false;
     if constexpr (SerializeTraits<Element>::kAllowTransferOptimization)
         readAsBlock = !m_Swap;
-    ResizeArrayForRead(data, static_cast<size_t>(count), readAsBlock);
+    if (!ResizeArrayForRead(data, static_cast<size_t>(count), readAsBlock))
+    {
+        data.clear();
+        m_Cache.ReportCorrupted();
+        return;
+    }
     if (readAsBlock)
     {
         if (count > 0)

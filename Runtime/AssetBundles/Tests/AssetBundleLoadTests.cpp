@@ -313,7 +313,14 @@ TEST_F(AssetBundleLoadTest, TheCrcCoversTheDataTheArchiveFileHolds)
             if (c.mapped)
             {
                 ASSERT_EQ(mapping.GetSize(), payload.size());
-                EXPECT_EQ(std::memcmp(mapping.GetData(), payload.data(), payload.size()), 0) << c.what;
+                std::string mapped;
+                ASSERT_TRUE(mapping.ReadPieces(
+                    0, mapping.GetSize(), 0,
+                    [](void* userData, const uint8_t* data, size_t size) noexcept {
+                        static_cast<std::string*>(userData)->append(reinterpret_cast<const char*>(data), size);
+                    },
+                    &mapped));
+                EXPECT_EQ(mapped, payload) << c.what;
             }
         }
         storage->ReleaseFile();

@@ -81,7 +81,7 @@ protected:
     std::vector<LightIndexAndImportance> m_Pairs;
     ActiveLightSummary m_Summary;
     ForwardLightsObject m_Object;
-    dynamic_array<uint8_t> m_Buffer{MemLabel::TempAlloc};
+    dynamic_array<uint8_t> m_Buffer = dynamic_array<uint8_t>(MemLabel::TempAlloc);
 };
 
 constexpr int32_t P = kLightPoint;

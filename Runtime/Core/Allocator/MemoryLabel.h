@@ -33,6 +33,10 @@ enum : int32_t
     CustomLast = CustomFirst + CustomCount - 1,   // 643
 };
 }
+// The type of the MemLabel constants: an unnamed enumeration, so that a container can refuse a
+// constant where it would be taken for an element (dynamic_array<uint8_t> a{MemLabel::Test}).
+using MemLabelConstant = decltype(MemLabel::Default);
+
 static_assert(MemLabel::AssetReference == 131, "label table has 132 entries");
 static_assert(MemLabel::String == 66 && MemLabel::BaseObject == 50 && MemLabel::DynamicArray == 68);
 

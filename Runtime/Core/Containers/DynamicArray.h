@@ -37,13 +37,21 @@ public:
     static constexpr uint64_t kNotOwnedBit = uint64_t(1) << 63;
     static constexpr uint64_t kCapacityMask = ~kNotOwnedBit;
     static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
+    // Whether a MemLabel constant in braces would become an element (see the label constructor).
+    static constexpr bool kLabelWouldBeAnElement =
+        std::is_convertible_v<MemLabelConstant, T> && !std::is_same_v<T, MemLabelConstant>;
 
     dynamic_array() noexcept : m_data(nullptr), m_label(MemLabel::DynamicArray), m_size(0), m_capacity(0) {}
     // Note: the single integer argument is a memory label, not an element count (use resize).
-    // Not in braces: dynamic_array<uint8_t> a{MemLabel::X} takes the initializer-list constructor
-    // and makes one element holding the label's number; write a(MemLabel::X) or
-    // a = dynamic_array<uint8_t>(MemLabel::X).
+    // For elements a label converts to (numbers), write a(MemLabel::X) or
+    // a = dynamic_array<uint8_t>(MemLabel::X): in braces the label would take the initializer-list
+    // constructor and make one element holding the label's number, so the brace forms with
+    // MemLabel constants are deleted below for them. For other elements m_Items{MemLabel::X}
+    // names the label. A label held in a MemoryLabel variable is a plain int32_t and cannot be
+    // told from an element.
     explicit dynamic_array(MemoryLabel label) noexcept : m_data(nullptr), m_label(label), m_size(0), m_capacity(0) {}
+    dynamic_array(std::initializer_list<MemLabelConstant>) requires kLabelWouldBeAnElement = delete;
+    dynamic_array(std::initializer_list<MemLabelConstant>, MemoryLabel) requires kLabelWouldBeAnElement = delete;
     dynamic_array(size_t count, const T& value, MemoryLabel label = MemLabel::DynamicArray)
         : m_data(nullptr), m_label(label), m_size(0), m_capacity(0)
     {
@@ -110,6 +118,7 @@ public:
         assign(items.begin(), items.end());
         return *this;
     }
+    dynamic_array& operator=(std::initializer_list<MemLabelConstant>) requires kLabelWouldBeAnElement = delete;
 
     void assign(const dynamic_array& other)
     {

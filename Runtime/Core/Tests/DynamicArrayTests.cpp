@@ -5,6 +5,36 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 
+// A label in braces would pick the initializer-list constructor and make one element holding the
+// label's number: the brace form with a label does not compile, in any element type a label
+// converts to, and the forms that mean a label or elements still do.
+namespace
+{
+template <class Array>
+concept BracesTakeALabel = requires { Array{MemLabel::Test}; };
+template <class Array>
+concept BracesTakeLabels = requires { Array{MemLabel::Test, MemLabel::Utility}; };
+template <class Array>
+concept CopyListTakesALabel = requires(void (*take)(Array)) { take({MemLabel::Test}); };
+template <class Array>
+concept AssignmentTakesALabel = requires(Array& array) { array = {MemLabel::Test}; };
+}  // namespace
+static_assert(!BracesTakeALabel<dynamic_array<uint8_t>> && !BracesTakeALabel<dynamic_array<int32_t>> &&
+              !BracesTakeALabel<dynamic_array<int64_t>> && !BracesTakeALabel<dynamic_array<uint32_t>> &&
+              !BracesTakeALabel<dynamic_array<double>>);
+static_assert(!BracesTakeLabels<dynamic_array<int32_t>> && !CopyListTakesALabel<dynamic_array<uint8_t>> &&
+              !AssignmentTakesALabel<dynamic_array<uint8_t>>);
+// Elements a label does not convert to: braces name the label, as member initialisers write it.
+struct BraceLabelRecord
+{
+    int32_t value;
+};
+static_assert(requires { dynamic_array<BraceLabelRecord>{MemLabel::Test}; } &&
+              requires { dynamic_array<core::string>{MemLabel::Test}; });
+static_assert(requires { dynamic_array<uint8_t>(MemLabel::Test); } &&
+              requires { dynamic_array<int32_t>{1, 2, 3}; } && requires { dynamic_array<uint8_t>{uint8_t(1)}; } &&
+              requires { dynamic_array<int32_t>({4, 5}, MemLabel::Test); });
+
 TEST(DynamicArrayGrowth, PushBackDoublesFromOne)
 {
     dynamic_array<int> a;

@@ -999,14 +999,13 @@ TEST(BackgroundWorker, RunsJobsAndQueuesWorkForTheMainThread)
     JobFence fence = GetBackgroundWorker()->ScheduleJob(&BackgroundJob, &context);
     JobFence::Sync(fence);
     ASSERT_EQ(1, context.facts.runs.load());
-    if (!context.facts.onMainThread)
-    {
-        EXPECT_STREQ("BackgroundWorker", context.facts.name);
-        EXPECT_EQ(32768u, context.facts.tempAllocatorSize);
-        EXPECT_EQ(kLowPriority, context.facts.priority);
-    }
+    // The waiting main thread never runs it itself.
+    EXPECT_FALSE(context.facts.onMainThread);
+    EXPECT_STREQ("BackgroundWorker", context.facts.name);
+    EXPECT_EQ(32768u, context.facts.tempAllocatorSize);
+    EXPECT_EQ(kLowPriority, context.facts.priority);
     EXPECT_TRUE(log.values.empty());
-    // Whoever ran it (the waiting main thread may start it itself), it counts off its own queue.
+    // It counts off its own queue.
     EXPECT_EQ(0, GetBackgroundWorker()->GetQueue().GetPendingJobCount());
     EXPECT_EQ(0, GetJobQueue()->GetPendingJobCount());
     GetBackgroundWorker()->ExecuteMainThreadJobs();
@@ -1028,6 +1027,66 @@ TEST(BackgroundWorker, RunsJobsAndQueuesWorkForTheMainThread)
     EXPECT_EQ(0, order.order[0]);
     EXPECT_EQ(1, order.order[1]);
     EXPECT_EQ(0, GetBackgroundWorker()->GetQueue().GetPendingJobCount());
+    EXPECT_EQ(0, GetJobQueue()->GetPendingJobCount());
+}
+
+// Background jobs run on the background worker's own threads at their low priority, also when the
+// main thread waits for one that no background thread has started yet: the waiting thread hands
+// the group to the background queue instead of running it itself on the global queue.
+TEST(BackgroundWorker, SyncOnAPendingBackgroundFenceLeavesTheJobToTheBackgroundThreads)
+{
+    ScopedJobQueue queue(1);
+    BackgroundWorker& background = *GetBackgroundWorker();
+    // Every background thread busy, so that the job stays pending until someone starts it.
+    std::atomic<bool> gate{false};
+    GateOpener gateOpener{gate};
+    std::atomic<int> blocking{0};
+    struct Blocker
+    {
+        std::atomic<bool>* gate;
+        std::atomic<int>* blocking;
+    } blocker{&gate, &blocking};
+    JobFence blockers[BackgroundWorker::kThreadCount];
+    for (JobFence& fence : blockers)
+        fence = background.ScheduleJob(
+            [](void* userData) {
+                Blocker* b = static_cast<Blocker*>(userData);
+                b->blocking->fetch_add(1);
+                WaitUntil(*b->gate);
+            },
+            &blocker);
+    while (blocking.load() < BackgroundWorker::kThreadCount)
+        sched_yield();
+
+    ThreadFacts facts;
+    JobFence fence = background.ScheduleJob(&RecordThreadFacts, &facts);
+    ASSERT_EQ(static_cast<uint32_t>(fence.group->head.LoadTag()), fence.tag - 2);   // pending
+    // Once the waiting thread has taken the job out of its pending state, the blockers end.
+    struct Opener
+    {
+        JobFence fence;
+        std::atomic<bool>* gate;
+    } opener{fence, &gate};
+    Thread openerThread;
+    openerThread.Run(
+        [](void* userData) -> void* {
+            Opener* o = static_cast<Opener*>(userData);
+            while (static_cast<uint32_t>(o->fence.group->head.LoadTag()) == o->fence.tag - 2)
+                sched_yield();
+            o->gate->store(true);
+            return nullptr;
+        },
+        &opener);
+    JobFence::Sync(fence);
+    openerThread.WaitForExit(false);
+    for (JobFence& blockerFence : blockers)
+        JobFence::Sync(blockerFence);
+
+    ASSERT_EQ(1, facts.runs.load());
+    EXPECT_FALSE(facts.onMainThread);
+    EXPECT_STREQ("BackgroundWorker", facts.name);
+    EXPECT_EQ(kLowPriority, facts.priority);
+    EXPECT_EQ(0, background.GetQueue().GetPendingJobCount());
     EXPECT_EQ(0, GetJobQueue()->GetPendingJobCount());
 }
 

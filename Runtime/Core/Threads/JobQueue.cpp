@@ -1028,8 +1028,10 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
         {
             if (first == nullptr)
                 return;   // a group without jobs never runs (the root group)
-            // Still pending: start it here and run its first job on this thread.
-            if (StartGroup(group, static_cast<JobRecord*>(first), tag, 1, true) == 1)
+            // Still pending: start it here. A group of this queue runs its first job on this
+            // thread; a group of another queue (the background worker's, whose jobs keep to their
+            // own threads and priority) goes to that queue's ready jobs, and this thread waits.
+            if (StartGroup(group, static_cast<JobRecord*>(first), tag, 1, group->queue == this) == 1)
                 return;
             continue;
         }

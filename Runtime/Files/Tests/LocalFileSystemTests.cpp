@@ -161,6 +161,11 @@ TEST_F(LocalTest, FreeSpaceOfAMissingPath)
     EXPECT_EQ(capture.Console(), "statvfs failed with errno=2; path was " + Path("missing/path") + "\n");
 }
 
+void AppendMappedPiece(void* userData, const uint8_t* data, size_t size) noexcept
+{
+    static_cast<std::string*>(userData)->append(reinterpret_cast<const char*>(data), size);
+}
+
 TEST_F(LocalTest, MappedRangesAreTheFilesBytesAsFarAsTheFileHoldsThem)
 {
     // Three pages and a bit, each byte its own offset's low bits.
@@ -197,10 +202,16 @@ TEST_F(LocalTest, MappedRangesAreTheFilesBytesAsFarAsTheFileHoldsThem)
         ASSERT_EQ(mapping.GetSize(), c.mapped) << c.position << "+" << c.size;
         if (c.mapped != 0)
         {
-            EXPECT_EQ(std::memcmp(mapping.GetData(), bytes.data() + c.position, c.mapped), 0) << c.position;
+            std::string read;
+            ASSERT_TRUE(mapping.ReadPieces(0, c.mapped, 1000, &AppendMappedPiece, &read));
+            EXPECT_EQ(read, bytes.substr(c.position, c.mapped)) << c.position;
+            // A part of the map, in one piece.
+            read.clear();
+            ASSERT_TRUE(mapping.ReadPieces(c.mapped / 2, c.mapped - c.mapped / 2, 0, &AppendMappedPiece, &read));
+            EXPECT_EQ(read, bytes.substr(c.position + c.mapped / 2, c.mapped - c.mapped / 2)) << c.position;
         }
         mapping.Unmap();
-        EXPECT_EQ(mapping.GetData(), nullptr);
+        EXPECT_FALSE(mapping.IsMapped());
     }
 
     // Only open files of the local handler map.
@@ -216,5 +227,59 @@ TEST_F(LocalTest, MappedRangesAreTheFilesBytesAsFarAsTheFileHoldsThem)
         EXPECT_FALSE(mapping.Map(memory.GetEntry(), 0, 5));
     }
     GetFileSystem()->Unmount(&memoryFiles);
+}
+}  // namespace
+
+namespace
+{
+struct MappedSum
+{
+    uint64_t bytes = 0;
+    uint64_t sum = 0;
+};
+void SumMappedPiece(void* userData, const uint8_t* data, size_t size) noexcept
+{
+    MappedSum& total = *static_cast<MappedSum*>(userData);
+    for (size_t i = 0; i < size; ++i)
+        total.sum += data[i];
+    total.bytes += size;
+}
+
+// Another process may truncate a file while it is mapped; reading the pages past the new end must
+// end in an error, not in SIGBUS. The pages before the new end are still read.
+TEST_F(LocalTest, AMappedFileThatShrinksWhileItIsReadGivesAnErrorNotASignal)
+{
+    const std::string path = Path("shrinking");
+    const std::string bytes(16 * 4096, '\x01');
+    FileAccessor writer;
+    ASSERT_TRUE(writer.Open(path.c_str(), FileOpenMode::ReadWrite));
+    uint64_t written = 0;
+    ASSERT_TRUE(writer.Write(bytes.size(), bytes.data(), &written));
+    writer.Close();
+
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(path.c_str(), FileOpenMode::Read));
+    LocalFileMapping mapping;
+    ASSERT_TRUE(mapping.Map(file.GetEntry(), 0, bytes.size()));
+    ASSERT_EQ(::truncate(path.c_str(), 3 * 4096), 0);
+
+    MappedSum total;
+    LogCapture capture;
+    EXPECT_FALSE(mapping.ReadPieces(0, bytes.size(), 4096, &SumMappedPiece, &total));
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Messages()[0].message,
+              "The file '" + path + "' became shorter while it was read through a memory map; the read stops.");
+    EXPECT_EQ(capture.Messages()[0].mode, uint32_t(kLogModeError));
+    EXPECT_EQ(total.bytes, 3u * 4096u);
+    EXPECT_EQ(total.sum, 3u * 4096u);
+    EXPECT_FALSE(mapping.IsMapped());
+    EXPECT_EQ(mapping.GetSize(), 0u);
+
+    // Mapped again, the file is as long as it is now, and reads to its end.
+    ASSERT_TRUE(mapping.Map(file.GetEntry(), 0, bytes.size()));
+    EXPECT_EQ(mapping.GetSize(), 3u * 4096u);
+    total = MappedSum{};
+    EXPECT_TRUE(mapping.ReadPieces(0, mapping.GetSize(), 0, &SumMappedPiece, &total));
+    EXPECT_EQ(total.sum, 3u * 4096u);
 }
 }  // namespace

@@ -27,7 +27,7 @@ struct GlesDrawState
     const uint8_t* values = nullptr;
     GlesBuiltinMatrixEntry matrices[kGlesBuiltinMatrixCount];
     // The values a sheet wrote for the bound program (SetShaderPropertiesCopied).
-    GpuProgramParamValues sheetValues{MemLabel::GfxDevice};
+    GpuProgramParamValues sheetValues = GpuProgramParamValues(MemLabel::GfxDevice);
     // The topology mismatch of a geometry stage is reported once.
     bool reportedTopologyMismatch = false;
 };

@@ -118,14 +118,31 @@ TEST_F(CreationTest, Primitives)
 
 namespace
 {
-class DestructionTest : public CreationTest
-{
-};
-
 void RecordBatchCount(size_t count, size_t /*capacity*/, void* user)
 {
     static_cast<std::vector<size_t>*>(user)->push_back(count);
 }
+
+class DestructionTest : public CreationTest
+{
+protected:
+    // Destroys the root (on the deletion thread when asked) with the probes' destructor counts
+    // cleared first; answers the object count of every batch.
+    static std::vector<size_t> DestroyCountingBatches(GameObject* root, bool thread)
+    {
+        std::vector<size_t> batches;
+        SetBatchDeleteObserver(&RecordBatchCount, &batches);
+        TransformProbe::s_DestructorsOnDeletionThread = 0;
+        TransformProbe::s_DestructorsElsewhere = 0;
+        if (thread)
+            CreateBatchDeleteThread();
+        DestroyObject(root);
+        if (thread)
+            StopBatchDeleteThread();
+        SetBatchDeleteObserver(nullptr, nullptr);
+        return batches;
+    }
+};
 }  // namespace
 
 TEST_F(DestructionTest, AHierarchyOf300ObjectsGoesInBatchesOf256And44OnTheDeletionThread)
@@ -184,23 +201,71 @@ TEST_F(DestructionTest, EveryCleanUpOfAHierarchyRunsBeforeAnyOfItsObjectsIsFreed
         GameObject* root = MakeGameObject("Root", nullptr, true);
         for (int i = 0; i < 150; ++i)
             MakeGameObject("Child", &TransformOf(root), true);
-        std::vector<size_t> batches;
-        SetBatchDeleteObserver(&RecordBatchCount, &batches);
-        TransformProbe::s_DestructorsOnDeletionThread = 0;
-        TransformProbe::s_DestructorsElsewhere = 0;
         s_ChildrenWalked = 0;
-        if (thread)
-            CreateBatchDeleteThread();
-        DestroyObject(root);
-        if (thread)
-            StopBatchDeleteThread();
-        SetBatchDeleteObserver(nullptr, nullptr);
+        const std::vector<size_t> batches = DestroyCountingBatches(root, thread);
 
         EXPECT_EQ(batches, (std::vector<size_t>{256, 197}));
         EXPECT_EQ(s_FreedBeforeRootCleanUp, 0);
         EXPECT_EQ(s_ChildrenWalked, 150u);
         EXPECT_EQ(TransformProbe::s_DestructorsOnDeletionThread.load() + TransformProbe::s_DestructorsElsewhere.load(), 151);
         EXPECT_EQ(TransformProbe::s_DestructorsOnDeletionThread.load(), thread ? 151 : 0);
+    }
+    TransformProbe::s_OnMainThreadCleanup = nullptr;
+}
+
+// Every clean-up of a hierarchy runs before any of its objects is freed, at every level: a tree of
+// 133 game objects (a root, 12 below it, 10 below each of those), each with a transform and a
+// probe, is 399 objects in two batches, the leaves queued first. Every probe's clean-up walks its
+// children and reads their components, as a canvas does; under the address sanitizer a child freed
+// before its parent's clean-up is a use after free.
+TEST_F(DestructionTest, ComponentCleanUpsThatWalkTheirChildrenFindThemAtEveryLevel)
+{
+    struct Walks
+    {
+        int32_t cleanUps = 0;
+        int32_t childrenSeen = 0;
+        int32_t childProbesSeen = 0;
+        int32_t freedBeforeACleanUp = 0;
+    };
+    static Walks s_Walks;
+    TransformProbe::s_OnMainThreadCleanup = [](TransformProbe& probe) {
+        ++s_Walks.cleanUps;
+        s_Walks.freedBeforeACleanUp +=
+            TransformProbe::s_DestructorsOnDeletionThread.load() + TransformProbe::s_DestructorsElsewhere.load();
+        Transform& transform = *probe.GetGameObject().QueryComponent<Transform>();
+        for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        {
+            GameObject& child = transform.GetChild(i).GetGameObject();
+            ++s_Walks.childrenSeen;
+            for (size_t c = 0; c < child.GetComponentCount(); ++c)
+                if (child.GetComponentAtIndex(c).Is<TransformProbe>() &&
+                    static_cast<TransformProbe&>(child.GetComponentAtIndex(c)).value == probe.value + 1)
+                    ++s_Walks.childProbesSeen;
+        }
+    };
+    auto probeOf = [](GameObject* g) { return g->QueryComponent<TransformProbe>(); };
+    for (bool thread : {false, true})
+    {
+        SCOPED_TRACE(thread ? "deletion thread" : "no deletion thread");
+        GameObject* root = MakeGameObject("Root", nullptr, true);
+        probeOf(root)->value = 0;
+        for (int m = 0; m < 12; ++m)
+        {
+            GameObject* middle = MakeGameObject("Middle", &TransformOf(root), true);
+            probeOf(middle)->value = 1;
+            for (int l = 0; l < 10; ++l)
+                probeOf(MakeGameObject("Leaf", &TransformOf(middle), true))->value = 2;
+        }
+        s_Walks = Walks{};
+        const std::vector<size_t> batches = DestroyCountingBatches(root, thread);
+
+        EXPECT_EQ(batches, (std::vector<size_t>{256, 143}));
+        EXPECT_EQ(s_Walks.cleanUps, 133);
+        EXPECT_EQ(s_Walks.childrenSeen, 12 + 120);
+        EXPECT_EQ(s_Walks.childProbesSeen, 12 + 120);
+        EXPECT_EQ(s_Walks.freedBeforeACleanUp, 0);
+        EXPECT_EQ(TransformProbe::s_DestructorsOnDeletionThread.load() + TransformProbe::s_DestructorsElsewhere.load(),
+                  133);
     }
     TransformProbe::s_OnMainThreadCleanup = nullptr;
 }

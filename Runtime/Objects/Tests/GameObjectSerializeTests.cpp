@@ -242,6 +242,63 @@ TEST_F(GameObjectSerializeTest, DuplicatesAndUnknownIdsInALoadedListAreRepaired)
     EXPECT_EQ(0u, loaded->GetComponentCount());   // it belongs to the cube
 }
 
+// The stream of a component: its link, the game object's id as m_FileID and path 0.
+Bytes MakeComponentStream(const GameObject& gameObject)
+{
+    std::vector<uint8_t> out;
+    Put<int32_t>(out, gameObject.GetInstanceID(), false);
+    Put<int64_t>(out, 0, false);
+    Bytes bytes(MemLabel::Test);
+    bytes.assign(out.data(), out.data() + out.size());
+    return bytes;
+}
+
+// A stored component whose link names a game object that does not list it. The repair that binds
+// it to that game object is for objects loaded together (the game object not awake yet); a game
+// object that is already awake is live, and a stream must not add components to it: the
+// component is refused and left detached.
+TEST_F(GameObjectSerializeTest, AStoredComponentIsNotAttachedToALiveGameObjectThatDoesNotListIt)
+{
+    for (bool live : {true, false})
+    {
+        SCOPED_TRACE(live ? "live game object" : "game object loaded with the component");
+        GameObject* target = MakeCube();
+        if (live)
+            target->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        GOSerializeTestComponent* stored = Make<GOSerializeTestComponent>();
+        ASSERT_TRUE(Read(*stored, MakeComponentStream(*target)));
+        ASSERT_EQ(target, stored->GetGameObjectPtr());
+
+        LogCapture capture;
+        stored->CheckConsistency();
+        ASSERT_EQ(1u, capture.Count());
+        const CapturedMessage message = capture.Messages()[0];
+        EXPECT_EQ(uint32_t(kLogModeError), message.mode);
+        if (live)
+        {
+            EXPECT_EQ("CheckConsistency: GameObject does not reference component GOSerializeTestComponent and is "
+                      "already loaded. Leaving the component detached.",
+                      message.message);
+            EXPECT_EQ(stored->GetInstanceID(), message.instanceID);
+            EXPECT_EQ(nullptr, stored->GetGameObjectPtr());
+            EXPECT_EQ(1u, target->GetComponentCount());
+            EXPECT_EQ(-1, target->GetComponentIndex(stored));
+        }
+        else
+        {
+            EXPECT_EQ("CheckConsistency: GameObject does not reference component GOSerializeTestComponent. Fixing.",
+                      message.message);
+            EXPECT_EQ(target->GetInstanceID(), message.instanceID);
+            EXPECT_EQ(target, stored->GetGameObjectPtr());
+            EXPECT_EQ(1, target->GetComponentIndex(stored));
+        }
+        // Checked again: nothing more to mend.
+        capture.Clear();
+        stored->CheckConsistency();
+        EXPECT_EQ(0u, capture.Count());
+    }
+}
+
 TEST_F(GameObjectSerializeTest, BadCountsAndLengthsAreRefusedWithoutHugeAllocations)
 {
     struct Case
