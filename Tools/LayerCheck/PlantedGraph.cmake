@@ -13,13 +13,15 @@ execute_process(COMMAND ${CHECK} --graph ${WORK} RESULT_VARIABLE result OUTPUT_F
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the layer check exited with ${result} writing the planted table's graph")
 endif()
+# CMake wraps an error's text at a width, so the words of the check's message may stand on two lines
+# (where depends on the length of the build folder's path).
 function(compare expect_success what)
   execute_process(COMMAND ${CMAKE_COMMAND} -DCHECK=${CHECK} -DROOT=${WORK} -DDOT=${WORK}/docs/layers.dot
                           -DOUT=${WORK}/layers.dot -P ${CMAKE_CURRENT_LIST_DIR}/GraphCheck.cmake
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(expect_success AND NOT result EQUAL 0)
     message(FATAL_ERROR "the graph of ${what} does not match it:\n${output}")
-  elseif(NOT expect_success AND (result EQUAL 0 OR NOT output MATCHES "does not show"))
+  elseif(NOT expect_success AND (result EQUAL 0 OR NOT output MATCHES "does[ \n]+not[ \n]+show"))
     message(FATAL_ERROR "the graph check passed ${what}:\n${output}")
   endif()
 endfunction()
