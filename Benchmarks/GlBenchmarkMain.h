@@ -1,10 +1,14 @@
 #pragma once
 // The main of the GL benchmark programs: a surfaceless context of Mesa's EGL made current, the
 // process's GlApi initialised at the highest OpenGL ES level with its state reset, and the texture
-// handle map, all freed after the run.
+// handle map, all freed after the run. A program that sets engine work against raw GL names its
+// pairs: the run is then interleaved and prints each pair's ratio (InterleavedComparison.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
+
+#include "Benchmarks/InterleavedComparison.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -26,7 +30,8 @@ inline bool OpenGlBenchmarkContext(const char* program, EglSurfacelessContext& c
     return false;
 }
 
-inline int RunGlBenchmarks(const char* program, int argc, char** argv, GlApi*& api)
+inline int RunGlBenchmarks(const char* program, int argc, char** argv, GlApi*& api,
+                           std::initializer_list<BenchmarkPair> pairs = {})
 {
     EglSurfacelessContext context;
     if (!OpenGlBenchmarkContext(program, context))
@@ -36,16 +41,22 @@ inline int RunGlBenchmarks(const char* program, int argc, char** argv, GlApi*& a
     int32_t level = kGlLevelES31AEP;
     api->Init(GetGraphicsCaps(), &level);
     api->ResetState(GlContextObject{0, api->GetCurrentContext()});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int result = 0;
+    if (pairs.size() != 0)
+        result = RunInterleavedComparisons(program, argc, argv, pairs);
+    else
+    {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     DestroyBufferPool();
     VEXRA_DELETE(api, MemLabel::GfxDevice);
     api = nullptr;
     TextureHandleMap::Destroy();
     context.Destroy();
     GetMemoryManager().DetachThread();
-    return 0;
+    return result;
 }

@@ -2,6 +2,7 @@
 // cache's switch between two render targets, applied as before a draw, against binding the two
 // framebuffers and setting the viewport with raw GL; a 4-sample resolve through GlApi's blit into
 // a target of half the size (the two-step resolve) against the same raw glBlitFramebuffer calls.
+// Interleaved repetitions; the run ends with each pair's ratio of medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -147,12 +148,14 @@ void BM_ResolveRaw(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_FramebufferCacheSwitch);
-BENCHMARK(BM_RawFramebufferSwitch);
-BENCHMARK(BM_ResolveThroughGlApi)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResolveRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramebufferCacheSwitch)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawFramebufferSwitch)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ResolveThroughGlApi)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ResolveRaw)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    return RunGlBenchmarks("GlesFrameBenchmark", argc, argv, s_Api);
+    return RunGlBenchmarks("GlesFrameBenchmark", argc, argv, s_Api,
+                           {{"BM_FramebufferCacheSwitch", "BM_RawFramebufferSwitch"},
+                            {"BM_ResolveThroughGlApi", "BM_ResolveRaw"}});
 }

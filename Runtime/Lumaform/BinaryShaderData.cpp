@@ -76,8 +76,10 @@ bool ParseInto(SerializedSubProgram& program, EntryReader& reader)
         return false;
     program.m_GpuProgramType = programType;
 
+    // More names than a keyword set holds is no variant's list: refused before any is registered.
     uint32_t keywordCount = 0;
-    if (!reader.ReadCount(keywordCount, kMinimumString))
+    if (!reader.ReadCount(keywordCount, kMinimumString) ||
+        keywordCount > static_cast<uint32_t>(ShaderKeywords::kMaxKeywords))
         return false;
     core::string name;
     for (uint32_t i = 0; i < keywordCount; ++i)
@@ -244,6 +246,11 @@ SerializedSubProgram* ParseBinaryShaderData(const uint8_t* begin, const uint8_t*
     if (begin == nullptr || end < begin)
         return nullptr;
     SerializedSubProgram* program = VEXRA_NEW(SerializedSubProgram, MemLabel::Shader)();
+    // Room for the usual parameter counts of a variant, so that the builders rarely regrow. Only
+    // here: a sub-program read from a stored program list gets what its stored lists hold.
+    program->m_VectorParams.reserve(8);
+    program->m_MatrixParams.reserve(4);
+    program->m_TextureParams.reserve(4);
     EntryReader reader(begin, end);
     if (!ParseInto(*program, reader))
     {

@@ -1,8 +1,10 @@
 #include "Runtime/Lumaform/SerializedShader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Lumaform/ShaderErrorList.h"
@@ -275,13 +277,6 @@ void UAVParameter::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_OriginalIndex, "m_OriginalIndex");
 }
 
-SerializedSubProgram::SerializedSubProgram()
-{
-    m_VectorParams.reserve(8);
-    m_MatrixParams.reserve(4);
-    m_TextureParams.reserve(4);
-}
-
 template <class TransferFunction>
 void SerializedSubProgram::Transfer(TransferFunction& transfer)
 {
@@ -509,7 +504,20 @@ void RestorePassNames(SerializedPass& pass)
     {
         if (!pass.HasStage(stage))
             continue;
-        for (SerializedSubProgram& program : pass.m_Programs[stage].m_SubPrograms)
+        std::vector<SerializedSubProgram>& programs = pass.m_Programs[stage].m_SubPrograms;
+        // A keyword list longer than a keyword set cannot be a variant's: its names would fill the
+        // process's keyword table for nothing. Dropped before any of them is registered.
+        const auto overlong = [](const SerializedSubProgram& program) {
+            if (program.m_KeywordIndices.size() <= static_cast<size_t>(ShaderKeywords::kMaxKeywords))
+                return false;
+            const core::string message = Format(
+                "A shader variant stores %zu keywords, more than the %d of a keyword set; the variant is dropped",
+                program.m_KeywordIndices.size(), ShaderKeywords::kMaxKeywords);
+            ErrorString(message.c_str());
+            return true;
+        };
+        programs.erase(std::remove_if(programs.begin(), programs.end(), overlong), programs.end());
+        for (SerializedSubProgram& program : programs)
         {
             ForEachParameter(program, [&](core::string& name, int32_t& index) {
                 if (index == -1)

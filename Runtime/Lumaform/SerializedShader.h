@@ -224,8 +224,6 @@ bool IsValidChannelBinding(int32_t source, int32_t target);
 
 struct SerializedSubProgram
 {
-    SerializedSubProgram();
-
     int32_t m_ShaderHardwareTier = kSerializedAnyHardwareTier;
     int32_t m_GpuProgramType = 0;
     std::vector<uint8_t> m_Code;   // not stored: filled from the variant's blob entry

@@ -28,6 +28,12 @@ public:
     virtual size_t PeakUsedBytes() const { return __atomic_load_n(&m_PeakUsedBytes, __ATOMIC_RELAXED); }
     virtual size_t OverheadBytes() const { return __atomic_load_n(&m_OverheadBytes, __ATOMIC_RELAXED); }
     virtual int32_t AllocationCount() const { return __atomic_load_n(&m_AllocationCount, __ATOMIC_RELAXED); }
+    // The peak starts again from the current use, so that the peak of one operation can be
+    // read (MemoryPeakWindow); the out-of-memory report then shows the peak since.
+    virtual void RestartPeak()
+    {
+        __atomic_store_n(&m_PeakUsedBytes, __atomic_load_n(&m_UsedBytes, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+    }
 
     // Per-thread attach and detach; the allocator passed is the calling thread's own (the
     // thread-local wrapper binds a stack allocator to the thread).

@@ -232,6 +232,12 @@ size_t VexraDefaultAllocator::PeakUsedBytes() const
     return peak > used ? peak : used;
 }
 
+void VexraDefaultAllocator::RestartPeak()
+{
+    BaseAllocator::RestartPeak();
+    m_Small->RestartPeak(m_Tag);
+}
+
 size_t VexraDefaultAllocator::ReservedBytes() const
 {
     return UsedBytes() + size_t(AllocationCount()) * kBlockOverhead;

@@ -30,6 +30,7 @@ public:
 
     size_t UsedBytes() const override;
     size_t PeakUsedBytes() const override;
+    void RestartPeak() override;
     int32_t AllocationCount() const override;
     size_t ReservedBytes() const override;
     size_t OverheadBytes() const override;

@@ -431,6 +431,32 @@ BaseAllocator* MemoryManager::GetRegisteredAllocator(int index) const
     return m_Registered[index];
 }
 
+MemoryPeakWindow::MemoryPeakWindow()
+{
+    MemoryManager& manager = GetMemoryManager();
+    for (int32_t i = 0; i < manager.GetRegisteredAllocatorCount() && i < MemoryManager::kMaxRegisteredAllocators; ++i)
+    {
+        BaseAllocator* allocator = manager.GetRegisteredAllocator(i);
+        if (allocator == nullptr)
+            break;
+        m_UsedAtOpening[m_Count] = allocator->UsedBytes();
+        allocator->RestartPeak();
+        m_Allocators[m_Count++] = allocator;
+    }
+}
+
+size_t MemoryPeakWindow::RiseBytes() const
+{
+    size_t rise = 0;
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const size_t peak = m_Allocators[i]->PeakUsedBytes();
+        if (peak > m_UsedAtOpening[i])
+            rise += peak - m_UsedAtOpening[i];
+    }
+    return rise;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Routing
 

@@ -125,6 +125,27 @@ private:
 // The singleton; the first call creates it.
 MemoryManager& GetMemoryManager();
 
+// The most memory one operation took beyond what was held when the window opened: opening it
+// restarts every registered allocator's peak from its current use; RiseBytes sums, over the
+// allocators, each one's peak since minus its use at the opening. Each allocator's peak is its own,
+// so the sum bounds the true rise from above, up to what no counter sees (the global operators'
+// small blocks, other threads' work in the meantime). Main thread; one window at a time.
+//
+//     MemoryPeakWindow window;
+//     ReadSomething(bytes);
+//     EXPECT_LE(window.RiseBytes(), 4 * bytes.size() + 65536);
+class MemoryPeakWindow
+{
+public:
+    MemoryPeakWindow();
+    size_t RiseBytes() const;
+
+private:
+    int32_t m_Count = 0;
+    const BaseAllocator* m_Allocators[MemoryManager::kMaxRegisteredAllocators] = {};
+    size_t m_UsedAtOpening[MemoryManager::kMaxRegisteredAllocators] = {};
+};
+
 // Prints and logs the out-of-memory report with every registered allocator's figures.
 void ReportOutOfMemory(uint64_t size, uint64_t alignment, MemoryLabel label, int line, const char* file);
 

@@ -26,6 +26,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
         free(block);
         return nullptr;
     }
+    AtomicRegisterAllocation(malloc_usable_size(block), 0, 0);
     return block;
 }
 
@@ -63,10 +64,12 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t align
         {
             const size_t old = malloc_usable_size(block);
             memcpy(fresh, block, old < size ? old : size);
+            AtomicRegisterDeallocation(old, 0, 0);
             free(block);
         }
         return fresh;
     }
+    const size_t oldCounted = block != nullptr ? malloc_usable_size(block) : 0;
     if (block != nullptr)
         m_Map.Remove(block);
     void* resized = realloc(block, size);
@@ -75,9 +78,14 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, size_t align
         // realloc to 0 frees; a failed resize keeps the old block.
         if (block != nullptr && size != 0)
             m_Map.Insert(block);
+        else if (block != nullptr)
+            AtomicRegisterDeallocation(oldCounted, 0, 0);
         return nullptr;
     }
     m_Map.Insert(resized);
+    AtomicRegisterAllocation(malloc_usable_size(resized), 0, 0);
+    if (block != nullptr)
+        AtomicRegisterDeallocation(oldCounted, 0, 0);
     return resized;
 }
 
@@ -89,6 +97,7 @@ bool IphoneNewLabelAllocator::DeallocateIfOwned(void* block)
         return m_Small->Free(block, m_Tag);
     if (!m_Map.Remove(block))
         return false;
+    AtomicRegisterDeallocation(malloc_usable_size(block), 0, 0);
     free(block);
     return true;
 }

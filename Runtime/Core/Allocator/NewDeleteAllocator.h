@@ -3,7 +3,9 @@
 // classes' limit come from a size-class heap with per-thread caches, whose own tables answer
 // ownership; larger or wider-aligned blocks are the system heap's own aligned allocation, known
 // through an ownership map. The system-heap form (sanitizer builds) takes every block from the
-// system heap. It keeps no statistics.
+// system heap. Its counters cover the system-heap blocks only (every block in the system-heap
+// form): the size classes' fast path of the global operators keeps none, so small blocks are not
+// in the used and peak figures.
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/SizeClassHeap.h"

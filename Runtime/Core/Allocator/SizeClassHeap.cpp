@@ -625,3 +625,8 @@ SizeClassHeap::Figures SizeClassHeap::CountedFigures(uint8_t tag) const
     figures.peakBytes = m_PeakBytes[tag].load(std::memory_order_relaxed);
     return figures;
 }
+
+void SizeClassHeap::RestartPeak(uint8_t tag)
+{
+    m_PeakBytes[tag].store(CountedFigures(tag).bytes, std::memory_order_relaxed);
+}

@@ -94,6 +94,8 @@ public:
     };
     // The sums over every thread's record, and the peak.
     Figures CountedFigures(uint8_t tag) const;
+    // The tag's peak starts again from its current bytes.
+    void RestartPeak(uint8_t tag);
 
     // Figures for reports and tests: blocks in the shared lists, blocks in the calling thread's
     // caches, spans carved so far.

@@ -562,6 +562,11 @@ TEST(DefaultAllocator, ThePeakFollowsTheHighestUseOfSmallBlocks)
     // Sampled as the thread takes new blocks: at most a cache's worth below the true top.
     EXPECT_GE(allocator.PeakUsedBytes(), top - top / 10);
     EXPECT_LE(allocator.PeakUsedBytes(), top);
+    // Restarted, both parts of the peak start from the use again.
+    allocator.RestartPeak();
+    EXPECT_EQ(allocator.PeakUsedBytes(), 0u);
+    allocator.Deallocate(allocator.Allocate(100000, 16));
+    EXPECT_EQ(allocator.PeakUsedBytes(), 100000u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,7 +586,8 @@ TEST(NewDeleteAllocator, SystemBlocksWithOwnership)
     char* moved = static_cast<char*>(allocator.Reallocate(block, 5000, 32));
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(Check(moved, 100, 1));
-    EXPECT_EQ(allocator.UsedBytes(), 0u);   // keeps no statistics
+    // Small blocks are not counted, system-heap ones are (every block in the system-heap form).
+    EXPECT_EQ(allocator.UsedBytes(), IphoneNewLabelAllocator::kSystemHeapDefault ? allocator.BlockSize(moved) : 0u);
     char* plain = static_cast<char*>(allocator.Reallocate(moved, 50, 8));
     EXPECT_TRUE(Check(plain, 50, 1));
     void* foreign = malloc(16);
@@ -624,15 +630,42 @@ TEST_P(NewDeleteAllocatorForms, ResizesAcrossSmallAndSystemBlocksKeepTheData)
         kept = step.size;
         block = resized;
     }
-    EXPECT_EQ(allocator.UsedBytes(), 0u);
-    EXPECT_EQ(allocator.AllocationCount(), 0);
+    // The last step is a small block: counted only when it is a system-heap block.
+    EXPECT_EQ(allocator.UsedBytes(), GetParam() ? allocator.BlockSize(block) : 0u);
+    EXPECT_EQ(allocator.AllocationCount(), GetParam() ? 1 : 0);
     // A resize to 0 frees; a resize of a freed or foreign block fails.
     EXPECT_EQ(allocator.Reallocate(block, 0, 16), nullptr);
     EXPECT_FALSE(allocator.Owns(block));
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
     EXPECT_EQ(allocator.Reallocate(block, 64, 16), nullptr);
     void* foreign = malloc(48);
     EXPECT_EQ(allocator.Reallocate(foreign, 64, 16), nullptr);
     free(foreign);
+}
+
+// The counters follow the system-heap blocks (all blocks in the system-heap form), and the peak
+// starts again from the use when restarted.
+TEST_P(NewDeleteAllocatorForms, SystemBlocksAreCountedAndThePeakRestarts)
+{
+    IphoneNewLabelAllocator allocator(GetParam());
+    void* large = allocator.Allocate(100000, 16);
+    void* small = allocator.Allocate(64, 16);
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    const size_t smallCounted = GetParam() ? allocator.BlockSize(small) : 0;
+    EXPECT_EQ(allocator.UsedBytes(), allocator.BlockSize(large) + smallCounted);
+    void* grown = allocator.Reallocate(large, 300000, 16);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(allocator.UsedBytes(), allocator.BlockSize(grown) + smallCounted);
+    allocator.Deallocate(grown);
+    EXPECT_EQ(allocator.UsedBytes(), smallCounted);
+    EXPECT_GE(allocator.PeakUsedBytes(), 300000u);
+    allocator.RestartPeak();
+    EXPECT_EQ(allocator.PeakUsedBytes(), smallCounted);
+    allocator.Deallocate(small);
+    EXPECT_EQ(allocator.UsedBytes(), 0u);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
 }
 
 TEST_P(NewDeleteAllocatorForms, ASecondFreeOrAnInteriorPointerIsRefused)

@@ -566,6 +566,29 @@ TEST_F(MemoryManagerTest, OutOfMemoryReportNamesTheRequestAndEveryAllocator)
               0u);
 }
 
+// A peak window counts from its opening: what was held or freed before is not in its rise, what
+// is taken inside is, under a label's allocator and through the global operators alike (blocks
+// past the size classes; every block in the system-heap builds), and it stays after the free.
+TEST_F(MemoryManagerTest, APeakWindowRisesByWhatWasTakenSinceItOpened)
+{
+    constexpr size_t kBlock = 1 << 20;
+    void* before = VEXRA_MALLOC(MemLabel::Shader, kBlock);
+    VEXRA_FREE(MemLabel::Shader, before);   // the allocator's peak is a block above its use now
+    void* held = VEXRA_MALLOC(MemLabel::Default, kBlock);
+    MemoryPeakWindow window;
+    EXPECT_LT(window.RiseBytes(), kBlock / 4);
+    void* labelled = VEXRA_MALLOC(MemLabel::Shader, kBlock);
+    VEXRA_FREE(MemLabel::Shader, labelled);
+    std::vector<uint8_t>* global = new std::vector<uint8_t>(2 * kBlock);
+    Keep(global->data());
+    delete global;
+    EXPECT_GE(window.RiseBytes(), 3 * kBlock);
+    EXPECT_LT(window.RiseBytes(), 3 * kBlock + kBlock / 4);
+    VEXRA_FREE(MemLabel::Default, held);
+    MemoryPeakWindow later;
+    EXPECT_LT(later.RiseBytes(), kBlock / 4);
+}
+
 TEST(MemoryManagerLifecycle, BeforeSetUpEveryLabelIsServedByTheFallback)
 {
     MemoryManager fresh;

@@ -158,15 +158,25 @@ TEST(BinaryShaderDataTest, EntriesThatDoNotHoldWhatTheyAnnounceAreRefused)
         const char* what;
         EntryBuilder entry;
     };
-    Case cases[] = {{"keyword count of 2^31", {}}, {"code past the end", {}}, {"channel count past the end", {}},
-                    {"parameter count past the end", {}}, {"binding count of 2^32 - 1", {}}};
+    Case cases[] = {{"keyword count of 2^31", {}},          {"code past the end", {}},
+                    {"channel count past the end", {}},     {"parameter count past the end", {}},
+                    {"binding count of 2^32 - 1", {}},      {"more keywords than a keyword set holds", {}}};
     cases[0].entry.U(kBinaryShaderDataMagic).U(4).U(0).U(0).U(0).U(0).U(0x80000000u).S("A");
     cases[1].entry.U(kBinaryShaderDataMagic).U(4).U(0).U(0).U(0).U(0).U(0).U(1000).U(0);
     cases[2].entry.Head(4).U(0).U(0x40000000u).U(1).U(1);
     cases[3].entry.Head(4).U(0).U(0).U(1).S("").U(0).U(0x10000000u).S("_A");
     cases[4].entry.Head(4).U(0).U(0).U(0).U(0xFFFFFFFFu).S("_A").U(0).U(0).U(0);
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("ENTRY_KEYWORD_" + std::to_string(i));
+    cases[5].entry.Head(4, names).U(0).U(0).U(0).U(0);
+    // Refused before any name of the entry is registered.
+    const int32_t keywords = ShaderKeywords::GetCount();
     for (const Case& c : cases)
         EXPECT_EQ(c.entry.Parse(), nullptr) << c.what;
+    EXPECT_EQ(ShaderKeywords::GetCount(), keywords);
+    if (ShaderKeywords::GetCount() != keywords)
+        ShaderKeywords::Cleanup();   // a full table would change the suite's later keywords
 }
 
 // A channel pair no vertex input takes refuses the entry with an error naming it; the valid pairs

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -241,6 +242,56 @@ TEST_F(SerializedShaderTest, UsedPassNamesSplitAtTheLastSlashAndRefuseOverlongSh
             EXPECT_EQ(shader.size(), length);
         }
     }
+}
+
+// A variant's stored keyword list names at most as many keywords as a keyword set holds. The pass
+// below is the writer's, with its first variant's list made 300 entries long, each naming one of the
+// 300 names of the pass's table: the list is refused with one error before any of its names is
+// registered, that variant is dropped and the pass's other variant stays.
+TEST_F(SerializedShaderTest, AStoredKeywordListLongerThanAKeywordSetIsRefusedWithOneError)
+{
+    SerializedPass pass;
+    pass.m_ProgramMask = 1u << kSerializedStageVertex;
+    SerializedSubProgram listing, plain;
+    for (int32_t i = 0; i < 300; ++i)
+        listing.AddVectorParam(core::string(("LISTED_" + std::to_string(i)).c_str()), 16 * i, 0, 0, 4, false);
+    listing.AddKeyword(ShaderKeywords::GetIndex("LISTED_0"));
+    plain.AddKeyword(ShaderKeywords::GetIndex("PLAIN_ON"));
+    pass.m_Programs[kSerializedStageVertex].m_SubPrograms = {listing, plain};
+    Lumaform::RebuildPassNames(pass);
+    ASSERT_EQ(pass.m_NameIndices.size(), 301u);
+    SerializedSubProgram stored = pass.m_Programs[kSerializedStageVertex].m_SubPrograms[0];
+    ASSERT_EQ(stored.m_KeywordIndices, std::vector<uint16_t>{0});
+
+    // The variant's record stands in the pass's bytes as it stands alone (at a word boundary, so
+    // its alignment is the same); the long list takes its place.
+    const Bytes passBytes = WriteRecord(pass);
+    const Bytes variantBytes = WriteRecord(stored);
+    const auto at = std::search(passBytes.begin(), passBytes.end(), variantBytes.begin(), variantBytes.end());
+    ASSERT_NE(at, passBytes.end());
+    ASSERT_EQ((at - passBytes.begin()) % 4, 0);
+    stored.m_KeywordIndices.clear();
+    for (uint16_t i = 0; i < 300; ++i)
+        stored.m_KeywordIndices.push_back(i);
+    Bytes longList(passBytes.begin(), at);
+    const Bytes longVariant = WriteRecord(stored);
+    longList.insert(longList.end(), longVariant.begin(), longVariant.end());
+    longList.insert(longList.end(), at + variantBytes.size(), passBytes.end());
+
+    const int32_t keywords = ShaderKeywords::GetCount();
+    LogCapture log;
+    SerializedPass read;
+    ASSERT_TRUE(ReadRecord(longList, read));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message,
+              "A shader variant stores 300 keywords, more than the 256 of a keyword set; the variant is dropped");
+    EXPECT_EQ(log.Messages()[0].mode & kLogModeError, kLogModeError);
+    EXPECT_EQ(ShaderKeywords::GetCount(), keywords) << "no name of the list was registered";
+    const std::vector<SerializedSubProgram>& variants = read.m_Programs[kSerializedStageVertex].m_SubPrograms;
+    ASSERT_EQ(variants.size(), 1u);
+    EXPECT_TRUE(variants[0].m_KeywordSet == plain.m_KeywordSet);
+    if (ShaderKeywords::GetCount() != keywords)
+        ShaderKeywords::Cleanup();   // a full table would change the suite's later keywords
 }
 
 TEST_F(SerializedShaderTest, HugeStoredCountsAreRefusedBeforeTheyAllocate)

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -187,30 +188,47 @@ TEST_F(ShaderTest, WritingStoresNoBlobTableAndMarksTheShaderBaked)
 }
 
 // Every damage of a built shader object ends in a clean refusal: cut at every length, swapped
-// reads of native data, bytes flipped one by one.
-TEST_F(ShaderTest, DamagedShaderObjectsNeverCrash)
+// reads of native data, bytes flipped one by one, and each word (stored counts are word-aligned)
+// set to the most records of 4, 12 or 48 stored bytes that the bytes after it could hold. No such
+// read takes more memory at its peak than 12 bytes for each byte of its input (the dearest stored
+// byte is that of an empty name in a list: 4 stored bytes, 40 in memory) and 16 KiB for the shader
+// object, the decompressor and the log. The allocators' counters see every block in the sanitizer
+// builds (all from the system heap); elsewhere the global operators' small blocks go uncounted.
+TEST_F(ShaderTest, DamagedShaderObjectsAreRefusedWithinMemoryBoundedByTheirInput)
 {
     DeviceScope device(kGfxRendererOpenGLES3x);
     const Bytes bytes = BuiltShader(MakeBlobTables({9}, {kGlesProgram}));
-    LogCapture log;
-    for (size_t length = 0; length < bytes.size(); ++length)
-    {
-        bool inBounds = true;
-        Shader* shader = ReadShader(Bytes(bytes.begin(), bytes.begin() + length), false, &inBounds);
-        EXPECT_FALSE(inBounds) << length;
+    const size_t bound = 12 * bytes.size() + 16384;
+    // Reads the bytes, checks the peak and answers whether the reader stayed in bounds.
+    auto read = [&](const Bytes& damaged, const char* damage, size_t at) {
+        LogCapture log;
+        bool inBounds = false;
+        MemoryPeakWindow window;
+        Shader* shader = ReadShader(damaged, false, &inBounds);
+        EXPECT_LE(window.RiseBytes(), bound) << damage << " at " << at;
         EXPECT_LE(shader->GetDecompressedBlob().size(), kGlesProgram.size());
         Object::Delete(shader);
         m_Shaders.pop_back();
-    }
+        return inBounds;
+    };
+    EXPECT_TRUE(read(bytes, "nothing", 0));
+    for (size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_FALSE(read(Bytes(bytes.begin(), bytes.begin() + length), "cut", length)) << length;
     for (size_t at = 0; at < bytes.size(); at += 3)
     {
         Bytes damaged = bytes;
         damaged[at] ^= 0xA5;
-        Shader* shader = ReadShader(damaged);
-        EXPECT_LE(shader->GetDecompressedBlob().size(), kGlesProgram.size());
-        Object::Delete(shader);
-        m_Shaders.pop_back();
+        read(damaged, "flip", at);
     }
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+        for (uint32_t recordBytes : {4u, 12u, 48u})
+        {
+            Bytes damaged = bytes;
+            const uint32_t count = static_cast<uint32_t>((bytes.size() - at - 4) / recordBytes);
+            std::memcpy(damaged.data() + at, &count, 4);
+            read(damaged, "count", at);
+        }
+    LogCapture log;
     ReadShader(bytes, true);
 }
 

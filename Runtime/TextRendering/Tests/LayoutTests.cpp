@@ -6,6 +6,7 @@
 
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "Runtime/TextRendering/UITextGenerator.h"
 
 using namespace TextRendering;
 
@@ -91,6 +92,22 @@ struct LayoutCase
     bool allFit = true;
     size_t lines = 0;
     std::vector<std::pair<float, float>> carets;
+    // A case of the UI framework's generator: its settings (the font set when it runs), the font
+    // (the test font when no file is named) and the size it must use.
+    bool ui = false;
+    UITextGenerationSettings box = UpperLeftBox();
+    std::string fontFile;
+    int32_t fontSize = 0;
+    int32_t sizeUsed = -1;
+    int32_t characters = -1;
+    bool layoutOnly = false;   // has a line only the layout generator's cases take (settings, fit)
+
+    static UITextGenerationSettings UpperLeftBox()
+    {
+        UITextGenerationSettings s;
+        s.pivot = Vector2f(0.0f, 1.0f);
+        return s;
+    }
 };
 
 std::string Unescape(const std::string& text)
@@ -107,6 +124,35 @@ std::string Unescape(const std::string& text)
         out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
     }
     return out;
+}
+
+// One word of a ui line into the generator's settings; false for a word it does not know.
+bool ReadUiSetting(const std::string& word, UITextGenerationSettings& box)
+{
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : word.substr(equals + 1);
+    const size_t separator = value.find_first_of("x-");
+    if (name == "size")
+        box.fontSize = std::stoi(value);
+    else if (name == "overflow" && (value == "h" || value == "v" || value == "hv"))
+    {
+        box.horizontalOverflow = value.find('h') != std::string::npos ? 1 : 0;
+        box.verticalOverflow = value.find('v') != std::string::npos ? 1 : 0;
+    }
+    else if (separator == std::string::npos)
+        return false;
+    else if (name == "box")
+        box.generationExtents = Vector2f(std::stof(value.substr(0, separator)), std::stof(value.substr(separator + 1)));
+    else if (name == "bestfit")
+    {
+        box.resizeTextForBestFit = true;
+        box.resizeTextMinSize = std::stoi(value.substr(0, separator));
+        box.resizeTextMaxSize = std::stoi(value.substr(separator + 1));
+    }
+    else
+        return false;
+    return true;
 }
 
 // The cases of the file; a line it does not understand fails the test with its number.
@@ -140,9 +186,25 @@ std::vector<LayoutCase> ReadLayoutCases(const std::string& path)
         if (key == "text")
             c.text = Unescape(rest);
         else if (key == "fit")
+        {
             c.allFit = rest == "yes";
+            c.layoutOnly = true;
+        }
         else if (key == "lines")
             c.lines = std::stoul(rest);
+        else if (key == "font")
+            words >> c.fontFile >> c.fontSize;
+        else if (key == "size")
+            c.sizeUsed = std::stoi(rest);
+        else if (key == "characters")
+            c.characters = std::stoi(rest);
+        else if (key == "ui")
+        {
+            c.ui = true;
+            while (words >> word)
+                if (!ReadUiSetting(word, c.box))
+                    ADD_FAILURE() << path << ":" << number << ": unknown ui setting " << word;
+        }
         else if (key == "carets")
             while (words >> word)
             {
@@ -150,6 +212,8 @@ std::vector<LayoutCase> ReadLayoutCases(const std::string& path)
                 c.carets.emplace_back(std::stof(word.substr(0, comma)), std::stof(word.substr(comma + 1)));
             }
         else if (key == "settings")
+        {
+            c.layoutOnly = true;
             while (words >> word)
             {
                 const size_t equals = word.find('=');
@@ -168,22 +232,29 @@ std::vector<LayoutCase> ReadLayoutCases(const std::string& path)
                 else
                     ADD_FAILURE() << path << ":" << number << ": unknown setting " << word;
             }
+        }
         else
             ADD_FAILURE() << path << ":" << number << ": unknown line " << line;
     }
+    for (const LayoutCase& c : cases)
+        if (c.ui ? c.layoutOnly || c.sizeUsed < 0 : c.sizeUsed >= 0 || c.characters >= 0 || !c.fontFile.empty())
+            ADD_FAILURE() << path << ": case " << c.name << " mixes the lines of the two kinds of case";
     return cases;
 }
+
+const char* const kLayoutCasesPath = VEXRA_SOURCE_DIR "/Runtime/TextRendering/Tests/LayoutCases.txt";
 }  // namespace
 
 // Each case of the text source: the text, the settings, the all-fit flag, the caret (x, top y) of
 // every character and the virtual newline, and the number of lines.
 TEST_F(LayoutTest, LinesTabsAlignmentAndWrappingPlaceTheCarets)
 {
-    const std::vector<LayoutCase> cases =
-        ReadLayoutCases(VEXRA_SOURCE_DIR "/Runtime/TextRendering/Tests/LayoutCases.txt");
+    const std::vector<LayoutCase> cases = ReadLayoutCases(kLayoutCasesPath);
     EXPECT_GE(cases.size(), 15u);
     for (const LayoutCase& c : cases)
     {
+        if (c.ui)
+            continue;
         const Result r = Layout(c.text, c.settings);
         EXPECT_EQ(r.allFit, c.allFit) << c.name;
         EXPECT_EQ(r.lines.size(), c.lines) << c.name;
@@ -192,6 +263,39 @@ TEST_F(LayoutTest, LinesTabsAlignmentAndWrappingPlaceTheCarets)
         {
             EXPECT_EQ(r.cursors[i].x, c.carets[i].first) << c.name << " #" << i;
             EXPECT_EQ(r.cursors[i].y, c.carets[i].second) << c.name << " #" << i;
+        }
+    }
+}
+
+// Each ui case of the text source through the UI framework's generator: the size it used (best fit
+// takes the largest size between its bounds at which everything fits, the lower bound when none
+// does, and the asked size when both overflows are allowed), the lines kept and the carets, in
+// layout space (the generator's y negated; the box's top left is 0, 0) or, for an installed face,
+// their number.
+TEST_F(LayoutTest, BestFitAndOverflowChooseTheSizeAndTheLinesKept)
+{
+    for (const LayoutCase& c : ReadLayoutCases(kLayoutCasesPath))
+    {
+        if (!c.ui)
+            continue;
+        UITextGenerationSettings settings = c.box;
+        settings.font = c.fontFile.empty() ? m_Font : MakeDynamicFont(c.fontFile.c_str(), c.fontSize);
+        const std::vector<uint16_t> chars(c.text.begin(), c.text.end());
+        UITextGeneratorRecord record;
+        PopulateTextGenerator(record, chars.data(), int32_t(chars.size()), settings);
+        ASSERT_TRUE(record.valid) << c.name;
+        EXPECT_EQ(record.fontSizeUsed, c.sizeUsed) << c.name;
+        EXPECT_EQ(record.lines.size(), c.lines) << c.name;
+        if (c.characters >= 0)
+            EXPECT_EQ(record.characters.size(), size_t(c.characters)) << c.name;
+        else
+        {
+            ASSERT_EQ(record.characters.size(), c.carets.size()) << c.name;
+            for (size_t i = 0; i < c.carets.size(); ++i)
+            {
+                EXPECT_EQ(record.characters[i].cursorPos.x, c.carets[i].first) << c.name << " #" << i;
+                EXPECT_EQ(-record.characters[i].cursorPos.y, c.carets[i].second) << c.name << " #" << i;
+            }
         }
     }
 }

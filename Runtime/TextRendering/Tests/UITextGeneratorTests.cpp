@@ -28,38 +28,8 @@ protected:
 };
 }  // namespace
 
-TEST_F(UITextGeneratorTest, BestFitFindsTheLargestSizeThatFits)
-{
-    Font* font = MakeDynamicFont("DejaVuSans.ttf", 16);
-    const std::string text = "Vexra text";
-    UITextGenerationSettings s = Box(font, 100.0f, 20.0f);
-    s.resizeTextForBestFit = true;
-    s.resizeTextMinSize = 10;
-    s.resizeTextMaxSize = 40;
-    UITextGeneratorRecord record;
-    Populate(record, text, s);
-    ASSERT_TRUE(record.valid);
-    const int32_t used = record.fontSizeUsed;
-    EXPECT_GE(used, 10);
-    EXPECT_LT(used, 40);
-    // Without best fit: everything laid out at the size used, a line dropped one size above.
-    s.resizeTextForBestFit = false;
-    s.fontSize = used;
-    UITextGeneratorRecord at;
-    Populate(at, text, s);
-    EXPECT_EQ(at.characters.size(), text.size() + 1);
-    s.fontSize = used + 1;
-    UITextGeneratorRecord above;
-    Populate(above, text, s);
-    EXPECT_LT(above.characters.size(), text.size() + 1);
-
-    // Both overflows allowed: best fit is off and the asked size stays.
-    s.resizeTextForBestFit = true;
-    s.fontSize = 30;
-    s.verticalOverflow = s.horizontalOverflow = 1;
-    Populate(record, text, s);
-    EXPECT_EQ(record.fontSizeUsed, 30);
-}
+// Best fit and the overflow modes' sizes are cases of the layout text source (Tests/LayoutCases.txt,
+// LayoutTest.BestFitAndOverflowChooseTheSizeAndTheLinesKept).
 
 TEST_F(UITextGeneratorTest, OverflowWithUpdatedBoundsTakesTheTextsExtentsAndVerticesFlipToYUp)
 {
