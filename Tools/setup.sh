@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; quiet and quick when all are present.
+# Installs the Debian packages the build and the tests need, and those named on its command line
+# (Tools/fuzz.sh adds clang's); quiet and quick when all are present.
 set -euo pipefail
 packages=(
+  "$@"
   cmake ninja-build ccache mold g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev liblz4-dev liblzma-dev libxxhash-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev

@@ -139,7 +139,10 @@ function(vexra_write_batches target)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
   # Each file of a batch is an included file to the compiler, which then warns of every class that
   # uses a type of the file's own anonymous namespace (as it would in a header shared by many units).
-  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  # (A warning of g++'s only.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # The header check (VEXRA_HEADER_CHECK): every header of the area's folder that is included once

@@ -329,23 +329,24 @@ struct Signature<R (*)(A...) noexcept> : Signature<R (*)(A...)>
 System::Exception* ExceptionFromNative(const char* what);
 System::Exception* CurrentNativeException();
 
+// Runs call(self, args); what it raises lands in *exception (a managed exception as thrown, any
+// other through CurrentNativeException) and the answer is null. Out of line, where the exception
+// class is complete: a handler may not name a pointer to an incomplete class, and this header
+// comes before the core library's classes.
+System::Object* InvokeCaught(System::Object* (*call)(System::Object*, void**), System::Object* self, void** args,
+                             System::Exception** exception);
+
+template <auto M>
+System::Object* CallWithArguments(System::Object* self, void** args)
+{
+    using S = Signature<decltype(M)>;
+    return S::template Call<M>(self, args, std::make_index_sequence<S::kCount>());
+}
+
 template <auto M>
 System::Object* Invoke(System::Object* self, void** args, System::Exception** exception)
 {
-    using S = Signature<decltype(M)>;
-    try
-    {
-        return S::template Call<M>(self, args, std::make_index_sequence<S::kCount>());
-    }
-    catch (System::Exception* managed)
-    {
-        *exception = managed;
-    }
-    catch (...)
-    {
-        *exception = CurrentNativeException();
-    }
-    return nullptr;
+    return InvokeCaught(&CallWithArguments<M>, self, args, exception);
 }
 
 template <auto M>

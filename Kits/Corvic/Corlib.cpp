@@ -767,6 +767,24 @@ System::Exception* CurrentNativeException()
         return ExceptionFromNative("A native exception was thrown.");
     }
 }
+
+System::Object* InvokeCaught(System::Object* (*call)(System::Object*, void**), System::Object* self, void** args,
+                             System::Exception** exception)
+{
+    try
+    {
+        return call(self, args);
+    }
+    catch (System::Exception* managed)
+    {
+        *exception = managed;
+    }
+    catch (...)
+    {
+        *exception = CurrentNativeException();
+    }
+    return nullptr;
+}
 }  // namespace detail
 
 // --- Reflection ---------------------------------------------------------------------------------

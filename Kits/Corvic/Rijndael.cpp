@@ -30,15 +30,23 @@ struct Tables
     std::array<uint8_t, 256> sbox{}, inverse{};
 };
 
+// The multiplicative inverses come from the powers of the generator 3 and their logarithms (the
+// inverse of 3^k is 3^(255-k)), one pass over the field rather than a search per element, which
+// keeps the table within every compiler's constant-evaluation budget.
 constexpr Tables MakeTables()
 {
+    std::array<uint8_t, 256> power{}, logarithm{};
+    uint8_t p = 1;
+    for (int32_t k = 0; k < 255; ++k)
+    {
+        power[static_cast<size_t>(k)] = p;
+        logarithm[p] = static_cast<uint8_t>(k);
+        p = static_cast<uint8_t>(p ^ XTime(p));
+    }
     Tables t;
     for (int32_t x = 0; x < 256; ++x)
     {
-        uint8_t inv = 0;
-        for (int32_t y = 1; y < 256 && x != 0; ++y)
-            if (Multiply(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1)
-                inv = static_cast<uint8_t>(y);
+        const uint8_t inv = x == 0 ? 0 : power[static_cast<size_t>((255 - logarithm[static_cast<size_t>(x)]) % 255)];
         uint8_t s = inv;
         for (int32_t i = 1; i < 5; ++i)
             s ^= static_cast<uint8_t>((inv << i) | (inv >> (8 - i)));
@@ -49,6 +57,8 @@ constexpr Tables MakeTables()
     return t;
 }
 constexpr Tables kTables = MakeTables();
+static_assert(kTables.sbox[0x00] == 0x63 && kTables.sbox[0x01] == 0x7c && kTables.sbox[0x53] == 0xed &&
+              kTables.sbox[0xff] == 0x16 && kTables.inverse[0x63] == 0x00, "the substitution box");
 
 // The state is column-major: byte 4 * column + row.
 void SubBytes(uint8_t* s, const std::array<uint8_t, 256>& box)

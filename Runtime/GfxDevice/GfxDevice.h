@@ -48,7 +48,7 @@ class VertexDeclaration;
 class ThreadSharedObject;
 class GPUSkinPoseBuffer;
 struct GPUSkinJob;
-class ImageReference;
+struct ImageReference;
 struct VertexChannelLayout;
 struct AsyncUploadCommand;
 struct VertexTransformInput;

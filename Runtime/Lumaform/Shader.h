@@ -133,7 +133,7 @@ public:
 private:
     void LoadPlatformBlob(const ShaderBlobTables& tables);
     void Parse();
-    void PostLoad();
+    void PostLoad() override;
     void FindShadowCasterPass();
     void DestroyRuntimeShader();
     Lumaform::RuntimeShader* CreateRuntimeShader(const SerializedShader& parsed);

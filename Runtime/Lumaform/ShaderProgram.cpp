@@ -137,7 +137,7 @@ void SubProgram::CreateGpuProgram()
     if (GetGpuProgram() != nullptr || !IsGfxDevice())
         return;
     Mutex::AutoLock lock(m_CreateMutex);
-    if (GetGpuProgram() != nullptr || m_Source.empty() && m_Stage == kStageVertex && IsGlslProgramType(m_GpuProgramType))
+    if (GetGpuProgram() != nullptr || (m_Source.empty() && m_Stage == kStageVertex && IsGlslProgramType(m_GpuProgramType)))
         return;   // a vertex stage without code stays without a program: the variant fails
     GfxDevice& device = GetGfxDevice();
     GpuProgramCreationOutput output;

@@ -49,7 +49,7 @@ bool ReadMaterialSource(const std::vector<std::pair<int, std::string>>& lines, M
         std::istringstream in(text);
         std::string word, name, extra;
         in >> word;
-        const auto fail = [&](const char* what) {
+        const auto fail = [&, number = number](const char* what) {
             error = Format("line %d: %s", number, what);
             return false;
         };

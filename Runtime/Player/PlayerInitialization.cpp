@@ -489,6 +489,9 @@ void CleanupEngine()
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists())
         builtins->DestroyAllResources();
     DestroyAllObjects();
+    // The objects destroyed so far are freed before their classes clean up: a destructor on the
+    // deletion thread may still use what a class clean-up frees (the camera list).
+    WaitForBatchDeleteIdle();
     DestroyManagedAttributeManager();
     MessageHandler::Get().Cleanup();
     CallCleanupClassCallbacks(*GetTypeRegistry());

@@ -3,7 +3,7 @@
 // pauses, focus changes and low memory; the player's clean-up asks whether it may quit.
 #include <cstdint>
 
-class MessageIdentifier;
+struct MessageIdentifier;
 struct MessageData;
 
 // New state 0 running, 1 paused by the VR device, 2 paused by the platform layer. Nothing happens

@@ -64,11 +64,13 @@ public:
     bool IsOutOfBounds() const { return m_OutOfBounds; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }
 
-    // One value of 1, 2, 4 or 8 bytes.
+    // One value of 1, 2, 4 or 8 bytes. The fast paths compare what is left of the block rather
+    // than form a pointer past it: an empty stream's block is null, and an alignment may have
+    // moved the cursor past a short block's end (then the difference is negative).
     template <class T>
     void Read(T& value)
     {
-        if (m_Cur + sizeof(T) <= m_BlockEnd)
+        if (m_BlockEnd - m_Cur >= static_cast<std::ptrdiff_t>(sizeof(T)))
         {
             std::memcpy(&value, m_Cur, sizeof(T));
             m_Cur += sizeof(T);
@@ -79,7 +81,7 @@ public:
     // Any number of bytes.
     void Read(void* destination, size_t size)
     {
-        if (m_Cur + size <= m_BlockEnd)
+        if (m_Cur <= m_BlockEnd && size <= static_cast<size_t>(m_BlockEnd - m_Cur))
         {
             std::memcpy(destination, m_Cur, size);
             m_Cur += size;

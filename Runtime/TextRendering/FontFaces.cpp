@@ -5,6 +5,7 @@
 #include FT_BITMAP_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -440,10 +441,16 @@ bool FontImpl::GetCharacterBitmap(uint32_t character, int32_t size, float scale,
             return false;
         if (s_ConvertBitmap.num_grays != 256 && s_ConvertBitmap.num_grays > 1)
         {
+            // Only the pixels of each row: the bytes that pad a row to its pitch are not written by
+            // the conversion and keep what the reused bitmap held (already scaled coverage).
             const float factor = (1.0f / static_cast<float>(s_ConvertBitmap.num_grays - 1)) * 255.0f;
-            const size_t bytes = size_t(s_ConvertBitmap.rows) * size_t(std::abs(s_ConvertBitmap.pitch));
-            for (size_t i = 0; i < bytes; ++i)
-                s_ConvertBitmap.buffer[i] = static_cast<uint8_t>(factor * s_ConvertBitmap.buffer[i]);
+            const size_t pitch = size_t(std::abs(s_ConvertBitmap.pitch));
+            for (size_t y = 0; y < size_t(s_ConvertBitmap.rows); ++y)
+            {
+                uint8_t* row = s_ConvertBitmap.buffer + y * pitch;
+                for (size_t x = 0; x < size_t(s_ConvertBitmap.width) && x < pitch; ++x)
+                    row[x] = static_cast<uint8_t>(factor * std::min<float>(row[x], float(s_ConvertBitmap.num_grays - 1)));
+            }
         }
         bitmap = &s_ConvertBitmap;
     }

@@ -60,7 +60,7 @@ bool ReadFontSource(const std::vector<std::pair<int, std::string>>& lines, Font&
         in >> word;
         std::string rest;
         std::getline(in >> std::ws, rest);
-        auto fail = [&](const char* why) {
+        auto fail = [&, number = number](const char* why) {
             error = Format("line %d: %s", number, why);
             return false;
         };

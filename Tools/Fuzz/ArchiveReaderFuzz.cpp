@@ -13,13 +13,12 @@
 #include <vector>
 #include <lzma.h>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Tools/Fuzz/FuzzMainThread.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -31,8 +30,7 @@ void Start()
     if (g_Started)
         return;
     g_Started = true;
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
+    StartFuzzMainThread();
     CreateFileSystem();
 }
 
@@ -154,46 +152,20 @@ std::vector<std::string> Seeds()
     }
     return seeds;
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Run(const uint8_t* data, size_t size)
 {
     Start();
     ReadArchive(data, size);
-    return 0;
 }
 
-#ifndef VEXRA_LIBFUZZER
-int main(int argc, char** argv)
+std::vector<std::string> StartedSeeds()
 {
     Start();
-    const std::vector<std::string> seeds = Seeds();
-    const FuzzRounds fuzz = ReadFuzzCommandLine(argc, argv, 2000, seeds, &ReadArchive);
-    const long rounds = fuzz.rounds;
-    std::mt19937 rng(fuzz.seed);
-    for (long round = 0; round < rounds; ++round)
-    {
-        std::string bytes = seeds[static_cast<size_t>(round) % seeds.size()];
-        const int kind = static_cast<int>(rng() % 4);
-        const int edits = 1 + static_cast<int>(rng() % 6);
-        for (int e = 0; e < edits; ++e)
-        {
-            const size_t at = rng() % bytes.size();
-            if (kind == 0)
-                bytes[at] = static_cast<char>(rng());
-            else if (kind == 1)
-                bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
-            else if (kind == 2 && at + 4 <= bytes.size())
-                std::memset(&bytes[at], rng() % 2 == 0 ? 0xFF : 0x00, 4);
-            else
-                bytes.insert(at, 1, static_cast<char>(rng()));
-        }
-        if (rng() % 10 == 0)
-            bytes.resize(rng() % bytes.size());
-        ReadArchive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("archive reader fuzz: %ld rounds over %zu seeds ran clean\n", rounds, seeds.size());
-    DestroyFileSystem();
-    return 0;
+    return Seeds();
 }
-#endif
+
+const FuzzTarget kTarget{"archive reader", &Run, &StartedSeeds, 2000, &MutateEdits, &DestroyFileSystem};
+}  // namespace
+
+VEXRA_FUZZ_ENTRY_POINTS(kTarget)

@@ -4,12 +4,9 @@
 // scene through the preload manager), and everything they made is destroyed again. The first
 // input byte picks the file (even: the managers, odd: the scene); the rest is its content.
 //
-// Built with clang's -fsanitize=fuzzer (VEXRA_FUZZ) it is a libFuzzer target; otherwise its own
-// main runs the files named on the command line, then a number of mutations of the two seeds
-// (--rounds N, --seed S): bit flips, random bytes, cuts, huge counts and lengths, and renamed
-// type-tree fields; --write-seeds DIR writes the seeds as files, a starting corpus for libFuzzer.
-// The sample bundle's sources come from --sources DIR (first on the command line) or from
-// VEXRA_BUNDLE_SOURCES.
+// The two seeds are the sample bundle's files themselves; the main's mutations leave the selector
+// byte alone (FuzzSupport.h has the command line). The sample bundle's sources come from
+// --sources DIR or from VEXRA_BUNDLE_SOURCES.
 #include <unistd.h>
 
 #include <cstdint>
@@ -47,12 +44,6 @@ struct Bundle
 
 constexpr const char* kFuzzedFiles[] = {"globalgamemanagers", "level0"};
 
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool WriteWhole(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -64,12 +55,6 @@ Bundle& GetBundle()
 {
     static Bundle bundle;
     return bundle;
-}
-
-std::string& SourcesFolder()
-{
-    static std::string sources = std::getenv("VEXRA_BUNDLE_SOURCES") != nullptr ? std::getenv("VEXRA_BUNDLE_SOURCES") : "";
-    return sources;
 }
 
 // The engine as the player starts it without graphics, and the sample bundle written from its
@@ -95,7 +80,7 @@ bool Start()
     {
         LogCapture quiet;
         CreatePersistentManager();
-        const bool ok = WriteSampleBundle(core::string(SourcesFolder().c_str()), core::string(written.c_str()), error);
+        const bool ok = WriteSampleBundle(core::string(FuzzSourcesFolder().c_str()), core::string(written.c_str()), error);
         DestroyPersistentManager();
         if (!ok)
         {
@@ -105,7 +90,7 @@ bool Start()
     }
     CreateDirectoryRecursive(core::string(bundle.folder.c_str()));
     for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets"})
-        bundle.files.emplace_back(name, ReadWhole(written + "/Data/" + name));
+        bundle.files.emplace_back(name, ReadFuzzFile(written + "/Data/" + name));
     DeleteFileOrDirectory(core::string(written.c_str()));
     ready = true;
     return true;
@@ -155,71 +140,28 @@ void Run(const uint8_t* data, size_t size)
     LoadBundle(data[0] % 2, data + 1, size - 1);
 }
 
-std::string Seed(int which)
+std::vector<std::string> Seeds()
 {
-    for (const auto& [name, content] : GetBundle().files)
-        if (name == kFuzzedFiles[which])
-            return std::string(1, static_cast<char>(which)) + content;
-    return std::string(1, static_cast<char>(which));
-}
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    Run(data, size);
-    return 0;
-}
-
-#ifndef VEXRA_LIBFUZZER
-int main(int argc, char** argv)
-{
-    int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--sources") == 0)
-    {
-        SourcesFolder() = argv[2];
-        first = 3;
-    }
+    std::vector<std::string> seeds;
     if (!Start())
-        return 1;
-    long rounds = 200;
-    unsigned seed = 1;
-    for (int i = first; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
-            rounds = std::strtol(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
-            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (std::strcmp(argv[i], "--write-seeds") == 0 && i + 1 < argc)
-        {
-            for (int which = 0; which < 2; ++which)
-                WriteWhole(std::string(argv[i + 1]) + "/seed-" + kFuzzedFiles[which], Seed(which));
-            ++i;
-            rounds = 0;
-        }
-        else
-        {
-            const std::string bytes = ReadWhole(argv[i]);
-            Run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        }
-    }
-    std::mt19937 rng(seed);
-    for (long round = 0; round < rounds; ++round)
-    {
-        const int which = static_cast<int>(round % 2);
-        std::string bytes = Seed(which).substr(1);
-        Mutate(bytes, rng);
-        LoadBundle(which, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    // The seeds themselves load as the player loads them.
+        return seeds;
     for (int which = 0; which < 2; ++which)
-    {
-        const std::string bytes = Seed(which);
-        Run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("bundle load fuzz: %ld rounds ran clean\n", rounds);
+        for (const auto& [name, content] : GetBundle().files)
+            if (name == kFuzzedFiles[which])
+                seeds.push_back(std::string(1, static_cast<char>(which)) + content);
+    return seeds;
+}
+
+void Stop()
+{
+    if (!Start())
+        return;
     DeleteFileOrDirectory(core::string(DeleteLastPathNameComponent(core::string(GetBundle().folder.c_str()))));
     PlayerCleanup(true);
     RuntimeCleanup();
-    return 0;
 }
-#endif
+
+const FuzzTarget kTarget{"bundle load", &Run, &Seeds, 200, &MutateAfterSelector, &Stop};
+}  // namespace
+
+VEXRA_FUZZ_ENTRY_POINTS(kTarget)

@@ -17,7 +17,6 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Files/FileSystem.h"
@@ -25,6 +24,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/Tests/PlayerObjectModel.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Tools/Fuzz/FuzzMainThread.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -48,8 +48,7 @@ void Start()
     if (started)
         return;
     started = true;
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
+    StartFuzzMainThread();
     CreateFileSystem();
     AcquireMemoryFileSystem();
     SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
@@ -169,36 +168,24 @@ std::string SeedFile(bool typeTrees, bool scenes)
 
 std::vector<std::string> Seeds()
 {
+    Start();
     return {SeedFile(true, false), SeedFile(false, false), SeedFile(true, true)};
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Run(const uint8_t* data, size_t size)
 {
     Start();
     ReadBundleObjects(data, size);
-    return 0;
 }
 
-#ifndef VEXRA_LIBFUZZER
-int main(int argc, char** argv)
+void Finish()
 {
-    Start();
-    const std::vector<std::string> seeds = Seeds();
-    const FuzzRounds fuzz = ReadFuzzCommandLine(argc, argv, 2000, seeds, &ReadBundleObjects);
-    // The seeds themselves read as written.
-    for (const std::string& bytes : seeds)
-        ReadBundleObjects(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    std::mt19937 rng(fuzz.seed);
-    for (long round = 0; round < fuzz.rounds; ++round)
-    {
-        std::string bytes = seeds[static_cast<size_t>(round) % seeds.size()];
-        Mutate(bytes, rng);
-        ReadBundleObjects(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("bundle object fuzz: %ld rounds over %zu seeds ran clean, %ld bundle objects read\n", fuzz.rounds,
-                seeds.size(), g_BundlesRead);
+    if (g_BundlesRead > 0)
+        std::printf("bundle object fuzz: %ld bundle objects read\n", g_BundlesRead);
     Stop();
-    return 0;
 }
-#endif
+
+const FuzzTarget kTarget{"bundle object", &Run, &Seeds, 2000, &Mutate, &Finish};
+}  // namespace
+
+VEXRA_FUZZ_ENTRY_POINTS(kTarget)

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Threads/Thread.h"
+#include "Tools/Fuzz/FuzzMainThread.h"
+#include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -37,8 +37,7 @@ void Start()
     if (started)
         return;
     started = true;
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
+    StartFuzzMainThread();
     StartClipObjectModel();
     AnimationClip* clip = Object::Produce<AnimationClip>();
     AddLegacyCurves(*clip);
@@ -68,9 +67,10 @@ void ReadClip(const uint8_t* data, size_t size)
     }
 }
 
-std::vector<TransferBytes> Seeds()
+std::vector<std::string> Seeds()
 {
-    std::vector<TransferBytes> seeds;
+    Start();
+    std::vector<std::string> seeds;
     for (bool compressed : {false, true})
     {
         AnimationClip* clip = Object::Produce<AnimationClip>();
@@ -82,77 +82,21 @@ std::vector<TransferBytes> Seeds()
         const TransferBytes bytes = WriteObjectBytes(*clip);
         TypeTree tree;
         ClipTypeTree(*clip, tree);
-        seeds.push_back(bytes);
-        seeds.push_back(SwappedClip(bytes, tree));
+        const TransferBytes swapped = SwappedClip(bytes, tree);
+        seeds.emplace_back(bytes.begin(), bytes.end());
+        seeds.emplace_back(swapped.begin(), swapped.end());
         Object::Delete(clip);
     }
     return seeds;
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Run(const uint8_t* data, size_t size)
 {
     Start();
     ReadClip(data, size);
-    return 0;
 }
 
-#ifndef VEXRA_LIBFUZZER
-int main(int argc, char** argv)
-{
-    Start();
-    long rounds = 1000;
-    unsigned seed = 1;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
-            rounds = std::strtol(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
-            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (std::strcmp(argv[i], "--write-seeds") == 0 && i + 1 < argc)
-        {
-            const std::vector<TransferBytes> seeds = Seeds();
-            for (size_t n = 0; n < seeds.size(); ++n)
-            {
-                std::ofstream out(std::string(argv[i + 1]) + "/seed-" + std::to_string(n), std::ios::binary);
-                out.write(reinterpret_cast<const char*>(seeds[n].data()), static_cast<std::streamsize>(seeds[n].size()));
-            }
-            ++i;
-            rounds = 0;
-        }
-        else
-        {
-            std::ifstream in(argv[i], std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            ReadClip(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        }
-    }
-    const std::vector<TransferBytes> seeds = Seeds();
-    std::mt19937 rng(seed);
-    for (long round = 0; round < rounds; ++round)
-    {
-        std::vector<uint8_t> bytes(seeds[static_cast<size_t>(round) % seeds.size()].begin(),
-                                   seeds[static_cast<size_t>(round) % seeds.size()].end());
-        const int kind = static_cast<int>(rng() % 4);
-        const int edits = 1 + static_cast<int>(rng() % 6);
-        for (int e = 0; e < edits; ++e)
-        {
-            const size_t at = rng() % bytes.size();
-            if (kind == 0)
-                bytes[at] = static_cast<uint8_t>(rng());
-            else if (kind == 1)
-                bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1 << (rng() % 8)));
-            else if (kind == 2 && at + 4 <= bytes.size())
-                std::memset(&bytes[at], rng() % 2 == 0 ? 0xFF : 0x00, 4);
-            else
-                bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(rng()));
-        }
-        if (rng() % 10 == 0)
-            bytes.resize(rng() % bytes.size());
-        ReadClip(bytes.data(), bytes.size());
-    }
-    std::printf("clip reader fuzz: %ld rounds over %zu seeds ran clean\n", rounds, seeds.size());
-    StopClipObjectModel();
-    return 0;
-}
-#endif
+const FuzzTarget kTarget{"clip reader", &Run, &Seeds, 1000, &MutateEdits, &StopClipObjectModel};
+}  // namespace
+
+VEXRA_FUZZ_ENTRY_POINTS(kTarget)

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Tools/Fuzz/FuzzMainThread.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -26,8 +25,7 @@ void Start()
 {
     if (s_Device != nullptr)
         return;
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
+    StartFuzzMainThread();
     s_Device = new SpyGfxDevice;
     StartMeshObjectModel(*s_Device);
 }
@@ -107,29 +105,20 @@ std::vector<std::string> Seeds()
     }
     return seeds;
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Run(const uint8_t* data, size_t size)
 {
     Start();
     ReadMesh(data, size);
-    return 0;
 }
 
-#ifndef VEXRA_LIBFUZZER
-int main(int argc, char** argv)
+std::vector<std::string> StartedSeeds()
 {
     Start();
-    const std::vector<std::string> seeds = Seeds();
-    const FuzzRounds rounds = ReadFuzzCommandLine(argc, argv, 1000, seeds, &ReadMesh);
-    std::mt19937 rng(rounds.seed);
-    for (long round = 0; round < rounds.rounds; ++round)
-    {
-        std::string bytes = seeds[static_cast<size_t>(round) % seeds.size()];
-        Mutate(bytes, rng);
-        ReadMesh(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("mesh reader fuzz: %ld rounds over %zu seeds ran clean\n", rounds.rounds, seeds.size());
-    return 0;
+    return Seeds();
 }
-#endif
+
+const FuzzTarget kTarget{"mesh reader", &Run, &StartedSeeds, 1000};
+}  // namespace
+
+VEXRA_FUZZ_ENTRY_POINTS(kTarget)

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "Tools/Fuzz/FuzzMainThread.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -25,8 +24,7 @@ void Start()
 {
     if (s_Font != nullptr)
         return;
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
+    StartFuzzMainThread();
     TypeRegistryStartup();
     RegisterClass(*GetTypeRegistry(), TextRendering::Font::MakeRegistration(128));
     InitializeTypes(*GetTypeRegistry());
@@ -111,30 +109,14 @@ std::vector<std::string> Seeds()
         Seed({4, 90, 10, 0, 13, 63, 2, 255}, "<size=3><b>crossed</size></b><color='navy'>x</color><x=1>"),
     };
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Run(const uint8_t* data, size_t size)
 {
     Start();
     Layout(data, size);
-    return 0;
 }
 
-#ifndef VEXRA_LIBFUZZER
-int main(int argc, char** argv)
-{
-    Start();
-    const std::vector<std::string> seeds = Seeds();
-    const FuzzRounds rounds = ReadFuzzCommandLine(argc, argv, 1000, seeds,
-                                                  [](const uint8_t* data, size_t size) { Layout(data, size); });
-    std::mt19937 rng(rounds.seed);
-    for (long round = 0; round < rounds.rounds; ++round)
-    {
-        std::string bytes = seeds[static_cast<size_t>(round) % seeds.size()];
-        Mutate(bytes, rng);
-        Layout(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("text layout fuzz: %ld rounds over %zu seeds ran clean\n", rounds.rounds, seeds.size());
-    return 0;
-}
-#endif
+const FuzzTarget kTarget{"text layout", &Run, &Seeds, 1000};
+}  // namespace
+
+VEXRA_FUZZ_ENTRY_POINTS(kTarget)

@@ -9,6 +9,9 @@ struct Rectf
     float width = 0.0f;
     float height = 0.0f;
 
+    constexpr Rectf() = default;
+    constexpr Rectf(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
+
     constexpr bool operator==(const Rectf& o) const
     {
         return x == o.x && y == o.y && width == o.width && height == o.height;

@@ -797,6 +797,49 @@ TEST(CachedReaderTests, ValueAcrossABlockBoundaryAndExactEnd)
     EXPECT_TRUE(over.IsOutOfBounds());
 }
 
+// An empty stream has no block memory at all (its block pointers are null), and an alignment may
+// step past a short block's end: every read then goes the bounds-checked way and gives zeros.
+TEST(CachedReaderTests, EmptyStreamsAndReadsPastAnAlignedEndGiveZeros)
+{
+    dynamic_array<uint8_t> empty(MemLabel::Test);
+    MemoryCacheReader emptyCacher(empty);
+    {
+        LogCapture capture;
+        CachedReader reader;
+        reader.InitRead(emptyCacher, 0, 0);
+        uint32_t value = 0xFFFFFFFF;
+        reader.Read(value);
+        EXPECT_EQ(0u, value);
+        uint8_t block[3] = {1, 2, 3};
+        reader.Read(block, sizeof(block));
+        EXPECT_EQ(0, block[0] | block[1] | block[2]);
+        EXPECT_TRUE(reader.IsOutOfBounds());
+        EXPECT_TRUE(capture.Contains(kCorruptMemoryStream));
+        reader.End();
+    }
+    dynamic_array<uint8_t> two(MemLabel::Test);
+    two.push_back(7);
+    two.push_back(9);
+    MemoryCacheReader twoCacher(two);
+    for (const size_t size : {size_t(1), size_t(2)})
+    {
+        LogCapture capture;
+        CachedReader reader;
+        reader.InitRead(twoCacher, 0, two.size());
+        uint8_t first = 0;
+        reader.Read(first);
+        EXPECT_EQ(7, first);
+        reader.Align();   // to 4, past the two bytes
+        uint8_t rest[2] = {1, 1};
+        reader.Read(rest, size);
+        EXPECT_EQ(0, rest[0]) << size;
+        EXPECT_TRUE(reader.IsOutOfBounds()) << size;
+        reader.End();
+    }
+    EXPECT_EQ(0, emptyCacher.GetLockedBlockCount());
+    EXPECT_EQ(0, twoCacher.GetLockedBlockCount());
+}
+
 TEST(CachedReaderTests, DirectBlockReadsOverABlockList)
 {
     const uint64_t blockSize = 7168;

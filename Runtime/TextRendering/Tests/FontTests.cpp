@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Containers/Format.h"
 
@@ -185,20 +186,25 @@ TEST_F(TextTest, TheSameInstalledFamilyIsAskedOfThePlatformOnce)
     EXPECT_EQ(ct::GetFontLookupCount(), after);
 }
 
+// Glyphs of different widths one after another: the converted bitmap is reused, and the bytes
+// that pad its rows still hold the last glyph's coverage, which must not be scaled again.
 TEST_F(TextTest, MonochromeRenderingGivesOnlyFullAndEmptyCoverage)
 {
     Font* font = MakeDynamicFont("DejaVuSans.ttf", 24);
     font->GetImpl().m_FontRenderingMode = 2;
     GlyphBitmap bitmap;
-    ASSERT_TRUE(font->GetImpl().GetCharacterBitmap('S', 24, 1.0f, 0, bitmap));
-    bool onlyExtremes = true;
-    for (int32_t y = 0; y < bitmap.rows; ++y)
-        for (int32_t x = 0; x < bitmap.width; ++x)
-        {
-            const uint8_t v = bitmap.pixels[y * bitmap.pitch + x];
-            onlyExtremes &= v == 0 || v == 255;
-        }
-    EXPECT_TRUE(onlyExtremes);
+    for (const char c : std::string("SWi.m|W"))
+    {
+        ASSERT_TRUE(font->GetImpl().GetCharacterBitmap(uint32_t(c), 24, 1.0f, 0, bitmap)) << c;
+        bool onlyExtremes = true;
+        for (int32_t y = 0; y < bitmap.rows; ++y)
+            for (int32_t x = 0; x < bitmap.width; ++x)
+            {
+                const uint8_t v = bitmap.pixels[y * bitmap.pitch + x];
+                onlyExtremes &= v == 0 || v == 255;
+            }
+        EXPECT_TRUE(onlyExtremes) << c;
+    }
     font->GetImpl().m_FontRenderingMode = 7;
     LogCapture log;
     ASSERT_TRUE(font->GetImpl().GetCharacterBitmap('S', 24, 1.0f, 0, bitmap));

@@ -10,6 +10,7 @@
 
 #include "Runtime/Textures/ImageDecoder.h"
 #include "Runtime/Textures/Tests/LibraryJpegWriter.h"
+#include "Runtime/Textures/Tests/LibraryPngWriter.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
 
 namespace
@@ -20,31 +21,11 @@ using Bytes = std::vector<uint8_t>;
 Bytes WritePng(int32_t width, int32_t height, int colorType, int bitDepth, const std::vector<Bytes>& rows,
                double gamma = 0.0)
 {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
+    LibraryPngOptions options;
+    options.gamma = gamma;
+    Bytes out = WritePngWithLibrary(width, height, colorType, bitDepth, rows, options);
+    if (out.empty())
         ADD_FAILURE() << "libpng could not write the fixture";
-        return {};
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
-            bytes->insert(bytes->end(), data, data + n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (gamma > 0.0)
-        png_set_gAMA(png, info, gamma);
-    png_write_info(png, info);
-    for (const Bytes& row : rows)
-        png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     return out;
 }
 

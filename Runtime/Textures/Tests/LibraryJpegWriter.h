@@ -1,11 +1,14 @@
 #pragma once
 // JPEG files written by libjpeg-turbo's own compressor, for the codec tests and benchmarks: rows
 // top first, components bytes a pixel in the colour space, in memory.
-#include <jpeglib.h>
-
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+// (The library's header needs size_t and FILE declared before it.)
+#include <jpeglib.h>
 
 inline std::vector<uint8_t> WriteJpegWithLibrary(int32_t width, int32_t height, int32_t components,
                                                  J_COLOR_SPACE colorSpace, const uint8_t* pixels, int32_t quality)
