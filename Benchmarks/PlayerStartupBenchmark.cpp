@@ -1,10 +1,16 @@
-// The player's start-up on the sample bundle: a fresh `vexra-player -bundle <folder> -frames 1`
-// process, from its start to its exit, with the time to the first frame's end as the player
-// prints it ("-> ran 1 frames in X s"). The bundle is written once by the serialized-file writer
-// from Samples/Bundle. Reported side by side: the process's wall time (the iteration time) and
-// its CPU time (user and system, all threads; the peer), wall / CPU, and the first frame's end.
+// The player's start-up on the sample bundle against a plain GL program's: in every iteration a
+// fresh `vexra-player -bundle <folder> -frames 1 -screen 375x667@2` process and a fresh
+// RawGlFirstFrame process (Peers/: EGL's surfaceless display, one context, a 750 x 1334
+// framebuffer, one program, one textured draw, a pixel read back), in alternating order. For each
+// the time from the spawn to the line that ends its first frame ("-> ran 1 frames in", "-> raw
+// first frame") as it arrives on the pipe; for the player also the whole process's wall time and
+// its CPU time (user and system, all threads). The bundle is written once by the serialized-file
+// writer from Samples/Bundle. The player must end with 0 after its frame, the peer must read back
+// its texture's colour. Printed at the end: the medians of the pairs, the player's gap over the
+// peer, and wall / CPU.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +18,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,19 +53,20 @@ bool WriteBundle(const std::string& folder)
     return written;
 }
 
-struct PlayerRun
+struct ProcessRun
 {
+    double firstFrameSeconds = 0;   // spawn to the arrival of the first frame's line
     double wallSeconds = 0;
     double cpuSeconds = 0;
-    double firstFrameSeconds = 0;
+    std::string output;
     bool ok = false;
 };
 
 double Seconds(const timeval& value) { return double(value.tv_sec) + double(value.tv_usec) * 1e-6; }
 
-PlayerRun RunPlayerOnce(const std::string& bundle)
+ProcessRun RunProcess(std::vector<std::string> arguments, const char* marker)
 {
-    PlayerRun run;
+    ProcessRun run;
     int output[2];
     if (pipe(output) != 0)
         return run;
@@ -67,19 +75,27 @@ PlayerRun RunPlayerOnce(const std::string& bundle)
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string player = VEXRA_PLAYER_PATH;
-    std::string bundleFlag = "-bundle", folder = bundle, framesFlag = "-frames", one = "1";
-    char* argv[] = {player.data(), bundleFlag.data(), folder.data(), framesFlag.data(), one.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, player.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
-    std::string text;
     char buffer[65536];
+    bool seen = false;
     for (ssize_t got; spawned == 0 && (got = read(output[0], buffer, sizeof(buffer))) != 0;)
         if (got > 0)
-            text.append(buffer, static_cast<size_t>(got));
+        {
+            run.output.append(buffer, static_cast<size_t>(got));
+            if (!seen && run.output.find(marker) != std::string::npos)
+            {
+                seen = true;
+                run.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        }
     close(output[0]);
     if (spawned != 0)
         return run;
@@ -88,11 +104,21 @@ PlayerRun RunPlayerOnce(const std::string& bundle)
     wait4(child, &status, 0, &usage);
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    const size_t at = text.find("-> ran 1 frames in ");
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos;
-    if (run.ok)
-        run.firstFrameSeconds = std::atof(text.c_str() + at + std::strlen("-> ran 1 frames in "));
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && seen;
     return run;
+}
+
+// The peer's texture times a white tint: (200, 100, 50, 255).
+bool PeerDrewItsTexture(const ProcessRun& run)
+{
+    return run.output.find("-> raw first frame 200 100 50 255") != std::string::npos;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 void BM_PlayerStartToFirstFrame(benchmark::State& state)
@@ -104,24 +130,50 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
         state.SkipWithError("the sample bundle could not be written");
         return;
     }
-    double cpu = 0, firstFrame = 0;
+    const std::vector<std::string> player = {VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "1", "-screen", "375x667@2"};
+    const std::vector<std::string> peer = {VEXRA_RAW_GL_PEER_PATH, "750", "1334"};
+    std::vector<double> playerFirst, peerFirst, gaps, walls, cpus, wallOverCpu;
+    bool playerFirstInPair = true;
     for (auto _ : state)
     {
-        const PlayerRun run = RunPlayerOnce(bundle);
-        if (!run.ok)
+        ProcessRun playerRun, peerRun;
+        if (playerFirstInPair)
+            playerRun = RunProcess(player, "-> ran 1 frames in "), peerRun = RunProcess(peer, "-> raw first frame ");
+        else
+            peerRun = RunProcess(peer, "-> raw first frame "), playerRun = RunProcess(player, "-> ran 1 frames in ");
+        playerFirstInPair = !playerFirstInPair;
+        if (!playerRun.ok)
         {
             state.SkipWithError("the player failed on the sample bundle");
             return;
         }
-        state.SetIterationTime(run.wallSeconds);
-        cpu += run.cpuSeconds;
-        firstFrame += run.firstFrameSeconds;
+        if (!peerRun.ok || !PeerDrewItsTexture(peerRun))
+        {
+            state.SkipWithError("the raw GL peer did not draw its frame");
+            return;
+        }
+        state.SetIterationTime(playerRun.firstFrameSeconds);
+        playerFirst.push_back(playerRun.firstFrameSeconds * 1e3);
+        peerFirst.push_back(peerRun.firstFrameSeconds * 1e3);
+        gaps.push_back((playerRun.firstFrameSeconds - peerRun.firstFrameSeconds) * 1e3);
+        walls.push_back(playerRun.wallSeconds * 1e3);
+        cpus.push_back(playerRun.cpuSeconds * 1e3);
+        wallOverCpu.push_back(playerRun.cpuSeconds > 0 ? playerRun.wallSeconds / playerRun.cpuSeconds : 0.0);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3 / iterations);
-    state.counters["first_frame_ms"] = benchmark::Counter(firstFrame * 1e3 / iterations);
+    state.counters["first_frame_ms"] = benchmark::Counter(Median(playerFirst));
+    state.counters["raw_gl_ms"] = benchmark::Counter(Median(peerFirst));
+    state.counters["gap_ms"] = benchmark::Counter(Median(gaps));
+    state.counters["wall_ms"] = benchmark::Counter(Median(walls));
+    state.counters["cpu_ms"] = benchmark::Counter(Median(cpus));
+    state.counters["wall_over_cpu"] = benchmark::Counter(Median(wallOverCpu));
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("PlayerStartupBenchmark: spawn to first frame %.1f ms, raw GL %.1f ms, gap %.1f ms, ratio %.2f "
+                "(medians of %zu pairs); process wall %.1f ms / CPU %.1f ms = %.2f; load average %.2f %.2f %.2f\n",
+                Median(playerFirst), Median(peerFirst), Median(gaps), Median(playerFirst) / Median(peerFirst),
+                gaps.size(), Median(walls), Median(cpus), Median(wallOverCpu), load[0], load[1], load[2]);
 }
-BENCHMARK(BM_PlayerStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlayerStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 }  // namespace
 
 int main(int argc, char** argv)

@@ -61,10 +61,16 @@ std::string Absolute(const std::string& path)
     return getcwd(cwd, sizeof(cwd)) != nullptr ? std::string(cwd) + "/" + path : path;
 }
 
+// Whether the system log has its socket. Without one each line would only try to connect to it
+// again (a socket, a failed connect and a close a line) and be dropped.
+constinit bool s_SystemLogPresent = false;
+
 // Engine lines also reach the system log when standard output is not a file (a pipe, a terminal):
 // the engine still writes each line to standard output once.
 bool LogToSystem(int, const char* format, va_list args)
 {
+    if (!s_SystemLogPresent)
+        return true;
     va_list copy;
     va_copy(copy, args);
     vsyslog(LOG_USER | LOG_NOTICE, format, copy);
@@ -87,6 +93,7 @@ int main(int argc, char** argv)
     if (std::ftell(stdout) < 0)
     {
         openlog("vexra-player", LOG_PID, LOG_USER);
+        s_SystemLogPresent = access(_PATH_LOG, W_OK) == 0;
         SetConsoleHook(&LogToSystem);
     }
 

@@ -1,13 +1,13 @@
 // The managed logic of the web classes: their factories (the native records come from the
 // internal calls), the finalizers that let a record go, and the redirect resolver over curl's URL
 // interface.
-#include <curl/curl.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Platform/WebConnection/CurlEntryPoints.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/FinalizerRelease.h"
 
@@ -328,14 +328,14 @@ cv::Str WebRequestUtils::RedirectTo(cv::Str baseUri, cv::Str redirectUri)
     char* base = cv::StringToUTF8Malloc(baseUri.Get());
     char* location = cv::StringToUTF8Malloc(redirectUri.Get());
     char* resolved = nullptr;
-    CURLU* url = curl_url();
+    CURLU* url = Curl().url();
     const bool ok = url != nullptr && base != nullptr && location != nullptr &&
-                    curl_url_set(url, CURLUPART_URL, base, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-                    curl_url_set(url, CURLUPART_URL, location, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-                    curl_url_get(url, CURLUPART_URL, &resolved, 0) == CURLUE_OK;
+                    Curl().url_set(url, CURLUPART_URL, base, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+                    Curl().url_set(url, CURLUPART_URL, location, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+                    Curl().url_get(url, CURLUPART_URL, &resolved, 0) == CURLUE_OK;
     cv::Str result = ok ? cv::Str(resolved) : cv::Str();
-    curl_free(resolved);
-    curl_url_cleanup(url);
+    Curl().free(resolved);
+    Curl().url_cleanup(url);
     std::free(base);
     std::free(location);
     if (!ok)

@@ -3,7 +3,8 @@
 // PNG the writer thread stores in the sandbox's Documents matches the golden picture kept as text
 // beside the bundle's sources ("P3" rows top first), every channel within 2. Leaks end the run
 // under the address sanitizer (its leak check on for the child). VEXRA_UPDATE_GOLDENS=1 writes the
-// golden from the run instead of comparing.
+// golden from the run instead of comparing. The main job's log names no shader before the OpenGL ES
+// device exists (the built-in shaders load once, after it) and reports none as unsupported.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -161,6 +162,26 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
         }
         EXPECT_EQ(off, 0u) << "first at pixel " << first / 3 % width << "," << first / 3 / width << " (rows from the top)";
     }
+    std::filesystem::remove_all(sandbox);
+}
+TEST(SampleBundleLog, TheMainJobLoadsEveryShaderAfterTheDeviceAndNoneIsUnsupported)
+{
+    char pattern[] = "/tmp/vexra-sample-log-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    // The frames of Tools/play.sh, run unthrottled.
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", "120", "-screen", kScreen,
+                                "-display-mode", "fast"},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("-> ran 120 frames"), std::string::npos) << output;
+    const size_t device = output.find("OpenGL ES device: ");
+    ASSERT_NE(device, std::string::npos) << output;
+    EXPECT_EQ(output.rfind("Shader", device), std::string::npos) << "a shader was loaded before the device:\n" << output;
+    EXPECT_EQ(output.find("Shader Unsupported"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Unsupported: '"), std::string::npos) << output;
     std::filesystem::remove_all(sandbox);
 }
 }  // namespace

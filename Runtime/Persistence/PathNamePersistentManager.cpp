@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileSystem.h"
@@ -479,8 +480,13 @@ void PathNamePersistentManager::SerializedObjectIdentifierToInstanceID(const Ser
         return;
     instanceID = m_Remapper.IdentifierToInstanceID(SerializedObjectIdentifier{global, identifier.pathID});
     // Inside an object's read the referenced object is produced now and read after this one
-    // (never recursively), so that the batch ends with every referenced object loaded.
-    if (instanceID != 0 && reading != -1)
+    // (never recursively), so that the batch ends with every referenced object loaded; unless
+    // references are held for the main thread's reads (the main lock is held by the read).
+    if (instanceID == 0 || reading == -1)
+        return;
+    if (m_HoldReferences && CurrentThreadIsMainThread())
+        m_HeldReferences.push_back(instanceID);
+    else
         GetOrProduceObject(instanceID);
 }
 
@@ -1071,6 +1077,24 @@ bool PathNamePersistentManager::ReloadFromDisk(Object& object)
 int32_t PathNamePersistentManager::GetInstanceIDFromPathAndFileID(const char* path, int64_t localFileID)
 {
     return GetInstanceIDInFile(core::string(path), localFileID);
+}
+
+void PathNamePersistentManager::HoldReferences(bool hold)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    m_HoldReferences = hold;
+}
+
+void PathNamePersistentManager::LoadHeldReferences()
+{
+    std::vector<int32_t> held;
+    {
+        Mutex::AutoLock lock(m_MainLock);
+        held.swap(m_HeldReferences);
+    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    LoadObjects(held.data(), held.size());
 }
 
 void PathNamePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count)

@@ -160,6 +160,15 @@ public:
     void CollectPendingObjectIDs(dynamic_array<int32_t>& out);
     void IntegrateAllPending();
     bool ReloadFromDisk(Object& object);
+    // While held, an object the main thread reads leaves the objects it references unread (they
+    // are not produced into the pending table; the loading thread's reads are not affected): their
+    // instance ids are kept, and each loads when it is first dereferenced or at
+    // LoadHeldReferences, whichever comes first. The player holds them for its first managers,
+    // whose shaders are built only once the graphics device exists.
+    void HoldReferences(bool hold);
+    // Loads the held references that are not loaded yet, with what they reference, as one batch
+    // woken together, and forgets them. Main thread.
+    void LoadHeldReferences();
     size_t GetPendingCount();
     Mutex& GetPendingLock() { return m_PendingLock; }
 
@@ -203,6 +212,8 @@ private:
     std::vector<std::pair<core::string, core::string>> m_PathRemap;
     int32_t m_ReadingFileIndex = -1;
     int32_t m_ActiveWriteFileIndex = -1;
+    bool m_HoldReferences = false;
+    std::vector<int32_t> m_HeldReferences;
     std::set<core::string> m_ExternalStreamNames;
     Mutex m_MainLock;
     Mutex m_PendingLock;

@@ -280,10 +280,15 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         return false;
     }
     // The managers the player cannot run without are there, once each, before anything of the
-    // file loads and before any script runs.
+    // file loads and before any script runs. What they reference (the graphics settings' shaders)
+    // waits for the graphics start-up: built now, without a device, it would have to be built again.
     core::string error = CheckGlobalGameManagers(managers.c_str());
     if (error.empty())
+    {
+        manager.HoldReferences(true);
         error = LoadFirstGameManagers(managers.c_str());
+        manager.HoldReferences(false);
+    }
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
@@ -321,22 +326,6 @@ bool InitializeEngineNoGraphics()
 
 namespace
 {
-// The first managers load before the graphics device exists, and with them the shaders the
-// graphics settings name (the always-included built-in ones): without a device no program of
-// theirs is made and each falls back to the default shader. Once the device is there every shader
-// loaded from a file so far is read again from it and built for the device.
-void RebuildShadersLoadedWithoutDevice()
-{
-    PathNamePersistentManager* manager = GetPathNamePersistentManager();
-    if (manager == nullptr || !IsGfxDevice())
-        return;
-    dynamic_array<int32_t, alignof(int32_t)> ids(MemLabel::TempAlloc);
-    Object::FindAllObjectIDsOfType(Shader::GetClassTypeStatic(), ids, true);
-    for (int32_t id : ids)
-        if (Object* shader = Object::IDToPointer(id); shader != nullptr && shader->IsPersistent())
-            manager->ReloadFromDisk(*shader);
-}
-
 // Data that stores no shader map still finds shaders by name (the built-in blit, clear and copy
 // shaders the engine asks for): the map is made from the graphics settings' always-included
 // shaders, each under its own name.
@@ -401,8 +390,11 @@ bool InitializeEngineGraphics()
     // by name; each loads from the built-in resource file when first asked for.
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists())
         builtins->InitializeResources();
-    // Before anything asks for a shader (the missing-material's error shader among the callbacks).
-    RebuildShadersLoadedWithoutDevice();
+    // What the first managers reference (the graphics settings' always-included shaders), held back
+    // while they loaded without a device, loads now, once, and is built for the device; before
+    // anything asks for a shader (the missing-material's error shader among the callbacks).
+    if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
+        manager->LoadHeldReferences();
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
     return true;

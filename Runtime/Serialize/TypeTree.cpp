@@ -217,9 +217,10 @@ TypeTreeIterator TypeTree::AddChild(TypeTreeIterator parent)
 
 uint32_t TypeTree::InternName(const char* name)
 {
+    // The table holds every common string (a miss there is final); without it the block is searched.
     const CommonStringTable* table = GetCommonStringTable();
     const char* common = table != nullptr ? table->Lookup(name) : nullptr;
-    if (common == nullptr)
+    if (table == nullptr)
     {
         const int32_t offset = CommonStringOffset(name);
         if (offset >= 0)

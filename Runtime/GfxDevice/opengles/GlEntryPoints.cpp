@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
 
 #include <dlfcn.h>
+
+#include <algorithm>
 #include <cstring>
 #include "Runtime/Core/Utilities/CommandLine.h"
 
@@ -20,9 +22,12 @@ void* DefaultFallbackLookup(const char* name, void*) { return LookupGlEntryFallb
 class SlotFiller
 {
 public:
-    SlotFiller(GlEntryPoints& gl, int32_t level, const GlEntryLookup& lookup) : m_Gl(gl), m_Level(level), m_Lookup(lookup) {}
+    SlotFiller(GlEntryPoints& gl, int32_t level, const GlEntryLookup& lookup)
+        : m_Lookup(lookup), m_Extensions(gl, level)
+    {
+    }
 
-    bool Has(const char* extension) const { return HasExtension(m_Gl, m_Level, extension); }
+    bool Has(const char* extension) const { return m_Extensions.Has(extension); }
     // Only into an empty slot, and only a found function.
     template <class T>
     void Fill(T& slot, const char* alias)
@@ -46,9 +51,8 @@ public:
     }
 
 private:
-    GlEntryPoints& m_Gl;
-    int32_t m_Level;
     const GlEntryLookup& m_Lookup;
+    GlExtensionSet m_Extensions;
 };
 
 void LoadFallbackEntryPoints(GlEntryPoints& gl, int32_t level, const GlEntryLookup& lookup)
@@ -250,6 +254,34 @@ bool HasExtension(const GlEntryPoints& gl, int32_t level, const char* name)
             return true;
     }
     return false;
+}
+
+bool GlExtensionSet::Has(const char* name) const
+{
+    if (!m_Read)
+    {
+        m_Read = true;
+        if (!HasARGV("no-extensions"))
+        {
+            // The names HasExtension compares against: the blank-separated tokens at level 1, else
+            // the indexed strings.
+            const core::string list = GetExtensionString(m_Gl, m_Level);
+            for (size_t at = 0; at < list.size();)
+            {
+                const size_t end = std::min(list.find(' ', at), list.size());
+                if (end > at)
+                    m_Names.push_back(list.substr(at, end - at));
+                at = end + 1;
+            }
+            std::sort(m_Names.begin(), m_Names.end(),
+                      [](const core::string& a, const core::string& b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+        }
+    }
+    if (name == nullptr || name[0] == '\0')
+        return false;
+    const auto found = std::lower_bound(m_Names.begin(), m_Names.end(), name,
+                                        [](const core::string& entry, const char* key) { return strcmp(entry.c_str(), key) < 0; });
+    return found != m_Names.end() && strcmp(found->c_str(), name) == 0;
 }
 
 core::string GetExtensionString(const GlEntryPoints& gl, int32_t level)

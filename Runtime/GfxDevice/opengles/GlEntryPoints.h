@@ -15,6 +15,7 @@
 // too, which would make every alias look present. A table can be filled from any lookup (tests
 // fill it from a fake GL).
 #include <cstdint>
+#include <vector>
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/opengles/GlHeaders.h"
 
@@ -297,6 +298,21 @@ void LoadEntryPoints(GlEntryPoints& gl, int32_t level, const GlEntryLookup& look
 // Whether the current context reports the extension (false for every name under -no-extensions).
 // At level 1 the extension string is split at blanks and compared token by token.
 bool HasExtension(const GlEntryPoints& gl, int32_t level, const char* name);
+// The same answers for many names: the context's extension names are read once, at the first Has,
+// and looked up from then on (a lookup through HasExtension reads them all again). For one
+// context's set-up steps, on its thread.
+class GlExtensionSet
+{
+public:
+    GlExtensionSet(const GlEntryPoints& gl, int32_t level) : m_Gl(gl), m_Level(level) {}
+    bool Has(const char* name) const;
+
+private:
+    const GlEntryPoints& m_Gl;
+    int32_t m_Level;
+    mutable bool m_Read = false;
+    mutable std::vector<core::string> m_Names;   // sorted
+};
 // Every extension name: the GL_EXTENSIONS string at level 1, else " name" for each in order.
 core::string GetExtensionString(const GlEntryPoints& gl, int32_t level);
 // kind 0 vendor, 1 renderer, 2 version, 3 extensions; null for other kinds or without the entry.

@@ -165,10 +165,14 @@ void DetectProgramTypes(GraphicsCaps& caps, int32_t lv)
 // The extension tests: Has always asks, Ext is skipped (false) on a clamped context.
 struct Extensions
 {
-    const GlEntryPoints& gl;
+    Extensions(const GlEntryPoints& context, int32_t contextLevel, bool clampedContext)
+        : level(contextLevel), clamped(clampedContext), names(context, contextLevel)
+    {
+    }
     int32_t level;
     bool clamped;
-    bool Has(const char* name) const { return HasExtension(gl, level, name); }
+    GlExtensionSet names;
+    bool Has(const char* name) const { return names.Has(name); }
     bool Ext(const char* name) const { return !clamped && Has(name); }
     bool Ext(const char* a, const char* b) const { return Ext(a) || Ext(b); }
     bool Ext(const char* a, const char* b, const char* c) const { return Ext(a) || Ext(b) || Ext(c); }

@@ -188,6 +188,49 @@ TEST_F(PersistentManagerTest, ReadObjectLoadsReferencedObjectsAndWakesThemInOrde
     EXPECT_EQ(fileTypes[2], SerializeTestObject::GetClassTypeStatic());
 }
 
+// Held references: the objects read leave their targets unread until a dereference or the load of
+// the held ones reads each once; nothing is held once the hold ends.
+TEST_F(PersistentManagerTest, HeldReferencesLoadOnceOnFirstUseOrWithTheHeldBatch)
+{
+    const core::string a = WriteFile("a.assets", 4);
+    const core::string b = WriteFile("b.assets", 4, &a);
+    int32_t idsA[5] = {}, idsB[5] = {};
+    for (int i = 1; i <= 4; ++i)
+    {
+        idsA[i] = Manager().GetInstanceIDInFile(a, i);
+        idsB[i] = Manager().GetInstanceIDInFile(b, i);
+    }
+    Manager().HoldReferences(true);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_NE(Manager().ReadObject(idsB[i]), nullptr);
+    Manager().HoldReferences(false);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(Object::IDToPointer(idsA[i]), nullptr) << i;
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+
+    // A dereference reads the target on its own; the held batch then reads the others, and reading
+    // b's fourth object after the hold brings its target along as usual.
+    auto* first = dynamic_cast<SerializeTestObject*>(Object::IDToPointer(idsB[1]));
+    ASSERT_NE(first, nullptr);
+    Object* target = first->m_Target;
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetInstanceID(), idsA[1]);
+    ASSERT_NE(Manager().ReadObject(idsB[4]), nullptr);
+    EXPECT_NE(Object::IDToPointer(idsA[4]), nullptr);
+    SerializeTestObject::s_AwakeCounter = 0;
+    Manager().LoadHeldReferences();
+    EXPECT_EQ(Object::IDToPointer(idsA[1]), target);
+    for (int i = 2; i <= 3; ++i)
+    {
+        auto* loaded = dynamic_cast<SerializeTestObject*>(Object::IDToPointer(idsA[i]));
+        ASSERT_NE(loaded, nullptr) << i;
+        EXPECT_EQ(loaded->m_Int, i);
+    }
+    // Only the two unread ones were woken by the batch.
+    EXPECT_EQ(SerializeTestObject::s_AwakeCounter, 2);
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+}
+
 TEST_F(PersistentManagerTest, RecursiveReadsAndUnknownObjectsAreRefused)
 {
     EXPECT_EQ(Manager().ReadObject(12345), nullptr);

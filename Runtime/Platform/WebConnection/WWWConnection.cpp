@@ -1,6 +1,5 @@
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -24,6 +23,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Platform/WebConnection/CurlEntryPoints.h"
 #include "Runtime/Platform/WebConnection/WWWConnectionDelegate.h"
 
 namespace
@@ -160,39 +160,39 @@ bool IsHTTPToken(const std::string& text)
 void SplitCredentials(WWWConnection* connection, const char* url)
 {
     connection->url = url;
-    CURLU* parsed = curl_url();
+    CURLU* parsed = Curl().url();
     if (parsed == nullptr)
         return;
-    if (curl_url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+    if (Curl().url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
     {
         char* scheme = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+        if (Curl().url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
             connection->secure = std::strcmp(scheme, "https") == 0;
-        curl_free(scheme);
+        Curl().free(scheme);
         char* user = nullptr;
         char* password = nullptr;
-        if (curl_url_get(parsed, CURLUPART_USER, &user, CURLU_URLDECODE) == CURLUE_OK)
+        if (Curl().url_get(parsed, CURLUPART_USER, &user, CURLU_URLDECODE) == CURLUE_OK)
         {
             connection->user = user;
-            if (curl_url_get(parsed, CURLUPART_PASSWORD, &password, CURLU_URLDECODE) == CURLUE_OK)
+            if (Curl().url_get(parsed, CURLUPART_PASSWORD, &password, CURLU_URLDECODE) == CURLUE_OK)
                 connection->password = password;
             char* rebuilt = nullptr;
-            if (curl_url_set(parsed, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
-                curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
-                curl_url_get(parsed, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK)
+            if (Curl().url_set(parsed, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+                Curl().url_set(parsed, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+                Curl().url_get(parsed, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK)
                 connection->url = rebuilt;
-            curl_free(rebuilt);
+            Curl().free(rebuilt);
         }
-        curl_free(user);
-        curl_free(password);
+        Curl().free(user);
+        Curl().free(password);
     }
-    curl_url_cleanup(parsed);
+    Curl().url_cleanup(parsed);
 }
 
 void InitializeCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 void Retain(WWWConnection* connection)
@@ -204,7 +204,7 @@ void Release(WWWConnection* connection)
 {
     if (connection->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
-        curl_slist_free_all(connection->headers);
+        Curl().slist_free_all(connection->headers);
         if (connection->delegate != nullptr)
             VEXRA_DELETE(connection->delegate, MemLabel::WebRequest);
         VEXRA_DELETE(connection, MemLabel::WebRequest);
@@ -571,7 +571,7 @@ class IOThread
 public:
     IOThread()
     {
-        m_Multi = curl_multi_init();
+        m_Multi = Curl().multi_init();
         m_Thread = std::thread([this] { Run(); });
     }
     // After Stop: the wakes that came too late let go of their references.
@@ -579,7 +579,7 @@ public:
     {
         for (WWWConnection* connection : m_Woken)
             Release(connection);
-        curl_multi_cleanup(m_Multi);
+        Curl().multi_cleanup(m_Multi);
     }
 
     void Add(WWWConnection* connection)
@@ -589,7 +589,7 @@ public:
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Added.push_back(connection);
         }
-        curl_multi_wakeup(m_Multi);
+        Curl().multi_wakeup(m_Multi);
     }
 
     // Looks at the connection again: a cancel or the record's refusal ends it, a pause ends.
@@ -600,7 +600,7 @@ public:
             m_Woken.push_back(connection);
             Retain(connection);
         }
-        curl_multi_wakeup(m_Multi);
+        Curl().multi_wakeup(m_Multi);
     }
 
     // Ends every transfer as cancelled, hands their last reports on and joins the thread.
@@ -611,7 +611,7 @@ public:
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Stopping = true;
         }
-        curl_multi_wakeup(m_Multi);
+        Curl().multi_wakeup(m_Multi);
         m_Thread.join();
     }
 
@@ -712,13 +712,13 @@ PlatformError PlatformErrorFor(WWWConnection* connection, CURLcode result)
             break;
         default: break;
     }
-    return {kWWWErrorNetworkConnectionLost, curl_easy_strerror(result)};
+    return {kWWWErrorNetworkConnectionLost, Curl().easy_strerror(result)};
 }
 
 void IOThread::Complete(WWWConnection* connection, CURLcode result)
 {
-    curl_multi_remove_handle(m_Multi, connection->easy);
-    curl_easy_cleanup(connection->easy);
+    Curl().multi_remove_handle(m_Multi, connection->easy);
+    Curl().easy_cleanup(connection->easy);
     connection->easy = nullptr;
     m_Active.erase(std::find(m_Active.begin(), m_Active.end(), connection));
     {
@@ -753,7 +753,7 @@ std::chrono::milliseconds IOThread::EndIdleTransfers()
         for (const CURLINFO step : {CURLINFO_CONNECT_TIME_T, CURLINFO_APPCONNECT_TIME_T, CURLINFO_PRETRANSFER_TIME_T})
         {
             curl_off_t at = 0;
-            if (curl_easy_getinfo(connection->easy, step, &at) == CURLE_OK && at > since)
+            if (Curl().easy_getinfo(connection->easy, step, &at) == CURLE_OK && at > since)
                 since = at;
         }
         const Clock::time_point stepAt = connection->addedAt + std::chrono::microseconds(since);
@@ -793,7 +793,7 @@ void IOThread::Run()
             else
             {
                 connection->addedAt = connection->lastActivity = std::chrono::steady_clock::now();
-                curl_multi_add_handle(m_Multi, connection->easy);
+                Curl().multi_add_handle(m_Multi, connection->easy);
             }
         }
         added.clear();
@@ -808,7 +808,7 @@ void IOThread::Run()
                 else
                 {
                     connection->lastActivity = std::chrono::steady_clock::now();   // the idle clock restarts
-                    curl_easy_pause(connection->easy, CURLPAUSE_CONT);
+                    Curl().easy_pause(connection->easy, CURLPAUSE_CONT);
                 }
             }
             Release(connection);
@@ -822,19 +822,19 @@ void IOThread::Run()
             return;
         }
         int running = 0;
-        curl_multi_perform(m_Multi, &running);
+        Curl().multi_perform(m_Multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_Multi, &left))
+        while (CURLMsg* message = Curl().multi_info_read(m_Multi, &left))
             if (message->msg == CURLMSG_DONE)
             {
                 WWWConnection* connection = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
+                Curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
                 const CURLcode result = message->data.result;
                 Complete(connection, result);
             }
         const std::chrono::milliseconds wait = EndIdleTransfers();
         StartPendingDrains();
-        curl_multi_poll(m_Multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        Curl().multi_poll(m_Multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
 }
 
@@ -844,18 +844,18 @@ void IOThread::Run()
 std::string AbsoluteLocation(WWWConnection* connection, const std::string& location)
 {
     char* effective = nullptr;
-    if (curl_easy_getinfo(connection->easy, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || effective == nullptr)
+    if (Curl().easy_getinfo(connection->easy, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || effective == nullptr)
         return location;
     std::string result = location;
-    if (CURLU* parsed = curl_url())
+    if (CURLU* parsed = Curl().url())
     {
         char* text = nullptr;
-        if (curl_url_set(parsed, CURLUPART_URL, effective, 0) == CURLUE_OK &&
-            curl_url_set(parsed, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        if (Curl().url_set(parsed, CURLUPART_URL, effective, 0) == CURLUE_OK &&
+            Curl().url_set(parsed, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+            Curl().url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
             result = text;
-        curl_free(text);
-        curl_url_cleanup(parsed);
+        Curl().free(text);
+        Curl().url_cleanup(parsed);
     }
     return result;
 }
@@ -863,7 +863,7 @@ std::string AbsoluteLocation(WWWConnection* connection, const std::string& locat
 uint64_t EstimatedLength(WWWConnection* connection)
 {
     curl_off_t length = -1;
-    if (curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 1 &&
+    if (Curl().easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 1 &&
         !(connection->status >= 300 && connection->status <= 399))
         return static_cast<uint64_t>(length);
     return 0;
@@ -1050,23 +1050,23 @@ void ConfigureMethod(WWWConnection* connection, CURL* easy)
     const std::string& method = connection->method;
     const bool hasBody = !connection->body.empty();
     if (method == "HEAD")
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     else if (method == "PUT")
     {
-        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(connection->body.size()));
+        Curl().easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        Curl().easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(connection->body.size()));
     }
     else if (method == "POST" || hasBody)
     {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(connection->body.size()));
+        Curl().easy_setopt(easy, CURLOPT_POST, 1L);
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(connection->body.size()));
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     else if (method != "GET")
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnReadBody);
-    curl_easy_setopt(easy, CURLOPT_READDATA, connection);
+        Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    Curl().easy_setopt(easy, CURLOPT_READFUNCTION, &OnReadBody);
+    Curl().easy_setopt(easy, CURLOPT_READDATA, connection);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out)
@@ -1090,7 +1090,7 @@ std::string TrustBlob(const std::string& extraCAFile)
     std::string base = WWWGetTrustedCAFile();
     if (base.empty())
     {
-        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
         base = info != nullptr && info->cainfo != nullptr ? info->cainfo : "/etc/ssl/certs/ca-certificates.crt";
     }
     ReadWholeFile(base, blob);
@@ -1102,65 +1102,65 @@ std::string TrustBlob(const std::string& extraCAFile)
 // Builds the easy handle on the starting thread; the I/O thread adds it.
 void ConfigureTransfer(WWWConnection* connection)
 {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().easy_init();
     connection->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, connection);
-    curl_easy_setopt(easy, CURLOPT_URL, connection->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_PRIVATE, connection);
+    Curl().easy_setopt(easy, CURLOPT_URL, connection->url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Each transfer on a connection of its own, closed at its end: none is held idle between
     // requests (the multi handle would otherwise keep them for reuse).
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    Curl().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     // Larger receive blocks: fewer reads and fewer reports to the record on big bodies.
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kBodyBlockBytes));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kBodyBlockBytes));
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     WWWServerTrust trust;
     if (connection->secure && connection->delegate != nullptr && connection->delegate->HandleServerTrustChallenge(trust) &&
         !trust.extraCAFile.empty())
     {
         connection->caBlob = TrustBlob(trust.extraCAFile);
         curl_blob blob{connection->caBlob.data(), connection->caBlob.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        Curl().easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
     else
     {
         const std::string caFile = WWWGetTrustedCAFile();
         if (!caFile.empty())
-            curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());   // copied by curl
+            Curl().easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());   // copied by curl
     }
     if (connection->secure && !connection->user.empty() && !connection->password.empty())
     {
         // Sent only in answer to the server's challenge (curl probes first), and once: a second
         // challenge is the failed login's 401.
-        curl_easy_setopt(easy, CURLOPT_USERNAME, connection->user.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, connection->password.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+        Curl().easy_setopt(easy, CURLOPT_USERNAME, connection->user.c_str());
+        Curl().easy_setopt(easy, CURLOPT_PASSWORD, connection->password.c_str());
+        Curl().easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
         connection->answersChallenge = true;
     }
     if (connection->manualRedirect == 0)
     {
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+        Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
     }
     else
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // No byte moved for the idle time: the I/O thread ends the transfer (EndIdleTransfers). The
     // set-up (the TCP connection and the TLS handshake) gets the idle time as a whole.
     const uint32_t idleSeconds = WWWGetIdleTimeoutSeconds();
     connection->idleLimit = std::chrono::seconds(idleSeconds);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idleSeconds) * 1000L);
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idleSeconds) * 1000L);
     if (connection->timeoutSeconds != ~0ull)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(connection->timeoutSeconds * 1000));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, connection);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, connection);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, connection);
+        Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(connection->timeoutSeconds * 1000));
+    Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, connection);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, connection);
+    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, connection);
     ConfigureMethod(connection, easy);
 }
 
@@ -1170,20 +1170,20 @@ void ConfigureTransfer(WWWConnection* connection)
 std::string FilePathOf(const std::string& url)
 {
     std::string path;
-    if (CURLU* parsed = curl_url())
+    if (CURLU* parsed = Curl().url())
     {
         char* host = nullptr;
         char* text = nullptr;
-        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+        if (Curl().url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
         {
-            const bool hostOK = curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr ||
+            const bool hostOK = Curl().url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr ||
                                 host[0] == 0 || std::strcmp(host, "localhost") == 0;
-            if (hostOK && curl_url_get(parsed, CURLUPART_PATH, &text, CURLU_URLDECODE) == CURLUE_OK && text != nullptr)
+            if (hostOK && Curl().url_get(parsed, CURLUPART_PATH, &text, CURLU_URLDECODE) == CURLUE_OK && text != nullptr)
                 path = text;
         }
-        curl_free(host);
-        curl_free(text);
-        curl_url_cleanup(parsed);
+        Curl().free(host);
+        Curl().free(text);
+        Curl().url_cleanup(parsed);
     }
     return path;
 }
@@ -1278,7 +1278,7 @@ WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, con
     connection->url = request.url;
 
     // curl adds an "Expect: 100-continue" to larger bodies and waits for the answer: not wanted.
-    connection->headers = curl_slist_append(connection->headers, "Expect:");
+    connection->headers = Curl().slist_append(connection->headers, "Expect:");
     std::string line;
     for (const auto& field : request.headers)
     {
@@ -1295,7 +1295,7 @@ WWWConnectionHandle WWWCreateConnection(const char* url, const char* method, con
             line += ": ";
             line += field.second;
         }
-        connection->headers = curl_slist_append(connection->headers, line.c_str());
+        connection->headers = Curl().slist_append(connection->headers, line.c_str());
     }
     return connection;
 }
@@ -1329,6 +1329,13 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
         FinishNow(connection);
         return;
     }
+    if (!connection->fileURL && !CurlAvailable())
+    {
+        // The error naming what failed went to the log when the library was looked for.
+        ReportErrorNow(connection, kWWWErrorCannotConnectToHost, "The network library could not be loaded.");
+        FinishNow(connection);
+        return;
+    }
     if (connection->fileURL)
     {
         Retain(connection);   // the reader's reference
@@ -1343,7 +1350,7 @@ void WWWStartConnection(WWWConnectionHandle connection, const void* body, uint32
         if (!AddTransfer(connection))
         {
             // The shutdown began meanwhile.
-            curl_easy_cleanup(connection->easy);
+            Curl().easy_cleanup(connection->easy);
             connection->easy = nullptr;
             {
                 std::lock_guard<std::mutex> lock(connection->mutex);
@@ -1420,16 +1427,16 @@ core::string WWWURLWithoutUserInfo(const char* url)
     if (url == nullptr)
         return core::string();
     core::string result;
-    if (CURLU* parsed = curl_url())
+    if (CURLU* parsed = Curl().url())
     {
         char* text = nullptr;
-        if (curl_url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-            curl_url_set(parsed, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
-            curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        if (Curl().url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+            Curl().url_set(parsed, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+            Curl().url_set(parsed, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+            Curl().url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
             result = text;
-        curl_free(text);
-        curl_url_cleanup(parsed);
+        Curl().free(text);
+        Curl().url_cleanup(parsed);
         if (!result.empty())
             return result;
     }
@@ -1452,14 +1459,14 @@ int64_t WWWCheckURL(const char* url)
     if (url == nullptr || url[0] == 0)
         return kWWWErrorBadURL;
     int64_t result = kWWWErrorBadURL;
-    if (CURLU* parsed = curl_url())
+    if (CURLU* parsed = Curl().url())
     {
         char* scheme = nullptr;
-        if (curl_url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+        if (Curl().url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+            Curl().url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
             result = (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0) ? int64_t(0) : int64_t(kWWWErrorUnsupportedURL);
-        curl_free(scheme);
-        curl_url_cleanup(parsed);
+        Curl().free(scheme);
+        Curl().url_cleanup(parsed);
     }
     return result;
 }

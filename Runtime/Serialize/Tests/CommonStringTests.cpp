@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Serialize/ConstantString.h"
 #include "Runtime/Serialize/SerializeGUID.h"
+#include "Runtime/Serialize/SerializationConstants.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
@@ -116,6 +118,38 @@ TEST_F(CommonStringFixture, TableFindsEveryStringAndNothingElse)
     // A pointer into the middle of a buffer string comes back unchanged.
     const char* middle = kCommonStringBuffer + CommonStringOffset("m_Name") + 2;
     EXPECT_EQ(table->Lookup(middle), middle);
+}
+
+// A tree's names come out the same whether the table is there (its lookup is final) or not (the
+// block is searched): common names as flagged block offsets, the others in the tree's own buffer.
+TEST(CommonStringTableLifetime, TreeNamesAreTheSameWithAndWithoutTheTable)
+{
+    const char* const names[] = {"m_Name", "NotACommonString", "int", "m_Nam", "Array", "NotACommonString", "", "Type*"};
+    auto build = [&](TypeTree& tree) {
+        for (const char* name : names)
+        {
+            const TypeTreeIterator child = tree.AddChild(tree.Root());
+            tree.SetFieldName(child, name);
+            tree.SetTypeName(child, name);
+        }
+    };
+    ASSERT_EQ(GetCommonStringTable(), nullptr);
+    TypeTree without;
+    build(without);
+    CreateCommonStringTable();
+    TypeTree with;
+    build(with);
+    DestroyCommonStringTable();
+    ASSERT_EQ(with.GetNodeCount(), without.GetNodeCount());
+    for (uint32_t i = 0; i < with.GetNodeCount(); ++i)
+    {
+        EXPECT_EQ(with.GetNodes()[i].m_Name, without.GetNodes()[i].m_Name) << i;
+        EXPECT_EQ(with.GetNodes()[i].m_Type, without.GetNodes()[i].m_Type) << i;
+    }
+    EXPECT_EQ(with.GetNodes()[1].m_Name, uint32_t(CommonStringOffset("m_Name")) | kCommonStringOffsetFlag);
+    ASSERT_EQ(with.GetStringBuffer().size(), without.GetStringBuffer().size());
+    EXPECT_EQ(std::memcmp(with.GetStringBuffer().data(), without.GetStringBuffer().data(), with.GetStringBuffer().size()), 0);
+    EXPECT_STREQ(with.Root().FindChild("m_Nam").Name(), "m_Nam");
 }
 
 TEST(CommonStringTableLifetime, CreateAndDestroyAreIdempotent)

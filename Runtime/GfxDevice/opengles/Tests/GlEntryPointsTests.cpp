@@ -122,7 +122,29 @@ TEST(GlExtensionQuery, MatchesWholeNamesAtEveryLevel)
             const GlEntryPoints gl = QueryTable();
             EXPECT_EQ(HasExtension(gl, level, c.name), c.present)
                 << "level " << level << " list '" << FakeExtensions::list << "' name " << c.name;
+            // The set read once answers the same, for this name and for each listed one.
+            const GlExtensionSet set(gl, level);
+            EXPECT_EQ(set.Has(c.name), c.present) << "set, level " << level << " list '" << FakeExtensions::list
+                                                  << "' name " << c.name;
+            for (const std::string& listed : c.extensions)
+                EXPECT_TRUE(set.Has(listed.c_str())) << "set, level " << level << " name " << listed;
         }
+}
+
+TEST(GlExtensionQuery, ASetReadsTheListOnceAndHonoursNoExtensions)
+{
+    FakeExtensions::Set({"GL_B", "GL_A", "GL_C"});
+    const GlEntryPoints gl = QueryTable();
+    const GlExtensionSet set(gl, kGlLevelES30);
+    EXPECT_TRUE(set.Has("GL_A"));
+    // Later changes of the list are not seen: it was read at the first question.
+    FakeExtensions::Set({"GL_D"});
+    EXPECT_TRUE(set.Has("GL_C"));
+    EXPECT_FALSE(set.Has("GL_D"));
+    EXPECT_FALSE(set.Has(nullptr));
+    ArgumentScope arguments({"player", "-no-extensions"});
+    for (int32_t level : {kGlLevelES20, kGlLevelES30})
+        EXPECT_FALSE(GlExtensionSet(gl, level).Has("GL_D")) << level;
 }
 
 TEST(GlExtensionQuery, ExtensionStringAndWrappers)
