@@ -4,19 +4,24 @@
 // virtual call on each of as many separately allocated objects. Then a whole frame of those
 // behaviours (the script stage and the delayed calls after it) when every behaviour also has a
 // coroutine that yields null each frame, beside its peer, the same frame of behaviours without
-// coroutines. Each benchmark makes its own behaviours and destroys them at its end. The engine
-// assembly is ScriptingAPI's: each step goes through its SetupCoroutine.InvokeMoveNext, as in the
-// player.
+// coroutines; and, as the floor of that frame, the script stage followed by a plain loop that
+// resumes each coroutine's enumerator itself (no delayed calls: what the coroutines' own resumes
+// cost). Each benchmark makes its own behaviours, checks at its end that every Update and step
+// ran as often as its frames say, and destroys them. The engine assembly is ScriptingAPI's: each
+// step goes through its SetupCoroutine.InvokeMoveNext, as in the player. The pairs' median ratios
+// are printed at the end (Benchmarks/InterleavedComparison.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -87,6 +92,30 @@ std::vector<GameObject*> MakeBehaviours(bool withCoroutines)
     return made;
 }
 
+Bench::Spinner& SpinnerOf(GameObject* gameObject)
+{
+    return *static_cast<Bench::Spinner*>(gameObject->QueryComponent<MonoBehaviour>()->GetInstance());
+}
+
+// Whether every behaviour ran its Update `updates` times and its coroutine `steps` times (the
+// first step runs when the coroutine starts); else the benchmark ends with an error.
+bool CheckRuns(benchmark::State& state, const std::vector<GameObject*>& made, int64_t updates, int64_t steps)
+{
+    float angle = 0.0f;
+    for (int64_t i = 0; i < updates; ++i)
+        angle += 1.5f;
+    for (GameObject* gameObject : made)
+    {
+        const Bench::Spinner& spinner = SpinnerOf(gameObject);
+        if (spinner.angle != angle || spinner.steps != steps)
+        {
+            state.SkipWithError("a behaviour's Update or coroutine did not run once a frame");
+            return false;
+        }
+    }
+    return true;
+}
+
 void DestroyBehaviours(const std::vector<GameObject*>& made)
 {
     for (GameObject* gameObject : made)
@@ -110,9 +139,10 @@ void BM_UpdateStage10000Behaviours(benchmark::State& state)
     for (auto _ : state)
         GetBehaviourManager().Update();
     state.SetItemsProcessed(state.iterations() * kBehaviours);
+    CheckRuns(state, made, static_cast<int64_t>(state.iterations()) + 1, 0);
     DestroyBehaviours(made);
 }
-BENCHMARK(BM_UpdateStage10000Behaviours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateStage10000Behaviours)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The peer of the update stage: one virtual call on each of 10,000 separately allocated objects,
 // walked through a list of pointers.
@@ -144,7 +174,7 @@ void BM_VirtualCall10000Objects(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBehaviours);
 }
-BENCHMARK(BM_VirtualCall10000Objects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VirtualCall10000Objects)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // A frame of behaviours with Update; with a coroutine on each that yields null every frame, and
 // its peer without.
@@ -155,18 +185,48 @@ void FrameOf10000Behaviours(benchmark::State& state, bool withCoroutines)
     for (auto _ : state)
         Frame();
     state.SetItemsProcessed(state.iterations() * kBehaviours);
+    const int64_t frames = static_cast<int64_t>(state.iterations()) + 1;
+    CheckRuns(state, made, frames, withCoroutines ? frames + 1 : 0);
     DestroyBehaviours(made);
 }
 void BM_Frame10000BehavioursUpdateOnly(benchmark::State& state)
 {
     FrameOf10000Behaviours(state, false);
 }
-BENCHMARK(BM_Frame10000BehavioursUpdateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame10000BehavioursUpdateOnly)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 void BM_Frame10000BehavioursWithCoroutines(benchmark::State& state)
 {
     FrameOf10000Behaviours(state, true);
 }
-BENCHMARK(BM_Frame10000BehavioursWithCoroutines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame10000BehavioursWithCoroutines)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The floor of the coroutine frame: the script stage, then each coroutine's enumerator resumed in
+// a plain loop over the enumerators (held by their coroutine records), with nothing checked or
+// scheduled around the resumes.
+void BM_Frame10000BehavioursResumedInALoop(benchmark::State& state)
+{
+    const std::vector<GameObject*> made = MakeBehaviours(true);
+    Frame();
+    std::vector<cv::CoroutineEnumerator*> enumerators;
+    enumerators.reserve(made.size());
+    for (GameObject* gameObject : made)
+    {
+        ListElement& list = gameObject->QueryComponent<MonoBehaviour>()->GetCoroutineList();
+        enumerators.push_back(static_cast<::Coroutine*>(list.next)->own);
+    }
+    for (auto _ : state)
+    {
+        gClock.frameCount += 1;
+        GetBehaviourManager().Update();
+        for (cv::CoroutineEnumerator* enumerator : enumerators)
+            enumerator->Resume();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    const int64_t frames = static_cast<int64_t>(state.iterations()) + 1;
+    CheckRuns(state, made, frames, frames + 1);
+    DestroyBehaviours(made);
+}
+BENCHMARK(BM_Frame10000BehavioursResumedInALoop)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -175,11 +235,10 @@ int main(int argc, char** argv)
     ManagedBenchmarkSetup setup{"BehaviourBenchmark", kModules, 2, kAssemblies, 2, &ReadClock};
     if (!StartManagedBenchmark(setup))
         return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The process ends here: the objects and the runtime go with it.
-    return 0;
+    // The process ends after the comparisons: the objects and the runtime go with it.
+    return RunInterleavedComparisons("BehaviourBenchmark", argc, argv,
+                                     {{"BM_UpdateStage10000Behaviours", "BM_VirtualCall10000Objects"},
+                                      {"BM_Frame10000BehavioursWithCoroutines", "BM_Frame10000BehavioursUpdateOnly"},
+                                      {"BM_Frame10000BehavioursResumedInALoop", "BM_Frame10000BehavioursUpdateOnly"},
+                                      {"BM_Frame10000BehavioursWithCoroutines", "BM_Frame10000BehavioursResumedInALoop"}});
 }

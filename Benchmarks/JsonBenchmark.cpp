@@ -2,13 +2,17 @@
 // id, a name, a weight and an array of tags) against RapidJSON's bare DOM parse of the same text
 // into a warm buffer: the peer's pool and parse stack are reused across iterations, so it measures
 // the parse and not the C heap returning and regrowing its top. The ratio of the two times is the
-// cost of the lenient field walk over the parse itself.
+// cost of the lenient field walk over the parse itself. Before timing, every field FromJson read
+// is compared with the value in the peer's tree; the pair's median ratio is printed at the end
+// (Benchmarks/InterleavedComparison.h).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include <rapidjson/document.h>
 
+#include "Benchmarks/InterleavedComparison.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -71,6 +75,33 @@ const std::string& Document()
     return text;
 }
 
+// Whether the catalog FromJson made holds what the peer's tree of the same text holds.
+bool SameAsPeerTree(const Bench::Catalog* catalog)
+{
+    std::string copy = Document();
+    rapidjson::Document tree;
+    tree.ParseInsitu(copy.data());
+    if (tree.HasParseError() || catalog == nullptr || !(catalog->title == tree["title"].GetString()))
+        return false;
+    const rapidjson::Value& items = tree["items"];
+    if (catalog->items == nullptr || catalog->items->Length() != static_cast<int32_t>(items.Size()))
+        return false;
+    for (rapidjson::SizeType i = 0; i < items.Size(); ++i)
+    {
+        const rapidjson::Value& peer = items[i];
+        const Bench::Item* item = (*catalog->items)[static_cast<int32_t>(i)];
+        const rapidjson::Value& tags = peer["tags"];
+        if (item == nullptr || item->id != peer["id"].GetInt() || !(item->name == peer["name"].GetString()) ||
+            item->weight != static_cast<float>(peer["weight"].GetDouble()) || item->tags == nullptr ||
+            item->tags->Length() != static_cast<int32_t>(tags.Size()))
+            return false;
+        for (rapidjson::SizeType t = 0; t < tags.Size(); ++t)
+            if ((*item->tags)[static_cast<int32_t>(t)] != tags[t].GetInt())
+                return false;
+    }
+    return true;
+}
+
 void BM_FromJson(benchmark::State& state)
 {
     const std::string& text = Document();
@@ -84,7 +115,7 @@ void BM_FromJson(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_FromJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FromJson)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_RapidJsonDomParse(benchmark::State& state)
 {
@@ -105,7 +136,7 @@ void BM_RapidJsonDomParse(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,17 +159,14 @@ int main(int argc, char** argv)
         InstallScriptFieldSerialization();
         manager->AwakeFromLoad(kDidLoadFromDisk);
     }
-    // The walk must have filled the catalog, or the figures measure nothing.
+    // The walk must have filled the catalog as the peer reads it, or the figures measure nothing.
     std::string copy = Document();
     core::string error;
     auto* catalog = static_cast<Bench::Catalog*>(DeserializeScriptObjectNew(copy.data(), Bench::Catalog::StaticClass(), error, 0));
-    if (catalog == nullptr || catalog->items == nullptr || catalog->items->Length() < 10000 ||
-        (*catalog->items)[7]->id != 7 || (*catalog->items)[7]->tags->Length() != 4)
+    if (catalog == nullptr || catalog->items == nullptr || catalog->items->Length() < 10000 || !SameAsPeerTree(catalog))
+    {
+        std::fprintf(stderr, "JsonBenchmark: FromJson's objects differ from the peer's tree\n");
         return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    }
+    return RunInterleavedComparisons("JsonBenchmark", argc, argv, {{"BM_FromJson", "BM_RapidJsonDomParse"}});
 }

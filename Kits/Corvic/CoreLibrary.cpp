@@ -1,6 +1,7 @@
 // The core library's generic collections, coroutine enumerator, delegates and monitors.
 #include <condition_variable>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -117,12 +118,42 @@ std::coroutine_handle<Coroutine::promise_type> HandleOf(void* frame)
 {
     return std::coroutine_handle<Coroutine::promise_type>::from_address(frame);
 }
+
+// The block: the enumerator, the frame's size, the frame (at the frame's alignment).
+constexpr size_t kFrameSizeOffset = sizeof(CoroutineEnumerator);
+constexpr size_t kEnumeratorRoom = (kFrameSizeOffset + sizeof(size_t) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) /
+                                   __STDCPP_DEFAULT_NEW_ALIGNMENT__ * __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(alignof(CoroutineEnumerator) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+// Destroys a suspended frame and clears its bytes: a finished coroutine's locals no longer keep
+// their objects alive through the enumerator's block.
+void DestroyFrame(void* frame)
+{
+    HandleOf(frame).destroy();
+    size_t size = 0;
+    std::memcpy(&size, static_cast<char*>(frame) - kEnumeratorRoom + kFrameSizeOffset, sizeof size);
+    std::memset(frame, 0, size);
+}
 }  // namespace
+
+void* AllocateCoroutineFrame(size_t frameSize)
+{
+    // Not pointer-free: the frame's locals keep their objects alive.
+    char* block = static_cast<char*>(Allocate(kEnumeratorRoom + frameSize, false));
+    std::memcpy(block + kFrameSizeOffset, &frameSize, sizeof frameSize);
+    return block + kEnumeratorRoom;
+}
 
 Coroutine Coroutine::promise_type::get_return_object()
 {
-    CoroutineEnumerator* enumerator = New<CoroutineEnumerator>();
-    enumerator->m_Frame = std::coroutine_handle<promise_type>::from_promise(*this).address();
+    // The enumerator is made in the room its frame's allocation left before the frame.
+    void* frame = std::coroutine_handle<promise_type>::from_promise(*this).address();
+    const Class* klass = CoroutineEnumerator::StaticClass();
+    if (klass->staticConstructor != nullptr)
+        RunStaticConstructor(klass);
+    auto* enumerator = new (static_cast<char*>(frame) - kEnumeratorRoom) CoroutineEnumerator();
+    NoteObjectCreated(enumerator, klass);
+    enumerator->m_Frame = frame;
     return Coroutine(enumerator);
 }
 
@@ -137,14 +168,15 @@ bool CoroutineEnumerator::Finish()
     Coroutine::promise_type& promise = handle.promise();
     m_Current = nullptr;
     m_Frame = nullptr;
+    void* frame = handle.address();
     if (promise.exception)
     {
         std::exception_ptr exception = promise.exception;
         promise.exception = nullptr;
-        handle.destroy();
+        DestroyFrame(frame);
         std::rethrow_exception(exception);
     }
-    handle.destroy();
+    DestroyFrame(frame);
     return false;
 }
 
@@ -159,7 +191,7 @@ void CoroutineEnumerator::Finalize()
         return;
     void* frame = m_Frame;
     m_Frame = nullptr;
-    HandleOf(frame).destroy();
+    DestroyFrame(frame);
 }
 
 Class* CoroutineEnumerator::StaticClass() noexcept

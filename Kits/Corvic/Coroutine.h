@@ -20,6 +20,11 @@ namespace cv
 {
 class CoroutineEnumerator;
 
+// A coroutine's frame and its enumerator share one block of the collector's heap, the enumerator
+// first (the block's object) and the frame after it, so that a resume reads one place and not
+// two: the frame lives exactly as long as the enumerator, whose finalizer destroys it.
+void* AllocateCoroutineFrame(size_t frameSize);
+
 class Coroutine
 {
 public:
@@ -29,7 +34,8 @@ public:
         std::exception_ptr exception;
         CoroutineEnumerator* enumerator = nullptr;
 
-        static void* operator new(size_t size) { return Allocate(size, false); }
+        // The frame is the tail of its enumerator's block (see AllocateCoroutineFrame).
+        static void* operator new(size_t size) { return AllocateCoroutineFrame(size); }
         static void operator delete(void*) noexcept {}  // the collector reclaims the frame
 
         Coroutine get_return_object();

@@ -56,11 +56,6 @@ void ScheduleNextFrame(Coroutine* record)
     calls->CallNextFrame(&Coroutine::Continue, &Coroutine::StepNextFrame, target, record, &Coroutine::ReleaseCallback);
 }
 
-cv::CoroutineEnumerator* OwnEnumerator(const Coroutine& record)
-{
-    return static_cast<cv::CoroutineEnumerator*>(record.routine);
-}
-
 // Whether the helper's own call can be left out: it is SetupCoroutine.InvokeMoveNext's, and its
 // class needs no static initialisation any more.
 inline bool HelperCallable(ScriptingMethodPtr helper)
@@ -103,7 +98,7 @@ inline void MoveNextCaught(const Coroutine& record, int32_t instanceID, bool* co
                            ScriptingExceptionPtr* exception)
 {
     // The runtime's own class is final: it is resumed without the interface.
-    StepCaught([&record] { return record.ownEnumerator != 0 ? OwnEnumerator(record)->Resume() : record.routine->MoveNext(); },
+    StepCaught([&record] { return record.own != nullptr ? record.own->Resume() : record.routine->MoveNext(); },
                instanceID, continues, exception);
 }
 
@@ -133,9 +128,8 @@ int32_t Coroutine::Run(Coroutine* record, bool* raisedException, bool askAgain)
 {
     ++record->refCount;
     // The runtime's own enumerator is the object the handle holds, without resolving it.
-    ScriptingObject* enumerator = record->ownEnumerator != 0 && record->routine != nullptr
-                                      ? static_cast<ScriptingObject*>(OwnEnumerator(*record))
-                                      : record->GetEnumerator();
+    ScriptingObject* enumerator =
+        record->own != nullptr ? static_cast<ScriptingObject*>(record->own) : record->GetEnumerator();
     const int32_t instanceID = record->behaviour != nullptr ? record->behaviourID : 0;
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
@@ -183,7 +177,7 @@ int32_t Coroutine::AfterStep(Coroutine* record, ScriptingObject* enumerator, boo
     {
         if (record->behaviour == nullptr)
             return 1;
-        if (record->ownEnumerator != 0 && record->routine != nullptr && OwnEnumerator(*record)->m_Current == nullptr)
+        if (record->own != nullptr && record->own->m_Current == nullptr)
         {
             // yield null, the common case
             if (askAgain)
@@ -213,8 +207,8 @@ void Coroutine::ProcessYield(Coroutine* record, ScriptingObject* enumerator)
     MonoBehaviour* behaviour = record->behaviour;
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObject* value = nullptr;
-    if (record->ownEnumerator != 0 && record->routine != nullptr)
-        value = OwnEnumerator(*record)->m_Current;   // what its get_Current returns
+    if (record->own != nullptr)
+        value = record->own->m_Current;   // what its get_Current returns
     else if (enumerator != nullptr && CanInvokeDirectly(record->current))
     {
         void* none[1] = {nullptr};
@@ -402,8 +396,8 @@ namespace
 // object still the behaviour, the helper known callable).
 inline bool ResumesInLine(const Coroutine& record, Object* target)
 {
-    return target != nullptr && target == static_cast<Object*>(record.behaviour) && record.ownEnumerator != 0 &&
-           record.routine != nullptr && GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext == gCallableHelper;
+    return target != nullptr && target == static_cast<Object*>(record.behaviour) && record.own != nullptr &&
+           GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext == gCallableHelper;
 }
 
 // The runtime's own enumerator resumed as Run resumes it; true when it yielded null (the entry
@@ -429,7 +423,7 @@ int32_t Coroutine::StepNextFrame(Object* target, void* userData)
         if (target == nullptr || target != static_cast<Object*>(record->behaviour))
             return Continue(target, record);
         ScriptingMethodPtr helper = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
-        if (record->ownEnumerator == 0 || record->routine == nullptr || helper == nullptr || !HelperCallable(helper))
+        if (record->own == nullptr || helper == nullptr || !HelperCallable(helper))
             return Run(record, nullptr, true);
         gCallableHelper = helper;
     }
@@ -442,12 +436,18 @@ int32_t Coroutine::ResumeOrFinish(Coroutine* record)
 {
     bool continues = false;
     ScriptingExceptionPtr exception = nullptr;
-    cv::CoroutineEnumerator* enumerator = OwnEnumerator(*record);
+    cv::CoroutineEnumerator* enumerator = record->own;
     if (ResumeInLine(*record, enumerator, &continues, &exception)) [[likely]]
         return kCallAgainNextFrame;   // (the entry's reference kept the routine set)
     ++record->refCount;   // what AfterStep gives back
     return AfterStep(record, enumerator, continues, exception, nullptr, true);
 }
+
+// How far ahead of the entry being stepped the batch asks for the next records (their first line)
+// and, once those are in, for their enumerators' blocks (enumerator and frame, two lines): the
+// steps of ten thousand coroutines wait on these reads more than on their own instructions.
+constexpr ptrdiff_t kRecordAhead = 16;
+constexpr ptrdiff_t kEnumeratorAhead = 8;
 
 // The walk's batch of StepNextFrame entries: each resumed in line while it yields null again.
 // What the batch gives is read once into locals, which the steps' calls leave alone (only the
@@ -472,12 +472,24 @@ void Coroutine::StepNextFrameBatch(DelayedCallNextFrameBatch& batch)
     {
         if (item->slot == kDelayedCallNextFrameHole)
             continue;
+        if (end - item > kRecordAhead)
+        {
+            __builtin_prefetch(item[kRecordAhead].userData);
+            // (a later entry's record is read only while the entry holds it, and only when it is one)
+            const DelayedCallNextFrameItem& ahead = item[kEnumeratorAhead];
+            if (ahead.slot != kDelayedCallNextFrameHole && ahead.step == &Coroutine::StepNextFrame)
+            {
+                const char* block = reinterpret_cast<const char*>(static_cast<const Coroutine*>(ahead.userData)->own);
+                __builtin_prefetch(block);
+                __builtin_prefetch(block + 64);
+            }
+        }
         Coroutine* record = static_cast<Coroutine*>(item->userData);
         if (frame < item->frame || item->unmapStamp != Object::GetUnmapCount() ||
             item->step != &Coroutine::StepNextFrame || !ResumesInLine(*record, item->object)) [[unlikely]]
             break;   // the walk's general way
         // (read before the running entry is set, which the compiler would take to change it)
-        cv::CoroutineEnumerator* const enumerator = OwnEnumerator(*record);
+        cv::CoroutineEnumerator* const enumerator = record->own;
         *current = item;
         bool continues = false;
         ScriptingExceptionPtr exception = nullptr;
@@ -539,6 +551,7 @@ int32_t Coroutine::Release(Coroutine* record)
     }
     ScriptingGCHandle::Release(record->enumerator);
     record->routine = nullptr;
+    record->own = nullptr;
     if (record->heldByManaged != 0)
         return 1;
     FreeRecord(record);
@@ -685,10 +698,10 @@ bool MonoBehaviour::StartCoroutine(ScriptingObject* enumerator, ScriptingMethodP
     record->moveNext = moveNext;
     record->current = current;
     record->routine = dynamic_cast<System::Collections::IEnumerator*>(enumerator);
-    record->ownEnumerator = klass == cv::CoroutineEnumerator::StaticClass() && record->routine != nullptr &&
-                                    current->klass == klass && !NeedsStaticInitialization(klass)
-                                ? 1
-                                : 0;
+    record->own = klass == cv::CoroutineEnumerator::StaticClass() && record->routine != nullptr &&
+                          current->klass == klass && !NeedsStaticInitialization(klass)
+                      ? static_cast<cv::CoroutineEnumerator*>(record->routine)
+                      : nullptr;
     record->behaviour = this;
     record->behaviourID = GetInstanceID();
     record->InsertBefore(*m_Coroutines.next);

@@ -11,36 +11,44 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 class AsyncOperation;
+namespace cv
+{
+class CoroutineEnumerator;
+}
 struct DelayedCallNextFrameBatch;
 class MonoBehaviour;
 
-class Coroutine : public ListElement
+class alignas(64) Coroutine : public ListElement
 {
 public:
+    // What the step of a coroutine resumed every frame reads comes first, in the cache line of the
+    // list links (records are aligned to a line).
+    MonoBehaviour* behaviour = nullptr;
+    // The enumerator as the managed enumerator interface (null when it does not implement it):
+    // a step calls MoveNext through it as SetupCoroutine.InvokeMoveNext would. Only a view of what
+    // the strong handle below holds (the collector does not move objects); cleared with it.
+    System::Collections::IEnumerator* routine = nullptr;
+    int32_t behaviourID = 0;   // the instance id of behaviour while it is set
+    int32_t refCount = 1;
+    // The enumerator when it is the runtime's own coroutine class (whose MoveNext and Current need
+    // no invocation), else null: a step resumes it and reads what it yielded directly. Set and
+    // cleared with routine.
+    cv::CoroutineEnumerator* own = nullptr;
+    uint8_t done = 0;
+    uint8_t nested = 0;
+    // Whether the awaited operation's completion callback still holds this record, and whether
+    // it is between that callback and its clean-up.
+    uint8_t awaitingOperation = 0;
+    uint8_t resumedByOperation = 0;
+    int32_t heldByManaged = 0;
+    Coroutine* waiter = nullptr;
+    Coroutine* waitingFor = nullptr;
+    // The awaited operation (one reference of it is held until the record is released).
+    AsyncOperation* asyncOperation = nullptr;
     ScriptingGCHandle enumerator;
     ScriptingMethodPtr startMethod = nullptr;
     ScriptingMethodPtr moveNext = nullptr;
     ScriptingMethodPtr current = nullptr;
-    // The enumerator as the managed enumerator interface (null when it does not implement it):
-    // a step calls MoveNext through it as SetupCoroutine.InvokeMoveNext would. Only a view of what
-    // the strong handle above holds (the collector does not move objects); cleared with it.
-    System::Collections::IEnumerator* routine = nullptr;
-    MonoBehaviour* behaviour = nullptr;
-    int32_t behaviourID = 0;   // the instance id of behaviour while it is set
-    int32_t refCount = 1;
-    int32_t heldByManaged = 0;
-    uint8_t done = 0;
-    Coroutine* waiter = nullptr;
-    Coroutine* waitingFor = nullptr;
-    // The awaited operation (one reference of it is held until the record is released), and
-    // whether its completion callback still holds this record.
-    AsyncOperation* asyncOperation = nullptr;
-    uint8_t awaitingOperation = 0;
-    uint8_t resumedByOperation = 0;   // between an operation's callback and its clean-up
-    uint8_t nested = 0;
-    // The enumerator is the runtime's own coroutine class (whose MoveNext and Current need no
-    // invocation): a step resumes it and reads what it yielded directly.
-    uint8_t ownEnumerator = 0;
 
     ScriptingObject* GetEnumerator() const { return ScriptingGCHandle::Resolve(enumerator); }
 

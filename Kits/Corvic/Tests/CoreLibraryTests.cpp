@@ -292,6 +292,38 @@ TEST_F(CoreLibraryTest, CoroutineLocalsSurviveForcedCollections)
     cv::FreeHandle(weak);
 }
 
+// The enumerator of HoldingALocal run to its end, behind a strong handle.
+uint32_t FinishedHoldingALocal(uint32_t* weak)
+{
+    auto* enumerator = HoldingALocal(weak).Enumerator();
+    while (enumerator->MoveNext())
+    {
+    }
+    return cv::NewStrongHandle(enumerator);
+}
+
+TEST_F(CoreLibraryTest, AFinishedCoroutineLetsGoOfItsLocals)
+{
+    // The enumerator lives on, its frame is over: what the frame's locals held can go.
+    uint32_t weak = 0;
+    const uint32_t strong = FinishedHoldingALocal(&weak);
+    bool cleared = false;
+    for (int attempt = 0; attempt < 10 && !cleared; ++attempt)
+    {
+        for (int j = 0; j < 2000; ++j)
+            cv::New<Tests::Counter>();
+        cv::CollectGarbage();
+        cleared = cv::HandleTarget(weak) == nullptr;
+    }
+    EXPECT_TRUE(cleared);
+    auto* enumerator = static_cast<cv::CoroutineEnumerator*>(cv::HandleTarget(strong));
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_TRUE(enumerator->IsFinished());
+    EXPECT_FALSE(enumerator->MoveNext());
+    cv::FreeHandle(strong);
+    cv::FreeHandle(weak);
+}
+
 int32_t gStaticCalls = 0;
 void CountStatic(int32_t n)
 {
