@@ -47,7 +47,7 @@ int32_t ContextInstanceID(ScriptingObject* context)
 
 void DebugLogHandler_Internal_Log(int32_t logType, ScriptingStringPtr message, ScriptingObject* context)
 {
-    const core::string text = Scripting::StringToCoreString(message);
+    const ScriptingStringUTF8 text(message);
     ReportMessage(text.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, ModeForLogType(logType),
                   ContextInstanceID(context));
 }
