@@ -3,7 +3,9 @@
 // global keyword set every pass application starts from (a null name changes nothing);
 // isSupported is false for a shader running on the error shader; PropertyToID gives -1 for a null
 // name and otherwise the property name's id; PerlinNoise maps the noise into about 0..1 as scripts
-// expect, (noise + 0.69) / 1.483. The global setters write the global shader property sheet every
+// expect, (noise + 0.69) / 1.483, and GammaToLinearSpace is the property sheets' conversion of one
+// channel (v / 12.92 up to 0.04045, the 2.4 power below 1, exactly 1 at 1, the 2.2 power above).
+// The global setters write the global shader property sheet every
 // pass application reads after the material's values (a float of a gamma-flagged property is
 // converted there; a null or destroyed texture binds none).
 #include "Bindings/BindingsCalls.h"
@@ -68,4 +70,9 @@ void Shader_SetGlobalTextureImpl(int32_t nameID, ScriptingObject* texture)
 float Mathf_PerlinNoise(float x, float y)
 {
     return (Mathf::PerlinNoise(x, y) + 0.69f) / 1.483f;
+}
+
+float Mathf_GammaToLinearSpace(float value)
+{
+    return GammaToLinearSpace(value);
 }

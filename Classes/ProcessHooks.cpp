@@ -1,5 +1,6 @@
 #include "Classes/ProcessHooks.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
@@ -16,6 +18,26 @@ namespace
 constinit std::terminate_handler s_PreviousTerminate = nullptr;
 constinit bool s_Installed = false;
 constinit UncaughtExceptionWriter s_Writer = nullptr;
+constinit struct sigaction s_PreviousTrap = {};
+// The report's text: kept ready, the trap handler formats into it without allocating.
+constinit char s_TrapReport[16384] = {};
+
+// The crash report of a script's unhandled exception: the process traps right after the binding
+// kept the exception's texts (Runtime/Platform/CrashReport.h), on the main thread, with the log
+// written out. The report goes to the log in one entry; then the handler installed before this
+// one (or the default action, which ends the process with the signal) takes the trap.
+void TrapHandler(int signal)
+{
+    if (HasManagedException())
+    {
+        std::snprintf(s_TrapReport, sizeof(s_TrapReport), "Unhandled managed exception: %s: %s\n%s",
+                      GetCrashReportDetail(0), GetCrashReportDetail(1), GetCrashReportDetail(2));
+        ReportMessage(s_TrapReport, 0, __FILE__, __LINE__, kLogModeError | kLogModeDontExtractStacktrace, 0);
+        std::fflush(nullptr);
+    }
+    sigaction(SIGTRAP, &s_PreviousTrap, nullptr);
+    std::raise(signal);
+}
 
 std::string ExceptionTypeName(const std::type_info* type)
 {
@@ -75,6 +97,10 @@ void IOSInstallUncaughtExceptionHandler()
         return;
     s_Installed = true;
     s_PreviousTerminate = std::set_terminate(&UncaughtExceptionHandler);
+    struct sigaction trap = {};
+    trap.sa_handler = &TrapHandler;
+    sigemptyset(&trap.sa_mask);
+    sigaction(SIGTRAP, &trap, &s_PreviousTrap);
 }
 
 void SetUncaughtExceptionWriter(UncaughtExceptionWriter writer) { s_Writer = writer; }

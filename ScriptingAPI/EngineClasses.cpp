@@ -40,6 +40,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
+    cv::RegisterClass<Gradient>(image);
+    cv::RegisterClass<RectOffset>(image);
     cv::RegisterClass<TrackedReference>(image);
     cv::RegisterClass<AnimationState>(image);
     cv::RegisterClass<AnimatorStateInfo>(image);
@@ -98,6 +100,9 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<ImageEffectOpaque>(image);
     cv::RegisterClass<ImageEffectTransformsToLDR>(image);
     cv::RegisterClass<AttributeHelperEngine>(image);
+    cv::RegisterClass<RequiredComponentsAttribute>(image);
+    cv::RegisterClass<DisallowMultipleInclusionAttribute>(image);
+    cv::RegisterClass<EditorScriptAttribute>(image);
     cv::RegisterClass<StackTraceUtility>(image);
     static constexpr const char* kLogTypeNames[] = {"Error", "Assert", "Warning", "Log", "Exception"};
     static constexpr int64_t kLogTypeValues[] = {0, 1, 2, 3, 4};

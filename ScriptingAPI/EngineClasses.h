@@ -372,7 +372,51 @@ public:
     CV_CLASS(GL, System::Object);
 };
 
-// Engine maths: noise, and the approximate comparison scripts and the text generator use.
+// The operations of the value types Vector3, Quaternion and Matrix4x4 (Vector3f, Quaternionf and
+// Matrix4x4f; their records: VectorClasses.h) that run natively: each class holds its value
+// type's static members and is not a managed class of its own (the value type's record carries
+// the name). Values cross by reference; the math is the engine's (Runtime/Core/Math), the
+// bindings add only the clamps and fallbacks each member names.
+//
+// Slerp clamps t to 0..1 and SlerpUnclamped does not: the arc between the two directions, their
+// lengths blended.
+class Vector3 final
+{
+public:
+#include "ScriptingAPI/Members/Vector3Members.h"
+    Vector3() = delete;
+};
+
+// AngleAxis: degrees about an axis, the identity for an axis not longer than 1e-6.
+// FromToRotation: the shortest rotation turning the first direction onto the second.
+// LookRotation: z along forward and y towards up; with up parallel to forward the rotation turning
+// z onto forward; a zero forward logs "Look rotation viewing vector is zero" and gives the
+// identity. Slerp clamps t to 0..1, SlerpUnclamped does not. Lerp clamps t, takes b's opposite when
+// the two point apart (a negative dot product) and normalizes the blend. Inverse is the conjugate
+// (not divided by the squared length). Internal_ToEulerRad and Internal_FromEulerRad: radians, in
+// the scripts' rotation order (z, then x, then y), the quaternion normalized first (the identity
+// when it is shorter than 1e-5).
+class Quaternion final
+{
+public:
+#include "ScriptingAPI/Members/QuaternionMembers.h"
+    // Degrees, applied z first, then x, then y.
+    static Quaternionf Euler(Vector3f degrees) { return Internal_FromEulerRad(degrees * (3.14159265f / 180.0f)); }
+    static Quaternionf LookRotation(Vector3f forward) { return LookRotation(forward, Vector3f(0.0f, 1.0f, 0.0f)); }
+    Quaternion() = delete;
+};
+
+// Inverse: the general inverse, the zero matrix for a singular one. TRS: translation, rotation and
+// scale, the scale acting first.
+class Matrix4x4 final
+{
+public:
+#include "ScriptingAPI/Members/Matrix4x4Members.h"
+    Matrix4x4() = delete;
+};
+
+// Engine maths: noise, the gamma-to-linear conversion of one channel (the four ranges of the
+// colour space's curve), and the approximate comparison scripts and the text generator use.
 class Mathf final : public System::Object
 {
 public:
@@ -688,6 +732,38 @@ public:
     CV_CLASS(AnimationCurve, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
 };
 CV_ASSERT_OFFSET(AnimationCurve, m_Ptr, 16)
+
+// A colour gradient a script owns: its one field is the native gradient (two white keys of each
+// kind at 0 and 1, blended), made by Init from the constructor and destroyed by Cleanup (once: the
+// field is cleared), which the finalizer calls.
+class Gradient final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/GradientMembers.h"
+    static Gradient* Create();
+    void Construct() { Init(); }
+    void Finalize();
+    CV_CLASS(Gradient, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(Gradient, m_Ptr, 16)
+
+// The offsets of a rectangle's four edges (the GUI styles' borders, margins and paddings) a script
+// owns: its one field is the native record of four integers (left, right, top, bottom), made zero
+// by Init from the constructor and freed by Cleanup (once), which the finalizer calls. Every edge
+// call raises a null-reference exception ("GetRef") once the record is gone. Add grows a rectangle
+// by the offsets, Remove shrinks it.
+class RectOffset final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/RectOffsetMembers.h"
+    static RectOffset* Create(int32_t left = 0, int32_t right = 0, int32_t top = 0, int32_t bottom = 0);
+    void Construct() { Init(); }
+    void Finalize();
+    CV_CLASS(RectOffset, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(RectOffset, m_Ptr, 16)
 
 // --- Text -----------------------------------------------------------------------------------------
 
@@ -1187,14 +1263,51 @@ public:
 
 // --- Helpers the native side calls by name (the coroutine and yield classes: YieldInstructions.h)
 
-// The class attributes the native side asks the managed side about.
+// The class attributes the native side asks the managed side about. The walks of the first three
+// go from the script class through its bases up to MonoBehaviour (which is not examined) and read
+// each class's own attributes.
 class AttributeHelperEngine final : public System::Object
 {
 public:
+    // The class of the walk nearest to MonoBehaviour that carries DisallowMultipleInclusionAttribute,
+    // or null.
+    static System::Type* GetParentTypeDisallowingMultipleInclusion(System::Type* type);
+    // The component types the walk's RequiredComponentsAttribute attributes name: for a class right
+    // below MonoBehaviour with one such attribute, its three types as they are (nulls included);
+    // otherwise every named type in walk order, or null when no class of the walk has one.
+    static cv::Array<System::Type*>* GetRequiredComponents(System::Type* type);
+    // Whether a class of the walk carries EditorScriptAttribute.
+    static bool CheckIsEditorScript(System::Type* type);
     // The order of a script class: the nearest DefaultExecutionOrder attribute of it or its bases,
     // 0 without one.
     static int32_t GetDefaultExecutionOrderFor(System::Type* type);
-    CV_CLASS(AttributeHelperEngine, System::Object, CV_METHODS(GetDefaultExecutionOrderFor));
+    CV_CLASS(AttributeHelperEngine, System::Object,
+             CV_METHODS(GetParentTypeDisallowingMultipleInclusion, GetRequiredComponents, CheckIsEditorScript,
+                        GetDefaultExecutionOrderFor));
+};
+
+// The components a script needs on its game object: added before the script, when missing, by the
+// component rules. Up to three component types (engine classes or scripts) an attribute:
+//     CV_CLASS(Lamp, MonoBehaviour, cvb.ClassAttribute(RequiredComponentsAttribute::StaticClass(), {Light::StaticClass()}))
+class RequiredComponentsAttribute final : public System::Attribute
+{
+public:
+    CV_CLASS(RequiredComponentsAttribute, System::Attribute);
+};
+
+// At most one script of the class (or of a class derived from it) on a game object.
+//     CV_CLASS(Manager, MonoBehaviour, cvb.ClassAttribute(DisallowMultipleInclusionAttribute::StaticClass()))
+class DisallowMultipleInclusionAttribute final : public System::Attribute
+{
+public:
+    CV_CLASS(DisallowMultipleInclusionAttribute, System::Attribute);
+};
+
+// Marks a script that belongs to the editor: it is not added to game objects.
+class EditorScriptAttribute final : public System::Attribute
+{
+public:
+    CV_CLASS(EditorScriptAttribute, System::Attribute);
 };
 
 // Sets the execution order of a script class: the attribute's number is the order.
@@ -1252,10 +1365,13 @@ public:
 };
 
 // The scripts' log calls: the message's text goes to the engine's log with the context object's
-// instance id.
+// instance id; an exception goes to the engine's exception report. The drawing and breaks do
+// nothing in this player; the developer console is the immediate-mode GUI module's (hidden
+// without it).
 class Debug final : public System::Object
 {
 public:
+#include "ScriptingAPI/Members/DebugMembers.h"
     static void Log(System::Object* message, Object* context = nullptr);
     static void Log(cv::Str message, Object* context = nullptr) { Log(static_cast<System::Object*>(message.Get()), context); }
     static void LogWarning(System::Object* message, Object* context = nullptr);
@@ -1268,6 +1384,22 @@ public:
     {
         LogError(static_cast<System::Object*>(message.Get()), context);
     }
+    static void LogException(System::Exception* exception, Object* context = nullptr)
+    {
+        DebugLogHandler::Internal_LogException(exception, context);
+    }
+    // A line from start to end (white, one frame, depth-tested unless said otherwise), and a ray
+    // from start along direction.
+    static void DrawLine(Vector3f start, Vector3f end, ColorRGBAf color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
+                         float duration = 0.0f)
+    {
+        DrawLine(start, end, color, duration, true);
+    }
+    static void DrawRay(Vector3f start, Vector3f direction, ColorRGBAf color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
+                        float duration = 0.0f, bool depthTest = true)
+    {
+        DrawLine(start, start + direction, color, duration, depthTest);
+    }
     CV_CLASS(Debug, System::Object);
 };
 
@@ -1277,7 +1409,15 @@ class UnhandledExceptionHandler final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/UnhandledExceptionHandlerMembers.h"
-    CV_CLASS(UnhandledExceptionHandler, System::Object);
+    // The catcher of an exception nothing caught (the runtime raises no such event: whoever runs
+    // managed code outside the engine's calls hands it over): an exception is logged with its
+    // inner exceptions, then its type name, message and stack trace go to the native handler;
+    // anything else hands over three nulls.
+    static void OnUnhandledException(System::Object* sender, System::Object* exceptionObject);
+    // Logs the exception, then its inner exception, and so on down the chain (the title is not
+    // used).
+    static void LogExceptionChain(cv::Str title, System::Exception* exception);
+    CV_CLASS(UnhandledExceptionHandler, System::Object, CV_METHODS(OnUnhandledException, LogExceptionChain));
 };
 }  // namespace VexraEngine
 

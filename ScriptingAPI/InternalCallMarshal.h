@@ -212,21 +212,27 @@ struct Function<false, true, R, A...>
 template <bool kStatic, class R, class... A>
 using NativeFunction = typename Function<kStatic, kIsStruct<R>, R, A...>::Type;
 
+// A struct result: the native body writes it through the out-parameter straight into the caller's
+// result (a function of its own, so that the one named result is the function's return slot).
+template <bool kStatic, class R, class Fn, class... A>
+R ForwardStructResult(Fn* function, System::Object* self, const A&... args)
+{
+    R result{};
+    auto* out = reinterpret_cast<typename StructOf<R>::Native*>(&result);
+    if constexpr (kStatic)
+        function(ToNative(args)..., out);
+    else
+        function(self, ToNative(args)..., out);
+    return result;
+}
+
 // The forwarding body of a row: converts the arguments, calls through the slot, converts back.
 template <bool kStatic, class R, class Fn, class... A>
 R Forward(cv::InternalCallSlot& slot, System::Object* self, const A&... args)
 {
     Fn* function = reinterpret_cast<Fn*>(cv::ResolveSlot(slot));
     if constexpr (kIsStruct<R>)
-    {
-        R result{};
-        auto* out = reinterpret_cast<typename StructOf<R>::Native*>(&result);
-        if constexpr (kStatic)
-            function(ToNative(args)..., out);
-        else
-            function(self, ToNative(args)..., out);
-        return result;
-    }
+        return ForwardStructResult<kStatic, R>(function, self, args...);
     else if constexpr (std::is_void_v<R>)
     {
         if constexpr (kStatic)

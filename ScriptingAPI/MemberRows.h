@@ -24,11 +24,24 @@
 //   VEXRA_STATIC_INTERNAL_CALL(Class, Ret, Name, (Types...), "(managed parameters)")
 // The registered name is VEXRA_ROWS_NAMESPACE (set by each list) + "Class::" + the managed member
 // name + its parameter list. Marshalling (InternalCallMarshal.h): a struct result comes back
-// through a trailing out-parameter, struct arguments go by const pointer, cv::Str as System.String,
-// engine wrappers as ScriptingObject*, bool and enums as int32_t. An instance row passes `this`
-// first.
+// through a trailing out-parameter (written straight into the caller's result), struct arguments
+// go by const pointer, cv::Str as System.String, engine wrappers as ScriptingObject*, bool and
+// enums as int32_t. An instance row passes `this` first. The managed declaration takes a struct
+// larger than a word by const reference (MemberRows::In), so that the native body reads the
+// caller's own memory.
 
-// Parameter lists: the count, the named form "A1 p1, A2 p2" and the names ", p1, p2".
+#include <type_traits>
+
+namespace MemberRows
+{
+// How a member takes a parameter: a struct value larger than a word by reference (the caller's
+// memory goes on to the native body as it is, never copied in halves through registers), any
+// other value as it is.
+template <class T>
+using In = std::conditional_t<std::is_class_v<T> && (sizeof(T) > sizeof(void*)), const T&, T>;
+}  // namespace MemberRows
+
+// Parameter lists: the count, the named form "In<A1> p1, In<A2> p2" and the names ", p1, p2".
 #define VEXRA_ROW_CAT(a, b) VEXRA_ROW_CAT_I(a, b)
 #define VEXRA_ROW_CAT_I(a, b) a##b
 #define VEXRA_ROW_COUNT(...)                                                                               \
@@ -39,43 +52,45 @@
     n
 #define VEXRA_ROW_NAMED(...) VEXRA_ROW_CAT(VEXRA_ROW_NAMED_, VEXRA_ROW_COUNT(__VA_ARGS__))(__VA_ARGS__)
 #define VEXRA_ROW_NAMED_0()
-#define VEXRA_ROW_NAMED_1(a) a p1
-#define VEXRA_ROW_NAMED_2(a, b) a p1, b p2
-#define VEXRA_ROW_NAMED_3(a, b, c) a p1, b p2, c p3
-#define VEXRA_ROW_NAMED_4(a, b, c, d) a p1, b p2, c p3, d p4
-#define VEXRA_ROW_NAMED_5(a, b, c, d, e) a p1, b p2, c p3, d p4, e p5
-#define VEXRA_ROW_NAMED_6(a, b, c, d, e, f) a p1, b p2, c p3, d p4, e p5, f p6
-#define VEXRA_ROW_NAMED_7(a, b, c, d, e, f, g) a p1, b p2, c p3, d p4, e p5, f p6, g p7
-#define VEXRA_ROW_NAMED_8(a, b, c, d, e, f, g, h) VEXRA_ROW_NAMED_7(a, b, c, d, e, f, g), h p8
-#define VEXRA_ROW_NAMED_9(a, b, c, d, e, f, g, h, i) VEXRA_ROW_NAMED_8(a, b, c, d, e, f, g, h), i p9
-#define VEXRA_ROW_NAMED_10(a, b, c, d, e, f, g, h, i, j) VEXRA_ROW_NAMED_9(a, b, c, d, e, f, g, h, i), j p10
-#define VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k) VEXRA_ROW_NAMED_10(a, b, c, d, e, f, g, h, i, j), k p11
+#define VEXRA_ROW_NAMED_1(a) ::MemberRows::In<a> p1
+#define VEXRA_ROW_NAMED_2(a, b) VEXRA_ROW_NAMED_1(a), ::MemberRows::In<b> p2
+#define VEXRA_ROW_NAMED_3(a, b, c) VEXRA_ROW_NAMED_2(a, b), ::MemberRows::In<c> p3
+#define VEXRA_ROW_NAMED_4(a, b, c, d) VEXRA_ROW_NAMED_3(a, b, c), ::MemberRows::In<d> p4
+#define VEXRA_ROW_NAMED_5(a, b, c, d, e) VEXRA_ROW_NAMED_4(a, b, c, d), ::MemberRows::In<e> p5
+#define VEXRA_ROW_NAMED_6(a, b, c, d, e, f) VEXRA_ROW_NAMED_5(a, b, c, d, e), ::MemberRows::In<f> p6
+#define VEXRA_ROW_NAMED_7(a, b, c, d, e, f, g) VEXRA_ROW_NAMED_6(a, b, c, d, e, f), ::MemberRows::In<g> p7
+#define VEXRA_ROW_NAMED_8(a, b, c, d, e, f, g, h) VEXRA_ROW_NAMED_7(a, b, c, d, e, f, g), ::MemberRows::In<h> p8
+#define VEXRA_ROW_NAMED_9(a, b, c, d, e, f, g, h, i) VEXRA_ROW_NAMED_8(a, b, c, d, e, f, g, h), ::MemberRows::In<i> p9
+#define VEXRA_ROW_NAMED_10(a, b, c, d, e, f, g, h, i, j) \
+    VEXRA_ROW_NAMED_9(a, b, c, d, e, f, g, h, i), ::MemberRows::In<j> p10
+#define VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k) \
+    VEXRA_ROW_NAMED_10(a, b, c, d, e, f, g, h, i, j), ::MemberRows::In<k> p11
 #define VEXRA_ROW_NAMED_12(a, b, c, d, e, f, g, h, i, j, k, l) \
-    VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k), l p12
+    VEXRA_ROW_NAMED_11(a, b, c, d, e, f, g, h, i, j, k), ::MemberRows::In<l> p12
 #define VEXRA_ROW_NAMED_13(a, b, c, d, e, f, g, h, i, j, k, l, m) \
-    VEXRA_ROW_NAMED_12(a, b, c, d, e, f, g, h, i, j, k, l), m p13
+    VEXRA_ROW_NAMED_12(a, b, c, d, e, f, g, h, i, j, k, l), ::MemberRows::In<m> p13
 #define VEXRA_ROW_NAMED_14(a, b, c, d, e, f, g, h, i, j, k, l, m, n) \
-    VEXRA_ROW_NAMED_13(a, b, c, d, e, f, g, h, i, j, k, l, m), n p14
+    VEXRA_ROW_NAMED_13(a, b, c, d, e, f, g, h, i, j, k, l, m), ::MemberRows::In<n> p14
 #define VEXRA_ROW_NAMED_15(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o) \
-    VEXRA_ROW_NAMED_14(a, b, c, d, e, f, g, h, i, j, k, l, m, n), o p15
+    VEXRA_ROW_NAMED_14(a, b, c, d, e, f, g, h, i, j, k, l, m, n), ::MemberRows::In<o> p15
 #define VEXRA_ROW_NAMED_16(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q) \
-    VEXRA_ROW_NAMED_15(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o), q p16
+    VEXRA_ROW_NAMED_15(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o), ::MemberRows::In<q> p16
 #define VEXRA_ROW_NAMED_17(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r) \
-    VEXRA_ROW_NAMED_16(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q), r p17
+    VEXRA_ROW_NAMED_16(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q), ::MemberRows::In<r> p17
 #define VEXRA_ROW_NAMED_18(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s) \
-    VEXRA_ROW_NAMED_17(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r), s p18
+    VEXRA_ROW_NAMED_17(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r), ::MemberRows::In<s> p18
 #define VEXRA_ROW_NAMED_19(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t) \
-    VEXRA_ROW_NAMED_18(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s), t p19
+    VEXRA_ROW_NAMED_18(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s), ::MemberRows::In<t> p19
 #define VEXRA_ROW_NAMED_20(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u) \
-    VEXRA_ROW_NAMED_19(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t), u p20
+    VEXRA_ROW_NAMED_19(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t), ::MemberRows::In<u> p20
 #define VEXRA_ROW_NAMED_21(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v) \
-    VEXRA_ROW_NAMED_20(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u), v p21
+    VEXRA_ROW_NAMED_20(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u), ::MemberRows::In<v> p21
 #define VEXRA_ROW_NAMED_22(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w) \
-    VEXRA_ROW_NAMED_21(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v), w p22
+    VEXRA_ROW_NAMED_21(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v), ::MemberRows::In<w> p22
 #define VEXRA_ROW_NAMED_23(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x) \
-    VEXRA_ROW_NAMED_22(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w), x p23
+    VEXRA_ROW_NAMED_22(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w), ::MemberRows::In<x> p23
 #define VEXRA_ROW_NAMED_24(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x, y) \
-    VEXRA_ROW_NAMED_23(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x), y p24
+    VEXRA_ROW_NAMED_23(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, r, s, t, u, v, w, x), ::MemberRows::In<y> p24
 #define VEXRA_ROW_NAMES(...) VEXRA_ROW_CAT(VEXRA_ROW_NAMES_, VEXRA_ROW_COUNT(__VA_ARGS__))
 #define VEXRA_ROW_NAMES_0
 #define VEXRA_ROW_NAMES_1 , p1
@@ -144,7 +159,7 @@
 
 // The managed declaration, inside the class.
 #define VEXRA_ROW_DECLARE(Static, Class, Ret, Member, Native, FullName, Params) \
-    VEXRA_ROW_STATIC_##Static Ret Member Params;
+    VEXRA_ROW_STATIC_##Static Ret Member(VEXRA_ROW_NAMED Params);
 // The member in the class's managed metadata, for the classes whose members are invoked by name:
 // inside a static function of the class, called from its CV_CLASS as `CvRowMethods(cvb)`
 // (ScriptingAPI/MemberRowMethods.h).

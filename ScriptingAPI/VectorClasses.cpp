@@ -44,6 +44,39 @@ struct Vector4Description
         cvb.End();
     }
 };
+struct QuaternionDescription
+{
+    static cv::Class* StaticClass() noexcept { return QuaternionClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Quaternionf, &QuaternionClass>>("Quaternion", kCvNamespace);
+        cvb.Field("x", &Quaternionf::x).Field("y", &Quaternionf::y).Field("z", &Quaternionf::z).Field("w", &Quaternionf::w);
+        cvb.End();
+    }
+};
+// The matrix's sixteen floats under their managed names, in storage (column) order.
+struct Matrix4x4Fields
+{
+    float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
+};
+static_assert(sizeof(Matrix4x4Fields) == sizeof(Matrix4x4f));
+static_assert(offsetof(Matrix4x4Fields, m10) == 4 && offsetof(Matrix4x4Fields, m01) == 16 &&
+              offsetof(Matrix4x4Fields, m33) == 60);
+struct Matrix4x4Description
+{
+    static cv::Class* StaticClass() noexcept { return Matrix4x4Class(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Matrix4x4f, &Matrix4x4Class>>("Matrix4x4", kCvNamespace);
+        cvb.Field("m00", &Matrix4x4Fields::m00).Field("m10", &Matrix4x4Fields::m10).Field("m20", &Matrix4x4Fields::m20);
+        cvb.Field("m30", &Matrix4x4Fields::m30).Field("m01", &Matrix4x4Fields::m01).Field("m11", &Matrix4x4Fields::m11);
+        cvb.Field("m21", &Matrix4x4Fields::m21).Field("m31", &Matrix4x4Fields::m31).Field("m02", &Matrix4x4Fields::m02);
+        cvb.Field("m12", &Matrix4x4Fields::m12).Field("m22", &Matrix4x4Fields::m22).Field("m32", &Matrix4x4Fields::m32);
+        cvb.Field("m03", &Matrix4x4Fields::m03).Field("m13", &Matrix4x4Fields::m13).Field("m23", &Matrix4x4Fields::m23);
+        cvb.Field("m33", &Matrix4x4Fields::m33);
+        cvb.End();
+    }
+};
 struct ColorDescription
 {
     static cv::Class* StaticClass() noexcept { return ColorClass(); }
@@ -92,6 +125,17 @@ cv::Class* Vector4Class() noexcept
     return &record;
 }
 
+cv::Class* QuaternionClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* Matrix4x4Class() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+
 cv::Class* ColorClass() noexcept
 {
     static constinit cv::Class record;
@@ -110,6 +154,7 @@ cv::Class* BoundsClass() noexcept
 }
 
 static_assert(sizeof(VectorValue<Vector4f, &Vector4Class>) == sizeof(Vector4f));
+static_assert(sizeof(VectorValue<Matrix4x4f, &Matrix4x4Class>) == sizeof(Matrix4x4f));
 static_assert(sizeof(VectorValue<AABB, &BoundsClass>) == sizeof(AABB));
 
 void RegisterVectorClasses(cv::Image* image)
@@ -117,6 +162,8 @@ void RegisterVectorClasses(cv::Image* image)
     cv::RegisterClass<Vector2Description>(image);
     cv::RegisterClass<Vector3Description>(image);
     cv::RegisterClass<Vector4Description>(image);
+    cv::RegisterClass<QuaternionDescription>(image);
+    cv::RegisterClass<Matrix4x4Description>(image);
     cv::RegisterClass<ColorDescription>(image);
     cv::RegisterClass<Color32Description>(image);
     cv::RegisterClass<BoundsDescription>(image);

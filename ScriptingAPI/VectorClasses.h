@@ -1,16 +1,22 @@
 #pragma once
 // The engine's vector values as managed value types of the engine assembly: "VexraEngine.Vector2",
-// "VexraEngine.Vector3" and "VexraEngine.Vector4", public fields x, y, z, w in that order, and the
-// colours "VexraEngine.Color" (floats) and "VexraEngine.Color32" (bytes), fields r, g, b, a, and the
-// box "VexraEngine.Bounds", fields center and extents (Vector3 each, extents half the size). Their
-// C++ types are the math library's own (Vector2f, Vector3f, Vector4f, ColorRGBAf, ColorRGBA32, AABB),
-// which know nothing of the runtime, so their class records are declared here: include this
-// header wherever a vector or colour is a field, parameter, box or element of managed code.
+// "VexraEngine.Vector3" and "VexraEngine.Vector4", public fields x, y, z, w in that order, the
+// rotation "VexraEngine.Quaternion" (x, y, z, w, w the scalar part), the matrix
+// "VexraEngine.Matrix4x4" (sixteen floats m00, m10, m20, m30, m01, ... column by column, "m<row>
+// <column>"), the colours "VexraEngine.Color" (floats) and "VexraEngine.Color32" (bytes), fields r,
+// g, b, a, and the box "VexraEngine.Bounds", fields center and extents (Vector3 each, extents half
+// the size). Their C++ types are the math library's own (Vector2f, Vector3f, Vector4f, Quaternionf,
+// Matrix4x4f, ColorRGBAf, ColorRGBA32, AABB), which know nothing of the runtime, so their class
+// records are declared here: include this header wherever one is a field, parameter, box or
+// element of managed code. (Their operations that run natively are the static members of the
+// classes named for them in EngineClasses.h: VexraEngine::Vector3, Quaternion, Matrix4x4.)
 //
 //     cv::Box<Vector3f>* boxed = cv::BoxValue(Vector3f(1, 2, 3));   // class VexraEngine.Vector3
 #include "Kits/Corvic/Class.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -20,10 +26,12 @@ namespace VexraEngine
 cv::Class* Vector2Class() noexcept;
 cv::Class* Vector3Class() noexcept;
 cv::Class* Vector4Class() noexcept;
+cv::Class* QuaternionClass() noexcept;
+cv::Class* Matrix4x4Class() noexcept;
 cv::Class* ColorClass() noexcept;
 cv::Class* Color32Class() noexcept;
 cv::Class* BoundsClass() noexcept;
-// Registers the six value types into the engine's image (from RegisterEngineScriptingClasses).
+// Registers the eight value types into the engine's image (from RegisterEngineScriptingClasses).
 void RegisterVectorClasses(cv::Image* image);
 }  // namespace VexraEngine
 
@@ -43,6 +51,16 @@ template <>
 struct TypeOfImpl<Vector4f>
 {
     static Class* Get() { return VexraEngine::Vector4Class(); }
+};
+template <>
+struct TypeOfImpl<Quaternionf>
+{
+    static Class* Get() { return VexraEngine::QuaternionClass(); }
+};
+template <>
+struct TypeOfImpl<Matrix4x4f>
+{
+    static Class* Get() { return VexraEngine::Matrix4x4Class(); }
 };
 template <>
 struct TypeOfImpl<ColorRGBAf>

@@ -50,6 +50,8 @@ void RegisterAnimationEventTestScripts(cv::Image* image);
 void RegisterCameraCullingTestScripts(cv::Image* image);
 // Its render pipeline asset and OnRenderObject receivers (RenderManagerBindingsTests.cpp).
 void RegisterRenderManagerTestScripts(cv::Image* image);
+// Its scripts with required components and single-instance rules (ScriptComponentRulesTests.cpp).
+void RegisterComponentRuleTestScripts(cv::Image* image);
 
 // The runtime with the engine assembly, the test game's and the sample's, the bindings' internal
 // calls and a scripting manager whose class table maps engine classes to their managed classes;

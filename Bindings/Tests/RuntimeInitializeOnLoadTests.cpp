@@ -52,6 +52,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterAnimationEventTestScripts(image);
     RegisterCameraCullingTestScripts(image);
     RegisterRenderManagerTestScripts(image);
+    RegisterComponentRuleTestScripts(image);
 }
 
 namespace

@@ -26,8 +26,15 @@ public:
 };
 }  // namespace ShellProbe
 
-// The fixture's test assembly "Game.dll": the shell's probe script.
-void RegisterBindingsTestScripts(cv::Image* image) { cv::RegisterClass<ShellProbe::Receiver>(image); }
+// The uncaught-exception tests' script (UncaughtScriptExceptionTests.cpp).
+void RegisterUncaughtExceptionTestScripts(cv::Image* image);
+
+// The fixture's test assembly "Game.dll": the shell's probe scripts.
+void RegisterBindingsTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<ShellProbe::Receiver>(image);
+    RegisterUncaughtExceptionTestScripts(image);
+}
 
 namespace
 {

@@ -25,6 +25,7 @@
 // messages; the fallback below adds none.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -459,6 +460,8 @@ public:
         return *this;
     }
     ClassBuilder& ClassAttribute(const Class* attributeClass, const char* text = nullptr, int64_t number = 0);
+    // An attribute of the class with type arguments (kept in the given order, nulls included).
+    ClassBuilder& ClassAttribute(const Class* attributeClass, std::initializer_list<const Class*> types);
     // Attaches an attribute to the last field or method added.
     ClassBuilder& MemberAttribute(const Class* attributeClass, const char* text = nullptr, int64_t number = 0);
     ClassBuilder& SetStaticConstructor(StaticConstructor function);

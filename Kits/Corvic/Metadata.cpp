@@ -151,6 +151,18 @@ ClassBuilder& ClassBuilder::ClassAttribute(const Class* attributeClass, const ch
     return *this;
 }
 
+ClassBuilder& ClassBuilder::ClassAttribute(const Class* attributeClass, std::initializer_list<const Class*> types)
+{
+    // Kept for the life of the process, as the class records that point at them.
+    const Class** kept = types.size() != 0 ? new const Class*[types.size()] : nullptr;
+    std::copy(types.begin(), types.end(), kept);
+    Attribute attribute{attributeClass, nullptr, 0};
+    attribute.types = kept;
+    attribute.typeCount = static_cast<uint32_t>(types.size());
+    m_Pending->classAttributes.push_back(attribute);
+    return *this;
+}
+
 ClassBuilder& ClassBuilder::MemberAttribute(const Class* attributeClass, const char* text, int64_t number)
 {
     if (m_Pending->lastWasMethod && !m_Pending->methodAttributes.empty())

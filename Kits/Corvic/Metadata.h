@@ -105,12 +105,15 @@ using Invoker = System::Object* (*)(System::Object* self, void** args, System::E
 
 // One attribute attached to a class, field or method: its class and, for attributes that carry
 // data, a text and a number (a former serialized name, a protocol-buffer field number, a JSON
-// name, an execution order).
+// name, an execution order) or a list of type arguments (the components a script requires).
 struct Attribute
 {
     const Class* attributeClass = nullptr;
     const char* text = nullptr;
     int64_t number = 0;
+    // Type arguments (an attribute built with typeof(...) arguments), in order; entries may be null.
+    const Class* const* types = nullptr;
+    uint32_t typeCount = 0;
 };
 
 struct Field

@@ -25,6 +25,10 @@ public:
     virtual ~IIMGUI() = default;
     // The managed GUIStyle class, or null.
     virtual cv::Class* GetGUIStyleClass() = 0;
+    // The developer console (the scripts' Debug.ClearDeveloperConsole and developerConsoleVisible).
+    virtual void ClearDevConsole() = 0;
+    virtual bool IsDevConsoleVisible() = 0;
+    virtual void SetDevConsoleVisible(bool visible) = 0;
 };
 
 template <class TransferFunction>

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -243,6 +244,11 @@ MonoScript* MonoBehaviour::GetScript() const
         return nullptr;
     Object* object = PPtr<Object>::FromInstanceID(m_Script).Get();
     return object != nullptr && object->Is<MonoScript>() ? static_cast<MonoScript*>(object) : nullptr;
+}
+
+ScriptingArrayPtr MonoBehaviour::GetRequiredComponentsForClass(ScriptingClassPtr klass)
+{
+    return ManagedAttributeManager::GetRequiredComponents(klass);
 }
 
 core::string MonoBehaviour::GetScriptDisplayName() const

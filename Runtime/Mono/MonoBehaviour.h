@@ -74,6 +74,10 @@ public:
     bool HasInstance() const { return m_Methods != nullptr && GetInstance() != nullptr; }
     // "Namespace.ClassName" of the bound script (the script asset's, else the class's), or empty.
     core::string GetScriptDisplayName() const;
+    // The component types a script class requires: the engine assembly's attribute helper's array
+    // of type objects ("AttributeHelperEngine.GetRequiredComponents", nulls possible), or null.
+    // Read when a script behaviour of the class is added to a game object.
+    static ScriptingArrayPtr GetRequiredComponentsForClass(ScriptingClassPtr klass);
     ScriptingMethodPtr GetMethod(int32_t index) const
     {
         return m_Methods != nullptr && m_ScriptCache != nullptr ? m_ScriptCache->GetMethod(index) : nullptr;

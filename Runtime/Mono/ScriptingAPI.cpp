@@ -239,22 +239,8 @@ core::string StringToCoreString(ScriptingStringPtr string)
 {
     if (string == nullptr)
         return core::string();
-    const size_t units = static_cast<size_t>(string->Length());
-    // Four bytes per unit: on the stack up to 499 units, else from the temporary allocator.
-    constexpr size_t kStackUnits = 499;
-    char stackBuffer[kStackUnits * 4];
-    char* buffer = units <= kStackUnits
-                       ? stackBuffer
-                       : static_cast<char*>(VEXRA_MALLOC(MemLabel::TempAlloc, units * 4));
-    // The ASCII head (usually the whole text) is copied 16 units at a time; the rest converted.
-    const size_t ascii = cv::NarrowAscii(string->Chars(), units, buffer);
-    size_t bytes = 0;
-    const bool converted =
-        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, buffer + ascii, &bytes);
-    core::string result = converted ? core::string(buffer, ascii + bytes) : core::string();
-    if (buffer != stackBuffer)
-        VEXRA_FREE(MemLabel::TempAlloc, buffer);
-    return result;
+    const ScriptingStringUTF8 text(string);
+    return core::string(text.c_str(), text.size());
 }
 
 ScriptingStringPtr NewString(const char* utf8)
@@ -320,6 +306,30 @@ core::string UnsupportedEnumMessage(ScriptingFieldPtr field)
 core::string ScriptingStringToCoreString(ScriptingStringPtr* address)
 {
     return Scripting::StringToCoreString(address != nullptr ? *address : nullptr);
+}
+
+ScriptingStringUTF8::ScriptingStringUTF8(ScriptingStringPtr string) : m_Text(m_Inline)
+{
+    m_Inline[0] = '\0';
+    if (string == nullptr)
+        return;
+    const size_t units = static_cast<size_t>(string->Length());
+    // Four bytes per unit at the most, and the terminator.
+    if (units > kInlineUnits)
+        m_Text = static_cast<char*>(VEXRA_MALLOC(MemLabel::TempAlloc, units * 4 + 1));
+    // The ASCII head (usually the whole text) is copied 16 units at a time; the rest converted.
+    const size_t ascii = cv::NarrowAscii(string->Chars(), units, m_Text);
+    size_t bytes = 0;
+    const bool converted =
+        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, m_Text + ascii, &bytes);
+    m_Size = converted ? ascii + bytes : 0;
+    m_Text[m_Size] = '\0';
+}
+
+ScriptingStringUTF8::~ScriptingStringUTF8()
+{
+    if (m_Text != m_Inline)
+        VEXRA_FREE(MemLabel::TempAlloc, m_Text);
 }
 
 ScriptingThreadAttach::ScriptingThreadAttach(const char*)

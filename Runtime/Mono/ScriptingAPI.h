@@ -100,6 +100,27 @@ core::string UnsupportedEnumMessage(ScriptingFieldPtr field);
 // A managed string to an engine string (UTF-8; null gives the empty string).
 core::string ScriptingStringToCoreString(ScriptingStringPtr* address);
 
+// A managed string's UTF-8 text for as long as this object lives, without an engine string: up to
+// 499 UTF-16 units converted into the object itself, longer texts into a block of the temporary
+// allocator. Null, or a text that does not convert (a lone surrogate), gives the empty text, as
+// Scripting::StringToCoreString does.
+class ScriptingStringUTF8
+{
+public:
+    explicit ScriptingStringUTF8(ScriptingStringPtr string);
+    ~ScriptingStringUTF8();
+    ScriptingStringUTF8(const ScriptingStringUTF8&) = delete;
+    ScriptingStringUTF8& operator=(const ScriptingStringUTF8&) = delete;
+    const char* c_str() const { return m_Text; }
+    size_t size() const { return m_Size; }
+
+private:
+    static constexpr size_t kInlineUnits = 499;
+    char m_Inline[kInlineUnits * 4 + 1];
+    char* m_Text;
+    size_t m_Size = 0;
+};
+
 namespace ScriptingClass
 {
 const char* GetName(ScriptingClassPtr klass);

@@ -1,8 +1,12 @@
 #include "Runtime/Mono/ScriptingComponents.h"
 
+#include <cstring>
+
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -31,11 +35,37 @@ void* FindScriptClassByName(const char* name)
     return script != nullptr ? script->GetScriptClass() : nullptr;
 }
 
-bool CanAddScript(GameObject&, void* scriptClass, core::string* error)
+// At most one script of a single-instance kind: the class of the script's walk that disallows more
+// than one, and a script behaviour already on the game object whose class derives from it.
+bool CheckSingleInstance(GameObject& gameObject, ScriptingClassPtr klass, core::string* error)
+{
+    ScriptingClassPtr single = ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(klass);
+    if (single == nullptr)
+        return true;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<MonoBehaviour>())
+            continue;
+        ScriptingClassPtr existing = static_cast<MonoBehaviour&>(component).GetScriptClass();
+        if (existing == nullptr || (existing != single && !cv::IsSubclassOf(existing, single, false)))
+            continue;
+        core::string text = Format("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                   klass->name, gameObject.GetName(), existing->name);
+        if (existing != single)
+            text += Format("\nA GameObject can only contain one '%s' component.", single->name);
+        if (error != nullptr)
+            *error = text;
+        return false;
+    }
+    return true;
+}
+
+bool CanAddScript(GameObject& gameObject, void* scriptClass, core::string* error)
 {
     const MonoScript* script = ScriptForClass(static_cast<ScriptingClassPtr>(scriptClass));
     if (script == nullptr || script->GetScriptType() == kScriptTypeMonoBehaviourDerived)
-        return true;
+        return CheckSingleInstance(gameObject, static_cast<ScriptingClassPtr>(scriptClass), error);
     const core::string name = script->GetScriptFullName();
     const char* n = name.c_str();
     core::string text;
@@ -64,6 +94,39 @@ bool CanAddScript(GameObject&, void* scriptClass, core::string* error)
     return false;
 }
 
+// An engine class names a registered component class and lives in the engine's namespace.
+const ClassType* EngineComponentType(ScriptingClassPtr klass)
+{
+    const char* nameSpace = klass->nameSpace != nullptr ? klass->nameSpace : "";
+    if (StrICmp(nameSpace, "VexraEngine") != 0 && std::strncmp(nameSpace, "VexraEngine.", 12) != 0)
+        return nullptr;
+    const ClassType* type = FindTypeByName(klass->name);
+    return type != nullptr && type->IsDerivedFrom(Component::GetClassTypeStatic()) ? type : nullptr;
+}
+
+void RequiredComponents(void* scriptClass, dynamic_array<ComponentRequest>& out)
+{
+    ScriptingArrayPtr types = MonoBehaviour::GetRequiredComponentsForClass(static_cast<ScriptingClassPtr>(scriptClass));
+    for (int32_t i = 0; i < ScriptingArrayLengthOrZero(types); ++i)
+    {
+        auto* type = static_cast<ScriptingTypePtr>(ScriptingArray::GetObjectElement(types, i));
+        ScriptingClassPtr klass = type != nullptr ? Scripting::ClassFromTypeObject(type) : nullptr;
+        if (klass == nullptr)
+            continue;
+        if (const ClassType* engine = EngineComponentType(klass))
+            out.push_back(ComponentRequest{engine, nullptr});
+        else if (ScriptForClass(klass) != nullptr)   // a script without a script object is left out
+            out.push_back(ComponentRequest{MonoBehaviour::GetClassTypeStatic(), klass});
+    }
+}
+
+bool ScriptClassDerivesFrom(void* scriptClass, void* base)
+{
+    ScriptingClassPtr klass = static_cast<ScriptingClassPtr>(scriptClass);
+    ScriptingClassPtr wanted = static_cast<ScriptingClassPtr>(base);
+    return klass == wanted || cv::IsSubclassOf(klass, wanted, false);
+}
+
 bool AttachScript(Component& component, void* scriptClass)
 {
     const int32_t id = component.GetInstanceID();
@@ -84,8 +147,9 @@ core::string ScriptTypeName(Component& component)
     return static_cast<MonoBehaviour&>(component).GetScriptDisplayName();
 }
 
-constinit const ScriptComponentServices kServices = {&FindScriptClassByName, &CanAddScript, &AttachScript,
-                                                     &BehaviourHasScript, &ScriptTypeName};
+constinit const ScriptComponentServices kServices = {&FindScriptClassByName,  &CanAddScript, &RequiredComponents,
+                                                     &ScriptClassDerivesFrom, &AttachScript, &BehaviourHasScript,
+                                                     &ScriptTypeName};
 }  // namespace
 
 void InstallScriptComponentServices()

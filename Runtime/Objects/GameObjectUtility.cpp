@@ -128,10 +128,12 @@ bool HasComponentDerivedFrom(const GameObject& gameObject, const ClassType* type
     return gameObject.QueryComponentByType(type) != nullptr;
 }
 
-bool PendingHasDerivedFrom(const TypeList& pending, const ClassType* type)
+using RequestList = dynamic_array<ComponentRequest>;
+
+bool PendingHasDerivedFrom(const RequestList& pending, const ClassType* type)
 {
-    for (const ClassType* t : pending)
-        if (t->IsDerivedFrom(type))
+    for (const ComponentRequest& request : pending)
+        if (request.type->IsDerivedFrom(type))
             return true;
     return false;
 }
@@ -274,7 +276,29 @@ void SetScriptComponentServices(const ScriptComponentServices* services)
     gScriptServices = services;
 }
 
-bool CanAddComponent(GameObject& g, const ClassType* t, TypeList& addList, TypeList& pending, core::string* error,
+namespace
+{
+// A component a script requires is there already, or decided on in this check.
+bool HasOrPendingRequirement(GameObject& g, const RequestList& pending, const ComponentRequest& required)
+{
+    if (required.scriptClass == nullptr)
+        return HasComponentDerivedFrom(g, required.type) || PendingHasDerivedFrom(pending, required.type);
+    for (const ComponentRequest& request : pending)
+        if (request.scriptClass != nullptr &&
+            gScriptServices->scriptClassDerivesFrom(request.scriptClass, required.scriptClass))
+            return true;
+    for (size_t i = 0; i < g.GetComponentCount(); ++i)
+    {
+        Component& component = g.GetComponentAtIndex(i);
+        if (component.GetClassID() == kMonoBehaviourID &&
+            gScriptServices->behaviourHasScript(component, required.scriptClass))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool CanAddComponent(GameObject& g, const ClassType* t, RequestList& addList, RequestList& pending, core::string* error,
                      void* scriptClass)
 {
     if (g.IsBeingDestroyed())
@@ -296,13 +320,13 @@ bool CanAddComponent(GameObject& g, const ClassType* t, TypeList& addList, TypeL
         return false;
     }
     if (const TypeList* conflicts = GetConflicts(t))
-        for (const ClassType* p : pending)
+        for (const ComponentRequest& p : pending)
             for (const ClassType* c : *conflicts)
-                if (p->IsDerivedFrom(c))
+                if (p.type->IsDerivedFrom(c))
                 {
                     SetError(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived "
                                            "component!",
-                                           t->className, g.GetName(), p->className));
+                                           t->className, g.GetName(), p.type->className));
                     return false;
                 }
     if (!CanAddComponentSimple(g, t))
@@ -326,7 +350,7 @@ bool CanAddComponent(GameObject& g, const ClassType* t, TypeList& addList, TypeL
                                t->className, t->className));
         return false;
     }
-    pending.push_back(t);
+    pending.push_back(ComponentRequest{t, scriptClass});
     if (const TypeList* required = GetRequiredComponents(t))
     {
         // A copy: the recursion may grow the rule lists' users, never the lists themselves.
@@ -348,8 +372,19 @@ bool CanAddComponent(GameObject& g, const ClassType* t, TypeList& addList, TypeL
         }
         if (!gScriptServices->canAddScript(g, scriptClass, error))
             return false;
+        // The components the script requires, engine classes and scripts, each under the same rules.
+        RequestList required(MemLabel::TempAlloc);
+        gScriptServices->requiredComponents(scriptClass, required);
+        for (const ComponentRequest& r : required)
+        {
+            if (HasOrPendingRequirement(g, pending, r))
+                continue;
+            if (!CanAddRequiredComponent(g, r.type, error) ||
+                !CanAddComponent(g, r.type, addList, pending, error, r.scriptClass))
+                return false;
+        }
     }
-    addList.push_back(t);
+    addList.push_back(ComponentRequest{t, scriptClass});
     return true;
 }
 
@@ -454,16 +489,16 @@ Component* AddComponent(GameObject& g, const ClassType* type, core::string* erro
 
 Component* AddComponentWithScript(GameObject& g, const ClassType* type, void* scriptClass, core::string* error)
 {
-    TypeList addList(MemLabel::TempAlloc);
-    TypeList pending(MemLabel::TempAlloc);
+    RequestList addList(MemLabel::TempAlloc);
+    RequestList pending(MemLabel::TempAlloc);
     if (!CanAddComponent(g, type, addList, pending, error, scriptClass) || addList.empty())
         return nullptr;
     Component* last = nullptr;
-    for (size_t i = 0; i < addList.size(); ++i)
+    for (const ComponentRequest& request : addList)
     {
         core::string stepError;
-        // The script goes to the requested component, which comes last.
-        last = AddComponentInternalChecked(g, addList[i], i + 1 == addList.size() ? scriptClass : nullptr, &stepError);
+        // Each script behaviour gets its own script; the requested component comes last.
+        last = AddComponentInternalChecked(g, request.type, request.scriptClass, &stepError);
         if (error != nullptr)
             error->append(stepError);
         if (last == nullptr)

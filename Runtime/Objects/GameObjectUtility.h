@@ -42,6 +42,14 @@ Component* AddComponentUnchecked(GameObject& gameObject, const ClassType* type);
 Component* ProduceComponent(const ClassType* type, core::string* error);
 
 // --- Script behaviours ---
+// One request of an add: the class and, for a script behaviour (MonoBehaviour), its script class
+// (null for engine classes).
+struct ComponentRequest
+{
+    const ClassType* type;
+    void* scriptClass;
+};
+
 // What adding and finding script behaviours needs of the scripting layer, which installs it. A
 // script class is the scripting layer's class record, opaque here. Without the services no
 // script behaviour is added.
@@ -49,8 +57,15 @@ struct ScriptComponentServices
 {
     // The script class named so (by a script asset), or null.
     void* (*findScriptClassByName)(const char* name);
-    // The script's own rules for adding it to the game object; false with the error text set.
+    // The script's own rules for adding it to the game object (a valid script, at most one of a
+    // single-instance kind); false with the error text set.
     bool (*canAddScript)(GameObject& gameObject, void* scriptClass, core::string* error);
+    // The components the script class requires, in order, appended to out: engine classes with a
+    // null script class, scripts as MonoBehaviour with theirs (a required script without a script
+    // object is left out).
+    void (*requiredComponents)(void* scriptClass, dynamic_array<ComponentRequest>& out);
+    // Whether the script class is the base or derives from it.
+    bool (*scriptClassDerivesFrom)(void* scriptClass, void* base);
     // Binds the class to a new behaviour; false when the behaviour did not survive.
     bool (*attachScript)(Component& behaviour, void* scriptClass);
     // Whether the behaviour's script class is the class or derives from it.
@@ -74,9 +89,10 @@ const dynamic_array<const ClassType*>* GetRequiredComponents(const ClassType* ty
 Component* FindConflictingComponent(const GameObject& gameObject, const ClassType* type);
 bool CanAddComponentSimple(const GameObject& gameObject, const ClassType* type);
 bool CanAddRequiredComponent(const GameObject& gameObject, const ClassType* required, core::string* error);
-// The full check; fills the add list (creation order) on success.
-bool CanAddComponent(GameObject& gameObject, const ClassType* type, dynamic_array<const ClassType*>& addList,
-                     dynamic_array<const ClassType*>& pendingList, core::string* error, void* scriptClass = nullptr);
+// The full check; fills the add list (creation order) on success. A script's required components
+// (the scripting layer's answer) are checked and added like an engine class's.
+bool CanAddComponent(GameObject& gameObject, const ClassType* type, dynamic_array<ComponentRequest>& addList,
+                     dynamic_array<ComponentRequest>& pendingList, core::string* error, void* scriptClass = nullptr);
 
 // --- Primitives ---
 enum PrimitiveType : int32_t

@@ -64,6 +64,20 @@ public:
     CV_CLASS(Twice, System::Object, CV_METHODS(Run, Run), cvb.Method<&Twice::Run>("Run"),
              cvb.Method<&Twice::Run>("Execute"));
 };
+// An attribute class, and a class carrying it with type arguments (a null among them) and with a
+// text and a number.
+class Marker final : public System::Attribute
+{
+public:
+    CV_CLASS(Marker, System::Attribute);
+};
+class Tagged final : public System::Object
+{
+public:
+    CV_CLASS(Tagged, System::Object,
+             cvb.ClassAttribute(Marker::StaticClass(), {Complete::StaticClass(), nullptr, Twice::StaticClass()}),
+             cvb.ClassAttribute(Marker::StaticClass(), "text", 5));
+};
 }  // namespace Planted
 
 namespace
@@ -111,6 +125,26 @@ TEST_F(RegistrationTest, AMemberListedTwiceUnderOneNameIsRegisteredOnce)
     ASSERT_EQ(klass->methodCount, 2u) << "Run once, and the same member under another name";
     EXPECT_STREQ(klass->methods[0].name, "Run");
     EXPECT_STREQ(klass->methods[1].name, "Execute");
+}
+
+TEST_F(RegistrationTest, AttributesKeepTheirTypeArgumentsInOrder)
+{
+    EXPECT_EQ(RegistrationReportsOf<Planted::Marker>(), std::vector<std::string>{});
+    EXPECT_EQ(RegistrationReportsOf<Planted::Tagged>(), std::vector<std::string>{});
+    const cv::Class* klass = Planted::Tagged::StaticClass();
+    ASSERT_EQ(klass->attributeCount, 2u);
+    const cv::Attribute& typed = klass->attributes[0];
+    EXPECT_EQ(typed.attributeClass, Planted::Marker::StaticClass());
+    ASSERT_EQ(typed.typeCount, 3u);
+    EXPECT_EQ(typed.types[0], Planted::Complete::StaticClass());
+    EXPECT_EQ(typed.types[1], nullptr);
+    EXPECT_EQ(typed.types[2], Planted::Twice::StaticClass());
+    EXPECT_EQ(typed.text, nullptr);
+    const cv::Attribute& plain = klass->attributes[1];
+    EXPECT_STREQ(plain.text, "text");
+    EXPECT_EQ(plain.number, 5);
+    EXPECT_EQ(plain.typeCount, 0u);
+    EXPECT_EQ(plain.types, nullptr);
 }
 
 TEST_F(RegistrationTest, FormatReplacesPlaceholdersByTheArgumentsText)

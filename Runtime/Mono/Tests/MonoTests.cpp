@@ -324,7 +324,14 @@ TEST_F(MonoTest, StringsConvertThroughStackAndTemporaryBuffers)
         ScriptingStringPtr managed = Scripting::NewString(text.c_str());
         ASSERT_EQ(static_cast<size_t>(managed->Length()), units);
         EXPECT_EQ(std::string(Scripting::StringToCoreString(managed).c_str()), text);
+        // The same text without an engine string, terminated.
+        const ScriptingStringUTF8 utf8(managed);
+        EXPECT_EQ(std::string(utf8.c_str(), utf8.size()), text);
+        EXPECT_EQ(std::strlen(utf8.c_str()), text.size());
     }
+    const ScriptingStringUTF8 none(nullptr);
+    EXPECT_STREQ(none.c_str(), "");
+    EXPECT_EQ(none.size(), 0u);
     const char withNul[] = {'a', '\0', 'b'};
     EXPECT_EQ(Scripting::NewStringWithLength(withNul, 3)->Length(), 3);
 }

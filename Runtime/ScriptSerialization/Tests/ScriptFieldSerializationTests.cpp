@@ -57,16 +57,13 @@ public:
         TEST_UNPAREN Members;                                                                               \
         CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_NATIVE(__VA_ARGS__)); \
     }
-// The vectors, colours and bounds are the engine assembly's own value types.
+// The vectors, rotations, matrices, colours and bounds are the engine assembly's own value types.
 using Vector2 = Vector2f;
-using Vector3 = Vector3f;
 using Vector4 = Vector4f;
 using Color = ColorRGBAf;
 using Color32 = ColorRGBA32;
 using Bounds = AABB;
-TEST_STRUCT(Quaternion, (float x = 0; float y = 0; float z = 0; float w = 0), x, y, z, w);
 TEST_STRUCT(Rect, (float x = 0; float y = 0; float width = 0; float height = 0), x, y, width, height);
-TEST_STRUCT(Matrix4x4, (float m[16] = {}), m);
 TEST_STRUCT(PropertyName, (int32_t id = 0), id);
 
 // The managed owners of native values keep a pointer to it first; the tests free them at the end.
@@ -82,25 +79,27 @@ Native* NewNative()
     NativeValues().push_back({native, [](void* p) { VEXRA_DELETE(static_cast<Native*>(p), MemLabel::Default); }});
     return native;
 }
-#define TEST_OWNER(Name, Native)                                             \
-    class Name final : public System::Object                                 \
-    {                                                                        \
-    public:                                                                  \
-        Native* m_Ptr = nullptr;                                             \
-        void Construct() { m_Ptr = NewNative<Native>(); }                    \
-        CV_CLASS(Name, System::Object, CV_NATIVE(m_Ptr), CV_METHOD_AS(Construct, ".ctor")); \
-    }
-// The engine's own managed AnimationCurve, whose native curve comes from its Init and Cleanup
-// internal calls: their bodies live with the bindings, above this area, so the tests register
-// stand-ins that hand out a native curve the tests free at the end.
+// The engine's own managed AnimationCurve, Gradient and RectOffset, whose native values come from
+// their Init and Cleanup internal calls: their bodies live with the bindings, above this area, so
+// the tests register stand-ins that hand out a native value the tests free at the end.
 void AnimationCurveInitForTests(ScriptingObject* self, ScriptingArrayPtr)
 {
     static_cast<AnimationCurve*>(self)->m_Ptr = NewNative<::AnimationCurve>();
 }
 void AnimationCurveCleanupForTests(ScriptingObject* self) { static_cast<AnimationCurve*>(self)->m_Ptr = nullptr; }
 ::AnimationCurve* NativeCurve(AnimationCurve* curve) { return static_cast<::AnimationCurve*>(curve->m_Ptr); }
-TEST_OWNER(Gradient, ::Gradient);
-TEST_OWNER(RectOffset, RectOffsetData);
+template <class Owner, class Native>
+void InitOwnerForTests(ScriptingObject* self)
+{
+    static_cast<Owner*>(self)->m_Ptr = NewNative<Native>();
+}
+template <class Owner>
+void CleanupOwnerForTests(ScriptingObject* self)
+{
+    static_cast<Owner*>(self)->m_Ptr = nullptr;
+}
+::Gradient* NativeGradient(Gradient* gradient) { return static_cast<::Gradient*>(gradient->m_Ptr); }
+RectOffsetData* NativeOffset(RectOffset* offset) { return static_cast<RectOffsetData*>(offset->m_Ptr); }
 
 class GUIStyle final : public System::Object
 {
@@ -116,6 +115,9 @@ public:
 struct TestIMGUI final : IIMGUI
 {
     cv::Class* GetGUIStyleClass() override { return GUIStyle::StaticClass(); }
+    void ClearDevConsole() override {}
+    bool IsDevConsoleVisible() override { return false; }
+    void SetDevConsoleVisible(bool) override {}
 };
 
 void RegisterEngineAssembly(cv::Image* image)
@@ -126,16 +128,19 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<SerializeField>(image);
     cv::RegisterClass<SerializePrivateVariables>(image);
     cv::RegisterClass<ISerializationCallbackReceiver>(image);
-    cv::RegisterClass<Quaternion>(image);
     cv::RegisterClass<Rect>(image);
-    cv::RegisterClass<Matrix4x4>(image);
     cv::RegisterClass<PropertyName>(image);
     cv::AddInternalCall("VexraEngine.AnimationCurve::Init",
                         reinterpret_cast<cv::InternalFunction>(&AnimationCurveInitForTests));
     cv::AddInternalCall("VexraEngine.AnimationCurve::Cleanup",
                         reinterpret_cast<cv::InternalFunction>(&AnimationCurveCleanupForTests));
-    cv::RegisterClass<Gradient>(image);
-    cv::RegisterClass<RectOffset>(image);
+    cv::AddInternalCall("VexraEngine.Gradient::Init",
+                        reinterpret_cast<cv::InternalFunction>(&InitOwnerForTests<Gradient, ::Gradient>));
+    cv::AddInternalCall("VexraEngine.Gradient::Cleanup", reinterpret_cast<cv::InternalFunction>(&CleanupOwnerForTests<Gradient>));
+    cv::AddInternalCall("VexraEngine.RectOffset::Init",
+                        reinterpret_cast<cv::InternalFunction>(&InitOwnerForTests<RectOffset, RectOffsetData>));
+    cv::AddInternalCall("VexraEngine.RectOffset::Cleanup",
+                        reinterpret_cast<cv::InternalFunction>(&CleanupOwnerForTests<RectOffset>));
 }
 }  // namespace VexraEngine
 
@@ -167,9 +172,9 @@ public:
     bool flag = false;
     float f = 0;
     cv::Str s;
-    Vector3 v3;
+    Vector3f v3;
     Vector2 v2;
-    Quaternion q;
+    Quaternionf q;
     Color color;
     Bounds bounds;
     uint8_t byte = 0;
@@ -178,7 +183,7 @@ public:
     char16_t ch = 0;
     Vector4 v4;
     Rect rect;
-    Matrix4x4 matrix;
+    Matrix4x4f matrix;
     Color32 c32;
     LayerMask mask;
     PropertyName prop;
@@ -424,7 +429,7 @@ Game::AllKinds* MakeFilled()
     o->v4 = {1, 2, 3, 4};
     o->rect = {1, 2, 30, 40};
     for (int k = 0; k < 16; ++k)
-        o->matrix.m[k] = static_cast<float>(k);
+        o->matrix.m_Data[k] = static_cast<float>(k);
     o->c32 = {1, 2, 3, 4};
     o->mask.m_Mask = 0x80000001u;
     o->prop.id = 99;
@@ -436,8 +441,8 @@ Game::AllKinds* MakeFilled()
         Scripting::NewObjectAndConstructLogged(VexraEngine::RectOffset::StaticClass()));
     NativeCurve(o->curve)->AddKey(::Keyframe(0.5f, 2.0f));
     NativeCurve(o->curve)->SetPostInfinity(1);
-    o->offset->m_Ptr->left = 3;
-    o->offset->m_Ptr->bottom = -4;
+    VexraEngine::NativeOffset(o->offset)->left = 3;
+    VexraEngine::NativeOffset(o->offset)->bottom = -4;
     o->sb = -5;
     o->u16 = 65535;
     o->u32 = 4000000000u;
@@ -490,8 +495,8 @@ void ExpectSameValues(Game::AllKinds* a, Game::AllKinds* b)
     EXPECT_EQ(NativeCurve(b->curve)->GetKey(0).value, 2.0f);
     EXPECT_EQ(NativeCurve(b->curve)->GetPostInfinity(), 1);
     ASSERT_NE(b->gradient, nullptr);
-    EXPECT_EQ(b->offset->m_Ptr->left, 3);
-    EXPECT_EQ(b->offset->m_Ptr->bottom, -4);
+    EXPECT_EQ(VexraEngine::NativeOffset(b->offset)->left, 3);
+    EXPECT_EQ(VexraEngine::NativeOffset(b->offset)->bottom, -4);
     EXPECT_EQ(b->sb, a->sb);
     EXPECT_EQ(b->u16, a->u16);
     EXPECT_EQ(b->u32, a->u32);
@@ -884,13 +889,13 @@ TEST_F(ScriptFields, JsonLayoutsOfCurvesGradientsMasksAndOffsets)
     EXPECT_EQ(NativeCurve(o->curve)->GetPreInfinity(), 1);
     EXPECT_EQ(NativeCurve(o->curve)->GetPostInfinity(), 2);
     EXPECT_EQ(NativeCurve(o->curve)->GetRotationOrder(), 4);
-    const ColorRGBAf red = o->gradient->m_Ptr->GetKey(0);
+    const ColorRGBAf red = VexraEngine::NativeGradient(o->gradient)->GetKey(0);
     EXPECT_EQ(red.r, 1.0f);
     EXPECT_EQ(red.g, 0.0f);
     EXPECT_EQ(red.a, 1.0f);
     EXPECT_EQ(o->mask.m_Mask, 0xFFFF0020u);
-    EXPECT_EQ(o->offset->m_Ptr->left, 1);
-    EXPECT_EQ(o->offset->m_Ptr->bottom, 0);
+    EXPECT_EQ(VexraEngine::NativeOffset(o->offset)->left, 1);
+    EXPECT_EQ(VexraEngine::NativeOffset(o->offset)->bottom, 0);
     EXPECT_EQ(o->rect.x, 7.0f);
     EXPECT_EQ(o->rect.width, 30.0f);  // plain structs keep absent members
     std::string versioned = "{\"mask\":{\"serializedVersion\":\"2\",\"m_Bits\":32}}";
