@@ -401,6 +401,19 @@ void HashCurve(AnimationCurveTpl<T>& curve, BitsHash& hash, Lcg& random, typenam
         hash.AddValue(curve.EvaluateWithoutCache(t));
         hash.Add(curve.WrapTime(t));
     }
+    // Every key as the hint of a cache, outside the keys too, at every key's time and between keys.
+    for (int h = -2; h < curve.GetKeyCount() + 2; ++h)
+        for (int k = 0; k < curve.GetKeyCount(); ++k)
+            for (float offset : {0.0f, 0.004f, -0.004f})
+            {
+                typename AnimationCurveTpl<T>::Cache hinted;
+                hinted.index = h;
+                hash.AddValue(curve.Evaluate(curve.GetKey(k).time + offset, &hinted));
+                hinted.index = h;
+                hinted.time = kInf;
+                hash.AddValue(curve.EvaluateClamp(curve.GetKey(k).time + offset, &hinted));
+                hash.Add(static_cast<float>(hinted.index));
+            }
 }
 }  // namespace
 
@@ -471,5 +484,5 @@ TEST(AnimationCurve, EveryEvaluationKeepsItsBits)
     }
     quat.SetPostInfinity(kWrapRepeat);
     HashCurve(quat, hash, random, sharedQuat);
-    EXPECT_EQ(hash.Get(), 0xc4782b001b96c805ull) << std::hex << hash.Get();
+    EXPECT_EQ(hash.Get(), 0x0c07542899551040ull) << std::hex << hash.Get();
 }
