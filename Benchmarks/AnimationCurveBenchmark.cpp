@@ -1,10 +1,19 @@
 // Animation curves and clips: 1,000 curves of 20 keys evaluated at rising times through the cached
-// path against a plain binary search and cubic evaluation of the same keys in the same run; and
-// the read of a compressed clip of 2,000 rotation curves against the raw read of the same bytes.
+// path against a plain binary search and cubic evaluation of the same keys in the same run; the
+// same curves sampled at random times against `std::upper_bound` and the Hermite step (interleaved,
+// the main prints the ratio of the medians; before timing, every sample is compared with the
+// peer's); and the read of a compressed clip of 2,000 rotation curves against the raw read of the
+// same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "Benchmarks/InterleavedComparison.h"
 
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -81,13 +90,112 @@ void BM_CachedCurvesAtRisingTimes(benchmark::State& state)
 {
     SweepCurves(state, [](const AnimationCurve& curve, float t) { return curve.Evaluate(t); });
 }
-BENCHMARK(BM_CachedCurvesAtRisingTimes);
+BENCHMARK(BM_CachedCurvesAtRisingTimes)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_PlainSearchAndCubicAtRisingTimes(benchmark::State& state)
 {
     SweepCurves(state, &PlainEvaluate);
 }
-BENCHMARK(BM_PlainSearchAndCubicAtRisingTimes);
+BENCHMARK(BM_PlainSearchAndCubicAtRisingTimes)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Sample times spread over the keys at random (a fixed sequence, longer than a sweep of the curves
+// at one time): each curve is sampled at times of its own, nearly every one in another segment
+// than its last.
+constexpr int kRandomTimes = 4093;
+const std::vector<float>& RandomTimes()
+{
+    static const std::vector<float> times = [] {
+        std::vector<float> made(kRandomTimes);
+        uint32_t x = 20261230u;
+        const float end = 0.1f * (kKeys - 1);
+        for (float& t : made)
+        {
+            x = x * 1664525u + 1013904223u;
+            t = end * static_cast<float>(x >> 8) / static_cast<float>(1u << 24);
+        }
+        return made;
+    }();
+    return times;
+}
+
+// The peer: the first key after t by std::upper_bound, then the Hermite step of the segment.
+float UpperBoundAndHermite(const AnimationCurve& curve, float t)
+{
+    const Keyframe* keys = curve.GetKeys().data();
+    const Keyframe* end = keys + curve.GetKeyCount();
+    const Keyframe* r = std::upper_bound(keys, end, t, [](float time, const Keyframe& k) { return time < k.time; });
+    if (r == keys)
+        return keys[0].value;
+    if (r == end)
+        return end[-1].value;
+    const Keyframe& l = r[-1];
+    const float dx = r->time - l.time;
+    const float s = (t - l.time) / dx;
+    const float s2 = s * s, s3 = s2 * s;
+    return (2 * s3 - 3 * s2 + 1) * l.value + (s3 - 2 * s2 + s) * dx * l.outSlope + (3 * s2 - 2 * s3) * r->value +
+           (s3 - s2) * dx * r->inSlope;
+}
+
+// kSteps samples of every curve, each at the next of the random times.
+template <class Evaluate>
+void SampleAtRandomTimes(benchmark::State& state, Evaluate evaluate)
+{
+    std::vector<AnimationCurve>& curves = Curves();
+    const std::vector<float>& times = RandomTimes();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        size_t next = 0;
+        for (int step = 0; step < kSteps; ++step)
+            for (const AnimationCurve& curve : curves)
+            {
+                sum += evaluate(curve, times[next]);
+                next = next + 1 == times.size() ? 0 : next + 1;
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSteps * kCurves);
+}
+
+// Every random sample of the engine's against the peer's (the two evaluate the same cubic in
+// different forms, so they agree to a few float steps of the value): an empty text if all agree.
+std::string CompareRandomSamples()
+{
+    const std::vector<float>& times = RandomTimes();
+    size_t next = 0;
+    for (int step = 0; step < kSteps; ++step)
+        for (const AnimationCurve& curve : Curves())
+        {
+            const float t = times[next];
+            next = next + 1 == times.size() ? 0 : next + 1;
+            const float engine = curve.Evaluate(t), peer = UpperBoundAndHermite(curve, t);
+            if (!(std::fabs(engine - peer) <= 1e-4f * std::max(1.0f, std::fabs(peer))))
+            {
+                char text[96];
+                std::snprintf(text, sizeof(text), "at %.9g the engine gives %.9g, the peer %.9g", t, engine, peer);
+                return text;
+            }
+        }
+    return {};
+}
+
+void BM_CurvesAtRandomTimes(benchmark::State& state)
+{
+    static const std::string mismatch = CompareRandomSamples();
+    if (!mismatch.empty())
+    {
+        state.SkipWithError(mismatch.c_str());
+        return;
+    }
+    SampleAtRandomTimes(state, [](const AnimationCurve& curve, float t) { return curve.Evaluate(t); });
+}
+BENCHMARK(BM_CurvesAtRandomTimes)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_UpperBoundAndHermiteAtRandomTimes(benchmark::State& state)
+{
+    SampleAtRandomTimes(state, &UpperBoundAndHermite);
+}
+BENCHMARK(BM_UpperBoundAndHermiteAtRandomTimes)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // A compressed clip of 2,000 rotation curves of 20 keys, as written.
 const TransferBytes& CompressedClipBytes()
@@ -138,13 +246,13 @@ void BM_ReadCompressedClip(benchmark::State& state)
 {
     ReadCompressedClip<false>(state);
 }
-BENCHMARK(BM_ReadCompressedClip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadCompressedClip)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_ReadCompressedClipAndExpandIt(benchmark::State& state)
 {
     ReadCompressedClip<true>(state);
 }
-BENCHMARK(BM_ReadCompressedClipAndExpandIt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadCompressedClipAndExpandIt)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The peer: the same bytes read through the stream reader as one block.
 void BM_RawReadOfTheSameBytes(benchmark::State& state)
@@ -164,7 +272,7 @@ void BM_RawReadOfTheSameBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_RawReadOfTheSameBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawReadOfTheSameBytes)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -172,12 +280,12 @@ int main(int argc, char** argv)
     Thread::SetMainThreadID(Thread::CurrentThreadID());
     GetMemoryManager().AttachMainThread();
     StartClipObjectModel();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunInterleavedComparisons(
+        "AnimationCurveBenchmark", argc, argv,
+        {{"BM_CachedCurvesAtRisingTimes", "BM_PlainSearchAndCubicAtRisingTimes"},
+         {"BM_CurvesAtRandomTimes", "BM_UpperBoundAndHermiteAtRandomTimes"},
+         {"BM_ReadCompressedClip", "BM_RawReadOfTheSameBytes"}});
     StopClipObjectModel();
     GetMemoryManager().DetachThread();
-    return 0;
+    return result;
 }

@@ -370,9 +370,12 @@ struct System::Impl
     std::mutex streamLock;
     std::atomic<size_t> streamCount{0};  // the stream list's length, for update to read without the lock
     Sound::Impl* streamBusy = nullptr;
-    std::condition_variable mixerWake, mixerDone, streamWake, streamFilled, streamIdle, fileWake;
+    std::condition_variable mixerWake, streamWake, streamFilled, streamIdle, fileWake;
     std::atomic<bool> quit{false};
-    std::atomic<uint64_t> blocksRequested{0}, blocksDone{0};  // changed under threadLock
+    // The non-real-time outputs' handoff, without a lock: update raises blocksAsked by one and
+    // sleeps until the mixer has raised blocksMixed to the same count; the mixer sleeps while
+    // blocksAsked equals blocksMixed. Shutdown raises blocksAsked once more to wake the mixer.
+    std::atomic<uint32_t> blocksAsked{0}, blocksMixed{0};
     fmodkit::Vector<Sound::Impl*> fileQueue;
     Sound::Impl* fileBusy = nullptr;
     std::condition_variable fileDone;

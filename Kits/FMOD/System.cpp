@@ -114,6 +114,8 @@ void System::Impl::Shutdown()
         std::lock_guard<std::mutex> guard(streamLock);
     }
     mixerWake.notify_all();
+    blocksAsked.fetch_add(1, std::memory_order_release);
+    blocksAsked.notify_all();
     streamWake.notify_all();
     fileWake.notify_all();
     if (mixer.joinable())
@@ -215,6 +217,8 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
     s->OpenOutput();
     s->initialised = true;
     s->clock = 0;
+    s->blocksAsked = 0;
+    s->blocksMixed = 0;
     s->mixer = std::thread([s] { s->MixerThread(); });
     s->streamer = std::thread([s] { s->StreamThread(); });
     s->filer = std::thread([s] { s->FileThread(); });
@@ -294,19 +298,14 @@ void System::Impl::MixBlock()
 
 namespace
 {
-// Driven by update, the mixer and its caller hand blocks to each other back to back: each side
-// watches briefly for the other's answer before it sleeps, which saves two wake-ups a block.
-template <typename Done>
-void SpinBriefly(Done done)
+// Sleeps until `counter` differs from `seen` (a futex wait, after the library's few spins). Update
+// and the mixer hand each non-real-time block to each other this way. Neither side watches for the
+// other's answer: a block takes longer to mix than a wake-up takes, and a caller watching through
+// it would spend as much CPU as the mixer.
+void WaitPast(const std::atomic<uint32_t>& counter, uint32_t seen)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-    while (!done())
-    {
-        for (int i = 0; i < 64 && !done(); ++i)
-            std::this_thread::yield();
-        if (std::chrono::steady_clock::now() > until)
-            return;
-    }
+    while (counter.load(std::memory_order_acquire) == seen)
+        counter.wait(seen, std::memory_order_acquire);
 }
 }  // namespace
 
@@ -339,24 +338,18 @@ void System::Impl::MixerThread()
             mixerWake.wait_until(wait, next, [this] { return quit.load(); });
             continue;
         }
-        {
-            const auto asked = [this] { return quit.load() || blocksRequested.load() > blocksDone.load(); };
-            SpinBriefly(asked);
-            std::unique_lock<std::mutex> wait(threadLock);
-            mixerWake.wait(wait, asked);
-            if (quit)
-                return;
-        }
+        // Non-real-time: one block for each of update's requests.
+        const uint32_t mixed = blocksMixed.load(std::memory_order_relaxed);
+        WaitPast(blocksAsked, mixed);
+        if (quit)
+            return;
         {
             std::lock_guard<std::recursive_mutex> guard(lock);
             MixBlock();
         }
         WriteBlock(mixBuffer.data(), dspBufferLength);
-        {
-            std::lock_guard<std::mutex> guard(threadLock);
-            ++blocksDone;
-        }
-        mixerDone.notify_all();
+        blocksMixed.store(mixed + 1, std::memory_order_release);
+        blocksMixed.notify_one();
     }
 }
 
@@ -515,15 +508,10 @@ FMOD_RESULT System::update()
             }
         }
         }
-        {
-            std::lock_guard<std::mutex> guard(s->threadLock);
-            ++s->blocksRequested;
-        }
-        s->mixerWake.notify_all();
-        const auto mixed = [s] { return s->blocksDone.load() >= s->blocksRequested.load() || s->quit.load(); };
-        SpinBriefly(mixed);
-        std::unique_lock<std::mutex> guard(s->threadLock);
-        s->mixerDone.wait(guard, mixed);
+        const uint32_t asked = s->blocksAsked.load(std::memory_order_relaxed) + 1;
+        s->blocksAsked.store(asked, std::memory_order_release);
+        s->blocksAsked.notify_one();
+        WaitPast(s->blocksMixed, asked - 1);
     }
     else if (s->streamCount.load(std::memory_order_relaxed) != 0)
         s->streamWake.notify_all();

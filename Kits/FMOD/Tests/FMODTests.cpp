@@ -961,6 +961,387 @@ TEST_F(KitTest, RealTimeOutputPacesOnTheWallClock)
     EXPECT_GE(r.Frames(), size_t(kRate * 0.1));
 }
 
+// Scenes that take the mixer down each of its paths, recorded by the WAV writer. Their files
+// are compared byte for byte, through a 64-bit FNV-1a hash of the whole file, with what the mixer
+// recorded when the scenes were written: any change to the mixer's arithmetic or to the order of
+// its sums shows. (A scene's hash depends only on the kit and on libsndfile's lossless codecs.)
+namespace scenes
+{
+FMOD::Sound* Load(FMOD::System* system, const std::vector<uint8_t>& bytes, FMOD_MODE mode)
+{
+    FMOD_CREATESOUNDEXINFO ex{};
+    ex.cbsize = sizeof(ex);
+    ex.length = unsigned(bytes.size());
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | FMOD_OPENMEMORY, &ex, &sound), FMOD_OK);
+    return sound;
+}
+
+FMOD::Sound* Tone(FMOD::System* system, double hz, int rate, int channels, double seconds, float amplitude, int format,
+                  FMOD_MODE mode)
+{
+    return Load(system, Encode(Sine(hz, rate, channels, seconds, amplitude), rate, channels, format), mode);
+}
+
+FMOD::Channel* Play(FMOD::System* system, FMOD::Sound* sound, float volume = 1.0f, float pan = 0.0f)
+{
+    FMOD::Channel* c = nullptr;
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &c), FMOD_OK);
+    if (c != nullptr)
+    {
+        c->setVolume(volume);
+        c->setPan(pan);
+        c->setPaused(false);
+    }
+    return c;
+}
+
+void Mix(FMOD::System* system, int blocks)
+{
+    for (int i = 0; i < blocks; ++i)
+        EXPECT_EQ(system->update(), FMOD_OK);
+}
+
+constexpr int kFloat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+constexpr int kPcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr FMOD_MODE kSample = FMOD_SOFTWARE | FMOD_CREATESAMPLE;
+constexpr FMOD_MODE kStream = FMOD_SOFTWARE | FMOD_CREATESTREAM;
+
+// Mono and stereo samples at 44.1, 22.05 and 48 kHz with changes of pan, volume, mute, pause and
+// frequency between blocks; the mono one ends inside a block.
+void ResampledSamples(FMOD::System* s)
+{
+    FMOD::Channel* mono = Play(s, Tone(s, 440, 44100, 1, 0.3, 0.5f, kFloat, kSample | FMOD_LOOP_OFF));
+    FMOD::Channel* stereo = Play(s, Tone(s, 300, 22050, 2, 0.2, 0.4f, kPcm16, kSample | FMOD_LOOP_NORMAL), 0.6f, -0.3f);
+    FMOD::Channel* fast = Play(s, Tone(s, 1000, kRate, 2, 0.05, 0.2f, kFloat, kSample | FMOD_LOOP_NORMAL), 0.8f, 0.5f);
+    Mix(s, 3);
+    fast->setFrequency(52000.0f);
+    mono->setPan(0.7f);
+    Mix(s, 3);
+    stereo->setMute(true);
+    fast->setFrequency(31000.0f);
+    Mix(s, 2);
+    stereo->setMute(false);
+    stereo->setVolume(0.35f);
+    mono->setPaused(true);
+    Mix(s, 3);
+    mono->setPaused(false);
+    Mix(s, 10);
+}
+
+// Loop points inside a sample, positions set in frames and in milliseconds, a channel's own loop
+// mode over its sound's.
+void LoopsAndPositions(FMOD::System* s)
+{
+    FMOD::Sound* looped = Tone(s, 500, kRate, 1, 0.5, 0.5f, kPcm16, kSample | FMOD_LOOP_NORMAL);
+    EXPECT_EQ(looped->setLoopPoints(1000, FMOD_TIMEUNIT_PCM, 5000, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    FMOD::Channel* a = Play(s, looped, 0.7f, -0.5f);
+    a->setPosition(4500, FMOD_TIMEUNIT_PCM);
+    FMOD::Sound* once = Tone(s, 700, 44100, 2, 0.1, 0.5f, kFloat, kSample | FMOD_LOOP_NORMAL);
+    FMOD::Channel* b = Play(s, once, 0.5f, 0.25f);
+    b->setMode(FMOD_LOOP_OFF);
+    b->setPosition(40, FMOD_TIMEUNIT_MS);
+    Mix(s, 6);
+    a->setPosition(100, FMOD_TIMEUNIT_MS);
+    a->setFrequency(61000.0f);
+    Mix(s, 10);
+}
+
+// Nested groups with volumes, a group's connection mix, and a channel heard through two units
+// (its unit with two outputs).
+void GroupsAndConnections(FMOD::System* s)
+{
+    FMOD::ChannelGroup* master = nullptr;
+    FMOD::ChannelGroup* a = nullptr;
+    FMOD::ChannelGroup* b = nullptr;
+    s->getMasterChannelGroup(&master);
+    s->createChannelGroup("A", &a);
+    s->createChannelGroup("B", &b);
+    a->addGroup(b);
+    a->setVolume(0.5f);
+    b->setVolume(0.8f);
+    master->setVolume(0.9f);
+    FMOD::Channel* inB = Play(s, Tone(s, 440, kRate, 1, 0.5, 0.6f, kFloat, kSample | FMOD_LOOP_NORMAL), 0.9f, 0.2f);
+    inB->setChannelGroup(b);
+    FMOD::Channel* inA = Play(s, Tone(s, 550, 44100, 2, 0.5, 0.4f, kPcm16, kSample | FMOD_LOOP_NORMAL), 0.7f, -0.6f);
+    inA->setChannelGroup(a);
+    FMOD::Channel* both = Play(s, Tone(s, 660, kRate, 1, 0.5, 0.3f, kFloat, kSample | FMOD_LOOP_NORMAL), 0.5f, 0.0f);
+    FMOD::DSP* bothHead = nullptr;
+    FMOD::DSP* aHead = nullptr;
+    both->getDSPHead(&bothHead);
+    a->getDSPHead(&aHead);
+    EXPECT_EQ(aHead->addInput(bothHead, nullptr), FMOD_OK);
+    FMOD::DSP* bHead = nullptr;
+    b->getDSPHead(&bHead);
+    FMOD::DSPConnection* bOut = nullptr;
+    FMOD::DSP* above = nullptr;
+    EXPECT_EQ(bHead->getOutput(0, &above, &bOut), FMOD_OK);
+    Mix(s, 5);
+    if (bOut != nullptr)
+        bOut->setMix(0.4f);
+    b->setVolume(1.3f);
+    Mix(s, 5);
+    a->setVolume(1.0f);
+    Mix(s, 6);
+}
+
+// Low-pass, high-pass and reverb units, an oscillator played as a channel, bypass and active.
+void BuiltinUnits(FMOD::System* s)
+{
+    FMOD::ChannelGroup* master = nullptr;
+    FMOD::ChannelGroup* g = nullptr;
+    s->getMasterChannelGroup(&master);
+    s->createChannelGroup("G", &g);
+    FMOD::DSP* lowpass = nullptr;
+    FMOD::DSP* highpass = nullptr;
+    FMOD::DSP* reverb = nullptr;
+    FMOD::DSP* oscillator = nullptr;
+    s->createDSPByType(FMOD_DSP_TYPE_LOWPASS, &lowpass);
+    s->createDSPByType(FMOD_DSP_TYPE_HIGHPASS, &highpass);
+    s->createDSPByType(FMOD_DSP_TYPE_SFXREVERB, &reverb);
+    s->createDSPByType(FMOD_DSP_TYPE_OSCILLATOR, &oscillator);
+    lowpass->setParameter(0, 2000.0f);
+    highpass->setParameter(0, 300.0f);
+    reverb->setParameter(0, 0.4f);
+    oscillator->setParameter(1, 330.0f);
+    EXPECT_EQ(master->addDSP(lowpass, nullptr), FMOD_OK);
+    EXPECT_EQ(g->addDSP(highpass, nullptr), FMOD_OK);
+    EXPECT_EQ(g->addDSP(reverb, nullptr), FMOD_OK);
+    FMOD::Channel* tone = Play(s, Tone(s, 3000, 44100, 2, 0.5, 0.4f, kFloat, kSample | FMOD_LOOP_NORMAL), 0.8f, 0.3f);
+    tone->setChannelGroup(g);
+    FMOD::Channel* osc = nullptr;
+    EXPECT_EQ(s->playDSP(FMOD_CHANNEL_FREE, oscillator, true, &osc), FMOD_OK);
+    osc->setVolume(0.3f);
+    osc->setPan(-0.4f);
+    osc->setPaused(false);
+    Mix(s, 6);
+    lowpass->setBypass(true);
+    Mix(s, 4);
+    reverb->setActive(false);
+    lowpass->setBypass(false);
+    Mix(s, 6);
+}
+
+float g_SceneGain = 0.5f;
+FMOD_RESULT SceneUnitRead(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int inch, int outch)
+{
+    for (unsigned int i = 0; i < length; ++i)
+        for (int c = 0; c < outch; ++c)
+        {
+            const float x = c < inch ? in[i * unsigned(inch) + unsigned(c)] : 0.0f;
+            out[i * unsigned(outch) + unsigned(c)] = x * g_SceneGain + x * x * 0.25f;
+        }
+    return FMOD_OK;
+}
+
+// A custom unit on a group, its output a function of its input.
+void CustomUnit(FMOD::System* s)
+{
+    FMOD_DSP_DESCRIPTION desc{};
+    std::strcpy(desc.name, "Shape");
+    desc.read = &SceneUnitRead;
+    FMOD::DSP* dsp = nullptr;
+    EXPECT_EQ(s->createDSP(&desc, &dsp), FMOD_OK);
+    FMOD::ChannelGroup* g = nullptr;
+    s->createChannelGroup("Shaped", &g);
+    EXPECT_EQ(g->addDSP(dsp, nullptr), FMOD_OK);
+    FMOD::Channel* c = Play(s, Tone(s, 440, 44100, 1, 0.5, 0.7f, kFloat, kSample | FMOD_LOOP_NORMAL), 0.9f, 0.1f);
+    c->setChannelGroup(g);
+    Play(s, Tone(s, 880, kRate, 2, 0.5, 0.2f, kPcm16, kSample | FMOD_LOOP_NORMAL), 0.5f, -0.2f);
+    Mix(s, 8);
+    dsp->setBypass(true);
+    Mix(s, 4);
+    dsp->setBypass(false);
+    Mix(s, 4);
+}
+
+// 3D channels: distance rolloff, a cone, spread, pan level and Doppler from moving sources and a
+// moving listener.
+void ThreeD(FMOD::System* s)
+{
+    s->set3DSettings(1.0f, 1.0f, 1.0f);
+    FMOD::Sound* sound = Tone(s, 440, 44100, 1, 0.5, 0.6f, kFloat, kSample | FMOD_3D | FMOD_LOOP_NORMAL);
+    FMOD::Channel* near = Play(s, sound);
+    FMOD::Channel* far = Play(s, Tone(s, 620, kRate, 2, 0.5, 0.5f, kPcm16, kSample | FMOD_3D | FMOD_LOOP_NORMAL), 0.8f);
+    near->set3DMinMaxDistance(1.0f, 50.0f);
+    far->set3DMinMaxDistance(2.0f, 40.0f);
+    far->set3DConeSettings(60.0f, 180.0f, 0.3f);
+    FMOD_VECTOR cone{0, 0, -1};
+    far->set3DConeOrientation(&cone);
+    far->set3DSpread(90.0f);
+    far->set3DPanLevel(0.5f);
+    near->set3DDopplerLevel(2.0f);
+    FMOD_VECTOR forward{0, 0, 1}, up{0, 1, 0};
+    for (int i = 0; i < 16; ++i)
+    {
+        const FMOD_VECTOR listener{0.1f * float(i), 0, 0}, listenerVel{4.8f, 0, 0};
+        s->set3DListenerAttributes(0, &listener, &listenerVel, &forward, &up);
+        const FMOD_VECTOR nearPos{3.0f - 0.5f * float(i), 0, 4}, nearVel{-23.0f, 0, 0};
+        const FMOD_VECTOR farPos{-6.0f, 1.0f, 10.0f - float(i)}, farVel{0, 0, -47.0f};
+        near->set3DAttributes(&nearPos, &nearVel);
+        far->set3DAttributes(&farPos, &farVel);
+        Mix(s, 1);
+    }
+}
+
+// Start, pause and end delays on the mixer clock, inside blocks.
+void ClockDelays(FMOD::System* s)
+{
+    std::vector<float> click(64, 0.0f);
+    click[0] = 0.9f;
+    click[1] = -0.45f;
+    FMOD::Sound* clickSound = Load(s, Encode(click, 44100, 1, kFloat), kSample | FMOD_LOOP_OFF);
+    const uint64_t starts[] = {777, 5000, 9001};
+    for (uint64_t t : starts)
+    {
+        FMOD::Channel* c = nullptr;
+        s->playSound(FMOD_CHANNEL_FREE, clickSound, true, &c);
+        c->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, unsigned(t));
+        c->setPaused(false);
+    }
+    FMOD::Sound* tone = Tone(s, 330, kRate, 2, 0.25, 0.4f, kFloat, kSample | FMOD_LOOP_NORMAL);
+    FMOD::Channel* ended = Play(s, tone, 0.6f, 0.4f);
+    ended->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, 0, 7777);
+    FMOD::Channel* paused = Play(s, tone, 0.5f, -0.4f);
+    paused->setDelay(FMOD_DELAYTYPE_DSPCLOCK_PAUSE, 0, 3333);
+    Mix(s, 8);
+    paused->setPaused(false);
+    Mix(s, 8);
+}
+
+// Four voices for two real ones: the quieter two are virtual and silent until the volumes change.
+void VirtualVoices(FMOD::System* s)
+{
+    FMOD::Channel* c[4];
+    const float volumes[4] = {0.9f, 0.2f, 0.6f, 0.1f};
+    for (int i = 0; i < 4; ++i)
+        c[i] = Play(s, Tone(s, 300.0 + 150.0 * i, 44100, 1, 0.5, 0.4f, kFloat, kSample | FMOD_LOOP_NORMAL), volumes[i],
+                    -0.6f + 0.4f * float(i));
+    Mix(s, 6);
+    c[3]->setVolume(1.0f);
+    c[0]->setPriority(200);
+    Mix(s, 6);
+    c[3]->stop();
+    Mix(s, 4);
+}
+
+// Streams: a looping FLAC stream at 44.1 kHz, seeked, and a stereo 16-bit WAV stream that ends.
+void Streams(FMOD::System* s)
+{
+    FMOD::Channel* flac = Play(s, Tone(s, 440, 44100, 1, 0.2, 0.5f, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, kStream | FMOD_LOOP_NORMAL),
+                               0.8f, -0.2f);
+    Play(s, Tone(s, 250, kRate, 2, 0.15, 0.4f, kPcm16, kStream | FMOD_LOOP_OFF), 0.7f, 0.3f);
+    Mix(s, 8);
+    EXPECT_EQ(flac->setPosition(3000, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    flac->setFrequency(50000.0f);
+    Mix(s, 12);
+}
+
+// The test tracker module, rendered by libopenmpt and mixed.
+void Tracker(FMOD::System* s)
+{
+    Play(s, Load(s, TrackerModule(), kSample), 0.7f, 0.2f);
+    Mix(s, 12);
+}
+
+// Loud voices summed past full scale: the 16-bit writer clamps.
+void LoudSum(FMOD::System* s)
+{
+    Play(s, Tone(s, 220, 44100, 2, 0.5, 0.9f, kFloat, kSample | FMOD_LOOP_NORMAL), 1.0f, 0.1f);
+    Play(s, Tone(s, 330, kRate, 1, 0.5, 0.9f, kPcm16, kSample | FMOD_LOOP_NORMAL), 1.0f, -0.1f);
+    Mix(s, 10);
+}
+
+// Surround output: stereo and mono sounds, a 3D one and an oscillator through a low-pass unit.
+void Surround(FMOD::System* s)
+{
+    Play(s, Tone(s, 440, 44100, 2, 0.5, 0.4f, kFloat, kSample | FMOD_LOOP_NORMAL), 0.8f, 0.5f);
+    Play(s, Tone(s, 550, kRate, 1, 0.5, 0.4f, kPcm16, kSample | FMOD_LOOP_NORMAL), 0.6f, -0.5f);
+    FMOD::Channel* moving = Play(s, Tone(s, 660, 44100, 1, 0.5, 0.4f, kFloat, kSample | FMOD_3D | FMOD_LOOP_NORMAL));
+    const FMOD_VECTOR at{2, 0, 1}, vel{0, 0, 0};
+    moving->set3DAttributes(&at, &vel);
+    FMOD::DSP* oscillator = nullptr;
+    FMOD::DSP* lowpass = nullptr;
+    s->createDSPByType(FMOD_DSP_TYPE_OSCILLATOR, &oscillator);
+    s->createDSPByType(FMOD_DSP_TYPE_LOWPASS, &lowpass);
+    FMOD::ChannelGroup* master = nullptr;
+    s->getMasterChannelGroup(&master);
+    master->addDSP(lowpass, nullptr);
+    FMOD::Channel* osc = nullptr;
+    s->playDSP(FMOD_CHANNEL_FREE, oscillator, false, &osc);
+    osc->setVolume(0.2f);
+    Mix(s, 12);
+}
+
+struct Scene
+{
+    const char* name;
+    void (*run)(FMOD::System*);
+    FMOD_SPEAKERMODE speakers;
+    bool floatSamples;
+    int softwareChannels;
+    uint64_t hash;
+};
+
+uint64_t FileHash(const std::string& path)
+{
+    uint64_t h = 1469598103934665603ull;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return 0;
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        h = (h ^ uint64_t(uint8_t(c))) * 1099511628211ull;
+    std::fclose(f);
+    return h;
+}
+}  // namespace scenes
+
+TEST_F(KitTest, MixedScenesRecordTheSameBytesAsWhenTheyWereWritten)
+{
+    using namespace scenes;
+    const Scene table[] = {
+        {"resampled samples, float", &ResampledSamples, FMOD_SPEAKERMODE_STEREO, true, 32, 0x5fe072a325dbd0e5ull},
+        {"resampled samples, 16-bit", &ResampledSamples, FMOD_SPEAKERMODE_STEREO, false, 32, 0x0929acdf05ab25e6ull},
+        {"loops and positions", &LoopsAndPositions, FMOD_SPEAKERMODE_STEREO, true, 32, 0xa54a860afd783c1bull},
+        {"groups and connections", &GroupsAndConnections, FMOD_SPEAKERMODE_STEREO, true, 32, 0xf287eaadbfc602a1ull},
+        {"built-in units", &BuiltinUnits, FMOD_SPEAKERMODE_STEREO, true, 32, 0x2fd23dda8068e195ull},
+        {"custom unit", &CustomUnit, FMOD_SPEAKERMODE_STEREO, true, 32, 0x7b15373c2bee961eull},
+        {"3D", &ThreeD, FMOD_SPEAKERMODE_STEREO, true, 32, 0x39bda4f7aef9b915ull},
+        {"clock delays", &ClockDelays, FMOD_SPEAKERMODE_STEREO, true, 32, 0x0be6a492aef98852ull},
+        {"virtual voices", &VirtualVoices, FMOD_SPEAKERMODE_STEREO, true, 2, 0xab577397368b8a94ull},
+        {"streams", &Streams, FMOD_SPEAKERMODE_STEREO, true, 32, 0xced60e48dbd44163ull},
+        {"tracker module", &Tracker, FMOD_SPEAKERMODE_STEREO, true, 32, 0x84cfd79ab172fae4ull},
+        {"loud sum, mono 16-bit", &LoudSum, FMOD_SPEAKERMODE_MONO, false, 32, 0xae36988ae147a833ull},
+        {"loud sum, stereo 16-bit", &LoudSum, FMOD_SPEAKERMODE_STEREO, false, 32, 0xc6c55d2d59b543afull},
+        {"resampled samples, mono", &ResampledSamples, FMOD_SPEAKERMODE_MONO, true, 32, 0xbe841b1e260fc72aull},
+        {"surround", &Surround, FMOD_SPEAKERMODE_5POINT1, true, 32, 0x5f579745da83ac9cull},
+    };
+    for (const Scene& scene : table)
+    {
+        SCOPED_TRACE(scene.name);
+        FMOD_WAVWRITER_DEVICE device;
+        device.path = m_Wav.c_str();
+        device.floatSamples = scene.floatSamples;
+        FMOD::SetWavWriterDevice(device);
+        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+        ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_WAVWRITER_NRT), FMOD_OK);
+        ASSERT_EQ(system->setSpeakerMode(scene.speakers), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR), FMOD_OK);
+        ASSERT_EQ(system->setDSPBufferSize(kBlock, 4), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareChannels(scene.softwareChannels), FMOD_OK);
+        ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+        scene.run(system);
+        system->release();
+        system = nullptr;
+        char hex[32];
+        std::snprintf(hex, sizeof(hex), "0x%016llxull", static_cast<unsigned long long>(FileHash(m_Wav)));
+        char expected[32];
+        std::snprintf(expected, sizeof(expected), "0x%016llxull", static_cast<unsigned long long>(scene.hash));
+        EXPECT_STREQ(hex, expected);
+    }
+}
+
 TEST(KitSoundBank, HeaderAndEntriesAreCheckedAgainstTheSize)
 {
     std::vector<uint8_t> bank = fmodkit::WriteBank({{1, 2, 3}, {4, 5}}, {0, 1});

@@ -86,6 +86,98 @@ inline T Polynomial(const CurveCache<T>& cache, float t)
 {
     return PolynomialAt(cache, static_cast<double>(t));
 }
+
+// The index of the first of n keys later than t (n when none is): the halving of the standard
+// upper bound.
+template <class T>
+[[gnu::always_inline]] inline int FirstKeyAfter(const KeyframeTpl<T>* keys, int n, float t)
+{
+    unsigned lo = 0, count = static_cast<unsigned>(n);
+    while (count > 0)
+    {
+        const unsigned step = count >> 1;
+        if (!(t < keys[lo + step].time))
+        {
+            lo += step + 1;
+            count -= step + 1;
+        }
+        else
+            count = step;
+    }
+    return static_cast<int>(lo);
+}
+
+// The segment [lhs, rhs] of time t among n keys in time order, given the segment sampled last
+// (the hint h; one outside the keys, another curve's, is ignored): the segment after the hint's
+// when t has moved on to it, as sampling forwards does; else the one the search finds, except that
+// a time equal to the hint's key keeps the hint's segment (which differs only among keys of equal
+// time). The answer is the one of a scan of the three segments on either side of the hint before
+// the search, without that scan's branches, which samples at random times mispredict. Inlined
+// into each evaluation: a sample at a random time is mostly this search.
+template <class T>
+[[gnu::always_inline]] inline void FindSegment(const KeyframeTpl<T>* keys, int n, int h, float t, int& lhs, int& rhs)
+{
+    const bool hinted = h >= 0 && h < n;
+    // (The three comparisons combined as bits: a random time passes each one by chance.)
+    if (hinted && h + 2 < n &&
+        (static_cast<int>(t > keys[h].time) & static_cast<int>(!(t < keys[h + 1].time)) &
+         static_cast<int>(t < keys[h + 2].time)) != 0)
+    {
+        lhs = h + 1;
+        rhs = h + 2;
+        return;
+    }
+    const int lo = FirstKeyAfter(keys, n, t);
+    lhs = std::max(lo - 1, 0);
+    rhs = std::min(lo, n - 1);
+    if (hinted && t == keys[h].time)
+    {
+        lhs = h;
+        rhs = std::min(h + 1, n - 1);
+    }
+}
+
+// The cubic of the segment (L, R) in the cache, its interval moved by timeOffset. A component
+// steps (holds L's value) where either slope is +infinity; a quaternion steps as a whole.
+template <class T>
+[[gnu::always_inline]] inline void FillCache(CurveCache<T>& cache, const KeyframeTpl<T>& L, const KeyframeTpl<T>& R,
+                                             int lhs, float timeOffset)
+{
+    cache.time = L.time + timeOffset;
+    cache.timeEnd = R.time + timeOffset;
+    cache.index = lhs;
+
+    const float dx = std::max(R.time - L.time, 0.0001f);
+    const float dx2 = dx * dx;
+    const float dx3 = dx2 * dx;
+    bool step[kComponents<T>];
+    StepMask(L.outSlope, R.inSlope, step);
+
+    const float* lv = Comp(L.value);
+    const float* rv = Comp(R.value);
+    const float* m0s = Comp(L.outSlope);
+    const float* m1s = Comp(R.inSlope);
+    float* a = Comp(cache.a);
+    float* b = Comp(cache.b);
+    float* c = Comp(cache.c);
+    float* d = Comp(cache.d);
+    for (int k = 0; k < kComponents<T>; ++k)
+    {
+        if (step[k])
+        {
+            a[k] = b[k] = c[k] = 0.0f;
+            d[k] = lv[k];
+            continue;
+        }
+        const float m0 = m0s[k];
+        const float m1 = m1s[k];
+        const float dy = rv[k] - lv[k];
+        a[k] = (m0 * dx + m1 * dx - 2.0f * dy) / dx3;
+        b[k] = (3.0f * dy - 2.0f * m0 * dx - m1 * dx) / dx2;
+        c[k] = m0;
+        d[k] = lv[k];
+    }
+}
 }
 
 template <class T>
@@ -126,92 +218,13 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
 template <class T>
 void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int& lhs, int& rhs) const
 {
-    const int n = static_cast<int>(m_Curve.size());
-    const int h = cache.index;
-    // A hint from another curve may lie outside this one: it is then ignored.
-    if (h != -1 && h >= 0 && h < n)
-    {
-        if (t > m_Curve[h].time)
-        {
-            for (int i = 0; i < 3; ++i)
-            {
-                if (h + i + 1 < n && t < m_Curve[h + i + 1].time)
-                {
-                    lhs = h + i;
-                    rhs = std::min(h + i + 1, n - 1);
-                    return;
-                }
-            }
-        }
-        else
-        {
-            for (int i = 0; i < 3; ++i)
-            {
-                if (h - i >= 0 && t >= m_Curve[h - i].time)
-                {
-                    lhs = h - i;
-                    rhs = std::min(h - i + 1, n - 1);
-                    return;
-                }
-            }
-        }
-    }
-    // The first key later than t.
-    int lo = 0, count = n;
-    while (count > 0)
-    {
-        const int step = count / 2;
-        if (!(t < m_Curve[lo + step].time))
-        {
-            lo += step + 1;
-            count -= step + 1;
-        }
-        else
-            count = step;
-    }
-    lhs = std::max(lo - 1, 0);
-    rhs = std::min(lo, n - 1);
+    FindSegment(m_Curve.data(), static_cast<int>(m_Curve.size()), cache.index, t, lhs, rhs);
 }
 
 template <class T>
 void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const
 {
-    const Key& L = m_Curve[lhs];
-    const Key& R = m_Curve[rhs];
-    cache.time = L.time + timeOffset;
-    cache.timeEnd = R.time + timeOffset;
-    cache.index = lhs;
-
-    const float dx = std::max(R.time - L.time, 0.0001f);
-    const float dx2 = dx * dx;
-    const float dx3 = dx2 * dx;
-    bool step[kComponents<T>];
-    StepMask(L.outSlope, R.inSlope, step);
-
-    const float* lv = Comp(L.value);
-    const float* rv = Comp(R.value);
-    const float* m0s = Comp(L.outSlope);
-    const float* m1s = Comp(R.inSlope);
-    float* a = Comp(cache.a);
-    float* b = Comp(cache.b);
-    float* c = Comp(cache.c);
-    float* d = Comp(cache.d);
-    for (int k = 0; k < kComponents<T>; ++k)
-    {
-        if (step[k])
-        {
-            a[k] = b[k] = c[k] = 0.0f;
-            d[k] = lv[k];
-            continue;
-        }
-        const float m0 = m0s[k];
-        const float m1 = m1s[k];
-        const float dy = rv[k] - lv[k];
-        a[k] = (m0 * dx + m1 * dx - 2.0f * dy) / dx3;
-        b[k] = (3.0f * dy - 2.0f * m0 * dx - m1 * dx) / dx2;
-        c[k] = m0;
-        d[k] = lv[k];
-    }
+    FillCache(cache, m_Curve[lhs], m_Curve[rhs], lhs, timeOffset);
 }
 
 template <class T>
@@ -224,47 +237,54 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
         return Polynomial(cache, t);
     if (n == 0)
         return Key::ZeroValue();
-    const float first = m_Curve[0].time;
-    const float last = m_Curve[n - 1].time;
+    const Key* keys = m_Curve.data();
+    const float first = keys[0].time;
+    const float last = keys[n - 1].time;
     if (!std::isfinite(first) || !std::isfinite(last))
         return Key::ZeroValue();
 
     int lhs, rhs;
-    // A looped time: the segment of the wrapped time, cached in key time.
-    auto looped = [&]() {
-        const double w = RepeatTime(t, first, last);
-        const float key = static_cast<float>(w);
-        if (!(cache.time <= key && key < cache.timeEnd))
-        {
-            FindIndexForSampling(cache, key, lhs, rhs);
-            CalculateCacheData(cache, lhs, rhs, 0.0f);
-        }
-        return PolynomialAt(cache, w);
-    };
     if (t >= last)
     {
         if (m_PostInfinity == kWrapRepeat)
-            return looped();
+            return EvaluateLooped(t, cache);
         else if (m_PostInfinity == kWrapClamp)
-            SetConstantCache(cache, last, kInfinity, m_Curve[n - 1].value);
+            SetConstantCache(cache, last, kInfinity, keys[n - 1].value);
         else
             return EvaluateWithoutCache(t);
     }
     else if (t < first)
     {
         if (m_PreInfinity == kWrapRepeat)
-            return looped();
+            return EvaluateLooped(t, cache);
         else if (m_PreInfinity == kWrapClamp)
-            SetConstantCache(cache, t - 1000.0f, first, m_Curve[0].value);
+            SetConstantCache(cache, t - 1000.0f, first, keys[0].value);
         else
             return EvaluateWithoutCache(t);
     }
     else
     {
-        FindIndexForSampling(cache, t, lhs, rhs);
-        CalculateCacheData(cache, lhs, rhs, 0.0f);
+        FindSegment(keys, n, cache.index, t, lhs, rhs);
+        FillCache(cache, keys[lhs], keys[rhs], lhs, 0.0f);
     }
     return Polynomial(cache, t);
+}
+
+template <class T>
+T AnimationCurveTpl<T>::EvaluateLooped(float t, Cache& cache) const
+{
+    // The segment of the wrapped time, cached in key time.
+    const Key* keys = m_Curve.data();
+    const int n = static_cast<int>(m_Curve.size());
+    const double w = RepeatTime(t, keys[0].time, keys[n - 1].time);
+    const float key = static_cast<float>(w);
+    if (!(cache.time <= key && key < cache.timeEnd))
+    {
+        int lhs, rhs;
+        FindSegment(keys, n, cache.index, key, lhs, rhs);
+        FillCache(cache, keys[lhs], keys[rhs], lhs, 0.0f);
+    }
+    return PolynomialAt(cache, w);
 }
 
 template <class T>

@@ -166,6 +166,8 @@ public:
 
 private:
     T EvaluateCached(float t, Cache& cache) const;
+    // A time outside the keys under the repeat mode (the curve has at least two keys).
+    T EvaluateLooped(float t, Cache& cache) const;
 
     mutable Cache m_Cache;
     mutable Cache m_ClampCache;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -331,4 +333,156 @@ TEST(AnimationCurve, CachedEvaluationMatchesTheReferenceInEveryModeForwardAndBac
             }
         }
     }
+}
+
+namespace
+{
+// The bits of every float a set of curves gives, folded into one 64-bit FNV-1a hash.
+class BitsHash
+{
+public:
+    void Add(float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof(bits));
+        for (int i = 0; i < 4; ++i)
+            m_Hash = (m_Hash ^ ((bits >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    }
+    template <class T>
+    void AddValue(const T& v)
+    {
+        const float* p = reinterpret_cast<const float*>(&v);
+        for (size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
+            Add(p[i]);
+    }
+    uint64_t Get() const { return m_Hash; }
+
+private:
+    uint64_t m_Hash = 1469598103934665603ull;
+};
+
+// A fixed sequence in [0, 1).
+struct Lcg
+{
+    uint32_t x;
+    float Next()
+    {
+        x = x * 1664525u + 1013904223u;
+        return static_cast<float>(x >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+// Samples a curve through each of its evaluations at random times, sweeps forwards and backwards,
+// and at its keys.
+template <class T>
+void HashCurve(AnimationCurveTpl<T>& curve, BitsHash& hash, Lcg& random, typename AnimationCurveTpl<T>::Cache& shared)
+{
+    float first = 0.0f, last = 0.0f;
+    curve.GetRange(first, last);
+    const float length = std::max(last - first, 0.5f);
+    std::vector<float> times;
+    for (int i = 0; i < 300; ++i)
+        times.push_back(first - 3.0f * length + 7.0f * length * random.Next());
+    for (float t = first - 0.5f; t < last + 0.5f; t += 0.013f)
+        times.push_back(t);
+    for (float t = last + 0.5f; t > first - 0.5f; t -= 0.017f)
+        times.push_back(t);
+    for (int k = 0; k < curve.GetKeyCount(); ++k)
+        times.push_back(curve.GetKey(k).time);
+    typename AnimationCurveTpl<T>::Cache own;
+    for (float t : times)
+    {
+        typename AnimationCurveTpl<T>::Cache fresh;
+        hash.AddValue(curve.Evaluate(t));
+        hash.AddValue(curve.Evaluate(t, &own));
+        hash.AddValue(curve.Evaluate(t, &fresh));
+        hash.AddValue(curve.Evaluate(t, &shared));
+        hash.AddValue(curve.EvaluateClamp(t));
+        hash.AddValue(curve.EvaluateWithoutCache(t));
+        hash.Add(curve.WrapTime(t));
+    }
+    // Every key as the hint of a cache, outside the keys too, at every key's time and between keys.
+    for (int h = -2; h < curve.GetKeyCount() + 2; ++h)
+        for (int k = 0; k < curve.GetKeyCount(); ++k)
+            for (float offset : {0.0f, 0.004f, -0.004f})
+            {
+                typename AnimationCurveTpl<T>::Cache hinted;
+                hinted.index = h;
+                hash.AddValue(curve.Evaluate(curve.GetKey(k).time + offset, &hinted));
+                hinted.index = h;
+                hinted.time = kInf;
+                hash.AddValue(curve.EvaluateClamp(curve.GetKey(k).time + offset, &hinted));
+                hash.Add(static_cast<float>(hinted.index));
+            }
+}
+}  // namespace
+
+// Every evaluation path of curves of each wrap mode, with steps, keys of equal and of very close
+// times, one and two keys, vectors and quaternions, compared bit for bit with what the curve code
+// gave when the hash was recorded: a change of the arithmetic, of the segment search or of the use
+// of the caches shows here even where it stays within the tolerances of the tests above. (One
+// cache is shared by all the curves, so its index is a foreign hint as often as not.)
+TEST(AnimationCurve, EveryEvaluationKeepsItsBits)
+{
+    Lcg random{7};
+    BitsHash hash;
+    AnimationCurve::Cache shared;
+    const int32_t modes[][2] = {{kWrapClamp, kWrapClamp}, {kWrapRepeat, kWrapRepeat}, {kWrapPingPong, kWrapPingPong},
+                                {kWrapPingPong, kWrapRepeat}, {kWrapRepeat, kWrapClamp}};
+    for (const auto& mode : modes)
+    {
+        std::vector<Keyframe> keys;
+        float time = -0.3f;
+        for (int k = 0; k < 20; ++k)
+        {
+            keys.push_back(Keyframe(time, 4.0f * random.Next() - 2.0f, 6.0f * random.Next() - 3.0f, 6.0f * random.Next() - 3.0f));
+            time += 0.05f + 0.3f * random.Next();
+        }
+        AnimationCurve curve;
+        curve.SetKeys(keys.data(), keys.size());
+        curve.SetPreInfinity(mode[0]);
+        curve.SetPostInfinity(mode[1]);
+        HashCurve(curve, hash, random, shared);
+    }
+    {
+        // Steps both ways, a negative infinite slope, keys of equal time and keys 1e-5 apart.
+        const Keyframe keys[] = {Keyframe(0.0f, 1.0f, 0.0f, kInf),  Keyframe(0.5f, 2.0f, 1.0f, -1.0f),
+                                 Keyframe(0.5f, 3.0f, -kInf, 2.0f), Keyframe(0.7f, -1.0f, kInf, 0.5f),
+                                 Keyframe(0.70001f, 4.0f, 0.0f, 0.0f), Keyframe(1.0f, 0.0f, 3.0f, -kInf),
+                                 Keyframe(1.0f, 5.0f, 0.0f, 0.0f),    Keyframe(2.0f, 1.0f, 0.0f, 0.0f)};
+        AnimationCurve curve;
+        curve.SetKeys(keys, std::size(keys));
+        curve.SetPreInfinity(kWrapRepeat);
+        curve.SetPostInfinity(kWrapPingPong);
+        HashCurve(curve, hash, random, shared);
+    }
+    for (int count : {1, 2})
+    {
+        AnimationCurve curve;
+        for (int k = 0; k < count; ++k)
+            curve.AddKey(Keyframe(0.25f + static_cast<float>(k), 1.5f - static_cast<float>(k), 0.75f, -0.5f));
+        curve.SetPostInfinity(kWrapRepeat);
+        HashCurve(curve, hash, random, shared);
+    }
+    AnimationCurveVec3::Cache sharedVec;
+    AnimationCurveVec3 vec;
+    for (int k = 0; k < 12; ++k)
+        vec.AddKey(KeyframeTpl<Vector3f>(0.2f * static_cast<float>(k), Vector3f(random.Next(), -random.Next(), 2.0f * random.Next()),
+                                         Vector3f(random.Next(), k % 3 == 0 ? kInf : 0.5f, -1.0f),
+                                         Vector3f(k % 4 == 1 ? kInf : -0.25f, random.Next(), 1.0f)));
+    vec.SetPreInfinity(kWrapPingPong);
+    vec.SetPostInfinity(kWrapRepeat);
+    HashCurve(vec, hash, random, sharedVec);
+    AnimationCurveQuat::Cache sharedQuat;
+    AnimationCurveQuat quat;
+    for (int k = 0; k < 9; ++k)
+    {
+        const float a = 0.3f * static_cast<float>(k);
+        quat.AddKey(KeyframeTpl<Quaternionf>(0.15f * static_cast<float>(k), Quaternionf(std::sin(a), 0.0f, 0.2f, std::cos(a)),
+                                             Quaternionf(0.1f, k == 4 ? kInf : 0.0f, 0.0f, -0.1f),
+                                             Quaternionf(0.1f, 0.0f, 0.05f, -0.1f)));
+    }
+    quat.SetPostInfinity(kWrapRepeat);
+    HashCurve(quat, hash, random, sharedQuat);
+    EXPECT_EQ(hash.Get(), 0x0c07542899551040ull) << std::hex << hash.Get();
 }
