@@ -19,6 +19,8 @@ struct AggregatedButton
 };
 
 constexpr int32_t kPauseSlots = 4;
+// Key codes of "joystick %d button %d" kept after the first look-up (codes never change).
+constexpr int32_t kCachedJoysticks = 16;
 
 struct PollState
 {
@@ -28,6 +30,8 @@ struct PollState
     uint8_t pausePressed[kPauseSlots] = {};
     float previousAttitude[4] = {0, 0, 0, 1};
     double previousTime = 0;
+    int32_t keyCodes[kCachedJoysticks][kJoystickButtonCount] = {};
+    bool keyCodeKnown[kCachedJoysticks][kJoystickButtonCount] = {};
 };
 constinit PollState g_Poll{};
 
@@ -171,9 +175,22 @@ void QuaternionFromTo(const float a[3], const float b[3], float out[4])
 void ReportAggregatedJoystickButton(int32_t joystick, int32_t button, bool pressed)
 {
     VEXRA_ASSERT(button >= 0 && button < kJoystickButtonCount);
-    char name[48];
-    std::snprintf(name, sizeof(name), "joystick %d button %d", joystick, button);
-    g_Sink->setButton(g_Sink->keyCode(name), pressed);
+    const bool cached = joystick >= 1 && joystick <= kCachedJoysticks;
+    int32_t code = 0;
+    if (cached && g_Poll.keyCodeKnown[joystick - 1][button])
+        code = g_Poll.keyCodes[joystick - 1][button];
+    else
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "joystick %d button %d", joystick, button);
+        code = g_Sink->keyCode(name);
+        if (cached)
+        {
+            g_Poll.keyCodes[joystick - 1][button] = code;
+            g_Poll.keyCodeKnown[joystick - 1][button] = true;
+        }
+    }
+    g_Sink->setButton(code, pressed);
     g_Poll.aggregated[button].pressed |= pressed;
 }
 

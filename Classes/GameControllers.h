@@ -34,7 +34,8 @@ void ReportJoystickAxis(int32_t joystick, int32_t axis, float value);
 
 // The clock of the derived rotation rate, seconds since 2001-01-01 (null: the system's).
 void SetJoystickClock(double (*clock)());
-// Forgets the set-up, the pause flags and the derived attitude (tests, shut-down).
+// Forgets the set-up, the key codes looked up, the pause flags and the derived attitude (tests,
+// shut-down; after a change of sink).
 void ResetJoystickPolling();
 
 // The rotation turning vector a onto b (x, y, z, w); exposed for the derived attitude's checks.

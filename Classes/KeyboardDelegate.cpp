@@ -65,53 +65,66 @@ char32_t CodePointAt(std::u16string_view text, size_t i, size_t& units)
 }
 }  // namespace
 
+namespace
+{
+// The end of the composed character sequence that begins at i.
+size_t SequenceEnd(std::u16string_view text, size_t i)
+{
+    size_t units;
+    const char32_t first = CodePointAt(text, i, units);
+    i += units;
+    if (first == u'\r' && i < text.size() && text[i] == u'\n')
+        return i + 1;
+    if (first == u'\r' || first == u'\n')
+        return i;
+    bool pairedIndicator = !IsRegionalIndicator(first);
+    while (i < text.size())
+    {
+        const char16_t unit = text[i];
+        // Nothing below U+0300 extends a sequence: the common case leaves at once.
+        if (unit < 0x0300)
+            break;
+        const char32_t next = CodePointAt(text, i, units);
+        if (IsExtender(next))
+            i += units;
+        else if (next == 0x200D)
+        {
+            i += units;  // the joiner, and the character it joins
+            if (i < text.size())
+            {
+                CodePointAt(text, i, units);
+                i += units;
+            }
+        }
+        else if (!pairedIndicator && IsRegionalIndicator(next))
+        {
+            pairedIndicator = true;
+            i += units;
+        }
+        else
+            break;
+    }
+    return i;
+}
+}  // namespace
+
 std::vector<std::pair<size_t, size_t>> ComposedCharacterSequences(std::u16string_view text)
 {
     std::vector<std::pair<size_t, size_t>> sequences;
-    size_t i = 0;
-    while (i < text.size())
+    for (size_t i = 0; i < text.size();)
     {
-        const size_t begin = i;
-        size_t units;
-        const char32_t first = CodePointAt(text, i, units);
-        i += units;
-        if (first == u'\r' && i < text.size() && text[i] == u'\n')
-            ++i;
-        else if (first != u'\r' && first != u'\n')
-        {
-            bool pairedIndicator = !IsRegionalIndicator(first);
-            while (i < text.size())
-            {
-                const char32_t next = CodePointAt(text, i, units);
-                if (IsExtender(next))
-                    i += units;
-                else if (next == 0x200D)
-                {
-                    i += units;  // the joiner, and the character it joins
-                    if (i < text.size())
-                    {
-                        CodePointAt(text, i, units);
-                        i += units;
-                    }
-                }
-                else if (!pairedIndicator && IsRegionalIndicator(next))
-                {
-                    pairedIndicator = true;
-                    i += units;
-                }
-                else
-                    break;
-            }
-        }
-        sequences.emplace_back(begin, i);
+        const size_t end = SequenceEnd(text, i);
+        sequences.emplace_back(i, end);
+        i = end;
     }
     return sequences;
 }
 
 bool ContainsEmoji(std::u16string_view text)
 {
-    for (const auto& [begin, end] : ComposedCharacterSequences(text))
+    for (size_t begin = 0, end = 0; begin < text.size(); begin = end)
     {
+        end = SequenceEnd(text, begin);
         const size_t length = end - begin;
         const char16_t u0 = text[begin];
         if (IsHighSurrogate(u0))
@@ -123,7 +136,7 @@ bool ContainsEmoji(std::u16string_view text)
                     return true;
             }
         }
-        else if (InRanges(std::begin(kEmojiFirstUnits), std::end(kEmojiFirstUnits), u0))
+        else if (u0 >= 0x00A9 && InRanges(std::begin(kEmojiFirstUnits), std::end(kEmojiFirstUnits), u0))
             return true;
         if (length >= 2 && text[begin + 1] == 0x20E3)
             return true;
