@@ -1,8 +1,10 @@
 #include "Classes/MotionSensors.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Classes/TouchTracking.h"
+#include "Kits/UIKit/Motion.h"
 #include "Runtime/Platform/InputState.h"
 
 namespace
@@ -130,4 +132,44 @@ void IOSUpdateGyroData()
     UpdateUserAcceleration(v[2][0], v[2][1], v[2][2]);
     UpdateGravity(v[3][0], v[3][1], v[3][2]);
     UpdateAttitude(qx, qy, qz, qw);
+}
+
+namespace
+{
+std::unique_ptr<uikit::OperationQueue> g_MotionQueue;
+std::unique_ptr<uikit::MotionManager> g_MotionManager;
+}  // namespace
+
+void IOSCoreMotionStart(int32_t accelerometerFrequency)
+{
+    if (!g_MotionQueue)
+        g_MotionQueue = std::make_unique<uikit::OperationQueue>();
+    const bool created = !g_MotionManager;
+    if (created)
+        g_MotionManager = std::make_unique<uikit::MotionManager>();
+    // The gyroscope and device-motion updates stay off.
+    if (!created || !g_MotionManager->IsAccelerometerAvailable() || accelerometerFrequency <= 0)
+        return;
+    g_MotionManager->StartAccelerometerUpdates(g_MotionQueue.get(), [](const uikit::AccelerometerSample& s) {
+        HandleAccelerometerSample(s.x, s.y, s.z, s.timestamp);
+    });
+    g_MotionManager->SetAccelerometerUpdateInterval(1.0f / static_cast<float>(accelerometerFrequency));
+}
+
+void IOSCoreMotionStop()
+{
+    if (g_MotionManager)
+        g_MotionManager->StopAccelerometerUpdates();
+    g_MotionManager.reset();
+    g_MotionQueue.reset();
+}
+
+bool IOSIsGyroAvailable()
+{
+    return g_MotionManager && g_MotionManager->IsGyroAvailable();
+}
+
+uikit::MotionManager* GetMotionManager()
+{
+    return g_MotionManager.get();
 }

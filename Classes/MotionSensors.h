@@ -12,6 +12,11 @@
 // and only queues its sample; everything else is main-thread.
 #include <cstdint>
 
+namespace uikit
+{
+class MotionManager;
+}
+
 // Where the content orientation is read at each conversion; unset, portrait.
 void SetContentOrientationSource(int32_t (*source)());
 int32_t GetContentOrientation();
@@ -41,3 +46,12 @@ void LocationDidFail();
 // The gyroscope records for this pass: zero vectors and the identity attitude while the gyroscope
 // and device-motion updates are off (they are never started).
 void IOSUpdateGyroData();
+
+// Starts the accelerometer at `accelerometerFrequency` hertz (the player setting; 0 or less leaves
+// it off) with the process's motion manager and queue, made by the first call; a second call
+// changes nothing. Stop ends the updates and drops both.
+void IOSCoreMotionStart(int32_t accelerometerFrequency);
+void IOSCoreMotionStop();
+bool IOSIsGyroAvailable();
+// The process's motion manager (null before the first start; scenarios feed it samples).
+uikit::MotionManager* GetMotionManager();

@@ -2,13 +2,17 @@
 // the motion and location readings in the content orientation.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "Classes/MotionSensors.h"
 #include "Classes/TouchTracking.h"
 #include "Classes/VexraViewControllers.h"
+#include "Kits/UIKit/Motion.h"
 #include "Kits/UIKit/PropertyList.h"
 #include "Runtime/Platform/InputState.h"
 
@@ -195,5 +199,44 @@ TEST_F(SensorTest, AttitudeTurnsByTheOrientationQuaternion)
     IOSUpdateGyroData();
     EXPECT_EQ(GetMotionState().attitude.w, 1.0f);
     EXPECT_EQ(GetMotionState().gravity.x, 0.0f);
+}
+std::atomic<bool> g_ReadOffTheMainThread{false};
+std::thread::id g_MainThread;
+
+TEST_F(SensorTest, AccelerometerSamplesArriveOnTheMotionQueueAndAreOnlyQueued)
+{
+    IOSCoreMotionStart(0);
+    ASSERT_NE(GetMotionManager(), nullptr);
+    EXPECT_FALSE(GetMotionManager()->IsAccelerometerActive());  // frequency 0: off for the run
+    IOSCoreMotionStart(60);
+    EXPECT_FALSE(GetMotionManager()->IsAccelerometerActive());  // a second start changes nothing
+    IOSCoreMotionStop();
+
+    g_MainThread = std::this_thread::get_id();
+    g_ReadOffTheMainThread = false;
+    SetContentOrientationSource([] {
+        if (std::this_thread::get_id() != g_MainThread)
+            g_ReadOffTheMainThread = true;
+        return 3;
+    });
+    IOSCoreMotionStart(100);
+    uikit::MotionManager* motion = GetMotionManager();
+    EXPECT_EQ(motion->GetAccelerometerStarts(), 1);
+    EXPECT_DOUBLE_EQ(motion->GetAccelerometerUpdateInterval(), static_cast<double>(1.0f / 100.0f));
+    IOSCoreMotionStart(100);
+    EXPECT_EQ(motion->GetAccelerometerStarts(), 1);
+    motion->PushAccelerometerSample({1, 0, 0.5, 2.0});
+    for (int i = 0; i < 400 && GetAccelerationEvents().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    IOSCoreMotionStop();
+    const std::vector<AccelerationEvent> events = GetAccelerationEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].x, 0.0f);
+    EXPECT_EQ(events[0].y, 1.0f);
+    EXPECT_EQ(events[0].z, 0.5f);
+    EXPECT_TRUE(g_ReadOffTheMainThread);
+    EXPECT_EQ(GetMotionManager(), nullptr);
+    UpdateTouchesForFrame();  // the touch step takes them
+    EXPECT_TRUE(GetAccelerationEvents().empty());
 }
 }  // namespace
