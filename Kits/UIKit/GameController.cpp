@@ -1,5 +1,7 @@
 #include "Kits/UIKit/GameController.h"
 
+#include "Kits/UIKit/Scenario.h"
+
 namespace uikit
 {
 namespace
@@ -90,5 +92,45 @@ void ResetGameControllers()
     r.owned.clear();
     r.available = false;
     r.lookUps = 0;
+}
+bool ApplyControllerEvent(const ScenarioEvent& event)
+{
+    Registry& r = GetRegistry();
+    if (event.kind == ScenarioEventKind::ControllerConnect)
+    {
+        ConnectGameController(event.extendedProfile ? GameController::Extended(event.text) : GameController::Basic(event.text));
+        return true;
+    }
+    if (event.controllerIndex < 0 || static_cast<size_t>(event.controllerIndex) >= r.list.size())
+        return false;
+    const size_t index = static_cast<size_t>(event.controllerIndex);
+    GameController& c = *r.list[index];
+    switch (event.kind)
+    {
+        case ScenarioEventKind::ControllerDisconnect: return DisconnectGameController(index);
+        case ScenarioEventKind::ControllerPause: c.PressPause(); return true;
+        case ScenarioEventKind::ControllerButton:
+        {
+            if (event.element < 0 || event.element >= kControllerButtonCount)
+                return false;
+            const bool trigger = event.element == kLeftTrigger || event.element == kRightTrigger;
+            ControllerButton* buttons = c.extended ? c.extended->buttons : c.basic && !trigger ? c.basic->buttons : nullptr;
+            if (!buttons)
+                return false;
+            buttons[event.element] = {event.value, event.pressed >= 0 ? event.pressed == 1 : event.value > 0.5f};
+            return true;
+        }
+        case ScenarioEventKind::ControllerStick:
+            if (c.extended && event.element == 0)
+                c.extended->leftX = event.x, c.extended->leftY = event.y;
+            else if (c.extended && event.element == 1)
+                c.extended->rightX = event.x, c.extended->rightY = event.y;
+            else if (c.basic && event.element == 2)
+                c.basic->dpadX = event.x, c.basic->dpadY = event.y;
+            else
+                return false;
+            return true;
+        default: return false;
+    }
 }
 }  // namespace uikit

@@ -95,3 +95,52 @@ TEST(KitGameControllers, ConnectDisconnectAndPause)
     EXPECT_TRUE(uikit::GetGameControllers().empty());
 }
 }  // namespace
+
+#include "Kits/UIKit/Scenario.h"
+
+namespace
+{
+TEST(KitGameControllers, ScenarioLinesDriveTheRegistry)
+{
+    uikit::ResetGameControllers();
+    uikit::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.Parse("1 controller-connect profile=extended vendor=\"Pad One\"\n"
+                               "1 controller-connect profile=basic\n"
+                               "2 controller-button index=0 button=a\n"
+                               "2 controller-button index=0 button=left-trigger value=0.4\n"
+                               "2 controller-stick index=0 stick=left x=0 y=1\n"
+                               "2 controller-button index=1 button=left-trigger\n"
+                               "3 controller-pause index=1\n"
+                               "4 controller-disconnect index=0\n"
+                               "4 controller-button index=5 button=a\n",
+                               error))
+        << error;
+    std::vector<bool> applied;
+    for (const uikit::ScenarioEvent& e : scenario.TakeEventsUpTo(2))
+        applied.push_back(uikit::ApplyControllerEvent(e));
+    EXPECT_EQ(applied, (std::vector<bool>{true, true, true, true, true, false}));  // a basic pad has no trigger
+    const uikit::GameController& pad = *uikit::GetGameControllers()[0];
+    EXPECT_EQ(pad.vendorName, "Pad One");
+    EXPECT_TRUE(pad.extended->buttons[uikit::kButtonA].pressed);
+    EXPECT_FALSE(pad.extended->buttons[uikit::kLeftTrigger].pressed);  // 0.4: not pressed
+    EXPECT_EQ(pad.extended->buttons[uikit::kLeftTrigger].value, 0.4f);
+    EXPECT_EQ(pad.extended->leftY, 1.0f);
+    int pauses = 0;
+    uikit::GetGameControllers()[1]->pausedHandler = [&](uikit::GameController&) { ++pauses; };
+    for (const uikit::ScenarioEvent& e : scenario.TakeEventsUpTo(3))
+        EXPECT_TRUE(uikit::ApplyControllerEvent(e));
+    EXPECT_EQ(pauses, 1);
+    applied.clear();
+    for (const uikit::ScenarioEvent& e : scenario.TakeEventsUpTo(4))
+        applied.push_back(uikit::ApplyControllerEvent(e));
+    EXPECT_EQ(applied, (std::vector<bool>{true, false}));
+    EXPECT_EQ(uikit::GetGameControllers().size(), 1u);
+    // Bad values fail the text.
+    uikit::Scenario bad;
+    EXPECT_FALSE(bad.Parse("1 controller-button index=0 button=turbo\n", error));
+    EXPECT_FALSE(bad.Parse("1 controller-connect profile=wheel\n", error));
+    EXPECT_FALSE(bad.Parse("1 controller-button index=0 button=a pressed=2\n", error));
+    uikit::ResetGameControllers();
+}
+}  // namespace
