@@ -167,3 +167,76 @@ TEST_F(GameControllerTest, DerivedAttitudeAndRateFromGravity)
     SetJoystickClock(nullptr);
 }
 }  // namespace
+
+// --- A controller scenario into the engine's input manager ---------------------------------------
+
+#include "Kits/UIKit/Scenario.h"
+#include "Runtime/TimeAndInput/Tests/TimeAndInputTestFixture.h"
+
+namespace
+{
+struct ControllerScenarioTest : ManagersTest
+{
+    uikit::Scenario scenario;
+    void SetUp() override
+    {
+        ManagersTest::SetUp();
+        uikit::ResetGameControllers();
+        ResetJoystickPolling();
+        SetJoystickSink(nullptr);
+    }
+    void TearDown() override
+    {
+        ResetJoystickPolling();
+        uikit::ResetGameControllers();
+        ManagersTest::TearDown();
+    }
+    // The events up to the tick, then one poll and the end of the frame's key edges.
+    void Frame(uint64_t tick)
+    {
+        m_Input->InputEndFrame();
+        for (const uikit::ScenarioEvent& e : scenario.TakeEventsUpTo(tick))
+            uikit::ApplyControllerEvent(e);
+        IOSUpdateJoystickData();
+    }
+    bool Key(int32_t joystick, int32_t button) const { return m_Input->GetKey(GetJoystickButtonKeyCode(joystick, button)); }
+};
+
+TEST_F(ControllerScenarioTest, TwoGamepadsPausesAndADisconnect)
+{
+    std::string error;
+    ASSERT_TRUE(scenario.Parse("1 controller-connect profile=extended vendor=One\n"
+                               "1 controller-connect profile=extended vendor=Two\n"
+                               "2 controller-stick index=0 stick=left x=0 y=1\n"
+                               "2 controller-button index=0 button=left-trigger value=0.4 pressed=0\n"
+                               "2 controller-button index=0 button=a\n"
+                               "2 controller-button index=1 button=a\n"
+                               "3 controller-pause index=1\n"
+                               "4 controller-button index=0 button=a value=0\n"
+                               "5 controller-disconnect index=1\n",
+                               error))
+        << error;
+    Frame(1);
+    EXPECT_EQ(IOSGetJoystickCount(), 2);
+    Frame(2);
+    EXPECT_EQ(m_Input->GetJoystickAxis(1, 1), -1.0f);
+    EXPECT_FALSE(Key(1, 10));
+    EXPECT_EQ(m_Input->GetJoystickAxis(1, 10), 1.0f);
+    EXPECT_TRUE(Key(1, 14));
+    EXPECT_TRUE(Key(2, 14));
+    EXPECT_TRUE(Key(0, 14));
+    EXPECT_TRUE(m_Input->GetKeyDown(GetJoystickButtonKeyCode(0, 14)));
+    Frame(3);  // the pause shows for this poll only
+    EXPECT_TRUE(Key(2, 0));
+    EXPECT_TRUE(Key(0, 0));
+    Frame(4);
+    EXPECT_FALSE(Key(2, 0));
+    EXPECT_FALSE(Key(0, 0));
+    EXPECT_FALSE(Key(1, 14));
+    EXPECT_TRUE(Key(0, 14));  // joystick 2 still holds A
+    Frame(5);
+    EXPECT_EQ(IOSGetJoystickCount(), 1);
+    EXPECT_FALSE(Key(0, 14));
+    EXPECT_TRUE(m_Input->GetKeyUp(GetJoystickButtonKeyCode(0, 14)));
+}
+}  // namespace
