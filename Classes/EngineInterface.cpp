@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "Bindings/InputBindings.h"
+#include "Classes/GameControllers.h"
+#include "Classes/MotionSensors.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"
 #include "Classes/TouchTracking.h"
@@ -237,6 +239,9 @@ void IOSProcessInput()
         ResetTouchTracking();
     }
     UpdateTouchesForFrame();
+    // The end of the touch step: game controllers, then this pass's gyroscope records.
+    IOSUpdateJoystickData();
+    IOSUpdateGyroData();
     SimulateMouseWithTouches(0);
 }
 
@@ -300,7 +305,6 @@ int32_t IOSGetTargetFrameRate()
     // The VR device's rate comes with the VR area.
     return 30;
 }
-
 
 int32_t IOSGetBackgroundBehaviour()
 {

@@ -11,6 +11,8 @@
 #include "Classes/ShellFlags.h"
 #include "Classes/SnapshotView.h"
 #include "Classes/TouchTracking.h"
+#include "Classes/KeyboardDelegate.h"
+#include "Classes/VexraViewControllers.h"
 #include "Kits/UIKit/NotificationCenter.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
@@ -310,22 +312,88 @@ void VexraAppController::ApplyOrientation(int32_t orientation)
     ViewDidRotate(*m_VexraView);
 }
 
+VexraViewControllerBase& VexraAppController::RootControllerFor(int32_t kind)
+{
+    std::unique_ptr<VexraViewControllerBase>& slot = m_RootControllers[kind];
+    if (!slot)
+    {
+        ViewControllerHooks hooks;
+        hooks.updateAppOrientation = [this](int32_t o) { ApplyOrientation(o); };
+        hooks.interfaceWillChangeOrientation = [this](int32_t o) { ApplyOrientation(o); };
+        hooks.keyboardStartReorientation = [] {
+            if (KeyboardDelegate::Exists())
+                KeyboardDelegate::Instance().StartReorientation();
+        };
+        hooks.keyboardFinishReorientation = [] {
+            if (KeyboardDelegate::Exists())
+                KeyboardDelegate::Instance().FinishReorientation();
+        };
+        hooks.orientationEnabled = IOSIsOrientationEnabled;
+        hooks.engineAutorotates = IOSAutoRotationRequested;
+        slot = MakeRootViewController(static_cast<RootControllerKind>(kind), std::move(hooks));
+    }
+    return *slot;
+}
+
+void VexraAppController::TransitionToController(VexraViewControllerBase& controller)
+{
+    if (m_RootController == &controller)
+        return;
+    m_RootController = &controller;
+    ++m_RootControllerSwitches;
+    controller.SetInterfaceOrientation(m_CurrentOrientation >= 1 ? ClampOrientation(m_CurrentOrientation) : 1);
+    // A fixed controller brings its orientation with it.
+    controller.ViewWillAppear();
+}
+
+void VexraAppController::OrientInterface(int32_t orientation)
+{
+    if (orientation == m_CurrentOrientation && m_RootController &&
+        m_RootController->GetKind() != RootControllerKind::kDefault)
+        return;
+    if (KeyboardDelegate::Exists())
+        KeyboardDelegate::Instance().StartReorientation();
+    TransitionToController(RootControllerFor(static_cast<int32_t>(RootControllerKindForOrientation(orientation))));
+    if (m_CurrentOrientation != orientation)
+        ApplyOrientation(orientation);
+    if (KeyboardDelegate::Exists())
+        KeyboardDelegate::Instance().FinishReorientation();
+}
+
 void VexraAppController::CheckOrientationRequest()
 {
     if (!IOSOrientationRequestPending())
         return;
-    const int32_t requested = IOSGetRequestedOrientation();
-    if (requested >= 1 && requested <= 4)
-        ApplyOrientation(requested);
-    else if (m_CurrentOrientation == 0)
-        UpdateSurfaceSize(0);
+    if (IOSAutoRotationRequested())
+    {
+        TransitionToController(RootControllerFor(static_cast<int32_t>(RootControllerKind::kDefault)));
+        if (m_CurrentOrientation == 0)
+            UpdateSurfaceSize(0);
+    }
+    else
+    {
+        const int32_t requested = IOSGetRequestedOrientation();
+        if (requested >= 1 && requested <= 4)
+            OrientInterface(requested);
+        else if (m_CurrentOrientation == 0)
+            UpdateSurfaceSize(0);
+    }
     IOSClearOrientationRequest();
 }
 
 void VexraAppController::DidChangeDeviceOrientation(int32_t orientation)
 {
-    // The device turned: the view follows while scripts asked for automatic rotation and the
-    // orientation is enabled.
+    // The device turned: under the autorotating controller the view follows within the enabled
+    // orientations; a fixed controller keeps its own.
+    if (m_RootController)
+    {
+        if (m_RootController->GetKind() == RootControllerKind::kDefault)
+        {
+            m_RootController->SetInterfaceOrientation(m_CurrentOrientation >= 1 ? ClampOrientation(m_CurrentOrientation) : 1);
+            m_RootController->TransitionToOrientation(orientation);
+        }
+        return;
+    }
     if (IOSAutoRotationRequested() && IOSIsOrientationEnabled(orientation))
         ApplyOrientation(orientation);
 }

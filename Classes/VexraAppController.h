@@ -24,6 +24,8 @@
 #include "Kits/UIKit/DisplayLink.h"
 #include "Kits/UIKit/View.h"
 
+class VexraViewControllerBase;
+
 class SnapshotView;
 
 // The game view: the view the engine renders into and the touches land on.
@@ -125,6 +127,10 @@ public:
     VexraView* GetVexraView() const { return m_VexraView.get(); }
     uikit::Window* GetWindow() const { return m_Window.get(); }
     int32_t GetFramesRun() const { return m_FramesRun; }
+    // The root view controller (null before the first orientation request) and how many times it
+    // changed.
+    const VexraViewControllerBase* GetRootController() const { return m_RootController; }
+    int32_t GetRootControllerSwitches() const { return m_RootControllerSwitches; }
 
 private:
     static void RepaintDisplayLink(void* self);
@@ -132,6 +138,10 @@ private:
     void RenderFrame();
     void CheckOrientationRequest();
     void ApplyOrientation(int32_t orientation);
+    // A script asked for a fixed orientation: its controller becomes the root.
+    void OrientInterface(int32_t orientation);
+    VexraViewControllerBase& RootControllerFor(int32_t kind);
+    void TransitionToController(VexraViewControllerBase& controller);
     void UpdateSurfaceSize(int32_t orientation);
     void SendDisplayList();
     void FinishFrameLimit();
@@ -143,6 +153,10 @@ private:
     uikit::View* m_RootView = nullptr;
     std::vector<std::unique_ptr<uikit::Screen>> m_ExternalScreens;
     int32_t m_CurrentOrientation = 0;
+    // The autorotating controller at 0, the fixed ones at their kinds; made on first need.
+    std::unique_ptr<VexraViewControllerBase> m_RootControllers[5];
+    VexraViewControllerBase* m_RootController = nullptr;
+    int32_t m_RootControllerSwitches = 0;
     QuitHandler m_QuitHandler = nullptr;
     bool m_ExtraInputPass = false;
     int32_t m_FramesRun = 0;

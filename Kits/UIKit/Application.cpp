@@ -6,14 +6,16 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <string>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include "Kits/UIKit/Diagnostics.h"
 #include "Kits/UIKit/NotificationCenter.h"
+#include "Kits/UIKit/Diagnostics.h"
+#include "Kits/UIKit/GameController.h"
 
 namespace uikit
 {
@@ -358,6 +360,16 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
             case ScenarioEventKind::Keyboard: m_Delegate->DidReceiveKeyboardText(event.text); break;
             case ScenarioEventKind::Notification: NotificationCenter::Default().Post(event.text.c_str()); break;
             case ScenarioEventKind::RemoteNotification: m_Delegate->DidReceiveRemoteNotification(event.payload); break;
+            case ScenarioEventKind::ControllerConnect:
+            case ScenarioEventKind::ControllerDisconnect:
+            case ScenarioEventKind::ControllerButton:
+            case ScenarioEventKind::ControllerStick:
+            case ScenarioEventKind::ControllerPause:
+                if (!ApplyControllerEvent(event))
+                    ReportDiagnostic(("scenario: no controller " + std::to_string(event.controllerIndex) +
+                                      " with that element; the event is skipped")
+                                         .c_str());
+                break;
             case ScenarioEventKind::OpenURL: m_Delegate->OpenURL(event.text, event.source, event.payload); break;
         }
     }

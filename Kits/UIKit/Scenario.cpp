@@ -35,7 +35,17 @@ constexpr KindName kKinds[] = {
     {"notification", ScenarioEventKind::Notification},
     {"remote-notification", ScenarioEventKind::RemoteNotification},
     {"open-url", ScenarioEventKind::OpenURL},
+    {"controller-connect", ScenarioEventKind::ControllerConnect},
+    {"controller-disconnect", ScenarioEventKind::ControllerDisconnect},
+    {"controller-button", ScenarioEventKind::ControllerButton},
+    {"controller-stick", ScenarioEventKind::ControllerStick},
+    {"controller-pause", ScenarioEventKind::ControllerPause},
 };
+
+constexpr const char* kControllerElements[] = {"up",           "right",         "down", "left", "left-shoulder",
+                                               "right-shoulder", "left-trigger", "right-trigger", "y", "b", "a", "x"};
+constexpr const char* kSticks[] = {"left", "right", "dpad"};
+constexpr const char* kProfiles[] = {"basic", "extended"};
 
 constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
 constexpr const char* kTouchTypes[] = {"direct", "indirect", "stylus"};
@@ -145,7 +155,23 @@ bool ApplyField(ScenarioEvent& event, const std::string& name, const std::string
     }
     else if (name == "size")
         ok = ParseScreenSize(value.c_str(), event.width, event.height, event.scale);
-    else if (name == "text" || name == "name" || name == "url")
+    else if (name == "index")
+        ok = ParseInt(value, 0, 1'000, number), event.controllerIndex = static_cast<int32_t>(number);
+    else if (name == "profile")
+    {
+        const int32_t profile = IndexOf(kProfiles, value);
+        ok = profile >= 0;
+        event.extendedProfile = profile == 1;
+    }
+    else if (name == "button")
+        ok = (event.element = IndexOf(kControllerElements, value)) >= 0;
+    else if (name == "stick")
+        ok = (event.element = IndexOf(kSticks, value)) >= 0;
+    else if (name == "value")
+        ok = ParseFloat(value, event.value);
+    else if (name == "pressed")
+        ok = ParseInt(value, 0, 1, number), event.pressed = static_cast<int32_t>(number);
+    else if (name == "text" || name == "name" || name == "url" || name == "vendor")
         event.text = value;
     else if (name == "source")
         event.source = value;

@@ -15,7 +15,15 @@
 //     <tick> notification name=<name>
 //     <tick> remote-notification payload="<plist>...</plist>"
 //     <tick> open-url url=<url> [source=<bundle identifier>] [annotation=<text>]
+//     <tick> controller-connect profile=extended|basic [vendor=<name>]
+//     <tick> controller-disconnect index=<n>
+//     <tick> controller-button index=<n> button=<element> [value=1] [pressed=1]
+//     <tick> controller-stick index=<n> stick=left|right|dpad x=<v> y=<v>
+//     <tick> controller-pause index=<n>
 //
+// Controller elements: up, right, down, left, left-shoulder, right-shoulder, left-trigger,
+// right-trigger, y, b, a, x; `pressed` defaults to whether the value is above 0.5; an index that
+// names no connected controller is skipped when the event is delivered.
 // Phases: began, moved, stationary, ended, cancelled. Touch positions are in the key window's
 // points, origin top-left; a finger's touch lands on the view under its began position and
 // keeps it; a touch's time defaults to the application clock's time when it is delivered.
@@ -50,6 +58,11 @@ enum class ScenarioEventKind : int32_t
     Notification,
     RemoteNotification,
     OpenURL,
+    ControllerConnect,
+    ControllerDisconnect,
+    ControllerButton,
+    ControllerStick,
+    ControllerPause,
 };
 
 enum class TouchPhase : int32_t
@@ -93,7 +106,19 @@ struct ScenarioEvent
     PropertyValue payload;
     // The application that asks to open the URL ("" when none).
     std::string source;
+    // Controllers: the index in connection order, the profile (extended: true), the element
+    // (ControllerButtonIndex of GameController.h; for a stick 0 left, 1 right, 2 dpad), its value
+    // and pressed state (-1: from the value); the vendor is in `text`.
+    int32_t controllerIndex = 0;
+    bool extendedProfile = true;
+    int32_t element = 0;
+    float value = 1;
+    int32_t pressed = -1;
 };
+
+// Applies a controller event to the controller registry (GameController.h); false for an index
+// that names no connected controller, or an element the profile lacks.
+bool ApplyControllerEvent(const ScenarioEvent& event);
 
 class Scenario
 {

@@ -1,0 +1,242 @@
+// The shell's interaction layer beyond touches: root view controllers and orientation functions,
+// the motion and location readings in the content orientation.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "Classes/MotionSensors.h"
+#include "Classes/TouchTracking.h"
+#include "Classes/VexraViewControllers.h"
+#include "Kits/UIKit/Motion.h"
+#include "Kits/UIKit/PropertyList.h"
+#include "Runtime/Platform/InputState.h"
+
+namespace
+{
+// --- Orientation -------------------------------------------------------------------------------
+
+TEST(OrientationFunctions, TransformsGiveTheTableOrientation)
+{
+    struct Case
+    {
+        int32_t from;
+        double degrees;
+        int32_t expected;
+    };
+    const Case cases[] = {{3, 90, 2}, {1, -90, 4}, {1, 180, 2}, {2, -180, 1}, {4, 90, 1}, {2, -90, 3}, {3, 0, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OrientationAfterTransform(c.from, uikit::MakeRotation(c.degrees * std::numbers::pi / 180)), c.expected)
+            << c.from << " by " << c.degrees;
+    // Between two orientations and back through the table.
+    for (int32_t from = 1; from <= 4; ++from)
+        for (int32_t to = 1; to <= 4; ++to)
+            EXPECT_EQ(OrientationAfterTransform(from, RotationBetweenOrientations(from, to)), to) << from << "->" << to;
+}
+
+TEST(OrientationFunctions, ClampReadsHighValuesAsPortrait)
+{
+    EXPECT_EQ(ClampOrientation(4), 4);
+    EXPECT_EQ(ClampOrientation(5), 1);
+    EXPECT_EQ(ClampOrientation(77), 1);
+    EXPECT_EQ(ClampOrientation(0), 0);
+}
+
+TEST(OrientationFunctions, StatusBarAnswersFromTheInfoDictionary)
+{
+    using uikit::PropertyValue;
+    EXPECT_TRUE(StatusBarHiddenFromInfo(PropertyValue::Dictionary()));
+    EXPECT_FALSE(StatusBarHiddenFromInfo(PropertyValue::Dictionary({{"UIStatusBarHidden", PropertyValue::Boolean(false)}})));
+    EXPECT_EQ(StatusBarStyleFromInfo(PropertyValue::Dictionary(
+                  {{"UIStatusBarStyle", PropertyValue::String("UIStatusBarStyleBlackTranslucent")}})), 1);
+    EXPECT_EQ(StatusBarStyleFromInfo(PropertyValue::Dictionary({{"UIStatusBarStyle", PropertyValue::String("Light")}})), 0);
+    // Computed once: a later change of the dictionary is not seen.
+    PropertyValue info = PropertyValue::Dictionary({{"UIStatusBarHidden", PropertyValue::Boolean(false)}});
+    SetStatusBarInfo(&info);
+    EXPECT_FALSE(IOSPrefersStatusBarHidden());
+    info.GetDictionary()["UIStatusBarHidden"] = PropertyValue::Boolean(true);
+    EXPECT_FALSE(IOSPrefersStatusBarHidden());
+    SetStatusBarInfo(nullptr);
+    EXPECT_TRUE(IOSPrefersStatusBarHidden());
+}
+
+struct ControllerTest : ::testing::Test
+{
+    std::vector<int32_t> willChange, didChange, appeared;
+    int32_t keyboardStarts = 0, keyboardFinishes = 0;
+    uint32_t enabled = 0;  // mask of orientations the screen manager enables
+
+    ViewControllerHooks Hooks()
+    {
+        ViewControllerHooks h;
+        h.updateAppOrientation = [this](int32_t o) { appeared.push_back(o); };
+        h.interfaceWillChangeOrientation = [this](int32_t o) { willChange.push_back(o); };
+        h.interfaceDidChangeOrientation = [this](int32_t o) { didChange.push_back(o); };
+        h.keyboardStartReorientation = [this] { ++keyboardStarts; };
+        h.keyboardFinishReorientation = [this] { ++keyboardFinishes; };
+        h.orientationEnabled = [this](int32_t o) { return (enabled & (1u << o)) != 0; };
+        h.engineAutorotates = [] { return true; };
+        return h;
+    }
+};
+
+TEST_F(ControllerTest, FixedControllersAllowOneOrientationAndAnnounceIt)
+{
+    struct Case
+    {
+        int32_t setting;
+        uint32_t mask;
+        int32_t announced;
+    };
+    for (const Case& c : {Case{1, 2, 1}, Case{2, 4, 2}, Case{3, 8, 3}, Case{4, 16, 4}})
+    {
+        auto controller = MakeRootViewController(RootControllerKindForOrientation(c.setting), Hooks());
+        EXPECT_EQ(controller->SupportedInterfaceOrientations(), c.mask);
+        controller->ViewWillAppear();
+        EXPECT_EQ(appeared.back(), c.announced);
+    }
+    EXPECT_EQ(RootControllerKindForOrientation(5), RootControllerKind::kDefault);
+}
+
+TEST_F(ControllerTest, TransitionsOutsideTheMaskNotifyNobody)
+{
+    enabled = (1u << 1) | (1u << 3);
+    auto controller = MakeRootViewController(RootControllerKind::kDefault, Hooks());
+    EXPECT_EQ(controller->SupportedInterfaceOrientations(), 2u | 8u);
+    EXPECT_FALSE(controller->TransitionToOrientation(4));
+    EXPECT_TRUE(willChange.empty());
+    EXPECT_EQ(keyboardStarts, 0);
+    EXPECT_EQ(controller->GetInterfaceOrientation(), 1);
+
+    EXPECT_TRUE(controller->TransitionToOrientation(3));
+    EXPECT_EQ(willChange, std::vector<int32_t>{3});
+    EXPECT_EQ(didChange, std::vector<int32_t>{1});
+    EXPECT_EQ(keyboardStarts, 1);
+    EXPECT_EQ(keyboardFinishes, 1);
+    EXPECT_EQ(controller->GetInterfaceOrientation(), 3);
+}
+
+// --- Motion and location -----------------------------------------------------------------------
+
+int32_t g_Orientation = 1;
+
+struct SensorTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        SetContentOrientationSource([] { return g_Orientation; });
+        ResetInputState();
+        ResetLocationServiceStatus();
+        ResetTouchTracking();
+    }
+    void TearDown() override
+    {
+        SetContentOrientationSource(nullptr);
+        g_Orientation = 1;
+        ResetInputState();
+        ResetLocationServiceStatus();
+    }
+};
+
+TEST_F(SensorTest, VectorsTurnIntoTheContentOrientation)
+{
+    struct Case
+    {
+        int32_t orientation;
+        float x, y;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{2, -1, 0}, Case{3, 0, 1}, Case{4, 0, -1}, Case{0, 1, 0}, Case{9, 1, 0}})
+    {
+        g_Orientation = c.orientation;
+        float x = 1, y = 0;
+        IOSReorientVector(x, y);
+        EXPECT_EQ(x, c.x) << c.orientation;
+        EXPECT_EQ(y, c.y) << c.orientation;
+    }
+}
+
+TEST_F(SensorTest, HeadingsTurnWithTheOrientation)
+{
+    struct Case
+    {
+        int32_t orientation;
+        float in, out;
+    };
+    for (const Case& c : {Case{4, 350, 260}, Case{1, 350, 350}, Case{3, 10, 100}, Case{2, 90, 270}, Case{1, 0, 0}})
+    {
+        g_Orientation = c.orientation;
+        LocationDidUpdateHeading(c.in, c.in, 1, 0, 5, 100.0);
+        EXPECT_FLOAT_EQ(GetHeadingState().magneticHeading, c.out) << c.orientation << " " << c.in;
+        EXPECT_FLOAT_EQ(GetHeadingState().trueHeading, c.out);
+        EXPECT_EQ(GetHeadingState().rawZ, 5.0f);
+    }
+    EXPECT_EQ(GetLocationServiceStatus().heading, 2);
+    EXPECT_EQ(GetLocationServiceStatus().location, 0);
+}
+
+TEST_F(SensorTest, AFailureSetsBothStatuses)
+{
+    LocationDidUpdate(1.0e9, 48.5, 11.25, 500, 65, 10);
+    EXPECT_EQ(GetLocationServiceStatus().location, 2);
+    EXPECT_EQ(GetLocationState().longitude, 11.25f);
+    LocationDidFail();
+    EXPECT_EQ(GetLocationServiceStatus().location, 3);
+    EXPECT_EQ(GetLocationServiceStatus().heading, 3);
+}
+
+TEST_F(SensorTest, AttitudeTurnsByTheOrientationQuaternion)
+{
+    g_Orientation = 2;
+    float x = 0, y = 0, z = 0, w = 1;
+    IOSReorientQuaternion(x, y, z, w);
+    EXPECT_FLOAT_EQ(z, 1.0f);
+    EXPECT_FLOAT_EQ(w, 0.0f);
+    g_Orientation = 1;
+    IOSUpdateGyroData();
+    EXPECT_EQ(GetMotionState().attitude.w, 1.0f);
+    EXPECT_EQ(GetMotionState().gravity.x, 0.0f);
+}
+std::atomic<bool> g_ReadOffTheMainThread{false};
+std::thread::id g_MainThread;
+
+TEST_F(SensorTest, AccelerometerSamplesArriveOnTheMotionQueueAndAreOnlyQueued)
+{
+    IOSCoreMotionStart(0);
+    ASSERT_NE(GetMotionManager(), nullptr);
+    EXPECT_FALSE(GetMotionManager()->IsAccelerometerActive());  // frequency 0: off for the run
+    IOSCoreMotionStart(60);
+    EXPECT_FALSE(GetMotionManager()->IsAccelerometerActive());  // a second start changes nothing
+    IOSCoreMotionStop();
+
+    g_MainThread = std::this_thread::get_id();
+    g_ReadOffTheMainThread = false;
+    SetContentOrientationSource([] {
+        if (std::this_thread::get_id() != g_MainThread)
+            g_ReadOffTheMainThread = true;
+        return 3;
+    });
+    IOSCoreMotionStart(100);
+    uikit::MotionManager* motion = GetMotionManager();
+    EXPECT_EQ(motion->GetAccelerometerStarts(), 1);
+    EXPECT_DOUBLE_EQ(motion->GetAccelerometerUpdateInterval(), static_cast<double>(1.0f / 100.0f));
+    IOSCoreMotionStart(100);
+    EXPECT_EQ(motion->GetAccelerometerStarts(), 1);
+    motion->PushAccelerometerSample({1, 0, 0.5, 2.0});
+    for (int i = 0; i < 400 && GetAccelerationEvents().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    IOSCoreMotionStop();
+    const std::vector<AccelerationEvent> events = GetAccelerationEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].x, 0.0f);
+    EXPECT_EQ(events[0].y, 1.0f);
+    EXPECT_EQ(events[0].z, 0.5f);
+    EXPECT_TRUE(g_ReadOffTheMainThread);
+    EXPECT_EQ(GetMotionManager(), nullptr);
+    UpdateTouchesForFrame();  // the touch step takes them
+    EXPECT_TRUE(GetAccelerationEvents().empty());
+}
+}  // namespace

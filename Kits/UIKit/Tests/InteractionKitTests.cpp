@@ -1,0 +1,146 @@
+// The kit's view controllers and transforms, the motion queue's delivery thread and the controller
+// registry.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "Kits/UIKit/GameController.h"
+#include "Kits/UIKit/Motion.h"
+#include "Kits/UIKit/ViewController.h"
+
+namespace
+{
+struct RecordingController : uikit::ViewController
+{
+    uint32_t mask = uikit::kOrientationMaskPortrait | uikit::kOrientationMaskLandscapeRight;
+    std::vector<double> angles;
+    uint32_t SupportedInterfaceOrientations() const override { return mask; }
+    void WillTransition(const uikit::AffineTransform& t) override
+    {
+        angles.push_back(std::round(std::atan2(t.b, t.a) * 180 / std::numbers::pi));  // a half turn reads as 180 or -180
+    }
+};
+
+TEST(KitViewController, TransitionsCarryTheTurnAndFollowTheMask)
+{
+    RecordingController c;
+    EXPECT_TRUE(c.TransitionToOrientation(3));
+    EXPECT_EQ(c.GetInterfaceOrientation(), 3);
+    EXPECT_FALSE(c.TransitionToOrientation(4));  // outside the mask: told, but not turned
+    EXPECT_EQ(c.GetInterfaceOrientation(), 3);
+    EXPECT_FALSE(c.TransitionToOrientation(3));  // already there: no callback
+    EXPECT_FALSE(c.TransitionToOrientation(9));
+    ASSERT_EQ(c.angles.size(), 2u);
+    EXPECT_EQ(c.angles[0], 90);
+    EXPECT_EQ(std::fabs(c.angles[1]), 180);
+    const uikit::AffineTransform r = uikit::MakeRotation(0.5);
+    const uikit::AffineTransform id = uikit::Concat(r, uikit::Invert(r));
+    EXPECT_NEAR(id.a, 1, 1e-12);
+    EXPECT_NEAR(id.b, 0, 1e-12);
+}
+
+TEST(KitMotion, SamplesArriveInOrderOnTheQueueThread)
+{
+    uikit::OperationQueue queue;
+    uikit::MotionManager motion;
+    std::atomic<int> count{0};
+    std::atomic<bool> offMain{true};
+    std::vector<double> seen;
+    const std::thread::id main = std::this_thread::get_id();
+    motion.StartAccelerometerUpdates(&queue, [&](const uikit::AccelerometerSample& s) {
+        if (std::this_thread::get_id() == main)
+            offMain = false;
+        seen.push_back(s.x);
+        ++count;
+    });
+    motion.SetAccelerometerUpdateInterval(0.001);
+    for (int i = 0; i < 3; ++i)
+        motion.PushAccelerometerSample({static_cast<double>(i), 0, 0, i * 0.01});
+    for (int i = 0; i < 400 && count < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    motion.StopAccelerometerUpdates();
+    EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
+    EXPECT_TRUE(offMain);
+    // Stopped: later samples wait, nothing is delivered.
+    motion.PushAccelerometerSample({9, 0, 0, 1});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(motion.IsGyroAvailable());
+}
+
+TEST(KitGameControllers, ConnectDisconnectAndPause)
+{
+    uikit::ResetGameControllers();
+    EXPECT_FALSE(uikit::LookUpControllerClass());
+    uikit::GameController* a = uikit::ConnectGameController(uikit::GameController::Extended("A"));
+    uikit::ConnectGameController(uikit::GameController::Basic("B"));
+    EXPECT_TRUE(uikit::LookUpControllerClass());
+    EXPECT_EQ(uikit::GetControllerClassLookUps(), 2);
+    int pauses = 0;
+    a->PressPause();  // no handler yet
+    a->pausedHandler = [&](uikit::GameController&) { ++pauses; };
+    a->PressPause();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_FALSE(uikit::DisconnectGameController(2));
+    EXPECT_TRUE(uikit::DisconnectGameController(0));
+    ASSERT_EQ(uikit::GetGameControllers().size(), 1u);
+    EXPECT_EQ(uikit::GetGameControllers()[0]->vendorName, "B");
+    EXPECT_FALSE(uikit::GetGameControllers()[0]->extended.has_value());
+    uikit::ResetGameControllers();
+    EXPECT_TRUE(uikit::GetGameControllers().empty());
+}
+}  // namespace
+
+#include "Kits/UIKit/Scenario.h"
+
+namespace
+{
+TEST(KitGameControllers, ScenarioLinesDriveTheRegistry)
+{
+    uikit::ResetGameControllers();
+    uikit::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.Parse("1 controller-connect profile=extended vendor=\"Pad One\"\n"
+                               "1 controller-connect profile=basic\n"
+                               "2 controller-button index=0 button=a\n"
+                               "2 controller-button index=0 button=left-trigger value=0.4\n"
+                               "2 controller-stick index=0 stick=left x=0 y=1\n"
+                               "2 controller-button index=1 button=left-trigger\n"
+                               "3 controller-pause index=1\n"
+                               "4 controller-disconnect index=0\n"
+                               "4 controller-button index=5 button=a\n",
+                               error))
+        << error;
+    std::vector<bool> applied;
+    for (const uikit::ScenarioEvent& e : scenario.TakeEventsUpTo(2))
+        applied.push_back(uikit::ApplyControllerEvent(e));
+    EXPECT_EQ(applied, (std::vector<bool>{true, true, true, true, true, false}));  // a basic pad has no trigger
+    const uikit::GameController& pad = *uikit::GetGameControllers()[0];
+    EXPECT_EQ(pad.vendorName, "Pad One");
+    EXPECT_TRUE(pad.extended->buttons[uikit::kButtonA].pressed);
+    EXPECT_FALSE(pad.extended->buttons[uikit::kLeftTrigger].pressed);  // 0.4: not pressed
+    EXPECT_EQ(pad.extended->buttons[uikit::kLeftTrigger].value, 0.4f);
+    EXPECT_EQ(pad.extended->leftY, 1.0f);
+    int pauses = 0;
+    uikit::GetGameControllers()[1]->pausedHandler = [&](uikit::GameController&) { ++pauses; };
+    for (const uikit::ScenarioEvent& e : scenario.TakeEventsUpTo(3))
+        EXPECT_TRUE(uikit::ApplyControllerEvent(e));
+    EXPECT_EQ(pauses, 1);
+    applied.clear();
+    for (const uikit::ScenarioEvent& e : scenario.TakeEventsUpTo(4))
+        applied.push_back(uikit::ApplyControllerEvent(e));
+    EXPECT_EQ(applied, (std::vector<bool>{true, false}));
+    EXPECT_EQ(uikit::GetGameControllers().size(), 1u);
+    // Bad values fail the text.
+    uikit::Scenario bad;
+    EXPECT_FALSE(bad.Parse("1 controller-button index=0 button=turbo\n", error));
+    EXPECT_FALSE(bad.Parse("1 controller-connect profile=wheel\n", error));
+    EXPECT_FALSE(bad.Parse("1 controller-button index=0 button=a pressed=2\n", error));
+    uikit::ResetGameControllers();
+}
+}  // namespace

@@ -1,0 +1,56 @@
+#include "Kits/UIKit/ViewController.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace uikit
+{
+AffineTransform MakeRotation(double radians)
+{
+    const double c = std::cos(radians), s = std::sin(radians);
+    return {c, s, -s, c, 0, 0};
+}
+
+AffineTransform Concat(const AffineTransform& t1, const AffineTransform& t2)
+{
+    return {t1.a * t2.a + t1.b * t2.c,         t1.a * t2.b + t1.b * t2.d,          t1.c * t2.a + t1.d * t2.c,
+            t1.c * t2.b + t1.d * t2.d,         t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
+
+AffineTransform Invert(const AffineTransform& t)
+{
+    const double det = t.a * t.d - t.b * t.c;
+    if (det == 0)
+        return t;
+    const double a = t.d / det, b = -t.b / det, c = -t.c / det, d = t.a / det;
+    return {a, b, c, d, -(t.tx * a + t.ty * c), -(t.tx * b + t.ty * d)};
+}
+
+namespace
+{
+// The device angle of an interface orientation (1 portrait, 2 upside down, 3 and 4 landscape).
+double AngleOf(int32_t orientation)
+{
+    switch (orientation)
+    {
+        case 2: return std::numbers::pi;
+        case 3: return std::numbers::pi / 2;
+        case 4: return -std::numbers::pi / 2;
+        default: return 0;
+    }
+}
+}  // namespace
+
+bool ViewController::TransitionToOrientation(int32_t orientation)
+{
+    if (orientation < 1 || orientation > 4 || orientation == m_Orientation)
+        return false;
+    // The transform from the current interface to the new one; the callback reads the current
+    // orientation before it changes.
+    WillTransition(MakeRotation(AngleOf(orientation) - AngleOf(m_Orientation)));
+    if ((SupportedInterfaceOrientations() & (1u << orientation)) == 0)
+        return false;
+    m_Orientation = orientation;
+    return true;
+}
+}  // namespace uikit

@@ -1,0 +1,52 @@
+#pragma once
+// View controllers: the orientations a controller supports (a mask: 2 portrait, 4 upside down,
+// 8 landscape right, 16 landscape left) and the rotation callback that carries the transition's
+// transform; the affine transforms rotations are expressed in.
+//
+//     struct Game : uikit::ViewController { uint32_t SupportedInterfaceOrientations() const override; ... };
+//     controller.TransitionToOrientation(3);   // a rotation event of the scenario
+//
+// Main thread.
+#include <cstdint>
+
+namespace uikit
+{
+// x' = a x + c y + tx, y' = b x + d y + ty.
+struct AffineTransform
+{
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+
+AffineTransform MakeRotation(double radians);
+AffineTransform Concat(const AffineTransform& first, const AffineTransform& then);
+AffineTransform Invert(const AffineTransform& t);
+
+enum : uint32_t
+{
+    kOrientationMaskPortrait = 2,
+    kOrientationMaskPortraitUpsideDown = 4,
+    kOrientationMaskLandscapeRight = 8,
+    kOrientationMaskLandscapeLeft = 16,
+};
+
+class ViewController
+{
+public:
+    virtual ~ViewController() = default;
+    virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskPortrait; }
+    virtual bool ShouldAutorotate() const { return true; }
+    virtual bool PrefersStatusBarHidden() const { return false; }
+    virtual void ViewWillAppear() {}
+    // The transition's transform turns the current interface orientation into the new one.
+    virtual void WillTransition(const AffineTransform& targetTransform) { (void)targetTransform; }
+
+    int32_t GetInterfaceOrientation() const { return m_Orientation; }
+    void SetInterfaceOrientation(int32_t orientation) { m_Orientation = orientation; }
+    // A rotation of the device to `orientation` (1..4): the callback with the rotation between
+    // the two; the interface follows when the mask allows it. False when nothing turned.
+    bool TransitionToOrientation(int32_t orientation);
+
+private:
+    int32_t m_Orientation = 1;
+};
+}  // namespace uikit
