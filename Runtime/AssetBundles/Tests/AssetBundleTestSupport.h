@@ -4,6 +4,12 @@
 // file system goes at the end.
 #include "Runtime/Files/Tests/FilesTestSupport.h"
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/Platform/PlatformFolders.h"
+
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Player/Tests/PlayerObjectModel.h"
@@ -27,3 +33,23 @@ protected:
         FilesTest::TearDown();
     }
 };
+
+// The platform folders (and with them the asset-bundle cache, in the sandbox's Library) in a
+// folder of the test's own; leaving stops the cache's scan, before the file system goes.
+inline void EnterCacheSandbox(const std::string& sandbox)
+{
+    std::filesystem::create_directories(sandbox + "/Library");
+    setenv("VEXRA_SANDBOX_PATH", sandbox.c_str(), 1);
+    ResetPlatformFolders();
+    ShutdownCachingManager();
+}
+inline void LeaveCacheSandbox()
+{
+    ShutdownCachingManager();
+    unsetenv("VEXRA_SANDBOX_PATH");
+    ResetPlatformFolders();
+}
+
+// Makes the file one that nobody can delete (the file system's immutable flag; without the right to
+// set it, a folder its owner may not write), or undoes that. False when neither can be done.
+bool SetUndeletable(const std::string& file, bool undeletable);

@@ -15,26 +15,9 @@
 
 namespace
 {
-// Words with numbers between them: compresses well in LZ4 chunks and LZMA alike.
-std::string TextBytes(size_t size, uint32_t seed)
-{
-    static const char* const words[] = {"mesh", "clip", "scene", "prefab", "shader", "bundle", "sprite", "camera"};
-    std::string out;
-    out.reserve(size + 16);
-    while (out.size() < size)
-    {
-        seed = seed * 1103515245u + 12345u;
-        out += words[(seed >> 16) % 8];
-        out += std::to_string(seed % 977);
-        out.push_back(' ');
-    }
-    out.resize(size);
-    return out;
-}
-
 std::vector<TestNode> BundleNodes()
 {
-    return {{"CAB-convert", TextBytes(210000, 3), 4}, {"CAB-convert.resource", TextBytes(70000, 4), 0}};
+    return {{"CAB-convert", WordBytes(210000, 3), 4}, {"CAB-convert.resource", WordBytes(70000, 4), 0}};
 }
 
 struct ConverterListener final : IArchiveStorageConverterListener
@@ -351,7 +334,7 @@ TEST_F(ArchiveConverterTest, AThreadedRewriteThroughABoundedInput)
         c = static_cast<char>(rng());
     for (const uint32_t blocks : {4u, 0u})
     {
-        std::vector<TestNode> nodes = {{"CAB-threaded", TextBytes(1200000, 5), 4}};
+        std::vector<TestNode> nodes = {{"CAB-threaded", WordBytes(1200000, 5), 4}};
         if (blocks == 0)
             nodes.push_back({"CAB-threaded.resS", random, 0});
         const std::string web = BuildWebArchive(nodes);
@@ -410,7 +393,7 @@ TEST_F(ArchiveConverterTest, TheInputBoundIsComputedIn64Bits)
     std::string lzma = LzmaEncode(std::string(zeros, '\0'));
     ASSERT_LE(lzma.size(), coded);
     lzma.resize(coded, '\0');
-    const std::string text = TextBytes(stored, 8);
+    const std::string text = WordBytes(stored, 8);
     const std::string archive =
         BuildBlockArchive(BlockInfoBytes({{stored, stored, 0}, {zeros, coded, kCompressionLzma}}, {{0, stored + uint64_t(zeros), 4, "CAB-wide"}}),
                           text + lzma);

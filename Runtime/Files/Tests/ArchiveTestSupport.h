@@ -263,3 +263,20 @@ inline std::string BuildWebArchive(const std::vector<TestNode>& nodes)
     const std::string stream = LzmaAloneEncode(payload);
     return LegacyStreamHeader("VexraWeb", static_cast<uint32_t>(stream.size()), static_cast<uint32_t>(payload.size())) + stream;
 }
+
+// Words with numbers between them, deterministic: compresses well in LZ4 chunks and LZMA alike.
+inline std::string WordBytes(size_t size, uint32_t seed)
+{
+    static const char* const words[] = {"mesh", "clip", "scene", "prefab", "shader", "bundle", "sprite", "camera"};
+    std::string out;
+    out.reserve(size + 16);
+    while (out.size() < size)
+    {
+        seed = seed * 1103515245u + 12345u;
+        out += words[(seed >> 16) % 8];
+        out += std::to_string(seed % 977);
+        out.push_back(' ');
+    }
+    out.resize(size);
+    return out;
+}
