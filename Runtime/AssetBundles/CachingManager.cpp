@@ -1,5 +1,6 @@
 #include "Runtime/AssetBundles/CachingManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -83,12 +84,29 @@ bool IsNameInsideFolder(const core::string& name)
 // The non-empty lines of an info file, or false when it is missing, unreadable or too large.
 bool ReadInfoLines(const core::string& path, dynamic_array<core::string>& lines)
 {
-    FileEntryData entry(ResolvePathName(path));
-    const int64_t size = entry.GetSize();
-    if (size < 0 || size > kMaxInfoFileSize)
+    FileAccessor file;
+    if (!file.Open(path.c_str(), FileOpenMode::Read))
         return false;
+    // Read to its end in pieces, never more than an info file may hold.
     core::string text;
-    if (!ReadStringFromFile(&text, path))
+    char piece[4096];
+    bool ok = true;
+    for (;;)
+    {
+        uint64_t read = 0;
+        if (!file.Read(sizeof(piece), piece, &read) || read == 0)
+            break;
+        if (text.size() + read > static_cast<uint64_t>(kMaxInfoFileSize))
+        {
+            ok = false;
+            break;
+        }
+        text.append(piece, static_cast<size_t>(read));
+        if (read < sizeof(piece))
+            break;   // a file's read stops short only at its end
+    }
+    file.Close();
+    if (!ok)
         return false;
     size_t start = 0;
     while (start < text.size())
@@ -297,21 +315,8 @@ uint64_t GetFolderSize(const core::string& path)
     if (fileSystem == nullptr)
         return 0;
     FileEntryData entry(fileSystem->ResolvePath(path));
-    if (!entry.IsDirectoryAndExists())
-        return 0;
-    dynamic_array<FileEntryInfo> records(MemLabel::TempAlloc);
-    if (!fileSystem->Enumerate(entry, records, true))
-        return 0;
     uint64_t total = 0;
-    for (const FileEntryInfo& record : records)
-    {
-        if (record.isDirectory || record.isSymlink)
-            continue;
-        const int64_t size = FileEntryData(record.path).GetSize();
-        if (size > 0)
-            total += static_cast<uint64_t>(size);
-    }
-    return total;
+    return entry.GetTreeSize(&total) ? total : 0;
 }
 
 core::string GetCachingTempFolder()
@@ -412,17 +417,24 @@ void* Cache::ReadIndexThread(void* userData)
 
 void Cache::ReadIndex()
 {
-    std::set<core::string> entries;
+    // The cache folder's entries in path order; whether each is a directory comes with the listing.
+    dynamic_array<FileEntryInfo> records(MemLabel::File);
     const core::string folder = GetFolder(core::string(), false);
-    if (!folder.empty() && IsDirectoryCreated(folder))
-        GetFolderContentsAtPath(folder, false, entries, kFolderContentsFullPath);
-    for (const core::string& entry : entries)
+    if (!folder.empty() && GetFileSystem() != nullptr)
+        GetFileSystem()->Enumerate(FileEntryData(ResolvePathName(folder)), records, false);
+    dynamic_array<const FileEntryInfo*> entries(MemLabel::File);
+    for (const FileEntryInfo& record : records)
+        if (record.isDirectory)
+            entries.push_back(&record);
+    std::sort(entries.begin(), entries.end(),
+              [](const FileEntryInfo* a, const FileEntryInfo* b) { return std::strcmp(a->path, b->path) < 0; });
+    for (const FileEntryInfo* entry : entries)
     {
         if (IsReady() || m_Thread.IsQuitSignaled())
             break;
         // Sizes are summed outside the lock; the cache's own "__info" is a plain file.
-        if (IsDirectoryCreated(entry))
-            AddFolderToIndex(entry, static_cast<int64_t>(GetFolderSize(entry)));
+        const core::string path(entry->path, std::strlen(entry->path));
+        AddFolderToIndex(path, static_cast<int64_t>(GetFolderSize(path)));
     }
     Mutex::AutoLock lock(m_Mutex);
     WriteInfoFile(false);

@@ -51,7 +51,10 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
     : m_Listener(listener), m_Storage(nullptr), m_File(nullptr), m_WritePosition(0), m_ConsumedPosition(0),
       m_Reader(nullptr), m_BytesNeeded(0), m_Processed(0), m_End(0), m_ArchiveSize(0), m_HeaderRead(false),
       m_DirectoryReported(false), m_Output(nullptr), m_Writer(nullptr), m_Buffer(MemLabel::File), m_ChunkSize(0), m_MaxInputBlocks(0),
-      m_ThreadStarted(false), m_Threaded(threaded), m_Failed(false)
+      m_ThreadStarted(false), m_Threaded(threaded), m_Failed(false),
+      m_Slots{dynamic_array<uint8_t>(MemLabel::File), dynamic_array<uint8_t>(MemLabel::File), dynamic_array<uint8_t>(MemLabel::File)},
+      m_SlotCounts{0, 0, 0}, m_SlotsFilled(0), m_SlotsWritten(0), m_WriteFailed(false), m_StopWriting(false),
+      m_WritingStarted(false)
 {
     m_Storage = VEXRA_NEW(RingBufferMemoryFileData, MemLabel::File)(MemLabel::File);
     m_Storage->SetUnbounded(true);
@@ -59,6 +62,7 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
     m_File = VEXRA_NEW(MemoryFile, MemLabel::File)(MemLabel::File, m_Storage, FileOpenMode::Read);
     m_Storage->Release();   // the file holds it
     m_Thread.SetName("ArchiveConverter");
+    m_WritingThread.SetName("ArchiveWriter");
 }
 
 ArchiveStorageConverter::~ArchiveStorageConverter()
@@ -66,6 +70,7 @@ ArchiveStorageConverter::~ArchiveStorageConverter()
     m_Storage->SetWaiting(false);
     if (m_ThreadStarted)
         m_Thread.WaitForExit(true);
+    StopWriting();
     if (m_Output != nullptr)
     {
         m_Output->Close();
@@ -84,6 +89,7 @@ ArchiveStorageConverter::~ArchiveStorageConverter()
 void ArchiveStorageConverter::SetThreadPriority(int32_t priority)
 {
     m_Thread.SetPriority(priority);
+    m_WritingThread.SetPriority(priority);
 }
 
 void ArchiveStorageConverter::Fail()
@@ -302,21 +308,23 @@ int ArchiveStorageConverter::CopyData()
 
 int ArchiveStorageConverter::RewriteData()
 {
-    m_Buffer.resize_uninitialized(m_ChunkSize);
+    if (!m_Threaded)
+        m_Buffer.resize_uninitialized(m_ChunkSize);
     uint64_t processed = m_Processed.load(std::memory_order_relaxed);
     const uint64_t end = m_End.load(std::memory_order_relaxed);
     while (processed < end)
     {
         const uint64_t want = end - processed < m_ChunkSize ? end - processed : uint64_t(m_ChunkSize);
+        uint8_t* target = m_Threaded ? AcquireWriteSlot() : m_Buffer.data();
         uint64_t count = 0;
-        if (!m_Reader->Read(processed, want, m_Buffer.data(), &count))
+        if (target == nullptr || !m_Reader->Read(processed, want, target, &count))
             return kConvertFailed;
         // A stream's directory comes with its first bytes: it is reported as soon as it is known.
         if (!ReportDirectory())
             return kConvertFailed;
         if (count == 0)
             return kConvertNeedsInput;
-        if (!m_Writer->AddData(m_Buffer.data(), count))
+        if (!(m_Threaded ? SubmitWriteSlot(count) : m_Writer->AddData(target, count)))
             return kConvertFailed;
         processed += count;
         m_Processed.store(processed, std::memory_order_relaxed);
@@ -324,6 +332,72 @@ int ArchiveStorageConverter::RewriteData()
         m_Storage->ReleaseUpTo(m_ConsumedPosition);
     }
     return kConvertDone;
+}
+
+uint8_t* ArchiveStorageConverter::AcquireWriteSlot()
+{
+    if (!m_WritingStarted)
+    {
+        m_WritingStarted = true;
+        m_WritingThread.SetPriority(m_Thread.GetPriority());
+        m_WritingThread.Run(&WritingThread, this, 0);
+    }
+    const uint64_t filled = m_SlotsFilled.load(std::memory_order_relaxed);
+    while (filled - m_SlotsWritten.load(std::memory_order_acquire) >= kWriteSlots && !m_WriteFailed.load(std::memory_order_acquire))
+        m_SlotWritten.WaitForSignal();
+    if (m_WriteFailed.load(std::memory_order_acquire))
+        return nullptr;
+    dynamic_array<uint8_t>& slot = m_Slots[filled % kWriteSlots];
+    slot.resize_uninitialized(m_ChunkSize);
+    return slot.data();
+}
+
+bool ArchiveStorageConverter::SubmitWriteSlot(uint64_t count)
+{
+    const uint64_t filled = m_SlotsFilled.load(std::memory_order_relaxed);
+    m_SlotCounts[filled % kWriteSlots] = count;
+    m_SlotsFilled.store(filled + 1, std::memory_order_release);
+    m_SlotFilled.Signal();
+    return !m_WriteFailed.load(std::memory_order_acquire);
+}
+
+void* ArchiveStorageConverter::WritingThread(void* userData)
+{
+    ArchiveStorageConverter& self = *static_cast<ArchiveStorageConverter*>(userData);
+    for (;;)
+    {
+        const uint64_t written = self.m_SlotsWritten.load(std::memory_order_relaxed);
+        if (written == self.m_SlotsFilled.load(std::memory_order_acquire))
+        {
+            // Everything queued is written: the end, or a wait for the next chunk.
+            if (self.m_StopWriting.load(std::memory_order_acquire) &&
+                written == self.m_SlotsFilled.load(std::memory_order_acquire))
+                break;
+            self.m_SlotFilled.WaitForSignal();
+            continue;
+        }
+        const size_t slot = written % kWriteSlots;
+        // After a failure the rest is dropped, so that the converting thread never waits for it.
+        if (!self.m_WriteFailed.load(std::memory_order_relaxed) &&
+            !self.m_Writer->AddData(self.m_Slots[slot].data(), self.m_SlotCounts[slot]))
+            self.m_WriteFailed.store(true, std::memory_order_release);
+        self.m_SlotsWritten.store(written + 1, std::memory_order_release);
+        self.m_SlotWritten.Signal();
+    }
+    return nullptr;
+}
+
+bool ArchiveStorageConverter::StopWriting()
+{
+    if (m_WritingStarted)
+    {
+        m_StopWriting.store(true, std::memory_order_release);
+        m_SlotFilled.Signal();
+        m_WritingThread.WaitForExit(false);
+        m_WritingStarted = false;
+        m_StopWriting.store(false, std::memory_order_release);
+    }
+    return !m_WriteFailed.load(std::memory_order_acquire);
 }
 
 uint64_t ArchiveStorageConverter::GetRewriteConsumedPosition(uint64_t processed) const
@@ -369,7 +443,7 @@ bool ArchiveStorageConverter::Finish(uint32_t* crc)
         }
         return true;
     }
-    if (m_Writer == nullptr || !m_Reader->IsDirectoryKnown())
+    if (m_Writer == nullptr || !StopWriting() || !m_Reader->IsDirectoryKnown())
         return false;
     // The data is the same bytes in new blocks, so the source's node offsets stay valid; a node the
     // writer refuses (its message logged) is left out.

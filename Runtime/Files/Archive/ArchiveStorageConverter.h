@@ -13,8 +13,10 @@
 // Not threaded, every Feed runs the conversion as far as the bytes allow, on the caller's thread.
 // Threaded, Feed only stores the bytes and a conversion thread of the converter's own does the
 // rest, waiting while data is missing; in a rewrite the input is then bounded, and Feed waits while
-// it is full. Finish unblocks and joins the thread before its last step, so that afterwards only
-// the caller's thread touches the converter. The listener is called on whichever thread converts.
+// it is full, and the decoded chunks go through a few slots to a writing thread that compresses
+// and writes them while the next ones are decoded. Finish unblocks and joins the threads before
+// its last steps, so that afterwards only the caller's thread touches the converter. The listener
+// is called on whichever thread converts.
 //
 // The stream is outside input: a failure is logged (by the reader, the writer or here) and makes
 // every later Feed answer -1 and Finish false; what was written of the output stays where it is.
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/ArchiveStorageHeader.h"
 
@@ -107,6 +110,19 @@ private:
     void Fail();
     static void* ConversionThread(void* userData);
 
+    // The write pipeline of a threaded rewrite: slots that the converting thread fills (one chunk
+    // each, in order) and the writing thread hands to the writer. One filler and one writer.
+    enum : uint32_t
+    {
+        kWriteSlots = 3,
+    };
+    // The slot the next chunk is decoded into, once one is free; null when the writing failed.
+    uint8_t* AcquireWriteSlot();
+    bool SubmitWriteSlot(uint64_t count);
+    // Lets the writing thread write what is queued and end; false when a write failed.
+    bool StopWriting();
+    static void* WritingThread(void* userData);
+
     IArchiveStorageConverterListener* m_Listener;
     RingBufferMemoryFileData* m_Storage;   // held by m_File
     MemoryFile* m_File;
@@ -129,4 +145,15 @@ private:
     bool m_ThreadStarted;
     bool m_Threaded;
     std::atomic<bool> m_Failed;
+
+    dynamic_array<uint8_t> m_Slots[kWriteSlots];
+    uint64_t m_SlotCounts[kWriteSlots];
+    std::atomic<uint64_t> m_SlotsFilled;    // by the converting thread
+    std::atomic<uint64_t> m_SlotsWritten;   // by the writing thread
+    std::atomic<bool> m_WriteFailed;
+    std::atomic<bool> m_StopWriting;
+    Semaphore m_SlotFilled;
+    Semaphore m_SlotWritten;
+    Thread m_WritingThread;
+    bool m_WritingStarted;
 };
