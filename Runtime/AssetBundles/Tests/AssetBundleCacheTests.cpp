@@ -258,9 +258,14 @@ TEST_F(AssetBundleCacheTest, TheScanIndexesByLastUseAndExpiresOldFolders)
     EXPECT_GE(expiry, now + kCacheExpirationDelay);
     EXPECT_EQ(oldest, 0);
 
+    // The corrupt one is the first to go.
+    cache.SetMaximumDiskSpace(cache.GetUsedBytes());
+    EXPECT_TRUE(cache.FreeSpace(1));
+    EXPECT_FALSE(std::filesystem::exists(m_Shared + "/e-corrupt"));
+    EXPECT_EQ(IndexedNames(cache).front(), "f-149-days");
     // A folder whose time changes moves behind the others.
-    cache.UpdateFolderTime(CS(m_Shared + "/e-corrupt"), now);
-    EXPECT_EQ(IndexedNames(cache).back(), "e-corrupt");
+    cache.UpdateFolderTime(CS(m_Shared + "/f-149-days"), now);
+    EXPECT_EQ(IndexedNames(cache).back(), "f-149-days");
 }
 
 // Eviction takes the least recently used folders first and counts what it frees from the sizes

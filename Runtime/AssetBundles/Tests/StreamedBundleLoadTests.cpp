@@ -217,6 +217,59 @@ TEST_F(StreamedBundleLoadTest, TheResultsOfAStreamAndTheirTexts)
     EXPECT_EQ(TempFolders(), 0u);
 }
 
+// The steps of the commit into the cache, each made to fail while the bundle arrives: code 3 with
+// the step's text, and nothing of the bundle in the cache.
+TEST_F(StreamedBundleLoadTest, TheCommitsStepsFailWithTheirTexts)
+{
+    const std::string url = kStreamUrl;
+    for (int step = 0; step < 3; ++step)
+    {
+        GetCachingManager().Initialize();
+        LogCapture capture;
+        AssetBundleLoadFromStreamAsyncOperation* op = NewLoad(false, true);
+        // Fed until the Temp folder is there, then the step is spoiled.
+        size_t at = 0;
+        for (; at < m_Web.size() && op->GetDataPath().empty(); at += 16384)
+            ASSERT_TRUE(op->FeedStream(m_Web.data() + at, std::min<size_t>(16384, m_Web.size() - at)));
+        const std::string temp = S(op->GetDataPath());
+        ASSERT_EQ(temp.rfind(m_Cache + "/Temp/", 0), 0u) << step;
+        std::string message;
+        if (step == 0)
+        {
+            std::filesystem::create_directories(temp + "/__info");   // no file can be written there
+            message = "Couldn't write cache header file when caching AssetBundle '" + url + "'.";
+        }
+        else if (step == 1)
+        {
+            std::filesystem::remove_all(m_Cache + "/Shared");
+            WriteDiskFile(m_Cache + "/Shared", "in the way");
+            message = "Couldn't create cache folder '" + temp + "' when caching AssetBundle '" + url + "'.";
+        }
+        else
+        {
+            std::filesystem::create_directories(CachedFolder());   // another copy got there first
+            message = "Couldn't move cache data '" + temp + "' into place '" + CachedFolder() + "' when caching AssetBundle '" + url + "'.";
+        }
+        for (; at < m_Web.size(); at += 16384)
+            ASSERT_TRUE(op->FeedStream(m_Web.data() + at, std::min<size_t>(16384, m_Web.size() - at)));
+        EXPECT_FALSE(op->FinishStream()) << step;
+        EXPECT_EQ(op->GetResultCode(), 3u) << step;
+        EXPECT_EQ(S(op->GetError()), message) << step;
+        if (step == 2)
+        {
+            ASSERT_GE(capture.Count(), 1u);
+            EXPECT_EQ(capture.Messages()[0].message,
+                      "Unable to move cache folder '" + temp + "' to '" + CachedFolder() + "': destination exists");
+            EXPECT_TRUE(std::filesystem::is_empty(CachedFolder()));
+        }
+        else
+        {
+            EXPECT_FALSE(std::filesystem::exists(CachedFolder() + "/__data")) << step;
+        }
+        std::filesystem::remove_all(m_Cache + "/Shared");
+    }
+}
+
 // Preparing the cache folder fails with a warning: the bundle is then loaded from memory and not
 // cached.
 TEST_F(StreamedBundleLoadTest, CacheProblemsAreWarningsAndTheBundleLoadsFromMemory)
