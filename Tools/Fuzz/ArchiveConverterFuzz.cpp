@@ -101,7 +101,13 @@ void Convert(const uint8_t* data, size_t size)
 
 std::vector<std::string> Seeds()
 {
-    const std::vector<TestNode> nodes = {{"CAB-fuzz", WordBytes(150000, 1), 4}, {"CAB-fuzz.resource", WordBytes(3000, 2), 0}};
+    // Some noise as well, so that each stream is larger than one block of the converter's input
+    // and is parsed while it is fed.
+    std::string noise(30000, 0);
+    std::mt19937 rng(7);
+    for (char& c : noise)
+        c = static_cast<char>(rng());
+    const std::vector<TestNode> nodes = {{"CAB-fuzz", WordBytes(50000, 1), 4}, {"CAB-fuzz.resource", noise, 0}};
     std::vector<std::string> seeds;
     // The control byte (0: LZ4 target on the feeding thread, 3: stored target, threaded) and the
     // stream: LZ4 chunks with the block info first, an LZMA stream, a stored stream.
