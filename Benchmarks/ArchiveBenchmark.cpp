@@ -12,6 +12,7 @@
 #include <vector>
 #include <stdlib.h>
 
+#include "Benchmarks/ArchiveBenchmarkFixtures.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
@@ -36,44 +37,6 @@ Fixture& GetFixture()
     return fixture;
 }
 
-void PutU32(std::string& out, uint32_t v)
-{
-    for (int i = 3; i >= 0; --i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Text-like data with repeats and noise: compresses by about 3 to 5 times.
-std::string MakePayload()
-{
-    static const char* words[] = {"transform", "mesh", "material", "shader", "texture", "bundle", "object", "scene",
-                                  "animation", "clip", "camera", "light", "prefab", "sprite", "font", "audio"};
-    std::string out;
-    out.reserve(kPayloadSize);
-    uint32_t state = 12345;
-    while (out.size() < kPayloadSize)
-    {
-        state = state * 1103515245u + 12345u;
-        out += words[(state >> 16) % 16];
-        out.push_back(' ');
-        if ((state >> 8) % 7 == 0)
-            out += std::to_string(state % 100000) + "\n";
-    }
-    out.resize(kPayloadSize);
-    return out;
-}
-
 void Prepare()
 {
     Fixture& f = GetFixture();
@@ -82,8 +45,8 @@ void Prepare()
     f.ready = true;
     std::string pattern = (std::filesystem::temp_directory_path() / "vexra-archive-bench-XXXXXX").string();
     f.folder = ::mkdtemp(pattern.data());
-    f.payload = MakePayload();
-    WriteFile(f.folder + "/payload", f.payload);
+    f.payload = TextBenchPayload(kPayloadSize);
+    WriteBenchFile(f.folder + "/payload", f.payload);
 
     ArchiveStorageWriter writer;
     writer.Open(core::string((f.folder + "/lz4.vexra").c_str()), 0);
@@ -101,27 +64,16 @@ void Prepare()
     // A "VexraWeb" stream around the .lzma data: legacy header, then the stream whose payload
     // is a one-node directory followed by the bytes.
     std::string directory;
-    PutU32(directory, 1);
+    PutBenchU32(directory, 1);
     directory += std::string("payload") + '\0';
-    PutU32(directory, static_cast<uint32_t>(4 + 8 + 8));
-    PutU32(directory, static_cast<uint32_t>(f.payload.size()));
-    WriteFile(p + ".web", directory + f.payload);
+    PutBenchU32(directory, static_cast<uint32_t>(4 + 8 + 8));
+    PutBenchU32(directory, static_cast<uint32_t>(f.payload.size()));
+    WriteBenchFile(p + ".web", directory + f.payload);
     std::system(("xz --format=lzma -k -f -c " + p + ".web > " + p + ".web.lzma").c_str());
-    const std::string stream = ReadFile(p + ".web.lzma");
-    std::string header;
-    header += std::string("VexraWeb") + '\0';
-    PutU32(header, 3);
-    header += std::string("5.x.x") + '\0' + "bench" + '\0';
-    PutU32(header, 0);
-    const uint32_t headerSize = static_cast<uint32_t>(header.size() + 4 * 7);
-    PutU32(header, headerSize);
-    PutU32(header, 1);
-    PutU32(header, 1);
-    PutU32(header, static_cast<uint32_t>(stream.size()));
-    PutU32(header, static_cast<uint32_t>(directory.size() + f.payload.size()));
-    PutU32(header, static_cast<uint32_t>(headerSize + stream.size()));
-    PutU32(header, 0);
-    WriteFile(f.folder + "/web.vexra", header + stream);
+    const std::string stream = ReadBenchFile(p + ".web.lzma");
+    const std::string header =
+        WebBenchHeader(static_cast<uint32_t>(stream.size()), static_cast<uint32_t>(directory.size() + f.payload.size()));
+    WriteBenchFile(f.folder + "/web.vexra", header + stream);
 }
 
 void ReadArchive(benchmark::State& state, const char* name)

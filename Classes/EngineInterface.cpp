@@ -18,6 +18,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/AssetBundles/StreamedAssetBundleDownload.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -185,6 +186,8 @@ void IOSShutdownEngine()
     ShutdownTouchTracking();
     SetPlayerLoopHostHooks(nullptr, nullptr);
     CleanupStreamedAssetBundleDownloads();
+    // The cache's index scan stops before the file system goes.
+    ShutdownCachingManager();
     SetScriptTouchSource({nullptr, nullptr});
     SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);

@@ -59,8 +59,8 @@ void UnloadFilesAndUnmount(PathNamePersistentManager& manager, const dynamic_arr
 }
 }  // namespace
 
-AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const core::string& bundleName)
-    : m_BundleName(bundleName)
+AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const core::string& bundleName, MemoryLabel label)
+    : PreloadManagerOperation(label), m_BundleName(bundleName)
 {
 }
 

@@ -44,7 +44,7 @@ class AssetBundleLoadFromAsyncOperation : public PreloadManagerOperation
 {
 public:
     // The name (the bundle's file name or address) every message names the bundle by.
-    explicit AssetBundleLoadFromAsyncOperation(const core::string& bundleName);
+    explicit AssetBundleLoadFromAsyncOperation(const core::string& bundleName, MemoryLabel label = MemLabel::Manager);
     ~AssetBundleLoadFromAsyncOperation() override;
 
     bool IsDone() const override
@@ -94,6 +94,7 @@ public:
 
     const core::string& GetBundleName() const { return m_BundleName; }
     void SetExpectedCrc(uint32_t crc) { m_ExpectedCrc = crc; }
+    uint32_t GetExpectedCrc() const { return m_ExpectedCrc; }
     // The folder that holds the archive file; handed to the bundle, removed with the operation
     // when no bundle took it (released to the cache when cached).
     void SetDataPath(const core::string& path, bool cached)
@@ -101,10 +102,15 @@ public:
         m_DataPath = path;
         m_DataPathIsCached = cached;
     }
+    const core::string& GetDataPath() const { return m_DataPath; }
+    bool IsDataPathCached() const { return m_DataPathIsCached; }
     ArchiveStorageReader* GetArchiveStorage() const { return m_ArchiveStorage; }
 
-private:
+protected:
+    // Lets go of the opened archive (the operation keeps no reader afterwards).
     void ReleaseArchive();
+
+private:
 
     core::string m_DataPath;
     bool m_DataPathIsCached = false;

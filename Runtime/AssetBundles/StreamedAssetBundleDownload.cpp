@@ -7,6 +7,8 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 namespace
@@ -22,6 +24,11 @@ constinit StreamedAssetBundleDownload* gHead = nullptr;
 AssetBundleStreamReceiver* CreateReceiver(const char* url, uint64_t hashLow, uint64_t hashHigh, uint32_t crc, bool cached)
 {
     return StreamedAssetBundleDownload::Create(url, hashLow, hashHigh, crc, cached);
+}
+
+AssetBundleStreamReceiver* CreateCachedReceiver(const char* url, uint64_t hashLow, uint64_t hashHigh, uint32_t crc)
+{
+    return StreamedAssetBundleDownload::CreateFromCache(url, hashLow, hashHigh, crc);
 }
 }  // namespace
 
@@ -45,13 +52,38 @@ StreamedAssetBundleDownload* StreamedAssetBundleDownload::Create(const char* url
     // A cached download is written to its version's folder in the default cache.
     if (cached)
         record->m_Operation->SetCacheLocation(Cache::FolderPathForURL(url != nullptr ? url : "", hashLow, hashHigh));
-    Mutex::AutoLock lock(ListMutex());
-    record->m_RefCount = 2;
-    record->m_Next = gHead;
-    if (gHead != nullptr)
-        gHead->m_Previous = record;
-    gHead = record;
+    record->Link();
     return record;
+}
+
+StreamedAssetBundleDownload* StreamedAssetBundleDownload::CreateFromCache(const char* url, uint64_t hashLow,
+                                                                          uint64_t hashHigh, uint32_t crc)
+{
+    if (url == nullptr)
+        return nullptr;
+    const core::string folder = Cache::FolderPathForURL(url, hashLow, hashHigh);
+    if (folder.empty() || !IsFileCreated(AppendPathName(folder, "__data")))
+        return nullptr;
+    StreamedAssetBundleDownload* record = VEXRA_NEW(StreamedAssetBundleDownload, MemLabel::File)(url, crc, true);
+    if (!record->m_Operation->LoadCachedFolder(folder))
+    {
+        VEXRA_DELETE(record, MemLabel::File);
+        return nullptr;
+    }
+    record->m_HasBundle.store(true, std::memory_order_release);
+    record->m_Complete.store(true, std::memory_order_release);
+    record->Link();
+    return record;
+}
+
+void StreamedAssetBundleDownload::Link()
+{
+    Mutex::AutoLock lock(ListMutex());
+    m_RefCount = 2;
+    m_Next = gHead;
+    if (gHead != nullptr)
+        gHead->m_Previous = this;
+    gHead = this;
 }
 
 void StreamedAssetBundleDownload::Unlink()
@@ -100,7 +132,12 @@ void StreamedAssetBundleDownload::FeedData(const uint8_t* bytes, size_t length, 
     if (!m_Failed.load(std::memory_order_acquire))
     {
         if (m_Operation->FinishStream())
-            m_HasBundle.store(m_Operation->GetAssetBundle() != nullptr, std::memory_order_release);
+        {
+            m_HasBundle.store(true, std::memory_order_release);
+            // A bundle that could not be cached was loaded from memory instead.
+            m_Cached.store(m_Cached.load(std::memory_order_acquire) && !m_Operation->GetCacheLocation().empty(),
+                           std::memory_order_release);
+        }
         else
             StoreError(m_Operation->GetError());
     }
@@ -122,6 +159,12 @@ bool StreamedAssetBundleDownload::IsDone() const
 const char* StreamedAssetBundleDownload::GetError() const
 {
     return HasFailed() ? m_Error.c_str() : nullptr;
+}
+
+uint32_t StreamedAssetBundleDownload::GetExpectedSize() const
+{
+    const uint64_t size = m_Operation->GetArchiveSize();
+    return size < UINT32_MAX ? static_cast<uint32_t>(size) : UINT32_MAX;
 }
 
 void StreamedAssetBundleDownload::SetPriority(int32_t priority)
@@ -181,12 +224,14 @@ void IntegrateStreamedAssetBundleDownloads()
 void InstallStreamedAssetBundleDownloads()
 {
     SetAssetBundleStreamReceiverFactory(&CreateReceiver);
+    SetCachedAssetBundleSource(&CreateCachedReceiver);
     SetPlayerLoopHostRequestsHook(&IntegrateStreamedAssetBundleDownloads);
 }
 
 void CleanupStreamedAssetBundleDownloads()
 {
     SetAssetBundleStreamReceiverFactory(nullptr);
+    SetCachedAssetBundleSource(nullptr);
     SetPlayerLoopHostRequestsHook(nullptr);
     // One record at a time out of the list under the mutex, then its reference goes.
     for (;;)

@@ -7,7 +7,8 @@
 //     IntegrateStreamedAssetBundleDownloads();   // records whose bytes have all arrived are done
 //     CleanupStreamedAssetBundleDownloads();     // shutdown
 //
-// A record is made by the WWW's archive test on the thread that delivers the data, linked into
+// A record is made by the WWW's archive test on the thread that delivers the data (or, for a cached
+// request whose bundle the cache holds, by WWW::Create from the cached folder), linked into
 // the active list and handed to the WWW; the WWW feeds every later block, then the end, or, when
 // the download failed or was cancelled, aborts it (it fails and never becomes complete). It is
 // done when it failed (at once) or when all bytes were fed and a frame's integration has run
@@ -29,6 +30,12 @@ public:
     // A linked record with two references (the list's and the caller's).
     static StreamedAssetBundleDownload* Create(const char* url, uint64_t hashLow, uint64_t hashHigh, uint32_t crc,
                                                bool cached);
+    // A linked record (two references) whose load opens the bundle version's cached folder, all
+    // bytes there already: complete at once, done after the next integration. Null when the cache
+    // holds no usable copy (no folder, no valid info file, an archive that does not open or whose
+    // CRC differs): the bundle is downloaded then.
+    static StreamedAssetBundleDownload* CreateFromCache(const char* url, uint64_t hashLow, uint64_t hashHigh,
+                                                        uint32_t crc);
 
     void AddRef() override;
     void Release() override;
@@ -38,13 +45,17 @@ public:
     bool IsDone() const override;
     bool HasFailed() const override { return m_Failed.load(std::memory_order_acquire); }
     const char* GetError() const override;
-    bool IsCached() const override { return m_Cached; }
+    // Asked for, and (once finished) whether the bundle ended up in the cache.
+    bool IsCached() const override { return m_Cached.load(std::memory_order_acquire); }
     void SetPriority(int32_t priority) override;
-    uint32_t GetExpectedSize() const override { return 0; }
+    // The archive's size as its header gives it, once that has arrived; else 0.
+    uint32_t GetExpectedSize() const override;
 
     bool IsComplete() const { return m_Complete.load(std::memory_order_acquire); }
     bool IsIntegrated() const { return m_Integrated.load(std::memory_order_acquire); }
+    // The archive was complete and opened: its bundle loads on the main thread.
     bool HasBundle() const { return m_HasBundle.load(std::memory_order_acquire); }
+    // The loaded bundle once the main thread has loaded it (main thread).
     AssetBundle* GetAssetBundle() const;
     AssetBundleLoadFromStreamAsyncOperation* GetOperation() const { return m_Operation; }
     int32_t GetBytesFed() const { return m_BytesFed.load(std::memory_order_acquire); }
@@ -63,6 +74,8 @@ public:
     ~StreamedAssetBundleDownload() override;
 
 private:
+    // Links the new record with two references.
+    void Link();
     // Under the list mutex.
     void Unlink();
     void IntegrateLocked();
@@ -80,7 +93,7 @@ private:
     core::string m_Error;   // written once, before m_Failed is set
     AssetBundleLoadFromStreamAsyncOperation* m_Operation = nullptr;
     std::atomic<int32_t> m_BytesFed{0};
-    bool m_Cached;
+    std::atomic<bool> m_Cached;
 };
 
 // Installs the record as the WWW's stream factory and its integration into the frame.

@@ -201,6 +201,23 @@ bool FileSystemHandler::ExistsForReading(FileEntryData& entry, uint32_t)
     return NotSupported(entry);
 }
 
+bool FileSystemHandler::GetTreeSize(FileEntryData& entry, uint64_t* outBytes)
+{
+    *outBytes = 0;
+    dynamic_array<FileEntryInfo> records(MemLabel::TempAlloc);
+    if (!Enumerate(entry, records, true, nullptr, 0))
+        return false;
+    for (const FileEntryInfo& record : records)
+    {
+        if (record.isDirectory || record.isSymlink)
+            continue;
+        const int64_t size = FileEntryData(record.path).GetSize();
+        if (size > 0)
+            *outBytes += static_cast<uint64_t>(size);
+    }
+    return true;
+}
+
 bool FileSystemHandler::Touch(FileEntryData& entry)
 {
     return NotSupported(entry);
@@ -313,6 +330,12 @@ bool FileEntryData::IsDirectoryAndExists()
 bool FileEntryData::IsLocked()
 {
     return m_Owner != nullptr && m_Owner->IsLocked(*this);
+}
+
+bool FileEntryData::GetTreeSize(uint64_t* outBytes)
+{
+    *outBytes = 0;
+    return m_Owner != nullptr && m_Owner->GetTreeSize(*this, outBytes);
 }
 
 bool FileEntryData::CreateAsFile()

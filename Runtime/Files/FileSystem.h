@@ -186,6 +186,9 @@ public:
     // Appends one record per child of the directory (and their children when recursive).
     virtual bool Enumerate(FileEntryData& entry, dynamic_array<FileEntryInfo>& out, bool recursive, void* context,
                            uint32_t filter) = 0;
+    // The total bytes of the files below a directory, recursively (links are not followed); false
+    // when it cannot be listed. The default enumerates and asks each file's size.
+    virtual bool GetTreeSize(FileEntryData& entry, uint64_t* outBytes);
     // Sets the modification time to now.
     virtual bool Touch(FileEntryData& entry);
     virtual bool Exists(FileEntryData& entry) = 0;
@@ -224,6 +227,9 @@ public:
     bool SetFlags(uint64_t mask, uint64_t value);
     // Size in bytes; -1 when unknown (no such file).
     int64_t GetSize();
+    // A directory's files' total bytes, recursively (FileSystemHandler::GetTreeSize); false when
+    // it cannot be listed.
+    bool GetTreeSize(uint64_t* outBytes);
     // Size through the accessor; 0 without one.
     uint64_t Size();
     // Text after the last '/' (or '\'); the whole path when neither occurs.

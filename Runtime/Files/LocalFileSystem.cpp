@@ -643,12 +643,17 @@ bool LocalFileSystemPosix::Enumerate(FileEntryData& entry, dynamic_array<FileEnt
         std::memcpy(record.path, level.prefix.data(), level.prefix.size());
         std::memcpy(record.path + level.prefix.size(), name.data(), name.size());
         record.path[length] = 0;
+        // One query for anything but a link; a link's target answers for the directory test and
+        // the time.
         struct stat status;
-        record.isDirectory = ::stat(record.path, &status) == 0 && S_ISDIR(status.st_mode);
-        record.isSymlink = ::lstat(record.path, &status) == 0 && S_ISLNK(status.st_mode);
+        bool known = ::lstat(record.path, &status) == 0;
+        record.isSymlink = known && S_ISLNK(status.st_mode);
+        if (record.isSymlink)
+            known = ::stat(record.path, &status) == 0;
+        record.isDirectory = known && S_ISDIR(status.st_mode);
         record.isHidden = name[0] == '.';
         record.modificationTime.Clear();
-        if (::stat(record.path, &status) == 0)
+        if (known)
             record.modificationTime = FileTime::FromSeconds(static_cast<uint64_t>(status.st_mtime));
         if (IsFilteredOut(record, filter))
         {
@@ -669,6 +674,76 @@ bool LocalFileSystemPosix::Enumerate(FileEntryData& entry, dynamic_array<FileEnt
             stack.push_back(std::move(child));   // invalidates level
         }
     }
+    SetError(entry, 0);
+    return true;
+}
+
+bool LocalFileSystemPosix::GetTreeSize(FileEntryData& entry, uint64_t* outBytes)
+{
+    *outBytes = 0;
+    // Directories still to read; each is read whole (its files' sizes asked relative to it) and
+    // closed before the next, so that one directory is open at a time whatever the depth.
+    std::vector<core::string> pending;
+    pending.emplace_back(entry.m_Path, std::strlen(entry.m_Path));
+    uint64_t total = 0;
+    bool first = true;
+    while (!pending.empty())
+    {
+        const core::string path = std::move(pending.back());
+        pending.pop_back();
+        // The top directory may be reached through a link (opendir costs two calls where an open
+        // and fdopendir cost four); the ones below are opened without following one.
+        int fd = -1;
+        DIR* directory = nullptr;
+        if (first)
+            directory = ::opendir(path.c_str());
+        else if ((fd = OpenRetrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW)) >= 0)
+            directory = ::fdopendir(fd);
+        if (directory == nullptr)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            if (first)
+            {
+                SetError(entry, errno);
+                return false;
+            }
+            continue;   // a sub-directory that cannot be read adds nothing; the rest still counts
+        }
+        first = false;
+        for (;;)
+        {
+            const dirent* record = ::readdir(directory);
+            if (record == nullptr)
+                break;
+            const char* name = record->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            unsigned char type = record->d_type;
+            if (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN)
+                continue;   // links and special files hold no bytes of the tree
+            if (type != DT_DIR)
+            {
+                struct stat status;
+                if (::fstatat(::dirfd(directory), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                if (S_ISREG(status.st_mode))
+                    total += static_cast<uint64_t>(status.st_size);
+                if (!S_ISDIR(status.st_mode))
+                    continue;
+            }
+            const size_t length = path.size() + 1 + std::strlen(name);
+            if (length > kMaxFilePathLength)
+                continue;
+            core::string child = path;
+            if (child.empty() || child.back() != '/')
+                child.push_back('/');
+            child.append(name, std::strlen(name));
+            pending.push_back(std::move(child));
+        }
+        ::closedir(directory);
+    }
+    *outBytes = total;
     SetError(entry, 0);
     return true;
 }

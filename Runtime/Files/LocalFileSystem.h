@@ -63,6 +63,8 @@ public:
     bool Touch(FileEntryData& entry) override;
     // Records come in directory order, each directory's record before its contents. Symbolic links
     // to directories are listed but not entered, so the walk cannot loop.
+    // One directory read and one status query per file, links not followed.
+    bool GetTreeSize(FileEntryData& entry, uint64_t* outBytes) override;
     bool Enumerate(FileEntryData& entry, dynamic_array<FileEntryInfo>& out, bool recursive, void* context,
                    uint32_t filter) override;
     bool Exists(FileEntryData& entry) override;

@@ -26,6 +26,7 @@
 namespace
 {
 constinit AssetBundleStreamReceiverFactory g_StreamFactory = nullptr;
+constinit CachedAssetBundleSource g_CachedSource = nullptr;
 
 // The platform downloads alive now, so that the module's clean-up can stop them (a peer that
 // never ends its answer would otherwise hold a transfer, and the shutdown, forever). Kept for the
@@ -49,6 +50,44 @@ void SetAssetBundleStreamReceiverFactory(AssetBundleStreamReceiverFactory factor
 {
     g_StreamFactory = factory;
 }
+
+void SetCachedAssetBundleSource(CachedAssetBundleSource source)
+{
+    g_CachedSource = source;
+}
+
+namespace
+{
+// A cached request served from the cache: no transfer, no bytes; its stream loads the bundle.
+class CachedWWW final : public WWW
+{
+public:
+    CachedWWW(const char* url, AssetBundleStreamReceiver* stream, uint64_t hashLow, uint64_t hashHigh, uint32_t crc)
+        : WWW(true, hashLow, hashHigh, crc), m_Url(MemLabel::WebRequest)
+    {
+        m_Url = url;
+        AttachAssetBundleStream(stream);
+    }
+    const uint8_t* GetData() override { return nullptr; }
+    const uint8_t* GetPartialData() const override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetPartialSize() const override { return 0; }
+    double GetETA() const override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() const override { return 1.0f; }
+    float GetUploadProgress() const override { return 1.0f; }
+    const char* GetUrl() const override { return m_Url.c_str(); }
+    bool HasDownloadedEverything() const override { return true; }
+    void BlockUntilDone() override {}
+    int32_t GetType() const override { return 2; }
+    bool IsDownloadingDone() const override { return true; }
+
+private:
+    core::string m_Url;
+};
+}  // namespace
 
 // --- The base ------------------------------------------------------------------------------------
 
@@ -117,6 +156,9 @@ void WWW::SetThreadPriority(int32_t priority)
 WWW* WWW::Create(const char* url, const void* body, int32_t bodyLength, const HeaderMap& headers, bool cached,
                  uint64_t hashLow, uint64_t hashHigh, uint32_t crc)
 {
+    if (cached && url != nullptr && g_CachedSource != nullptr)
+        if (AssetBundleStreamReceiver* stream = g_CachedSource(url, hashLow, hashHigh, crc))
+            return VEXRA_NEW(CachedWWW, MemLabel::WebRequest)(url, stream, hashLow, hashHigh, crc);
     HeaderMap copy = headers;
     if (url != nullptr && std::strncmp(url, "http", 4) == 0)
         HeaderHelper::AddHeader(copy, "X-Vexra-Version", GetEngineVersionString(), true);
@@ -194,6 +236,14 @@ void WWW::FeedAssetBundleData(bool final)
         m_BytesStreamed = static_cast<int32_t>(size);
         UnlockPartialData();
     }
+}
+
+void WWW::AttachAssetBundleStream(AssetBundleStreamReceiver* stream)
+{
+    m_ArchiveTestDone = true;
+    m_ArchiveDetected.store(true, std::memory_order_release);
+    stream->SetPriority(GetThreadPriority());
+    m_Stream.store(stream, std::memory_order_release);
 }
 
 void WWW::AbortAssetBundleData(const char* reason)

@@ -45,6 +45,12 @@ public:
 using AssetBundleStreamReceiverFactory = AssetBundleStreamReceiver* (*)(const char* url, uint64_t hashLow,
                                                                         uint64_t hashHigh, uint32_t crc, bool cached);
 void SetAssetBundleStreamReceiverFactory(AssetBundleStreamReceiverFactory factory);
+// (url, version hash low and high, CRC) -> for a cached request whose bundle version the cache
+// already holds, a receiver (one reference) that loads it from there without any download; else
+// null, and the download starts. Set with the asset-bundle streaming.
+using CachedAssetBundleSource = AssetBundleStreamReceiver* (*)(const char* url, uint64_t hashLow, uint64_t hashHigh,
+                                                               uint32_t crc);
+void SetCachedAssetBundleSource(CachedAssetBundleSource source);
 
 class WWW
 {
@@ -92,7 +98,9 @@ public:
     virtual ~WWW();
 
     // A new download of url: the headers are copied; an URL starting with "http" gets
-    // "X-Vexra-Version" (replacing a caller's). bodyLength -1: no body. The download starts.
+    // "X-Vexra-Version" (replacing a caller's). bodyLength -1: no body. The download starts;
+    // except for a cached request that the cached-bundle source serves: that WWW (kind 2) has no
+    // bytes of its own and is done when its bundle's stream is.
     static WWW* Create(const char* url, const void* body, int32_t bodyLength, const HeaderMap& headers, bool cached,
                        uint64_t hashLow, uint64_t hashHigh, uint32_t crc);
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
@@ -129,6 +137,10 @@ public:
     // (a warning says so). markNonReadable drops its CPU copy after the upload. Main thread.
     Texture2D* GetTexture(bool markNonReadable);
     static double EstimateTimeLeft(int32_t received, int32_t expected, double startTime);
+
+protected:
+    // A stream made before any data (a cached bundle); takes over the caller's reference.
+    void AttachAssetBundleStream(AssetBundleStreamReceiver* stream);
 
 private:
     // Made on the transfer's thread by the archive test, read by the main thread.

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -22,49 +24,96 @@
 
 namespace
 {
-std::vector<uint8_t> Received(const StreamedAssetBundleDownload& record)
+// The records' loads write into the "mem:" file system or the cache of a sandbox of the test's own.
+class StreamedAssetBundleDownloadTest : public FilesTest
 {
-    return record.GetOperation()->GetReceivedBytes();
-}
+protected:
+    void SetUp() override
+    {
+        FilesTest::SetUp();
+        EnterCacheSandbox(Path("sandbox"));
+        m_Archive = MakeArchive();
+        ASSERT_GT(m_Archive.size(), 1000u);
+    }
+    void TearDown() override
+    {
+        CleanupStreamedAssetBundleDownloads();
+        LeaveCacheSandbox();
+        FilesTest::TearDown();
+    }
 
-const std::string kArchive = std::string("VexraFS\0\0\0\0\x07", 12) + std::string(3000, 'a') + std::string(3000, 'b');
-const uint8_t* Bytes(size_t offset)
-{
-    return reinterpret_cast<const uint8_t*>(kArchive.data()) + offset;
-}
+    // An archive made by the engine's writer (LZ4 chunks of 131072 bytes, the form the cache keeps,
+    // so a load copies it as it is), read back as bytes.
+    std::string MakeArchive()
+    {
+        std::string payload(200000, '\0');
+        for (size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<char>((i * 131) >> 3);
+        const std::string path = Path("streamed.bundle");
+        bool written = false;
+        {
+            ArchiveStorageWriter writer;
+            uint32_t crc = 0;
+            written = writer.Open(core::string(path.c_str()), 0) && writer.BeginBlock(false, kCompressionLz4, 5, 131072) &&
+                      writer.AddData(payload.data(), payload.size()) &&
+                      writer.AddNode("CAB-streamed", 4, 0, payload.size()) && writer.Finish(&crc);
+        }
+        return written ? ReadDiskFile(path) : std::string();
+    }
+    const uint8_t* Bytes(size_t offset) const { return reinterpret_cast<const uint8_t*>(m_Archive.data()) + offset; }
+
+    // What the record's load wrote into its folder's "__data".
+    static std::string WrittenData(StreamedAssetBundleDownload& record)
+    {
+        const core::string folder = record.GetOperation()->GetDataPath();
+        if (folder.empty())
+            return std::string();
+        FileAccessor file;
+        if (!file.Open(AppendPathName(folder, "__data").c_str(), FileOpenMode::Read))
+            return std::string();
+        std::string out(file.Size(), 0);
+        uint64_t read = 0;
+        file.Read(0, out.size(), out.data(), &read);
+        file.Close();
+        out.resize(read);
+        return out;
+    }
+
+    std::string m_Archive;
+};
 }  // namespace
 
-TEST(StreamedAssetBundleDownload, StreamsInOrderAndIsDoneOnlyAfterTheNextIntegration)
+TEST_F(StreamedAssetBundleDownloadTest, StreamsInOrderAndIsDoneOnlyAfterTheNextIntegration)
 {
     const int32_t before = StreamedAssetBundleDownload::ActiveCount();
-    StreamedAssetBundleDownload* record = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 1, 2, 77, true);
+    StreamedAssetBundleDownload* record = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 1, 2, 0, false);
     EXPECT_EQ(before + 1, StreamedAssetBundleDownload::ActiveCount());
-    EXPECT_EQ(77u, record->GetOperation()->GetCRC());
     EXPECT_TRUE(record->GetOperation()->IsStreaming());
-    EXPECT_TRUE(record->IsCached());
+    EXPECT_FALSE(record->IsCached());
     record->SetPriority(3);
     EXPECT_EQ(3, record->GetOperation()->GetPriority());
 
     record->FeedData(Bytes(0), 1000, false);
-    EXPECT_EQ(std::vector<uint8_t>(Bytes(0), Bytes(1000)), Received(*record));   // before the end
     EXPECT_FALSE(record->IsComplete());
     StreamedAssetBundleDownload::IntegrateAll();   // not complete: stays listed
     EXPECT_FALSE(record->IsDone());
-    record->FeedData(Bytes(1000), kArchive.size() - 1000, true);
-    EXPECT_EQ(std::vector<uint8_t>(Bytes(0), Bytes(kArchive.size())), Received(*record));
-    EXPECT_EQ(static_cast<int32_t>(kArchive.size()), record->GetBytesFed());
+    record->FeedData(Bytes(1000), m_Archive.size() - 1000, true);
+    EXPECT_EQ(static_cast<int32_t>(m_Archive.size()), record->GetBytesFed());
     EXPECT_TRUE(record->IsComplete());
-    EXPECT_FALSE(record->IsDone());   // complete within the frame: done after the next integration
     EXPECT_EQ(nullptr, record->GetError());
+    EXPECT_TRUE(record->HasBundle());   // the archive is open; the main thread loads it
+    EXPECT_EQ(record->GetExpectedSize(), m_Archive.size());
+    EXPECT_TRUE(WrittenData(*record) == m_Archive);   // every byte, in order, copied as it came
+    EXPECT_FALSE(record->IsDone());   // complete within the frame: done after the next integration
     StreamedAssetBundleDownload::IntegrateAll();
     EXPECT_TRUE(record->IsDone());
     EXPECT_TRUE(record->IsIntegrated());
     EXPECT_EQ(before, StreamedAssetBundleDownload::ActiveCount());
-    EXPECT_EQ(nullptr, record->GetAssetBundle());
+    EXPECT_EQ(nullptr, record->GetAssetBundle());   // no preload manager here: not loaded
     record->Release();
 }
 
-TEST(StreamedAssetBundleDownload, ACachedDownloadGetsItsVersionsFolderInTheDefaultCache)
+TEST_F(StreamedAssetBundleDownloadTest, ACachedDownloadGetsItsVersionsFolderInTheDefaultCache)
 {
     const struct
     {
@@ -84,27 +133,38 @@ TEST(StreamedAssetBundleDownload, ACachedDownloadGetsItsVersionsFolderInTheDefau
 
     StreamedAssetBundleDownload* cached = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 1, 2, 0, true);
     StreamedAssetBundleDownload* plain = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 1, 2, 0, false);
-    EXPECT_EQ(Cache::FolderPathForURL("http://127.0.0.1/b", 1, 2), cached->GetOperation()->GetCacheLocation());
+    const core::string folder = Cache::FolderPathForURL("http://127.0.0.1/b", 1, 2);
+    EXPECT_EQ(folder, cached->GetOperation()->GetCacheLocation());
     EXPECT_EQ("", plain->GetOperation()->GetCacheLocation());
     for (StreamedAssetBundleDownload* record : {cached, plain})
     {
-        record->FeedData(Bytes(0), kArchive.size(), true);
+        record->FeedData(Bytes(0), m_Archive.size(), true);
+        EXPECT_EQ(nullptr, record->GetError());
         StreamedAssetBundleDownload::IntegrateAll();
-        record->Release();
     }
+    // The cached one was moved into its version's folder; the other stayed in memory.
+    EXPECT_TRUE(cached->IsCached());
+    EXPECT_FALSE(plain->IsCached());
+    EXPECT_EQ(S(cached->GetOperation()->GetDataPath()), S(folder));
+    EXPECT_TRUE(ReadDiskFile(S(folder) + "/__data") == m_Archive);
+    EXPECT_EQ(S(plain->GetOperation()->GetDataPath()).rfind("mem:/", 0), 0u);
+    cached->Release();
+    plain->Release();
 }
 
-TEST(StreamedAssetBundleDownload, AFailedStreamStoresItsErrorIsDoneAtOnceAndIsNeverIntegrated)
+TEST_F(StreamedAssetBundleDownloadTest, AFailedStreamStoresItsErrorIsDoneAtOnceAndIsNeverIntegrated)
 {
+    const char* const unusable = "Failed to decompress data for the AssetBundle 'http://127.0.0.1/b'.";
     const struct
     {
         const char* name;
-        bool finishFirst;     // the operation ended before the record fed it
+        bool finishFirst;     // the operation ended (on a cut-off archive) before the record fed it
         size_t bytes;         // fed with the end
         const char* error;
     } cases[] = {
-        {"fed after its end", true, 100, "The asset bundle stream was fed after its end."},
-        {"ended without data", false, 0, "The asset bundle stream ended before any data."},
+        {"fed after its end", true, 100, unusable},
+        {"ended without data", false, 0, unusable},
+        {"ended inside the archive", false, 0, unusable},   // half of it, below
     };
     for (const auto& c : cases)
     {
@@ -112,10 +172,10 @@ TEST(StreamedAssetBundleDownload, AFailedStreamStoresItsErrorIsDoneAtOnceAndIsNe
         StreamedAssetBundleDownload* record = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 0, 0, 0, false);
         if (c.finishFirst)
         {
-            record->GetOperation()->FeedStream(Bytes(0), 10);
-            record->GetOperation()->FinishStream();
+            EXPECT_TRUE(record->GetOperation()->FeedStream(Bytes(0), 10));
+            EXPECT_FALSE(record->GetOperation()->FinishStream());
         }
-        record->FeedData(Bytes(0), c.bytes, true);
+        record->FeedData(Bytes(0), std::strcmp(c.name, "ended inside the archive") == 0 ? m_Archive.size() / 2 : c.bytes, true);
         EXPECT_TRUE(record->HasFailed()) << c.name;
         EXPECT_TRUE(record->IsDone()) << c.name;
         ASSERT_NE(nullptr, record->GetError()) << c.name;
@@ -129,27 +189,28 @@ TEST(StreamedAssetBundleDownload, AFailedStreamStoresItsErrorIsDoneAtOnceAndIsNe
     EXPECT_EQ(0, StreamedAssetBundleDownload::ActiveCount());
 }
 
-TEST(StreamedAssetBundleDownload, WaitAndIntegrateReturnsOnceTheLastBlockIsFed)
+TEST_F(StreamedAssetBundleDownloadTest, WaitAndIntegrateReturnsOnceTheLastBlockIsFed)
 {
     StreamedAssetBundleDownload* record = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 0, 0, 0, false);
     std::thread feeder([&] {
-        for (size_t at = 0; at < kArchive.size(); at += 1000)
+        for (size_t at = 0; at < m_Archive.size(); at += 10000)
         {
-            const size_t length = std::min<size_t>(1000, kArchive.size() - at);
-            record->FeedData(Bytes(at), length, at + length == kArchive.size());
+            const size_t length = std::min<size_t>(10000, m_Archive.size() - at);
+            record->FeedData(Bytes(at), length, at + length == m_Archive.size());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     record->WaitAndIntegrate();
     EXPECT_TRUE(record->IsDone());
     feeder.join();
-    EXPECT_EQ(std::vector<uint8_t>(Bytes(0), Bytes(kArchive.size())), Received(*record));
+    EXPECT_EQ(nullptr, record->GetError());
+    EXPECT_TRUE(WrittenData(*record) == m_Archive);
     record->Release();
 }
 
 // A download that did not complete aborts its record: the record and its load fail at once, the
 // record never becomes complete, and a wait for it returns.
-TEST(StreamedAssetBundleDownload, AnAbortFailsTheRecordAndItsLoadAndEndsAWait)
+TEST_F(StreamedAssetBundleDownloadTest, AnAbortFailsTheRecordAndItsLoadAndEndsAWait)
 {
     StreamedAssetBundleDownload* record = StreamedAssetBundleDownload::Create("http://127.0.0.1/b", 0, 0, 0, false);
     std::thread downloader([&] {
@@ -167,36 +228,16 @@ TEST(StreamedAssetBundleDownload, AnAbortFailsTheRecordAndItsLoadAndEndsAWait)
     EXPECT_STREQ("Request aborted", record->GetError());
     EXPECT_TRUE(record->GetOperation()->IsDone());
     EXPECT_EQ("Request aborted", record->GetOperation()->GetError());
-    EXPECT_TRUE(Received(*record).empty());   // the load keeps nothing of a failed stream
+    // The load keeps nothing of a failed stream: no conversion, no folder, no archive.
+    EXPECT_TRUE(record->GetOperation()->GetDataPath().empty());
+    EXPECT_EQ(record->GetOperation()->GetArchiveStorage(), nullptr);
+    EXPECT_FALSE(record->GetOperation()->FeedStream(Bytes(1000), 100));
     record->Release();
     CleanupStreamedAssetBundleDownloads();
 }
 
 namespace
 {
-// An archive made by the engine's writer, read back as bytes.
-std::string MakeArchive()
-{
-    std::string payload(200000, '\0');
-    for (size_t i = 0; i < payload.size(); ++i)
-        payload[i] = static_cast<char>((i * 131) >> 3);
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("streamed-download-" + std::to_string(::getpid()) + ".bundle");
-    CreateFileSystem();
-    bool written = false;
-    {
-        ArchiveStorageWriter writer;   // closes its file while the file system exists
-        uint32_t crc = 0;
-        written = writer.Open(core::string(path.string().c_str()), 0) && writer.BeginBlock(false, kCompressionLz4, 5, 131072) &&
-                  writer.AddData(payload.data(), payload.size()) &&
-                  writer.AddNode("CAB-streamed", 4, 0, payload.size()) && writer.Finish(&crc);
-    }
-    DestroyFileSystem();
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    return written ? bytes : std::string();
-}
 // A script's WWW of the URL with the streamed downloads installed, and its record once the
 // archive test made one (null when none came within 3 s).
 struct StreamingWWW
@@ -223,11 +264,14 @@ struct StreamingWWW
         DestroyJobQueue();
     }
 };
+class StreamedAssetBundleDownloadOverWWWTest : public StreamedAssetBundleDownloadTest
+{
+};
 }  // namespace
 
-TEST(StreamedAssetBundleDownloadOverWWW, AnArchiveStreamsIntoTheLoadWhileItDownloads)
+TEST_F(StreamedAssetBundleDownloadOverWWWTest, AnArchiveStreamsIntoTheLoadWhileItDownloads)
 {
-    const std::string archive = MakeArchive();
+    const std::string archive = m_Archive;
     ASSERT_GT(archive.size(), 1000u);
     // The first half, a pause until the load has it, then the rest.
     std::atomic<bool> firstHalfSeen{false};
@@ -242,25 +286,24 @@ TEST(StreamedAssetBundleDownloadOverWWW, AnArchiveStreamsIntoTheLoadWhileItDownl
     WWW* www = streaming.www;
     StreamedAssetBundleDownload* record = streaming.record;
     ASSERT_NE(nullptr, record);
-    for (int i = 0; i < 3000 && record->GetOperation()->GetReceivedBytes().empty(); ++i)
+    for (int i = 0; i < 3000 && record->GetBytesFed() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(www->IsDownloadingDone());   // bytes reached the load before the download's end
-    EXPECT_FALSE(record->GetOperation()->GetReceivedBytes().empty());
+    EXPECT_GT(record->GetBytesFed(), 0);
     firstHalfSeen = true;
     for (int i = 0; i < 5000 && !record->IsComplete(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(record->IsComplete());
-    const std::vector<uint8_t> received = record->GetOperation()->GetReceivedBytes();
-    EXPECT_TRUE(std::string(received.begin(), received.end()) == archive);   // every byte, in order
+    EXPECT_TRUE(WrittenData(*record) == archive);   // every byte, in order
     EXPECT_FALSE(www->IsDone());   // until the next frame's integration
     IntegrateStreamedAssetBundleDownloads();
     EXPECT_TRUE(www->IsDone());
     EXPECT_EQ(nullptr, www->GetError());
 }
 
-TEST(StreamedAssetBundleDownloadOverWWW, CancellingMidDownloadIsDoneAtOnceAndStopsTheStream)
+TEST_F(StreamedAssetBundleDownloadOverWWWTest, CancellingMidDownloadIsDoneAtOnceAndStopsTheStream)
 {
-    const std::string archive = MakeArchive();
+    const std::string archive = m_Archive;
     ASSERT_GT(archive.size(), 1000u);
     std::atomic<bool> release{false};
     RawPeer peer([&](const RawPeer::Send& send) {
@@ -281,14 +324,14 @@ TEST(StreamedAssetBundleDownloadOverWWW, CancellingMidDownloadIsDoneAtOnceAndSto
     release = true;
     // The transfer stopped: the rest of the archive never reaches the load.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_LT(static_cast<size_t>(record->GetOperation()->GetReceivedBytes().size()), archive.size());
+    EXPECT_LT(static_cast<size_t>(record->GetBytesFed()), archive.size());
 }
 
 // A download that did not end well (cancelled, cut off by the peer, answered with an error status)
 // never hands its stream a complete archive, however many bytes came: the stream fails.
-TEST(StreamedAssetBundleDownloadOverWWW, ACancelledOrFailedDownloadNeverCompletesItsStream)
+TEST_F(StreamedAssetBundleDownloadOverWWWTest, ACancelledOrFailedDownloadNeverCompletesItsStream)
 {
-    const std::string archive = MakeArchive();
+    const std::string archive = m_Archive;
     ASSERT_GT(archive.size(), 1000u);
     const std::string half = archive.substr(0, archive.size() / 2);
     const std::string length = std::to_string(archive.size());

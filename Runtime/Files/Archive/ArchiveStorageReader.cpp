@@ -211,7 +211,7 @@ struct ArchiveStorageReader::CacheEntry
 ArchiveStorageReader::ArchiveStorageReader(MemoryLabel label)
     : ThreadSharedObject(label), m_Blocks(MemLabel::File), m_Nodes(MemLabel::File), m_DirectoryKnown(false),
       m_UncompressedOffsets(MemLabel::File), m_CompressedOffsets(MemLabel::File), m_MaxBlockEstimate(0), m_File(nullptr),
-      m_FileSize(0), m_FileUsers(0), m_DataStart(0), m_WebSkip(false), m_DiscoveryFile(nullptr), m_Cache(MemLabel::File),
+      m_FileSize(0), m_FileUsers(0), m_DataStart(0), m_WebSkip(false), m_IncompleteFile(false), m_DiscoveryFile(nullptr), m_Cache(MemLabel::File),
       m_UseCounter(0), m_DecodeCount(0)
 {
     std::memset(m_Hash, 0, sizeof(m_Hash));
@@ -289,6 +289,25 @@ int ArchiveStorageReader::Initialize(const FileEntryData& entry, uint64_t startO
         m_MaxBlockEstimate = estimate >= double(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(estimate);
     }
     return kArchiveParseDone;
+}
+
+int ArchiveStorageReader::ParseHeader(FileAccessor& file, uint64_t size, ArchiveStorageHeader& outHeader)
+{
+    ArchiveStorageReader scratch(MemLabel::File);
+    Cursor cursor(&file, 0, size);
+    int result = scratch.ReadSignature(cursor);
+    if (result != kArchiveParseDone)
+        return result;
+    const core::string& signature = scratch.m_Header.signature;
+    if (signature == kArchiveSignatureArchive)
+        return kArchiveParseError;
+    if (signature == kArchiveSignatureRaw || signature == kArchiveSignatureWeb)
+        result = scratch.ReadLegacyStreamHeader(cursor);
+    else if ((result = scratch.ReadHeader(cursor)) == kArchiveParseDone)
+        scratch.m_Header.parsedHeaderSize = cursor.Position();
+    if (result == kArchiveParseDone)
+        outHeader = scratch.m_Header;
+    return result;
 }
 
 int ArchiveStorageReader::ReadSignature(Cursor& cursor)
@@ -588,7 +607,7 @@ int ArchiveStorageReader::Open(uint64_t start)
         // longer than "VexraFS", whatever a size rule says.
         m_Header.parsedHeaderSize = cursor.Position() - start;
         const uint64_t available = m_FileSize - start;
-        if (m_Header.totalSize != 0 && m_Header.totalSize > available)
+        if (!m_IncompleteFile && m_Header.totalSize != 0 && m_Header.totalSize > available)
             return kArchiveParseIncomplete;
         const uint64_t infoOffset = m_Header.GetBlockInfoOffset();
         if (infoOffset == UINT64_MAX || m_Header.totalSize < m_Header.compressedBlockInfoSize ||
@@ -640,13 +659,16 @@ int ArchiveStorageReader::Open(uint64_t start)
     uint64_t dataEnd = m_FileSize - start;
     if (signature == kArchiveSignatureFS && m_Header.totalSize != 0)
         dataEnd = (m_Header.flags & kArchiveBlockInfoAtEnd) != 0 ? m_Header.GetBlockInfoOffset() : m_Header.totalSize;
-    if (dataOffset > dataEnd || compressedTotal > dataEnd - dataOffset)
-        return signature == kArchiveSignatureFS && m_Header.totalSize != 0 ? kArchiveParseError : kArchiveParseIncomplete;
+    const bool declaredEnd = signature == kArchiveSignatureFS && m_Header.totalSize != 0;
+    // A file still arriving holds only what came so far: without a declared end nothing bounds
+    // the blocks yet (reads past what arrived come back short).
+    if ((declaredEnd || !m_IncompleteFile) && (dataOffset > dataEnd || compressedTotal > dataEnd - dataOffset))
+        return declaredEnd ? kArchiveParseError : kArchiveParseIncomplete;
     if (IsDirectoryKnown() && !ValidateNodes())
         return kArchiveParseError;
 
     m_DataStart = start + dataOffset;
-    if (signature == kArchiveSignatureRaw)
+    if (signature == kArchiveSignatureRaw && !m_IncompleteFile)
     {
         // The directory stands at the start of the stored stream.
         const uint64_t size = GetUncompressedSize() < kMaxBlockInfoSize ? GetUncompressedSize() : uint64_t(kMaxBlockInfoSize);

@@ -38,6 +38,17 @@ public:
     // Opens and parses the archive at startOffset of the entry's file. 0 done, 1 incomplete,
     // -1 error. On success the file stays acquired once for the caller (ReleaseFile).
     int Initialize(const FileEntryData& entry, uint64_t startOffset);
+    // For a file that is still arriving (a download being converted), set before Initialize: the
+    // header and block info must be there, but the data may follow later. Block extents are then
+    // checked against the sizes the archive declares, not against the bytes present, and a stored
+    // stream's directory is found by reading, as an LZMA stream's is.
+    void SetIncompleteFile(bool incomplete) { m_IncompleteFile = incomplete; }
+
+    // Parses the signature and the block-archive header or the legacy stream header ("VexraWeb",
+    // "VexraRaw") from the first size bytes of an open file, without its block info: 0 done
+    // (outHeader filled; a block-archive header knows its parsed size), 1 more bytes needed, -1
+    // anything else, also the "VexraArchive" layout, whose header has another form.
+    static int ParseHeader(FileAccessor& file, uint64_t size, ArchiveStorageHeader& outHeader);
 
     bool AcquireFile();
     void ReleaseFile();
@@ -126,6 +137,7 @@ private:
     core::string m_NamePrefix;
     core::string m_ArchiveFolder;
     bool m_WebSkip;
+    bool m_IncompleteFile;
 
     Mutex m_DiscoveryMutex;
     MemoryFile* m_DiscoveryFile;

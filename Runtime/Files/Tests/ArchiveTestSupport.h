@@ -232,3 +232,51 @@ inline std::string LegacyPayload(const std::vector<TestNode>& nodes)
         payload += node.bytes;
     return payload;
 }
+
+// The .lzma ("alone") form xz writes with --format=lzma: 5 property bytes, the 8-byte size, the
+// coded data. "VexraWeb" streams carry it.
+inline std::string LzmaAloneEncode(const std::string& data, uint32_t preset = 6)
+{
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, preset);
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_alone_encoder(&stream, &options) != LZMA_OK)
+        return std::string();
+    std::string out(data.size() + data.size() / 2 + 4096, 0);
+    stream.next_in = reinterpret_cast<const uint8_t*>(data.data());
+    stream.avail_in = data.size();
+    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
+    stream.avail_out = out.size();
+    while (lzma_code(&stream, LZMA_FINISH) == LZMA_OK)
+    {
+    }
+    out.resize(stream.total_out);
+    lzma_end(&stream);
+    return out;
+}
+
+// A "VexraWeb" archive of the nodes: the legacy header, then one LZMA stream of the legacy
+// directory and the nodes' bytes.
+inline std::string BuildWebArchive(const std::vector<TestNode>& nodes)
+{
+    const std::string payload = LegacyPayload(nodes);
+    const std::string stream = LzmaAloneEncode(payload);
+    return LegacyStreamHeader("VexraWeb", static_cast<uint32_t>(stream.size()), static_cast<uint32_t>(payload.size())) + stream;
+}
+
+// Words with numbers between them, deterministic: compresses well in LZ4 chunks and LZMA alike.
+inline std::string WordBytes(size_t size, uint32_t seed)
+{
+    static const char* const words[] = {"mesh", "clip", "scene", "prefab", "shader", "bundle", "sprite", "camera"};
+    std::string out;
+    out.reserve(size + 16);
+    while (out.size() < size)
+    {
+        seed = seed * 1103515245u + 12345u;
+        out += words[(seed >> 16) % 8];
+        out += std::to_string(seed % 977);
+        out.push_back(' ');
+    }
+    out.resize(size);
+    return out;
+}

@@ -2,6 +2,7 @@
 #include "Runtime/Files/Tests/FilesTestSupport.h"
 
 #include <cstring>
+#include <map>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -149,6 +150,59 @@ TEST_F(LocalTest, EnumerationRecordsTimesAndHiddenNames)
         EXPECT_FALSE(record.modificationTime.IsZero());
         EXPECT_EQ(record.isHidden, std::string(record.path).find("/.hidden") != std::string::npos);
     }
+}
+
+// A link is listed as a link, and as a directory when it leads to one; a tree's size counts the
+// files below it and nothing a link leads to. The default of the other handlers ("mem:") agrees.
+TEST_F(LocalTest, LinksInListingsAndTreeSizes)
+{
+    std::filesystem::create_directories(Path("tree/sub/deeper"));
+    std::filesystem::create_directories(Path("outside"));
+    WriteDiskFile(Path("tree/a"), std::string(100, 'a'));
+    WriteDiskFile(Path("tree/sub/b"), std::string(20, 'b'));
+    WriteDiskFile(Path("tree/sub/deeper/c"), std::string(3, 'c'));
+    WriteDiskFile(Path("outside/big"), std::string(5000, 'x'));
+    std::filesystem::create_directory_symlink(Path("outside"), Path("tree/to-outside"));
+    std::filesystem::create_symlink(Path("outside/big"), Path("tree/to-big"));
+    std::filesystem::create_symlink(Path("missing"), Path("tree/dangling"));
+
+    dynamic_array<FileEntryInfo> records;
+    ASSERT_TRUE(GetFileSystem()->Enumerate(FileEntryData(CS(Path("tree"))), records, false));
+    std::map<std::string, std::pair<bool, bool>> kinds;   // name -> (directory, link)
+    for (const FileEntryInfo& record : records)
+        kinds[std::filesystem::path(record.path).filename().string()] = {record.isDirectory, record.isSymlink};
+    const std::map<std::string, std::pair<bool, bool>> expected = {
+        {"a", {false, false}},       {"sub", {true, false}},       {"to-outside", {true, true}},
+        {"to-big", {false, true}},   {"dangling", {false, true}},
+    };
+    EXPECT_EQ(kinds, expected);
+
+    uint64_t size = 1;
+    FileEntryData tree(CS(Path("tree")));
+    ASSERT_TRUE(tree.GetTreeSize(&size));
+    EXPECT_EQ(size, 123u);
+    FileEntryData empty(CS(Path("tree/sub/deeper")));
+    ASSERT_TRUE(empty.GetTreeSize(&size));
+    EXPECT_EQ(size, 3u);
+    FileEntryData missing(CS(Path("nothing-here")));
+    EXPECT_FALSE(missing.GetTreeSize(&size));
+    EXPECT_EQ(size, 0u);
+
+    AcquireMemoryFileSystem();
+    FileEntryData(core::string("mem:/tree")).CreateAsDirectory();
+    FileEntryData(core::string("mem:/tree/sub")).CreateAsDirectory();
+    for (const char* path : {"mem:/tree/a", "mem:/tree/sub/b"})
+    {
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(path, FileOpenMode::Write));
+        uint64_t written = 0;
+        file.Write(40, std::string(40, 'm').data(), &written);
+        file.Close();
+    }
+    FileEntryData memoryTree(core::string("mem:/tree"));
+    ASSERT_TRUE(memoryTree.GetTreeSize(&size));
+    EXPECT_EQ(size, 80u);
+    ReleaseMemoryFileSystem();
 }
 
 TEST_F(LocalTest, FreeSpaceOfAMissingPath)
