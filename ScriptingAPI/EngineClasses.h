@@ -1364,6 +1364,7 @@ void RegisterSceneManagementClasses(cv::Image* image);
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"
+#include "ScriptingAPI/AnalyticsClasses.h"
 
 #undef VEXRA_ROW
 
