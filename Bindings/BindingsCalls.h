@@ -44,3 +44,5 @@ void InstallUIScriptingHooks();
 // Lets animation states release their managed objects and gives animation events their managed
 // form (from the installer above).
 void InstallAnimationScriptingHooks();
+// The social gaming service's script calls reach the managed GameCenterPlatform and GcLeaderboard.
+void InstallGameCenterScriptInvoker();

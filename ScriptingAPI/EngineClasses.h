@@ -1365,6 +1365,7 @@ void RegisterSceneManagementClasses(cv::Image* image);
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"
 #include "ScriptingAPI/AnalyticsClasses.h"
+#include "ScriptingAPI/SocialPlatformsClasses.h"
 
 #undef VEXRA_ROW
 

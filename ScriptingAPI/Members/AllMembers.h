@@ -60,6 +60,8 @@
 #include "ScriptingAPI/Members/CustomEventDataMembers.h"
 #include "ScriptingAPI/Members/VexraAnalyticsHandlerMembers.h"
 #include "ScriptingAPI/Members/VRSettingsMembers.h"
+#include "ScriptingAPI/Members/GameCenterPlatformMembers.h"
+#include "ScriptingAPI/Members/GcLeaderboardMembers.h"
 #include "ScriptingAPI/Members/FontMembers.h"
 #include "ScriptingAPI/Members/TextGeneratorMembers.h"
 #include "ScriptingAPI/Members/TextMeshMembers.h"
