@@ -11,22 +11,14 @@
 
 namespace
 {
-namespace Managed = VexraEngine::Analytics;
+namespace AnalyticsManaged = VexraEngine::Analytics;
 
 // What a send answers without an analytics object.
 constexpr int32_t kAnalyticsUnavailable = 1;
 
-std::string Utf8(ScriptingStringPtr text)
-{
-    if (text == nullptr)
-        return std::string();
-    const core::string converted = ScriptingStringToCoreString(&text);
-    return std::string(converted.data(), converted.size());
-}
-
 UserCustomEvent* EventOf(ScriptingObject* self)
 {
-    return self != nullptr ? static_cast<UserCustomEvent*>(static_cast<Managed::CustomEventData*>(self)->m_Ptr)
+    return self != nullptr ? static_cast<UserCustomEvent*>(static_cast<AnalyticsManaged::CustomEventData*>(self)->m_Ptr)
                            : nullptr;
 }
 
@@ -42,7 +34,7 @@ UserCustomEvent& LiveEvent(ScriptingObject* self)
 VexraAnalytics* AnalyticsOf(ScriptingObject* self)
 {
     return self != nullptr
-               ? static_cast<VexraAnalytics*>(static_cast<Managed::VexraAnalyticsHandler*>(self)->m_Ptr)
+               ? static_cast<VexraAnalytics*>(static_cast<AnalyticsManaged::VexraAnalyticsHandler*>(self)->m_Ptr)
                : nullptr;
 }
 
@@ -50,7 +42,7 @@ VexraAnalytics* AnalyticsOf(ScriptingObject* self)
 int32_t AddInt(ScriptingObject* self, ScriptingStringPtr key, int32_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddInt(Utf8(key), value) ? 1 : 0;
+    return event.AddInt(ScriptingStringToUtf8(key), value) ? 1 : 0;
 }
 }  // namespace
 
@@ -58,8 +50,8 @@ void CustomEventData_InternalCreate(ScriptingObject* self, ScriptingStringPtr na
 {
     if (self == nullptr)
         Scripting::RaiseNullReferenceException("(null)");
-    auto* event = new UserCustomEvent(Utf8(name));
-    static_cast<Managed::CustomEventData*>(self)->m_Ptr = event;
+    auto* event = new UserCustomEvent(ScriptingStringToUtf8(name));
+    static_cast<AnalyticsManaged::CustomEventData*>(self)->m_Ptr = event;
 }
 
 void CustomEventData_InternalDestroy(ScriptingObject* self)
@@ -67,20 +59,20 @@ void CustomEventData_InternalDestroy(ScriptingObject* self)
     UserCustomEvent* event = EventOf(self);
     if (event == nullptr)
         return;
-    static_cast<Managed::CustomEventData*>(self)->m_Ptr = nullptr;
+    static_cast<AnalyticsManaged::CustomEventData*>(self)->m_Ptr = nullptr;
     delete event;
 }
 
 int32_t CustomEventData_AddString(ScriptingObject* self, ScriptingStringPtr key, ScriptingStringPtr value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddString(Utf8(key), Utf8(value)) ? 1 : 0;
+    return event.AddString(ScriptingStringToUtf8(key), ScriptingStringToUtf8(value)) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddBool(ScriptingObject* self, ScriptingStringPtr key, int32_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddBool(Utf8(key), value != 0) ? 1 : 0;
+    return event.AddBool(ScriptingStringToUtf8(key), value != 0) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddChar(ScriptingObject* self, ScriptingStringPtr key, char16_t value)
@@ -116,26 +108,26 @@ int32_t CustomEventData_AddInt32(ScriptingObject* self, ScriptingStringPtr key, 
 int32_t CustomEventData_AddUInt32(ScriptingObject* self, ScriptingStringPtr key, uint32_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddUInt32(Utf8(key), value) ? 1 : 0;
+    return event.AddUInt32(ScriptingStringToUtf8(key), value) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddInt64(ScriptingObject* self, ScriptingStringPtr key, int64_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddInt64(Utf8(key), value) ? 1 : 0;
+    return event.AddInt64(ScriptingStringToUtf8(key), value) ? 1 : 0;
 }
 
 // The signed 64-bit adder: a value of 2^63 or more is recorded as the negative number of its bits.
 int32_t CustomEventData_AddUInt64(ScriptingObject* self, ScriptingStringPtr key, uint64_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddInt64(Utf8(key), static_cast<int64_t>(value)) ? 1 : 0;
+    return event.AddInt64(ScriptingStringToUtf8(key), static_cast<int64_t>(value)) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddDouble(ScriptingObject* self, ScriptingStringPtr key, double value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddDouble(Utf8(key), value) ? 1 : 0;
+    return event.AddDouble(ScriptingStringToUtf8(key), value) ? 1 : 0;
 }
 
 void VexraAnalyticsHandler_InternalCreate(ScriptingObject* self)
@@ -147,7 +139,7 @@ void VexraAnalyticsHandler_InternalCreate(ScriptingObject* self)
     if (analytics == nullptr)
         return;
     analytics->AddRef();
-    static_cast<Managed::VexraAnalyticsHandler*>(self)->m_Ptr = analytics;
+    static_cast<AnalyticsManaged::VexraAnalyticsHandler*>(self)->m_Ptr = analytics;
 }
 
 void VexraAnalyticsHandler_InternalDestroy(ScriptingObject* self)
@@ -155,7 +147,7 @@ void VexraAnalyticsHandler_InternalDestroy(ScriptingObject* self)
     VexraAnalytics* analytics = AnalyticsOf(self);
     if (analytics == nullptr)
         return;
-    static_cast<Managed::VexraAnalyticsHandler*>(self)->m_Ptr = nullptr;
+    static_cast<AnalyticsManaged::VexraAnalyticsHandler*>(self)->m_Ptr = nullptr;
     analytics->Release();
 }
 
@@ -170,7 +162,7 @@ int32_t VexraAnalyticsHandler_InternalTransaction(ScriptingObject* self, Scripti
     VexraAnalytics* analytics = AnalyticsOf(self);
     if (analytics == nullptr)
         return kAnalyticsUnavailable;
-    return analytics->Transaction(Utf8(productId), Utf8(currency), Utf8(receiptPurchaseData), Utf8(signature),
+    return analytics->Transaction(ScriptingStringToUtf8(productId), ScriptingStringToUtf8(currency), ScriptingStringToUtf8(receiptPurchaseData), ScriptingStringToUtf8(signature),
                                   usingPurchaseService != 0, amount);
 }
 
@@ -181,7 +173,7 @@ int32_t VexraAnalyticsHandler_SendCustomEventName(ScriptingObject* self, Scripti
     VexraAnalytics* analytics = AnalyticsOf(self);
     if (analytics == nullptr)
         return kAnalyticsUnavailable;
-    return analytics->SendCustomEventName(Utf8(name));
+    return analytics->SendCustomEventName(ScriptingStringToUtf8(name));
 }
 
 int32_t VexraAnalyticsHandler_SendCustomEvent(ScriptingObject* self, ScriptingObject* customEvent)

@@ -17,15 +17,7 @@
 
 namespace
 {
-namespace Managed = VexraEngine::SocialPlatforms::GameCenter;
-
-std::string Utf8(ScriptingStringPtr text)
-{
-    if (text == nullptr)
-        return std::string();
-    const core::string converted = ScriptingStringToCoreString(&text);
-    return std::string(converted.data(), converted.size());
-}
+namespace SocialManaged = VexraEngine::SocialPlatforms::GameCenter;
 
 ScriptingStringPtr NewString(const std::string& text)
 {
@@ -48,7 +40,7 @@ std::vector<std::string> Identifiers(ScriptingArrayPtr array)
         return identifiers;
     identifiers.reserve(static_cast<size_t>(strings->Length()));
     for (int32_t i = 0; i < strings->Length(); ++i)
-        identifiers.push_back(Utf8((*strings)[i].Get()));
+        identifiers.push_back(ScriptingStringToUtf8((*strings)[i].Get()));
     return identifiers;
 }
 
@@ -57,9 +49,9 @@ VexraEngine::Texture2D* NewTexture(const GcImageRecord& image)
     return static_cast<VexraEngine::Texture2D*>(Scripting::WrapperForObject(MakeGameCenterTexture(image)));
 }
 
-Managed::GcUserProfileData* NewProfile(const GcUserProfileRecord& record)
+SocialManaged::GcUserProfileData* NewProfile(const GcUserProfileRecord& record)
 {
-    auto* profile = cv::New<Managed::GcUserProfileData>();
+    auto* profile = cv::New<SocialManaged::GcUserProfileData>();
     profile->userName = cv::Str(record.userName.isNull ? nullptr : NewString(record.userName.text));
     profile->userID = cv::Str(record.userID.isNull ? nullptr : NewString(record.userID.text));
     profile->isFriend = record.isFriend;
@@ -67,9 +59,9 @@ Managed::GcUserProfileData* NewProfile(const GcUserProfileRecord& record)
     return profile;
 }
 
-Managed::GcAchievementDescriptionData* NewDescription(const GcAchievementDescriptionRecord& record)
+SocialManaged::GcAchievementDescriptionData* NewDescription(const GcAchievementDescriptionRecord& record)
 {
-    auto* description = cv::New<Managed::GcAchievementDescriptionData>();
+    auto* description = cv::New<SocialManaged::GcAchievementDescriptionData>();
     description->identifier = cv::Str(NewString(record.identifier));
     description->title = cv::Str(NewString(record.title));
     description->achievedDescription = cv::Str(NewString(record.achievedDescription));
@@ -79,9 +71,9 @@ Managed::GcAchievementDescriptionData* NewDescription(const GcAchievementDescrip
     return description;
 }
 
-Managed::GcScoreData* NewScore(const GcScoreRecord& record)
+SocialManaged::GcScoreData* NewScore(const GcScoreRecord& record)
 {
-    auto* score = cv::New<Managed::GcScoreData>();
+    auto* score = cv::New<SocialManaged::GcScoreData>();
     score->leaderboardID = cv::Str(NewString(record.leaderboardID));
     score->valueLow = record.valueLow;
     score->valueHigh = record.valueHigh;
@@ -92,12 +84,12 @@ Managed::GcScoreData* NewScore(const GcScoreRecord& record)
     return score;
 }
 
-cv::Array<Managed::GcAchievementData*>* NewAchievements(const std::vector<GcAchievementRecord>& records)
+cv::Array<SocialManaged::GcAchievementData*>* NewAchievements(const std::vector<GcAchievementRecord>& records)
 {
-    auto* achievements = cv::Array<Managed::GcAchievementData*>::New(static_cast<int32_t>(records.size()));
+    auto* achievements = cv::Array<SocialManaged::GcAchievementData*>::New(static_cast<int32_t>(records.size()));
     for (size_t i = 0; i < records.size(); ++i)
     {
-        auto* achievement = cv::New<Managed::GcAchievementData>();
+        auto* achievement = cv::New<SocialManaged::GcAchievementData>();
         achievement->identifier = cv::Str(NewString(records[i].identifier));
         achievement->percentCompleted = records[i].percentCompleted;
         achievement->completed = records[i].completed;
@@ -108,9 +100,9 @@ cv::Array<Managed::GcAchievementData*>* NewAchievements(const std::vector<GcAchi
     return achievements;
 }
 
-cv::Array<Managed::GcScoreData*>* NewScores(const std::vector<GcScoreRecord>& records)
+cv::Array<SocialManaged::GcScoreData*>* NewScores(const std::vector<GcScoreRecord>& records)
 {
-    auto* scores = cv::Array<Managed::GcScoreData*>::New(static_cast<int32_t>(records.size()));
+    auto* scores = cv::Array<SocialManaged::GcScoreData*>::New(static_cast<int32_t>(records.size()));
     for (size_t i = 0; i < records.size(); ++i)
         (*scores)[static_cast<int32_t>(i)] = NewScore(records[i]);
     return scores;
@@ -146,7 +138,7 @@ void InvokeGameCenterScript(const GameCenterScriptCall& call, ScriptingObject* t
     if (call.onLeaderboard)
         invocation.InitForObjectAndName(target, call.method);
     else
-        invocation.InitForClassAndName(Managed::GameCenterPlatform::StaticClass(), call.method);
+        invocation.InitForClassAndName(SocialManaged::GameCenterPlatform::StaticClass(), call.method);
     if (invocation.method == nullptr)
     {
         core::string message("Social gaming call has no script method: ");
@@ -163,7 +155,7 @@ void InvokeGameCenterScript(const GameCenterScriptCall& call, ScriptingObject* t
 
 GameCenterLeaderboard*& LeaderboardField(ScriptingObject* self)
 {
-    return reinterpret_cast<GameCenterLeaderboard*&>(static_cast<Managed::GcLeaderboard*>(self)->m_InternalLeaderboard);
+    return reinterpret_cast<GameCenterLeaderboard*&>(static_cast<SocialManaged::GcLeaderboard*>(self)->m_InternalLeaderboard);
 }
 }  // namespace
 
@@ -199,7 +191,7 @@ int32_t GameCenterPlatform_Internal_Underage()
 
 ScriptingObject* GameCenterPlatform_Internal_UserImage()
 {
-    VexraEngine::Texture2D*& cached = Managed::GameCenterPlatform::s_LocalUserImage;
+    VexraEngine::Texture2D*& cached = SocialManaged::GameCenterPlatform::s_LocalUserImage;
     if (cached != nullptr && GameCenterAuthenticated())
         return cached;
     cached = NewTexture(GameCenterUserImage());
@@ -223,17 +215,17 @@ void GameCenterPlatform_Internal_LoadAchievements(ScriptingObject* callback)
 
 void GameCenterPlatform_Internal_ReportProgress(ScriptingStringPtr identifier, double progress, ScriptingObject* callback)
 {
-    GameCenterReportProgress(Utf8(identifier), progress, HoldCallback(callback));
+    GameCenterReportProgress(ScriptingStringToUtf8(identifier), progress, HoldCallback(callback));
 }
 
 void GameCenterPlatform_Internal_ReportScore(int64_t score, ScriptingStringPtr leaderboardID, ScriptingObject* callback)
 {
-    GameCenterReportScore(score, Utf8(leaderboardID), HoldCallback(callback));
+    GameCenterReportScore(score, ScriptingStringToUtf8(leaderboardID), HoldCallback(callback));
 }
 
 void GameCenterPlatform_Internal_LoadScores(ScriptingStringPtr category, ScriptingObject* callback)
 {
-    GameCenterLoadScores(Utf8(category), HoldCallback(callback));
+    GameCenterLoadScores(ScriptingStringToUtf8(category), HoldCallback(callback));
 }
 
 void GameCenterPlatform_Internal_ShowAchievementsUI()
@@ -263,7 +255,7 @@ void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(int32_t show)
 
 void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(ScriptingStringPtr leaderboardID, int32_t timeScope)
 {
-    GameCenterShowSpecificLeaderboardUI(Utf8(leaderboardID), timeScope);
+    GameCenterShowSpecificLeaderboardUI(ScriptingStringToUtf8(leaderboardID), timeScope);
 }
 
 void GcLeaderboard_Internal_LoadScores(ScriptingObject* self, ScriptingStringPtr category, int32_t from, int32_t count,
@@ -279,7 +271,7 @@ void GcLeaderboard_Internal_LoadScores(ScriptingObject* self, ScriptingStringPtr
     if (field != nullptr)
         GameCenterDisposeLeaderboard(field);
     field = record;
-    GameCenterLeaderboardLoadScores(record, Utf8(category), from, count, Identifiers(userIDs), playerScope, timeScope,
+    GameCenterLeaderboardLoadScores(record, ScriptingStringToUtf8(category), from, count, Identifiers(userIDs), playerScope, timeScope,
                                     HoldCallback(callback));
 }
 
