@@ -19,10 +19,7 @@
 // A managed string's text as UTF-8 by the engine's conversion rules (null: the empty string).
 inline std::string ScriptingStringToUtf8(ScriptingStringPtr text)
 {
-    if (text == nullptr)
-        return std::string();
-    const core::string converted = ScriptingStringToCoreString(&text);
-    return std::string(converted.data(), converted.size());
+    return Scripting::StringToStdString(text);
 }
 
 template <class T>
