@@ -97,6 +97,12 @@ TEST_F(AnalyticsBindings, AnEventWithOneKeyOfEachTypeIsSentWithTheExactValues)
     // An existing key is not added again, whatever the type.
     EXPECT_FALSE(event->AddInt32(cv::Str("string"), 1));
     EXPECT_FALSE(event->AddString(cv::Str("double"), cv::Str("x")));
+    // A key that is not valid UTF-16 (a lone surrogate) converts by the engine's rules, as the
+    // engine's own string conversion gives it.
+    const char16_t lone[] = {u'k', 0xD800};
+    ScriptingStringPtr loneKey = cv::NewString(lone, 2);
+    const core::string loneText = ScriptingStringToCoreString(&loneKey);
+    EXPECT_TRUE(event->AddInt32(cv::Str(loneKey), 3));
 
     VexraAnalyticsHandler* handler = VexraAnalyticsHandler::Create();
     EXPECT_EQ(handler->SendCustomEvent(event), 6);
@@ -114,6 +120,7 @@ TEST_F(AnalyticsBindings, AnEventWithOneKeyOfEachTypeIsSentWithTheExactValues)
         {"int64", Value(std::numeric_limits<int64_t>::min())},
         {"uint64", Value(int64_t{-1})},
         {"double", Value(0.1)},
+        {std::string(loneText.data(), loneText.size()), Value(int32_t{3})},
     };
     const auto& sent = scope.analytics->lastParameters;
     ASSERT_EQ(sent.size(), expected.size());

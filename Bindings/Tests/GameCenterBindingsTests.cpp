@@ -228,3 +228,30 @@ TEST_F(GameCenterBindings, ALeaderboardLoadsAndDisposingTwiceIsHarmless)
     EXPECT_FALSE(board->Loading());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(GameCenterBindings, EveryMethodTheServiceCallsByNameIsFound)
+{
+    // The names the service's queue and requests pass as strings (Runtime/GameCenter).
+    static constexpr const char* kStatic[] = {
+        "AuthenticateCallbackWrapper", "ClearFriends", "SetFriends", "SetFriendImage", "TriggerFriendsCallbackWrapper",
+        "ClearUsers", "SetUser", "SetUserImage", "TriggerUsersCallbackWrapper", "ClearAchievementDescriptions",
+        "SetAchievementDescription", "SetAchievementDescriptionImage", "TriggerAchievementDescriptionCallback",
+        "AchievementCallbackWrapper", "ProgressCallbackWrapper", "ScoreCallbackWrapper", "ScoreLoaderCallbackWrapper",
+        "LeaderboardCallbackWrapper", "TriggerResetAchievementCallback", "PopulateLocalUser", "SafeSetUserImage"};
+    for (const char* name : kStatic)
+    {
+        ScriptingInvocation invocation;
+        invocation.InitForClassAndName(GameCenterPlatform::StaticClass(), name);
+        EXPECT_NE(invocation.method, nullptr) << name;
+    }
+    auto* board = cv::New<GcLeaderboard>();
+    for (const char* name : {"SetScores", "SetLocalScore", "SetMaxRange", "SetTitle"})
+    {
+        ScriptingInvocation invocation;
+        invocation.InitForObjectAndName(board, name);
+        EXPECT_NE(invocation.method, nullptr) << name;
+    }
+}
+}  // namespace
