@@ -2,6 +2,8 @@
 // The native side of the managed interface: the declarations of the native bodies of every
 // engine-interface member row (ScriptingAPI/Members; written in Bindings/<Area>Bindings.cpp), the
 // one unwrap of engine-object wrappers, and the internal-call table's registration.
+#include <string>
+
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -14,6 +16,12 @@
 
 // The native object of an engine-object wrapper held in a local; System.NullReferenceException with
 // an empty message for a null wrapper or a destroyed object. Re-reads the variable on every call.
+// A managed string's text as UTF-8 by the engine's conversion rules (null: the empty string).
+inline std::string ScriptingStringToUtf8(ScriptingStringPtr text)
+{
+    return Scripting::StringToStdString(text);
+}
+
 template <class T>
 T* ScriptingObjectToNative(ScriptingObject* const* wrapper)
 {
@@ -44,3 +52,5 @@ void InstallUIScriptingHooks();
 // Lets animation states release their managed objects and gives animation events their managed
 // form (from the installer above).
 void InstallAnimationScriptingHooks();
+// The social gaming service's script calls reach the managed GameCenterPlatform and GcLeaderboard.
+void InstallGameCenterScriptInvoker();

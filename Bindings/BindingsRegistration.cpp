@@ -43,4 +43,5 @@ void InstallBindingsInternalCalls()
     InstallTextRenderingScriptingHooks();
     InstallUIScriptingHooks();
     InstallAnimationScriptingHooks();
+    InstallGameCenterScriptInvoker();
 }

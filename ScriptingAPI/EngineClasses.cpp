@@ -88,6 +88,9 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     SceneManagement::RegisterSceneManagementClasses(image);
     Networking::RegisterNetworkingClasses(image);
     iOS::RegisterNotificationClasses(image);
+    Analytics::RegisterAnalyticsClasses(image);
+    VR::RegisterVRClasses(image);
+    SocialPlatforms::GameCenter::RegisterSocialPlatformsClasses(image);
 
     // Coroutines, yield instructions, the helpers the native side calls by name, logging.
     cv::RegisterClass<YieldInstruction>(image);

@@ -1504,6 +1504,8 @@ void RegisterSceneManagementClasses(cv::Image* image);
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"
+#include "ScriptingAPI/AnalyticsClasses.h"
+#include "ScriptingAPI/SocialPlatformsClasses.h"
 
 #undef VEXRA_ROW
 

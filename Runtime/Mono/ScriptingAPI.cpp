@@ -243,6 +243,23 @@ core::string StringToCoreString(ScriptingStringPtr string)
     return core::string(text.c_str(), text.size());
 }
 
+std::string StringToStdString(ScriptingStringPtr string)
+{
+    // As above, converted straight into the result (no second copy).
+    std::string result;
+    if (string == nullptr)
+        return result;
+    const size_t units = static_cast<size_t>(string->Length());
+    result.resize(units * 4);
+    char* buffer = result.data();
+    const size_t ascii = cv::NarrowAscii(string->Chars(), units, buffer);
+    size_t bytes = 0;
+    const bool converted =
+        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, buffer + ascii, &bytes);
+    result.resize(converted ? ascii + bytes : 0);
+    return result;
+}
+
 ScriptingStringPtr NewString(const char* utf8)
 {
     return cv::NewStringUTF8(utf8);

@@ -4,6 +4,7 @@
 // about classes, methods, fields, types and threads. Nothing else in the engine calls the runtime.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Containers/String.h"
@@ -61,6 +62,8 @@ void* Unbox(ScriptingObject* object);
 
 // --- Strings ------------------------------------------------------------------------------------
 core::string StringToCoreString(ScriptingStringPtr string);
+// The same text as a std::string, converted straight into it (null: the empty string).
+std::string StringToStdString(ScriptingStringPtr string);
 ScriptingStringPtr NewString(const char* utf8);
 ScriptingStringPtr NewStringWithLength(const char* utf8, size_t byteCount);
 

@@ -1,0 +1,60 @@
+// The engine assembly's analytics and VR classes (included by EngineClasses.h, inside its row
+// declarations): VexraEngine.Analytics's custom event a script builds key by key and the handler
+// that sends events and transactions through the engine's analytics object, and VexraEngine.VR's
+// settings. A custom event holds its native event in its first field, a handler a counted
+// reference to the analytics object (null when analytics is unavailable: every send answers 1);
+// the finalizers let them go.
+//
+//     auto* event = CustomEventData::Create(CV_LIT(u"level_up"));
+//     event->AddInt32(CV_LIT(u"level"), 5);
+//     auto* handler = VexraAnalyticsHandler::Create();
+//     int32_t result = handler->SendCustomEvent(event);   // an analytics result code
+// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+
+namespace VexraEngine::Analytics
+{
+CV_NAMESPACE("VexraEngine.Analytics");
+
+class CustomEventData final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/CustomEventDataMembers.h"
+    // A new event of that name (what the managed constructor does).
+    static CustomEventData* Create(cv::Str name);
+    // Destroys the native event at once; later adds raise NullReferenceException.
+    void Dispose();
+    void Finalize();
+    CV_CLASS(CustomEventData, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose));
+};
+CV_ASSERT_OFFSET(CustomEventData, m_Ptr, 16)
+
+class VexraAnalyticsHandler final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/VexraAnalyticsHandlerMembers.h"
+    static VexraAnalyticsHandler* Create();
+    void Dispose();
+    void Finalize();
+    CV_CLASS(VexraAnalyticsHandler, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Dispose));
+};
+CV_ASSERT_OFFSET(VexraAnalyticsHandler, m_Ptr, 16)
+
+// Registers the classes above (part of RegisterEngineScriptingClasses).
+void RegisterAnalyticsClasses(cv::Image* image);
+}  // namespace VexraEngine::Analytics
+
+namespace VexraEngine::VR
+{
+CV_NAMESPACE("VexraEngine.VR");
+
+class VRSettings final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/VRSettingsMembers.h"
+    CV_CLASS(VRSettings, System::Object);
+};
+
+void RegisterVRClasses(cv::Image* image);
+}  // namespace VexraEngine::VR
