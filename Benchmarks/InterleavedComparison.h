@@ -7,8 +7,9 @@
 //     BENCHMARK(BM_RawFrame)->Repetitions(9)->ReportAggregatesOnly(true);
 //     return RunInterleavedComparisons("MyBenchmark", argc, argv, {{"BM_EngineFrame", "BM_RawFrame"}});
 //
-// A pair whose benchmarks did not both run (filtered out) prints nothing. 0, or 1 on unknown
-// arguments.
+// Benchmarks with arguments pair up argument by argument: BM_Engine/n:10 with BM_Raw/n:10, one
+// line each, the arguments after the names. A pair whose benchmarks did not both run (filtered
+// out) prints nothing. 0, or 1 on unknown arguments.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,7 +25,7 @@ struct BenchmarkPair
     const char* raw;
 };
 
-// Keeps the medians of every benchmark by name (the part before the first '/').
+// Keeps the medians of every benchmark by function name and then by arguments ("" for none).
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -32,15 +33,13 @@ public:
     {
         double cpu = 0.0, real = 0.0;
     };
-    std::map<std::string, Medians> medians;
+    std::map<std::string, std::map<std::string, Medians>> medians;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                const std::string name = run.benchmark_name();
-                medians[name.substr(0, name.find('/'))] = Medians{run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
-            }
+                medians[run.run_name.function_name][run.run_name.args] =
+                    Medians{run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -62,11 +61,18 @@ inline int RunInterleavedComparisons(const char* program, int argc, char** argv,
         for (const BenchmarkPair& pair : pairs)
         {
             const auto engine = reporter.medians.find(pair.engine), raw = reporter.medians.find(pair.raw);
-            if (engine != reporter.medians.end() && raw != reporter.medians.end() && raw->second.cpu > 0.0 &&
-                raw->second.real > 0.0)
-                printf("%s: %s / %s = %.2f CPU, %.2f real (medians), load average %.2f %.2f %.2f\n", program,
-                       pair.engine, pair.raw, engine->second.cpu / raw->second.cpu, engine->second.real / raw->second.real,
-                       load[0], load[1], load[2]);
+            if (engine == reporter.medians.end() || raw == reporter.medians.end())
+                continue;
+            for (const auto& [args, engineMedians] : engine->second)
+            {
+                const auto rawMedians = raw->second.find(args);
+                if (rawMedians == raw->second.end() || rawMedians->second.cpu <= 0.0 || rawMedians->second.real <= 0.0)
+                    continue;
+                printf("%s: %s / %s%s%s = %.2f CPU, %.2f real (medians), load average %.2f %.2f %.2f\n", program,
+                       pair.engine, pair.raw, args.empty() ? "" : " ", args.c_str(),
+                       engineMedians.cpu / rawMedians->second.cpu, engineMedians.real / rawMedians->second.real, load[0],
+                       load[1], load[2]);
+            }
         }
         result = 0;
     }

@@ -55,6 +55,10 @@ void ExpectConsistentHierarchy(Transform& root)
         Transform* father = preorder[i]->GetParent();
         EXPECT_EQ(h->parentIndices[e], father != nullptr ? father->GetIndex() : -1);
         EXPECT_EQ(h->deepChildCounts[e], CountTransformsInSubtree(*preorder[i]));
+        if (h->entriesInIndexOrder)
+        {
+            EXPECT_EQ(e, static_cast<int32_t>(i));
+        }
         const int32_t next = h->nextIndices[e];
         if (next >= 0)
         {

@@ -1,6 +1,8 @@
 // Stored world values against the chain walk: random trees with a spine of the given depth,
 // random local values (mirrored axes included) and random moves between queries, the
-// queries made on the main thread and from the change gathering's worker jobs.
+// queries made on the main thread and from the change gathering's worker jobs; the world
+// matrices against a plain parent-first loop bit for bit, and every other world read against
+// the level walk of its definition.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Objects/Tests/TransformTestFixture.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformMath.h"
@@ -227,6 +232,19 @@ TEST_F(TransformWorldValueTest, StoredWorldValuesAgreeWithTheChainWalkThroughRan
     }
 }
 
+// Makes every entry of the hierarchy interested in the system and changed for it, and queues the
+// hierarchy, so that the next gathering hands every entry to the callback.
+void MarkEveryEntryAndQueue(TransformHierarchy& h, int32_t system)
+{
+    for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+    {
+        TransformChangeDispatch::Get()->SetSystemInterested(h, e, system, true);
+        h.systemChanged[e] |= 1u << system;
+    }
+    h.combinedSystemChanged |= 1u << system;
+    TransformChangeDispatch::Get()->QueueTransformHierarchy(h);
+}
+
 // A gathering job that asks about a transform of a hierarchy another job may be walking gets the
 // same world values as the chain walk, and reads nothing that job stores (the thread sanitizer's
 // build checks the second half).
@@ -266,13 +284,7 @@ TEST_F(TransformWorldValueTest, GatheringJobsAskingAboutAnotherHierarchyGetTheCh
         TransformHierarchy& h = *trees[i].transforms[0]->GetHierarchy();
         query.hierarchies[i] = &h;
         query.other[i] = trees[i].transforms.back();
-        for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
-        {
-            TransformChangeDispatch::Get()->SetSystemInterested(h, e, system, true);
-            h.systemChanged[e] |= 1u << system;
-        }
-        h.combinedSystemChanged |= 1u << system;
-        TransformChangeDispatch::Get()->QueueTransformHierarchy(h);
+        MarkEveryEntryAndQueue(h, system);
     }
     TransformChangeDispatch::Get()->GetAndClearChangedAsBatchedJobs(system, &QueryTheOtherHierarchy, &query, nullptr);
     ASSERT_FALSE(query.answers.empty());
@@ -376,6 +388,380 @@ TEST(TransformWorldKernels, SSEAndScalarComposeAlike)
             }
             sse = nextSSE;
             scalar = nextScalar;
+        }
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// World matrices and the other world reads against plain composition of the local values
+
+namespace
+{
+// The plain loop the world matrices are held to, bit for bit: each entry's Matrix4x4f::SetTRS of
+// its local values, times its parent's world matrix with MultiplyMatrices3x4, parents first (the
+// hierarchy's depth-first chain). The engine composes the same products in the same order.
+std::vector<Matrix4x4f> PlainWorldMatrices(const TransformHierarchy& h)
+{
+    std::vector<Matrix4x4f> world(h.capacity);
+    for (int32_t e = 0; e >= 0; e = h.nextIndices[e])
+    {
+        const TransformTRS& l = h.localTransforms[e];
+        Matrix4x4f local;
+        local.SetTRS(l.GetPosition(), l.q, l.GetScale());
+        const int32_t parent = h.parentIndices[e];
+        if (parent < 0)
+            world[e] = local;
+        else
+            MultiplyMatrices3x4(world[parent], local, world[e]);
+    }
+    return world;
+}
+
+::testing::AssertionResult SameBits(const Matrix4x4f& actual, const Matrix4x4f& expected)
+{
+    if (std::memcmp(&actual, &expected, sizeof(Matrix4x4f)) == 0)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    for (int i = 0; i < 16; ++i)
+        if (std::memcmp(&actual.m_Data[i], &expected.m_Data[i], sizeof(float)) != 0)
+            failure << "element " << i << ": " << actual.m_Data[i] << " against " << expected.m_Data[i] << "; ";
+    return failure;
+}
+
+struct MatrixReads
+{
+    struct Read
+    {
+        TransformHierarchy* hierarchy;
+        uint32_t entry;
+        Matrix4x4f matrix;
+    };
+    Transform* otherTree[2] = {};
+    TransformHierarchy* hierarchies[2] = {};
+    std::mutex mutex;
+    std::vector<Read> reads;
+};
+
+// What a renderer's transform handler does: the world matrix of each handed entry, and here also
+// that of a transform of the other tree (which another job may be walking).
+void ReadWorldMatrices(void* user, int32_t, const TransformAccess* records, uint32_t count)
+{
+    MatrixReads& out = *static_cast<MatrixReads*>(user);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform& t = *records[i].hierarchy->mainTransforms[records[i].index];
+        Transform& other = *out.otherTree[records[i].hierarchy == out.hierarchies[0] ? 1 : 0];
+        const Matrix4x4f mine = t.GetLocalToWorldMatrix();
+        const Matrix4x4f theirs = other.GetLocalToWorldMatrix();
+        std::lock_guard<std::mutex> lock(out.mutex);
+        out.reads.push_back({records[i].hierarchy, records[i].index, mine});
+        out.reads.push_back({other.GetHierarchy(), static_cast<uint32_t>(other.GetIndex()), theirs});
+    }
+}
+
+// Moves and reads interleaved at depth 64: each read, on the main thread with the stored values
+// partly stale, or from the gathering jobs (the stored path for the job's own hierarchy, the
+// composition from the root for the other tree), is the plain loop's matrix bit for bit.
+TEST_F(TransformWorldValueTest, WorldMatricesAreThePlainLoopsBitForBitThroughInterleavedMovesAndReads)
+{
+    const int32_t system = TransformChangeDispatch::Get()->RegisterSystem(kTransformChangePosition);
+    ASSERT_GE(system, 0);
+    constexpr int kDepth = 64;
+    Randoms random{std::mt19937(64u)};
+    RandomTree trees[2];
+    for (RandomTree& tree : trees)
+        MakeRandomTree(tree, random, kDepth);
+    for (int step = 0; step < 400; ++step)
+    {
+        SCOPED_TRACE(step);
+        RandomTree& tree = trees[step % 7 == 0 ? 1 : 0];
+        MoveRandomly(tree, random);
+        // A few reads of random transforms, deep ones first or shallow ones first.
+        const TransformHierarchy& h = *tree.transforms[0]->GetHierarchy();
+        const std::vector<Matrix4x4f> plain = PlainWorldMatrices(h);
+        for (size_t r = random.Index(4); r-- > 0;)
+        {
+            const Transform& t = *tree.transforms[random.Index(tree.transforms.size())];
+            ASSERT_TRUE(SameBits(t.GetLocalToWorldMatrix(), plain[t.GetIndex()])) << "entry " << t.GetIndex();
+        }
+        if (step % 50 != 49)
+            continue;
+        MatrixReads reads;
+        for (int i = 0; i < 2; ++i)
+        {
+            TransformHierarchy& th = *trees[i].transforms[0]->GetHierarchy();
+            reads.hierarchies[i] = &th;
+            reads.otherTree[i] = trees[i].transforms[kDepth];   // the end of the spine
+            MarkEveryEntryAndQueue(th, system);
+        }
+        TransformChangeDispatch::Get()->GetAndClearChangedAsBatchedJobs(system, &ReadWorldMatrices, &reads, nullptr);
+        const std::vector<Matrix4x4f> plains[2] = {PlainWorldMatrices(*reads.hierarchies[0]),
+                                                   PlainWorldMatrices(*reads.hierarchies[1])};
+        ASSERT_EQ(reads.reads.size(), 4 * trees[0].transforms.size());
+        for (const MatrixReads::Read& read : reads.reads)
+            ASSERT_TRUE(SameBits(read.matrix, plains[read.hierarchy == reads.hierarchies[0] ? 0 : 1][read.entry]))
+                << "entry " << read.entry << " read from a gathering job";
+    }
+}
+
+// A tree built in one piece keeps its subtrees as runs of entry indices, which lets a move clear
+// its subtree's stamps as one run. Each case joins a second tree to it in its own way; a move
+// above the joined entries must still make them stale, wherever their entries landed.
+TEST_F(TransformWorldValueTest, MovesAboveJoinedSubtreesMakeThemStale)
+{
+    struct Case
+    {
+        const char* name;
+        void (*join)(RandomTree& tree, RandomTree& other);
+    };
+    const Case cases[] = {
+        {"re-parented with its world pose", [](RandomTree& tree, RandomTree& other) {
+             other.transforms[0]->SetParent(tree.transforms[10], kWorldPositionStays);
+         }},
+        {"re-parented with its local pose", [](RandomTree& tree, RandomTree& other) {
+             other.transforms[0]->SetParent(tree.transforms[10], kLocalPositionStays);
+         }},
+        {"after the tree's block grew", [](RandomTree& tree, RandomTree& other) {
+             tree.transforms[0]->ResizeHierarchy(tree.transforms[0]->GetHierarchy()->capacity * 4);
+             other.transforms[0]->SetParent(tree.transforms[10], kLocalPositionStays);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Randoms random{std::mt19937(5u)};
+        RandomTree tree, other;
+        MakeRandomTree(tree, random, 20);
+        MakeRandomTree(other, random, 3);
+        for (Transform* t : tree.transforms)
+            t->GetLocalToWorldMatrix();
+        c.join(tree, other);
+        const TransformHierarchy& h = *tree.transforms[0]->GetHierarchy();
+        ASSERT_EQ(other.transforms[0]->GetHierarchy(), &h);
+        for (Transform* t : other.transforms)
+            t->GetLocalToWorldMatrix();
+        // Each ancestor of the joined tree moves in turn; every joined transform follows.
+        for (int32_t a = tree.transforms[10]->GetIndex(); a >= 0; a = h.parentIndices[a])
+        {
+            h.mainTransforms[a]->SetLocalPosition(random.Position());
+            const std::vector<Matrix4x4f> plain = PlainWorldMatrices(h);
+            for (Transform* t : other.transforms)
+                ASSERT_TRUE(SameBits(t->GetLocalToWorldMatrix(), plain[t->GetIndex()])) << "entry " << t->GetIndex();
+        }
+    }
+}
+
+// The world reads level by level from the local values, as written in the definitions: the
+// references the stored world values are held to (within rounding).
+struct LevelWalk
+{
+    const TransformHierarchy& h;
+    int32_t entry;
+
+    // The ancestors of the entry from its parent up (without the entry).
+    std::vector<int32_t> Ancestors() const
+    {
+        std::vector<int32_t> a;
+        for (int32_t p = h.parentIndices[entry]; p >= 0; p = h.parentIndices[p])
+            a.push_back(p);
+        return a;
+    }
+    const TransformTRS& L(int32_t e) const { return h.localTransforms[e]; }
+
+    Matrix4x4f LocalToWorld() const
+    {
+        Matrix4x4f m;
+        m.SetTRS(L(entry).GetPosition(), L(entry).q, L(entry).GetScale());
+        for (int32_t a : Ancestors())
+        {
+            Matrix4x4f level, out;
+            level.SetTRS(L(a).GetPosition(), L(a).q, L(a).GetScale());
+            MultiplyMatrices3x4(level, m, out);
+            m = out;
+        }
+        return m;
+    }
+    Matrix4x4f WorldToLocal() const
+    {
+        auto inverse = [this](int32_t a) {
+            Matrix3x3f r = QuaternionToMatrix3x3(Conjugate(L(a).q));
+            const Vector3f s = TransformMath::Scalar::SafeInverseScale(L(a).s);
+            for (int c = 0; c < 3; ++c)
+                for (int row = 0; row < 3; ++row)
+                    r.Get(row, c) *= s[row];
+            Matrix4x4f m(r);
+            m.SetPosition(r.MultiplyVector3(-L(a).GetPosition()));
+            return m;
+        };
+        Matrix4x4f x = inverse(entry);
+        for (int32_t a : Ancestors())
+        {
+            Matrix4x4f out;
+            MultiplyMatrices3x4(x, inverse(a), out);
+            x = out;
+        }
+        return x;
+    }
+    Vector3f Point(Vector3f v) const
+    {
+        v = TransformMath::Scalar::TransformPointByLevel(L(entry), v);
+        for (int32_t a : Ancestors())
+            v = TransformMath::Scalar::TransformPointByLevel(L(a), v);
+        return v;
+    }
+    Vector3f Vector(Vector3f v) const
+    {
+        auto level = [this](int32_t a, const Vector3f& x) {
+            return RotateVectorByQuat(L(a).q, Vector3f(L(a).s[0] * x.x, L(a).s[1] * x.y, L(a).s[2] * x.z));
+        };
+        v = level(entry, v);
+        for (int32_t a : Ancestors())
+            v = level(a, v);
+        return v;
+    }
+    // Components of the ancestors' scales below 0 negate the direction; the entry's scale is
+    // not applied.
+    Vector3f Direction(Vector3f d) const
+    {
+        d = RotateVectorByQuat(L(entry).q, d);
+        for (int32_t a : Ancestors())
+        {
+            for (int k = 0; k < 3; ++k)
+                if (L(a).s[k] < 0.0f)
+                    d[k] = -d[k];
+            d = RotateVectorByQuat(L(a).q, d);
+        }
+        return d;
+    }
+    // The root first, down to the entry.
+    std::vector<int32_t> PathFromRoot() const
+    {
+        std::vector<int32_t> path = Ancestors();
+        std::reverse(path.begin(), path.end());
+        path.push_back(entry);
+        return path;
+    }
+    Vector3f InversePoint(Vector3f p) const
+    {
+        for (int32_t a : PathFromRoot())
+            p = TransformMath::Scalar::InverseTransformPointByLevel(L(a), p);
+        return p;
+    }
+    Vector3f InverseDirection(Vector3f d) const
+    {
+        for (int32_t a : PathFromRoot())
+        {
+            d = RotateVectorByQuat(Conjugate(L(a).q), d);
+            if (a != entry)
+                for (int k = 0; k < 3; ++k)
+                    if (L(a).s[k] < 0.0f)
+                        d[k] = -d[k];
+        }
+        return d;
+    }
+    Vector3f LossyScale() const
+    {
+        const Matrix4x4f m = LocalToWorld();
+        Matrix3x3f w = QuaternionToMatrix3x3(TransformMath::ChainWorldRotationScalar(h, entry));
+        w.Transpose();
+        const Matrix3x3f ws = w * Matrix3x3f(m);
+        return Vector3f(ws.Get(0, 0), ws.Get(1, 1), ws.Get(2, 2));
+    }
+    int32_t Type() const
+    {
+        int32_t type = TransformHierarchy::ComputeTransformType(L(entry).GetScale());
+        for (int32_t a : Ancestors())
+            type = CombineTransformTypes(type, TransformHierarchy::ComputeTransformType(L(a).GetScale()));
+        return (type & kNonUniformScaleTransform) != 0 ? type & ~kUniformScaleTransform : type;
+    }
+};
+
+// Bound of the magnitudes the inverse walk goes through: for a = root down to the entry,
+// bound = (bound + |t(a)|) * max |inv(s(a))|.
+float InverseMagnitudeBound(const TransformHierarchy& h, uint32_t entry, float start)
+{
+    std::vector<int32_t> path;
+    for (int32_t a = static_cast<int32_t>(entry); a >= 0; a = h.parentIndices[a])
+        path.push_back(a);
+    float bound = start;
+    for (size_t i = path.size(); i-- > 0;)
+    {
+        const Vector3f inv = TransformMath::Scalar::SafeInverseScale(h.localTransforms[path[i]].s);
+        bound = (bound + Magnitude(h.localTransforms[path[i]].GetPosition())) *
+                std::max({std::fabs(inv.x), std::fabs(inv.y), std::fabs(inv.z)});
+    }
+    return bound;
+}
+
+::testing::AssertionResult Near(const char* what, const Vector3f& actual, const Vector3f& expected, float tolerance)
+{
+    const float error = Magnitude(actual - expected);
+    if (error <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << " off by " << error << " (tolerance " << tolerance << ")";
+}
+
+::testing::AssertionResult NearMatrix(const char* what, const Matrix4x4f& actual, const Matrix4x4f& expected,
+                                      float tolerance)
+{
+    for (int i = 0; i < 16; ++i)
+        if (!(std::fabs(actual.m_Data[i] - expected.m_Data[i]) <= tolerance))
+            return ::testing::AssertionFailure() << what << " element " << i << ": " << actual.m_Data[i] << " against "
+                                                 << expected.m_Data[i] << " (tolerance " << tolerance << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// Scales with a zero component, or one that is -0 (the direction transforms count it as not
+// negative, the mirror rule as negative), or a plain random one.
+void ScaleEdgeCase(RandomTree& tree, Randoms& random)
+{
+    Transform& t = *tree.transforms[1 + random.Index(tree.transforms.size() - 1)];
+    const Vector3f cases[] = {Vector3f(0.0f, 1.0f, 1.0f), Vector3f(-0.0f, 1.0f, -1.0f), Vector3f(1.0f, -0.0f, -0.0f),
+                              random.Scale()};
+    t.SetLocalScale(cases[random.Index(4)]);
+}
+
+// Every world read agrees with the level walk through random moves, scale edge cases and
+// re-parenting, read in random order, so that reads find their own, their parent's or only a far
+// ancestor's stored values current (a value that missed a change is off by about a move).
+TEST_F(TransformWorldValueTest, EveryWorldReadAgreesWithTheLevelWalkThroughRandomMoves)
+{
+    for (const int depth : {1, 7, 64})
+    {
+        SCOPED_TRACE(depth);
+        Randoms random{std::mt19937(static_cast<uint32_t>(100 + depth))};
+        RandomTree tree;
+        MakeRandomTree(tree, random, depth);
+        for (int step = 0; step < 120; ++step)
+        {
+            SCOPED_TRACE(step);
+            if (step % 5 == 4)
+                ScaleEdgeCase(tree, random);
+            else
+                MoveRandomly(tree, random);
+            for (size_t r = random.Index(6); r-- > 0;)
+            {
+                const Transform& t = *tree.transforms[random.Index(tree.transforms.size())];
+                const TransformHierarchy& h = *t.GetHierarchy();
+                const LevelWalk walk{h, t.GetIndex()};
+                const Vector3f v = random.Position();
+                const float levels = 1.0f + static_cast<float>(DepthOf(h, t.GetIndex()));
+                const float forward = 2e-6f * levels * (1.0f + MagnitudeBound(h, t.GetIndex()) + Magnitude(v));
+                const float inverse = 2e-6f * levels * (1.0f + InverseMagnitudeBound(h, t.GetIndex(), Magnitude(v)));
+                ASSERT_TRUE(AgreesWithChainWalk(h, t.GetIndex(), t.GetPosition(), t.GetRotation()));
+                ASSERT_TRUE(NearMatrix("local-to-world", t.GetLocalToWorldMatrix(), walk.LocalToWorld(), forward));
+                ASSERT_TRUE(NearMatrix("world-to-local", t.GetWorldToLocalMatrix(), walk.WorldToLocal(),
+                                       2e-6f * levels * (1.0f + InverseMagnitudeBound(h, t.GetIndex(), 0.0f))));
+                ASSERT_TRUE(Near("TransformPoint", t.TransformPoint(v), walk.Point(v), forward));
+                ASSERT_TRUE(Near("TransformVector", t.TransformVector(v), walk.Vector(v), forward));
+                ASSERT_TRUE(Near("TransformDirection", t.TransformDirection(v), walk.Direction(v), 2e-6f * levels * Magnitude(v)));
+                ASSERT_TRUE(Near("InverseTransformPoint", t.InverseTransformPoint(v), walk.InversePoint(v), inverse));
+                ASSERT_TRUE(Near("InverseTransformDirection", t.InverseTransformDirection(v), walk.InverseDirection(v),
+                                 2e-6f * levels * Magnitude(v)));
+                ASSERT_TRUE(Near("lossy scale", t.GetLossyScale(), walk.LossyScale(), forward));
+                ASSERT_EQ(t.GetTransformType(), walk.Type());
+            }
         }
     }
 }

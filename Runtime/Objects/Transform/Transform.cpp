@@ -247,6 +247,7 @@ void Transform::RebuildHierarchy()
             h->hierarchySystemInterested[e] = 0;
         }
         h->combinedSystemChanged |= h->systemChanged[e];
+        h->interestedSystems |= h->systemInterested[e];
         stack.push_back(WalkFrame{&x, 0, e});
     };
     enter(root, -1);
@@ -273,6 +274,7 @@ void Transform::RebuildHierarchy()
     }
     // Fresh entries all have the has-changed bit they are interested in.
     h->closedChangeBits = allFresh ? hasChanged : 0;
+    h->entriesInIndexOrder = true;
     if (old != nullptr && old != h)
         TransformHierarchy::Destroy(old);
     if (TransformHierarchyChangeDispatch* dispatch = TransformHierarchyChangeDispatch::Get())
@@ -411,24 +413,42 @@ void Transform::MainThreadCleanup()
 
 namespace TransformHierarchyOps
 {
-void MarkSystems(TransformHierarchy& h, uint32_t entry, uint32_t mask)
+namespace
 {
-    // Bits the entry has of closed systems are already on every interested descendant.
-    if ((mask & ~(h.systemChanged[entry] & h.closedChangeBits)) == 0)
-    {
-        h.combinedSystemChanged |= mask;
-        return;
-    }
+void MarkSubtree(TransformHierarchy& h, uint32_t entry, uint32_t mask)
+{
     const uint32_t n = h.deepChildCounts[entry];
-    int32_t e = static_cast<int32_t>(entry);
     uint32_t combined = 0;
-    for (uint32_t i = 0; i < n && e >= 0; ++i, e = h.nextIndices[e])
-    {
+    const auto mark = [&h, mask, &combined](uint32_t e) {
         const uint32_t bits = h.systemInterested[e] & mask;
         h.systemChanged[e] |= bits;
         combined |= bits;
+    };
+    if (h.entriesInIndexOrder && entry + n <= h.capacity)
+    {
+        // The subtree is one run of indices.
+        for (uint32_t e = entry; e < entry + n; ++e)
+            mark(e);
+    }
+    else
+    {
+        int32_t e = static_cast<int32_t>(entry);
+        for (uint32_t i = 0; i < n && e >= 0; ++i, e = h.nextIndices[e])
+            mark(static_cast<uint32_t>(e));
     }
     h.combinedSystemChanged |= combined;
+}
+}  // namespace
+
+void MarkSystems(TransformHierarchy& h, uint32_t entry, uint32_t mask)
+{
+    // No entry takes the bits of systems that none is interested in; bits the entry has of
+    // closed systems are already on every interested descendant.
+    mask &= h.interestedSystems;
+    if ((mask & ~(h.systemChanged[entry] & h.closedChangeBits)) == 0)
+        h.combinedSystemChanged |= mask;
+    else
+        MarkSubtree(h, entry, mask);
 }
 
 uint32_t KindMask(const TransformHierarchy& h, uint32_t kinds)
@@ -444,7 +464,7 @@ uint32_t KindMask(const TransformHierarchy& h, uint32_t kinds)
 }
 }  // namespace TransformHierarchyOps
 
-void Transform::ApplyChange(uint32_t kinds, uint32_t flags, SetterAnnounce announce)
+inline void Transform::ApplyChange(uint32_t kinds, uint32_t flags, SetterAnnounce announce)
 {
     TransformHierarchy& h = *m_Hierarchy;
     TransformHierarchyOps::MarkSystems(h, m_Index, TransformHierarchyOps::KindMask(h, kinds));
@@ -559,9 +579,9 @@ void Transform::SetLocalPositionImpl(const Vector3f& position, SetterAnnounce an
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameVector(trs.GetPosition(), position))
         return;
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.SetPosition(position);
     ApplyChange(kTransformChangePosition, kPositionChanged, announce);
 }
@@ -570,10 +590,10 @@ void Transform::SetLocalRotationImpl(const Quaternionf& rotation, SetterAnnounce
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     const Quaternionf q = Math::NormalizeRotation(rotation);
     if (SameRotation(trs.q, q))
         return;
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.q = q;
     ApplyChange(kTransformChangePosition | kTransformChangeRotation, kRotationChanged, announce);
 }
@@ -582,9 +602,9 @@ void Transform::SetLocalScaleImpl(const Vector3f& scale, SetterAnnounce announce
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameVector(trs.GetScale(), scale))
         return;
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.SetScale(scale);
     TransformHierarchy::UpdateTransformType(*m_Hierarchy, m_Index);
     // An announced scale change also tells the children's positions and rotations moved.
@@ -627,11 +647,12 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 {
     EnsureHierarchy();
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     const bool positionChanged = !SameVector(trs.GetPosition(), position);
     const Quaternionf q = Math::NormalizeRotation(rotation);
     const bool rotationChanged = !SameRotation(trs.q, q);
     const bool scaleChanged = !SameVector(trs.GetScale(), scale);
+    if (positionChanged || rotationChanged || scaleChanged)
+        m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.SetPosition(position);
     trs.q = q;
     if (scaleChanged)
@@ -650,6 +671,9 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 // ---------------------------------------------------------------------------------------------
 // World queries
+//
+// Every query reads the entry's world record (TransformMath::ResolveWorld): stored and current
+// unless something above or at the entry changed since, so a query costs no walk to the root.
 
 namespace
 {
@@ -670,23 +694,6 @@ private:
     dynamic_array<int32_t> m_Entries;
 };
 
-Matrix3x3f RotationScaleMatrix(const TransformTRS& trs)
-{
-    Matrix3x3f m = QuaternionToMatrix3x3(trs.q);
-    m.Scale(trs.GetScale());
-    return m;
-}
-
-// diag(s) * M.
-Matrix3x3f ScaleRows(const Vector3f& s, const Matrix3x3f& m)
-{
-    Matrix3x3f r = m;
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row)
-            r.Get(row, c) *= s[row];
-    return r;
-}
-
 Matrix3x3f Transposed(const Matrix3x3f& m)
 {
     Matrix3x3f r = m;
@@ -694,11 +701,71 @@ Matrix3x3f Transposed(const Matrix3x3f& m)
     return r;
 }
 
-Matrix4x4f AffineFromTRS(const TransformTRS& trs)
+// The upper-left 3x3 of a record's matrix: the world rotation-and-scale matrix.
+Matrix3x3f WorldRotationScale(const TransformWorld& w)
 {
-    Matrix4x4f m;
-    m.SetTRS(trs.GetPosition(), trs.q, trs.GetScale());
+    const float* columns[3] = {w.c0, w.c1, w.c2};
+    Matrix3x3f m;
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            m.Get(row, c) = columns[c][row];
     return m;
+}
+
+// d with the components negated whose sign bit is set in signs.
+Vector3f FlipBySigns(const Vector3f& d, const uint32_t (&signs)[3])
+{
+    Vector3f r = d;
+    for (int k = 0; k < 3; ++k)
+        if (signs[k] != 0)
+            r[k] = -r[k];
+    return r;
+}
+
+// The direction transforms level by level, for chains with a scale component whose sign bit is
+// set though it is not below 0 (kTransformTypeUnorderedSign): the direction transforms negate
+// only components below 0, the world rotation mirrors by the sign bits.
+Vector3f TransformDirectionByLevels(const TransformHierarchy& h, int32_t entry, const Vector3f& direction)
+{
+    Vector3f d = Math::Rotate(h.localTransforms[entry].q, direction);
+    for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])
+    {
+        const TransformTRS& trs = h.localTransforms[a];
+        for (int i = 0; i < 3; ++i)
+            if (trs.s[i] < 0.0f)
+                d[i] = -d[i];
+        d = Math::Rotate(trs.q, d);
+    }
+    return d;
+}
+
+// The world record and the signs of the ancestors' scale products for the direction
+// transforms; null when the chain has a scale sign that they count differently from the mirror
+// rule (kTransformTypeUnorderedSign), so that they walk the levels.
+const TransformWorld* DirectionFrame(const TransformHierarchy& h, int32_t entry, TransformWorld& scratch,
+                                     uint32_t (&signs)[3])
+{
+    if ((TransformMath::ResolveWorldType(h, entry) & kTransformTypeUnorderedSign) != 0)
+        return nullptr;
+    const TransformWorld& w = TransformMath::ResolveWorld(h, entry, scratch);
+    TransformMath::AncestorSigns(w, h.localTransforms[entry], signs);
+    return &w;
+}
+
+Vector3f InverseTransformDirectionByLevels(const TransformHierarchy& h, int32_t entry, const Vector3f& direction)
+{
+    const EntryPath path(h, entry);
+    Vector3f d = direction;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const TransformTRS& trs = h.localTransforms[path[i]];
+        d = Math::Rotate(Conjugate(trs.q), d);
+        if (path[i] != entry)
+            for (int c = 0; c < 3; ++c)
+                if (trs.s[c] < 0.0f)
+                    d[c] = -d[c];
+    }
+    return d;
 }
 }  // namespace
 
@@ -736,11 +803,9 @@ Matrix3x3f Transform::GetWorldRotationAndScale() const
 {
     if (!IsAttached())
         return Matrix3x3f::identity;
-    const TransformHierarchy& h = *m_Hierarchy;
-    Matrix3x3f m = RotationScaleMatrix(h.localTransforms[m_Index]);
-    for (int32_t a = h.parentIndices[m_Index]; a >= 0; a = h.parentIndices[a])
-        m = RotationScaleMatrix(h.localTransforms[a]) * m;
-    return Transposed(QuaternionToMatrix3x3(GetRotation())) * m;
+    TransformWorld scratch;
+    const TransformWorld& w = TransformMath::ResolveWorld(*m_Hierarchy, m_Index, scratch);
+    return Transposed(QuaternionToMatrix3x3(w.q)) * WorldRotationScale(w);
 }
 
 Vector3f Transform::GetLossyScale() const
@@ -751,20 +816,14 @@ Vector3f Transform::GetLossyScale() const
 
 Matrix4x4f Transform::GetLocalToWorldMatrix() const
 {
+    Matrix4x4f m;
     if (!IsAttached())
     {
-        Matrix4x4f m;
         m.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
         return m;
     }
-    const TransformHierarchy& h = *m_Hierarchy;
-    Matrix4x4f m = AffineFromTRS(h.localTransforms[m_Index]);
-    for (int32_t a = h.parentIndices[m_Index]; a >= 0; a = h.parentIndices[a])
-    {
-        Matrix4x4f out;
-        MultiplyMatrices3x4(AffineFromTRS(h.localTransforms[a]), m, out);
-        m = out;
-    }
+    TransformWorld scratch;
+    TransformMath::WorldMatrix(TransformMath::ResolveWorldMatrix(*m_Hierarchy, m_Index, scratch), m);
     return m;
 }
 
@@ -772,27 +831,8 @@ namespace TransformHierarchyOps
 {
 Matrix4x4f CalculateWorldToLocalMatrix(const TransformHierarchy& h, uint32_t entry)
 {
-    // X = I(e); for each ancestor a: X = X * I(a), with I(a) = diag(inv s) R^T T(-t).
-    auto levelInverse = [&h](int32_t a) {
-        const TransformTRS& trs = h.localTransforms[a];
-        Matrix3x3f r = Transposed(QuaternionToMatrix3x3(trs.q));
-        r = ScaleRows(Math::SafeInverseScale(trs.s), r);
-        Matrix4x4f m(r);
-        m.SetPosition(r.MultiplyVector3(-trs.GetPosition()));
-        return m;
-    };
-    Matrix4x4f x = levelInverse(static_cast<int32_t>(entry));
-    for (int32_t a = h.parentIndices[entry]; a >= 0; a = h.parentIndices[a])
-    {
-        Matrix4x4f out;
-        MultiplyMatrices3x4(x, levelInverse(a), out);
-        x = out;
-    }
-    x.Get(3, 0) = 0.0f;
-    x.Get(3, 1) = 0.0f;
-    x.Get(3, 2) = 0.0f;
-    x.Get(3, 3) = 1.0f;
-    return x;
+    Matrix4x4f scratch;
+    return TransformMath::ResolveWorldToLocal(h, entry, scratch);
 }
 }  // namespace TransformHierarchyOps
 
@@ -834,83 +874,68 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
 {
     if (!IsAttached())
         return point;
-    const TransformHierarchy& h = *m_Hierarchy;
-    Vector3f v = point;
-    for (int32_t a = m_Index; a >= 0; a = h.parentIndices[a])
-        v = Math::TransformPointByLevel(h.localTransforms[a], v);
-    return v;
+    TransformWorld scratch;
+    const TransformWorld& w = TransformMath::ResolveWorldMatrix(*m_Hierarchy, m_Index, scratch);
+    Vector3f r;
+    for (int k = 0; k < 3; ++k)
+        r[k] = w.c0[k] * point.x + w.c1[k] * point.y + w.c2[k] * point.z + w.t[k];
+    return r;
 }
 
 Vector3f Transform::TransformVector(const Vector3f& vector) const
 {
     if (!IsAttached())
         return vector;
-    const TransformHierarchy& h = *m_Hierarchy;
-    Vector3f v = vector;
-    for (int32_t a = m_Index; a >= 0; a = h.parentIndices[a])
-    {
-        const TransformTRS& trs = h.localTransforms[a];
-        v = Math::Rotate(trs.q, Vector3f(trs.s[0] * v.x, trs.s[1] * v.y, trs.s[2] * v.z));
-    }
-    return v;
+    TransformWorld scratch;
+    const TransformWorld& w = TransformMath::ResolveWorldMatrix(*m_Hierarchy, m_Index, scratch);
+    Vector3f r;
+    for (int k = 0; k < 3; ++k)
+        r[k] = w.c0[k] * vector.x + w.c1[k] * vector.y + w.c2[k] * vector.z;
+    return r;
 }
 
 Vector3f Transform::TransformDirection(const Vector3f& direction) const
 {
     if (!IsAttached())
         return direction;
-    const TransformHierarchy& h = *m_Hierarchy;
-    Vector3f d = Math::Rotate(h.localTransforms[m_Index].q, direction);
-    for (int32_t a = h.parentIndices[m_Index]; a >= 0; a = h.parentIndices[a])
-    {
-        const TransformTRS& trs = h.localTransforms[a];
-        for (int i = 0; i < 3; ++i)
-            if (trs.s[i] < 0.0f)
-                d[i] = -d[i];
-        d = Math::Rotate(trs.q, d);
-    }
-    return d;
+    // rotate(r(root), S(root) ... rotate(r(e), d)) with S the ancestors' sign flips: the sign
+    // flips move past the rotations below them as mirrors, which leaves the world rotation
+    // applied to the direction flipped by the signs of the ancestors' scale products.
+    TransformWorld scratch;
+    uint32_t signs[3];
+    const TransformWorld* w = DirectionFrame(*m_Hierarchy, m_Index, scratch, signs);
+    if (w == nullptr)
+        return TransformDirectionByLevels(*m_Hierarchy, m_Index, direction);
+    return Math::Rotate(w->q, FlipBySigns(direction, signs));
 }
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
     if (!IsAttached())
         return point;
-    const TransformHierarchy& h = *m_Hierarchy;
-    const EntryPath path(h, m_Index);
-    Vector3f p = point;
-    for (size_t i = 0; i < path.size(); ++i)
-        p = Math::InverseTransformPointByLevel(h.localTransforms[path[i]], p);
-    return p;
+    Matrix4x4f scratch;
+    return TransformMath::ResolveWorldToLocal(*m_Hierarchy, m_Index, scratch).MultiplyPoint3(point);
 }
 
 Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
 {
     if (!IsAttached())
         return direction;
-    const TransformHierarchy& h = *m_Hierarchy;
-    const EntryPath path(h, m_Index);
-    Vector3f d = direction;
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        const TransformTRS& trs = h.localTransforms[path[i]];
-        d = Math::Rotate(Conjugate(trs.q), d);
-        if (path[i] != m_Index)
-            for (int c = 0; c < 3; ++c)
-                if (trs.s[c] < 0.0f)
-                    d[c] = -d[c];
-    }
-    return d;
+    // The inverse of TransformDirection: the ancestors' sign flips after the inverse world rotation.
+    TransformWorld scratch;
+    uint32_t signs[3];
+    const TransformWorld* w = DirectionFrame(*m_Hierarchy, m_Index, scratch, signs);
+    if (w == nullptr)
+        return InverseTransformDirectionByLevels(*m_Hierarchy, m_Index, direction);
+    return FlipBySigns(Math::Rotate(Conjugate(w->q), direction), signs);
 }
 
 int32_t Transform::GetTransformType() const
 {
     if (!IsAttached())
         return TransformHierarchy::ComputeTransformType(m_LocalScale);
-    const TransformHierarchy& h = *m_Hierarchy;
-    int32_t type = h.transformTypes[m_Index];
-    for (int32_t a = h.parentIndices[m_Index]; a >= 0; a = h.parentIndices[a])
-        type = CombineTransformTypes(type, h.transformTypes[a]);
+    int32_t type = TransformMath::ResolveWorldType(*m_Hierarchy, m_Index) &
+                   (kUniformScaleTransform | kNonUniformScaleTransform | kOddNegativeScaleTransform);
     if (type & kNonUniformScaleTransform)
         type &= ~kUniformScaleTransform;
     return type;
@@ -918,6 +943,21 @@ int32_t Transform::GetTransformType() const
 
 // ---------------------------------------------------------------------------------------------
 // World setters
+//
+// World input is converted with the parent's stored world values and world-to-local matrix, so a
+// world setter costs no walk to the root either when nothing above has changed.
+
+namespace
+{
+// The parent-space rotation of a world rotation: mirror(conj(world rotation of p) * q) with p's
+// signs, which is Algorithm 1's level-by-level conversion in one step.
+Quaternionf RotationInParentSpace(const TransformHierarchy& h, int32_t parent, const Quaternionf& rotation)
+{
+    TransformWorld scratch;
+    const TransformWorld& w = TransformMath::ResolveWorld(h, static_cast<uint32_t>(parent), scratch);
+    return TransformMath::MirrorBySigns(Math::Multiply(Conjugate(w.q), rotation), w.signs);
+}
+}  // namespace
 
 namespace TransformHierarchyOps
 {
@@ -926,28 +966,17 @@ void WorldToParentSpace(const TransformHierarchy& h, uint32_t entry, Vector3f& p
     const int32_t parent = h.parentIndices[entry];
     if (parent < 0)
         return;
-    const EntryPath path(h, parent);
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        const TransformTRS& trs = h.localTransforms[path[i]];
-        position = Math::InverseTransformPointByLevel(trs, position);
-        rotation = Mirror(Math::Multiply(Conjugate(trs.q), rotation), trs.s);
-    }
+    Matrix4x4f scratch;
+    position = TransformMath::ResolveWorldToLocal(h, static_cast<uint32_t>(parent), scratch).MultiplyPoint3(position);
+    rotation = RotationInParentSpace(h, parent, rotation);
 }
 
 Quaternionf InverseTransformRotation(const TransformHierarchy& h, uint32_t entry, const Quaternionf& rotation)
 {
-    Quaternionf q = rotation;
     const int32_t parent = h.parentIndices[entry];
     if (parent < 0)
-        return q;
-    const EntryPath path(h, parent);
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        const TransformTRS& trs = h.localTransforms[path[i]];
-        q = Mirror(Math::Multiply(Conjugate(trs.q), q), trs.s);
-    }
-    return q;
+        return rotation;
+    return RotationInParentSpace(h, parent, rotation);
 }
 
 bool SetWorldPose(TransformHierarchy& h, uint32_t entry, const Vector3f& position, const Quaternionf& rotation,
@@ -958,30 +987,30 @@ bool SetWorldPose(TransformHierarchy& h, uint32_t entry, const Vector3f& positio
     WorldToParentSpace(h, entry, x, q);
     q = Math::NormalizeRotation(q);
     TransformTRS& trs = h.localTransforms[entry];
-    h.InvalidateWorldSubtree(entry);
     const bool positionChanged = !SameVector(trs.GetPosition(), x);
     const bool rotationChanged = !SameRotation(trs.q, q);
+    if (positionChanged || rotationChanged)
+        h.InvalidateWorldSubtree(entry);
     trs.SetPosition(x);
     trs.q = q;
     if (positionChanged || rotationChanged)
         MarkSystems(h, entry, KindMask(h, kTransformChangePosition | (rotationChanged ? kTransformChangeRotation : 0u)));
 
+    // The parent's world-to-local rotation-and-scale (diag(inv(s(p))) R(r(p))^T ... down to the
+    // root's, the root's acting first) takes the world rotation-and-scale into parent space.
     Matrix3x3f m = QuaternionToMatrix3x3(rotation) * worldScale;
     const int32_t parent = h.parentIndices[entry];
     if (parent >= 0)
     {
-        const EntryPath path(h, parent);
-        for (size_t i = 0; i < path.size(); ++i)
-        {
-            const TransformTRS& level = h.localTransforms[path[i]];
-            m = ScaleRows(Math::SafeInverseScale(level.s), Transposed(QuaternionToMatrix3x3(level.q))) * m;
-        }
+        Matrix4x4f scratch;
+        m = Matrix3x3f::FromMatrix4x4(TransformMath::ResolveWorldToLocal(h, static_cast<uint32_t>(parent), scratch)) * m;
     }
     const Matrix3x3f local = Transposed(QuaternionToMatrix3x3(q)) * m;
     const Vector3f scale(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2));
     bool scaleChanged = false;
     if (!SameVector(trs.GetScale(), scale))
     {
+        h.InvalidateWorldSubtree(entry);
         trs.SetScale(scale);
         TransformHierarchy::UpdateTransformType(h, entry);
         MarkSystems(h, entry, KindMask(h, kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale));
@@ -995,12 +1024,16 @@ void Transform::SetPositionImpl(const Vector3f& position, SetterAnnounce announc
 {
     EnsureHierarchy();
     Vector3f x = position;
-    Quaternionf unused = Quaternionf::identity;
-    TransformHierarchyOps::WorldToParentSpace(*m_Hierarchy, m_Index, x, unused);
+    const int32_t parent = m_Hierarchy->parentIndices[m_Index];
+    if (parent >= 0)
+    {
+        Matrix4x4f scratch;
+        x = TransformMath::ResolveWorldToLocal(*m_Hierarchy, static_cast<uint32_t>(parent), scratch).MultiplyPoint3(x);
+    }
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameVector(trs.GetPosition(), x))
         return;
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.SetPosition(x);
     ApplyChange(kTransformChangePosition, kPositionChanged, announce);
 }
@@ -1011,9 +1044,9 @@ void Transform::SetRotationImpl(const Quaternionf& rotation, SetterAnnounce anno
     const Quaternionf q =
         Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, rotation));
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameRotation(trs.q, q))
         return;
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.q = q;
     ApplyChange(kTransformChangePosition | kTransformChangeRotation, kRotationChanged, announce);
 }
@@ -1026,11 +1059,11 @@ void Transform::SetPositionAndRotationImpl(const Vector3f& position, const Quate
     TransformHierarchyOps::WorldToParentSpace(*m_Hierarchy, m_Index, x, q);
     q = Math::NormalizeRotation(q);
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     const bool positionChanged = !SameVector(trs.GetPosition(), x);
     const bool rotationChanged = !SameRotation(trs.q, q);
     if (!positionChanged && !rotationChanged)
         return;
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.SetPosition(x);
     trs.q = q;
     ApplyChange(kTransformChangePosition | (rotationChanged ? kTransformChangeRotation : 0u),
@@ -1077,9 +1110,9 @@ void Transform::RotateAround(const Vector3f& axis, float angle)
     const Quaternionf q =
         Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, world));
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
-    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     if (SameRotation(trs.q, q))
         return;
+    m_Hierarchy->InvalidateWorldSubtree(m_Index);
     trs.q = q;
     ApplyChange(kTransformChangePosition | kTransformChangeRotation, kRotationChanged, SetterAnnounce::kAnnounce);
 }

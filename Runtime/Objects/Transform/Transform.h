@@ -3,10 +3,15 @@
 // transforms (a father and an ordered array of children, the persistent structure).
 //
 // The live local values of every transform of a tree live in the tree's TransformHierarchy
-// (TransformHierarchy.h); a transform knows its hierarchy and entry. World values are never
-// cached: each world query walks the entry's parent indices inside the block. Setters write the
-// entry, mark the interested systems' change bits (TransformChangeDispatch.h) and, for most
-// setters, announce "OnTransformChanged" to the game objects that handle it.
+// (TransformHierarchy.h); a transform knows its hierarchy and entry. World values are cached per
+// entry in the block (the local-to-world matrix, rotation and scale signs, the world-to-local
+// matrix and the combined type, TransformMath.h) with a stamp that a change of the entry or of
+// anything above it makes stale, so a world query (matrix, position, rotation, scale, the point
+// and direction transforms) and a world setter's conversion cost no walk to the root when nothing
+// above has changed; a stale entry composes from its nearest current ancestor down. Setters write
+// the entry, make its subtree's world values stale, mark the interested systems' change bits
+// (TransformChangeDispatch.h) and, for most setters, announce "OnTransformChanged" to the game
+// objects that handle it.
 //
 // Persistent layout (after the Component part): "m_LocalRotation" (Quaternionf),
 // "m_LocalPosition" (Vector3f), "m_LocalScale" (Vector3f), then, unless the transfer skips object

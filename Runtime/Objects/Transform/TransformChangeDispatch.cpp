@@ -141,7 +141,10 @@ void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& h, uint32_
     const uint32_t bit = 1u << system;
     h.closedChangeBits &= ~bit;
     if (interested)
+    {
         h.systemInterested[entry] |= bit;
+        h.interestedSystems |= bit;
+    }
     else
     {
         h.systemInterested[entry] &= ~bit;

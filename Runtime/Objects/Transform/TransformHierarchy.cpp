@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Allocator/BatchAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
@@ -28,7 +29,8 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity)
     batch.Add(offsetof(TransformHierarchy, nextIndices), root, n, sizeof(int32_t), 4);
     batch.Add(offsetof(TransformHierarchy, previousIndices), root, n, sizeof(int32_t), 4);
     batch.Add(offsetof(TransformHierarchy, worldValues), root, n, sizeof(TransformWorld), 16);
-    batch.Add(offsetof(TransformHierarchy, worldStamps), root, n, sizeof(uint32_t), 4);
+    batch.Add(offsetof(TransformHierarchy, worldToLocal), root, n, sizeof(Matrix4x4f), 16);
+    batch.Add(offsetof(TransformHierarchy, worldStamps), root, n, sizeof(uint64_t), 8);
     // The pointer fields are filled by the commit; the header's other fields are set below.
     if (batch.Commit(MemLabel::Default) == nullptr || h == nullptr)
         return nullptr;
@@ -46,6 +48,8 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity)
     h->ResetWorldStamps();
     h->worldWriter = 0;
     h->closedChangeBits = 0;
+    h->interestedSystems = 0;
+    h->entriesInIndexOrder = false;
     std::memset(h->messageReceivers, 0, ((n + 31) / 32) * sizeof(uint32_t));
     h->positionInterestMask = h->rotationInterestMask = h->scaleInterestMask = 0;
     if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())
@@ -55,15 +59,19 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity)
 
 void TransformHierarchy::ResetWorldStamps()
 {
-    std::memset(worldStamps, 0, static_cast<size_t>(capacity) * sizeof(uint32_t));
+    std::memset(worldStamps, 0, static_cast<size_t>(capacity) * sizeof(uint64_t));
     worldVersion = 1;
 }
 
-void TransformHierarchy::InvalidateWorldSubtree(uint32_t entry)
+void TransformHierarchy::ClearWorldStamps(uint32_t entry)
 {
-    if (!IsWorldCurrent(entry))
-        return;
     const uint32_t n = deepChildCounts[entry];
+    // In index order the subtree is one run of indices.
+    if (entriesInIndexOrder && entry + n <= capacity)
+    {
+        std::memset(worldStamps + entry, 0, sizeof(uint64_t) * n);
+        return;
+    }
     int32_t e = static_cast<int32_t>(entry);
     for (uint32_t i = 0; i < n && e >= 0; ++i, e = nextIndices[e])
         worldStamps[e] = 0;
@@ -120,6 +128,7 @@ void TransformHierarchy::CopyEntryForMove(const TransformHierarchy& src, uint32_
     const uint32_t changed = src.systemChanged[se] | (value & src.systemInterested[se]);
     dst.systemChanged[de] = changed;
     dst.systemInterested[de] = src.systemInterested[se];
+    dst.interestedSystems |= src.systemInterested[se];
     dst.hierarchySystemInterested[de] = src.hierarchySystemInterested[se];
     dst.combinedSystemChanged |= changed;
 }
@@ -130,6 +139,7 @@ void TransformHierarchy::CopyEntryForClone(const TransformHierarchy& src, uint32
     CopyEntryCommon(src, se, dst, de);
     dst.systemChanged[de] = value;
     dst.systemInterested[de] = value;
+    dst.interestedSystems |= value;
     dst.hierarchySystemInterested[de] = 0;
     dst.combinedSystemChanged |= value;
 }
@@ -151,6 +161,7 @@ void TransformHierarchy::CopySubtreeToNew(const TransformHierarchy& src, uint32_
         CopySubtreeInto<true>(src, se, dst, 0, last, value);
     else
         CopySubtreeInto<false>(src, se, dst, 0, last, value);
+    dst.entriesInIndexOrder = true;
 }
 
 void TransformHierarchy::CopySubtreeToFreeSlots(const TransformHierarchy& src, uint32_t se, TransformHierarchy& dst,
@@ -197,6 +208,7 @@ void TransformHierarchy::LinkRunAfter(TransformHierarchy& h, int32_t after, int3
 {
     VEXRA_ASSERT(after >= 0 && first >= 0 && last >= 0 && after != first);
     h.InvalidateStructure();
+    h.entriesInIndexOrder = false;
     const int32_t old = h.nextIndices[after];
     h.nextIndices[after] = first;
     h.previousIndices[first] = after;
@@ -209,6 +221,7 @@ void TransformHierarchy::UnlinkRun(TransformHierarchy& h, int32_t first, int32_t
 {
     VEXRA_ASSERT(first >= 0 && last >= 0);
     h.InvalidateStructure();
+    h.entriesInIndexOrder = false;
     const int32_t p = h.previousIndices[first];
     const int32_t q = h.nextIndices[last];
     h.previousIndices[first] = -1;
@@ -288,5 +301,14 @@ int32_t TransformHierarchy::ComputeTransformType(const Vector3f& s)
 
 void TransformHierarchy::UpdateTransformType(TransformHierarchy& h, uint32_t entry)
 {
-    h.transformTypes[entry] = ComputeTransformType(h.localTransforms[entry].GetScale());
+    const float* s = h.localTransforms[entry].s;
+    int32_t type = ComputeTransformType(Vector3f(s[0], s[1], s[2]));
+    for (int k = 0; k < 3; ++k)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &s[k], 4);
+        if ((bits >> 31) != 0 && !(s[k] < 0.0f))
+            type |= kTransformTypeUnorderedSign;
+    }
+    h.transformTypes[entry] = type;
 }

@@ -11,10 +11,18 @@
 // - the free entries form a second chain from firstFree through the same two arrays;
 // - mainTransforms[e] is a transform whose hierarchy is this block and whose index is e, and
 //   parentIndices[e] is the entry of that transform's father.
-// - worldValues[e] holds the world values of entry e while worldStamps[e] == worldVersion; a
-//   current entry's parent is current too. A change of a local value makes its subtree stale
+// - worldValues[e] holds the world values of entry e but its rotation while the version in
+//   worldStamps[e] is worldVersion (IsWorldCurrent), the stamp then also holding its combined
+//   transform type; the rotation too while the stamp also has kWorldRotationStored
+//   (IsWorldRotationCurrent), and worldToLocal[e] its world-to-local matrix while the stamp has
+//   kWorldToLocalStored (IsWorldToLocalCurrent); both imply IsWorldCurrent. In each of the three,
+//   a current entry's parent is current too. A change of a local value makes its subtree stale
 //   (InvalidateWorldSubtree), every change of structure all entries (InvalidateWorldValues), so a
 //   stamp is current only when nothing the entry's world values depend on changed since;
+// - interestedSystems has every bit that some entry's systemInterested has (it may have more);
+// - while entriesInIndexOrder, the chain from entry 0 is 0, 1, 2, ..., so the subtree of e is the
+//   index range e .. e + deepChildCounts[e] - 1; it is set where a block is filled in order
+//   (RebuildHierarchy, CopySubtreeToNew) and cleared by every splice of the chain;
 // - for each system bit in closedChangeBits, every entry whose systemChanged has the bit has it
 //   in each descendant interested in it too, so marking an entry that already has the bits can
 //   skip its subtree. Setting or clearing one entry's bits, changing an interest and every change
@@ -27,6 +35,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+class Matrix4x4f;
 class Transform;
 
 // Local values of one entry; position and scale carry 0 in their fourth float.
@@ -44,9 +53,10 @@ struct alignas(16) TransformTRS
 static_assert(sizeof(TransformTRS) == 48);
 
 // World values of one entry: the columns of the world rotation-and-scale matrix and the world
-// position (fourth floats 0), the world rotation, and the sign bits (x, y, z) that mirror a
-// child's local rotation into this entry's frame (the combined mirror of the entry's scales and
-// its ancestors').
+// position (fourth floats 0; together the entry's local-to-world matrix), the world rotation, and
+// the sign bits (bit 31 of x, y, z; the fourth 0) of the products of the entry's and its
+// ancestors' scales per axis. A child's local rotation is mirrored into this entry's frame by the
+// pairs of those signs (x by y ^ z, y by x ^ z, z by x ^ y).
 struct alignas(16) TransformWorld
 {
     alignas(16) float c0[4];
@@ -54,7 +64,7 @@ struct alignas(16) TransformWorld
     alignas(16) float c2[4];
     alignas(16) float t[4];
     alignas(16) Quaternionf q;
-    alignas(16) uint32_t mirror[4];
+    alignas(16) uint32_t signs[4];
 };
 static_assert(sizeof(TransformWorld) == 96);
 
@@ -66,6 +76,13 @@ enum TransformType : int32_t
     kNonUniformScaleTransform = 2,
     kOddNegativeScaleTransform = 4,
 };
+
+// Not a type: the bit that transformTypes and the combined types add for a scale (on the entry,
+// or on any level from the root to it for a combined type) with a component whose sign bit is set
+// though it is not below 0 (-0 or a negative NaN). The mirror rule counts such a component as
+// negative, the direction transforms do not, so with it they walk the levels instead of reading
+// world values.
+inline constexpr int32_t kTransformTypeUnorderedSign = 0x100;
 
 struct TransformHierarchy;
 
@@ -99,10 +116,16 @@ struct TransformHierarchy
     int32_t* nextIndices;
     int32_t* previousIndices;
     TransformWorld* worldValues;
-    uint32_t* worldStamps;
+    Matrix4x4f* worldToLocal;
+    // Per entry: the version its world values were stored at (bits 32-63), kWorldToLocalStored,
+    // kWorldRotationStored, and its combined transform type (CombineWorldTypes over the entry
+    // and its ancestors).
+    uint64_t* worldStamps;
     uint32_t worldVersion;   // never 0; stamp 0 is never current
     uint64_t worldWriter;    // the gathering job that last walked this hierarchy (TransformMath)
     uint32_t closedChangeBits;
+    uint32_t interestedSystems;
+    bool entriesInIndexOrder;
 
     // A hierarchy of the capacity with every entry free (one block, Default label).
     static TransformHierarchy* Create(uint32_t capacity);
@@ -121,10 +144,37 @@ struct TransformHierarchy
         InvalidateWorldValues();
         closedChangeBits = 0;
     }
-    bool IsWorldCurrent(uint32_t e) const { return worldStamps[e] == worldVersion; }
-    // Makes the stored world values of the subtree of e stale (nothing to do when e is stale:
-    // its subtree is then stale too).
-    void InvalidateWorldSubtree(uint32_t e);
+    static constexpr uint64_t kWorldToLocalStored = uint64_t(1) << 31;
+    static constexpr uint64_t kWorldRotationStored = uint64_t(1) << 30;
+    static constexpr uint64_t kWorldTypeBits = kWorldRotationStored - 1;
+    static uint64_t WorldStamp(uint32_t version, int32_t type)
+    {
+        return (static_cast<uint64_t>(version) << 32) | (static_cast<uint32_t>(type) & kWorldTypeBits);
+    }
+    bool IsWorldCurrent(uint32_t e) const { return (worldStamps[e] >> 32) == worldVersion; }
+    bool IsWorldToLocalCurrent(uint32_t e) const
+    {
+        return (worldStamps[e] >> 31) == ((static_cast<uint64_t>(worldVersion) << 1) | 1);
+    }
+    bool IsWorldRotationCurrent(uint32_t e) const
+    {
+        return (worldStamps[e] >> 32) == worldVersion && (worldStamps[e] & kWorldRotationStored) != 0;
+    }
+    // The combined type of a current entry.
+    int32_t StoredWorldType(uint32_t e) const { return static_cast<int32_t>(worldStamps[e] & kWorldTypeBits); }
+    // Makes the stored world values and world-to-local matrix of the subtree of e stale (nothing to
+    // do when e's are stale: its subtree's are then stale too).
+    void InvalidateWorldSubtree(uint32_t e)
+    {
+        if (!IsWorldCurrent(e))
+            return;
+        if (deepChildCounts[e] == 1)
+            worldStamps[e] = 0;
+        else
+            ClearWorldStamps(e);
+    }
+    // Stamps 0 over the subtree of e.
+    void ClearWorldStamps(uint32_t e);
     void ResetWorldStamps();
 
     bool IsMessageReceiver(uint32_t e) const { return (messageReceivers[e >> 5] >> (e & 31)) & 1u; }
@@ -171,6 +221,7 @@ struct TransformHierarchy
                                      const int32_t* sourceEntryToNew, uint32_t entry);
 
     static int32_t ComputeTransformType(const Vector3f& scale);
+    // transformTypes[entry] from the entry's scale, with kTransformTypeUnorderedSign.
     static void UpdateTransformType(TransformHierarchy& hierarchy, uint32_t entry);
 };
 
@@ -179,4 +230,11 @@ inline int32_t CombineTransformTypes(int32_t type, int32_t ancestor)
 {
     return ((type | ancestor) & (kUniformScaleTransform | kNonUniformScaleTransform)) |
            ((type ^ ancestor) & kOddNegativeScaleTransform);
+}
+
+// CombineTransformTypes that also ORs kTransformTypeUnorderedSign (the combined types of the
+// world stamps).
+inline int32_t CombineWorldTypes(int32_t type, int32_t ancestor)
+{
+    return CombineTransformTypes(type, ancestor) | ((type | ancestor) & kTransformTypeUnorderedSign);
 }
