@@ -42,7 +42,7 @@ VexraAnalytics* AnalyticsOf(ScriptingObject* self)
 int32_t AddInt(ScriptingObject* self, ScriptingStringPtr key, int32_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddInt(ScriptingStringToUtf8(key), value) ? 1 : 0;
+    return event.AddInt(Scripting::StringToStdString(key), value) ? 1 : 0;
 }
 }  // namespace
 
@@ -50,7 +50,7 @@ void CustomEventData_InternalCreate(ScriptingObject* self, ScriptingStringPtr na
 {
     if (self == nullptr)
         Scripting::RaiseNullReferenceException("(null)");
-    auto* event = new UserCustomEvent(ScriptingStringToUtf8(name));
+    auto* event = new UserCustomEvent(Scripting::StringToStdString(name));
     static_cast<AnalyticsManaged::CustomEventData*>(self)->m_Ptr = event;
 }
 
@@ -66,13 +66,13 @@ void CustomEventData_InternalDestroy(ScriptingObject* self)
 int32_t CustomEventData_AddString(ScriptingObject* self, ScriptingStringPtr key, ScriptingStringPtr value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddString(ScriptingStringToUtf8(key), ScriptingStringToUtf8(value)) ? 1 : 0;
+    return event.AddString(Scripting::StringToStdString(key), Scripting::StringToStdString(value)) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddBool(ScriptingObject* self, ScriptingStringPtr key, int32_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddBool(ScriptingStringToUtf8(key), value != 0) ? 1 : 0;
+    return event.AddBool(Scripting::StringToStdString(key), value != 0) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddChar(ScriptingObject* self, ScriptingStringPtr key, char16_t value)
@@ -108,26 +108,26 @@ int32_t CustomEventData_AddInt32(ScriptingObject* self, ScriptingStringPtr key, 
 int32_t CustomEventData_AddUInt32(ScriptingObject* self, ScriptingStringPtr key, uint32_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddUInt32(ScriptingStringToUtf8(key), value) ? 1 : 0;
+    return event.AddUInt32(Scripting::StringToStdString(key), value) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddInt64(ScriptingObject* self, ScriptingStringPtr key, int64_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddInt64(ScriptingStringToUtf8(key), value) ? 1 : 0;
+    return event.AddInt64(Scripting::StringToStdString(key), value) ? 1 : 0;
 }
 
 // The signed 64-bit adder: a value of 2^63 or more is recorded as the negative number of its bits.
 int32_t CustomEventData_AddUInt64(ScriptingObject* self, ScriptingStringPtr key, uint64_t value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddInt64(ScriptingStringToUtf8(key), static_cast<int64_t>(value)) ? 1 : 0;
+    return event.AddInt64(Scripting::StringToStdString(key), static_cast<int64_t>(value)) ? 1 : 0;
 }
 
 int32_t CustomEventData_AddDouble(ScriptingObject* self, ScriptingStringPtr key, double value)
 {
     UserCustomEvent& event = LiveEvent(self);
-    return event.AddDouble(ScriptingStringToUtf8(key), value) ? 1 : 0;
+    return event.AddDouble(Scripting::StringToStdString(key), value) ? 1 : 0;
 }
 
 void VexraAnalyticsHandler_InternalCreate(ScriptingObject* self)
@@ -162,7 +162,7 @@ int32_t VexraAnalyticsHandler_InternalTransaction(ScriptingObject* self, Scripti
     VexraAnalytics* analytics = AnalyticsOf(self);
     if (analytics == nullptr)
         return kAnalyticsUnavailable;
-    return analytics->Transaction(ScriptingStringToUtf8(productId), ScriptingStringToUtf8(currency), ScriptingStringToUtf8(receiptPurchaseData), ScriptingStringToUtf8(signature),
+    return analytics->Transaction(Scripting::StringToStdString(productId), Scripting::StringToStdString(currency), Scripting::StringToStdString(receiptPurchaseData), Scripting::StringToStdString(signature),
                                   usingPurchaseService != 0, amount);
 }
 
@@ -173,7 +173,7 @@ int32_t VexraAnalyticsHandler_SendCustomEventName(ScriptingObject* self, Scripti
     VexraAnalytics* analytics = AnalyticsOf(self);
     if (analytics == nullptr)
         return kAnalyticsUnavailable;
-    return analytics->SendCustomEventName(ScriptingStringToUtf8(name));
+    return analytics->SendCustomEventName(Scripting::StringToStdString(name));
 }
 
 int32_t VexraAnalyticsHandler_SendCustomEvent(ScriptingObject* self, ScriptingObject* customEvent)

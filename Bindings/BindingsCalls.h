@@ -16,12 +16,6 @@
 
 // The native object of an engine-object wrapper held in a local; System.NullReferenceException with
 // an empty message for a null wrapper or a destroyed object. Re-reads the variable on every call.
-// A managed string's text as UTF-8 by the engine's conversion rules (null: the empty string).
-inline std::string ScriptingStringToUtf8(ScriptingStringPtr text)
-{
-    return Scripting::StringToStdString(text);
-}
-
 template <class T>
 T* ScriptingObjectToNative(ScriptingObject* const* wrapper)
 {

@@ -40,7 +40,7 @@ std::vector<std::string> Identifiers(ScriptingArrayPtr array)
         return identifiers;
     identifiers.reserve(static_cast<size_t>(strings->Length()));
     for (int32_t i = 0; i < strings->Length(); ++i)
-        identifiers.push_back(ScriptingStringToUtf8((*strings)[i].Get()));
+        identifiers.push_back(Scripting::StringToStdString((*strings)[i].Get()));
     return identifiers;
 }
 
@@ -215,17 +215,17 @@ void GameCenterPlatform_Internal_LoadAchievements(ScriptingObject* callback)
 
 void GameCenterPlatform_Internal_ReportProgress(ScriptingStringPtr identifier, double progress, ScriptingObject* callback)
 {
-    GameCenterReportProgress(ScriptingStringToUtf8(identifier), progress, HoldCallback(callback));
+    GameCenterReportProgress(Scripting::StringToStdString(identifier), progress, HoldCallback(callback));
 }
 
 void GameCenterPlatform_Internal_ReportScore(int64_t score, ScriptingStringPtr leaderboardID, ScriptingObject* callback)
 {
-    GameCenterReportScore(score, ScriptingStringToUtf8(leaderboardID), HoldCallback(callback));
+    GameCenterReportScore(score, Scripting::StringToStdString(leaderboardID), HoldCallback(callback));
 }
 
 void GameCenterPlatform_Internal_LoadScores(ScriptingStringPtr category, ScriptingObject* callback)
 {
-    GameCenterLoadScores(ScriptingStringToUtf8(category), HoldCallback(callback));
+    GameCenterLoadScores(Scripting::StringToStdString(category), HoldCallback(callback));
 }
 
 void GameCenterPlatform_Internal_ShowAchievementsUI()
@@ -255,7 +255,7 @@ void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(int32_t show)
 
 void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(ScriptingStringPtr leaderboardID, int32_t timeScope)
 {
-    GameCenterShowSpecificLeaderboardUI(ScriptingStringToUtf8(leaderboardID), timeScope);
+    GameCenterShowSpecificLeaderboardUI(Scripting::StringToStdString(leaderboardID), timeScope);
 }
 
 void GcLeaderboard_Internal_LoadScores(ScriptingObject* self, ScriptingStringPtr category, int32_t from, int32_t count,
@@ -271,7 +271,7 @@ void GcLeaderboard_Internal_LoadScores(ScriptingObject* self, ScriptingStringPtr
     if (field != nullptr)
         GameCenterDisposeLeaderboard(field);
     field = record;
-    GameCenterLeaderboardLoadScores(record, ScriptingStringToUtf8(category), from, count, Identifiers(userIDs), playerScope, timeScope,
+    GameCenterLeaderboardLoadScores(record, Scripting::StringToStdString(category), from, count, Identifiers(userIDs), playerScope, timeScope,
                                     HoldCallback(callback));
 }
 

@@ -235,6 +235,19 @@ void* Unbox(ScriptingObject* object)
 
 // --- Strings ------------------------------------------------------------------------------------
 
+// Writes a non-null string's UTF-8 text into out, which holds at least four bytes per UTF-16 unit,
+// and answers its size: the ASCII head (usually the whole text) is copied 16 units at a time and the
+// rest converted; a text that does not convert (a lone surrogate) gives 0.
+size_t ConvertStringToUTF8(ScriptingStringPtr string, char* out)
+{
+    const size_t units = static_cast<size_t>(string->Length());
+    const size_t ascii = cv::NarrowAscii(string->Chars(), units, out);
+    size_t bytes = 0;
+    const bool converted =
+        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, out + ascii, &bytes);
+    return converted ? ascii + bytes : 0;
+}
+
 core::string StringToCoreString(ScriptingStringPtr string)
 {
     if (string == nullptr)
@@ -245,18 +258,12 @@ core::string StringToCoreString(ScriptingStringPtr string)
 
 std::string StringToStdString(ScriptingStringPtr string)
 {
-    // As above, converted straight into the result (no second copy).
+    // Converted straight into the result (no second copy).
     std::string result;
     if (string == nullptr)
         return result;
-    const size_t units = static_cast<size_t>(string->Length());
-    result.resize(units * 4);
-    char* buffer = result.data();
-    const size_t ascii = cv::NarrowAscii(string->Chars(), units, buffer);
-    size_t bytes = 0;
-    const bool converted =
-        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, buffer + ascii, &bytes);
-    result.resize(converted ? ascii + bytes : 0);
+    result.resize(static_cast<size_t>(string->Length()) * 4);
+    result.resize(ConvertStringToUTF8(string, result.data()));
     return result;
 }
 
@@ -330,16 +337,11 @@ ScriptingStringUTF8::ScriptingStringUTF8(ScriptingStringPtr string) : m_Text(m_I
     m_Inline[0] = '\0';
     if (string == nullptr)
         return;
-    const size_t units = static_cast<size_t>(string->Length());
     // Four bytes per unit at the most, and the terminator.
+    const size_t units = static_cast<size_t>(string->Length());
     if (units > kInlineUnits)
         m_Text = static_cast<char*>(VEXRA_MALLOC(MemLabel::TempAlloc, units * 4 + 1));
-    // The ASCII head (usually the whole text) is copied 16 units at a time; the rest converted.
-    const size_t ascii = cv::NarrowAscii(string->Chars(), units, m_Text);
-    size_t bytes = 0;
-    const bool converted =
-        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, m_Text + ascii, &bytes);
-    m_Size = converted ? ascii + bytes : 0;
+    m_Size = Scripting::ConvertStringToUTF8(string, m_Text);
     m_Text[m_Size] = '\0';
 }
 

@@ -64,6 +64,9 @@ void* Unbox(ScriptingObject* object);
 core::string StringToCoreString(ScriptingStringPtr string);
 // The same text as a std::string, converted straight into it (null: the empty string).
 std::string StringToStdString(ScriptingStringPtr string);
+// A non-null string's UTF-8 text into out (four bytes per UTF-16 unit at the least); its size, 0 for
+// a text that does not convert.
+size_t ConvertStringToUTF8(ScriptingStringPtr string, char* out);
 ScriptingStringPtr NewString(const char* utf8);
 ScriptingStringPtr NewStringWithLength(const char* utf8, size_t byteCount);
 
