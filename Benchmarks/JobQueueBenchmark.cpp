@@ -1,11 +1,17 @@
-// Job system costs: creating and running empty jobs through the global queue.
+// Job system costs: creating and running empty jobs through the global queue. The pair: a burst
+// of 10,000 empty jobs on 4 workers against the same queue's bare cost per job with the workers
+// held busy (no wake-up, no hand-over between threads), interleaved, printed as the ratio of
+// the medians (real time) with the load average; the goal is the burst at most 300 ns a job.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "Benchmarks/InterleavedComparison.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Time.h"
 
 namespace
 {
@@ -78,23 +84,67 @@ void BM_ManyJobsInFlight(benchmark::State& state)
     state.SetItemsProcessed(scheduled);
 }
 BENCHMARK(BM_ManyJobsInFlight)->ArgName("workers")->Arg(1)->Arg(4)->UseRealTime();
+// The burst and its peer: 10,000 jobs on 4 workers, real time, medians of interleaved
+// repetitions.
+void BurstArguments(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"workers", "jobs"})->Args({4, 10000})->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
+// After the timed bursts, one more burst whose jobs each mark their own byte: every job must have
+// run once its fence is synced (the timed jobs are empty, so that only the queue's cost counts).
+void MarkJob(void* byte)
+{
+    *static_cast<uint8_t*>(byte) = 1;
+}
+
+bool EveryJobOfABurstRuns(std::vector<JobFence>& fences, bool runHere)
+{
+    std::vector<uint8_t> marks(fences.size(), 0);
+    for (size_t i = 0; i < fences.size(); ++i)
+        ScheduleJob(fences[i], &MarkJob, &marks[i]);
+    if (runHere)
+    {
+        while (JobQueue::ExecuteOneJob())
+        {
+        }
+    }
+    for (JobFence& fence : fences)
+        JobFence::Sync(fence);
+    return std::find(marks.begin(), marks.end(), uint8_t{0}) == marks.end();
+}
+
 // A burst of range(1) single empty jobs, each with its own fence, scheduled back to back and
-// then waited for: the cost per job of a burst, wake-ups of the workers included.
+// then waited for: the cost per job of a burst, wake-ups of the workers included. The counters
+// split it into the scheduling thread's time to schedule a job ("schedule_ns") and its time
+// afterwards until every fence is synced ("sync_ns", helping with the jobs the workers have not
+// taken yet).
 void BM_BurstOfEmptyJobs(benchmark::State& state)
 {
     BenchmarkQueue queue(static_cast<int>(state.range(0)));
     const int64_t jobs = state.range(1);
     std::vector<JobFence> fences(static_cast<size_t>(jobs));
+    int64_t scheduling = 0;
+    int64_t syncing = 0;
     for (auto _ : state)
     {
+        const int64_t start = GetMonotonicNanoseconds();
         for (JobFence& fence : fences)
             ScheduleJob(fence, &EmptyJob, nullptr);
+        const int64_t scheduled = GetMonotonicNanoseconds();
         for (JobFence& fence : fences)
             JobFence::Sync(fence);
+        scheduling += scheduled - start;
+        syncing += GetMonotonicNanoseconds() - scheduled;
     }
+    const double total = static_cast<double>(state.iterations() * jobs);
+    state.counters["schedule_ns"] = static_cast<double>(scheduling) / total;
+    state.counters["sync_ns"] = static_cast<double>(syncing) / total;
     state.SetItemsProcessed(state.iterations() * jobs);
+    if (!EveryJobOfABurstRuns(fences, false))
+        state.SkipWithError("a job of the burst did not run");
 }
-BENCHMARK(BM_BurstOfEmptyJobs)->ArgNames({"workers", "jobs"})->Args({4, 10000})->UseRealTime();
+BENCHMARK(BM_BurstOfEmptyJobs)->Apply(BurstArguments);
 
 // Holds every worker of the queue inside one job until released, so that nothing sleeps or
 // needs waking while the benchmark runs.
@@ -145,18 +195,16 @@ void BM_BurstOfEmptyJobsWithoutWakeUps(benchmark::State& state)
             JobFence::Sync(fence);
     }
     state.SetItemsProcessed(state.iterations() * jobs);
+    if (!EveryJobOfABurstRuns(fences, true))
+        state.SkipWithError("a job of the burst did not run");
 }
-BENCHMARK(BM_BurstOfEmptyJobsWithoutWakeUps)->ArgNames({"workers", "jobs"})->Args({4, 10000})->UseRealTime();
+BENCHMARK(BM_BurstOfEmptyJobsWithoutWakeUps)->Apply(BurstArguments);
 }
 
 int main(int argc, char** argv)
 {
     // The waiting thread sleeps (instead of spinning) only when it is the main thread.
     Thread::SetMainThreadID(Thread::CurrentThreadID());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleavedComparisons("JobQueueBenchmark", argc, argv,
+                                     {{"BM_BurstOfEmptyJobs", "BM_BurstOfEmptyJobsWithoutWakeUps"}});
 }

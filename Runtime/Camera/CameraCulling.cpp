@@ -100,27 +100,6 @@ void SetCullingParametersFromPlanes(CullingParameters& out, const CullingParamet
     out.layerCullMode = kLayerCullingNone;
 }
 
-namespace
-{
-// How long after a camera's culling starts the workers wait, spinning, for its render node
-// preparation: it follows the culling, the visibility callbacks and the camera's set-up.
-constexpr int32_t kNodePreparationExpectMicroseconds = 200;
-
-// The node preparation's jobs would otherwise find most workers asleep since the previous
-// camera's draw, and waking them takes longer than the culling: they are woken as the culling
-// starts, as many as the preparation of every renderer the camera may see would use (the main
-// thread runs jobs of its own while it waits).
-void ExpectRenderNodePreparation(const RendererScene& scene, uint64_t cameraIntermediateCount)
-{
-    JobQueue* queue = GetJobQueue();
-    if (queue == nullptr)
-        return;
-    const uint64_t entries = static_cast<uint64_t>(scene.GetStaticSource().count) + scene.GetDynamicSource().count +
-                             scene.GetIntermediateSource().count + cameraIntermediateCount;
-    queue->ExpectWork(RenderNodeQueue::CountPrepareJobs(entries) - 1, kNodePreparationExpectMicroseconds);
-}
-}  // namespace
-
 // --- CullResults ---
 
 CullResults::CullResults() : activeLights(MemLabel::TempJobAlloc), extraLightStorage(MemLabel::TempJobAlloc)
@@ -424,8 +403,6 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
     }
     if (!IsValidToRender())
         return;
-    ExpectRenderNodePreparation(GetRendererScene(), m_IntermediateRenderers.GetSource().count);
-
     // The guard is up before "OnPreCull", so that a handler culling this camera again is refused
     // instead of recursing without end.
     m_IsCulling = true;

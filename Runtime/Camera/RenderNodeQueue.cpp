@@ -298,12 +298,6 @@ RenderNode& RenderNodeQueue::AppendNode()
     return node;
 }
 
-int32_t RenderNodeQueue::CountPrepareJobs(uint64_t rendererCount)
-{
-    const int32_t items = static_cast<int32_t>(rendererCount < INT32_MAX ? rendererCount : INT32_MAX);
-    return ComputeJobCountForItems(items, kMinRenderersPerNodeJob, kNodeJobSplitWorkers);
-}
-
 RenderNodePrepareContext* RenderNodeQueue::BeginPrepare(RenderNodeQueue& queue, const RenderNodePrepareInput& input,
                                                         uint32_t flags, const JobFence* waitFor)
 {

@@ -194,8 +194,6 @@ public:
     // nodes and frees the context. Answers whether the node count changed since BeginPrepare
     // (false for null).
     static bool EndPrepare(RenderNodePrepareContext* context);
-    // The jobs BeginPrepare splits that many renderers into (the split is the same on any machine).
-    static int32_t CountPrepareJobs(uint64_t rendererCount);
     // BeginPrepare with no fence, then EndPrepare.
     static bool PrepareFromCullResults(const RenderNodePrepareInput& input, uint32_t flags, RenderNodeQueue& queue);
 

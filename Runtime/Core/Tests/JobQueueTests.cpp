@@ -791,6 +791,108 @@ TEST(JobQueueGroups, ExpectedWorkWakesWorkersThatSpinUntilItComes)
     }
 }
 
+namespace
+{
+// Waits (a generous liveness bound) until every started worker of the queue sleeps; true when they do.
+bool AllWorkersAsleepWithin(const JobQueue& queue, double seconds)
+{
+    const double deadline = GetTimeSinceStartup() + seconds;
+    while (queue.GetSleepingWorkerCount() != queue.GetStartedWorkerCount() && GetTimeSinceStartup() < deadline)
+        Thread::Sleep(0.001);
+    return queue.GetSleepingWorkerCount() == queue.GetStartedWorkerCount();
+}
+}  // namespace
+
+// Idle workers spin only while work is expected soon. A worker woken with nothing to do goes back
+// to sleep at once, long before the queue's spin time (10 s) has passed; workers that spun for
+// announced work go to sleep once it has come and run out, long before the announcement's time
+// (20 s) has passed. What they spun and slept shows in the idle statistics.
+TEST(JobQueueGroups, IdleWorkersSleepOnceNoMoreWorkIsExpected)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t workers;
+        int32_t idleSpinMicroseconds;
+        bool announced;   // a group comes as work announced with ExpectWork; else a wake-up for nothing
+    };
+    const Case cases[] = {
+        {"woken with nothing to do", 3, 10 * 1000 * 1000, false},
+        {"spinning for announced work", 3, 50, true},
+        {"one worker spinning for announced work", 1, 50, true},
+    };
+    constexpr double kBoundSeconds = 5.0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        JobQueue queue(c.workers, "Idle Test", "Idle Worker", 0, kNormalPriority, c.idleSpinMicroseconds);
+        std::atomic<int> count{0};
+        ScheduleJobsOn(queue, c.workers, &CountJob, &count);   // starts every worker
+        while (count.load() != c.workers)
+            sched_yield();
+        ASSERT_TRUE(AllWorkersAsleepWithin(queue, kBoundSeconds)) << "after the workers' first jobs";
+
+        const JobQueueIdleStatistics before = queue.GetIdleStatistics();
+        if (c.announced)
+        {
+            queue.ExpectWork(c.workers, 20 * 1000 * 1000);
+            const double deadline = GetTimeSinceStartup() + kBoundSeconds;
+            while (queue.GetSpinningWorkerCount() < c.workers && GetTimeSinceStartup() < deadline)
+                sched_yield();
+            ASSERT_EQ(c.workers, queue.GetSpinningWorkerCount());
+            // Jobs that can only finish together: every worker takes part.
+            Rendezvous r;
+            r.expected = c.workers;
+            ScheduleJobsOn(queue, c.workers, &RendezvousJob, &r);
+            while (r.finished.load() != c.workers)
+                sched_yield();
+            EXPECT_EQ(c.workers, r.metAll.load());
+        }
+        else
+        {
+            // Announced work whose time is up at once: a wake-up that brings nothing.
+            queue.ExpectWork(c.workers, 1);
+            const double deadline = GetTimeSinceStartup() + kBoundSeconds;
+            while (queue.GetSleepingWorkerCount() == queue.GetStartedWorkerCount() && GetTimeSinceStartup() < deadline)
+                sched_yield();
+        }
+        EXPECT_TRUE(AllWorkersAsleepWithin(queue, kBoundSeconds)) << "after the wake-up";
+
+        const JobQueueIdleStatistics after = queue.GetIdleStatistics();
+        EXPECT_GE(after.workerSleeps - before.workerSleeps, static_cast<uint64_t>(c.announced ? c.workers : 1));
+        if (c.announced)
+        {
+            EXPECT_GE(after.workerSpins - before.workerSpins, static_cast<uint64_t>(c.workers));
+            EXPECT_GT(after.workerSpinNanoseconds, before.workerSpinNanoseconds);
+        }
+        EXPECT_LT(after.workerSpinNanoseconds - before.workerSpinNanoseconds,
+                  static_cast<int64_t>(c.workers * kBoundSeconds * 1e9));
+        queue.Shutdown(JobQueue::kQuitImmediately);
+    }
+}
+
+// While jobs keep coming one by one the workers stay awake from job to job and take them as
+// they come: a burst pays no wake-up per job. The scheduling thread never helps with this
+// queue's jobs, and the spin time (1 s) is far above any gap of the burst.
+TEST(JobQueueGroups, WorkersStayAwakeWhileJobsKeepComing)
+{
+    constexpr int32_t kWorkers = 2;
+    constexpr int kJobs = 2000;
+    JobQueue queue(kWorkers, "Flow Test", "Flow Worker", 0, kNormalPriority, 1000 * 1000);
+    std::atomic<int> count{0};
+    for (int i = 0; i < kJobs; ++i)
+        ScheduleJobsOn(queue, 1, &CountJob, &count);
+    const double deadline = GetTimeSinceStartup() + 30.0;
+    while (count.load() != kJobs && GetTimeSinceStartup() < deadline)
+        sched_yield();
+    ASSERT_EQ(kJobs, count.load());
+    // Going to sleep after each job sleeps hundreds of times here. A worker still sleeps now and
+    // then: before it has seen work come, and when woken while the other one, between two jobs,
+    // did not count as spinning yet (often under the sanitizers, which slow the scheduling).
+    EXPECT_LE(queue.GetIdleStatistics().workerSleeps, static_cast<uint64_t>(kJobs / 10));
+    queue.Shutdown(JobQueue::kQuitImmediately);
+}
+
 // Workers keep the records and groups they recycle for a while before handing them to the
 // shared pools: jobs that schedule jobs from workers, over queues made and destroyed again,
 // must see every record come back (the sanitizer build reports what is lost).

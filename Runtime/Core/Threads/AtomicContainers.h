@@ -239,6 +239,22 @@ public:
         }
     }
 
+    // Replaces first and keeps the tag, with one plain atomic store: only for a head that no
+    // other thread changes meanwhile (readers see the old or the new first with the same tag).
+    void StoreFirst(AtomicListNode* first)
+    {
+        __atomic_store_n(&m_Pair[0], reinterpret_cast<uint64_t>(first), __ATOMIC_RELEASE);
+    }
+
+    // Both words read separately (see AtomicOps::LoadSeparately): a consistent pair only when no
+    // other thread changes the head meanwhile.
+    void LoadSeparately(AtomicListNode*& outFirst, uint64_t& outTag) const
+    {
+        uint64_t first;
+        AtomicOps::LoadSeparately(m_Pair, first, outTag);
+        outFirst = reinterpret_cast<AtomicListNode*>(first);
+    }
+
     // Stores (none, newTag) unconditionally; returns the old first.
     AtomicListNode* TakeAndSetTag(uint64_t newTag)
     {

@@ -18,13 +18,23 @@ enum : uint64_t
 enum : int32_t
 {
     kMaxJobQueueWorkers = 128,
-    // How long an idle worker of the global queue watches for work before it sleeps: long enough
-    // to cover the gaps between the jobs of a burst and between the groups of a frame's stages,
-    // short enough not to hold processors across frames. The background worker's threads run
+    // How long after the last work it saw come an idle worker of the global queue watches for
+    // more before it sleeps: long enough to cover the gaps between the jobs of a burst and
+    // between the groups that a thread schedules and waits for one after the other; the gaps
+    // between a frame's stages (tens of microseconds of main-thread work) are left to wake-ups,
+    // which cost less than spinning workers through them. The background worker's threads run
     // long, rare jobs and sleep at once.
-    kJobWorkerIdleSpinMicroseconds = 50,
+    kJobWorkerIdleSpinMicroseconds = 5,
+    // How long the main thread spins on a group that runs on a worker before it sleeps: the
+    // frame waits for that group, and waking it takes tens of microseconds.
+    kJobWaitSpinMicroseconds = 50,
     // Spin iterations between two readings of the clock.
     kSpinIterationsPerClockRead = 16,
+    // Spin iterations of an idle worker before it counts itself as spinning.
+    kSpinIterationsBeforeCounting = 16,
+    // Idle workers that spin for more of the work that keeps coming (not for announced work);
+    // the others sleep.
+    kMaxFlowSpinners = 2,
     // Sleepers a worker woken from sleep wakes at most: each wake-up costs the waker several
     // microseconds, so the woken wake the others as a tree rather than one after the other.
     kWakeFanOut = 2,
@@ -104,8 +114,9 @@ JobGroup* CreateGroupRecord(JobQueue* queue, int32_t jobCount, JobGroup* depende
     group->dependencyTag = dependencyTag;
     group->kickMode = 0;
     group->queue = queue;
-    // The tag a recycled record carries is its previous done tag: the new pending tag.
-    group->head.Store(first, group->head.LoadTag());
+    // The tag a recycled record carries is its previous done tag: the new pending tag. Until the
+    // group is scheduled no other thread changes its head (stale fences only read the tag).
+    group->head.StoreFirst(first);
     return group;
 }
 
@@ -209,35 +220,91 @@ AtomicListNode* TakeKept(StockList& list)
 // hold as a whole chain (one exchange instead of a contended pop per record and group) and
 // draws on it until it is used up. Only the main thread touches these; the chains go back to the
 // pools before the pools are released (no queue exists then, so nothing schedules).
-constinit AtomicListNode* s_MainThreadRecords = nullptr;
-constinit AtomicListNode* s_MainThreadGroups = nullptr;
+//
+// The entries were last written by the workers that recycled them, so each one is a cache miss
+// (the group node, the group's two lines, the record): while the main thread fills one entry the
+// next one's lines are already on their way. `ahead` is the entry after the one taken last; its
+// lines were requested when it became `ahead`, so reading its link there costs no wait.
+struct MainThreadChain
+{
+    AtomicListNode* first;   // the entry taken next
+    AtomicListNode* ahead;   // first's successor once the chain runs (requested already), or none
+};
+constinit MainThreadChain s_MainThreadRecords = {};
+constinit MainThreadChain s_MainThreadGroups = {};
 
-AtomicListNode* TakeFromPool(AtomicStack* pool, AtomicListNode*& mainThreadChain)
+// Asks for the lines of size bytes at address, to be written soon (no wait).
+void PrefetchForWrite(const void* address, uint32_t size)
+{
+    const char* first = static_cast<const char*>(address);
+    const char* last = first + size - 1;
+    __asm__ volatile("prefetchw %0" : : "m"(*first));
+    if ((reinterpret_cast<uintptr_t>(first) ^ reinterpret_cast<uintptr_t>(last)) >= 64)
+        __asm__ volatile("prefetchw %0" : : "m"(*last));
+}
+
+void PrefetchRecord(const AtomicListNode* record)
+{
+    PrefetchForWrite(record, sizeof(JobRecord));
+}
+
+// A free group node and the group it carries (data[0]; the node's line is at hand).
+void PrefetchGroupNode(const AtomicListNode* node)
+{
+    PrefetchForWrite(node, sizeof(AtomicNode));
+}
+
+void PrefetchNodeGroup(const AtomicListNode* node)
+{
+    PrefetchForWrite(static_cast<const AtomicNode*>(node)->GetData(0), sizeof(JobGroup));
+}
+
+// groups: the chain holds group nodes, whose groups are requested one entry ahead too.
+AtomicListNode* TakeFromPool(AtomicStack* pool, MainThreadChain& chain, bool groups)
 {
     if (!CurrentThreadIsMainThread())
         return PopNode(pool);
-    if (mainThreadChain == nullptr)
+    if (chain.first == nullptr)
     {
         if (pool->IsEmpty())
             return nullptr;
-        mainThreadChain = pool->PopAll();
-        if (mainThreadChain == nullptr)
+        chain.first = pool->PopAll();
+        if (chain.first == nullptr)
             return nullptr;
+        chain.ahead = nullptr;
     }
-    AtomicListNode* node = mainThreadChain;
-    mainThreadChain = node->GetNext();
+    AtomicListNode* node = chain.first;
+    AtomicListNode* next = chain.ahead != nullptr ? chain.ahead : node->GetNext();
+    chain.first = next;
+    chain.ahead = nullptr;
+    if (next != nullptr)
+    {
+        // next's own lines are in by now, or on their way since the last call; its successor's
+        // (and, for group nodes, next's group) are requested for the calls to come.
+        if (groups)
+            PrefetchNodeGroup(next);
+        chain.ahead = next->GetNext();
+        if (chain.ahead != nullptr)
+        {
+            if (groups)
+                PrefetchGroupNode(chain.ahead);
+            else
+                PrefetchRecord(chain.ahead);
+        }
+    }
     return node;
 }
 
-void ReturnChain(AtomicStack* pool, AtomicListNode*& chain)
+void ReturnChain(AtomicStack* pool, MainThreadChain& chain)
 {
-    if (chain == nullptr)
+    AtomicListNode* first = chain.first;
+    chain = MainThreadChain{};
+    if (first == nullptr)
         return;
-    AtomicListNode* last = chain;
+    AtomicListNode* last = first;
     while (last->GetNext() != nullptr)
         last = last->GetNext();
-    pool->PushChain(chain, last);
-    chain = nullptr;
+    pool->PushChain(first, last);
 }
 
 void ReturnMainThreadStock()
@@ -272,14 +339,14 @@ AtomicNode* TakeFreeGroupNode()
 {
     if (AtomicListNode* node = TakeKept(t_WorkerStock.groups))
         return static_cast<AtomicNode*>(node);
-    return static_cast<AtomicNode*>(TakeFromPool(s_FreeGroups, s_MainThreadGroups));
+    return static_cast<AtomicNode*>(TakeFromPool(s_FreeGroups, s_MainThreadGroups, true));
 }
 
 JobRecord* AllocateRecord()
 {
     if (AtomicListNode* node = TakeKept(t_WorkerStock.records))
         return static_cast<JobRecord*>(node);
-    if (AtomicListNode* node = TakeFromPool(s_FreeRecords, s_MainThreadRecords))
+    if (AtomicListNode* node = TakeFromPool(s_FreeRecords, s_MainThreadRecords, false))
         return static_cast<JobRecord*>(node);
     void* block = MemoryAllocate(sizeof(JobRecord), 16, MemLabel::Thread, 0, __FILE__, __LINE__);
     // Not value-initialised: stale readers of the free and ready stacks read `next` atomically,
@@ -367,6 +434,13 @@ int64_t MinInt64(int64_t a, int64_t b)
     return a < b ? a : b;
 }
 
+// Adds to a counter that only the calling thread writes (others read it): no locked instruction.
+template <class T>
+void AddOwnedCount(T& counter, T value)
+{
+    __atomic_store_n(&counter, __atomic_load_n(&counter, __ATOMIC_RELAXED) + value, __ATOMIC_RELAXED);
+}
+
 // Fence batches: the fence's group pointer points at one of these.
 struct JobFenceBatch
 {
@@ -440,9 +514,12 @@ bool IsGroupFenceDone(const JobGroup* group, uint32_t fenceTag)
 // JobQueue
 
 JobQueue::JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
-                   int32_t priority, int32_t idleSpinMicroseconds)
+                   int32_t priority, int32_t idleSpinMicroseconds, int32_t waitSpinMicroseconds)
     : m_WorkerCount(workerCount < 1 ? 1 : workerCount),
       m_IdleSpinNanoseconds(idleSpinMicroseconds > 0 ? static_cast<int64_t>(idleSpinMicroseconds) * 1000 : 0),
+      m_WaitSpinNanoseconds(waitSpinMicroseconds < 0   ? m_IdleSpinNanoseconds
+                            : waitSpinMicroseconds > 0 ? static_cast<int64_t>(waitSpinMicroseconds) * 1000
+                                                       : 0),
       m_Name(queueName), m_ThreadName(threadName), m_Semaphore(m_WorkerCount)
 {
     AcquireSharedPools();
@@ -461,11 +538,31 @@ JobQueue::JobQueue(int32_t workerCount, const char* queueName, const char* threa
         thread->SetTempAllocatorSize(tempAllocatorSize);
         thread->SetPriority(priority);
     }
+    m_IdleCounters = static_cast<WorkerIdleCounters*>(MemoryAllocate(
+        sizeof(WorkerIdleCounters) * static_cast<uint64_t>(m_WorkerCount), alignof(WorkerIdleCounters), MemLabel::Thread, 0,
+        __FILE__, __LINE__));
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        new (&m_IdleCounters[i]) WorkerIdleCounters{};
 }
 
 JobQueue::~JobQueue()
 {
     Shutdown(kQuitImmediately);
+    MemoryFree(m_IdleCounters, MemLabel::Thread);
+}
+
+JobQueueIdleStatistics JobQueue::GetIdleStatistics() const
+{
+    JobQueueIdleStatistics statistics;
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        const WorkerIdleCounters& counters = m_IdleCounters[i];
+        statistics.workerSpinNanoseconds += __atomic_load_n(&counters.spinNanoseconds, __ATOMIC_RELAXED);
+        statistics.workerSpins += __atomic_load_n(&counters.spins, __ATOMIC_RELAXED);
+        statistics.workerSleeps += __atomic_load_n(&counters.sleeps, __ATOMIC_RELAXED);
+    }
+    statistics.waiterSpinNanoseconds = __atomic_load_n(&m_WaiterSpinNanoseconds, __ATOMIC_RELAXED);
+    return statistics;
 }
 
 void JobQueue::Shutdown(int32_t quitMode)
@@ -543,13 +640,16 @@ JobGroup* JobQueue::CreateGroup(int32_t jobCount, JobGroup* dependency, uint32_t
 
 JobFence JobQueue::ScheduleGroup(JobGroup* group, int32_t mode)
 {
+    // The group is still the calling thread's alone: its fields need no locked access until it
+    // is in play.
     AtomicListNode* first;
     uint64_t tag;
-    group->head.Load(first, tag);
+    group->head.LoadSeparately(first, tag);
     if (first == nullptr)
         return JobFence();
 
-    const uint32_t remaining = __atomic_load_n(&group->remaining, __ATOMIC_RELAXED) & kJobGroupCountMask;
+    const uint32_t remainingWord = __atomic_load_n(&group->remaining, __ATOMIC_RELAXED);
+    const uint32_t remaining = remainingWord & kJobGroupCountMask;
     const int32_t jobCount = static_cast<int32_t>(remaining - (group->completion != nullptr ? 1 : 0));
     JobRecord* last = group->lastJob;
     const bool hasDependency = HasRealDependency(group);
@@ -557,6 +657,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int32_t mode)
     __atomic_add_fetch(&m_ScheduledJobs, static_cast<uint64_t>(jobCount), __ATOMIC_SEQ_CST);
 
     // Nothing of the group may be touched once it is in play: workers may finish and recycle it.
+    // Jobs pushed as ready signal the workers themselves (PushReady).
     if (IsRunNowMode(mode))
     {
         group->head.Store(nullptr, tag + 1);
@@ -567,10 +668,11 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int32_t mode)
     }
     else
     {
-        __atomic_or_fetch(&group->remaining, kJobGroupQueueReference, __ATOMIC_SEQ_CST);
+        // Published with the node by the enqueue.
+        __atomic_store_n(&group->remaining, remainingWord | kJobGroupQueueReference, __ATOMIC_RELAXED);
         m_GroupQueue->Enqueue(group->node);
+        SignalWorkers(jobCount);
     }
-    SignalWorkers(jobCount);
     return JobFence{group, static_cast<uint32_t>(tag + 2)};
 }
 
@@ -610,11 +712,10 @@ void JobQueue::WakeMoreWorkers()
     // covers; jobs done before this worker woke need no one.
     const int32_t pending = static_cast<int32_t>(MinInt64(LoadPendingJobs(), m_WorkerCount));
     int32_t wake = pending - 1 - __atomic_load_n(&m_SpinningWorkers, __ATOMIC_SEQ_CST);
-    // While announced work (ExpectWork) holds: the workers it wants that are neither awake nor
-    // already being woken.
-    const int32_t expected = __atomic_load_n(&m_ExpectedWorkers, __ATOMIC_ACQUIRE);
-    if (expected > 0 && GetMonotonicNanoseconds() < __atomic_load_n(&m_ExpectDeadline, __ATOMIC_ACQUIRE))
-        wake = MaxInt(wake, expected - CountAwakeOrWakingWorkers());
+    // While announced work (ExpectWork) has not come: the workers it wants that are neither
+    // awake nor already being woken.
+    if (GetMonotonicNanoseconds() < AnnouncedWorkEnd())
+        wake = MaxInt(wake, __atomic_load_n(&m_ExpectedWorkers, __ATOMIC_RELAXED) - CountAwakeOrWakingWorkers());
     if (wake > 0)
         m_Semaphore.Signal(MinInt(wake, kWakeFanOut));
 }
@@ -636,14 +737,16 @@ void JobQueue::ExpectWork(int32_t workerCount, int32_t microseconds)
         return;
     const int32_t count = MinInt(workerCount, m_WorkerCount);
     const int64_t deadline = GetMonotonicNanoseconds() + static_cast<int64_t>(microseconds) * 1000;
-    // The count before the deadline: a woken worker that sees the new deadline sees this count.
-    __atomic_store_n(&m_ExpectedWorkers, count, __ATOMIC_RELEASE);
+    // The count and the jobs that fulfil the announcement before the deadline: a woken worker
+    // that sees the new deadline sees these.
+    __atomic_store_n(&m_ExpectedWorkers, count, __ATOMIC_RELAXED);
+    __atomic_store_n(&m_ExpectScheduledEnd, LoadScheduledJobs() + static_cast<uint64_t>(count), __ATOMIC_RELEASE);
     int64_t old = __atomic_load_n(&m_ExpectDeadline, __ATOMIC_RELAXED);
     while (old < deadline && !__atomic_compare_exchange_n(&m_ExpectDeadline, &old, deadline, true, __ATOMIC_ACQ_REL,
                                                           __ATOMIC_RELAXED))
     {
     }
-    // Awake workers (running a job or spinning) spin on to the deadline once idle; only the
+    // Awake workers (running a job or spinning) spin on once idle until the work comes; only the
     // rest are woken, one by this call and the others by the woken ones (WakeMoreWorkers).
     int32_t wake = count - CountAwakeOrWakingWorkers();
     if (wake <= 0)
@@ -680,13 +783,61 @@ bool JobQueue::HasVisibleWork() const
     return !m_ReadyStack->IsEmpty() || !m_GroupQueue->IsEmpty();
 }
 
-bool JobQueue::SpinForWork()
+uint64_t JobQueue::LoadScheduledJobs() const
+{
+    return __atomic_load_n(&m_ScheduledJobs, __ATOMIC_RELAXED);
+}
+
+// Whether new work was scheduled since the worker last compared; a change counts as work that
+// came at `now`. The count sits on the scheduling thread's line: it is read only once the
+// worker's window has run out.
+bool JobQueue::SawNewWork(FlowWatch& watch, int64_t now) const
+{
+    const uint64_t scheduled = LoadScheduledJobs();
+    if (scheduled == watch.scheduledSeen)
+        return false;
+    watch.scheduledSeen = scheduled;
+    watch.lastArrival = now;
+    return true;
+}
+
+int64_t JobQueue::AnnouncedWorkEnd() const
+{
+    const int64_t deadline = __atomic_load_n(&m_ExpectDeadline, __ATOMIC_ACQUIRE);
+    if (deadline == 0 || LoadScheduledJobs() >= __atomic_load_n(&m_ExpectScheduledEnd, __ATOMIC_RELAXED))
+        return 0;
+    return deadline;
+}
+
+int64_t JobQueue::SpinEnd(FlowWatch& watch, int64_t now) const
+{
+    const int64_t flowEnd = watch.lastArrival + m_IdleSpinNanoseconds;
+    if (now < flowEnd)
+        return flowEnd;
+    if (SawNewWork(watch, now))
+        return now + m_IdleSpinNanoseconds;
+    // Announced work that has not come yet: looked at again after each spin time.
+    const int64_t announced = AnnouncedWorkEnd();
+    return announced > now ? MinInt64(announced, now + m_IdleSpinNanoseconds) : now;
+}
+
+bool JobQueue::SpinForWork(WorkerIdleCounters& counters, FlowWatch& watch)
 {
     if (m_IdleSpinNanoseconds <= 0)
         return false;
-    __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
-    const int64_t deadline = GetMonotonicNanoseconds() + m_IdleSpinNanoseconds;
+    // Work is expected soon while it keeps coming (some came, to this worker or to another
+    // thread, less than the spin time ago) or while announced work (ExpectWork) has not come.
+    // Otherwise the worker sleeps at once: one woken for work that another thread has taken
+    // meanwhile, or one whose group has run out, has nothing coming.
+    const int64_t start = GetMonotonicNanoseconds();
+    int64_t until = SpinEnd(watch, start);
+    if (start >= until)
+        return false;
+    // The first look goes without counting this worker as spinning: within a burst the next job
+    // is usually there by then, and the count's cache line stays with the scheduling thread.
+    bool counted = false;
     bool found = false;
+    int64_t now = start;
     for (int32_t i = 1;; ++i)
     {
         if (HasVisibleWork() || __atomic_load_n(&m_QuitMode, __ATOMIC_RELAXED) != kQuitNone)
@@ -695,49 +846,82 @@ bool JobQueue::SpinForWork()
             break;
         }
         CpuYield();
-        // The spin lasts to the later of its own end and that of announced work (ExpectWork).
-        if (i % kSpinIterationsPerClockRead == 0)
+        if (i == kSpinIterationsBeforeCounting)
         {
-            const int64_t now = GetMonotonicNanoseconds();
-            if (now >= deadline && now >= __atomic_load_n(&m_ExpectDeadline, __ATOMIC_RELAXED))
+            counted = true;
+            // A flow of work from one thread keeps a few workers busy at most; more of them
+            // watching only contend for the same cache lines, so the others sleep. Announced
+            // work wants every worker it named.
+            if (__atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST) > kMaxFlowSpinners &&
+                AnnouncedWorkEnd() <= now)
                 break;
         }
+        if (i % kSpinIterationsPerClockRead == 0)
+        {
+            now = GetMonotonicNanoseconds();
+            if (now >= until)
+            {
+                until = SpinEnd(watch, now);
+                if (now >= until)
+                    break;
+            }
+        }
     }
-    __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
-    // The last look, after this worker no longer counts as spinning (see SignalWorkers).
-    return found || HasVisibleWork();
+    if (counted)
+    {
+        __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+        // The last look, after this worker no longer counts as spinning (see SignalWorkers).
+        found = found || HasVisibleWork();
+    }
+    now = GetMonotonicNanoseconds();
+    if (found)
+        watch.lastArrival = now;
+    AddOwnedCount(counters.spinNanoseconds, now - start);
+    AddOwnedCount(counters.spins, uint64_t{1});
+    return found;
 }
 
-bool JobQueue::SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const
+bool JobQueue::SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag)
 {
-    if (m_IdleSpinNanoseconds <= 0)
+    if (m_WaitSpinNanoseconds <= 0)
         return false;
-    const int64_t deadline = GetMonotonicNanoseconds() + m_IdleSpinNanoseconds;
+    const int64_t start = GetMonotonicNanoseconds();
+    const int64_t deadline = start + m_WaitSpinNanoseconds;
+    bool found = false;
     for (int32_t i = 1;; ++i)
     {
         if (static_cast<uint32_t>(group->head.LoadTag()) != fenceTag - 1 || !m_ReadyStack->IsEmpty())
-            return true;
+        {
+            found = true;
+            break;
+        }
         CpuYield();
         if (i % kSpinIterationsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
-            return false;
+            break;
     }
+    AddOwnedCount(m_WaiterSpinNanoseconds, GetMonotonicNanoseconds() - start);
+    return found;
 }
 
 void JobQueue::PushReady(JobRecord* first, JobRecord* last)
 {
     // A chain holds the jobs of one group. Jobs of another queue's group (a dependency started
-    // from here) go to that queue, whose workers have to be told.
+    // from here) go to that queue. Either way the workers are told: a worker woken for these
+    // jobs may have looked before they were visible and gone back to sleep. Counted before the
+    // push (from then on the records may already be running elsewhere), up to the most workers
+    // that a signal considers.
     JobQueue* target = first->group->queue;
-    if (target == this)
+    int32_t count = 1;
+    for (const JobRecord* record = first; record != last && count < target->m_WorkerCount;
+         record = record->GetNextRecord())
+        ++count;
+    if (target != this)
     {
-        m_ReadyStack->PushChain(first, last);
+        target->HandOverReady(first, last, count);
         return;
     }
-    // Counted before the hand-over: from then on the records may already be running elsewhere.
-    int32_t count = 1;
-    for (const JobRecord* record = first; record != last; record = record->GetNextRecord())
-        ++count;
-    target->HandOverReady(first, last, count);
+    m_ReadyStack->PushChain(first, last);
+    SignalWorkers(count);
 }
 
 void JobQueue::HandOverReady(JobRecord* first, JobRecord* last, int32_t count)
@@ -887,55 +1071,67 @@ void JobQueue::ClearQueueReference(JobGroup* group)
     FreeGroupNode(group->node, true);
 }
 
+// Takes the group's jobs (pending to running): 1 when its only job ran here, -1 when its first job
+// ran here and the rest are ready, 2 when its jobs are ready or wait for its dependency, 0 when
+// another thread had taken them.
 int32_t JobQueue::StartGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere)
 {
-    int32_t result = 0;
-    bool executedHere = false;
     if (first != nullptr && group->head.TryTakeAndAdvance(first, tag) != nullptr)
+        return StartTakenGroup(group, first, tag, decrement, runFirstHere);
+    if ((decrement & kJobGroupQueueReference) != 0)
+        ClearQueueReference(group);
+    return 0;
+}
+
+// The rest of StartGroup once the group's jobs (first, pending tag) are this thread's.
+int32_t JobQueue::StartTakenGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere)
+{
+    JobRecord* last = group->lastJob;
+    int32_t result = 2;
+    if (HasRealDependency(group))
     {
-        JobRecord* last = group->lastJob;
-        if (HasRealDependency(group))
-        {
-            AddJobsBehindDependency(group, first, last);
-        }
-        else if (runFirstHere)
-        {
-            JobRecord* rest = first->GetNextRecord();
-            if (rest != nullptr)
-            {
-                PushReady(rest, last);
-                result = -1;
-            }
-            else
-            {
-                result = 1;
-            }
-            executedHere = true;
-            ExecuteJob(first, tag + 2, decrement);
-        }
-        else
-        {
-            PushReady(first, last);
-        }
+        AddJobsBehindDependency(group, first, last);
     }
-    if ((decrement & kJobGroupQueueReference) != 0 && !executedHere)
+    else if (runFirstHere)
+    {
+        JobRecord* rest = first->GetNextRecord();
+        if (rest != nullptr)
+            PushReady(rest, last);
+        result = rest != nullptr ? -1 : 1;
+        ExecuteJob(first, tag + 2, decrement);
+        return result;
+    }
+    else
+    {
+        PushReady(first, last);
+    }
+    if ((decrement & kJobGroupQueueReference) != 0)
         ClearQueueReference(group);
     return result;
 }
 
-void JobQueue::StartQueuedNode(AtomicNode* node)
+bool JobQueue::StartQueuedNode(AtomicNode* node)
 {
     // The node handed back is not the one that was enqueued (that one is now the queue's
     // placeholder); from here on it is the one that represents the group.
     JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
     group->node = node;
+    // The head read in two plain halves: a torn reading only fails the exchange, which then
+    // hands back the pair as it is.
     AtomicListNode* first;
     uint64_t tag;
-    group->head.Load(first, tag);
-    if ((tag & 1) == 0 && first != nullptr)
-        StartGroup(group, static_cast<JobRecord*>(first), tag, kJobGroupQueueReference | 1u, true);
-    else
-        ClearQueueReference(group);
+    group->head.LoadSeparately(first, tag);
+    while ((tag & 1) == 0 && first != nullptr)
+    {
+        AtomicListNode* current = first;
+        uint64_t currentTag = tag;
+        if (group->head.CompareExchange(current, currentTag, nullptr, tag + 1))
+            return StartTakenGroup(group, static_cast<JobRecord*>(first), tag, kJobGroupQueueReference | 1u, true) != 0;
+        first = current;
+        tag = currentTag;
+    }
+    ClearQueueReference(group);
+    return false;
 }
 
 bool JobQueue::RunOneReadyJob(JobGroup* waitedGroup, bool* finishedWaited)
@@ -950,12 +1146,14 @@ bool JobQueue::RunOneReadyJob(JobGroup* waitedGroup, bool* finishedWaited)
     return true;
 }
 
-bool JobQueue::StartOneQueuedGroup()
+bool JobQueue::StartOneQueuedGroup(bool* started)
 {
     AtomicNode* node = DequeueNode(m_GroupQueue);
     if (node == nullptr)
         return false;
-    StartQueuedNode(node);
+    const bool groupStarted = StartQueuedNode(node);
+    if (started != nullptr)
+        *started = groupStarted;
     return true;
 }
 
@@ -975,6 +1173,9 @@ void* JobQueue::WorkerEntry(void* self)
 
 void JobQueue::WorkerLoop()
 {
+    WorkerIdleCounters& counters = m_IdleCounters[Thread::GetCurrentThread() - m_Threads];
+    FlowWatch watch{0, LoadScheduledJobs()};
+    bool woken = false;   // just woken from sleep
     BeginWorkerStock();
     __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
     for (;;)
@@ -982,10 +1183,19 @@ void JobQueue::WorkerLoop()
         const int32_t quitMode = __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST);
         if (quitMode == kQuitImmediately)
             break;
-        if (RunOneReadyJob(nullptr, nullptr))
+        bool found = RunOneReadyJob(nullptr, nullptr);
+        // A group that another thread has started meanwhile leaves only its node here.
+        if (found || StartOneQueuedGroup(&found))
+        {
+            // Work found on waking came as this worker watched: more may follow it.
+            if (woken && found)
+            {
+                watch.lastArrival = GetMonotonicNanoseconds();
+                woken = false;
+            }
             continue;
-        if (StartOneQueuedGroup())
-            continue;
+        }
+        woken = false;
         if (quitMode == kQuitWhenIdle)
         {
             // Idle only when every job scheduled here has been taken: jobs still waiting for a
@@ -995,18 +1205,27 @@ void JobQueue::WorkerLoop()
             Thread::Sleep(0);
             continue;
         }
-        if (SpinForWork())
+        if (SpinForWork(counters, watch))
             continue;
         if (LoadPendingJobs() < __atomic_load_n(&m_ActiveWorkers, __ATOMIC_SEQ_CST))
         {
+            AddOwnedCount(counters.sleeps, uint64_t{1});
             __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
             m_Semaphore.Wait();
             __atomic_add_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
+            // The work this worker was woken for came before it woke: only finding it is a sign
+            // of more (another thread may have taken it meanwhile).
+            watch.scheduledSeen = LoadScheduledJobs();
+            woken = true;
             WakeMoreWorkers();
         }
         else
         {
+            // Jobs are owed that wait for a dependency running elsewhere: this worker yields
+            // until they come, which counts as waiting too.
+            const int64_t start = GetMonotonicNanoseconds();
             Thread::Sleep(0);
+            AddOwnedCount(counters.spinNanoseconds, GetMonotonicNanoseconds() - start);
         }
     }
     __atomic_sub_fetch(&m_ActiveWorkers, 1, __ATOMIC_SEQ_CST);
@@ -1091,7 +1310,7 @@ void CreateJobQueue(int32_t workerCount)
         count = kMaxJobQueueWorkers;
     JobQueue* queue = VEXRA_NEW(JobQueue, MemLabel::JobScheduler)(count, "Vexra Job System", "Worker Thread",
                                                                   kJobWorkerTempAllocatorSize, kNormalPriority,
-                                                                  kJobWorkerIdleSpinMicroseconds);
+                                                                  kJobWorkerIdleSpinMicroseconds, kJobWaitSpinMicroseconds);
     __atomic_store_n(&s_JobQueue, queue, __ATOMIC_RELEASE);
     BackgroundWorker* background = VEXRA_NEW(BackgroundWorker, MemLabel::JobScheduler)();
     __atomic_store_n(&s_BackgroundWorker, background, __ATOMIC_RELEASE);

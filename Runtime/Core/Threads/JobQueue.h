@@ -13,17 +13,23 @@
 // execute. A thread other than the main thread that waits never sleeps: it runs other jobs, or
 // yields the processor when none is ready.
 //
-// Wake-ups are kept off the scheduling path: a worker that runs out of work first spins for a
-// short while (the global queue's workers for 50 us) watching for new work before it sleeps,
-// and scheduling wakes sleepers only for the jobs that the spinning workers do not cover, so a
-// burst of jobs costs at most one wake-up per worker. Of those sleepers the scheduling thread
-// wakes one; a worker woken from sleep wakes up to two of the others the jobs still pending need
-// (the woken wake on as a tree), so that the scheduling thread pays for one wake-up per call
-// however large the group. Waking takes tens of microseconds: a caller that knows work is coming
-// says so with ExpectWork, which wakes the workers the work will need the same way and keeps
-// idle workers spinning until the time it names, so that the work finds them awake. The main
-// thread also spins that long before it sleeps on a group that is running elsewhere. Sync and
-// IsJobFenceDone on a fence that is done read its tag and return without a locked instruction.
+// Idle workers spin only while work is expected soon, and sleep otherwise. A worker that runs out
+// of work watches for more while work keeps coming: until a short while (the global queue's
+// workers 5 us) after it last saw work come, whichever thread took it, two workers at most (the
+// others sleep). Scheduling wakes sleepers only for the jobs that the spinning workers do not
+// cover, so a burst of jobs costs at most one wake-up per worker, and a worker woken for work
+// that another thread has taken meanwhile, or one whose group has run out, goes back to sleep at
+// once: between the stages of a frame the workers sleep. Jobs that become visible later (the
+// rest of a group that a thread starts, jobs whose dependency is done) signal the workers again,
+// so that a worker woken before them misses none. Of those sleepers the scheduling thread wakes
+// one; a worker woken from sleep wakes up to two of the others the jobs still pending need (the
+// woken wake on as a tree), so that the scheduling thread pays for one wake-up per call however
+// large the group. Waking takes tens of microseconds: a caller that knows work is coming says so
+// with ExpectWork, which wakes the workers the work will need the same way and keeps idle
+// workers spinning until the work has come. The main thread spins a while longer (50 us on the
+// global queue) before it sleeps on a group that is running elsewhere: the frame waits for it.
+// Sync and IsJobFenceDone on a fence that is done read its tag and return without a locked
+// instruction. GetIdleStatistics tells how long the queue's threads spent spinning.
 //
 // Workers start when work first needs them: scheduling starts as many of the threads not yet
 // running as it would otherwise wake (under a lock taken only while some are still unstarted),
@@ -34,6 +40,18 @@
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+
+// What a queue's threads spent waiting for work, counted from the queue's creation (a snapshot:
+// a spin counts once it has ended). Spins are timed with the monotonic clock; a spinning thread
+// keeps its processor, so the time is also the processor time it took (more, when the thread was
+// descheduled in its spin).
+struct JobQueueIdleStatistics
+{
+    int64_t workerSpinNanoseconds = 0;   // idle workers watching for work (or yielding for it)
+    int64_t waiterSpinNanoseconds = 0;   // the main thread spinning on a group running elsewhere
+    uint64_t workerSpins = 0;            // spins of idle workers
+    uint64_t workerSleeps = 0;           // idle workers that went to sleep on the semaphore
+};
 
 class JobQueue
 {
@@ -47,10 +65,13 @@ public:
     };
 
     // Sets up workerCount threads (at least 1) named threadName, each with a temporary
-    // allocator of tempAllocatorSize bytes and the given priority, started as work comes. An idle worker (and the main
-    // thread waiting on this queue) spins idleSpinMicroseconds for new work before it sleeps.
+    // allocator of tempAllocatorSize bytes and the given priority, started as work comes. An idle
+    // worker spins for new work while work keeps coming, up to idleSpinMicroseconds after the
+    // last it saw come, and while announced work (ExpectWork) has not come; then it sleeps (0: it
+    // sleeps at once). The main thread waiting on a group of this queue that runs elsewhere spins
+    // waitSpinMicroseconds (-1: idleSpinMicroseconds) before it sleeps.
     JobQueue(int32_t workerCount, const char* queueName, const char* threadName, uint64_t tempAllocatorSize,
-             int32_t priority, int32_t idleSpinMicroseconds = 0);
+             int32_t priority, int32_t idleSpinMicroseconds = 0, int32_t waitSpinMicroseconds = -1);
     // Shuts down with kQuitImmediately when Shutdown was not called.
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
@@ -69,9 +90,9 @@ public:
     // Says that work for workerCount workers (at most the worker count) will be scheduled
     // within microseconds: the workers short of that count that are neither awake nor being
     // woken are woken (one wake-up paid here, the woken wake the rest), and idle workers spin
-    // until work arrives or the time has passed, so that the work finds them awake. A later call
-    // replaces the count and never shortens the time. Nothing happens on a queue whose workers
-    // do not spin.
+    // until the work has come (workerCount jobs scheduled after this call) or the time has
+    // passed, so that the work finds them awake. A later call replaces the count and the work
+    // awaited and never shortens the time. Nothing happens on a queue whose workers do not spin.
     void ExpectWork(int32_t workerCount, int32_t microseconds);
     // Waits until the group behind (group, fenceTag) is done, running jobs meanwhile.
     void WaitForJobGroup(JobGroup* group, uint32_t fenceTag);
@@ -87,6 +108,8 @@ public:
     int32_t GetSpinningWorkerCount() const { return __atomic_load_n(&m_SpinningWorkers, __ATOMIC_ACQUIRE); }
     // Started workers asleep on the queue, no signal on its way to them (a snapshot).
     int32_t GetSleepingWorkerCount() const;
+    // The sum over the queue's workers and the main thread (see JobQueueIdleStatistics).
+    JobQueueIdleStatistics GetIdleStatistics() const;
     // Jobs scheduled on this queue and not yet taken (a snapshot; 0 once all work is done).
     int32_t GetPendingJobCount() const { return static_cast<int32_t>(LoadPendingJobs()); }
     const char* GetName() const { return m_Name; }
@@ -101,13 +124,29 @@ public:
     void KickGroupChain(AtomicNode* firstNode, AtomicNode* lastNode, int32_t jobCount);
 
 private:
+    // One worker's idle counters, on a cache line of its own; only that worker writes them.
+    struct alignas(64) WorkerIdleCounters
+    {
+        int64_t spinNanoseconds;   // accessed atomically
+        uint64_t spins;            // accessed atomically
+        uint64_t sleeps;           // accessed atomically
+    };
+
+    // What an idle worker knows of the flow of work (its own).
+    struct FlowWatch
+    {
+        int64_t lastArrival;      // when work last came while it watched (monotonic ns)
+        uint64_t scheduledSeen;   // the scheduled-job count it last compared with
+    };
+
     static void* WorkerEntry(void* self);
     void WorkerLoop();
     bool RunOneReadyJob(JobGroup* waitedGroup, bool* finishedWaited);
-    bool StartOneQueuedGroup();
+    bool StartOneQueuedGroup(bool* started = nullptr);
     bool ExecuteJob(JobRecord* record, uint64_t doneTag, uint32_t decrement);
     int32_t StartGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere);
-    void StartQueuedNode(AtomicNode* node);
+    int32_t StartTakenGroup(JobGroup* group, JobRecord* first, uint64_t tag, uint32_t decrement, bool runFirstHere);
+    bool StartQueuedNode(AtomicNode* node);
     void ClearQueueReference(JobGroup* group);
     void AddJobsBehindDependency(JobGroup* group, JobRecord* first, JobRecord* last);
     void PushReady(JobRecord* first, JobRecord* last);
@@ -118,8 +157,12 @@ private:
     void HandOverReady(JobRecord* first, JobRecord* last, int32_t count);
     bool HasVisibleWork() const;
     int64_t LoadPendingJobs() const;
-    bool SpinForWork();
-    bool SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag) const;
+    uint64_t LoadScheduledJobs() const;
+    bool SawNewWork(FlowWatch& watch, int64_t now) const;
+    int64_t AnnouncedWorkEnd() const;
+    int64_t SpinEnd(FlowWatch& watch, int64_t now) const;
+    bool SpinForWork(WorkerIdleCounters& counters, FlowWatch& watch);
+    bool SpinWhileGroupRuns(const JobGroup* group, uint32_t fenceTag);
 
     AtomicStack* m_ReadyStack;
     AtomicQueue* m_GroupQueue;
@@ -127,7 +170,9 @@ private:
     uint32_t m_RootTag;
     int32_t m_WorkerCount;
     Thread* m_Threads;
+    WorkerIdleCounters* m_IdleCounters;   // one per worker
     int64_t m_IdleSpinNanoseconds;
+    int64_t m_WaitSpinNanoseconds;
     int32_t m_QuitMode = kQuitNone;   // accessed atomically
     int32_t m_StartedWorkers = 0;     // accessed atomically; raised under m_StartMutex
     bool m_ShutDown = false;
@@ -143,9 +188,13 @@ private:
     alignas(64) uint64_t m_TakenJobs = 0;       // accessed atomically
     alignas(64) int32_t m_SpinningWorkers = 0;   // idle workers watching for work; accessed atomically
     int32_t m_ActiveWorkers = 0;   // accessed atomically
-    // Announced work (ExpectWork): workers wanted awake, and until when (monotonic ns).
-    int32_t m_ExpectedWorkers = 0;   // accessed atomically
-    int64_t m_ExpectDeadline = 0;    // accessed atomically
+    // Announced work (ExpectWork): workers wanted awake, until when (monotonic ns), and the
+    // scheduled-job count at which the work has come.
+    int32_t m_ExpectedWorkers = 0;        // accessed atomically
+    int64_t m_ExpectDeadline = 0;         // accessed atomically
+    uint64_t m_ExpectScheduledEnd = 0;    // accessed atomically
+    // The main thread's spins on groups running elsewhere (only the main thread adds to it).
+    int64_t m_WaiterSpinNanoseconds = 0;   // accessed atomically
     alignas(64) JobSemaphore m_Semaphore;
 };
 
