@@ -37,6 +37,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<PlayerPrefs>(image);
     cv::RegisterClass<Input>(image);
     cv::RegisterClass<Event>(image);
+    cv::RegisterClass<GUIUtility>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);

@@ -583,6 +583,24 @@ public:
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
+// The immediate-mode GUI's utilities: control ids and the hot and keyboard controls of the current
+// display, and the three calls the engine makes around every OnGUI by name. This is their least
+// form until the managed skins and layout exist: BeginGUI and EndGUI keep no state, and
+// EndGUIFromException handles no exception (the engine then logs it).
+class GUIUtility final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GUIUtilityMembers.h"
+    static int32_t get_hotControl() { return Internal_GetHotControl(); }
+    static void set_hotControl(int32_t value) { Internal_SetHotControl(value); }
+    static int32_t get_keyboardControl() { return Internal_GetKeyboardControl(); }
+    static void set_keyboardControl(int32_t value) { Internal_SetKeyboardControl(value); }
+    static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
+    static void EndGUI(int32_t layoutType);
+    static bool EndGUIFromException(System::Exception* exception);
+    CV_CLASS(GUIUtility, System::Object, CV_METHODS(BeginGUI, EndGUI, EndGUIFromException));
+};
+
 // A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).
 struct Keyframe
 {

@@ -26,3 +26,12 @@ void Event::Finalize()
     }
 }
 }  // namespace VexraEngine
+
+namespace VexraEngine
+{
+void GUIUtility::BeginGUI(int32_t, int32_t, int32_t) {}
+
+void GUIUtility::EndGUI(int32_t) {}
+
+bool GUIUtility::EndGUIFromException(System::Exception*) { return false; }
+}  // namespace VexraEngine

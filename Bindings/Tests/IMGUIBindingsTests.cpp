@@ -1,0 +1,102 @@
+// Scripts' OnGUI through the GUI module: a behaviour with OnGUI joins the GUI manager while it is
+// enabled, its control ids from GUIUtility.GetControlID are stable across passes and frames, and
+// an OnGUI that raises is ended and logged with its text while the next behaviour still runs.
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+
+namespace
+{
+std::vector<std::vector<int32_t>> gIDs;
+int32_t gDepth = 0;
+}  // namespace
+
+namespace GUIScripts
+{
+CV_NAMESPACE("GUIScripts");
+
+class Controls final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < 3; ++i)
+            ids.push_back(VexraEngine::GUIUtility::GetControlID(40 + i, 1));
+        gIDs.push_back(ids);
+        gDepth = VexraEngine::GUIUtility::Internal_GetGUIDepth();
+    }
+    CV_CLASS(Controls, VexraEngine::MonoBehaviour);
+};
+
+class Raises final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI() { cv::ThrowByName("System", "InvalidOperationException", "the GUI went wrong"); }
+    CV_CLASS(Raises, VexraEngine::MonoBehaviour);
+};
+}  // namespace GUIScripts
+
+void RegisterIMGUITestScripts(cv::Image* image)
+{
+    cv::RegisterClass<GUIScripts::Controls>(image);
+    cv::RegisterClass<GUIScripts::Raises>(image);
+}
+
+namespace
+{
+class IMGUIBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        IMGUIModuleInitialize();
+        gIDs.clear();
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        IMGUIModuleCleanup();
+    }
+};
+
+TEST_F(IMGUIBindingsTest, AnEnabledScriptGetsStableControlIDsInEveryPassUntilItIsDisabled)
+{
+    LogCapture log;
+    GameObject& host = *MakeGameObject("GUIHost");
+    auto* script = AddScript<GUIScripts::Controls>(host);
+    EXPECT_EQ(log.Console().find("IMGUI module is stripped"), std::string::npos);
+    GUIManager& manager = *GetGUIManagerIfExists();
+    manager.Repaint(0);
+    manager.Repaint(0);
+    ASSERT_EQ(gIDs.size(), 4u);   // a layout and a repaint pass per event
+    for (const std::vector<int32_t>& ids : gIDs)
+        EXPECT_EQ(ids, gIDs[0]);
+    EXPECT_NE(gIDs[0][0], gIDs[0][1]);
+    EXPECT_EQ(gDepth, 1);
+    static_cast<MonoBehaviour*>(Native(script))->SetEnabled(false);
+    manager.Repaint(0);
+    EXPECT_EQ(gIDs.size(), 4u);
+    EXPECT_FALSE(manager.HasGUIBehaviours());
+}
+
+TEST_F(IMGUIBindingsTest, ARaisingOnGUIIsLoggedWithItsTextAndTheNextBehaviourRuns)
+{
+    GameObject& host = *MakeGameObject("GUIHost");
+    AddScript<GUIScripts::Raises>(host);
+    AddScript<GUIScripts::Controls>(*MakeGameObject("Next"));
+    LogCapture log;
+    GetGUIManagerIfExists()->Repaint(0);
+    EXPECT_EQ(gIDs.size(), 2u);
+    bool logged = false;
+    for (const CapturedMessage& message : log.Messages())
+        if (message.message.find("the GUI went wrong") != std::string::npos)
+            logged = true;
+    EXPECT_TRUE(logged) << log.Console();
+    EXPECT_FALSE(log.Contains("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)"));
+}
+}  // namespace
