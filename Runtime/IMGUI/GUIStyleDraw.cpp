@@ -6,7 +6,10 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/ITextRendering.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -113,6 +116,22 @@ void ScaleTo(float& side, float& other, float value)
 {
     other = other * value / side;
     side = value;
+}
+
+// A texture of the style or content, with the blend material unless a test draws it itself.
+void DrawStyleTexture(const Rectf& rect, int32_t texture, const GUIStyleOffset& border, const ColorRGBAf& color)
+{
+    if (s_Resources.drawTexture != nullptr)
+    {
+        s_Resources.drawTexture(rect, texture, border, color);
+        return;
+    }
+    Texture* pointer = PPtr<Texture>::FromInstanceID(texture).GetIfLoaded();
+    if (pointer == nullptr)
+        return;
+    if (Material* blend = GetGUIBlendMaterial())
+        DrawGUITexture(rect, pointer, Rectf(0, 0, 1, 1), border.left, border.right, border.top, border.bottom,
+                       ColorRGBA32(color), blend, -1);
 }
 
 const GUIContent s_NoContent;
@@ -262,15 +281,15 @@ void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const G
     const GUIClipRecord* top = state.clip.GetTop();
     const Matrix4x4f& inverse = top != nullptr ? top->inverseMatrix : Matrix4x4f::identity;
     SetGUIClipTextureMatrix(visible, inverse);
-    if (HasBackground(selected) && s_Resources.drawTexture != nullptr)
+    if (HasBackground(selected))
     {
         ColorRGBAf color = Multiply(state.color, state.backgroundColor);
         if (disabled)
             color.a *= 0.5f;
         const GUIStyleOffset& o = offsets.overflow;
-        s_Resources.drawTexture(Rectf(rect.x - o.left, rect.y - o.top, rect.width + o.left + o.right,
-                                      rect.height + o.top + o.bottom),
-                                selected.m_Background.instanceID, offsets.border, color);
+        DrawStyleTexture(Rectf(rect.x - o.left, rect.y - o.top, rect.width + o.left + o.right,
+                               rect.height + o.top + o.bottom),
+                         selected.m_Background.instanceID, offsets.border, color);
     }
     ColorRGBAf contentColor = Multiply(state.color, state.contentColor);
     ColorRGBAf textColor = Multiply(selected.m_TextColor, contentColor);
@@ -302,8 +321,8 @@ void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const G
     }
     if (text != nullptr && placement.textRect.width != 0.0f && s_Resources.drawText != nullptr)
         s_Resources.drawText(style, placement.textRect, *text, textColor);
-    if (placement.imageRect.width != 0.0f && s_Resources.drawTexture != nullptr)
-        s_Resources.drawTexture(placement.imageRect, content.image, GUIStyleOffset{}, contentColor);
+    if (placement.imageRect.width != 0.0f)
+        DrawStyleTexture(placement.imageRect, content.image, GUIStyleOffset{}, contentColor);
     if (clipChanged)
         SetGUIClipTextureMatrix(visible, inverse);
 }

@@ -78,7 +78,8 @@ struct GUIStyleResources
     // Draws laid-out text (the text module's mesh) in rect with the colour; null: no text drawn.
     void (*drawText)(const GUIStyle& style, const Rectf& rect, TextRendering::TextMeshGeneratorCacheEntry& text,
                      const ColorRGBAf& color) = nullptr;
-    // Draws a texture into rect with borders (left, right, top, bottom) and colour; null: nothing.
+    // Draws a texture into rect with borders (left, right, top, bottom) and colour; null: the
+    // screen-space texture drawing with the GUI blend material.
     void (*drawTexture)(const Rectf& rect, int32_t texture, const GUIStyleOffset& border,
                         const ColorRGBAf& color) = nullptr;
     // The generator's text rectangle size.

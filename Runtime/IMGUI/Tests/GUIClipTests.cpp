@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/IMGUI/Tests/GUITestScript.h"
@@ -219,5 +221,35 @@ TEST_F(GUIManagerTest, WindowsAreDeclaredFocusedMovedAndRemovedAndModalMisuseIsR
     Manager().Repaint(0);
     EXPECT_TRUE(log.Contains("You cannot show two modal windows at once"));
     Manager().RemoveGUIBehaviour(modal);
+}
+}  // namespace
+
+namespace
+{
+// A repaint programs the device so that a clip's local (0, 0) lands on its absolute corner.
+TEST(GUIClip, ARepaintProjectsLocalCoordinatesOntoTheScreen)
+{
+    SpyGfxDevice device;
+    SetGfxDevice(&device);
+    GetFixedSizeScreenManager().SetSize(200, 100);
+    GUIClipState clip;
+    InputEvent event;
+    event.type = kEventRepaint;
+    clip.BeginOnEvent(event);
+    clip.Push(event, Rectf(10, 20, 50, 30), Vector2f(0, 0), Vector2f(0, 0), false);
+    struct Case
+    {
+        Vector2f local;
+        Vector2f absolute;
+    };
+    for (const Case c : {Case{{0, 0}, {10, 20}}, Case{{50, 30}, {60, 50}}, Case{{25, 10}, {35, 30}}})
+    {
+        const Vector4f ndc = device.GetProjectionMatrix().MultiplyVector4(Vector4f(c.local.x, c.local.y, 0, 1));
+        EXPECT_NEAR(ndc.x / ndc.w, 2 * c.absolute.x / 200 - 1, 1e-5f);
+        EXPECT_NEAR(ndc.y / ndc.w, 1 - 2 * c.absolute.y / 100, 1e-5f);
+    }
+    clip.Pop(event);
+    clip.EndOnEvent(event);
+    SetGfxDevice(nullptr);
 }
 }  // namespace

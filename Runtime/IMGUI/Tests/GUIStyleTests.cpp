@@ -9,6 +9,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/ITextRendering.h"
 #include "Runtime/IMGUI/Tests/GUITestScript.h"
 
@@ -255,5 +256,66 @@ TEST_F(GUIStyleTest, AButtonClicksOnlyWhenReleasedInsideAndClearsTheHotControl)
         EXPECT_EQ(GetGUIControlState().hotControl, 0);
         Manager().RemoveGUIBehaviour(script);
     }
+}
+}  // namespace
+
+namespace
+{
+// The screen-space texture geometry: rounding to whole points, the texture's v running upwards, and
+// the 9-slice's inner coordinates at the borders.
+TEST(GUITextureGeometry, QuadsRoundToWholePointsAndNineSlicesPutBordersInTexels)
+{
+    const ColorRGBA32 white(255, 255, 255, 255);
+    const GUITextureGeometry quad = BuildGUITextureGeometry(Rectf(10.4f, 20.6f, 100, 50), Rectf(0, 0, 1, 1), 1 / 32.0f,
+                                                            1 / 32.0f, 1, 1, 0, 0, 0, 0, white);
+    ASSERT_EQ(quad.vertices.size(), 4u);
+    EXPECT_EQ(quad.indices, (std::vector<uint16_t>{0, 2, 1, 1, 2, 3}));
+    struct Corner
+    {
+        float x, y, u, v;
+    };
+    const Corner corners[] = {{10, 71, 0, 0}, {110, 71, 1, 0}, {10, 21, 0, 1}, {110, 21, 1, 1}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(quad.vertices[i].x, corners[i].x);
+        EXPECT_EQ(quad.vertices[i].y, corners[i].y);
+        EXPECT_EQ(quad.vertices[i].u, corners[i].u);
+        EXPECT_EQ(quad.vertices[i].v, corners[i].v);
+    }
+    const GUITextureGeometry sliced = BuildGUITextureGeometry(Rectf(0, 0, 64, 64), Rectf(0, 0, 1, 1), 1 / 32.0f,
+                                                              1 / 32.0f, 1, 1, 4, 4, 4, 4, white);
+    ASSERT_EQ(sliced.vertices.size(), 16u);
+    ASSERT_EQ(sliced.indices.size(), 54u);
+    // Row 1, column 1: the inner lower-left corner.
+    const GUITextureVertex& inner = sliced.vertices[5];
+    EXPECT_EQ(inner.x, 4.0f);
+    EXPECT_EQ(inner.y, 60.0f);
+    EXPECT_FLOAT_EQ(inner.u, 4 / 32.0f);
+    EXPECT_FLOAT_EQ(inner.v, 4 / 32.0f);
+    EXPECT_FLOAT_EQ(sliced.vertices[10].u, 28 / 32.0f);
+    // Every cell is two triangles over its own four corners.
+    for (size_t i = 0; i < sliced.indices.size(); ++i)
+        EXPECT_LT(sliced.indices[i], 16);
+}
+
+TEST(GUIClipTexture, TheOuterRingIsTransparentAndTheInteriorOpaque)
+{
+    uint8_t alpha[16 * 16];
+    FillGUIClipTexture(alpha, 16, 16);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const bool edge = x == 0 || y == 0 || x == 15 || y == 15;
+            EXPECT_EQ(alpha[y * 16 + x], edge ? 0 : 255) << x << "," << y;
+        }
+}
+
+TEST(GUITexture, ANullTextureIsReportedAndDrawsNothing)
+{
+    LogCapture log;
+    DrawGUITexture(Rectf(0, 0, 10, 10), nullptr, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255),
+                   nullptr, -1);
+    EXPECT_TRUE(log.Contains("DrawGUITexture: texture is null"));
 }
 }  // namespace
