@@ -1,8 +1,12 @@
-// The native side of VexraEngine.GUIUtility: control ids and the hot and keyboard controls of the
-// current display's GUI state (display 0 outside a GUI dispatch). Before the GUI module started
-// there is no state: ids come from nothing and read 0.
+// The native side of VexraEngine.GUIUtility and VexraEngine.GUI: control ids, the hot and keyboard
+// controls, the enabled and changed flags, and the label and button controls of the current
+// display's GUI state (display 0 outside a GUI dispatch). Before the GUI module started there is
+// no state: ids come from nothing, flags read 0 and controls do nothing. A control's content is
+// converted into one reused native record per call; a null content is reported and drawn empty.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace
 {
@@ -35,4 +39,88 @@ int32_t GUIUtility_Internal_GetGUIDepth()
 {
     GUIState* state = CurrentState();
     return state != nullptr ? state->guiNesting : 0;
+}
+
+namespace
+{
+// The styles controls use until scripts have skins: a label's text at the upper left, a button's
+// centred in its padding.
+const GUIStyle& DefaultStyle(bool button)
+{
+    static const GUIStyle s_Label = [] {
+        GUIStyle style;
+        style.m_Name = "label";
+        style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        style.m_Padding = {2, 2, 3, 3};
+        return style;
+    }();
+    static const GUIStyle s_Button = [] {
+        GUIStyle style;
+        style.m_Name = "button";
+        style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        style.m_Padding = {6, 6, 3, 3};
+        style.m_Alignment = 4;
+        return style;
+    }();
+    return button ? s_Button : s_Label;
+}
+
+const GUIStyle& StyleOf(intptr_t style, bool button)
+{
+    return style != 0 ? *reinterpret_cast<const GUIStyle*>(style) : DefaultStyle(button);
+}
+
+std::u16string TextOf(const cv::Str& text)
+{
+    return text.IsNull() ? std::u16string() : std::u16string(text.Get()->Chars(), static_cast<size_t>(text.Get()->Length()));
+}
+
+// The managed content in the reused native record (or the reported empty one).
+const GUIContent& ContentOf(ScriptingObject* managed)
+{
+    static GUIContent s_Content;
+    if (managed == nullptr)
+        return GUIContentOrNone(nullptr);
+    const auto* content = static_cast<const VexraEngine::GUIContent*>(managed);
+    s_Content.text = TextOf(content->m_Text);
+    s_Content.tooltip = TextOf(content->m_Tooltip);
+    s_Content.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
+    return s_Content;
+}
+}  // namespace
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObject* content, intptr_t style)
+{
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::DoLabel(*state, *position, ContentOf(content), StyleOf(style, false));
+}
+
+int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObject* content, intptr_t style)
+{
+    GUIState* state = CurrentState();
+    return state != nullptr && GUIStyleOps::DoButton(*state, *position, ContentOf(content), StyleOf(style, true)) ? 1 : 0;
+}
+
+int32_t GUI_get_enabled()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr && state->enabled != 0 ? 1 : 0;
+}
+
+void GUI_set_enabled(int32_t value)
+{
+    if (GUIState* state = CurrentState())
+        state->enabled = value != 0 ? 1 : 0;
+}
+
+int32_t GUI_get_changed()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr && state->changed != 0 ? 1 : 0;
+}
+
+void GUI_set_changed(int32_t value)
+{
+    if (GUIState* state = CurrentState())
+        state->changed = value != 0 ? 1 : 0;
 }

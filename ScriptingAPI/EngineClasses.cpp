@@ -38,6 +38,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Input>(image);
     cv::RegisterClass<Event>(image);
     cv::RegisterClass<GUIUtility>(image);
+    cv::RegisterClass<GUIContent>(image);
+    cv::RegisterClass<GUI>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);

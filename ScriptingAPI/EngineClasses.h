@@ -601,6 +601,42 @@ public:
     CV_CLASS(GUIUtility, System::Object, CV_METHODS(BeginGUI, EndGUI, EndGUIFromException));
 };
 
+// What a control shows: a text, an image and a tooltip.
+class GUIContent final : public System::Object
+{
+public:
+    cv::Str m_Text;
+    Texture* m_Image = nullptr;
+    cv::Str m_Tooltip;
+    static GUIContent* Temp(cv::Str text)
+    {
+        GUIContent* content = cv::New<GUIContent>();
+        content->m_Text = text;
+        return content;
+    }
+    cv::Str get_text() { return m_Text; }
+    void set_text(cv::Str value) { m_Text = value; }
+    cv::Str get_tooltip() { return m_Tooltip; }
+    void set_tooltip(cv::Str value) { m_Tooltip = value; }
+    CV_CLASS(GUIContent, System::Object, CV_NONSERIALIZED(m_Text, m_Image, m_Tooltip));
+};
+
+// The immediate-mode GUI's controls. Their least form until the managed skins and styles exist:
+// every control draws with the engine's default style (the style argument 0).
+class GUI final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GUIMembers.h"
+    static void Label(const Rectf& position, cv::Str text) { DoLabel(position, GUIContent::Temp(text), 0); }
+    static void Label(const Rectf& position, GUIContent* content) { DoLabel(position, content, 0); }
+    static bool Button(const Rectf& position, cv::Str text)
+    {
+        return DoButton(position, GUIContent::Temp(text), 0);
+    }
+    static bool Button(const Rectf& position, GUIContent* content) { return DoButton(position, content, 0); }
+    CV_CLASS(GUI, System::Object);
+};
+
 // A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).
 struct Keyframe
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 
@@ -12,6 +13,7 @@ namespace
 {
 std::vector<std::vector<int32_t>> gIDs;
 int32_t gDepth = 0;
+std::vector<std::string> gClicks;
 }  // namespace
 
 namespace GUIScripts
@@ -32,6 +34,22 @@ public:
     CV_CLASS(Controls, VexraEngine::MonoBehaviour);
 };
 
+// A label and two buttons; each click is logged by the button's text.
+class Buttons final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        VexraEngine::GUI::Label(Rectf(10, 10, 200, 20), CV_LIT(u"Two buttons"));
+        if (VexraEngine::GUI::Button(Rectf(10, 40, 100, 30), CV_LIT(u"First")))
+            gClicks.push_back("First");
+        if (VexraEngine::GUI::Button(Rectf(10, 80, 100, 30), CV_LIT(u"Second")))
+            gClicks.push_back("Second");
+        VexraEngine::GUI::Label(Rectf(10, 120, 200, 20), static_cast<VexraEngine::GUIContent*>(nullptr));
+    }
+    CV_CLASS(Buttons, VexraEngine::MonoBehaviour);
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -44,6 +62,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
 {
     cv::RegisterClass<GUIScripts::Controls>(image);
     cv::RegisterClass<GUIScripts::Raises>(image);
+    cv::RegisterClass<GUIScripts::Buttons>(image);
 }
 
 namespace
@@ -56,6 +75,8 @@ protected:
         BindingsTest::SetUp();
         IMGUIModuleInitialize();
         gIDs.clear();
+        gClicks.clear();
+        GetGUIEventManager().Clear();
     }
     void TearDown() override
     {
@@ -98,5 +119,35 @@ TEST_F(IMGUIBindingsTest, ARaisingOnGUIIsLoggedWithItsTextAndTheNextBehaviourRun
             logged = true;
     EXPECT_TRUE(logged) << log.Console();
     EXPECT_FALSE(log.Contains("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)"));
+}
+// A tap on the second button through the event queue: both events are the button's and leave the
+// queue; a press that is released outside clicks nothing; a null content is reported, not fatal.
+TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLeaveTheQueue)
+{
+    AddScript<GUIScripts::Buttons>(*MakeGameObject("Buttons"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    auto queue = [](int64_t type, float x, float y) {
+        InputEvent event(0);
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        GetGUIEventManager().QueueEvent(event);
+    };
+    LogCapture log;
+    queue(kEventMouseDown, 30, 90);
+    queue(kEventMouseUp, 32, 92);
+    queue(kEventMouseDown, 400, 400);   // on no control: stays for other readers
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"Second"});
+    ASSERT_EQ(GetGUIEventManager().GetCount(), 1u);
+    EXPECT_EQ(GetGUIEventManager().GetAt(0).mousePosition, Vector2f(400, 400));
+    EXPECT_TRUE(log.Contains("GUIContent is null. Use GUIContent.none."));
+    GetGUIEventManager().Clear();
+
+    queue(kEventMouseDown, 30, 50);
+    queue(kEventMouseUp, 300, 50);
+    manager.DoGUIEventsFromQueue(2.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"Second"});
+    EXPECT_EQ(GetGUIControlState().hotControl, 0);
+    manager.Repaint(0);   // draws without a device or skin: nothing to see, nothing fails
 }
 }  // namespace

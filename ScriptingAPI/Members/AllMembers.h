@@ -24,6 +24,7 @@
 #include "ScriptingAPI/Members/InputMembers.h"
 #include "ScriptingAPI/Members/EventMembers.h"
 #include "ScriptingAPI/Members/GUIUtilityMembers.h"
+#include "ScriptingAPI/Members/GUIMembers.h"
 #include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
 #include "ScriptingAPI/Members/AnimationCurveMembers.h"
 #include "ScriptingAPI/Members/GradientMembers.h"

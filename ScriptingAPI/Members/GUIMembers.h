@@ -1,0 +1,13 @@
+// The internal-call members of VexraEngine.GUI: the label and button controls of the current
+// display's GUI state, and the GUI's enabled and changed flags.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/IMGUIBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_STATIC_INTERNAL_CALL(GUI, void, DoLabel, (Rectf, VexraEngine::GUIContent*, intptr_t), "(VexraEngine.Rect&,VexraEngine.GUIContent,System.IntPtr)")
+VEXRA_STATIC_INTERNAL_CALL(GUI, bool, DoButton, (Rectf, VexraEngine::GUIContent*, intptr_t), "(VexraEngine.Rect&,VexraEngine.GUIContent,System.IntPtr)")
+VEXRA_STATIC_GETTER(GUI, bool, enabled)
+VEXRA_STATIC_METHOD(GUI, void, set_enabled, (bool), "(System.Boolean)")
+VEXRA_STATIC_GETTER(GUI, bool, changed)
+VEXRA_STATIC_METHOD(GUI, void, set_changed, (bool), "(System.Boolean)")
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
