@@ -166,3 +166,13 @@ void EnsureGUIClipTexture()
     // The texture object (FillGUIClipTexture's alpha, set as "_GUIClipTexture") is not made yet:
     // the GUI shaders that sample it are not among the built-in resources.
 }
+
+void ReleaseGUIMaterials()
+{
+    for (Material** slot : {&s_TextureMaterial, &s_BlendMaterial, &s_BlitMaterial, &s_TextMaterial})
+    {
+        if (*slot != nullptr)
+            Object::Delete(*slot);
+        *slot = nullptr;
+    }
+}

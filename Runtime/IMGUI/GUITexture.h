@@ -45,5 +45,7 @@ Material* GetGUIBlendMaterial();
 Material* GetGUIBlitMaterial();
 Material* GetGUITextMaterial();
 void EnsureGUIClipTexture();
+// Deletes the GUI materials (the module's clean-up and tests, before the object model stops).
+void ReleaseGUIMaterials();
 // The clip texture's alpha: 255 inside, 0 on the outermost ring.
 void FillGUIClipTexture(uint8_t* alpha, int32_t width, int32_t height);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -183,6 +184,7 @@ void IMGUIModuleCleanup()
     VEXRA_DELETE(s_Records, MemLabel::Default);
     s_Records = nullptr;
     CleanupGUIManager();
+    ReleaseGUIMaterials();
     SetIMGUIModule(nullptr);
     VEXRA_DELETE(static_cast<IMGUIModule*>(module), MemLabel::Default);
     s_Classes = IMGUIScriptingClasses();
