@@ -6,6 +6,9 @@
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
@@ -123,4 +126,73 @@ void GUI_set_changed(int32_t value)
 {
     if (GUIState* state = CurrentState())
         state->changed = value != 0 ? 1 : 0;
+}
+
+namespace
+{
+// A script's window function: its delegate held by a strong handle while the window keeps it,
+// called through the managed GUI.CallWindowDelegate; an exception is ended through
+// GUIUtility.EndGUIFromException and logged unless that handled it.
+class ScriptWindowFunction final : public GUIWindowFunction
+{
+public:
+    explicit ScriptWindowFunction(ScriptingObject* function) { ScriptingGCHandle::AcquireStrong(m_Function, function); }
+    ~ScriptWindowFunction() override { ScriptingGCHandle::Release(m_Function); }
+    void Call(GUIWindow& window) override
+    {
+        static ScriptingMethodPtr s_Call = Scripting::FindMethodOrReport("VexraEngine.dll", "VexraEngine", "GUI",
+                                                                         "CallWindowDelegate");
+        if (s_Call == nullptr)
+            return;
+        ScriptingInvocation invocation(s_Call);
+        invocation.AddObject(ScriptingGCHandle::Resolve(m_Function));
+        invocation.AddInt(window.id);
+        invocation.AddInt(window.instanceID);
+        invocation.AddObject(static_cast<ScriptingObject*>(nullptr));
+        invocation.AddInt(window.forceRect);
+        invocation.AddFloat(window.rect.width);
+        invocation.AddFloat(window.rect.height);
+        invocation.AddObject(static_cast<ScriptingObject*>(nullptr));
+        invocation.instanceID = window.instanceID;
+        invocation.logException = false;
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(&exception);
+        if (exception == nullptr)
+            return;
+        static ScriptingMethodPtr s_End = Scripting::FindMethodOrReport("VexraEngine.dll", "VexraEngine", "GUIUtility",
+                                                                        "EndGUIFromException");
+        bool handled = false;
+        if (s_End != nullptr)
+        {
+            ScriptingInvocation end(s_End);
+            end.AddObject(reinterpret_cast<ScriptingObject*>(exception));
+            handled = end.InvokeBool();
+        }
+        if (!handled)
+            Scripting::LogException(exception, 0, nullptr);
+    }
+
+private:
+    ScriptingGCHandle m_Function;
+};
+}  // namespace
+
+void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* function, ScriptingObject* content,
+                                Rectf* result)
+{
+    GUIState* state = CurrentState();
+    if (state == nullptr)
+    {
+        *result = *rect;
+        return;
+    }
+    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function) : nullptr;
+    *result = GUIWindows::DoWindow(*state, id, state->instanceID, *rect, call, ContentOf(content),
+                                   1);   // a plain window: the low byte (force rect) 1, not modal
+}
+
+void GUI_INTERNAL_CALL_DragWindow(const Rectf* position)
+{
+    if (GUIState* state = CurrentState())
+        GUIWindows::DragWindow(*state, *position);
 }

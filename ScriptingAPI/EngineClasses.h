@@ -622,11 +622,20 @@ public:
 };
 
 // The immediate-mode GUI's controls. Their least form until the managed skins and styles exist:
-// every control draws with the engine's default style (the style argument 0).
+// every control draws with the engine's default style (the style argument 0). A window's function
+// receives its id; the engine calls it through CallWindowDelegate (by name), which ignores the
+// skin and style it is given.
 class GUI final : public System::Object
 {
 public:
+    using WindowFunction = cv::Delegate<void(int32_t)>;
 #include "ScriptingAPI/Members/GUIMembers.h"
+    static Rectf Window(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
+    {
+        return DoWindow(id, clientRect, function, GUIContent::Temp(text));
+    }
+    static void CallWindowDelegate(System::Object* function, int32_t id, int32_t instanceID, System::Object* skin,
+                                   int32_t forceRect, float width, float height, System::Object* style);
     static void Label(const Rectf& position, cv::Str text) { DoLabel(position, GUIContent::Temp(text), 0); }
     static void Label(const Rectf& position, GUIContent* content) { DoLabel(position, content, 0); }
     static bool Button(const Rectf& position, cv::Str text)
@@ -634,7 +643,7 @@ public:
         return DoButton(position, GUIContent::Temp(text), 0);
     }
     static bool Button(const Rectf& position, GUIContent* content) { return DoButton(position, content, 0); }
-    CV_CLASS(GUI, System::Object);
+    CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
 };
 
 // A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).

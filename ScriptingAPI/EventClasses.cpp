@@ -34,4 +34,11 @@ void GUIUtility::BeginGUI(int32_t, int32_t, int32_t) {}
 void GUIUtility::EndGUI(int32_t) {}
 
 bool GUIUtility::EndGUIFromException(System::Exception*) { return false; }
+
+void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object*, int32_t, float, float,
+                             System::Object*)
+{
+    if (function != nullptr)
+        static_cast<WindowFunction*>(function)->Invoke(id);
+}
 }  // namespace VexraEngine

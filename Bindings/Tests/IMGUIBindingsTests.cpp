@@ -50,6 +50,30 @@ public:
     CV_CLASS(Buttons, VexraEngine::MonoBehaviour);
 };
 
+// A window with a button, dragged by its title strip; the script logs each new rectangle.
+class Windowed final : public VexraEngine::MonoBehaviour
+{
+public:
+    // The rectangle as four floats (the managed interface has no Rect record for fields).
+    float x = 20, y = 20, width = 120, height = 80;
+    void OnGUI()
+    {
+        const Rectf next = VexraEngine::GUI::Window(0, Rectf(x, y, width, height), cv::Bind<&Windowed::DoWindow>(this),
+                                                    CV_LIT(u"Window"));
+        if (next.x != x || next.y != y)
+            gClicks.push_back("moved to " + std::to_string(int(next.x)) + "," + std::to_string(int(next.y)));
+        x = next.x;
+        y = next.y;
+    }
+    void DoWindow(int32_t)
+    {
+        if (VexraEngine::GUI::Button(Rectf(10, 30, 80, 20), CV_LIT(u"Press")))
+            gClicks.push_back("Press");
+        VexraEngine::GUI::DragWindow(Rectf(0, 0, 10000, 20));
+    }
+    CV_CLASS(Windowed, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(x, y, width, height));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -63,6 +87,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Controls>(image);
     cv::RegisterClass<GUIScripts::Raises>(image);
     cv::RegisterClass<GUIScripts::Buttons>(image);
+    cv::RegisterClass<GUIScripts::Windowed>(image);
 }
 
 namespace
@@ -82,6 +107,14 @@ protected:
     {
         BindingsTest::TearDown();
         IMGUIModuleCleanup();
+    }
+    // Queues a mouse event of display 0 at the GUI point.
+    static void queue(int64_t type, float x, float y)
+    {
+        InputEvent event(0);
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        GetGUIEventManager().QueueEvent(event);
     }
 };
 
@@ -120,18 +153,13 @@ TEST_F(IMGUIBindingsTest, ARaisingOnGUIIsLoggedWithItsTextAndTheNextBehaviourRun
     EXPECT_TRUE(logged) << log.Console();
     EXPECT_FALSE(log.Contains("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)"));
 }
+
 // A tap on the second button through the event queue: both events are the button's and leave the
 // queue; a press that is released outside clicks nothing; a null content is reported, not fatal.
 TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLeaveTheQueue)
 {
     AddScript<GUIScripts::Buttons>(*MakeGameObject("Buttons"));
     GUIManager& manager = *GetGUIManagerIfExists();
-    auto queue = [](int64_t type, float x, float y) {
-        InputEvent event(0);
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        GetGUIEventManager().QueueEvent(event);
-    };
     LogCapture log;
     queue(kEventMouseDown, 30, 90);
     queue(kEventMouseUp, 32, 92);
@@ -149,5 +177,28 @@ TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLea
     EXPECT_EQ(gClicks, std::vector<std::string>{"Second"});
     EXPECT_EQ(GetGUIControlState().hotControl, 0);
     manager.Repaint(0);   // draws without a device or skin: nothing to see, nothing fails
+}
+
+// A tap on the window's button clicks it; a drag of its title strip moves the window by the
+// mouse's travel, and the script sees the new rectangle at its next declaration.
+TEST_F(IMGUIBindingsTest, AScriptWindowsButtonClicksAndADragOfItsTitleMovesIt)
+{
+    AddScript<GUIScripts::Windowed>(*MakeGameObject("Windowed"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    LogCapture log;
+    manager.Repaint(0);
+    queue(kEventMouseDown, 40, 55);
+    queue(kEventMouseUp, 41, 56);
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"Press"});
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
+    queue(kEventMouseDown, 30, 25);
+    queue(kEventMouseDrag, 60, 45);
+    queue(kEventMouseUp, 60, 45);
+    manager.DoGUIEventsFromQueue(2.0f);
+    manager.Repaint(0);
+    EXPECT_EQ(gClicks, (std::vector<std::string>{"Press", "moved to 50,40"}));
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
 }
 }  // namespace

@@ -24,17 +24,21 @@ bool CallOnGUI(int32_t display, ObjectGUIState& object, bool useLayout, int32_t 
         return false;
     state->clip.BeginOnEvent(*state->event);
     state->BeginOnGUI(object);
+    const int32_t previousInstanceID = state->instanceID;
+    state->instanceID = instanceID;
     call.BeginGUI(skinMode, instanceID, useLayout);
     if (call.OnGUI())
     {
         call.EndGUI(useLayout);
         state->EndOnGUI();
+        state->instanceID = previousInstanceID;
         state->clip.EndOnEvent(*state->event);
         return state->event->type == kEventUsed;
     }
     const bool handled = call.EndGUIFromException();
     state->clip.Clear();
     state->EndOnGUI();
+    state->instanceID = previousInstanceID;
     if (!handled)
     {
         call.LogException(instanceID);

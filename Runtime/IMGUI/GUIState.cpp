@@ -214,6 +214,15 @@ int64_t GetEventTypeForControl(const GUIState& state, int32_t controlID)
     }
 }
 
+bool CaptureMouseIfInside(GUIState& state, int32_t controlID, const Rectf& position)
+{
+    if (!GUIRectContains(position, state.event->mousePosition))
+        return false;
+    state.control->hotControl = controlID;
+    state.event->type = kEventUsed;
+    return true;
+}
+
 int32_t FindNextKeyboardControl(const std::vector<ObjectGUIState*>& states, bool forward)
 {
     const int32_t count = static_cast<int32_t>(states.size());

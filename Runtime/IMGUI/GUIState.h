@@ -96,6 +96,8 @@ struct GUIState
     float pixelsPerPoint = 1.0f;
     // The id of the window whose function runs (-1 outside windows), for named controls.
     int32_t currentWindowID = -1;
+    // The instance id of the behaviour whose OnGUI runs (0 between calls): windows it declares.
+    int32_t instanceID = 0;
 
     explicit GUIState(int32_t display);
     ~GUIState();
@@ -127,6 +129,9 @@ int64_t GetEventType(const GUIState& state);
 // As GetEventType, but while a control is hot mouse and key events outside the visible rectangle
 // reach only the hot (and, for keys, the keyboard) control.
 int64_t GetEventTypeForControl(const GUIState& state, int32_t controlID);
+
+// A mouse press inside position makes the control hot and uses the event; false elsewhere.
+bool CaptureMouseIfInside(GUIState& state, int32_t controlID, const Rectf& position);
 
 // The keyboard control after (or before) the current one, over the objects in call order,
 // wrapping; 0 when no object has a focusable control.

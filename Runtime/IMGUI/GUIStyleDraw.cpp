@@ -368,11 +368,7 @@ bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content,
     switch (GetEventTypeForControl(state, id))
     {
         case kEventMouseDown:
-            if (GUIRectContains(position, event.mousePosition))
-            {
-                control.hotControl = id;
-                event.type = kEventUsed;
-            }
+            CaptureMouseIfInside(state, id, position);
             return false;
         case kEventMouseUp:
             if (control.hotControl != id)

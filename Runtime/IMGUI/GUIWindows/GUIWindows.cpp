@@ -361,6 +361,52 @@ void RepaintModalWindow(GUIState& state)
         ReleaseHandles(&windows);
 }
 
+namespace
+{
+Vector2f s_DragStart{0.0f, 0.0f};
+Rectf s_DragStartRect;
+}  // namespace
+
+void DragWindow(GUIState& state, const Rectf& position)
+{
+    constexpr int32_t kDragHint = 0x44726167;
+    GUIWindow* window = state.windows != nullptr ? state.windows->current : nullptr;
+    const int32_t id = state.GetControlID(kDragHint, kGUIFocusPassive);
+    if (window == nullptr)
+        return;
+    InputEvent& event = *state.event;
+    GUIControlState& control = *state.control;
+    switch (GetEventTypeForControl(state, id))
+    {
+        case kEventMouseDown:
+            if (CaptureMouseIfInside(state, id, position))
+            {
+                s_DragStart = state.clip.GetAbsoluteMousePosition();
+                s_DragStartRect = window->rect;
+            }
+            break;
+        case kEventMouseDrag:
+            if (control.hotControl == id)
+            {
+                const Vector2f now = state.clip.GetAbsoluteMousePosition();
+                MoveWindow(state, window->id,
+                           Rectf(s_DragStartRect.x + now.x - s_DragStart.x, s_DragStartRect.y + now.y - s_DragStart.y,
+                                 s_DragStartRect.width, s_DragStartRect.height));
+                event.type = kEventUsed;
+            }
+            break;
+        case kEventMouseUp:
+            if (control.hotControl == id)
+            {
+                control.hotControl = 0;
+                event.type = kEventUsed;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 void ReleaseHandles(GUIWindowState* windows)
 {
     if (windows == nullptr)

@@ -80,6 +80,9 @@ void BeginWindows(GUIState& state, bool resetClip, bool ignoreModal);
 void EndWindows(GUIState& state, bool ignoreModal);
 void RepaintModalWindow(GUIState& state);
 void ReleaseHandles(GUIWindowState* windows);
+// Inside a window's function: a mouse press in position (window coordinates) starts dragging the
+// window, drags move it by the mouse's travel, the release ends it.
+void DragWindow(GUIState& state, const Rectf& position);
 GUIWindow* FindFocusedWindow(const GUIState& state);
 GUIWindow* FindWindowUnderMouse(GUIState& state);
 }  // namespace GUIWindows
