@@ -73,6 +73,13 @@ ScriptingStringPtr Event_get_commandName(ScriptingObject* self)
 void Event_Internal_GetMousePosition(ScriptingObject* self, Vector2f* out) { *out = EventRecord(self).mousePosition; }
 void Event_Internal_GetMouseDelta(ScriptingObject* self, Vector2f* out) { *out = EventRecord(self).delta; }
 
+void Event_Internal_SetNativeEvent(intptr_t record)
+{
+    GUIState* state = GetGUIStateForDisplay(GetCurrentGUIDisplayIndex());
+    if (state != nullptr && record != 0)
+        state->SetEvent(*reinterpret_cast<InputEvent*>(record));
+}
+
 int32_t Event_PopEvent(ScriptingObject* event)
 {
     InputEvent& record = EventRecord(event);

@@ -579,7 +579,22 @@ public:
     }
     void Use() { Internal_Use(); }
     void Finalize();
-    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
+    // The event the GUI dispatches (null outside GUI calls until the first dispatch): the master
+    // event, whose record the engine makes the current display's (Internal_MakeMasterEventCurrent,
+    // called by name before each dispatch).
+    static inline Event* s_Current = nullptr;
+    static inline Event* s_MasterEvent = nullptr;
+    static Event* get_current() { return s_Current; }
+    static void set_current(Event* value) { s_Current = value; }
+    static void Internal_MakeMasterEventCurrent(int32_t displayIndex)
+    {
+        if (s_MasterEvent == nullptr)
+            s_MasterEvent = Create(displayIndex);
+        s_MasterEvent->set_displayIndex(displayIndex);
+        s_Current = s_MasterEvent;
+        Internal_SetNativeEvent(reinterpret_cast<intptr_t>(s_MasterEvent->m_Ptr));
+    }
+    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Internal_MakeMasterEventCurrent));
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 

@@ -14,6 +14,7 @@ namespace
 std::vector<std::vector<int32_t>> gIDs;
 int32_t gDepth = 0;
 std::vector<std::string> gClicks;
+std::vector<int32_t> gTypes;
 }  // namespace
 
 namespace GUIScripts
@@ -74,6 +75,20 @@ public:
     CV_CLASS(Windowed, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(x, y, width, height));
 };
 
+// Reads the current event's type with the GUI disabled.
+class Disabled final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        VexraEngine::GUI::set_enabled(false);
+        gTypes.push_back(VexraEngine::Event::get_current()->get_type());
+        VexraEngine::GUI::set_enabled(true);
+        gTypes.push_back(VexraEngine::Event::get_current()->get_rawType());
+    }
+    CV_CLASS(Disabled, VexraEngine::MonoBehaviour);
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -88,6 +103,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Raises>(image);
     cv::RegisterClass<GUIScripts::Buttons>(image);
     cv::RegisterClass<GUIScripts::Windowed>(image);
+    cv::RegisterClass<GUIScripts::Disabled>(image);
 }
 
 namespace
@@ -101,6 +117,7 @@ protected:
         IMGUIModuleInitialize();
         gIDs.clear();
         gClicks.clear();
+        gTypes.clear();
         GetGUIEventManager().Clear();
     }
     void TearDown() override
@@ -200,5 +217,17 @@ TEST_F(IMGUIBindingsTest, AScriptWindowsButtonClicksAndADragOfItsTitleMovesIt)
     EXPECT_EQ(gClicks, (std::vector<std::string>{"Press", "moved to 50,40"}));
     EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
     EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+// Event.current is the dispatched event; with the GUI disabled a mouse-down reads as ignore (11)
+// while layout (8) and repaint (7) read as themselves; the raw type is kept.
+TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
+{
+    AddScript<GUIScripts::Disabled>(*MakeGameObject("Disabled"));
+    queue(kEventMouseDown, 5, 5);
+    GetGUIManagerIfExists()->DoGUIEventsFromQueue(1.0f);
+    GetGUIManagerIfExists()->Repaint(0);
+    EXPECT_EQ(gTypes, (std::vector<int32_t>{8, 8, 11, 0, 8, 8, 7, 7}));
+    GetGUIEventManager().Clear();
 }
 }  // namespace

@@ -149,9 +149,11 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool fromQueue)
         return;
     GUIState& state = *statePtr;
     DisplayRecord& record = m_Displays[display];
+    PushGUIDisplay(display);
+    if (m_MasterEventHook != nullptr)
+        m_MasterEventHook(display);
     *state.event = callerEvent;
     InputEvent& event = *state.event;
-    PushGUIDisplay(display);
     MoveIn(state, record);
     if (m_Behaviours.empty())
     {

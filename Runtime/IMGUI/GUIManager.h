@@ -71,6 +71,9 @@ public:
 
     // Called when a used mouse event should count as moved for the scripts' mouse events.
     void SetMouseMovedHook(void (*hook)()) { m_MouseMovedHook = hook; }
+    // Called at the start of each dispatch with the display: makes the scripts' master event the
+    // display state's event record (GUIState::SetEvent).
+    void SetMasterEventHook(void (*hook)(int32_t display)) { m_MasterEventHook = hook; }
 
 private:
     struct Participant
@@ -97,6 +100,7 @@ private:
     InputEvent m_LastEvent[kGUIDisplayCount];
     DisplayRecord m_Displays[kGUIDisplayCount];
     void (*m_MouseMovedHook)() = nullptr;
+    void (*m_MasterEventHook)(int32_t display) = nullptr;
 
 public:
     GUIManager();

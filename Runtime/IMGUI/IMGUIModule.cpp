@@ -24,6 +24,7 @@ struct IMGUIScriptingClasses
     ScriptingMethodPtr beginGUI = nullptr;
     ScriptingMethodPtr endGUI = nullptr;
     ScriptingMethodPtr endGUIFromException = nullptr;
+    ScriptingMethodPtr makeMasterEventCurrent = nullptr;
 };
 IMGUIScriptingClasses s_Classes;
 
@@ -32,6 +33,8 @@ const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
     if (!s_Classes.looked)
     {
         s_Classes.looked = true;
+        s_Classes.makeMasterEventCurrent =
+            Scripting::FindMethodOrReport(kAssembly, kNamespace, "Event", "Internal_MakeMasterEventCurrent");
         s_Classes.guiStyle = Scripting::FindClass(kAssembly, kNamespace, "GUIStyle");
         s_Classes.beginGUI = Scripting::FindMethodOrReport(kAssembly, kNamespace, "GUIUtility", "BeginGUI");
         s_Classes.endGUI = Scripting::FindMethodOrReport(kAssembly, kNamespace, "GUIUtility", "EndGUI");
@@ -151,6 +154,16 @@ void RemoveBehaviour(MonoBehaviour& behaviour)
     s_Records->erase(found);
 }
 
+void MakeMasterEventCurrent(int32_t display)
+{
+    if (ScriptingMethodPtr method = GetIMGUIScriptingClasses().makeMasterEventCurrent)
+    {
+        ScriptingInvocation invocation(method);
+        invocation.AddInt(display);
+        invocation.Invoke();
+    }
+}
+
 class IMGUIModule final : public IIMGUI
 {
 public:
@@ -167,6 +180,7 @@ void IMGUIModuleInitialize()
         return;
     SetIMGUIModule(VEXRA_NEW(IMGUIModule, MemLabel::Default)());
     InitGUIManager();
+    GetGUIManagerIfExists()->SetMasterEventHook(&MakeMasterEventCurrent);
     s_Records = VEXRA_NEW(GUIRecords, MemLabel::Default)();
     s_Classes = IMGUIScriptingClasses();
     MonoBehaviour::SetGUIHooks({&AddBehaviour, &RemoveBehaviour});

@@ -1,5 +1,5 @@
 // The internal-call members of VexraEngine.Event: the native record's allocation, its plain fields,
-// marking it used, and taking the next queued input event.
+// marking it used, taking the next queued input event, and making a record the GUI's current one.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/EventBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -17,5 +17,6 @@ VEXRA_METHOD(Event, Vector2f, Internal_GetMousePosition, (), "(VexraEngine.Vecto
 VEXRA_METHOD(Event, Vector2f, Internal_GetMouseDelta, (), "(VexraEngine.Vector2&)")
 VEXRA_METHOD(Event, void, Internal_Use, (), "()")
 VEXRA_STATIC_METHOD(Event, bool, PopEvent, (VexraEngine::Event*), "(VexraEngine.Event)")
+VEXRA_STATIC_METHOD(Event, void, Internal_SetNativeEvent, (intptr_t), "(System.IntPtr)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE
