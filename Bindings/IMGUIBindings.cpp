@@ -104,6 +104,14 @@ int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObject* conte
     return state != nullptr && GUIStyleOps::DoButton(*state, *position, ContentOf(content), StyleOf(style, true)) ? 1 : 0;
 }
 
+int32_t GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int32_t value, ScriptingObject* content, intptr_t style)
+{
+    GUIState* state = CurrentState();
+    if (state == nullptr)
+        return value;
+    return GUIStyleOps::DoToggle(*state, *position, value != 0, ContentOf(content), StyleOf(style, true)) ? 1 : 0;
+}
+
 int32_t GUI_get_enabled()
 {
     GUIState* state = CurrentState();

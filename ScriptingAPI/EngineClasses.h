@@ -658,6 +658,10 @@ public:
         return DoButton(position, GUIContent::Temp(text), 0);
     }
     static bool Button(const Rectf& position, GUIContent* content) { return DoButton(position, content, 0); }
+    static bool Toggle(const Rectf& position, bool value, cv::Str text)
+    {
+        return DoToggle(position, value, GUIContent::Temp(text), 0);
+    }
     CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
 };
 

@@ -46,9 +46,14 @@ public:
             gClicks.push_back("First");
         if (VexraEngine::GUI::Button(Rectf(10, 80, 100, 30), CV_LIT(u"Second")))
             gClicks.push_back("Second");
+        const bool was = on;
+        on = VexraEngine::GUI::Toggle(Rectf(10, 160, 100, 20), on, CV_LIT(u"Toggle"));
+        if (on != was)
+            gClicks.push_back(on ? "on" : "off");
         VexraEngine::GUI::Label(Rectf(10, 120, 200, 20), static_cast<VexraEngine::GUIContent*>(nullptr));
     }
-    CV_CLASS(Buttons, VexraEngine::MonoBehaviour);
+    bool on = false;
+    CV_CLASS(Buttons, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(on));
 };
 
 // A window with a button, dragged by its title strip; the script logs each new rectangle.
@@ -172,7 +177,8 @@ TEST_F(IMGUIBindingsTest, ARaisingOnGUIIsLoggedWithItsTextAndTheNextBehaviourRun
 }
 
 // A tap on the second button through the event queue: both events are the button's and leave the
-// queue; a press that is released outside clicks nothing; a null content is reported, not fatal.
+// queue; a press that is released outside clicks nothing; a null content is reported, not fatal;
+// a toggle flips on each tap.
 TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLeaveTheQueue)
 {
     AddScript<GUIScripts::Buttons>(*MakeGameObject("Buttons"));
@@ -194,6 +200,15 @@ TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLea
     EXPECT_EQ(gClicks, std::vector<std::string>{"Second"});
     EXPECT_EQ(GetGUIControlState().hotControl, 0);
     manager.Repaint(0);   // draws without a device or skin: nothing to see, nothing fails
+
+    // The toggle flips on each tap.
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        queue(kEventMouseDown, 20, 170);
+        queue(kEventMouseUp, 20, 170);
+        manager.DoGUIEventsFromQueue(3.0f + i);
+    }
+    EXPECT_EQ(gClicks, (std::vector<std::string>{"Second", "on", "off"}));
 }
 
 // A tap on the window's button clicks it; a drag of its title strip moves the window by the

@@ -359,10 +359,12 @@ void DoLabel(GUIState& state, const Rectf& position, const GUIContent& content, 
         state.mouseTooltip = content.tooltip;
 }
 
-bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style)
+namespace
 {
-    constexpr int32_t kButtonHint = 2001146706;
-    const int32_t id = state.GetControlID(kButtonHint, kGUIFocusNative, position);
+bool DoClickable(GUIState& state, int32_t hint, const Rectf& position, const GUIContent& content,
+                 const GUIStyle& style, bool on)
+{
+    const int32_t id = state.GetControlID(hint, kGUIFocusNative, position);
     InputEvent& event = *state.event;
     GUIControlState& control = *state.control;
     switch (GetEventTypeForControl(state, id))
@@ -394,11 +396,24 @@ bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content,
             }
             return false;
         case kEventRepaint:
-            DrawControl(style, state, position, content, id, false);
+            DrawControl(style, state, position, content, id, on);
             return false;
         default:
             return false;
     }
+}
+}  // namespace
+
+bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style)
+{
+    constexpr int32_t kButtonHint = 2001146706;
+    return DoClickable(state, kButtonHint, position, content, style, false);
+}
+
+bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContent& content, const GUIStyle& style)
+{
+    constexpr int32_t kToggleHint = 0x546f676c;
+    return DoClickable(state, kToggleHint, position, content, style, value) ? !value : value;
 }
 
 float GetLineHeight(const GUIStyle& style)

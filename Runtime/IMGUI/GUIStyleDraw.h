@@ -55,6 +55,8 @@ void DrawControl(const GUIStyle& style, GUIState& state, const Rectf& position, 
                  int32_t controlID, bool on);
 void DoLabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
 bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
+// A button drawn in its "on" states while value is set; a click flips the value, which it returns.
+bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContent& content, const GUIStyle& style);
 
 Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content);
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
