@@ -52,6 +52,15 @@ int32_t Event_get_type(ScriptingObject* self)
         return static_cast<int32_t>(GetEventType(*state));
     return static_cast<int32_t>(record.type);
 }
+int32_t Event_GetTypeForControl(ScriptingObject* self, int32_t controlID)
+{
+    InputEvent& record = EventRecord(self);
+    const GUIState* state = GetGUIStateForDisplay(GetCurrentGUIDisplayIndex());
+    if (state != nullptr && state->event == &record)
+        return static_cast<int32_t>(GetEventTypeForControl(*state, controlID));
+    return static_cast<int32_t>(record.type);
+}
+
 void Event_set_type(ScriptingObject* self, int32_t value) { EventRecord(self).type = value; }
 int32_t Event_get_modifiers(ScriptingObject* self) { return EventRecord(self).modifiers; }
 void Event_set_modifiers(ScriptingObject* self, int32_t value) { EventRecord(self).modifiers = value; }

@@ -88,6 +88,7 @@ public:
     {
         VexraEngine::GUI::set_enabled(false);
         gTypes.push_back(VexraEngine::Event::get_current()->get_type());
+        gTypes.push_back(VexraEngine::Event::get_current()->GetTypeForControl(VexraEngine::GUIUtility::GetControlID(1, 0)));
         VexraEngine::GUI::set_enabled(true);
         gTypes.push_back(VexraEngine::Event::get_current()->get_rawType());
     }
@@ -242,7 +243,8 @@ TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
     queue(kEventMouseDown, 5, 5);
     GetGUIManagerIfExists()->DoGUIEventsFromQueue(1.0f);
     GetGUIManagerIfExists()->Repaint(0);
-    EXPECT_EQ(gTypes, (std::vector<int32_t>{8, 8, 11, 0, 8, 8, 7, 7}));
+    // Per call: the filtered type, the type for a control, the raw type.
+    EXPECT_EQ(gTypes, (std::vector<int32_t>{8, 8, 8, 11, 11, 0, 8, 8, 8, 7, 7, 7}));
     GetGUIEventManager().Clear();
 }
 }  // namespace
