@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
 
@@ -256,6 +257,62 @@ TEST_F(MeshSkinningTest, ATurnedBoneMatchesAPlainReferenceAndStaysInsideTheBound
             ReleaseSkinDeformInfo(info);
         }
     }
+}
+
+// A crowd of cylinders, each bent its own way with a blend shape at 50 %, skinned by jobs on a
+// queue of the given workers; the skinned vertices of all of them, one after the other.
+std::vector<uint8_t> SkinCrowd(const std::vector<Mesh*>& meshes, int32_t workers)
+{
+    CreateJobQueue(workers);
+    const size_t bytesEach = 24u * meshes[0]->GetVertexCount();
+    std::vector<uint8_t> out(bytesEach * meshes.size(), 0);
+    std::vector<SkinDeformInfo*> infos;
+    const float half = 50.0f;
+    for (size_t i = 0; i < meshes.size(); ++i)
+    {
+        SkinDeformInfo* info = CreateSkinDeformInfo(2, 1);
+        EXPECT_TRUE(FillSkinDeformInfo(*meshes[i], *info, 4, out.data() + i * bytesEach, &half, 1));
+        const float angle = 0.015f * static_cast<float>(i);
+        info->skinMatrices[0] = Matrix4x4f::identity;
+        info->skinMatrices[1] = Columns(Vector3f(std::cos(angle), std::sin(angle), 0), Vector3f(-std::sin(angle), std::cos(angle), 0),
+                                        Vector3f(0, 0, 1), Vector3f(std::sin(angle), 1 - std::cos(angle), 0));
+        info->releaseAfterJob = true;
+        infos.push_back(info);
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, [](void* data, uint32_t i) { DeformSkinnedMeshJob(static_cast<SkinDeformInfo**>(data)[i]); },
+                       infos.data(), static_cast<int32_t>(infos.size()));
+    WaitForJobFence(fence);
+    DestroyJobQueue();
+    return out;
+}
+
+TEST_F(MeshSkinningTest, ACrowdSkinnedOnOneOrFourWorkersGivesTheSameVertices)
+{
+    std::vector<Mesh*> crowd;
+    for (int i = 0; i < 100; ++i)
+    {
+        Mesh* mesh = MakeCylinder("Character");
+        BlendShapeData& shapes = mesh->GetWritableBlendShapes();
+        for (uint32_t v = 0; v < mesh->GetVertexCount(); v += 3)
+            shapes.vertices.push_back(BlendShapeVertex{Vector3f(0.01f * static_cast<float>(i), 0, 0.1f), Vector3f(0, 0, 0),
+                                                       Vector3f(0, 0, 0), v});
+        shapes.shapes.push_back(MeshBlendShape{0, static_cast<uint32_t>(shapes.vertices.size()), false, false});
+        MeshBlendShapeChannel channel;
+        channel.name = "bulge";
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+        crowd.push_back(mesh);
+    }
+    const std::vector<uint8_t> one = SkinCrowd(crowd, 1);
+    const std::vector<uint8_t> four = SkinCrowd(crowd, 4);
+    EXPECT_TRUE(one == four);
+    // The blend shape moved the first vertex of the last character by half its delta.
+    float first[3];
+    std::memcpy(first, one.data() + 24u * crowd[0]->GetVertexCount() * 99, 12);
+    EXPECT_NEAR(0.5f + 0.5f * 0.99f, first[0], 1e-6f);
+    EXPECT_NEAR(0.05f, first[2], 1e-6f);
 }
 
 TEST(MeshSkinning, TheVectorisedAndPortableRoutinesGiveTheSameBytes)
