@@ -11,6 +11,33 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 
+SpriteTilingProperty::SpriteTilingProperty()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+}
+
+bool SpriteTilingPropertiesDiffer(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return std::memcmp(&a, &b, 12 * sizeof(uint32_t)) != 0 || !(std::fabs(a.adaptiveThreshold - b.adaptiveThreshold) <= 1e-6f);
+}
+
+Vector3f KeepWorldSizeScale(const Vector3f& scale, const AABB& oldBounds, const AABB& newBounds)
+{
+    const Vector3f& oldExtent = oldBounds.GetExtent();
+    const Vector3f& center = oldBounds.GetCenter();
+    for (int axis = 0; axis < 3; ++axis)
+        if (!std::isfinite(oldExtent[axis]) || !std::isfinite(center[axis]))
+            return scale;
+    Vector3f result = scale;
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const float ratio = oldExtent[axis] / newBounds.GetExtent()[axis];
+        if (newBounds.GetExtent()[axis] != 0.0f && std::isfinite(ratio))
+            result[axis] = scale[axis] * ratio;
+    }
+    return result;
+}
+
 namespace SpriteTiling
 {
 namespace

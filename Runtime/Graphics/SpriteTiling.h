@@ -18,6 +18,7 @@
 // a size that is not finite) are clamped first, so no infinity or NaN reaches the vertices.
 #include <cstdint>
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Threads/JobTypes.h"
@@ -36,6 +37,33 @@ struct SpriteTilingSection
     Vector2f destinationPosition;
     Vector2f destinationSize;
 };
+
+// What a sliced or tiled sprite renderer tells its game object's components of its tiling (the
+// data of "OnSpriteTilingPropertyChange"): the sprite's border in units, its pivot and size, the
+// renderer size, draw mode, adaptive flag and threshold. Constructed all zero, padding included,
+// because SpriteTilingPropertiesDiffer compares its first twelve words bit for bit.
+struct SpriteTilingProperty
+{
+    Vector4f border;
+    Vector2f pivot;
+    Vector2f spriteSize;
+    Vector2f size;
+    int32_t drawMode;
+    bool adaptive;
+    float adaptiveThreshold;
+
+    SpriteTilingProperty();
+};
+static_assert(sizeof(SpriteTilingProperty) == 13 * 4, "twelve compared words and the threshold");
+
+// False exactly when the first twelve words are equal and the thresholds differ by at most 1e-6.
+bool SpriteTilingPropertiesDiffer(const SpriteTilingProperty& a, const SpriteTilingProperty& b);
+
+// The local scale that keeps a sprite's world width and height when its local bounds change from
+// oldBounds to newBounds (a change of draw mode): x and y scale by old extent / new extent, z is
+// kept. An axis whose new extent is 0 (or whose ratio is not finite) keeps its scale, and so does
+// everything when the old bounds are not finite.
+Vector3f KeepWorldSizeScale(const Vector3f& scale, const AABB& oldBounds, const AABB& newBounds);
 
 namespace SpriteTiling
 {

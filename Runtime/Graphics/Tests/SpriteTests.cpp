@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -447,5 +449,61 @@ TEST_F(SpriteTest, TilingValuesThatMakeNoGeometryGiveTheQuad)
             EXPECT_TRUE(std::isfinite(mesh.uvs[v].x) && std::isfinite(mesh.uvs[v].y)) << v;
         }
     }
+}
+// A tiling property made in memory that held other bytes before (garbage in the padding after
+// the adaptive flag, were it not cleared).
+SpriteTilingProperty* MakePropertyOver(unsigned char* memory, unsigned char garbage)
+{
+    std::memset(memory, garbage, sizeof(SpriteTilingProperty));
+    SpriteTilingProperty* property = new (memory) SpriteTilingProperty();
+    property->border = Vector4f(0.1f, 0.2f, 0.3f, 0.4f);
+    property->pivot = Vector2f(0.5f, 0.5f);
+    property->spriteSize = Vector2f(3, 3);
+    property->size = Vector2f(6, 3);
+    property->drawMode = SpriteTiling::kDrawTiled;
+    property->adaptive = true;
+    property->adaptiveThreshold = 0.5f;
+    return property;
+}
+
+TEST(SpriteTilingProperty, DiffersOnlyWhenTheTilingChanged)
+{
+    alignas(SpriteTilingProperty) unsigned char first[sizeof(SpriteTilingProperty)];
+    alignas(SpriteTilingProperty) unsigned char second[sizeof(SpriteTilingProperty)];
+    const SpriteTilingProperty& a = *MakePropertyOver(first, 0xAB);
+    struct Case
+    {
+        const char* name;
+        void (*change)(SpriteTilingProperty& b);
+        bool differ;
+    };
+    const Case cases[] = {
+        {"the same values over other padding", [](SpriteTilingProperty&) {}, false},
+        {"a threshold 1e-7 apart", [](SpriteTilingProperty& b) { b.adaptiveThreshold += 1e-7f; }, false},
+        {"a threshold 1e-3 apart", [](SpriteTilingProperty& b) { b.adaptiveThreshold += 1e-3f; }, true},
+        {"another renderer size", [](SpriteTilingProperty& b) { b.size.y = 3.5f; }, true},
+        {"another draw mode", [](SpriteTilingProperty& b) { b.drawMode = SpriteTiling::kDrawSliced; }, true},
+        {"not adaptive", [](SpriteTilingProperty& b) { b.adaptive = false; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteTilingProperty& b = *MakePropertyOver(second, 0xCD);
+        c.change(b);
+        EXPECT_EQ(c.differ, SpriteTilingPropertiesDiffer(a, b));
+        EXPECT_EQ(c.differ, SpriteTilingPropertiesDiffer(b, a));
+    }
+}
+
+TEST(SpriteTilingProperty, KeepingTheWorldSizeScalesByTheOldOverTheNewExtent)
+{
+    const AABB sliced(Vector3f(0, 0, 0), Vector3f(1, 0.5f, 0.1f));
+    const AABB simple(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.1f));
+    EXPECT_EQ(Vector3f(4, 3, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), sliced, simple));
+    // A new extent of 0 keeps that axis's scale; bounds that are not finite keep every axis.
+    const AABB flat(Vector3f(0, 0, 0), Vector3f(0, 0.25f, 0.1f));
+    EXPECT_EQ(Vector3f(2, 6, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), sliced, flat));
+    const AABB infinite(Vector3f(0, 0, 0), Vector3f(INFINITY, 1, 0.1f));
+    EXPECT_EQ(Vector3f(2, 3, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), infinite, simple));
 }
 }  // namespace
