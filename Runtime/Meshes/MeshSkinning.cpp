@@ -135,26 +135,6 @@ inline void BlendMatrixN(const Matrix4x4f* bones, const Influence& s, Blend& out
 inline void BlendMatrix(const Matrix4x4f* bones, const BoneInfluence2& s, Blend& out) { BlendMatrixN<2>(bones, s, out); }
 inline void BlendMatrix(const Matrix4x4f* bones, const BoneInfluence4& s, Blend& out) { BlendMatrixN<4>(bones, s, out); }
 
-inline void SkinPoint(const Blend& b, const float* p, float* out)
-{
-    for (int r = 0; r < 3; ++r)
-    {
-        float v = b.m[r] * p[0] + b.m[12 + r];
-        v = v + b.m[4 + r] * p[1];
-        out[r] = v + b.m[8 + r] * p[2];
-    }
-}
-
-inline void SkinDirection(const Blend& b, const float* d, float* out)
-{
-    for (int r = 0; r < 3; ++r)
-    {
-        float v = b.m[r] * d[0];
-        v = v + b.m[4 + r] * d[1];
-        out[r] = v + b.m[8 + r] * d[2];
-    }
-}
-
 // Every vertex goes through two local buffers of 48 bytes: the source vertex, and the skinned one
 // (the source's bytes with the skinned fields written over them), of which stride bytes are stored.
 template <class Influence>
@@ -170,11 +150,11 @@ void SkinPortable(const SkinDeformInfo& info, const uint8_t* src, uint8_t* dst)
         std::memcpy(out, in, sizeof(out));
         Blend m;
         BlendMatrix(info.skinMatrices, skin[v], m);
-        SkinPoint(m, in, out);
+        TransformPointScalar(m.m, in, out);
         if (info.skinNormals)
-            SkinDirection(m, in + normal, out + normal);
+            TransformDirectionScalar(m.m, in + normal, out + normal);
         if (info.skinNormals && info.skinTangents)
-            SkinDirection(m, in + tangent, out + tangent);
+            TransformDirectionScalar(m.m, in + tangent, out + tangent);
         std::memcpy(dst, out, stride);
         src += stride;
         dst += info.destinationStride;
