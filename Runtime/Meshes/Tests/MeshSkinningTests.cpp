@@ -105,47 +105,13 @@ TEST(MeshSkinning, ActiveBlendShapesEndAtTheLastWeightAbove1e4)
     EXPECT_EQ(2, CountActiveBlendShapes(many, 3, 2));   // the mesh has two channels
 }
 
-// One matrix from its columns.
-Matrix4x4f Columns(const Vector3f& x, const Vector3f& y, const Vector3f& z, const Vector3f& t)
-{
-    Matrix4x4f m = Matrix4x4f::identity;
-    const Vector3f* c[4] = {&x, &y, &z, &t};
-    for (int col = 0; col < 4; ++col)
-    {
-        m.Get(0, col) = c[col]->x;
-        m.Get(1, col) = c[col]->y;
-        m.Get(2, col) = c[col]->z;
-    }
-    return m;
-}
-
 class MeshSkinningTest : public MeshFixture
 {
 protected:
-    // A cylinder of radius 0.5 from y = 0 to 2 along two bones (the lower one at the origin, the
-    // upper one at y = 1): rings of 8 vertices every 0.25, weights blending from the lower bone to
-    // the upper one between y = 0.5 and 1.5.
     Mesh* MakeCylinder(const char* name = "Cylinder")
     {
-        std::vector<Vector3f> positions, normals;
-        std::vector<BoneInfluence> skin;
-        for (int ring = 0; ring <= 8; ++ring)
-            for (int s = 0; s < 8; ++s)
-            {
-                const float angle = static_cast<float>(s) * 0.785398163f;
-                const float y = 0.25f * static_cast<float>(ring);
-                positions.push_back(Vector3f(0.5f * std::cos(angle), y, 0.5f * std::sin(angle)));
-                normals.push_back(Vector3f(std::cos(angle), 0, std::sin(angle)));
-                const float upper = std::fmin(1.0f, std::fmax(0.0f, y - 0.5f));
-                skin.push_back(BoneInfluence{{1.0f - upper, upper, 0, 0}, {0, 1, 0, 0}});
-            }
         Mesh* mesh = Make(name);
-        mesh->SetSkin(skin.data(), static_cast<uint32_t>(skin.size()));
-        EXPECT_TRUE(mesh->SetVertices(positions.data(), static_cast<uint32_t>(positions.size())));
-        EXPECT_TRUE(mesh->SetNormals(normals.data(), static_cast<uint32_t>(normals.size())));
-        const Matrix4x4f poses[2] = {Matrix4x4f::identity,
-                                     Columns(Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0))};
-        mesh->SetBindPoses(poses, 2);
+        FillTwoBoneCylinder(*mesh);
         return mesh;
     }
     // The upper bone turned 90 degrees about z at its joint: the bones' world matrices, and the
@@ -153,8 +119,8 @@ protected:
     static void TurnedPose(Matrix4x4f out[2], Matrix4x4f world[2])
     {
         world[0] = out[0] = Matrix4x4f::identity;
-        world[1] = Columns(Vector3f(0, 1, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0));
-        const Matrix4x4f bind = Columns(Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+        world[1] = MatrixFromColumns(Vector3f(0, 1, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0));
+        const Matrix4x4f bind = MatrixFromColumns(Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
         MultiplyMatrix(world[1], bind, out[1]);
     }
 };
@@ -274,7 +240,7 @@ std::vector<uint8_t> SkinCrowd(const std::vector<Mesh*>& meshes, int32_t workers
         EXPECT_TRUE(FillSkinDeformInfo(*meshes[i], *info, 4, out.data() + i * bytesEach, &half, 1));
         const float angle = 0.015f * static_cast<float>(i);
         info->skinMatrices[0] = Matrix4x4f::identity;
-        info->skinMatrices[1] = Columns(Vector3f(std::cos(angle), std::sin(angle), 0), Vector3f(-std::sin(angle), std::cos(angle), 0),
+        info->skinMatrices[1] = MatrixFromColumns(Vector3f(std::cos(angle), std::sin(angle), 0), Vector3f(-std::sin(angle), std::cos(angle), 0),
                                         Vector3f(0, 0, 1), Vector3f(std::sin(angle), 1 - std::cos(angle), 0));
         info->releaseAfterJob = true;
         infos.push_back(info);
