@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -51,6 +53,15 @@ void SkinnedMeshRenderer::MainThreadCleanup()
 {
     Mesh::RemoveUser(m_MeshNode);
     m_CachedMesh = nullptr;
+    if (m_SkinnedBuffer != nullptr)
+    {
+        // Nodes still drawing hold their own references; the last one deletes the buffer.
+        if (IsGfxDevice())
+            CurrentGraphicsDevice().ReleaseSharedObjectNow(m_SkinnedBuffer);
+        else
+            m_SkinnedBuffer->Release();
+        m_SkinnedBuffer = nullptr;
+    }
     Super::MainThreadCleanup();
 }
 
@@ -248,4 +259,49 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     m_AABB = out;
     m_DirtyAABB = false;
     return true;
+}
+
+bool SkinnedMeshRenderer::UploadSkinnedVertices()
+{
+    if (!IsGfxDevice() || m_CachedMesh == nullptr)
+        return false;
+    GfxDevice& device = CurrentGraphicsDevice();
+    // A record that nodes still hold is theirs: the new vertices go to a record of our own.
+    if (m_SkinnedBuffer != nullptr && m_SkinnedBuffer->GetRefCount() != 1)
+    {
+        device.ReleaseSharedObjectNow(m_SkinnedBuffer);
+        m_SkinnedBuffer = nullptr;
+    }
+    if (m_SkinnedBuffer == nullptr)
+        m_SkinnedBuffer = VEXRA_NEW(SharedMeshRenderingData, MemLabel::Geometry)(MemLabel::Geometry);
+    const VertexData& vertices = m_CachedMesh->GetVertexData();
+    GfxBufferDesc desc;
+    desc.size = static_cast<uint32_t>(m_SkinnedVertices.size());
+    desc.target = kGfxBufferTargetVertex;
+    desc.mode = kGfxBufferModeDynamic;
+    m_SkinnedBuffer->UpdateVertexStream(device, 0, desc, vertices.GetStream(0).stride, m_SkinnedVertices.data(), 0);
+    m_SkinnedBuffer->SetVertexCount(vertices.GetVertexCount());
+    return true;
+}
+
+int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return -1;
+    if (mesh->GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty))
+        mesh->CreateGpuBuffers();
+    if (!SkinToOutput() || !UploadSkinnedVertices())
+        return -1;
+    const int32_t index = Renderer::AddAsRenderNode(queue, request);
+    if (index < 0)
+        return -1;
+    RenderNode& node = queue.GetNode(static_cast<size_t>(index));
+    ThreadSharedReferenceTally tally;
+    if (!AttachMeshRenderNodeData(GetInstanceID(), *mesh, nullptr, m_SkinnedBuffer, node, *request.pageBuffer, tally))
+    {
+        AbandonMeshRenderNode(node, tally);
+        return -1;
+    }
+    return index;
 }

@@ -18,7 +18,7 @@
 //
 // The least form until the animator, the skinned-renderer registry, the batched skinning stage and
 // GPU skinning exist: no animator binding (a renderer without bones skins blend shapes only), no
-// per-frame registry update and no render node.
+// per-frame registry update; its render node skins on the main thread when it is made.
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -48,6 +48,12 @@ public:
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
+    // The node of a visible renderer: the mesh uploaded when dirty, skinned now into the CPU output,
+    // which goes to the renderer's GPU record; the node's stream 0 is that record's buffer. -1
+    // without a mesh or when skinning fails (nothing is drawn).
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request) override;
+    // The GPU record of the last skinned vertices (null before the first node).
+    const SharedMeshRenderingData* GetSkinnedRenderingData() const { return m_SkinnedBuffer; }
 
     void SetMesh(PPtr<Mesh> mesh);
     Mesh* GetMesh() const { return m_CachedMesh; }
@@ -96,7 +102,10 @@ private:
     static void OnMeshDeleted(Object* receiver, int32_t, MessageData&);
     Matrix4x4f GetWorldToRoot() const;
 
+    bool UploadSkinnedVertices();
+
     Mesh* m_CachedMesh = nullptr;
+    SharedMeshRenderingData* m_SkinnedBuffer = nullptr;
     MeshUserNode m_MeshNode;
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones;

@@ -28,6 +28,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -180,7 +181,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &MeshRenderer::MakeRegistration},  // base Renderer
     {81, "AudioListener", "", 180, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AudioListener::MakeRegistration},  // base AudioBehaviour
-    {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &SkinnedMeshRenderer::MakeRegistration},  // base Renderer
     {74, "AnimationClip", "", 207, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AnimationClip::MakeRegistration},  // base Motion
     {207, "Motion", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,

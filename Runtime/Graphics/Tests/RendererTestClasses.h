@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -55,3 +56,29 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
     entries.insert(entries.end(), classes.begin(), classes.end());
     StartObjectModelWithClasses(entries);
 }
+
+// Renderers as one visible list of the dynamic source, in order, for RenderNodeQueue's preparation.
+struct VisibleRendererListFixture
+{
+    template <class RendererPointer>
+    explicit VisibleRendererListFixture(const std::vector<RendererPointer>& renderers)
+        : entries(renderers.size()), bounds(renderers.size())
+    {
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            entries[i].renderer = renderers[i];
+            indices.push_back(static_cast<int32_t>(i));
+        }
+    }
+    RenderNodePrepareInput Input()
+    {
+        RenderNodePrepareInput input;
+        input.sources[kRendererSourceDynamic] =
+            RendererCullingSource{bounds.data(), entries.data(), static_cast<uint32_t>(entries.size())};
+        input.lists[kRendererSourceDynamic] = VisibleRendererList{indices.data(), static_cast<uint32_t>(indices.size()), 0};
+        return input;
+    }
+    std::vector<SceneNode> entries;
+    std::vector<AABB> bounds;
+    std::vector<int32_t> indices;
+};

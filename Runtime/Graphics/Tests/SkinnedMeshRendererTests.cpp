@@ -1,11 +1,13 @@
 // Skinned mesh renderers: bones as transforms bend the two-bone cylinder, blend-shape weights and
-// their bounds check, the bounds of the skinned vertices, and meshes that cannot be skinned.
+// their bounds check, the bounds of the skinned vertices, the render node drawing the skinned
+// vertices, and meshes that cannot be skinned.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
@@ -170,5 +172,34 @@ TEST_F(SkinnedMeshRendererTest, MeshesThatCannotBeSkinnedAreNotSkinned)
     EXPECT_FALSE(second.SkinToOutput());
     EXPECT_EQ(1u, log.CountOf("Bone influences do not match bones."));
     EXPECT_EQ(second.GetInstanceID(), log.Messages().back().instanceID);
+}
+TEST_F(SkinnedMeshRendererTest, ItsNodeDrawsTheSkinnedVerticesInPlaceOfTheMeshs)
+{
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& bent = MakeBentCylinder(mesh);
+    Mesh& wide = MakeCylinder("Wide");
+    const uint32_t streams[kMaxVertexStreams] = {0xBB, 0, 0, 0};
+    wide.ResizeVertices(wide.GetVertexCount(), 0xBB, 0, GetDefaultChannelFormats(), streams);
+    SkinnedMeshRenderer& refused = MakeBentCylinder(wide);
+    VisibleRendererListFixture visible(std::vector<SkinnedMeshRenderer*>{&bent, &refused});
+    const RenderNodePrepareInput input = visible.Input();
+    LogCapture log;
+    RenderNodeQueue queue;
+    RenderNodeQueue::PrepareFromCullResults(input, 0, queue);
+    // The mesh that cannot be skinned makes no node.
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    EXPECT_EQ(1u, log.CountOf("Mesh 'Wide': its skinned vertex stream holds 64 bytes a vertex, more than the 48 skinning "
+                              "takes; it is drawn without skinning"));
+    const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(kRendererSkinnedMesh, node.GetRendererType());
+    const MeshNodeData& data = *static_cast<const MeshNodeData*>(node.typeData);
+    ASSERT_EQ(bent.GetSkinnedRenderingData(), data.replacementStream);
+    MeshBuffers buffers;
+    ASSERT_TRUE(data.GetMeshBuffers(mesh.GetChannelMask(), buffers));
+    GfxBuffer* skinned = bent.GetSkinnedRenderingData()->GetVertexBuffer(0);
+    EXPECT_EQ(skinned, buffers.streams[0].buffer);
+    Vector3f top;
+    std::memcpy(&top, m_Device.GetBufferData(skinned) + 24u * 64, 12);
+    ExpectNear(Vector3f(-1, 1.5f, 0), top);
 }
 }  // namespace
