@@ -60,7 +60,8 @@ protected:
     {
         GameObject& body = Make("Body", {"Transform", "SkinnedMeshRenderer"});
         GameObject& lower = Make("Lower", {"Transform"});
-        GameObject& upper = Make("Upper", {"Transform"});
+        // A child goes with its parent's hierarchy, so it is not one of the objects destroyed.
+        GameObject& upper = *CreateGameObjectWithComponents("Upper", {"Transform"});
         Transform& upperTransform = *static_cast<Transform*>(upper.GetTransform());
         upperTransform.SetParent(static_cast<Transform*>(lower.GetTransform()));
         upperTransform.SetLocalPosition(Vector3f(0, 1, 0));
