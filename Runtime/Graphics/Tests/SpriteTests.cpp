@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteTiling.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -505,5 +506,51 @@ TEST(SpriteTilingProperty, KeepingTheWorldSizeScalesByTheOldOverTheNewExtent)
     EXPECT_EQ(Vector3f(2, 6, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), sliced, flat));
     const AABB infinite(Vector3f(0, 0, 0), Vector3f(INFINITY, 1, 0.1f));
     EXPECT_EQ(Vector3f(2, 3, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), infinite, simple));
+}
+TEST_F(SpriteTest, RenderDataIsCopiedBeforeWritesAndUploadsOnce)
+{
+    Sprite* sprite = Make<Sprite>();
+    sprite->SetRect(Rectf{0, 0, 16, 16});
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.GenerateMesh(Vector2f(0.5f, 0.5f), sprite->GetRect(), 16);
+
+    // A holder (a render node) keeps the record it took; the writer gets a copy.
+    SharedMeshData* held = rd.AcquireReadOnlyMeshData();
+    SharedMeshData* written = rd.AcquireWritableMeshData();
+    EXPECT_NE(held, written);
+    EXPECT_EQ(held->m_VertexData.GetVertexCount(), written->m_VertexData.GetVertexCount());
+    ResizeSpriteVertexData(*written, 8);
+    EXPECT_EQ(4u, held->m_VertexData.GetVertexCount());
+    written->Release();
+    held->Release();
+
+    // One stream: one vertex buffer and the index buffer, named; a second upload does nothing.
+    rd.Invalidate();
+    ResizeSpriteVertexData(rd.GetWritableSharedMeshData(), 4);
+    m_Device.SetRecording(true);
+    rd.UploadMesh();
+    EXPECT_EQ(2u, m_Device.CountCalls("CreateBuffer"));
+    EXPECT_EQ(2u, m_Device.CountCalls("SetBufferName"));
+    ASSERT_NE(nullptr, rd.GetRenderingData());
+    EXPECT_NE(nullptr, rd.GetRenderingData()->GetVertexBuffer(0));
+    EXPECT_EQ(nullptr, rd.GetRenderingData()->GetVertexBuffer(1));
+    EXPECT_NE(nullptr, rd.GetRenderingData()->GetIndexBuffer());
+    rd.UploadMesh();
+    EXPECT_EQ(2u, m_Device.CountCalls("CreateBuffer"));
+
+    // A node holding the GPU record keeps its buffers over the next upload; a mesh without
+    // indices uploads no index buffer.
+    SharedMeshRenderingData* node = rd.AcquireRenderingData();
+    GfxBuffer* nodeBuffer = node->GetVertexBuffer(0);
+    rd.GetWritableSharedMeshData().m_IndexBuffer.clear();
+    rd.upload = true;
+    rd.UploadMesh();
+    EXPECT_NE(node, rd.GetRenderingData());
+    EXPECT_EQ(nodeBuffer, node->GetVertexBuffer(0));
+    EXPECT_EQ(nullptr, rd.GetRenderingData()->GetIndexBuffer());
+    EXPECT_NE(nullptr, node->GetIndexBuffer());
+    const int32_t live = m_Device.GetLiveBufferCount();
+    node->Release();
+    EXPECT_EQ(live - 2, m_Device.GetLiveBufferCount());
 }
 }  // namespace
