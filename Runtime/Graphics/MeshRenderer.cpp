@@ -164,12 +164,7 @@ void MeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
     RegisterRendererTypeCallbacks(kRendererMesh, &PrepareMeshRenderNodesOnMainThread, &PrepareMeshRenderNodesInJob);
     RegisterRendererTypeCullingCallbacks(kRendererMesh, &UpdateRendererTransformsForCulling, nullptr);
-    // The class list may initialise this class before the renderer base, which makes the sync:
-    // make it here, so that mesh renderers always get their transform system.
-    RendererTransformSync::Create();
-    if (RendererTransformSync* sync = RendererTransformSync::Get())
-        sync->RegisterType(kRendererMesh, &RendererTransformSync::StandardHandler, &RendererTransformSync::CreateBatchJobData,
-                           &RendererTransformSync::CreateSingleJobData, &RendererTransformSync::DestroyJobData);
+    RendererTransformSync::RegisterStandardType(kRendererMesh);
 }
 
 void MeshRenderer::CleanupClass()

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshSkinning.h"
@@ -34,6 +35,8 @@ void SkinnedMeshRenderer::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMesh, &OnMeshChanged, nullptr);
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
+    // World matrices and boxes follow the transforms through the standard handler.
+    RendererTransformSync::RegisterStandardType(kRendererSkinnedMesh);
 }
 
 void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)

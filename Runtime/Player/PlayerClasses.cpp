@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -124,7 +125,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Material::MakeRegistration},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Sprite::MakeRegistration},  // base NamedObject
-    {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {212, "SpriteRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &SpriteRenderer::MakeRegistration},  // base Renderer
     {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextAsset::MakeRegistration},  // base NamedObject
     {27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,

@@ -31,7 +31,7 @@ inline void RegisterMeshTestRendererType(RendererTransformHandler handler = &Ren
 }
 
 // withMeshClasses: MeshFilter, MeshRenderer and Mesh are made by their classes too; withCamera:
-// the camera too.
+// the camera too. The caller's classes are added, or replace the test list's entry of their id.
 inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes, bool withMeshClasses = false,
                                      bool withCamera = false)
 {
@@ -53,7 +53,19 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
     if (withMeshClasses)
         entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                          &Mesh::MakeRegistration});
-    entries.insert(entries.end(), classes.begin(), classes.end());
+    // A caller's class takes the place of a test-list entry of the same id.
+    for (const ClassListEntry& added : classes)
+    {
+        bool replaced = false;
+        for (ClassListEntry& entry : entries)
+            if (entry.classID == added.classID)
+            {
+                entry = added;
+                replaced = true;
+            }
+        if (!replaced)
+            entries.push_back(added);
+    }
     StartObjectModelWithClasses(entries);
 }
 
