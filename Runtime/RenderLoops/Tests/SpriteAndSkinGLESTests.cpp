@@ -14,57 +14,34 @@
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Core/Threads/JobQueue.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Meshes/SharedMeshData.h"
-#include "Runtime/Meshes/Tests/MeshObjectModel.h"
+#include "Runtime/RenderLoops/Tests/MeshObjectsOnMesa.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Image.h"
 
 namespace
 {
-constexpr int32_t kSize = 32;
 const char kShader[] = VEXRA_SOURCE_DIR "/Runtime/GfxDevice/opengles/Tests/Shaders/ColorTriangle.glsl";
 const char kSpriteGolden[] = VEXRA_SOURCE_DIR "/Runtime/RenderLoops/Tests/Golden/SpriteRunOnMesa.ppm";
 const char kSkinGolden[] = VEXRA_SOURCE_DIR "/Runtime/RenderLoops/Tests/Golden/SkinnedStripOnMesa.ppm";
 
-class SpriteAndSkinOnMesa : public GlesDevice
+class SpriteAndSkinOnMesa : public MeshObjectsOnMesa
 {
 protected:
-    void SetUp() override
+    void ReleaseObjects() override
     {
-        GlesDevice::SetUp();
-        if (IsSkipped())
-            return;
-        CreateJobQueue(2);
-        CreateFileSystem();   // the PNG copies are written through it
-        StartMeshObjectModel(MakeDevice());
-        UseRenderbufferBackBuffer(kSize, kSize);
-        m_Started = true;
-    }
-    void TearDown() override
-    {
-        if (m_Started)
+        m_Queue.reset();
+        m_Sprite.reset();
+        if (m_Mesh != nullptr)
         {
-            m_Queue.reset();
-            m_Sprite.reset();
-            if (m_Mesh != nullptr)
-            {
-                m_Mesh->MainThreadCleanup();
-                Object::Delete(m_Mesh);
-            }
-            if (m_Skinned != nullptr)
-                m_Skinned->Release();
-            ReleaseBackBuffer();
-            StopMeshObjectModel();
-            DestroyFileSystem();
-            DestroyJobQueue();
+            m_Mesh->MainThreadCleanup();
+            Object::Delete(m_Mesh);
         }
-        GlesDevice::TearDown();
+        if (m_Skinned != nullptr)
+            m_Skinned->Release();
     }
     // A sprite node at (x, y) of the sprite quad (0.5 a side around its pivot) in one colour.
     void AddSpriteNode(float x, float y, const ColorRGBAf& color, bool flipX)
@@ -95,7 +72,6 @@ protected:
         return pixels;
     }
 
-    bool m_Started = false;
     std::unique_ptr<SpriteRenderData> m_Sprite;
     std::deque<SpriteNodeData> m_SpriteData;
     Mesh* m_Mesh = nullptr;
