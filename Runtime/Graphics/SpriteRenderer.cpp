@@ -26,14 +26,14 @@ void SpriteRenderer::InitializeClass()
 
 namespace
 {
-RenderNodeDrawOneCallback s_DrawOne = nullptr;
-RenderNodeDrawBatchCallback s_DrawBatch = nullptr;
+RenderNodeDrawOneCallback s_SpriteDrawOne = nullptr;
+RenderNodeDrawBatchCallback s_SpriteDrawBatch = nullptr;
 }  // namespace
 
 void SetSpriteRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch)
 {
-    s_DrawOne = drawOne;
-    s_DrawBatch = drawBatch;
+    s_SpriteDrawOne = drawOne;
+    s_SpriteDrawBatch = drawBatch;
 }
 
 SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode, kRendererSprite)
@@ -221,8 +221,8 @@ int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNode
     RenderNode& node = queue.GetNode(static_cast<size_t>(index));
     node.typeData = new (memory) SpriteNodeData{rd->AcquireRenderingData(), mesh, rd->uvTransform, m_Color,
                                                 static_cast<uint8_t>(m_FlipX), static_cast<uint8_t>(m_FlipY)};
-    node.drawOne = s_DrawOne;
-    node.drawBatch = s_DrawBatch;
+    node.drawOne = s_SpriteDrawOne;
+    node.drawBatch = s_SpriteDrawBatch;
     node.cleanup = &CleanupSpriteNode;
     return index;
 }
