@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteTiling.h"
@@ -400,6 +401,22 @@ TEST_F(SpriteTest, TilesShowTheirSectionsTexture)
     ASSERT_EQ(4u, mirrored.positions.size());
     EXPECT_EQ(Vector2f(-3, 0), mirrored.positions[0]);
     EXPECT_EQ(Vector2f(0, 0), mirrored.uvs[0]);
+}
+
+TEST_F(SpriteTest, TheFillJobOnAWorkerWritesWhatItWritesInline)
+{
+    Sprite* sprite = Make<Sprite>();
+    sprite->SetRect(Rectf{0, 0, 30, 30});
+    sprite->SetPixelsToUnits(10);
+    sprite->SetBorder(Vector4f(10, 10, 10, 10));
+    const TiledMesh onThisThread = Generate(*sprite, Vector2f(7.5f, 5), 2);
+    CreateJobQueue(2);
+    const TiledMesh worker = Generate(*sprite, Vector2f(7.5f, 5), 2);
+    DestroyJobQueue();
+    EXPECT_TRUE(worker.scheduled);
+    EXPECT_EQ(onThisThread.positions, worker.positions);
+    EXPECT_EQ(onThisThread.uvs, worker.uvs);
+    EXPECT_EQ(onThisThread.indices, worker.indices);
 }
 
 TEST_F(SpriteTest, TilingValuesThatMakeNoGeometryGiveTheQuad)
