@@ -9,6 +9,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
@@ -223,6 +224,61 @@ void ApplyBlendShapesToFourVertices(const BlendShapeInput& input, const uint32_t
             }
         }
     });
+}
+
+namespace
+{
+constexpr char kBlendShapePrefix[] = "blendShape.";
+constexpr char kBlendShapePathPrefix[] = "m_BlendShapeWeights.Array.data[";
+}  // namespace
+
+bool ParseBlendShapeAttribute(const char* attribute, uint32_t& nameHash)
+{
+    const size_t prefix = sizeof(kBlendShapePrefix) - 1;
+    if (attribute == nullptr || std::strncmp(attribute, kBlendShapePrefix, prefix) != 0)
+        return false;
+    const char* name = attribute + prefix;
+    nameHash = CRC32::Compute(name, std::strlen(name));
+    return true;
+}
+
+int32_t FindBlendShapeChannel(const BlendShapeData& shapes, uint32_t nameHash)
+{
+    for (size_t c = 0; c < shapes.channels.size(); ++c)
+        if (shapes.channels[c].nameHash == nameHash)
+            return static_cast<int32_t>(c);
+    return -1;
+}
+
+core::string GetBlendShapeAttributeForPath(const BlendShapeData& shapes, const char* path)
+{
+    const size_t prefix = sizeof(kBlendShapePathPrefix) - 1;
+    if (path == nullptr || std::strncmp(path, kBlendShapePathPrefix, prefix) != 0)
+        return core::string();
+    // The index as written, digits with an optional sign, bounded so it cannot overflow.
+    const char* p = path + prefix;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    int64_t index = 0;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9' && digits < 10)
+    {
+        index = index * 10 + (*p++ - '0');
+        ++digits;
+    }
+    if (digits == 0 || *p != ']')
+        return core::string();
+    if (negative)
+        return core::string(kBlendShapePrefix);
+    if (index >= static_cast<int64_t>(shapes.channels.size()))
+        return core::string();
+    return core::string(kBlendShapePrefix) + shapes.channels[static_cast<size_t>(index)].name;
+}
+
+core::string GetBlendShapePathForIndex(int32_t index)
+{
+    return Format("%s%d]", kBlendShapePathPrefix, index);
 }
 
 SkinDeformInfo* CreateSkinDeformInfo(int32_t boneCount, int32_t blendShapeCount)

@@ -54,6 +54,19 @@ void ApplyBlendShapes(const BlendShapeInput& input, uint8_t* destination);
 void ApplyBlendShapesToFourVertices(const BlendShapeInput& input, const uint32_t vertices[4], float positions[12],
                                     float normals[12]);
 
+// What animation curves name blend-shape weights by: the attribute "blendShape." followed by a
+// channel's name (the channel found by the CRC-32 of the name, MeshBlendShapeChannel::nameHash),
+// and the renderer's stored path "m_BlendShapeWeights.Array.data[" index "]".
+//
+// The hash of the name after "blendShape."; false for any other attribute.
+bool ParseBlendShapeAttribute(const char* attribute, uint32_t& nameHash);
+// The first channel with that name hash, or -1.
+int32_t FindBlendShapeChannel(const BlendShapeData& shapes, uint32_t nameHash);
+// "blendShape." + the channel's name for a stored path of an index below the channel count
+// ("blendShape." alone for a negative index); "" for other paths and indices.
+core::string GetBlendShapeAttributeForPath(const BlendShapeData& shapes, const char* path);
+core::string GetBlendShapePathForIndex(int32_t index);
+
 // One deformation request: a single 64-byte aligned block of the job allocator, the header
 // followed by the skin matrices and the blend-shape weights. Reference counted: the last release
 // waits on the fence, lets go of the mesh data and frees the block.

@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
 
@@ -93,6 +94,36 @@ TEST(MeshSkinning, BlendShapeWeightsPickTheirFrames)
         EXPECT_EQ(zero, Vector3f(positions[2], positions[6], positions[10]));
         EXPECT_EQ(c.normal0, Vector3f(normals[1], normals[5], normals[9]));
     }
+}
+
+TEST(MeshSkinning, CurveAttributesAndStoredPathsNameBlendShapeChannels)
+{
+    BlendShapeData shapes = MakeShapes();
+    for (MeshBlendShapeChannel& channel : shapes.channels)
+        channel.nameHash = CRC32::Compute(channel.name.c_str(), channel.name.size());
+    uint32_t hash = 0;
+    ASSERT_TRUE(ParseBlendShapeAttribute("blendShape.b", hash));
+    EXPECT_EQ(1, FindBlendShapeChannel(shapes, hash));
+    ASSERT_TRUE(ParseBlendShapeAttribute("blendShape.smile", hash));
+    EXPECT_EQ(-1, FindBlendShapeChannel(shapes, hash));
+    EXPECT_FALSE(ParseBlendShapeAttribute("m_LocalPosition.x", hash));
+
+    struct Case
+    {
+        const char* path;
+        const char* attribute;
+    };
+    const Case cases[] = {
+        {"m_BlendShapeWeights.Array.data[1]", "blendShape.b"},
+        {"m_BlendShapeWeights.Array.data[2]", ""},
+        {"m_BlendShapeWeights.Array.data[-1]", "blendShape."},
+        {"m_BlendShapeWeights.Array.data[99999999999999]", ""},
+        {"m_BlendShapeWeights.Array.data[]", ""},
+        {"m_Materials.Array.data[0]", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::string(c.attribute), GetBlendShapeAttributeForPath(shapes, c.path)) << c.path;
+    EXPECT_EQ(core::string("m_BlendShapeWeights.Array.data[3]"), GetBlendShapePathForIndex(3));
 }
 
 TEST(MeshSkinning, ActiveBlendShapesEndAtTheLastWeightAbove1e4)
