@@ -88,6 +88,8 @@ bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nod
         base += source.GetVertexCount();
     }
     vbo.ReleaseChunk(chunk, vertices, indices);
+    // The vertices are in world space already.
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
     vbo.DrawChunk(chunk, kSpriteDrawChannels, kSpriteDrawStride, SpriteDrawDeclaration(), nullptr, 0);
     return true;
 }

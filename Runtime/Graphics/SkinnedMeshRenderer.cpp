@@ -103,12 +103,22 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             mesh->AddUser(m_MeshNode);
     }
     m_BlendShapeChannelCount = mesh != nullptr ? static_cast<uint32_t>(mesh->GetBlendShapes().channels.size()) : 0;
+    UpdateLocalBounds();
+}
+
+void SkinnedMeshRenderer::UpdateLocalBounds()
+{
+    AABB bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    if (m_CachedMesh != nullptr && !CalculateRootLocalBounds(bounds))
+        bounds = m_CachedMesh->GetBounds();
+    SetLocalAABB(bounds);
 }
 
 void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
 {
     m_Bones.assign(bones, bones + count);
     m_DirtyAABB = true;
+    UpdateLocalBounds();
 }
 
 Transform& SkinnedMeshRenderer::GetReferenceTransform() const

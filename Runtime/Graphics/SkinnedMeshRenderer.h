@@ -93,6 +93,9 @@ public:
     // The box of the skinned vertices in the reference transform's space (its scale not applied):
     // the per-bone boxes through the bones' matrices, or the mesh's bounds without bones.
     bool CalculateRootLocalBounds(AABB& out);
+    // The renderer's local bounds from CalculateRootLocalBounds (the mesh's bounds when that
+    // fails): when the mesh or the bones are set (no per-frame update yet).
+    void UpdateLocalBounds();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
