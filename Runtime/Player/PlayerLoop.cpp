@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -290,7 +291,16 @@ void CanvasBeforeRender()
 }
 void RunDelayedCallsAfterLateUpdate() { RunDelayedCalls(kRunDynamicFrameRate); }
 void UpdateProceduralMaterials() {}
-void UpdateTexturesForTime() {}
+// The custom render textures, once a frame while rendering runs on a valid device.
+void UpdateTexturesForTime()
+{
+    CustomRenderTextureManager* manager = GetCustomRenderTextureManager();
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (manager == nullptr || time == nullptr || !HasDevice() || !GetFrameRenderingEnabled() ||
+        !CurrentGraphicsDevice().IsValidState())
+        return;
+    manager->Update(time->GetFrameCount(), time->GetDeltaTime(), false);
+}
 void RenderLoopPostUpdate() {}
 void DeliverHostMessages()
 {
