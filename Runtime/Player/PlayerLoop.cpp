@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Player/LogoSplash.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -511,6 +512,7 @@ void RenderFrame(bool present)
         reinterpret_cast<PlayerLoopDisplayHook>(PlayerLoopSlots[kPlayerLoopHookDisplayCanvases])(0);
     if (PlayerLoopSlots[kPlayerLoopHookDisplayGUI] != nullptr)
         reinterpret_cast<PlayerLoopDisplayGUIHook>(PlayerLoopSlots[kPlayerLoopHookDisplayGUI])(0, 0);
+    DrawFrameOverlays();
     device.SyncAsyncJobs(nullptr);
     SetFrameAwaitingPresent(true);
     if (present)
