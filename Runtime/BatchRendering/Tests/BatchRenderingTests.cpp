@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -545,7 +546,9 @@ TEST(ImmediateGraphics, LoadOrthoAndLoadIdentity)
 TEST(ImmediateGraphics, ClearUsesTheDeviceOnlyForTheWholeTargetOrWhenItsClearHonoursTheViewport)
 {
     auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
-    RenderSurfaceBase backBuffer{};
+    // A 64 x 32 back buffer; the device copies its own record's size of the description.
+    std::vector<uint64_t> storage((device.RenderSurfaceStructMemorySize(true) + 7) / 8, 0);
+    RenderSurfaceBase& backBuffer = *new (storage.data()) RenderSurfaceBase{};
     backBuffer.width = 64;
     backBuffer.height = 32;
     backBuffer.colorSurface = 1;
