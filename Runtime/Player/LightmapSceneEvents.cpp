@@ -11,7 +11,7 @@ namespace
 // Slot 27 is the third of the four level-manager slots (25 to 28).
 constexpr int32_t kLightmapSettingsLevelIndex = 2;
 
-void OnSceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)
+void LightmapsOnSceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)
 {
     LightmapSettings* current = GetLightmapSettingsIfExists();
     if (current == nullptr)
@@ -23,22 +23,22 @@ void OnSceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadM
     current->OnSceneLoaded(sceneHandle, objects.data(), objects.size(), loadMode);
 }
 
-void OnSceneUnloaded(int32_t sceneHandle)
+void LightmapsOnSceneUnloaded(int32_t sceneHandle)
 {
     if (LightmapSettings* current = GetLightmapSettingsIfExists())
         current->OnSceneUnloaded(sceneHandle);
 }
 
-LightmapSettings* SettingsOf(const VexraScene* scene)
+LightmapSettings* LightmapSettingsOfScene(const VexraScene* scene)
 {
     Object* object = scene != nullptr ? scene->GetLevelManager(kLightmapSettingsLevelIndex) : nullptr;
     return object != nullptr && object->Is<LightmapSettings>() ? static_cast<LightmapSettings*>(object) : nullptr;
 }
 
-void OnActiveSceneChanged(VexraScene* previous, VexraScene* next)
+void LightmapsOnActiveSceneChanged(VexraScene* previous, VexraScene* next)
 {
-    LightmapSettings* from = SettingsOf(previous);
-    LightmapSettings* to = SettingsOf(next);
+    LightmapSettings* from = LightmapSettingsOfScene(previous);
+    LightmapSettings* to = LightmapSettingsOfScene(next);
     if (from != nullptr && to != nullptr)
         to->TakeOverFrom(*from);
 }
@@ -49,15 +49,15 @@ void RegisterLightmapSceneEventsInitCleanup()
     RegisterInitCleanupCallbacks(
         [](void*) {
             GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
-            callbacks.afterSceneAwake.Register(&OnSceneLoaded);
-            callbacks.sceneUnloaded.Register(&OnSceneUnloaded);
-            callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+            callbacks.afterSceneAwake.Register(&LightmapsOnSceneLoaded);
+            callbacks.sceneUnloaded.Register(&LightmapsOnSceneUnloaded);
+            callbacks.activeSceneChanged.Register(&LightmapsOnActiveSceneChanged);
         },
         [](void*) {
             GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
-            callbacks.afterSceneAwake.Unregister(&OnSceneLoaded);
-            callbacks.sceneUnloaded.Unregister(&OnSceneUnloaded);
-            callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
+            callbacks.afterSceneAwake.Unregister(&LightmapsOnSceneLoaded);
+            callbacks.sceneUnloaded.Unregister(&LightmapsOnSceneUnloaded);
+            callbacks.activeSceneChanged.Unregister(&LightmapsOnActiveSceneChanged);
         },
         0);
 }
