@@ -66,7 +66,23 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
     transfer.SetVersion(9);
     transfer.Transfer(m_EnlightenSceneMapping, "m_EnlightenSceneMapping");
     transfer.Transfer(m_LightProbes, "m_LightProbes");
-    transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    if (!transfer.IsReading())
+    {
+        transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    }
+    else
+    {
+        // Read into a copy: a list the stream cannot hold leaves the lightmaps (and the snapshot
+        // made from them) as they were.
+        dynamic_array<LightmapData> lightmaps(m_Lightmaps);
+        transfer.Transfer(lightmaps, "m_Lightmaps");
+        if constexpr (requires { transfer.HasFailed(); })
+        {
+            if (transfer.HasFailed())
+                return;
+        }
+        m_Lightmaps.swap(lightmaps);
+    }
     int32_t mode = m_SharedData->lightmapMode;
     transfer.Transfer(mode, "m_LightmapsMode");
     transfer.Align();

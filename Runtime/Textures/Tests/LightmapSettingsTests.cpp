@@ -324,12 +324,53 @@ TEST_F(LightmapSettingsTest, TheStoredFormWrittenFromATextSourceReadsBack)
         DestroyFileSystem();
 }
 
-// Version 5 (before the lightmaps mode was limited to two values) and version 1 (before the
-// realtime switch) as a file of that time would give them.
+// The first layouts of a lightmap (its directional map named "m_IndirectLightmap") and of the GI
+// settings (a "dynamic environment" switch where the lighting mode now is).
+struct LightmapDataV1
+{
+    int32_t colour = 0, directional = 0;
+    static const char* GetTypeString() { return "LightmapData"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        PPtr<Texture2D> lightmap, indirect, mask;
+        lightmap.SetInstanceID(colour);
+        indirect.SetInstanceID(directional);
+        transfer.Transfer(lightmap, "m_Lightmap");
+        transfer.Transfer(indirect, "m_IndirectLightmap");
+        transfer.Transfer(mask, "m_ShadowMask");
+    }
+};
+struct GISettingsV1
+{
+    bool dynamicEnvironment = true;
+    static const char* GetTypeString() { return "GISettings"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        float scales[4] = {1, 1, 1, 1};
+        transfer.Transfer(scales[0], "m_BounceScale");
+        transfer.Transfer(scales[1], "m_IndirectOutputScale");
+        transfer.Transfer(scales[2], "m_AlbedoBoost");
+        transfer.Transfer(scales[3], "m_TemporalCoherenceThreshold");
+        transfer.Transfer(dynamicEnvironment, "m_DynamicEnv");
+        bool baked = true, realtime = true;
+        transfer.Transfer(baked, "m_EnableBakedLightmaps");
+        transfer.Transfer(realtime, "m_EnableRealtimeLightmaps");
+        transfer.Align();
+    }
+};
+
+// A stored LightmapSettings of the given version, as a file of that time would give it; with
+// firstRecords, its lightmap and GI records are their first layouts.
 struct LightmapSettingsOldLayout
 {
     int32_t version = 5;
     int32_t mode = 2;
+    bool firstRecords = false;
+    bool dynamicEnvironment = true;
     static const char* GetTypeString() { return "LightmapSettings"; }
     template <class T>
     void Transfer(T& transfer)
@@ -339,13 +380,29 @@ struct LightmapSettingsOldLayout
         transfer.Transfer(mapping, "m_EnlightenSceneMapping");
         PPtr<Object> probes;
         transfer.Transfer(probes, "m_LightProbes");
-        dynamic_array<LightmapData> lightmaps(MemLabel::Test);
-        transfer.Transfer(lightmaps, "m_Lightmaps");
+        if (firstRecords)
+        {
+            std::vector<LightmapDataV1> lightmaps(1, LightmapDataV1{31, 32});
+            transfer.Transfer(lightmaps, "m_Lightmaps");
+        }
+        else
+        {
+            dynamic_array<LightmapData> lightmaps(MemLabel::Test);
+            transfer.Transfer(lightmaps, "m_Lightmaps");
+        }
         transfer.Transfer(mode, "m_LightmapsMode");
         transfer.Align();
-        GISettings gi;
-        gi.m_EnableRealtimeLightmaps = true;
-        transfer.Transfer(gi, "m_GISettings");
+        if (firstRecords)
+        {
+            GISettingsV1 gi{dynamicEnvironment};
+            transfer.Transfer(gi, "m_GISettings");
+        }
+        else
+        {
+            GISettings gi;
+            gi.m_EnableRealtimeLightmaps = true;
+            transfer.Transfer(gi, "m_GISettings");
+        }
         int32_t shadowMask = 2;
         transfer.Transfer(shadowMask, "m_ShadowMaskMode");
     }
@@ -373,6 +430,57 @@ TEST_F(LightmapSettingsTest, OlderVersionsConvertTheirModeAndSwitches)
         EXPECT_EQ(settings->GetGISettings().m_EnableBakedLightmaps, c.baked) << c.version;
         EXPECT_EQ(settings->GetGISettings().m_EnableRealtimeLightmaps, c.realtime) << c.version;
     }
+    // The first records: the indirect map becomes the directional one, and a static environment
+    // (no dynamic one) becomes lighting mode 1.
+    for (bool dynamicEnvironment : {true, false})
+    {
+        LightmapSettingsOldLayout layout;
+        layout.version = 9;
+        layout.mode = 1;
+        layout.firstRecords = true;
+        layout.dynamicEnvironment = dynamicEnvironment;
+        LightmapSettings* settings = Object::Produce<LightmapSettings>();
+        m_Settings.push_back(settings);
+        EXPECT_TRUE(ReadOlderLayout(layout, *settings));
+        ASSERT_EQ(settings->GetLightmaps().size(), 1u);
+        EXPECT_EQ(settings->GetLightmaps()[0].m_Lightmap.GetInstanceID(), 31);
+        EXPECT_EQ(settings->GetLightmaps()[0].m_DirLightmap.GetInstanceID(), 32);
+        EXPECT_EQ(settings->GetGISettings().m_EnvironmentLightingMode, dynamicEnvironment ? 0u : 1u);
+    }
+}
+
+TEST_F(LightmapSettingsTest, ALightmapCountPastTheBytesLeftFailsAndKeepsTheList)
+{
+    const bool ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    const std::string source = "version 17\nendian little\ntypetrees no\nobject 1 157 LightmapSettings\n"
+                               "  int m_Renderers 0\n  int m_Systems 0\n  int m_Probesets 0\n  int m_SystemAtlases 0\n"
+                               "  int m_TerrainChunks 0\n  pptr m_LightProbes 0 0\n  int m_Lightmaps 100000000\n"
+                               "  pptr m_Lightmap 1 0\nend\n";
+    const core::string text(source.c_str());
+    SerializedFileWriterOptions options;
+    core::string error;
+    ASSERT_TRUE(ParseSerializedFileSourceOptions(text, options, error)) << error.c_str();
+    SerializedFileWriter writer(options);
+    ASSERT_TRUE(ParseSerializedFileSourceObjects(text, writer, error)) << error.c_str();
+    const std::string path = "/tmp/vexra-lightmap-hostile-" + std::to_string(getpid()) + ".assets";
+    ASSERT_TRUE(writer.WriteToFile(core::string(path.c_str())));
+    {
+        SerializedFile file;
+        ASSERT_EQ(file.InitializeRead(core::string(path.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu),
+                  kSerializedFileOpened);
+        std::vector<int32_t> objects;
+        LightmapSettings* settings = MakeScene(2, 7100, 900100, objects);
+        LogCapture log;
+        file.ReadObject(1, 1, false, *settings);
+        ASSERT_GE(log.Count(), 1u);
+        EXPECT_NE(log.Messages()[0].message.find("is corrupted"), std::string::npos) << log.Messages()[0].message;
+        EXPECT_EQ(settings->GetLightmaps().size(), 2u) << "the stored count drives no allocation";
+    }
+    unlink(path.c_str());
+    if (ownFileSystem)
+        DestroyFileSystem();
 }
 
 // ---- The realtime GI scene mapping ----
