@@ -189,4 +189,5 @@ void DrawMeshNow(Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex, uin
     DrawMesh(static_cast<uint32_t>(channelMask), mesh, subMeshIndex, matrix, transformType);
     device.SetViewMatrix(savedView);
 }
+
 }  // namespace Graphics

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ProceduralDrawing.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lumaform/PassApplication.h"
@@ -574,8 +575,6 @@ void CustomRenderTextureManager::DrawUpdate(CustomRenderTexture& texture, int32_
     material->SetTexture(ids.self3D, dimension == kTexDim3D ? self : nullptr);
     material->SetTexture(ids.selfCube, dimension == kTexDimCube ? self : nullptr);
 
-    DeviceMatricesState savedMatrices(device);
-    LoadUnitOrthoMatrix(device);
     const int32_t passCount = material->GetPassCount();
     size_t offset = 0;
     for (size_t i = 0; i < texture.m_PassBatches.size(); ++i)
@@ -591,30 +590,8 @@ void CustomRenderTextureManager::DrawUpdate(CustomRenderTexture& texture, int32_
         float primitiveIDs[CustomRenderTexture::kMaxZonesPerBatch];
         std::memcpy(primitiveIDs, texture.m_ZoneIDs.data() + offset, count * sizeof(float));
         material->SetFloatArray(ids.primitiveIDs, primitiveIDs, batch.count);
-        if (pass >= 0 && pass < passCount)
-        {
-            const int32_t mask = material->SetPass(pass, GetDefaultPassContext());
-            if (mask != -1)
-            {
-                // Each zone as a quad over its rectangle (this device has no procedural draw).
-                device.ImmediateBegin(kPrimitiveQuads, mask);
-                for (size_t z = offset; z < offset + count; ++z)
-                {
-                    const Vector4f& c = texture.m_ZoneCentres[z];
-                    const Vector4f& s = texture.m_ZoneSizesAndRotations[z];
-                    const float sx = pixels ? width : 1.0f, sy = pixels ? height : 1.0f;
-                    const float x0 = (c.x - s.x * 0.5f) / sx, x1 = (c.x + s.x * 0.5f) / sx;
-                    const float y0 = (c.y - s.y * 0.5f) / sy, y1 = (c.y + s.y * 0.5f) / sy;
-                    const float corners[4][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-                    for (const auto& corner : corners)
-                    {
-                        device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
-                        device.ImmediateVertex(corner[0], corner[1], 0.0f);
-                    }
-                }
-                device.ImmediateEnd();
-            }
-        }
+        if (pass >= 0 && pass < passCount && material->SetPass(pass, GetDefaultPassContext()) != -1)
+            Graphics::DrawProcedural(kPrimitiveTriangles, 6 * batch.count, 1);   // the program places each zone
         offset += count;
     }
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "Runtime/Camera/ProceduralDrawing.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/BatchRendering/GpuInstancing.h"
@@ -633,4 +634,58 @@ TEST(ImmediateGraphics, DrawMeshNowNeedsASuccessfulScriptedSetPass)
     Graphics::DrawMeshNow(*mesh.mesh, Shift(0), 0);
     EXPECT_TRUE(log.Contains("DrawMesh requires material.SetPass before!"));
     ShaderScripting::RememberScriptedPass(nullptr, -1);
+}
+
+TEST(ProceduralDrawing, ProceduralDrawsNeedInstancingForInstancesAndABufferForIndirectCounts)
+{
+    auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedInstancing = caps.hasInstancing, savedCompute = caps.supportsComputeShaders;
+    struct Case
+    {
+        bool instancing, compute;
+        bool indirect;
+        int32_t instances;
+        uint32_t buffer;
+        const char* error;   // null: drawn
+    };
+    const Case cases[] = {
+        {false, false, false, 1, 0, nullptr},
+        {false, false, false, 2, 0, "Can't do instanced Graphics.DrawProcedural"},
+        {true, false, false, 2, 0, nullptr},
+        {true, false, true, 1, 7, "Can't do indirect Graphics.DrawProcedural"},
+        {true, true, true, 1, 0, "Graphics.DrawProceduralIndirect with invalid buffer"},
+        {true, true, true, 1, 7, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        caps.hasInstancing = c.instancing;
+        caps.supportsComputeShaders = c.compute;
+        device.GetFrameStats().frame = GfxDeviceStats::Frame{};
+        device.ClearCalls();
+        device.SetRecording(true);
+        LogCapture log;
+        if (c.indirect)
+            Graphics::DrawProceduralIndirect(kPrimitiveTriangles, c.buffer, 0);
+        else
+            Graphics::DrawProcedural(kPrimitiveTriangles, 6, c.instances);
+        device.SetRecording(false);
+        const char* call = c.indirect ? "DrawNullGeometryIndirect" : "DrawNullGeometry";
+        SCOPED_TRACE(c.error != nullptr ? c.error : call);
+        const GfxDeviceStats::Frame& frame = device.GetFrameStats().frame;
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.error));
+            EXPECT_EQ(device.CountCalls(call), 0u);
+            EXPECT_EQ(frame.drawCalls, 0u);
+            continue;
+        }
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(device.CountCalls(call), 1u);
+        EXPECT_EQ(frame.drawCalls, 1u);
+        EXPECT_EQ(frame.batches, 1u);
+        EXPECT_EQ(frame.primitives, c.indirect ? 1u : 6u * static_cast<uint32_t>(c.instances));
+    }
+    caps.hasInstancing = savedInstancing;
+    caps.supportsComputeShaders = savedCompute;
 }
