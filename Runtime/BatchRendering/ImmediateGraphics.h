@@ -1,6 +1,7 @@
 #pragma once
 // The immediate graphics calls: drawing a mesh (one sub-mesh or all) with the pass the caller
-// applied, drawing a mesh right after a script's Material.SetPass, procedural draws, clearing the
+// applied, drawing a mesh right after a script's Material.SetPass (procedural draws are the
+// cameras' area's, Runtime/Camera/ProceduralDrawing.h), clearing the
 // active target (by the device, or by drawing a quad with the built-in clear shader when the
 // device's clear cannot honour the viewport) and the scripts' GL matrix calls with their three
 // matrix stacks (world, view, projection).
