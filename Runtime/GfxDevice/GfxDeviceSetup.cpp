@@ -188,7 +188,8 @@ GfxDevice* CreateClientGfxDevice(int32_t renderer, uint32_t flags)
         SetGfxClientMode(kGfxClientModeNone);
         return nullptr;
     }
-    if (real != nullptr)
+    // A client registers its real device itself (its render thread then owns it).
+    if (real != nullptr && GetRealGfxDevicePointer() != real)
         SetRealGfxDevice(real);
     return client;
 }
