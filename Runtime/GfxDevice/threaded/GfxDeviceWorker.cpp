@@ -25,6 +25,7 @@ void* WorkerThreadEntry(void* userData)
     SetRealGfxDeviceThreadOwnership();
     if (real->IsThreadable())
         static_cast<GfxThreadableDevice*>(real)->ThreadableDeviceHook(true);
+    worker->GetStartSemaphore().Signal();
     worker->Run();
     return nullptr;
 }
@@ -53,6 +54,8 @@ void GfxDeviceWorker::StartThread()
     // The new thread takes the device from here.
     m_Real->ReleaseThreadOwnership();
     m_Thread->Run(&WorkerThreadEntry, this);
+    // Returns once the render thread owns the device: nothing on this thread may use it after.
+    m_Start.WaitForSignal();
 }
 
 void GfxDeviceWorker::JoinThread()
@@ -475,9 +478,10 @@ void GfxDeviceWorker::ReplayPresentFrameWithIndex()
         m_Real->PresentFrame(record.argument);
     else
         m_Real->PresentFrameWithIndex(record.argument);
+    // The count first: a client woken by the signal finds the present counted.
+    __atomic_store_n(&m_LastPresentCount, record.count, __ATOMIC_SEQ_CST);
     if (record.signal != 0)
         m_Present.Signal();
-    __atomic_store_n(&m_LastPresentCount, record.count, __ATOMIC_SEQ_CST);
 }
 
 void GfxDeviceWorker::ReplayInsertCPUFence()

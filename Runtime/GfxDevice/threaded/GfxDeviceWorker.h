@@ -65,6 +65,8 @@ public:
     Semaphore& GetReplySemaphore() { return m_Reply; }
     Semaphore& GetPresentSemaphore() { return m_Present; }
     Semaphore& GetFenceSemaphore() { return m_Fence; }
+    // Signalled by the render thread once it owns the device.
+    Semaphore& GetStartSemaphore() { return m_Start; }
     AtomicQueue& GetRequestQueue() { return *m_Requests; }
     uint32_t GetCompletedFences() const { return __atomic_load_n(&m_CompletedFences, __ATOMIC_ACQUIRE); }
     uint32_t GetLastPresentCount() const { return __atomic_load_n(&m_LastPresentCount, __ATOMIC_ACQUIRE); }
@@ -112,6 +114,7 @@ private:
     Semaphore m_Reply;
     Semaphore m_Present;
     Semaphore m_Fence;
+    Semaphore m_Start;
     uint32_t m_LastCommand = 0;
     uint32_t m_CompletedFences = 0;    // atomic
     uint32_t m_LastPresentCount = 0;   // atomic

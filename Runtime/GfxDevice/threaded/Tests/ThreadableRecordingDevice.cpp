@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
 std::thread::id ThreadableRecordingDevice::s_DestroyedOn;
+std::vector<std::string> ThreadableRecordingDevice::s_FinalLog;
 bool ThreadableRecordingDevice::s_DestroyedByOwner = false;
 
 namespace
@@ -42,6 +43,7 @@ ThreadableRecordingDevice::~ThreadableRecordingDevice()
 {
     s_DestroyedOn = std::this_thread::get_id();
     s_DestroyedByOwner = IsRealGfxDeviceThreadOwner();
+    s_FinalLog = GetLog();
     m_Logging = false;
     EndGeometryJobFrame();
     ReleaseDynamicVBO();
@@ -60,7 +62,7 @@ void ThreadableRecordingDevice::Log(const char* name, bool) const
         if (m_ForeignCalls++ == 0)
             m_FirstForeign = name;
     }
-    if (!m_Logging || IsClientOwnCall(name))
+    if (!m_Logging || IsClientOwnCall(name) || (!m_LogOpenings && strcmp(name, "BeginBufferWrite") == 0))
         return;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Log.emplace_back(name);

@@ -29,6 +29,10 @@ public:
 #undef VEXRA_GFX_OPERATION
 
     void SetLogging(bool logging) { m_Logging = logging; }
+    // Leaves the write openings out of the log (a staged write opens the device's write only when
+    // it is sent, so the openings of two writes interleave differently; the bytes are logged at
+    // EndBufferWrite either way).
+    void SetLogWriteOpenings(bool log) { m_LogOpenings = log; }
     std::vector<std::string> GetLog() const;
     // Calls made by a thread that did not own the device (the first one's name kept).
     int32_t GetForeignCalls() const { return m_ForeignCalls; }
@@ -37,6 +41,8 @@ public:
     std::thread::id GetLastThread() const;
     // Where the destructor ran and whether that thread owned the device then.
     static std::thread::id s_DestroyedOn;
+    // The log as it was when the device was destroyed.
+    static std::vector<std::string> s_FinalLog;
     static bool s_DestroyedByOwner;
 
     // What the operations that every back end supplies do here (their names are logged first).
@@ -117,7 +123,8 @@ private:
     void Log(const char* name, bool checkOwner = true) const;
     void Append(const std::string& detail) const;
 
-    bool m_Logging = false;
+    std::atomic<bool> m_Logging{false};
+    bool m_LogOpenings = true;
     mutable std::mutex m_Mutex;
     mutable std::vector<std::string> m_Log;
     mutable std::atomic<int32_t> m_ForeignCalls{0};

@@ -1,0 +1,320 @@
+// The client over the threadable recording device: its answers against the real device's, the
+// points where the main thread waits (presents, fences, the hand-over of the device, GPU
+// programs), proxies and render-state registries, the non-threaded client and shutdown.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxThreadedObjects.h"
+#include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
+
+namespace
+{
+struct ClientFixture
+{
+    ThreadableRecordingDevice* real = new ThreadableRecordingDevice();
+    std::unique_ptr<GfxDeviceClient> client;
+
+    explicit ClientFixture(bool threaded, uint32_t flags = 0)
+    {
+        client = std::make_unique<GfxDeviceClient>(real, threaded, flags, 1 << 20);
+    }
+};
+
+Matrix4x4f TestMatrix(float seed)
+{
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    for (int i = 0; i < 16; ++i)
+        matrix.m_Data[i] = seed + static_cast<float>(i) * 0.25f;
+    return matrix;
+}
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+uint32_t RingWord(const GfxDeviceClient& client, uint32_t offset)
+{
+    uint32_t value = 0;
+    memcpy(&value, static_cast<const char*>(client.GetCommandStream().GetBuffer()) + offset, 4);
+    return value;
+}
+}  // namespace
+
+// Every query a test can make answers from the client's mirror what the real device answers.
+TEST(GfxDeviceClient, MirroredAnswersEqualTheRealDevicesForEveryQuery)
+{
+    for (bool threaded : {true, false})
+    {
+        ClientFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        GfxDevice& real = *fixture.real;
+        RenderSurfaceHandle color = client.CreateRenderColorSurface(0, 320, 200, 1, 1, 2, 0, 0, 0);
+        RenderSurfaceHandle depth = client.CreateRenderDepthSurface(0, 320, 200, 1, 1, 2, 0, 0, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        client.SetRenderTargets(setup);
+        // A depth surface among the colours is refused by the dimension check: nothing changes.
+        GfxRenderTargetSetup wrong = setup;
+        wrong.color[0] = depth;
+        {
+            LogCapture capture;
+            client.SetRenderTargets(wrong);
+        }
+        client.SetViewport(RectInt{1, 2, 300, 100});
+        client.SetScissorRect(RectInt{5, 6, 7, 8});
+        client.SetWireframe(true);
+        client.SetSRGBWrite(true);
+        client.SetUserBackfaceMode(true);
+        client.SetForceCullMode(2);
+        client.SetWorldMatrix(TestMatrix(1));
+        client.SetViewMatrix(TestMatrix(2));
+        client.SetProjectionMatrix(TestMatrix(3));
+        client.SetGlobalDepthBias(0.5f, 2.0f);
+        // The test asks the real device on this thread: it borrows it (the client's answers come
+        // from its mirror either way).
+        client.AcquireThreadOwnership();
+
+        EXPECT_EQ(client.GetViewport(), real.GetViewport()) << threaded;
+        EXPECT_EQ(client.IsScissorEnabled(), real.IsScissorEnabled()) << threaded;
+        EXPECT_EQ(client.GetScissorRect(), real.GetScissorRect()) << threaded;
+        EXPECT_EQ(client.GetWireframe(), real.GetWireframe()) << threaded;
+        EXPECT_EQ(client.GetSRGBWrite(), real.GetSRGBWrite()) << threaded;
+        EXPECT_EQ(client.GetUserBackfaceMode(), real.GetUserBackfaceMode()) << threaded;
+        EXPECT_EQ(client.GetForcedCullMode(), real.GetForcedCullMode()) << threaded;
+        EXPECT_TRUE(SameMatrix(client.GetWorldMatrix(), real.GetWorldMatrix())) << threaded;
+        EXPECT_TRUE(SameMatrix(client.GetViewMatrix(), real.GetViewMatrix())) << threaded;
+        EXPECT_TRUE(SameMatrix(client.GetProjectionMatrix(), real.GetProjectionMatrix())) << threaded;
+        EXPECT_TRUE(SameMatrix(client.GetDeviceProjectionMatrix(), real.GetDeviceProjectionMatrix())) << threaded;
+        EXPECT_TRUE(SameMatrix(client.GetWorldViewMatrix(), real.GetWorldViewMatrix())) << threaded;
+        EXPECT_EQ(client.GetActiveRenderTargetCount(), real.GetActiveRenderTargetCount()) << threaded;
+        EXPECT_EQ(client.GetRealRenderSurface(client.GetActiveRenderColorSurface(0)),
+                  real.GetActiveRenderColorSurface(0)) << threaded;
+        EXPECT_EQ(client.GetRealRenderSurface(client.GetActiveRenderDepthSurface()), real.GetActiveRenderDepthSurface())
+            << threaded;
+        EXPECT_EQ(client.GetCurrentTargetWidth(), real.GetCurrentTargetWidth()) << threaded;
+        EXPECT_EQ(client.GetCurrentTargetHeight(), real.GetCurrentTargetHeight()) << threaded;
+        float clientBias[2], realBias[2];
+        client.GetGlobalDepthBias(clientBias[0], clientBias[1]);
+        real.GetGlobalDepthBias(realBias[0], realBias[1]);
+        EXPECT_EQ(clientBias[0], realBias[0]);
+        EXPECT_EQ(clientBias[1], realBias[1]);
+        client.ReleaseThreadOwnership();
+        EXPECT_EQ(fixture.real->GetForeignCalls(), 0) << fixture.real->GetFirstForeignCall();
+        client.DestroyRenderSurface(color);
+        client.DestroyRenderSurface(depth);
+    }
+}
+
+TEST(GfxDeviceClient, SecondPresentWithoutAFrameStartAsksForNoSignal)
+{
+    ClientFixture fixture(true, kGfxCreateDeviceNoRenderThread);
+    GfxDeviceClient& client = *fixture.client;
+    uint32_t at[3];
+    for (uint32_t& position : at)
+    {
+        position = client.GetCommandStream().GetWritePosition();
+        client.PresentFrame(0);
+    }
+    const uint32_t expectedSignal[3] = {1, 0, 0};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(RingWord(client, at[i]), 10082u);
+        EXPECT_EQ(RingWord(client, at[i] + 4) & 0xFF, expectedSignal[i]) << i;
+        EXPECT_EQ(RingWord(client, at[i] + 16), static_cast<uint32_t>(i + 1)) << i;   // present count
+    }
+    // The next frame start after a signalled present waits once (here the worker runs it).
+    while (client.GetCommandStream().HasDataToRead())
+        ASSERT_TRUE(client.GetWorker().RunCommand());
+    client.BeginFrame();
+    EXPECT_EQ(client.GetWorker().GetLastPresentCount(), 3u);
+}
+
+// Frame N+1 starts only once the render thread has presented frame N.
+TEST(GfxDeviceClient, MainThreadRunsAtMostOnePresentAhead)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    for (uint32_t frame = 1; frame <= 50; ++frame)
+    {
+        client.BeginFrame();
+        EXPECT_GE(client.GetWorker().GetLastPresentCount() + 1, frame);
+        client.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        client.EndFrame();
+        client.PresentFrame(0);
+    }
+    client.FinishRendering();
+    EXPECT_EQ(client.GetWorker().GetLastPresentCount(), 50u);
+}
+
+TEST(GfxDeviceClient, CpuFencesCompleteInOrderAndRefuseFencesNotHandedOut)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    EXPECT_EQ(client.GetNextCPUFence(), 1u);
+    CPUFence last = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        client.SetViewport(RectInt{i, 0, 1, 1});
+        last = client.InsertCPUFence();
+        if (i % 3 == 0)
+        {
+            client.WaitOnCPUFence(last);
+            EXPECT_GE(static_cast<int32_t>(client.GetWorker().GetCompletedFences() - last), 0);
+        }
+    }
+    EXPECT_EQ(last, 20u);
+    EXPECT_EQ(client.GetNextCPUFence(), 21u);
+    LogCapture capture;
+    client.WaitOnCPUFence(last + 1);
+    EXPECT_TRUE(capture.Contains("CPU fence is invalid or very old!"));
+
+    // The completed count skips 0 when it wraps.
+    ClientFixture captured(true, kGfxCreateDeviceNoRenderThread);
+    captured.client->InsertCPUFence();
+    captured.client->GetWorker().SetCompletedFences(0xFFFFFFFFu);
+    ASSERT_TRUE(captured.client->GetWorker().RunCommand());
+    EXPECT_EQ(captured.client->GetWorker().GetCompletedFences(), 1u);
+
+    // Without a render thread fences are not used.
+    ClientFixture direct(false);
+    EXPECT_EQ(direct.client->InsertCPUFence(), 0u);
+    EXPECT_EQ(direct.client->GetNextCPUFence(), 0u);
+}
+
+// While the main thread holds the real device every call reaches it there; nested borrowings
+// hand it over once; afterwards the render thread has it again.
+TEST(GfxDeviceClient, BorrowedDeviceIsCalledOnTheMainThreadUntilTheOutermostRelease)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    ThreadableRecordingDevice& real = *fixture.real;
+    real.SetLogging(true);
+    const std::thread::id main = std::this_thread::get_id();
+    client.AcquireThreadOwnership();
+    client.AcquireThreadOwnership();
+    client.SetViewport(RectInt{1, 1, 1, 1});
+    EXPECT_EQ(real.GetLastThread(), main);
+    EXPECT_FALSE(client.IsRecordingCommands());
+    client.ReleaseThreadOwnership();
+    client.Clear(1, ColorRGBAf(0, 0, 0, 0), 1, 0);
+    EXPECT_EQ(real.GetLastThread(), main);
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.IsRecordingCommands());
+    client.SetViewport(RectInt{2, 2, 2, 2});
+    client.FinishRendering();
+    EXPECT_NE(real.GetLastThread(), main);
+    EXPECT_EQ(real.GetForeignCalls(), 0) << real.GetFirstForeignCall();
+    const std::vector<std::string> expected = {"SetViewport", "Clear", "SetViewport", "FinishRendering"};
+    EXPECT_EQ(real.GetLog(), expected);
+}
+
+TEST(GfxDeviceClient, GpuProgramsAreCreatedByTheDevicesOwner)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    ThreadableRecordingDevice& real = *fixture.real;
+    real.SetLogging(true);
+    const std::thread::id main = std::this_thread::get_id();
+    GpuProgramCreationOutput output;
+    core::string source("void main() {}");
+    LogCapture capture;   // the test device has no program factory: creation reports and gives null
+    client.CreateGpuProgram(0, source, output);
+    EXPECT_NE(real.GetLastThread(), main);
+    client.AcquireThreadOwnership();
+    client.CreateGpuProgram(0, source, output);
+    EXPECT_EQ(real.GetLastThread(), main);
+    client.ReleaseThreadOwnership();
+    const std::vector<std::string> expected = {"CreateGpuProgram", "CreateGpuProgram"};
+    EXPECT_EQ(real.GetLog(), expected);
+    EXPECT_EQ(real.GetForeignCalls(), 0) << real.GetFirstForeignCall();
+}
+
+// Objects made and destroyed before the worker reached them are made and destroyed once, and a
+// description seen again gives the same state object without a second creation.
+TEST(GfxDeviceClient, ProxiesAndStateRegistriesCreateEachObjectOnce)
+{
+    ClientFixture fixture(true, kGfxCreateDeviceNoRenderThread);
+    GfxDeviceClient& client = *fixture.client;
+    fixture.real->SetLogging(true);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    const uint8_t bytes[16] = {1, 2, 3};
+    GfxBuffer* buffer = client.CreateBuffer(desc, bytes, 0);
+    client.DeleteBuffer(buffer);
+    GfxBlendState opaque{};
+    GfxBlendState additive{};
+    additive.renderTarget[0].srcBlend = 1;
+    DeviceBlendState* first = client.CreateBlendState(opaque);
+    EXPECT_EQ(client.CreateBlendState(opaque), first);
+    DeviceBlendState* other = client.CreateBlendState(additive);
+    EXPECT_NE(other, first);
+    client.SetBlendState(other);
+    GfxRasterState raster{};
+    DeviceRasterState* rasterState = client.CreateRasterState(raster);
+    EXPECT_EQ(client.CreateRasterState(raster), rasterState);
+    EXPECT_TRUE(fixture.real->GetLog().empty());   // nothing has run yet
+    while (client.GetCommandStream().HasDataToRead())
+        ASSERT_TRUE(client.GetWorker().RunCommand());
+    const std::vector<std::string> log = fixture.real->GetLog();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0].rfind("CreateBuffer:16:", 0), 0u) << log[0];
+    const std::vector<std::string> rest(log.begin() + 1, log.end());
+    const std::vector<std::string> expected = {"DeleteBuffer", "CreateBlendState", "CreateBlendState", "SetBlendState",
+                                               "CreateRasterState"};
+    EXPECT_EQ(rest, expected);
+}
+
+TEST(GfxDeviceClient, NonThreadedClientCallsTheRealDeviceOnTheCallingThread)
+{
+    ClientFixture fixture(false);
+    GfxDeviceClient& client = *fixture.client;
+    ThreadableRecordingDevice& real = *fixture.real;
+    EXPECT_EQ(client.GetCommandStream().GetBufferSize(), 0u);
+    real.SetLogging(true);
+    client.SetViewport(RectInt{3, 3, 3, 3});
+    EXPECT_EQ(real.GetViewport(), (RectInt{3, 3, 3, 3}));   // at once, no replay
+    EXPECT_EQ(real.GetLastThread(), std::this_thread::get_id());
+    GfxBufferDesc desc;
+    desc.size = 8;
+    GfxBuffer* buffer = client.CreateBuffer(desc, nullptr, 0);
+    auto* write = static_cast<uint8_t*>(client.BeginBufferWrite(buffer, 0, 8));
+    ASSERT_NE(write, nullptr);
+    memset(write, 9, 8);
+    client.EndBufferWrite(buffer, 8);
+    const uint8_t* bytes = real.GetBufferData(ResolveRealObject(buffer));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[7], 9);
+    client.DeleteBuffer(buffer);
+    EXPECT_FALSE(client.IsThreadedRenderingActive());
+}
+
+// Quit reaches the worker after the last command; the device is destroyed on the main thread,
+// which owns it again once the render thread has ended.
+TEST(GfxDeviceClient, ShutdownReplaysEverythingThenDestroysTheDeviceOnItsOwner)
+{
+    {
+        ClientFixture fixture(true);
+        fixture.real->SetLogging(true);
+        for (int i = 0; i < 100; ++i)
+            fixture.client->SetViewport(RectInt{i, 0, 1, 1});
+        fixture.client->DisableScissor();
+    }
+    ASSERT_FALSE(ThreadableRecordingDevice::s_FinalLog.empty());
+    EXPECT_EQ(ThreadableRecordingDevice::s_FinalLog.size(), 101u);
+    EXPECT_EQ(ThreadableRecordingDevice::s_FinalLog.back(), "DisableScissor");
+    EXPECT_EQ(ThreadableRecordingDevice::s_DestroyedOn, std::this_thread::get_id());
+    EXPECT_TRUE(ThreadableRecordingDevice::s_DestroyedByOwner);
+    EXPECT_EQ(GetRealGfxDevicePointer(), nullptr);
+}
