@@ -323,7 +323,7 @@ void GfxDeviceWorker::ReplayEndBufferWrite()
         return;
     }
     const void* data = m_Reader.ReadDataBlock(bytes, false, m_Temporary);
-    if (data == nullptr)
+    if (m_Reader.HasFailed())
         return;
     GfxBuffer* real = ResolveRealObject(static_cast<GfxBuffer*>(buffer));
     void* destination = m_Real->BeginBufferWrite(real, offset, bytes);
@@ -459,8 +459,9 @@ void GfxDeviceWorker::ReplayUploadTexture2D()
     m_Reader.ReadValue(header);
     if (m_Reader.HasFailed())
         return;
+    // A block handed over by pointer may be null (an empty upload): only a failed read stops it.
     const void* data = m_Reader.ReadDataBlock(header.size, (header.uploadFlags & 1) != 0, m_Temporary);
-    if (data != nullptr)
+    if (!m_Reader.HasFailed())
         m_Real->UploadTexture2D(header.texture, static_cast<const uint8_t*>(data), header.size, header.format,
                                 header.width, header.height, header.mipCount, header.uploadFlags);
 }

@@ -20,10 +20,13 @@ std::string Digest(const void* data, size_t size)
     return ":" + std::to_string(size) + ":" + std::to_string(hash);
 }
 
-// Calls the client makes on the real device on its own, not on the caller's behalf.
+// Calls the client makes on the real device on its own, not on the caller's behalf, and those it
+// keeps to itself (CPU fences are counted by the worker, the threading query is the client's).
 bool IsClientOwnCall(const char* name)
 {
     return strcmp(name, "AcquireThreadOwnership") == 0 || strcmp(name, "ReleaseThreadOwnership") == 0 ||
+           strcmp(name, "InsertCPUFence") == 0 || strcmp(name, "WaitOnCPUFence") == 0 ||
+           strcmp(name, "GetNextCPUFence") == 0 || strcmp(name, "IsThreadedRenderingActive") == 0 ||
            strcmp(name, "SkipsPlayerLoopRender") == 0 || strcmp(name, "GetBackBufferColorSurface") == 0 ||
            strcmp(name, "GetBackBufferDepthSurface") == 0;
 }

@@ -4,8 +4,9 @@
 // that owns the real device, and answers as a back end without a GPU would (buffers and surfaces
 // in CPU memory, state objects per description, a dynamic vertex buffer over its own buffers).
 //
-// The ownership hand-over itself and the queries the client asks once at creation are not
-// logged: the client makes them on its own, whatever the caller did.
+// The ownership hand-over itself, the CPU fences, the threading query and the queries the client
+// asks once at creation are not logged: the client makes or answers them on its own, whatever the
+// caller did.
 #include <atomic>
 #include <cstdint>
 #include <map>
