@@ -22,7 +22,8 @@ static_assert(MemLabel::GfxDevice == 23 && MemLabel::GfxThread == 24 && MemLabel
 namespace
 {
 constinit GfxDevice* s_CurrentDevice = nullptr;
-constinit GfxDevice* s_RealDevice = nullptr;
+// Read on any thread (the render thread asks whether it owns it).
+constinit std::atomic<GfxDevice*> s_RealDevice = nullptr;
 // Written by whichever thread takes the real device (the render thread of a threaded client) and
 // read by any thread asking whether it owns it.
 constinit std::atomic<uint64_t> s_RealDeviceOwner = 0;

@@ -4,6 +4,7 @@
 // threaded client and its worker, whose 1 MB ring wraps many times on the way.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -57,12 +58,15 @@ void Teardown(GfxDevice& device, Resources& resources)
 std::vector<uint8_t> Bytes(std::mt19937& random, size_t size)
 {
     std::vector<uint8_t> bytes(size);
-    uint32_t value = random();
-    for (size_t i = 0; i < size; ++i)
+    uint64_t value = random();
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
     {
-        value = value * 1664525u + 1013904223u;
-        bytes[i] = static_cast<uint8_t>(value >> 24);
+        value = value * 6364136223846793005ull + 1442695040888963407ull;
+        memcpy(bytes.data() + i, &value, 8);
     }
+    for (; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(random());
     return bytes;
 }
 
@@ -111,7 +115,8 @@ void RunSequence(GfxDevice& device, Resources& resources, uint32_t seed)
             {
                 // Mostly small uploads, one of the largest size half-way.
                 const size_t size = call == kCalls / 2 ? kLargestUpload : size_t(1) << (random() % 18);
-                const bool byPointer = random() % 4 == 0;
+                // The largest one is streamed: it alone wraps the ring twenty times.
+                const bool byPointer = random() % 4 == 0 && size != kLargestUpload;
                 std::vector<uint8_t> pixels = Bytes(random, size - (size > 1 ? random() % 3 : 0));
                 device.UploadTexture2D(1 + random() % 50, pixels.data(), pixels.size(), 4, 16, 16, 1, byPointer ? 1 : 0);
                 if (byPointer)

@@ -13,9 +13,18 @@ namespace
 {
 std::string Digest(const void* data, size_t size)
 {
+    // Eight bytes a step, then the tail: cheap enough for 20 MB uploads under the sanitizers.
     uint64_t hash = 1469598103934665603ull;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i)
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        uint64_t word;
+        memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i)
         hash = (hash ^ bytes[i]) * 1099511628211ull;
     return ":" + std::to_string(size) + ":" + std::to_string(hash);
 }
