@@ -253,13 +253,18 @@ void GfxDeviceWorker::ReplaySetTextures()
 
 void GfxDeviceWorker::ReplayCreateGpuProgram()
 {
-    while (AtomicNode* node = m_Requests->Dequeue())
+    // One request per command: a request the main thread pushes once this one is answered
+    // belongs to its own, later command, after the commands recorded in between.
+    AtomicNode* node = m_Requests->Dequeue();
+    if (node == nullptr)
     {
-        auto* request = static_cast<GpuProgramRequest*>(node->GetData(0));
-        AtomicNode::Destroy(node);
-        request->result = m_Real->CreateGpuProgram(request->programType, *request->source, *request->output);
-        request->done.Signal();
+        m_Reader.Fail("a program creation without its request");
+        return;
     }
+    auto* request = static_cast<GpuProgramRequest*>(node->GetData(0));
+    AtomicNode::Destroy(node);
+    request->result = m_Real->CreateGpuProgram(request->programType, *request->source, *request->output);
+    request->done.Signal();
 }
 
 void GfxDeviceWorker::ReplayUpdateConstantBuffer()

@@ -200,6 +200,15 @@ void RunSequence(GfxDevice& device, Resources& resources, uint32_t seed)
     device.FinishRendering();
 }
 
+// The log entries around index (for a failure's message).
+std::string Around(const std::vector<std::string>& log, size_t index)
+{
+    std::string text;
+    for (size_t i = index > 3 ? index - 3 : 0; i < log.size() && i < index + 3; ++i)
+        text += log[i] + (i == index ? " <- " : " ");
+    return text;
+}
+
 // A real device for a client, its own dynamic buffer made (the direct run makes it in Setup).
 ThreadableRecordingDevice* NewRealDevice()
 {
@@ -259,6 +268,6 @@ TEST(GfxDeviceRoundTrip, DirectNonThreadedAndThreadedRunsGiveTheSameCallLog)
         ASSERT_LT(i, forwarded.size());
         ASSERT_LT(i, threaded.size());
         ASSERT_EQ(forwarded[i], direct[i]) << "call " << i;
-        ASSERT_EQ(threaded[i], direct[i]) << "call " << i << " after " << direct[i - 1] << " " << direct[i - 2];
+        ASSERT_EQ(threaded[i], direct[i]) << "call " << i << ": " << Around(direct, i) << " / " << Around(threaded, i);
     }
 }
