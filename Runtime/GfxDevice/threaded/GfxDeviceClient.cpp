@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandCodec.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 namespace
 {
@@ -37,10 +39,44 @@ enum class Form
 #undef VEXRA_GFX_COMMAND
 
 
+// Operations a display list cannot replay later (their effect happens once).
+bool IsNotReplayable(uint32_t id)
+{
+    switch (id)
+    {
+        case kCommandUploadTexture2D: case kCommandUploadTextureSubData2D: case kCommandUploadTextureCube:
+        case kCommandUploadTexture3D: case kCommandUploadTexture2DArray: case kCommandUploadTextureCubeArray:
+        case kCommandCopyTexture: case kCommandCopyTextureRegion: case kCommandCopyTextureRegionEx:
+        case kCommandDestroySubProgram: case kCommandDestroyGpuProgram: case kCommandSetComputeBufferData:
+        case kCommandCreateComputeProgram: case kCommandSetTextureName: case kCommandSetRenderSurfaceName:
+        case kCommandSetBufferName: case kCommandSetGpuProgramName:
+            return true;
+        default:
+            return false;
+    }
+}
+
 template <bool Reply, class R, class... A, class... P>
 R RecordCall(GfxDeviceClient& client, uint32_t id, bool submit, P&&... arguments)
 {
     using namespace GfxCommandCodec;
+    if (client.IsRecordingDisplayList())
+    {
+        if (IsNotReplayable(id))
+            client.MarkNotReplayable();
+        if constexpr (Reply)
+        {
+            // Nothing answers while a list records: the call is refused and the list is void.
+            char message[96];
+            snprintf(message, sizeof(message), "Gfx command %u waits for the device and cannot be recorded in a display list", id);
+            ErrorString(message);
+            client.MarkNotReplayable();
+            if constexpr (!std::is_void_v<R>)
+                return std::remove_cv_t<std::remove_reference_t<R>>{};
+            else
+                return;
+        }
+    }
     GfxCommandWriter& writer = client.GetWriter();
     writer.WriteId(id);
     (Encode<A, Reply>(writer, arguments), ...);
@@ -171,6 +207,9 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags,
     if (threaded)
         m_Stream->Create(ThreadedStreamBuffer::kModeThreaded, ringSize, MemLabel::GfxDevice);
     m_Writer.SetStream(m_Stream);
+    m_ListStream = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
+    m_ListStream->Create(ThreadedStreamBuffer::kModeGrowable, 0, MemLabel::GfxThread);
+    m_ListPatches = VEXRA_NEW(GfxDisplayListPatches, MemLabel::GfxThread)();
     // The process's real device is the one behind this client, owned by this thread until the
     // render thread takes it.
     SetRealGfxDevice(real);
@@ -226,6 +265,8 @@ GfxDeviceClient::~GfxDeviceClient()
     m_Worker = nullptr;
     VEXRA_DELETE(m_Stream, MemLabel::GfxThread);
     m_Stream = nullptr;
+    VEXRA_DELETE(m_ListStream, MemLabel::GfxThread);
+    VEXRA_DELETE(m_ListPatches, MemLabel::GfxThread);
     // This thread owns the real device again: it is destroyed here, after its thread has ended.
     if (GetRealGfxDevicePointer() == m_Real)
         DestroyRealGfxDevice();
@@ -283,6 +324,8 @@ Proxy* FindOrMakeState(std::map<std::vector<uint8_t>, void*>& registry, const De
     Device##Kind##State* GfxDeviceClient::Custom(GfxOpCreate##Kind##State, const Gfx##Kind##State& state) \
     {                                                                                                   \
         bool made = false;                                                                              \
+        if (m_ListRecording)                                                                            \
+            MarkNotReplayable();                                                                        \
         auto* proxy = FindOrMakeState<GfxDeviceClient, Threaded##Kind##State>(m_States[index], state, made); \
         if (made)                                                                                       \
         {                                                                                               \
@@ -397,6 +440,8 @@ GpuProgram* GfxDeviceClient::Custom(GfxOpCreateGpuProgram, int32_t programType, 
 
 void GfxDeviceClient::Custom(GfxOpDestroyGpuProgram, GpuProgram* program)
 {
+    if (m_ListRecording)
+        MarkNotReplayable();
     if (m_Threaded && !IsRealGfxDeviceThreadOwner())
     {
         m_Writer.WriteId(kCommandDestroyGpuProgram);
@@ -412,6 +457,7 @@ void GfxDeviceClient::Custom(GfxOpSetShadersMainThread, SubProgram* const* subPr
 {
     for (int32_t stage = 0; stage < 6; ++stage)
         m_StageActive[stage] = subPrograms != nullptr && subPrograms[stage] != nullptr;
+    m_ListShaderState = true;
     if (!m_Recording)
         return m_Real->SetShadersMainThread(subPrograms, localProperties, globalProperties);
     // The pointers name the caller's memory: the client waits until the worker has used them.
@@ -441,6 +487,8 @@ void GfxDeviceClient::Custom(GfxOpUpdateConstantBuffer, int32_t id, size_t size,
 
 GfxBuffer* GfxDeviceClient::Custom(GfxOpCreateBuffer, const GfxBufferDesc& desc, const void* initialData, uint32_t flags)
 {
+    if (m_ListRecording)
+        MarkNotReplayable();   // a replay would make the buffer again
     auto* buffer = VEXRA_NEW(ThreadedGfxBuffer, MemLabel::GfxThread)();
     buffer->desc = desc;
     if (!m_Recording)
@@ -513,6 +561,8 @@ void GfxDeviceClient::Custom(GfxOpDeleteBuffer, GfxBuffer* buffer)
 {
     if (buffer == nullptr)
         return;
+    if (m_ListRecording)
+        MarkNotReplayable();
     if (!m_Recording)
     {
         m_Real->DeleteBuffer(ResolveRealObject(buffer));
@@ -581,6 +631,8 @@ RenderSurfaceBase* GfxDeviceClient::Custom(GfxOpAllocRenderSurface, bool colorSu
     memset(record, 0, sizeof(*record));
     record->desc.samples = 1;
     record->desc.colorSurface = colorSurface ? 1 : 0;
+    if (m_ListRecording)
+        MarkNotReplayable();
     if (m_Recording)
     {
         m_Writer.WriteId(kCommandAllocRenderSurface);
@@ -597,6 +649,8 @@ void GfxDeviceClient::Custom(GfxOpDeallocRenderSurface, RenderSurfaceBase* surfa
 {
     if (surface == nullptr)
         return;
+    if (m_ListRecording)
+        MarkNotReplayable();
     if (m_Recording)
     {
         m_Writer.WriteId(kCommandDeallocRenderSurface);
@@ -680,7 +734,9 @@ DynamicVBO* GfxDeviceClient::Custom(GfxOpCreateDynamicVBO)
 void GfxDeviceClient::Custom(GfxOpUploadTexture2D, TextureID texture, const uint8_t* data, size_t size, int32_t format,
                              int32_t width, int32_t height, int32_t mipCount, uint32_t uploadFlags)
 {
-    if (!m_Threaded)
+    if (m_ListRecording)
+        MarkNotReplayable();
+    if (!m_Recording)
         return m_Real->UploadTexture2D(texture, data, size, format, width, height, mipCount, uploadFlags);
     if (size > 0xFFFFFFFFull)
     {
@@ -850,4 +906,101 @@ void GfxDeviceClient::Custom(GfxOpFlushCommands)
 {
     if (m_Threaded)
         m_Writer.Submit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display-list recording
+
+bool GfxDeviceClient::BeginRecording()
+{
+    VEXRA_ASSERT(!m_ListRecording);
+    if (m_ListRecording)
+        return false;
+    m_ListRecording = true;
+    m_IsRecording = true;
+    m_ListNotReplayable = false;
+    m_ListShaderState = false;
+    m_ListStream->Rewind();
+    m_ListPatches->Clear();
+    m_Writer.SetStream(m_ListStream);
+    m_Writer.SetInlineBlocks(true);
+    m_Recording = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** list, const ShaderPropertySheet* properties)
+{
+    VEXRA_ASSERT(m_ListRecording);
+    if (list != nullptr)
+        *list = nullptr;
+    if (!m_ListRecording)
+        return false;
+    m_Writer.WriteId(kGfxCommandEndDisplayList);
+    auto* made = VEXRA_NEW(ThreadedDisplayList, MemLabel::GfxDevice)(m_ListStream->GetBuffer(),
+                                                                     m_ListStream->GetWrittenSize(), *m_ListPatches);
+    made->hasSavedState = m_ListShaderState;
+    memcpy(made->savedStageActivity, m_StageActive, sizeof(m_StageActive));
+    made->extraStencilRefBits = m_ExtraStencilRefBits;
+    const bool replayable = !m_ListNotReplayable;
+    m_ListStream->Rewind();
+    m_ListPatches->Clear();
+    m_ListRecording = false;
+    m_IsRecording = false;
+    m_Writer.SetStream(m_Stream);
+    m_Writer.SetInlineBlocks(false);
+    m_Recording = m_Threaded && m_OwnershipDepth == 0;
+    // What was recorded takes effect now.
+    made->Call(*this, properties);
+    if (!replayable)
+    {
+        made->Release();
+        return false;
+    }
+    if (list != nullptr)
+        *list = made;
+    else
+        made->Release();
+    return true;
+}
+
+void GfxDeviceClient::UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data,
+                                                      const ValuePatch* patches, int32_t patchCount)
+{
+    if (!m_ListRecording || data == nullptr)
+        return UpdateConstantBuffer(id, size, data);
+    m_Writer.WriteId(kCommandUpdateConstantBuffer);
+    m_Writer.WriteValue(id);
+    m_Writer.WriteValue(static_cast<uint64_t>(size));
+    m_Writer.WriteFlag(true);
+    m_Writer.Submit();
+    // The values' unit starts here: the recording stream grows in place and never wraps.
+    const uint64_t start = m_ListStream->GetWritePosition();
+    m_Writer.WriteDataBlock(data, size, false);
+    for (int32_t i = 0; i < patchCount; ++i)
+    {
+        const ValuePatch& patch = patches[i];
+        const int32_t kind = patch.elementSize == 4 ? kGfxPatchFloat : patch.elementSize == 16 ? kGfxPatchVector
+                             : patch.elementSize == 64                                   ? kGfxPatchMatrix
+                                                                                          : -1;
+        if (kind < 0 || patch.count == 0 || patch.count > 0xFFFF ||
+            static_cast<uint64_t>(patch.position) + static_cast<uint64_t>(patch.count) * patch.elementSize > size)
+        {
+            ErrorString("A display-list value patch outside its constant buffer is ignored");
+            continue;
+        }
+        GfxDisplayListPatch record{};
+        record.offset = start + patch.position;
+        record.propertyName = patch.nameID;
+        record.propertyOffset = -1;
+        record.count = static_cast<uint16_t>(patch.count);
+        m_ListPatches->records[kind].push_back(record);
+        m_ListPatches->totals[kind] += patch.count;
+    }
+}
+
+void GfxDeviceClient::AfterDisplayListCall(const ThreadedDisplayList& list)
+{
+    if (list.hasSavedState)
+        memcpy(m_StageActive, list.savedStageActivity, sizeof(m_StageActive));
+    SetExtraStencilRefBits(list.extraStencilRefBits);
 }

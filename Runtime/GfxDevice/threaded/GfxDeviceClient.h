@@ -22,7 +22,10 @@
 
 class GfxDeviceWorker;
 class ThreadedStreamBuffer;
+class ThreadedDisplayList;
 struct ThreadedRenderSurface;
+struct GfxDisplayListPatches;
+struct ValuePatch;
 
 // One empty type per device operation, naming the client's own code of an operation.
 #define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
@@ -59,9 +62,27 @@ public:
     double GetWriterWaitTime() const;
     void ResetWriterWaitTime();
 
-    // Records id, its arguments and, for a command the client waits for, the result's address.
+    // Waits for the worker's reply to the command just submitted.
     void WaitForReply();
-    void CheckWorkerAlive() const;
+
+    // Display lists (ThreadedDisplayList.h). Between the two every recorded operation goes into
+    // the list (also when the client is not threaded); data blocks go inline. Recordings do not
+    // nest. EndRecording calls the new list once with properties; it gives the list (one
+    // reference) and true, or null and false when the recording held an operation that cannot be
+    // replayed (uploads, texture copies, names, program destruction, anything the client would
+    // wait for: those are refused while recording).
+    bool BeginRecording();
+    bool EndRecording(ThreadedDisplayList** list, const ShaderPropertySheet* properties);
+    bool IsRecordingDisplayList() const { return m_ListRecording; }
+    // UpdateConstantBuffer whose values at the patches' positions (4, 16 or 64-byte elements, by
+    // property name) a display list being recorded takes from each call's properties; outside a
+    // recording the values are used as given.
+    void UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data, const ValuePatch* patches,
+                                         int32_t patchCount);
+    // What a list call leaves on the client: the stage activity it recorded, its stencil bits.
+    void AfterDisplayListCall(const ThreadedDisplayList& list);
+    // While recording: an operation whose effect a later replay cannot repeat.
+    void MarkNotReplayable() { m_ListNotReplayable = true; }
 
     // The client's own code of the CUSTOM and ANSWER rows.
     DeviceBlendState* Custom(GfxOpCreateBlendState, const GfxBlendState& state);
@@ -151,4 +172,11 @@ private:
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     ThreadedRenderSurface* m_BackBufferRecords[2] = {};
+    // Display-list recording.
+    ThreadedStreamBuffer* m_ListStream;
+    GfxDisplayListPatches* m_ListPatches;
+    bool m_ListRecording = false;
+    bool m_ListNotReplayable = false;
+    bool m_ListShaderState = false;
+    bool m_ListSavedStages[6] = {};
 };

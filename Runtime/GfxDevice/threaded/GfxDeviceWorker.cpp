@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandCodec.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 
 namespace
 {
@@ -35,11 +36,19 @@ void* WorkerThreadEntry(void* userData)
 GfxDeviceWorker::GfxDeviceWorker(GfxDevice* real, ThreadedStreamBuffer* stream)
     : m_Real(real), m_Stream(stream), m_Reader(stream), m_Requests(AtomicQueue::Create()), m_Temporary(MemLabel::DynamicArray)
 {
+    for (ThreadedStreamBuffer*& playback : m_Playback)
+        playback = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
     JoinThread();
+    for (int32_t level = 0; level < kDisplayListLevels; ++level)
+    {
+        if (m_Lists[level] != nullptr)
+            m_Lists[level]->Release();
+        VEXRA_DELETE(m_Playback[level], MemLabel::GfxThread);
+    }
     while (AtomicNode* node = m_Requests->Dequeue())
         AtomicNode::Destroy(node);
     AtomicQueue::Destroy(m_Requests);
@@ -135,6 +144,8 @@ bool GfxDeviceWorker::RunCommand()
 #include "Runtime/GfxDevice/threaded/GfxCommandTable.h"
 #undef VEXRA_GFX_COMMAND
         case kGfxCommandQuit: ReplayQuit(); break;
+        case kGfxCommandCallDisplayList: ReplayCallDisplayList(); break;
+        case kGfxCommandEndDisplayList: ReplayEndDisplayList(); break;
         default:
         {
             char message[96];
@@ -534,4 +545,78 @@ void GfxDeviceWorker::ReplayQuit()
         m_Real->ReleaseThreadOwnership();
     __atomic_store_n(&m_Quit, true, __ATOMIC_RELEASE);
     SignalReply();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display lists
+
+void GfxDeviceWorker::EnterDisplayList(ThreadedDisplayList* list)
+{
+    if (m_Depth >= kDisplayListLevels)
+    {
+        m_Reader.Fail("display lists nested deeper than four levels");
+        list->Release();
+        return;
+    }
+    m_Lists[m_Depth] = list;
+    ThreadedStreamBuffer* playback = m_Playback[m_Depth];
+    playback->InitForReading(list->GetBytes().data(), static_cast<uint32_t>(list->GetBytes().size()));
+    ++m_Depth;
+    // Data inside a list is read in place: its bytes are already in memory.
+    m_Reader.SetStream(playback);
+    m_Reader.SetInlineBlocks(true);
+}
+
+void GfxDeviceWorker::ReplayCallDisplayList()
+{
+    auto* list = m_Reader.ReadPointer<ThreadedDisplayList>();
+    if (m_Reader.HasFailed() || list == nullptr)
+    {
+        m_Reader.Fail("a display-list call without its list");
+        return;
+    }
+    // The values of this call, one block per patched kind, into the list's bytes.
+    for (int32_t kind = 0; kind < kGfxPatchKindCount; ++kind)
+    {
+        if (list->GetPatches().records[kind].empty())
+            continue;
+        const uint64_t size = list->GetBlockSize(kind);
+        const auto* block = static_cast<const uint8_t*>(size <= 0xFFFFFFFFull ? m_Reader.ReadUnit(static_cast<uint32_t>(size), false) : nullptr);
+        if (block == nullptr || !list->ApplyKind(kind, block))
+        {
+            m_Reader.Fail("display-list values that do not fit the list");
+            return;
+        }
+    }
+    // A call replayed from another list's bytes holds the list for this replay only.
+    if (m_Depth > 0)
+        list->Retain();
+    EnterDisplayList(list);
+}
+
+void GfxDeviceWorker::ReplayEndDisplayList()
+{
+    if (m_Depth == 0)
+    {
+        m_Reader.Fail("the end of a display list outside one");
+        return;
+    }
+    --m_Depth;
+    ThreadedDisplayList* list = m_Lists[m_Depth];
+    m_Lists[m_Depth] = nullptr;
+    m_Reader.SetStream(m_Depth > 0 ? m_Playback[m_Depth - 1] : m_Stream);
+    m_Reader.SetInlineBlocks(m_Depth > 0);
+    m_Reader.Release();
+    if (list != nullptr)
+        list->Release();
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    list->Retain();
+    const int32_t outer = m_Depth;
+    EnterDisplayList(list);
+    while (m_Depth > outer && RunCommand())
+    {
+    }
 }

@@ -30,6 +30,7 @@ class ThreadedStreamBuffer;
 class AtomicQueue;
 struct GpuProgramCreationOutput;
 class GpuProgram;
+class ThreadedDisplayList;
 
 // What the main thread asks the worker to create (one per CreateGpuProgram; it waits on done).
 struct GpuProgramRequest
@@ -60,6 +61,11 @@ public:
     bool RunCommand();
     // Replays until quit or failure (the render thread's loop).
     void Run();
+    // Replays a whole display list on the calling thread (a client without a render thread).
+    void CallImmediate(ThreadedDisplayList* list);
+    // Display lists being replayed (0: reading the client's stream).
+    int32_t GetDisplayListDepth() const { return m_Depth; }
+    enum : int32_t { kDisplayListLevels = 4 };
 
     GfxDevice* GetRealDevice() const { return m_Real; }
     Semaphore& GetReplySemaphore() { return m_Reply; }
@@ -103,6 +109,9 @@ private:
 #include "Runtime/GfxDevice/threaded/GfxCommandTable.h"
 #undef VEXRA_GFX_COMMAND
     void ReplayQuit();
+    void ReplayCallDisplayList();
+    void ReplayEndDisplayList();
+    void EnterDisplayList(ThreadedDisplayList* list);
 
     GfxDevice* m_Real;
     ThreadedStreamBuffer* m_Stream;
@@ -115,6 +124,9 @@ private:
     Semaphore m_Present;
     Semaphore m_Fence;
     Semaphore m_Start;
+    ThreadedStreamBuffer* m_Playback[kDisplayListLevels] = {};
+    ThreadedDisplayList* m_Lists[kDisplayListLevels] = {};
+    int32_t m_Depth = 0;
     uint32_t m_LastCommand = 0;
     uint32_t m_CompletedFences = 0;    // atomic
     uint32_t m_LastPresentCount = 0;   // atomic

@@ -232,11 +232,26 @@ R ThreadableRecordingDevice::Behave(GfxOpDrawBuffers, GfxBuffer* indexBuffer, co
     Append(detail);
 }
 
-#define VEXRA_TEST_OPERATION_BASE(result, name, parameters, arguments, qualifier) \
-    result ThreadableRecordingDevice::name parameters qualifier                   \
-    {                                                                             \
-        Log(#name);                                                               \
-        return GfxThreadableDevice::name arguments;                               \
+void ThreadableRecordingDevice::Detail(GfxOpUpdateConstantBuffer, int32_t, size_t size, const void* data)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ConstantUpdates.emplace_back(bytes, bytes + (data != nullptr ? size : 0));
+}
+
+std::vector<std::vector<uint8_t>> ThreadableRecordingDevice::GetConstantUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_ConstantUpdates;
+}
+
+#define VEXRA_TEST_OPERATION_BASE(result, name, parameters, arguments, qualifier)                   \
+    result ThreadableRecordingDevice::name parameters qualifier                                     \
+    {                                                                                               \
+        Log(#name);                                                                                 \
+        auto& self = const_cast<ThreadableRecordingDevice&>(*this);                                 \
+        [&self](auto&&... forwarded) { self.Detail(GfxOp##name{}, forwarded...); } arguments;       \
+        return GfxThreadableDevice::name arguments;                                                 \
     }
 #define VEXRA_TEST_OPERATION_PURE(result, name, parameters, arguments, qualifier)                       \
     result ThreadableRecordingDevice::name parameters qualifier                                         \

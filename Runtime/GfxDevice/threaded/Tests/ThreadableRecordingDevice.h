@@ -39,6 +39,15 @@ public:
     int32_t GetForeignCalls() const { return m_ForeignCalls; }
     std::string GetFirstForeignCall() const;
     uint8_t* GetBufferData(GfxBuffer* buffer) const;
+    // The values of every UpdateConstantBuffer, in order.
+    std::vector<std::vector<uint8_t>> GetConstantUpdates() const;
+
+    // What a base operation adds to the log (nothing for most).
+    template <class Tag, class... P>
+    void Detail(Tag, P&&...)
+    {
+    }
+    void Detail(GfxOpUpdateConstantBuffer, int32_t, size_t size, const void* data);
     std::thread::id GetLastThread() const;
     // Where the destructor ran and whether that thread owned the device then.
     static std::thread::id s_DestroyedOn;
@@ -134,6 +143,7 @@ private:
     std::map<std::string, void*> m_States;
     std::map<GfxBuffer*, std::vector<uint8_t>> m_Buffers;
     std::map<GfxBuffer*, size_t> m_OpenWrites;
+    std::vector<std::vector<uint8_t>> m_ConstantUpdates;
     GfxRenderTargetSetup m_Targets;
     RectInt m_Viewport;
     RectInt m_Scissor;
