@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 namespace
 {
@@ -182,6 +183,10 @@ bool IOSCreateGraphicsDevice()
     static constexpr GlesPlatformHooks kHooks = {&AcquireHook, &PresentHook};
     SetGlesPlatformHooks(&kHooks);
     InstallGfxDeviceGLESFactory();
+    // The client for a threadable back end (OpenGL ES itself always runs directly).
+    GfxDeviceFactories factories = GetGfxDeviceFactories();
+    factories.createClient = &CreateGfxDeviceClient;
+    SetGfxDeviceFactories(&factories);
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.notifyGfxInited = &IOSNotifyGfxInited;
     SetGfxDeviceHooks(&hooks);

@@ -70,6 +70,11 @@ void SetGfxDeviceFactories(const GfxDeviceFactories* factories)
     s_Factories = factories != nullptr ? *factories : GfxDeviceFactories{};
 }
 
+const GfxDeviceFactories& GetGfxDeviceFactories()
+{
+    return s_Factories;
+}
+
 void ParseGfxThreadingModeArguments()
 {
     dynamic_array<core::string>& arguments = RecognisedArguments();
