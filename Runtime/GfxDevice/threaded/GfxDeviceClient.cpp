@@ -8,12 +8,12 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
-#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandCodec.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 namespace
@@ -724,8 +724,7 @@ void GfxDeviceClient::Custom(GfxOpSetRenderTargetsImpl, const GfxRenderTargetSet
 
 DynamicVBO* GfxDeviceClient::Custom(GfxOpCreateDynamicVBO)
 {
-    // Chunks are written into the client's buffers: staged, then sent with EndBufferWrite.
-    return VEXRA_NEW(GenericDynamicVBO, MemLabel::GfxDevice)(*this, kGfxBufferModeStream, 0, 0);
+    return VEXRA_NEW(ThreadedDynamicVBO, MemLabel::GfxDevice)(*this);
 }
 
 // ---------------------------------------------------------------------------------------------

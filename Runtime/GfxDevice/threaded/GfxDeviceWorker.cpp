@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandCodec.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
 namespace
 {
@@ -38,6 +39,9 @@ GfxDeviceWorker::GfxDeviceWorker(GfxDevice* real, ThreadedStreamBuffer* stream)
 {
     for (ThreadedStreamBuffer*& playback : m_Playback)
         playback = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
+    m_Chunks = static_cast<ChunkSlot*>(VEXRA_MALLOC(MemLabel::GfxThread, sizeof(ChunkSlot) * kChunkSlots));
+    for (uint32_t i = 0; i < kChunkSlots; ++i)
+        new (&m_Chunks[i]) ChunkSlot{DynamicVBOChunkHandle::kInvalidID, 0, {}};
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
@@ -52,6 +56,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
     while (AtomicNode* node = m_Requests->Dequeue())
         AtomicNode::Destroy(node);
     AtomicQueue::Destroy(m_Requests);
+    VEXRA_FREE(MemLabel::GfxThread, m_Chunks);
 }
 
 void GfxDeviceWorker::StartThread()
@@ -146,6 +151,8 @@ bool GfxDeviceWorker::RunCommand()
         case kGfxCommandQuit: ReplayQuit(); break;
         case kGfxCommandCallDisplayList: ReplayCallDisplayList(); break;
         case kGfxCommandEndDisplayList: ReplayEndDisplayList(); break;
+        case kGfxCommandReleaseChunk: ReplayReleaseChunk(); break;
+        case kGfxCommandDrawChunk: ReplayDrawChunk(); break;
         default:
         {
             char message[96];
@@ -619,4 +626,68 @@ void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
     while (m_Depth > outer && RunCommand())
     {
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dynamic geometry
+
+void GfxDeviceWorker::ReplayReleaseChunk()
+{
+    GfxChunkRelease record{};
+    m_Reader.ReadBytes(&record, sizeof(record), true);
+    if (m_Reader.HasFailed())
+        return;
+    const uint64_t vertexBytes = static_cast<uint64_t>(record.vertexCount) * record.stride;
+    const uint64_t indexBytes = static_cast<uint64_t>(record.indexCount) * 2;
+    if (vertexBytes > 0xFFFFFFFFull)
+    {
+        m_Reader.Fail("a dynamic chunk larger than 4 GB");
+        return;
+    }
+    DynamicVBOChunkHandle real;
+    DynamicVBO* vbo = nullptr;
+    if (m_Real->IsValidState())
+    {
+        vbo = &m_Real->GetDynamicVBO();
+        if (!vbo->GetChunk(record.stride, record.vertexCount, record.indexCount, record.topology, &real))
+            vbo = nullptr;
+    }
+    // The data is read in any case, so the stream stays in step.
+    const void* vertices = m_Reader.ReadDataBlock(vertexBytes, false, m_Temporary);
+    if (vbo != nullptr && vertices != nullptr && real.vertexData != nullptr && vertexBytes != 0)
+        memcpy(real.vertexData, vertices, vertexBytes);
+    if (record.indexCount != 0)
+    {
+        const void* indices = m_Reader.ReadDataBlock(indexBytes, false, m_Temporary);
+        if (vbo != nullptr && indices != nullptr && real.indexData != nullptr)
+            memcpy(real.indexData, indices, indexBytes);
+    }
+    if (m_Reader.HasFailed() || vbo == nullptr)
+        return;
+    vbo->ReleaseChunk(real, record.vertexCount, record.indexCount);
+    ChunkSlot& slot = m_Chunks[record.id % kChunkSlots];
+    slot.id = record.id;
+    slot.frame = record.frame;
+    slot.real = real;
+}
+
+void GfxDeviceWorker::ReplayDrawChunk()
+{
+    GfxChunkDraw record{};
+    m_Reader.ReadBytes(&record, sizeof(record), true);
+    if (record.rangeCount < 0 || record.rangeCount > 65536)
+    {
+        m_Reader.Fail("a chunk draw with a range count out of range");
+        return;
+    }
+    const auto* ranges = record.rangeCount != 0 ? static_cast<const DrawBuffersRange*>(m_Reader.ReadUnit(
+                                                      record.rangeCount * sizeof(DrawBuffersRange), true))
+                                                : nullptr;
+    if (m_Reader.HasFailed() || !m_Real->IsValidState())
+        return;
+    const ChunkSlot& slot = m_Chunks[record.id % kChunkSlots];
+    if (slot.id != record.id || slot.frame != record.frame)
+        return;   // its data never reached the real buffer
+    m_Real->GetDynamicVBO().DrawChunk(slot.real, record.channelMask, record.stride, record.declaration, ranges,
+                                      record.rangeCount);
 }

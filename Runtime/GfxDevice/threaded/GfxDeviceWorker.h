@@ -22,6 +22,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/VertexData/DynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 
 class GfxDevice;
@@ -112,6 +113,8 @@ private:
     void ReplayCallDisplayList();
     void ReplayEndDisplayList();
     void EnterDisplayList(ThreadedDisplayList* list);
+    void ReplayReleaseChunk();
+    void ReplayDrawChunk();
 
     GfxDevice* m_Real;
     ThreadedStreamBuffer* m_Stream;
@@ -127,6 +130,15 @@ private:
     ThreadedStreamBuffer* m_Playback[kDisplayListLevels] = {};
     ThreadedDisplayList* m_Lists[kDisplayListLevels] = {};
     int32_t m_Depth = 0;
+    // The real dynamic buffer's chunk for each recent client chunk (by the client's id).
+    struct ChunkSlot
+    {
+        uint32_t id;
+        uint32_t frame;
+        DynamicVBOChunkHandle real;
+    };
+    enum : uint32_t { kChunkSlots = 1024 };
+    ChunkSlot* m_Chunks;
     uint32_t m_LastCommand = 0;
     uint32_t m_CompletedFences = 0;    // atomic
     uint32_t m_LastPresentCount = 0;   // atomic

@@ -23,8 +23,11 @@ struct ClientFixture
     ThreadableRecordingDevice* real = new ThreadableRecordingDevice();
     std::unique_ptr<GfxDeviceClient> client;
 
-    explicit ClientFixture(bool threaded, uint32_t flags = 0)
+    // withDynamicVBO: the real device's dynamic buffer is made first, while this thread owns it.
+    explicit ClientFixture(bool threaded, uint32_t flags = 0, bool withDynamicVBO = false)
     {
+        if (withDynamicVBO)
+            real->GetDynamicVBO();
         client = std::make_unique<GfxDeviceClient>(real, threaded, flags, 1 << 20);
     }
 };
@@ -317,4 +320,57 @@ TEST(GfxDeviceClient, ShutdownReplaysEverythingThenDestroysTheDeviceOnItsOwner)
     EXPECT_EQ(ThreadableRecordingDevice::s_DestroyedOn, std::this_thread::get_id());
     EXPECT_TRUE(ThreadableRecordingDevice::s_DestroyedByOwner);
     EXPECT_EQ(GetRealGfxDevicePointer(), nullptr);
+}
+
+// Dynamic chunks: what a release sends and what a draw then draws, threaded (through the worker)
+// and not (straight to the real buffer); the real device sees the same calls either way.
+TEST(GfxDeviceClient, DynamicChunksReachTheRealBufferOnlyWhenTheyHoldSomething)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t askVertices, askIndices, writeVertices, writeIndices;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"vertices only", 4, 0, 4, 0, true},
+        {"vertices and indices", 4, 6, 3, 6, true},
+        {"no vertices written", 4, 0, 0, 0, false},
+        {"indices asked, none written", 4, 6, 4, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> logs[2];
+        for (bool threaded : {true, false})
+        {
+            ClientFixture fixture(threaded, 0, true);
+            fixture.client->FinishRendering();
+            fixture.real->SetLogging(true);
+            DynamicVBO& vbo = fixture.client->GetDynamicVBO();
+            DynamicVBOChunkHandle chunk;
+            ASSERT_TRUE(vbo.GetChunk(12, c.askVertices, c.askIndices, kPrimitiveTriangles, &chunk)) << c.what;
+            for (uint32_t i = 0; i < c.askVertices * 12; ++i)
+                static_cast<uint8_t*>(chunk.vertexData)[i] = static_cast<uint8_t>(i);
+            for (uint32_t i = 0; i < c.askIndices; ++i)
+                chunk.indexData[i] = static_cast<uint16_t>(i % 3);
+            vbo.ReleaseChunk(chunk, c.writeVertices, c.writeIndices);
+            vbo.DrawChunk(chunk, 1, 12, nullptr, nullptr, 0);
+            fixture.client->FinishRendering();
+            logs[threaded ? 0 : 1] = fixture.real->GetLog();
+            bool drew = false;
+            for (const std::string& entry : logs[threaded ? 0 : 1])
+                drew |= entry.rfind("DrawBuffers", 0) == 0;
+            EXPECT_EQ(drew, c.drawn) << c.what << " threaded " << threaded;
+            EXPECT_EQ(fixture.real->GetForeignCalls(), 0) << fixture.real->GetFirstForeignCall();
+        }
+        if (c.drawn)
+            EXPECT_EQ(logs[0], logs[1]) << c.what;
+    }
+
+    // An empty request is granted without memory.
+    ClientFixture fixture(true);
+    DynamicVBOChunkHandle empty;
+    EXPECT_TRUE(fixture.client->GetDynamicVBO().GetChunk(16, 0, 0, kPrimitiveTriangles, &empty));
+    EXPECT_EQ(empty.vertexData, nullptr);
+    EXPECT_EQ(empty.indexData, nullptr);
 }

@@ -223,7 +223,6 @@ std::vector<std::string> LogOfRun(ThreadableRecordingDevice& real, GfxDevice& fr
     Resources resources;
     Setup(front, resources);
     front.FinishRendering();
-    real.SetLogWriteOpenings(false);
     real.SetLogging(true);
     RunSequence(front, resources, seed);
     std::vector<std::string> log = real.GetLog();

@@ -36,6 +36,7 @@ bool IsClientOwnCall(const char* name)
     return strcmp(name, "AcquireThreadOwnership") == 0 || strcmp(name, "ReleaseThreadOwnership") == 0 ||
            strcmp(name, "InsertCPUFence") == 0 || strcmp(name, "WaitOnCPUFence") == 0 ||
            strcmp(name, "GetNextCPUFence") == 0 || strcmp(name, "IsThreadedRenderingActive") == 0 ||
+           strcmp(name, "IsValidState") == 0 ||
            strcmp(name, "SkipsPlayerLoopRender") == 0 || strcmp(name, "GetBackBufferColorSurface") == 0 ||
            strcmp(name, "GetBackBufferDepthSurface") == 0;
 }
@@ -74,7 +75,7 @@ void ThreadableRecordingDevice::Log(const char* name, bool) const
         if (m_ForeignCalls++ == 0)
             m_FirstForeign = name;
     }
-    if (!m_Logging || IsClientOwnCall(name) || (!m_LogOpenings && strcmp(name, "BeginBufferWrite") == 0))
+    if (!m_Logging || IsClientOwnCall(name))
         return;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Log.emplace_back(name);

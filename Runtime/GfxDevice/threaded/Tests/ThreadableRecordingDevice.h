@@ -4,9 +4,9 @@
 // that owns the real device, and answers as a back end without a GPU would (buffers and surfaces
 // in CPU memory, state objects per description, a dynamic vertex buffer over its own buffers).
 //
-// The ownership hand-over itself, the CPU fences, the threading query and the queries the client
-// asks once at creation are not logged: the client makes or answers them on its own, whatever the
-// caller did.
+// The ownership hand-over itself, the CPU fences, the threading and validity queries and the
+// queries the client asks once at creation are not logged: the client and the worker make or
+// answer them on their own, whatever the caller did.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -30,10 +30,6 @@ public:
 #undef VEXRA_GFX_OPERATION
 
     void SetLogging(bool logging) { m_Logging = logging; }
-    // Leaves the write openings out of the log (a staged write opens the device's write only when
-    // it is sent, so the openings of two writes interleave differently; the bytes are logged at
-    // EndBufferWrite either way).
-    void SetLogWriteOpenings(bool log) { m_LogOpenings = log; }
     std::vector<std::string> GetLog() const;
     // Calls made by a thread that did not own the device (the first one's name kept).
     int32_t GetForeignCalls() const { return m_ForeignCalls; }
@@ -134,7 +130,6 @@ private:
     void Append(const std::string& detail) const;
 
     std::atomic<bool> m_Logging{false};
-    bool m_LogOpenings = true;
     mutable std::mutex m_Mutex;
     mutable std::vector<std::string> m_Log;
     mutable std::atomic<int32_t> m_ForeignCalls{0};
