@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -373,4 +374,28 @@ TEST(GfxDeviceClient, DynamicChunksReachTheRealBufferOnlyWhenTheyHoldSomething)
     EXPECT_TRUE(fixture.client->GetDynamicVBO().GetChunk(16, 0, 0, kPrimitiveTriangles, &empty));
     EXPECT_EQ(empty.vertexData, nullptr);
     EXPECT_EQ(empty.indexData, nullptr);
+}
+
+// The main thread's sleep on a full ring is read and reset, and left out of its own frame time.
+TEST(GfxDeviceClient, TimeAsleepOnAFullRingIsReadResetAndLeftOutOfTheFrameTime)
+{
+    auto* real = new ThreadableRecordingDevice();
+    real->SetCallDelay(20);   // the render thread falls behind
+    GfxDeviceClient client(real, true, 0, 16384);
+    client.BeginFrameStats();
+    EXPECT_EQ(client.GetWriterWaitTime(), 0.0);
+    const double start = GetTimeSinceStartup();
+    for (int i = 0; i < 3000; ++i)   // 72 KB of commands through a 16 KB ring
+        client.SetViewport(RectInt{i, 0, 1, 1});
+    const double waited = client.GetWriterWaitTime();
+    EXPECT_GT(waited, 0.0);
+    client.EndFrameStats();
+    const double wall = GetTimeSinceStartup() - start;
+    const float frameTime = client.GetFrameStats().frameTime;
+    EXPECT_LE(frameTime, wall - waited + 1e-3);
+    EXPECT_GE(frameTime, -1e-3);
+    client.ResetWriterWaitTime();
+    EXPECT_EQ(client.GetWriterWaitTime(), 0.0);
+    real->SetCallDelay(0);
+    client.FinishRendering();
 }

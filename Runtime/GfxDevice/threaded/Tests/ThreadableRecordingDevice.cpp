@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -75,7 +76,11 @@ void ThreadableRecordingDevice::Log(const char* name, bool) const
         if (m_ForeignCalls++ == 0)
             m_FirstForeign = name;
     }
-    if (!m_Logging || IsClientOwnCall(name))
+    if (IsClientOwnCall(name))
+        return;
+    if (const uint32_t delay = m_DelayMicroseconds)
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    if (!m_Logging)
         return;
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Log.emplace_back(name);

@@ -30,6 +30,8 @@ public:
 #undef VEXRA_GFX_OPERATION
 
     void SetLogging(bool logging) { m_Logging = logging; }
+    // Every call the client makes on the caller's behalf sleeps this long (a slow render thread).
+    void SetCallDelay(uint32_t microseconds) { m_DelayMicroseconds = microseconds; }
     std::vector<std::string> GetLog() const;
     // Calls made by a thread that did not own the device (the first one's name kept).
     int32_t GetForeignCalls() const { return m_ForeignCalls; }
@@ -130,6 +132,7 @@ private:
     void Append(const std::string& detail) const;
 
     std::atomic<bool> m_Logging{false};
+    std::atomic<uint32_t> m_DelayMicroseconds{0};
     mutable std::mutex m_Mutex;
     mutable std::vector<std::string> m_Log;
     mutable std::atomic<int32_t> m_ForeignCalls{0};
