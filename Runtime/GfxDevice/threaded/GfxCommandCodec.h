@@ -90,6 +90,25 @@ decltype(auto) Use(Stored<A, Reply>& stored)
         return static_cast<Bare<A>&>(stored);
 }
 
+// Operations with a data block (form STREAM): the first parameter that points at bytes is sent as
+// a data block of the size the first size_t parameter gives, after every other argument.
+template <class A>
+constexpr bool kIsBytes = std::is_same_v<A, const uint8_t*> || std::is_same_v<A, const void*>;
+template <class... A>
+constexpr int DataIndex()
+{
+    int index = 0, found = -1;
+    ((found = found < 0 && kIsBytes<A> ? index : found, ++index), ...);
+    return found;
+}
+template <class... A>
+constexpr int SizeIndex()
+{
+    int index = 0, found = -1;
+    ((found = found < 0 && std::is_same_v<A, size_t> ? index : found, ++index), ...);
+    return found;
+}
+
 // The same for a call of the real device on the calling thread.
 template <class A, class P>
 decltype(auto) Forward(P&& value)

@@ -13,6 +13,8 @@
 //   SUBMIT  recorded and submitted;
 //   REPLY   recorded with the address of its result and submitted; the client waits for the
 //           worker's reply (arguments that point at caller memory stay valid for the wait);
+//   STREAM  recorded with its bytes (the first pointer to bytes, sized by the first size_t
+//           argument) as a data block after the other arguments, then submitted;
 //   DIRECT  asked of the real device on the calling thread (operations safe on any thread);
 //   OWNED   the client borrows the real device for the call (AcquireThreadOwnership around it);
 //   CUSTOM  the client's and the worker's own code;
@@ -142,17 +144,17 @@ VEXRA_GFX_COMMAND(RegisterNativeTexture, 10066, SUBMIT)
 VEXRA_GFX_COMMAND(UnregisterNativeTexture, 10067, REPLY)
 VEXRA_GFX_COMMAND(UploadTexture2D, 10068, CUSTOM)
 VEXRA_GFX_COMMAND(UploadTextureSubData2D, 10069, REPLY)
-VEXRA_GFX_COMMAND(UploadTextureCube, 10070, REPLY)
-VEXRA_GFX_COMMAND(UploadTexture3D, 10071, REPLY)
+VEXRA_GFX_COMMAND(UploadTextureCube, 10070, STREAM)
+VEXRA_GFX_COMMAND(UploadTexture3D, 10071, STREAM)
 VEXRA_GFX_COMMAND(DeleteTexture, 10074, RECORD)
-VEXRA_GFX_COMMAND(UploadTexture2DArray, 10072, REPLY)
-VEXRA_GFX_COMMAND(UploadTextureCubeArray, 10073, REPLY)
+VEXRA_GFX_COMMAND(UploadTexture2DArray, 10072, STREAM)
+VEXRA_GFX_COMMAND(UploadTextureCubeArray, 10073, STREAM)
 VEXRA_GFX_COMMAND(GenerateMips, 10065, RECORD)
 VEXRA_GFX_COMMAND(CopyTexture, 10077, RECORD)
 VEXRA_GFX_COMMAND(CopyTextureRegion, 10078, RECORD)
 VEXRA_GFX_COMMAND(CopyTextureRegionEx, 10079, RECORD)
 VEXRA_GFX_COMMAND(CreateSparseTexture, 10075, REPLY)
-VEXRA_GFX_COMMAND(UploadSparseTextureTile, 10207, REPLY)
+VEXRA_GFX_COMMAND(UploadSparseTextureTile, 10207, STREAM)
 // Frame, present and threads.
 VEXRA_GFX_COMMAND(SkipsPlayerLoopRender, 0, ANSWER)
 VEXRA_GFX_COMMAND(ReleaseFrameResources, 10208, RECORD)
@@ -215,7 +217,7 @@ VEXRA_GFX_COMMAND(InsertCustomMarkerCallback, 10142, RECORD)
 VEXRA_GFX_COMMAND(CreateComputeBufferID, 0, LOCAL)
 VEXRA_GFX_COMMAND(FreeComputeBufferID, 0, LOCAL)
 // Compute, procedural draws and stereo.
-VEXRA_GFX_COMMAND(SetComputeBufferData, 10143, REPLY)
+VEXRA_GFX_COMMAND(SetComputeBufferData, 10143, STREAM)
 VEXRA_GFX_COMMAND(GetComputeBufferData, 10144, REPLY)
 VEXRA_GFX_COMMAND(CopyComputeBufferCount, 10145, RECORD)
 VEXRA_GFX_COMMAND(CopyComputeBuffer, 10146, RECORD)

@@ -27,6 +27,7 @@ enum class Form
     RECORD,
     SUBMIT,
     REPLY,
+    STREAM,
     DIRECT,
     OWNED,
 };
@@ -108,6 +109,32 @@ R RecordCall(GfxDeviceClient& client, uint32_t id, bool submit, P&&... arguments
     }
 }
 
+// A STREAM operation: the arguments but the data, then the data as one block (streamed, or inline
+// in a display list), submitted.
+template <class... A, class... P>
+void RecordStreamed(GfxDeviceClient& client, uint32_t id, P&&... arguments)
+{
+    using namespace GfxCommandCodec;
+    constexpr int kData = DataIndex<A...>();
+    constexpr int kSize = SizeIndex<A...>();
+    static_assert(kData >= 0 && kSize >= 0, "a streamed operation has a data pointer and a size");
+    const auto all = std::forward_as_tuple(arguments...);
+    const size_t size = std::get<kSize>(all);
+    if (size > 0xFFFFFFFFull)
+    {
+        ErrorString("Gfx command data larger than 4 GB is not sent");
+        return;
+    }
+    if (client.IsRecordingDisplayList() && IsNotReplayable(id))
+        client.MarkNotReplayable();
+    GfxCommandWriter& writer = client.GetWriter();
+    writer.WriteId(id);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        ((static_cast<int>(I) == kData ? void() : Encode<A, false>(writer, std::get<I>(all))), ...);
+    }(std::index_sequence_for<A...>{});
+    writer.WriteDataBlock(std::get<kData>(all), size, false);
+}
+
 // One operation of the client, as its row says. Base is the base class's implementation on the
 // client; Tag names the client's own code.
 template <Form F, uint32_t Id, class Tag, class Base, class M, class R, class... A>
@@ -148,7 +175,10 @@ struct ClientCall
                 base(arguments...);
             if (!client.IsRecordingCommands())
                 return (client.GetRealDevice().*method)(Forward<A>(arguments)...);
-            return RecordCall<F == Form::REPLY, R, A...>(client, Id, F == Form::SUBMIT, arguments...);
+            if constexpr (F == Form::STREAM)
+                return RecordStreamed<A...>(client, Id, arguments...);
+            else
+                return RecordCall<F == Form::REPLY, R, A...>(client, Id, F == Form::SUBMIT, arguments...);
         }
     }
 };

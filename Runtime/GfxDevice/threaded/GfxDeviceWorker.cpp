@@ -144,6 +144,7 @@ bool GfxDeviceWorker::RunCommand()
 #define VEXRA_WORKER_CASE_RECORD(name, id) case id: ReplayCall<false>(&GfxDevice::name); break;
 #define VEXRA_WORKER_CASE_SUBMIT(name, id) case id: ReplayCall<false>(&GfxDevice::name); break;
 #define VEXRA_WORKER_CASE_REPLY(name, id) case id: ReplayCall<true>(&GfxDevice::name); break;
+#define VEXRA_WORKER_CASE_STREAM(name, id) case id: ReplayStreamed(&GfxDevice::name); break;
 #define VEXRA_WORKER_CASE_CUSTOM(name, id) case id: Replay##name(); break;
 #define VEXRA_GFX_COMMAND(name, id, form) VEXRA_WORKER_CASE_##form(name, id)
 #include "Runtime/GfxDevice/threaded/GfxCommandTable.h"
@@ -207,6 +208,28 @@ void GfxDeviceWorker::ReplayWith(M method)
     (void)slot;
     if constexpr (Reply)
         SignalReply();
+}
+
+template <class R, class... A>
+void GfxDeviceWorker::ReplayStreamed(R (GfxDevice::*method)(A...))
+{
+    using namespace GfxCommandCodec;
+    constexpr int kData = DataIndex<A...>();
+    constexpr int kSize = SizeIndex<A...>();
+    static_assert(kData >= 0 && kSize >= 0, "a streamed operation has a data pointer and a size");
+    // The arguments in order, the data's place left empty; then the block.
+    std::tuple<Stored<A, false>...> arguments = [this]<size_t... I>(std::index_sequence<I...>) {
+        return std::tuple<Stored<A, false>...>{(static_cast<int>(I) == kData ? Stored<A, false>{} : Decode<A, false>(m_Reader))...};
+    }(std::index_sequence_for<A...>{});
+    if (m_Reader.HasFailed())
+        return;
+    const uint64_t size = std::get<kSize>(arguments);
+    const void* data = m_Reader.ReadDataBlock(size, false, m_Temporary);
+    if (m_Reader.HasFailed())
+        return;
+    using DataType = std::tuple_element_t<kData, std::tuple<Stored<A, false>...>>;
+    std::get<kData>(arguments) = static_cast<DataType>(data);
+    std::apply([&](auto&... stored) { (m_Real->*method)(Use<A, false>(stored)...); }, arguments);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,6 +94,8 @@ private:
     void ReplayCall(R (GfxDevice::*method)(A...) const);
     template <bool Reply, class R, class M, class... A>
     void ReplayWith(M method);
+    template <class R, class... A>
+    void ReplayStreamed(R (GfxDevice::*method)(A...));
     void Stop(uint32_t id, uint32_t position, const char* reason);
     void SignalReply() { m_Reply.Signal(); }
 
@@ -104,6 +106,7 @@ private:
 #define VEXRA_WORKER_DECLARE_RECORD(name)
 #define VEXRA_WORKER_DECLARE_SUBMIT(name)
 #define VEXRA_WORKER_DECLARE_REPLY(name)
+#define VEXRA_WORKER_DECLARE_STREAM(name)
 #define VEXRA_WORKER_DECLARE_DIRECT(name)
 #define VEXRA_WORKER_DECLARE_OWNED(name)
 #define VEXRA_GFX_COMMAND(name, id, form) VEXRA_WORKER_DECLARE_##form(name)

@@ -1,4 +1,4 @@
-// A seeded run of 10,000 device calls (uploads up to 20 MB, presents, fences, render-target
+// A seeded run of 10,000 device calls (uploads up to 20 MB of 2D, cube and compute data, presents, fences, render-target
 // switches, dynamic-buffer chunks, hand-overs of the device, program creations) gives the same
 // call log on the recording device run directly, behind the non-threaded client and behind the
 // threaded client and its worker, whose 1 MB ring wraps many times on the way.
@@ -118,7 +118,14 @@ void RunSequence(GfxDevice& device, Resources& resources, uint32_t seed)
                 // The largest one is streamed: it alone wraps the ring twenty times.
                 const bool byPointer = random() % 4 == 0 && size != kLargestUpload;
                 std::vector<uint8_t> pixels = Bytes(random, size - (size > 1 ? random() % 3 : 0));
-                device.UploadTexture2D(1 + random() % 50, pixels.data(), pixels.size(), 4, 16, 16, 1, byPointer ? 1 : 0);
+                const uint32_t kind = random() % 4;
+                if (kind == 0 && size != kLargestUpload)
+                    device.UploadTextureCube(1 + random() % 50, pixels.data(), pixels.size(), 4, 16, 1, 0);
+                else if (kind == 1 && size != kLargestUpload)
+                    device.SetComputeBufferData(1 + random() % 8, pixels.data(), pixels.size());
+                else
+                    device.UploadTexture2D(1 + random() % 50, pixels.data(), pixels.size(), 4, 16, 16, 1,
+                                           byPointer ? 1 : 0);
                 if (byPointer)
                     resources.keptAlive.push_back(std::move(pixels));
                 break;
@@ -243,6 +250,16 @@ TEST(GfxDeviceRoundTrip, DirectNonThreadedAndThreadedRunsGiveTheSameCallLog)
         direct = LogOfRun(device, device, seed);
     }
     ASSERT_GT(direct.size(), static_cast<size_t>(kCalls));
+    // The run covers every kind of call it is meant to (with the bytes delivered where there are).
+    for (const char* kind : {"UploadTexture2D:20971520:", "UploadTextureCube:", "SetComputeBufferData:", "PresentFrame",
+                             "SetRenderTargetsImpl:", "EndBufferWrite:", "DrawBuffers:", "CreateGpuProgram",
+                             "UpdateBuffer:", "DeleteBuffer"})
+    {
+        bool found = false;
+        for (const std::string& entry : direct)
+            found |= entry.rfind(kind, 0) == 0;
+        EXPECT_TRUE(found) << "no " << kind;
+    }
 
     std::vector<std::string> forwarded;
     {

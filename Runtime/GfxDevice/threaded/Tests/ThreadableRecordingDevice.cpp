@@ -210,9 +210,15 @@ R ThreadableRecordingDevice::Behave(GfxOpUploadTexture2D, TextureID, const uint8
 }
 
 template <class R>
-R ThreadableRecordingDevice::Behave(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams,
-                                    int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
-                                    VertexDeclaration*)
+R ThreadableRecordingDevice::Behave(GfxOpUploadTextureCube, TextureID, const uint8_t* data, size_t size, int32_t,
+                                    int32_t, int32_t, uint32_t)
+{
+    Append(Digest(data, size));
+}
+
+void ThreadableRecordingDevice::Detail(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams,
+                                       int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                                       VertexDeclaration*)
 {
     // What the draw reads: the vertex bytes of its range and its indices.
     std::string detail;
@@ -221,7 +227,8 @@ R ThreadableRecordingDevice::Behave(GfxOpDrawBuffers, GfxBuffer* indexBuffer, co
         if (streamCount > 0 && m_Buffers.count(streams[0].buffer) != 0)
         {
             const std::vector<uint8_t>& bytes = m_Buffers[streams[0].buffer];
-            const size_t first = static_cast<size_t>(ranges[r].firstVertex) * streams[0].stride;
+            const size_t first = static_cast<size_t>(ranges[r].firstVertex + static_cast<uint32_t>(ranges[r].baseVertex)) *
+                                 streams[0].stride;
             const size_t count = static_cast<size_t>(ranges[r].vertexCount) * streams[0].stride;
             if (first + count <= bytes.size())
                 detail += Digest(bytes.data() + first, count);
@@ -243,6 +250,11 @@ void ThreadableRecordingDevice::Detail(GfxOpUpdateConstantBuffer, int32_t, size_
     const auto* bytes = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_ConstantUpdates.emplace_back(bytes, bytes + (data != nullptr ? size : 0));
+}
+
+void ThreadableRecordingDevice::Detail(GfxOpSetComputeBufferData, ComputeBufferID, const void* data, size_t size)
+{
+    Append(Digest(data, size));
 }
 
 std::vector<std::vector<uint8_t>> ThreadableRecordingDevice::GetConstantUpdates() const

@@ -46,6 +46,9 @@ public:
     {
     }
     void Detail(GfxOpUpdateConstantBuffer, int32_t, size_t size, const void* data);
+    void Detail(GfxOpSetComputeBufferData, ComputeBufferID, const void* data, size_t size);
+    void Detail(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration*);
     std::thread::id GetLastThread() const;
     // Where the destructor ran and whether that thread owned the device then.
     static std::thread::id s_DestroyedOn;
@@ -122,8 +125,7 @@ public:
     R Behave(GfxOpUploadTexture2D, TextureID, const uint8_t* data, size_t size, int32_t, int32_t, int32_t, int32_t,
              uint32_t);
     template <class R>
-    R Behave(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
-             const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration*);
+    R Behave(GfxOpUploadTextureCube, TextureID, const uint8_t* data, size_t size, int32_t, int32_t, int32_t, uint32_t);
 
 private:
     template <class State, class Desc>
