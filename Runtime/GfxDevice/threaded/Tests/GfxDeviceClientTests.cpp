@@ -305,12 +305,17 @@ TEST(GfxDeviceClient, NonThreadedClientCallsTheRealDeviceOnTheCallingThread)
 }
 
 // Quit reaches the worker after the last command; the device is destroyed on the main thread,
-// which owns it again once the render thread has ended.
+// which owns it again once the render thread has ended: no render thread outlives it.
 TEST(GfxDeviceClient, ShutdownReplaysEverythingThenDestroysTheDeviceOnItsOwner)
 {
     {
         ClientFixture fixture(true);
         fixture.real->SetLogging(true);
+        // The check sees the render thread while it runs (a device destroyed meanwhile).
+        {
+            ThreadableRecordingDevice probe;
+        }
+        EXPECT_TRUE(ThreadableRecordingDevice::s_RenderThreadAliveAtDestruction);
         for (int i = 0; i < 100; ++i)
             fixture.client->SetViewport(RectInt{i, 0, 1, 1});
         fixture.client->DisableScissor();
@@ -320,6 +325,7 @@ TEST(GfxDeviceClient, ShutdownReplaysEverythingThenDestroysTheDeviceOnItsOwner)
     EXPECT_EQ(ThreadableRecordingDevice::s_FinalLog.back(), "DisableScissor");
     EXPECT_EQ(ThreadableRecordingDevice::s_DestroyedOn, std::this_thread::get_id());
     EXPECT_TRUE(ThreadableRecordingDevice::s_DestroyedByOwner);
+    EXPECT_FALSE(ThreadableRecordingDevice::s_RenderThreadAliveAtDestruction);
     EXPECT_EQ(GetRealGfxDevicePointer(), nullptr);
 }
 

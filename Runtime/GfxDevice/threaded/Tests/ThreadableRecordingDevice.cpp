@@ -1,7 +1,10 @@
 #include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+
+#include <dirent.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
@@ -9,9 +12,35 @@
 std::thread::id ThreadableRecordingDevice::s_DestroyedOn;
 std::vector<std::string> ThreadableRecordingDevice::s_FinalLog;
 bool ThreadableRecordingDevice::s_DestroyedByOwner = false;
+bool ThreadableRecordingDevice::s_RenderThreadAliveAtDestruction = false;
 
 namespace
 {
+// Whether one of the process's threads carries the render thread's name (as the kernel keeps it).
+bool RenderThreadRuns()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        char path[96];
+        snprintf(path, sizeof(path), "/proc/self/task/%s/comm", entry->d_name);
+        if (FILE* file = fopen(path, "r"))
+        {
+            char name[32] = {};
+            if (fgets(name, sizeof(name), file) != nullptr)
+                found |= strncmp(name, "VexraGfxDevice", 14) == 0;
+            fclose(file);
+        }
+    }
+    closedir(tasks);
+    return found;
+}
+
 std::string Digest(const void* data, size_t size)
 {
     // Eight bytes a step, then the tail: cheap enough for 20 MB uploads under the sanitizers.
@@ -57,6 +86,7 @@ ThreadableRecordingDevice::~ThreadableRecordingDevice()
 {
     s_DestroyedOn = std::this_thread::get_id();
     s_DestroyedByOwner = IsRealGfxDeviceThreadOwner();
+    s_RenderThreadAliveAtDestruction = RenderThreadRuns();
     s_FinalLog = GetLog();
     m_Logging = false;
     EndGeometryJobFrame();

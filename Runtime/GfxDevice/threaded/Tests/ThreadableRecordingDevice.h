@@ -55,6 +55,8 @@ public:
     // The log as it was when the device was destroyed.
     static std::vector<std::string> s_FinalLog;
     static bool s_DestroyedByOwner;
+    // Whether a thread of the process was named as the render thread when the device was destroyed.
+    static bool s_RenderThreadAliveAtDestruction;
 
     // What the operations that every back end supplies do here (their names are logged first).
     template <class R, class Tag, class... P>
