@@ -736,9 +736,14 @@ RenderSurfaceBase* GfxDeviceClient::Custom(GfxOpGetRealRenderSurface, RenderSurf
 void GfxDeviceClient::Custom(GfxOpSetRenderTargetsImpl, const GfxRenderTargetSetup& setup)
 {
     for (int32_t i = 0; i < 8; ++i)
-        m_ActiveColor[i] = setup.color[i];
+        m_ActiveColor[i] = i < setup.colorCount ? setup.color[i] : nullptr;
     m_ActiveDepth = setup.depth;
     m_ActiveColorCount = setup.colorCount;
+    // Reported only: the targets are set all the same. A back-buffer colour surface is not checked.
+    const RenderSurfaceBase* color = m_ActiveColor[0];
+    if (color != nullptr && color->backBuffer == 0 && setup.depth != nullptr &&
+        (color->width != setup.depth->width || color->height != setup.depth->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
     if (!m_Recording)
     {
         GfxRenderTargetSetup real = setup;

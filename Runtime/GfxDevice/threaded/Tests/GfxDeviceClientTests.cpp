@@ -76,6 +76,22 @@ TEST(GfxDeviceClient, MirroredAnswersEqualTheRealDevicesForEveryQuery)
             LogCapture capture;
             client.SetRenderTargets(wrong);
         }
+        // A depth surface of another size is reported and the targets are set all the same; the
+        // back buffer's colour is not checked.
+        RenderSurfaceHandle small = client.CreateRenderDepthSurface(0, 32, 32, 1, 1, 2, 0, 0, 0);
+        GfxRenderTargetSetup mismatched = setup;
+        mismatched.depth = small;
+        {
+            LogCapture capture;
+            client.SetRenderTargets(mismatched);
+            EXPECT_TRUE(capture.Contains("Dimensions of color surface does not match dimensions of depth surface"));
+            EXPECT_EQ(client.GetActiveRenderDepthSurface(), small);
+            capture.Clear();
+            mismatched.color[0] = client.GetBackBufferColorSurface();
+            client.SetRenderTargets(mismatched);
+            EXPECT_FALSE(capture.Contains("Dimensions of color surface does not match dimensions of depth surface"));
+        }
+        client.SetRenderTargets(setup);
         client.SetViewport(RectInt{1, 2, 300, 100});
         client.SetScissorRect(RectInt{5, 6, 7, 8});
         client.SetWireframe(true);
@@ -118,6 +134,7 @@ TEST(GfxDeviceClient, MirroredAnswersEqualTheRealDevicesForEveryQuery)
         EXPECT_EQ(fixture.real->GetForeignCalls(), 0) << fixture.real->GetFirstForeignCall();
         client.DestroyRenderSurface(color);
         client.DestroyRenderSurface(depth);
+        client.DestroyRenderSurface(small);
     }
 }
 
