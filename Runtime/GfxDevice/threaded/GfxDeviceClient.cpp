@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -447,6 +448,47 @@ void GfxDeviceClient::Custom(GfxOpSetTextures, int32_t stage, int32_t count, con
     m_Writer.WriteId(kCommandSetTextures);
     m_Writer.WriteBytes(header, sizeof(header), false);
     m_Writer.WriteBytes(textures, count * sizeof(GfxTextureParam), false);
+    m_Writer.SubmitIfFar();
+}
+
+// A sheet without properties is neither recorded nor handed to the device.
+void GfxDeviceClient::Custom(GfxOpSetShaderPropertiesCopied, const ShaderPropertySheet& properties)
+{
+    const size_t size = properties.GetSerializedSize();
+    if (size <= 32)
+        return;
+    if (!m_Recording)
+        return m_Real->SetShaderPropertiesCopied(properties);
+    if (size > m_Writer.GetStream()->GetBufferSize() / 4 && m_Writer.GetStream()->GetMode() == ThreadedStreamBuffer::kModeThreaded)
+    {
+        // Too large for one unit of the ring: size 0 and the caller's sheet, which the worker
+        // uses while this thread waits.
+        m_Writer.WriteId(kCommandSetShaderPropertiesCopied);
+        m_Writer.WriteValue(uint64_t{0});
+        m_Writer.WritePointer(&properties);
+        m_Writer.Submit();
+        WaitForReply();
+        return;
+    }
+    // The sheet's own stream form, as one unit; the worker reads it in place.
+    m_Writer.WriteId(kCommandSetShaderPropertiesCopied);
+    m_Writer.WriteValue(static_cast<uint64_t>(size));
+    properties.Serialize(m_Writer.WriteUnit(static_cast<uint32_t>(size), false));
+    m_Writer.SubmitIfFar();
+}
+
+void GfxDeviceClient::Custom(GfxOpSetShaderPropertiesShared, const ShaderPropertySheet& properties)
+{
+    if (properties.GetSerializedSize() <= 32)
+        return;
+    if (m_ListRecording)
+        MarkNotReplayable();   // each replay would give back the one reference taken here
+    if (!m_Recording)
+        return m_Real->SetShaderPropertiesShared(properties);
+    // One reference for the command; the worker lets it go once the device has the values.
+    const_cast<ShaderPropertySheet&>(properties).Retain();
+    m_Writer.WriteId(kCommandSetShaderPropertiesShared);
+    m_Writer.WritePointer(&properties);
     m_Writer.SubmitIfFar();
 }
 

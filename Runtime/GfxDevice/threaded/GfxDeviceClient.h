@@ -102,6 +102,8 @@ public:
     bool Custom(GfxOpIsScissorEnabled) { return m_ScissorState == 1; }
     RectInt Custom(GfxOpGetScissorRect) { return m_ScissorRect; }
     void Custom(GfxOpSetTextures, int32_t stage, int32_t count, const GfxTextureParam* textures);
+    void Custom(GfxOpSetShaderPropertiesCopied, const ShaderPropertySheet& properties);
+    void Custom(GfxOpSetShaderPropertiesShared, const ShaderPropertySheet& properties);
     GpuProgram* Custom(GfxOpCreateGpuProgram, int32_t programType, const core::string& source,
                        GpuProgramCreationOutput& output);
     void Custom(GfxOpSetShadersMainThread, SubProgram* const* subPrograms, const ShaderPropertySheet* localProperties,

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandCodec.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ GfxDeviceWorker::GfxDeviceWorker(GfxDevice* real, ThreadedStreamBuffer* stream)
 {
     for (ThreadedStreamBuffer*& playback : m_Playback)
         playback = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
+    m_ReceivedSheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::GfxThread)(MemLabel::GfxThread);
     m_Chunks = static_cast<ChunkSlot*>(VEXRA_MALLOC(MemLabel::GfxThread, sizeof(ChunkSlot) * kChunkSlots));
     for (uint32_t i = 0; i < kChunkSlots; ++i)
         new (&m_Chunks[i]) ChunkSlot{DynamicVBOChunkHandle::kInvalidID, 0, {}};
@@ -57,6 +59,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
         AtomicNode::Destroy(node);
     AtomicQueue::Destroy(m_Requests);
     VEXRA_FREE(MemLabel::GfxThread, m_Chunks);
+    m_ReceivedSheet->Release(MemLabel::GfxThread);
 }
 
 void GfxDeviceWorker::StartThread()
@@ -274,6 +277,48 @@ void GfxDeviceWorker::ReplaySetShadersMainThread() { ReplayCall<true>(&GfxDevice
 void GfxDeviceWorker::ReplayDestroyGpuProgram() { ReplayCall<false>(&GfxDevice::DestroyGpuProgram); }
 void GfxDeviceWorker::ReplayBeginFrame() { m_Real->BeginFrame(); }
 void GfxDeviceWorker::ReplayEndFrame() { m_Real->EndFrame(); }
+
+void GfxDeviceWorker::ReplaySetShaderPropertiesCopied()
+{
+    uint64_t size = 0;
+    m_Reader.ReadValue(size);
+    if (m_Reader.HasFailed())
+        return;
+    if (size == 0)
+    {
+        // The client's own sheet, too large for the ring; the client waits for the reply.
+        const auto* sheet = m_Reader.ReadPointer<const ShaderPropertySheet>();
+        if (m_Reader.HasFailed() || sheet == nullptr)
+            return;
+        m_Real->SetShaderPropertiesCopied(*sheet);
+        SignalReply();
+        return;
+    }
+    if (size > m_Reader.GetStream()->GetBufferSize())
+    {
+        m_Reader.Fail("a property sheet larger than the command stream");
+        return;
+    }
+    void* bytes = const_cast<void*>(m_Reader.ReadUnit(static_cast<uint32_t>(size), false));
+    if (bytes == nullptr)
+        return;
+    if (!m_ReceivedSheet->Deserialize(bytes, size))
+    {
+        m_Reader.Fail("a property sheet that does not read back");
+        return;
+    }
+    m_Real->SetShaderPropertiesCopied(*m_ReceivedSheet);
+    m_ReceivedSheet->Clear(false);   // it referred to the stream's bytes
+}
+
+void GfxDeviceWorker::ReplaySetShaderPropertiesShared()
+{
+    auto* sheet = m_Reader.ReadPointer<ShaderPropertySheet>();
+    if (m_Reader.HasFailed() || sheet == nullptr)
+        return;
+    m_Real->SetShaderPropertiesShared(*sheet);
+    sheet->Release();
+}
 
 void GfxDeviceWorker::ReplaySetTextures()
 {

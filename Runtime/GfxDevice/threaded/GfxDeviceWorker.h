@@ -32,6 +32,7 @@ class AtomicQueue;
 struct GpuProgramCreationOutput;
 class GpuProgram;
 class ThreadedDisplayList;
+class ShaderPropertySheet;
 
 // What the main thread asks the worker to create (one per CreateGpuProgram; it waits on done).
 struct GpuProgramRequest
@@ -126,6 +127,8 @@ private:
     AtomicQueue* m_Requests;
     dynamic_array<uint8_t> m_Temporary;
     dynamic_array<VertexStreamSource> m_Streams;
+    // The copied sheets of the commands, received in place.
+    ShaderPropertySheet* m_ReceivedSheet;
     Semaphore m_Reply;
     Semaphore m_Present;
     Semaphore m_Fence;

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/GfxThreadedObjects.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -421,4 +422,36 @@ TEST(GfxDeviceClient, TimeAsleepOnAFullRingIsReadResetAndLeftOutOfTheFrameTime)
     EXPECT_EQ(client.GetWriterWaitTime(), 0.0);
     real->SetCallDelay(0);
     client.FinishRendering();
+}
+
+// A copied sheet reaches the device with the same values whether it travels in the ring (small) or
+// is used in place while the main thread waits (larger than a quarter of the ring); an empty
+// sheet is not handed on at all.
+TEST(GfxDeviceClient, CopiedSheetsArriveWithTheirValuesWhateverTheirSize)
+{
+    for (int32_t floats : {0, 4, 1000})
+    {
+        ShaderPropertySheet sheet;
+        std::vector<float> values(static_cast<size_t>(floats));
+        for (int32_t i = 0; i < floats; ++i)
+            values[i] = static_cast<float>(i) * 0.5f;
+        if (floats > 0)
+            sheet.SetArray(77, kShaderPropertyFloat, values.data(), floats);
+        if (floats >= 1000)
+            sheet.SetArray(78, kShaderPropertyFloat, values.data(), floats);   // 8,048 bytes in all
+        ThreadableRecordingDevice reference;
+        reference.SetLogging(true);
+        if (floats > 0)
+            reference.SetShaderPropertiesCopied(sheet);
+
+        auto* real = new ThreadableRecordingDevice();
+        GfxDeviceClient client(real, true, 0, 16384);
+        real->SetLogging(true);
+        client.SetShaderPropertiesCopied(sheet);
+        client.FinishRendering();
+        std::vector<std::string> log = real->GetLog();
+        ASSERT_FALSE(log.empty());
+        log.pop_back();   // FinishRendering
+        EXPECT_EQ(log, reference.GetLog()) << floats;
+    }
 }

@@ -11,7 +11,9 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
@@ -117,7 +119,8 @@ void RunSequence(GfxDevice& device, Resources& resources, uint32_t seed)
                 const size_t size = call == kCalls / 2 ? kLargestUpload : size_t(1) << (random() % 18);
                 // The largest one is streamed: it alone wraps the ring twenty times.
                 const bool byPointer = random() % 4 == 0 && size != kLargestUpload;
-                std::vector<uint8_t> pixels = Bytes(random, size - (size > 1 ? random() % 3 : 0));
+                const size_t trimmed = size > 1 && size != kLargestUpload ? random() % 3 : 0;
+                std::vector<uint8_t> pixels = Bytes(random, size - trimmed);
                 const uint32_t kind = random() % 4;
                 if (kind == 0 && size != kLargestUpload)
                     device.UploadTextureCube(1 + random() % 50, pixels.data(), pixels.size(), 4, 16, 1, 0);
@@ -199,7 +202,28 @@ void RunSequence(GfxDevice& device, Resources& resources, uint32_t seed)
                 break;
             }
             case 14: device.CreateGpuProgram(int32_t(random() % 3), source, output); break;
-            default: device.SetProjectionMatrix(RandomMatrix(random)); break;
+            default:
+            {
+                const uint32_t kind = random() % 3;
+                if (kind == 0)
+                {
+                    device.SetProjectionMatrix(RandomMatrix(random));
+                    break;
+                }
+                // A sheet of a few values, copied or shared (the caller lets go of a shared one).
+                auto* sheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::Material)(MemLabel::Material);
+                const uint32_t count = 1 + random() % 4;
+                for (uint32_t i = 0; i < count; ++i)
+                    sheet->SetFloat(int32_t(100 + random() % 20), static_cast<float>(random() % 1000));
+                if (random() % 2 == 0)
+                    sheet->SetMatrix(140, RandomMatrix(random));
+                if (kind == 1)
+                    device.SetShaderPropertiesCopied(*sheet);
+                else
+                    device.SetShaderPropertiesShared(*sheet);
+                sheet->Release();
+                break;
+            }
         }
     }
     if (inFrame)
@@ -253,7 +277,7 @@ TEST(GfxDeviceRoundTrip, DirectNonThreadedAndThreadedRunsGiveTheSameCallLog)
     // The run covers every kind of call it is meant to (with the bytes delivered where there are).
     for (const char* kind : {"UploadTexture2D:20971520:", "UploadTextureCube:", "SetComputeBufferData:", "PresentFrame",
                              "SetRenderTargetsImpl:", "EndBufferWrite:", "DrawBuffers:", "CreateGpuProgram",
-                             "UpdateBuffer:", "DeleteBuffer"})
+                             "UpdateBuffer:", "DeleteBuffer", "SetShaderPropertiesCopied:", "SetShaderPropertiesShared"})
     {
         bool found = false;
         for (const std::string& entry : direct)

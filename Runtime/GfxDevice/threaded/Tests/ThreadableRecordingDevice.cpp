@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 std::thread::id ThreadableRecordingDevice::s_DestroyedOn;
 std::vector<std::string> ThreadableRecordingDevice::s_FinalLog;
@@ -237,6 +238,14 @@ R ThreadableRecordingDevice::Behave(GfxOpUploadTexture2D, TextureID, const uint8
                                     int32_t, int32_t, int32_t, uint32_t)
 {
     Append(Digest(data, size));
+}
+
+template <class R>
+R ThreadableRecordingDevice::Behave(GfxOpSetShaderPropertiesCopied, const ShaderPropertySheet& properties)
+{
+    std::vector<uint8_t> bytes(properties.GetSerializedSize());
+    properties.Serialize(bytes.data());
+    Append(Digest(bytes.data(), bytes.size()));
 }
 
 template <class R>

@@ -127,6 +127,8 @@ public:
     R Behave(GfxOpUploadTexture2D, TextureID, const uint8_t* data, size_t size, int32_t, int32_t, int32_t, int32_t,
              uint32_t);
     template <class R>
+    R Behave(GfxOpSetShaderPropertiesCopied, const ShaderPropertySheet& properties);
+    template <class R>
     R Behave(GfxOpUploadTextureCube, TextureID, const uint8_t* data, size_t size, int32_t, int32_t, int32_t, uint32_t);
 
 private:
