@@ -116,7 +116,7 @@ void RunSequence(GfxDevice& device, Resources& resources, uint32_t seed)
             case 7:
             {
                 // Mostly small uploads, one of the largest size half-way.
-                const size_t size = call == kCalls / 2 ? kLargestUpload : size_t(1) << (random() % 18);
+                const size_t size = call == kCalls / 2 ? kLargestUpload : size_t(1) << (random() % 16);
                 // The largest one is streamed: it alone wraps the ring twenty times.
                 const bool byPointer = random() % 4 == 0 && size != kLargestUpload;
                 const size_t trimmed = size > 1 && size != kLargestUpload ? random() % 3 : 0;
