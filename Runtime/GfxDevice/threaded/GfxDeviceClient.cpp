@@ -267,6 +267,14 @@ GfxDeviceClient::~GfxDeviceClient()
     EndGeometryJobFrame();
     ReleaseDynamicVBO();
     ReleaseDefaultBuffers();
+    if (m_Threaded && !m_Worker->HasThread())
+    {
+        // Without a render thread, what is left in the ring is replayed here, so that every
+        // client object it names is let go.
+        while (m_Stream->HasDataToRead() && m_Worker->RunCommand())
+        {
+        }
+    }
     if (m_Threaded && m_Worker->HasThread())
     {
         while (m_OwnershipDepth > 0)
@@ -651,7 +659,8 @@ void GfxDeviceClient::Custom(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const Ver
                              int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
                              VertexDeclaration* declaration)
 {
-    if (!m_Threaded)
+    // Not recording: not threaded, or the main thread holds the device.
+    if (!m_Recording)
     {
         VertexStreamSource resolved[16];
         VEXRA_ASSERT(streamCount >= 0 && streamCount <= 16);

@@ -232,13 +232,17 @@ TEST(GfxDeviceClient, BorrowedDeviceIsCalledOnTheMainThreadUntilTheOutermostRele
     client.ReleaseThreadOwnership();
     client.Clear(1, ColorRGBAf(0, 0, 0, 0), 1, 0);
     EXPECT_EQ(real.GetLastThread(), main);
+    VertexStreamSource stream;
+    DrawBuffersRange range;
+    client.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr);
+    EXPECT_EQ(real.GetLastThread(), main);
     client.ReleaseThreadOwnership();
     EXPECT_TRUE(client.IsRecordingCommands());
     client.SetViewport(RectInt{2, 2, 2, 2});
     client.FinishRendering();
     EXPECT_NE(real.GetLastThread(), main);
     EXPECT_EQ(real.GetForeignCalls(), 0) << real.GetFirstForeignCall();
-    const std::vector<std::string> expected = {"SetViewport", "Clear", "SetViewport", "FinishRendering"};
+    const std::vector<std::string> expected = {"SetViewport", "Clear", "DrawBuffers", "SetViewport", "FinishRendering"};
     EXPECT_EQ(real.GetLog(), expected);
 }
 
