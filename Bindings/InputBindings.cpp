@@ -1,5 +1,5 @@
-// The native side of VexraEngine.Input: the touches over the shell's touch source, the rest over
-// the input manager.
+// The native side of VexraEngine.Input: the touches and the acceleration over the shell's touch
+// source, the rest over the input manager.
 #include "Bindings/InputBindings.h"
 
 #include "Bindings/BindingsCalls.h"
@@ -9,7 +9,7 @@
 
 namespace
 {
-constinit ScriptTouchSource s_Source = {nullptr, nullptr};
+constinit ScriptTouchSource s_Source = {nullptr, nullptr, nullptr};
 }
 
 void SetScriptTouchSource(const ScriptTouchSource& source) { s_Source = source; }
@@ -24,6 +24,14 @@ void Input_GetTouch(int32_t index, VexraEngine::Touch* out)
         Scripting::RaiseVexraException("Index out of bounds.");
     if (s_Source.get == nullptr || !s_Source.get(index, out))
         Scripting::RaiseVexraException("Internal error.");
+}
+
+void Input_INTERNAL_get_acceleration(Vector3f* out)
+{
+    float value[3] = {0, 0, 0};
+    if (s_Source.acceleration != nullptr)
+        s_Source.acceleration(value);
+    *out = Vector3f(value[0], value[1], value[2]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -244,8 +244,9 @@ void ViewUpdateSurfaceSize(VexraView& view, float widthPoints, float heightPoint
     const float scale = view.GetContentScaleFactor();
     const auto width = static_cast<uint32_t>(widthPoints * scale);
     const auto height = static_cast<uint32_t>(heightPoints * scale);
+    const int32_t orientation = view.curOrientation.load();
     view.curOrientation = IOSUpdateSurfaceSize(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                               view.curOrientation != 0 ? view.curOrientation : (width > height ? 3 : 1));
+                                               orientation != 0 ? orientation : (width > height ? 3 : 1));
 }
 
 void ViewLayoutSubviews(VexraView& view)
@@ -297,6 +298,7 @@ void RecreateGLESSurface(VexraView& view)
         SendBeforeMainDisplaySurfaceRecreateToRenderDelegate(&params);
         DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
         main.RecreateSurface(params);
+        PrintConsole("-> main surface made at %dx%d\n", width, height);
         IOSUpdateMainSurface(main.Surface()->engineColorBuffer, main.Surface()->engineDepthBuffer);
         SendAfterMainDisplaySurfaceRecreateToRenderDelegate();
         if (flags.engineReady)

@@ -549,6 +549,8 @@ public:
     static bool GetKey(cv::Str name) { return GetKeyString(name); }
     static Vector3f get_mousePosition() { return INTERNAL_get_mousePosition(); }
     static Vector2f get_mouseScrollDelta() { return INTERNAL_get_mouseScrollDelta(); }
+    // The latest accelerometer reading in the screen's frame (G), zero before any.
+    static Vector3f get_acceleration() { return INTERNAL_get_acceleration(); }
     CV_CLASS(Input, System::Object);
 };
 
@@ -1129,6 +1131,8 @@ public:
                                                                text, textPlaceholder);
         return keyboard;
     }
+    // The area the keyboard and its input line cover, in the game view's points (zero while down).
+    static Rectf get_area() { return INTERNAL_get_area(); }
     void Finalize() { Destroy(); }
     CV_CLASS(TouchScreenKeyboard, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
 };

@@ -26,6 +26,22 @@ struct AccelerometerSample
     double timestamp;  // seconds since boot
 };
 
+// A location fix and a compass reading as the location manager reports them (times in seconds
+// since 1970).
+struct LocationSample
+{
+    double timestamp;
+    double latitude, longitude;                               // degrees
+    double altitude, horizontalAccuracy, verticalAccuracy;   // metres
+};
+
+struct HeadingSample
+{
+    double magneticHeading, trueHeading;  // degrees
+    double x, y, z;                       // raw field, microtesla
+    double timestamp;
+};
+
 class OperationQueue
 {
 public:

@@ -9,6 +9,7 @@ struct KeyboardState
     bool showRequested = false;
     std::string text;
     KeyboardParams params;
+    KeyboardArea area;
 };
 
 KeyboardState& Keyboard()
@@ -70,6 +71,9 @@ void IOSKeyboardGetSelection(int32_t* location, int32_t* length)
 }
 
 const KeyboardParams& IOSKeyboardGetParams() { return Keyboard().params; }
+
+void IOSKeyboardSetArea(const KeyboardArea& area) { Keyboard().area = area; }
+KeyboardArea IOSKeyboardGetArea() { return Keyboard().area; }
 
 void RequestKeyboardShow() { Keyboard().showRequested = true; }
 

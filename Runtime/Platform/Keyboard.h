@@ -43,6 +43,15 @@ struct KeyboardParams
 };
 const KeyboardParams& IOSKeyboardGetParams();
 
+// The area the keyboard and its input line cover, in the game view's points (all zero while the
+// keyboard is down); the shell's keyboard views set it whenever the keyboard's frame changes.
+struct KeyboardArea
+{
+    float x = 0, y = 0, width = 0, height = 0;
+};
+void IOSKeyboardSetArea(const KeyboardArea& area);
+KeyboardArea IOSKeyboardGetArea();
+
 // A script asked for the keyboard: the shell shows it at its next repaint.
 void RequestKeyboardShow();
 // True once per request (the shell's repaint takes it).
