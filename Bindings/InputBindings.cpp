@@ -1,8 +1,9 @@
 // The native side of VexraEngine.Input: the touches and the acceleration over the shell's touch
-// source, the rest over the input manager.
+// source, the compass over the engine's heading record, the rest over the input manager.
 #include "Bindings/InputBindings.h"
 
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Platform/InputState.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -33,6 +34,15 @@ void Input_INTERNAL_get_acceleration(Vector3f* out)
         s_Source.acceleration(value);
     *out = Vector3f(value[0], value[1], value[2]);
 }
+
+float Compass_get_magneticHeading(ScriptingObject*) { return GetHeadingState().magneticHeading; }
+float Compass_get_trueHeading(ScriptingObject*) { return GetHeadingState().trueHeading; }
+void Compass_INTERNAL_get_rawVector(ScriptingObject*, Vector3f* out)
+{
+    const HeadingState& heading = GetHeadingState();
+    *out = Vector3f(heading.rawX, heading.rawY, heading.rawZ);
+}
+double Compass_get_timestamp(ScriptingObject*) { return GetHeadingState().timestamp; }
 
 // ---------------------------------------------------------------------------------------------
 // Keys, axes, buttons and the mouse, over the input manager

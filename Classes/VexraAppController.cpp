@@ -400,6 +400,7 @@ void VexraAppController::TransitionToController(VexraViewControllerBase& control
         return;
     m_RootController = &controller;
     ++m_RootControllerSwitches;
+    PrintConsole("-> root view controller %s\n", RootControllerClassName(controller.GetKind()));
     controller.SetInterfaceOrientation(m_CurrentOrientation >= 1 ? ClampOrientation(m_CurrentOrientation) : 1);
     // A fixed controller brings its orientation with it.
     controller.ViewWillAppear();

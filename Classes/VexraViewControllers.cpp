@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -18,6 +19,16 @@ RootControllerKind RootControllerKindForOrientation(int32_t orientation)
         case 4: return RootControllerKind::kLandscapeLeftOnly;
         default: return RootControllerKind::kDefault;
     }
+}
+
+const char* RootControllerClassName(RootControllerKind kind)
+{
+    static constexpr const char* kNames[] = {"VexraDefaultViewController", "VexraPortraitOnlyViewController",
+                                             "VexraPortraitUpsideDownOnlyViewController",
+                                             "VexraLandscapeLeftOnlyViewController", "VexraLandscapeRightOnlyViewController"};
+    const auto index = static_cast<size_t>(kind);
+    VEXRA_ASSERT_MSG(index < std::size(kNames), "bad UIInterfaceOrientation provided");
+    return kNames[index];
 }
 
 namespace

@@ -31,6 +31,8 @@ enum class RootControllerKind : int32_t
 
 // The controller for an engine orientation setting: 5 (autorotate) the default, 1..4 the fixed one.
 RootControllerKind RootControllerKindForOrientation(int32_t orientation);
+// "VexraDefaultViewController", "VexraPortraitOnlyViewController", ...
+const char* RootControllerClassName(RootControllerKind kind);
 
 // What the controllers tell the application controller and the keyboard; unset hooks are skipped.
 struct ViewControllerHooks

@@ -539,6 +539,15 @@ static_assert(sizeof(Touch) == 68 && offsetof(Touch, m_Position) == 4 && offseto
 // Keys, named axes and buttons, the mouse (simulated from the touches) and the touches of the
 // current frame. Key and mouse-button queries out of range raise an argument error; GetTouch
 // raises "Index out of bounds." past touchCount.
+// The device's compass: the latest heading (degrees turned into the screen's frame, the raw field
+// in microtesla, the time in seconds since 1970), zero before any reading.
+class Compass final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/CompassMembers.h"
+    CV_CLASS(Compass, System::Object);
+};
+
 class Input final : public System::Object
 {
 public:
@@ -551,6 +560,7 @@ public:
     static Vector2f get_mouseScrollDelta() { return INTERNAL_get_mouseScrollDelta(); }
     // The latest accelerometer reading in the screen's frame (G), zero before any.
     static Vector3f get_acceleration() { return INTERNAL_get_acceleration(); }
+    static Compass* get_compass() { return cv::New<Compass>(); }
     CV_CLASS(Input, System::Object);
 };
 

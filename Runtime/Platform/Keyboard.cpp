@@ -26,6 +26,7 @@ void IOSKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multilin
     if (keyboard.active)
         IOSKeyboardHide();
     keyboard.initialized = true;
+    keyboard.done = keyboard.canceled = false;
     keyboard.text = text != nullptr ? text : "";
     keyboard.params.type = type >= 0 && type <= 7 ? type : 0;
     keyboard.params.autocorrection = autocorrection != 0;

@@ -15,7 +15,7 @@
 #include <string>
 
 // Opens the keyboard: a keyboard that is up is hidden first; the text (null: empty) and the
-// parameters replace the previous ones. `type` 0..7 (default, ASCII-capable, numbers and
+// parameters replace the previous ones; the new opening is neither done nor cancelled. `type` 0..7 (default, ASCII-capable, numbers and
 // punctuation, URL, number pad, phone pad, name phone pad, e-mail address), the flags 0 or 1.
 void IOSKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multiline, int32_t secure, int32_t alert,
                           const char* text, const char* placeholder);
