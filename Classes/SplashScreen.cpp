@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "Classes/ScreenManagerIPhone.h"
+#include "Classes/VexraViewControllers.h"
 #include "Kits/UIKit/PropertyList.h"
 
 namespace
@@ -174,6 +175,8 @@ void PresentSplashScreen(uikit::Window& window, const std::string& bundleFolder,
         splash.interfaceFile = LaunchInterfaceFileName(device.idiom);
     else
         splash.image = FindLaunchImage(bundleFolder, splash.setup, device, splash.orientation);
+    // A splash that cannot turn with the device keeps its own orientation inside the controller's.
+    ReorientView(controllerOrientation, splash.view, splash.orientation);
 }
 
 void DismissSplashScreen()

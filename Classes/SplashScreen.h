@@ -55,7 +55,8 @@ std::string FindLaunchImage(const std::string& bundleFolder, const SplashSetup& 
 // The splash shown over the window from launch until the game view shows: a view of the screen's
 // bounds brought to the front, with the launch interface file or image that fits and the
 // orientation it is shown in. Presenting tells the engine the start-up screen size and
-// orientation (IOSUpdateSurfaceSize).
+// orientation (IOSUpdateSurfaceSize), then turns the view into that orientation inside the
+// controller's (ReorientView: a non-orientable splash keeps its default orientation).
 struct SplashScreen
 {
     uikit::View view;

@@ -140,6 +140,17 @@ int32_t OrientationAfterTransform(int32_t orientation, const uikit::AffineTransf
     return kMinusQuarter[i];
 }
 
+void ReorientView(int32_t controllerOrientation, uikit::View& view, int32_t orientation)
+{
+    const uikit::AffineTransform turn = RotationBetweenOrientations(ClampOrientation(controllerOrientation), orientation);
+    const uikit::AffineTransform m = uikit::Concat(uikit::Invert(view.GetTransform()), turn);
+    const uikit::Size size = view.GetBounds().size;
+    const float width = static_cast<float>(std::fabs(size.width * m.a + size.height * m.c));
+    const float height = static_cast<float>(std::fabs(size.width * m.b + size.height * m.d));
+    view.SetTransform(turn);
+    view.SetBoundsSize({width, height});
+}
+
 namespace
 {
 const uikit::PropertyValue* g_StatusBarInfo = nullptr;

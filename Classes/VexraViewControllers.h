@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "Kits/UIKit/View.h"
 #include "Kits/UIKit/ViewController.h"
 
 namespace uikit
@@ -72,6 +73,10 @@ uikit::AffineTransform RotationForOrientation(int32_t orientation);
 uikit::AffineTransform RotationBetweenOrientations(int32_t from, int32_t to);
 // The orientation reached from `orientation` by the rotation of `transform`.
 int32_t OrientationAfterTransform(int32_t orientation, const uikit::AffineTransform& transform);
+// Shows `view` in `orientation` inside a controller whose interface is in
+// `controllerOrientation`: the view takes the rotation between the two, and its bounds the size its
+// current bounds have under the change of rotation (a quarter turn swaps width and height).
+void ReorientView(int32_t controllerOrientation, uikit::View& view, int32_t orientation);
 
 // The status bar answers from the application's property list, computed at the first call and
 // kept ("UIStatusBarHidden", hidden when absent; "UIStatusBarStyle": 1 for the black styles).

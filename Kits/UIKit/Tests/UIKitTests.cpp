@@ -579,6 +579,12 @@ TEST(View, HitTestFindsTheFrontMostVisibleViewAndTreeEditsKeepParentsRight)
         EXPECT_FLOAT_EQ(touch.LocationInView(&back).y, 17.0f);
     }
     EXPECT_TRUE(front.GetSubviews().empty());  // a destroyed view leaves its parent
+    // New bounds keep the centre; a turned view is hit where its frame lies.
+    front.SetTransform(MakeRotation(1.5707963267948966));
+    front.SetBoundsSize({30, 70});
+    EXPECT_FLOAT_EQ(front.GetFrame().origin.x, 30.0f);
+    EXPECT_FLOAT_EQ(front.GetFrame().origin.y, 10.0f);
+    EXPECT_EQ(window.HitTest({35, 75}), &front);
 }
 
 TEST(NotificationCenter, PostsSynchronouslyInOrderAndSkipsObserversRemovedMeanwhile)
