@@ -239,4 +239,25 @@ TEST_F(SensorTest, AccelerometerSamplesArriveOnTheMotionQueueAndAreOnlyQueued)
     UpdateTouchesForFrame();  // the touch step takes them
     EXPECT_TRUE(GetAccelerationEvents().empty());
 }
+
+TEST_F(SensorTest, FramesMayPassWhileTheMotionQueueDelivers)
+{
+    // The touch step counts frames on the main thread while the queue's thread stamps its samples
+    // with the frame they arrive in.
+    SetContentOrientationSource(nullptr);
+    IOSCoreMotionStart(1000);
+    constexpr int kSamples = 40;
+    for (int i = 1; i <= kSamples; ++i)
+        GetMotionManager()->PushAccelerometerSample({static_cast<double>(i), 0, -1, i * 0.001});
+    float last[3] = {0, 0, 0};
+    for (int frame = 0; frame < 4000 && last[0] != kSamples; ++frame)
+    {
+        UpdateTouchesForFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        GetLastAcceleration(last);
+    }
+    IOSCoreMotionStop();
+    EXPECT_EQ(last[0], static_cast<float>(kSamples));
+    EXPECT_EQ(last[2], -1.0f);
+}
 }  // namespace
