@@ -1,5 +1,6 @@
 // The native side of VexraEngine.Input: the touches and the acceleration over the shell's touch
-// source, the compass over the engine's heading record, the rest over the input manager.
+// source, the compass and the location service over the engine's heading and location records
+// and requests, the rest over the input manager.
 #include "Bindings/InputBindings.h"
 
 #include "Bindings/BindingsCalls.h"
@@ -43,6 +44,26 @@ void Compass_INTERNAL_get_rawVector(ScriptingObject*, Vector3f* out)
     *out = Vector3f(heading.rawX, heading.rawY, heading.rawZ);
 }
 double Compass_get_timestamp(ScriptingObject*) { return GetHeadingState().timestamp; }
+int32_t Compass_get_enabled(ScriptingObject*) { return GetLocationRequest().heading ? 1 : 0; }
+void Compass_set_enabled(ScriptingObject*, int32_t enabled) { RequestHeadingUpdates(enabled != 0); }
+
+int32_t LocationService_get_isEnabledByUser(ScriptingObject*) { return 1; }
+int32_t LocationService_get_status(ScriptingObject*) { return GetLocationStatus(); }
+void LocationService_INTERNAL_get_lastData(ScriptingObject*, VexraEngine::LocationInfo* out)
+{
+    const LocationState& l = GetLocationState();
+    *out = VexraEngine::LocationInfo{l.timestamp, l.latitude, l.longitude, l.altitude, l.horizontalAccuracy,
+                                     l.verticalAccuracy};
+}
+void LocationService_Start(ScriptingObject*, float desiredAccuracy, float distanceFilter)
+{
+    RequestLocationUpdates(true, desiredAccuracy, distanceFilter);
+}
+void LocationService_Stop(ScriptingObject*)
+{
+    const LocationRequest& request = GetLocationRequest();
+    RequestLocationUpdates(false, request.desiredAccuracy, request.distanceFilter);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keys, axes, buttons and the mouse, over the input manager

@@ -270,15 +270,21 @@ endif()
 
 # Motion in orientation 4 (the device turned there after the automatic-rotation request): the
 # accelerometer's (1, 0, -0.5) reads as (0, -1, -0.5) and (0.25, 0.5, -1) as (0.5, -0.25, -1); a
-# magnetic heading of 350 as 260, a true one of 10 as 280, the raw field (20, 5) as (5, -20). In
-# real time: the samples reach the engine on the motion queue's thread, 1/60 s apart at most.
+# magnetic heading of 350 as 260, a true one of 10 as 280, the raw field (20, 5) as (5, -20). The
+# script's location service goes from stopped to initialising when its start is applied, to
+# running with the first fix, to failed. In real time: the samples reach the engine on the motion
+# queue's thread, 1/60 s apart at most.
 file(WRITE ${WORK}/interaction-motion.txt
-     "30 rotate orientation=4\n40 accel x=1 y=0 z=-0.5\n50 heading magnetic=350 true=10 x=20 y=5 z=-40\n"
-     "60 accel x=0.25 y=0.5 z=-1\n")
+     "2 location latitude=48.5 longitude=-2.25 altitude=12 accuracy=65\n30 rotate orientation=4\n"
+     "40 accel x=1 y=0 z=-0.5\n50 heading magnetic=350 true=10 x=20 y=5 z=-40\n60 accel x=0.25 y=0.5 z=-1\n"
+     "62 location-fail\n")
 run_interaction(motion -frames 75 -nographics -scenario ${WORK}/interaction-motion.txt)
 set(tilt "Tilt on 'Probe': acceleration ")
+set(still "heading 0 magnetic, 0 true, field (0, 0, 0)")
+set(turned "heading 260 magnetic, 280 true, field (5, -20, -40)")
+set(fix "at (48.5, -2.25, 12 m)")
 expect_in_order("${out}"
-    "${tilt}(0, 0, 0), heading 0 magnetic, 0 true, field (0, 0, 0)\n" "${orienter}screen 1334x750, orientation 4\n"
-    "${tilt}(0, -1, -0.5), heading 0 magnetic, 0 true, field (0, 0, 0)\n"
-    "${tilt}(0, -1, -0.5), heading 260 magnetic, 280 true, field (5, -20, -40)\n"
-    "${tilt}(0.5, -0.25, -1), heading 260 magnetic, 280 true, field (5, -20, -40)\n")
+    "${tilt}(0, 0, 0), ${still}, location 0 at (0, 0, 0 m)\n" "${tilt}(0, 0, 0), ${still}, location 1 at (0, 0, 0 m)\n"
+    "${tilt}(0, 0, 0), ${still}, location 2 ${fix}\n" "${orienter}screen 1334x750, orientation 4\n"
+    "${tilt}(0, -1, -0.5), ${still}, location 2 ${fix}\n" "${tilt}(0, -1, -0.5), ${turned}, location 2 ${fix}\n"
+    "${tilt}(0.5, -0.25, -1), ${turned}, location 2 ${fix}\n" "${tilt}(0.5, -0.25, -1), ${turned}, location 3 ${fix}\n")

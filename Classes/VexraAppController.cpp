@@ -277,6 +277,7 @@ void VexraAppController::RepaintDisplayLink(void* self)
 void VexraAppController::Repaint()
 {
     CheckOrientationRequest();
+    IOSApplyLocationRequests(App().GetLocationManager());
     IOSDeliverUIEvents();
     if (!IOSIsPaused())
         RenderFrame();

@@ -1,5 +1,5 @@
 // The shell's interaction layer beyond touches: root view controllers and orientation functions,
-// the motion and location readings in the content orientation.
+// the motion and location readings in the content orientation, the scripts' location requests.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -186,6 +186,33 @@ TEST_F(SensorTest, AFailureSetsBothStatuses)
     LocationDidFail();
     EXPECT_EQ(GetLocationServiceStatus().location, 3);
     EXPECT_EQ(GetLocationServiceStatus().heading, 3);
+}
+
+TEST_F(SensorTest, ScriptRequestsStartAndStopTheUpdatesAndTheEngineSeesTheStatuses)
+{
+    uikit::LocationManager manager;
+    // "<location status><heading status> <manager: L when updating location, H heading>"
+    auto shown = [&] {
+        return std::to_string(GetLocationStatus()) + std::to_string(GetHeadingStatus()) + " " +
+               (manager.IsUpdatingLocation() ? "L" : "") + (manager.IsUpdatingHeading() ? "H" : "");
+    };
+    RequestLocationUpdates(true, 100, 25);
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "10 L");
+    EXPECT_EQ(manager.GetDesiredAccuracy(), 100);
+    EXPECT_EQ(manager.GetDistanceFilter(), 25);
+    LocationDidUpdate(1.0e9, 1, 2, 3, 4, 5);
+    RequestHeadingUpdates(true);
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "21 LH") << "a running service stays running";
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "21 LH") << "nothing asked anew";
+    LocationDidFail();
+    EXPECT_EQ(shown(), "33 LH");
+    RequestLocationUpdates(false, 0, 0);
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "03 H");
+    EXPECT_EQ(GetLocationRequest().desiredAccuracy, 100) << "a stop keeps the last start's accuracy";
 }
 
 TEST_F(SensorTest, AttitudeTurnsByTheOrientationQuaternion)

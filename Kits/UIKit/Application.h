@@ -138,6 +138,8 @@ public:
     Window* GetKeyWindow() const { return m_KeyWindow; }
     // The system keyboard (scenario `keyboard-frame` lines move it).
     SystemKeyboard& GetSystemKeyboard() { return m_Keyboard; }
+    // The location manager (scenario location reports pass only while its updates run).
+    LocationManager& GetLocationManager() { return m_LocationManager; }
 
     // Any thread: runs in a later turn of the loop, in posting order.
     void PostToMainQueue(Task task, void* userData);
@@ -197,6 +199,7 @@ private:
     std::unique_ptr<ApplicationDelegate> m_Delegate;
     Window* m_KeyWindow = nullptr;
     SystemKeyboard m_Keyboard;
+    LocationManager m_LocationManager;
     int m_EventFd = -1, m_TimerFd = -1, m_SignalFd = -1;
     std::mutex m_QueueMutex;
     std::vector<std::pair<Task, void*>> m_Queue;

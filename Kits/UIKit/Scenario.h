@@ -28,7 +28,8 @@
 //     <tick> controller-pause index=<n>
 //
 // A keyboard frame is the system keyboard's new frame while it is up (ignored while it is down);
-// location and heading times default to the application's date when delivered.
+// location and heading reports and failures pass only while the location manager's matching
+// updates run; their times default to the application's date when delivered.
 // Controller elements: up, right, down, left, left-shoulder, right-shoulder, left-trigger,
 // right-trigger, y, b, a, x; `pressed` defaults to whether the value is above 0.5; an index that
 // names no connected controller is skipped when the event is delivered.

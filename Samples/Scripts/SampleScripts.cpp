@@ -461,16 +461,25 @@ void Typist::Update()
                             area.x, area.y, area.width, area.height));
 }
 
+void Tilt::Start()
+{
+    VexraEngine::Input::get_compass()->set_enabled(true);
+    VexraEngine::Input::get_location()->Start(500.0f, 50.0f);
+}
+
 void Tilt::Update()
 {
     using VexraEngine::Input;
     const Vector3f a = Input::get_acceleration();
     VexraEngine::Compass* compass = Input::get_compass();
     const Vector3f field = compass->get_rawVector();
+    VexraEngine::LocationService* location = Input::get_location();
+    const VexraEngine::LocationInfo fix = location->get_lastData();
     ReportChange(*this, shown,
-                 cv::Format(CV_LIT(u"acceleration ({0}, {1}, {2}), heading {3} magnetic, {4} true, field ({5}, {6}, {7})"),
+                 cv::Format(CV_LIT(u"acceleration ({0}, {1}, {2}), heading {3} magnetic, {4} true, field ({5}, {6}, {7}), "
+                                   u"location {8} at ({9}, {10}, {11} m)"),
                             a.x, a.y, a.z, compass->get_magneticHeading(), compass->get_trueHeading(), field.x, field.y,
-                            field.z));
+                            field.z, location->get_status(), fix.get_latitude(), fix.get_longitude(), fix.get_altitude()));
 }
 
 // --- Pointer ------------------------------------------------------------------------------------

@@ -33,7 +33,9 @@
 //   Typist    opens the on-screen keyboard at frame "openFrame" with "text" and again at
 //             "reopenFrame" with "reopenText"; reports the keyboard's text, state (open, done,
 //             cancelled) and covered area whenever they change;
-//   Tilt      reports the accelerometer's reading and the compass heading whenever they change;
+//   Tilt      turns the compass on and starts the location service at Start; reports the
+//             accelerometer's reading, the compass heading and the location service's status and
+//             fix whenever they change;
 //   PlatformReport  logs at Start what the application and the device say: the identifier,
 //             version, installer name, install mode, system language, internet reachability and
 //             platform, one line each;
@@ -211,6 +213,7 @@ class Tilt final : public VexraEngine::MonoBehaviour
 public:
     cv::Str shown;
 
+    void Start();
     void Update();
     CV_CLASS(Tilt, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(shown));
 };

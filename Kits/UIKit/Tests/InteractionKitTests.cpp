@@ -160,8 +160,9 @@ std::string RectText(uikit::Rect r)
            std::to_string(static_cast<int>(r.size.width));
 }
 
-// Shows the keyboard at launch over a landscape window; writes down what the keyboard and the
-// scenario's keyboard and location lines tell it.
+// Shows the keyboard and starts the location and compass updates at launch (over a landscape
+// window), stops the updates at the fourth tick; writes down what the keyboard and the scenario's
+// keyboard and location lines tell it.
 struct KeyboardListener final : uikit::ApplicationDelegate, uikit::KeyboardObserver
 {
     std::unique_ptr<uikit::DisplayLink> link;
@@ -173,6 +174,8 @@ struct KeyboardListener final : uikit::ApplicationDelegate, uikit::KeyboardObser
         app.GetSystemKeyboard().SetObserver(this);
         app.GetSystemKeyboard().Show(app.GetMainScreen().GetBounds());
         app.GetSystemKeyboard().Show(app.GetMainScreen().GetBounds());  // already up: nothing
+        app.GetLocationManager().StartUpdatingLocation(100, 10);
+        app.GetLocationManager().StartUpdatingHeading();
         link = std::make_unique<uikit::DisplayLink>(&Tick, this, app.GetDisplayLinkMode(), app.GetClock());
         app.AddDisplayLink(link.get());
         return true;
@@ -180,7 +183,12 @@ struct KeyboardListener final : uikit::ApplicationDelegate, uikit::KeyboardObser
     static void Tick(void* self)
     {
         auto& listener = *static_cast<KeyboardListener*>(self);
-        if (++listener.ticks == 5)
+        if (++listener.ticks == 4)
+        {
+            uikit::PlatformApplication::Get().GetLocationManager().StopUpdatingLocation();
+            uikit::PlatformApplication::Get().GetLocationManager().StopUpdatingHeading();
+        }
+        if (listener.ticks == 5)
             uikit::PlatformApplication::Get().GetSystemKeyboard().Hide();
         if (listener.ticks == 7)
         {
@@ -224,6 +232,8 @@ TEST(KitKeyboard, ShowsAlongTheBottomFollowsScenarioFramesAndHides)
                                        "vertical-accuracy=10 time=1500000000\n"
                                        "3 heading magnetic=350 true=351.5 x=20\n"
                                        "3 location-fail\n"
+                                       // the updates stopped: nothing passes
+                                       "5 location latitude=1 longitude=1\n5 heading magnetic=1 true=1\n5 location-fail\n"
                                        "6 keyboard-frame x=0 y=0 width=667 height=100\n",  // down: ignored
                                        error))
         << error;
