@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
+
+namespace
+{
+using FrameTest = MetalDeviceTest;
+
+TEST_F(FrameTest, TheFifthFrameInFlightWaitsForACompletion)
+{
+    const int32_t first = metal::GetCurrentFrameIndex();
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        device->BeginFrame();
+        device->EndFrame();
+        device->PresentFrame(0);
+    }
+    EXPECT_EQ(4u, mtl::MTLTimelinePendingCount());
+    EXPECT_EQ(0, device->GetInFlightSemaphore().GetCount());
+    EXPECT_EQ(0, metal::GetLastCompletedFrameIndex());
+    // The fifth present blocks until the helper completes the oldest frame.
+    std::atomic<bool> presented{false};
+    std::atomic<bool> presentedBeforeCompletion{false};
+    std::thread gpu([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        presentedBeforeCompletion = presented.load();
+        mtl::MTLTimelineCompleteNext();
+    });
+    device->BeginFrame();
+    device->EndFrame();
+    device->PresentFrame(0);
+    presented = true;
+    gpu.join();
+    EXPECT_FALSE(presentedBeforeCompletion);
+    // The completed frame is the first one submitted, recorded by its completion handler.
+    EXPECT_EQ(first, metal::GetLastCompletedFrameIndex());
+    EXPECT_EQ(first + 5, metal::GetCurrentFrameIndex());
+    CompleteAll();
+    EXPECT_EQ(first + 4, metal::GetLastCompletedFrameIndex());
+    EXPECT_EQ(4, device->GetInFlightSemaphore().GetCount());
+}
+
+TEST_F(FrameTest, PagesReleasedDuringAFrameAreFreedOnlyAfterItsFramesComplete)
+{
+    device->BeginFrame();
+    auto* scratch = new metal::MetalScratchBuffer(device->GetMetalDevice(), 1, 1024, 16, 4, &device->GetDeferredReleases());
+    metal::MetalScratchAllocation block;
+    scratch->Allocate(64, &block, 16);
+    mtl::MTLBuffer* page = block.buffer;   // the allocation's reference keeps the buffer observable
+    const int32_t usedIn = metal::GetCurrentFrameIndex();
+    delete scratch;
+    EXPECT_EQ(1u, device->GetDeferredReleases().Size());
+    EXPECT_EQ(2, page->retainCount());
+    // The sweep runs at every tenth frame: with nothing complete the page stays.
+    while (metal::GetCurrentFrameIndex() % 10 != 0)
+        metal::AdvanceCurrentFrameIndex();
+    device->GetDeferredReleases().SweepAtFrameStart();
+    EXPECT_EQ(1u, device->GetDeferredReleases().Size());
+    // The frames complete through the device's completion handlers; the first tenth frame after
+    // that frees the page.
+    int32_t freedAt = 0;
+    for (int32_t i = 0; i < 12 && freedAt == 0; ++i)
+    {
+        device->BeginFrame();
+        device->PresentFrame(0);
+        CompleteAll();
+        if (device->GetDeferredReleases().Size() == 0)
+            freedAt = metal::GetCurrentFrameIndex();
+    }
+    EXPECT_EQ(0, freedAt % 10);
+    EXPECT_GT(metal::GetLastCompletedFrameIndex(), usedIn);
+    EXPECT_EQ(1, page->retainCount());
+    block.Release();
+}
+
+TEST_F(FrameTest, AClearBeforeTheFirstDrawBecomesThePassLoadActions)
+{
+    device->BeginFrame();
+    log->clear();
+    device->Clear(1 | 2 | 4, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    device->EndFrame();
+    device->PresentFrame(0);
+    CompleteAll();
+    mtl::MTLTexture* presented = MetalPlatformMainLayer()->lastPresentedTexture();
+    ASSERT_NE(nullptr, presented);
+    for (uint64_t y : {0u, 63u})
+        for (uint64_t x : {0u, 31u, 63u})
+        {
+            uint8_t rgba[4];
+            ReadRGBA8(*presented, x, y, rgba);
+            EXPECT_EQ((std::vector<uint8_t>{64, 128, 191, 255}), std::vector<uint8_t>(rgba, rgba + 4)) << x << "," << y;
+        }
+    // The reversed depth range: a requested 1.0 clears to 0.0.
+    mtl::MTLTexture* depth = MetalPlatformMainDepthSurface()->texture;
+    float value = -1.0f;
+    ASSERT_TRUE(depth->getBytes(&value, 4, 0, mtl::MTLRegionMake2D(5, 7, 1, 1), 0, 0));
+    EXPECT_EQ(0.0f, value);
+    const std::string text = log->text();
+    EXPECT_NE(std::string::npos,
+              text.find("renderPass RenderEncoder#0 color0=Drawable0/L0S0/Clear/Store depth=BackBufferDepth/L0S0/Clear/Store "
+                        "stencil=BackBufferStencil/L0S0/Clear/Store clearColor=(0.25,0.5,0.75,1) clearDepth=0 clearStencil=0"))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("draw")) << text;
+}
+
+TEST_F(FrameTest, AClearInAnOpenPassDrawsTheClearShaderWithinTheViewport)
+{
+    device->BeginFrame();
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    device->SetViewport(RectInt{0, 0, 32, 64});
+    log->clear();
+    device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    device->EndFrame();
+    device->PresentFrame(0);
+    CompleteAll();
+    mtl::MTLTexture* presented = MetalPlatformMainLayer()->lastPresentedTexture();
+    ASSERT_NE(nullptr, presented);
+    uint8_t left[4], right[4];
+    ReadRGBA8(*presented, 10, 10, left);
+    ReadRGBA8(*presented, 50, 10, right);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), std::vector<uint8_t>(left, left + 4));
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), std::vector<uint8_t>(right, right + 4));
+    const std::string text = log->text();
+    EXPECT_NE(std::string::npos, text.find("newRenderPipelineState Hidden/InternalClearMetal vertex=mtlClearVertexShader "
+                                           "fragment=mtlClearFragmentShader"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("drawPrimitives 4 0 4 1")) << text;
+}
+
+TEST_F(FrameTest, TheFinalBlitCopiesARenderTextureIntoTheDrawable)
+{
+    const TextureID id = device->CreateTextureID();
+    RenderSurfaceHandle surface = device->CreateRenderColorSurface(id, 64, 64, 1, 1, 2, 0, 0, 0);
+    ASSERT_NE(nullptr, surface);
+    const MetalTextureRecord* record = device->FindTexture(id);
+    ASSERT_NE(nullptr, record);
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>((i / 4) * 3 + (i % 4) * 50);
+    ASSERT_TRUE(record->texture->replaceRegion(mtl::MTLRegionMake2D(0, 0, 64, 64), 0, 0, pixels.data(), 256, 0));
+    device->BeginFrame();
+    mtl::MTLTexture* drawable = static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface())->texture;
+    device->BlitTextureID(id, drawable);
+    device->BlitTextureID(id, drawable);
+    device->EndFrame();
+    device->PresentFrame(0);
+    CompleteAll();
+    for (uint64_t y : {0u, 17u, 63u})
+        for (uint64_t x : {0u, 40u, 63u})
+        {
+            uint8_t rgba[4];
+            ReadRGBA8(*drawable, x, y, rgba);
+            const uint8_t* expected = &pixels[(y * 64 + x) * 4];
+            EXPECT_EQ(std::vector<uint8_t>(expected, expected + 4), std::vector<uint8_t>(rgba, rgba + 4)) << x << "," << y;
+        }
+    // Two blits into one target format build one blit pipeline.
+    size_t pipelines = 0;
+    for (const std::string& line : log->lines())
+        pipelines += line.rfind("newRenderPipelineState Final Blit", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(1u, pipelines);
+    device->DestroyRenderSurface(surface);
+}
+
+TEST_F(FrameTest, ViewportsOfTheBackBufferAreMirroredAndPassesBeginOnlyOnChange)
+{
+    device->BeginFrame();
+    device->SetViewport(RectInt{0, 0, 64, 16});
+    EXPECT_EQ((RectInt{0, 0, 64, 16}), device->GetViewport());
+    device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    EXPECT_TRUE(device->IsPassOpen());
+    // The same targets with other load actions keep the open pass.
+    GfxRenderTargetSetup setup = device->GetActiveSetup();
+    setup.colorLoadAction[0] = kLoadActionDontCare;
+    setup.flags = 0x10;
+    log->clear();
+    device->SetRenderTargets(setup);
+    EXPECT_TRUE(device->IsPassOpen());
+    EXPECT_EQ("", log->text());
+    device->SetViewport(RectInt{0, 0, 64, 16});
+    // A rectangle at the bottom of a back buffer 64 high is drawn at its top rows 48..63 in Metal's
+    // top-down space.
+    EXPECT_EQ("setViewport 0 48 64 16 0 1\n", log->text());
+    device->EndFrame();
+    device->PresentFrame(0);
+}
+}  // namespace
