@@ -4,6 +4,7 @@
 
 #include "Kits/Metal/MTLDevice.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSync.h"
 
@@ -16,6 +17,13 @@ constexpr uint32_t kTrimInterval = 60;
 
 bool IsCompleted(const MetalScratchPage& page) { return page.frameIndex < GetLastCompletedFrameIndex(); }
 }  // namespace
+
+MetalScratchBuffer::ScopedLock::ScopedLock(std::atomic<bool>& lock) : m_Lock(lock)
+{
+    while (m_Lock.exchange(true, std::memory_order_acquire))
+        while (m_Lock.load(std::memory_order_relaxed))
+            CpuYield();
+}
 
 void MetalScratchAllocation::Release()
 {
@@ -81,7 +89,7 @@ void MetalScratchBuffer::ResetTrimming()
 
 void MetalScratchBuffer::Reset()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    ScopedLock lock(m_Lock);
     for (MetalScratchPage* page : m_Free)
         FreePage(page);
     m_Free.clear();
@@ -98,10 +106,15 @@ void MetalScratchBuffer::Reset()
 
 void* MetalScratchBuffer::Allocate(uint32_t size, MetalScratchAllocation* record, uint32_t alignment)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    ScopedLock lock(m_Lock);
     const int32_t frame = GetCurrentFrameIndex();
     auto align = [alignment](uint32_t offset) {
-        return alignment != 0 ? (offset + alignment - 1) / alignment * alignment : offset;
+        if (alignment == 0)
+            return offset;
+        // Alignments are powers of two but for odd callers: no division on the common path.
+        if ((alignment & (alignment - 1)) == 0)
+            return (offset + alignment - 1) & ~(alignment - 1);
+        return (offset + alignment - 1) / alignment * alignment;
     };
     uint32_t offset = align(m_Current != nullptr ? m_Current->used : 0);
     if (m_Current == nullptr || m_Current->frameIndex != frame || static_cast<uint64_t>(offset) + size > m_Current->size)
@@ -208,7 +221,7 @@ void MetalScratchBuffer::FrameTick()
         m_MinimumFreeSeen = completed;
     if (m_MinimumFreeSeen >= 2)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        ScopedLock lock(m_Lock);
         uint32_t toRelease = (m_MinimumFreeSeen - 1) / 3;
         if (toRelease < 1)
             toRelease = 1;

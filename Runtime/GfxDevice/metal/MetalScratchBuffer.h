@@ -10,12 +10,12 @@
 //     ...
 //     scratch.FrameTick();                            // at the start of every frame
 //
-// Threads: allocation and trimming run under the allocator's mutex; the frame tick's statistics
-// run on the device's thread.
+// Threads: allocation and trimming run under the allocator's lock (a spin lock: it is held for a
+// bump, or for one page's acquisition); the frame tick's statistics run on the device's thread.
 #include <cstdint>
 #include <deque>
 
-#include "Runtime/Core/Threads/Mutex.h"
+#include <atomic>
 
 namespace mtl
 {
@@ -118,6 +118,18 @@ private:
     uint32_t m_TicksSinceTrim = 0;
     MetalScratchPage* m_Current = nullptr;
     std::deque<MetalScratchPage*> m_Free;
-    Mutex m_Mutex;
+    // Held only for a bump or a page's acquisition: waiting threads spin.
+    class ScopedLock
+    {
+    public:
+        explicit ScopedLock(std::atomic<bool>& lock);
+        ~ScopedLock() { m_Lock.store(false, std::memory_order_release); }
+        ScopedLock(const ScopedLock&) = delete;
+        ScopedLock& operator=(const ScopedLock&) = delete;
+
+    private:
+        std::atomic<bool>& m_Lock;
+    };
+    std::atomic<bool> m_Lock{false};
 };
 }  // namespace metal
