@@ -116,6 +116,7 @@ void BM_KitBlitCopy2048(benchmark::State& state)
         blit->endEncoding();
         commands->commit();
         commands->waitUntilCompleted();
+        commands->release();
     }
     if (target->texelData(0, 0)[12345] != 0x5A)
         state.SkipWithError("the copy did not arrive");

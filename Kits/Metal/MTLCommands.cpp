@@ -126,8 +126,6 @@ MTLCommandQueue::~MTLCommandQueue() { m_Device->release(); }
 
 MTLCommandBuffer* MTLCommandQueue::commandBuffer()
 {
-    // The buffer's first reference is its own: the timeline drops it once the buffer completes
-    // (a buffer never committed is never freed).
     return new MTLCommandBuffer(this, m_Device->nextSerial("CommandBuffer"));
 }
 
@@ -161,6 +159,7 @@ void MTLCommandBuffer::commit()
     for (CAMetalDrawable* drawable : m_Presented)
         drawable->markPresented();
     m_Status.store(MTLCommandBufferStatusCommitted);
+    retain();   // the timeline's reference, dropped once the buffer has completed
     MTLTimeline::Get().Submit(this);
 }
 

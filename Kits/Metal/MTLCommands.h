@@ -3,7 +3,7 @@
 // encoders, render pass descriptors, and the layer with its drawables.
 //
 //     mtl::MTLCommandQueue* queue = device->newCommandQueue();
-//     mtl::MTLCommandBuffer* commands = queue->commandBuffer();   // kept by the queue until complete
+//     mtl::MTLCommandBuffer* commands = queue->commandBuffer();   // +1: the caller releases it
 //     commands->enqueue();
 //     mtl::MTLBlitCommandEncoder* blit = commands->blitCommandEncoder();
 //     blit->copyFromTexture(source, 0, 0, {}, size, target, 0, 0, {});
@@ -19,8 +19,9 @@
 // in manual mode (MTLTimelineSetManualCompletion) it completes one buffer per
 // MTLTimelineCompleteNext, so tests decide when the GPU has finished.
 //
-// Encoders and command buffers are owned by what made them (the command buffer, the queue until
-// the buffer completes): callers retain them to keep them longer.
+// Encoders are owned by the command buffer that made them (callers retain them to keep them
+// longer); a command buffer belongs to its caller, and the timeline keeps it from its commit until
+// it has completed.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -173,7 +174,7 @@ public:
     explicit MTLCommandQueue(MTLDevice* device);
     ~MTLCommandQueue() override;
     MTLDevice* device() const { return m_Device; }
-    // A new command buffer, kept by the queue until it completes (borrowed).
+    // A new command buffer (+1).
     MTLCommandBuffer* commandBuffer();
 
 private:

@@ -43,6 +43,7 @@ struct KitFixture : ::testing::Test
     {
         commands->commit();
         commands->waitUntilCompleted();
+        commands->release();
     }
 };
 
@@ -241,6 +242,7 @@ TEST_F(KitFixture, TheTimelineCompletesInCommitOrderOnItsOwnThread)
                 onCaller = true;
         });
         commands->commit();
+        commands->release();
     }
     EXPECT_EQ(3u, MTLTimelinePendingCount());
     EXPECT_TRUE(order.empty());

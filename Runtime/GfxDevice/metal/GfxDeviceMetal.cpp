@@ -183,7 +183,6 @@ void GfxDeviceMetal::EnsureCommandBuffer()
     if (queue == nullptr)
         return;
     m_CommandBuffer = queue->commandBuffer();
-    m_CommandBuffer->retain();
     m_CommandBuffer->enqueue();
 }
 
