@@ -553,7 +553,8 @@ void GfxDeviceMetal::DisableScissor()
     const RenderSurfaceBase* first = m_Active.color[0];
     m_Scissor = first != nullptr ? RectInt{0, 0, first->width, first->height} : RectInt{};
     if (m_PassOpen && m_RenderEncoder != nullptr && m_ScissorEnabled)
-        ApplyViewportAndScissor();
+        m_RenderEncoder->setScissorRect(mtl::MTLScissorRect{0, 0, static_cast<uint64_t>(std::max(0, m_Scissor.width)),
+                                                            static_cast<uint64_t>(std::max(0, m_Scissor.height))});
     m_ScissorEnabled = false;
 }
 

@@ -31,23 +31,9 @@ void LightweightSemaphore::Wait()
         m_Blocker.wait();
 }
 
-namespace
-{
-std::atomic<int32_t> s_CurrentFrameIndex{1};
-std::atomic<int32_t> s_LastCompletedFrameIndex{0};
-}  // namespace
-
-int32_t GetCurrentFrameIndex() { return s_CurrentFrameIndex.load(std::memory_order_relaxed); }
-
-int32_t AdvanceCurrentFrameIndex() { return s_CurrentFrameIndex.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-int32_t GetLastCompletedFrameIndex() { return s_LastCompletedFrameIndex.load(std::memory_order_acquire); }
-
-void SetLastCompletedFrameIndex(int32_t index) { s_LastCompletedFrameIndex.store(index, std::memory_order_release); }
-
 void ResetFrameIndices()
 {
-    s_CurrentFrameIndex.store(1, std::memory_order_relaxed);
-    s_LastCompletedFrameIndex.store(0, std::memory_order_relaxed);
+    g_CurrentFrameIndex.store(1, std::memory_order_relaxed);
+    g_LastCompletedFrameIndex.store(0, std::memory_order_relaxed);
 }
 }  // namespace metal

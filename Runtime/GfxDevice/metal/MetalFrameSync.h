@@ -31,12 +31,16 @@ private:
     mtl::DispatchSemaphore m_Blocker;
 };
 
+// The two indices (read on every scratch allocation, so inline).
+inline std::atomic<int32_t> g_CurrentFrameIndex{1};
+inline std::atomic<int32_t> g_LastCompletedFrameIndex{0};
+
 // Starts at 1; +1 per presented frame.
-int32_t GetCurrentFrameIndex();
-int32_t AdvanceCurrentFrameIndex();
+inline int32_t GetCurrentFrameIndex() { return g_CurrentFrameIndex.load(std::memory_order_relaxed); }
+inline int32_t AdvanceCurrentFrameIndex() { return g_CurrentFrameIndex.fetch_add(1, std::memory_order_relaxed) + 1; }
 // Starts at 0; the frame index captured when the last completed frame was submitted.
-int32_t GetLastCompletedFrameIndex();
-void SetLastCompletedFrameIndex(int32_t index);
+inline int32_t GetLastCompletedFrameIndex() { return g_LastCompletedFrameIndex.load(std::memory_order_acquire); }
+inline void SetLastCompletedFrameIndex(int32_t index) { g_LastCompletedFrameIndex.store(index, std::memory_order_release); }
 // Back to the start values (a new device).
 void ResetFrameIndices();
 }  // namespace metal

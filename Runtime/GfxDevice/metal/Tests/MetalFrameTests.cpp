@@ -188,3 +188,89 @@ TEST_F(FrameTest, ViewportsOfTheBackBufferAreMirroredAndPassesBeginOnlyOnChange)
     device->PresentFrame(0);
 }
 }  // namespace
+
+namespace
+{
+using PassTest = MetalDeviceTest;
+
+// The first "renderPass" line of the log.
+std::string PassLine(const mtl::MTLCommandLog& log)
+{
+    for (const std::string& line : log.lines())
+        if (line.rfind("renderPass ", 0) == 0)
+            return line.substr(line.find(' ', 11) + 1);
+    return "";
+}
+
+TEST_F(PassTest, AttachmentsTakeClampedLevelsAndSlicesAndMultisampledActions)
+{
+    RenderSurfaceHandle cube = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 4, 0, 0, 0);
+    RenderSurfaceHandle msaa = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 4, 2, 0, 0, 0);
+    RenderSurfaceHandle msaaDepth = device->CreateRenderDepthSurface(0, 8, 8, 1, 4, 2, 2, 0, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0, 0);
+    ASSERT_TRUE(cube && msaa && msaaDepth && depth);
+    auto name = [](RenderSurfaceHandle surface) { return static_cast<RenderSurfaceMetal*>(surface)->texture->logName(); };
+    auto resolveName = [](RenderSurfaceHandle surface) {
+        return static_cast<RenderSurfaceMetal*>(surface)->resolveTexture->logName();
+    };
+    struct Case
+    {
+        const char* name;
+        RenderSurfaceHandle color;
+        RenderSurfaceHandle depth;
+        int32_t mip, face;
+        uint8_t colorLoad, depthStore;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A cube face of 7 renders into face 5, a mip beyond the texture's into its last level.
+        {"cube", cube, depth, 3, 7, kLoadActionLoad, kStoreActionStore,
+         "color0=" + name(cube) + "/L0S5/Load/Store depth=" + name(depth) + "/L0S0/Load/Store stencil=" +
+             static_cast<RenderSurfaceMetal*>(depth)->stencilTexture->logName() + "/L0S0/Load/Store"},
+        // Multisampled colour stores and resolves in one pass; multisampled depth is never stored.
+        {"multisampled", msaa, msaaDepth, 0, -1, kLoadActionDontCare, kStoreActionStore,
+         "color0=" + name(msaa) + "/L0S0/DontCare/StoreAndMultisampleResolve/resolve=" + resolveName(msaa) +
+             " depth=" + name(msaaDepth) + "/L0S0/Load/DontCare stencil=" +
+             static_cast<RenderSurfaceMetal*>(msaaDepth)->stencilTexture->logName() + "/L0S0/Load/DontCare"},
+    };
+    device->BeginFrame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = c.color;
+        setup.depth = c.depth;
+        setup.colorCount = 1;
+        setup.mipLevel = c.mip;
+        setup.cubemapFace = c.face;
+        setup.colorLoadAction[0] = c.colorLoad;
+        setup.depthStoreAction = c.depthStore;
+        device->SetRenderTargets(setup);
+        log->clear();
+        device->BeforeDrawCall();
+        EXPECT_EQ(c.expected + " clearColor=(0,0,0,0) clearDepth=0 clearStencil=0", PassLine(*log));
+        device->EndRenderPass();
+    }
+    // After a pass, colour surface 0 and depth are the back buffer again.
+    EXPECT_EQ(device->GetBackBufferColorSurface(), device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(device->GetBackBufferDepthSurface(), device->GetActiveRenderDepthSurface());
+    device->EndFrame();
+    device->PresentFrame(0);
+    for (RenderSurfaceHandle surface : {cube, msaa, msaaDepth, depth})
+        device->DestroyRenderSurface(surface);
+}
+
+TEST_F(PassTest, DisablingTheScissorInAnOpenPassSendsTheFullRectangleFirst)
+{
+    device->BeginFrame();
+    device->SetScissorRect(RectInt{4, 4, 8, 8});
+    EXPECT_TRUE(device->IsScissorEnabled());
+    device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    log->clear();
+    device->DisableScissor();
+    EXPECT_FALSE(device->IsScissorEnabled());
+    EXPECT_EQ("setScissorRect 0 0 64 64\n", log->text());
+    device->EndFrame();
+    device->PresentFrame(0);
+}
+}  // namespace
