@@ -202,7 +202,11 @@ bool IOSCreateGraphicsDevice()
         return false;
     }
     if (s_SelectedAPI == 4)
+    {
+        // No threaded client exists yet: the Metal device runs directly on the main thread.
         InstallGfxDeviceMetalFactory(nullptr, nullptr);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
     else
     {
         static constexpr GlesPlatformHooks kHooks = {&AcquireHook, &PresentHook};
@@ -304,6 +308,12 @@ void ViewDidRotate(VexraView& view)
 
 void RecreateGLESSurfaceIfNeeded(VexraView& view)
 {
+    // The Metal device draws into its own headless display: there is no OpenGL ES surface to make.
+    if (s_SelectedAPI == 4)
+    {
+        view.recreateView = false;
+        return;
+    }
     if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
         return;
     int32_t width = 0, height = 0;
@@ -322,7 +332,7 @@ void RecreateGLESSurfaceIfNeeded(VexraView& view)
 void RecreateGLESSurface(VexraView& view)
 {
     ShellFlags& flags = GetShellFlags();
-    if (flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
+    if (s_SelectedAPI != 4 && flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
     {
         int32_t width = 0, height = 0;
         IOSGetRenderSurfaceSize(&width, &height);

@@ -538,6 +538,14 @@ TEST(RenderingSelection, MetalIsChosenOnlyWhenTheKitIsSwitchedOn)
             GTEST_SKIP() << "no OpenGL ES context: " << RenderingAPIFailure();
         EXPECT_EQ(c.expected, IOSGetRenderingAPI()) << (c.environment != nullptr ? c.environment : "unset");
     }
+    // The chosen kit makes the Metal device, directly on this thread.
+    ASSERT_EQ(4, IOSGetRenderingAPI());
+    const GfxThreadingMode mode = GetGfxThreadingMode();
+    ASSERT_TRUE(IOSCreateGraphicsDevice());
+    EXPECT_EQ(kGfxRendererMetal, GetRealGfxDevice().GetRendererType());
+    EXPECT_EQ(nullptr, GetRealGfxDevicePointer());
+    DestroyGfxDevice();
+    SetGfxThreadingMode(mode);
     unsetenv("VEXRA_METAL_KIT");
     ResetRenderingAPISelection();
 }
