@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 
 namespace
@@ -272,5 +273,24 @@ TEST_F(PassTest, DisablingTheScissorInAnOpenPassSendsTheFullRectangleFirst)
     EXPECT_EQ("setScissorRect 0 0 64 64\n", log->text());
     device->EndFrame();
     device->PresentFrame(0);
+}
+}  // namespace
+
+namespace
+{
+TEST(MetalDeviceCreation, ASystemWithoutAMetalDeviceGivesNoDevice)
+{
+    MetalPlatformShutdownRendering();
+    mtl::MTLSetDefaultDeviceAvailable(false);
+    const int64_t live = mtl::MTLObject::LiveObjectCount();
+    EXPECT_EQ(nullptr, CreateGfxDeviceMetal());
+    EXPECT_EQ(nullptr, MetalPlatformDevice());
+    EXPECT_EQ(live, mtl::MTLObject::LiveObjectCount());
+    // Through the device creation's factory as well.
+    InstallGfxDeviceMetalFactory(nullptr, nullptr);
+    EXPECT_EQ(nullptr, CreateRealGfxDevice(kGfxRendererMetal));
+    SetGfxDeviceFactories(nullptr);
+    SetGpuProgramFactories(nullptr);
+    mtl::MTLSetDefaultDeviceAvailable(true);
 }
 }  // namespace
