@@ -57,6 +57,7 @@ struct MTLRenderPassAttachmentDescriptor
 class MTLRenderPassDescriptor final : public MTLObject
 {
 public:
+    // A new descriptor (+1: the caller releases it).
     static MTLRenderPassDescriptor* renderPassDescriptor() { return new MTLRenderPassDescriptor(); }
     MTLRenderPassAttachmentDescriptor colorAttachments[8];
     MTLRenderPassAttachmentDescriptor depthAttachment;

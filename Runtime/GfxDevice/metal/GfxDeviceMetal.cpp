@@ -327,7 +327,6 @@ void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
         same = setup.color[i] == m_Active.color[i];
     if (same)
         return;
-    ++m_Stats.extraCounters[0];
     InvalidateState();
     if (GetGraphicsCaps().metal.isBelowFamily3)
     {
