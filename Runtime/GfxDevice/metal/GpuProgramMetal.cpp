@@ -126,7 +126,7 @@ uint32_t WriteMetalValueEntry(const ValueParameter& parameter, int32_t count, co
         values = 16 * elements;
         streamBytes = 64 * elements;
     }
-    else if (parameter.columns <= 1)
+    else if (parameter.columns == 1)
     {
         values = elements;
         streamBytes = 4 * elements;
@@ -176,4 +176,66 @@ uint32_t WriteMetalValueEntry(const ValueParameter& parameter, int32_t count, co
         }
     }
     return streamBytes;
+}
+
+namespace
+{
+// The bytes an entry of count elements takes in its constant buffer.
+uint32_t MetalWrittenBytes(const ValueParameter& p, uint32_t count)
+{
+    if ((p.flags & 1u) != 0)
+        return 64 * count;
+    const uint32_t values = p.columns == 1 ? count : (p.columns == 2 ? 2 : 4) * count;
+    const uint32_t size = p.baseType == 2 ? 1 : (p.baseType == 3 || p.baseType == 4) ? 2 : 4;
+    return values * size;
+}
+
+// One list of the value buffer; into (when given) receives the values at each parameter's offset.
+const uint8_t* WalkValueList(const dynamic_array<ValueParameter>& list, const uint8_t* at, const uint8_t* end,
+                             uint8_t* into, int32_t intoSize)
+{
+    const ValueParameter* entry = nullptr;
+    uint32_t count = 0;
+    const uint8_t* data = nullptr;
+    bool ended = false;
+    while (NextValueEntry(list, at, end, entry, count, data, ended))
+    {
+        if (into == nullptr)
+            continue;
+        const ValueParameter& p = *entry;
+        if (p.index < 0 || static_cast<uint64_t>(p.index) + MetalWrittenBytes(p, count) > static_cast<uint64_t>(intoSize))
+            return nullptr;
+        WriteMetalValueEntry(p, static_cast<int32_t>(count), data, into);
+    }
+    return ended ? at : nullptr;
+}
+}  // namespace
+
+const uint8_t* ApplyGpuProgramParameters(const GpuProgramMetal& program, const GpuProgramParameters& parameters,
+                                         const uint8_t* values, const uint8_t* end, GfxDevice& device,
+                                         MetalConstantDestination destination, void* userData)
+{
+    const uint8_t* at = WalkValueList(parameters.GetValues(), values, end, nullptr, 0);
+    const int32_t stage = program.GetStage() == kMetalStageVertex ? 0 : 1;
+    const dynamic_array<ConstantBufferParameter>& buffers = parameters.GetConstantBuffers();
+    for (size_t i = 0; i < buffers.size() && at != nullptr; ++i)
+    {
+        uint8_t* block = destination != nullptr ? destination(userData, stage, static_cast<int32_t>(i)) : nullptr;
+        at = WalkValueList(buffers[i].values, at, end, block, buffers[i].size);
+    }
+    at = ApplyTextureSection(at, end, device, stage);
+    // Buffer bindings: (index, handle) pairs up to -1; compute buffers are not bound on this
+    // device yet.
+    while (at != nullptr && end - at >= 4)
+    {
+        int32_t index;
+        std::memcpy(&index, at, 4);
+        at += 4;
+        if (index == -1)
+            return at;
+        if (end - at < 4)
+            return nullptr;
+        at += 4;
+    }
+    return nullptr;
 }

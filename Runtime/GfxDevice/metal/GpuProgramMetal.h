@@ -21,6 +21,8 @@ class MTLFunction;
 class MTLLibrary;
 }  // namespace mtl
 struct ValueParameter;
+class GfxDevice;
+class GpuProgramParameters;
 
 enum : int32_t { kMetalStageVertex = 1, kMetalStageFragment = 2 };
 
@@ -68,3 +70,17 @@ mtl::MTLLibrary* NewLibraryFromSource(mtl::MTLDevice& device, const char* source
 // Returns the stream bytes consumed: 64 per matrix, 4 per one-column value, 16 per wider vector.
 uint32_t WriteMetalValueEntry(const ValueParameter& parameter, int32_t count, const uint8_t* streamData,
                               uint8_t* destination);
+
+// Where a draw's constant buffers go: the block of (program stage, constant buffer index) in the
+// device's constant-buffer stream for this draw (null: the buffer is not written).
+using MetalConstantDestination = uint8_t* (*)(void* userData, int32_t stage, int32_t bufferIndex);
+
+// Walks a parameter value buffer (GpuProgramParameters.h's layout) between values and end: the
+// global list is passed over (Metal programs keep every value in a constant buffer), each constant
+// buffer's values are written into its destination, the textures are bound on the device for the
+// program's stage and the buffer bindings are passed over. Returns the position after the
+// buffer's end marker, or null (what was written stays) when the buffer does not belong to these
+// parameters: an index past a list, a value past the end, or a value past its constant buffer.
+const uint8_t* ApplyGpuProgramParameters(const GpuProgramMetal& program, const GpuProgramParameters& parameters,
+                                         const uint8_t* values, const uint8_t* end, GfxDevice& device,
+                                         MetalConstantDestination destination, void* userData);

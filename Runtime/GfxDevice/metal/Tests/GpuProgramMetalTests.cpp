@@ -115,6 +115,84 @@ TEST_F(ProgramTest, ALibraryWithWarningsPrintsThemAndWorks)
     device->DestroyGpuProgram(program);
 }
 
+// Two constant buffers of a fragment program; the value buffer as the parameter preparation lays it
+// out, then walked into the draw's blocks.
+TEST_F(ProgramTest, ParameterValuesGoToTheirConstantBufferBlocks)
+{
+    GpuProgramMetal program;
+    program.m_Stage = kMetalStageFragment;
+    GpuProgramParameters parameters;
+    const int32_t first = parameters.AddConstantBuffer(1000, 128, 0);
+    const int32_t second = parameters.AddConstantBuffer(1001, 16, 0);
+    parameters.AddValueParameter(2000, 16, 2, 0, 3, first, nullptr);    // float3[2] at 16
+    parameters.AddMatrixParameter(2001, 48, 0, 0, 4, 4, first, nullptr);  // float4x4 at 48
+    parameters.AddValueParameter(2002, 4, 0, 2, 1, second, nullptr);     // bool at 4
+    parameters.FinalizeParameters();
+    auto indexOf = [&](int32_t buffer, int32_t name) {
+        const auto& list = parameters.GetConstantBuffers()[static_cast<size_t>(buffer)].values;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].nameID == name)
+                return static_cast<uint32_t>(i);
+        return 0xFFFFu;
+    };
+    std::vector<uint32_t> words;
+    auto floats = [&](std::initializer_list<float> values) {
+        for (float value : values)
+        {
+            uint32_t word;
+            std::memcpy(&word, &value, 4);
+            words.push_back(word);
+        }
+    };
+    words.push_back(kValueSectionEnd);   // the global list
+    words.push_back(1u << 16 | indexOf(first, 2001));
+    floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    words.push_back(2u << 16 | indexOf(first, 2000));
+    floats({0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f});
+    words.push_back(kValueSectionEnd);
+    words.push_back(1u << 16 | indexOf(second, 2002));
+    floats({0.25f});
+    words.push_back(kValueSectionEnd);
+    words.push_back(0);   // no textures
+    words.push_back(0xFFFFFFFFu);
+    struct Blocks
+    {
+        uint8_t first[128];
+        uint8_t second[16];
+        int32_t stage = -1;
+    } blocks;
+    std::memset(blocks.first, 0, sizeof(blocks.first));
+    std::memset(blocks.second, 0, sizeof(blocks.second));
+    auto destination = [](void* user, int32_t stage, int32_t buffer) -> uint8_t* {
+        auto* b = static_cast<Blocks*>(user);
+        b->stage = stage;
+        return buffer == 0 ? b->first : b->second;
+    };
+    const auto* begin = reinterpret_cast<const uint8_t*>(words.data());
+    const uint8_t* end = begin + words.size() * 4;
+    EXPECT_EQ(end, ApplyGpuProgramParameters(program, parameters, begin, end, *device, destination, &blocks));
+    EXPECT_EQ(1, blocks.stage);
+    float vectors[8];
+    std::memcpy(vectors, blocks.first + 16, sizeof(vectors));
+    EXPECT_EQ((std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f}), std::vector<float>(vectors, vectors + 8));
+    float matrix[16];
+    std::memcpy(matrix, blocks.first + 48, sizeof(matrix));
+    EXPECT_EQ(1.0f, matrix[0]);
+    EXPECT_EQ(16.0f, matrix[15]);
+    EXPECT_EQ(1, blocks.second[4]);
+    // A stream of other parameters (an index past the list) is refused.
+    words[1] = 1u << 16 | 40;
+    EXPECT_EQ(nullptr, ApplyGpuProgramParameters(program, parameters, begin, end, *device, destination, &blocks));
+    // A value that would pass the end of its block is refused without writing past it.
+    GpuProgramParameters small;
+    const int32_t tiny = small.AddConstantBuffer(1002, 8, 0);
+    small.AddValueParameter(2003, 4, 0, 0, 4, tiny, nullptr);   // a float4 at 4 of an 8-byte block
+    small.FinalizeParameters();
+    const uint32_t overflow[] = {kValueSectionEnd, 1u << 16, 0, 0, 0, 0, kValueSectionEnd, 0, 0xFFFFFFFFu};
+    const auto* o = reinterpret_cast<const uint8_t*>(overflow);
+    EXPECT_EQ(nullptr, ApplyGpuProgramParameters(program, small, o, o + sizeof(overflow), *device, destination, &blocks));
+}
+
 TEST(MetalValueWriting, EntriesAreConvertedByTypeAndColumns)
 {
     struct Case
