@@ -261,6 +261,45 @@ TEST_F(PassTest, AttachmentsTakeClampedLevelsAndSlicesAndMultisampledActions)
         device->DestroyRenderSurface(surface);
 }
 
+// Without store-and-resolve a multisampled surface with the single-sample fallback flag renders
+// into its resolve texture; the flag cannot be set on a surface that is being rendered to.
+TEST_F(PassTest, TheSingleSampleFallbackRendersIntoTheResolveTexture)
+{
+    GetGraphicsCaps().metal.hasStoreAndResolve = false;
+    RenderSurfaceHandle msaa = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 4, 2, 0, 0, 0);
+    RenderSurfaceHandle other = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 4, 2, 0, 0, 0);
+    auto* metal = static_cast<RenderSurfaceMetal*>(msaa);
+    device->BeginFrame();
+    GfxRenderTargetSetup setup;
+    setup.color[0] = msaa;
+    setup.depth = device->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    // Rendered to: the fallback flag is dropped; another surface keeps it.
+    device->SetRenderSurfaceFlags(msaa, 0x4 | 0x1);
+    EXPECT_EQ(0x1u, metal->deviceFlags);
+    device->SetRenderSurfaceFlags(other, 0x4);
+    EXPECT_EQ(0x4u, static_cast<RenderSurfaceMetal*>(other)->deviceFlags);
+    log->clear();
+    device->BeforeDrawCall();
+    EXPECT_EQ(0u, PassLine(*log).find("color0=" + metal->texture->logName() + "/L0S0/Load/MultisampleResolve/resolve=" +
+                                      metal->resolveTexture->logName()))
+        << PassLine(*log);
+    device->EndRenderPass();
+    // With the flag set while it is not active, the next pass renders into the resolve texture.
+    setup.color[0] = other;
+    device->SetRenderTargets(setup);
+    log->clear();
+    device->BeforeDrawCall();
+    auto* fallback = static_cast<RenderSurfaceMetal*>(other);
+    EXPECT_EQ(0u, PassLine(*log).find("color0=" + fallback->resolveTexture->logName() + "/L0S0/Load/Store depth="))
+        << PassLine(*log);
+    device->EndFrame();
+    device->PresentFrame(0);
+    device->DestroyRenderSurface(msaa);
+    device->DestroyRenderSurface(other);
+}
+
 TEST_F(PassTest, DisablingTheScissorInAnOpenPassSendsTheFullRectangleFirst)
 {
     device->BeginFrame();
