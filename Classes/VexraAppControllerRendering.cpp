@@ -1,5 +1,6 @@
 #include "Classes/VexraAppControllerRendering.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "Classes/DisplayManager.h"
@@ -19,7 +20,9 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Kits/Metal/MTLDevice.h"
 
 namespace
 {
@@ -51,6 +54,25 @@ bool CreateMainContext()
     return true;
 }
 
+// The Metal kit takes part in the selection only when asked for: "-metal-kit" on the command line
+// or VEXRA_METAL_KIT set (to anything but "0") in the environment.
+bool MetalKitSwitchedOn()
+{
+    if (HasARGV("metal-kit"))
+        return true;
+    const char* value = std::getenv("VEXRA_METAL_KIT");
+    return value != nullptr && value[0] != '\0' && std::string(value) != "0";
+}
+
+bool MetalDeviceAvailable()
+{
+    mtl::MTLDevice* device = mtl::MTLCreateSystemDefaultDevice();
+    if (device == nullptr)
+        return false;
+    device->release();
+    return true;
+}
+
 bool TryInterface(int32_t api)
 {
     const ShellFlags& flags = GetShellFlags();
@@ -59,8 +81,8 @@ bool TryInterface(int32_t api)
         case 2: return CreateMainContext();
         // The ES 3 context needs system 7.0; Mesa's surfaceless context is ES 3.x at least.
         case 3: return flags.systemVersion70 && CreateMainContext();
-        // The Metal framework and device do not exist here.
-        case 4: return false;
+        // Metal runs on the kit, and only when the kit is switched on.
+        case 4: return MetalKitSwitchedOn() && MetalDeviceAvailable();
         default: return false;
     }
 }
@@ -179,9 +201,18 @@ bool IOSCreateGraphicsDevice()
         ErrorString((std::string("OpenGL ES: no rendering context could be created (") + s_SelectionFailure + ")").c_str());
         return false;
     }
-    static constexpr GlesPlatformHooks kHooks = {&AcquireHook, &PresentHook};
-    SetGlesPlatformHooks(&kHooks);
-    InstallGfxDeviceGLESFactory();
+    if (s_SelectedAPI == 4)
+    {
+        // No threaded client exists yet: the Metal device runs directly on the main thread.
+        InstallGfxDeviceMetalFactory(nullptr, nullptr);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+    else
+    {
+        static constexpr GlesPlatformHooks kHooks = {&AcquireHook, &PresentHook};
+        SetGlesPlatformHooks(&kHooks);
+        InstallGfxDeviceGLESFactory();
+    }
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.notifyGfxInited = &IOSNotifyGfxInited;
     SetGfxDeviceHooks(&hooks);
@@ -190,6 +221,13 @@ bool IOSCreateGraphicsDevice()
 
 void IOSNotifyGfxInited()
 {
+    // The Metal display surface is not built yet: the Metal device renders into its own headless
+    // display, and the OpenGL ES surfaces are left alone.
+    if (s_SelectedAPI == 4)
+    {
+        GetShellFlags().graphicsInited = true;
+        return;
+    }
     InitRenderingGLES();
     GetShellFlags().graphicsInited = true;
     if (DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
@@ -271,6 +309,12 @@ void ViewDidRotate(VexraView& view)
 
 void RecreateGLESSurfaceIfNeeded(VexraView& view)
 {
+    // The Metal device draws into its own headless display: there is no OpenGL ES surface to make.
+    if (s_SelectedAPI == 4)
+    {
+        view.recreateView = false;
+        return;
+    }
     if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
         return;
     int32_t width = 0, height = 0;
@@ -289,7 +333,7 @@ void RecreateGLESSurfaceIfNeeded(VexraView& view)
 void RecreateGLESSurface(VexraView& view)
 {
     ShellFlags& flags = GetShellFlags();
-    if (flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
+    if (s_SelectedAPI != 4 && flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
     {
         int32_t width = 0, height = 0;
         IOSGetRenderSurfaceSize(&width, &height);
