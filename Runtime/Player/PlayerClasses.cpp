@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 
+#include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -137,6 +138,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Texture3D::MakeRegistration},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &RenderTexture::MakeRegistration},  // base Texture
+    {86, "CustomRenderTexture", "", 84, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &CustomRenderTexture::MakeRegistration},  // base RenderTexture
     {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Transform::MakeRegistration},  // base Component
     {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
