@@ -1,18 +1,15 @@
-# The default material of screen-space texture drawing: the texture times the vertex colour,
-# clipped by the GUI clip stack, blended over what is drawn, without depth test or writes.
-shader "Hidden/Internal-GUITexture"
+# Screen-space textured quads of the start-up splash and the development watermark: the main
+# texture times twice the vertex colour (the callers hand the drawing colour halved), blended over
+# what is already drawn; no depth test or writes, no culling.
+shader Hidden/Internal-GUITexture
 property _MainTex "Texture" texture white 2
-property _Color "Color" color 1 1 1 1
 subshader
-  tag Queue Transparent
-  tag IgnoreProjector True
-  tag RenderType Transparent
   pass
     state zTest 8
     state zWrite 0
     state culling 0
     state rtBlend0.srcBlend 5
     state rtBlend0.destBlend 10
-    variant GUITextureClip.glsl
+    variant GUITexture.glsl
   end
 end
