@@ -170,6 +170,8 @@ template <class T>
 constexpr int kCountedKeys = 64;
 // The key times are padded with +infinity to a multiple of this.
 constexpr int kTimeBlock = 8;
+// Curves of at most this many keys ask for all of their cubics' lines ahead of a sample.
+constexpr int kPrefetchedCubics = 32;
 
 // The index of the first of n key times in order later than t (n when none is, or t is not a
 // number): the count of the times t is not below. The padding counts only for a t that is +infinity
@@ -251,9 +253,19 @@ struct CurveSegmentTable
     {
         T a, b, c, d;
     };
+    // The keys' order: out of it (or a time that is not a number; no times or cubics then), in it,
+    // or in it with no two times equal and both ends finite.
+    enum Order : int32_t
+    {
+        kOutOfOrder,
+        kInOrder,
+        kStrictlyInOrder,
+    };
     MemoryLabel label;
-    int32_t inOrder;
+    Order order;
     float first, last;  // the times of the first and the last key
+    const Cubic* cubics;
+    // The key times plus zero (a cache's interval holds them so; -0 is +0 in every comparison).
     alignas(16) float times[1];
 
     static size_t TimesOf(int n)
@@ -264,9 +276,36 @@ struct CurveSegmentTable
     {
         return offsetof(CurveSegmentTable, times) + (inOrder ? sizeof(float) * TimesOf(n) + sizeof(Cubic) * n : 0);
     }
-    const Cubic* Cubics(int n) const { return reinterpret_cast<const Cubic*>(times + TimesOf(n)); }
-    Cubic* Cubics(int n) { return reinterpret_cast<Cubic*>(times + TimesOf(n)); }
 };
+
+// The segment of first <= t < last in the cache, for keys of strictly rising times: the segment
+// before the first key later than t (with no two times equal, a time equal to the cached
+// segment's first key finds that segment as it is).
+template <class T>
+[[gnu::always_inline]] inline void FillInnerSegment(const CurveSegmentTable<T>& table, int n, float t,
+                                                    CurveCache<T>& cache)
+{
+    const float* times = table.times;
+    // The cubics' lines are asked for while the times are counted (for the segment's cubic, the
+    // load would otherwise wait for the count).
+    if (n <= kPrefetchedCubics)
+    {
+        const char* line = reinterpret_cast<const char*>(table.cubics);
+        const char* end = reinterpret_cast<const char*>(table.cubics + n);
+        for (; line < end; line += 64)
+            __builtin_prefetch(line);
+    }
+    const int lhs =
+        (n <= kCountedKeys ? CountTimesNotAfter(times, n, t) : FirstLaterThan(n, t, [times](unsigned i) { return times[i]; })) - 1;
+    const typename CurveSegmentTable<T>::Cubic& cubic = table.cubics[lhs];
+    cache.index = lhs;
+    cache.time = times[lhs];
+    cache.timeEnd = times[lhs + 1];
+    cache.a = cubic.a;
+    cache.b = cubic.b;
+    cache.c = cubic.c;
+    cache.d = cubic.d;
+}
 
 // The segment of t (first <= t <= last, or t not a number) among the n keys in the cache, the
 // segment sampled last (the cache's index) as the hint.
@@ -274,7 +313,7 @@ template <class T>
 [[gnu::always_inline]] inline void FillSegment(const CurveSegmentTable<T>& table, const KeyframeTpl<T>* keys, int n,
                                                float t, CurveCache<T>& cache)
 {
-    if (table.inOrder == 0)
+    if (table.order == CurveSegmentTable<T>::kOutOfOrder)
     {
         int lhs, rhs;
         FindSegment(keys, n, cache.index, t, lhs, rhs);
@@ -297,9 +336,9 @@ template <class T>
         return;
     }
     // The interval as FillCache writes it (its time offset is zero).
-    const typename CurveSegmentTable<T>::Cubic& cubic = table.Cubics(n)[lhs];
-    cache.time = times[lhs] + 0.0f;
-    cache.timeEnd = times[std::min(lhs + 1, n - 1)] + 0.0f;
+    const typename CurveSegmentTable<T>::Cubic& cubic = table.cubics[lhs];
+    cache.time = times[lhs];
+    cache.timeEnd = times[std::min(lhs + 1, n - 1)];
     cache.index = lhs;
     cache.a = cubic.a;
     cache.b = cubic.b;
@@ -368,25 +407,34 @@ template <class T>
 {
     const int n = static_cast<int>(m_Curve.size());
     const Key* keys = m_Curve.data();
-    bool inOrder = true;
+    bool inOrder = true, strictly = true;
     for (int i = 0; i < n && inOrder; ++i)
+    {
         inOrder = keys[i].time == keys[i].time && (i == 0 || keys[i - 1].time <= keys[i].time);
+        strictly = strictly && (i == 0 || keys[i - 1].time < keys[i].time);
+    }
     const MemoryLabel label = m_Curve.get_label();
     void* block = VEXRA_MALLOC(label, SegmentTable::SizeOf(n, inOrder));
     SegmentTable* table = static_cast<SegmentTable*>(block);
     table->label = label;
-    table->inOrder = inOrder ? 1 : 0;
     table->first = n > 0 ? keys[0].time : kInfinity;
     table->last = n > 0 ? keys[n - 1].time : -kInfinity;
+    table->order = !inOrder ? SegmentTable::kOutOfOrder
+                   : strictly && std::isfinite(table->first) && std::isfinite(table->last)
+                       ? SegmentTable::kStrictlyInOrder
+                       : SegmentTable::kInOrder;
+    table->cubics = nullptr;
     if (inOrder)
     {
         const int padded = static_cast<int>(SegmentTable::TimesOf(n));
-        typename SegmentTable::Cubic* cubics = table->Cubics(n);
+        typename SegmentTable::Cubic* cubics =
+            reinterpret_cast<typename SegmentTable::Cubic*>(table->times + padded);
+        table->cubics = cubics;
         for (int i = 0; i < n; ++i)
         {
             Cache segment;
             FillCache(segment, keys[i], keys[std::min(i + 1, n - 1)], i, 0.0f);
-            table->times[i] = keys[i].time;
+            table->times[i] = keys[i].time + 0.0f;
             new (cubics + i) typename SegmentTable::Cubic{segment.a, segment.b, segment.c, segment.d};
         }
         for (int i = n; i < padded; ++i)
@@ -461,6 +509,11 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
     const SegmentTable& table = Segments();
     const float first = table.first;
     const float last = table.last;
+    if (table.order == SegmentTable::kStrictlyInOrder && first <= t && t < last)
+    {
+        FillInnerSegment(table, n, t, cache);
+        return Polynomial(cache, t);
+    }
     if (!std::isfinite(first) || !std::isfinite(last))
         return Key::ZeroValue();
     const Key* keys = m_Curve.data();
