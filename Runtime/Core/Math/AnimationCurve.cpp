@@ -46,14 +46,10 @@ inline void StepMask(const T& outSlope, const T& inSlope, bool (&mask)[kComponen
 template <class T>
 [[gnu::always_inline]] inline bool InCache(const CurveCache<T>& cache, float t)
 {
-#if defined(__SSE2__)
-    // (In vector registers: the compiler would split the scalar form into two branches again.)
-    const __m128 time = _mm_set_ss(t);
-    const __m128 in = _mm_and_ps(_mm_cmple_ss(_mm_set_ss(cache.time), time), _mm_cmplt_ss(time, _mm_set_ss(cache.timeEnd)));
-    return (_mm_movemask_ps(in) & 1) != 0;
-#else
-    return (static_cast<int>(cache.time <= t) & static_cast<int>(t < cache.timeEnd)) != 0;
-#endif
+    int after = cache.time <= t;
+    // (The empty statement keeps the compiler from splitting the test into two branches again.)
+    __asm__("" : "+r"(after));
+    return (after & static_cast<int>(t < cache.timeEnd)) != 0;
 }
 
 template <class T>
@@ -278,26 +274,35 @@ struct CurveSegmentTable
     }
 };
 
-// The segment of first <= t < last in the cache, for keys of strictly rising times: the segment
-// before the first key later than t (with no two times equal, a time equal to the cached
-// segment's first key finds that segment as it is).
+// The segment of first <= t < last in the cache, for keys of strictly rising times (mode 1 or 2, see
+// the curve's InnerSegments): the segment before the first key later than t (with no two times
+// equal, a time equal to the cached segment's first key finds that segment as it is).
 template <class T>
-[[gnu::always_inline]] inline void FillInnerSegment(const CurveSegmentTable<T>& table, int n, float t,
-                                                    CurveCache<T>& cache)
+[[gnu::always_inline]] inline void FillInnerSegment(const CurveSegmentTable<T>& table, int32_t mode, float first,
+                                                    float spacing, int n, float t, CurveCache<T>& cache)
 {
     const float* times = table.times;
-    // The cubics' lines are asked for while the times are counted (for the segment's cubic, the
-    // load would otherwise wait for the count).
-    if (n <= kPrefetchedCubics)
+    const typename CurveSegmentTable<T>::Cubic* cubics =
+        reinterpret_cast<const typename CurveSegmentTable<T>::Cubic*>(times + CurveSegmentTable<T>::TimesOf(n));
+    // Keys of about even spacing: the segment the time's place between the ends gives, when it holds
+    // the time (its cubic is read meanwhile); else the count of the times not above it.
+    int lhs = std::min(static_cast<int>((t - first) * spacing), n - 2);
+    if (!(mode == 2 && times[lhs] <= t && t < times[lhs + 1]))
     {
-        const char* line = reinterpret_cast<const char*>(table.cubics);
-        const char* end = reinterpret_cast<const char*>(table.cubics + n);
-        for (; line < end; line += 64)
-            __builtin_prefetch(line);
+        if (n <= kPrefetchedCubics)
+        {
+            // The cubics' lines are asked for while the times are counted (the segment's cubic
+            // would otherwise wait for the count).
+            const char* line = reinterpret_cast<const char*>(cubics);
+            const char* end = reinterpret_cast<const char*>(cubics + n);
+            for (; line < end; line += 64)
+                __builtin_prefetch(line);
+        }
+        lhs = (n <= kCountedKeys ? CountTimesNotAfter(times, n, t)
+                                 : FirstLaterThan(n, t, [times](unsigned i) { return times[i]; })) -
+              1;
     }
-    const int lhs =
-        (n <= kCountedKeys ? CountTimesNotAfter(times, n, t) : FirstLaterThan(n, t, [times](unsigned i) { return times[i]; })) - 1;
-    const typename CurveSegmentTable<T>::Cubic& cubic = table.cubics[lhs];
+    const typename CurveSegmentTable<T>::Cubic& cubic = cubics[lhs];
     cache.index = lhs;
     cache.time = times[lhs];
     cache.timeEnd = times[lhs + 1];
@@ -440,6 +445,26 @@ template <class T>
         for (int i = n; i < padded; ++i)
             table->times[i] = kInfinity;
     }
+    int32_t mode = 0;
+    float spacing = 0.0f;
+    if (table->order == SegmentTable::kStrictlyInOrder)
+    {
+        // Mode 2 when the time's place between the ends finds the segment of at least three in four
+        // of the keys and of the midpoints between them.
+        const float first = table->first;
+        spacing = static_cast<float>(n - 1) / (table->last - first);
+        if (!std::isfinite(spacing))
+            spacing = 0.0f;
+        int found = 0;
+        for (int i = 0; i + 1 < n; ++i)
+            for (float t : {table->times[i], 0.5f * (table->times[i] + table->times[i + 1])})
+                found += std::min(static_cast<int>((t - first) * spacing), n - 2) == i ? 1 : 0;
+        mode = found * 4 >= 3 * 2 * (n - 1) ? 2 : 1;
+    }
+    m_Inner.mode.store(mode, std::memory_order_relaxed);
+    m_Inner.first.store(table->first, std::memory_order_relaxed);
+    m_Inner.last.store(table->last, std::memory_order_relaxed);
+    m_Inner.spacing.store(spacing, std::memory_order_relaxed);
     // Another thread sampling the curve may have built one meanwhile: the first one stays.
     SegmentTable* expected = nullptr;
     if (m_Segments.compare_exchange_strong(expected, table, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -507,13 +532,18 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
     if (n == 0)
         return Key::ZeroValue();
     const SegmentTable& table = Segments();
+    const int32_t mode = m_Inner.mode.load(std::memory_order_relaxed);
+    if (mode != 0)
+    {
+        const float innerFirst = m_Inner.first.load(std::memory_order_relaxed);
+        if (innerFirst <= t && t < m_Inner.last.load(std::memory_order_relaxed))
+        {
+            FillInnerSegment(table, mode, innerFirst, m_Inner.spacing.load(std::memory_order_relaxed), n, t, cache);
+            return Polynomial(cache, t);
+        }
+    }
     const float first = table.first;
     const float last = table.last;
-    if (table.order == SegmentTable::kStrictlyInOrder && first <= t && t < last)
-    {
-        FillInnerSegment(table, n, t, cache);
-        return Polynomial(cache, t);
-    }
     if (!std::isfinite(first) || !std::isfinite(last))
         return Key::ZeroValue();
     const Key* keys = m_Curve.data();

@@ -218,6 +218,17 @@ private:
     mutable Cache m_ClampCache;
     KeyArray m_Curve;
     mutable std::atomic<SegmentTable*> m_Segments{nullptr};
+    // The segment table's figures for samples between the first and the last key of strictly
+    // rising keys, kept here so that such a sample reads nothing of the table but its times and one
+    // cubic (mode 0: not such keys; 1: count the times; 2: about even spacing, try the segment at
+    // the time's place between the ends first). Read only once m_Segments is set; written before
+    // it is published, with the same values by any thread that builds a table.
+    struct InnerSegments
+    {
+        std::atomic<int32_t> mode{0};
+        std::atomic<float> first{0.0f}, last{0.0f}, spacing{0.0f};
+    };
+    mutable InnerSegments m_Inner;
     int32_t m_PreInfinity;
     int32_t m_PostInfinity;
     int32_t m_RotationOrder;

@@ -618,20 +618,34 @@ TEST(AnimationCurve, SamplesAfterEveryKindOfKeyEditComeFromTheNewKeys)
     }
 }
 
-// Curves of many keys search their key times by halving, short ones by counting: either way a
-// sample is the cubic of its own segment, bit for bit what a curve of that segment's two keys gives.
+// Curves of many keys search their key times by halving, short ones by counting, and keys of about
+// even spacing try the segment the time's place between the ends gives first: either way a sample
+// is the cubic of its own segment, bit for bit what a curve of that segment's two keys gives.
 TEST(AnimationCurve, EverySampleOfShortAndLongCurvesIsItsSegmentsCubic)
 {
-    for (int count : {3, 64, 65, 200})
+    struct Case
     {
+        int count;
+        float spread;  // of the spacing: 0 even, 1 random
+        int moved;     // a key moved by `by` (-1: none)
+        float by;
+    };
+    const Case cases[] = {{3, 1.0f, -1, 0.0f},    {64, 1.0f, -1, 0.0f},  {65, 1.0f, -1, 0.0f},
+                          {200, 1.0f, -1, 0.0f},  {2, 0.0f, -1, 0.0f},   {20, 0.0f, -1, 0.0f},
+                          {40, 0.0f, 17, 0.09f},  {40, 0.0f, 17, -0.09f}, {100, 0.02f, 50, -0.09f}};
+    for (const Case& c : cases)
+    {
+        const int count = c.count;
         Lcg random{static_cast<uint32_t>(count)};
         std::vector<Keyframe> keys;
         float time = 0.0f;
         for (int k = 0; k < count; ++k)
         {
             keys.push_back(Keyframe(time, 2.0f * random.Next() - 1.0f, random.Next(), -random.Next()));
-            time += 0.01f + random.Next();
+            time += 0.1f + c.spread * random.Next();
         }
+        if (c.moved >= 0)
+            keys[c.moved].time += c.by;
         AnimationCurve curve;
         curve.SetKeys(keys.data(), keys.size());
         for (int i = 0; i < 500; ++i)
