@@ -531,17 +531,25 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
         return Polynomial(cache, t);
     if (n == 0)
         return Key::ZeroValue();
-    const SegmentTable& table = Segments();
+    const SegmentTable* inner = m_Segments.load(std::memory_order_acquire);
     const int32_t mode = m_Inner.mode.load(std::memory_order_relaxed);
-    if (mode != 0)
+    if (inner != nullptr && mode != 0)
     {
         const float innerFirst = m_Inner.first.load(std::memory_order_relaxed);
         if (innerFirst <= t && t < m_Inner.last.load(std::memory_order_relaxed))
         {
-            FillInnerSegment(table, mode, innerFirst, m_Inner.spacing.load(std::memory_order_relaxed), n, t, cache);
+            FillInnerSegment(*inner, mode, innerFirst, m_Inner.spacing.load(std::memory_order_relaxed), n, t, cache);
             return Polynomial(cache, t);
         }
     }
+    return EvaluateElsewhere(t, cache);
+}
+
+template <class T>
+[[gnu::noinline]] T AnimationCurveTpl<T>::EvaluateElsewhere(float t, Cache& cache) const
+{
+    const int n = static_cast<int>(m_Curve.size());
+    const SegmentTable& table = Segments();
     const float first = table.first;
     const float last = table.last;
     if (!std::isfinite(first) || !std::isfinite(last))

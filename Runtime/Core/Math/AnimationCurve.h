@@ -211,6 +211,9 @@ private:
     void FreeSegments();
 
     T EvaluateCached(float t, Cache& cache) const;
+    // The rest of EvaluateCached for a curve of at least two keys: a time outside the cache and
+    // not between the first and the last of strictly rising keys whose table is built.
+    T EvaluateElsewhere(float t, Cache& cache) const;
     // A time outside the keys under the repeat mode (the curve has at least two keys).
     T EvaluateLooped(float t, Cache& cache) const;
 
