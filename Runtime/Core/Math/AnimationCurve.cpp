@@ -245,9 +245,12 @@ template <class T>
 template <class T>
 struct CurveSegmentTable
 {
+    // A segment's cubic with its interval (the segment's key times plus zero), so that a sample that
+    // finds its segment by its place between the ends checks it on the line it copies from.
     struct Cubic
     {
         T a, b, c, d;
+        float time, timeEnd;
     };
     // The keys' order: out of it (or a time that is not a number; no times or cubics then), in it,
     // or in it with no two times equal and both ends finite.
@@ -287,7 +290,7 @@ template <class T>
     // Keys of about even spacing: the segment the time's place between the ends gives, when it holds
     // the time (its cubic is read meanwhile); else the count of the times not above it.
     int lhs = std::min(static_cast<int>((t - first) * spacing), n - 2);
-    if (!(mode == 2 && times[lhs] <= t && t < times[lhs + 1]))
+    if (!(mode == 2 && cubics[lhs].time <= t && t < cubics[lhs].timeEnd))
     {
         if (n <= kPrefetchedCubics)
         {
@@ -304,8 +307,8 @@ template <class T>
     }
     const typename CurveSegmentTable<T>::Cubic& cubic = cubics[lhs];
     cache.index = lhs;
-    cache.time = times[lhs];
-    cache.timeEnd = times[lhs + 1];
+    cache.time = cubic.time;
+    cache.timeEnd = cubic.timeEnd;
     cache.a = cubic.a;
     cache.b = cubic.b;
     cache.c = cubic.c;
@@ -440,7 +443,8 @@ template <class T>
             Cache segment;
             FillCache(segment, keys[i], keys[std::min(i + 1, n - 1)], i, 0.0f);
             table->times[i] = keys[i].time + 0.0f;
-            new (cubics + i) typename SegmentTable::Cubic{segment.a, segment.b, segment.c, segment.d};
+            new (cubics + i) typename SegmentTable::Cubic{segment.a, segment.b, segment.c, segment.d,
+                                                          segment.time, segment.timeEnd};
         }
         for (int i = n; i < padded; ++i)
             table->times[i] = kInfinity;
