@@ -253,7 +253,7 @@ struct CurveSegmentTable
         float time, timeEnd;
     };
     // The keys' order: out of it (or a time that is not a number; no times or cubics then), in it,
-    // or in it with no two times equal and both ends finite.
+    // or in it with no two times equal, two keys at least and both ends finite.
     enum Order : int32_t
     {
         kOutOfOrder,
@@ -428,7 +428,7 @@ template <class T>
     table->first = n > 0 ? keys[0].time : kInfinity;
     table->last = n > 0 ? keys[n - 1].time : -kInfinity;
     table->order = !inOrder ? SegmentTable::kOutOfOrder
-                   : strictly && std::isfinite(table->first) && std::isfinite(table->last)
+                   : strictly && n >= 2 && std::isfinite(table->first) && std::isfinite(table->last)
                        ? SegmentTable::kStrictlyInOrder
                        : SegmentTable::kInOrder;
     table->cubics = nullptr;
@@ -469,6 +469,7 @@ template <class T>
     m_Inner.first.store(table->first, std::memory_order_relaxed);
     m_Inner.last.store(table->last, std::memory_order_relaxed);
     m_Inner.spacing.store(spacing, std::memory_order_relaxed);
+    m_Inner.count.store(n, std::memory_order_relaxed);
     // Another thread sampling the curve may have built one meanwhile: the first one stays.
     SegmentTable* expected = nullptr;
     if (m_Segments.compare_exchange_strong(expected, table, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -528,6 +529,23 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, fl
 template <class T>
 T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
 {
+    // A built table of strictly rising keys (two or more): the cache, then the inner segments,
+    // from the curve's first line alone.
+    const SegmentTable* inner = m_Segments.load(std::memory_order_acquire);
+    const int32_t mode = m_Inner.mode.load(std::memory_order_relaxed);
+    if (inner != nullptr && mode != 0)
+    {
+        if (InCache(cache, t))
+            return Polynomial(cache, t);
+        const float innerFirst = m_Inner.first.load(std::memory_order_relaxed);
+        if (innerFirst <= t && t < m_Inner.last.load(std::memory_order_relaxed))
+        {
+            FillInnerSegment(*inner, mode, innerFirst, m_Inner.spacing.load(std::memory_order_relaxed),
+                             m_Inner.count.load(std::memory_order_relaxed), t, cache);
+            return Polynomial(cache, t);
+        }
+        return EvaluateElsewhere(t, cache);
+    }
     const int n = static_cast<int>(m_Curve.size());
     if (n == 1)
         return m_Curve[0].value;
@@ -535,17 +553,6 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
         return Polynomial(cache, t);
     if (n == 0)
         return Key::ZeroValue();
-    const SegmentTable* inner = m_Segments.load(std::memory_order_acquire);
-    const int32_t mode = m_Inner.mode.load(std::memory_order_relaxed);
-    if (inner != nullptr && mode != 0)
-    {
-        const float innerFirst = m_Inner.first.load(std::memory_order_relaxed);
-        if (innerFirst <= t && t < m_Inner.last.load(std::memory_order_relaxed))
-        {
-            FillInnerSegment(*inner, mode, innerFirst, m_Inner.spacing.load(std::memory_order_relaxed), n, t, cache);
-            return Polynomial(cache, t);
-        }
-    }
     return EvaluateElsewhere(t, cache);
 }
 

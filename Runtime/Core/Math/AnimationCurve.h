@@ -217,21 +217,23 @@ private:
     // A time outside the keys under the repeat mode (the curve has at least two keys).
     T EvaluateLooped(float t, Cache& cache) const;
 
+    // (What a sample between the keys reads comes first, in one cache line of a line-aligned curve.)
     mutable Cache m_Cache;
-    mutable Cache m_ClampCache;
-    KeyArray m_Curve;
     mutable std::atomic<SegmentTable*> m_Segments{nullptr};
     // The segment table's figures for samples between the first and the last key of strictly
-    // rising keys, kept here so that such a sample reads nothing of the table but its times and one
-    // cubic (mode 0: not such keys; 1: count the times; 2: about even spacing, try the segment at
-    // the time's place between the ends first). Read only once m_Segments is set; written before
-    // it is published, with the same values by any thread that builds a table.
+    // rising keys, kept here so that such a sample reads nothing of the table but one entry (mode
+    // 0: not such keys; 1: count the times; 2: about even spacing, try the segment at the time's
+    // place between the ends first; count: the keys). Read only once m_Segments is set; written
+    // before it is published, with the same values by any thread that builds a table.
     struct InnerSegments
     {
         std::atomic<int32_t> mode{0};
         std::atomic<float> first{0.0f}, last{0.0f}, spacing{0.0f};
+        std::atomic<int32_t> count{0};
     };
     mutable InnerSegments m_Inner;
+    mutable Cache m_ClampCache;
+    KeyArray m_Curve;
     int32_t m_PreInfinity;
     int32_t m_PostInfinity;
     int32_t m_RotationOrder;
