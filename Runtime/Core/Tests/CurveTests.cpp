@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -658,5 +659,39 @@ TEST(AnimationCurve, EverySampleOfShortAndLongCurvesIsItsSegmentsCubic)
             two.SetKeys(&keys[segment], 2);
             ASSERT_EQ(curve.Evaluate(t), two.Evaluate(t)) << count << " keys at " << t;
         }
+    }
+}
+
+// Threads sampling one curve with caches of their own, each time right after its keys changed:
+// every thread may build the segment table at once, one is kept, and every sample is still the
+// single-threaded one.
+TEST(AnimationCurve, ThreadsSamplingAFreshlyEditedCurveAgree)
+{
+    AnimationCurve curve;
+    curve.SetKeys(kEditedKeys, std::size(kEditedKeys));
+    std::vector<float> times;
+    Lcg random{5};
+    for (int i = 0; i < 64; ++i)
+        times.push_back(-0.5f + 5.0f * random.Next());
+    for (int round = 0; round < 20; ++round)
+    {
+        curve.ScaleTime(round % 2 == 0 ? 1.25f : 0.8f);
+        AnimationCurve single(curve);
+        std::vector<float> expected;
+        for (float t : times)
+            expected.push_back(single.Evaluate(t));
+        curve.InvalidateCache();
+        std::vector<float> got[4];
+        std::vector<std::thread> threads;
+        for (std::vector<float>& out : got)
+            threads.emplace_back([&curve, &times, &out] {
+                AnimationCurve::Cache own;
+                for (float t : times)
+                    out.push_back(curve.Evaluate(t, &own));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::vector<float>& out : got)
+            ASSERT_EQ(out, expected) << "round " << round;
     }
 }
