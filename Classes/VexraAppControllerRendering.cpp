@@ -1,5 +1,6 @@
 #include "Classes/VexraAppControllerRendering.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "Classes/DisplayManager.h"
@@ -19,7 +20,10 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Kits/Metal/MTLDevice.h"
 
 namespace
 {
@@ -51,6 +55,25 @@ bool CreateMainContext()
     return true;
 }
 
+// The Metal kit takes part in the selection only when asked for: "-metal-kit" on the command line
+// or VEXRA_METAL_KIT set (to anything but "0") in the environment.
+bool MetalKitSwitchedOn()
+{
+    if (HasARGV("metal-kit"))
+        return true;
+    const char* value = std::getenv("VEXRA_METAL_KIT");
+    return value != nullptr && value[0] != '\0' && std::string(value) != "0";
+}
+
+bool MetalDeviceAvailable()
+{
+    mtl::MTLDevice* device = mtl::MTLCreateSystemDefaultDevice();
+    if (device == nullptr)
+        return false;
+    device->release();
+    return true;
+}
+
 bool TryInterface(int32_t api)
 {
     const ShellFlags& flags = GetShellFlags();
@@ -59,8 +82,8 @@ bool TryInterface(int32_t api)
         case 2: return CreateMainContext();
         // The ES 3 context needs system 7.0; Mesa's surfaceless context is ES 3.x at least.
         case 3: return flags.systemVersion70 && CreateMainContext();
-        // The Metal framework and device do not exist here.
-        case 4: return false;
+        // Metal runs on the kit, and only when the kit is switched on.
+        case 4: return MetalKitSwitchedOn() && MetalDeviceAvailable();
         default: return false;
     }
 }
@@ -179,9 +202,23 @@ bool IOSCreateGraphicsDevice()
         ErrorString((std::string("OpenGL ES: no rendering context could be created (") + s_SelectionFailure + ")").c_str());
         return false;
     }
-    static constexpr GlesPlatformHooks kHooks = {&AcquireHook, &PresentHook};
-    SetGlesPlatformHooks(&kHooks);
-    InstallGfxDeviceGLESFactory();
+    if (s_SelectedAPI == 4)
+    {
+        // The Metal device runs directly on the main thread.
+        InstallGfxDeviceMetalFactory(nullptr, nullptr);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+    else
+    {
+        static constexpr GlesPlatformHooks kHooks = {&AcquireHook, &PresentHook};
+        SetGlesPlatformHooks(&kHooks);
+        InstallGfxDeviceGLESFactory();
+    }
+    // The client for a threadable back end (OpenGL ES itself always runs directly, and so does
+    // Metal for now).
+    GfxDeviceFactories factories = GetGfxDeviceFactories();
+    factories.createClient = &CreateGfxDeviceClient;
+    SetGfxDeviceFactories(&factories);
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.notifyGfxInited = &IOSNotifyGfxInited;
     SetGfxDeviceHooks(&hooks);
@@ -190,6 +227,13 @@ bool IOSCreateGraphicsDevice()
 
 void IOSNotifyGfxInited()
 {
+    // The Metal display surface is not built yet: the Metal device renders into its own headless
+    // display, and the OpenGL ES surfaces are left alone.
+    if (s_SelectedAPI == 4)
+    {
+        GetShellFlags().graphicsInited = true;
+        return;
+    }
     InitRenderingGLES();
     GetShellFlags().graphicsInited = true;
     if (DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
@@ -244,8 +288,9 @@ void ViewUpdateSurfaceSize(VexraView& view, float widthPoints, float heightPoint
     const float scale = view.GetContentScaleFactor();
     const auto width = static_cast<uint32_t>(widthPoints * scale);
     const auto height = static_cast<uint32_t>(heightPoints * scale);
+    const int32_t orientation = view.curOrientation.load();
     view.curOrientation = IOSUpdateSurfaceSize(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                               view.curOrientation != 0 ? view.curOrientation : (width > height ? 3 : 1));
+                                               orientation != 0 ? orientation : (width > height ? 3 : 1));
 }
 
 void ViewLayoutSubviews(VexraView& view)
@@ -270,6 +315,12 @@ void ViewDidRotate(VexraView& view)
 
 void RecreateGLESSurfaceIfNeeded(VexraView& view)
 {
+    // The Metal device draws into its own headless display: there is no OpenGL ES surface to make.
+    if (s_SelectedAPI == 4)
+    {
+        view.recreateView = false;
+        return;
+    }
     if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
         return;
     int32_t width = 0, height = 0;
@@ -288,7 +339,7 @@ void RecreateGLESSurfaceIfNeeded(VexraView& view)
 void RecreateGLESSurface(VexraView& view)
 {
     ShellFlags& flags = GetShellFlags();
-    if (flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
+    if (s_SelectedAPI != 4 && flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
     {
         int32_t width = 0, height = 0;
         IOSGetRenderSurfaceSize(&width, &height);
@@ -297,6 +348,7 @@ void RecreateGLESSurface(VexraView& view)
         SendBeforeMainDisplaySurfaceRecreateToRenderDelegate(&params);
         DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
         main.RecreateSurface(params);
+        PrintConsole("-> main surface made at %dx%d\n", width, height);
         IOSUpdateMainSurface(main.Surface()->engineColorBuffer, main.Surface()->engineDepthBuffer);
         SendAfterMainDisplaySurfaceRecreateToRenderDelegate();
         if (flags.engineReady)

@@ -539,6 +539,46 @@ static_assert(sizeof(Touch) == 68 && offsetof(Touch, m_Position) == 4 && offseto
 // Keys, named axes and buttons, the mouse (simulated from the touches) and the touches of the
 // current frame. Key and mouse-button queries out of range raise an argument error; GetTouch
 // raises "Index out of bounds." past touchCount.
+// The device's compass: the latest heading (degrees turned into the screen's frame, the raw field
+// in microtesla, the time in seconds since 1970), zero before any reading; setting `enabled`
+// starts or stops its updates at the shell's next repaint.
+class Compass final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/CompassMembers.h"
+    CV_CLASS(Compass, System::Object);
+};
+
+// A location fix: degrees, metres, seconds since 1970.
+struct LocationInfo
+{
+    double m_Timestamp = 0;
+    float m_Latitude = 0, m_Longitude = 0, m_Altitude = 0, m_HorizontalAccuracy = 0, m_VerticalAccuracy = 0;
+
+    double get_timestamp() const { return m_Timestamp; }
+    float get_latitude() const { return m_Latitude; }
+    float get_longitude() const { return m_Longitude; }
+    float get_altitude() const { return m_Altitude; }
+    float get_horizontalAccuracy() const { return m_HorizontalAccuracy; }
+    float get_verticalAccuracy() const { return m_VerticalAccuracy; }
+    CV_STRUCT(LocationInfo, CV_FIELD(m_Timestamp, {cv::kFieldAttrPrivate}), CV_FIELD(m_Latitude, {cv::kFieldAttrPrivate}),
+              CV_FIELD(m_Longitude, {cv::kFieldAttrPrivate}), CV_FIELD(m_Altitude, {cv::kFieldAttrPrivate}),
+              CV_FIELD(m_HorizontalAccuracy, {cv::kFieldAttrPrivate}), CV_FIELD(m_VerticalAccuracy, {cv::kFieldAttrPrivate}),
+              CV_METHODS(get_timestamp, get_latitude, get_longitude, get_altitude, get_horizontalAccuracy,
+                         get_verticalAccuracy));
+};
+
+// The device's location service: Start and Stop take effect at the shell's next repaint; status
+// 0 stopped, 1 initialising, 2 running, 3 failed.
+class LocationService final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/LocationServiceMembers.h"
+    void Start() { Start(10.0f, 10.0f); }
+    void Start(float desiredAccuracyInMeters) { Start(desiredAccuracyInMeters, 10.0f); }
+    CV_CLASS(LocationService, System::Object);
+};
+
 class Input final : public System::Object
 {
 public:
@@ -549,6 +589,10 @@ public:
     static bool GetKey(cv::Str name) { return GetKeyString(name); }
     static Vector3f get_mousePosition() { return INTERNAL_get_mousePosition(); }
     static Vector2f get_mouseScrollDelta() { return INTERNAL_get_mouseScrollDelta(); }
+    // The latest accelerometer reading in the screen's frame (G), zero before any.
+    static Vector3f get_acceleration() { return INTERNAL_get_acceleration(); }
+    static Compass* get_compass() { return cv::New<Compass>(); }
+    static LocationService* get_location() { return cv::New<LocationService>(); }
     CV_CLASS(Input, System::Object);
 };
 
@@ -1129,6 +1173,8 @@ public:
                                                                text, textPlaceholder);
         return keyboard;
     }
+    // The area the keyboard and its input line cover, in the game view's points (zero while down).
+    static Rectf get_area() { return INTERNAL_get_area(); }
     void Finalize() { Destroy(); }
     CV_CLASS(TouchScreenKeyboard, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
 };

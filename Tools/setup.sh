@@ -13,7 +13,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsndfile1-dev libopenmpt-dev
   xz-utils lz4
-  libcpp-httplib-dev libssl-dev libmcrypt-dev libglm-dev
+  libcpp-httplib-dev libssl-dev libmcrypt-dev libglm-dev libeigen3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

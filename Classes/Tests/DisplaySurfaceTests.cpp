@@ -516,6 +516,40 @@ TEST(RenderingSelection, TheSettingsListMapsToInterfacesInOrder)
     }
 }
 
+TEST(RenderingSelection, MetalIsChosenOnlyWhenTheKitIsSwitchedOn)
+{
+    struct Case
+    {
+        const char* environment;
+        int32_t expected;
+    };
+    // The default list tries Metal first; without the switch the selection goes on to OpenGL ES 3.
+    const Case cases[] = {{nullptr, 3}, {"0", 3}, {"1", 4}};
+    SetSystemVersionFlags("10.0");
+    for (const Case& c : cases)
+    {
+        if (c.environment != nullptr)
+            setenv("VEXRA_METAL_KIT", c.environment, 1);
+        else
+            unsetenv("VEXRA_METAL_KIT");
+        ResetRenderingAPISelection();
+        SelectRenderingAPI();
+        if (c.expected == 3 && IOSGetRenderingAPI() == 0)
+            GTEST_SKIP() << "no OpenGL ES context: " << RenderingAPIFailure();
+        EXPECT_EQ(c.expected, IOSGetRenderingAPI()) << (c.environment != nullptr ? c.environment : "unset");
+    }
+    // The chosen kit makes the Metal device, directly on this thread.
+    ASSERT_EQ(4, IOSGetRenderingAPI());
+    const GfxThreadingMode mode = GetGfxThreadingMode();
+    ASSERT_TRUE(IOSCreateGraphicsDevice());
+    EXPECT_EQ(kGfxRendererMetal, GetRealGfxDevice().GetRendererType());
+    EXPECT_EQ(nullptr, GetRealGfxDevicePointer());
+    DestroyGfxDevice();
+    SetGfxThreadingMode(mode);
+    unsetenv("VEXRA_METAL_KIT");
+    ResetRenderingAPISelection();
+}
+
 TEST(GameViewSurface, OnlyAChangedBoundsSizeMarksTheSurfaceForRebuilding)
 {
     SetScreenManager(&GetScreenManagerIPhone());

@@ -18,6 +18,7 @@
 // Every write is checked: a parameter whose values would pass the end of its constant buffer, or
 // of the value buffer's reserved size, is refused with an error and left out.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -99,6 +100,45 @@ struct ValuePatch
 };
 
 using GpuProgramParamValues = dynamic_array<uint8_t>;
+
+// The bytes one element of a value takes in a value buffer: 64 for a matrix, 4 for one column, 16
+// for wider vectors.
+inline uint32_t ValueElementBytes(const ValueParameter& p)
+{
+    if ((p.flags & 1u) != 0)
+        return 64;
+    return p.columns == 1 ? 4 : 16;
+}
+
+// The next entry of a value list at position (moved past it): its parameter of list, its element
+// count and its data. False at the list's end marker (ended true, position past the marker) or
+// when the bytes are not an entry of this list or do not fit before end (ended false).
+inline bool NextValueEntry(const dynamic_array<ValueParameter>& list, const uint8_t*& position, const uint8_t* end,
+                           const ValueParameter*& parameter, uint32_t& count, const uint8_t*& data, bool& ended)
+{
+    ended = false;
+    if (end - position < 4)
+        return false;
+    uint32_t header;
+    std::memcpy(&header, position, 4);
+    position += 4;
+    const uint32_t index = header & 0xFFFFu;
+    if (index == kValueSectionEnd)
+    {
+        ended = true;
+        return false;
+    }
+    count = header >> 16;
+    if (index >= list.size())
+        return false;
+    parameter = &list[index];
+    const uint64_t bytes = static_cast<uint64_t>(ValueElementBytes(*parameter)) * count;
+    if (bytes > static_cast<uint64_t>(end - position))
+        return false;
+    data = position;
+    position += bytes;
+    return true;
+}
 
 class GpuProgramParameters
 {

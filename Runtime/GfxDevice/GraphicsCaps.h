@@ -86,6 +86,10 @@ struct GraphicsCaps
     bool usesReversedZBuffer = false;
     bool hasInstancing = false;
     bool hasWireframe = false;
+    // The device's Clear honours the viewport (else a clear of part of the target is drawn), and a
+    // device whose Clear must never be used (every clear is drawn). Both off on every back end.
+    bool clearRespectsViewport = false;
+    bool alwaysClearWithDraw = false;
     bool hasRandomWriteTarget = false;
     // Skinned meshes may use the device's skinning operations; the back ends' detection leaves it off.
     bool hasGPUSkinning = false;
@@ -216,6 +220,19 @@ struct GraphicsCaps
         bool hasTessellation = false;
     };
     GLES gles;
+
+    // The Metal back end's part (one flag each, all clear until the Metal device fills them).
+    struct Metal
+    {
+        bool hasStoreAndResolve = false;           // a multisampled attachment stores and resolves in one pass
+        bool isBelowFamily3 = false;               // multisampled surfaces leaving the active setup drop their device flags
+        bool hasDepthResolve = false;              // multisampled depth and stencil resolve at the end of a pass
+        bool hasIndirectDrawAndDispatch = false;   // indirect arguments are read by the GPU
+        bool swapStencilFaces = false;             // systems below 8.1 swap the faces of flipped depth-stencil keys
+        bool hasTextureUsage = false;              // texture descriptors take an explicit usage
+        bool hasTextureViews = false;              // views of one level and slice range (systems from 9.0)
+    };
+    Metal metal;
 };
 
 // The process-wide record.

@@ -22,6 +22,8 @@
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
 #include "ScriptingAPI/Members/PlayerPrefsMembers.h"
 #include "ScriptingAPI/Members/InputMembers.h"
+#include "ScriptingAPI/Members/CompassMembers.h"
+#include "ScriptingAPI/Members/LocationServiceMembers.h"
 #include "ScriptingAPI/Members/EventMembers.h"
 #include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
 #include "ScriptingAPI/Members/AnimationCurveMembers.h"

@@ -203,13 +203,6 @@ bool UnchangedInCache(uint32_t* slot, const void* words, uint32_t count)
     return false;
 }
 
-uint32_t ElementBytes(const ValueParameter& p)
-{
-    if ((p.flags & 1u) != 0)
-        return 64;
-    return p.columns == 1 ? 4 : 16;
-}
-
 // The upper-left 3x3 of each 4x4 column-major matrix, packed (9 floats each) or with its columns
 // on 16-byte strides (columnStride 4).
 void ReduceToMatrix3(const uint8_t* data, uint32_t count, uint32_t* out, uint32_t columnStride)
@@ -482,34 +475,27 @@ const uint8_t* GlslGpuProgramGLES::ApplyValueList(GfxDeviceGLES& device, const u
 {
     const dynamic_array<ValueParameter>& list =
         buffer < 0 ? m_Parameters.GetValues() : m_Parameters.GetConstantBuffers()[static_cast<size_t>(buffer)].values;
-    while (end - at >= 4)
+    const ValueParameter* entry = nullptr;
+    uint32_t count = 0;
+    const uint8_t* data = nullptr;
+    bool ended = false;
+    // An entry that is not one of this program's, or does not fit, ends the walk with null.
+    while (NextValueEntry(list, at, end, entry, count, data, ended))
     {
-        uint32_t header;
-        std::memcpy(&header, at, 4);
-        at += 4;
-        const uint32_t index = header & 0xFFFFu;
-        if (index == kValueSectionEnd)
-            return at;
-        const uint32_t count = header >> 16;
-        if (index >= list.size())
-            return nullptr;   // not a stream of this program
-        const ValueParameter& p = list[index];
-        const uint64_t bytes = static_cast<uint64_t>(ElementBytes(p)) * count;
-        if (bytes > static_cast<uint64_t>(end - at))
-            return nullptr;
+        const ValueParameter& p = *entry;
+        const size_t index = static_cast<size_t>(entry - list.data());
         if (buffer < 0 && count == 1 && (p.flags & 1u) == 0 && p.columns == 4 && p.baseType == kGlslParamFloat)
         {
             // One float vector, the usual material value: UploadUniform's vector case in place.
-            if (!UnchangedVectorInCache(m_Cache.values.data() + m_Cache.offsets[cacheBase + index], at))
-                m_Api.gl.glUniform4fv(p.index, 1, reinterpret_cast<const GLfloat*>(at));
+            if (!UnchangedVectorInCache(m_Cache.values.data() + m_Cache.offsets[cacheBase + index], data))
+                m_Api.gl.glUniform4fv(p.index, 1, reinterpret_cast<const GLfloat*>(data));
         }
         else if (buffer < 0)
-            UploadUniform(p, m_Cache.offsets[cacheBase + index], at, count);
+            UploadUniform(p, m_Cache.offsets[cacheBase + index], data, count);
         else if (record >= 0)
-            WriteConstants(device, record, p, at, count);
-        at += bytes;
+            WriteConstants(device, record, p, data, count);
     }
-    return nullptr;
+    return ended ? at : nullptr;
 }
 
 void GlslGpuProgramGLES::UploadUniform(const ValueParameter& p, uint32_t cacheSlot, const uint8_t* data, uint32_t count)

@@ -1,0 +1,54 @@
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
+
+#include <utility>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
+void MetalDeviceTest::SetUp()
+{
+    m_SavedCaps = GetGraphicsCaps();
+    mtl::MTLSetDefaultDeviceProfile(mtl::MTLDeviceProfile{});
+    mtl::MTLSetDefaultDeviceAvailable(true);
+    mtl::UIDeviceSetSystemVersion("9.0");
+    mtl::MTLTimelineSetManualCompletion(ManualCompletion());
+    MetalPlatformSetDisplaySize(64, 64);
+    device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(nullptr, device);
+    SetGfxDevice(device);
+    log = &device->GetMetalDevice()->log();
+}
+
+void MetalDeviceTest::TearDown()
+{
+    if (device != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        VEXRA_DELETE(device, MemLabel::GfxDevice);
+    }
+    CompleteAll();
+    mtl::MTLTimelineSetManualCompletion(false);
+    mtl::MTLTimelineWaitIdle();
+    MetalPlatformShutdownRendering();
+    GetGraphicsCaps() = m_SavedCaps;
+}
+
+void MetalDeviceTest::CompleteAll()
+{
+    if (mtl::MTLTimelineIsManual())
+        while (mtl::MTLTimelineCompleteNext())
+        {
+        }
+    else
+        mtl::MTLTimelineWaitIdle();
+}
+
+void MetalDeviceTest::ReadRGBA8(mtl::MTLTexture& texture, uint64_t x, uint64_t y, uint8_t rgba[4])
+{
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(texture.getBytes(pixel, 4, 0, mtl::MTLRegionMake2D(x, y, 1, 1), 0, 0));
+    const bool bgra = mtl::MTLGetPixelFormatInfo(texture.pixelFormat()).swapRedBlue;
+    rgba[0] = bgra ? pixel[2] : pixel[0];
+    rgba[1] = pixel[1];
+    rgba[2] = bgra ? pixel[0] : pixel[2];
+    rgba[3] = pixel[3];
+}
