@@ -21,6 +21,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+#include "Runtime/Player/PluginInterfaces.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Kits/Metal/MTLDevice.h"
@@ -204,9 +206,11 @@ bool IOSCreateGraphicsDevice()
     }
     if (s_SelectedAPI == 4)
     {
-        // The Metal device runs directly on the main thread.
+        // The Metal device runs directly on the main thread; plug-ins reach it through its table.
         InstallGfxDeviceMetalFactory(nullptr, nullptr);
         SetGfxThreadingMode(kGfxThreadingModeDirect);
+        GetPluginInterfaces().RegisterInterfaceSplit(kMetalPluginInterfaceFirst, kMetalPluginInterfaceSecond,
+                                                      &GetMetalPluginInterface());
     }
     else
     {

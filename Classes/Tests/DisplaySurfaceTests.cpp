@@ -25,6 +25,8 @@
 #include "Classes/VexraAppController.h"
 #include "Classes/VexraAppControllerRendering.h"
 #include "Kits/UIKit/NotificationCenter.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+#include "Runtime/Player/PluginInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -538,13 +540,21 @@ TEST(RenderingSelection, MetalIsChosenOnlyWhenTheKitIsSwitchedOn)
             GTEST_SKIP() << "no OpenGL ES context: " << RenderingAPIFailure();
         EXPECT_EQ(c.expected, IOSGetRenderingAPI()) << (c.environment != nullptr ? c.environment : "unset");
     }
-    // The chosen kit makes the Metal device, directly on this thread.
+    // The chosen kit makes the Metal device, directly on this thread (the plug-in registry exists
+    // by then: the engine's start-up made it).
     ASSERT_EQ(4, IOSGetRenderingAPI());
     const GfxThreadingMode mode = GetGfxThreadingMode();
+    CreatePluginInterfaceRegistry();
     ASSERT_TRUE(IOSCreateGraphicsDevice());
     EXPECT_EQ(kGfxRendererMetal, GetRealGfxDevice().GetRendererType());
     EXPECT_EQ(nullptr, GetRealGfxDevicePointer());
+    // Native plug-ins find the Metal table under its id, answering for this device.
+    auto* table = static_cast<IVexraGraphicsMetal*>(
+        GetPluginInterfaces().GetInterfaceSplit(kMetalPluginInterfaceFirst, kMetalPluginInterfaceSecond));
+    ASSERT_EQ(&GetMetalPluginInterface(), table);
+    EXPECT_EQ(GetRealGfxDevice().GetNativeGfxDevice(), static_cast<void*>(table->MetalDevice()));
     DestroyGfxDevice();
+    DestroyPluginInterfaceRegistry();
     SetGfxThreadingMode(mode);
     unsetenv("VEXRA_METAL_KIT");
     ResetRenderingAPISelection();

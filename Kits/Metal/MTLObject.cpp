@@ -100,6 +100,12 @@ const MTLClassObject* MTLBundleClassNamed(const char* name)
     return nullptr;
 }
 
+const MTLBundle* MTLFrameworkBundle()
+{
+    static const MTLBundle bundle;
+    return &bundle;
+}
+
 void MTLSetTextureDescriptorHasUsage(bool has) { s_TextureDescriptorHasUsage.store(has); }
 
 const std::string& UIDeviceSystemVersion() { return s_SystemVersion; }

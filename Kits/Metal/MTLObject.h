@@ -106,6 +106,12 @@ struct MTLClassObject
     bool hasProperty(const char* property) const;
 };
 const MTLClassObject* MTLBundleClassNamed(const char* name);
+// The framework's bundle, as native plug-ins are handed it to look the classes up themselves.
+struct MTLBundle
+{
+    const MTLClassObject* classNamed(const char* name) const { return MTLBundleClassNamed(name); }
+};
+const MTLBundle* MTLFrameworkBundle();
 void MTLSetTextureDescriptorHasUsage(bool has);
 
 // The operating system's version ("UIDevice currentDevice systemVersion"), "9.0" unless set.

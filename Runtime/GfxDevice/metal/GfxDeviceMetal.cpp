@@ -327,6 +327,7 @@ void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
         same = setup.color[i] == m_Active.color[i];
     if (same)
         return;
+    ++m_Stats.frame.renderTargetChanges;
     InvalidateState();
     if (GetGraphicsCaps().metal.isBelowFamily3)
     {
