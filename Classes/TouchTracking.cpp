@@ -43,8 +43,19 @@ constinit int32_t s_ReadableCount = 0;
 // Counted on the main thread; the accelerometer queue's thread reads it to stamp its samples.
 constinit std::atomic<uint32_t> s_Frame{1};
 constinit const uikit::View* s_GameView = nullptr;
-std::vector<const uikit::View*> s_IgnoredViews;
-std::vector<const uikit::View*> s_GameCoordinateViews;
+// The views' registrations. Views leave them from their destructors, and some views (the keyboard's)
+// are destroyed by static destructors at exit, in no order against this file's: so the tables are
+// made on first use and never destroyed.
+std::vector<const uikit::View*>& IgnoredViews()
+{
+    static auto* views = new std::vector<const uikit::View*>();
+    return *views;
+}
+std::vector<const uikit::View*>& GameCoordinateViews()
+{
+    static auto* views = new std::vector<const uikit::View*>();
+    return *views;
+}
 constinit int8_t s_ForceAvailable = -1;  // -1 not computed yet
 constinit int8_t s_StylusSupported = -1;
 
@@ -128,7 +139,7 @@ void ProcessTouches(const std::vector<uikit::Touch*>& changed, const std::vector
     const ShellFlags& flags = GetShellFlags();
     for (const uikit::Touch* t : changed)
     {
-        if (t == nullptr || Contains(s_IgnoredViews, t->view))
+        if (t == nullptr || Contains(IgnoredViews(), t->view))
             continue;
         TouchSlot* slot = FindSlot(t);
         if (slot == nullptr)
@@ -154,7 +165,7 @@ void ProcessTouches(const std::vector<uikit::Touch*>& changed, const std::vector
         else if (p == kPhaseMoved && slot->record.phase == kPhaseStationary)
             slot->record.phase = kPhaseMoved;
 
-        const uikit::View* reference = Contains(s_GameCoordinateViews, t->view) && s_GameView != nullptr ? s_GameView : t->view;
+        const uikit::View* reference = Contains(GameCoordinateViews(), t->view) && s_GameView != nullptr ? s_GameView : t->view;
         if (flags.systemVersion90)
             slot->record.type = static_cast<int32_t>(t->type);
         const uikit::Point location = t->LocationInView(reference);
@@ -206,13 +217,14 @@ void IOSTouchesCancelled(const std::vector<uikit::Touch*>& changed, const std::v
 
 void IOSRegisterTouchView(const uikit::View* view, int32_t mode)
 {
-    s_IgnoredViews.erase(std::remove(s_IgnoredViews.begin(), s_IgnoredViews.end(), view), s_IgnoredViews.end());
-    s_GameCoordinateViews.erase(std::remove(s_GameCoordinateViews.begin(), s_GameCoordinateViews.end(), view),
-                                s_GameCoordinateViews.end());
+    std::vector<const uikit::View*>& ignored = IgnoredViews();
+    std::vector<const uikit::View*>& gameCoordinates = GameCoordinateViews();
+    ignored.erase(std::remove(ignored.begin(), ignored.end(), view), ignored.end());
+    gameCoordinates.erase(std::remove(gameCoordinates.begin(), gameCoordinates.end(), view), gameCoordinates.end());
     if (mode == 0)
-        s_IgnoredViews.push_back(view);
+        ignored.push_back(view);
     else if (mode == 1)
-        s_GameCoordinateViews.push_back(view);
+        gameCoordinates.push_back(view);
 }
 
 void SetTouchGameView(const uikit::View* view) { s_GameView = view; }
