@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
@@ -421,6 +422,52 @@ TEST_F(DisplaySurface, ReinitialisingAPlaceholderDeletesItsOldTexture)
     EXPECT_EQ(surface->width, 64);
     EXPECT_EQ(surface->samples, 1);
     DestroyDisplayRenderSurface(surface);
+}
+
+TEST_F(DisplaySurface, APixelBufferBecomesAGLTextureWithItsPixelsAndItsNameWidened)
+{
+    av::CFObject* cache = CreateVideoTextureCache();
+    ASSERT_NE(cache, nullptr);
+    av::CVPixelBuffer* pixels = CreateVideoPixelBuffer(3, 2);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(pixels->attributes().openGLESCompatibility);
+    EXPECT_FALSE(pixels->attributes().metalCompatibility);
+    // BGRA bytes; the texture reads back as RGBA.
+    for (size_t i = 0; i < 3 * 2; ++i)
+    {
+        uint8_t* bgra = pixels->baseAddress() + i * 4;
+        bgra[0] = static_cast<uint8_t>(10 + i);
+        bgra[1] = static_cast<uint8_t>(100 + i);
+        bgra[2] = static_cast<uint8_t>(200 + i);
+        bgra[3] = 255;
+    }
+    av::CFObject* texture = CreateVideoCacheTexture(cache, pixels, 3, 2);
+    ASSERT_NE(texture, nullptr);
+    const uint32_t name = GetGLTextureFromCVTextureCache(texture);
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(GetNativeTextureFromCVTextureCache(texture), static_cast<uintptr_t>(name));
+    GlApi& api = m_Device->GetApi();
+    const GlContextObject framebuffer = api.GenFramebuffer();
+    api.BindFramebuffer(1, framebuffer);
+    api.gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    std::vector<uint8_t> rgba(3 * 2 * 4);
+    api.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.gl.glReadPixels(0, 0, 3, 2, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0; i < 3 * 2; ++i)
+    {
+        EXPECT_EQ(rgba[i * 4], 200 + i) << i;
+        EXPECT_EQ(rgba[i * 4 + 1], 100 + i) << i;
+        EXPECT_EQ(rgba[i * 4 + 2], 10 + i) << i;
+    }
+    GlContextObject owned = framebuffer;
+    api.DeleteFramebuffer(owned, GlContextObject{0, api.GetCurrentContext()});
+    av::CFRelease(texture);
+    // A texture of another size than the image's is refused with the status printed.
+    LogCapture log;
+    EXPECT_EQ(CreateVideoCacheTexture(cache, pixels, 4, 2), nullptr);
+    EXPECT_NE(log.Console().find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6681"), std::string::npos);
+    av::CFRelease(pixels);
+    av::CFRelease(cache);
 }
 
 // --- Render-plug-in delegates --------------------------------------------------------------------
