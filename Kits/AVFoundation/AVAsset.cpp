@@ -75,7 +75,7 @@ std::string RemovePercentEscapes(const std::string& text)
 // --- Loading requests ------------------------------------------------------------------------
 
 AVAssetResourceLoadingRequest::AVAssetResourceLoadingRequest(NSURL url, bool information, int64_t offset, int64_t length)
-    : m_URL(std::move(url)), m_HasInformation(information), m_HasData(!information)
+    : m_URL(std::move(url)), m_HasInformation(information)
 {
     m_Data.requestedOffset = m_Data.currentOffset = offset;
     m_Data.requestedLength = length;
@@ -87,6 +87,7 @@ void AVAssetResourceLoadingRequest::respondWithData(const uint8_t* bytes, size_t
     if (m_Finished || m_Failed || m_Cancelled)
         return;
     m_Bytes.insert(m_Bytes.end(), bytes, bytes + count);
+    m_Responses.push_back(count);
     m_Data.currentOffset += static_cast<int64_t>(count);
     m_Changed.notify_all();
 }
@@ -110,6 +111,12 @@ bool AVAssetResourceLoadingRequest::isFinished() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Finished || m_Failed;
+}
+
+std::vector<size_t> AVAssetResourceLoadingRequest::responseSizes() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Responses;
 }
 
 bool AVAssetResourceLoadingRequest::isCancelled() const

@@ -81,6 +81,7 @@ public:
         int64_t currentOffset = 0;
         bool requestsAllDataToEndOfResource = false;
     };
+    // Every request has a data request (the content-information one for the first bytes).
     AVAssetResourceLoadingRequest(NSURL url, bool information, int64_t offset, int64_t length);
 
     const NSURL& url() const { return m_URL; }
@@ -93,6 +94,8 @@ public:
     void finishLoadingWithError(const NSError& error);
     bool isFinished() const;
     bool isCancelled() const;
+    // The byte counts of the respondWithData calls, in order.
+    std::vector<size_t> responseSizes() const;
 
     // The asset's side: waits until the request is finished, failed or cancelled, or until at
     // least one byte more than `have` arrived; the bytes so far.
@@ -103,12 +106,13 @@ public:
 
 private:
     NSURL m_URL;
-    bool m_HasInformation, m_HasData = true;
+    bool m_HasInformation, m_HasData = true;   // a data request always exists here
     ContentInformation m_Information;
     DataRequest m_Data;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::vector<uint8_t> m_Bytes;
+    std::vector<size_t> m_Responses;
     bool m_Finished = false, m_Failed = false, m_Cancelled = false;
     std::string m_Error;
 };

@@ -174,8 +174,9 @@ bool AVMediaSource::open()
         location = m_URL.absoluteString();
     else
     {
-        std::vector<uint8_t> none;
-        if (!askLoader(true, 0, 0, none))
+        // The first request asks for the content information and the first two bytes.
+        std::vector<uint8_t> first;
+        if (!askLoader(true, 0, 2, first))
             return false;
         auto* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
         m_IO = avio_alloc_context(buffer, kIOBufferSize, 0, this, &ReadPacket, nullptr, &Seek);
