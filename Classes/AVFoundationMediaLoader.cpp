@@ -64,6 +64,8 @@ constexpr uint32_t FourCC(const char (&code)[5])
 }
 }  // namespace
 
+void PostMediaLoaderTask(std::function<void()> task) { PostToMediaMainQueue(std::move(task)); }
+
 size_t RunMediaLoaderMainQueue()
 {
     MediaMainQueue& queue = MainQueue();

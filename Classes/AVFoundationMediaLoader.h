@@ -32,6 +32,8 @@ using MediaLoaderCallback = void (*)(void* target);
 
 // Runs the hand-overs queued by loaders' background work (main thread); the number run.
 size_t RunMediaLoaderMainQueue();
+// Any thread: task runs at the next RunMediaLoaderMainQueue.
+void PostMediaLoaderTask(std::function<void()> task);
 // Tests: the thread taken as the main thread (the first loader's creating thread otherwise).
 void SetMediaLoaderMainThread();
 

@@ -354,6 +354,22 @@ CVPixelBuffer* AVMediaSource::frameAt(double seconds, double* frameTime)
     return convert();
 }
 
+CVPixelBuffer* AVMediaSource::nextFrame(double start, double* frameTime)
+{
+    double time;
+    if (m_FrameTime < 0)
+        time = frameTimeAt(start);
+    else if (m_NextTime < 0)
+        return nullptr;
+    else
+        time = frameTimeAt(m_NextTime);
+    if (time < 0)
+        return nullptr;
+    if (frameTime != nullptr)
+        *frameTime = time;
+    return convert();
+}
+
 double AVMediaSource::frameTimeAt(double seconds)
 {
     if (m_Video == nullptr || m_Failed)

@@ -40,6 +40,9 @@ public:
     CVPixelBuffer* frameAt(double seconds, double* frameTime);
     // The start time of the frame shown at seconds (decoding up to it), -1 at a failure.
     double frameTimeAt(double seconds);
+    // The frame after the one last handed out (the first at or before start when none was), with
+    // its start time; null at the end or a failure.
+    CVPixelBuffer* nextFrame(double start, double* frameTime);
     // The start time of the frame after the one last decoded (duration() when none follows).
     double nextFrameTime();
     bool failed() const { return m_Failed; }
