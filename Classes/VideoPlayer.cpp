@@ -131,6 +131,16 @@ void VideoPlayer::DropItem()
     m_PlayerItem = nullptr;
 }
 
+void VideoPlayer::DropReader()
+{
+    if (m_Reader != nullptr)
+        m_Reader->cancelReading();
+    av::CFRelease(m_VideoOut);
+    av::CFRelease(m_Reader);
+    m_VideoOut = nullptr;
+    m_Reader = nullptr;
+}
+
 void VideoPlayer::BecomeReadyIfBoth()
 {
     if (m_PlayerReady || !m_AssetReady || !m_ItemReady)
@@ -188,12 +198,7 @@ bool VideoPlayer::PrepareReader()
 {
     if (!m_PlayerReady)
         return false;
-    if (m_Reader != nullptr)
-        m_Reader->cancelReading();
-    av::CFRelease(m_VideoOut);
-    av::CFRelease(m_Reader);
-    m_VideoOut = nullptr;
-    m_Reader = nullptr;
+    DropReader();
     if (!m_Asset->URL().isFileURL())
     {
         ReportErrorWithString("non-file url. no video to texture.", "prepareReader");
@@ -306,12 +311,7 @@ void VideoPlayer::UnloadPlayer()
     ReleaseFrame();
     av::CFRelease(m_TextureCache);
     m_TextureCache = nullptr;
-    if (m_Reader != nullptr)
-        m_Reader->cancelReading();
-    av::CFRelease(m_VideoOut);
-    av::CFRelease(m_Reader);
-    m_VideoOut = nullptr;
-    m_Reader = nullptr;
+    DropReader();
     if (m_Player != nullptr)
     {
         m_Player->addCurrentItemObserver(nullptr);

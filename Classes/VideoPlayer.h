@@ -87,6 +87,8 @@ private:
     void BecomeReadyIfBoth();
     // Stops observing the item and drops it.
     void DropItem();
+    // Cancels the reader and drops it with its output.
+    void DropReader();
     bool Play(bool (VideoPlayer::*prepare)(VideoPlayerView*), VideoPlayerView* view);
     bool PrepareView(VideoPlayerView* view);
     bool PrepareReaderStep(VideoPlayerView*) { return PrepareReader(); }
