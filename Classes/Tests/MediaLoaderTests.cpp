@@ -12,10 +12,12 @@
 
 #include "Classes/AVFoundationMediaLoader.h"
 #include "Classes/VideoChunkPool.h"
+#include "Classes/VideoPlayer.h"
 #include "Kits/AVFoundation/ClipPattern.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/VideoDataProvider.h"
+#include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
 namespace
 {
@@ -360,4 +362,69 @@ TEST_F(MediaLoader, SplitAlphaHalvesTheWidthAndTerminationSilencesHandOvers)
     EXPECT_EQ(0, events.ready);
     EXPECT_FALSE(loader.IsReady());
     EXPECT_TRUE(events.errors.empty());
+}
+
+TEST_F(MediaLoader, AClipFromALoopbackHTTPURLPlaysToTheEndButCannotGoToATexture)
+{
+    const std::string clip = [] {
+        const std::vector<uint8_t> bytes = ReadFile(Folder() + "/clip.mp4");
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    LoopbackServer server;
+    server.server().Get("/clip.mp4", [&clip](const httplib::Request&, httplib::Response& response) {
+        response.set_content(clip, "video/mp4");
+    });
+    server.Start();
+    {
+        AVFoundationMediaLoader loader(this, false);
+        Events events;
+        Connect(loader, events);
+        ASSERT_TRUE(loader.OpenWithURL(core::string(server.Url("/clip.mp4").c_str())));
+        WaitUntilSettled(loader, events);
+        ASSERT_TRUE(loader.IsReady()) << (events.errors.empty() ? "" : events.errors[0]);
+        loader.Play();
+        int frames = 0;
+        for (int tick = 0; tick < 35; ++tick)
+        {
+            const double time = loader.GetCurrentTime();
+            if (loader.GetPlayerOutput()->hasNewPixelBufferForItemTime(time))
+            {
+                av::CVPixelBuffer* pixels = loader.GetPlayerOutput()->copyPixelBufferForItemTime(time, nullptr);
+                ASSERT_NE(nullptr, pixels);
+                const uint8_t* centre = pixels->baseAddress() + 8 * pixels->bytesPerRow() + 8 * 4;
+                EXPECT_NEAR(frames * av::kClipPatternBlueStep, centre[0], 3) << frames;
+                ++frames;
+                av::CFRelease(pixels);
+            }
+            loader.Tick();
+            RunMediaLoaderMainQueue();
+            s_Now += 0.1;
+        }
+        EXPECT_EQ(30, frames);
+        EXPECT_EQ(1, events.ends);
+    }
+    // The shell's player takes the network clip to a view, not to a texture.
+    struct PlayerEvents : VideoPlayerDelegate
+    {
+        int ready = 0, errors = 0;
+        void onPlayerReady() override { ++ready; }
+        void onPlayerDidFinishPlayingVideo() override {}
+        void onPlayerError(const av::NSError*) override { ++errors; }
+    } events;
+    VideoPlayer player;
+    player.delegate = &events;
+    ASSERT_TRUE(player.LoadVideo(av::NSURL::URLWithString(server.Url("/clip.mp4"))));
+    for (int turn = 0; turn < 400 && !player.ReadyToPlay() && events.errors == 0; ++turn)
+        if (RunMediaLoaderMainQueue() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(player.ReadyToPlay());
+    EXPECT_FALSE(VideoPlayer::CanPlayToTexture(av::NSURL::URLWithString(server.Url("/clip.mp4"))));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(player.PlayToTexture());
+    EXPECT_EQ("[prepareReader]Error: non-file url. no video to texture.\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(1, events.errors);
+    VideoPlayerView view;
+    EXPECT_TRUE(player.PlayToView(&view));
+    EXPECT_EQ(player.player(), view.player());
+    EXPECT_TRUE(player.IsPlaying());
 }
