@@ -122,14 +122,15 @@ bool ServeVideoLoadingRequest(VideoDataFileProvider& provider, bool tracksReady,
         void* buffer = AcquireVideoChunk();
         const size_t read = offset < 0 || chunk == 0 ? 0 : provider.ReadAt(static_cast<uint64_t>(offset), chunk, buffer);
         ok = chunk == 0 || read != 0;
+        // The buffer travels without a copy; it goes back to the pool with the data's last reference.
+        auto* bytes = new av::NSData(static_cast<const uint8_t*>(buffer), read, &ReleaseVideoChunk);
         if (ok)
         {
-            request->respondWithData(static_cast<const uint8_t*>(buffer), read);
+            request->respondWithData(bytes);
             remaining -= static_cast<int64_t>(read);
             offset += static_cast<int64_t>(read);
         }
-        // The kit copies the bytes it is given: the buffer goes back to the pool at once.
-        ReleaseVideoChunk(buffer);
+        bytes->release();
         if (tracksReady || !ok || remaining <= 0 || request->isCancelled() ||
             requested - remaining >= static_cast<int64_t>(kVideoMaxBytesPerRequest))
             break;

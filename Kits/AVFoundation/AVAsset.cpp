@@ -1,6 +1,7 @@
 #include "Kits/AVFoundation/AVAsset.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "Kits/AVFoundation/AVMediaSource.h"
 
@@ -81,15 +82,44 @@ AVAssetResourceLoadingRequest::AVAssetResourceLoadingRequest(NSURL url, bool inf
     m_Data.requestedLength = length;
 }
 
-void AVAssetResourceLoadingRequest::respondWithData(const uint8_t* bytes, size_t count)
+NSData* NSData::dataWithBytes(const uint8_t* bytes, size_t length)
 {
+    auto* copy = new uint8_t[length > 0 ? length : 1];
+    if (length > 0)
+        std::memcpy(copy, bytes, length);
+    return new NSData(copy, length, [](void* owned) { delete[] static_cast<uint8_t*>(owned); });
+}
+
+NSData::~NSData()
+{
+    if (m_Deallocator != nullptr)
+        m_Deallocator(const_cast<uint8_t*>(m_Bytes));
+}
+
+AVAssetResourceLoadingRequest::~AVAssetResourceLoadingRequest()
+{
+    for (NSData* data : m_Chunks)
+        data->release();
+}
+
+void AVAssetResourceLoadingRequest::respondWithData(NSData* data)
+{
+    if (data == nullptr)
+        return;
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Finished || m_Failed || m_Cancelled)
         return;
-    m_Bytes.insert(m_Bytes.end(), bytes, bytes + count);
-    m_Responses.push_back(count);
-    m_Data.currentOffset += static_cast<int64_t>(count);
+    m_Chunks.push_back(CFRetain(data));
+    m_Total += data->length();
+    m_Data.currentOffset += static_cast<int64_t>(data->length());
     m_Changed.notify_all();
+}
+
+void AVAssetResourceLoadingRequest::respondWithData(const uint8_t* bytes, size_t count)
+{
+    NSData* data = NSData::dataWithBytes(bytes, count);
+    respondWithData(data);
+    data->release();
 }
 
 void AVAssetResourceLoadingRequest::finishLoading()
@@ -116,7 +146,10 @@ bool AVAssetResourceLoadingRequest::isFinished() const
 std::vector<size_t> AVAssetResourceLoadingRequest::responseSizes() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Responses;
+    std::vector<size_t> sizes;
+    for (const NSData* data : m_Chunks)
+        sizes.push_back(data->length());
+    return sizes;
 }
 
 bool AVAssetResourceLoadingRequest::isCancelled() const
@@ -142,8 +175,19 @@ AVAssetResourceLoadingRequest::Wait AVAssetResourceLoadingRequest::waitForData(s
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_Changed.wait_for(lock, std::chrono::milliseconds(50),
-                       [&] { return m_Finished || m_Failed || m_Cancelled || m_Bytes.size() > have; });
-    bytes = m_Bytes;
+                       [&] { return m_Finished || m_Failed || m_Cancelled || m_Total > have; });
+    // The bytes so far, in order: only the chunks past what the caller has are appended.
+    size_t at = 0;
+    for (const NSData* data : m_Chunks)
+    {
+        const size_t end = at + data->length();
+        if (end > bytes.size())
+        {
+            const size_t skip = bytes.size() > at ? bytes.size() - at : 0;
+            bytes.insert(bytes.end(), data->bytes() + skip, data->bytes() + data->length());
+        }
+        at = end;
+    }
     if (m_Failed)
         return Wait::Failed;
     if (m_Cancelled)

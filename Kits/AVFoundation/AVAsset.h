@@ -65,6 +65,27 @@ private:
 
 // --- Resource loading ------------------------------------------------------------------------
 
+// Bytes handed over without a copy: the deallocator runs with the last reference.
+class NSData final : public CFObject
+{
+public:
+    using Deallocator = void (*)(void* bytes);
+    NSData(const uint8_t* bytes, size_t length, Deallocator deallocator)
+        : m_Bytes(bytes), m_Length(length), m_Deallocator(deallocator) {}
+    // A copy of the bytes, owned by the data.
+    static NSData* dataWithBytes(const uint8_t* bytes, size_t length);
+    const uint8_t* bytes() const { return m_Bytes; }
+    size_t length() const { return m_Length; }
+
+protected:
+    ~NSData() override;
+
+private:
+    const uint8_t* m_Bytes;
+    size_t m_Length;
+    Deallocator m_Deallocator;
+};
+
 class AVAssetResourceLoadingRequest final : public CFObject
 {
 public:
@@ -83,12 +104,16 @@ public:
     };
     // Every request has a data request (the content-information one for the first bytes).
     AVAssetResourceLoadingRequest(NSURL url, bool information, int64_t offset, int64_t length);
+    ~AVAssetResourceLoadingRequest() override;
 
     const NSURL& url() const { return m_URL; }
     // Null when the request does not ask for content information.
     ContentInformation* contentInformationRequest() { return m_HasInformation ? &m_Information : nullptr; }
     DataRequest* dataRequest() { return m_HasData ? &m_Data : nullptr; }
-    // Bytes at the data request's current offset (which moves past them); any thread.
+    // Bytes at the data request's current offset (which moves past them); any thread. The request
+    // keeps a reference to the data until it goes.
+    void respondWithData(NSData* data);
+    // A copy of the bytes.
     void respondWithData(const uint8_t* bytes, size_t count);
     void finishLoading();
     void finishLoadingWithError(const NSError& error);
@@ -97,8 +122,8 @@ public:
     // The byte counts of the respondWithData calls, in order.
     std::vector<size_t> responseSizes() const;
 
-    // The asset's side: waits until the request is finished, failed or cancelled, or until at
-    // least one byte more than `have` arrived; the bytes so far.
+    // The asset's side: waits (up to 50 ms) until the request is finished, failed or cancelled,
+    // or until more than `have` bytes arrived; appends the bytes past bytes.size() to bytes.
     enum class Wait { More, Finished, Failed, Cancelled };
     Wait waitForData(size_t have, std::vector<uint8_t>& bytes);
     void cancel();
@@ -111,8 +136,8 @@ private:
     DataRequest m_Data;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Changed;
-    std::vector<uint8_t> m_Bytes;
-    std::vector<size_t> m_Responses;
+    std::vector<NSData*> m_Chunks;   // kept
+    size_t m_Total = 0;
     bool m_Finished = false, m_Failed = false, m_Cancelled = false;
     std::string m_Error;
 };

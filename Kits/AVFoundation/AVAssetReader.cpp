@@ -8,8 +8,11 @@ CMSampleBuffer* AVAssetReaderTrackOutput::copyNextSampleBuffer() { return m_Read
 
 AVAssetReader::AVAssetReader(AVURLAsset* asset, NSError* error) : m_Asset(CFRetain(asset))
 {
-    m_Source = new AVMediaSource(asset->URL(), &asset->resourceLoader(), nullptr);
-    if (!m_Source->open() || !m_Source->hasVideo())
+    // The container the asset's loading opened, when no item took it; else it is opened again.
+    m_Source = asset->takeSource();
+    if (m_Source == nullptr)
+        m_Source = new AVMediaSource(asset->URL(), &asset->resourceLoader(), nullptr);
+    if ((!m_Source->isOpen() && !m_Source->open()) || !m_Source->hasVideo())
     {
         m_Status = AVAssetReaderStatusFailed;
         m_Error = NSError(m_Source->error().empty() ? "no video to read in " + asset->URL().absoluteString() : m_Source->error());

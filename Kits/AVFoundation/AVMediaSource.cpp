@@ -97,6 +97,7 @@ bool AVMediaSource::askLoader(bool information, int64_t offset, int64_t length, 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_Loader->timeout());
     AVAssetResourceLoadingRequest::Wait state = AVAssetResourceLoadingRequest::Wait::More;
     bytes.clear();
+    bytes.reserve(static_cast<size_t>(std::max<int64_t>(length, 0)));
     while (state == AVAssetResourceLoadingRequest::Wait::More)
     {
         if ((m_Cancelled != nullptr && m_Cancelled->load()) || std::chrono::steady_clock::now() > deadline)
@@ -248,7 +249,10 @@ bool AVMediaSource::open()
         m_Tracks.push_back(track);
     }
     if (m_VideoStream < 0)
+    {
+        m_Opened = true;
         return true;
+    }
     // The clip lasts as long as its first video track.
     for (const AVAssetTrack& track : m_Tracks)
         if (track.trackID == m_VideoStream && track.duration > 0)
@@ -269,6 +273,7 @@ bool AVMediaSource::open()
     m_Frame = av_frame_alloc();
     m_Next = av_frame_alloc();
     m_Packet = av_packet_alloc();
+    m_Opened = true;
     return true;
 }
 

@@ -30,6 +30,7 @@ public:
     // False with error() set when the container cannot be read or its video track not decoded.
     bool open();
     const std::string& error() const { return m_Error; }
+    bool isOpen() const { return m_Opened; }
     const std::vector<AVAssetTrack>& tracks() const { return m_Tracks; }
     double duration() const { return m_Duration; }
     bool hasVideo() const { return m_VideoStream >= 0; }
@@ -71,7 +72,7 @@ private:
     int m_VideoStream = -1;
     double m_TimeBase = 0, m_Duration = 0, m_FrameDuration = 0.1;
     double m_FrameTime = -1, m_NextTime = -1;
-    bool m_Ended = false, m_Failed = false;
+    bool m_Ended = false, m_Failed = false, m_Opened = false;
     std::vector<AVAssetTrack> m_Tracks;
     // Custom-scheme reads.
     int64_t m_Position = 0, m_Length = -1;

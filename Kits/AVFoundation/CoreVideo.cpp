@@ -26,7 +26,7 @@ void CFRelease(CFObject* object)
 
 CVPixelBuffer::CVPixelBuffer(uint32_t width, uint32_t height, uint32_t format, const CVPixelBufferAttributes& attributes)
     : m_Width(width), m_Height(height), m_Format(format), m_Attributes(attributes),
-      m_Pixels(static_cast<size_t>(width) * height * 4, 0)
+      m_Pixels(new uint8_t[static_cast<size_t>(width) * height * 4])
 {
 }
 

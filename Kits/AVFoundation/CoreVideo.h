@@ -17,6 +17,7 @@
 // the other. Statuses are the framework's: 0 success, negative codes for failures.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace mtl
@@ -85,19 +86,19 @@ public:
     uint32_t height() const { return m_Height; }
     uint32_t pixelFormat() const { return m_Format; }
     size_t bytesPerRow() const { return static_cast<size_t>(m_Width) * 4; }
-    uint8_t* baseAddress() { return m_Pixels.data(); }
-    const uint8_t* baseAddress() const { return m_Pixels.data(); }
+    uint8_t* baseAddress() { return m_Pixels.get(); }
+    const uint8_t* baseAddress() const { return m_Pixels.get(); }
     const CVPixelBufferAttributes& attributes() const { return m_Attributes; }
 
 private:
     uint32_t m_Width, m_Height, m_Format;
     CVPixelBufferAttributes m_Attributes;
-    std::vector<uint8_t> m_Pixels;
+    std::unique_ptr<uint8_t[]> m_Pixels;   // not cleared: a new buffer's contents are undefined
 };
 using CVPixelBufferRef = CVPixelBuffer*;
 using CVImageBufferRef = CVPixelBuffer*;
 
-// Only 32-bit BGRA; a side of 0 or above kCVPixelBufferMaxSide fails.
+// Only 32-bit BGRA; a side of 0 or above kCVPixelBufferMaxSide fails. The pixels are not cleared.
 CVReturn CVPixelBufferCreate(const void* allocator, uint32_t width, uint32_t height, uint32_t pixelFormat,
                              const CVPixelBufferAttributes* attributes, CVPixelBufferRef* out);
 size_t CVPixelBufferGetWidth(CVPixelBufferRef buffer);
