@@ -87,9 +87,14 @@ void VideoPlayer::PrepareAsset(av::AVURLAsset* asset)
     av::CFRelease(m_Asset);
     m_Asset = av::CFRetain(asset);
     m_PlayerItem = new av::AVPlayerItem(asset);
-    m_PlayerItem->setDidPlayToEndObserver([this] {
-        if (delegate != nullptr)
-            delegate->onPlayerDidFinishPlayingVideo();
+    // The end reaches the delegate from the main queue, never from inside the player's tick (the
+    // delegate may unload this player).
+    std::weak_ptr<int32_t> generation = m_Generation;
+    m_PlayerItem->setDidPlayToEndObserver([this, generation] {
+        PostMediaLoaderTask([this, generation] {
+            if (!generation.expired() && delegate != nullptr)
+                delegate->onPlayerDidFinishPlayingVideo();
+        });
     });
     m_PlayerItem->addStatusObserver([this](av::AVPlayerItemStatus status) {
         if (status == av::AVPlayerItemStatusReadyToPlay)

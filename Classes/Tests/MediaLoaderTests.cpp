@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/AVFoundationMediaLoader.h"
+#include "Classes/FullScreenVideoPlayback.h"
 #include "Classes/VideoChunkPool.h"
 #include "Classes/VideoPlayer.h"
 #include "Kits/AVFoundation/ClipPattern.h"
@@ -427,4 +428,68 @@ TEST_F(MediaLoader, AClipFromALoopbackHTTPURLPlaysToTheEndButCannotGoToATexture)
     EXPECT_TRUE(player.PlayToView(&view));
     EXPECT_EQ(player.player(), view.player());
     EXPECT_TRUE(player.IsPlaying());
+}
+
+TEST_F(MediaLoader, FullScreenMoviesPauseTheEnginePlayToTheEndOrTheFirstTouchAndResume)
+{
+    struct Case
+    {
+        const char* name;
+        bool avkit;
+        bool touch;   // ended by the first touch instead of playing to the end
+    };
+    const Case cases[] = {{"movie player, to the end", false, false},
+                          {"player view controller, to the end", true, false},
+                          {"movie player, first touch", false, true},
+                          {"player view controller, first touch", true, true}};
+    const av::NSURL url = av::NSURL::fileURLWithPath(Folder() + "/clip.mp4");
+    static bool s_Paused = false;
+    SetFullScreenVideoPauseHooks([](bool paused) { s_Paused = paused; }, [] { return s_Paused; });
+    // A clip that cannot play ends the movie through the error path and resumes the engine.
+    {
+        AVKitVideoPlayback failing(av::NSURL::fileURLWithPath(Folder() + "/missing.mp4"), MovieColor{0, 0, 0, 1}, true,
+                                   kVideoGravityResizeAspect, false);
+        EXPECT_TRUE(s_Paused);
+        for (int turn = 0; turn < 400 && IOSIsFullScreenVideoPlaying(); ++turn)
+            if (RunMediaLoaderMainQueue() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(IOSIsFullScreenVideoPlaying());
+        EXPECT_FALSE(s_Paused);
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FullScreenMovie> movie;
+        if (c.avkit)
+            movie = std::make_unique<AVKitVideoPlayback>(url, MovieColor{0, 0, 0, 1}, false, kVideoGravityResizeAspect, true);
+        else
+            movie = std::make_unique<MPVideoPlayback>(url, MovieColor{0, 0, 0, 1}, 0, kMovieScalingAspectFit, true);
+        EXPECT_TRUE(s_Paused);
+        EXPECT_TRUE(IOSIsFullScreenVideoPlaying());
+        // The movie starts at the next turn, then loads.
+        EXPECT_EQ(nullptr, movie->Player());
+        for (int turn = 0; turn < 400 && (movie->Player() == nullptr || !movie->Player()->IsPlaying()); ++turn)
+            if (RunMediaLoaderMainQueue() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_NE(nullptr, movie->Player());
+        EXPECT_TRUE(movie->Player()->IsPlaying());
+        const double start = s_Now;
+        if (c.touch)
+            HandleFullScreenVideoTouch();
+        for (int tick = 0; tick < 40 && IOSIsFullScreenVideoPlaying(); ++tick)
+        {
+            TickFullScreenVideo();
+            RunMediaLoaderMainQueue();
+            s_Now += 0.1;
+        }
+        // Played to the end on the clock, or ended by the touch at once.
+        EXPECT_NEAR(c.touch ? 0.0 : 3.0, s_Now - start, 0.25);
+        EXPECT_FALSE(IOSIsFullScreenVideoPlaying());
+        EXPECT_EQ(nullptr, movie->Player());
+        EXPECT_FALSE(s_Paused);
+        // A second finish only finds nothing to do.
+        movie->Finish();
+        EXPECT_FALSE(s_Paused);
+    }
+    SetFullScreenVideoPauseHooks(nullptr, nullptr);
 }
