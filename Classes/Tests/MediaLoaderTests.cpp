@@ -277,19 +277,31 @@ TEST_F(MediaLoader, AByteRangeAndALocalPathPlayToTheEndWithAPlayRequestMadeBefor
     }
 }
 
-TEST_F(MediaLoader, AMissingClipIsReopenedFourTimesThenFailsWithItsURL)
+TEST_F(MediaLoader, AMissingOrDamagedClipIsReopenedFourTimesThenFailsWithItsURL)
 {
-    AVFoundationMediaLoader loader(this, false);
-    Events events;
-    Connect(loader, events);
-    const std::string path = Folder() + "/missing.mp4";
-    ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
-    WaitUntilSettled(loader, events);
-    ASSERT_EQ(1u, events.errors.size());
-    EXPECT_EQ("Player failed to load \"file://" + path + "\"", events.errors[0]);
-    EXPECT_EQ(5, loader.GetFailedLoadTracksAttempts());
-    EXPECT_EQ(2, loader.GetStatus());
-    EXPECT_FALSE(loader.IsReady());
+    const std::vector<uint8_t> clip = ReadFile(Folder() + "/clip.mp4");
+    {
+        std::ofstream truncated(Folder() + "/truncated.mp4", std::ios::binary);
+        truncated.write(reinterpret_cast<const char*>(clip.data()), static_cast<std::streamsize>(clip.size() / 3));
+        std::ofstream garbage(Folder() + "/garbage.mp4", std::ios::binary);
+        for (size_t i = 0; i < 20000; ++i)
+            garbage.put(static_cast<char>(i * 37 + 11));
+    }
+    for (const char* name : {"missing.mp4", "truncated.mp4", "garbage.mp4"})
+    {
+        SCOPED_TRACE(name);
+        AVFoundationMediaLoader loader(this, false);
+        Events events;
+        Connect(loader, events);
+        const std::string path = Folder() + "/" + name;
+        ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
+        WaitUntilSettled(loader, events);
+        ASSERT_EQ(1u, events.errors.size());
+        EXPECT_EQ("Player failed to load \"file://" + path + "\"", events.errors[0]);
+        EXPECT_EQ(5, loader.GetFailedLoadTracksAttempts());
+        EXPECT_EQ(2, loader.GetStatus());
+        EXPECT_FALSE(loader.IsReady());
+    }
 }
 
 TEST_F(MediaLoader, LoopingSeeksAndAStallFollowTheClock)
