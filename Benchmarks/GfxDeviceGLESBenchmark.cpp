@@ -11,14 +11,25 @@
 // mode and in stream mode) against raw GL that re-specifies a vertex buffer's storage with the same
 // vertices and draws them with a fixed triangle index buffer. Both write the vertices in the timed
 // loop, and the frames must match.
+//
+// A third pair draws 1,000 sprites a frame (4 x 4 pixel quads on a grid): 1,000 sprite render nodes
+// through the sprite batch drawing (each node's vertices written in world space with its colour
+// into one chunk of the dynamic vertex buffer, one draw) against the same quads written by a plain
+// loop into a vertex buffer re-specified every frame and drawn with a fixed index buffer. The goal:
+// the batching within 1.3x of raw GL; the frames must match.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
 #include "Benchmarks/GlDeviceBenchmarkMain.h"
+#include "Runtime/BatchRendering/SpriteNodeDrawing.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/VertexData/VertexChannelLayout.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -432,42 +443,66 @@ void WriteQuadVertices(QuadVertex* out)
     }
 }
 
-void BM_RawGlDynamicQuads(benchmark::State& state)
+// The raw side of a quad stream: every frame, quadCount quads written by write into a vertex
+// buffer whose storage is re-specified, drawn through a fixed index buffer of pattern (the six
+// corner numbers of each quad's two triangles); the last frame kept in frameOut.
+void RunRawQuadStream(benchmark::State& state, uint32_t quadCount, const uint16_t (&pattern)[6], void (*write)(QuadVertex*),
+                      std::vector<uint8_t>& frameOut)
 {
     RawScene scene;
     if (!OpenRawScene(scene, state))
         return;
     const GlEntryPoints& gl = s_Device->GetApi().gl;
-    // The triangles of every quad, (a, b, c) and (a, c, d), as the dynamic vertex buffer makes them.
-    std::vector<uint16_t> indices(kDynamicQuads * 6);
-    for (uint32_t q = 0; q < kDynamicQuads; ++q)
-    {
-        const uint16_t a = static_cast<uint16_t>(q * 4);
-        const uint16_t triangles[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),
-                                       a, static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 3)};
-        std::copy(triangles, triangles + 6, indices.begin() + q * 6);
-    }
+    std::vector<uint16_t> indices(quadCount * 6);
+    for (uint32_t q = 0; q < quadCount; ++q)
+        for (int k = 0; k < 6; ++k)
+            indices[q * 6 + k] = static_cast<uint16_t>(q * 4 + pattern[k]);
     gl.glBindVertexArray(scene.vertexArray);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
                     GL_STATIC_DRAW);
-    std::vector<QuadVertex> vertices(kDynamicQuads * 4);
+    std::vector<QuadVertex> vertices(quadCount * 4);
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f}, noOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (auto _ : state)
     {
         BeginRawFrame(scene);
         gl.glUniform4fv(scene.colorLocation, 1, white);
         gl.glUniform4fv(scene.offsetLocation, 1, noOffset);
-        WriteQuadVertices(vertices.data());
+        write(vertices.data());
         gl.glBindBuffer(GL_ARRAY_BUFFER, scene.vertexBuffer);
         gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(QuadVertex)),
                         vertices.data(), GL_STREAM_DRAW);
         gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         gl.glFinish();
     }
-    s_RawQuadsFrame = ReadFrame();
+    frameOut = ReadFrame();
     DestroyRawScene(scene);
     s_Device->InvalidateState();
-    state.SetItemsProcessed(state.iterations() * kDynamicQuads);
+    state.SetItemsProcessed(state.iterations() * quadCount);
+}
+
+// The device side's property values of every quad-stream frame: the texture, white, no offset.
+void SetWhiteQuadSheet(ShaderPropertySheet& sheet, const DeviceScene& scene)
+{
+    sheet.SetTexture(ShaderPropertyName::Find("_MainTex"), scene.texture, 2);
+    sheet.SetVector(ShaderPropertyName::Find("_Color"), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    sheet.SetVector(ShaderPropertyName::Find("_Offset"), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+// A device frame's end: a player frame ends with a present, which also hands the frame's finished
+// buffers back to the device's pool for the next frames.
+void EndDeviceQuadFrame(GfxDeviceGLES& d, DynamicVBO& vbo, uint32_t& frame)
+{
+    d.EndFrame();
+    d.FinishRendering();
+    d.PresentFrame(-1);
+    vbo.ResetFrame(++frame);
+}
+
+void BM_RawGlDynamicQuads(benchmark::State& state)
+{
+    // The triangles of every quad, (a, b, c) and (a, c, d), as the dynamic vertex buffer makes them.
+    static const uint16_t kTriangles[6] = {0, 1, 2, 0, 2, 3};
+    RunRawQuadStream(state, kDynamicQuads, kTriangles, &WriteQuadVertices, s_RawQuadsFrame);
 }
 BENCHMARK(BM_RawGlDynamicQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -478,9 +513,7 @@ void BM_DeviceDynamicQuads(benchmark::State& state)
         return;
     GfxDeviceGLES& d = *s_Device;
     ShaderPropertySheet sheet(MemLabel::GfxDevice);
-    sheet.SetTexture(ShaderPropertyName::Find("_MainTex"), scene.texture, 2);
-    sheet.SetVector(ShaderPropertyName::Find("_Color"), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
-    sheet.SetVector(ShaderPropertyName::Find("_Offset"), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    SetWhiteQuadSheet(sheet, scene);
     const DeviceFrameStates states = MakeDeviceFrameStates(scene);
     // Argument 1: the device's own dynamic vertex buffer (its dynamic mode); 2: one in stream mode.
     GenericDynamicVBO stream(d, kGfxBufferModeStream, 0, 0);
@@ -500,12 +533,7 @@ void BM_DeviceDynamicQuads(benchmark::State& state)
         }
         else
             served = false;
-        d.EndFrame();
-        d.FinishRendering();
-        // A player frame ends with a present, which also hands the frame's finished buffers back to
-        // the device's pool for the next frames.
-        d.PresentFrame(-1);
-        vbo.ResetFrame(++frame);
+        EndDeviceQuadFrame(d, vbo, frame);
     }
     std::vector<uint8_t> image(s_RawQuadsFrame.size());
     d.CaptureScreenshot(0, 0, kSize, kSize, image.data());
@@ -517,6 +545,91 @@ void BM_DeviceDynamicQuads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDynamicQuads);
 }
 BENCHMARK(BM_DeviceDynamicQuads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- 1,000 sprites a frame through the sprite batching against raw GL --------------------------
+
+constexpr int32_t kSprites = 1000;
+std::vector<uint8_t> s_RawSpritesFrame;
+
+// Sprite i's lower-left corner: the quads of the per-draw frame's grid.
+Vector2f SpritePosition(int32_t i)
+{
+    float colour[4], offset[4];
+    DrawValues(i, colour, offset);
+    return Vector2f(-1.0f + offset[0], -1.0f + offset[1]);
+}
+
+// The sprite quads' corners as the sprite mesh holds them (lower left, upper left, upper right,
+// lower right) at each sprite's position.
+void WriteSpriteQuads(QuadVertex* out)
+{
+    for (int32_t q = 0; q < kSprites; ++q)
+    {
+        const Vector2f p = SpritePosition(q);
+        QuadVertex* v = out + q * 4;
+        v[0] = {{p.x, p.y, 0.0f, 1.0f}, {0.0f, 0.0f}};
+        v[1] = {{p.x, p.y + kQuadExtent, 0.0f, 1.0f}, {0.0f, 0.0f}};
+        v[2] = {{p.x + kQuadExtent, p.y + kQuadExtent, 0.0f, 1.0f}, {0.0f, 0.0f}};
+        v[3] = {{p.x + kQuadExtent, p.y, 0.0f, 1.0f}, {0.0f, 0.0f}};
+    }
+}
+
+void BM_RawGlSpriteQuads(benchmark::State& state)
+{
+    // The sprite mesh's two triangles.
+    static const uint16_t kTriangles[6] = {0, 1, 2, 2, 3, 0};
+    RunRawQuadStream(state, kSprites, kTriangles, &WriteSpriteQuads, s_RawSpritesFrame);
+}
+BENCHMARK(BM_RawGlSpriteQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpriteBatchFrame(benchmark::State& state)
+{
+    DeviceScene scene;
+    if (!OpenDeviceScene(scene, state))
+        return;
+    GfxDeviceGLES& d = *s_Device;
+    ShaderPropertySheet sheet(MemLabel::GfxDevice);
+    SetWhiteQuadSheet(sheet, scene);
+    const DeviceFrameStates states = MakeDeviceFrameStates(scene);
+    // One sprite's geometry (its quad of kQuadExtent from its lower-left corner), 1,000 nodes of it.
+    SpriteRenderData sprite;
+    sprite.GenerateMesh(Vector2f(0.0f, 0.0f), Rectf{0, 0, 4, 4}, static_cast<float>(kSize) / 2.0f);
+    {
+        // The node records outlive the queue, whose clean-up releases their references.
+        std::vector<SpriteNodeData> data(kSprites);
+        std::unique_ptr<RenderNodeQueue> queue = std::make_unique<RenderNodeQueue>();
+        std::vector<int32_t> nodes(kSprites), subMeshes(kSprites, 0);
+        for (int32_t i = 0; i < kSprites; ++i)
+        {
+            data[i] = SpriteNodeData{nullptr, sprite.AcquireReadOnlyMeshData(), Vector4f(1, 0, 1, 0), ColorRGBAf(1, 1, 1, 1), 0, 0};
+            RenderNode& node = queue->AppendNode();
+            ResetRenderNode(node);
+            const Vector2f p = SpritePosition(i);
+            node.worldMatrix[12] = p.x;
+            node.worldMatrix[13] = p.y;
+            node.typeData = &data[i];
+            node.cleanup = &CleanupSpriteNode;
+            nodes[i] = i;
+        }
+        const RenderNodeBatch batch{nodes.data(), subMeshes.data(), kSprites};
+        uint32_t frame = 0;
+        for (auto _ : state)
+        {
+            BeginDeviceFrame(states);
+            d.SetShaderPropertiesCopied(sheet);
+            SpriteNode::DrawBatch(*queue, batch, 0, 0);
+            EndDeviceQuadFrame(d, d.GetDynamicVBO(), frame);
+        }
+        // Compared once the raw frame exists (the repetitions may run this side first).
+        std::vector<uint8_t> image(static_cast<size_t>(kSize) * kSize * 4);
+        d.CaptureScreenshot(0, 0, kSize, kSize, image.data());
+        if (!s_RawSpritesFrame.empty() && FrameDiffers(image, s_RawSpritesFrame))
+            state.SkipWithError("the sprite batch frame differs from the raw GL frame");
+    }
+    DestroyDeviceScene(scene);
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SpriteBatchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv)

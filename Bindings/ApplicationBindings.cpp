@@ -38,6 +38,8 @@ int32_t Cursor_get_lockState() { return GetScreenManager().GetLockCursorState();
 void Cursor_set_lockState(int32_t mode) { GetScreenManager().SetLockCursorState(mode); }
 float Screen_get_dpi() { return GetScreenManager().GetDPI(); }
 int32_t Screen_get_orientation() { return GetScreenManager().GetScreenOrientation(); }
+// A request: the shell applies it at its next repaint (5 asks for automatic rotation).
+void Screen_set_orientation(int32_t orientation) { GetScreenManager().RequestOrientation(orientation); }
 void Screen_set_sleepTimeout(int32_t timeout) { GetScreenManager().SetScreenTimeout(timeout); }
 void Screen_SetResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate)
 {

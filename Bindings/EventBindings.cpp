@@ -1,12 +1,13 @@
 // The native side of VexraEngine.Event: each managed event owns one InputEvent record in its first
-// field (Init allocates it, Cleanup frees it). The type reads as stored: filtering by the GUI's hot
-// and keyboard controls comes with the immediate-mode GUI. PopEvent moves the front of the GUI
-// event queue into the given event's record.
+// field (Init allocates it, Cleanup frees it). The type of the event the current display's GUI
+// dispatches reads filtered (GetEventType: disabled GUI, visible clip rectangle); any other reads as
+// stored. PopEvent moves the front of the GUI event queue into the given event's record.
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -43,7 +44,23 @@ void Event_Cleanup(ScriptingObject* self)
 }
 
 int32_t Event_get_rawType(ScriptingObject* self) { return static_cast<int32_t>(EventRecord(self).type); }
-int32_t Event_get_type(ScriptingObject* self) { return static_cast<int32_t>(EventRecord(self).type); }
+int32_t Event_get_type(ScriptingObject* self)
+{
+    InputEvent& record = EventRecord(self);
+    const GUIState* state = GetGUIStateForDisplay(GetCurrentGUIDisplayIndex());
+    if (state != nullptr && state->event == &record)
+        return static_cast<int32_t>(GetEventType(*state));
+    return static_cast<int32_t>(record.type);
+}
+int32_t Event_GetTypeForControl(ScriptingObject* self, int32_t controlID)
+{
+    InputEvent& record = EventRecord(self);
+    const GUIState* state = GetGUIStateForDisplay(GetCurrentGUIDisplayIndex());
+    if (state != nullptr && state->event == &record)
+        return static_cast<int32_t>(GetEventTypeForControl(*state, controlID));
+    return static_cast<int32_t>(record.type);
+}
+
 void Event_set_type(ScriptingObject* self, int32_t value) { EventRecord(self).type = value; }
 int32_t Event_get_modifiers(ScriptingObject* self) { return EventRecord(self).modifiers; }
 void Event_set_modifiers(ScriptingObject* self, int32_t value) { EventRecord(self).modifiers = value; }
@@ -64,6 +81,13 @@ ScriptingStringPtr Event_get_commandName(ScriptingObject* self)
 
 void Event_Internal_GetMousePosition(ScriptingObject* self, Vector2f* out) { *out = EventRecord(self).mousePosition; }
 void Event_Internal_GetMouseDelta(ScriptingObject* self, Vector2f* out) { *out = EventRecord(self).delta; }
+
+void Event_Internal_SetNativeEvent(intptr_t record)
+{
+    GUIState* state = GetGUIStateForDisplay(GetCurrentGUIDisplayIndex());
+    if (state != nullptr && record != 0)
+        state->SetEvent(*reinterpret_cast<InputEvent*>(record));
+}
 
 int32_t Event_PopEvent(ScriptingObject* event)
 {

@@ -1,15 +1,17 @@
-// The native side of VexraEngine.Input: the touches over the shell's touch source, the rest over
-// the input manager.
+// The native side of VexraEngine.Input: the touches and the acceleration over the shell's touch
+// source, the compass and the location service over the engine's heading and location records
+// and requests, the rest over the input manager.
 #include "Bindings/InputBindings.h"
 
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Platform/InputState.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
 namespace
 {
-constinit ScriptTouchSource s_Source = {nullptr, nullptr};
+constinit ScriptTouchSource s_Source = {nullptr, nullptr, nullptr};
 }
 
 void SetScriptTouchSource(const ScriptTouchSource& source) { s_Source = source; }
@@ -24,6 +26,43 @@ void Input_GetTouch(int32_t index, VexraEngine::Touch* out)
         Scripting::RaiseVexraException("Index out of bounds.");
     if (s_Source.get == nullptr || !s_Source.get(index, out))
         Scripting::RaiseVexraException("Internal error.");
+}
+
+void Input_INTERNAL_get_acceleration(Vector3f* out)
+{
+    float value[3] = {0, 0, 0};
+    if (s_Source.acceleration != nullptr)
+        s_Source.acceleration(value);
+    *out = Vector3f(value[0], value[1], value[2]);
+}
+
+float Compass_get_magneticHeading(ScriptingObject*) { return GetHeadingState().magneticHeading; }
+float Compass_get_trueHeading(ScriptingObject*) { return GetHeadingState().trueHeading; }
+void Compass_INTERNAL_get_rawVector(ScriptingObject*, Vector3f* out)
+{
+    const HeadingState& heading = GetHeadingState();
+    *out = Vector3f(heading.rawX, heading.rawY, heading.rawZ);
+}
+double Compass_get_timestamp(ScriptingObject*) { return GetHeadingState().timestamp; }
+int32_t Compass_get_enabled(ScriptingObject*) { return GetLocationRequest().heading ? 1 : 0; }
+void Compass_set_enabled(ScriptingObject*, int32_t enabled) { RequestHeadingUpdates(enabled != 0); }
+
+int32_t LocationService_get_isEnabledByUser(ScriptingObject*) { return 1; }
+int32_t LocationService_get_status(ScriptingObject*) { return GetLocationStatus(); }
+void LocationService_INTERNAL_get_lastData(ScriptingObject*, VexraEngine::LocationInfo* out)
+{
+    const LocationState& l = GetLocationState();
+    *out = VexraEngine::LocationInfo{l.timestamp, l.latitude, l.longitude, l.altitude, l.horizontalAccuracy,
+                                     l.verticalAccuracy};
+}
+void LocationService_Start(ScriptingObject*, float desiredAccuracy, float distanceFilter)
+{
+    RequestLocationUpdates(true, desiredAccuracy, distanceFilter);
+}
+void LocationService_Stop(ScriptingObject*)
+{
+    const LocationRequest& request = GetLocationRequest();
+    RequestLocationUpdates(false, request.desiredAccuracy, request.distanceFilter);
 }
 
 // ---------------------------------------------------------------------------------------------

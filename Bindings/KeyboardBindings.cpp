@@ -76,6 +76,12 @@ int32_t TouchScreenKeyboard_get_done(ScriptingObject*) { return IOSKeyboardIsDon
 int32_t TouchScreenKeyboard_get_wasCanceled(ScriptingObject*) { return IOSKeyboardWasCanceled() ? 1 : 0; }
 int32_t TouchScreenKeyboard_get_canGetSelection(ScriptingObject*) { return IOSKeyboardIsInitialized() ? 1 : 0; }
 
+void TouchScreenKeyboard_INTERNAL_get_area(Rectf* out)
+{
+    const KeyboardArea area = IOSKeyboardGetArea();
+    *out = Rectf(area.x, area.y, area.width, area.height);
+}
+
 void TouchScreenKeyboard_GetSelectionInternal(ScriptingObject*, int32_t* start, int32_t* length)
 {
     IOSKeyboardGetSelection(start, length);

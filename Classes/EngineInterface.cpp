@@ -145,7 +145,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     SetTargetFrameRateObserver(&IOSNotifyFramerateChange);
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);
     InstallStreamedAssetBundleDownloads();
-    SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord});
+    SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord, &GetLastAcceleration});
     SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
     SetGameCenterFocusHandler(&IOSSetPlayerFocus);
     InstallWebPageLoader();
@@ -188,7 +188,7 @@ void IOSShutdownEngine()
     CleanupStreamedAssetBundleDownloads();
     // The cache's index scan stops before the file system goes.
     ShutdownCachingManager();
-    SetScriptTouchSource({nullptr, nullptr});
+    SetScriptTouchSource({nullptr, nullptr, nullptr});
     SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
     // The social gaming service's thread stops and its queued results let their callbacks go.

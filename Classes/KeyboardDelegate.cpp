@@ -228,10 +228,34 @@ KeyboardDelegate::KeyboardDelegate()
 
 KeyboardDelegate::~KeyboardDelegate()
 {
+    if (m_SystemKeyboard != nullptr)
+        m_SystemKeyboard->SetObserver(nullptr);
     IOSRegisterTouchView(&m_FieldToolbar, 2);
     IOSRegisterTouchView(&m_ViewToolbar, 2);
     m_TextView.RemoveFromSuperview();
     m_FieldToolbar.RemoveFromSuperview();
+}
+
+void KeyboardDelegate::SetSystemKeyboard(uikit::SystemKeyboard* keyboard)
+{
+    if (m_SystemKeyboard != nullptr)
+        m_SystemKeyboard->SetObserver(nullptr);
+    m_SystemKeyboard = keyboard;
+    if (keyboard != nullptr)
+        keyboard->SetObserver(this);
+}
+
+void KeyboardDelegate::OpenFromEngine(uikit::View* gameView)
+{
+    const KeyboardParams& params = IOSKeyboardGetParams();
+    KeyboardOpening opening;
+    opening.type = params.type;
+    opening.multiline = params.multiline;
+    opening.inputHidden = IOSKeyboardIsInputHidden();
+    opening.text = IOSKeyboardGetText();
+    opening.placeholder = params.placeholder;
+    Open(opening);
+    Show(gameView);
 }
 
 void KeyboardDelegate::Open(const KeyboardOpening& opening)
@@ -259,6 +283,9 @@ void KeyboardDelegate::Show(uikit::View* gameView)
         edit.RemoveFromSuperview();
         gameView->AddSubview(&edit);
     }
+    // The input takes the focus: the system keyboard comes up (its did-show places the input).
+    if (gameView && m_SystemKeyboard != nullptr)
+        m_SystemKeyboard->Show(gameView->GetBounds());
 }
 
 void KeyboardDelegate::Finish(bool canceled)
@@ -269,6 +296,8 @@ void KeyboardDelegate::Finish(bool canceled)
     m_Canceled = m_Canceled || canceled;
     m_Done = true;
     m_Active = false;
+    if (m_SystemKeyboard != nullptr)
+        m_SystemKeyboard->Hide();
     IOSKeyboardUserText(GetText().c_str());
     IOSKeyboardUserFinished(m_Canceled);
 }
@@ -309,6 +338,13 @@ void KeyboardDelegate::PlaceInput(uikit::Rect k)
     }
     m_Area = {{k.origin.x, y}, k.size};
     edit.SetHidden(m_InputHidden);
+    ReportArea();
+}
+
+void KeyboardDelegate::ReportArea() const
+{
+    const uikit::Rect area = QueryArea();
+    IOSKeyboardSetArea({area.origin.x, area.origin.y, area.size.width, area.size.height});
 }
 
 void KeyboardDelegate::KeyboardDidShow(uikit::Rect frame)
@@ -340,6 +376,7 @@ void KeyboardDelegate::KeyboardWillHide()
     m_Active = EditView().GetSuperview() != nullptr && !m_Done;
     EditView().SetHidden(true);
     m_Area = {};
+    ReportArea();
 }
 
 void KeyboardDelegate::StartReorientation()

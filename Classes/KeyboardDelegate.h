@@ -9,6 +9,10 @@
 //     k.KeyboardDidShow(frame);              // the system keyboard's notifications
 //     k.Type("abc");                          // refused when it holds an emoji
 //
+// With a system keyboard set (the application controller sets the application's), showing brings
+// the system keyboard up and closing takes it down; its notifications place the input. Every
+// change of the covered area goes to the engine's keyboard state (IOSKeyboardSetArea).
+//
 // The toolbars are registered with the touch tracking as ignored views, so touches on them never
 // reach the touch table. Main thread.
 #include <cstddef>
@@ -18,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Kits/UIKit/Keyboard.h"
 #include "Kits/UIKit/View.h"
 
 // The composed character sequences of UTF-16 text as [begin, end) unit offsets: extended
@@ -39,12 +44,19 @@ struct KeyboardOpening
     std::string text, placeholder;
 };
 
-class KeyboardDelegate
+class KeyboardDelegate final : public uikit::KeyboardObserver
 {
 public:
     static KeyboardDelegate& Instance();
     static bool Exists();
     static void Destroy();
+
+    // The system keyboard shown with the inputs (null: none; the frames then come only from the
+    // notification calls below).
+    void SetSystemKeyboard(uikit::SystemKeyboard* keyboard);
+    // A script's keyboard request: the engine keyboard's parameters, text and input-line request
+    // opened and shown over `gameView`.
+    void OpenFromEngine(uikit::View* gameView);
 
     // When active, the previous opening is closed (done) first.
     void Open(const KeyboardOpening& opening);
@@ -55,9 +67,9 @@ public:
     bool Type(std::string_view utf8);
 
     // The system keyboard's notifications; frames in the game view's points.
-    void KeyboardDidShow(uikit::Rect frame);
-    void KeyboardDidChangeFrame(uikit::Rect frame);
-    void KeyboardWillHide();
+    void KeyboardDidShow(uikit::Rect frame) override;
+    void KeyboardDidChangeFrame(uikit::Rect frame) override;
+    void KeyboardWillHide() override;
     void StartReorientation();
     void FinishReorientation();
 
@@ -72,18 +84,20 @@ public:
     float GetTextFieldWidth() const { return m_TextField.GetFrame().size.width; }
 
     KeyboardDelegate();
-    ~KeyboardDelegate();
+    ~KeyboardDelegate() override;
 
 private:
     uikit::View& EditView() { return m_Multiline ? m_TextView : m_FieldToolbar; }
     void PlaceInput(uikit::Rect keyboard);
     void Finish(bool canceled);
+    void ReportArea() const;
 
     uikit::View m_TextView{{{0, 480}, {480, 30}}};
     uikit::View m_ViewToolbar{{{0, 160}, {320, 40}}};
     uikit::View m_TextField{{{0, 0}, {120, 30}}};
     uikit::View m_FieldToolbar{{{0, 160}, {320, 40}}};
     uikit::View* m_GameView = nullptr;
+    uikit::SystemKeyboard* m_SystemKeyboard = nullptr;
     uikit::Rect m_Area{};
     std::string m_Text, m_InitialText;
     int32_t m_Type = 0;

@@ -89,15 +89,48 @@ const LocationServiceStatus& GetLocationServiceStatus()
     return g_Status;
 }
 
+namespace
+{
+// The engine reads the statuses too (the scripts' location service).
+void PublishStatus()
+{
+    SetLocationServiceStatuses(g_Status.location, g_Status.heading);
+}
+}  // namespace
+
 void ResetLocationServiceStatus()
 {
     g_Status = {};
+    PublishStatus();
+}
+
+void IOSApplyLocationRequests(uikit::LocationManager& manager)
+{
+    const LocationRequest& request = GetLocationRequest();
+    if (request.location != manager.IsUpdatingLocation())
+    {
+        if (request.location)
+            manager.StartUpdatingLocation(request.desiredAccuracy, request.distanceFilter);
+        else
+            manager.StopUpdatingLocation();
+        g_Status.location = request.location ? 1 : 0;
+    }
+    if (request.heading != manager.IsUpdatingHeading())
+    {
+        if (request.heading)
+            manager.StartUpdatingHeading();
+        else
+            manager.StopUpdatingHeading();
+        g_Status.heading = request.heading ? 1 : 0;
+    }
+    PublishStatus();
 }
 
 void LocationDidUpdate(double timestamp, double latitude, double longitude, double altitude,
                        double horizontalAccuracy, double verticalAccuracy)
 {
     g_Status.location = 2;
+    PublishStatus();
     UpdateLocation(timestamp, static_cast<float>(latitude), static_cast<float>(longitude), static_cast<float>(altitude),
                    static_cast<float>(horizontalAccuracy), static_cast<float>(verticalAccuracy));
 }
@@ -106,6 +139,7 @@ void LocationDidUpdateHeading(double magneticHeading, double trueHeading, double
                               double timestamp)
 {
     g_Status.heading = 2;
+    PublishStatus();
     float x = static_cast<float>(rawX), y = static_cast<float>(rawY);
     IOSReorientVector(x, y);
     UpdateHeading(ReorientHeading(static_cast<float>(magneticHeading)), ReorientHeading(static_cast<float>(trueHeading)),
@@ -116,6 +150,7 @@ void LocationDidFail()
 {
     g_Status.location = 3;
     g_Status.heading = 3;
+    PublishStatus();
 }
 
 void IOSUpdateGyroData()

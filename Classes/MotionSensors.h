@@ -14,6 +14,7 @@
 
 namespace uikit
 {
+class LocationManager;
 class MotionManager;
 }
 
@@ -29,7 +30,8 @@ float ReorientHeading(float degrees);
 // The accelerometer sample handler: turned and appended with IOSQueueAcceleration.
 void HandleAccelerometerSample(double x, double y, double z, double timestamp);
 
-// Location service statuses: 0 stopped, 2 running (an update arrived), 3 failed.
+// Location service statuses: 0 stopped, 1 initialising (started, no report yet), 2 running (an
+// update arrived), 3 failed; each change is also handed to the engine (SetLocationServiceStatuses).
 struct LocationServiceStatus
 {
     int32_t location = 0, heading = 0;
@@ -42,6 +44,9 @@ void LocationDidUpdate(double timestamp, double latitude, double longitude, doub
 void LocationDidUpdateHeading(double magneticHeading, double trueHeading, double rawX, double rawY, double rawZ,
                               double timestamp);
 void LocationDidFail();
+// Starts or stops the manager's location and compass updates as the scripts last asked
+// (Runtime/Platform/InputState.h): a start makes the status initialising, a stop stopped.
+void IOSApplyLocationRequests(uikit::LocationManager& manager);
 
 // The gyroscope records for this pass: zero vectors and the identity attitude while the gyroscope
 // and device-motion updates are off (they are never started).

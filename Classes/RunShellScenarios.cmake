@@ -7,7 +7,9 @@
 #   - no frames run while resigned;
 #   - a damaged preferences file (one warning, empty preferences);
 #   - SIGTERM while running (resign, background, terminate, exit 0);
-#   - a bad scenario or a bad screen size (exit 1 with the fault).
+#   - a bad scenario or a bad screen size (exit 1 with the fault);
+#   - on the interaction bundle: rotations and orientation requests, the on-screen keyboard, and
+#     the motion sensors in a turned orientation, as its scripts see them.
 set(sandbox ${WORK}/sandbox)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${sandbox})
@@ -207,3 +209,82 @@ if(NOT code EQUAL 1)
 endif()
 expect_in_order("${out}" "OpenGL ES: no rendering context could be created (EGL offers no surfaceless platform"
                 "   gfx device intialization failed\n")
+
+# The interaction bundle's scripts (Samples/InteractionBundle): the orienter asks for orientation 3
+# at frame 10 and for automatic rotation at frame 20, the typist opens the keyboard at frames 40
+# and 60, the tilt reports the accelerometer and the compass.
+function(run_interaction label)
+  set(BUNDLE ${INTERACTION_BUNDLE})
+  run_player(${label} ${ARGN})
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Rotation: portrait, the device turns to landscape left (4), the script asks for 3, then for
+# automatic rotation, and the device turns back to portrait. Each request switches the root
+# controller; the scripts see the screen's size swap with the turns, and each change of shape
+# rebuilds the main surface once (the change from 4 to 3 keeps the shape and the surface).
+file(WRITE ${WORK}/interaction-rotate.txt "5 rotate orientation=4\n30 rotate orientation=1\n")
+run_interaction(rotation -frames 40 -display-mode fast -scenario ${WORK}/interaction-rotate.txt)
+set(orienter "Orienter on 'Probe': ")
+expect_in_order("${out}"
+    "-> main surface made at 750x1334\n" "-> root view controller VexraDefaultViewController\n"
+    "${orienter}screen 750x1334, orientation 1\n"
+    "-> main surface made at 1334x750\n" "${orienter}screen 1334x750, orientation 4\n"
+    "${orienter}asks for orientation 3\n" "-> root view controller VexraLandscapeRightOnlyViewController\n"
+    "${orienter}screen 1334x750, orientation 3\n"
+    "${orienter}asks for automatic rotation\n" "-> root view controller VexraDefaultViewController\n"
+    "-> main surface made at 750x1334\n" "${orienter}screen 750x1334, orientation 1\n"
+    "-> applicationWillTerminate()")
+string(REGEX MATCHALL "-> main surface made at [0-9x]+" surfaces "${out}")
+string(REGEX MATCHALL "-> root view controller [A-Za-z]+" controllers "${out}")
+set(expected_surfaces "-> main surface made at 750x1334;-> main surface made at 1334x750;-> main surface made at 750x1334")
+set(expected_controllers "-> root view controller VexraDefaultViewController;-> root view controller VexraLandscapeRightOnlyViewController;-> root view controller VexraDefaultViewController")
+if(NOT surfaces STREQUAL expected_surfaces OR NOT controllers STREQUAL expected_controllers)
+  message(FATAL_ERROR "rotation: expected one surface per shape and one controller per switch:\n${surfaces}\n${controllers}\n${out}")
+endif()
+
+# The keyboard: opened by the script at frame 40 (shown at the next repaint, over the landscape
+# view of 667 x 375 points: 162 points of keyboard and the input line above it), typed into (the
+# smiley refused, the CJK letter and the mark kept), its frame moved up and then off screen, closed
+# with Done; opened again with "draft" and cancelled, which gives the first text back. Each state
+# shows at the frame after its event.
+file(WRITE ${WORK}/interaction-keyboard.txt
+     "45 keyboard text=\" there\"\n47 keyboard text=\"😀\"\n47 keyboard text=\"日!\"\n"
+     "49 keyboard-frame x=0 y=175 width=667 height=200\n51 keyboard-frame x=0 y=375 width=667 height=200\n"
+     "53 keyboard-done\n65 keyboard text=\" more\"\n67 keyboard-cancel\n")
+run_interaction(keyboard -frames 75 -display-mode fast -nographics -scenario ${WORK}/interaction-keyboard.txt)
+set(typist "Typist on 'Probe': keyboard ")
+expect_in_order("${out}"
+    "${typist}'Hi' closed, area (0, 0, 0, 0)\n" "${typist}'Hi' open, area (0, 173, 667, 202)\n"
+    "${typist}'Hi there' open, area (0, 173, 667, 202)\n"
+    "${typist}'Hi there日!' open, area (0, 173, 667, 202)\n"
+    "${typist}'Hi there日!' open, area (0, 135, 667, 240)\n"
+    "${typist}'Hi there日!' open, area (0, 0, 0, 0)\n"
+    "${typist}'Hi there日!' done, area (0, 0, 0, 0)\n"
+    "${typist}'draft' closed, area (0, 0, 0, 0)\n" "${typist}'draft' open, area (0, 173, 667, 202)\n"
+    "${typist}'draft more' open, area (0, 173, 667, 202)\n" "${typist}'draft' cancelled, area (0, 0, 0, 0)\n")
+string(FIND "${out}" "😀" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "keyboard: the smiley reached the script:\n${out}")
+endif()
+
+# Motion in orientation 4 (the device turned there after the automatic-rotation request): the
+# accelerometer's (1, 0, -0.5) reads as (0, -1, -0.5) and (0.25, 0.5, -1) as (0.5, -0.25, -1); a
+# magnetic heading of 350 as 260, a true one of 10 as 280, the raw field (20, 5) as (5, -20). The
+# script's location service goes from stopped to initialising when its start is applied, to
+# running with the first fix, to failed. In real time: the samples reach the engine on the motion
+# queue's thread, 1/60 s apart at most.
+file(WRITE ${WORK}/interaction-motion.txt
+     "2 location latitude=48.5 longitude=-2.25 altitude=12 accuracy=65\n30 rotate orientation=4\n"
+     "40 accel x=1 y=0 z=-0.5\n50 heading magnetic=350 true=10 x=20 y=5 z=-40\n60 accel x=0.25 y=0.5 z=-1\n"
+     "62 location-fail\n")
+run_interaction(motion -frames 75 -nographics -scenario ${WORK}/interaction-motion.txt)
+set(tilt "Tilt on 'Probe': acceleration ")
+set(still "heading 0 magnetic, 0 true, field (0, 0, 0)")
+set(turned "heading 260 magnetic, 280 true, field (5, -20, -40)")
+set(fix "at (48.5, -2.25, 12 m)")
+expect_in_order("${out}"
+    "${tilt}(0, 0, 0), ${still}, location 0 at (0, 0, 0 m)\n" "${tilt}(0, 0, 0), ${still}, location 1 at (0, 0, 0 m)\n"
+    "${tilt}(0, 0, 0), ${still}, location 2 ${fix}\n" "${orienter}screen 1334x750, orientation 4\n"
+    "${tilt}(0, -1, -0.5), ${still}, location 2 ${fix}\n" "${tilt}(0, -1, -0.5), ${turned}, location 2 ${fix}\n"
+    "${tilt}(0.5, -0.25, -1), ${turned}, location 2 ${fix}\n" "${tilt}(0.5, -0.25, -1), ${turned}, location 3 ${fix}\n")

@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "Classes/EngineInterface.h"
+#include "Classes/KeyboardDelegate.h"
+#include "Classes/VexraAppController.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -157,6 +159,12 @@ void IOSSendDisplayListEvents()
 
 void IOSShowKeyboardIfRequested()
 {
-    if (TakeKeyboardShowRequest())
-        IOSKeyboardShow();
+    if (!TakeKeyboardShowRequest())
+        return;
+    // The shell's inputs open over the game view first: an opening still up is closed before
+    // the engine's keyboard turns active for the new one.
+    if (KeyboardDelegate::Exists())
+        if (VexraAppController* controller = VexraAppController::Get(); controller && controller->GetVexraView())
+            KeyboardDelegate::Instance().OpenFromEngine(controller->GetVexraView());
+    IOSKeyboardShow();
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "Classes/ScreenManagerIPhone.h"
+#include "Classes/VexraViewControllers.h"
 #include "Kits/UIKit/PropertyList.h"
 
 namespace
@@ -147,7 +149,46 @@ std::string FindLaunchImage(const std::string& folder, const SplashSetup& setup,
 
 namespace
 {
+std::unique_ptr<SplashScreen> g_Splash;
 std::unique_ptr<uikit::View> g_Indicator;
+}  // namespace
+
+void PresentSplashScreen(uikit::Window& window, const std::string& bundleFolder, const uikit::PropertyValue& info,
+                         const SplashDevice& device, int32_t controllerOrientation)
+{
+    if (g_Splash)
+        return;
+    g_Splash = std::make_unique<SplashScreen>(uikit::Rect{{0, 0}, device.bounds});
+    SplashScreen& splash = *g_Splash;
+    splash.setup = MakeSplashSetup(info, device);
+    splash.view.SetContentScaleFactor(device.scale);
+    if (splash.setup.orientable)
+        splash.view.SetAutoresizingMask(18);
+    window.AddSubview(&splash.view);
+    window.BringSubviewToFront(&splash.view);
+    splash.orientation = SplashShownOrientation(splash.setup, controllerOrientation);
+    // The engine hears the start-up screen's size and orientation.
+    const uikit::Size bounds = splash.view.GetBounds().size;
+    IOSUpdateSurfaceSize(static_cast<int32_t>(static_cast<uint32_t>(bounds.width * device.scale)),
+                         static_cast<int32_t>(static_cast<uint32_t>(bounds.height * device.scale)), splash.orientation);
+    if (splash.setup.usesLaunchInterfaceFile)
+        splash.interfaceFile = LaunchInterfaceFileName(device.idiom);
+    else
+        splash.image = FindLaunchImage(bundleFolder, splash.setup, device, splash.orientation);
+    // A splash that cannot turn with the device keeps its own orientation inside the controller's.
+    ReorientView(controllerOrientation, splash.view, splash.orientation);
+}
+
+void DismissSplashScreen()
+{
+    StopActivityIndicator();
+    // The view leaves the window as it goes.
+    g_Splash.reset();
+}
+
+SplashScreen* GetSplashScreen()
+{
+    return g_Splash.get();
 }
 
 void StartActivityIndicator(uikit::View* parent, int32_t style)

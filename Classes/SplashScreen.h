@@ -52,6 +52,28 @@ std::string LaunchImageFileName(const SplashSetup& setup, const SplashDevice& de
 std::string FindLaunchImage(const std::string& bundleFolder, const SplashSetup& setup, const SplashDevice& device,
                             int32_t orientation);
 
+// The splash shown over the window from launch until the game view shows: a view of the screen's
+// bounds brought to the front, with the launch interface file or image that fits and the
+// orientation it is shown in. Presenting tells the engine the start-up screen size and
+// orientation (IOSUpdateSurfaceSize), then turns the view into that orientation inside the
+// controller's (ReorientView: a non-orientable splash keeps its default orientation).
+struct SplashScreen
+{
+    uikit::View view;
+    SplashSetup setup;
+    int32_t orientation = 1;
+    std::string interfaceFile;  // the launch interface file's name when it is used
+    std::string image;          // else the launch image's path ("" when the bundle has none)
+    explicit SplashScreen(uikit::Rect bounds) : view(bounds) {}
+};
+// A second present while one shows does nothing; the bundle folder is where the images are looked
+// up; `controllerOrientation` is the root controller's interface orientation.
+void PresentSplashScreen(uikit::Window& window, const std::string& bundleFolder, const uikit::PropertyValue& info,
+                         const SplashDevice& device, int32_t controllerOrientation);
+// Takes the splash (and its views) away; nothing when none shows.
+void DismissSplashScreen();
+SplashScreen* GetSplashScreen();
+
 // Shows an indicator centred in `parent` (style 0 or more; a negative style shows nothing; a
 // second start while one shows does nothing); Stop removes it.
 void StartActivityIndicator(uikit::View* parent, int32_t style);

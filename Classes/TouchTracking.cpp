@@ -1,6 +1,7 @@
 #include "Classes/TouchTracking.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -39,7 +40,8 @@ constinit TouchSlot s_Slots[kTouchSlotCount] = {};
 constinit int32_t s_HighWater = 0;
 constinit TouchSlot s_Readable[kTouchSlotCount] = {};
 constinit int32_t s_ReadableCount = 0;
-constinit uint32_t s_Frame = 1;
+// Counted on the main thread; the accelerometer queue's thread reads it to stamp its samples.
+constinit std::atomic<uint32_t> s_Frame{1};
 constinit const uikit::View* s_GameView = nullptr;
 std::vector<const uikit::View*> s_IgnoredViews;
 std::vector<const uikit::View*> s_GameCoordinateViews;

@@ -12,8 +12,13 @@
 #include "Classes/SnapshotView.h"
 #include "Classes/TouchTracking.h"
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/MotionSensors.h"
+#include "Classes/SplashScreen.h"
 #include "Classes/VexraViewControllers.h"
+#include "Kits/UIKit/Bundle.h"
+#include "Kits/UIKit/Motion.h"
 #include "Kits/UIKit/NotificationCenter.h"
+#include "Kits/UIKit/PropertyList.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -23,11 +28,30 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Platform/Notifications.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
 VexraAppController::LaunchOptions s_LaunchOptions;
 VexraAppController* s_Controller = nullptr;
+// The game view whose content orientation the sensors read (on the motion queue's thread too).
+std::atomic<const VexraView*> s_ContentView = nullptr;
+
+int32_t ContentOrientation()
+{
+    const VexraView* view = s_ContentView.load();
+    return view != nullptr ? view->curOrientation.load() : 0;
+}
+
+// "Vexra_LoadingActivityIndicatorStyle" of the property list, -1 when absent.
+int32_t LoadingIndicatorStyle(const uikit::PropertyValue& info)
+{
+    const uikit::PropertyValue* value = info.Find("Vexra_LoadingActivityIndicatorStyle");
+    if (value == nullptr || value->GetKind() != uikit::PropertyValue::Kind::Integer)
+        return -1;
+    const int64_t style = value->GetInteger();
+    return style >= 0 && style <= INT32_MAX ? static_cast<int32_t>(style) : -1;
+}
 
 uikit::PlatformApplication& App() { return uikit::PlatformApplication::Get(); }
 
@@ -89,6 +113,11 @@ VexraAppController::VexraAppController() : m_QuitHandler(s_LaunchOptions.quitHan
 VexraAppController::~VexraAppController()
 {
     DestroyDisplayLink();
+    IOSCoreMotionStop();
+    DismissSplashScreen();
+    KeyboardDelegate::Destroy();
+    SetContentOrientationSource(nullptr);
+    s_ContentView = nullptr;
     SetTouchGameView(nullptr);
     SetShellCallbacks({});
     if (s_Controller == this)
@@ -112,15 +141,21 @@ bool VexraAppController::DidFinishLaunching()
     // The rendering interface is chosen before any window exists.
     if (!HasARGV("nographics"))
         SelectRenderingAPI();
+    CreateWindowAndGameView();
     uikit::Screen& screen = App().GetMainScreen();
-    m_Window = std::make_unique<uikit::Window>(screen.GetBounds());
-    m_VexraView = CreateVexraView();
     if (!DisplayManager::Exists())
         DisplayManager::Initialize(screen);
     DisplayManager::Instance().MainDisplay()->CreateWithWindow(m_Window.get(), m_VexraView.get());
     CreateUI();
     PreStartVexra();
+    KeyboardDelegate::Instance().SetSystemKeyboard(&App().GetSystemKeyboard());
     return true;
+}
+
+void VexraAppController::CreateWindowAndGameView()
+{
+    m_Window = std::make_unique<uikit::Window>(App().GetMainScreen().GetBounds());
+    m_VexraView = CreateVexraView();
 }
 
 std::unique_ptr<VexraView> VexraAppController::CreateVexraView()
@@ -145,6 +180,25 @@ void VexraAppController::CreateUI()
     m_Window->MakeKeyAndVisible();
     App().SetKeyWindow(m_Window.get());
     SetTouchGameView(m_VexraView.get());
+    s_ContentView = m_VexraView.get();
+    SetContentOrientationSource(&ContentOrientation);
+    // The launch artwork again until the game view shows, with the loading indicator over it.
+    const uikit::Screen& screen = App().GetMainScreen();
+    const uikit::PropertyValue& info = uikit::Bundle::Main().GetInfoDictionary();
+    const uikit::PropertyValue* storyboard = info.Find("UILaunchStoryboardName");
+    const ShellFlags& flags = GetShellFlags();
+    SplashDevice device;
+    device.bounds = screen.GetBounds().size;
+    device.scale = screen.GetScale();
+    device.ios7 = flags.systemVersion70;
+    device.ios8 = flags.systemVersion80;
+    device.launchStoryboardName =
+        storyboard != nullptr && storyboard->GetKind() == uikit::PropertyValue::Kind::String ? storyboard->GetString().c_str()
+                                                                                           : nullptr;
+    PresentSplashScreen(*m_Window, s_LaunchOptions.bundlePath, info, device,
+                        m_RootController != nullptr ? ClampOrientation(m_RootController->GetInterfaceOrientation()) : 1);
+    if (SplashScreen* splash = GetSplashScreen())
+        StartActivityIndicator(&splash->view, LoadingIndicatorStyle(info));
 }
 
 void VexraAppController::StartVexra()
@@ -155,6 +209,8 @@ void VexraAppController::StartVexra()
     if (IOSIsEngineShutDown())
         return;
     IOSInitEngineGraphics(false);
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    IOSCoreMotionStart(settings != nullptr ? settings->accelerometerFrequency : 0);
     SendDisplayList();
     IOSLoadFirstScene();
     PrintConsole("-> first scene loaded; %zu objects in memory\n", Object::GetLoadedObjectCount());
@@ -165,6 +221,8 @@ void VexraAppController::StartVexra()
 
 void VexraAppController::ShowGameUI()
 {
+    StopActivityIndicator();
+    DismissSplashScreen();
     CheckOrientationRequest();
     if (m_CurrentOrientation == 0)
         UpdateSurfaceSize(0);
@@ -219,6 +277,7 @@ void VexraAppController::RepaintDisplayLink(void* self)
 void VexraAppController::Repaint()
 {
     CheckOrientationRequest();
+    IOSApplyLocationRequests(App().GetLocationManager());
     IOSDeliverUIEvents();
     if (!IOSIsPaused())
         RenderFrame();
@@ -295,6 +354,7 @@ void VexraAppController::UpdateSurfaceSize(int32_t orientation)
     if (orientation == 0)
         orientation = width > height ? 3 : 1;
     m_CurrentOrientation = IOSUpdateSurfaceSize(width, height, orientation);
+    m_VexraView->curOrientation = m_CurrentOrientation;
 }
 
 void VexraAppController::ApplyOrientation(int32_t orientation)
@@ -341,6 +401,7 @@ void VexraAppController::TransitionToController(VexraViewControllerBase& control
         return;
     m_RootController = &controller;
     ++m_RootControllerSwitches;
+    PrintConsole("-> root view controller %s\n", RootControllerClassName(controller.GetKind()));
     controller.SetInterfaceOrientation(m_CurrentOrientation >= 1 ? ClampOrientation(m_CurrentOrientation) : 1);
     // A fixed controller brings its orientation with it.
     controller.ViewWillAppear();
@@ -433,9 +494,32 @@ void VexraAppController::DidDisconnectScreen()
 
 void VexraAppController::DidReceiveKeyboardText(const std::string& text)
 {
-    IOSKeyboardUserText(text.c_str());
-    IOSKeyboardUserFinished(false);
+    // Text with an emoji is refused by the delegate's filter and changes nothing.
+    if (KeyboardDelegate::Exists() && KeyboardDelegate::Instance().IsActive())
+        KeyboardDelegate::Instance().Type(text);
 }
+
+void VexraAppController::DidFinishKeyboardInput(bool canceled)
+{
+    if (!KeyboardDelegate::Exists() || !KeyboardDelegate::Instance().IsActive())
+        return;
+    if (canceled)
+        KeyboardDelegate::Instance().Cancel();
+    else
+        KeyboardDelegate::Instance().Hide();
+}
+
+void VexraAppController::DidUpdateLocation(const uikit::LocationSample& s)
+{
+    LocationDidUpdate(s.timestamp, s.latitude, s.longitude, s.altitude, s.horizontalAccuracy, s.verticalAccuracy);
+}
+
+void VexraAppController::DidUpdateHeading(const uikit::HeadingSample& s)
+{
+    LocationDidUpdateHeading(s.magneticHeading, s.trueHeading, s.x, s.y, s.z, s.timestamp);
+}
+
+void VexraAppController::DidFailLocation() { LocationDidFail(); }
 
 // --- Notifications -------------------------------------------------------------------------------
 
@@ -565,10 +649,14 @@ void VexraAppController::WillTerminate()
 {
     PrintConsole("-> applicationWillTerminate()\n");
     DestroyDisplayLink();
+    IOSCoreMotionStop();
     IOSShutdownEngine();
 }
 
 void VexraAppController::DidReceiveAcceleration(float x, float y, float z, double timestamp)
 {
-    IOSQueueAcceleration(x, y, z, timestamp);
+    // The device's samples reach the engine only while the accelerometer runs, on its queue.
+    uikit::MotionManager* motion = GetMotionManager();
+    if (motion != nullptr && motion->IsAccelerometerActive())
+        motion->PushAccelerometerSample({x, y, z, timestamp});
 }

@@ -5,9 +5,11 @@
 // application's lifecycle into the engine's pause, focus and shutdown.
 //
 // Launch order: DidFinishLaunching ("-> applicationDidFinishLaunching()": the engine without
-// graphics, the window and the game view, CreateUI, PreStartVexra) -> DidBecomeActive
-// ("-> applicationDidBecomeActive()": the start scheduled once) -> next turn StartVexra (graphics,
-// the display list, the first scene, ShowGameUI, the display link, focus).
+// graphics, the window and the game view, CreateUI with the splash screen and the activity
+// indicator, PreStartVexra, the keyboard delegate on the application's system keyboard) ->
+// DidBecomeActive ("-> applicationDidBecomeActive()": the start scheduled once) -> next turn
+// StartVexra (graphics, the accelerometer at the player settings' frequency, the display list,
+// the first scene, ShowGameUI taking the splash away, the display link, focus).
 //
 // Frames: the display link fires every `interval` 60 Hz ticks, the interval following from the
 // target frame rate (FrameIntervalForRate); a tick while resigned does nothing; a paused player
@@ -15,6 +17,7 @@
 // limit (the player's `-frames N`) the controller terminates after N player-loop frames.
 //
 // Main thread only.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,8 +43,9 @@ public:
 
     // The surface bookkeeping (VexraAppControllerRendering.h): the size in points, the content
     // orientation, and whether the surface must be rebuilt at the next chance.
+    // The content orientation is read on the motion queue's thread too (MotionSensors.h).
     uikit::Size surfaceSize;
-    int32_t curOrientation = 0;
+    std::atomic<int32_t> curOrientation = 0;
     bool recreateView = false;
 };
 
@@ -103,8 +107,14 @@ public:
     void DidChangeDeviceOrientation(int32_t orientation) override;
     void DidConnectScreen(int32_t pixelWidth, int32_t pixelHeight, float scale) override;
     void DidDisconnectScreen() override;
-    // The user typed into the on-screen keyboard and closed it with Done.
+    // The on-screen keyboard's input: typed text through the keyboard delegate's filter, then Done
+    // or Cancel.
     void DidReceiveKeyboardText(const std::string& text) override;
+    void DidFinishKeyboardInput(bool canceled) override;
+    // The location manager's reports, into the engine's location and heading records.
+    void DidUpdateLocation(const uikit::LocationSample& sample) override;
+    void DidUpdateHeading(const uikit::HeadingSample& sample) override;
+    void DidFailLocation() override;
 
     // Notifications: each posts its name on the default notification center, then queues what
     // arrived for the scripts (Runtime/Platform/Notifications.h).
@@ -127,16 +137,23 @@ public:
     VexraView* GetVexraView() const { return m_VexraView.get(); }
     uikit::Window* GetWindow() const { return m_Window.get(); }
     int32_t GetFramesRun() const { return m_FramesRun; }
+    // Applies a pending orientation request (at every repaint and once when the game view shows):
+    // an automatic-rotation request makes the autorotating controller the root, a fixed one its
+    // fixed controller, turning the view when the orientation changes.
+    void CheckOrientationRequest();
     // The root view controller (null before the first orientation request) and how many times it
     // changed.
     const VexraViewControllerBase* GetRootController() const { return m_RootController; }
     int32_t GetRootControllerSwitches() const { return m_RootControllerSwitches; }
 
+protected:
+    // The launch's step before CreateUI: the window over the main screen and the game view.
+    void CreateWindowAndGameView();
+
 private:
     static void RepaintDisplayLink(void* self);
     void ShowSnapshotView();
     void RenderFrame();
-    void CheckOrientationRequest();
     void ApplyOrientation(int32_t orientation);
     // A script asked for a fixed orientation: its controller becomes the root.
     void OrientInterface(int32_t orientation);

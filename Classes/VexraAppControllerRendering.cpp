@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Kits/Metal/MTLDevice.h"
 
 namespace
@@ -203,7 +204,7 @@ bool IOSCreateGraphicsDevice()
     }
     if (s_SelectedAPI == 4)
     {
-        // No threaded client exists yet: the Metal device runs directly on the main thread.
+        // The Metal device runs directly on the main thread.
         InstallGfxDeviceMetalFactory(nullptr, nullptr);
         SetGfxThreadingMode(kGfxThreadingModeDirect);
     }
@@ -213,6 +214,11 @@ bool IOSCreateGraphicsDevice()
         SetGlesPlatformHooks(&kHooks);
         InstallGfxDeviceGLESFactory();
     }
+    // The client for a threadable back end (OpenGL ES itself always runs directly, and so does
+    // Metal for now).
+    GfxDeviceFactories factories = GetGfxDeviceFactories();
+    factories.createClient = &CreateGfxDeviceClient;
+    SetGfxDeviceFactories(&factories);
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.notifyGfxInited = &IOSNotifyGfxInited;
     SetGfxDeviceHooks(&hooks);
@@ -282,8 +288,9 @@ void ViewUpdateSurfaceSize(VexraView& view, float widthPoints, float heightPoint
     const float scale = view.GetContentScaleFactor();
     const auto width = static_cast<uint32_t>(widthPoints * scale);
     const auto height = static_cast<uint32_t>(heightPoints * scale);
+    const int32_t orientation = view.curOrientation.load();
     view.curOrientation = IOSUpdateSurfaceSize(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                               view.curOrientation != 0 ? view.curOrientation : (width > height ? 3 : 1));
+                                               orientation != 0 ? orientation : (width > height ? 3 : 1));
 }
 
 void ViewLayoutSubviews(VexraView& view)
@@ -341,6 +348,7 @@ void RecreateGLESSurface(VexraView& view)
         SendBeforeMainDisplaySurfaceRecreateToRenderDelegate(&params);
         DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
         main.RecreateSurface(params);
+        PrintConsole("-> main surface made at %dx%d\n", width, height);
         IOSUpdateMainSurface(main.Surface()->engineColorBuffer, main.Surface()->engineDepthBuffer);
         SendAfterMainDisplaySurfaceRecreateToRenderDelegate();
         if (flags.engineReady)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -18,6 +19,16 @@ RootControllerKind RootControllerKindForOrientation(int32_t orientation)
         case 4: return RootControllerKind::kLandscapeLeftOnly;
         default: return RootControllerKind::kDefault;
     }
+}
+
+const char* RootControllerClassName(RootControllerKind kind)
+{
+    static constexpr const char* kNames[] = {"VexraDefaultViewController", "VexraPortraitOnlyViewController",
+                                             "VexraPortraitUpsideDownOnlyViewController",
+                                             "VexraLandscapeLeftOnlyViewController", "VexraLandscapeRightOnlyViewController"};
+    const auto index = static_cast<size_t>(kind);
+    VEXRA_ASSERT_MSG(index < std::size(kNames), "bad UIInterfaceOrientation provided");
+    return kNames[index];
 }
 
 namespace
@@ -127,6 +138,17 @@ int32_t OrientationAfterTransform(int32_t orientation, const uikit::AffineTransf
         return kPlusQuarter[i];
     VEXRA_ASSERT_MSG(angle == -90, "a transition turns by whole quarter turns");
     return kMinusQuarter[i];
+}
+
+void ReorientView(int32_t controllerOrientation, uikit::View& view, int32_t orientation)
+{
+    const uikit::AffineTransform turn = RotationBetweenOrientations(ClampOrientation(controllerOrientation), orientation);
+    const uikit::AffineTransform m = uikit::Concat(uikit::Invert(view.GetTransform()), turn);
+    const uikit::Size size = view.GetBounds().size;
+    const float width = static_cast<float>(std::fabs(size.width * m.a + size.height * m.c));
+    const float height = static_cast<float>(std::fabs(size.width * m.b + size.height * m.d));
+    view.SetTransform(turn);
+    view.SetBoundsSize({width, height});
 }
 
 namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "Kits/UIKit/View.h"
 #include "Kits/UIKit/ViewController.h"
 
 namespace uikit
@@ -31,6 +32,8 @@ enum class RootControllerKind : int32_t
 
 // The controller for an engine orientation setting: 5 (autorotate) the default, 1..4 the fixed one.
 RootControllerKind RootControllerKindForOrientation(int32_t orientation);
+// "VexraDefaultViewController", "VexraPortraitOnlyViewController", ...
+const char* RootControllerClassName(RootControllerKind kind);
 
 // What the controllers tell the application controller and the keyboard; unset hooks are skipped.
 struct ViewControllerHooks
@@ -70,6 +73,10 @@ uikit::AffineTransform RotationForOrientation(int32_t orientation);
 uikit::AffineTransform RotationBetweenOrientations(int32_t from, int32_t to);
 // The orientation reached from `orientation` by the rotation of `transform`.
 int32_t OrientationAfterTransform(int32_t orientation, const uikit::AffineTransform& transform);
+// Shows `view` in `orientation` inside a controller whose interface is in
+// `controllerOrientation`: the view takes the rotation between the two, and its bounds the size its
+// current bounds have under the change of rotation (a quarter turn swaps width and height).
+void ReorientView(int32_t controllerOrientation, uikit::View& view, int32_t orientation);
 
 // The status bar answers from the application's property list, computed at the first call and
 // kept ("UIStatusBarHidden", hidden when absent; "UIStatusBarStyle": 1 for the black styles).

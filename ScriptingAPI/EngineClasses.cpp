@@ -36,7 +36,13 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<JsonUtility>(image);
     cv::RegisterClass<PlayerPrefs>(image);
     cv::RegisterClass<Input>(image);
+    cv::RegisterClass<Compass>(image);
+    cv::RegisterClass<LocationInfo>(image);
+    cv::RegisterClass<LocationService>(image);
     cv::RegisterClass<Event>(image);
+    cv::RegisterClass<GUIUtility>(image);
+    cv::RegisterClass<GUIContent>(image);
+    cv::RegisterClass<GUI>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);

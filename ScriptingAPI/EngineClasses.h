@@ -539,6 +539,46 @@ static_assert(sizeof(Touch) == 68 && offsetof(Touch, m_Position) == 4 && offseto
 // Keys, named axes and buttons, the mouse (simulated from the touches) and the touches of the
 // current frame. Key and mouse-button queries out of range raise an argument error; GetTouch
 // raises "Index out of bounds." past touchCount.
+// The device's compass: the latest heading (degrees turned into the screen's frame, the raw field
+// in microtesla, the time in seconds since 1970), zero before any reading; setting `enabled`
+// starts or stops its updates at the shell's next repaint.
+class Compass final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/CompassMembers.h"
+    CV_CLASS(Compass, System::Object);
+};
+
+// A location fix: degrees, metres, seconds since 1970.
+struct LocationInfo
+{
+    double m_Timestamp = 0;
+    float m_Latitude = 0, m_Longitude = 0, m_Altitude = 0, m_HorizontalAccuracy = 0, m_VerticalAccuracy = 0;
+
+    double get_timestamp() const { return m_Timestamp; }
+    float get_latitude() const { return m_Latitude; }
+    float get_longitude() const { return m_Longitude; }
+    float get_altitude() const { return m_Altitude; }
+    float get_horizontalAccuracy() const { return m_HorizontalAccuracy; }
+    float get_verticalAccuracy() const { return m_VerticalAccuracy; }
+    CV_STRUCT(LocationInfo, CV_FIELD(m_Timestamp, {cv::kFieldAttrPrivate}), CV_FIELD(m_Latitude, {cv::kFieldAttrPrivate}),
+              CV_FIELD(m_Longitude, {cv::kFieldAttrPrivate}), CV_FIELD(m_Altitude, {cv::kFieldAttrPrivate}),
+              CV_FIELD(m_HorizontalAccuracy, {cv::kFieldAttrPrivate}), CV_FIELD(m_VerticalAccuracy, {cv::kFieldAttrPrivate}),
+              CV_METHODS(get_timestamp, get_latitude, get_longitude, get_altitude, get_horizontalAccuracy,
+                         get_verticalAccuracy));
+};
+
+// The device's location service: Start and Stop take effect at the shell's next repaint; status
+// 0 stopped, 1 initialising, 2 running, 3 failed.
+class LocationService final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/LocationServiceMembers.h"
+    void Start() { Start(10.0f, 10.0f); }
+    void Start(float desiredAccuracyInMeters) { Start(desiredAccuracyInMeters, 10.0f); }
+    CV_CLASS(LocationService, System::Object);
+};
+
 class Input final : public System::Object
 {
 public:
@@ -549,6 +589,10 @@ public:
     static bool GetKey(cv::Str name) { return GetKeyString(name); }
     static Vector3f get_mousePosition() { return INTERNAL_get_mousePosition(); }
     static Vector2f get_mouseScrollDelta() { return INTERNAL_get_mouseScrollDelta(); }
+    // The latest accelerometer reading in the screen's frame (G), zero before any.
+    static Vector3f get_acceleration() { return INTERNAL_get_acceleration(); }
+    static Compass* get_compass() { return cv::New<Compass>(); }
+    static LocationService* get_location() { return cv::New<LocationService>(); }
     CV_CLASS(Input, System::Object);
 };
 
@@ -579,9 +623,91 @@ public:
     }
     void Use() { Internal_Use(); }
     void Finalize();
-    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
+    // The event the GUI dispatches (null outside GUI calls until the first dispatch): the master
+    // event, whose record the engine makes the current display's (Internal_MakeMasterEventCurrent,
+    // called by name before each dispatch).
+    static inline Event* s_Current = nullptr;
+    static inline Event* s_MasterEvent = nullptr;
+    static Event* get_current() { return s_Current; }
+    static void set_current(Event* value) { s_Current = value; }
+    static void Internal_MakeMasterEventCurrent(int32_t displayIndex)
+    {
+        if (s_MasterEvent == nullptr)
+            s_MasterEvent = Create(displayIndex);
+        s_MasterEvent->set_displayIndex(displayIndex);
+        s_Current = s_MasterEvent;
+        Internal_SetNativeEvent(reinterpret_cast<intptr_t>(s_MasterEvent->m_Ptr));
+    }
+    CV_CLASS(Event, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHODS(Internal_MakeMasterEventCurrent));
 };
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
+
+// The immediate-mode GUI's utilities: control ids and the hot and keyboard controls of the current
+// display, and the three calls the engine makes around every OnGUI by name. This is their least
+// form until the managed skins and layout exist: BeginGUI and EndGUI keep no state, and
+// EndGUIFromException handles no exception (the engine then logs it).
+class GUIUtility final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GUIUtilityMembers.h"
+    static int32_t get_hotControl() { return Internal_GetHotControl(); }
+    static void set_hotControl(int32_t value) { Internal_SetHotControl(value); }
+    static int32_t get_keyboardControl() { return Internal_GetKeyboardControl(); }
+    static void set_keyboardControl(int32_t value) { Internal_SetKeyboardControl(value); }
+    static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
+    static void EndGUI(int32_t layoutType);
+    static bool EndGUIFromException(System::Exception* exception);
+    CV_CLASS(GUIUtility, System::Object, CV_METHODS(BeginGUI, EndGUI, EndGUIFromException));
+};
+
+// What a control shows: a text, an image and a tooltip.
+class GUIContent final : public System::Object
+{
+public:
+    cv::Str m_Text;
+    Texture* m_Image = nullptr;
+    cv::Str m_Tooltip;
+    static GUIContent* Temp(cv::Str text)
+    {
+        GUIContent* content = cv::New<GUIContent>();
+        content->m_Text = text;
+        return content;
+    }
+    cv::Str get_text() { return m_Text; }
+    void set_text(cv::Str value) { m_Text = value; }
+    cv::Str get_tooltip() { return m_Tooltip; }
+    void set_tooltip(cv::Str value) { m_Tooltip = value; }
+    CV_CLASS(GUIContent, System::Object, CV_NONSERIALIZED(m_Text, m_Image, m_Tooltip));
+};
+
+// The immediate-mode GUI's controls. Their least form until the managed skins and styles exist:
+// every control draws with the engine's default style (the style argument 0). A window's function
+// receives its id; the engine calls it through CallWindowDelegate (by name), which ignores the
+// skin and style it is given.
+class GUI final : public System::Object
+{
+public:
+    using WindowFunction = cv::Delegate<void(int32_t)>;
+#include "ScriptingAPI/Members/GUIMembers.h"
+    static Rectf Window(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
+    {
+        return DoWindow(id, clientRect, function, GUIContent::Temp(text));
+    }
+    static void CallWindowDelegate(System::Object* function, int32_t id, int32_t instanceID, System::Object* skin,
+                                   int32_t forceRect, float width, float height, System::Object* style);
+    static void Label(const Rectf& position, cv::Str text) { DoLabel(position, GUIContent::Temp(text), 0); }
+    static void Label(const Rectf& position, GUIContent* content) { DoLabel(position, content, 0); }
+    static bool Button(const Rectf& position, cv::Str text)
+    {
+        return DoButton(position, GUIContent::Temp(text), 0);
+    }
+    static bool Button(const Rectf& position, GUIContent* content) { return DoButton(position, content, 0); }
+    static bool Toggle(const Rectf& position, bool value, cv::Str text)
+    {
+        return DoToggle(position, value, GUIContent::Temp(text), 0);
+    }
+    CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
+};
 
 // A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).
 struct Keyframe
@@ -1129,6 +1255,8 @@ public:
                                                                text, textPlaceholder);
         return keyboard;
     }
+    // The area the keyboard and its input line cover, in the game view's points (zero while down).
+    static Rectf get_area() { return INTERNAL_get_area(); }
     void Finalize() { Destroy(); }
     CV_CLASS(TouchScreenKeyboard, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER());
 };

@@ -26,3 +26,19 @@ void Event::Finalize()
     }
 }
 }  // namespace VexraEngine
+
+namespace VexraEngine
+{
+void GUIUtility::BeginGUI(int32_t, int32_t, int32_t) {}
+
+void GUIUtility::EndGUI(int32_t) {}
+
+bool GUIUtility::EndGUIFromException(System::Exception*) { return false; }
+
+void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object*, int32_t, float, float,
+                             System::Object*)
+{
+    if (function != nullptr)
+        static_cast<WindowFunction*>(function)->Invoke(id);
+}
+}  // namespace VexraEngine

@@ -100,6 +100,10 @@ template <>
 struct StructOf<VexraEngine::Resolution> : SameStruct<VexraEngine::Resolution>
 {
 };
+template <>
+struct StructOf<VexraEngine::LocationInfo> : SameStruct<VexraEngine::LocationInfo>
+{
+};
 // A scene crosses as its handle.
 template <>
 struct StructOf<VexraEngine::SceneManagement::Scene>

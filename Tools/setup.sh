@@ -14,7 +14,7 @@ packages=(
   libsndfile1-dev libopenmpt-dev
   libavformat-dev libavcodec-dev libswscale-dev
   xz-utils lz4
-  libcpp-httplib-dev libssl-dev libmcrypt-dev libglm-dev
+  libcpp-httplib-dev libssl-dev libmcrypt-dev libglm-dev libeigen3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -52,6 +52,8 @@ void RegisterCameraCullingTestScripts(cv::Image* image);
 void RegisterRenderManagerTestScripts(cv::Image* image);
 // Its scripts with required components and single-instance rules (ScriptComponentRulesTests.cpp).
 void RegisterComponentRuleTestScripts(cv::Image* image);
+// Its scripts with OnGUI (IMGUIBindingsTests.cpp).
+void RegisterIMGUITestScripts(cv::Image* image);
 
 // The runtime with the engine assembly, the test game's and the sample's, the bindings' internal
 // calls and a scripting manager whose class table maps engine classes to their managed classes;

@@ -53,6 +53,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterCameraCullingTestScripts(image);
     RegisterRenderManagerTestScripts(image);
     RegisterComponentRuleTestScripts(image);
+    RegisterIMGUITestScripts(image);
 }
 
 namespace

@@ -1,5 +1,5 @@
 // The shell's interaction layer beyond touches: root view controllers and orientation functions,
-// the motion and location readings in the content orientation.
+// the motion and location readings in the content orientation, the scripts' location requests.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -188,6 +188,33 @@ TEST_F(SensorTest, AFailureSetsBothStatuses)
     EXPECT_EQ(GetLocationServiceStatus().heading, 3);
 }
 
+TEST_F(SensorTest, ScriptRequestsStartAndStopTheUpdatesAndTheEngineSeesTheStatuses)
+{
+    uikit::LocationManager manager;
+    // "<location status><heading status> <manager: L when updating location, H heading>"
+    auto shown = [&] {
+        return std::to_string(GetLocationStatus()) + std::to_string(GetHeadingStatus()) + " " +
+               (manager.IsUpdatingLocation() ? "L" : "") + (manager.IsUpdatingHeading() ? "H" : "");
+    };
+    RequestLocationUpdates(true, 100, 25);
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "10 L");
+    EXPECT_EQ(manager.GetDesiredAccuracy(), 100);
+    EXPECT_EQ(manager.GetDistanceFilter(), 25);
+    LocationDidUpdate(1.0e9, 1, 2, 3, 4, 5);
+    RequestHeadingUpdates(true);
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "21 LH") << "a running service stays running";
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "21 LH") << "nothing asked anew";
+    LocationDidFail();
+    EXPECT_EQ(shown(), "33 LH");
+    RequestLocationUpdates(false, 0, 0);
+    IOSApplyLocationRequests(manager);
+    EXPECT_EQ(shown(), "03 H");
+    EXPECT_EQ(GetLocationRequest().desiredAccuracy, 100) << "a stop keeps the last start's accuracy";
+}
+
 TEST_F(SensorTest, AttitudeTurnsByTheOrientationQuaternion)
 {
     g_Orientation = 2;
@@ -238,5 +265,26 @@ TEST_F(SensorTest, AccelerometerSamplesArriveOnTheMotionQueueAndAreOnlyQueued)
     EXPECT_EQ(GetMotionManager(), nullptr);
     UpdateTouchesForFrame();  // the touch step takes them
     EXPECT_TRUE(GetAccelerationEvents().empty());
+}
+
+TEST_F(SensorTest, FramesMayPassWhileTheMotionQueueDelivers)
+{
+    // The touch step counts frames on the main thread while the queue's thread stamps its samples
+    // with the frame they arrive in.
+    SetContentOrientationSource(nullptr);
+    IOSCoreMotionStart(1000);
+    constexpr int kSamples = 40;
+    for (int i = 1; i <= kSamples; ++i)
+        GetMotionManager()->PushAccelerometerSample({static_cast<double>(i), 0, -1, i * 0.001});
+    float last[3] = {0, 0, 0};
+    for (int frame = 0; frame < 4000 && last[0] != kSamples; ++frame)
+    {
+        UpdateTouchesForFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        GetLastAcceleration(last);
+    }
+    IOSCoreMotionStop();
+    EXPECT_EQ(last[0], static_cast<float>(kSamples));
+    EXPECT_EQ(last[2], -1.0f);
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // The splash screen: the launch image's name for device, size, scale and orientation, the starting
-// orientation from the property list, and the activity indicator.
+// orientation from the property list, the splash over the window in its orientation, and the
+// activity indicator.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,6 +86,55 @@ TEST(SplashScreen, FindsTheImageInTheBundleFolder)
     EXPECT_EQ(FindLaunchImage(folder, setup, phone, 1), folder + "/LaunchImage-800-Portrait-736h@3x.png");
     std::fclose(std::fopen((folder + "/LaunchImage~736h.png").c_str(), "w"));
     EXPECT_EQ(FindLaunchImage(folder, setup, phone, 1), folder + "/LaunchImage~736h.png");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SplashScreen, PresentedOverTheWindowInItsOrientationUntilDismissed)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / "splash-present-test").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::fclose(std::fopen((folder + "/LaunchImage~736h.png").c_str(), "w"));
+    struct Case
+    {
+        const char* what;
+        SplashDevice device;
+        PropertyValue info;
+        int32_t controllerOrientation, shown;
+        uikit::Size bounds;  // after the turn
+        double turnSine;     // of the view's transform
+        std::string interfaceFile, image;
+    };
+    const Case cases[] = {
+        {"a non-orientable phone listing only landscape, with the launch interface file",
+         {0, {320, 568}, 2, true, true, "LaunchScreen-iPhone"},
+         InfoWith({"UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"}), 1, 3, {568, 320},
+         1, "LaunchScreen-iPhone", ""},
+        {"an orientable phone turns with its controller: no turn of its own", {0, {414, 736}, 3},
+         InfoWith({"UIInterfaceOrientationPortrait"}), 1, 1, {414, 736}, 0, "", folder + "/LaunchImage~736h.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uikit::Window window{uikit::Rect{{0, 0}, c.device.bounds}};
+        PresentSplashScreen(window, folder, c.info, c.device, c.controllerOrientation);
+        SplashScreen* splash = GetSplashScreen();
+        ASSERT_NE(splash, nullptr);
+        PresentSplashScreen(window, folder, c.info, c.device, c.controllerOrientation);
+        EXPECT_EQ(GetSplashScreen(), splash) << "a second present while one shows";
+        EXPECT_EQ(splash->orientation, c.shown);
+        EXPECT_EQ(splash->interfaceFile, c.interfaceFile);
+        EXPECT_EQ(splash->image, c.image);
+        EXPECT_EQ(splash->view.GetBounds().size.width, c.bounds.width);
+        EXPECT_EQ(splash->view.GetBounds().size.height, c.bounds.height);
+        EXPECT_NEAR(splash->view.GetTransform().b, c.turnSine, 1e-12);
+        ASSERT_EQ(window.GetSubviews(), std::vector<uikit::View*>{&splash->view});
+        StartActivityIndicator(&splash->view, 0);
+        DismissSplashScreen();
+        EXPECT_EQ(GetSplashScreen(), nullptr);
+        EXPECT_EQ(GetActivityIndicator(), nullptr);
+        EXPECT_TRUE(window.GetSubviews().empty());
+    }
     std::filesystem::remove_all(folder);
 }
 

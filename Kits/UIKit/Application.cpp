@@ -358,6 +358,25 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
                 break;
             case ScenarioEventKind::ScreenDisconnect: m_Delegate->DidDisconnectScreen(); break;
             case ScenarioEventKind::Keyboard: m_Delegate->DidReceiveKeyboardText(event.text); break;
+            case ScenarioEventKind::KeyboardDone: m_Delegate->DidFinishKeyboardInput(false); break;
+            case ScenarioEventKind::KeyboardCancel: m_Delegate->DidFinishKeyboardInput(true); break;
+            case ScenarioEventKind::KeyboardFrame:
+                m_Keyboard.ChangeFrame({{event.x, event.y}, {event.frameWidth, event.frameHeight}});
+                break;
+            case ScenarioEventKind::Location:
+                if (m_LocationManager.IsUpdatingLocation())
+                    m_Delegate->DidUpdateLocation({event.time >= 0 ? event.time : UnixDate(), event.latitude, event.longitude,
+                                                  event.altitude, event.horizontalAccuracy, event.verticalAccuracy});
+                break;
+            case ScenarioEventKind::Heading:
+                if (m_LocationManager.IsUpdatingHeading())
+                    m_Delegate->DidUpdateHeading({event.magneticHeading, event.trueHeading, event.x, event.y, event.z,
+                                                 event.time >= 0 ? event.time : UnixDate()});
+                break;
+            case ScenarioEventKind::LocationFailure:
+                if (m_LocationManager.IsUpdatingLocation() || m_LocationManager.IsUpdatingHeading())
+                    m_Delegate->DidFailLocation();
+                break;
             case ScenarioEventKind::Notification: NotificationCenter::Default().Post(event.text.c_str()); break;
             case ScenarioEventKind::RemoteNotification: m_Delegate->DidReceiveRemoteNotification(event.payload); break;
             case ScenarioEventKind::ControllerConnect:

@@ -18,8 +18,9 @@
 //   - signals (a signalfd): SIGTERM terminates (will resign when active, did enter background,
 //     will terminate, then Run returns 0); SIGUSR1 resigns, SIGUSR2 becomes active.
 // Before the first display link's tick T fires, the scripted events stamped with ticks up to T
-// are delivered: touches to the responder of the view under them, accelerometer samples and
-// lifecycle events to the delegate, notifications to the default notification center.
+// are delivered: touches to the responder of the view under them, accelerometer samples,
+// keyboard input, location reports and lifecycle events to the delegate, keyboard frames to the
+// system keyboard, notifications to the default notification center.
 //
 // Options from the command line: `-screen <w>x<h>@<scale>` (points and scale; 375x667@2 when
 // absent), `-scenario <file>`, `-display-mode realtime|fast|manual` (real time when absent).
@@ -34,7 +35,9 @@
 
 #include "Kits/UIKit/Clock.h"
 #include "Kits/UIKit/DisplayLink.h"
+#include "Kits/UIKit/Keyboard.h"
 #include "Kits/UIKit/LocalNotification.h"
+#include "Kits/UIKit/Motion.h"
 #include "Kits/UIKit/Scenario.h"
 #include "Kits/UIKit/View.h"
 
@@ -57,7 +60,13 @@ public:
     virtual void DidChangeDeviceOrientation(int32_t /*orientation*/) {}
     virtual void DidConnectScreen(int32_t /*pixelWidth*/, int32_t /*pixelHeight*/, float /*scale*/) {}
     virtual void DidDisconnectScreen() {}
+    // The user typed into the focused text input, or pressed its Done or Cancel button.
     virtual void DidReceiveKeyboardText(const std::string& /*text*/) {}
+    virtual void DidFinishKeyboardInput(bool /*canceled*/) {}
+    // The location manager's reports: a fix, a compass reading, a failure.
+    virtual void DidUpdateLocation(const LocationSample& /*sample*/) {}
+    virtual void DidUpdateHeading(const HeadingSample& /*sample*/) {}
+    virtual void DidFailLocation() {}
     // A local notification whose date passed, or one presented now (a copy).
     virtual void DidReceiveLocalNotification(const LocalNotification& /*notification*/) {}
     // Remote-notification registration's answer: the device token's bytes, or the failure's
@@ -127,6 +136,10 @@ public:
     // The key window (the delegate sets it).
     void SetKeyWindow(Window* window) { m_KeyWindow = window; }
     Window* GetKeyWindow() const { return m_KeyWindow; }
+    // The system keyboard (scenario `keyboard-frame` lines move it).
+    SystemKeyboard& GetSystemKeyboard() { return m_Keyboard; }
+    // The location manager (scenario location reports pass only while its updates run).
+    LocationManager& GetLocationManager() { return m_LocationManager; }
 
     // Any thread: runs in a later turn of the loop, in posting order.
     void PostToMainQueue(Task task, void* userData);
@@ -143,6 +156,8 @@ public:
     // removed). Present-now delivers at the next turn. Cancel removes every scheduled copy equal
     // to the notification.
     double CurrentDate();
+    // The current date in seconds since 1970.
+    double UnixDate() { return CurrentDate() + kReferenceDateUnixSeconds; }
     void ScheduleLocalNotification(const LocalNotification& notification);
     void PresentLocalNotificationNow(const LocalNotification& notification);
     void CancelLocalNotification(const LocalNotification& notification);
@@ -183,6 +198,8 @@ private:
     Screen m_Screen;
     std::unique_ptr<ApplicationDelegate> m_Delegate;
     Window* m_KeyWindow = nullptr;
+    SystemKeyboard m_Keyboard;
+    LocationManager m_LocationManager;
     int m_EventFd = -1, m_TimerFd = -1, m_SignalFd = -1;
     std::mutex m_QueueMutex;
     std::vector<std::pair<Task, void*>> m_Queue;

@@ -26,6 +26,48 @@ struct AccelerometerSample
     double timestamp;  // seconds since boot
 };
 
+// A location fix and a compass reading as the location manager reports them (times in seconds
+// since 1970).
+struct LocationSample
+{
+    double timestamp;
+    double latitude, longitude;                               // degrees
+    double altitude, horizontalAccuracy, verticalAccuracy;   // metres
+};
+
+struct HeadingSample
+{
+    double magneticHeading, trueHeading;  // degrees
+    double x, y, z;                       // raw field, microtesla
+    double timestamp;
+};
+
+// The location manager: location and compass updates started and stopped (the application
+// hands the scenario's reports to its delegate only while the matching updates run; a failure
+// while either runs). Main thread.
+class LocationManager
+{
+public:
+    void StartUpdatingLocation(double desiredAccuracy, double distanceFilter)
+    {
+        m_Location = true;
+        m_DesiredAccuracy = desiredAccuracy;
+        m_DistanceFilter = distanceFilter;
+    }
+    void StopUpdatingLocation() { m_Location = false; }
+    void StartUpdatingHeading() { m_Heading = true; }
+    void StopUpdatingHeading() { m_Heading = false; }
+    bool IsUpdatingLocation() const { return m_Location; }
+    bool IsUpdatingHeading() const { return m_Heading; }
+    double GetDesiredAccuracy() const { return m_DesiredAccuracy; }
+    double GetDistanceFilter() const { return m_DistanceFilter; }
+    static bool IsHeadingAvailable() { return true; }
+
+private:
+    bool m_Location = false, m_Heading = false;
+    double m_DesiredAccuracy = 1000, m_DistanceFilter = 500;
+};
+
 class OperationQueue
 {
 public:

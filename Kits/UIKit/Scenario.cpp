@@ -32,6 +32,12 @@ constexpr KindName kKinds[] = {
     {"screen-connect", ScenarioEventKind::ScreenConnect},
     {"screen-disconnect", ScenarioEventKind::ScreenDisconnect},
     {"keyboard", ScenarioEventKind::Keyboard},
+    {"keyboard-done", ScenarioEventKind::KeyboardDone},
+    {"keyboard-cancel", ScenarioEventKind::KeyboardCancel},
+    {"keyboard-frame", ScenarioEventKind::KeyboardFrame},
+    {"location", ScenarioEventKind::Location},
+    {"heading", ScenarioEventKind::Heading},
+    {"location-fail", ScenarioEventKind::LocationFailure},
     {"notification", ScenarioEventKind::Notification},
     {"remote-notification", ScenarioEventKind::RemoteNotification},
     {"open-url", ScenarioEventKind::OpenURL},
@@ -137,6 +143,24 @@ bool ApplyField(ScenarioEvent& event, const std::string& name, const std::string
         ok = ParseFloat(value, event.y);
     else if (name == "z")
         ok = ParseFloat(value, event.z);
+    else if (name == "width")
+        ok = ParseFloat(value, event.frameWidth) && event.frameWidth >= 0;
+    else if (name == "height")
+        ok = ParseFloat(value, event.frameHeight) && event.frameHeight >= 0;
+    else if (name == "latitude")
+        ok = ParseDouble(value, event.latitude) && std::fabs(event.latitude) <= 90;
+    else if (name == "longitude")
+        ok = ParseDouble(value, event.longitude) && std::fabs(event.longitude) <= 180;
+    else if (name == "altitude")
+        ok = ParseDouble(value, event.altitude);
+    else if (name == "accuracy")
+        ok = ParseDouble(value, event.horizontalAccuracy);
+    else if (name == "vertical-accuracy")
+        ok = ParseDouble(value, event.verticalAccuracy);
+    else if (name == "magnetic")
+        ok = ParseFloat(value, event.magneticHeading) && event.magneticHeading >= 0 && event.magneticHeading < 360;
+    else if (name == "true")
+        ok = ParseFloat(value, event.trueHeading) && event.trueHeading >= 0 && event.trueHeading < 360;
     else if (name == "force")
         ok = ParseFloat(value, event.force);
     else if (name == "maxforce")
@@ -252,6 +276,11 @@ bool ParseLine(const std::string& line, std::vector<ScenarioEvent>& out, std::st
     if (event.kind == ScenarioEventKind::RemoteNotification && event.payload.IsNone())
     {
         error = "remote-notification needs payload=\"<plist>...</plist>\"";
+        return false;
+    }
+    if (event.kind == ScenarioEventKind::KeyboardFrame && (event.frameWidth == 0 || event.frameHeight == 0))
+    {
+        error = "keyboard-frame needs width=<points> height=<points>";
         return false;
     }
     if (event.kind == ScenarioEventKind::OpenURL && event.text.empty())

@@ -11,7 +11,13 @@
 //     <tick> resign | active | background | foreground | memory-warning | terminate | quit
 //     <tick> rotate orientation=<1..4>
 //     <tick> screen-connect size=<w>x<h>@<scale>     <tick> screen-disconnect
-//     <tick> keyboard text="<text>"
+//     <tick> keyboard text="<text>"          (typed into the focused input)
+//     <tick> keyboard-done | keyboard-cancel  (the input's Done and Cancel buttons)
+//     <tick> keyboard-frame x=<points> y=<points> width=<points> height=<points>
+//     <tick> location latitude=<deg> longitude=<deg> [altitude=0] [accuracy=0]
+//                     [vertical-accuracy=0] [time=<seconds since 1970>]
+//     <tick> heading magnetic=<deg> true=<deg> [x=0] [y=0] [z=0] [time=<seconds since 1970>]
+//     <tick> location-fail
 //     <tick> notification name=<name>
 //     <tick> remote-notification payload="<plist>...</plist>"
 //     <tick> open-url url=<url> [source=<bundle identifier>] [annotation=<text>]
@@ -21,6 +27,9 @@
 //     <tick> controller-stick index=<n> stick=left|right|dpad x=<v> y=<v>
 //     <tick> controller-pause index=<n>
 //
+// A keyboard frame is the system keyboard's new frame while it is up (ignored while it is down);
+// location and heading reports and failures pass only while the location manager's matching
+// updates run; their times default to the application's date when delivered.
 // Controller elements: up, right, down, left, left-shoulder, right-shoulder, left-trigger,
 // right-trigger, y, b, a, x; `pressed` defaults to whether the value is above 0.5; an index that
 // names no connected controller is skipped when the event is delivered.
@@ -55,6 +64,12 @@ enum class ScenarioEventKind : int32_t
     ScreenConnect,
     ScreenDisconnect,
     Keyboard,
+    KeyboardDone,
+    KeyboardCancel,
+    KeyboardFrame,
+    Location,
+    Heading,
+    LocationFailure,
     Notification,
     RemoteNotification,
     OpenURL,
@@ -93,8 +108,13 @@ struct ScenarioEvent
     int32_t taps = 1;
     float force = 1, maximumForce = 1, radius = 0, radiusVariance = 0;
     double time = -1;  // below 0: the tick's own time
-    // Acceleration (x, y above too).
+    // Acceleration, a heading's raw field (x, y above too); a keyboard frame's origin is x, y.
     float z = 0;
+    // A keyboard frame's size.
+    float frameWidth = 0, frameHeight = 0;
+    // Location: degrees, metres; heading: magnetic and true degrees (its time is `time`).
+    double latitude = 0, longitude = 0, altitude = 0, horizontalAccuracy = 0, verticalAccuracy = 0;
+    float magneticHeading = 0, trueHeading = 0;
     // Rotate.
     int32_t orientation = 1;
     // Screen connect.

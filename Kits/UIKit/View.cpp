@@ -11,6 +11,13 @@ View::~View()
         child->m_Superview = nullptr;
 }
 
+void View::SetBoundsSize(Size size)
+{
+    m_Frame.origin.x += (m_Frame.size.width - size.width) / 2;
+    m_Frame.origin.y += (m_Frame.size.height - size.height) / 2;
+    m_Frame.size = size;
+}
+
 void View::AddSubview(View* child)
 {
     if (child == nullptr || child == this)

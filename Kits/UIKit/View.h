@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Kits/UIKit/Scenario.h"
+#include "Kits/UIKit/Transform.h"
 
 namespace uikit
 {
@@ -95,6 +96,11 @@ public:
     Rect GetFrame() const { return m_Frame; }
     void SetFrame(Rect frame) { m_Frame = frame; }
     Rect GetBounds() const { return {{0, 0}, m_Frame.size}; }
+    // A new bounds size keeps the view's centre.
+    void SetBoundsSize(Size size);
+    // The turn the view is drawn with about its centre (hit tests ignore it).
+    const AffineTransform& GetTransform() const { return m_Transform; }
+    void SetTransform(const AffineTransform& transform) { m_Transform = transform; }
     float GetContentScaleFactor() const { return m_ContentScale; }
     void SetContentScaleFactor(float scale) { m_ContentScale = scale; }
     // Flexible width 2, flexible height 16 (the platform's bits).
@@ -119,6 +125,7 @@ public:
 
 private:
     Rect m_Frame;
+    AffineTransform m_Transform;
     float m_ContentScale = 1;
     uint32_t m_AutoresizingMask = 0;
     bool m_Hidden = false;

@@ -1,7 +1,7 @@
 #pragma once
 // View controllers: the orientations a controller supports (a mask: 2 portrait, 4 upside down,
 // 8 landscape right, 16 landscape left) and the rotation callback that carries the transition's
-// transform; the affine transforms rotations are expressed in.
+// transform (Transform.h).
 //
 //     struct Game : uikit::ViewController { uint32_t SupportedInterfaceOrientations() const override; ... };
 //     controller.TransitionToOrientation(3);   // a rotation event of the scenario
@@ -9,18 +9,10 @@
 // Main thread.
 #include <cstdint>
 
+#include "Kits/UIKit/Transform.h"
+
 namespace uikit
 {
-// x' = a x + c y + tx, y' = b x + d y + ty.
-struct AffineTransform
-{
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-};
-
-AffineTransform MakeRotation(double radians);
-AffineTransform Concat(const AffineTransform& first, const AffineTransform& then);
-AffineTransform Invert(const AffineTransform& t);
-
 enum : uint32_t
 {
     kOrientationMaskPortrait = 2,

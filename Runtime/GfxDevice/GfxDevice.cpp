@@ -22,9 +22,12 @@ static_assert(MemLabel::GfxDevice == 23 && MemLabel::GfxThread == 24 && MemLabel
 namespace
 {
 constinit GfxDevice* s_CurrentDevice = nullptr;
-constinit GfxDevice* s_RealDevice = nullptr;
-constinit uint64_t s_RealDeviceOwner = 0;
-constinit bool s_RealDeviceOwnerSet = false;
+// Read on any thread (the render thread asks whether it owns it).
+constinit std::atomic<GfxDevice*> s_RealDevice = nullptr;
+// Written by whichever thread takes the real device (the render thread of a threaded client) and
+// read by any thread asking whether it owns it.
+constinit std::atomic<uint64_t> s_RealDeviceOwner = 0;
+constinit std::atomic<bool> s_RealDeviceOwnerSet = false;
 // The texture-id counter starts at 10, so the first id is 11.
 constinit uint32_t s_TextureIDCounter = 10;
 constinit uint32_t s_ComputeBufferIDCounter = 0;

@@ -70,6 +70,11 @@ void SetGfxDeviceFactories(const GfxDeviceFactories* factories)
     s_Factories = factories != nullptr ? *factories : GfxDeviceFactories{};
 }
 
+const GfxDeviceFactories& GetGfxDeviceFactories()
+{
+    return s_Factories;
+}
+
 void ParseGfxThreadingModeArguments()
 {
     dynamic_array<core::string>& arguments = RecognisedArguments();
@@ -188,7 +193,8 @@ GfxDevice* CreateClientGfxDevice(int32_t renderer, uint32_t flags)
         SetGfxClientMode(kGfxClientModeNone);
         return nullptr;
     }
-    if (real != nullptr)
+    // A client registers its real device itself (its render thread then owns it).
+    if (real != nullptr && GetRealGfxDevicePointer() != real)
         SetRealGfxDevice(real);
     return client;
 }

@@ -68,6 +68,8 @@ struct GfxDeviceFactories
 };
 // Null restores the empty record (no back end: no device can be created).
 void SetGfxDeviceFactories(const GfxDeviceFactories* factories);
+// The record installed (a back end's installer and the client's complete each other's).
+const GfxDeviceFactories& GetGfxDeviceFactories();
 
 // The first of "force-gfx-direct", "force-gfx-st" and "force-gfx-mt" given sets the mode and is
 // recorded with its dash; later ones are not examined. Without any the mode stays Auto.

@@ -86,6 +86,10 @@ struct GraphicsCaps
     bool usesReversedZBuffer = false;
     bool hasInstancing = false;
     bool hasWireframe = false;
+    // The device's Clear honours the viewport (else a clear of part of the target is drawn), and a
+    // device whose Clear must never be used (every clear is drawn). Both off on every back end.
+    bool clearRespectsViewport = false;
+    bool alwaysClearWithDraw = false;
     bool hasRandomWriteTarget = false;
     // Skinned meshes may use the device's skinning operations; the back ends' detection leaves it off.
     bool hasGPUSkinning = false;

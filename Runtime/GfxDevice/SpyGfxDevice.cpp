@@ -241,6 +241,18 @@ bool SpyGfxDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, 
     return !m_FailSurfaces;
 }
 
+void SpyGfxDevice::SetViewport(const RectInt& rect)
+{
+    RecordingGfxDevice::SetViewport(rect);
+    m_Viewport = rect;
+}
+
+RectInt SpyGfxDevice::GetViewport() const
+{
+    RecordingGfxDevice::GetViewport();
+    return m_Viewport;
+}
+
 RenderSurfaceHandle SpyGfxDevice::GetActiveRenderColorSurface(int32_t index) const
 {
     RecordingGfxDevice::GetActiveRenderColorSurface(index);

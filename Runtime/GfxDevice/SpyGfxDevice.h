@@ -108,6 +108,9 @@ public:
     int32_t GetActiveRenderTargetCount() const override;
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
     void SetBackfaceMode(bool backface) override;
+    // The viewport is kept, so that what sets it can be read back.
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override;
     bool SkipsPlayerLoopRender() const override { return true; }
     DynamicVBO* CreateDynamicVBO() override;
 
@@ -142,6 +145,7 @@ private:
     bool m_ShaderActive = true;
     bool m_RefuseBufferWrites = false;
     bool m_FailSurfaces = false;
+    RectInt m_Viewport{};
     bool m_Backface = false;
     int32_t m_OpenWrites = 0;
     int32_t m_LiveBuffers = 0;

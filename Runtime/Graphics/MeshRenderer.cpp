@@ -44,34 +44,16 @@ void CleanupMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     node.typeData = nullptr;
 }
 
-// The mesh part of a node: its type data from the page buffer (its references counted in tally),
-// the callbacks and batching flags.
 bool AttachMeshNodeData(const MeshRenderer& renderer, Mesh& mesh, RenderNode& node, PageBuffer& buffer,
                         ThreadSharedReferenceTally& tally)
 {
-    void* memory = buffer.Append(static_cast<uint32_t>(sizeof(MeshNodeData)));
-    if (memory == nullptr)
-        return false;
-    MeshNodeData* data = new (memory) MeshNodeData();
-    data->Fill(mesh, renderer.GetAdditionalVertexStreamsMesh(), renderer.GetInstanceID(), tally);
-    node.typeData = data;
-    node.typeWord = mesh.GetUniqueID();
-    node.batchFlags = 0;
-    if (!node.IsStaticallyBatched())
-        node.batchFlags |= kRenderNodeDynamicBatching | kRenderNodeInstancing;
-    node.drawOne = s_DrawOne;
-    node.drawBatch = s_DrawBatch;
-    node.cleanup = &CleanupMeshNode;
-    return true;
+    return AttachMeshRenderNodeData(renderer.GetInstanceID(), mesh, renderer.GetAdditionalVertexStreamsMesh(), nullptr, node,
+                                    buffer, tally);
 }
 
-// Releases what a node slot took when the slot is given up.
 void AbandonNode(RenderNode& node, ThreadSharedReferenceTally& tally)
 {
-    BaseRenderer::ReleaseRenderNodeMaterials(node, tally);
-    if (node.propertyBlock != nullptr)
-        node.propertyBlock->Release();
-    node.propertyBlock = nullptr;
+    AbandonMeshRenderNode(node, tally);
 }
 
 // The steps both type-1 callbacks share; in a job materials count only when ready and dirty
@@ -117,6 +99,35 @@ void UpdateRendererTransformsForCulling()
 }
 }  // namespace
 
+bool AttachMeshRenderNodeData(int32_t rendererInstanceID, Mesh& mesh, const Mesh* additionalStreams,
+                              SharedMeshRenderingData* replacementStream, RenderNode& node, PageBuffer& buffer,
+                              ThreadSharedReferenceTally& tally)
+{
+    void* memory = buffer.Append(static_cast<uint32_t>(sizeof(MeshNodeData)));
+    if (memory == nullptr)
+        return false;
+    MeshNodeData* data = new (memory) MeshNodeData();
+    data->Fill(mesh, additionalStreams, rendererInstanceID, tally, replacementStream);
+    node.typeData = data;
+    node.typeWord = mesh.GetUniqueID();
+    node.batchFlags = 0;
+    // A replaced stream 0 (skinned vertices) is the renderer's own: such nodes draw one by one.
+    if (!node.IsStaticallyBatched() && replacementStream == nullptr)
+        node.batchFlags |= kRenderNodeDynamicBatching | kRenderNodeInstancing;
+    node.drawOne = s_DrawOne;
+    node.drawBatch = s_DrawBatch;
+    node.cleanup = &CleanupMeshNode;
+    return true;
+}
+
+void AbandonMeshRenderNode(RenderNode& node, ThreadSharedReferenceTally& tally)
+{
+    BaseRenderer::ReleaseRenderNodeMaterials(node, tally);
+    if (node.propertyBlock != nullptr)
+        node.propertyBlock->Release();
+    node.propertyBlock = nullptr;
+}
+
 void SetMeshRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch)
 {
     s_DrawOne = drawOne;
@@ -153,12 +164,7 @@ void MeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
     RegisterRendererTypeCallbacks(kRendererMesh, &PrepareMeshRenderNodesOnMainThread, &PrepareMeshRenderNodesInJob);
     RegisterRendererTypeCullingCallbacks(kRendererMesh, &UpdateRendererTransformsForCulling, nullptr);
-    // The class list may initialise this class before the renderer base, which makes the sync:
-    // make it here, so that mesh renderers always get their transform system.
-    RendererTransformSync::Create();
-    if (RendererTransformSync* sync = RendererTransformSync::Get())
-        sync->RegisterType(kRendererMesh, &RendererTransformSync::StandardHandler, &RendererTransformSync::CreateBatchJobData,
-                           &RendererTransformSync::CreateSingleJobData, &RendererTransformSync::DestroyJobData);
+    RendererTransformSync::RegisterStandardType(kRendererMesh);
 }
 
 void MeshRenderer::CleanupClass()

@@ -73,6 +73,15 @@ void MeshRenderer::Transfer(TransferFunction& transfer)
 // come with the batch drawing the render loops install at start-up (MeshNodeDrawing.h); until then
 // they stay null (the node's cleanup, which releases the MeshNodeData, is always set).
 void SetMeshRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch);
+// The mesh part of a node (mesh and skinned mesh renderers): a MeshNodeData from the page buffer
+// (its references counted in tally, stream 0 replaced by replacementStream when given), the mesh
+// nodes' callbacks and batching flags. False when the page buffer is full.
+struct PageBuffer;
+bool AttachMeshRenderNodeData(int32_t rendererInstanceID, Mesh& mesh, const Mesh* additionalStreams,
+                              SharedMeshRenderingData* replacementStream, RenderNode& node, PageBuffer& buffer,
+                              ThreadSharedReferenceTally& tally);
+// Releases what a node slot took (materials, property block) when the slot is given up.
+void AbandonMeshRenderNode(RenderNode& node, ThreadSharedReferenceTally& tally);
 
 // The renderer-type callbacks of type 1 (registered by the class's initialisation).
 void PrepareMeshRenderNodesOnMainThread(RenderNodePrepareJob& job);

@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Textures/LightmapSettings.h"
 
 namespace
 {
@@ -129,8 +130,47 @@ Renderer::~Renderer()
     ClearPropertyBlock();
 }
 
+// The lightmap settings reach the renderers' lightmap indices through these (LightmapSettings.h).
+bool Renderer::GetLightmapIndicesOf(int32_t instanceID, uint16_t& lightmapIndex, uint16_t& dynamicIndex)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || !object->Is<Renderer>())
+        return false;
+    const Renderer& renderer = *static_cast<Renderer*>(object);
+    lightmapIndex = renderer.m_LightmapIndex;
+    dynamicIndex = renderer.m_LightmapIndexDynamic;
+    return true;
+}
+
+void Renderer::SetLightmapIndicesOf(int32_t instanceID, uint16_t lightmapIndex, uint16_t dynamicIndex)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || !object->Is<Renderer>())
+        return;
+    Renderer& renderer = *static_cast<Renderer*>(object);
+    renderer.m_LightmapIndex = lightmapIndex;
+    renderer.m_LightmapIndexDynamic = dynamicIndex;
+}
+
+namespace
+{
+void CollectSceneRendererIDs(dynamic_array<int32_t>& out)
+{
+    dynamic_array<Object*> renderers(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(Renderer::GetClassTypeStatic(), renderers);
+    for (Object* renderer : renderers)
+        if (!renderer->IsPersistent())
+            out.push_back(renderer->GetInstanceID());
+}
+}  // namespace
+
 void Renderer::InitializeClass()
 {
+    LightmapRendererAccess lightmaps;
+    lightmaps.getIndices = &GetLightmapIndicesOf;
+    lightmaps.setIndices = &SetLightmapIndicesOf;
+    lightmaps.collectSceneRenderers = &CollectSceneRendererIDs;
+    SetLightmapRendererAccess(lightmaps);
     GetGlobalCallbackArrays().beforeShutdown.Register(&AllowIdentityTransformDestruction);
     MessageHandler::Get().RegisterMessageCallback(GetClassTypeStatic(), kOnLayersChanged, &OnLayersChanged, nullptr);
     gRendererCounts = VEXRA_NEW(RendererCountMap, MemLabel::Renderer)(0, -1, MemLabel::Renderer);
@@ -149,6 +189,7 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    ClearLightmapRendererAccess();
     GetGlobalCallbackArrays().beforeShutdown.Unregister(&AllowIdentityTransformDestruction);
     if (gIdentityTransform != nullptr && Object::IDToPointer(gIdentityTransformID) == gIdentityTransform)
     {

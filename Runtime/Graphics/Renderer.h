@@ -148,6 +148,9 @@ public:
     static int32_t GetHierarchyChangeSystem();
 
     static void InitializeClass();
+    // The two lightmap indices of the renderer with that instance id (false: no live renderer).
+    static bool GetLightmapIndicesOf(int32_t instanceID, uint16_t& lightmapIndex, uint16_t& dynamicIndex);
+    static void SetLightmapIndicesOf(int32_t instanceID, uint16_t lightmapIndex, uint16_t dynamicIndex);
     static void PostInitializeClass();
     static void CleanupClass();
 

@@ -55,6 +55,12 @@ void RendererTransformSync::Create()
         gSync = VEXRA_NEW(RendererTransformSync, MemLabel::Renderer)();
 }
 
+void RendererTransformSync::RegisterStandardType(int32_t type)
+{
+    Create();
+    gSync->RegisterType(type, &StandardHandler, &CreateBatchJobData, &CreateSingleJobData, &DestroyJobData);
+}
+
 void RendererTransformSync::Destroy()
 {
     if (gSync != nullptr)

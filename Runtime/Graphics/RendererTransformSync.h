@@ -47,6 +47,10 @@ public:
     static RendererTransformSync* Get();
     static void Create();
     static void Destroy();
+    // What a renderer class's initialisation does for its type: the sync made when missing (the
+    // class list may initialise the class before the renderer base, which makes it) and the type
+    // registered with the standard handler and job data.
+    static void RegisterStandardType(int32_t type);
 
     // Types registering the same handler, batch creator and destroyer share one system.
     void RegisterType(int32_t type, RendererTransformHandler handler, RendererBatchJobDataCreator batchCreator,

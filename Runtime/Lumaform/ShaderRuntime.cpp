@@ -27,6 +27,7 @@ Mutex s_QueueMutex;
 ShaderCleanupHandler s_CleanupHandler = nullptr;
 // The last pass a script applied: its shader and what the application answered.
 const Shader* s_ScriptedPassShader = nullptr;
+int32_t s_ScriptedPassShaderID = 0;
 int32_t s_ScriptedPassResult = -1;
 
 Shader* ResolveShader(int32_t instanceID)
@@ -365,7 +366,14 @@ int32_t PropertyToID(const char* name)
 void RememberScriptedPass(const Shader* shader, int32_t result)
 {
     s_ScriptedPassShader = shader;
+    s_ScriptedPassShaderID = shader != nullptr ? shader->GetInstanceID() : 0;
     s_ScriptedPassResult = result;
+}
+
+Shader* GetLastScriptedPassShader()
+{
+    Object* object = s_ScriptedPassShaderID != 0 ? Object::IDToPointer(s_ScriptedPassShaderID) : nullptr;
+    return object != nullptr && object->Is<Shader>() ? static_cast<Shader*>(object) : nullptr;
 }
 
 int32_t GetLastScriptedPassResult()

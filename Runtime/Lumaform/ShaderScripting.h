@@ -18,4 +18,7 @@ int32_t PropertyToID(const char* name);
 // answer becomes -1 when that shader's runtime form goes (reparsed, cleaned up or fallen back).
 void RememberScriptedPass(const Shader* shader, int32_t result);
 int32_t GetLastScriptedPassResult();
+// That pass's shader, found again by its instance id: null before any SetPass and once the shader
+// is destroyed.
+Shader* GetLastScriptedPassShader();
 }  // namespace ShaderScripting

@@ -268,6 +268,8 @@ void Mesh::UnshareRenderingData()
 
 BlendShapeData& Mesh::GetWritableBlendShapes()
 {
+    // The per-bone boxes take the shapes' deltas in.
+    m_CachedBonesAABB.clear_dealloc();
     return m_Shapes;
 }
 

@@ -320,6 +320,20 @@ public:
     GfxBuffer* GetSkinningBuffer(SkinningBuffer which) const { return m_SkinningBuffers[which]; }
     void SetSkinningBuffer(SkinningBuffer which, GfxBuffer* buffer);
     void ReleaseSkinningBuffers();
+    // The skin's bone indices all lie below boneCount (none negative).
+    bool VerifyBoneIndices(int32_t boneCount);
+    // The per-bone boxes, computed when their count is not the bind-pose count: every influence
+    // with a weight grows its bone's box by the vertex in bind-pose space (and by the vertex moved
+    // by each blend-shape delta naming it). Bone indices past the bind poses log "Bone influences
+    // index is not within the number of bones." and leave the array empty.
+    const dynamic_array<MinMaxAABB>& ComputeCachedBonesBounds();
+    // The skin for 1, 2 or 4 bones a vertex (BoneInfluence1, 2 or 4, VectorKernels.h): 4 is the
+    // skin itself, 2 and 1 are derived once (two weights normalised to their sum; a vertex whose
+    // two weights sum to 0 takes its first bone fully). Null for other counts or without a skin.
+    const void* GetBoneWeights(int32_t bonesPerVertex);
+    // The same as a vertex buffer of the current device (32, 16 or 4 bytes a vertex), made once
+    // and owned by the mesh; null without weights or without the mesh's draw buffers.
+    GfxBuffer* GetSkinningWeightsBuffer(int32_t bonesPerVertex);
 
     // Collision data: asks the physics module for the kinds the usage flags name and the mesh does
     // not hold yet (nothing while no physics module is installed).

@@ -1,6 +1,7 @@
 // Mesh editing: vertices, channels, indices and sub-meshes, Clear and normals; the checks of
 // stored geometry after a read.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -527,6 +528,34 @@ bool Mesh::ValidateLoadedGeometry()
                     return ReportLoadFault(Format("bone index %d is outside its %zu bind poses", influence.boneIndex[k], bones).c_str()),
                            false;
     }
+    // Blend shapes: every frame's vertices, every vertex's index and every channel's frames lie
+    // inside the data, and the full weights are finite and positive (they divide the weights).
+    const BlendShapeData& shapes = m_Shapes;
+    for (size_t f = 0; f < shapes.shapes.size(); ++f)
+        if (static_cast<uint64_t>(shapes.shapes[f].firstVertex) + shapes.shapes[f].vertexCount > shapes.vertices.size())
+            return ReportLoadFault(Format("blend-shape frame %zu lies outside its %zu blend-shape vertices", f,
+                                          shapes.vertices.size())
+                                       .c_str()),
+                   false;
+    for (const BlendShapeVertex& delta : shapes.vertices)
+        if (delta.index >= vertexCount)
+            return ReportLoadFault(
+                       Format("a blend-shape vertex refers to vertex %u past its %u vertices", delta.index, vertexCount).c_str()),
+                   false;
+    for (size_t c = 0; c < shapes.channels.size(); ++c)
+    {
+        const MeshBlendShapeChannel& channel = shapes.channels[c];
+        const int64_t end = static_cast<int64_t>(channel.frameIndex) + channel.frameCount;
+        if (channel.frameIndex < 0 || channel.frameCount < 1 || end > static_cast<int64_t>(shapes.shapes.size()) ||
+            end > static_cast<int64_t>(shapes.fullWeights.size()))
+            return ReportLoadFault(Format("blend-shape channel '%s' names frames outside its %zu frames",
+                                          channel.name.c_str(), shapes.shapes.size())
+                                       .c_str()),
+                   false;
+    }
+    for (const float weight : shapes.fullWeights)
+        if (!(weight > 0.0f) || !std::isfinite(weight))
+            return ReportLoadFault(Format("a blend-shape frame has the full weight %g", weight).c_str()), false;
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 
 SpriteRenderData::SpriteRenderData(MemoryLabel label) : m_Label(label)
 {
@@ -69,10 +72,100 @@ void SpriteRenderData::GenerateMesh(const Vector2f& pivot, const Rectf& rect, fl
     upload = true;
 }
 
+SharedMeshData* SpriteRenderData::AcquireReadOnlyMeshData()
+{
+    if (m_SharedMeshData == nullptr)
+        m_SharedMeshData = VEXRA_NEW(SharedMeshData, m_Label)(m_Label);
+    m_SharedMeshData->Retain();
+    return m_SharedMeshData;
+}
+
+SharedMeshData* SpriteRenderData::AcquireWritableMeshData()
+{
+    SharedMeshData& data = GetWritableSharedMeshData();
+    data.Retain();
+    return &data;
+}
+
+SharedMeshRenderingData* SpriteRenderData::AcquireRenderingData() const
+{
+    if (m_RenderingData != nullptr)
+        m_RenderingData->Retain();
+    return m_RenderingData;
+}
+
+void SpriteRenderData::ReleaseRenderingData()
+{
+    if (m_RenderingData == nullptr)
+        return;
+    // The last holder deletes the buffers; when that is this record, through the current device.
+    if (m_RenderingData->GetRefCount() == 1 && IsGfxDevice())
+        m_RenderingData->ReleaseAll(CurrentGraphicsDevice());
+    if (IsGfxDevice())
+        CurrentGraphicsDevice().ReleaseSharedObjectNow(m_RenderingData);
+    else
+        m_RenderingData->Release();
+    m_RenderingData = nullptr;
+}
+
+void SpriteRenderData::Invalidate()
+{
+    ReleaseRenderingData();
+    m_HasDeviceBuffers = false;
+    dirty = true;
+    upload = true;
+}
+
 void SpriteRenderData::UploadMesh()
 {
-    m_HasDeviceBuffers = m_SharedMeshData != nullptr;
+    if (!upload)
+        return;
     upload = false;
+    if (!IsGfxDevice() || m_SharedMeshData == nullptr)
+    {
+        m_HasDeviceBuffers = m_SharedMeshData != nullptr;
+        return;
+    }
+    GfxDevice& device = CurrentGraphicsDevice();
+    // A record nodes still draw from stays theirs.
+    if (m_RenderingData != nullptr && m_RenderingData->GetRefCount() != 1)
+        ReleaseRenderingData();
+    if (m_RenderingData == nullptr)
+        m_RenderingData = VEXRA_NEW(SharedMeshRenderingData, m_Label)(m_Label);
+    m_RenderingData->ReleaseAll(device);
+    const SharedMeshData& data = *m_SharedMeshData;
+    const VertexData& vertices = data.m_VertexData;
+    bool any = false;
+    for (int32_t s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = vertices.GetStream(s);
+        if (vertices.GetVertexCount() == 0 || stream.channelMask == 0 || vertices.GetDataPtr() == nullptr)
+        {
+            m_RenderingData->ReleaseVertexStream(device, s);
+            continue;
+        }
+        GfxBufferDesc desc;
+        desc.size = static_cast<uint32_t>(stream.stride) * vertices.GetVertexCount();
+        desc.target = kGfxBufferTargetVertex;
+        desc.mode = kGfxBufferModeImmutable;
+        m_RenderingData->UpdateVertexStream(device, s, desc, stream.stride, vertices.GetDataPtr() + stream.offset, 0);
+        device.SetBufferName(m_RenderingData->GetVertexBuffer(s), "Sprite-Mesh-VB");
+        any = true;
+    }
+    m_RenderingData->SetVertexFormat(GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.GetLayout()));
+    m_RenderingData->SetVertexCount(vertices.GetVertexCount());
+    if (data.GetIndexCount() != 0)
+    {
+        GfxBufferDesc desc;
+        desc.size = data.GetIndexCount() * 2;
+        desc.target = kGfxBufferTargetIndex;
+        desc.mode = kGfxBufferModeImmutable;
+        m_RenderingData->UpdateIndexBuffer(device, desc, data.GetIndices(), 0);
+        device.SetBufferName(m_RenderingData->GetIndexBuffer(), "Sprite-Mesh-IB");
+    }
+    else
+        m_RenderingData->ReleaseIndexBuffer(device);
+    m_HasDeviceBuffers = any;
 }
 
 void SpriteRenderData::ReleaseMesh()
@@ -82,6 +175,7 @@ void SpriteRenderData::ReleaseMesh()
         m_SharedMeshData->Release();
         m_SharedMeshData = nullptr;
     }
+    ReleaseRenderingData();
     m_HasDeviceBuffers = false;
 }
 

@@ -2,8 +2,14 @@
 // SpriteRenderData: what a sprite draws with. The texture (and its alpha-split companion), the
 // rectangle of the texture actually used after packing and where it starts inside the sprite's
 // rectangle, the packing settings, and the generated geometry: a shared mesh record (positions and
-// the first texture coordinates, 16-bit indices) with the device buffers made from it. Two flags
-// track it: dirty (the geometry must be generated again) and upload (it must be uploaded again).
+// the first texture coordinates, 16-bit indices) with the device buffers made from it (a shared
+// GPU record). Two flags track it: dirty (the geometry or its texture coordinates must be made
+// again) and upload (it must be uploaded again).
+//
+// Both records are reference counted: render nodes and the tiling job hold them while the main
+// thread replaces them. Writers take the mesh through AcquireWritableMeshData, which copies a
+// record others hold first; an upload that finds its GPU record held makes a new one, so a node
+// still drawing keeps the buffers it took.
 //
 // Stored form ("SpriteRenderData"): "texture", "alphaTexture" (PPtr<Texture2D>), "textureRect"
 // (Rectf), "textureRectOffset", "atlasRectOffset" (Vector2f), "settingsRaw" (unsigned int),
@@ -18,6 +24,7 @@
 #include "Runtime/Textures/Texture2D.h"
 
 class SharedMeshData;
+class SharedMeshRenderingData;
 
 // Packing settings word: bit 0 packed, bits 2-5 the packing rotation.
 namespace SpritePacking
@@ -68,14 +75,27 @@ public:
     // of pixelsToUnits pixels, with texture coordinates of the texture rectangle; clears dirty and
     // sets upload.
     void GenerateMesh(const Vector2f& pivot, const Rectf& rect, float pixelsToUnits);
-    // Makes the device buffers ("Sprite-Mesh-VB", "Sprite-Mesh-IB") from the shared geometry and
-    // clears upload.
+    // When upload is set: makes the device buffers from the shared geometry on the current device,
+    // one static vertex buffer "Sprite-Mesh-VB" per stream holding channels and an index buffer
+    // "Sprite-Mesh-IB" when there are indices (a previous one released otherwise); clears upload.
+    // Without a device only the flag changes.
     void UploadMesh();
     // Drops the shared geometry and the device buffers.
     void ReleaseMesh();
+    // The GPU record is given up (a new empty one when others hold it) with its buffers; dirty and
+    // upload are set. After every rewrite of the geometry.
+    void Invalidate();
 
     const SharedMeshData* GetSharedMeshData() const { return m_SharedMeshData; }
     SharedMeshData& GetWritableSharedMeshData();
+    // A reference on the mesh record (made empty when there is none); the caller releases it.
+    SharedMeshData* AcquireReadOnlyMeshData();
+    // The same on a record of this render data's own (copied first when others hold it), for
+    // writers such as the tiling job.
+    SharedMeshData* AcquireWritableMeshData();
+    const SharedMeshRenderingData* GetRenderingData() const { return m_RenderingData; }
+    // A reference on the GPU record (null before the first upload); the caller releases it.
+    SharedMeshRenderingData* AcquireRenderingData() const;
     bool HasDeviceBuffers() const { return m_HasDeviceBuffers; }
     bool dirty = true;
     bool upload = true;
@@ -99,8 +119,11 @@ public:
     }
 
 private:
+    void ReleaseRenderingData();
+
     MemoryLabel m_Label;
     SharedMeshData* m_SharedMeshData = nullptr;
+    SharedMeshRenderingData* m_RenderingData = nullptr;
     bool m_HasDeviceBuffers = false;
 };
 

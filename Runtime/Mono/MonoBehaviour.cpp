@@ -148,6 +148,11 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Super
     m_RenderObjectNode.owner = this;
 }
 
+namespace
+{
+MonoBehaviour::GUIHooks s_GUIHooks;
+}  // namespace
+
 MonoBehaviour::~MonoBehaviour()
 {
     // Records still listed (an object freed without its clean-up) no longer name this behaviour.
@@ -158,6 +163,8 @@ MonoBehaviour::~MonoBehaviour()
         record->behaviour = nullptr;
     }
     m_RenderObjectNode.RemoveFromList();
+    if (s_GUIHooks.remove != nullptr)
+        s_GUIHooks.remove(*this);
     ScriptCache::Release(m_ScriptCache);
     m_ScriptCache = nullptr;
 }
@@ -176,6 +183,15 @@ bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute)
 
 void MonoBehaviour::SetAudioFilterHooks(const AudioFilterHooks& hooks) { s_AudioFilterHooks = hooks; }
 void MonoBehaviour::SetImageEffectHooks(const ImageEffectHooks& hooks) { s_ImageEffectHooks = hooks; }
+
+void MonoBehaviour::SetGUIHooks(const GUIHooks& hooks) { s_GUIHooks = hooks; }
+
+bool MonoBehaviour::CallGUIMethod(ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    InvokeWithoutArguments(GetMethod(kGUI), exception, false);
+    return *exception == nullptr;
+}
 
 void MonoBehaviour::SetRenderObjectReceivers(ListElement* head) { s_RenderObjectReceivers = head; }
 
@@ -435,7 +451,8 @@ void MonoBehaviour::CreateInstance(ScriptingClassPtr klass, ScriptingObject* ins
 
 // --- Calls --------------------------------------------------------------------------------------
 
-bool MonoBehaviour::CallMessageMethod(ScriptingMethodPtr method)
+bool MonoBehaviour::InvokeWithoutArguments(ScriptingMethodPtr method, ScriptingExceptionPtr* exception,
+                                           bool logException)
 {
     ScriptingObject* instance = GetInstance();
     if (method == nullptr || instance == nullptr || method->parameterCount != 0)
@@ -443,9 +460,15 @@ bool MonoBehaviour::CallMessageMethod(ScriptingMethodPtr method)
     ScriptingInvocation invocation;
     invocation.InitForObject(instance, method);
     invocation.instanceID = GetInstanceID();
+    invocation.logException = logException;
+    invocation.Invoke(exception);
+    return *exception == nullptr;
+}
+
+bool MonoBehaviour::CallMessageMethod(ScriptingMethodPtr method)
+{
     ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-    return exception == nullptr;
+    return InvokeWithoutArguments(method, &exception, true);
 }
 
 void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
@@ -693,7 +716,12 @@ void MonoBehaviour::AddToManager()
     if (GetMethod(kRenderObject) != nullptr && s_RenderObjectReceivers != nullptr)
         m_RenderObjectNode.InsertBefore(*s_RenderObjectReceivers);
     if (GetMethod(kGUI) != nullptr)
-        PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    {
+        if (s_GUIHooks.add != nullptr)
+            s_GUIHooks.add(*this);
+        else
+            PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    }
     if (m_AwakeDone == 0)
     {
         CallAwake();
@@ -724,6 +752,8 @@ void MonoBehaviour::RemoveFromManager()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    if (s_GUIHooks.remove != nullptr)
+        s_GUIHooks.remove(*this);
     if (HasInstance() && GetMethod(kRenderImageFilter) != nullptr && s_ImageEffectHooks.remove != nullptr)
         s_ImageEffectHooks.remove(*this);
     if (IsStateMachine() || !HasInstance())

@@ -169,10 +169,26 @@ public:
     // render textures' wrappers (null for the back buffer). Nothing without an instance.
     void RenderImageFilter(Object* source, Object* destination);
 
+    // --- The immediate-mode GUI ("OnGUI") ---
+    // A behaviour whose script has OnGUI joins the GUI module's behaviours while it is enabled on
+    // an active game object and leaves them when it is disabled or destroyed: the module installs
+    // these hooks at its start-up (none: the module is stripped, which the behaviour prints).
+    struct GUIHooks
+    {
+        void (*add)(MonoBehaviour& behaviour) = nullptr;
+        void (*remove)(MonoBehaviour& behaviour) = nullptr;
+    };
+    static void SetGUIHooks(const GUIHooks& hooks);
+    // The module's call of OnGUI (parameterless): false when the method raised, with the exception
+    // in exception (and nothing logged).
+    bool CallGUIMethod(ScriptingExceptionPtr* exception);
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 private:
+    // A cached parameterless method on the instance; false when it was not called or raised.
+    bool InvokeWithoutArguments(ScriptingMethodPtr method, ScriptingExceptionPtr* exception, bool logException);
     void ReportMissingScript();
     bool AcceptsScript(MonoScript* script) const;
     void Rebuild(ScriptingClassPtr klass, ScriptingObject* instance);

@@ -7,7 +7,45 @@ constexpr MotionState kStartMotion{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {
 constinit MotionState g_Motion = kStartMotion;
 constinit LocationState g_Location{};
 constinit HeadingState g_Heading{};
+constinit LocationRequest g_Request{};
+constinit int32_t g_LocationStatus = 0, g_HeadingStatus = 0;
 }  // namespace
+
+void RequestLocationUpdates(bool on, float desiredAccuracy, float distanceFilter)
+{
+    g_Request.location = on;
+    if (on)
+    {
+        g_Request.desiredAccuracy = desiredAccuracy;
+        g_Request.distanceFilter = distanceFilter;
+    }
+}
+
+void RequestHeadingUpdates(bool on)
+{
+    g_Request.heading = on;
+}
+
+const LocationRequest& GetLocationRequest()
+{
+    return g_Request;
+}
+
+void SetLocationServiceStatuses(int32_t location, int32_t heading)
+{
+    g_LocationStatus = location;
+    g_HeadingStatus = heading;
+}
+
+int32_t GetLocationStatus()
+{
+    return g_LocationStatus;
+}
+
+int32_t GetHeadingStatus()
+{
+    return g_HeadingStatus;
+}
 
 void UpdateGyroRotationRate(float x, float y, float z)
 {
@@ -65,4 +103,6 @@ void ResetInputState()
     g_Motion = kStartMotion;
     g_Location = {};
     g_Heading = {};
+    g_Request = {};
+    g_LocationStatus = g_HeadingStatus = 0;
 }

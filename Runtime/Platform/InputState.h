@@ -53,8 +53,25 @@ void UpdateLocation(double timestamp, float latitude, float longitude, float alt
                     float verticalAccuracy);
 void UpdateHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
 
+// What the scripts ask of the location service (updates on or off, the accuracy and distance
+// filter in metres, compass updates on or off); the shell applies it at its next repaint.
+struct LocationRequest
+{
+    bool location = false, heading = false;
+    float desiredAccuracy = 1000, distanceFilter = 500;
+};
+void RequestLocationUpdates(bool on, float desiredAccuracy, float distanceFilter);
+void RequestHeadingUpdates(bool on);
+const LocationRequest& GetLocationRequest();
+// The service's statuses as the shell reports them: 0 stopped, 1 initialising (started, no
+// report yet), 2 running, 3 failed.
+void SetLocationServiceStatuses(int32_t location, int32_t heading);
+int32_t GetLocationStatus();
+int32_t GetHeadingStatus();
+
 const MotionState& GetMotionState();
 const LocationState& GetLocationState();
 const HeadingState& GetHeadingState();
-// Back to the start-up values: zero vectors, the identity attitude, zero location and heading.
+// Back to the start-up values: zero vectors, the identity attitude, zero location and heading, no
+// requests, both statuses stopped.
 void ResetInputState();

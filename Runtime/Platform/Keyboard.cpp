@@ -9,6 +9,7 @@ struct KeyboardState
     bool showRequested = false;
     std::string text;
     KeyboardParams params;
+    KeyboardArea area;
 };
 
 KeyboardState& Keyboard()
@@ -25,6 +26,7 @@ void IOSKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multilin
     if (keyboard.active)
         IOSKeyboardHide();
     keyboard.initialized = true;
+    keyboard.done = keyboard.canceled = false;
     keyboard.text = text != nullptr ? text : "";
     keyboard.params.type = type >= 0 && type <= 7 ? type : 0;
     keyboard.params.autocorrection = autocorrection != 0;
@@ -70,6 +72,9 @@ void IOSKeyboardGetSelection(int32_t* location, int32_t* length)
 }
 
 const KeyboardParams& IOSKeyboardGetParams() { return Keyboard().params; }
+
+void IOSKeyboardSetArea(const KeyboardArea& area) { Keyboard().area = area; }
+KeyboardArea IOSKeyboardGetArea() { return Keyboard().area; }
 
 void RequestKeyboardShow() { Keyboard().showRequested = true; }
 

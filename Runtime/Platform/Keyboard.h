@@ -15,7 +15,7 @@
 #include <string>
 
 // Opens the keyboard: a keyboard that is up is hidden first; the text (null: empty) and the
-// parameters replace the previous ones. `type` 0..7 (default, ASCII-capable, numbers and
+// parameters replace the previous ones; the new opening is neither done nor cancelled. `type` 0..7 (default, ASCII-capable, numbers and
 // punctuation, URL, number pad, phone pad, name phone pad, e-mail address), the flags 0 or 1.
 void IOSKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multiline, int32_t secure, int32_t alert,
                           const char* text, const char* placeholder);
@@ -42,6 +42,15 @@ struct KeyboardParams
     std::string placeholder;
 };
 const KeyboardParams& IOSKeyboardGetParams();
+
+// The area the keyboard and its input line cover, in the game view's points (all zero while the
+// keyboard is down); the shell's keyboard views set it whenever the keyboard's frame changes.
+struct KeyboardArea
+{
+    float x = 0, y = 0, width = 0, height = 0;
+};
+void IOSKeyboardSetArea(const KeyboardArea& area);
+KeyboardArea IOSKeyboardGetArea();
 
 // A script asked for the keyboard: the shell shows it at its next repaint.
 void RequestKeyboardShow();

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 
+#include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -28,6 +29,8 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -123,7 +126,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Material::MakeRegistration},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Sprite::MakeRegistration},  // base NamedObject
-    {212, "SpriteRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {212, "SpriteRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &SpriteRenderer::MakeRegistration},  // base Renderer
     {49, "TextAsset", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextAsset::MakeRegistration},  // base NamedObject
     {27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
@@ -134,6 +138,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Texture3D::MakeRegistration},  // base Texture
     {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &RenderTexture::MakeRegistration},  // base Texture
+    {86, "CustomRenderTexture", "", 84, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &CustomRenderTexture::MakeRegistration},  // base RenderTexture
     {4, "Transform", "", 2, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Transform::MakeRegistration},  // base Component
     {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
@@ -180,7 +186,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &MeshRenderer::MakeRegistration},  // base Renderer
     {81, "AudioListener", "", 180, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AudioListener::MakeRegistration},  // base AudioBehaviour
-    {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {137, "SkinnedMeshRenderer", "", 25, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &SkinnedMeshRenderer::MakeRegistration},  // base Renderer
     {74, "AnimationClip", "", 207, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AnimationClip::MakeRegistration},  // base Motion
     {207, "Motion", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,

@@ -28,6 +28,7 @@
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderGroupRegistry.h"
+#include "Runtime/Player/LightmapSceneEvents.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Lumaform/PassApplication.h"
@@ -110,6 +111,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterAsyncUploadInitCleanup,
     &RegisterLODGroupManagerInitCleanup,
     &RegisterRendererSceneInitCleanup,
+    &RegisterLightmapSceneEventsInitCleanup,
     &RegisterCullingGroupInitCleanup,
     &RegisterRenderLoopsStatic,
     &RegisterRenderGroupStartupRecord,

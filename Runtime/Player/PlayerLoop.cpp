@@ -1,7 +1,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Player/LogoSplash.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -290,7 +292,16 @@ void CanvasBeforeRender()
 }
 void RunDelayedCallsAfterLateUpdate() { RunDelayedCalls(kRunDynamicFrameRate); }
 void UpdateProceduralMaterials() {}
-void UpdateTexturesForTime() {}
+// The custom render textures, once a frame while rendering runs on a valid device.
+void UpdateTexturesForTime()
+{
+    CustomRenderTextureManager* manager = GetCustomRenderTextureManager();
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (manager == nullptr || time == nullptr || !HasDevice() || !GetFrameRenderingEnabled() ||
+        !CurrentGraphicsDevice().IsValidState())
+        return;
+    manager->Update(time->GetFrameCount(), time->GetDeltaTime(), false);
+}
 void RenderLoopPostUpdate() {}
 void DeliverHostMessages()
 {
@@ -501,6 +512,7 @@ void RenderFrame(bool present)
         reinterpret_cast<PlayerLoopDisplayHook>(PlayerLoopSlots[kPlayerLoopHookDisplayCanvases])(0);
     if (PlayerLoopSlots[kPlayerLoopHookDisplayGUI] != nullptr)
         reinterpret_cast<PlayerLoopDisplayGUIHook>(PlayerLoopSlots[kPlayerLoopHookDisplayGUI])(0, 0);
+    DrawFrameOverlays();
     device.SyncAsyncJobs(nullptr);
     SetFrameAwaitingPresent(true);
     if (present)

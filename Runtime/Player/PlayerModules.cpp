@@ -5,6 +5,9 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
@@ -16,6 +19,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/UI/CanvasManager.h"
 
 namespace
@@ -164,6 +168,57 @@ void RegisterUIModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupUI);
 }
 
+// The immediate-mode GUI: the queued GUI events go to the OnGUI behaviours after the input stages
+// and before the scripts' Update (slot 25), and each display repaints its GUI after its cameras
+// and canvases, with the device's transforms and viewport kept around it.
+constexpr int32_t kGUIEventsStageSlot = 25;
+
+void DoGUIEventsStage()
+{
+    GUIManager* manager = GetGUIManagerIfExists();
+    if (manager == nullptr)
+        return;
+    TimeManager* time = GetTimeManagerIfExists();
+    manager->DoGUIEventsFromQueue(time != nullptr ? static_cast<float>(time->GetRealtimeSinceStartup()) : 0.0f);
+}
+
+void RepaintGUI(int32_t display, int32_t)
+{
+    GUIManager* manager = GetGUIManagerIfExists();
+    if (manager == nullptr || !manager->HasGUIBehaviours() || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RectInt viewport = device.GetViewport();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+    const Matrix4x4f world = device.GetWorldMatrix();
+    manager->Repaint(display);
+    device.SetViewport(viewport);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+}
+
+void InitializeIMGUI()
+{
+    IMGUIModuleInitialize();
+    PlayerLoopSlots[kGUIEventsStageSlot] = &DoGUIEventsStage;
+    SetPlayerLoopDisplayGUIHook(&RepaintGUI);
+}
+
+void CleanupIMGUI()
+{
+    SetPlayerLoopDisplayGUIHook(nullptr);
+    PlayerLoopSlots[kGUIEventsStageSlot] = nullptr;
+    IMGUIModuleCleanup();
+}
+
+void RegisterIMGUIModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeIMGUI);
+    block.moduleCleanup.Register(&CleanupIMGUI);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
@@ -178,7 +233,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"VexraAds", nullptr},
     {"VexraAnalytics", nullptr},
     {"VexraConnect", nullptr},
-    {"IMGUI", nullptr},
+    {"IMGUI", &RegisterIMGUIModule},
     {"JSONSerialize", nullptr},
     {"VexraWebRequest", &RegisterWebRequestModule},
     {"VR", nullptr},

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
@@ -68,11 +69,13 @@ void RegisterRenderLoopsStatic()
         [](void*) {
             InitializeRenderLoopShaderValues();
             InstallMeshNodeDrawCallbacks();
+            InstallSpriteNodeDrawCallbacks();
             InstallCameraRenderLoopHooks();
         },
         [](void*) {
             RemoveCameraRenderLoopHooks();
             RemoveMeshNodeDrawCallbacks();
+            RemoveSpriteNodeDrawCallbacks();
         },
         kRenderLoopsInitOrder);
 }

@@ -44,6 +44,7 @@ void TextRenderingModuleInitialize()
     if (GetITextRendering() != nullptr)
         return;
     SetITextRendering(VEXRA_NEW(TextRenderingModule, MemLabel::Font)());
+    InstallGUIStyleText();
     GetGlobalCallbackArrays().graphicsDeviceCreated.Register(&ResetAllFontTextures);
 }
 
@@ -53,6 +54,7 @@ void TextRenderingModuleCleanup()
     if (module == nullptr)
         return;
     GetGlobalCallbackArrays().graphicsDeviceCreated.Unregister(&ResetAllFontTextures);
+    RemoveGUIStyleText();
     SetITextRendering(nullptr);
     VEXRA_DELETE(static_cast<TextRenderingModule*>(module), MemLabel::Font);
     TextMeshGeneratorCache::Flush();

@@ -24,8 +24,12 @@ public:
                                      float width) override;
 };
 
+// The module's start and stop also install and remove what GUI styles use of fonts and layouts
+// (GUIStyleText.cpp).
 void TextRenderingModuleInitialize();
 void TextRenderingModuleCleanup();
+void InstallGUIStyleText();
+void RemoveGUIStyleText();
 // The once-a-frame collection of layouts unused for more than five frames (nothing while the module
 // is stopped).
 void TextRenderingFrameCleanup();

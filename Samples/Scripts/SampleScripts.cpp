@@ -407,6 +407,81 @@ void PlatformReport::Start()
     Report(*this, cv::Format(CV_LIT(u"platform {0}"), static_cast<int32_t>(Application::get_platform())));
 }
 
+// --- Orienter, Typist, Tilt ---------------------------------------------------------------------
+
+namespace
+{
+// Reports the line when it differs from the last one reported.
+void ReportChange(VexraEngine::MonoBehaviour& behaviour, cv::Str& shown, const cv::Str& line)
+{
+    if (line == shown)
+        return;
+    shown = line;
+    Report(behaviour, line);
+}
+}  // namespace
+
+void Orienter::Update()
+{
+    using VexraEngine::Screen;
+    ++frame;
+    if (frame == requestFrame)
+    {
+        Screen::set_orientation(request);
+        Report(*this, cv::Format(CV_LIT(u"asks for orientation {0}"), request));
+    }
+    if (frame == autorotateFrame)
+    {
+        Screen::set_orientation(5);
+        Report(*this, CV_LIT(u"asks for automatic rotation"));
+    }
+    ReportChange(*this, shown,
+                 cv::Format(CV_LIT(u"screen {0}x{1}, orientation {2}"), Screen::get_width(), Screen::get_height(),
+                            Screen::get_orientation()));
+}
+
+void Typist::Update()
+{
+    using VexraEngine::TouchScreenKeyboard;
+    ++frame;
+    if (frame == openFrame || frame == reopenFrame)
+    {
+        keyboard = TouchScreenKeyboard::Open(frame == openFrame ? text : reopenText);
+        Report(*this, CV_LIT(u"opens the keyboard"));
+    }
+    if (keyboard == nullptr)
+        return;
+    const cv::Str state = keyboard->get_active() ? CV_LIT(u"open")
+                          : !keyboard->get_done() ? CV_LIT(u"closed")
+                          : keyboard->get_wasCanceled() ? CV_LIT(u"cancelled")
+                                                        : CV_LIT(u"done");
+    const Rectf area = TouchScreenKeyboard::get_area();
+    ReportChange(*this, shown,
+                 cv::Format(CV_LIT(u"keyboard {0} {1}, area ({2}, {3}, {4}, {5})"), Quoted(keyboard->get_text()), state,
+                            area.x, area.y, area.width, area.height));
+}
+
+void Tilt::Start()
+{
+    VexraEngine::Input::get_compass()->set_enabled(true);
+    VexraEngine::Input::get_location()->Start(500.0f, 50.0f);
+}
+
+void Tilt::Update()
+{
+    using VexraEngine::Input;
+    const Vector3f a = Input::get_acceleration();
+    VexraEngine::Compass* compass = Input::get_compass();
+    const Vector3f field = compass->get_rawVector();
+    VexraEngine::LocationService* location = Input::get_location();
+    const VexraEngine::LocationInfo fix = location->get_lastData();
+    ReportChange(*this, shown,
+                 cv::Format(CV_LIT(u"acceleration ({0}, {1}, {2}), heading {3} magnetic, {4} true, field ({5}, {6}, {7}), "
+                                   u"location {8} at ({9}, {10}, {11} m)"),
+                            a.x, a.y, a.z, compass->get_magneticHeading(), compass->get_trueHeading(), field.x, field.y,
+                            field.z, location->get_status(), fix.get_latitude(), fix.get_longitude(), fix.get_altitude()));
+}
+
 // --- Pointer ------------------------------------------------------------------------------------
 
 void Pointer::Update()
@@ -596,6 +671,9 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Survivor>(image);
     cv::RegisterClass<Clock>(image);
     cv::RegisterClass<Pointer>(image);
+    cv::RegisterClass<Orienter>(image);
+    cv::RegisterClass<Typist>(image);
+    cv::RegisterClass<Tilt>(image);
     cv::RegisterClass<Boot>(image);
     cv::RegisterClass<CullingWatcher>(image);
     cv::RegisterClass<Dancer>(image);

@@ -27,6 +27,15 @@
 //             it plays the clip, sets its state's time, samples and logs the local pose of its own
 //             transform (with its light's intensity) and of each transform of "paths"; a clip that
 //             has no state is logged as such; it logs the clip events it receives (Step, Land);
+//   Orienter  asks at frame "requestFrame" for the screen orientation "request" and at frame
+//             "autorotateFrame" for automatic rotation; reports the screen's size and orientation
+//             whenever they change;
+//   Typist    opens the on-screen keyboard at frame "openFrame" with "text" and again at
+//             "reopenFrame" with "reopenText"; reports the keyboard's text, state (open, done,
+//             cancelled) and covered area whenever they change;
+//   Tilt      turns the compass on and starts the location service at Start; reports the
+//             accelerometer's reading, the compass heading and the location service's status and
+//             fix whenever they change;
 //   PlatformReport  logs at Start what the application and the device say: the identifier,
 //             version, installer name, install mode, system language, internet reachability and
 //             platform, one line each;
@@ -171,6 +180,42 @@ class PlatformReport final : public VexraEngine::MonoBehaviour
 public:
     void Start();
     CV_CLASS(PlatformReport, VexraEngine::MonoBehaviour);
+};
+
+class Orienter final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t requestFrame = 0, request = 3, autorotateFrame = 0;
+    int32_t frame = 0;
+    cv::Str shown;
+
+    void Update();
+    CV_CLASS(Orienter, VexraEngine::MonoBehaviour, CV_SERIALIZED(requestFrame, request, autorotateFrame),
+             CV_NONSERIALIZED(frame, shown));
+};
+
+class Typist final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t openFrame = 0, reopenFrame = 0;
+    cv::Str text, reopenText;
+    int32_t frame = 0;
+    VexraEngine::TouchScreenKeyboard* keyboard = nullptr;
+    cv::Str shown;
+
+    void Update();
+    CV_CLASS(Typist, VexraEngine::MonoBehaviour, CV_SERIALIZED(openFrame, reopenFrame, text, reopenText),
+             CV_NONSERIALIZED(frame, keyboard, shown));
+};
+
+class Tilt final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str shown;
+
+    void Start();
+    void Update();
+    CV_CLASS(Tilt, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(shown));
 };
 
 class Pointer final : public VexraEngine::MonoBehaviour

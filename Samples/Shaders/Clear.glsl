@@ -1,3 +1,5 @@
+// The clear quad spans 0..1 under the unit orthographic projection.
+uniform highp mat4 vexra_MatrixVP;
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 in lowp vec4 in_COLOR0;
@@ -5,7 +7,7 @@ out lowp vec4 vColor;
 void main()
 {
     vColor = in_COLOR0;
-    gl_Position = in_POSITION0;
+    gl_Position = vexra_MatrixVP * in_POSITION0;
 }
 #endif
 #ifdef FRAGMENT

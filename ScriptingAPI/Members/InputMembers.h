@@ -1,5 +1,5 @@
 // The internal-call members of VexraEngine.Input: keys, axes, buttons, the simulated mouse, text
-// and composition state, and the touches.
+// and composition state, the touches and the accelerometer's latest reading.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/InputBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -20,6 +20,7 @@ VEXRA_STATIC_METHOD(Input, bool, GetMouseButton, (int32_t), "(System.Int32)")
 VEXRA_STATIC_METHOD(Input, bool, GetMouseButtonDown, (int32_t), "(System.Int32)")
 VEXRA_STATIC_METHOD(Input, bool, GetMouseButtonUp, (int32_t), "(System.Int32)")
 VEXRA_STATIC_METHOD(Input, Vector3f, INTERNAL_get_mousePosition, (), "(VexraEngine.Vector3&)")
+VEXRA_STATIC_METHOD(Input, Vector3f, INTERNAL_get_acceleration, (), "(VexraEngine.Vector3&)")
 VEXRA_STATIC_METHOD(Input, Vector2f, INTERNAL_get_mouseScrollDelta, (), "(VexraEngine.Vector2&)")
 VEXRA_STATIC_GETTER(Input, bool, anyKey)
 VEXRA_STATIC_GETTER(Input, bool, anyKeyDown)

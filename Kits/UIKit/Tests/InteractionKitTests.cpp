@@ -1,5 +1,5 @@
-// The kit's view controllers and transforms, the motion queue's delivery thread and the controller
-// registry.
+// The kit's view controllers and transforms, the motion queue's delivery thread, the controller
+// registry, and the system keyboard and location reports driven by scenario lines.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -142,5 +142,113 @@ TEST(KitGameControllers, ScenarioLinesDriveTheRegistry)
     EXPECT_FALSE(bad.Parse("1 controller-connect profile=wheel\n", error));
     EXPECT_FALSE(bad.Parse("1 controller-button index=0 button=a pressed=2\n", error));
     uikit::ResetGameControllers();
+}
+}  // namespace
+
+// --- The system keyboard and the location lines through the application loop -------------------
+
+#include "Kits/UIKit/Application.h"
+#include "Kits/UIKit/Keyboard.h"
+
+namespace
+{
+std::vector<std::string> g_Heard;
+
+std::string RectText(uikit::Rect r)
+{
+    return std::to_string(static_cast<int>(r.origin.y)) + "+" + std::to_string(static_cast<int>(r.size.height)) + "/" +
+           std::to_string(static_cast<int>(r.size.width));
+}
+
+// Shows the keyboard and starts the location and compass updates at launch (over a landscape
+// window), stops the updates at the fourth tick; writes down what the keyboard and the scenario's
+// keyboard and location lines tell it.
+struct KeyboardListener final : uikit::ApplicationDelegate, uikit::KeyboardObserver
+{
+    std::unique_ptr<uikit::DisplayLink> link;
+    int32_t ticks = 0;
+
+    bool DidFinishLaunching() override
+    {
+        uikit::PlatformApplication& app = uikit::PlatformApplication::Get();
+        app.GetSystemKeyboard().SetObserver(this);
+        app.GetSystemKeyboard().Show(app.GetMainScreen().GetBounds());
+        app.GetSystemKeyboard().Show(app.GetMainScreen().GetBounds());  // already up: nothing
+        app.GetLocationManager().StartUpdatingLocation(100, 10);
+        app.GetLocationManager().StartUpdatingHeading();
+        link = std::make_unique<uikit::DisplayLink>(&Tick, this, app.GetDisplayLinkMode(), app.GetClock());
+        app.AddDisplayLink(link.get());
+        return true;
+    }
+    static void Tick(void* self)
+    {
+        auto& listener = *static_cast<KeyboardListener*>(self);
+        if (++listener.ticks == 4)
+        {
+            uikit::PlatformApplication::Get().GetLocationManager().StopUpdatingLocation();
+            uikit::PlatformApplication::Get().GetLocationManager().StopUpdatingHeading();
+        }
+        if (listener.ticks == 5)
+            uikit::PlatformApplication::Get().GetSystemKeyboard().Hide();
+        if (listener.ticks == 7)
+        {
+            uikit::PlatformApplication::Get().GetSystemKeyboard().SetObserver(nullptr);
+            uikit::PlatformApplication::Get().Stop();
+        }
+    }
+    void KeyboardDidShow(uikit::Rect frame) override { g_Heard.push_back("show " + RectText(frame)); }
+    void KeyboardDidChangeFrame(uikit::Rect frame) override { g_Heard.push_back("frame " + RectText(frame)); }
+    void KeyboardWillHide() override { g_Heard.push_back("hide"); }
+    void DidReceiveKeyboardText(const std::string& text) override { g_Heard.push_back("text " + text); }
+    void DidFinishKeyboardInput(bool canceled) override { g_Heard.push_back(canceled ? "cancel" : "done"); }
+    void DidUpdateLocation(const uikit::LocationSample& s) override
+    {
+        g_Heard.push_back("location " + std::to_string(s.latitude) + " " + std::to_string(s.longitude) + " " +
+                          std::to_string(s.altitude) + " " + std::to_string(s.horizontalAccuracy) + " " +
+                          std::to_string(s.verticalAccuracy) + " " + std::to_string(s.timestamp));
+    }
+    void DidUpdateHeading(const uikit::HeadingSample& s) override
+    {
+        g_Heard.push_back("heading " + std::to_string(s.magneticHeading) + " " + std::to_string(s.trueHeading) + " " +
+                          std::to_string(s.x) + " " + std::to_string(s.timestamp > 978307200.0));
+    }
+    void DidFailLocation() override { g_Heard.push_back("failed"); }
+};
+
+uikit::ApplicationDelegate* MakeKeyboardListener() { return new KeyboardListener(); }
+
+TEST(KitKeyboard, ShowsAlongTheBottomFollowsScenarioFramesAndHides)
+{
+    uikit::RegisterDelegateClass("KeyboardListener", &MakeKeyboardListener);
+    g_Heard.clear();
+    uikit::ApplicationOptions options;
+    options.mode = uikit::DisplayLinkMode::Manual;
+    options.screenPoints = {667, 375};
+    std::string error;
+    ASSERT_TRUE(options.scenario.Parse("1 keyboard text=\"ab\"\n"
+                                       "1 keyboard-frame x=0 y=100 width=667 height=275\n"
+                                       "2 keyboard-done\n2 keyboard-cancel\n"
+                                       "3 location latitude=48.5 longitude=-2.25 altitude=12 accuracy=65 "
+                                       "vertical-accuracy=10 time=1500000000\n"
+                                       "3 heading magnetic=350 true=351.5 x=20\n"
+                                       "3 location-fail\n"
+                                       // the updates stopped: nothing passes
+                                       "5 location latitude=1 longitude=1\n5 heading magnetic=1 true=1\n5 location-fail\n"
+                                       "6 keyboard-frame x=0 y=0 width=667 height=100\n",  // down: ignored
+                                       error))
+        << error;
+    ASSERT_EQ(uikit::PlatformApplication::Run(std::move(options), "KeyboardListener"), 0);
+    const std::vector<std::string> expected = {
+        "show 213+162/667",  // landscape: 162 points high
+        "text ab",
+        "frame 100+275/667",
+        "done",
+        "cancel",
+        "location 48.500000 -2.250000 12.000000 65.000000 10.000000 1500000000.000000",
+        "heading 350.000000 351.500000 20.000000 1",  // the time: the application's date since 1970
+        "failed",
+        "hide",
+    };
+    EXPECT_EQ(g_Heard, expected);
 }
 }  // namespace

@@ -140,6 +140,12 @@ TEST(Scenario, RefusesBadLinesWithTheLineNumberAndTakesNothing)
         {"1 remote-notification payload=\"<plist><dict><key>a</key></plist>\"\n", "line 1: bad value"},
         {"1 remote-notification payload=\"<plist><string>x</string></plist>\"\n", "line 1: bad value"},
         {"1 open-url source=x\n", "line 1: open-url needs url"},
+        {"1 keyboard-frame x=0 y=0\n", "line 1: keyboard-frame needs width=<points> height=<points>"},
+        {"1 keyboard-frame width=-1 height=5\n", "line 1: bad value '-1' for width"},
+        {"1 location latitude=91\n", "line 1: bad value '91' for latitude"},
+        {"1 location longitude=-181\n", "line 1: bad value '-181' for longitude"},
+        {"1 heading magnetic=360\n", "line 1: bad value '360' for magnetic"},
+        {"1 location altitude=high\n", "line 1: bad value 'high' for altitude"},
     };
     for (const auto& c : cases)
     {
@@ -573,6 +579,12 @@ TEST(View, HitTestFindsTheFrontMostVisibleViewAndTreeEditsKeepParentsRight)
         EXPECT_FLOAT_EQ(touch.LocationInView(&back).y, 17.0f);
     }
     EXPECT_TRUE(front.GetSubviews().empty());  // a destroyed view leaves its parent
+    // New bounds keep the centre; a turned view is hit where its frame lies.
+    front.SetTransform(MakeRotation(1.5707963267948966));
+    front.SetBoundsSize({30, 70});
+    EXPECT_FLOAT_EQ(front.GetFrame().origin.x, 30.0f);
+    EXPECT_FLOAT_EQ(front.GetFrame().origin.y, 10.0f);
+    EXPECT_EQ(window.HitTest({35, 75}), &front);
 }
 
 TEST(NotificationCenter, PostsSynchronouslyInOrderAndSkipsObserversRemovedMeanwhile)

@@ -5,15 +5,22 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "Runtime/Camera/ProceduralDrawing.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/BatchRendering/GpuInstancing.h"
+#include "Runtime/BatchRendering/ImmediateGraphics.h"
 #include "Runtime/BatchRendering/MeshBatchDrawing.h"
 #include "Runtime/BatchRendering/MeshDrawing.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Lumaform/ShaderScripting.h"
 #include "Runtime/Meshes/Tests/MeshObjectModel.h"
 
 namespace
@@ -25,7 +32,14 @@ public:
     void SetUp() override
     {
         m_Device = std::make_unique<SpyGfxDevice>();
-        StartMeshObjectModel(*m_Device);
+        // StartMeshObjectModel with the shader class too: a script's SetPass record names a shader.
+        TypeRegistryStartup();
+        RegisterClassList(*GetTypeRegistry(), GetObjectModelTestClassList());
+        RegisterClass(*GetTypeRegistry(), Mesh::MakeRegistration(43));
+        RegisterClass(*GetTypeRegistry(), Shader::MakeRegistration(48));
+        InitializeTypes(*GetTypeRegistry());
+        Object::InitializeObjectModel();
+        SetGfxDevice(m_Device.get());
     }
     void TearDown() override
     {
@@ -454,4 +468,224 @@ TEST(MeshDrawing, AMeshDrawnNowTakesItsSubMeshRangeWithTheIndexClampedToTheLast)
     EXPECT_FALSE(DrawMeshSubsetWithChannels(1u << kVertexChannelPosition, *empty.mesh, 0, nullptr));
     DrawMeshThroughDynamicVBO(1u << kVertexChannelPosition, *empty.mesh);
     EXPECT_TRUE(device.GetBufferDraws().empty());
+}
+
+namespace
+{
+// A translation along x: matrices told apart by their m03.
+Matrix4x4f Shift(float x)
+{
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(x, 0, 0));
+    return m;
+}
+}  // namespace
+
+TEST(ImmediateGraphics, MatrixStacksRefuseTheSixteenthPushAndAPopAtTheBottomForEachStack)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    GL::ResetMatrixStacks();
+    const auto setDevice = [&device](float k) {
+        device.SetViewMatrix(Shift(100 + k));   // resets the world matrix
+        device.SetWorldMatrix(Shift(k));
+        device.SetProjectionMatrix(Shift(200 + k));
+    };
+    const auto expectDevice = [&device](float k) {
+        EXPECT_EQ(device.GetWorldMatrix().Get(0, 3), k);
+        EXPECT_EQ(device.GetViewMatrix().Get(0, 3), 100 + k);
+        EXPECT_EQ(device.GetProjectionMatrix().Get(0, 3), 200 + k);
+    };
+    LogCapture log;
+    for (int level = 0; level < 15; ++level)
+    {
+        setDevice(static_cast<float>(level));
+        GL::PushMatrix();
+    }
+    EXPECT_EQ(log.Count(), 0u);
+    setDevice(15);
+    GL::PushMatrix();   // the sixteenth: every stack is full
+    EXPECT_EQ(log.CountOf("Matrix stack full depth reached"), 3u);
+    for (GL::MatrixStackKind kind : {GL::kWorldStack, GL::kViewStack, GL::kProjectionStack})
+        EXPECT_EQ(GL::GetMatrixStack(kind).GetDepth(), MatrixStack::kSlots);
+    // The refused push wrote nothing: the pops give back the fifteen pushed levels in turn.
+    for (int level = 14; level >= 0; --level)
+    {
+        GL::PopMatrix();
+        expectDevice(static_cast<float>(level));
+    }
+    EXPECT_EQ(log.CountOf("Matrix stack empty"), 0u);
+    setDevice(42);
+    GL::PopMatrix();   // at the bottom: refused, and the bottom matrices are applied again
+    EXPECT_EQ(log.CountOf("Matrix stack empty"), 3u);
+    expectDevice(0);
+    for (const CapturedMessage& message : log.Messages())
+    {
+        EXPECT_EQ(message.mode & kLogModeError, kLogModeError) << message.message;
+        EXPECT_EQ(message.instanceID, 0);
+    }
+    GL::ResetMatrixStacks();
+}
+
+TEST(ImmediateGraphics, LoadOrthoAndLoadIdentity)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SetViewMatrix(Shift(5));
+    GL::LoadOrtho();
+    const Matrix4x4f& projection = device.GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(projection.Get(0, 0), 2.0f);
+    EXPECT_FLOAT_EQ(projection.Get(1, 1), 2.0f);
+    EXPECT_FLOAT_EQ(projection.Get(2, 2), -2.0f / 101.0f);
+    EXPECT_FLOAT_EQ(projection.Get(0, 3), -1.0f);
+    EXPECT_FLOAT_EQ(projection.Get(1, 3), -1.0f);
+    EXPECT_FLOAT_EQ(projection.Get(2, 3), -99.0f / 101.0f);
+    EXPECT_EQ(device.GetViewMatrix().Get(0, 3), 0.0f);
+    device.SetViewMatrix(Shift(5));
+    GL::LoadIdentity();
+    EXPECT_EQ(device.GetViewMatrix().Get(0, 3), 0.0f);
+}
+
+TEST(ImmediateGraphics, ClearUsesTheDeviceOnlyForTheWholeTargetOrWhenItsClearHonoursTheViewport)
+{
+    auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
+    // A 64 x 32 back buffer; the device copies its own record's size of the description.
+    std::vector<uint64_t> storage((device.RenderSurfaceStructMemorySize(true) + 7) / 8, 0);
+    RenderSurfaceBase& backBuffer = *new (storage.data()) RenderSurfaceBase{};
+    backBuffer.width = 64;
+    backBuffer.height = 32;
+    backBuffer.colorSurface = 1;
+    device.SetBackBufferColorDepthSurface(&backBuffer, nullptr);
+    struct Case
+    {
+        RectInt viewport;
+        bool respectsViewport;
+        bool alwaysDraw;
+        bool deviceClear;
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 32}, false, false, true},
+        {{8, 0, 32, 32}, false, false, false},   // part of the target: drawn (no clear shader here: nothing)
+        {{8, 0, 32, 32}, true, false, true},
+        {{0, 0, 64, 32}, false, true, false},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedRespects = caps.clearRespectsViewport, savedAlways = caps.alwaysClearWithDraw;
+    for (const Case& c : cases)
+    {
+        caps.clearRespectsViewport = c.respectsViewport;
+        caps.alwaysClearWithDraw = c.alwaysDraw;
+        device.SetViewport(c.viewport);
+        device.ClearCalls();
+        device.SetRecording(true);
+        GL::Clear(7, ColorRGBAf(1, 0, 0, 1), 0, nullptr, 1.0f);
+        device.SetRecording(false);
+        EXPECT_EQ(device.CountCalls("Clear"), c.deviceClear ? 1u : 0u) << c.viewport.x << " " << c.respectsViewport;
+    }
+    caps.clearRespectsViewport = savedRespects;
+    caps.alwaysClearWithDraw = savedAlways;
+}
+
+TEST(ImmediateGraphics, DrawMeshDrawsEverySubMeshForMinusOneAndPutsTheWorldMatrixBack)
+{
+    const TestMesh mesh(8, 6, true, 3);
+    auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
+    device.SetWorldMatrix(Shift(7));
+    device.ClearDraws();
+    DrawMesh(1u << kVertexChannelPosition, *mesh.mesh, -1, Shift(3), 1);
+    ASSERT_EQ(device.GetBufferDraws().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(device.GetBufferDraws()[i].ranges.at(0).firstIndexByte,
+                  mesh.mesh->GetSubMesh(static_cast<int32_t>(i)).firstByte);
+        EXPECT_EQ(device.GetBufferDraws()[i].world.Get(0, 3), 3.0f);
+    }
+    EXPECT_EQ(device.GetWorldMatrix().Get(0, 3), 7.0f);
+    device.ClearDraws();
+    DrawMesh(1u << kVertexChannelPosition, *mesh.mesh, 1, Shift(3), 1);
+    ASSERT_EQ(device.GetBufferDraws().size(), 1u);
+    EXPECT_EQ(device.GetBufferDraws()[0].ranges.at(0).firstIndexByte, mesh.mesh->GetSubMesh(1).firstByte);
+}
+
+TEST(ImmediateGraphics, DrawMeshNowNeedsASuccessfulScriptedSetPass)
+{
+    const TestMesh mesh(8, 6);
+    auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
+    device.ClearDraws();
+    ShaderScripting::RememberScriptedPass(nullptr, -1);
+    {
+        LogCapture log;
+        Graphics::DrawMeshNow(*mesh.mesh, Shift(0), 0);
+        EXPECT_TRUE(log.Contains("DrawMesh requires material.SetPass before!"));
+    }
+    Shader* shader = Object::Produce<Shader>();
+    ShaderScripting::RememberScriptedPass(shader, -1);
+    {
+        LogCapture log;
+        Graphics::DrawMeshNow(*mesh.mesh, Shift(0), 0);
+        EXPECT_TRUE(log.Contains("DrawMesh requires a successful material.SetPass before!"));
+    }
+    EXPECT_TRUE(device.GetBufferDraws().empty());
+    ShaderScripting::RememberScriptedPass(shader, static_cast<int32_t>(1u << kVertexChannelPosition));
+    Graphics::DrawMeshNow(*mesh.mesh, Shift(4), 0);
+    ASSERT_EQ(device.GetBufferDraws().size(), 1u);
+    EXPECT_EQ(device.GetBufferDraws()[0].world.Get(0, 3), 4.0f);
+    // Once the shader is gone the record no longer resolves.
+    Object::Delete(shader);
+    LogCapture log;
+    Graphics::DrawMeshNow(*mesh.mesh, Shift(0), 0);
+    EXPECT_TRUE(log.Contains("DrawMesh requires material.SetPass before!"));
+    ShaderScripting::RememberScriptedPass(nullptr, -1);
+}
+
+TEST(ProceduralDrawing, ProceduralDrawsNeedInstancingForInstancesAndABufferForIndirectCounts)
+{
+    auto& device = static_cast<SpyGfxDevice&>(CurrentGraphicsDevice());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedInstancing = caps.hasInstancing, savedCompute = caps.supportsComputeShaders;
+    struct Case
+    {
+        bool instancing, compute;
+        bool indirect;
+        int32_t instances;
+        uint32_t buffer;
+        const char* error;   // null: drawn
+    };
+    const Case cases[] = {
+        {false, false, false, 1, 0, nullptr},
+        {false, false, false, 2, 0, "Can't do instanced Graphics.DrawProcedural"},
+        {true, false, false, 2, 0, nullptr},
+        {true, false, true, 1, 7, "Can't do indirect Graphics.DrawProcedural"},
+        {true, true, true, 1, 0, "Graphics.DrawProceduralIndirect with invalid buffer"},
+        {true, true, true, 1, 7, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        caps.hasInstancing = c.instancing;
+        caps.supportsComputeShaders = c.compute;
+        device.GetFrameStats().frame = GfxDeviceStats::Frame{};
+        device.ClearCalls();
+        device.SetRecording(true);
+        LogCapture log;
+        if (c.indirect)
+            Graphics::DrawProceduralIndirect(kPrimitiveTriangles, c.buffer, 0);
+        else
+            Graphics::DrawProcedural(kPrimitiveTriangles, 6, c.instances);
+        device.SetRecording(false);
+        const char* call = c.indirect ? "DrawNullGeometryIndirect" : "DrawNullGeometry";
+        SCOPED_TRACE(c.error != nullptr ? c.error : call);
+        const GfxDeviceStats::Frame& frame = device.GetFrameStats().frame;
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.error));
+            EXPECT_EQ(device.CountCalls(call), 0u);
+            EXPECT_EQ(frame.drawCalls, 0u);
+            continue;
+        }
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(device.CountCalls(call), 1u);
+        EXPECT_EQ(frame.drawCalls, 1u);
+        EXPECT_EQ(frame.batches, 1u);
+        EXPECT_EQ(frame.primitives, c.indirect ? 1u : 6u * static_cast<uint32_t>(c.instances));
+    }
+    caps.hasInstancing = savedInstancing;
+    caps.supportsComputeShaders = savedCompute;
 }

@@ -42,19 +42,10 @@ protected:
     {
         m_SavedCaps = GetGraphicsCaps();
         // The camera object model with the texture classes the stacks make and the quality levels.
-        static std::vector<ClassListEntry> entries;
-        entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-        for (ClassListEntry& entry : entries)
-            if (entry.classID == Camera::GetClassIDStatic())
-                entry.makeRegistration = &Camera::MakeRegistration;
-        entries.push_back({27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
-                           &Texture::MakeRegistration});
-        entries.push_back({84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                           &RenderTexture::MakeRegistration});
-        entries.push_back({47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-                           &QualitySettings::MakeRegistration});
-        StartObjectModelWithClasses(entries);
-        GetFixedSizeScreenManager().SetSize(64, 32);
+        std::vector<ClassListEntry> extra = CameraTestTextureClasses();
+        extra.push_back({47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                         &QualitySettings::MakeRegistration});
+        StartCameraObjectModel(64, 32, extra);
         SetGfxDevice(&m_Device);
         CreateTextureLookupMap();
         GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault] = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The object model for camera tests: the object-model test list with its camera entry made by the
 // Camera class (and any extra entries a test adds), started as the player's start-up does, and a screen of the given size.
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -8,18 +9,36 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
 
+// An extra entry with the class id of a listed one replaces it (a class the list only names).
 inline void StartCameraObjectModel(int32_t screenWidth, int32_t screenHeight, const std::vector<ClassListEntry>& extra = {})
 {
     static std::vector<ClassListEntry> entries;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-    entries.insert(entries.end(), extra.begin(), extra.end());
+    for (const ClassListEntry& added : extra)
+    {
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&added](const ClassListEntry& entry) { return entry.classID == added.classID; });
+        if (same != entries.end())
+            *same = added;
+        else
+            entries.push_back(added);
+    }
     for (ClassListEntry& entry : entries)
         if (entry.classID == Camera::GetClassIDStatic())
             entry.makeRegistration = &Camera::MakeRegistration;
     StartObjectModelWithClasses(entries);
     GetFixedSizeScreenManager().SetSize(screenWidth, screenHeight);
+}
+
+// The texture classes the render-texture tests make: Texture and RenderTexture.
+inline std::vector<ClassListEntry> CameraTestTextureClasses()
+{
+    return {{27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr, &Texture::MakeRegistration},
+            {84, "RenderTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+             &RenderTexture::MakeRegistration}};
 }
 
 // A game object with a transform and a camera at position, looking along rotation's +z.

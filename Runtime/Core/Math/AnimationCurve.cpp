@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
 
 namespace
 {
@@ -32,6 +39,17 @@ inline void StepMask(const T& outSlope, const T& inSlope, bool (&mask)[kComponen
     if constexpr (std::is_same_v<T, Quaternionf>)
         for (int k = 0; k < kComponents<T>; ++k)
             mask[k] = any;
+}
+
+// Whether t lies in the cache's interval. The two comparisons are combined as bits: a time at random
+// passes the first one by chance, but rarely both.
+template <class T>
+[[gnu::always_inline]] inline bool InCache(const CurveCache<T>& cache, float t)
+{
+    int after = cache.time <= t;
+    // (The empty statement keeps the compiler from splitting the test into two branches again.)
+    __asm__("" : "+r"(after));
+    return (after & static_cast<int>(t < cache.timeEnd)) != 0;
 }
 
 template <class T>
@@ -87,16 +105,16 @@ inline T Polynomial(const CurveCache<T>& cache, float t)
     return PolynomialAt(cache, static_cast<double>(t));
 }
 
-// The index of the first of n keys later than t (n when none is): the halving of the standard
-// upper bound.
-template <class T>
-[[gnu::always_inline]] inline int FirstKeyAfter(const KeyframeTpl<T>* keys, int n, float t)
+// The index of the first of n items later than t (n when none is), timeOf(i) giving item i's time:
+// the halving of the standard upper bound.
+template <class TimeOf>
+[[gnu::always_inline]] inline int FirstLaterThan(int n, float t, TimeOf timeOf)
 {
     unsigned lo = 0, count = static_cast<unsigned>(n);
     while (count > 0)
     {
         const unsigned step = count >> 1;
-        if (!(t < keys[lo + step].time))
+        if (!(t < timeOf(lo + step)))
         {
             lo += step + 1;
             count -= step + 1;
@@ -105,6 +123,12 @@ template <class T>
             count = step;
     }
     return static_cast<int>(lo);
+}
+
+template <class T>
+[[gnu::always_inline]] inline int FirstKeyAfter(const KeyframeTpl<T>* keys, int n, float t)
+{
+    return FirstLaterThan(n, t, [keys](unsigned i) { return keys[i].time; });
 }
 
 // The segment [lhs, rhs] of time t among n keys in time order, given the segment sampled last
@@ -136,6 +160,40 @@ template <class T>
         rhs = std::min(h + 1, n - 1);
     }
 }
+
+// Curves of at most this many keys find a segment by counting the key times not later than the
+// time; longer ones by halving.
+constexpr int kCountedKeys = 64;
+// The key times are padded with +infinity to a multiple of this.
+constexpr int kTimeBlock = 8;
+// Curves of at most this many keys ask for all of their cubics' lines ahead of a sample.
+constexpr int kPrefetchedCubics = 32;
+
+// The index of the first of n key times in order later than t (n when none is, or t is not a
+// number): the count of the times t is not below. The padding counts only for a t that is +infinity
+// or not a number, where the answer is n.
+[[gnu::always_inline]] inline int CountTimesNotAfter(const float* times, int n, float t)
+{
+#if defined(__SSE2__)
+    const __m128 time = _mm_set1_ps(t);
+    __m128i count0 = _mm_setzero_si128(), count1 = _mm_setzero_si128();
+    for (int i = 0; i < n; i += kTimeBlock)
+    {
+        count0 = _mm_sub_epi32(count0, _mm_castps_si128(_mm_cmpnlt_ps(time, _mm_load_ps(times + i))));
+        count1 = _mm_sub_epi32(count1, _mm_castps_si128(_mm_cmpnlt_ps(time, _mm_load_ps(times + i + 4))));
+    }
+    __m128i count = _mm_add_epi32(count0, count1);
+    count = _mm_add_epi32(count, _mm_shuffle_epi32(count, _MM_SHUFFLE(1, 0, 3, 2)));
+    count = _mm_add_epi32(count, _mm_shuffle_epi32(count, _MM_SHUFFLE(2, 3, 0, 1)));
+    return std::min(_mm_cvtsi128_si32(count), n);
+#else
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        count += static_cast<int>(!(t < times[i]));
+    return count;
+#endif
+}
+
 
 // The cubic of the segment (L, R) in the cache, its interval moved by timeOffset. A component
 // steps (holds L's value) where either slope is +infinity; a quaternion steps as a whole.
@@ -179,6 +237,247 @@ template <class T>
     }
 }
 }
+
+// Every segment's cubic as FillCache makes it, entry i for the segment (i, min(i + 1, n - 1)), after
+// the key times padded to whole blocks, in one block of the keys' label: the header, the times, the
+// cubics. Built only for keys whose times are in order and are numbers; for others the block is the
+// header alone, and samples take the search and the fill of the keys themselves.
+template <class T>
+struct CurveSegmentTable
+{
+    // A segment's cubic with its interval (the segment's key times plus zero), so that a sample that
+    // finds its segment by its place between the ends checks it on the line it copies from.
+    struct Cubic
+    {
+        T a, b, c, d;
+        float time, timeEnd;
+    };
+    // The keys' order: out of it (or a time that is not a number; no times or cubics then), in it,
+    // or in it with no two times equal, two keys at least and both ends finite.
+    enum Order : int32_t
+    {
+        kOutOfOrder,
+        kInOrder,
+        kStrictlyInOrder,
+    };
+    MemoryLabel label;
+    Order order;
+    float first, last;  // the times of the first and the last key
+    const Cubic* cubics;
+    // The key times plus zero (a cache's interval holds them so; -0 is +0 in every comparison).
+    alignas(16) float times[1];
+
+    static size_t TimesOf(int n)
+    {
+        return (static_cast<size_t>(n) + kTimeBlock - 1) / kTimeBlock * kTimeBlock;
+    }
+    static size_t SizeOf(int n, bool inOrder)
+    {
+        return offsetof(CurveSegmentTable, times) + (inOrder ? sizeof(float) * TimesOf(n) + sizeof(Cubic) * n : 0);
+    }
+};
+
+// The segment of first <= t < last in the cache, for keys of strictly rising times (mode 1 or 2, see
+// the curve's InnerSegments): the segment before the first key later than t (with no two times
+// equal, a time equal to the cached segment's first key finds that segment as it is).
+template <class T>
+[[gnu::always_inline]] inline void FillInnerSegment(const CurveSegmentTable<T>& table, int32_t mode, float first,
+                                                    float spacing, int n, float t, CurveCache<T>& cache)
+{
+    const float* times = table.times;
+    const typename CurveSegmentTable<T>::Cubic* cubics =
+        reinterpret_cast<const typename CurveSegmentTable<T>::Cubic*>(times + CurveSegmentTable<T>::TimesOf(n));
+    // Keys of about even spacing: the segment the time's place between the ends gives, when it holds
+    // the time (its cubic is read meanwhile); else the count of the times not above it.
+    int lhs = std::min(static_cast<int>((t - first) * spacing), n - 2);
+    if (!(mode == 2 && cubics[lhs].time <= t && t < cubics[lhs].timeEnd))
+    {
+        if (n <= kPrefetchedCubics)
+        {
+            // The cubics' lines are asked for while the times are counted (the segment's cubic
+            // would otherwise wait for the count).
+            const char* line = reinterpret_cast<const char*>(cubics);
+            const char* end = reinterpret_cast<const char*>(cubics + n);
+            for (; line < end; line += 64)
+                __builtin_prefetch(line);
+        }
+        lhs = (n <= kCountedKeys ? CountTimesNotAfter(times, n, t)
+                                 : FirstLaterThan(n, t, [times](unsigned i) { return times[i]; })) -
+              1;
+    }
+    const typename CurveSegmentTable<T>::Cubic& cubic = cubics[lhs];
+    cache.index = lhs;
+    cache.time = cubic.time;
+    cache.timeEnd = cubic.timeEnd;
+    cache.a = cubic.a;
+    cache.b = cubic.b;
+    cache.c = cubic.c;
+    cache.d = cubic.d;
+}
+
+// The segment of t (first <= t <= last, or t not a number) among the n keys in the cache, the
+// segment sampled last (the cache's index) as the hint.
+template <class T>
+[[gnu::always_inline]] inline void FillSegment(const CurveSegmentTable<T>& table, const KeyframeTpl<T>* keys, int n,
+                                               float t, CurveCache<T>& cache)
+{
+    if (table.order == CurveSegmentTable<T>::kOutOfOrder)
+    {
+        int lhs, rhs;
+        FindSegment(keys, n, cache.index, t, lhs, rhs);
+        FillCache(cache, keys[lhs], keys[rhs], lhs, 0.0f);
+        return;
+    }
+    // With the keys in order, FindSegment's check of the segment after the hint's gives what the
+    // search gives, so only its rule for a time equal to the hint's key is kept.
+    const float* times = table.times;
+    const int lo = n <= kCountedKeys ? CountTimesNotAfter(times, n, t) : FirstLaterThan(n, t, [times](unsigned i) { return times[i]; });
+    const int h = cache.index;
+    int lhs;
+    if (static_cast<unsigned>(h) < static_cast<unsigned>(n) && t == times[h])
+        lhs = h;
+    else if (lo > 0)
+        lhs = lo - 1;
+    else
+    {
+        FillCache(cache, keys[0], keys[0], 0, 0.0f);
+        return;
+    }
+    // The interval as FillCache writes it (its time offset is zero).
+    const typename CurveSegmentTable<T>::Cubic& cubic = table.cubics[lhs];
+    cache.time = times[lhs];
+    cache.timeEnd = times[std::min(lhs + 1, n - 1)];
+    cache.index = lhs;
+    cache.a = cubic.a;
+    cache.b = cubic.b;
+    cache.c = cubic.c;
+    cache.d = cubic.d;
+}
+
+
+template <class T>
+AnimationCurveTpl<T>::AnimationCurveTpl(const AnimationCurveTpl& other)
+    : m_Cache(other.m_Cache), m_ClampCache(other.m_ClampCache), m_Curve(other.m_Curve),
+      m_PreInfinity(other.m_PreInfinity), m_PostInfinity(other.m_PostInfinity), m_RotationOrder(other.m_RotationOrder)
+{
+}
+
+template <class T>
+AnimationCurveTpl<T>::AnimationCurveTpl(AnimationCurveTpl&& other) noexcept
+    : m_Cache(other.m_Cache), m_ClampCache(other.m_ClampCache), m_Curve(std::move(other.m_Curve)),
+      m_PreInfinity(other.m_PreInfinity), m_PostInfinity(other.m_PostInfinity), m_RotationOrder(other.m_RotationOrder)
+{
+    other.InvalidateCache();
+}
+
+template <class T>
+AnimationCurveTpl<T>& AnimationCurveTpl<T>::operator=(const AnimationCurveTpl& other)
+{
+    if (this != &other)
+    {
+        DropSegments();
+        m_Cache = other.m_Cache;
+        m_ClampCache = other.m_ClampCache;
+        m_Curve = other.m_Curve;
+        m_PreInfinity = other.m_PreInfinity;
+        m_PostInfinity = other.m_PostInfinity;
+        m_RotationOrder = other.m_RotationOrder;
+    }
+    return *this;
+}
+
+template <class T>
+AnimationCurveTpl<T>& AnimationCurveTpl<T>::operator=(AnimationCurveTpl&& other) noexcept
+{
+    if (this != &other)
+    {
+        DropSegments();
+        m_Cache = other.m_Cache;
+        m_ClampCache = other.m_ClampCache;
+        m_Curve = std::move(other.m_Curve);
+        m_PreInfinity = other.m_PreInfinity;
+        m_PostInfinity = other.m_PostInfinity;
+        m_RotationOrder = other.m_RotationOrder;
+        other.InvalidateCache();
+    }
+    return *this;
+}
+
+template <class T>
+void AnimationCurveTpl<T>::FreeSegments()
+{
+    if (SegmentTable* table = m_Segments.exchange(nullptr, std::memory_order_acquire))
+        VEXRA_FREE(table->label, table);
+}
+
+template <class T>
+[[gnu::noinline]] const CurveSegmentTable<T>& AnimationCurveTpl<T>::BuildSegments() const
+{
+    const int n = static_cast<int>(m_Curve.size());
+    const Key* keys = m_Curve.data();
+    bool inOrder = true, strictly = true;
+    for (int i = 0; i < n && inOrder; ++i)
+    {
+        inOrder = keys[i].time == keys[i].time && (i == 0 || keys[i - 1].time <= keys[i].time);
+        strictly = strictly && (i == 0 || keys[i - 1].time < keys[i].time);
+    }
+    const MemoryLabel label = m_Curve.get_label();
+    void* block = VEXRA_MALLOC(label, SegmentTable::SizeOf(n, inOrder));
+    SegmentTable* table = static_cast<SegmentTable*>(block);
+    table->label = label;
+    table->first = n > 0 ? keys[0].time : kInfinity;
+    table->last = n > 0 ? keys[n - 1].time : -kInfinity;
+    table->order = !inOrder ? SegmentTable::kOutOfOrder
+                   : strictly && n >= 2 && std::isfinite(table->first) && std::isfinite(table->last)
+                       ? SegmentTable::kStrictlyInOrder
+                       : SegmentTable::kInOrder;
+    table->cubics = nullptr;
+    if (inOrder)
+    {
+        const int padded = static_cast<int>(SegmentTable::TimesOf(n));
+        typename SegmentTable::Cubic* cubics =
+            reinterpret_cast<typename SegmentTable::Cubic*>(table->times + padded);
+        table->cubics = cubics;
+        for (int i = 0; i < n; ++i)
+        {
+            Cache segment;
+            FillCache(segment, keys[i], keys[std::min(i + 1, n - 1)], i, 0.0f);
+            table->times[i] = keys[i].time + 0.0f;
+            new (cubics + i) typename SegmentTable::Cubic{segment.a, segment.b, segment.c, segment.d,
+                                                          segment.time, segment.timeEnd};
+        }
+        for (int i = n; i < padded; ++i)
+            table->times[i] = kInfinity;
+    }
+    int32_t mode = 0;
+    float spacing = 0.0f;
+    if (table->order == SegmentTable::kStrictlyInOrder)
+    {
+        // Mode 2 when the time's place between the ends finds the segment of at least three in four
+        // of the keys and of the midpoints between them.
+        const float first = table->first;
+        spacing = static_cast<float>(n - 1) / (table->last - first);
+        if (!std::isfinite(spacing))
+            spacing = 0.0f;
+        int found = 0;
+        for (int i = 0; i + 1 < n; ++i)
+            for (float t : {table->times[i], 0.5f * (table->times[i] + table->times[i + 1])})
+                found += std::min(static_cast<int>((t - first) * spacing), n - 2) == i ? 1 : 0;
+        mode = found * 4 >= 3 * 2 * (n - 1) ? 2 : 1;
+    }
+    m_Inner.mode.store(mode, std::memory_order_relaxed);
+    m_Inner.first.store(table->first, std::memory_order_relaxed);
+    m_Inner.last.store(table->last, std::memory_order_relaxed);
+    m_Inner.spacing.store(spacing, std::memory_order_relaxed);
+    m_Inner.count.store(n, std::memory_order_relaxed);
+    // Another thread sampling the curve may have built one meanwhile: the first one stays.
+    SegmentTable* expected = nullptr;
+    if (m_Segments.compare_exchange_strong(expected, table, std::memory_order_acq_rel, std::memory_order_acquire))
+        return *table;
+    VEXRA_FREE(label, block);
+    return *expected;
+}
+
 
 template <class T>
 void AnimationCurveTpl<T>::GetRange(float& first, float& last) const
@@ -230,20 +529,44 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, fl
 template <class T>
 T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
 {
+    // A built table of strictly rising keys (two or more): the cache, then the inner segments,
+    // from the curve's first line alone.
+    const SegmentTable* inner = m_Segments.load(std::memory_order_acquire);
+    const int32_t mode = m_Inner.mode.load(std::memory_order_relaxed);
+    if (inner != nullptr && mode != 0)
+    {
+        if (InCache(cache, t))
+            return Polynomial(cache, t);
+        const float innerFirst = m_Inner.first.load(std::memory_order_relaxed);
+        if (innerFirst <= t && t < m_Inner.last.load(std::memory_order_relaxed))
+        {
+            FillInnerSegment(*inner, mode, innerFirst, m_Inner.spacing.load(std::memory_order_relaxed),
+                             m_Inner.count.load(std::memory_order_relaxed), t, cache);
+            return Polynomial(cache, t);
+        }
+        return EvaluateElsewhere(t, cache);
+    }
     const int n = static_cast<int>(m_Curve.size());
     if (n == 1)
         return m_Curve[0].value;
-    if (cache.time <= t && t < cache.timeEnd)
+    if (InCache(cache, t))
         return Polynomial(cache, t);
     if (n == 0)
         return Key::ZeroValue();
-    const Key* keys = m_Curve.data();
-    const float first = keys[0].time;
-    const float last = keys[n - 1].time;
+    return EvaluateElsewhere(t, cache);
+}
+
+template <class T>
+[[gnu::noinline]] T AnimationCurveTpl<T>::EvaluateElsewhere(float t, Cache& cache) const
+{
+    const int n = static_cast<int>(m_Curve.size());
+    const SegmentTable& table = Segments();
+    const float first = table.first;
+    const float last = table.last;
     if (!std::isfinite(first) || !std::isfinite(last))
         return Key::ZeroValue();
+    const Key* keys = m_Curve.data();
 
-    int lhs, rhs;
     if (t >= last)
     {
         if (m_PostInfinity == kWrapRepeat)
@@ -263,10 +586,7 @@ T AnimationCurveTpl<T>::EvaluateCached(float t, Cache& cache) const
             return EvaluateWithoutCache(t);
     }
     else
-    {
-        FindSegment(keys, n, cache.index, t, lhs, rhs);
-        FillCache(cache, keys[lhs], keys[rhs], lhs, 0.0f);
-    }
+        FillSegment(table, keys, n, t, cache);
     return Polynomial(cache, t);
 }
 
@@ -278,12 +598,8 @@ T AnimationCurveTpl<T>::EvaluateLooped(float t, Cache& cache) const
     const int n = static_cast<int>(m_Curve.size());
     const double w = RepeatTime(t, keys[0].time, keys[n - 1].time);
     const float key = static_cast<float>(w);
-    if (!(cache.time <= key && key < cache.timeEnd))
-    {
-        int lhs, rhs;
-        FindSegment(keys, n, cache.index, key, lhs, rhs);
-        FillCache(cache, keys[lhs], keys[rhs], lhs, 0.0f);
-    }
+    if (!InCache(cache, key))
+        FillSegment(Segments(), keys, n, key, cache);
     return PolynomialAt(cache, w);
 }
 
@@ -302,7 +618,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float t, Cache* cachePtr) const
         return Key::ZeroValue();
     if (n == 1)
         return m_Curve[0].value;
-    if (cache.time <= t && t < cache.timeEnd)
+    if (InCache(cache, t))
         return Polynomial(cache, t);
     const float first = m_Curve[0].time;
     const float last = m_Curve[n - 1].time;
@@ -311,11 +627,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float t, Cache* cachePtr) const
     else if (t < first)
         SetConstantCache(cache, t - 1000.0f, first, m_Curve[0].value);
     else
-    {
-        int lhs, rhs;
-        FindIndexForSampling(cache, t, lhs, rhs);
-        CalculateCacheData(cache, lhs, rhs, 0.0f);
-    }
+        FillSegment(Segments(), m_Curve.data(), n, t, cache);
     return Polynomial(cache, t);
 }
 
@@ -420,6 +732,7 @@ void AnimationCurveTpl<T>::RemoveInvalidKeys()
             m_Curve[out++] = k;
     }
     m_Curve.resize_uninitialized(out);
+    InvalidateCache();
 }
 
 template <class T>
@@ -500,6 +813,7 @@ void AnimationCurveTpl<T>::SetLinearTangent(int i)
         lo[c] = s;
         ri[c] = s;
     }
+    InvalidateCache();
 }
 
 template <class T>

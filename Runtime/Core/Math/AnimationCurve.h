@@ -7,10 +7,18 @@
 // consecutive samples in one segment cost one polynomial evaluation. Evaluation writes the cache
 // it uses: threads that sample one curve at the same time pass caches of their own.
 //
+// A sample in another segment takes that segment's cubic from the curve's segment table (every
+// segment's cubic, as a cache holds it, and the key times in one array for the search). The first
+// evaluation after the keys changed builds the table (threads evaluating at once may each build
+// one; one is kept). Every change of the keys drops it: the editing calls, reading, copying and
+// the non-const key accessors when they are called. A reference from those accessors edited after
+// an evaluation needs InvalidateCache() afterwards, as the caches always have.
+//
 // A slope component equal to +infinity marks a step: the segment holds its left value.
 // Wrap modes (before the first key, after the last): 0 ping-pong, 1 repeat, 2 clamp.
 // Serialized as "m_Curve" (keys "time", "value", "inSlope", "outSlope"), "m_PreInfinity",
 // "m_PostInfinity", "m_RotationOrder"; reading invalidates the caches.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -79,6 +87,10 @@ struct CurveCache
     }
 };
 
+// A curve's cubics of every segment and its key times (built by the evaluation, see above).
+template <class T>
+struct CurveSegmentTable;
+
 template <class T>
 class AnimationCurveTpl
 {
@@ -92,6 +104,13 @@ public:
         : m_Curve(label), m_PreInfinity(kWrapClamp), m_PostInfinity(kWrapClamp), m_RotationOrder(4)
     {
     }
+    // A copy (or a move) has the keys, modes and caches of its source; its segment table is built
+    // anew (a moved-from curve is left with invalidated caches).
+    AnimationCurveTpl(const AnimationCurveTpl& other);
+    AnimationCurveTpl(AnimationCurveTpl&& other) noexcept;
+    AnimationCurveTpl& operator=(const AnimationCurveTpl& other);
+    AnimationCurveTpl& operator=(AnimationCurveTpl&& other) noexcept;
+    ~AnimationCurveTpl() { DropSegments(); }
 
     // Value at time t by the wrap modes; cache null: the curve's evaluation cache.
     T Evaluate(float t, Cache* cache = nullptr) const;
@@ -107,10 +126,12 @@ public:
     void FindIndexForSampling(const Cache& cache, float t, int& lhs, int& rhs) const;
     // Fills cache with the polynomial of segment (lhs, rhs), its interval moved by timeOffset.
     void CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const;
+    // Invalidates both caches and drops the segment table.
     void InvalidateCache()
     {
         m_Cache.Invalidate();
         m_ClampCache.Invalidate();
+        DropSegments();
     }
 
     // (time of the first key, time of the last key); (+inf, -inf) without keys.
@@ -128,10 +149,19 @@ public:
 
     int GetKeyCount() const { return static_cast<int>(m_Curve.size()); }
     const Key& GetKey(int index) const { return m_Curve[index]; }
-    Key& GetKey(int index) { return m_Curve[index]; }
+    // Direct access to the keys: the call drops the segment table, and the caller invalidates the
+    // caches after editing them.
+    Key& GetKey(int index)
+    {
+        DropSegments();
+        return m_Curve[index];
+    }
     const KeyArray& GetKeys() const { return m_Curve; }
-    // Direct access to the keys; the caller invalidates the caches after editing them.
-    KeyArray& GetKeys() { return m_Curve; }
+    KeyArray& GetKeys()
+    {
+        DropSegments();
+        return m_Curve;
+    }
     // Copies the keys, drops those whose time or value is infinite or not a number, and sorts the
     // rest by time (keys of equal time keep their order); both caches are invalidated.
     void SetKeys(const Key* keys, size_t count);
@@ -165,11 +195,43 @@ public:
     }
 
 private:
+    using SegmentTable = CurveSegmentTable<T>;
+
+    const SegmentTable& Segments() const
+    {
+        const SegmentTable* table = m_Segments.load(std::memory_order_acquire);
+        return table != nullptr ? *table : BuildSegments();
+    }
+    const SegmentTable& BuildSegments() const;
+    void DropSegments()
+    {
+        if (m_Segments.load(std::memory_order_relaxed) != nullptr)
+            FreeSegments();
+    }
+    void FreeSegments();
+
     T EvaluateCached(float t, Cache& cache) const;
+    // The rest of EvaluateCached for a curve of at least two keys: a time outside the cache and
+    // not between the first and the last of strictly rising keys whose table is built.
+    T EvaluateElsewhere(float t, Cache& cache) const;
     // A time outside the keys under the repeat mode (the curve has at least two keys).
     T EvaluateLooped(float t, Cache& cache) const;
 
+    // (What a sample between the keys reads comes first, in one cache line of a line-aligned curve.)
     mutable Cache m_Cache;
+    mutable std::atomic<SegmentTable*> m_Segments{nullptr};
+    // The segment table's figures for samples between the first and the last key of strictly
+    // rising keys, kept here so that such a sample reads nothing of the table but one entry (mode
+    // 0: not such keys; 1: count the times; 2: about even spacing, try the segment at the time's
+    // place between the ends first; count: the keys). Read only once m_Segments is set; written
+    // before it is published, with the same values by any thread that builds a table.
+    struct InnerSegments
+    {
+        std::atomic<int32_t> mode{0};
+        std::atomic<float> first{0.0f}, last{0.0f}, spacing{0.0f};
+        std::atomic<int32_t> count{0};
+    };
+    mutable InnerSegments m_Inner;
     mutable Cache m_ClampCache;
     KeyArray m_Curve;
     int32_t m_PreInfinity;

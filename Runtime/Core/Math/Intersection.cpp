@@ -126,6 +126,34 @@ float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c)
     return Magnitude(Cross(b - a, c - a)) * 0.5f;
 }
 
+Vector3f ComputeBarycentricCoordinates(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
+{
+    const Vector3f m = Cross(b - a, c - a);
+    const float ax = std::fabs(m.x), ay = std::fabs(m.y), az = std::fabs(m.z);
+    // The two kept axes (s, t) and the denominator with the sign that matches their order.
+    int s = 0, t = 1;
+    float denominator = m.z;
+    if (ax >= ay && ax >= az)
+    {
+        s = 1;
+        t = 2;
+        denominator = m.x;
+    }
+    else if (ay >= ax && ay >= az)
+    {
+        s = 0;
+        t = 2;
+        denominator = -m.y;
+    }
+    const auto area = [s, t](const Vector3f& p0, const Vector3f& q, const Vector3f& r) {
+        return (p0[s] - q[s]) * (q[t] - r[t]) - (q[s] - r[s]) * (p0[t] - q[t]);
+    };
+    const float inverse = 1.0f / denominator;
+    const float u = area(p, b, c) * inverse;
+    const float v = area(p, c, a) * inverse;
+    return Vector3f(u, v, 1.0f - u - v);
+}
+
 bool IntersectAABBAABB(const AABB& a, const AABB& b)
 {
     for (int i = 0; i < 3; ++i)

@@ -41,6 +41,12 @@ AABB InverseTransformAABBByPose(const AABB& box, const Vector3f& position, const
 AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& matrix);
 MinMaxAABB TransformMinMaxAABB(const MinMaxAABB& box, const Matrix4x4f& matrix);
 float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c);
+// The weights (u, v, w) of corners a, b and c for the point projected onto the triangle's plane,
+// u + v + w = 1. Computed in 2D on the two axes left after dropping the one along which the
+// normal is largest (ties go to x, then y), which keeps it well conditioned however the triangle
+// is turned. A triangle of zero area divides by zero: its weights are not finite, callers pass
+// triangles of non-zero area (light-probe tetrahedra faces).
+Vector3f ComputeBarycentricCoordinates(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p);
 
 // --- Overlap tests ---
 // Touching does not count.

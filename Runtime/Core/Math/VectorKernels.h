@@ -25,6 +25,28 @@ void MultiplyMatrixPairs(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* o
 void MultiplyMatrixPairsWithBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
                                  size_t count);
 
+// One point (p, 1) or direction through a column-major matrix m, one float at a time in the
+// kernels' order of operations: ((c0 * x + c3) + c1 * y) + c2 * z, and (c0 * x + c1 * y) + c2 * z.
+// Portable loops that must give the kernels' bytes use these.
+inline void TransformPointScalar(const float* m, const float* p, float* out)
+{
+    for (int r = 0; r < 3; ++r)
+    {
+        float v = m[r] * p[0] + m[12 + r];
+        v = v + m[4 + r] * p[1];
+        out[r] = v + m[8 + r] * p[2];
+    }
+}
+inline void TransformDirectionScalar(const float* m, const float* d, float* out)
+{
+    for (int r = 0; r < 3; ++r)
+    {
+        float v = m[r] * d[0];
+        v = v + m[4 + r] * d[1];
+        out[r] = v + m[8 + r] * d[2];
+    }
+}
+
 // Vertex transform kernels: positions (points), normals right after them (directions) and
 // tangents from the tangent source (directions, fourth component copied); the extra bytes come
 // from the extra-data source at the same offsets. Output vertex: position, [normal], extra bytes,

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -485,4 +486,212 @@ TEST(AnimationCurve, EveryEvaluationKeepsItsBits)
     quat.SetPostInfinity(kWrapRepeat);
     HashCurve(quat, hash, random, sharedQuat);
     EXPECT_EQ(hash.Get(), 0x0c07542899551040ull) << std::hex << hash.Get();
+}
+
+namespace
+{
+// Keys 0-4 whose segment (1, 2) changes under every edit below; other keys for whole replacements.
+const Keyframe kEditedKeys[] = {Keyframe(0.0f, 0.0f, 1.0f, 1.0f), Keyframe(1.0f, 2.0f, -1.0f, 0.5f),
+                                Keyframe(2.0f, -1.0f, 2.0f, -2.0f), Keyframe(3.0f, 1.0f, 0.0f, 0.25f),
+                                Keyframe(4.0f, 3.0f, 1.0f, 1.0f)};
+const Keyframe kOtherKeys[] = {Keyframe(-1.0f, 4.0f, 0.0f, 3.0f), Keyframe(1.75f, -2.0f, 1.0f, 1.0f),
+                               Keyframe(5.0f, 0.5f, -1.0f, 0.0f)};
+constexpr float kLastSampled = 1.5f;
+
+// Samples the curve at times spread over its keys, ending inside the segment (1, 2).
+void SampleAround(const AnimationCurve& curve)
+{
+    for (float t = -1.5f; t < 6.0f; t += 0.11f)
+    {
+        curve.Evaluate(t);
+        curve.EvaluateClamp(t);
+    }
+    for (float t : {3.3f, 0.2f, 2.7f, kLastSampled})
+    {
+        curve.Evaluate(t);
+        curve.EvaluateClamp(t);
+    }
+}
+
+// The curve's samples (through its own caches) against those of a new curve holding the same keys:
+// a cache or a segment table left from before an edit gives other values. The first sample is at
+// the time sampled last before the edit.
+void ExpectTheSamplesOfItsKeys(const AnimationCurve& curve, const char* path)
+{
+    AnimationCurve fresh;
+    fresh.Assign(curve.GetKeys().begin(), curve.GetKeys().end());
+    fresh.SetPreInfinity(curve.GetPreInfinity());
+    fresh.SetPostInfinity(curve.GetPostInfinity());
+    std::vector<float> times{kLastSampled};
+    for (float t = -1.5f; t < 6.0f; t += 0.07f)
+        times.push_back(t);
+    Lcg random{11};
+    for (int i = 0; i < 200; ++i)
+        times.push_back(-1.5f + 7.5f * random.Next());
+    for (float t : times)
+    {
+        ASSERT_EQ(curve.Evaluate(t), fresh.Evaluate(t)) << path << " at " << t;
+        ASSERT_EQ(curve.EvaluateClamp(t), fresh.EvaluateClamp(t)) << path << " at " << t;
+    }
+}
+}  // namespace
+
+// Every way of changing a sampled curve's keys, then its samples: none may come from the cubics of
+// the keys before the change.
+TEST(AnimationCurve, SamplesAfterEveryKindOfKeyEditComeFromTheNewKeys)
+{
+    struct Case
+    {
+        const char* path;
+        void (*edit)(AnimationCurve& curve);
+    };
+    const Case cases[] = {
+        {"AddKey", [](AnimationCurve& c) { c.AddKey(Keyframe(1.25f, 5.0f)); }},
+        {"RemoveKeys", [](AnimationCurve& c) { c.RemoveKeys(1, 2); }},
+        {"SetKeys", [](AnimationCurve& c) { c.SetKeys(kOtherKeys, std::size(kOtherKeys)); }},
+        {"Assign", [](AnimationCurve& c) { c.Assign(std::begin(kOtherKeys), std::end(kOtherKeys)); }},
+        {"ScaleTime", [](AnimationCurve& c) { c.ScaleTime(0.8f); }},
+        {"SmoothTangents", [](AnimationCurve& c) { c.SmoothTangents(2, 0.25f); }},
+        {"SetLinearTangent", [](AnimationCurve& c) { c.SetLinearTangent(1); }},
+        {"SetAllLinearTangents", [](AnimationCurve& c) { c.SetAllLinearTangents(); }},
+        {"RemoveInvalidKeys",
+         [](AnimationCurve& c) {
+             c.GetKey(2).value = std::nanf("");
+             c.RemoveInvalidKeys();
+         }},
+        {"GetKey and InvalidateCache",
+         [](AnimationCurve& c) {
+             c.GetKey(2).value = 7.0f;
+             c.InvalidateCache();
+         }},
+        {"GetKeys and InvalidateCache",
+         [](AnimationCurve& c) {
+             c.GetKeys().erase(c.GetKeys().begin() + 1);
+             c.InvalidateCache();
+         }},
+        {"a key reference edited after a sample",
+         [](AnimationCurve& c) {
+             Keyframe& key = c.GetKey(1);
+             SampleAround(c);
+             key.outSlope = -4.0f;
+             c.InvalidateCache();
+         }},
+        {"copy assignment",
+         [](AnimationCurve& c) {
+             AnimationCurve other;
+             other.SetKeys(kOtherKeys, std::size(kOtherKeys));
+             SampleAround(other);
+             c = other;
+             other.AddKey(Keyframe(0.5f, 9.0f));
+             SampleAround(other);
+         }},
+        {"move assignment",
+         [](AnimationCurve& c) {
+             AnimationCurve other;
+             other.SetKeys(kOtherKeys, std::size(kOtherKeys));
+             SampleAround(other);
+             c = std::move(other);
+         }},
+        {"an edited copy assigned back",
+         [](AnimationCurve& c) {
+             AnimationCurve copy(c);
+             SampleAround(copy);
+             copy.RemoveKeys(0, 2);
+             SampleAround(copy);
+             c = copy;
+         }},
+        {"a copy edited, the source kept",
+         [](AnimationCurve& c) {
+             AnimationCurve copy(c);
+             copy.SetAllLinearTangents();
+             SampleAround(copy);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationCurve curve;
+        curve.SetKeys(kEditedKeys, std::size(kEditedKeys));
+        curve.SetPreInfinity(kWrapRepeat);
+        curve.SetPostInfinity(kWrapPingPong);
+        SampleAround(curve);
+        c.edit(curve);
+        ExpectTheSamplesOfItsKeys(curve, c.path);
+    }
+}
+
+// Curves of many keys search their key times by halving, short ones by counting, and keys of about
+// even spacing try the segment the time's place between the ends gives first: either way a sample
+// is the cubic of its own segment, bit for bit what a curve of that segment's two keys gives.
+TEST(AnimationCurve, EverySampleOfShortAndLongCurvesIsItsSegmentsCubic)
+{
+    struct Case
+    {
+        int count;
+        float spread;  // of the spacing: 0 even, 1 random
+        int moved;     // a key moved by `by` (-1: none)
+        float by;
+    };
+    const Case cases[] = {{3, 1.0f, -1, 0.0f},    {64, 1.0f, -1, 0.0f},  {65, 1.0f, -1, 0.0f},
+                          {200, 1.0f, -1, 0.0f},  {2, 0.0f, -1, 0.0f},   {20, 0.0f, -1, 0.0f},
+                          {40, 0.0f, 17, 0.09f},  {40, 0.0f, 17, -0.09f}, {100, 0.02f, 50, -0.09f}};
+    for (const Case& c : cases)
+    {
+        const int count = c.count;
+        Lcg random{static_cast<uint32_t>(count)};
+        std::vector<Keyframe> keys;
+        float time = 0.0f;
+        for (int k = 0; k < count; ++k)
+        {
+            keys.push_back(Keyframe(time, 2.0f * random.Next() - 1.0f, random.Next(), -random.Next()));
+            time += 0.1f + c.spread * random.Next();
+        }
+        if (c.moved >= 0)
+            keys[c.moved].time += c.by;
+        AnimationCurve curve;
+        curve.SetKeys(keys.data(), keys.size());
+        for (int i = 0; i < 500; ++i)
+        {
+            const float t = keys.back().time * random.Next();
+            const size_t segment = static_cast<size_t>(
+                std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; }) -
+                keys.begin() - 1);
+            AnimationCurve two;
+            two.SetKeys(&keys[segment], 2);
+            ASSERT_EQ(curve.Evaluate(t), two.Evaluate(t)) << count << " keys at " << t;
+        }
+    }
+}
+
+// Threads sampling one curve with caches of their own, each time right after its keys changed:
+// every thread may build the segment table at once, one is kept, and every sample is still the
+// single-threaded one.
+TEST(AnimationCurve, ThreadsSamplingAFreshlyEditedCurveAgree)
+{
+    AnimationCurve curve;
+    curve.SetKeys(kEditedKeys, std::size(kEditedKeys));
+    std::vector<float> times;
+    Lcg random{5};
+    for (int i = 0; i < 64; ++i)
+        times.push_back(-0.5f + 5.0f * random.Next());
+    for (int round = 0; round < 20; ++round)
+    {
+        curve.ScaleTime(round % 2 == 0 ? 1.25f : 0.8f);
+        AnimationCurve single(curve);
+        std::vector<float> expected;
+        for (float t : times)
+            expected.push_back(single.Evaluate(t));
+        curve.InvalidateCache();
+        std::vector<float> got[4];
+        std::vector<std::thread> threads;
+        for (std::vector<float>& out : got)
+            threads.emplace_back([&curve, &times, &out] {
+                AnimationCurve::Cache own;
+                for (float t : times)
+                    out.push_back(curve.Evaluate(t, &own));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::vector<float>& out : got)
+            ASSERT_EQ(out, expected) << "round " << round;
+    }
 }

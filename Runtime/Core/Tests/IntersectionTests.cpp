@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -172,5 +174,38 @@ TEST(Intersection, RaysAndTriangles)
     EXPECT_FALSE(RayHitsTriangle(Ray(Vector3f(0.75f, 0.75f, 3), Vector3f(0, 0, -1)), a, b, c));
     EXPECT_FALSE(RayHitsTriangle(Ray(Vector3f(0.25f, 0.25f, 3), Vector3f(0, 0, 1)), a, b, c));
     EXPECT_FALSE(RayHitsTriangle(Ray(Vector3f(0.25f, 0.25f, 3), Vector3f(1, 0, 0)), a, b, c));
+}
+
+TEST(Intersection, BarycentricCoordinatesOnEachProjection)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f a, b, c, p, expected;
+    };
+    const Case cases[] = {
+        {"inside, projected on (x, y)", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f, 5}, {0.5f, 0.25f, 0.25f}},
+        {"corners flipped: the weights follow them", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.25f, 0.25f, 5}, {0.5f, 0.25f, 0.25f}},
+        {"on (y, z) at corner b", {3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {3, 1, 0}, {0, 1, 0}},
+        {"on (y, z) at corner c", {3, 0, 0}, {3, 1, 0}, {3, 0, 1}, {-7, 0, 1}, {0, 0, 1}},
+        {"on edge b-c", {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 1, 0}, {0, 0.5f, 0.5f}},
+        {"on edge a-b", {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0}, {0.5f, 0.5f, 0}},
+        {"on (x, z): the y-facing normal flips the sign", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0.5f, 9, 0.25f}, {0.25f, 0.25f, 0.5f}},
+        {"outside: a negative weight", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {-1, 2, 0}},
+        {"tilted, the largest normal axis wins", {0, 0, 0}, {1, 0, 0.2f}, {0, 1, 0.3f}, {0.2f, 0.3f, 0.13f}, {0.5f, 0.2f, 0.3f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vector3f w = ComputeBarycentricCoordinates(c.a, c.b, c.c, c.p);
+        EXPECT_NEAR(w.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(w.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(w.z, c.expected.z, 1e-6f);
+    }
+    // A triangle of zero area divides by zero: the weights are not finite, so no caller can take
+    // them for a real interpolation.
+    const Vector3f d = ComputeBarycentricCoordinates(Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(2, 2, 2),
+                                                     Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_FALSE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z));
 }
 }  // namespace

@@ -186,7 +186,7 @@ TEST(ThreadedStreamBuffer, StreamingLayoutInChunks)
     }
 
     std::vector<unsigned char> readBack(10000);
-    buffer.ReadStreamingData(readBack.data(), 10000, 4, 4096);
+    EXPECT_TRUE(buffer.ReadStreamingData(readBack.data(), 10000, 4, 4096));
     EXPECT_EQ(readBack, payload);
     EXPECT_FALSE(buffer.HasDataToRead());
 
@@ -349,4 +349,45 @@ TEST(ThreadedStreamBufferDeathTest, RequestLargerThanRingFailsLoudly)
             buffer.GetWriteDataPointer(257, 1);
         },
         "");
+}
+
+// A reader that meets a size field other than its own, a wrong marker or the end of the data stops
+// there with false and zeroes what it could not fill, never reading past the written bytes.
+TEST(ThreadedStreamBuffer, StreamingReadRefusesAWrongSizeMarkerOrEnd)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t readSize;       // what the reader expects
+        uint32_t corruptAt;      // byte offset of a word to overwrite (0: none)
+        uint32_t corruptValue;
+        uint32_t truncateTo;     // bytes the reader sees (0: all)
+        uint32_t filled;         // bytes of the destination that keep the payload
+    };
+    const Case cases[] = {
+        {"size field differs", 5000, 0, 0, 0, 0},
+        {"second marker wrong", 10000, 4 + 4096 + 4 + 4096, 4321, 0, 8192},
+        {"data ends in a piece", 10000, 0, 0, 4 + 4096 + 4 + 100, 4096},
+    };
+    std::vector<unsigned char> payload(10000);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<unsigned char>(i * 31 + 1);
+    for (const Case& c : cases)
+    {
+        ThreadedStreamBuffer written(ThreadedStreamBuffer::kModeGrowable, 0, MemLabel::Test);
+        written.WriteStreamingData(payload.data(), 10000, 4, 4096);
+        std::vector<unsigned char> bytes(static_cast<const unsigned char*>(written.GetBuffer()),
+                                         static_cast<const unsigned char*>(written.GetBuffer()) + written.GetWrittenSize());
+        if (c.corruptAt != 0)
+            memcpy(bytes.data() + c.corruptAt, &c.corruptValue, 4);
+        ThreadedStreamBuffer view;
+        view.InitForReading(bytes.data(), c.truncateTo != 0 ? c.truncateTo : static_cast<uint32_t>(bytes.size()));
+        std::vector<unsigned char> readBack(c.readSize, 0xEE);
+        LogCapture capture;
+        EXPECT_FALSE(view.ReadStreamingData(readBack.data(), c.readSize, 4, 4096)) << c.what;
+        EXPECT_EQ(memcmp(readBack.data(), payload.data(), c.filled), 0) << c.what;
+        for (uint32_t i = c.filled; i < c.readSize; ++i)
+            ASSERT_EQ(readBack[i], 0) << c.what << " byte " << i;
+        EXPECT_LE(view.GetReadPosition(), view.GetBufferSize()) << c.what;
+    }
 }

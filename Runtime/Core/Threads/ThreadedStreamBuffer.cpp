@@ -332,7 +332,7 @@ void ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t size, u
     m_Writer.streaming = false;
 }
 
-void ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+bool ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize)
 {
     char* target = static_cast<char*>(destination);
     const uint32_t granule = alignment > 4 ? alignment : 4;
@@ -340,21 +340,40 @@ void ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, u
     if (chunkSize == 0)
         chunkSize = size;
     m_Reader.streaming = true;
-    GetReadDataPointer(sizeof(uint32_t), 1);   // the size; the caller's size is used
-    for (uint32_t offset = 0; offset < size;)
+    uint32_t offset = 0;
+    bool intact = false;
+    const void* header = GetReadDataPointer(sizeof(uint32_t), 1);
+    uint32_t announced = 0;
+    if (header != nullptr)
+        memcpy(&announced, header, sizeof(announced));
+    if (header != nullptr && announced == size)
     {
-        const uint32_t piece = size - offset < chunkSize ? size - offset : chunkSize;
-        const void* source = GetReadDataPointer(RoundUp(piece, granule), placement);
-        if (source == nullptr)
+        intact = true;
+        while (offset < size)
         {
-            memset(target + offset, 0, size - offset);
-            m_Reader.streaming = false;
-            return;
+            const uint32_t piece = size - offset < chunkSize ? size - offset : chunkSize;
+            const void* source = GetReadDataPointer(RoundUp(piece, granule), placement);
+            if (source == nullptr)
+            {
+                intact = false;
+                break;
+            }
+            memcpy(target + offset, source, piece);
+            const void* marker = GetReadDataPointer(sizeof(uint32_t), 1);
+            uint32_t markerValue = 0;
+            if (marker != nullptr)
+                memcpy(&markerValue, marker, sizeof(markerValue));
+            SubmitReads();
+            offset += piece;
+            if (markerValue != kStreamingMarker)
+            {
+                intact = false;
+                break;
+            }
         }
-        memcpy(target + offset, source, piece);
-        GetReadDataPointer(sizeof(uint32_t), 1);   // the marker
-        SubmitReads();
-        offset += piece;
     }
+    if (offset < size)
+        memset(target + offset, 0, size - offset);
     m_Reader.streaming = false;
+    return intact;
 }

@@ -128,8 +128,10 @@ public:
     }
     // Hands the bytes read so far back to the writer and wakes it when it waits for room.
     void SubmitReads();
-    // Mirrors WriteStreamingData; size, alignment and chunk size must be the writer's.
-    void ReadStreamingData(void* destination, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = 4096);
+    // Mirrors WriteStreamingData; size, alignment and chunk size must be the writer's. False, with
+    // the rest of destination zeroed, when the stream's size field is not size, a piece's marker is
+    // not kStreamingMarker or the data runs out: the reader stops at the first wrong value.
+    bool ReadStreamingData(void* destination, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = 4096);
     // Reader side: whether the writer has published bytes the reader has not reached yet.
     bool HasDataToRead() const;
 

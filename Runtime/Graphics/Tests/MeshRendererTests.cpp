@@ -60,31 +60,6 @@ protected:
         return *mesh;
     }
 
-    // The renderers as one visible list of the dynamic source, in order.
-    struct VisibleList
-    {
-        explicit VisibleList(const std::vector<MeshRenderer*>& renderers)
-            : entries(renderers.size()), bounds(renderers.size())
-        {
-            for (size_t i = 0; i < renderers.size(); ++i)
-            {
-                entries[i].renderer = renderers[i];
-                indices.push_back(static_cast<int32_t>(i));
-            }
-        }
-        RenderNodePrepareInput Input()
-        {
-            RenderNodePrepareInput input;
-            input.sources[kRendererSourceDynamic] =
-                RendererCullingSource{bounds.data(), entries.data(), static_cast<uint32_t>(entries.size())};
-            input.lists[kRendererSourceDynamic] = VisibleRendererList{indices.data(), static_cast<uint32_t>(indices.size()), 0};
-            return input;
-        }
-        std::vector<SceneNode> entries;
-        std::vector<AABB> bounds;
-        std::vector<int32_t> indices;
-    };
-
     std::vector<GameObject*> m_Objects;
     std::vector<Mesh*> m_Meshes;
 };
@@ -149,7 +124,7 @@ TEST_F(MeshRendererTest, VisibleMeshRenderersBecomeNodesHoldingTheirMesh)
             go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
         renderers.push_back(go.QueryComponent<MeshRenderer>());
     }
-    VisibleList visible(renderers);
+    VisibleRendererListFixture visible(renderers);
     const RenderNodePrepareInput input = visible.Input();
     const int32_t dataRefs = mesh.GetSharedMeshData().GetRefCount();
     {
@@ -204,7 +179,7 @@ TEST_F(MeshRendererTest, NodesMadeOnJobsHoldOneReferencePerNodeOnTheSharedRecord
             renderer->SetMaterial(PPtr<Material>(ready), 0);
         renderers.push_back(renderer);
     }
-    VisibleList visible(renderers);
+    VisibleRendererListFixture visible(renderers);
     const int32_t meshRefs = mesh.GetSharedMeshData().GetRefCount();
     const int32_t renderingRefs = mesh.GetRenderingData().GetRefCount();
     const int32_t readyRefs = readyData->GetRefCount();

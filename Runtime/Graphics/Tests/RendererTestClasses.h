@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -30,7 +31,7 @@ inline void RegisterMeshTestRendererType(RendererTransformHandler handler = &Ren
 }
 
 // withMeshClasses: MeshFilter, MeshRenderer and Mesh are made by their classes too; withCamera:
-// the camera too.
+// the camera too. The caller's classes are added, or replace the test list's entry of their id.
 inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> classes, bool withMeshClasses = false,
                                      bool withCamera = false)
 {
@@ -52,6 +53,44 @@ inline void StartRendererObjectModel(std::initializer_list<ClassListEntry> class
     if (withMeshClasses)
         entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                          &Mesh::MakeRegistration});
-    entries.insert(entries.end(), classes.begin(), classes.end());
+    // A caller's class takes the place of a test-list entry of the same id.
+    for (const ClassListEntry& added : classes)
+    {
+        bool replaced = false;
+        for (ClassListEntry& entry : entries)
+            if (entry.classID == added.classID)
+            {
+                entry = added;
+                replaced = true;
+            }
+        if (!replaced)
+            entries.push_back(added);
+    }
     StartObjectModelWithClasses(entries);
 }
+
+// Renderers as one visible list of the dynamic source, in order, for RenderNodeQueue's preparation.
+struct VisibleRendererListFixture
+{
+    template <class RendererPointer>
+    explicit VisibleRendererListFixture(const std::vector<RendererPointer>& renderers)
+        : entries(renderers.size()), bounds(renderers.size())
+    {
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            entries[i].renderer = renderers[i];
+            indices.push_back(static_cast<int32_t>(i));
+        }
+    }
+    RenderNodePrepareInput Input()
+    {
+        RenderNodePrepareInput input;
+        input.sources[kRendererSourceDynamic] =
+            RendererCullingSource{bounds.data(), entries.data(), static_cast<uint32_t>(entries.size())};
+        input.lists[kRendererSourceDynamic] = VisibleRendererList{indices.data(), static_cast<uint32_t>(indices.size()), 0};
+        return input;
+    }
+    std::vector<SceneNode> entries;
+    std::vector<AABB> bounds;
+    std::vector<int32_t> indices;
+};

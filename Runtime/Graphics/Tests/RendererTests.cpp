@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Textures/LightmapSettings.h"
 
 namespace
 {
@@ -95,7 +96,8 @@ protected:
     void SetUp() override
     {
         StartRendererObjectModel({RendererTestClassEntry(90251, "TestRenderer", 25, &TestRenderer::MakeRegistration),
-                                  RendererTestClassEntry(90252, "VisibilityListener", 2, &VisibilityListener::MakeRegistration)});
+                                  RendererTestClassEntry(90252, "VisibilityListener", 2, &VisibilityListener::MakeRegistration),
+                                  RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration)});
         // The gathered step hands its batches to worker jobs, as in the player.
         CreateJobQueue();
         gHandlerCalls = 0;
@@ -507,3 +509,53 @@ TEST_F(RendererTest, StoredLayoutRoundTripsAndHostileStreamsEndCleanly)
     Object::Delete(empty);
 }
 }  // namespace
+
+// The lightmap settings reach real renderers through the access the renderer class installs: an
+// additive load shifts the loaded renderers' indices past the lightmaps already there (reserved
+// values stay), and unloading the first scene shifts every scene renderer behind it back.
+TEST_F(RendererTest, LightmapMergesAndUnloadsShiftTheRenderersOwnIndices)
+{
+    const auto lightmaps = [](int32_t count, int32_t base) {
+        dynamic_array<LightmapData> list(MemLabel::Test);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            LightmapData data;
+            data.m_Lightmap.SetInstanceID(base + i);
+            list.push_back(data);
+        }
+        return list;
+    };
+    LightmapSettings* current = Object::Produce<LightmapSettings>();
+    LightmapSettings* loaded = Object::Produce<LightmapSettings>();
+    current->SetLightmaps(lightmaps(2, 500));
+    current->OnSceneLoaded(1, nullptr, 0, 0);
+    loaded->SetLightmaps(lightmaps(3, 600));
+    TestRenderer& first = Add("First");
+    TestRenderer& second = Add("Second");
+    TestRenderer& none = Add("None");
+    Renderer::SetLightmapIndicesOf(first.GetInstanceID(), 2, 0xFFFF);
+    Renderer::SetLightmapIndicesOf(second.GetInstanceID(), 0, 0xFFFF);
+    Renderer::SetLightmapIndicesOf(none.GetInstanceID(), 0xFFFE, 0xFFFF);
+    const int32_t objects[] = {loaded->GetInstanceID(), first.GetInstanceID(), second.GetInstanceID(),
+                               none.GetInstanceID()};
+    current->OnSceneLoaded(2, objects, 4, 1);
+    uint16_t index = 0, dynamicIndex = 0;
+    ASSERT_TRUE(Renderer::GetLightmapIndicesOf(first.GetInstanceID(), index, dynamicIndex));
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(current->GetLightmaps()[index].m_Lightmap.GetInstanceID(), 602);
+    ASSERT_TRUE(Renderer::GetLightmapIndicesOf(second.GetInstanceID(), index, dynamicIndex));
+    EXPECT_EQ(index, 2);
+    ASSERT_TRUE(Renderer::GetLightmapIndicesOf(none.GetInstanceID(), index, dynamicIndex));
+    EXPECT_EQ(index, 0xFFFE);
+    EXPECT_EQ(dynamicIndex, 0xFFFF);
+    EXPECT_FALSE(Renderer::GetLightmapIndicesOf(loaded->GetInstanceID(), index, dynamicIndex));
+
+    current->OnSceneUnloaded(1);
+    ASSERT_TRUE(Renderer::GetLightmapIndicesOf(first.GetInstanceID(), index, dynamicIndex));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(current->GetLightmaps()[index].m_Lightmap.GetInstanceID(), 602);
+    ASSERT_TRUE(Renderer::GetLightmapIndicesOf(second.GetInstanceID(), index, dynamicIndex));
+    EXPECT_EQ(index, 0);
+    Object::Delete(loaded);
+    Object::Delete(current);
+}

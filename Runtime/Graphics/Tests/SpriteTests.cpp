@@ -1,16 +1,23 @@
 // Sprites: the scripts' padding and UV queries on the atlas example, local bounds, mesh readiness
 // and regeneration, the vertex colour conversion, the packing rotations of the UV generator, the
-// users' clean-up, and the stored layout with its state flags and hostile streams.
+// users' clean-up, the stored layout with its state flags and hostile streams, and the sliced and
+// tiled meshes over a renderer size.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteTiling.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -275,5 +282,292 @@ TEST_F(SpriteTest, StoredLayoutRoundTripsSetsStateFlagsAndSurvivesHostileStreams
         target->MainThreadCleanup();
         Object::Delete(target);
     }
+}
+// The generated mesh: positions (x, y) and texture coordinates per vertex, and the indices.
+struct TiledMesh
+{
+    bool scheduled = false;
+    std::vector<Vector2f> positions, uvs;
+    std::vector<uint16_t> indices;
+};
+
+TiledMesh Generate(const Sprite& sprite, const Vector2f& size, int32_t drawMode, bool adaptive = false,
+                   float threshold = 0.5f)
+{
+    SharedMeshData* data = VEXRA_NEW(SharedMeshData, MemLabel::Test)(MemLabel::Test);
+    data->Retain();   // the generator lets go of the reference it is given
+    JobFence fence;
+    TiledMesh mesh;
+    mesh.scheduled = SpriteTiling::GenerateMesh(fence, data, size, drawMode, adaptive, sprite, threshold);
+    WaitForJobFence(fence);
+    const VertexChannelPointer positions = data->m_VertexData.GetChannelPointer(kVertexChannelPosition);
+    const VertexChannelPointer uvs = data->m_VertexData.GetChannelPointer(kVertexChannelTexCoord0);
+    for (uint32_t v = 0; v < data->m_VertexData.GetVertexCount(); ++v)
+    {
+        float p[3], t[2];
+        std::memcpy(p, positions.data + v * positions.stride, sizeof(p));
+        std::memcpy(t, uvs.data + v * uvs.stride, sizeof(t));
+        EXPECT_EQ(0.0f, p[2]);
+        mesh.positions.push_back(Vector2f(p[0], p[1]));
+        mesh.uvs.push_back(Vector2f(t[0], t[1]));
+    }
+    mesh.indices.assign(data->GetIndices(), data->GetIndices() + data->GetIndexCount());
+    EXPECT_EQ(1u, data->m_SubMeshes.size());
+    if (!data->m_SubMeshes.empty())
+    {
+        EXPECT_EQ(mesh.indices.size(), data->m_SubMeshes[0].indexCount);
+        EXPECT_EQ(mesh.positions.size(), data->m_SubMeshes[0].vertexCount);
+    }
+    data->Release();
+    return mesh;
+}
+
+TEST_F(SpriteTest, SlicedAndTiledMeshesCoverTheRendererSize)
+{
+    // A 30 x 30 pixel sprite at 10 pixels a unit (3 x 3 units), pivot at its lower-left corner.
+    struct Case
+    {
+        const char* name;
+        Vector4f border;        // pixels
+        Vector2f size;
+        int32_t drawMode;
+        bool adaptive;
+        float threshold;
+        size_t vertices, indices;
+        float minX, maxX;       // the mesh's extent in x
+        bool scheduled;
+    };
+    const Case cases[] = {
+        {"sliced at the sprite's size", {10, 10, 10, 10}, {3, 3}, 1, false, 0, 36, 54, 0, 3, true},
+        {"no side borders: three sections", {0, 10, 0, 10}, {3, 3}, 1, false, 0, 12, 18, 0, 3, true},
+        {"tiled: a partial tile at 2.5", {0, 0, 0, 0}, {7.5f, 3}, 2, false, 0, 12, 18, 0, 7.5f, true},
+        {"adaptive: 0.4 above the threshold adds a tile", {0, 0, 0, 0}, {7.2f, 3}, 2, true, 0.1f, 12, 18, 0, 7.2f, true},
+        {"adaptive: 0.4 below the threshold stretches", {0, 0, 0, 0}, {7.2f, 3}, 2, true, 0.2f, 8, 12, 0, 7.2f, true},
+        {"a negative size lies on the other side", {10, 10, 10, 10}, {-3, 3}, 1, false, 0, 36, 54, -3, 0, true},
+        {"size 0: the single quad", {10, 10, 10, 10}, {0, 3}, 1, false, 0, 4, 6, 0, 0, false},
+        {"borders past the size shrink", {10, 10, 10, 10}, {1, 1}, 1, false, 0, 16, 24, 0, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sprite* sprite = Make<Sprite>();
+        sprite->SetRect(Rectf{0, 0, 30, 30});
+        sprite->SetPixelsToUnits(10);
+        sprite->SetBorder(c.border);
+        LogCapture log;
+        const TiledMesh mesh = Generate(*sprite, c.size, c.drawMode, c.adaptive, c.threshold);
+        EXPECT_EQ(0u, log.Count());
+        EXPECT_EQ(c.scheduled, mesh.scheduled);
+        EXPECT_EQ(c.vertices, mesh.positions.size());
+        EXPECT_EQ(c.indices, mesh.indices.size());
+        float minX = INFINITY, maxX = -INFINITY;
+        for (const Vector2f& p : mesh.positions)
+        {
+            minX = std::fmin(minX, p.x);
+            maxX = std::fmax(maxX, p.x);
+        }
+        EXPECT_FLOAT_EQ(c.minX, minX);
+        EXPECT_FLOAT_EQ(c.maxX, maxX);
+        for (const uint16_t index : mesh.indices)
+            EXPECT_LT(index, mesh.positions.size());
+    }
+}
+
+TEST_F(SpriteTest, TilesShowTheirSectionsTexture)
+{
+    Sprite* sprite = Make<Sprite>();
+    sprite->SetRect(Rectf{0, 0, 30, 30});
+    sprite->SetPixelsToUnits(10);
+    sprite->SetBorder(Vector4f(10, 10, 10, 10));
+    // Sliced at the sprite's size: the centre quad (index 4 of the grid, the fifth quad) shows the
+    // middle third of the texture both ways.
+    const TiledMesh sliced = Generate(*sprite, Vector2f(3, 3), 1);
+    ASSERT_EQ(36u, sliced.positions.size());
+    EXPECT_EQ(Vector2f(1, 1), sliced.positions[16]);
+    EXPECT_FLOAT_EQ(1.0f / 3, sliced.uvs[16].x);
+    EXPECT_FLOAT_EQ(2.0f / 3, sliced.uvs[18].y);
+    EXPECT_EQ((std::vector<uint16_t>{16, 18, 17, 16, 19, 18}),
+              std::vector<uint16_t>(sliced.indices.begin() + 24, sliced.indices.begin() + 30));
+
+    // Tiled at 2.5 sprites wide without borders: the third tile is half as wide and shows the left
+    // half of the texture; texture coordinates are not mirrored for a negative size.
+    sprite->SetBorder(Vector4f(0, 0, 0, 0));
+    const TiledMesh tiled = Generate(*sprite, Vector2f(7.5f, 3), 2);
+    ASSERT_EQ(12u, tiled.positions.size());
+    EXPECT_EQ(Vector2f(6, 0), tiled.positions[8]);
+    EXPECT_EQ(Vector2f(7.5f, 3), tiled.positions[10]);
+    EXPECT_EQ(Vector2f(0.5f, 1), tiled.uvs[10]);
+    const TiledMesh mirrored = Generate(*sprite, Vector2f(-3, 3), 1);
+    ASSERT_EQ(4u, mirrored.positions.size());
+    EXPECT_EQ(Vector2f(-3, 0), mirrored.positions[0]);
+    EXPECT_EQ(Vector2f(0, 0), mirrored.uvs[0]);
+}
+
+TEST_F(SpriteTest, TheFillJobOnAWorkerWritesWhatItWritesInline)
+{
+    Sprite* sprite = Make<Sprite>();
+    sprite->SetRect(Rectf{0, 0, 30, 30});
+    sprite->SetPixelsToUnits(10);
+    sprite->SetBorder(Vector4f(10, 10, 10, 10));
+    const TiledMesh onThisThread = Generate(*sprite, Vector2f(7.5f, 5), 2);
+    CreateJobQueue(2);
+    const TiledMesh worker = Generate(*sprite, Vector2f(7.5f, 5), 2);
+    DestroyJobQueue();
+    EXPECT_TRUE(worker.scheduled);
+    EXPECT_EQ(onThisThread.positions, worker.positions);
+    EXPECT_EQ(onThisThread.uvs, worker.uvs);
+    EXPECT_EQ(onThisThread.indices, worker.indices);
+}
+
+TEST_F(SpriteTest, TilingValuesThatMakeNoGeometryGiveTheQuad)
+{
+    struct Case
+    {
+        const char* name;
+        float pixelsPerUnit;
+        Vector4f border;
+        Vector2f size;
+        bool adaptive;
+        const char* error;   // empty: none
+    };
+    const Case cases[] = {
+        {"too many tiles", 10, {0, 0, 0, 0}, {1000, 1000}, false, "Cannot generate 9 slice most likely because the size is too big. "
+                                                           "Requires 4000000 vertices and 6000000 indices"},
+        {"pixels per unit 0", 0, {10, 10, 10, 10}, {3, 3}, false, ""},
+        // An infinite sprite size would give one adaptive tile of texture coordinates inf / inf.
+        {"pixels per unit 0, adaptive", 0, {0, 0, 0, 0}, {3, 3}, true, ""},
+        {"pixels per unit not a number", NAN, {0, 0, 0, 0}, {3, 3}, true, ""},
+        {"pixels per unit whose inverse overflows", 1e-40f, {10, 0, 10, 0}, {3, 3}, true, ""},
+        {"a border not a number", 10, {NAN, 10, 10, NAN}, {3, 3}, false, ""},
+        {"an infinite size", 10, {10, 10, 10, 10}, {INFINITY, 3}, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sprite* sprite = Make<Sprite>();
+        sprite->SetRect(Rectf{0, 0, 10, 10});
+        sprite->SetPixelsToUnits(c.pixelsPerUnit);
+        sprite->SetBorder(c.border);
+        LogCapture log;
+        const TiledMesh mesh = Generate(*sprite, c.size, 2, c.adaptive);
+        if (*c.error != 0)
+        {
+            EXPECT_EQ(1u, log.CountOf(c.error)) << (log.Count() ? log.Messages()[0].message : "");
+            EXPECT_FALSE(mesh.scheduled);
+            EXPECT_EQ(4u, mesh.positions.size());
+            EXPECT_EQ((std::vector<uint16_t>{0, 1, 3, 1, 2, 3}), mesh.indices);
+            EXPECT_EQ(Vector2f(1000, 1000), mesh.positions[2]);
+        }
+        else
+            EXPECT_EQ(0u, log.Count());
+        ASSERT_FALSE(mesh.positions.empty());
+        for (size_t v = 0; v < mesh.positions.size(); ++v)
+        {
+            EXPECT_TRUE(std::isfinite(mesh.positions[v].x) && std::isfinite(mesh.positions[v].y)) << v;
+            EXPECT_TRUE(std::isfinite(mesh.uvs[v].x) && std::isfinite(mesh.uvs[v].y)) << v;
+        }
+    }
+}
+// A tiling property made in memory that held other bytes before (garbage in the padding after
+// the adaptive flag, were it not cleared).
+SpriteTilingProperty* MakePropertyOver(unsigned char* memory, unsigned char garbage)
+{
+    std::memset(memory, garbage, sizeof(SpriteTilingProperty));
+    SpriteTilingProperty* property = new (memory) SpriteTilingProperty();
+    property->border = Vector4f(0.1f, 0.2f, 0.3f, 0.4f);
+    property->pivot = Vector2f(0.5f, 0.5f);
+    property->spriteSize = Vector2f(3, 3);
+    property->size = Vector2f(6, 3);
+    property->drawMode = SpriteTiling::kDrawTiled;
+    property->adaptive = true;
+    property->adaptiveThreshold = 0.5f;
+    return property;
+}
+
+TEST(SpriteTilingProperty, DiffersOnlyWhenTheTilingChanged)
+{
+    alignas(SpriteTilingProperty) unsigned char first[sizeof(SpriteTilingProperty)];
+    alignas(SpriteTilingProperty) unsigned char second[sizeof(SpriteTilingProperty)];
+    const SpriteTilingProperty& a = *MakePropertyOver(first, 0xAB);
+    struct Case
+    {
+        const char* name;
+        void (*change)(SpriteTilingProperty& b);
+        bool differ;
+    };
+    const Case cases[] = {
+        {"the same values over other padding", [](SpriteTilingProperty&) {}, false},
+        {"a threshold 1e-7 apart", [](SpriteTilingProperty& b) { b.adaptiveThreshold += 1e-7f; }, false},
+        {"a threshold 1e-3 apart", [](SpriteTilingProperty& b) { b.adaptiveThreshold += 1e-3f; }, true},
+        {"another renderer size", [](SpriteTilingProperty& b) { b.size.y = 3.5f; }, true},
+        {"another draw mode", [](SpriteTilingProperty& b) { b.drawMode = SpriteTiling::kDrawSliced; }, true},
+        {"not adaptive", [](SpriteTilingProperty& b) { b.adaptive = false; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteTilingProperty& b = *MakePropertyOver(second, 0xCD);
+        c.change(b);
+        EXPECT_EQ(c.differ, SpriteTilingPropertiesDiffer(a, b));
+        EXPECT_EQ(c.differ, SpriteTilingPropertiesDiffer(b, a));
+    }
+}
+
+TEST(SpriteTilingProperty, KeepingTheWorldSizeScalesByTheOldOverTheNewExtent)
+{
+    const AABB sliced(Vector3f(0, 0, 0), Vector3f(1, 0.5f, 0.1f));
+    const AABB simple(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.1f));
+    EXPECT_EQ(Vector3f(4, 3, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), sliced, simple));
+    // A new extent of 0 keeps that axis's scale; bounds that are not finite keep every axis.
+    const AABB flat(Vector3f(0, 0, 0), Vector3f(0, 0.25f, 0.1f));
+    EXPECT_EQ(Vector3f(2, 6, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), sliced, flat));
+    const AABB infinite(Vector3f(0, 0, 0), Vector3f(INFINITY, 1, 0.1f));
+    EXPECT_EQ(Vector3f(2, 3, 5), KeepWorldSizeScale(Vector3f(2, 3, 5), infinite, simple));
+}
+TEST_F(SpriteTest, RenderDataIsCopiedBeforeWritesAndUploadsOnce)
+{
+    Sprite* sprite = Make<Sprite>();
+    sprite->SetRect(Rectf{0, 0, 16, 16});
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.GenerateMesh(Vector2f(0.5f, 0.5f), sprite->GetRect(), 16);
+
+    // A holder (a render node) keeps the record it took; the writer gets a copy.
+    SharedMeshData* held = rd.AcquireReadOnlyMeshData();
+    SharedMeshData* written = rd.AcquireWritableMeshData();
+    EXPECT_NE(held, written);
+    EXPECT_EQ(held->m_VertexData.GetVertexCount(), written->m_VertexData.GetVertexCount());
+    ResizeSpriteVertexData(*written, 8);
+    EXPECT_EQ(4u, held->m_VertexData.GetVertexCount());
+    written->Release();
+    held->Release();
+
+    // One stream: one vertex buffer and the index buffer, named; a second upload does nothing.
+    rd.Invalidate();
+    ResizeSpriteVertexData(rd.GetWritableSharedMeshData(), 4);
+    m_Device.SetRecording(true);
+    rd.UploadMesh();
+    EXPECT_EQ(2u, m_Device.CountCalls("CreateBuffer"));
+    EXPECT_EQ(2u, m_Device.CountCalls("SetBufferName"));
+    ASSERT_NE(nullptr, rd.GetRenderingData());
+    EXPECT_NE(nullptr, rd.GetRenderingData()->GetVertexBuffer(0));
+    EXPECT_EQ(nullptr, rd.GetRenderingData()->GetVertexBuffer(1));
+    EXPECT_NE(nullptr, rd.GetRenderingData()->GetIndexBuffer());
+    rd.UploadMesh();
+    EXPECT_EQ(2u, m_Device.CountCalls("CreateBuffer"));
+
+    // A node holding the GPU record keeps its buffers over the next upload; a mesh without
+    // indices uploads no index buffer.
+    SharedMeshRenderingData* node = rd.AcquireRenderingData();
+    GfxBuffer* nodeBuffer = node->GetVertexBuffer(0);
+    rd.GetWritableSharedMeshData().m_IndexBuffer.clear();
+    rd.upload = true;
+    rd.UploadMesh();
+    EXPECT_NE(node, rd.GetRenderingData());
+    EXPECT_EQ(nodeBuffer, node->GetVertexBuffer(0));
+    EXPECT_EQ(nullptr, rd.GetRenderingData()->GetIndexBuffer());
+    EXPECT_NE(nullptr, node->GetIndexBuffer());
+    const int32_t live = m_Device.GetLiveBufferCount();
+    node->Release();
+    EXPECT_EQ(live - 2, m_Device.GetLiveBufferCount());
 }
 }  // namespace

@@ -13,34 +13,16 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Meshes/MeshChannelAccess.h"
 #include "Runtime/Meshes/MeshCombine.h"
-#include "Runtime/Meshes/Tests/MeshObjectModel.h"
+#include "Runtime/Meshes/Tests/MeshFixture.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 
 namespace
 {
-class MeshTest : public ::testing::Test
+class MeshTest : public MeshFixture
 {
 protected:
-    void SetUp() override { StartMeshObjectModel(device); }
-    void TearDown() override
-    {
-        for (Mesh* mesh : m_Meshes)
-        {
-            mesh->MainThreadCleanup();
-            Object::Delete(mesh);
-        }
-        StopMeshObjectModel();
-    }
-    Mesh* Make(const char* name = "Test")
-    {
-        Mesh* mesh = Object::Produce<Mesh>();
-        mesh->Reset();
-        mesh->SetName(name);
-        m_Meshes.push_back(mesh);
-        return mesh;
-    }
     // A quad of four vertices with normals, colours and texture coordinates, two triangles.
     Mesh* MakeQuad(const char* name = "Quad")
     {
@@ -105,8 +87,6 @@ protected:
         return std::vector<uint16_t>(first, first + mesh.GetIndexBuffer().size() / 2);
     }
 
-    SpyGfxDevice device;
-    std::vector<Mesh*> m_Meshes;
 };
 }  // namespace
 
@@ -406,6 +386,18 @@ TEST_F(MeshTest, StoredGeometryThatDoesNotHoldTogetherLeavesAnEmptyMesh)
          "Mesh 'Hostile': its skin holds 3 influences for 4 vertices; the mesh is left empty"},
         {"a bone past the bind poses", [](Mesh& mesh) { mesh.GetWritableMeshData().m_Skin[1].boneIndex[2] = 4; },
          "Mesh 'Hostile': bone index 4 is outside its 4 bind poses; the mesh is left empty"},
+        {"a blend-shape frame past its deltas", [](Mesh& mesh) { mesh.GetWritableBlendShapes().shapes[0].vertexCount = 2; },
+         "Mesh 'Hostile': blend-shape frame 0 lies outside its 1 blend-shape vertices; the mesh is left empty"},
+        {"a blend-shape delta past the vertices", [](Mesh& mesh) { mesh.GetWritableBlendShapes().vertices[0].index = 4; },
+         "Mesh 'Hostile': a blend-shape vertex refers to vertex 4 past its 4 vertices; the mesh is left empty"},
+        {"a channel past its frames", [](Mesh& mesh) { mesh.GetWritableBlendShapes().channels[0].frameIndex = 1; },
+         "Mesh 'Hostile': blend-shape channel 'smile' names frames outside its 1 frames; the mesh is left empty"},
+        {"a channel without frames", [](Mesh& mesh) { mesh.GetWritableBlendShapes().channels[0].frameCount = 0; },
+         "Mesh 'Hostile': blend-shape channel 'smile' names frames outside its 1 frames; the mesh is left empty"},
+        {"a full weight of 0", [](Mesh& mesh) { mesh.GetWritableBlendShapes().fullWeights[0] = 0.0f; },
+         "Mesh 'Hostile': a blend-shape frame has the full weight 0; the mesh is left empty"},
+        {"a full weight that is not a number", [](Mesh& mesh) { mesh.GetWritableBlendShapes().fullWeights[0] = NAN; },
+         "Mesh 'Hostile': a blend-shape frame has the full weight nan; the mesh is left empty"},
     };
     for (const Case& c : cases)
     {
@@ -415,6 +407,15 @@ TEST_F(MeshTest, StoredGeometryThatDoesNotHoldTogetherLeavesAnEmptyMesh)
         const Matrix4x4f poses[4] = {Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity};
         mesh->SetBindPoses(poses, 4);
         mesh->SetSkin(skin, 4);
+        // One channel of one frame moving vertex 2.
+        BlendShapeData& shapes = mesh->GetWritableBlendShapes();
+        shapes.vertices.push_back(BlendShapeVertex{Vector3f(0, 0, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0), 2});
+        shapes.shapes.push_back(MeshBlendShape{0, 1, false, false});
+        MeshBlendShapeChannel smile;
+        smile.name = "smile";
+        smile.frameCount = 1;
+        shapes.channels.push_back(smile);
+        shapes.fullWeights.push_back(100.0f);
         c.spoil(*mesh);
         const std::vector<uint8_t> bytes = Write(*mesh);
         Mesh* loaded = Make("Hostile");
@@ -424,6 +425,7 @@ TEST_F(MeshTest, StoredGeometryThatDoesNotHoldTogetherLeavesAnEmptyMesh)
         EXPECT_EQ(0u, loaded->GetVertexCount());
         EXPECT_TRUE(loaded->GetIndexBuffer().empty());
         EXPECT_TRUE(loaded->GetSkin().empty());
+        EXPECT_TRUE(loaded->GetBlendShapes().channels.empty());
         loaded->AwakeFromLoad(kDefaultAwakeFromLoad);
         MeshBuffers buffers;
         EXPECT_FALSE(loaded->GetMeshBuffers(buffers, 1));

@@ -52,6 +52,10 @@ TEST_F(KeyboardTest, OpenTypeAndClose)
     EXPECT_EQ(IOSKeyboardGetText(), "me@example.org");
     IOSKeyboardUserText("ignored once closed");
     EXPECT_EQ(IOSKeyboardGetText(), "me@example.org");
+    // A new opening reads neither done nor cancelled while it waits to be shown.
+    IOSKeyboardSetParams(0, 0, 0, 0, 0, "again", "");
+    EXPECT_FALSE(IOSKeyboardIsDone());
+    EXPECT_FALSE(IOSKeyboardWasCanceled());
 
     // Opening again while up hides it first; showing again starts a new entry.
     IOSKeyboardShow();

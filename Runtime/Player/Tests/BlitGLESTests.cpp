@@ -1,12 +1,15 @@
-// Blits on the OpenGL ES device (Mesa, surfaceless) with the built-in copy shader as the player's
-// built-in resources carry it: the copy fills the whole destination with the source's pixels.
+// Blits and draw-based clears on the OpenGL ES device (Mesa, surfaceless) with the built-in copy and
+// clear shaders as the player's built-in resources carry them: the copy fills the whole destination
+// with the source's pixels, a clear of part of the target stays inside its viewport.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Runtime/BatchRendering/ImmediateGraphics.h"
 #include "Runtime/Camera/Blit.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Lumaform/PassApplication.h"
@@ -72,5 +75,33 @@ TEST_F(BlitGLES, TheCopyShaderFillsTheWholeDestination)
     for (size_t i = 0; i < pixels.size(); i += 4)
         copied += std::abs(pixels[i] - 191) <= 2 && std::abs(pixels[i + 1] - 64) <= 2 && std::abs(pixels[i + 2] - 32) <= 2 ? 1 : 0;
     EXPECT_EQ(copied, kSize * kSize);
+}
+}  // namespace
+
+namespace
+{
+// A clear of part of the target: the device's clear would take the whole target, so it is drawn
+// with the built-in clear shader and leaves everything outside the viewport as it was.
+TEST_F(BlitGLES, AClearOfAPartialViewportClearsOnlyThatViewport)
+{
+    ASSERT_NE(Shader::GetClearShader(), nullptr);
+    RenderTexture* target = MakeTarget();
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    m_Device->SetViewport(RectInt{16, 8, 32, 24});
+    GL::Clear(1, ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f), 0, GetDefaultPassContext().m_GlobalProperties, 1.0f);
+    m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+            const bool inside = x >= 16 && x < 48 && y >= 8 && y < 32;
+            const int32_t r = inside ? 255 : 0, g = inside ? 128 : 0, b = inside ? 64 : 0;
+            wrong += std::abs(p[0] - r) > 2 || std::abs(p[1] - g) > 2 || std::abs(p[2] - b) > 2 ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+    golden::Expect(pixels, kSize, "ClearPartialViewport.ppm.txt", 2);
 }
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
@@ -54,6 +55,7 @@ inline bool StartGraphics(GfxDevice& device, int32_t size)
     CreateJobQueue(2);
     InstallCameraRenderLoopHooks();
     InstallMeshNodeDrawCallbacks();
+    InstallSpriteNodeDrawCallbacks();
     CreateFileSystem();
     return true;
 }
@@ -62,6 +64,7 @@ inline bool StartGraphics(GfxDevice& device, int32_t size)
 inline void StopGraphics()
 {
     DestroyFileSystem();
+    RemoveSpriteNodeDrawCallbacks();
     RemoveMeshNodeDrawCallbacks();
     RemoveCameraRenderLoopHooks();
     DestroyJobQueue();

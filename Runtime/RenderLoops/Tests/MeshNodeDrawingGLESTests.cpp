@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
-#include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
-#include "Runtime/Meshes/Tests/MeshObjectModel.h"
+#include "Runtime/RenderLoops/Tests/MeshObjectsOnMesa.h"
 
 namespace
 {
-constexpr int32_t kSize = 32;
 const char kShader[] = VEXRA_SOURCE_DIR "/Runtime/GfxDevice/opengles/Tests/Shaders/ColorTriangle.glsl";
 
 void ReleaseNodeMesh(RenderNodeQueue& queue, uint32_t nodeIndex)
@@ -24,34 +21,17 @@ void ReleaseNodeMesh(RenderNodeQueue& queue, uint32_t nodeIndex)
     static_cast<MeshNodeData*>(queue.GetNode(nodeIndex).typeData)->Release();
 }
 
-class MeshNodeOnMesa : public GlesDevice
+class MeshNodeOnMesa : public MeshObjectsOnMesa
 {
 protected:
-    void SetUp() override
+    void ReleaseObjects() override
     {
-        GlesDevice::SetUp();
-        if (IsSkipped())
-            return;
-        CreateJobQueue(2);
-        StartMeshObjectModel(MakeDevice());
-        UseRenderbufferBackBuffer(kSize, kSize);
-        m_Started = true;
-    }
-    void TearDown() override
-    {
-        if (m_Started)
+        m_Queue.reset();
+        if (m_Mesh != nullptr)
         {
-            m_Queue.reset();
-            if (m_Mesh != nullptr)
-            {
-                m_Mesh->MainThreadCleanup();
-                Object::Delete(m_Mesh);
-            }
-            ReleaseBackBuffer();
-            StopMeshObjectModel();
-            DestroyJobQueue();
+            m_Mesh->MainThreadCleanup();
+            Object::Delete(m_Mesh);
         }
-        GlesDevice::TearDown();
     }
     // A red square of side 0.3 around the origin (clip space).
     void MakeSquare()
@@ -80,7 +60,6 @@ protected:
         node.cleanup = &ReleaseNodeMesh;
     }
 
-    bool m_Started = false;
     Mesh* m_Mesh = nullptr;
     std::deque<MeshNodeData> m_Data;
     std::unique_ptr<RenderNodeQueue> m_Queue = std::make_unique<RenderNodeQueue>();

@@ -14,6 +14,7 @@
 namespace
 {
 Shader* s_ErrorShader = nullptr;
+Shader* s_ClearShader = nullptr;
 
 GpuProgram* MakeRecordedProgram(int32_t type, const core::string&, GpuProgramCreationOutput&)
 {
@@ -46,18 +47,33 @@ Shader* ReadFixtureShader(const std::string& path)
 
 Shader* LoadFixtureBuiltinShader(const char* name)
 {
-    if (std::string(name) != "Internal-ErrorShader.shader")
-        return nullptr;
-    if (s_ErrorShader == nullptr)
-        s_ErrorShader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ErrorShader.bin");
-    return s_ErrorShader;
+    const std::string wanted(name);
+    if (wanted == "Internal-ErrorShader.shader")
+    {
+        if (s_ErrorShader == nullptr)
+            s_ErrorShader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ErrorShader.bin");
+        return s_ErrorShader;
+    }
+    if (wanted == "Internal-Clear.shader")
+    {
+        if (s_ClearShader == nullptr)
+        {
+            s_ClearShader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-Clear.bin");
+            s_ClearShader->AwakeFromLoad(kDidLoadFromDisk);
+        }
+        return s_ClearShader;
+    }
+    return nullptr;
 }
 
 void DeleteFixtureBuiltinShaders()
 {
-    if (s_ErrorShader != nullptr)
-        Object::Delete(s_ErrorShader);
-    s_ErrorShader = nullptr;
+    for (Shader** shader : {&s_ErrorShader, &s_ClearShader})
+    {
+        if (*shader != nullptr)
+            Object::Delete(*shader);
+        *shader = nullptr;
+    }
 }
 
 const GpuProgramFactories& GetRecordedProgramFactories()

@@ -16,7 +16,8 @@ struct GpuProgramFactories;
 // The shader in the file, read and post-read-hooked (not yet awoken); a test failure when the file
 // is empty or does not read.
 Shader* ReadFixtureShader(const std::string& path);
-// The built-in shader loader of the tests: "Internal-ErrorShader.shader" only, read once.
+// The built-in shader loader of the tests: "Internal-ErrorShader.shader" and "Internal-Clear.shader",
+// each read once.
 Shader* LoadFixtureBuiltinShader(const char* name);
 void DeleteFixtureBuiltinShaders();
 // Makes programs of every kind as empty recorded programs.

@@ -1023,6 +1023,11 @@ TEST(TransferStreamTests, CurvesAndGradientsRoundTrip)
     // Keys: count + 2 x 16 bytes; then three ints.
     EXPECT_EQ(bytes.size(), 4u + 32u + 12u);
     AnimationCurve back;
+    // Sampled keys of its own before the read: nothing of them may be left after it.
+    const Keyframe before[] = {Keyframe(0.0f, -4.0f, 2.0f, 2.0f), Keyframe(0.75f, 6.0f), Keyframe(2.0f, -1.0f)};
+    back.SetKeys(before, 3);
+    for (float t = 0.0f; t < 2.0f; t += 0.125f)
+        back.Evaluate(t);
     back.Evaluate(1.0f);
     ReadBack(bytes, back);
     ASSERT_EQ(back.GetKeyCount(), 2);
@@ -1031,6 +1036,8 @@ TEST(TransferStreamTests, CurvesAndGradientsRoundTrip)
     EXPECT_EQ(back.GetRotationOrder(), 2);
     EXPECT_EQ(back.GetEvaluationCache().time, std::numeric_limits<float>::infinity());
     EXPECT_EQ(back.Evaluate(0.5f), curve.Evaluate(0.5f));
+    for (float t : {1.0f, 1.9f, 0.25f})
+        EXPECT_EQ(back.Evaluate(t), curve.Evaluate(t)) << t;
 
     Gradient gradient;
     const Gradient::ColorKey keys[3] = {{ColorRGBAf(1, 0, 0, 0), 0.0f}, {ColorRGBAf(0, 1, 0, 0), 0.5f},

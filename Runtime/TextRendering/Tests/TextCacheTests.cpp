@@ -3,6 +3,8 @@
 
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/TextRendering/TextMeshGeneratorCache.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 
@@ -119,3 +121,31 @@ TEST_F(TextCacheTest, TheModulePublishesItsInterfaceWhileItRuns)
     EXPECT_EQ(GetITextRendering(), nullptr);
     EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
 }
+
+namespace
+{
+// GUI styles measure through the running module: the laid-out text plus the padding.
+TEST_F(TextCacheTest, GUIStylesMeasureTheirTextThroughTheModule)
+{
+    TextRenderingModuleInitialize();
+    InitGUIManager();
+    GUIState& state = *GetGUIStateForDisplay(0);
+    GUIStyle style;
+    style.m_Font.instanceID = m_Font->GetInstanceID();
+    style.m_ImagePosition = 0;
+    style.m_Padding = {3, 5, 2, 4};
+    GUIContent content;
+    content.text = u"Hello";
+    const Vector2f size = GUIStyleOps::CalcSize(style, state, content);
+    const Rectf& laidOut = Get("Hello", ColorRGBA32(0, 0, 0, 255), 0, 3).textRect;
+    EXPECT_GT(laidOut.width, 0.0f);
+    EXPECT_EQ(size, Vector2f(laidOut.width + 8, laidOut.height + 6));
+    // Wrapped into a narrow column, the text needs more lines.
+    style.m_WordWrap = true;
+    content.text = u"Hello Hello Hello";
+    EXPECT_GT(GUIStyleOps::CalcHeight(style, state, content, laidOut.width + 8), size.y + laidOut.height * 0.5f);
+    EXPECT_FLOAT_EQ(GUIStyleOps::GetLineHeight(style), m_Font->m_LineSpacing);
+    CleanupGUIManager();
+    TextRenderingModuleCleanup();
+}
+}  // namespace

@@ -39,6 +39,26 @@ inline dynamic_array<uint8_t> ReadFontBytes(const char* file)
     return bytes;
 }
 
+// A dynamic font of the file's bytes (none for null) at the size, with a new glyph texture,
+// awakened as loaded; the caller deletes both.
+inline TextRendering::Font* NewDynamicFont(const char* file, int32_t size, const char* name, Texture2D*& texture)
+{
+    TextRendering::Font* font = Object::Produce<TextRendering::Font>(MemLabel::Font);
+    font->Reset();
+    font->SetName(name);
+    font->m_FontSize = size;
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_ConvertCase = -2;
+    impl.m_FontNames.assign(1, core::string("DejaVu Sans"));
+    if (file != nullptr)
+        impl.m_FontData = ReadFontBytes(file);
+    texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    font->m_Texture = PPtr<Texture>::FromInstanceID(texture->GetInstanceID());
+    font->AwakeFromLoad(kDidLoadFromDisk);
+    return font;
+}
+
 class GlyphRecordingDevice : public SpyGfxDevice
 {
 public:
@@ -120,21 +140,10 @@ protected:
     // A dynamic font of the file's bytes at the size, with its own texture, awakened as loaded.
     TextRendering::Font* MakeDynamicFont(const char* file, int32_t size, const char* name = "TestFont")
     {
-        TextRendering::Font* font = Object::Produce<TextRendering::Font>(MemLabel::Font);
-        font->Reset();
-        font->SetName(name);
-        font->m_FontSize = size;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = -2;
-        impl.m_FontNames.assign(1, core::string("DejaVu Sans"));
-        if (file != nullptr)
-            impl.m_FontData = ReadFontBytes(file);
-        Texture2D* texture = Object::Produce<Texture2D>();
-        texture->Reset();
+        Texture2D* texture = nullptr;
+        TextRendering::Font* font = NewDynamicFont(file, size, name, texture);
         m_Textures.push_back(texture);
-        font->m_Texture = PPtr<Texture>::FromInstanceID(texture->GetInstanceID());
         m_Fonts.push_back(font);
-        font->AwakeFromLoad(kDidLoadFromDisk);
         return font;
     }
 

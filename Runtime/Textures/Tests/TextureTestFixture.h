@@ -17,6 +17,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/CubemapArray.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Image/SharedTextureData.h"
@@ -134,6 +135,7 @@ protected:
         RegisterClass(*GetTypeRegistry(), LowerResBlitTexture::MakeRegistration(1480428607));
         RegisterClass(*GetTypeRegistry(), RenderTexture::MakeRegistration(84));
         RegisterClass(*GetTypeRegistry(), QualitySettings::MakeRegistration(47));
+        RegisterClass(*GetTypeRegistry(), LightmapSettings::MakeRegistration(157));
         // The cube-map array has no stored class id; the tests give it one of their own.
         RegisterClass(*GetTypeRegistry(), CubemapArray::MakeRegistration(kCubemapArrayTestClassID));
         InitializeTypes(*GetTypeRegistry());

@@ -1,0 +1,250 @@
+// Scripts' OnGUI through the GUI module: a behaviour with OnGUI joins the GUI manager while it is
+// enabled, its control ids from GUIUtility.GetControlID are stable across passes and frames, and
+// an OnGUI that raises is ended and logged with its text while the next behaviour still runs.
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+
+namespace
+{
+std::vector<std::vector<int32_t>> gIDs;
+int32_t gDepth = 0;
+std::vector<std::string> gClicks;
+std::vector<int32_t> gTypes;
+}  // namespace
+
+namespace GUIScripts
+{
+CV_NAMESPACE("GUIScripts");
+
+class Controls final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < 3; ++i)
+            ids.push_back(VexraEngine::GUIUtility::GetControlID(40 + i, 1));
+        gIDs.push_back(ids);
+        gDepth = VexraEngine::GUIUtility::Internal_GetGUIDepth();
+    }
+    CV_CLASS(Controls, VexraEngine::MonoBehaviour);
+};
+
+// A label and two buttons; each click is logged by the button's text.
+class Buttons final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        VexraEngine::GUI::Label(Rectf(10, 10, 200, 20), CV_LIT(u"Two buttons"));
+        if (VexraEngine::GUI::Button(Rectf(10, 40, 100, 30), CV_LIT(u"First")))
+            gClicks.push_back("First");
+        if (VexraEngine::GUI::Button(Rectf(10, 80, 100, 30), CV_LIT(u"Second")))
+            gClicks.push_back("Second");
+        const bool was = on;
+        on = VexraEngine::GUI::Toggle(Rectf(10, 160, 100, 20), on, CV_LIT(u"Toggle"));
+        if (on != was)
+            gClicks.push_back(on ? "on" : "off");
+        VexraEngine::GUI::Label(Rectf(10, 120, 200, 20), static_cast<VexraEngine::GUIContent*>(nullptr));
+    }
+    bool on = false;
+    CV_CLASS(Buttons, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(on));
+};
+
+// A window with a button, dragged by its title strip; the script logs each new rectangle.
+class Windowed final : public VexraEngine::MonoBehaviour
+{
+public:
+    // The rectangle as four floats (the managed interface has no Rect record for fields).
+    float x = 20, y = 20, width = 120, height = 80;
+    void OnGUI()
+    {
+        const Rectf next = VexraEngine::GUI::Window(0, Rectf(x, y, width, height), cv::Bind<&Windowed::DoWindow>(this),
+                                                    CV_LIT(u"Window"));
+        if (next.x != x || next.y != y)
+            gClicks.push_back("moved to " + std::to_string(int(next.x)) + "," + std::to_string(int(next.y)));
+        x = next.x;
+        y = next.y;
+    }
+    void DoWindow(int32_t)
+    {
+        if (VexraEngine::GUI::Button(Rectf(10, 30, 80, 20), CV_LIT(u"Press")))
+            gClicks.push_back("Press");
+        VexraEngine::GUI::DragWindow(Rectf(0, 0, 10000, 20));
+    }
+    CV_CLASS(Windowed, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(x, y, width, height));
+};
+
+// Reads the current event's type with the GUI disabled.
+class Disabled final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        VexraEngine::GUI::set_enabled(false);
+        gTypes.push_back(VexraEngine::Event::get_current()->get_type());
+        gTypes.push_back(VexraEngine::Event::get_current()->GetTypeForControl(VexraEngine::GUIUtility::GetControlID(1, 0)));
+        VexraEngine::GUI::set_enabled(true);
+        gTypes.push_back(VexraEngine::Event::get_current()->get_rawType());
+    }
+    CV_CLASS(Disabled, VexraEngine::MonoBehaviour);
+};
+
+class Raises final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI() { cv::ThrowByName("System", "InvalidOperationException", "the GUI went wrong"); }
+    CV_CLASS(Raises, VexraEngine::MonoBehaviour);
+};
+}  // namespace GUIScripts
+
+void RegisterIMGUITestScripts(cv::Image* image)
+{
+    cv::RegisterClass<GUIScripts::Controls>(image);
+    cv::RegisterClass<GUIScripts::Raises>(image);
+    cv::RegisterClass<GUIScripts::Buttons>(image);
+    cv::RegisterClass<GUIScripts::Windowed>(image);
+    cv::RegisterClass<GUIScripts::Disabled>(image);
+}
+
+namespace
+{
+class IMGUIBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        IMGUIModuleInitialize();
+        gIDs.clear();
+        gClicks.clear();
+        gTypes.clear();
+        GetGUIEventManager().Clear();
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        IMGUIModuleCleanup();
+    }
+    // Queues a mouse event of display 0 at the GUI point.
+    static void queue(int64_t type, float x, float y)
+    {
+        InputEvent event(0);
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        GetGUIEventManager().QueueEvent(event);
+    }
+};
+
+TEST_F(IMGUIBindingsTest, AnEnabledScriptGetsStableControlIDsInEveryPassUntilItIsDisabled)
+{
+    LogCapture log;
+    GameObject& host = *MakeGameObject("GUIHost");
+    auto* script = AddScript<GUIScripts::Controls>(host);
+    EXPECT_EQ(log.Console().find("IMGUI module is stripped"), std::string::npos);
+    GUIManager& manager = *GetGUIManagerIfExists();
+    manager.Repaint(0);
+    manager.Repaint(0);
+    ASSERT_EQ(gIDs.size(), 4u);   // a layout and a repaint pass per event
+    for (const std::vector<int32_t>& ids : gIDs)
+        EXPECT_EQ(ids, gIDs[0]);
+    EXPECT_NE(gIDs[0][0], gIDs[0][1]);
+    EXPECT_EQ(gDepth, 1);
+    static_cast<MonoBehaviour*>(Native(script))->SetEnabled(false);
+    manager.Repaint(0);
+    EXPECT_EQ(gIDs.size(), 4u);
+    EXPECT_FALSE(manager.HasGUIBehaviours());
+}
+
+TEST_F(IMGUIBindingsTest, ARaisingOnGUIIsLoggedWithItsTextAndTheNextBehaviourRuns)
+{
+    GameObject& host = *MakeGameObject("GUIHost");
+    AddScript<GUIScripts::Raises>(host);
+    AddScript<GUIScripts::Controls>(*MakeGameObject("Next"));
+    LogCapture log;
+    GetGUIManagerIfExists()->Repaint(0);
+    EXPECT_EQ(gIDs.size(), 2u);
+    bool logged = false;
+    for (const CapturedMessage& message : log.Messages())
+        if (message.message.find("the GUI went wrong") != std::string::npos)
+            logged = true;
+    EXPECT_TRUE(logged) << log.Console();
+    EXPECT_FALSE(log.Contains("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced)"));
+}
+
+// A tap on the second button through the event queue: both events are the button's and leave the
+// queue; a press that is released outside clicks nothing; a null content is reported, not fatal;
+// a toggle flips on each tap.
+TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLeaveTheQueue)
+{
+    AddScript<GUIScripts::Buttons>(*MakeGameObject("Buttons"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    LogCapture log;
+    queue(kEventMouseDown, 30, 90);
+    queue(kEventMouseUp, 32, 92);
+    queue(kEventMouseDown, 400, 400);   // on no control: stays for other readers
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"Second"});
+    ASSERT_EQ(GetGUIEventManager().GetCount(), 1u);
+    EXPECT_EQ(GetGUIEventManager().GetAt(0).mousePosition, Vector2f(400, 400));
+    EXPECT_TRUE(log.Contains("GUIContent is null. Use GUIContent.none."));
+    GetGUIEventManager().Clear();
+
+    queue(kEventMouseDown, 30, 50);
+    queue(kEventMouseUp, 300, 50);
+    manager.DoGUIEventsFromQueue(2.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"Second"});
+    EXPECT_EQ(GetGUIControlState().hotControl, 0);
+    manager.Repaint(0);   // draws without a device or skin: nothing to see, nothing fails
+
+    // The toggle flips on each tap.
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        queue(kEventMouseDown, 20, 170);
+        queue(kEventMouseUp, 20, 170);
+        manager.DoGUIEventsFromQueue(3.0f + i);
+    }
+    EXPECT_EQ(gClicks, (std::vector<std::string>{"Second", "on", "off"}));
+}
+
+// A tap on the window's button clicks it; a drag of its title strip moves the window by the
+// mouse's travel, and the script sees the new rectangle at its next declaration.
+TEST_F(IMGUIBindingsTest, AScriptWindowsButtonClicksAndADragOfItsTitleMovesIt)
+{
+    AddScript<GUIScripts::Windowed>(*MakeGameObject("Windowed"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    LogCapture log;
+    manager.Repaint(0);
+    queue(kEventMouseDown, 40, 55);
+    queue(kEventMouseUp, 41, 56);
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"Press"});
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
+    queue(kEventMouseDown, 30, 25);
+    queue(kEventMouseDrag, 60, 45);
+    queue(kEventMouseUp, 60, 45);
+    manager.DoGUIEventsFromQueue(2.0f);
+    manager.Repaint(0);
+    EXPECT_EQ(gClicks, (std::vector<std::string>{"Press", "moved to 50,40"}));
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+// Event.current is the dispatched event; with the GUI disabled a mouse-down reads as ignore (11)
+// while layout (8) and repaint (7) read as themselves; the raw type is kept.
+TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
+{
+    AddScript<GUIScripts::Disabled>(*MakeGameObject("Disabled"));
+    queue(kEventMouseDown, 5, 5);
+    GetGUIManagerIfExists()->DoGUIEventsFromQueue(1.0f);
+    GetGUIManagerIfExists()->Repaint(0);
+    // Per call: the filtered type, the type for a control, the raw type.
+    EXPECT_EQ(gTypes, (std::vector<int32_t>{8, 8, 8, 11, 11, 0, 8, 8, 8, 7, 7, 7}));
+    GetGUIEventManager().Clear();
+}
+}  // namespace

@@ -1,0 +1,145 @@
+#include "Runtime/BatchRendering/SpriteNodeDrawing.h"
+
+#include <cstring>
+
+#include "Runtime/BatchRendering/TransformVerticesStrided.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/VertexData/DynamicVBO.h"
+
+namespace
+{
+// Sprite vertices as stored (position and texture coordinate) and as drawn (position, colour,
+// texture coordinate).
+constexpr uint32_t kSpriteSourceStride = 20;
+constexpr uint32_t kSpriteDrawStride = 24;
+constexpr uint32_t kSpriteDrawChannels =
+    (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
+// A run's limits: the first node's vertices, the run's vertices and indices.
+constexpr uint32_t kFirstNodeVertices = 300, kRunVertices = 65535, kRunIndices = 32000;
+
+const SpriteNodeData* NodeData(const RenderNodeQueue& queue, int32_t index)
+{
+    return static_cast<const SpriteNodeData*>(queue.GetNode(static_cast<size_t>(index)).typeData);
+}
+
+// The node's mesh as drawn: its vertex count, and whether it is the stored sprite layout.
+bool IsDrawable(const SpriteNodeData& data)
+{
+    const VertexData& vertices = data.meshData->m_VertexData;
+    return vertices.GetVertexCount() != 0 && vertices.GetDataPtr() != nullptr && data.meshData->GetIndexCount() != 0 &&
+           vertices.GetStream(0).stride == kSpriteSourceStride &&
+           vertices.GetChannelMask() == ((1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));
+}
+
+VertexDeclaration* SpriteDrawDeclaration()
+{
+    ChannelFormat formats[kVertexChannelCount];
+    std::memcpy(formats, GetDefaultChannelFormats(), sizeof(formats));
+    VertexChannelLayout layout = {};
+    BuildPackedChannelLayout(kSpriteDrawChannels, formats, layout.channels);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(layout);
+    return format != nullptr ? format->GetVertexDeclaration(kSpriteDrawChannels, nullptr, false) : nullptr;
+}
+}  // namespace
+
+bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nodeIndices, int32_t count)
+{
+    uint32_t vertices = 0, indices = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const SpriteNodeData& data = *NodeData(queue, nodeIndices[i]);
+        if (!IsDrawable(data))
+            continue;
+        vertices += data.meshData->m_VertexData.GetVertexCount();
+        indices += data.meshData->GetIndexCount();
+    }
+    if (vertices == 0)
+        return false;
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(kSpriteDrawStride, vertices, indices, kPrimitiveTriangles, &chunk))
+        return false;
+    uint8_t* out = static_cast<uint8_t*>(chunk.vertexData);
+    uint16_t* outIndices = chunk.indexData;
+    uint32_t base = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(static_cast<size_t>(nodeIndices[i]));
+        const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(node.typeData);
+        if (!IsDrawable(data))
+            continue;
+        const VertexData& source = data.meshData->m_VertexData;
+        const uint8_t* first = source.GetDataPtr() + source.GetStream(0).offset;
+        const uint32_t flags = kStridedConstantColor | kStridedNegativeConstants | (data.flipX ? kStridedMirrorX : 0u) |
+                               (data.flipY ? kStridedMirrorY : 0u);
+        const ColorRGBA32 color = ConvertSpriteColor(data.color, false);
+        uint32_t packed;
+        std::memcpy(&packed, &color, 4);
+        out = TransformVerticesStrided(out, node.worldMatrix, source.GetVertexCount(), first, -1, -1, kSpriteSourceStride,
+                                       first + 12, kSpriteSourceStride, 8, flags, packed);
+        const uint16_t* in = data.meshData->GetIndices();
+        for (uint32_t k = 0; k < data.meshData->GetIndexCount(); ++k)
+            *outIndices++ = static_cast<uint16_t>(in[k] + base);
+        base += source.GetVertexCount();
+    }
+    vbo.ReleaseChunk(chunk, vertices, indices);
+    // The vertices are in world space already.
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    vbo.DrawChunk(chunk, kSpriteDrawChannels, kSpriteDrawStride, SpriteDrawDeclaration(), nullptr, 0);
+    return true;
+}
+
+namespace SpriteNode
+{
+void Draw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t)
+{
+    if (!IsGfxDevice())
+        return;
+    const int32_t index = static_cast<int32_t>(nodeIndex);
+    DrawSpriteRun(CurrentGraphicsDevice(), queue, &index, 1);
+}
+
+void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t, uint32_t)
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    int32_t start = 0;
+    while (start < batch.count)
+    {
+        // A first node small enough to batch starts a run that grows while the totals keep within
+        // the limits; a larger one is drawn alone.
+        const SpriteNodeData& first = *NodeData(queue, batch.nodeIndices[start]);
+        uint32_t vertices = first.meshData->m_VertexData.GetVertexCount(), indices = first.meshData->GetIndexCount();
+        int32_t end = start + 1;
+        if (vertices <= kFirstNodeVertices && indices * 2 < 64000)
+            while (end < batch.count)
+            {
+                const SpriteNodeData& next = *NodeData(queue, batch.nodeIndices[end]);
+                const uint32_t v = next.meshData->m_VertexData.GetVertexCount(), n = next.meshData->GetIndexCount();
+                if (vertices + v > kRunVertices || indices + n > kRunIndices)
+                    break;
+                vertices += v;
+                indices += n;
+                ++end;
+            }
+        DrawSpriteRun(device, queue, batch.nodeIndices + start, end - start);
+        start = end;
+    }
+}
+}  // namespace SpriteNode
+
+void InstallSpriteNodeDrawCallbacks()
+{
+    SetSpriteRenderNodeDrawCallbacks(&SpriteNode::Draw, &SpriteNode::DrawBatch);
+}
+
+void RemoveSpriteNodeDrawCallbacks()
+{
+    SetSpriteRenderNodeDrawCallbacks(nullptr, nullptr);
+}

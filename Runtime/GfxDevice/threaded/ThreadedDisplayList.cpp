@@ -1,0 +1,126 @@
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+
+void GfxDisplayListPatches::Clear()
+{
+    for (int32_t kind = 0; kind < kGfxPatchKindCount; ++kind)
+    {
+        records[kind].clear();
+        totals[kind] = 0;
+    }
+}
+
+ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, const GfxDisplayListPatches& patches)
+    : ThreadSharedObject(MemLabel::GfxDevice), m_Bytes(MemLabel::GfxDevice), m_Patches(patches)
+{
+    m_Bytes.resize_uninitialized(size);
+    if (size != 0)
+        memcpy(m_Bytes.data(), bytes, size);
+}
+
+uint32_t ThreadedDisplayList::ElementSize(int32_t kind)
+{
+    static const uint32_t kSizes[kGfxPatchKindCount] = {4, 16, 64};
+    return kind >= 0 && kind < kGfxPatchKindCount ? kSizes[kind] : 0;
+}
+
+void ThreadedDisplayList::EvaluateKind(int32_t kind, const ShaderPropertySheet* properties, uint8_t* destination) const
+{
+    static const int32_t kTypes[kGfxPatchKindCount] = {kShaderPropertyFloat, kShaderPropertyVector,
+                                                       kShaderPropertyMatrix};
+    const uint32_t size = ElementSize(kind);
+    for (const GfxDisplayListPatch& patch : m_Patches.records[kind])
+    {
+        int32_t written = 0;
+        if (properties != nullptr && patch.propertyName != -1)
+        {
+            const uint8_t* source = nullptr;
+            int32_t available = 0;
+            if (patch.propertyOffset < 0)
+            {
+                ShaderPropertySheet::Value value;
+                if (properties->Find(patch.propertyName, kTypes[kind], value))
+                {
+                    source = static_cast<const uint8_t*>(value.data);
+                    available = value.count;
+                }
+            }
+            else
+            {
+                source = properties->GetValueData(patch.propertyOffset);
+                available = patch.arraySize;
+            }
+            written = available < patch.count ? available : patch.count;
+            if (source != nullptr && written > 0)
+                memcpy(destination, source, static_cast<size_t>(written) * size);
+            else
+                written = 0;
+        }
+        // What the sheet does not give takes the kind's default, never a stale value.
+        for (int32_t i = written; i < patch.count; ++i)
+        {
+            uint8_t* element = destination + static_cast<size_t>(i) * size;
+            if (kind == kGfxPatchMatrix)
+                memcpy(element, &Matrix4x4f::identity, size);
+            else
+                memset(element, 0, size);
+        }
+        destination += static_cast<size_t>(patch.count) * size;
+    }
+}
+
+bool ThreadedDisplayList::ApplyKind(int32_t kind, const uint8_t* block)
+{
+    const uint32_t size = ElementSize(kind);
+    for (const GfxDisplayListPatch& patch : m_Patches.records[kind])
+    {
+        const uint64_t bytes = static_cast<uint64_t>(patch.count) * size;
+        if (patch.offset > m_Bytes.size() || bytes > m_Bytes.size() - patch.offset)
+            return false;
+        memcpy(m_Bytes.data() + patch.offset, block, bytes);
+        block += bytes;
+    }
+    return true;
+}
+
+void ThreadedDisplayList::Call(GfxDeviceClient& client, const ShaderPropertySheet* properties)
+{
+    if (client.IsRecordingCommands())
+    {
+        // The worker drops this reference at the list's end. A call recorded into another list
+        // takes none: the worker takes one each time it replays that call, and the caller keeps
+        // this list alive as long as the other one may be called.
+        if (!client.IsRecordingDisplayList())
+            Retain();
+        GfxCommandWriter& writer = client.GetWriter();
+        writer.WriteId(kGfxCommandCallDisplayList);
+        writer.WritePointer(this);
+        for (int32_t kind = 0; kind < kGfxPatchKindCount; ++kind)
+        {
+            if (m_Patches.records[kind].empty())
+                continue;
+            EvaluateKind(kind, properties, static_cast<uint8_t*>(writer.WriteUnit(static_cast<uint32_t>(GetBlockSize(kind)), false)));
+        }
+        writer.Submit();
+    }
+    else
+    {
+        dynamic_array<uint8_t> block(MemLabel::DynamicArray);
+        for (int32_t kind = 0; kind < kGfxPatchKindCount; ++kind)
+        {
+            if (m_Patches.records[kind].empty())
+                continue;
+            block.resize_uninitialized(GetBlockSize(kind));
+            EvaluateKind(kind, properties, block.data());
+            ApplyKind(kind, block.data());
+        }
+        client.GetWorker().CallImmediate(this);
+    }
+    client.AfterDisplayListCall(*this);
+}

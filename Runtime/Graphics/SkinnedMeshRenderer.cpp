@@ -1,0 +1,320 @@
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/MeshSkinning.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Textures/QualitySettings.h"
+
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(SkinnedMeshRenderer)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(SkinnedMeshRenderer)
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode)
+    : Renderer(label, mode, kRendererSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label), m_SkinnedVertices(label)
+{
+    m_MeshNode.owner = this;
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer()
+{
+    Mesh::RemoveUser(m_MeshNode);
+}
+
+void SkinnedMeshRenderer::InitializeClass()
+{
+    MessageHandler& handler = MessageHandler::Get();
+    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMesh, &OnMeshChanged, nullptr);
+    handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
+    // World matrices and boxes follow the transforms through the standard handler.
+    RendererTransformSync::RegisterStandardType(kRendererSkinnedMesh);
+}
+
+void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->m_DirtyAABB = true;
+}
+
+void SkinnedMeshRenderer::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
+{
+    SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(receiver);
+    renderer.m_DirtyAABB = true;
+    renderer.m_CachedMesh = nullptr;
+    renderer.m_BlendShapeChannelCount = 0;
+}
+
+void SkinnedMeshRenderer::MainThreadCleanup()
+{
+    Mesh::RemoveUser(m_MeshNode);
+    m_CachedMesh = nullptr;
+    if (m_SkinnedBuffer != nullptr)
+    {
+        // Nodes still drawing hold their own references; the last one deletes the buffer.
+        if (IsGfxDevice())
+            CurrentGraphicsDevice().ReleaseSharedObjectNow(m_SkinnedBuffer);
+        else
+            m_SkinnedBuffer->Release();
+        m_SkinnedBuffer = nullptr;
+    }
+    Super::MainThreadCleanup();
+}
+
+void SkinnedMeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::Reset()
+{
+    Super::Reset();
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+    m_SkinnedMotionVectors = true;
+    m_AABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_DirtyAABB = true;
+}
+
+void SkinnedMeshRenderer::SetMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh.Get();
+    if (mesh != m_CachedMesh)
+    {
+        m_CachedMesh = mesh;
+        BoundsChanged();
+        m_DirtyAABB = true;
+        Mesh::RemoveUser(m_MeshNode);
+        if (mesh != nullptr)
+            mesh->AddUser(m_MeshNode);
+    }
+    m_BlendShapeChannelCount = mesh != nullptr ? static_cast<uint32_t>(mesh->GetBlendShapes().channels.size()) : 0;
+    UpdateLocalBounds();
+}
+
+void SkinnedMeshRenderer::UpdateLocalBounds()
+{
+    AABB bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    if (m_CachedMesh != nullptr && !CalculateRootLocalBounds(bounds))
+        bounds = m_CachedMesh->GetBounds();
+    SetLocalAABB(bounds);
+}
+
+void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
+{
+    m_Bones.assign(bones, bones + count);
+    m_DirtyAABB = true;
+    UpdateLocalBounds();
+}
+
+Transform& SkinnedMeshRenderer::GetReferenceTransform() const
+{
+    if (Transform* root = m_RootBone.Get())
+        return *root;
+    return GetTransform();
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int32_t index) const
+{
+    const uint32_t limit = std::min<uint32_t>(static_cast<uint32_t>(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
+    return static_cast<uint32_t>(index) < limit ? m_BlendShapeWeights[static_cast<size_t>(index)] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float weight)
+{
+    if (static_cast<uint32_t>(index) >= m_BlendShapeChannelCount)
+    {
+        ErrorStringObject(Format("Array index (%d) is out of bounds (size=%d)", index,
+                                 static_cast<int32_t>(m_BlendShapeChannelCount))
+                              .c_str(),
+                          GetInstanceID());
+        return;
+    }
+    if (m_BlendShapeWeights.size() < static_cast<size_t>(index) + 1)
+        m_BlendShapeWeights.resize_initialized(m_BlendShapeChannelCount, 0.0f);
+    m_BlendShapeWeights[static_cast<size_t>(index)] = weight;
+}
+
+bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* out, int32_t count) const
+{
+    if (count == 0 || static_cast<size_t>(count) > m_Bones.size())
+        return false;
+    bool found = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Transform* bone = m_Bones[static_cast<size_t>(i)].Get();
+        out[i] = bone != nullptr ? bone->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        found = found || bone != nullptr;
+    }
+    return found;
+}
+
+bool SkinnedMeshRenderer::GetSkinMatrices(const Matrix4x4f& worldToRoot, const Matrix4x4f* bindPoses, Matrix4x4f* out,
+                                          int32_t count) const
+{
+    if (!GetBoneWorldMatrices(out, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Matrix4x4f skin;
+        MultiplyMatrix(out[i], bindPoses[i], skin);
+        MultiplyMatrix(worldToRoot, skin, out[i]);
+    }
+    return true;
+}
+
+Matrix4x4f SkinnedMeshRenderer::GetWorldToRoot() const
+{
+    // Position and rotation only: the reference transform's scale is applied when drawing.
+    return GetReferenceTransform().GetWorldToLocalMatrixNoScale();
+}
+
+SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
+{
+    m_SkinningPending = false;
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0)
+        return nullptr;
+    const int32_t channels = static_cast<int32_t>(mesh->GetBlendShapes().channels.size());
+    const int32_t active = CountActiveBlendShapes(m_BlendShapeWeights.data(), static_cast<int32_t>(m_BlendShapeWeights.size()),
+                                                  channels);
+    int32_t boneCount = static_cast<int32_t>(mesh->GetBindPoses().size());
+    if (boneCount > 0 && !mesh->VerifyBoneIndices(boneCount))
+    {
+        ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
+        return nullptr;
+    }
+    // Without influences, or without bones to bind (no animator here), blend shapes only.
+    if (mesh->GetSkin().empty() || m_Bones.empty())
+        boneCount = 0;
+    m_SourceChannelMask = mesh->GetChannelMask();
+    SkinDeformInfo* info = CreateSkinDeformInfo(boneCount, active);
+    int32_t bonesPerVertex = m_Quality;
+    if (bonesPerVertex == 0)
+    {
+        const QualitySettings* quality = GetQualitySettingsIfExists();
+        bonesPerVertex = quality != nullptr ? quality->GetCurrent().blendWeights : QualitySetting().blendWeights;
+    }
+    if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
+                                          std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
+    {
+        ReleaseSkinDeformInfo(info);
+        return nullptr;
+    }
+    // Bones past the renderer's bone list stay at the root.
+    for (int32_t b = static_cast<int32_t>(m_Bones.size()); b < boneCount; ++b)
+        info->skinMatrices[b] = Matrix4x4f::identity;
+    uint8_t* destination = nullptr;
+    if (flags & kPrepareCpuOutput)
+    {
+        const VertexData& vertices = mesh->GetVertexData();
+        m_SkinnedVertices.resize_uninitialized(static_cast<size_t>(vertices.GetVertexCount()) * vertices.GetStream(0).stride);
+        destination = m_SkinnedVertices.data();
+    }
+    if (!FillSkinDeformInfo(*mesh, *info, bonesPerVertex, destination, m_BlendShapeWeights.data(),
+                            static_cast<int32_t>(m_BlendShapeWeights.size())))
+    {
+        ReleaseSkinDeformInfo(info);
+        return nullptr;
+    }
+    return info;
+}
+
+bool SkinnedMeshRenderer::SkinToOutput()
+{
+    SkinDeformInfo* info = PrepareSkin(kPrepareNoGpuOutput | kPrepareCpuOutput);
+    if (info == nullptr)
+        return false;
+    DeformSkinnedMesh(*info);
+    ReleaseSkinDeformInfo(info);
+    return true;
+}
+
+bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return false;
+    const int32_t boneCount = static_cast<int32_t>(std::min(mesh->GetBindPoses().size(), m_Bones.size()));
+    if (boneCount == 0 || mesh->GetSkin().empty())
+    {
+        out = mesh->GetBounds();
+        return true;
+    }
+    const dynamic_array<MinMaxAABB>& boxes = mesh->ComputeCachedBonesBounds();
+    if (boxes.size() < static_cast<size_t>(boneCount))
+        return false;
+    dynamic_array<Matrix4x4f> bones(MemLabel::TempAlloc);
+    bones.resize_uninitialized(static_cast<size_t>(boneCount));
+    if (!GetBoneWorldMatrices(bones.data(), boneCount))
+        return false;
+    const Matrix4x4f worldToRoot = GetWorldToRoot();
+    for (Matrix4x4f& bone : bones)
+        MultiplyMatrix(worldToRoot, bone, bone);
+    const MinMaxAABB box = CalculateSkinnedBounds(boxes.data(), bones.data(), boneCount);
+    if (!box.IsValid())
+        return false;
+    out = AABB(box);
+    m_AABB = out;
+    m_DirtyAABB = false;
+    return true;
+}
+
+bool SkinnedMeshRenderer::UploadSkinnedVertices()
+{
+    if (!IsGfxDevice() || m_CachedMesh == nullptr)
+        return false;
+    GfxDevice& device = CurrentGraphicsDevice();
+    // A record that nodes still hold is theirs: the new vertices go to a record of our own.
+    if (m_SkinnedBuffer != nullptr && m_SkinnedBuffer->GetRefCount() != 1)
+    {
+        device.ReleaseSharedObjectNow(m_SkinnedBuffer);
+        m_SkinnedBuffer = nullptr;
+    }
+    if (m_SkinnedBuffer == nullptr)
+        m_SkinnedBuffer = VEXRA_NEW(SharedMeshRenderingData, MemLabel::Geometry)(MemLabel::Geometry);
+    const VertexData& vertices = m_CachedMesh->GetVertexData();
+    GfxBufferDesc desc;
+    desc.size = static_cast<uint32_t>(m_SkinnedVertices.size());
+    desc.target = kGfxBufferTargetVertex;
+    desc.mode = kGfxBufferModeDynamic;
+    m_SkinnedBuffer->UpdateVertexStream(device, 0, desc, vertices.GetStream(0).stride, m_SkinnedVertices.data(), 0);
+    m_SkinnedBuffer->SetVertexCount(vertices.GetVertexCount());
+    return true;
+}
+
+int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return -1;
+    if (mesh->GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty))
+        mesh->CreateGpuBuffers();
+    if (!SkinToOutput() || !UploadSkinnedVertices())
+        return -1;
+    const int32_t index = Renderer::AddAsRenderNode(queue, request);
+    if (index < 0)
+        return -1;
+    RenderNode& node = queue.GetNode(static_cast<size_t>(index));
+    ThreadSharedReferenceTally tally;
+    if (!AttachMeshRenderNodeData(GetInstanceID(), *mesh, nullptr, m_SkinnedBuffer, node, *request.pageBuffer, tally))
+    {
+        AbandonMeshRenderNode(node, tally);
+        return -1;
+    }
+    return index;
+}

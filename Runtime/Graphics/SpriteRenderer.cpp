@@ -1,0 +1,246 @@
+#include "Runtime/Graphics/SpriteRenderer.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SpriteTiling.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
+#include "Runtime/Serialize/TransferKinds.h"
+
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(SpriteRenderer)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(SpriteRenderer)
+
+void SpriteRenderer::InitializeClass()
+{
+    // World matrices and boxes follow the transforms through the standard handler.
+    RendererTransformSync::RegisterStandardType(kRendererSprite);
+}
+
+namespace
+{
+RenderNodeDrawOneCallback s_SpriteDrawOne = nullptr;
+RenderNodeDrawBatchCallback s_SpriteDrawBatch = nullptr;
+}  // namespace
+
+void SetSpriteRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch)
+{
+    s_SpriteDrawOne = drawOne;
+    s_SpriteDrawBatch = drawBatch;
+}
+
+SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode, kRendererSprite)
+{
+    m_SpriteLink.owner = this;
+}
+
+SpriteRenderer::~SpriteRenderer()
+{
+    WaitForJobFence(m_TilingFence);
+    if (m_CachedSprite != nullptr)
+        m_CachedSprite->RemoveUser(m_SpriteLink);
+}
+
+void SpriteRenderer::MainThreadCleanup()
+{
+    WaitForJobFence(m_TilingFence);
+    m_TilingFence.Clear();
+    if (m_CachedSprite != nullptr)
+        m_CachedSprite->RemoveUser(m_SpriteLink);
+    m_CachedSprite = nullptr;
+    m_RD.ReleaseMesh();
+    Super::MainThreadCleanup();
+}
+
+void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateCachedSprite();
+    RefreshRenderData();
+}
+
+void SpriteRenderer::Reset()
+{
+    Super::Reset();
+    m_DrawMode = 0;
+    m_SpriteTileMode = 0;
+    m_AdaptiveModeThreshold = 0.5f;
+    m_Size = Vector2f(1, 1);
+}
+
+void SpriteRenderer::ClearCachedSpriteData()
+{
+    WaitForJobFence(m_TilingFence);
+    m_TilingFence.Clear();
+    m_CachedSprite = nullptr;
+    m_RD.ReleaseMesh();
+    SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+}
+
+void SpriteRenderer::UpdateCachedSprite()
+{
+    Sprite* sprite = m_Sprite.Get();
+    if (sprite == m_CachedSprite)
+        return;
+    if (m_CachedSprite != nullptr)
+        m_CachedSprite->RemoveUser(m_SpriteLink);
+    m_CachedSprite = sprite;
+    if (sprite != nullptr)
+        sprite->AddUser(m_SpriteLink);
+}
+
+void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
+{
+    if (sprite.GetInstanceID() == m_Sprite.GetInstanceID() && m_CachedSprite == sprite.Get())
+        return;
+    const bool first = m_CachedSprite == nullptr && !m_WasSpriteAssigned;
+    m_Sprite = sprite;
+    UpdateCachedSprite();
+    if (first && m_CachedSprite != nullptr)
+    {
+        const float ppu = m_CachedSprite->GetPixelsToUnits();
+        if (ppu > 0.0f)
+            m_Size = Vector2f(m_CachedSprite->GetRect().width / ppu, m_CachedSprite->GetRect().height / ppu);
+    }
+    RefreshRenderData();
+}
+
+void SpriteRenderer::SetDrawMode(int32_t mode)
+{
+    m_DrawMode = mode;
+    RefreshRenderData();
+}
+
+void SpriteRenderer::SetSize(const Vector2f& size)
+{
+    m_Size = size;
+    RefreshRenderData();
+}
+
+void SpriteRenderer::SetTiling(bool adaptive, float threshold)
+{
+    m_SpriteTileMode = adaptive ? 1 : 0;
+    m_AdaptiveModeThreshold = threshold;
+    RefreshRenderData();
+}
+
+void SpriteRenderer::SetFlip(bool x, bool y)
+{
+    m_FlipX = x;
+    m_FlipY = y;
+    SetLocalAABB(GetSpriteBounds(m_DrawMode));
+}
+
+void SpriteRenderer::RefreshRenderData()
+{
+    WaitForJobFence(m_TilingFence);
+    m_TilingFence.Clear();
+    Sprite* sprite = m_CachedSprite;
+    m_WasSpriteAssigned = sprite != nullptr;
+    if (sprite != nullptr && m_DrawMode != SpriteTiling::kDrawSimple)
+    {
+        m_RD.texture = sprite->GetRenderData().texture;
+        m_RD.alphaTexture = sprite->GetRenderData().alphaTexture;
+        m_RD.Invalidate();
+        SpriteTiling::GenerateMesh(m_TilingFence, m_RD.AcquireWritableMeshData(), m_Size, m_DrawMode, m_SpriteTileMode == 1,
+                                   *sprite, m_AdaptiveModeThreshold);
+        // The generator writes the texture coordinates itself.
+        m_RD.dirty = false;
+    }
+    SetLocalAABB(GetSpriteBounds(m_DrawMode));
+}
+
+SpriteRenderData* SpriteRenderer::GetRenderData()
+{
+    Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return nullptr;
+    if (m_DrawMode == SpriteTiling::kDrawSimple)
+    {
+        SpriteRenderData& rd = sprite->GetRenderData();
+        if (rd.dirty || rd.GetSharedMeshData() == nullptr)
+            rd.GenerateMesh(sprite->GetPivot(), sprite->GetRect(), sprite->GetPixelsToUnits());
+        return &rd;
+    }
+    WaitForJobFence(m_TilingFence);
+    m_TilingFence.Clear();
+    return &m_RD;
+}
+
+AABB SpriteRenderer::GetSpriteBounds(int32_t drawMode) const
+{
+    const Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const Vector2f& pivot = sprite->GetPivot();
+    if (drawMode == SpriteTiling::kDrawSimple)
+    {
+        const float ppu = sprite->GetPixelsToUnits();
+        const Vector2f size = ppu > 0.0f ? Vector2f(sprite->GetRect().width / ppu, sprite->GetRect().height / ppu) : Vector2f(0, 0);
+        return GetSpriteLocalBounds(*sprite, Vector2f((0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y), m_FlipX, m_FlipY);
+    }
+    const float sx = m_FlipX ? -1.0f : 1.0f, sy = m_FlipY ? -1.0f : 1.0f;
+    const float x0 = -sx * pivot.x * m_Size.x, x1 = sx * m_Size.x - sx * pivot.x * m_Size.x;
+    const float y0 = -sy * pivot.y * m_Size.y, y1 = sy * m_Size.y - sy * pivot.y * m_Size.y;
+    return AABB(Vector3f((x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0.0f),
+                Vector3f(std::fabs(x1 - x0) * 0.5f, std::fabs(y1 - y0) * 0.5f, 0.1f));
+}
+
+int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request)
+{
+    SpriteRenderData* rd = GetRenderData();
+    if (rd == nullptr)
+        return -1;
+    rd->UploadMesh();
+    SharedMeshData* mesh = rd->AcquireReadOnlyMeshData();
+    if (mesh->m_SubMeshes.size() != 1)
+    {
+        mesh->Release();
+        WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
+        return -1;
+    }
+    const int32_t index = Renderer::AddAsRenderNode(queue, request);
+    void* memory = index >= 0 ? request.pageBuffer->Append(static_cast<uint32_t>(sizeof(SpriteNodeData))) : nullptr;
+    if (memory == nullptr)
+    {
+        mesh->Release();
+        if (index >= 0)
+        {
+            ThreadSharedReferenceTally tally;
+            AbandonMeshRenderNode(queue.GetNode(static_cast<size_t>(index)), tally);
+        }
+        return -1;
+    }
+    RenderNode& node = queue.GetNode(static_cast<size_t>(index));
+    node.typeData = new (memory) SpriteNodeData{rd->AcquireRenderingData(), mesh, rd->uvTransform, m_Color,
+                                                static_cast<uint8_t>(m_FlipX), static_cast<uint8_t>(m_FlipY)};
+    node.drawOne = s_SpriteDrawOne;
+    node.drawBatch = s_SpriteDrawBatch;
+    node.cleanup = &CleanupSpriteNode;
+    return index;
+}
+
+void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    RenderNode& node = queue.GetNode(nodeIndex);
+    SpriteNodeData* data = static_cast<SpriteNodeData*>(node.typeData);
+    if (data != nullptr)
+    {
+        data->meshData->Release();
+        if (data->renderingData != nullptr)
+        {
+            if (IsGfxDevice())
+                CurrentGraphicsDevice().ReleaseSharedObjectNow(data->renderingData);
+            else
+                data->renderingData->Release();
+        }
+    }
+    node.typeData = nullptr;
+}

@@ -1,0 +1,206 @@
+// Skinned mesh renderers: bones as transforms bend the two-bone cylinder, blend-shape weights and
+// their bounds check, the bounds of the skinned vertices, the render node drawing the skinned
+// vertices, and meshes that cannot be skinned.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Meshes/Tests/MeshFixture.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+namespace
+{
+class SkinnedMeshRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererObjectModel({RendererTestClassEntry(137, "SkinnedMeshRenderer", 25, &SkinnedMeshRenderer::MakeRegistration)},
+                                 true);
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        for (Mesh* mesh : m_Meshes)
+        {
+            mesh->MainThreadCleanup();
+            Object::Delete(mesh);
+        }
+        SetGfxDevice(nullptr);
+        StopObjectModel();
+    }
+    GameObject& Make(const char* name, std::initializer_list<const char*> components)
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, components);
+        m_Objects.push_back(go);
+        return *go;
+    }
+    Mesh& MakeCylinder(const char* name)
+    {
+        Mesh* mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        mesh->SetName(name);
+        FillTwoBoneCylinder(*mesh);
+        m_Meshes.push_back(mesh);
+        return *mesh;
+    }
+    // The renderer over a cylinder with its two bones: the upper one at y = 1, a child of the lower
+    // one, turned 90 degrees about z.
+    SkinnedMeshRenderer& MakeBentCylinder(Mesh& mesh)
+    {
+        GameObject& body = Make("Body", {"Transform", "SkinnedMeshRenderer"});
+        GameObject& lower = Make("Lower", {"Transform"});
+        // A child goes with its parent's hierarchy, so it is not one of the objects destroyed.
+        GameObject& upper = *CreateGameObjectWithComponents("Upper", {"Transform"});
+        Transform& upperTransform = *static_cast<Transform*>(upper.GetTransform());
+        upperTransform.SetParent(static_cast<Transform*>(lower.GetTransform()));
+        upperTransform.SetLocalPosition(Vector3f(0, 1, 0));
+        upperTransform.SetLocalRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
+        SkinnedMeshRenderer& renderer = *body.QueryComponent<SkinnedMeshRenderer>();
+        renderer.SetMesh(&mesh);
+        const PPtr<Transform> bones[2] = {static_cast<Transform*>(lower.GetTransform()), &upperTransform};
+        renderer.SetBones(bones, 2);
+        renderer.SetQuality(4);
+        return renderer;
+    }
+    static Vector3f Position(const SkinnedMeshRenderer& renderer, uint32_t vertex)
+    {
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data() + 24u * vertex, 12);
+        return p;
+    }
+    static void ExpectNear(const Vector3f& expected, const Vector3f& actual)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-5f);
+        EXPECT_NEAR(expected.y, actual.y, 1e-5f);
+        EXPECT_NEAR(expected.z, actual.z, 1e-5f);
+    }
+
+    SpyGfxDevice m_Device;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Mesh*> m_Meshes;
+};
+
+TEST_F(SkinnedMeshRendererTest, BonesBendTheCylinderAndTheBoundsHoldIt)
+{
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& renderer = MakeBentCylinder(mesh);
+    for (const int32_t quality : {4, 2})
+    {
+        SCOPED_TRACE(quality);
+        renderer.SetQuality(quality);
+        ASSERT_TRUE(renderer.SkinToOutput());
+        ASSERT_EQ(24u * mesh.GetVertexCount(), renderer.GetSkinnedVertices().size());
+        // The bottom ring stays; the top ring's first vertex (0.5, 2, 0) swings to (-1, 1.5, 0).
+        ExpectNear(Vector3f(0.5f, 0, 0), Position(renderer, 0));
+        ExpectNear(Vector3f(-1, 1.5f, 0), Position(renderer, 64));
+        AABB bounds;
+        ASSERT_TRUE(renderer.CalculateRootLocalBounds(bounds));
+        for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_LE(bounds.GetMin()[axis] - 1e-5f, Position(renderer, v)[axis]) << v;
+                EXPECT_GE(bounds.GetMax()[axis] + 1e-5f, Position(renderer, v)[axis]) << v;
+            }
+    }
+    // Moving the renderer's own transform moves nothing: the vertices are in its space, and the
+    // bones are where they are in the world.
+    static_cast<Transform*>(renderer.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, 3));
+    ASSERT_TRUE(renderer.SkinToOutput());
+    ExpectNear(Vector3f(0.5f, 0, -3), Position(renderer, 0));
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsAreCheckedAndApplied)
+{
+    Mesh& mesh = MakeCylinder("Cylinder");
+    BlendShapeData& shapes = mesh.GetWritableBlendShapes();
+    for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        shapes.vertices.push_back(BlendShapeVertex{Vector3f(0, 0, 0.2f), Vector3f(0, 0, 0), Vector3f(0, 0, 0), v});
+    shapes.shapes.push_back(MeshBlendShape{0, mesh.GetVertexCount(), false, false});
+    MeshBlendShapeChannel channel;
+    channel.name = "lean";
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(100.0f);
+    SkinnedMeshRenderer& renderer = MakeBentCylinder(mesh);
+    renderer.UpdateCachedMesh();
+
+    LogCapture log;
+    renderer.SetBlendShapeWeight(-1, 10.0f);
+    renderer.SetBlendShapeWeight(1, 10.0f);
+    EXPECT_EQ(1u, log.CountOf("Array index (-1) is out of bounds (size=1)"));
+    EXPECT_EQ(1u, log.CountOf("Array index (1) is out of bounds (size=1)"));
+    EXPECT_EQ(renderer.GetInstanceID(), log.Messages()[0].instanceID);
+    EXPECT_TRUE(renderer.GetBlendShapeWeights().empty());
+    renderer.SetBlendShapeWeight(0, 50.0f);
+    EXPECT_EQ(50.0f, renderer.GetBlendShapeWeight(0));
+    EXPECT_EQ(0.0f, renderer.GetBlendShapeWeight(1));
+    EXPECT_EQ(0.0f, renderer.GetBlendShapeWeight(-1));
+
+    // Half the delta before the bones: the bottom ring leans by 0.1 in z, the top ring's turn
+    // keeps z.
+    ASSERT_TRUE(renderer.SkinToOutput());
+    ExpectNear(Vector3f(0.5f, 0, 0.1f), Position(renderer, 0));
+    ExpectNear(Vector3f(-1, 1.5f, 0.1f), Position(renderer, 64));
+}
+
+TEST_F(SkinnedMeshRendererTest, MeshesThatCannotBeSkinnedAreNotSkinned)
+{
+    Mesh& wide = MakeCylinder("Wide");
+    const uint32_t streams[kMaxVertexStreams] = {0xBB, 0, 0, 0};
+    wide.ResizeVertices(wide.GetVertexCount(), 0xBB, 0, GetDefaultChannelFormats(), streams);
+    SkinnedMeshRenderer& first = MakeBentCylinder(wide);
+    Mesh& bad = MakeCylinder("BadBones");
+    std::vector<BoneInfluence> skin(bad.GetSkin().begin(), bad.GetSkin().end());
+    skin[3].boneIndex[0] = 5;
+    bad.SetSkin(skin.data(), static_cast<uint32_t>(skin.size()));
+    SkinnedMeshRenderer& second = MakeBentCylinder(bad);
+
+    LogCapture log;
+    EXPECT_FALSE(first.SkinToOutput());
+    EXPECT_EQ(1u, log.CountOf("Mesh 'Wide': its skinned vertex stream holds 64 bytes a vertex, more than the 48 skinning "
+                              "takes; it is drawn without skinning"));
+    EXPECT_FALSE(second.SkinToOutput());
+    EXPECT_EQ(1u, log.CountOf("Bone influences do not match bones."));
+    EXPECT_EQ(second.GetInstanceID(), log.Messages().back().instanceID);
+}
+TEST_F(SkinnedMeshRendererTest, ItsNodeDrawsTheSkinnedVerticesInPlaceOfTheMeshs)
+{
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& bent = MakeBentCylinder(mesh);
+    Mesh& wide = MakeCylinder("Wide");
+    const uint32_t streams[kMaxVertexStreams] = {0xBB, 0, 0, 0};
+    wide.ResizeVertices(wide.GetVertexCount(), 0xBB, 0, GetDefaultChannelFormats(), streams);
+    SkinnedMeshRenderer& refused = MakeBentCylinder(wide);
+    VisibleRendererListFixture visible(std::vector<SkinnedMeshRenderer*>{&bent, &refused});
+    const RenderNodePrepareInput input = visible.Input();
+    LogCapture log;
+    RenderNodeQueue queue;
+    RenderNodeQueue::PrepareFromCullResults(input, 0, queue);
+    // The mesh that cannot be skinned makes no node.
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    EXPECT_EQ(1u, log.CountOf("Mesh 'Wide': its skinned vertex stream holds 64 bytes a vertex, more than the 48 skinning "
+                              "takes; it is drawn without skinning"));
+    const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(kRendererSkinnedMesh, node.GetRendererType());
+    const MeshNodeData& data = *static_cast<const MeshNodeData*>(node.typeData);
+    ASSERT_EQ(bent.GetSkinnedRenderingData(), data.replacementStream);
+    MeshBuffers buffers;
+    ASSERT_TRUE(data.GetMeshBuffers(mesh.GetChannelMask(), buffers));
+    GfxBuffer* skinned = bent.GetSkinnedRenderingData()->GetVertexBuffer(0);
+    EXPECT_EQ(skinned, buffers.streams[0].buffer);
+    Vector3f top;
+    std::memcpy(&top, m_Device.GetBufferData(skinned) + 24u * 64, 12);
+    ExpectNear(Vector3f(-1, 1.5f, 0), top);
+}
+}  // namespace

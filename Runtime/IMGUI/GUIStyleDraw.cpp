@@ -1,0 +1,565 @@
+#include "Runtime/IMGUI/GUIStyleDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUITexture.h"
+#include "Runtime/IMGUI/ITextRendering.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Textures/Texture.h"
+
+namespace
+{
+GUIStyleResources s_Resources;
+
+int32_t ClampNonNegative(int32_t value) { return value < 0 ? 0 : value; }
+GUIStyleOffset Sanitize(const GUIStyleOffset& offset)
+{
+    return GUIStyleOffset{ClampNonNegative(offset.left), ClampNonNegative(offset.right), ClampNonNegative(offset.top),
+                          ClampNonNegative(offset.bottom)};
+}
+float SanitizeSize(float value) { return std::isfinite(value) && value > 0.0f ? value : 0.0f; }
+
+float Round(float value) { return std::floor(value + 0.5f); }
+
+Rectf Shrink(const Rectf& r, const GUIStyleOffset& o)
+{
+    return Rectf(r.x + o.left, r.y + o.top, r.width - o.left - o.right, r.height - o.top - o.bottom);
+}
+
+ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return ColorRGBAf(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
+
+ColorRGBA32 To32(const ColorRGBAf& c) { return ColorRGBA32(c); }
+
+bool HasBackground(const GUIStyleState& state)
+{
+    if (state.m_Background.instanceID == 0)
+        return false;
+    Vector2f size;
+    return s_Resources.getImageSize == nullptr || s_Resources.getImageSize(state.m_Background.instanceID, size);
+}
+
+Vector2f ImageSize(const GUIContent& content, int32_t imagePosition)
+{
+    Vector2f size(0.0f, 0.0f);
+    if (content.image == 0 || imagePosition == 3 || s_Resources.getImageSize == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    if (!s_Resources.getImageSize(content.image, size))
+        return Vector2f(0.0f, 0.0f);
+    return size;
+}
+
+TextRendering::Font* StyleFont(const GUIStyle& style)
+{
+    if (s_Resources.getFont != nullptr && style.m_Font.instanceID != 0)
+        if (TextRendering::Font* font = s_Resources.getFont(style.m_Font.instanceID))
+            return font;
+    return s_Resources.getDefaultFont != nullptr ? s_Resources.getDefaultFont() : nullptr;
+}
+
+// The laid-out text for a rectangle, or null (no text module, no font, or no text).
+TextRendering::TextMeshGeneratorCacheEntry* TextFor(const GUIStyle& style, const GUIState& state, const Rectf& rect,
+                                                    const GUIContent& content, ColorRGBA32 color)
+{
+    TextRendering::ITextRendering* text = GetITextRendering();
+    if (text == nullptr || content.text.empty())
+        return nullptr;
+    TextRendering::Font* font = StyleFont(style);
+    if (font == nullptr)
+        return nullptr;
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    const Rectf contentRect = Shrink(rect, offsets.padding);
+    float wrapWidth = 0.0f;
+    if (style.m_WordWrap)
+    {
+        if (style.m_ImagePosition == 2)
+            return nullptr;
+        wrapWidth = contentRect.width;
+        if (style.m_ImagePosition == 0)
+        {
+            const Vector2f image = ImageSize(content, style.m_ImagePosition);
+            if (image.x > 0.0f && image.y > 0.0f)
+                wrapWidth -= Round(image.x * std::clamp(std::min(contentRect.height / image.y, contentRect.width / image.x),
+                                                        0.0f, 1.0f));
+        }
+    }
+    const float scale = state.pixelsPerPoint * state.clip.GetTopScale();
+    return &text->GetGenerator(reinterpret_cast<const uint16_t*>(content.text.data()),
+                               static_cast<int32_t>(content.text.size()), *font, style.m_Alignment, 3,
+                               style.m_RichText, true, color, offsets.fontSize, wrapWidth, 16.0f, 1.0f, scale,
+                               style.m_FontStyle);
+}
+
+Vector2f TextSize(TextRendering::TextMeshGeneratorCacheEntry* entry)
+{
+    if (entry == nullptr || s_Resources.getTextSize == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    return s_Resources.getTextSize(*entry);
+}
+
+ColorRGBA32 MeasureColor(const GUIStyle& style, const GUIState& state)
+{
+    ColorRGBAf color = Multiply(Multiply(state.color, state.contentColor), style.m_Normal.m_TextColor);
+    if (state.enabled == 0)
+        color.a *= 0.5f;
+    return To32(color);
+}
+
+// Sets one side of an image to value and scales the other by the same factor.
+void ScaleTo(float& side, float& other, float value)
+{
+    other = other * value / side;
+    side = value;
+}
+
+// A texture of the style or content, with the blend material unless a test draws it itself.
+void DrawStyleTexture(const Rectf& rect, int32_t texture, const GUIStyleOffset& border, const ColorRGBAf& color)
+{
+    if (s_Resources.drawTexture != nullptr)
+    {
+        s_Resources.drawTexture(rect, texture, border, color);
+        return;
+    }
+    Texture* pointer = PPtr<Texture>::FromInstanceID(texture).GetIfLoaded();
+    if (pointer == nullptr)
+        return;
+    if (Material* blend = GetGUIBlendMaterial())
+        DrawGUITexture(rect, pointer, Rectf(0, 0, 1, 1), border.left, border.right, border.top, border.bottom,
+                       ColorRGBA32(color), blend, -1);
+}
+
+const GUIContent s_NoContent;
+}  // namespace
+
+void SetGUIStyleResources(const GUIStyleResources& resources) { s_Resources = resources; }
+const GUIStyleResources& GetGUIStyleResources() { return s_Resources; }
+
+GUIStyleOffsets GetSanitizedOffsets(const GUIStyle& style)
+{
+    GUIStyleOffsets result;
+    result.border = Sanitize(style.m_Border);
+    result.margin = Sanitize(style.m_Margin);
+    result.padding = Sanitize(style.m_Padding);
+    result.overflow = Sanitize(style.m_Overflow);
+    result.fontSize = ClampNonNegative(style.m_FontSize);
+    result.fixedWidth = SanitizeSize(style.m_FixedWidth);
+    result.fixedHeight = SanitizeSize(style.m_FixedHeight);
+    return result;
+}
+
+const GUIContent& GUIContentOrNone(const GUIContent* content)
+{
+    if (content != nullptr)
+        return *content;
+    WarningString("GUIContent is null. Use GUIContent.none.");
+    return s_NoContent;
+}
+
+GUIContentPlacement PlaceGUIContent(const Rectf& contentRect, Vector2f image, Vector2f text, int32_t imagePosition,
+                                    int32_t alignment, const Vector2f& offset)
+{
+    GUIContentPlacement placement;
+    float iw = image.x, ih = image.y;
+    const float tw = text.x, th = text.y;
+    auto scaleImage = [&](float k) {
+        iw = Round(iw * k);
+        ih = Round(ih * k);
+    };
+    float W = 0.0f, H = 0.0f;
+    switch (imagePosition)
+    {
+        case 0:
+            if (iw > 0.0f)
+                scaleImage(std::clamp(std::min((contentRect.width - tw) / iw, contentRect.height / ih), 0.0f, 1.0f));
+            W = iw + tw;
+            H = std::max(th, ih);
+            break;
+        case 1:
+            if (iw > 0.0f)
+                scaleImage(std::clamp(std::min(contentRect.width / iw, (contentRect.height - th) / ih), 0.0f, 1.0f));
+            W = std::max(tw, iw);
+            H = ih + th;
+            break;
+        case 2:
+            if (iw > 0.0f)
+                scaleImage(std::min({contentRect.width / iw, contentRect.height / ih, 1.0f}));
+            W = iw;
+            H = ih;
+            break;
+        case 3:
+            W = tw;
+            H = th;
+            break;
+        default:
+            return placement;
+    }
+    static constexpr float kH[9] = {0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 1};
+    static constexpr float kV[9] = {0, 0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 1};
+    const float h = alignment >= 0 && alignment <= 8 ? kH[alignment] : 0.0f;
+    const float v = alignment >= 0 && alignment <= 8 ? kV[alignment] : 0.0f;
+    const float x = Round(offset.x + contentRect.x + h * (contentRect.width - W));
+    const float y = Round(offset.y + contentRect.y + v * (contentRect.height - H));
+    switch (imagePosition)
+    {
+        case 0:
+            if (iw > 0.0f)
+                placement.imageRect = Rectf(x, y + (H - ih) * 0.5f, iw, ih);
+            if (tw > 0.0f)
+                placement.textRect = Rectf(iw > 0.0f ? x + iw + 1.0f : x, y + (H - th) * 0.5f, tw, th);
+            break;
+        case 1:
+            if (iw > 0.0f)
+                placement.imageRect = Rectf(Round(x + (W - iw) * 0.5f), y, iw, ih);
+            if (tw > 0.0f)
+                placement.textRect = Rectf(Round(x + (W - tw) * 0.5f), y + ih, tw, th);
+            break;
+        case 2:
+            if (iw > 0.0f)
+                placement.imageRect = Rectf(Round(x + (W - iw) * 0.5f), y, iw, ih);
+            break;
+        default:
+            if (tw > 0.0f)
+                placement.textRect = Rectf(x, y, tw, th);
+            break;
+    }
+    placement.size = Vector2f(W, H);
+    return placement;
+}
+
+const GUIStyleState& SelectGUIStyleState(const GUIStyle& style, const GUIState& state, bool hover, bool active,
+                                         bool on, bool focused)
+{
+    const bool disabled = state.enabled == 0;
+    const GUIStyleState& hoverState = on ? style.m_OnHover : style.m_Hover;
+    const GUIStyleState& focusedState = on ? style.m_OnFocused : style.m_Focused;
+    const GUIStyleState& activeState = on ? style.m_OnActive : style.m_Active;
+    const GUIStyleState* s = nullptr;
+    if (hover && HasBackground(hoverState))
+        s = &hoverState;
+    if (focused)
+    {
+        if (HasBackground(focusedState))
+            s = &focusedState;
+        else if (HasBackground(hoverState))
+            s = &hoverState;
+    }
+    if (hover && active && HasBackground(activeState))
+        s = &activeState;
+    if (!on)
+    {
+        if (disabled)
+            return style.m_Normal;
+        return s != nullptr && HasBackground(*s) ? *s : style.m_Normal;
+    }
+    if (disabled || s == nullptr || !HasBackground(*s))
+        s = &style.m_OnNormal;
+    return HasBackground(*s) ? *s : style.m_Normal;
+}
+
+namespace GUIStyleOps
+{
+void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content, bool isHover,
+          bool isActive, bool on, bool hasKeyboardFocus)
+{
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    const float x = Round(position.x), y = Round(position.y);
+    const float right = Round(position.x + (offsets.fixedWidth != 0.0f ? offsets.fixedWidth : position.width));
+    const float bottom = Round(position.y + (offsets.fixedHeight != 0.0f ? offsets.fixedHeight : position.height));
+    const Rectf rect(x, y, right - x, bottom - y);
+    const Rectf& visible = state.clip.GetVisibleRect();
+    if (bottom < visible.y || y > visible.y + visible.height)
+        return;
+    const GUIStyleState& selected =
+        SelectGUIStyleState(style, state, isHover && state.control->canHover, isActive, on, hasKeyboardFocus);
+    const bool disabled = state.enabled == 0;
+    const GUIClipRecord* top = state.clip.GetTop();
+    const Matrix4x4f& inverse = top != nullptr ? top->inverseMatrix : Matrix4x4f::identity;
+    SetGUIClipTextureMatrix(visible, inverse);
+    if (HasBackground(selected))
+    {
+        ColorRGBAf color = Multiply(state.color, state.backgroundColor);
+        if (disabled)
+            color.a *= 0.5f;
+        const GUIStyleOffset& o = offsets.overflow;
+        DrawStyleTexture(Rectf(rect.x - o.left, rect.y - o.top, rect.width + o.left + o.right,
+                               rect.height + o.top + o.bottom),
+                         selected.m_Background.instanceID, offsets.border, color);
+    }
+    ColorRGBAf contentColor = Multiply(state.color, state.contentColor);
+    ColorRGBAf textColor = Multiply(selected.m_TextColor, contentColor);
+    if (disabled)
+    {
+        contentColor.a *= 0.5f;
+        textColor.a *= 0.5f;
+    }
+    TextRendering::TextMeshGeneratorCacheEntry* text =
+        style.m_ImagePosition != 2 ? TextFor(style, state, rect, content, To32(textColor)) : nullptr;
+    const Vector2f textSize = TextSize(text);
+    const Vector2f imageSize = ImageSize(content, style.m_ImagePosition);
+    const Rectf contentRect = Shrink(rect, offsets.padding);
+    const GUIContentPlacement placement =
+        PlaceGUIContent(contentRect, imageSize, textSize, style.m_ImagePosition, style.m_Alignment, style.m_ContentOffset);
+    bool clipChanged = false;
+    if (style.m_TextClipping != 0 && (placement.size.x > contentRect.width || placement.size.y > contentRect.height))
+    {
+        Rectf clip(contentRect.x + style.m_ContentOffset.x, contentRect.y + style.m_ContentOffset.y, contentRect.width,
+                   contentRect.height);
+        const float x0 = std::max(clip.x, visible.x), y0 = std::max(clip.y, visible.y);
+        const float x1 = std::min(clip.x + clip.width, visible.x + visible.width);
+        const float y1 = std::min(clip.y + clip.height, visible.y + visible.height);
+        clip = Rectf(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+        if (clip.width == 0.0f || clip.height == 0.0f)
+            return;
+        SetGUIClipTextureMatrix(clip, inverse);
+        clipChanged = true;
+    }
+    if (text != nullptr && placement.textRect.width != 0.0f && s_Resources.drawText != nullptr)
+        s_Resources.drawText(style, placement.textRect, *text, textColor);
+    if (placement.imageRect.width != 0.0f)
+        DrawStyleTexture(placement.imageRect, content.image, GUIStyleOffset{}, contentColor);
+    if (clipChanged)
+        SetGUIClipTextureMatrix(visible, inverse);
+}
+
+void DrawControl(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                 int32_t controlID, bool on)
+{
+    const bool mouseInside = GUIRectContains(position, state.event->mousePosition);
+    const int32_t hot = state.control->hotControl;
+    bool hover = false;
+    if (mouseInside && state.clip.IsMouseInside())
+    {
+        state.mouseUsed = 1;
+        hover = controlID == hot || hot == 0;
+    }
+    const bool focus = controlID == state.keyboardControl && state.enabled != 0 && state.keyboardFocusAllowed != 0;
+    Draw(style, state, position, content, hover, controlID == hot && mouseInside && state.enabled != 0, on, focus);
+    if (!content.tooltip.empty())
+    {
+        if (controlID == hot || hover)
+            state.mouseTooltip = content.tooltip;
+        if (focus)
+            state.keyboardTooltip = content.tooltip;
+    }
+}
+
+void DoLabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style)
+{
+    if (state.event->type != kEventRepaint)
+        return;
+    Draw(style, state, position, content, false, false, false, false);
+    if (!content.tooltip.empty() && GUIRectContains(position, state.event->mousePosition) &&
+        GUIRectContains(state.clip.GetVisibleRect(), state.event->mousePosition))
+        state.mouseTooltip = content.tooltip;
+}
+
+namespace
+{
+bool DoClickable(GUIState& state, int32_t hint, const Rectf& position, const GUIContent& content,
+                 const GUIStyle& style, bool on)
+{
+    const int32_t id = state.GetControlID(hint, kGUIFocusNative, position);
+    InputEvent& event = *state.event;
+    GUIControlState& control = *state.control;
+    switch (GetEventTypeForControl(state, id))
+    {
+        case kEventMouseDown:
+            CaptureMouseIfInside(state, id, position);
+            return false;
+        case kEventMouseUp:
+            if (control.hotControl != id)
+                return false;
+            control.hotControl = 0;
+            event.type = kEventUsed;
+            if (GUIRectContains(position, event.mousePosition))
+            {
+                state.changed = 1;
+                return true;
+            }
+            return false;
+        case kEventMouseDrag:
+            if (control.hotControl == id)
+                event.type = kEventUsed;
+            return false;
+        case kEventKeyDown:
+            if (event.character == 32 && state.keyboardControl == id)
+            {
+                event.type = kEventUsed;
+                state.changed = 1;
+                return true;
+            }
+            return false;
+        case kEventRepaint:
+            DrawControl(style, state, position, content, id, on);
+            return false;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style)
+{
+    constexpr int32_t kButtonHint = 2001146706;
+    return DoClickable(state, kButtonHint, position, content, style, false);
+}
+
+bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContent& content, const GUIStyle& style)
+{
+    constexpr int32_t kToggleHint = 0x546f676c;
+    return DoClickable(state, kToggleHint, position, content, style, value) ? !value : value;
+}
+
+float GetLineHeight(const GUIStyle& style)
+{
+    TextRendering::Font* font = StyleFont(style);
+    if (font == nullptr || s_Resources.getFontMetrics == nullptr)
+        return 0.0f;
+    int32_t fontSize = 0;
+    float lineSpacing = 0.0f;
+    if (!s_Resources.getFontMetrics(*font, fontSize, lineSpacing))
+        return 0.0f;
+    const int32_t styleSize = ClampNonNegative(style.m_FontSize);
+    if (styleSize != 0 && fontSize != 0)
+        return static_cast<float>(std::min(styleSize, 500)) * lineSpacing / static_cast<float>(fontSize);
+    return lineSpacing;
+}
+
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
+                                 float maxHeight)
+{
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    if (offsets.fixedWidth != 0.0f && offsets.fixedHeight != 0.0f)
+        return Vector2f(offsets.fixedWidth, offsets.fixedHeight);
+    Vector2f textSize(0.0f, 0.0f);
+    if (!content.text.empty() && style.m_ImagePosition != 2)
+        textSize = TextSize(TextFor(style, state, Rectf(0, 0, 0, 0), content, MeasureColor(style, state)));
+    const float tw = textSize.x, th = textSize.y;
+    Vector2f image = ImageSize(content, style.m_ImagePosition);
+    float iw = image.x, ih = image.y;
+    float width = 0.0f, height = 0.0f;
+    switch (style.m_ImagePosition)
+    {
+        case 0:
+            if (iw > 0.0f)
+            {
+                const bool overHeight = ih > maxHeight && maxHeight > 0.0f;
+                const bool overWidth = tw + iw > maxWidth && maxWidth > 0.0f;
+                if (overHeight && overWidth)
+                {
+                    if (maxHeight / ih < maxWidth / iw)
+                        ScaleTo(ih, iw, maxHeight);
+                    else
+                        ScaleTo(iw, ih, maxWidth - tw);
+                }
+                else if (overHeight)
+                    ScaleTo(ih, iw, maxHeight);
+                else if (overWidth)
+                    ScaleTo(iw, ih, maxWidth - tw);
+            }
+            width = tw + iw;
+            height = std::max(th, ih);
+            break;
+        case 1:
+            if (ih > 0.0f)
+            {
+                const bool overHeight = th + ih > maxHeight && maxHeight > 0.0f;
+                const bool overWidth = iw > maxWidth && maxWidth > 0.0f;
+                if ((overHeight && overWidth && maxHeight / ih < maxWidth / iw) || (overHeight && !overWidth))
+                    ScaleTo(ih, iw, maxHeight - th);
+                else if (overWidth)
+                    ScaleTo(iw, ih, maxWidth);
+            }
+            width = std::max(tw, iw);
+            height = th + ih;
+            break;
+        case 2:
+            width = iw;
+            height = ih;
+            break;
+        case 3:
+            width = tw;
+            height = th;
+            break;
+        default:
+            break;
+    }
+    if (style.m_ImagePosition != 2 && content.image == 0 && content.text.empty())
+        height = GetLineHeight(style);
+    return Vector2f(offsets.fixedWidth != 0.0f ? offsets.fixedWidth
+                                               : width + offsets.padding.left + offsets.padding.right,
+                    offsets.fixedHeight != 0.0f ? offsets.fixedHeight
+                                                : height + offsets.padding.top + offsets.padding.bottom);
+}
+
+Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content)
+{
+    return CalcSizeWithConstraints(style, state, content, 0.0f, 0.0f);
+}
+
+float CalcHeight(const GUIStyle& style, GUIState& state, const GUIContent& content, float width)
+{
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    if (offsets.fixedHeight != 0.0f)
+        return offsets.fixedHeight;
+    const float ih = ImageSize(content, style.m_ImagePosition).y;
+    const float th =
+        TextSize(TextFor(style, state, Rectf(0, 0, width, 1000.0f), content, MeasureColor(style, state))).y;
+    float height = 0.0f;
+    switch (style.m_ImagePosition)
+    {
+        case 0: height = std::max(th, ih); break;
+        case 1: height = th + ih; break;
+        case 2: height = ih; break;
+        case 3: height = th; break;
+        default: break;
+    }
+    return height + offsets.padding.top + offsets.padding.bottom;
+}
+
+void CalcMinMaxWidth(const GUIStyle& style, GUIState& state, const GUIContent& content, float& minWidth,
+                     float& maxWidth)
+{
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    if (offsets.fixedWidth != 0.0f)
+    {
+        minWidth = maxWidth = offsets.fixedWidth;
+        return;
+    }
+    if (GetITextRendering() == nullptr)
+        return;
+    GUIStyle unwrapped = style;
+    unwrapped.m_WordWrap = false;
+    ColorRGBA32 white;
+    white.r = white.g = white.b = white.a = 255;
+    const float savedScale = state.pixelsPerPoint;
+    const float textWidth = TextSize(TextFor(unwrapped, state, Rectf(0, 0, 0, 0), content, white)).x;
+    state.pixelsPerPoint = savedScale;
+    maxWidth = textWidth;
+    minWidth = style.m_WordWrap ? std::min(textWidth, 32.0f) : textWidth;
+    const Vector2f image = ImageSize(content, style.m_ImagePosition);
+    if (image.x > 0.0f)
+    {
+        if (style.m_ImagePosition == 2)
+            minWidth = maxWidth = image.x;
+        else if (style.m_ImagePosition == 1)
+        {
+            minWidth = std::max(minWidth, image.x);
+            maxWidth = std::max(maxWidth, image.x);
+        }
+        else if (style.m_ImagePosition == 0)
+        {
+            minWidth += image.x;
+            maxWidth += image.x;
+        }
+    }
+    minWidth += offsets.padding.left + offsets.padding.right;
+    maxWidth += offsets.padding.left + offsets.padding.right;
+}
+}  // namespace GUIStyleOps

@@ -1,0 +1,91 @@
+#pragma once
+// Drawing and measuring GUI styles: state selection, content placement, the label and button
+// controls, and the sizes layout code asks for. Drawing happens only in repaint events and goes
+// through the screen-space texture drawing with the GUI materials, clipped by the clip stack; text
+// is laid out by the text module (ITextRendering), without which styles draw no text and measure
+// text as empty.
+//
+// Stored values from outside (a loaded style) are clamped on use: a NaN or negative border,
+// padding, margin or font size counts as 0, and a NaN fixed size as not fixed.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+
+struct GUIState;
+namespace TextRendering
+{
+class Font;
+struct TextMeshGeneratorCacheEntry;
+}
+
+// The style's values with outside input made safe.
+struct GUIStyleOffsets
+{
+    GUIStyleOffset border, margin, padding, overflow;
+    int32_t fontSize = 0;
+    float fixedWidth = 0.0f, fixedHeight = 0.0f;
+};
+GUIStyleOffsets GetSanitizedOffsets(const GUIStyle& style);
+
+// Where image and text go inside contentRect (Part of every draw; exposed for tests).
+struct GUIContentPlacement
+{
+    Rectf imageRect, textRect;
+    Vector2f size{0.0f, 0.0f};
+};
+GUIContentPlacement PlaceGUIContent(const Rectf& contentRect, Vector2f imageSize, Vector2f textSize,
+                                    int32_t imagePosition, int32_t alignment, const Vector2f& offset);
+
+// The state whose background and text colour a draw uses.
+const GUIStyleState& SelectGUIStyleState(const GUIStyle& style, const GUIState& state, bool hover, bool active,
+                                         bool on, bool focused);
+
+// A null managed content: reported ("GUIContent is null. Use GUIContent.none.") and empty.
+const GUIContent& GUIContentOrNone(const GUIContent* content);
+
+namespace GUIStyleOps
+{
+void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content, bool isHover,
+          bool isActive, bool on, bool hasKeyboardFocus);
+void DrawControl(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                 int32_t controlID, bool on);
+void DoLabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
+bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
+// A button drawn in its "on" states while value is set; a click flips the value, which it returns.
+bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContent& content, const GUIStyle& style);
+
+Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content);
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
+                                 float maxHeight);
+float CalcHeight(const GUIStyle& style, GUIState& state, const GUIContent& content, float width);
+void CalcMinMaxWidth(const GUIStyle& style, GUIState& state, const GUIContent& content, float& minWidth,
+                     float& maxWidth);
+float GetLineHeight(const GUIStyle& style);
+}  // namespace GUIStyleOps
+
+// How the style code resolves its font and an image's size (the text module and textures sit
+// where these look them up; tests set their own).
+struct GUIStyleResources
+{
+    TextRendering::Font* (*getFont)(int32_t instanceID) = nullptr;
+    // The font's own size and line spacing.
+    bool (*getFontMetrics)(TextRendering::Font& font, int32_t& size, float& lineSpacing) = nullptr;
+    bool (*getImageSize)(int32_t instanceID, Vector2f& size) = nullptr;
+    // The font used when the style names none.
+    TextRendering::Font* (*getDefaultFont)() = nullptr;
+    // Draws laid-out text (the text module's mesh) in rect with the colour; null: no text drawn.
+    void (*drawText)(const GUIStyle& style, const Rectf& rect, TextRendering::TextMeshGeneratorCacheEntry& text,
+                     const ColorRGBAf& color) = nullptr;
+    // Draws a texture into rect with borders (left, right, top, bottom) and colour; null: the
+    // screen-space texture drawing with the GUI blend material.
+    void (*drawTexture)(const Rectf& rect, int32_t texture, const GUIStyleOffset& border,
+                        const ColorRGBAf& color) = nullptr;
+    // The generator's text rectangle size.
+    Vector2f (*getTextSize)(const TextRendering::TextMeshGeneratorCacheEntry& text) = nullptr;
+};
+void SetGUIStyleResources(const GUIStyleResources& resources);
+const GUIStyleResources& GetGUIStyleResources();

@@ -1,0 +1,171 @@
+// The start-up splash and the development watermark drawn on the OpenGL ES device (Mesa,
+// surfaceless) with the built-in GUI-texture and clear shaders, on a simulated clock: the
+// background colour with the engine logo in its place, the background fading over the game's
+// frame once the sequence has run, and the watermark 1 pixel short of the right edge; each frame
+// read back and compared with its golden image.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Lumaform/ScriptMapper.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/LogoSplash.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
+#include "Runtime/Player/Tests/PlayerFrameTest.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+constexpr int32_t kScreen = 64;
+
+double s_SplashNow = 0.0;
+double SplashClock()
+{
+    return s_SplashNow;
+}
+
+Object* s_SplashLogo = nullptr;
+Object* s_Watermark = nullptr;
+Object* LookUpSplashResource(const ClassType*, const char* name)
+{
+    const std::string wanted(name);
+    return wanted == "VexraSplash-cube.png" ? s_SplashLogo : wanted == "VexraWaterMark-dev.png" ? s_Watermark : nullptr;
+}
+
+class LogoSplashGLES : public PlayerFrameTest
+{
+protected:
+    LogoSplashGLES() : PlayerFrameTest(kScreen) {}
+
+    void SetUp() override
+    {
+        PlayerFrameTest::SetUp();
+        if (!m_Started)
+            return;
+        ResolveGameManagerTypes();
+        Shader* guiTexture = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-GUITexture.bin");
+        ASSERT_NE(guiTexture, nullptr);
+        guiTexture->AwakeFromLoad(kDidLoadFromDisk);
+        m_Objects.push_back(guiTexture);
+        ScriptMapper* mapper = Object::Produce<ScriptMapper>();
+        mapper->Insert(PPtr<Shader>(guiTexture), core::string("Hidden/Internal-GUITexture"));
+        SetGameManager(4, mapper);
+        m_Objects.insert(m_Objects.begin(), mapper);
+        PlayerSettings* settings = Object::Produce<PlayerSettings>();
+        settings->Reset();
+        SetGameManager(kPlayerSettings, settings);
+        m_Objects.insert(m_Objects.begin(), settings);
+        SplashScreenSettings& splash = settings->EditSplashScreen();
+        splash.backgroundColor = ColorRGBAf(0.0f, 0.25f, 0.5f, 1.0f);
+        splash.overlayOpacity = 0.0f;
+        splash.animation = 0;
+        splash.logoStyle = 1;   // a white engine logo
+        // The engine logo: a 2:1 sprite over a yellow 4 x 2 texture; the watermark an 8 x 4 green one.
+        Sprite* logo = Object::Produce<Sprite>();
+        logo->SetRect(Rectf(0, 0, 4, 2));
+        logo->GetRenderData().texture = Filled(4, 2, ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+        static_cast<Rectf&>(logo->GetRenderData().textureRect) = Rectf(0, 0, 4, 2);
+        m_Objects.insert(m_Objects.begin(), logo);
+        s_SplashLogo = logo;
+        s_Watermark = Filled(8, 4, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        s_SplashNow = 0.0;
+        ResetLogoSplash();
+        SetLogoSplashClock(&SplashClock);
+        SetLogoSplashResourceLookup(&LookUpSplashResource);
+    }
+    void ReleaseScene() override
+    {
+        ResetLogoSplash();
+        SetLogoSplashClock(nullptr);
+        SetLogoSplashResourceLookup(nullptr);
+        s_SplashLogo = s_Watermark = nullptr;
+        RemoveGameManagerFromTable(GetGameManagerIfExists(4));
+        SetGameManager(kPlayerSettings, nullptr);
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        DeleteFixtureBuiltinShaders();
+    }
+    Texture2D* Filled(int32_t width, int32_t height, const ColorRGBAf& color)
+    {
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0);
+        const std::vector<ColorRGBAf> pixels(static_cast<size_t>(width) * height, color);
+        texture->SetPixels(0, 0, width, height, static_cast<int64_t>(pixels.size()), pixels.data(), 0, 0);
+        texture->Apply(false, false);
+        m_Objects.insert(m_Objects.begin(), texture);
+        return texture;
+    }
+    // The back buffer cleared to the game's frame (dark red), then the splash frame at now.
+    std::vector<uint8_t> SplashFrame(double now, bool clear)
+    {
+        AimAtBackBuffer(*m_Device, kScreen);
+        m_Device->Clear(1, ColorRGBAf(0.5f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        s_SplashNow = now;
+        DrawLogoSplash(clear);
+        return ReadPixels(0, 0, kScreen, kScreen);
+    }
+    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+    {
+        return &pixels[(static_cast<size_t>(y) * kScreen + x) * 4];
+    }
+    static bool Near(const uint8_t* p, int32_t r, int32_t g, int32_t b)
+    {
+        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    }
+
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(LogoSplashGLES, TheLogoShowsOverTheBackgroundThenTheBackgroundFadesOverTheGame)
+{
+    if (!m_Started)
+        GTEST_SKIP();
+    BeginLogoSplash();
+    // At 1 s: the background colour everywhere but the logo, centred at 0.8 of the 64 x 64 logo
+    // area: a 51.2 x 25.6 quad from (6.4, 19.2).
+    const std::vector<uint8_t> logo = SplashFrame(1.0, true);
+    EXPECT_TRUE(Near(Pixel(logo, 2, 2), 0, 64, 128));
+    EXPECT_TRUE(Near(Pixel(logo, 32, 32), 255, 255, 0));
+    EXPECT_TRUE(Near(Pixel(logo, 32, 50), 0, 64, 128));
+    EXPECT_TRUE(Near(Pixel(logo, 4, 32), 0, 64, 128));
+    golden::Expect(logo, kScreen, "SplashLogo.ppm.txt", 2);
+
+    // The sequence has run at 2 s and the first scene has loaded: 0.25 s into the 0.5 s fade the
+    // background is half transparent over the game's frame, the logo gone.
+    s_SplashNow = 2.0;
+    AdvanceLogoSplash();
+    ASSERT_TRUE(IsLogoSplashFadingOut());
+    const std::vector<uint8_t> fading = SplashFrame(2.25, false);
+    EXPECT_TRUE(Near(Pixel(fading, 32, 32), 64, 32, 64)) << int(Pixel(fading, 32, 32)[0]) << " "
+                                                          << int(Pixel(fading, 32, 32)[1]) << " "
+                                                          << int(Pixel(fading, 32, 32)[2]);
+    golden::Expect(fading, kScreen, "SplashFadeOut.ppm.txt", 2);
+    s_SplashNow = 2.5;
+    EXPECT_TRUE(IsLogoSplashFinished());
+}
+
+TEST_F(LogoSplashGLES, TheWatermarkEndsOnePixelShortOfTheRightEdge)
+{
+    if (!m_Started)
+        GTEST_SKIP();
+    AimAtBackBuffer(*m_Device, kScreen);
+    m_Device->Clear(1, ColorRGBAf(0.5f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(DrawWatermark(3.0f), 4);
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kScreen, kScreen);
+    // Columns 55..62, rows 3..6 green; column 63 and the rows around it the game's frame.
+    EXPECT_TRUE(Near(Pixel(pixels, 55, 3), 0, 255, 0));
+    EXPECT_TRUE(Near(Pixel(pixels, 62, 6), 0, 255, 0));
+    EXPECT_TRUE(Near(Pixel(pixels, 63, 4), 128, 0, 0));
+    EXPECT_TRUE(Near(Pixel(pixels, 54, 4), 128, 0, 0));
+    EXPECT_TRUE(Near(Pixel(pixels, 58, 7), 128, 0, 0));
+    EXPECT_TRUE(Near(Pixel(pixels, 58, 2), 128, 0, 0));
+    golden::Expect(pixels, kScreen, "Watermark.ppm.txt", 2);
+}
+}  // namespace

@@ -1,0 +1,162 @@
+// Sprite renderers' nodes drawn by the batch drawing on the recording device: two small sprites
+// make one draw of the dynamic vertex buffer in world space with their colours and flips baked in,
+// a sliced sprite draws its nine quads, and render data that is not one sub-mesh makes no node.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BatchRendering/SpriteNodeDrawing.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Graphics/SpriteTiling.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+namespace
+{
+class SpriteNodeDrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererObjectModel({RendererTestClassEntry(213, "Sprite", 130, &Sprite::MakeRegistration),
+                                  RendererTestClassEntry(212, "SpriteRenderer", 25, &SpriteRenderer::MakeRegistration)},
+                                 true);
+        SetGfxDevice(&m_Device);
+        InstallSpriteNodeDrawCallbacks();
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        for (Sprite* sprite : m_Sprites)
+        {
+            sprite->MainThreadCleanup();
+            Object::Delete(sprite);
+        }
+        RemoveSpriteNodeDrawCallbacks();
+        SetGfxDevice(nullptr);
+        StopObjectModel();
+    }
+    // A 32 x 32 pixel sprite at 32 pixels a unit, pivot in the middle, borders of 8 pixels.
+    Sprite& MakeSprite()
+    {
+        Sprite* sprite = Object::Produce<Sprite>();
+        sprite->Reset();
+        sprite->SetRect(Rectf{0, 0, 32, 32});
+        sprite->SetPixelsToUnits(32);
+        sprite->SetPivot(Vector2f(0.5f, 0.5f));
+        sprite->SetBorder(Vector4f(8, 8, 8, 8));
+        m_Sprites.push_back(sprite);
+        return *sprite;
+    }
+    SpriteRenderer& MakeRenderer(Sprite& sprite, const Vector3f& position)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Sprite", {"Transform", "SpriteRenderer"});
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        SpriteRenderer& renderer = *go->QueryComponent<SpriteRenderer>();
+        renderer.SetSprite(&sprite);
+        return renderer;
+    }
+    // The nodes of the renderers (made on the main thread), then their batch drawn.
+    void DrawAll(const std::vector<SpriteRenderer*>& renderers, RenderNodeQueue& queue)
+    {
+        for (SpriteRenderer* renderer : renderers)
+            RendererTransformSync::Get()->SyncRenderer(*renderer, GetRendererScene());
+        VisibleRendererListFixture visible(renderers);
+        RenderNodeQueue::PrepareFromCullResults(visible.Input(), 0, queue);
+        std::vector<int32_t> indices, subMeshes;
+        for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
+        {
+            indices.push_back(static_cast<int32_t>(i));
+            subMeshes.push_back(0);
+        }
+        if (indices.empty())
+            return;
+        const RenderNodeBatch batch{indices.data(), subMeshes.data(), static_cast<int32_t>(indices.size())};
+        queue.GetNode(0).drawBatch(queue, batch, 0, 0);
+    }
+    static Vector3f Position(const SpyGfxDevice::ChunkDraw& draw, uint32_t vertex)
+    {
+        Vector3f p;
+        std::memcpy(&p, draw.vertices.data() + draw.stride * vertex, 12);
+        return p;
+    }
+    static uint32_t Color(const SpyGfxDevice::ChunkDraw& draw, uint32_t vertex)
+    {
+        uint32_t c;
+        std::memcpy(&c, draw.vertices.data() + draw.stride * vertex + 12, 4);
+        return c;
+    }
+
+    SpyGfxDevice m_Device;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Sprite*> m_Sprites;
+};
+
+TEST_F(SpriteNodeDrawingTest, TwoSmallSpritesOfOneTextureMakeOneDraw)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& left = MakeRenderer(sprite, Vector3f(-2, 0, 0));
+    SpriteRenderer& right = MakeRenderer(sprite, Vector3f(2, 1, 0));
+    right.SetColor(ColorRGBAf(1, 0, 0, 1));
+    right.SetFlip(true, false);
+    RenderNodeQueue queue;
+    DrawAll({&left, &right}, queue);
+    ASSERT_EQ(2u, queue.GetNodeCount());
+    EXPECT_EQ(kRendererSprite, queue.GetNode(0).GetRendererType());
+    ASSERT_EQ(1u, m_Device.GetChunkDraws().size());
+    const SpyGfxDevice::ChunkDraw& draw = m_Device.GetChunkDraws()[0];
+    EXPECT_EQ(8u, draw.vertexCount);
+    EXPECT_EQ(12u, draw.indexCount);
+    EXPECT_EQ(24u, draw.stride);
+    // The quads' first corners (the sprite's lower left, -0.5 each way) in world space; the right
+    // one mirrored in x and red.
+    EXPECT_EQ(Vector3f(-2.5f, -0.5f, 0), Position(draw, 0));
+    EXPECT_EQ(Vector3f(2.5f, 0.5f, 0), Position(draw, 4));
+    EXPECT_EQ(0xFFFFFFFFu, Color(draw, 0));
+    EXPECT_EQ(0xFF0000FFu, Color(draw, 4));
+}
+
+TEST_F(SpriteNodeDrawingTest, ASlicedSpriteDrawsItsNineQuads)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(0, 0, 0));
+    renderer.SetDrawMode(SpriteTiling::kDrawSliced);
+    renderer.SetSize(Vector2f(3, 2));
+    const AABB bounds = renderer.GetSpriteBounds(SpriteTiling::kDrawSliced);
+    EXPECT_EQ(Vector3f(1.5f, 1, 0.1f), bounds.GetExtent());
+    RenderNodeQueue queue;
+    DrawAll({&renderer}, queue);
+    ASSERT_EQ(1u, m_Device.GetChunkDraws().size());
+    const SpyGfxDevice::ChunkDraw& draw = m_Device.GetChunkDraws()[0];
+    EXPECT_EQ(36u, draw.vertexCount);
+    EXPECT_EQ(54u, draw.indexCount);
+    // The corner quads keep the border's size (a quarter unit); the first starts at the pivot's
+    // lower left.
+    EXPECT_EQ(Vector3f(-1.5f, -1, 0), Position(draw, 0));
+    EXPECT_EQ(Vector3f(-1.25f, -0.75f, 0), Position(draw, 2));
+}
+
+TEST_F(SpriteNodeDrawingTest, RenderDataOfTwoSubMeshesMakesNoNode)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(0, 0, 0));
+    SpriteRenderData& rd = *renderer.GetRenderData();
+    rd.GetWritableSharedMeshData().m_SubMeshes.resize_initialized(2, SubMesh());
+    LogCapture log;
+    RenderNodeQueue queue;
+    DrawAll({&renderer}, queue);
+    EXPECT_EQ(0u, queue.GetNodeCount());
+    EXPECT_EQ(1u, log.CountOf("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."));
+    EXPECT_TRUE(m_Device.GetChunkDraws().empty());
+}
+}  // namespace

@@ -1,0 +1,13 @@
+// The internal-call members of VexraEngine.GUIUtility: control ids, the hot and keyboard controls
+// and the depth of GUI calls of the current display.
+// (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/IMGUIBindings.cpp)
+#define VEXRA_ROWS_SCOPE VexraEngine
+#define VEXRA_ROWS_NAMESPACE "VexraEngine."
+VEXRA_STATIC_METHOD(GUIUtility, int32_t, GetControlID, (int32_t, int32_t), "(System.Int32,VexraEngine.FocusType)")
+VEXRA_STATIC_METHOD(GUIUtility, int32_t, Internal_GetHotControl, (), "()")
+VEXRA_STATIC_METHOD(GUIUtility, void, Internal_SetHotControl, (int32_t), "(System.Int32)")
+VEXRA_STATIC_METHOD(GUIUtility, int32_t, Internal_GetKeyboardControl, (), "()")
+VEXRA_STATIC_METHOD(GUIUtility, void, Internal_SetKeyboardControl, (int32_t), "(System.Int32)")
+VEXRA_STATIC_METHOD(GUIUtility, int32_t, Internal_GetGUIDepth, (), "()")
+#undef VEXRA_ROWS_NAMESPACE
+#undef VEXRA_ROWS_SCOPE
