@@ -12,6 +12,7 @@ packages=(
   libtinyexr-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsndfile1-dev libopenmpt-dev
+  libavformat-dev libavcodec-dev libswscale-dev
   xz-utils lz4
   libcpp-httplib-dev libssl-dev libmcrypt-dev libglm-dev libeigen3-dev
 )

@@ -12,8 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Classes/AVFoundationMediaLoader.h"
+#include "Classes/CVTextureCache.h"
+#include "Classes/VideoPlayer.h"
+#include "Kits/AVFoundation/ClipPattern.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
@@ -423,6 +428,154 @@ TEST_F(DisplaySurface, ReinitialisingAPlaceholderDeletesItsOldTexture)
     EXPECT_EQ(surface->width, 64);
     EXPECT_EQ(surface->samples, 1);
     DestroyDisplayRenderSurface(surface);
+}
+
+TEST_F(DisplaySurface, APixelBufferBecomesAGLTextureWithItsPixelsAndItsNameWidened)
+{
+    av::CFObject* cache = CreateVideoTextureCache();
+    ASSERT_NE(cache, nullptr);
+    av::CVPixelBuffer* pixels = CreateVideoPixelBuffer(3, 2);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(pixels->attributes().openGLESCompatibility);
+    EXPECT_FALSE(pixels->attributes().metalCompatibility);
+    // BGRA bytes; the texture reads back as RGBA.
+    for (size_t i = 0; i < 3 * 2; ++i)
+    {
+        uint8_t* bgra = pixels->baseAddress() + i * 4;
+        bgra[0] = static_cast<uint8_t>(10 + i);
+        bgra[1] = static_cast<uint8_t>(100 + i);
+        bgra[2] = static_cast<uint8_t>(200 + i);
+        bgra[3] = 255;
+    }
+    av::CFObject* texture = CreateVideoCacheTexture(cache, pixels, 3, 2);
+    ASSERT_NE(texture, nullptr);
+    const uint32_t name = GetGLTextureFromCVTextureCache(texture);
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(GetNativeTextureFromCVTextureCache(texture), static_cast<uintptr_t>(name));
+    GlApi& api = m_Device->GetApi();
+    const GlContextObject framebuffer = api.GenFramebuffer();
+    api.BindFramebuffer(1, framebuffer);
+    api.gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    std::vector<uint8_t> rgba(3 * 2 * 4);
+    api.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.gl.glReadPixels(0, 0, 3, 2, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0; i < 3 * 2; ++i)
+    {
+        EXPECT_EQ(rgba[i * 4], 200 + i) << i;
+        EXPECT_EQ(rgba[i * 4 + 1], 100 + i) << i;
+        EXPECT_EQ(rgba[i * 4 + 2], 10 + i) << i;
+    }
+    GlContextObject owned = framebuffer;
+    api.DeleteFramebuffer(owned, GlContextObject{0, api.GetCurrentContext()});
+    av::CFRelease(texture);
+    // A texture of another size than the image's is refused with the status printed.
+    LogCapture log;
+    EXPECT_EQ(CreateVideoCacheTexture(cache, pixels, 4, 2), nullptr);
+    EXPECT_NE(log.Console().find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6681"), std::string::npos);
+    av::CFRelease(pixels);
+    av::CFRelease(cache);
+}
+
+namespace
+{
+struct PlayerEvents : VideoPlayerDelegate
+{
+    int ready = 0, finished = 0, errors = 0;
+    void onPlayerReady() override { ++ready; }
+    void onPlayerDidFinishPlayingVideo() override { ++finished; }
+    void onPlayerError(const av::NSError*) override { ++errors; }
+};
+double s_VideoNow = 10.0;
+double VideoNow() { return s_VideoNow; }
+
+// Runs the media main queue until the player is ready or reported an error.
+void Settle(VideoPlayer& player, PlayerEvents& events)
+{
+    for (int turn = 0; turn < 400 && !player.ReadyToPlay() && events.errors == 0; ++turn)
+        if (RunMediaLoaderMainQueue() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+}  // namespace
+
+TEST_F(DisplaySurface, AClipPlayedToATextureShowsThePatternFrameByFrame)
+{
+    const std::string folder = std::string(VEXRA_MEDIA_LOADER_TESTS_FOLDER);
+    std::filesystem::create_directories(folder);
+    const std::string clip = folder + "/texture-clip.mp4";
+    ASSERT_EQ(0, std::system((std::string(VEXRA_VIDEO_FIXTURE) + " " + clip + " -audio 0").c_str()));
+    SetMediaLoaderMainThread();
+    av::AVSetClock(&VideoNow);
+    PlayerEvents events;
+    VideoPlayer player;
+    player.delegate = &events;
+    ASSERT_TRUE(player.LoadVideo(av::NSURL::fileURLWithPath(clip)));
+    Settle(player, events);
+    ASSERT_TRUE(player.ReadyToPlay());
+    EXPECT_EQ(1, events.ready);
+    EXPECT_NEAR(3.0f, player.DurationSeconds(), 1e-4);
+    ASSERT_TRUE(player.PlayToTexture());
+    GlApi& api = m_Device->GetApi();
+    const GlContextObject framebuffer = api.GenFramebuffer();
+    // The texture shows the first frame that starts after the player's time.
+    int32_t checked = 0;
+    for (int32_t step = 1; step < 58; ++step)
+    {
+        s_VideoNow += 0.05;
+        const uintptr_t texture = player.CurFrameTexture();
+        // The same player time twice reads no frame: the same texture comes back.
+        EXPECT_EQ(texture, player.CurFrameTexture());
+        if (texture == 0)
+            continue;
+        api.BindFramebuffer(1, framebuffer);
+        api.gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture), 0);
+        std::vector<uint8_t> rgba(64 * 48 * 4);
+        api.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        api.gl.glReadPixels(0, 0, 64, 48, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const int32_t frame = static_cast<int32_t>(std::floor(player.player()->currentItem()->currentTime() * 10 + 1e-6)) + 1;
+        for (int32_t y = 8; y < 48; y += 16)
+            for (int32_t x = 8; x < 64; x += 16)
+            {
+                const av::ClipPatternColor c = av::ClipPatternPixel(x, y, frame);
+                const uint8_t* pixel = &rgba[(static_cast<size_t>(y) * 64 + x) * 4];
+                ASSERT_NEAR(c.r, pixel[0], 6) << step << " " << x << "," << y;
+                ASSERT_NEAR(c.g, pixel[1], 6) << step << " " << x << "," << y;
+                ASSERT_NEAR(c.b, pixel[2], 3) << step << " " << x << "," << y;
+            }
+        ++checked;
+        player.Tick();
+    }
+    EXPECT_GT(checked, 50);
+    GlContextObject owned = framebuffer;
+    api.DeleteFramebuffer(owned, GlContextObject{0, api.GetCurrentContext()});
+    // Whole-second seeks.
+    player.SeekTo(2.7f);
+    EXPECT_NEAR(3.0, player.player()->currentItem()->currentTime(), 1e-9);
+    player.UnloadPlayer();
+    EXPECT_FALSE(player.ReadyToPlay());
+
+    // A network clip cannot go to a texture; a missing clip fails its preparation.
+    struct Case
+    {
+        av::NSURL url;
+        const char* printed;
+        bool ready;
+    };
+    const Case cases[] = {{av::NSURL::URLWithString("http://127.0.0.1:9/clip.mp4"), "[prepareAsset]Error: ", false},
+                          {av::NSURL::fileURLWithPath(folder + "/missing.mp4"), "[prepareAsset]Error: ", false}};
+    for (const Case& c : cases)
+    {
+        VideoPlayer failing;
+        PlayerEvents failed;
+        failing.delegate = &failed;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(failing.LoadVideo(c.url));
+        Settle(failing, failed);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, printed.find(c.printed)) << printed;
+        EXPECT_EQ(1, failed.errors);
+        EXPECT_EQ(c.ready, failing.ReadyToPlay());
+    }
+    av::AVSetClock(nullptr);
 }
 
 // --- Render-plug-in delegates --------------------------------------------------------------------

@@ -811,6 +811,16 @@ CAMetalLayer::~CAMetalLayer()
     m_Device->release();
 }
 
+void CAMetalLayer::setDevice(MTLDevice* device)
+{
+    if (device == nullptr || device == m_Device)
+        return;
+    device->retain();
+    m_Device->release();
+    m_Device = device;
+    remake();
+}
+
 void CAMetalLayer::setPixelFormat(MTLPixelFormat format)
 {
     m_Format = format;
@@ -844,6 +854,8 @@ void CAMetalLayer::remake()
 
 CAMetalDrawable* CAMetalLayer::nextDrawable()
 {
+    if (!m_DrawablesAvailable)
+        return nullptr;
     CAMetalDrawable* drawable = m_Drawables[m_Next];
     m_Next = (m_Next + 1) % static_cast<uint32_t>(m_Drawables.size());
     return drawable;

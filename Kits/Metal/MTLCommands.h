@@ -244,14 +244,28 @@ public:
     explicit CAMetalLayer(MTLDevice* device, uint32_t drawableCount = 3);
     ~CAMetalLayer() override;
     MTLDevice* device() const { return m_Device; }
+    // A new device takes effect for drawables made after it (kept by the layer).
+    void setDevice(MTLDevice* device);
     void setPixelFormat(MTLPixelFormat format);
+    // Settings the display reads (recorded only: drawables are always readable and presented at
+    // once here).
+    void setPresentsWithTransaction(bool value) { m_PresentsWithTransaction = value; }
+    bool presentsWithTransaction() const { return m_PresentsWithTransaction; }
+    void setDrawsAsynchronously(bool value) { m_DrawsAsynchronously = value; }
+    bool drawsAsynchronously() const { return m_DrawsAsynchronously; }
+    void setFramebufferOnly(bool value) { m_FramebufferOnly = value; }
+    bool framebufferOnly() const { return m_FramebufferOnly; }
+    void setBackgroundColor(const MTLClearColor& color) { m_BackgroundColor = color; }
+    const MTLClearColor& backgroundColor() const { return m_BackgroundColor; }
     MTLPixelFormat pixelFormat() const { return m_Format; }
     // Re-made drawables take the new size.
     void setDrawableSize(uint64_t width, uint64_t height);
     uint64_t drawableWidth() const { return m_Width; }
     uint64_t drawableHeight() const { return m_Height; }
-    // The next drawable (borrowed: the layer keeps it).
+    // The next drawable (borrowed: the layer keeps it); null while drawables are unavailable.
     CAMetalDrawable* nextDrawable();
+    // Tests: the layer has no drawable to give (as when every one is still on screen).
+    void setDrawablesAvailable(bool available) { m_DrawablesAvailable = available; }
     // The texture of the last drawable whose command buffer was committed with it (null before).
     MTLTexture* lastPresentedTexture() const { return m_LastPresented; }
     uint64_t presentCount() const { return m_Presents; }
@@ -262,6 +276,9 @@ private:
     MTLDevice* m_Device;
     MTLPixelFormat m_Format = MTLPixelFormatBGRA8Unorm;
     uint64_t m_Width = 64, m_Height = 64;
+    bool m_PresentsWithTransaction = false, m_DrawsAsynchronously = false, m_FramebufferOnly = true;
+    bool m_DrawablesAvailable = true;
+    MTLClearColor m_BackgroundColor{0, 0, 0, 0};
     std::vector<CAMetalDrawable*> m_Drawables;
     uint32_t m_Next = 0;
     MTLTexture* m_LastPresented = nullptr;

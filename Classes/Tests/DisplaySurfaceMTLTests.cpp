@@ -1,0 +1,346 @@
+// The Metal display surface on the Metal kit: which textures each setting makes (sizes, formats,
+// sample counts and their fallback), the frame's drawable, and cleared frames read back from the
+// drawable with and without multisampling; the pixel-buffer texture caches behind it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Classes/CVTextureCache.h"
+#include "Classes/DisplaySurfaceMTL.h"
+#include "Classes/EngineInterface.h"
+#include "Classes/RenderSurfaceBridge.h"
+#include "Classes/ShellFlags.h"
+#include "Classes/VexraAppControllerRendering.h"
+#include "Kits/Metal/MTLCommands.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPlatform.h"
+
+namespace
+{
+// The Metal device made by the shell's selection with the kit switched on.
+class MetalDisplaySurface : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Mode = GetGfxThreadingMode();
+        setenv("VEXRA_METAL_KIT", "1", 1);
+        SetSystemVersionFlags("10.0");
+        ResetRenderingAPISelection();
+        SelectRenderingAPI();
+        ASSERT_EQ(4, IOSGetRenderingAPI());
+        ASSERT_TRUE(IOSCreateGraphicsDevice());
+        InitRenderingMetal();
+    }
+    void TearDown() override
+    {
+        for (VexraDisplaySurfaceMTL* surface : m_Surfaces)
+        {
+            ReleaseSurfaceMTL(*surface);
+            delete surface;
+        }
+        for (mtl::CAMetalLayer* layer : m_Layers)
+            mtl::MTLRelease(layer);
+        if (IsGfxDevice())
+        {
+            Device().SubmitCommandBuffer(false);
+            mtl::MTLTimelineWaitIdle();
+            DestroyGfxDevice();
+        }
+        SetGfxThreadingMode(m_Mode);
+        unsetenv("VEXRA_METAL_KIT");
+        ResetRenderingAPISelection();
+    }
+
+    static GfxDeviceMetal& Device() { return static_cast<GfxDeviceMetal&>(GetRealGfxDevice()); }
+
+    // A surface of the system size w x h with every layer built (on the given device, the engine's
+    // by default).
+    VexraDisplaySurfaceMTL& Build(uint32_t w, uint32_t h, uint32_t targetW, uint32_t targetH, int32_t samples,
+                                  int32_t srgb = 0, int32_t cache = 0, mtl::MTLDevice* device = nullptr)
+    {
+        if (device == nullptr)
+            device = MetalPlatformDevice();
+        auto* surface = new VexraDisplaySurfaceMTL{};
+        m_Surfaces.push_back(surface);
+        m_Layers.push_back(new mtl::CAMetalLayer(device));
+        InitSurfaceMTL(*surface, m_Layers.back(), device);
+        surface->systemW = w;
+        surface->systemH = h;
+        surface->targetW = targetW;
+        surface->targetH = targetH;
+        surface->msaaSamples = samples;
+        surface->srgb = srgb;
+        surface->useCVTextureCache = cache;
+        CreateSystemPartMTL(*surface);
+        CreateRenderingPartMTL(*surface);
+        CreateSharedDepthMTL(*surface);
+        CreateEngineBuffersMTL(*surface);
+        return *surface;
+    }
+
+    // A frame cleared to colour through the engine's records, presented, and the drawable read back
+    // as BGRA bytes.
+    std::vector<uint8_t> ClearedFrame(VexraDisplaySurfaceMTL& surface, const ColorRGBAf& color)
+    {
+        StartFrameMTL(surface);
+        EXPECT_NE(nullptr, surface.drawable);
+        mtl::MTLTexture* drawable = surface.systemColorRB;
+        SetDisplayRenderTargets(surface.engineColorBuffer, surface.engineDepthBuffer);
+        Device().Clear(7, color, 1.0f, 0);
+        PreparePresentMTL(surface);
+        PresentMTL(surface);
+        Device().SubmitCommandBuffer(false);
+        std::vector<uint8_t> bgra(static_cast<size_t>(surface.systemW) * surface.systemH * 4);
+        if (drawable != nullptr)
+        {
+            EXPECT_TRUE(drawable->getBytes(bgra.data(), surface.systemW * 4, 0,
+                                           mtl::MTLRegionMake2D(0, 0, surface.systemW, surface.systemH), 0, 0));
+        }
+        EXPECT_EQ(drawable, surface.layer->lastPresentedTexture());
+        EndFrameMTL(surface);
+        Device().EnsureCommandBuffer();
+        return bgra;
+    }
+
+    std::vector<VexraDisplaySurfaceMTL*> m_Surfaces;
+    std::vector<mtl::CAMetalLayer*> m_Layers;
+    GfxThreadingMode m_Mode{};
+};
+
+mtl::MTLTexture* RecordTexture(RenderSurfaceBase* record) { return static_cast<RenderSurfaceMetal*>(record)->texture; }
+mtl::MTLTexture* RecordResolve(RenderSurfaceBase* record)
+{
+    return static_cast<RenderSurfaceMetal*>(record)->resolveTexture;
+}
+}  // namespace
+
+TEST_F(MetalDisplaySurface, EachSettingMakesItsTexturesWithItsFormatAndSampleCount)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t targetW, targetH;
+        int32_t samples, srgb;
+        bool offscreen;             // targetColorRT exists
+        uint64_t multisample;       // samples of targetAAColorRT, depth and stencil (0: none / single)
+        mtl::MTLPixelFormat format;
+    };
+    const Case cases[] = {
+        {"system size, single sample", 96, 64, 1, 0, false, 0, mtl::MTLPixelFormatBGRA8Unorm},
+        {"system size, 4x", 96, 64, 4, 0, true, 4, mtl::MTLPixelFormatBGRA8Unorm},
+        {"smaller target", 48, 32, 0, 0, true, 0, mtl::MTLPixelFormatBGRA8Unorm},
+        {"srgb, smaller target", 48, 32, 0, 1, true, 0, mtl::MTLPixelFormatBGRA8Unorm_sRGB},
+        {"srgb, 2x", 96, 64, 2, 1, true, 2, mtl::MTLPixelFormatBGRA8Unorm_sRGB},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VexraDisplaySurfaceMTL& s = Build(96, 64, c.targetW, c.targetH, c.samples, c.srgb);
+        EXPECT_EQ(c.format, s.layer->pixelFormat());
+        EXPECT_EQ(static_cast<uint32_t>(c.format), s.colorFormat);
+        EXPECT_FALSE(s.layer->framebufferOnly());
+        EXPECT_TRUE(s.layer->drawsAsynchronously());
+        EXPECT_FALSE(s.layer->presentsWithTransaction());
+        EXPECT_EQ(96u, s.layer->drawableWidth());
+        ASSERT_EQ(c.offscreen, s.targetColorRT != nullptr);
+        if (c.offscreen)
+        {
+            EXPECT_EQ(c.format, s.targetColorRT->pixelFormat());
+            EXPECT_EQ(1u, s.targetColorRT->sampleCount());
+            EXPECT_EQ(c.targetW, s.targetColorRT->width());
+        }
+        ASSERT_EQ(c.multisample != 0, s.targetAAColorRT != nullptr);
+        const uint64_t samples = c.multisample != 0 ? c.multisample : 1;
+        if (s.targetAAColorRT != nullptr)
+        {
+            EXPECT_EQ("targetAAColorRT", s.targetAAColorRT->label());
+            EXPECT_EQ(c.format, s.targetAAColorRT->pixelFormat());
+            EXPECT_EQ(samples, s.targetAAColorRT->sampleCount());
+            // The engine renders into the multisample target and resolves into the offscreen one.
+            EXPECT_EQ(s.targetAAColorRT, RecordTexture(s.engineColorBuffer));
+            EXPECT_EQ(s.targetColorRT, RecordResolve(s.engineColorBuffer));
+        }
+        else if (s.targetColorRT != nullptr)
+        {
+            EXPECT_EQ("targetColorRT", s.targetColorRT->label());
+            EXPECT_EQ(s.targetColorRT, RecordTexture(s.engineColorBuffer));
+        }
+        else
+        {
+            // Pointed at the drawable at frame start.
+            EXPECT_EQ(nullptr, RecordTexture(s.engineColorBuffer));
+        }
+        EXPECT_EQ(mtl::MTLPixelFormatDepth32Float, s.depthRB->pixelFormat());
+        EXPECT_EQ(mtl::MTLPixelFormatStencil8, s.stencilRB->pixelFormat());
+        EXPECT_EQ(samples, s.depthRB->sampleCount());
+        EXPECT_EQ(samples, s.stencilRB->sampleCount());
+        EXPECT_EQ(c.targetW, s.depthRB->width());
+    }
+}
+
+TEST_F(MetalDisplaySurface, AnUnsupportedSampleCountFallsBackToFourForColourDepthAndStencil)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t supported;   // bits of the supported counts
+        bool query;           // the device answers the sample-count query
+        int32_t requested;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"8 without 8x support", (1u << 1) | (1u << 2) | (1u << 4), true, 8, 4},
+        {"8 with 8x support", (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8), true, 8, 8},
+        {"2 without the query (only 1 and 4)", (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8), false, 2, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mtl::MTLDeviceProfile profile;
+        profile.sampleCounts = c.supported;
+        profile.respondsToSampleCountQuery = c.query;
+        auto* device = new mtl::MTLDevice(profile);
+        VexraDisplaySurfaceMTL& s = Build(32, 32, 32, 32, c.requested, 0, 0, device);
+        mtl::MTLRelease(device);
+        ASSERT_NE(nullptr, s.targetAAColorRT);
+        EXPECT_EQ(c.expected, s.targetAAColorRT->sampleCount());
+        EXPECT_EQ(c.expected, s.depthRB->sampleCount());
+        EXPECT_EQ(c.expected, s.stencilRB->sampleCount());
+    }
+}
+
+TEST_F(MetalDisplaySurface, AClearedFrameReachesTheDrawableWithAndWithoutMultisampling)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t targetW, targetH;
+        int32_t samples;
+    };
+    const Case cases[] = {{"straight into the drawable", 40, 24, 1},
+                          {"multisampled at the system size", 40, 24, 4},
+                          {"offscreen of another size", 20, 12, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VexraDisplaySurfaceMTL& s = Build(40, 24, c.targetW, c.targetH, c.samples);
+        const std::vector<uint8_t> first = ClearedFrame(s, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+        const std::vector<uint8_t> second = ClearedFrame(s, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+        // BGRA bytes, every pixel.
+        for (size_t i = 0; i < first.size(); i += 4)
+        {
+            ASSERT_NEAR(191, first[i], 1) << i;
+            ASSERT_NEAR(128, first[i + 1], 1) << i;
+            ASSERT_NEAR(64, first[i + 2], 1) << i;
+            ASSERT_EQ(255, first[i + 3]) << i;
+            ASSERT_EQ(0, second[i]) << i;
+            ASSERT_EQ(255, second[i + 2]) << i;
+        }
+    }
+}
+
+TEST_F(MetalDisplaySurface, WithoutAnOffscreenTargetTheEngineRendersIntoTheDrawableAndNothingIsCopied)
+{
+    VexraDisplaySurfaceMTL& s = Build(16, 8, 16, 8, 0);
+    StartFrameMTL(s);
+    ASSERT_NE(nullptr, s.systemColorRB);
+    EXPECT_EQ(s.systemColorRB, RecordTexture(s.engineColorBuffer));
+    EXPECT_EQ(s.systemColorRB, RecordTexture(s.systemColorBuffer));
+    // Nothing drawn this frame: the drawable keeps what it had (a copy would have overwritten it).
+    const uint8_t marker[4] = {9, 8, 7, 6};
+    std::vector<uint8_t> pixels(16 * 8 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = marker[i % 4];
+    ASSERT_TRUE(s.systemColorRB->replaceRegion(mtl::MTLRegionMake2D(0, 0, 16, 8), 0, 0, pixels.data(), 64, 0));
+    mtl::MTLTexture* drawable = s.systemColorRB;
+    PreparePresentMTL(s);
+    PresentMTL(s);
+    Device().SubmitCommandBuffer(false);
+    std::vector<uint8_t> read(pixels.size());
+    ASSERT_TRUE(drawable->getBytes(read.data(), 64, 0, mtl::MTLRegionMake2D(0, 0, 16, 8), 0, 0));
+    EXPECT_EQ(pixels, read);
+    EndFrameMTL(s);
+    EXPECT_EQ(nullptr, s.drawable);
+    EXPECT_EQ(nullptr, s.systemColorRB);
+    Device().EnsureCommandBuffer();
+}
+
+TEST_F(MetalDisplaySurface, AMissingDrawableSkipsTheFramesSetUp)
+{
+    VexraDisplaySurfaceMTL& s = Build(16, 8, 16, 8, 0);
+    s.layer->setDrawablesAvailable(false);
+    StartFrameMTL(s);
+    EXPECT_EQ(nullptr, s.drawable);
+    EXPECT_EQ(nullptr, s.systemColorRB);
+    EXPECT_EQ(nullptr, RecordTexture(s.engineColorBuffer));
+    EXPECT_EQ(nullptr, RecordTexture(s.systemColorBuffer));
+    // Present has nothing to present.
+    PreparePresentMTL(s);
+    PresentMTL(s);
+    Device().SubmitCommandBuffer(false);
+    EXPECT_EQ(0u, s.layer->presentCount());
+    EndFrameMTL(s);
+    Device().EnsureCommandBuffer();
+}
+
+TEST_F(MetalDisplaySurface, APixelBufferBackedTargetComesFromTheMetalCacheOrFallsBackToAPlainTexture)
+{
+    VexraDisplaySurfaceMTL& cached = Build(32, 16, 32, 16, 0, 0, 1);
+    ASSERT_NE(nullptr, cached.cvTextureCache);
+    ASSERT_NE(nullptr, cached.cvTextureCacheTexture);
+    ASSERT_NE(nullptr, cached.cvPixelBuffer);
+    EXPECT_EQ(GetMetalTextureFromCVTextureCache(static_cast<av::CFObject*>(cached.cvTextureCacheTexture)), cached.targetColorRT);
+    EXPECT_EQ("targetColorRT", cached.targetColorRT->label());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(cached.targetColorRT),
+              GetNativeTextureFromCVTextureCache(static_cast<av::CFObject*>(cached.cvTextureCacheTexture)));
+    DestroyRenderingPartMTL(cached);
+    EXPECT_EQ(nullptr, cached.cvTextureCache);
+    EXPECT_EQ(nullptr, cached.targetColorRT);
+
+    // A failed texture creation prints its status and the surface takes a plain texture (a side
+    // beyond the pixel buffers' largest).
+    LogCapture log;
+    VexraDisplaySurfaceMTL& plain = Build(32, 16, av::kCVPixelBufferMaxSide + 1, 1, 0, 0, 1);
+    EXPECT_NE(nullptr, plain.cvTextureCache);
+    EXPECT_EQ(nullptr, plain.cvTextureCacheTexture);
+    ASSERT_NE(nullptr, plain.targetColorRT);
+    EXPECT_EQ(av::kCVPixelBufferMaxSide + 1, plain.targetColorRT->width());
+    EXPECT_EQ("targetColorRT", plain.targetColorRT->label());
+    av::CFObject* cache = CreateVideoTextureCache();
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(nullptr, CreateVideoCacheTexture(cache, nullptr, 32, 16));
+    EXPECT_EQ(nullptr, CreateVideoCacheTexture(nullptr, nullptr, 32, 16));
+    av::CFRelease(cache);
+    EXPECT_NE(std::string::npos, log.Console().find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661"));
+}
+
+TEST_F(MetalDisplaySurface, TheGLGetterOfAMetalCacheTextureIsAnAssertionAndYieldsNoName)
+{
+    av::CFObject* cache = CreateVideoTextureCache();
+    av::CVPixelBuffer* pixels = nullptr;
+    av::CFObject* texture = CreateVideoCacheRenderTarget(cache, 4, 4, &pixels);
+    ASSERT_NE(nullptr, texture);
+    std::string failure;
+    const AssertionHook saved = GetAssertionHook();
+    static std::string* s_Failure = nullptr;
+    s_Failure = &failure;
+    SetAssertionHook([](const char* text, const char*, int32_t) { *s_Failure = text; });
+    EXPECT_EQ(0u, GetGLTextureFromCVTextureCache(texture));
+    SetAssertionHook(saved);
+#if VEXRA_ASSERTIONS
+    EXPECT_NE(std::string::npos, failure.find("Classes/Vexra/CVTextureCache")) << failure;
+#endif
+    // The typed getter of the running interface answers.
+    EXPECT_NE(nullptr, GetMetalTextureFromCVTextureCache(texture));
+    av::CFRelease(texture);
+    av::CFRelease(pixels);
+    av::CFRelease(cache);
+}
