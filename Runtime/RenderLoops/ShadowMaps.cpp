@@ -1,0 +1,278 @@
+#include "Runtime/RenderLoops/ShadowMaps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+ShadowMapSizeLimits ShadowMapSizeLimits::FromDevice(const GraphicsCaps& caps, int32_t videoMemoryMB)
+{
+    ShadowMapSizeLimits limits;
+    limits.maxRenderBufferSize = caps.maxRenderTextureSize;
+    limits.maxCubeMapSize = caps.maxCubeMapSize;
+    limits.videoMemoryMB = videoMemoryMB;
+    return limits;
+}
+
+int32_t CalculateShadowMapSize(const ShadowMapSizeInputs& in, const ShadowMapSizeLimits& limits)
+{
+    const bool largeMemory = limits.videoMemoryMB >= 480;
+    const int32_t shift = std::clamp(in.resolutionShift, 0, 30);
+    // A custom resolution replaces the computed edge (no shift); the limits still apply.
+    auto computed = [&](float edge) {
+        if (in.customResolution > 0)
+            return NextPowerOfTwo(in.customResolution);
+        // NaN or huge screen values saturate instead of overflowing the conversion.
+        const float safe = std::isfinite(edge) ? std::clamp(edge, 0.0f, float(1 << 30)) : 0.0f;
+        return NextPowerOfTwo(int32_t(safe)) >> shift;
+    };
+    switch (in.lightType)
+    {
+        case kShadowLightDirectional:
+        {
+            const float viewport = float(int32_t(std::max(in.viewportWidth, in.viewportHeight)));
+            const int32_t value = computed(3.8f * viewport);
+            const int32_t limit = std::min(limits.maxRenderBufferSize,
+                                           largeMemory ? (shift == 0 ? 4096 : 2048) : (shift == 0 ? 2048 : 1024));
+            return value < 32 ? 32 : std::min(value, limit);
+        }
+        case kShadowLightSpot:
+        {
+            const float w = in.lightScreenWidth * in.viewportWidth, h = in.lightScreenHeight * in.viewportHeight;
+            const int32_t value = computed(2.0f * std::max(w, h));
+            const int32_t limit = std::min(limits.maxRenderBufferSize, largeMemory ? 2048 : 1024);
+            return value < 16 ? 16 : std::min(value, limit);
+        }
+        case kShadowLightPoint:
+        {
+            const float w = in.lightScreenWidth * in.viewportWidth, h = in.lightScreenHeight * in.viewportHeight;
+            const int32_t value = computed(std::max(w, h));
+            const int32_t limit = std::min(limits.maxCubeMapSize, largeMemory ? 1024 : 512);
+            return value < 16 ? 16 : std::min(value, limit);
+        }
+        default:
+            return 128;
+    }
+}
+
+int32_t ShadowResolutionShift(int32_t lightResolution, int32_t qualityResolution)
+{
+    const int32_t level = lightResolution == -1 ? qualityResolution : lightResolution;
+    return 3 - std::clamp(level, 0, 3);
+}
+
+void CalculateCascadeSplits(const ShadowCascadeSplitInputs& in, ShadowCascadeSplits& out)
+{
+    out = ShadowCascadeSplits();
+    int32_t count = 1;
+    if (in.lightType == kShadowLightDirectional && !in.orthographic && in.tierUsesCascades)
+        count = in.qualityCascades == 4 ? 4 : (in.qualityCascades == 2 ? 2 : 1);
+    out.count = count;
+    out.fractions[0] = 0.0f;
+    out.fractions[count] = 1.0f;
+    if (count == 4)
+    {
+        out.fractions[1] = in.cascade4Split.x;
+        out.fractions[2] = in.cascade4Split.y;
+        out.fractions[3] = in.cascade4Split.z;
+    }
+    else if (count == 2)
+    {
+        out.fractions[1] = in.cascade2Split;
+    }
+    out.distances[0] = in.nearClip;
+    out.distances[count] = in.shadowDistance;
+    for (int32_t k = 1; k < count; ++k)
+        out.distances[k] = in.nearClip + (in.shadowDistance - in.nearClip) * out.fractions[k];
+    for (int32_t k = count + 1; k <= kMaxShadowCascades; ++k)
+    {
+        out.distances[k] = out.distances[k - 1] * 1.01f;
+        out.fractions[k] = out.fractions[k - 1] * 1.01f;
+    }
+}
+
+ShadowMapShape GetShadowMapShape(int32_t lightType, int32_t size, int32_t cascadeCount)
+{
+    ShadowMapShape shape;
+    shape.width = shape.height = size;
+    if (lightType == kShadowLightPoint)
+    {
+        shape.cube = true;
+        return shape;
+    }
+    if (cascadeCount == 2)
+    {
+        shape.height = size / 2;
+        shape.columns = 2;
+    }
+    else if (cascadeCount == 4)
+    {
+        shape.columns = shape.rows = 2;
+    }
+    return shape;
+}
+
+int32_t ChooseShadowMapFormat(int32_t lightType, const GraphicsCaps& caps, bool colorEncodedCubeShadows,
+                              ShadowFormatSupportQuery supported, const void* userData)
+{
+    if (lightType != kShadowLightPoint)
+        return caps.hasNativeShadowMap ? kShadowFormatShadowMap : kShadowFormatDepthFallback;
+    if (!caps.hasRenderToCubemap)
+        return -1;
+    if (colorEncodedCubeShadows)
+        return supported(kShadowFormatColorEncodedCube, userData) ? kShadowFormatColorEncodedCube : -1;
+    for (const int32_t format : {14, 12, 15})
+        if (supported(format, userData))
+            return format;
+    return -1;
+}
+
+float LocalShadowNearPlane(float lightNearPlane, float range)
+{
+    return std::max(lightNearPlane, std::min(range * 0.01f, 0.1f));
+}
+
+void BuildPointShadowFaces(const Vector3f& lightPosition, float range, float lightNearPlane,
+                           ShadowCubeFace faces[kShadowCubeFaceCount])
+{
+    const float zNear = LocalShadowNearPlane(lightNearPlane, range);
+    for (int32_t face = 0; face < kShadowCubeFaceCount; ++face)
+    {
+        // The camera's cube-face table: the face looks along the negated third row.
+        const Matrix4x4f rotation = Camera::GetCubeFaceRotation(face);
+        Matrix4x4f translation;
+        translation.SetTranslate(-lightPosition);
+        faces[face].view = rotation * translation;
+        faces[face].forward = -Vector3f(rotation.Get(2, 0), rotation.Get(2, 1), rotation.Get(2, 2));
+        faces[face].projection.SetPerspective(90.0f, 1.0f, zNear, range * 1.01f);
+    }
+}
+
+Matrix4x4f ShadowTextureBiasMatrix()
+{
+    Matrix4x4f bias;
+    bias.SetIdentity();
+    for (int32_t axis = 0; axis < 3; ++axis)
+    {
+        bias.Get(axis, axis) = 0.5f;
+        bias.Get(axis, 3) = 0.5f;
+    }
+    return bias;
+}
+
+void BuildSpotShadowMatrices(const Matrix4x4f& worldToLocal, float cotanHalfSpotAngle, float range,
+                             float lightNearPlane, bool reversedDepth, SpotShadowMatrices& out)
+{
+    out.view = worldToLocal;
+    for (int32_t column = 0; column < 4; ++column)
+        out.view.Get(2, column) = -out.view.Get(2, column);
+    out.projection.SetPerspectiveCotan(cotanHalfSpotAngle, LocalShadowNearPlane(lightNearPlane, range), range);
+    Matrix4x4f projection = out.projection;
+    if (reversedDepth)
+        for (int32_t column = 0; column < 4; ++column)
+            projection.Get(2, column) = -projection.Get(2, column);
+    out.worldToShadow = ShadowTextureBiasMatrix() * projection * out.view;
+}
+
+void ClearWorldToShadowMatrices(Matrix4x4f matrices[kMaxShadowCascades], bool reversedDepth)
+{
+    for (int32_t k = 0; k < kMaxShadowCascades; ++k)
+    {
+        matrices[k].SetZero();
+        if (reversedDepth)
+            matrices[k].Get(2, 3) = 1.0f;
+    }
+}
+
+void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t shadowType, bool stableFit,
+                       bool screenSpace, bool softAllowed)
+{
+    auto set = [&](int32_t keyword, bool on) { on ? keywords.Enable(keyword) : keywords.Disable(keyword); };
+    set(kKeywordShadowsSoft, shadowType == 2 && softAllowed);
+    set(kKeywordShadowsSplitSpheres, stableFit && shadowType != 0 && lightType == kShadowLightDirectional);
+    const int32_t kind = screenSpace ? kKeywordShadowsScreen
+                                     : (lightType == kShadowLightPoint ? kKeywordShadowsCube : kKeywordShadowsDepth);
+    for (const int32_t keyword : {kKeywordShadowsScreen, kKeywordShadowsCube, kKeywordShadowsDepth})
+        set(keyword, keyword == kind);
+}
+
+void ClearShadowKeywords(ShaderKeywordSet& keywords)
+{
+    for (const int32_t keyword : {kKeywordShadowsDepth, kKeywordShadowsScreen, kKeywordShadowsCube, kKeywordShadowsSoft,
+                                  kKeywordShadowsSplitSpheres, kKeywordShadowsSingleCascade})
+        keywords.Disable(keyword);
+}
+
+namespace
+{
+int32_t VectorSlot(const char* name)
+{
+    int32_t index = -1;
+    GetBuiltinVectorParamIndex(name, index);
+    return index;
+}
+
+int32_t MatrixSlot(const char* name)
+{
+    int32_t index = -1;
+    GetBuiltinMatrixParamIndex(name, index);
+    return index;
+}
+
+struct CascadeSlots
+{
+    int32_t worldToShadow[kMaxShadowCascades];
+    int32_t splitsNear, splitsFar, spheres[kMaxShadowCascades], sqRadii, scales;
+};
+
+const CascadeSlots& GetCascadeSlots()
+{
+    static const CascadeSlots slots = [] {
+        CascadeSlots s{};
+        const char* const matrices[] = {"vexra_WorldToShadow0", "vexra_WorldToShadow1", "vexra_WorldToShadow2",
+                                        "vexra_WorldToShadow3"};
+        const char* const spheres[] = {"vexra_ShadowSplitSpheres0", "vexra_ShadowSplitSpheres1",
+                                       "vexra_ShadowSplitSpheres2", "vexra_ShadowSplitSpheres3"};
+        for (int32_t k = 0; k < kMaxShadowCascades; ++k)
+        {
+            s.worldToShadow[k] = MatrixSlot(matrices[k]);
+            s.spheres[k] = VectorSlot(spheres[k]);
+        }
+        s.splitsNear = VectorSlot("_LightSplitsNear");
+        s.splitsFar = VectorSlot("_LightSplitsFar");
+        s.sqRadii = VectorSlot("vexra_ShadowSplitSqRadii");
+        s.scales = VectorSlot("vexra_ShadowCascadeScales");
+        return s;
+    }();
+    return slots;
+}
+}  // namespace
+
+void SetShadowCascadeShaderParams(BuiltinShaderParamValues& values, const Matrix4x4f worldToShadow[kMaxShadowCascades],
+                                  int32_t cascadeCount, const float splits[kMaxShadowCascades + 1],
+                                  const Vector4f splitSpheres[kMaxShadowCascades], ShaderKeywordSet& keywords)
+{
+    const CascadeSlots& slots = GetCascadeSlots();
+    float scale[kMaxShadowCascades];
+    for (int32_t k = 0; k < kMaxShadowCascades; ++k)
+    {
+        const Vector4f column = worldToShadow[k].GetColumn(0);
+        scale[k] = std::sqrt(column.x * column.x + column.y * column.y + column.z * column.z + column.w * column.w) + 1e-6f;
+    }
+    for (int32_t k = 1; k < kMaxShadowCascades; ++k)
+        values.SetMatrix(slots.worldToShadow[k], worldToShadow[k]);
+    values.SetVector(slots.splitsNear, Vector4f(splits[0], splits[1], splits[2], splits[3]));
+    values.SetVector(slots.splitsFar, Vector4f(splits[1], splits[2], splits[3], splits[4]));
+    for (int32_t k = 0; k < kMaxShadowCascades; ++k)
+        values.SetVector(slots.spheres[k], splitSpheres[k]);
+    values.SetVector(slots.sqRadii, Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
+    values.SetVector(slots.scales, Vector4f(1.0f, scale[0] / scale[1], scale[0] / scale[2], scale[0] / scale[3]));
+    if (cascadeCount < 2)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    else
+        keywords.Disable(kKeywordShadowsSingleCascade);
+}
