@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/FrustumClipping.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
@@ -275,4 +277,161 @@ void SetShadowCascadeShaderParams(BuiltinShaderParamValues& values, const Matrix
         keywords.Enable(kKeywordShadowsSingleCascade);
     else
         keywords.Disable(kKeywordShadowsSingleCascade);
+}
+
+float CascadeDepthFraction(const DirectionalCascadeInput& in)
+{
+    const float P = in.projectionNear, F = in.projectionFar, D = in.shadowDistance;
+    if (!(F - P > 0.0f))
+        return 0.0f;
+    float scale = 1.0f;
+    if (in.projectionMode == kShadowProjectionStableFit)
+    {
+        Matrix4x4f inverseProjection;
+        Vector4f corner(0, 0, 0, 0);
+        if (Matrix4x4f::Invert(in.cameraProjection, inverseProjection))
+            corner = inverseProjection.MultiplyVector4(Vector4f(1, 1, 1, 1));
+        if (std::fabs(corner.w) > 1e-7f)
+        {
+            const Vector3f eye = corner.xyz() / corner.w;
+            const float r = Magnitude(eye) / F;
+            const float h = in.orthographic ? 0.4f : 0.4f * std::clamp(1.0f - in.fieldOfView / 180.0f, 0.0f, 1.0f);
+            if (r > 0.0f)
+                scale = (h + std::sqrt(std::max(0.0f, h * h + (1 - h) * (1 - h) * r * r - h * h * r * r))) / (r * r);
+        }
+    }
+    return (D * scale - P) / (F - P);
+}
+
+namespace
+{
+void SetDefaultCascadeProjection(ShadowCascadeInfo& cascade)
+{
+    cascade.projection.SetOrtho(-1, 1, -1, 1, 0.1f, 10.0f);
+}
+
+Matrix4x4f AtlasMatrix(int32_t cascade, const ShadowMapShape& shape)
+{
+    const int32_t column = cascade % shape.columns, row = cascade / shape.columns;
+    Matrix4x4f atlas;
+    atlas.SetIdentity();
+    atlas.Get(0, 0) = 1.0f / float(shape.columns);
+    atlas.Get(1, 1) = 1.0f / float(shape.rows);
+    atlas.Get(0, 3) = float(column) / float(shape.columns);
+    atlas.Get(1, 3) = float(row) / float(shape.rows);
+    return atlas;
+}
+
+// The light-space box of the cascade: close fit over the clipped points, stable fit the sphere.
+bool CascadeLightExtents(const DirectionalCascadeInput& in, const Vector3f slice[8], const Vector3f& eye,
+                         ShadowCascadeInfo& cascade, MinMaxAABB& extents)
+{
+    const Vector3f axes[3] = {in.lightRight, in.lightUp, in.lightForward};
+    auto lightSpace = [&](const Vector3f& p) {
+        const Vector3f d = p - eye;
+        return Vector3f(Dot(d, axes[0]), Dot(d, axes[1]), Dot(d, axes[2]));
+    };
+    if (in.projectionMode == kShadowProjectionStableFit)
+    {
+        // The sphere of the slice in camera space, its far distance capped at the shadow distance.
+        Matrix4x4f worldToCamera;
+        if (!Matrix4x4f::InvertAffine(in.cameraToWorld, worldToCamera))
+            return false;
+        Vector3f local[8];
+        for (int32_t i = 0; i < 8; ++i)
+            local[i] = worldToCamera.MultiplyPoint3(slice[i]);
+        Vector3f centre;
+        float radius = 0.0f;
+        FrustumCornersBoundingSphere(local, centre, radius);
+        cascade.splitFar = std::min(radius + std::fabs(centre.z), in.shadowDistance);
+        cascade.sphereCentre = in.cameraToWorld.MultiplyPoint3(centre);
+        cascade.sphereRadius = radius;
+        const Vector3f c = lightSpace(cascade.sphereCentre);
+        extents = MinMaxAABB(c - Vector3f(radius, radius, radius), c + Vector3f(radius, radius, radius));
+        return true;
+    }
+    dynamic_array<Vector3f> points(MemLabel::TempAlloc);
+    CalculateLightFocusHull(slice, in.lightForward, in.receiverBounds, points);
+    if (points.empty())
+        return false;
+    extents.Init();
+    for (const Vector3f& p : points)
+        extents.Encapsulate(lightSpace(p));
+    return true;
+}
+}  // namespace
+
+void FitDirectionalCascades(const DirectionalCascadeInput& in, DirectionalCascadeResult& out)
+{
+    out = DirectionalCascadeResult();
+    ClearWorldToShadowMatrices(out.worldToShadow, in.reversedDepth);
+    for (Vector4f& sphere : out.splitSpheres)
+        sphere = Vector4f(0, 0, 0, -std::numeric_limits<float>::infinity());
+    const float P = in.projectionNear, F = in.projectionFar;
+    const float t = CascadeDepthFraction(in);
+    const int32_t count = std::clamp(in.splits.count, 1, int32_t(kMaxShadowCascades));
+    Vector3f corners[8];
+    Matrix4x4f worldToCamera, inverseClip;
+    const bool haveCorners = Matrix4x4f::InvertAffine(in.cameraToWorld, worldToCamera) &&
+                             Matrix4x4f::Invert(in.cameraProjection * worldToCamera, inverseClip);
+    if (haveCorners)
+        ExtractFrustumCorners(inverseClip, corners);
+    const float viewportWidth = float(std::max(in.shape.ViewportWidth(), 1));
+    const float viewportHeight = float(std::max(in.shape.ViewportHeight(), 1));
+    const Matrix4x4f bias = ShadowTextureBiasMatrix();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        ShadowCascadeInfo& cascade = out.cascades[k];
+        SetDefaultCascadeProjection(cascade);
+        if (!in.casterBounds.IsValid() || !haveCorners || !(t > 1e-5f))
+            continue;
+        cascade.splitNear = P + (F - P) * t * in.splits.fractions[k];
+        cascade.splitFar = P + (F - P) * t * in.splits.fractions[k + 1];
+        Vector3f slice[8];
+        InterpolateFrustumCorners(corners, t * in.splits.fractions[k], t * in.splits.fractions[k + 1], slice);
+
+        const Vector3f casterCentre = in.casterBounds.GetCenter();
+        const float casterRadius = Magnitude(in.casterBounds.GetExtent());
+        const Vector3f provisionalEye = casterCentre - in.lightForward * (1.2f * casterRadius);
+        MinMaxAABB extents;
+        if (!CascadeLightExtents(in, slice, provisionalEye, cascade, extents))
+            continue;
+
+        float w = extents.m_Max.x - extents.m_Min.x, h = extents.m_Max.y - extents.m_Min.y;
+        const float depth = extents.m_Max.z - extents.m_Min.z;
+        if (count > 1)
+        {
+            w += w / viewportWidth * 10.0f;
+            h += h / viewportHeight * 10.0f;
+        }
+        cascade.texelSizeX = w / viewportWidth;
+        cascade.texelSizeY = h / viewportHeight;
+        const Vector3f middle = extents.GetCenter();
+        const Vector3f centre = provisionalEye + in.lightRight * middle.x + in.lightUp * middle.y + in.lightForward * middle.z;
+        // Whole texels: the light camera moves with the world grid, so still geometry does not crawl.
+        const double remainderX = cascade.texelSizeX > 0 ? std::fmod(double(Dot(centre, in.lightRight)), double(cascade.texelSizeX)) : 0.0;
+        const double remainderY = cascade.texelSizeY > 0 ? std::fmod(double(Dot(centre, in.lightUp)), double(cascade.texelSizeY)) : 0.0;
+        const Vector3f eye = centre - in.lightRight * float(remainderX) - in.lightUp * float(remainderY) -
+                             in.lightForward * (depth * 0.5f * 1.2f);
+        cascade.lightMatrix.SetPositionAndOrthoNormalBasis(eye, in.lightRight, in.lightUp, in.lightForward);
+        cascade.orthoNear = 0.1f * depth * 0.5f - 10.0f * std::max(in.nearPlaneOffset, 0.0f);
+        cascade.orthoFar = 2.3f * depth * 0.5f;
+        cascade.projection.SetOrtho(-w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f, cascade.orthoNear, cascade.orthoFar);
+
+        Matrix4x4f flipped = cascade.lightMatrix;
+        for (int32_t row = 0; row < 3; ++row)
+            flipped.Get(row, 2) = -flipped.Get(row, 2);
+        if (!Matrix4x4f::InvertAffine(flipped, cascade.worldToView))
+            continue;
+        Matrix4x4f projection = cascade.projection;
+        if (in.reversedDepth)
+            for (int32_t column = 0; column < 4; ++column)
+                projection.Get(2, column) = -projection.Get(2, column);
+        cascade.viewProjection = projection * cascade.worldToView;
+        cascade.worldToShadow = bias * cascade.viewProjection;
+        cascade.enabled = true;
+        out.enabledMask |= 1 << k;
+        out.worldToShadow[k] = AtlasMatrix(k, in.shape) * cascade.worldToShadow;
+        out.splitSpheres[k] = Vector4f(cascade.sphereCentre, cascade.sphereRadius * cascade.sphereRadius);
+    }
 }

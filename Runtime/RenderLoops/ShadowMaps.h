@@ -13,6 +13,7 @@
 // builders, the main thread the rest.
 #include <cstdint>
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -161,3 +162,56 @@ void ClearShadowKeywords(ShaderKeywordSet& keywords);
 void SetShadowCascadeShaderParams(BuiltinShaderParamValues& values, const Matrix4x4f worldToShadow[kMaxShadowCascades],
                                   int32_t cascadeCount, const float splitDistances[kMaxShadowCascades + 1],
                                   const Vector4f splitSpheres[kMaxShadowCascades], ShaderKeywordSet& keywords);
+
+// One cascade of a directional light's map.
+struct ShadowCascadeInfo
+{
+    bool enabled = false;
+    Matrix4x4f lightMatrix = Matrix4x4f::identity;   // light-to-world of the cascade's light camera
+    Matrix4x4f worldToView = Matrix4x4f::identity;
+    Matrix4x4f projection = Matrix4x4f::identity;
+    Matrix4x4f viewProjection = Matrix4x4f::identity;
+    Matrix4x4f worldToShadow = Matrix4x4f::identity;  // texture space of the cascade alone
+    Vector3f sphereCentre = Vector3f(0, 0, 0);
+    float sphereRadius = -1e9f;
+    float texelSizeX = 0.0f, texelSizeY = 0.0f;
+    float splitNear = 0.0f, splitFar = 0.0f;
+    float orthoNear = 0.0f, orthoFar = 0.0f;
+};
+
+enum { kShadowProjectionCloseFit = 0, kShadowProjectionStableFit = 1 };
+
+struct DirectionalCascadeInput
+{
+    int32_t projectionMode = kShadowProjectionCloseFit;
+    Matrix4x4f cameraProjection = Matrix4x4f::identity;   // rebuilt with the projection near and far
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    float projectionNear = 0.3f, projectionFar = 1000.0f;
+    float shadowDistance = 0.0f;
+    float fieldOfView = 60.0f;
+    bool orthographic = false;
+    ShadowCascadeSplits splits;
+    MinMaxAABB casterBounds;       // empty: nothing to fit, every cascade stays off
+    MinMaxAABB receiverBounds;
+    Vector3f lightRight = Vector3f(1, 0, 0), lightUp = Vector3f(0, 1, 0), lightForward = Vector3f(0, 0, 1);
+    ShadowMapShape shape;
+    float nearPlaneOffset = 0.0f;
+    bool reversedDepth = false;
+};
+
+struct DirectionalCascadeResult
+{
+    ShadowCascadeInfo cascades[kMaxShadowCascades];
+    Matrix4x4f worldToShadow[kMaxShadowCascades];   // atlas space; zero for cascades that are off
+    Vector4f splitSpheres[kMaxShadowCascades];      // (centre, radius squared); radius -inf when off
+    int32_t enabledMask = 0;
+};
+
+// The share of the camera's depth range [projection near, far] the cascades cover: the shadow
+// distance, widened for the stable fit so that its spheres reach the distance.
+float CascadeDepthFraction(const DirectionalCascadeInput& input);
+
+// Fits every cascade: the camera's slice of each split clipped to the receivers (close fit) or its
+// bounding sphere (stable fit), the light camera around it snapped to whole texels, the matrices
+// and the atlas placement. A cascade that cannot be fitted stays off with a zero matrix.
+void FitDirectionalCascades(const DirectionalCascadeInput& input, DirectionalCascadeResult& out);

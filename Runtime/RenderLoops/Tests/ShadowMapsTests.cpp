@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/RenderLoops/ShadowMaps.h"
@@ -303,5 +304,130 @@ TEST(ShadowCascadeShaderParams, WritesSplitsSpheresScalesAndSingleCascadeKeyword
     ClearWorldToShadowMatrices(cleared, true);
     EXPECT_FLOAT_EQ(1.0f, cleared[3].Get(2, 3));
     EXPECT_FLOAT_EQ(0.0f, cleared[3].Get(0, 0));
+}
+}  // namespace
+
+namespace
+{
+// A camera at (0, 2, 10) looking down -z over a ground plane, casters standing on it, a light
+// shining down at a slant; two cascades in a 256 x 128 map.
+DirectionalCascadeInput GroundCascadeInput(int32_t projectionMode)
+{
+    DirectionalCascadeInput in;
+    in.projectionMode = projectionMode;
+    in.cameraProjection.SetPerspective(60.0f, 1.0f, 0.3f, 50.0f);
+    in.cameraToWorld.SetTranslate(Vector3f(0, 2, 10));
+    in.projectionNear = 0.3f;
+    in.projectionFar = 50.0f;
+    in.shadowDistance = 30.0f;
+    in.fieldOfView = 60.0f;
+    ShadowCascadeSplitInputs split;
+    split.tierUsesCascades = true;
+    split.qualityCascades = 2;
+    split.cascade2Split = 0.3f;
+    split.nearClip = 0.3f;
+    split.shadowDistance = 30.0f;
+    CalculateCascadeSplits(split, in.splits);
+    in.receiverBounds = MinMaxAABB(Vector3f(-30, -0.1f, -40), Vector3f(30, 0, 20));
+    in.casterBounds = MinMaxAABB(Vector3f(-5, 0, -10), Vector3f(5, 3, 5));
+    in.lightForward = NormalizeSafe(Vector3f(0.3f, -1.0f, -0.2f));
+    in.lightRight = NormalizeSafe(Cross(Vector3f(0, 1, 0), in.lightForward));
+    in.lightUp = Cross(in.lightForward, in.lightRight);
+    in.shape = GetShadowMapShape(kShadowLightDirectional, 256, 2);
+    return in;
+}
+
+TEST(DirectionalCascades, EachCascadeCoversItsSliceOfTheGroundInItsHalfOfTheMap)
+{
+    for (const int32_t mode : {int32_t(kShadowProjectionCloseFit), int32_t(kShadowProjectionStableFit)})
+    {
+        const DirectionalCascadeInput in = GroundCascadeInput(mode);
+        DirectionalCascadeResult out;
+        FitDirectionalCascades(in, out);
+        ASSERT_EQ(3, out.enabledMask) << mode;
+        const float depths[2][2] = {{5.0f, 8.0f}, {12.0f, 25.0f}};
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            const ShadowCascadeInfo& cascade = out.cascades[k];
+            for (const float d : depths[k])
+            {
+                ASSERT_GE(d, cascade.splitNear) << mode;
+                ASSERT_LE(d, cascade.splitFar + 10.0f * (mode == kShadowProjectionStableFit)) << mode;
+                for (const float side : {-0.4f, 0.0f, 0.4f})
+                {
+                    const Vector3f ground(side * d * 0.577f, 0.0f, 10.0f - d);
+                    const Vector3f own = ProjectPoint(cascade.worldToShadow, ground);
+                    EXPECT_TRUE(own.x >= 0 && own.x <= 1 && own.y >= 0 && own.y <= 1 && own.z >= 0 && own.z <= 1)
+                        << "mode " << mode << " cascade " << k << " depth " << d << ": " << own.x << "," << own.y << "," << own.z;
+                    const Vector3f atlas = ProjectPoint(out.worldToShadow[k], ground);
+                    EXPECT_GE(atlas.x, 0.5f * float(k)) << mode << " " << k;
+                    EXPECT_LE(atlas.x, 0.5f * float(k + 1)) << mode << " " << k;
+                }
+            }
+            // The light camera sits on whole texels of its own grid.
+            const Vector3f eye = cascade.lightMatrix.GetPosition();
+            for (const auto& [axis, texel] : {std::pair(in.lightRight, cascade.texelSizeX), std::pair(in.lightUp, cascade.texelSizeY)})
+            {
+                const double r = std::fmod(std::fabs(double(Dot(eye, axis))), double(texel));
+                EXPECT_LT(std::fmin(r, texel - r), texel * 1e-2) << mode << " " << k;
+            }
+        }
+        EXPECT_EQ(-INFINITY, out.splitSpheres[2].w);
+    }
+}
+
+TEST(DirectionalCascades, CascadesThatCannotBeFittedStayOffWithZeroMatrices)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        void (*change)(DirectionalCascadeInput&);
+        int32_t expectedMask;
+    };
+    const Case cases[] = {
+        {"no casters", kShadowProjectionCloseFit, [](DirectionalCascadeInput& in) { in.casterBounds.Init(); }, 0},
+        {"no casters, stable", kShadowProjectionStableFit, [](DirectionalCascadeInput& in) { in.casterBounds.Init(); }, 0},
+        {"receivers outside the view", kShadowProjectionCloseFit,
+         [](DirectionalCascadeInput& in) { in.receiverBounds = MinMaxAABB(Vector3f(900, 0, 0), Vector3f(901, 1, 1)); }, 0},
+        {"receivers only near", kShadowProjectionCloseFit,
+         [](DirectionalCascadeInput& in) { in.receiverBounds = MinMaxAABB(Vector3f(-30, -0.1f, 3), Vector3f(30, 0, 6)); }, 1},
+        {"shadow distance before near", kShadowProjectionCloseFit, [](DirectionalCascadeInput& in) { in.shadowDistance = 0.1f; }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool reversed : {false, true})
+        {
+            DirectionalCascadeInput in = GroundCascadeInput(c.mode);
+            in.reversedDepth = reversed;
+            c.change(in);
+            DirectionalCascadeResult out;
+            FitDirectionalCascades(in, out);
+            EXPECT_EQ(c.expectedMask, out.enabledMask) << c.what;
+            Matrix4x4f zero[kMaxShadowCascades];
+            ClearWorldToShadowMatrices(zero, reversed);
+            Matrix4x4f fallback;
+            fallback.SetOrtho(-1, 1, -1, 1, 0.1f, 10.0f);
+            for (int32_t k = 0; k < kMaxShadowCascades; ++k)
+            {
+                if ((c.expectedMask >> k) & 1)
+                    continue;
+                EXPECT_TRUE(CompareApproximately(zero[k], out.worldToShadow[k], 0.0f)) << c.what << " " << k;
+                EXPECT_FALSE(out.cascades[k].enabled) << c.what << " " << k;
+                if (k < in.splits.count)
+                    EXPECT_TRUE(CompareApproximately(fallback, out.cascades[k].projection)) << c.what << " " << k;
+            }
+        }
+    }
+}
+
+TEST(DirectionalCascades, StableFitScalesTheDepthFractionByTheSphereFit)
+{
+    DirectionalCascadeInput in = GroundCascadeInput(kShadowProjectionCloseFit);
+    EXPECT_FLOAT_EQ((30.0f - 0.3f) / 49.7f, CascadeDepthFraction(in));
+    // 60 degrees, aspect 1: the far corner lies r = sqrt(1 + 2 tan^2 30) far planes out, h = 0.4 x 2/3,
+    // s = (h + sqrt(h^2 + (1 - h)^2 r^2 - h^2 r^2)) / r^2 = 0.71281.
+    in.projectionMode = kShadowProjectionStableFit;
+    EXPECT_NEAR((30.0f * 0.712811f - 0.3f) / 49.7f, CascadeDepthFraction(in), 1e-4f);
 }
 }  // namespace
