@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/RenderLoop/SharedLightData.h"
 
 namespace
 {
