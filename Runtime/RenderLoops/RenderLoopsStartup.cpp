@@ -8,6 +8,7 @@
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/Skybox.h"
 #include "Runtime/Lumaform/PassApplication.h"
 
@@ -73,6 +74,7 @@ void RegisterRenderLoopsStatic()
         [](void*) {
             RemoveCameraRenderLoopHooks();
             RemoveMeshNodeDrawCallbacks();
+            ForgetScreenSpaceShadowMaterial();
         },
         kRenderLoopsInitOrder);
 }

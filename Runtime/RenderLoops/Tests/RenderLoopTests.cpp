@@ -14,7 +14,10 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/ReportOnce.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -750,4 +753,42 @@ TEST_F(RenderLoopTest, ACameraRenderHasItsLoopContextAndDrawsIntoItsTargetThenTh
     offscreen.SetTargetTexture(nullptr);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     Object::Delete(target);
+}
+
+TEST_F(RenderLoopTest, ScreenSpaceShadowMaterialFollowsTheSettingAndItsAbsenceIsReportedOnce)
+{
+    const char kDisabled[] = "Screenspace cascaded shadow map support is disabled in graphics settings";
+    InitCleanupList list;   // the report-once set lives while the start-up list does
+    RegisterLogMessagesStaticIn(list);
+    list.RunInit();
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, GetScreenSpaceShadowMaterial());   // no graphics settings at all
+        ProjectSettingsScope project;
+        BuiltinShaderSettings& setting = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+        EXPECT_EQ(nullptr, GetScreenSpaceShadowMaterial());   // no shader named
+        Shader* first = Object::Produce<Shader>(MemLabel::Shader);
+        Shader* second = Object::Produce<Shader>(MemLabel::Shader);
+        setting.m_Shader = PPtr<Shader>(first);
+        setting.m_Mode = 0;
+        EXPECT_EQ(nullptr, GetScreenSpaceShadowMaterial());   // turned off
+        EXPECT_EQ(1u, log.CountOf(kDisabled));
+        for (const auto& message : log.Messages())
+            if (message.message == kDisabled)
+                EXPECT_EQ(uint32_t(kLogModeWarning), message.mode & uint32_t(kLogModeWarning));
+
+        setting.m_Mode = 1;
+        Material* material = GetScreenSpaceShadowMaterial();
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(first, material->GetShader());
+        EXPECT_EQ(material, GetScreenSpaceShadowMaterial());
+        setting.m_Shader = PPtr<Shader>(second);
+        EXPECT_EQ(material, GetScreenSpaceShadowMaterial());
+        EXPECT_EQ(second, material->GetShader());
+        ForgetScreenSpaceShadowMaterial();
+        setting.m_Shader = PPtr<Shader>();
+        Object::Delete(first);
+        Object::Delete(second);
+    }
+    list.RunCleanup();
 }
