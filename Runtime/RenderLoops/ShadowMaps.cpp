@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/FrustumClipping.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
@@ -433,5 +434,64 @@ void FitDirectionalCascades(const DirectionalCascadeInput& in, DirectionalCascad
         out.enabledMask |= 1 << k;
         out.worldToShadow[k] = AtlasMatrix(k, in.shape) * cascade.worldToShadow;
         out.splitSpheres[k] = Vector4f(cascade.sphereCentre, cascade.sphereRadius * cascade.sphereRadius);
+    }
+}
+
+void CalculateCasterCascadeMasks(const CasterCascadeMaskInput& in, const DirectionalCascadeResult& cascades,
+                                 int32_t cascadeCount, const AABB* casterBounds, size_t casterCount, int32_t* masks)
+{
+    const int32_t count = std::clamp(cascadeCount, 0, int32_t(kMaxShadowCascades));
+    int32_t enabledCount = 0, lastEnabled = -1, firstEnabled = -1;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (!cascades.cascades[k].enabled)
+            continue;
+        ++enabledCount;
+        lastEnabled = k;
+        if (firstEnabled < 0)
+            firstEnabled = k;
+    }
+    Vector2f sphereCentres[kMaxShadowCascades];
+    ShadowCasterPlanes planes[kMaxShadowCascades];
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const ShadowCascadeInfo& cascade = cascades.cascades[k];
+        if (!cascade.enabled)
+            continue;
+        sphereCentres[k] = Vector2f(Dot(cascade.sphereCentre, in.lightRight), Dot(cascade.sphereCentre, in.lightUp));
+        if (enabledCount < 2)
+            continue;
+        ShadowCasterPlaneInput planeInput = in.camera;
+        planeInput.directional = true;
+        planeInput.cameraPlanes[kShadowPlaneNear].distance -= cascade.splitNear - in.nearClip;
+        planeInput.cameraPlanes[kShadowPlaneFar].distance += cascade.splitFar - in.shadowDistance;
+        planeInput.nearFactor = cascade.splitNear / in.projectionNear;
+        planeInput.farFactor = cascade.splitFar / in.projectionFar;
+        for (const int32_t side : {kShadowPlaneLeft, kShadowPlaneRight, kShadowPlaneBottom, kShadowPlaneTop})
+            planeInput.planeDisabled[side] = true;
+        planeInput.planeDisabled[kShadowPlaneNear] = k == firstEnabled;
+        planeInput.planeDisabled[kShadowPlaneFar] = k == lastEnabled;
+        CalculateShadowCasterCullPlanes(planeInput, planes[k]);
+    }
+    for (size_t i = 0; i < casterCount; ++i)
+    {
+        int32_t mask = cascades.enabledMask & ((1 << count) - 1);
+        const AABB& box = casterBounds[i];
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const ShadowCascadeInfo& cascade = cascades.cascades[k];
+            if (!cascade.enabled)
+                continue;
+            if (in.projectionMode == kShadowProjectionStableFit)
+            {
+                const Vector2f centre(Dot(box.GetCenter(), in.lightRight), Dot(box.GetCenter(), in.lightUp));
+                const float dx = centre.x - sphereCentres[k].x, dy = centre.y - sphereCentres[k].y;
+                if (std::sqrt(dx * dx + dy * dy) > Magnitude(box.GetExtent()) + cascade.sphereRadius)
+                    mask &= ~(1 << k);
+            }
+            if (enabledCount > 1 && (mask >> k & 1) != 0 && !IntersectAABBPlanes(box, planes[k].planes, planes[k].count))
+                mask &= ~(1 << k);
+        }
+        masks[i] = mask;
     }
 }

@@ -13,8 +13,10 @@
 // builders, the main thread the rest.
 #include <cstdint>
 
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 
@@ -215,3 +217,21 @@ float CascadeDepthFraction(const DirectionalCascadeInput& input);
 // bounding sphere (stable fit), the light camera around it snapped to whole texels, the matrices
 // and the atlas placement. A cascade that cannot be fitted stays off with a zero matrix.
 void FitDirectionalCascades(const DirectionalCascadeInput& input, DirectionalCascadeResult& out);
+
+struct CasterCascadeMaskInput
+{
+    int32_t projectionMode = kShadowProjectionCloseFit;
+    // The camera's culling planes (near at the near clip, far at the shadow distance), its inverse
+    // shadow view-projection, position and orthographic flag; the light vector is the light's
+    // direction.
+    ShadowCasterPlaneInput camera;
+    float nearClip = 0.3f, shadowDistance = 0.0f;
+    float projectionNear = 0.3f, projectionFar = 1000.0f;
+    Vector3f lightRight = Vector3f(1, 0, 0), lightUp = Vector3f(0, 1, 0);
+};
+
+// Per caster box, the bits of the enabled cascades it can throw a shadow into: with the stable fit
+// those whose sphere it reaches in the light's plane, and with more than one cascade those whose
+// slice of the camera's caster planes it meets.
+void CalculateCasterCascadeMasks(const CasterCascadeMaskInput& input, const DirectionalCascadeResult& cascades,
+                                 int32_t cascadeCount, const AABB* casterBounds, size_t casterCount, int32_t* masks);

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/RenderLoops/ShadowMaps.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
@@ -429,5 +430,61 @@ TEST(DirectionalCascades, StableFitScalesTheDepthFractionByTheSphereFit)
     // s = (h + sqrt(h^2 + (1 - h)^2 r^2 - h^2 r^2)) / r^2 = 0.71281.
     in.projectionMode = kShadowProjectionStableFit;
     EXPECT_NEAR((30.0f * 0.712811f - 0.3f) / 49.7f, CascadeDepthFraction(in), 1e-4f);
+}
+}  // namespace
+
+namespace
+{
+TEST(CasterCascadeMasks, CastersGoOnlyIntoTheCascadesTheyCanShadow)
+{
+    for (const int32_t mode : {int32_t(kShadowProjectionCloseFit), int32_t(kShadowProjectionStableFit)})
+    {
+        const DirectionalCascadeInput fit = GroundCascadeInput(mode);
+        DirectionalCascadeResult cascades;
+        FitDirectionalCascades(fit, cascades);
+        ASSERT_EQ(3, cascades.enabledMask);
+
+        CasterCascadeMaskInput in;
+        in.projectionMode = mode;
+        Matrix4x4f worldToCamera, cullProjection;
+        Matrix4x4f::InvertAffine(fit.cameraToWorld, worldToCamera);
+        cullProjection.SetPerspective(60.0f, 1.0f, 0.3f, 30.0f);   // far plane at the shadow distance
+        Vector4f raw[6];
+        ExtractProjectionPlanes(cullProjection * worldToCamera, raw);
+        for (int32_t i = 0; i < 6; ++i)
+            in.camera.cameraPlanes[i] = Plane(raw[i].xyz(), raw[i].w);
+        Matrix4x4f::Invert(fit.cameraProjection * worldToCamera, in.camera.inverseViewProjection);
+        in.camera.cameraPosition = fit.cameraToWorld.GetPosition();
+        in.camera.lightVector = fit.lightForward;
+        in.nearClip = 0.3f;
+        in.shadowDistance = 30.0f;
+        in.projectionNear = fit.projectionNear;
+        in.projectionFar = fit.projectionFar;
+        in.lightRight = fit.lightRight;
+        in.lightUp = fit.lightUp;
+
+        // Small boxes on the ground straight ahead at view depths 4 and 22, one spanning both
+        // cascades, one far off to the side.
+        const AABB casters[] = {
+            AABB(Vector3f(0, 0.2f, 10 - 4), Vector3f(0.2f, 0.2f, 0.2f)),
+            AABB(Vector3f(0, 0.2f, 10 - 22), Vector3f(0.2f, 0.2f, 0.2f)),
+            AABB(Vector3f(0, 0.2f, 10 - 12), Vector3f(0.2f, 0.2f, 8.0f)),
+            AABB(Vector3f(400, 0.2f, -5), Vector3f(0.2f, 0.2f, 0.2f)),
+        };
+        int32_t masks[4] = {};
+        CalculateCasterCascadeMasks(in, cascades, 2, casters, 4, masks);
+        EXPECT_EQ(1, masks[0]) << mode;
+        EXPECT_EQ(2, masks[1]) << mode;
+        EXPECT_EQ(3, masks[2]) << mode;
+        EXPECT_EQ(0, masks[3] & (mode == kShadowProjectionStableFit ? 3 : 0)) << mode;
+
+        // A cascade that could not be fitted gets no casters.
+        DirectionalCascadeResult oneOff = cascades;
+        oneOff.cascades[1].enabled = false;
+        oneOff.enabledMask = 1;
+        CalculateCasterCascadeMasks(in, oneOff, 2, casters, 4, masks);
+        for (const int32_t mask : masks)
+            EXPECT_EQ(0, mask & 2) << mode;
+    }
 }
 }  // namespace
