@@ -362,12 +362,17 @@ bool CascadeLightExtents(const DirectionalCascadeInput& in, const Vector3f slice
 }
 }  // namespace
 
+DirectionalCascadeResult::DirectionalCascadeResult()
+{
+    ClearWorldToShadowMatrices(worldToShadow, false);
+    for (Vector4f& sphere : splitSpheres)
+        sphere = Vector4f(0, 0, 0, -std::numeric_limits<float>::infinity());
+}
+
 void FitDirectionalCascades(const DirectionalCascadeInput& in, DirectionalCascadeResult& out)
 {
     out = DirectionalCascadeResult();
     ClearWorldToShadowMatrices(out.worldToShadow, in.reversedDepth);
-    for (Vector4f& sphere : out.splitSpheres)
-        sphere = Vector4f(0, 0, 0, -std::numeric_limits<float>::infinity());
     const float P = in.projectionNear, F = in.projectionFar;
     const float t = CascadeDepthFraction(in);
     const int32_t count = std::clamp(in.splits.count, 1, int32_t(kMaxShadowCascades));

@@ -207,6 +207,9 @@ struct DirectionalCascadeResult
     Matrix4x4f worldToShadow[kMaxShadowCascades];   // atlas space; zero for cascades that are off
     Vector4f splitSpheres[kMaxShadowCascades];      // (centre, radius squared); radius -inf when off
     int32_t enabledMask = 0;
+
+    // Every cascade off: zero matrices, spheres at the origin with radius -inf.
+    DirectionalCascadeResult();
 };
 
 // The share of the camera's depth range [projection near, far] the cascades cover: the shadow
