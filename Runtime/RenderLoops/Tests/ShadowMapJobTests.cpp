@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
+#include "Runtime/RenderLoops/Tests/ShadowTestScene.h"
 
 namespace
 {
-// Three lights over a ground plane seen by a camera at (0, 2, 10) looking down -z: a directional
-// light with two cascades, a spot light and a point light, with a handful of casters.
+// Three lights over the shadow tests' ground scene: a directional light with two cascades, a spot
+// light and a point light, with a handful of casters.
 struct ShadowJobScene
 {
     ShadowLightValues lights[3];
@@ -45,33 +45,8 @@ struct ShadowJobScene
         header.light = &lights[lightIndex];
         const int32_t type = lights[lightIndex].type;
         header.shape = GetShadowMapShape(type, 256, type == kShadowLightDirectional ? 2 : 1);
-        DirectionalCascadeInput& in = header.cascadeInput;
-        in.cameraProjection.SetPerspective(60.0f, 1.0f, 0.3f, 50.0f);
-        in.cameraToWorld.SetTranslate(Vector3f(0, 2, 10));
-        in.projectionNear = 0.3f;
-        in.projectionFar = 50.0f;
-        in.shadowDistance = 30.0f;
-        ShadowCascadeSplitInputs split;
-        split.tierUsesCascades = true;
-        split.qualityCascades = 2;
-        split.nearClip = 0.3f;
-        split.shadowDistance = 30.0f;
-        CalculateCascadeSplits(split, in.splits);
-        in.receiverBounds = MinMaxAABB(Vector3f(-30, -0.1f, -40), Vector3f(30, 0, 20));
-        Matrix4x4f worldToCamera, cullProjection;
-        Matrix4x4f::InvertAffine(in.cameraToWorld, worldToCamera);
-        cullProjection.SetPerspective(60.0f, 1.0f, 0.3f, 30.0f);
-        Vector4f raw[6];
-        ExtractProjectionPlanes(cullProjection * worldToCamera, raw);
-        CasterCascadeMaskInput& masks = header.maskInput;
-        for (int32_t i = 0; i < 6; ++i)
-            masks.camera.cameraPlanes[i] = Plane(raw[i].xyz(), raw[i].w);
-        Matrix4x4f::Invert(in.cameraProjection * worldToCamera, masks.camera.inverseViewProjection);
-        masks.camera.cameraPosition = Vector3f(0, 2, 10);
-        masks.nearClip = 0.3f;
-        masks.shadowDistance = 30.0f;
-        masks.projectionNear = 0.3f;
-        masks.projectionFar = 50.0f;
+        header.cascadeInput = GroundCascadeInput(kShadowProjectionCloseFit);
+        header.maskInput = GroundMaskInput(header.cascadeInput);
         if (withCasters)
             header.casterBounds.assign(casters.data(), casters.data() + casters.size());
     }

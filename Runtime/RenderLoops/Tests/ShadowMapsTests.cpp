@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/RenderLoops/ShadowMaps.h"
+#include "Runtime/RenderLoops/Tests/ShadowTestScene.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -310,34 +310,6 @@ TEST(ShadowCascadeShaderParams, WritesSplitsSpheresScalesAndSingleCascadeKeyword
 
 namespace
 {
-// A camera at (0, 2, 10) looking down -z over a ground plane, casters standing on it, a light
-// shining down at a slant; two cascades in a 256 x 128 map.
-DirectionalCascadeInput GroundCascadeInput(int32_t projectionMode)
-{
-    DirectionalCascadeInput in;
-    in.projectionMode = projectionMode;
-    in.cameraProjection.SetPerspective(60.0f, 1.0f, 0.3f, 50.0f);
-    in.cameraToWorld.SetTranslate(Vector3f(0, 2, 10));
-    in.projectionNear = 0.3f;
-    in.projectionFar = 50.0f;
-    in.shadowDistance = 30.0f;
-    in.fieldOfView = 60.0f;
-    ShadowCascadeSplitInputs split;
-    split.tierUsesCascades = true;
-    split.qualityCascades = 2;
-    split.cascade2Split = 0.3f;
-    split.nearClip = 0.3f;
-    split.shadowDistance = 30.0f;
-    CalculateCascadeSplits(split, in.splits);
-    in.receiverBounds = MinMaxAABB(Vector3f(-30, -0.1f, -40), Vector3f(30, 0, 20));
-    in.casterBounds = MinMaxAABB(Vector3f(-5, 0, -10), Vector3f(5, 3, 5));
-    in.lightForward = NormalizeSafe(Vector3f(0.3f, -1.0f, -0.2f));
-    in.lightRight = NormalizeSafe(Cross(Vector3f(0, 1, 0), in.lightForward));
-    in.lightUp = Cross(in.lightForward, in.lightRight);
-    in.shape = GetShadowMapShape(kShadowLightDirectional, 256, 2);
-    return in;
-}
-
 TEST(DirectionalCascades, EachCascadeCoversItsSliceOfTheGroundInItsHalfOfTheMap)
 {
     for (const int32_t mode : {int32_t(kShadowProjectionCloseFit), int32_t(kShadowProjectionStableFit)})
@@ -444,24 +416,7 @@ TEST(CasterCascadeMasks, CastersGoOnlyIntoTheCascadesTheyCanShadow)
         FitDirectionalCascades(fit, cascades);
         ASSERT_EQ(3, cascades.enabledMask);
 
-        CasterCascadeMaskInput in;
-        in.projectionMode = mode;
-        Matrix4x4f worldToCamera, cullProjection;
-        Matrix4x4f::InvertAffine(fit.cameraToWorld, worldToCamera);
-        cullProjection.SetPerspective(60.0f, 1.0f, 0.3f, 30.0f);   // far plane at the shadow distance
-        Vector4f raw[6];
-        ExtractProjectionPlanes(cullProjection * worldToCamera, raw);
-        for (int32_t i = 0; i < 6; ++i)
-            in.camera.cameraPlanes[i] = Plane(raw[i].xyz(), raw[i].w);
-        Matrix4x4f::Invert(fit.cameraProjection * worldToCamera, in.camera.inverseViewProjection);
-        in.camera.cameraPosition = fit.cameraToWorld.GetPosition();
-        in.camera.lightVector = fit.lightForward;
-        in.nearClip = 0.3f;
-        in.shadowDistance = 30.0f;
-        in.projectionNear = fit.projectionNear;
-        in.projectionFar = fit.projectionFar;
-        in.lightRight = fit.lightRight;
-        in.lightUp = fit.lightUp;
+        const CasterCascadeMaskInput in = GroundMaskInput(fit);
 
         // Small boxes on the ground straight ahead at view depths 4 and 22, one spanning both
         // cascades, one far off to the side.
