@@ -4,8 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Sphere.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/JobRanges.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/RenderLoop/SharedLightData.h"
 
 namespace
@@ -180,4 +184,116 @@ bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, int
         return IntersectAABBPlanes(bounds, &limit, 1);
     }
     return true;
+}
+
+ShadowCasterCullResult::ShadowCasterCullResult()
+    : casters{dynamic_array<int32_t>(MemLabel::TempJobAlloc), dynamic_array<int32_t>(MemLabel::TempJobAlloc),
+              dynamic_array<int32_t>(MemLabel::TempJobAlloc), dynamic_array<int32_t>(MemLabel::TempJobAlloc),
+              dynamic_array<int32_t>(MemLabel::TempJobAlloc)}
+{
+}
+
+enum { kShadowCasterCullMinimumPerJob = 4096 };
+
+struct ShadowCasterCullJobData
+{
+    const ShadowCasterCullLight* light = nullptr;
+    RendererCullingSource sources[kRendererSourceCount] = {};
+    ShadowCasterCullResult* result = nullptr;
+    int32_t rangeCount[kRendererSourceCount] = {};
+    JobRange ranges[kRendererSourceCount][kMaxJobRanges] = {};
+    // Job item i: source and range.
+    int32_t itemSource[kRendererSourceCount * kMaxJobRanges] = {};
+    int32_t itemRange[kRendererSourceCount * kMaxJobRanges] = {};
+    MinMaxAABB boxes[kRendererSourceCount * kMaxJobRanges];
+};
+
+namespace
+{
+bool PassesLightVolume(const ShadowCasterCullLight& light, const AABB& box)
+{
+    if (!light.secondWave)
+        return true;
+    if (light.lightType == kLightSpot)
+        return IntersectAABBFrustum(box, light.spotPlanes);
+    if (light.lightType == kLightPoint)
+        return IntersectAABBSphere(box, light.pointSphere);
+    return true;
+}
+
+void ShadowCasterCullRangeJob(void* userData, unsigned item)
+{
+    ShadowCasterCullJobData& data = *static_cast<ShadowCasterCullJobData*>(userData);
+    const ShadowCasterCullLight& light = *data.light;
+    const int32_t source = data.itemSource[item];
+    JobRange& range = data.ranges[source][data.itemRange[item]];
+    const RendererCullingSource& renderers = data.sources[source];
+    int32_t* out = data.result->casters[source].data() + range.startIndex;
+    MinMaxAABB& box = data.boxes[item];
+    int64_t kept = 0;
+    for (int64_t i = range.startIndex, end = range.startIndex + range.itemCount; i < end; ++i)
+    {
+        const SceneNode& node = renderers.nodes[i];
+        if (node.renderer == nullptr || (node.flags & SceneNodeFlags::kRemoved) != 0)
+            continue;
+        const AABB& bounds = renderers.bounds[i];
+        if (!IntersectAABBPlanes(bounds, light.planes.planes, light.planes.count))
+            continue;
+        const uint16_t lightmap = node.renderer->GetLightmapIndex();
+        if (!IsShadowCaster(light.filter, node, lightmap == kNoLightmap ? -1 : int32_t(lightmap), bounds))
+            continue;
+        if (!PassesLightVolume(light, bounds))
+            continue;
+        out[kept++] = int32_t(i);
+        if (light.wantsBounds)
+            box.Encapsulate(MinMaxAABB(bounds));
+    }
+    range.itemCount = kept;
+}
+
+void ShadowCasterCullCombineJob(void* userData)
+{
+    ShadowCasterCullJobData* data = static_cast<ShadowCasterCullJobData*>(userData);
+    ShadowCasterCullResult& result = *data->result;
+    for (int32_t source = 0; source < kRendererSourceCount; ++source)
+    {
+        dynamic_array<int32_t>& list = result.casters[source];
+        size_t end = 0;
+        for (int32_t r = 0; r < data->rangeCount[source]; ++r)
+        {
+            const JobRange& range = data->ranges[source][r];
+            for (int64_t i = 0; i < range.itemCount; ++i)
+                list[end++] = list[range.startIndex + i];
+        }
+        list.resize_uninitialized(end);
+    }
+    for (const MinMaxAABB& box : data->boxes)
+        result.bounds.Encapsulate(box);
+    VEXRA_DELETE(data, MemLabel::TempJobAlloc);
+}
+}  // namespace
+
+void ScheduleShadowCasterCulling(JobFence& fence, const ShadowCasterCullLight& light,
+                                 const RendererCullingSource sources[kRendererSourceCount],
+                                 ShadowCasterCullResult& result, const JobFence& dependsOn)
+{
+    ShadowCasterCullJobData* data = VEXRA_NEW(ShadowCasterCullJobData, MemLabel::TempJobAlloc)();
+    data->light = &light;
+    data->result = &result;
+    result.bounds.Init();
+    int32_t items = 0;
+    for (int32_t source = 0; source < kRendererSourceCount; ++source)
+    {
+        data->sources[source] = sources[source];
+        result.casters[source].resize_uninitialized(sources[source].count);
+        data->rangeCount[source] =
+            sources[source].count == 0 ? 0 : SplitJobRanges(data->ranges[source], int32_t(sources[source].count), kShadowCasterCullMinimumPerJob);
+        for (int32_t r = 0; r < data->rangeCount[source]; ++r)
+        {
+            data->itemSource[items] = source;
+            data->itemRange[items] = r;
+            ++items;
+        }
+    }
+    ScheduleJobForEachDepends(fence, &ShadowCasterCullRangeJob, data, items, dependsOn, &ShadowCasterCullCombineJob);
 }

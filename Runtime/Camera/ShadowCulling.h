@@ -11,10 +11,13 @@
 #include <cstdint>
 
 #include "Runtime/Camera/RendererCullingTypes.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Sphere.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Threads/JobTypes.h"
 
 enum { kMaxShadowCasterPlanes = 10, kShadowCullPlaneCount = 6 };
 
@@ -103,3 +106,34 @@ bool ExcludesLightmappedCasters(int32_t lightType, int32_t bakeType, int32_t sha
 // Off casting mode, a lightmapped renderer when they are excluded, a layer outside the mask or a
 // box beyond its layer's cull distance: not a caster.
 bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, int32_t lightmapIndex, const AABB& bounds);
+
+// One light's caster culling over the five renderer sources, as jobs: each source is split into
+// ranges of at least 4096 renderers; every range job tests its renderers against the light's
+// planes, the caster filter and (second wave) the light's own volume, writes its survivors to its
+// part of the source's list and grows its own box; the combine step compacts the lists in source
+// order and merges the boxes, so the result does not depend on the number of workers.
+struct ShadowCasterCullLight
+{
+    ShadowCasterPlanes planes;
+    ShadowCasterFilter filter;
+    bool secondWave = false;          // lights found by light culling get the volume test
+    int32_t lightType = 1;            // 0 spot, 1 directional, 2 point, 3 area
+    Plane spotPlanes[6] = {};         // second-wave spot lights: the light's frustum
+    Sphere pointSphere = Sphere(Vector3f(0, 0, 0), 0);   // second-wave point lights
+    bool wantsBounds = true;
+};
+
+struct ShadowCasterCullResult
+{
+    dynamic_array<int32_t> casters[kRendererSourceCount];   // indices into each source, in order
+    MinMaxAABB bounds;                                       // of every caster, when asked for
+
+    ShadowCasterCullResult();
+};
+
+struct ShadowCasterCullJobData;
+// Schedules the jobs behind dependsOn; the result (and the light, sources and job data) must stay
+// untouched until the fence is synced, after which the job data is freed by the combine step.
+void ScheduleShadowCasterCulling(JobFence& fence, const ShadowCasterCullLight& light,
+                                 const RendererCullingSource sources[kRendererSourceCount],
+                                 ShadowCasterCullResult& result, const JobFence& dependsOn = JobFence());

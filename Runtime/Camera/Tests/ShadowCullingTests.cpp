@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/Tests/RendererCullingTestScene.h"
+#include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/RenderLoop/SharedLightData.h"
 
 namespace
@@ -201,5 +205,82 @@ TEST(ShadowCasterFilter, ModesLightmapsLayersAndDistances)
     EXPECT_TRUE(ExcludesLightmappedCasters(kLightDirectional, kLightmappingRealtime, 1, 0));
     EXPECT_TRUE(ExcludesLightmappedCasters(kLightSpot, kLightmappingMixed, 0, -1));
     EXPECT_TRUE(ExcludesLightmappedCasters(kLightArea, kLightmappingRealtime, 0, -1));
+}
+}  // namespace
+
+namespace
+{
+// The jobs' answer for one light, with the job queue of the given worker count (0: none, the jobs
+// run in place).
+ShadowCasterCullResult* CullWithWorkers(int32_t workers, const ShadowCasterCullLight& light,
+                                        const RendererCullingSource sources[kRendererSourceCount])
+{
+    if (JobQueueExists())
+        DestroyJobQueue();
+    if (workers > 0)
+        CreateJobQueue(workers);
+    ShadowCasterCullResult* result = new ShadowCasterCullResult();
+    JobFence fence;
+    ScheduleShadowCasterCulling(fence, light, sources, *result);
+    JobFence::Sync(fence);
+    return result;
+}
+
+TEST(ShadowCasterCullingJobs, SameListsAndBoundsOnAnyNumberOfWorkers)
+{
+    const int32_t savedWorkers = JobQueueExists() ? GetJobQueueThreadCount() : -1;
+    CullingTestScene::Scene big(20000), small(300);
+    for (CullingTestScene::Scene* scene : {&big, &small})
+        for (size_t i = 0; i < scene->nodes.size(); ++i)
+            if (i % 3 != 0)
+                scene->nodes[i].flags |= 1u << SceneNodeFlags::kShadowCastingShift;
+    RendererCullingSource sources[kRendererSourceCount] = {};
+    sources[kRendererSourceDynamic] = big.Source();
+    sources[kRendererSourceCameraIntermediate] = small.Source();
+
+    const CullingParameters view = CullingTestScene::BoxView();
+    for (const bool secondWavePoint : {false, true})
+    {
+        ShadowCasterCullLight light;
+        for (int32_t i = 0; i < 6; ++i)
+            light.planes.planes[i] = view.cullingPlanes[i];
+        light.planes.count = 6;
+        light.filter.layerMask = ~(1u << 2);
+        light.secondWave = secondWavePoint;
+        light.lightType = secondWavePoint ? kLightPoint : kLightDirectional;
+        light.pointSphere = Sphere(Vector3f(0, 0, -30), 15.0f);
+
+        // The plain answer: every source in order, every test in turn.
+        std::vector<int32_t> expected[kRendererSourceCount];
+        MinMaxAABB expectedBounds;
+        for (int32_t s = 0; s < kRendererSourceCount; ++s)
+            for (uint32_t i = 0; i < sources[s].count; ++i)
+            {
+                const SceneNode& node = sources[s].nodes[i];
+                const AABB& box = sources[s].bounds[i];
+                if ((node.flags & SceneNodeFlags::kRemoved) == 0 && IntersectAABBPlanes(box, light.planes.planes, 6) &&
+                    IsShadowCaster(light.filter, node, -1, box) &&
+                    (!secondWavePoint || IntersectAABBSphere(box, light.pointSphere)))
+                {
+                    expected[s].push_back(int32_t(i));
+                    expectedBounds.Encapsulate(MinMaxAABB(box));
+                }
+            }
+        ASSERT_GT(expected[kRendererSourceDynamic].size(), 100u);
+        for (const int32_t workers : {0, 1, 4})
+        {
+            ShadowCasterCullResult* result = CullWithWorkers(workers, light, sources);
+            for (int32_t s = 0; s < kRendererSourceCount; ++s)
+                EXPECT_EQ(expected[s], std::vector<int32_t>(result->casters[s].begin(), result->casters[s].end()))
+                    << "workers " << workers << " source " << s;
+            EXPECT_EQ(expectedBounds.m_Min, result->bounds.m_Min) << workers;
+            EXPECT_EQ(expectedBounds.m_Max, result->bounds.m_Max) << workers;
+            delete result;
+        }
+    }
+    if (JobQueueExists())
+        DestroyJobQueue();
+    if (savedWorkers >= 0)
+        CreateJobQueue(savedWorkers);
 }
 }  // namespace
