@@ -11,6 +11,7 @@
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/QualitySettings.h"
 
 ShadowMapSizeLimits ShadowMapSizeLimits::FromDevice(const GraphicsCaps& caps, int32_t videoMemoryMB)
 {
@@ -66,6 +67,32 @@ int32_t ShadowResolutionShift(int32_t lightResolution, int32_t qualityResolution
 {
     const int32_t level = lightResolution == -1 ? qualityResolution : lightResolution;
     return 3 - std::clamp(level, 0, 3);
+}
+
+ShadowCascadeSplitInputs CascadeSplitInputsFromQuality(const QualitySetting& quality, bool tierUsesCascades,
+                                                       int32_t lightType, bool orthographic, float nearClip,
+                                                       float shadowDistance)
+{
+    ShadowCascadeSplitInputs in;
+    in.lightType = lightType;
+    in.orthographic = orthographic;
+    in.tierUsesCascades = tierUsesCascades;
+    in.qualityCascades = quality.shadowCascades;
+    in.cascade2Split = quality.shadowCascade2Split;
+    in.cascade4Split = quality.shadowCascade4Split;
+    in.nearClip = nearClip;
+    in.shadowDistance = shadowDistance;
+    return in;
+}
+
+bool DeviceSupportsShadows(const GraphicsCaps& caps)
+{
+    return caps.hasNativeShadowMap && caps.hasRenderToCubemap && caps.npotRenderTextureSupport > 0;
+}
+
+bool AreShadowsEnabled(const GraphicsCaps& caps, const QualitySetting& quality, bool requireDistance)
+{
+    return DeviceSupportsShadows(caps) && quality.shadows != 0 && (!requireDistance || quality.shadowDistance > 0.0f);
 }
 
 void CalculateCascadeSplits(const ShadowCascadeSplitInputs& in, ShadowCascadeSplits& out)

@@ -22,6 +22,7 @@
 
 struct BuiltinShaderParamValues;
 struct GraphicsCaps;
+struct QualitySetting;
 class ShaderKeywordSet;
 
 // Light types as the light data stores them.
@@ -74,6 +75,18 @@ struct ShadowCascadeSplitInputs
     float nearClip = 0.3f;
     float shadowDistance = 0.0f;         // min(far clip, quality shadow distance)
 };
+
+// The split inputs of a light from the quality level ("shadowCascades", "shadowCascade2Split",
+// "shadowCascade4Split") and the graphics tier's cascade flag.
+ShadowCascadeSplitInputs CascadeSplitInputsFromQuality(const QualitySetting& quality, bool tierUsesCascades,
+                                                       int32_t lightType, bool orthographic, float nearClip,
+                                                       float shadowDistance);
+
+// Native shadow-map sampling, cube-map and non-power-of-two render textures.
+bool DeviceSupportsShadows(const GraphicsCaps& caps);
+// The device supports shadows, the quality level's "shadows" is not 0 and, when asked (as every
+// caller does), its shadow distance is above 0.
+bool AreShadowsEnabled(const GraphicsCaps& caps, const QualitySetting& quality, bool requireDistance);
 
 // Split distances and fractions of the cascades; entries beyond the count grow by 1.01 per step so
 // that the shader's comparisons never select a missing cascade.

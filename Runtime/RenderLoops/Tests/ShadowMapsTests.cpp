@@ -9,6 +9,7 @@
 #include "Runtime/RenderLoops/Tests/ShadowTestScene.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/QualitySettings.h"
 
 namespace
 {
@@ -441,5 +442,47 @@ TEST(CasterCascadeMasks, CastersGoOnlyIntoTheCascadesTheyCanShadow)
         for (const int32_t mask : masks)
             EXPECT_EQ(0, mask & 2) << mode;
     }
+}
+}  // namespace
+
+namespace
+{
+TEST(ShadowsEnabled, DeviceQualityAndDistance)
+{
+    GraphicsCaps caps;
+    caps.hasNativeShadowMap = true;
+    caps.hasRenderToCubemap = true;
+    caps.npotRenderTextureSupport = 2;
+    QualitySetting quality;
+    quality.shadows = 2;
+    quality.shadowDistance = 40.0f;
+    EXPECT_TRUE(DeviceSupportsShadows(caps));
+    EXPECT_TRUE(AreShadowsEnabled(caps, quality, true));
+    quality.shadowDistance = 0.0f;
+    EXPECT_FALSE(AreShadowsEnabled(caps, quality, true));
+    EXPECT_TRUE(AreShadowsEnabled(caps, quality, false));
+    quality.shadowDistance = NAN;
+    EXPECT_FALSE(AreShadowsEnabled(caps, quality, true));
+    quality.shadowDistance = 40.0f;
+    quality.shadows = 0;
+    EXPECT_FALSE(AreShadowsEnabled(caps, quality, true));
+    quality.shadows = 1;
+    for (bool GraphicsCaps::*flag : {&GraphicsCaps::hasNativeShadowMap, &GraphicsCaps::hasRenderToCubemap})
+    {
+        GraphicsCaps lacking = caps;
+        lacking.*flag = false;
+        EXPECT_FALSE(AreShadowsEnabled(lacking, quality, true));
+    }
+    caps.npotRenderTextureSupport = 0;
+    EXPECT_FALSE(DeviceSupportsShadows(caps));
+
+    // The quality level's "shadowCascades" 4 renders one cascade when the tier flag is off.
+    quality.shadowCascades = 4;
+    ShadowCascadeSplits splits;
+    CalculateCascadeSplits(CascadeSplitInputsFromQuality(quality, false, kShadowLightDirectional, false, 0.3f, 40.0f), splits);
+    EXPECT_EQ(1, splits.count);
+    CalculateCascadeSplits(CascadeSplitInputsFromQuality(quality, true, kShadowLightDirectional, false, 0.3f, 40.0f), splits);
+    EXPECT_EQ(4, splits.count);
+    EXPECT_FLOAT_EQ(0.3f + 39.7f * quality.shadowCascade4Split.y, splits.distances[2]);
 }
 }  // namespace
