@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 
 ShadowMapJobHeader::ShadowMapJobHeader() : casterBounds(MemLabel::TempJobAlloc), cascadeMasks(MemLabel::TempJobAlloc)
 {
@@ -87,4 +88,27 @@ void ScheduleShadowMapSetupJob(ShadowMapJobHeader& header)
 void SyncShadowMapSetupJob(ShadowMapJobHeader& header)
 {
     JobFence::Sync(header.fence);
+}
+
+bool ShadowMapUsesBilinearFilter(int32_t format, bool deviceAlwaysFilters, bool tierUsesCascades, int32_t shadowType)
+{
+    return format == kShadowFormatShadowMap && (deviceAlwaysFilters || tierUsesCascades || shadowType == 2);
+}
+
+RenderTexture* AcquireShadowMapTexture(const ShadowMapShape& shape, int32_t format, bool bilinear)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    // One sample: the pool takes sample counts, and shadow maps are never multisampled.
+    RenderTexture* texture = pool.GetTempBuffer(shape.width, shape.height, 1, format,
+                                                shape.cube ? RenderBufferManager::kTempCubemap : 0, 1, 1, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Shadowmap");
+    texture->SetFilterMode(bilinear ? 1 : 0);
+    if (!texture->IsCreated() && !texture->Create())
+    {
+        pool.ReleaseTempBuffer(texture);
+        return nullptr;
+    }
+    return texture;
 }

@@ -57,6 +57,16 @@ struct ShadowMapJobHeader
     ShadowMapJobHeader();
 };
 
+class RenderTexture;
+
+// Whether the map is sampled with bilinear filtering: native shadow maps (format 3) when the
+// device always filters them, the tier uses cascades or the light's shadows are soft.
+bool ShadowMapUsesBilinearFilter(int32_t format, bool deviceAlwaysFilters, bool tierUsesCascades, int32_t shadowType);
+// A temporary render texture "Shadowmap" of the map's shape and format with a depth buffer,
+// created; null (the texture given back to the pool) when it cannot be made. The caller releases
+// it to the temporary pool after the light is drawn.
+RenderTexture* AcquireShadowMapTexture(const ShadowMapShape& shape, int32_t format, bool bilinear);
+
 // The job itself (userData: the header); callers use the two functions below.
 void ShadowMapSetupJob(void* header);
 void ScheduleShadowMapSetupJob(ShadowMapJobHeader& header);

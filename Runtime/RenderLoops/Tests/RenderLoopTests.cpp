@@ -18,6 +18,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/ReportOnce.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -791,4 +792,30 @@ TEST_F(RenderLoopTest, ScreenSpaceShadowMaterialFollowsTheSettingAndItsAbsenceIs
         Object::Delete(second);
     }
     list.RunCleanup();
+}
+
+TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)
+{
+    ProjectSettingsScope project;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+    const ShadowMapShape twoCascades = GetShadowMapShape(kShadowLightDirectional, 256, 2);
+    RenderTexture* map = AcquireShadowMapTexture(twoCascades, kShadowFormatShadowMap,
+                                                 ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, true, 1));
+    ASSERT_NE(nullptr, map);
+    EXPECT_STREQ("Shadowmap", map->GetName());
+    EXPECT_EQ(256, map->GetWidth());
+    EXPECT_EQ(128, map->GetHeight());
+    EXPECT_EQ(kShadowFormatShadowMap, map->GetColorFormat());
+    EXPECT_EQ(1, map->GetFilterMode());
+    EXPECT_TRUE(map->IsCreated());
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    // A size the pool refuses gives no map.
+    EXPECT_EQ(nullptr, AcquireShadowMapTexture(ShadowMapShape{}, kShadowFormatShadowMap, false));
+
+    EXPECT_FALSE(ShadowMapUsesBilinearFilter(kShadowFormatDepthFallback, true, true, 2));
+    EXPECT_FALSE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, false, 1));
+    EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, false, 2));
+    EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, true, false, 1));
+    GetRenderBufferManager().Cleanup();
 }
