@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Math/FrustumClipping.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/Sphere.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/JobRanges.h"
@@ -109,6 +111,58 @@ int32_t CalculateShadowCasterCullPlanes(const ShadowCasterPlaneInput& in, Shadow
         }
     }
     return out.count;
+}
+
+void PrepareShadowCullData(const ShadowCullCamera& camera, int32_t projectionMode, ShadowCullData& out)
+{
+    out = ShadowCullData();
+    out.orthographic = camera.orthographic;
+    out.cameraPosition = camera.cameraToWorld.GetPosition();
+    const Vector3f back = camera.cameraToWorld.GetAxisZ();
+    const float backLength = Magnitude(back);
+    out.viewDirection = backLength > 1e-5f ? -back / backLength : Vector3f(0, 0, 0);
+
+    // Does every side edge of the frustum run through the eye?
+    Matrix4x4f inverse;
+    bool rebuild = !Matrix4x4f::Invert(camera.worldToClip, inverse);
+    if (!rebuild && !camera.orthographic && camera.nearClip > 0.0f)
+    {
+        Vector3f corners[8];
+        ExtractFrustumCorners(inverse, corners);
+        const float scale = camera.farClip / camera.nearClip;
+        for (int32_t i = 0; i < 4 && !rebuild; ++i)
+        {
+            const Vector3f extended = out.cameraPosition + (corners[i] - out.cameraPosition) * scale;
+            const float edge = SqrMagnitude(corners[i + 4] - corners[i]);
+            rebuild = SqrMagnitude(corners[i + 4] - extended) > 0.01f * edge;
+        }
+    }
+    out.shadowViewProjection = camera.worldToClip;
+    if (rebuild)
+    {
+        Matrix4x4f projection, worldToCamera;
+        if (camera.orthographic)
+            projection.SetOrtho(-camera.orthographicSize * camera.aspect, camera.orthographicSize * camera.aspect,
+                                -camera.orthographicSize, camera.orthographicSize, camera.nearClip, camera.farClip);
+        else
+            projection.SetPerspective(camera.fieldOfView, camera.aspect, camera.nearClip, camera.farClip);
+        if (!Matrix4x4f::InvertAffine(camera.cameraToWorld, worldToCamera))
+            worldToCamera.SetIdentity();
+        out.shadowViewProjection = projection * worldToCamera;
+    }
+    if (!Matrix4x4f::Invert(out.shadowViewProjection, out.inverseShadowViewProjection))
+        out.inverseShadowViewProjection.SetIdentity();
+
+    Vector4f raw[kShadowCullPlaneCount];
+    ExtractProjectionPlanes(out.shadowViewProjection, raw);
+    for (int32_t i = 0; i < kShadowCullPlaneCount; ++i)
+        out.planes[i] = Plane(raw[i].xyz(), raw[i].w);
+    out.planes[kShadowPlaneNear].SetNormalAndPosition(out.viewDirection,
+                                                      out.cameraPosition + out.viewDirection * camera.nearClip);
+    out.planes[kShadowPlaneFar].SetNormalAndPosition(-out.viewDirection,
+                                                     out.cameraPosition + out.viewDirection * camera.shadowDistance);
+    out.range = CalculateShadowRangeData(projectionMode, camera.orthographic, camera.fieldOfView, out.cameraPosition,
+                                         out.viewDirection, camera.shadowDistance);
 }
 
 float ShadowSphereCentreFraction(bool orthographic, float fieldOfView)

@@ -76,6 +76,37 @@ ShadowRangeData CalculateShadowRangeData(int32_t projectionMode, bool orthograph
                                          const Vector3f& cameraPosition, const Vector3f& viewDirection,
                                          float shadowDistance);
 
+// What the shadow culling reads of a camera.
+struct ShadowCullCamera
+{
+    Matrix4x4f worldToClip = Matrix4x4f::identity;     // the camera's
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    float nearClip = 0.3f, farClip = 1000.0f;
+    float fieldOfView = 60.0f, aspect = 1.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float shadowDistance = 0.0f;                       // min(far clip, quality shadow distance)
+};
+
+// The camera's shadow cull data as far as the caster culling needs it.
+struct ShadowCullData
+{
+    Matrix4x4f shadowViewProjection = Matrix4x4f::identity;
+    Matrix4x4f inverseShadowViewProjection = Matrix4x4f::identity;
+    Vector3f cameraPosition = Vector3f(0, 0, 0);
+    Vector3f viewDirection = Vector3f(0, 0, -1);
+    // Left, right, bottom, top, near (at the near clip), far (at the shadow distance); inwards.
+    Plane planes[kShadowCullPlaneCount] = {};
+    ShadowRangeData range;
+    bool orthographic = false;
+};
+
+// The shadow view-projection is the camera's own unless its frustum edges do not meet at the eye
+// (an oblique or otherwise changed projection: any far corner more than 10% of its edge away from
+// the near corner extended from the eye), in which case it is rebuilt from near, far, field of view
+// and aspect (orthographic size and aspect). The planes and the range data follow from it.
+void PrepareShadowCullData(const ShadowCullCamera& camera, int32_t projectionMode, ShadowCullData& out);
+
 // "_LightShadowData": (1 - strength, far clip / distance, 5 / distance, -(fadeEnd - 0.2 distance) x 5 / distance)
 // when fadeEnd > 0, else (1 - strength, +inf, 0, 1).
 Vector4f CalculateShadowFadeParams(float strength, float farClip, float shadowDistance, float fadeEnd);

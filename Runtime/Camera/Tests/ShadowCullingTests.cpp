@@ -284,3 +284,40 @@ TEST(ShadowCasterCullingJobs, SameListsAndBoundsOnAnyNumberOfWorkers)
         CreateJobQueue(savedWorkers);
 }
 }  // namespace
+
+namespace
+{
+TEST(ShadowCullData, PlanesAtNearAndShadowDistanceAndObliqueProjectionsRebuilt)
+{
+    ShadowCullCamera camera;
+    camera.cameraToWorld.SetTranslate(Vector3f(0, 1, 5));
+    Matrix4x4f projection, worldToCamera;
+    projection.SetPerspective(60.0f, 1.5f, 0.5f, 100.0f);
+    Matrix4x4f::InvertAffine(camera.cameraToWorld, worldToCamera);
+    camera.worldToClip = projection * worldToCamera;
+    camera.nearClip = 0.5f;
+    camera.farClip = 100.0f;
+    camera.aspect = 1.5f;
+    camera.shadowDistance = 40.0f;
+
+    ShadowCullData data;
+    PrepareShadowCullData(camera, 1, data);
+    EXPECT_TRUE(CompareApproximately(camera.worldToClip, data.shadowViewProjection, 0.0f));
+    EXPECT_EQ(Vector3f(0, 0, -1), data.viewDirection);
+    EXPECT_NEAR(0.0f, data.planes[kShadowPlaneNear].GetDistanceToPoint(Vector3f(0, 1, 4.5f)), 1e-5f);
+    EXPECT_NEAR(0.0f, data.planes[kShadowPlaneFar].GetDistanceToPoint(Vector3f(3, 1, -35)), 1e-5f);
+    EXPECT_GT(data.planes[kShadowPlaneFar].GetDistanceToPoint(Vector3f(0, 1, -30)), 0.0f);
+    EXPECT_TRUE(data.range.useSphere);
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 1, 5 - 0.4f * (2.0f / 3.0f) * 40.0f), data.range.fadeCentre, 1e-5f));
+
+    // An oblique near plane (the edges no longer meet at the eye): rebuilt from the camera values.
+    Matrix4x4f oblique = projection;
+    oblique.Get(2, 0) += 0.3f;
+    camera.worldToClip = oblique * worldToCamera;
+    PrepareShadowCullData(camera, 0, data);
+    EXPECT_TRUE(CompareApproximately(projection * worldToCamera, data.shadowViewProjection, 1e-5f));
+    EXPECT_FALSE(data.range.useSphere);
+    Matrix4x4f product = data.shadowViewProjection * data.inverseShadowViewProjection;
+    EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, product, 1e-4f));
+}
+}  // namespace
