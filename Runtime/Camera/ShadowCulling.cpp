@@ -240,6 +240,27 @@ bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, int
     return true;
 }
 
+ShadowCasterCullLight MakeShadowCasterCullLight(const ShadowCullData& data, float shadowDistance, float projectionFar,
+                                                int32_t lightType, const Vector3f& lightDirection,
+                                                const Vector3f& lightPosition, const ShadowCasterFilter& filter)
+{
+    ShadowCasterPlaneInput in;
+    in.orthographic = data.orthographic;
+    for (int32_t i = 0; i < kShadowCullPlaneCount; ++i)
+        in.cameraPlanes[i] = data.planes[i];
+    in.inverseViewProjection = data.inverseShadowViewProjection;
+    in.cameraPosition = data.cameraPosition;
+    in.directional = lightType == kLightDirectional;
+    in.lightVector = in.directional ? lightDirection : lightPosition;
+    in.nearFactor = 1.0f;
+    in.farFactor = projectionFar > 0.0f ? shadowDistance / projectionFar : 1.0f;
+    ShadowCasterCullLight light;
+    CalculateShadowCasterCullPlanes(in, light.planes);
+    light.filter = filter;
+    light.lightType = lightType;
+    return light;
+}
+
 ShadowCasterCullResult::ShadowCasterCullResult()
     : casters{dynamic_array<int32_t>(MemLabel::TempJobAlloc), dynamic_array<int32_t>(MemLabel::TempJobAlloc),
               dynamic_array<int32_t>(MemLabel::TempJobAlloc), dynamic_array<int32_t>(MemLabel::TempJobAlloc),

@@ -162,6 +162,13 @@ struct ShadowCasterCullResult
     ShadowCasterCullResult();
 };
 
+// The caster culling of one light from the camera's shadow cull data: its caster planes (every
+// plane on, near factor 1, far factor = shadow distance / projection far), the light direction for
+// directional lights and the position otherwise.
+ShadowCasterCullLight MakeShadowCasterCullLight(const ShadowCullData& data, float shadowDistance, float projectionFar,
+                                                int32_t lightType, const Vector3f& lightDirection,
+                                                const Vector3f& lightPosition, const ShadowCasterFilter& filter);
+
 struct ShadowCasterCullJobData;
 // Schedules the jobs behind dependsOn; the result (and the light, sources and job data) must stay
 // untouched until the fence is synced, after which the job data is freed by the combine step.

@@ -321,3 +321,28 @@ TEST(ShadowCullData, PlanesAtNearAndShadowDistanceAndObliqueProjectionsRebuilt)
     EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, product, 1e-4f));
 }
 }  // namespace
+
+namespace
+{
+TEST(ShadowCullData, CasterPlanesOfALightKeepWhatShadowsTheShadowRange)
+{
+    ShadowCullCamera camera;
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.5f, 100.0f);
+    camera.worldToClip = projection;   // at the origin looking down -z
+    camera.nearClip = 0.5f;
+    camera.farClip = 100.0f;
+    camera.shadowDistance = 20.0f;
+    ShadowCullData data;
+    PrepareShadowCullData(camera, 0, data);
+    const Vector3f down = NormalizeSafe(Vector3f(0.2f, -1.0f, 0.1f));
+    const ShadowCasterCullLight sun =
+        MakeShadowCasterCullLight(data, 20.0f, 100.0f, kLightDirectional, down, Vector3f(0, 0, 0), ShadowCasterFilter());
+    ASSERT_GT(sun.planes.count, 0);
+    auto kept = [&](const Vector3f& p) { return IntersectAABBPlanes(AABB(p, Vector3f(0.1f, 0.1f, 0.1f)), sun.planes.planes, sun.planes.count); };
+    EXPECT_TRUE(kept(Vector3f(0, 0, -10)));              // in view
+    EXPECT_TRUE(kept(Vector3f(0, 0, -10) - down * 30));  // above the view, shadowing into it
+    EXPECT_FALSE(kept(Vector3f(0, 0, -60)));             // in view but beyond the shadow distance
+    EXPECT_FALSE(kept(Vector3f(0, 0, 20)));              // behind the camera
+}
+}  // namespace
