@@ -166,6 +166,7 @@ public:
     const ShaderPropertySheet* GetPropertyBlock() const { return m_PropertyBlock; }
     uint16_t GetFirstSubMesh() const { return m_FirstSubMesh; }
     uint16_t GetStaticSubMeshCount() const { return m_SubMeshCount; }
+    uint16_t GetLightmapIndex() const { return m_LightmapIndex; }   // kNoLightmap when none
 
 protected:
     int32_t m_FrameStamp = -1;

@@ -9,6 +9,7 @@
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/Skybox.h"
 #include "Runtime/Lumaform/PassApplication.h"
 
@@ -76,6 +77,7 @@ void RegisterRenderLoopsStatic()
             RemoveCameraRenderLoopHooks();
             RemoveMeshNodeDrawCallbacks();
             RemoveSpriteNodeDrawCallbacks();
+            ForgetScreenSpaceShadowMaterial();
         },
         kRenderLoopsInitOrder);
 }

@@ -14,7 +14,11 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/ReportOnce.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -750,4 +754,68 @@ TEST_F(RenderLoopTest, ACameraRenderHasItsLoopContextAndDrawsIntoItsTargetThenTh
     offscreen.SetTargetTexture(nullptr);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     Object::Delete(target);
+}
+
+TEST_F(RenderLoopTest, ScreenSpaceShadowMaterialFollowsTheSettingAndItsAbsenceIsReportedOnce)
+{
+    const char kDisabled[] = "Screenspace cascaded shadow map support is disabled in graphics settings";
+    InitCleanupList list;   // the report-once set lives while the start-up list does
+    RegisterLogMessagesStaticIn(list);
+    list.RunInit();
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, GetScreenSpaceShadowMaterial());   // no graphics settings at all
+        ProjectSettingsScope project;
+        BuiltinShaderSettings& setting = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+        EXPECT_EQ(nullptr, GetScreenSpaceShadowMaterial());   // no shader named
+        Shader* first = Object::Produce<Shader>(MemLabel::Shader);
+        Shader* second = Object::Produce<Shader>(MemLabel::Shader);
+        setting.m_Shader = PPtr<Shader>(first);
+        setting.m_Mode = 0;
+        EXPECT_EQ(nullptr, GetScreenSpaceShadowMaterial());   // turned off
+        EXPECT_EQ(1u, log.CountOf(kDisabled));
+        for (const auto& message : log.Messages())
+            if (message.message == kDisabled)
+                EXPECT_EQ(uint32_t(kLogModeWarning), message.mode & uint32_t(kLogModeWarning));
+
+        setting.m_Mode = 1;
+        Material* material = GetScreenSpaceShadowMaterial();
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(first, material->GetShader());
+        EXPECT_EQ(material, GetScreenSpaceShadowMaterial());
+        setting.m_Shader = PPtr<Shader>(second);
+        EXPECT_EQ(material, GetScreenSpaceShadowMaterial());
+        EXPECT_EQ(second, material->GetShader());
+        ForgetScreenSpaceShadowMaterial();
+        setting.m_Shader = PPtr<Shader>();
+        Object::Delete(first);
+        Object::Delete(second);
+    }
+    list.RunCleanup();
+}
+
+TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)
+{
+    ProjectSettingsScope project;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+    const ShadowMapShape twoCascades = GetShadowMapShape(kShadowLightDirectional, 256, 2);
+    RenderTexture* map = AcquireShadowMapTexture(twoCascades, kShadowFormatShadowMap,
+                                                 ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, true, 1));
+    ASSERT_NE(nullptr, map);
+    EXPECT_STREQ("Shadowmap", map->GetName());
+    EXPECT_EQ(256, map->GetWidth());
+    EXPECT_EQ(128, map->GetHeight());
+    EXPECT_EQ(kShadowFormatShadowMap, map->GetColorFormat());
+    EXPECT_EQ(1, map->GetFilterMode());
+    EXPECT_TRUE(map->IsCreated());
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    // A size the pool refuses gives no map.
+    EXPECT_EQ(nullptr, AcquireShadowMapTexture(ShadowMapShape{}, kShadowFormatShadowMap, false));
+
+    EXPECT_FALSE(ShadowMapUsesBilinearFilter(kShadowFormatDepthFallback, true, true, 2));
+    EXPECT_FALSE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, false, 1));
+    EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, false, 2));
+    EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, true, false, 1));
+    GetRenderBufferManager().Cleanup();
 }

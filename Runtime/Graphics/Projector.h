@@ -1,0 +1,56 @@
+#pragma once
+// What a projector is made of apart from its component: its frustum settings with their
+// consistency rules, the render-queue key it is sorted under, its projection and the three texture
+// matrices the projector material reads ("_Projector", "_ProjectorDistance", "_ProjectorClip"), and
+// the choice of the receivers its frustum touches.
+//
+//     ProjectorSettings settings;              // loaded fields
+//     CheckProjectorConsistency(settings);     // before use: loaded data may hold anything
+//     ProjectorMatrices m;
+//     ComputeProjectorMatrices(settings, worldToLocalWithoutScale, m);
+//     CollectProjectorReceivers(m.worldToClip, bounds, layers, count, settings.ignoreLayers, receivers);
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+
+struct ProjectorSettings
+{
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 100.0f;
+    float fieldOfView = 60.0f;      // degrees, vertical
+    float aspectRatio = 1.0f;
+    bool orthographic = false;
+    float orthographicSize = 10.0f; // half height
+    uint32_t ignoreLayers = 0;
+};
+
+// Defaults for every field that is not finite, then: orthographic — far at least 0.01 away from
+// near (on its side); perspective — near at least 0.01 and far at least near + 0.01; a field of
+// view, aspect or size closer to 0 than 1e-8 becomes 1e-8 (-1e-8 when negative). Answers whether a
+// field that was not finite had to be replaced.
+bool CheckProjectorConsistency(ProjectorSettings& settings);
+
+// The queue a projector sorts under: its material's render queue, except that 2000 and a missing
+// material give 2501 (after the opaque geometry it draws over).
+int32_t GetProjectorQueueKey(bool hasMaterial, int32_t materialRenderQueue);
+
+// Orthographic (+-size x aspect, +-size) or perspective (field of view, aspect), near and far.
+Matrix4x4f GetProjectorProjectionMatrix(const ProjectorSettings& settings);
+
+struct ProjectorMatrices
+{
+    Matrix4x4f projector;      // texture space: T x P x F x S x W
+    Matrix4x4f distance;       // depth / far in the first row
+    Matrix4x4f clip;           // (depth - near) / (far - near) in the first row
+    Matrix4x4f worldToClip;    // P x F x W
+};
+
+// worldToLocal: the projector transform's world-to-local matrix without scale. Receivers multiply
+// the first three by their local-to-world matrix.
+void ComputeProjectorMatrices(const ProjectorSettings& settings, const Matrix4x4f& worldToLocal, ProjectorMatrices& out);
+
+// Indices of the boxes inside the projector's frustum whose layer is not ignored, in order.
+void CollectProjectorReceivers(const Matrix4x4f& worldToClip, const AABB* bounds, const int32_t* layers, size_t count,
+                               uint32_t ignoreLayers, dynamic_array<int32_t>& receivers);
