@@ -8,6 +8,7 @@
 
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
