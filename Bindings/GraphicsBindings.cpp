@@ -4,9 +4,12 @@
 // use the global pass context, depth slice 0, no cube face and the whole source; a null material
 // or null offsets raise System.ArgumentException ("material is null", "offsets is null").
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/BatchRendering/ImmediateGraphics.h"
 #include "Runtime/Camera/Blit.h"
+#include "Runtime/Camera/ProceduralDrawing.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Textures/ActiveRenderTarget.h"
 #include "Runtime/Textures/CopyTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -97,4 +100,17 @@ void Graphics_Internal_BlitMultiTap(ScriptingObject* source, ScriptingObject* de
         count > 0 ? static_cast<const Vector2f*>(ScriptingArray::ElementAddress(offsets, 0, sizeof(Vector2f))) : nullptr;
     Graphics::BlitMultiTap(GetDefaultPassContext(), TextureOf(source), RenderTextureOf(destination), 0, native, count,
                            first, -1);
+}
+
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObject* mesh, int32_t subMeshIndex, const Matrix4x4f* matrix)
+{
+    Object* object = static_cast<Object*>(Scripting::NativePointerOfWrapper(mesh));
+    if (object == nullptr || !object->Is<Mesh>())
+        Scripting::RaiseArgumentNullException("mesh");
+    Graphics::DrawMeshNow(*static_cast<Mesh*>(object), *matrix, subMeshIndex);
+}
+
+void Graphics_DrawProcedural(int32_t topology, int32_t vertexCount, int32_t instanceCount)
+{
+    Graphics::DrawProcedural(topology, vertexCount, instanceCount);
 }

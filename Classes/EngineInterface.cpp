@@ -30,6 +30,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/LogoSplash.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
@@ -54,6 +55,7 @@ constinit bool s_ShutDown = false;
 constinit bool s_PauseEventQueued = false;
 constinit bool s_InputStarted = false;
 constinit bool s_BatchMode = false;
+constinit bool s_FirstSceneLoaded = false;
 constinit ShellCallbacks s_Shell = {};
 
 constinit IOSDisplayRecord s_Displays[kMaxDisplays] = {};
@@ -160,6 +162,8 @@ void IOSInitEngineGraphics(bool /*forceDirect*/)
         FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
+    // The logo splash as the player settings say: it ends the frames from the first one on.
+    StartLogoSplashAtPlayerStart();
     ResetTouchTracking();
 }
 
@@ -167,9 +171,10 @@ void IOSLoadFirstScene()
 {
     VEXRA_ASSERT_MAIN_THREAD();
     IOSSendDisplayListToScripts();
-    // The engine splash screen comes with its area: the first scene loads at once.
-    // A first scene that cannot be read ends the process with 1.
+    // A first scene that cannot be read ends the process with 1. Until it has loaded the logo
+    // splash holds its background (the frame step below).
     PlayerLoadFirstScene();
+    s_FirstSceneLoaded = true;
 }
 
 void IOSShutdownEngine()
@@ -213,6 +218,7 @@ void IOSRunPlayerLoop(bool batchMode)
     VEXRA_ASSERT_MAIN_THREAD();
     SetBatchMode(batchMode);
     SetFrameRenderingEnabled(!batchMode);
+    HoldLogoSplashForFirstScene(s_FirstSceneLoaded);
     PlayerLoop();
     // The managed quit sets both flags; the quit wins.
     const InputManagerServices::QuitRequestFlags flags = InputManagerServices::GetQuitRequestFlags();

@@ -338,6 +338,12 @@ public:
     {
         Internal_BlitMaterial(source, destination, material, pass, true);
     }
+    // Graphics.DrawMeshNow(mesh, matrix[, subMeshIndex]): the mesh (every sub-mesh for -1) drawn at
+    // once with the pass of the last Material.SetPass.
+    static void DrawMeshNow(Mesh* mesh, const Matrix4x4f& matrix, int32_t subMeshIndex = -1)
+    {
+        Internal_DrawMeshNow2(mesh, subMeshIndex, matrix);
+    }
     static void CopyTexture(Texture* source, Texture* destination) { CopyTexture_Whole(source, destination); }
     static void CopyTexture(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement)
     {

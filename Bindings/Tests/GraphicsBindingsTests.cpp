@@ -8,6 +8,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/Materials/Material.h"
@@ -166,4 +168,37 @@ TEST_F(GraphicsBindingsTest, AMultiTapBlitTakesAMaterialAndOffsetsOrRaises)
     VexraEngine::Graphics::Internal_BlitMultiTap(source, nullptr, material, offsets);
     EXPECT_EQ(1u, log.CountOf("Graphics.Blit: material \"Taps\" has no usable shader"));
     EXPECT_EQ(0u, m_Device.CountCalls("ImmediateBegin"));
+}
+
+// Drawing at once from a script: a mesh needs a live mesh and a Material.SetPass before it (the
+// missing pass reported, nothing drawn); procedural vertices go to the device's draw without
+// geometry with the script's topology and counts.
+TEST_F(GraphicsBindingsTest, ScriptsDrawAMeshNowAfterASetPassAndProceduralVertices)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(VexraEngine.Mesh,"
+                                      "System.Int32,VexraEngine.Matrix4x4&)"),
+              reinterpret_cast<cv::InternalFunction>(&Graphics_INTERNAL_CALL_Internal_DrawMeshNow2));
+    bool raised = false;
+    try
+    {
+        VexraEngine::Graphics::DrawMeshNow(nullptr, Matrix4x4f::identity);
+    }
+    catch (System::ArgumentNullException* e)
+    {
+        raised = std::string(Scripting::StringToCoreString(e->paramName).c_str()) == "mesh";
+    }
+    EXPECT_TRUE(raised) << "a null mesh raises naming the parameter";
+
+    Mesh* mesh = Object::Produce<Mesh>(MemLabel::BaseObject);
+    m_Made.push_back(mesh->GetInstanceID());
+    {
+        LogCapture log;
+        VexraEngine::Graphics::DrawMeshNow(static_cast<VexraEngine::Mesh*>(Wrap(mesh)), Matrix4x4f::identity, 0);
+        EXPECT_EQ(1u, log.CountOf("DrawMesh requires material.SetPass before!"));
+    }
+    EXPECT_EQ(0u, m_Device.CountCalls("DrawBuffers"));
+
+    m_Device.ClearCalls();
+    VexraEngine::Graphics::DrawProcedural(0, 6, 1);
+    ASSERT_EQ(1u, m_Device.CountCalls("DrawNullGeometry"));
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ProceduralDrawing.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Materials/Material.h"
@@ -59,6 +60,16 @@ void AddOnce(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* textu
 {
     if (std::find(list.begin(), list.end(), texture) == list.end())
         list.push_back(texture);
+}
+
+// The device events after which the textures' contents are gone: a device made (initialise, 0)
+// or reset (7). A shutdown (1) asks for nothing.
+constexpr int32_t kDeviceEventInitialize = 0;
+constexpr int32_t kDeviceEventAfterReset = 7;
+void OnGraphicsDeviceEvent(int32_t eventType)
+{
+    if (s_Manager != nullptr && (eventType == kDeviceEventInitialize || eventType == kDeviceEventAfterReset))
+        s_Manager->OnDeviceCallback();
 }
 }  // namespace
 
@@ -297,14 +308,17 @@ CustomRenderTextureManager* GetCustomRenderTextureManager()
 
 void CustomRenderTextureManager::Create()
 {
-    if (s_Manager == nullptr)
-        s_Manager = VEXRA_NEW(CustomRenderTextureManager, MemLabel::Renderer)();
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = VEXRA_NEW(CustomRenderTextureManager, MemLabel::Renderer)();
+    GetGlobalCallbackArrays().graphicsDeviceEvent.Register(&OnGraphicsDeviceEvent);
 }
 
 void CustomRenderTextureManager::Destroy()
 {
     if (s_Manager == nullptr)
         return;
+    GetGlobalCallbackArrays().graphicsDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     for (CustomRenderTexture* texture : s_Manager->m_All)
         texture->m_Registered = false;
     VEXRA_DELETE(s_Manager, MemLabel::Renderer);

@@ -53,6 +53,7 @@ LogoSplashResourceLookup s_Lookup = nullptr;
 int32_t s_MaterialID = 0;
 int32_t s_WatermarkID = 0;
 bool s_WatermarkLooked = false;
+bool s_HeldForFirstScene = false;
 
 double Now()
 {
@@ -253,6 +254,7 @@ void ResetLogoSplash()
     s_Splash = LogoSplashRecord();
     s_WatermarkID = 0;
     s_WatermarkLooked = false;
+    s_HeldForFirstScene = false;
 }
 
 LogoSplashState GetLogoSplashState()
@@ -370,6 +372,28 @@ void PauseLogoSplash(bool pause)
     if (s_Splash.paused)
         s_Splash.phaseStart += now - s_Splash.pauseStart;
     s_Splash.paused = false;
+}
+
+void StartLogoSplashAtPlayerStart()
+{
+    if (IsLogoSplashEnabled())
+        BeginLogoSplash();
+}
+
+void HoldLogoSplashForFirstScene(bool firstSceneLoaded)
+{
+    if (firstSceneLoaded)
+    {
+        if (s_HeldForFirstScene)
+            PauseLogoSplash(false);
+        s_HeldForFirstScene = false;
+        return;
+    }
+    if (s_HeldForFirstScene || s_Splash.state != kLogoSplashFadingOut)
+        return;
+    BeginLogoSplashFadeOut();
+    PauseLogoSplash(true);
+    s_HeldForFirstScene = true;
 }
 
 ColorRGBAf GetSplashBackgroundColor(const SplashScreenSettings& settings, float width, float height)

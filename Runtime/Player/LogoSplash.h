@@ -54,6 +54,14 @@ void BeginLogoSplashFadeOut();
 // Freezes (true) or resumes (false) the splash's timing; resuming shifts the phase by the pause.
 void PauseLogoSplash(bool pause);
 
+// The platform's player start, once the graphics device is up: begins the splash when the player
+// settings enable it (a bundle whose settings turn it off draws none).
+void StartLogoSplashAtPlayerStart();
+// The platform's frame step, before the frame: while the first scene is still loading, a splash
+// that reaches its fade-out restarts it paused (the background stays drawn without fading); once
+// the load has completed the fade-out resumes. A finished splash stays finished.
+void HoldLogoSplashForFirstScene(bool firstSceneLoaded);
+
 // One textured screen quad of a splash frame, in pixels with y up from the bottom edge.
 struct SplashQuad
 {

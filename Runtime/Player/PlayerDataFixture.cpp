@@ -27,6 +27,9 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerSettingsSource.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -116,6 +119,9 @@ constexpr int64_t kFirstScriptPathID = 2;
 constexpr const char* kInitializeOnLoadSource = "initialize-on-load.txt";
 // The source of the graphics settings (GraphicsSettingsSource.h), beside them; optional.
 constexpr const char* kGraphicsSettingsSource = "graphics-settings.txt";
+// The source of the player settings' splash members (PlayerSettingsSource.h), beside them;
+// optional. Without it the written settings turn the splash off.
+constexpr const char* kPlayerSettingsSource = "player-settings.txt";
 // The application's property list, beside them; optional, copied into the bundle folder as it is
 // (the platform's bundle reads it at launch and reports a file it cannot read).
 constexpr const char* kInfoPropertyList = "Info.plist";
@@ -188,10 +194,40 @@ void FillInitializeOnLoadLists(RuntimeInitializeOnLoadManager& manager, const Sc
 // "globalgamemanagers" with the start-up managers, the scripting manager and the build settings
 // listing the scenes, and "globalgamemanagers.assets" with the preload data; with scripting, also
 // the game assembly, the script assets and the initialize-on-load lists.
+int32_t MakeSplashTexture(const core::string& file, core::string& error, void* userData)
+{
+    Texture* texture = static_cast<SceneAssets*>(userData)->TextureFromText(file, error);
+    return texture != nullptr ? texture->GetInstanceID() : 0;
+}
+
+// The player settings' splash members: from the bundle's source when there is one (its textures
+// made from their sources into splashAssets), else the splash turned off.
+bool SetSplashMembers(PlayerSettings& settings, const core::string* sources, SceneAssets& splashAssets,
+                      const core::string& folder, core::string& error)
+{
+    SplashScreenSettings& splash = settings.EditSplashScreen();
+    splash.showSplashScreen = false;
+    const core::string source =
+        sources != nullptr ? AppendPathName(*sources, core::string(kPlayerSettingsSource)) : core::string();
+    if (source.empty() || !IsFileCreated(source))
+        return true;
+    core::string text;
+    if (!ReadStringFromFile(&text, source))
+    {
+        error = core::string("cannot read ") + source;
+        return false;
+    }
+    splashAssets.SetSourcesFolder(*sources);
+    splashAssets.SetDataFolder(folder);
+    return ReadPlayerSettingsSource(text, kPlayerSettingsSource, splash, &MakeSplashTexture, &splashAssets, error);
+}
+
 bool WriteGlobalManagers(Produced& produced, const core::string& folder, const dynamic_array<core::string>& scenes,
-                         const ScriptingManagers* scripting, const core::string* graphicsSource, core::string& error)
+                         const ScriptingManagers* scripting, const core::string* graphicsSource,
+                         const core::string* sources, core::string& error)
 {
     SerializedFileWriter managers(SerializedFileWriterOptions{});
+    SceneAssets splashAssets;
     struct ManagerFile
     {
         int32_t slot;
@@ -212,12 +248,18 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             error = core::string("cannot produce ") + manager.className;
             return false;
         }
+        if (manager.slot == kPlayerSettings &&
+            !SetSplashMembers(*static_cast<PlayerSettings*>(object), sources, splashAssets, folder, error))
+            return false;
         if (manager.slot == kBuildSettings)
         {
             BuildSettings& settings = *static_cast<BuildSettings*>(object);
             for (const core::string& scene : scenes)
                 settings.EditScenes().push_back(scene);
             settings.SetVersion(GetEngineVersionString());
+            // A release build, as a bundle ships: a development build's frames carry the watermark.
+            settings.SetFlags(settings.HasShadows(), settings.HasSoftShadows(), settings.HasLocalLightShadows(),
+                              settings.IsDynamicBatchingEnabled(), false, settings.UsesOnMouseEvents());
         }
         if (manager.slot == kGraphicsSettings && graphicsSource != nullptr &&
             !ReadGraphicsSettingsSource(*graphicsSource, kGraphicsSettingsSource, *static_cast<GraphicsSettings*>(object),
@@ -241,9 +283,11 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
     }
     const char* assemblies[] = {kEngineAssembly, kGameAssembly};
     monoManager->SetAssemblyNames(assemblies, scripting != nullptr ? 2 : 1);
+    int32_t assetsFile = 0;
+    int64_t nextAssetPathID = kFirstScriptPathID;
     if (scripting != nullptr)
     {
-        const int32_t assetsFile = managers.AddExternalReference(kGlobalAssetsFile);
+        assetsFile = managers.AddExternalReference(kGlobalAssetsFile);
         dynamic_array<int32_t> scriptIDs(MemLabel::TempAlloc);
         for (size_t i = 0; i < scripting->scriptClasses.size(); ++i)
         {
@@ -261,10 +305,20 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             assets.AddObject(pathID, *script);
             managers.MapInstanceID(script->GetInstanceID(), assetsFile, pathID);
             scriptIDs.push_back(script->GetInstanceID());
+            nextAssetPathID = pathID + 1;
         }
         monoManager->SetScripts(scriptIDs.data(), scriptIDs.size());
     }
     managers.AddObject(kMonoManager + 1, *monoManager);
+    // The splash textures follow the script assets.
+    if (!splashAssets.Empty())
+    {
+        if (assetsFile == 0)
+            assetsFile = managers.AddExternalReference(kGlobalAssetsFile);
+        if (!splashAssets.Write(assets, managers, assetsFile, folder, "globalgamemanagers.assets.resource", error,
+                                nextAssetPathID))
+            return false;
+    }
     return WriteFile(managers, folder, "globalgamemanagers", error) &&
            WriteFile(assets, folder, kGlobalAssetsFile, error);
 }
@@ -671,7 +725,7 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error)
     Produced produced;
     dynamic_array<core::string> scenes(MemLabel::TempAlloc);
     scenes.push_back(core::string("Assets/Scenes/Main.vexra"));
-    if (!WriteGlobalManagers(produced, folder, scenes, nullptr, nullptr, error))
+    if (!WriteGlobalManagers(produced, folder, scenes, nullptr, nullptr, nullptr, error))
         return false;
 
     SerializedFileWriter scene(SerializedFileWriterOptions{});
@@ -736,7 +790,7 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
         for (const ScriptBehaviour& behaviour : sceneSources[i].behaviours)
             IndexOfName(scripting.scriptClasses, behaviour.className);
     }
-    if (!WriteGlobalManagers(produced, data, scenes, &scripting, hasGraphics ? &graphics : nullptr, error))
+    if (!WriteGlobalManagers(produced, data, scenes, &scripting, hasGraphics ? &graphics : nullptr, &sources, error))
         return false;
     const core::string infoSource = AppendPathName(sources, core::string(kInfoPropertyList));
     if (IsFileCreated(infoSource))

@@ -673,10 +673,10 @@ AnimationClip* SceneAssets::AnimationClipFromText(const core::string& file, core
 }
 
 bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,
-                        const core::string& folder, const char* resourceName, core::string& error)
+                        const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID)
 {
     dynamic_array<uint8_t> resource(MemLabel::TempAlloc);
-    int64_t pathID = 2;
+    int64_t pathID = firstPathID;
     for (Asset* asset : m_Assets)
     {
         if (asset->object->Is<AudioClip>())

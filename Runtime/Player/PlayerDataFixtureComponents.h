@@ -78,12 +78,12 @@ public:
     Material* MaterialFromText(const core::string& file, core::string& error);
     bool Empty() const { return m_Assets.empty(); }
 
-    // Adds the assets to the shared-assets writer (from path id 2, after the preload data), maps
+    // Adds the assets to the shared-assets writer (from firstPathID, after the preload data), maps
     // them for the scene's references through the scene's external file sharedFileIndex, names
     // the files the materials' shaders are in as its external references, and writes the audio
     // into <folder>/<resourceName> (and a streamed texture's image into its resource file there).
     bool Write(SerializedFileWriter& shared, SerializedFileWriter& scene, int32_t sharedFileIndex,
-               const core::string& folder, const char* resourceName, core::string& error);
+               const core::string& folder, const char* resourceName, core::string& error, int64_t firstPathID = 2);
 
 private:
     struct Asset

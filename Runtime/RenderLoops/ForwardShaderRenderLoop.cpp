@@ -1,5 +1,7 @@
 #include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
 
+#include "Runtime/Textures/LightmapSettings.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,6 +16,7 @@
 #include "Runtime/RenderLoops/PerDrawState.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Lumaform/RuntimeShader.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/SharedMaterialData.h"
@@ -282,6 +285,8 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& loopContext,
 
 ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
 {
+    if (lightmaps != nullptr)
+        lightmaps->Release();
     context.Release();
 }
 
@@ -388,6 +393,10 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
 {
     ForwardShaderRenderLoop* loop = VEXRA_NEW(ForwardShaderRenderLoop, MemLabel::TempJobAlloc)(context, list);
     loop->opaque = settings.list.opaque;
+    // The lightmaps as they are now, held until the loop ends: a change on the main thread while
+    // the loop draws works on a copy.
+    if (LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists())
+        loop->lightmaps = lightmapSettings->GetSharedData();
     const size_t count = loop->entries.size();
     loop->lightOffsets.resize_uninitialized(count);
     loop->lightBlocks.reserve(count * (sizeof(ForwardLightsBlock) + 8 * (sizeof(void*) + sizeof(float))));

@@ -67,7 +67,9 @@ public:
     dynamic_array<uint32_t> lightOffsets;   // per entry, into lightBlocks
     dynamic_array<uint8_t> lightBlocks;     // one ForwardLightsBlock per entry
     dynamic_array<ForwardPassEntry> passes;
-    const SharedLightmapSettingsData* lightmaps = nullptr;
+    // The lightmap settings' snapshot, retained at preparation and released with the loop (null
+    // without settings).
+    SharedLightmapSettingsData* lightmaps = nullptr;
     LightCookieTexture spotCookie;
     LightCookieTexture attenuation;
     uint8_t flags = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialize/SerializeHash128.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -175,6 +177,21 @@ void LightmapSettings::SetLightmaps(const dynamic_array<LightmapData>& lightmaps
 TextureID GetTextureIDOrBlack(const Texture* texture)
 {
     return texture != nullptr ? texture->GetTextureID() : GetBlackTextureID();
+}
+
+Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
+{
+    const Texture2D* lightmap = m_Lightmaps.empty() ? nullptr : static_cast<const Texture2D*>(m_Lightmaps[0].m_Lightmap);
+    const int32_t encoding = lightmap != nullptr ? lightmap->GetLightmapFormat() : 0;
+    const int32_t linear = lightmap != nullptr && GetActiveColorSpace() == 1 ? lightmap->GetStoredColorSpace() : 0;
+    const HdrDecodeVector v = ComputeHdrDecodeVector(encoding, linear);
+    return Vector4f(v.x, v.y, v.z, v.w);
+}
+
+Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues()
+{
+    constexpr float kNotSharedExponent = 5.0f;
+    return Vector4f(kNotSharedExponent, GetActiveColorSpace() == 0 ? 1.0f / 2.2f : 1.0f, 0.0f, 0.0f);
 }
 
 void LightmapSettings::RebuildBakedTextureIDs()

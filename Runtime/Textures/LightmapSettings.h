@@ -113,6 +113,13 @@ public:
     void TakeOverFrom(const LightmapSettings& previous);
 
     // --- Render side ---
+    // The decode vector of the baked lightmaps: the first lightmap texture's stored lightmap
+    // encoding, its stored colour space as the linear flag under a linear active colour space;
+    // encoding 0 with flag 0 without a lightmap texture.
+    Vector4f GetBakedLightmapDecodeValues() const;
+    // (5, 1/2.2 under a gamma active colour space else 1, 0, 0): the realtime GI output is never
+    // in the shared-exponent format (the realtime GI runtime is not built).
+    static Vector4f GetRealtimeLightmapDecodeValues();
     // The snapshot with one more reference; the caller releases it.
     SharedLightmapSettingsData* GetSharedData() const;
     const SharedLightmapSettingsData& PeekSharedData() const { return *m_SharedData; }

@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Materials/Material.h"
@@ -204,3 +205,25 @@ TEST_F(CustomRenderTextureTest, ZonesBatchBySixteenAndSwapsAndWrapAcrossTheEdges
     EXPECT_EQ(texture.GetZoneCentres()[0], Vector4f(4.0f, 4.0f, 0.5f, 0.0f));
 }
 }  // namespace
+
+// The device events reach the manager through the global device-event list: a device made or
+// reset queues every on-demand texture's update again (its contents are gone); a shutdown does not.
+TEST_F(CustomRenderTextureTest, ADeviceMadeOrResetUpdatesTheOnDemandTexturesAgain)
+{
+    CustomRenderTexture& onDemand = Make("OnDemand", CustomRenderTexture::kUpdateOnDemand);
+    onDemand.SetMaterial(&Sampling({}));
+    onDemand.RegisterWithManager();
+    EXPECT_EQ(Frame(1), Ids({&onDemand}));
+    const struct
+    {
+        int32_t event;
+        bool updates;
+    } kCases[] = {{0, true}, {1, false}, {7, true}};
+    int32_t frame = 2;
+    for (const auto& c : kCases)
+    {
+        GetGlobalCallbackArrays().graphicsDeviceEvent.Invoke(c.event);
+        EXPECT_EQ(Frame(frame++), c.updates ? Ids({&onDemand}) : Ids({})) << "event " << c.event;
+        EXPECT_TRUE(Frame(frame++).empty()) << "once only, after event " << c.event;
+    }
+}

@@ -223,3 +223,42 @@ TEST_F(LogoSplashTest, TheBackgroundRegionFillsTheScreenUndistortedAndTheWaterma
     EXPECT_EQ(GetWatermarkRect(-1.0f, 64.0f, 16.0f, 400.0f, 200.0f).y, 200.0f) << "counted from the top";
 }
 }  // namespace
+
+TEST_F(LogoSplashTest, ThePlayerStartBeginsTheSplashAsTheSettingsSayAndTheFrameStepHoldsItForTheFirstScene)
+{
+    Splash().animation = 0;
+    Splash().overlayOpacity = 0.0f;
+    Splash().showSplashScreen = false;
+    StartLogoSplashAtPlayerStart();
+    EXPECT_EQ(GetLogoSplashState(), kLogoSplashNotStarted) << "settings that turn the splash off begin nothing";
+    EXPECT_TRUE(IsLogoSplashFinished());
+
+    Splash().showSplashScreen = true;
+    StartLogoSplashAtPlayerStart();
+    ASSERT_EQ(GetLogoSplashState(), kLogoSplashShowingLogos);
+    // Frames while the first scene loads: the 2 s engine logo runs out, then the fade-out is held.
+    SplashQuad quads[3];
+    for (double t : {1.0, 1.0, 0.5, 4.0})
+    {
+        s_Now += t;
+        HoldLogoSplashForFirstScene(false);
+        AdvanceLogoSplash();
+    }
+    EXPECT_EQ(GetLogoSplashState(), kLogoSplashFadingOut);
+    ASSERT_EQ(Quads(quads), 1);
+    EXPECT_FLOAT_EQ(quads[0].color.a, 1.0f) << "the background is drawn without fading while the scene loads";
+
+    // The load has completed: the fade-out resumes from its start and runs its 0.5 s.
+    HoldLogoSplashForFirstScene(true);
+    s_Now += 0.25;
+    AdvanceLogoSplash();
+    ASSERT_EQ(Quads(quads), 1);
+    EXPECT_NEAR(quads[0].color.a, 0.5f, 1e-5f);
+    s_Now += 0.25;
+    HoldLogoSplashForFirstScene(true);
+    AdvanceLogoSplash();
+    EXPECT_EQ(GetLogoSplashState(), kLogoSplashFinished);
+    // A frame step that sees no loaded scene again (a later load) leaves a finished splash alone.
+    HoldLogoSplashForFirstScene(false);
+    EXPECT_EQ(GetLogoSplashState(), kLogoSplashFinished);
+}

@@ -51,6 +51,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
@@ -154,6 +156,78 @@ protected:
     core::string m_PreviousDirectory;
 };
 }  // namespace
+
+namespace
+{
+// The player settings the writer stored in "globalgamemanagers" (slot 0, path id 1).
+const PlayerSettings* WrittenPlayerSettings(const SampleBundleFolder& bundle)
+{
+    const int32_t id =
+        GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(bundle.Data("globalgamemanagers").c_str(), 1);
+    Object* object = ResolveInstanceID(id);
+    return object != nullptr && object->Is<PlayerSettings>() ? static_cast<PlayerSettings*>(object) : nullptr;
+}
+}  // namespace
+
+// The splash members come from the bundle's "player-settings.txt", its background textures from
+// their ".texture" sources into the global managers' assets; without the source the splash is off.
+TEST_F(SceneComponentsTest, TheWriterStoresTheSplashMembersOfThePlayerSettings)
+{
+    ASSERT_TRUE(WriteText("Texture2D size=4x2 format=RGBA32 name=\"sky\"\nformula 10 20 30 255\n", m_Sources + "/sky.texture"));
+    ASSERT_TRUE(WriteText("m_ShowVexraSplashScreen 1\nm_ShowVexraSplashLogo 0\nm_SplashScreenLogoStyle 0\n"
+                          "m_SplashScreenAnimation 2\nm_SplashScreenBackgroundAnimationZoom 0.25\n"
+                          "m_SplashScreenOverlayOpacity 0.5\nm_SplashScreenBackgroundColor 0.1 0.2 0.3 1\n"
+                          "m_SplashScreenBackgroundLandscapeAspect 2\nm_SplashScreenBackgroundLandscapeUvs 0 0.25 1 0.5\n"
+                          "m_SplashScreenBackgroundLandscape sky.texture   # the landscape background\n",
+                          m_Sources + "/player-settings.txt"));
+    WriteAndLoad("Root\n");
+    const PlayerSettings* settings = WrittenPlayerSettings(m_Bundle);
+    ASSERT_NE(settings, nullptr);
+    const SplashScreenSettings& splash = settings->GetSplashScreen();
+    EXPECT_TRUE(splash.showSplashScreen);
+    EXPECT_FALSE(splash.showLogo);
+    EXPECT_EQ(splash.logoStyle, 0);
+    EXPECT_EQ(splash.animation, 2);
+    EXPECT_FLOAT_EQ(splash.backgroundAnimationZoom, 0.25f);
+    EXPECT_FLOAT_EQ(splash.overlayOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(splash.backgroundColor.b, 0.3f);
+    EXPECT_FLOAT_EQ(splash.backgroundLandscapeAspect, 2.0f);
+    EXPECT_FLOAT_EQ(splash.backgroundLandscapeUvs.y, 0.25f);
+    EXPECT_FLOAT_EQ(splash.backgroundLandscapeUvs.height, 0.5f);
+    Object* sky = ResolveInstanceID(splash.backgroundLandscape.instanceID);
+    ASSERT_NE(sky, nullptr) << "the texture is stored with the global managers' assets";
+    ASSERT_TRUE(sky->Is<Texture2D>());
+    EXPECT_EQ(static_cast<Texture2D*>(sky)->GetDataWidth(), 4);
+    EXPECT_EQ(splash.backgroundPortrait.instanceID, 0);
+}
+
+TEST_F(SceneComponentsTest, WithoutAPlayerSettingsSourceTheSplashIsOffAndBadMembersAreRefused)
+{
+    WriteAndLoad("Root\n");
+    const PlayerSettings* settings = WrittenPlayerSettings(m_Bundle);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->GetSplashScreen().showSplashScreen);
+
+    const struct
+    {
+        const char* line;
+        const char* error;
+    } kCases[] = {
+        {"m_ShowVexraSplashScreen 2", "player-settings.txt line 1: m_ShowVexraSplashScreen takes 0 or 1"},
+        {"m_SplashScreenAnimation 1.5", "player-settings.txt line 1: m_SplashScreenAnimation takes an integer"},
+        {"m_SplashScreenOverlayOpacity nan", "player-settings.txt line 1: m_SplashScreenOverlayOpacity takes a number"},
+        {"m_SplashScreenBackgroundColor 1 1 1",
+         "player-settings.txt line 1: m_SplashScreenBackgroundColor takes four numbers (r g b a)"},
+        {"m_SplashScreenLogos 1", "player-settings.txt line 1: unknown member 'm_SplashScreenLogos'"},
+        {"m_SplashScreenBackgroundPortrait missing.texture",
+         "player-settings.txt line 1: m_SplashScreenBackgroundPortrait: cannot read the texture 'missing.texture'"},
+    };
+    for (const auto& c : kCases)
+    {
+        ASSERT_TRUE(WriteText(std::string(c.line) + "\n", m_Sources + "/player-settings.txt"));
+        EXPECT_EQ(WriteError("Root\n"), c.error) << c.line;
+    }
+}
 
 // Two cameras as the culling scenes have them: the second renders after the first into the upper
 // right quarter and sees two layers; a camera with damaged values is mended when it loads.

@@ -715,7 +715,7 @@ TEST_F(SceneLoadingTest, TheGlobalManagersHoldTheGraphicsSettingsOfTheirTextSour
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(object->Is<GraphicsSettings>());
     const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
-    EXPECT_EQ(settings.GetAlwaysIncludedShaders().size(), 8u);
+    EXPECT_EQ(settings.GetAlwaysIncludedShaders().size(), 9u);
     EXPECT_FALSE(settings.GetAlwaysIncludedShaders()[0].IsNull());
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Mode, 0);
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Mode, 1);

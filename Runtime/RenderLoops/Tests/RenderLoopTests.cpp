@@ -26,6 +26,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
@@ -36,6 +37,7 @@
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -110,7 +112,8 @@ protected:
                                   {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                    &Shader::MakeRegistration},
                                   {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
-                                   &Light::MakeRegistration}},
+                                   &Light::MakeRegistration},
+                                  RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration)},
                                  true, true);
         CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
@@ -818,4 +821,35 @@ TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)
     EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, false, 2));
     EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, true, false, 1));
     GetRenderBufferManager().Cleanup();
+}
+
+// A forward loop draws with the lightmaps as they were when it was prepared: it holds the settings'
+// snapshot until it ends, and a change meanwhile leaves that snapshot as it was.
+TEST_F(RenderLoopTest, AForwardLoopDrawsWithTheLightmapSnapshotOfItsPreparation)
+{
+    LightmapSettings* settings = Object::Produce<LightmapSettings>();
+    SetGameManager(27, settings);
+    const int32_t mode = settings->PeekSharedData().lightmapMode;
+    const RenderObjectList empty(MemLabel::TempJobAlloc);
+    ForwardLoopSettings loopSettings;
+    for (bool changeWhileDrawing : {false, true})
+    {
+        RenderLoopContext* context = VEXRA_NEW(RenderLoopContext, MemLabel::TempJobAlloc)();
+        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(*context, empty, loopSettings);
+        context->Release();
+        ASSERT_EQ(loop->lightmaps, &settings->PeekSharedData());
+        EXPECT_EQ(loop->lightmaps->GetRefCount(), 2);
+        if (changeWhileDrawing)
+        {
+            settings->SetLightmapsMode(mode == LightmapSettings::kDirectional ? LightmapSettings::kNonDirectional
+                                                                             : LightmapSettings::kDirectional);
+            EXPECT_NE(loop->lightmaps, &settings->PeekSharedData()) << "the settings changed a copy";
+            EXPECT_EQ(loop->lightmaps->lightmapMode, mode);
+        }
+        // The loop's end (its last reference, as after its jobs have run).
+        loop->Release();
+        EXPECT_EQ(settings->PeekSharedData().GetRefCount(), 1) << "the loop let its snapshot go";
+    }
+    SetGameManager(27, nullptr);
+    Object::Delete(settings);
 }

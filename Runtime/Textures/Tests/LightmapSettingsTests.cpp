@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -644,3 +645,59 @@ TEST(EnlightenSceneMapping, TerrainChunksAndGISettingsQueries)
     EXPECT_FLOAT_EQ(placed.w, 0.25f - 0.2f / 0.25f * 0.5f);
 }
 }  // namespace
+
+namespace
+{
+int32_t s_TestColorSpace = 0;
+int32_t TestColorSpace()
+{
+    return s_TestColorSpace;
+}
+}  // namespace
+
+// The decode vectors drawing reads: the baked one from the first lightmap's encoding (its stored
+// colour space counts only under a linear active colour space), the realtime one from the active
+// colour space alone.
+TEST_F(LightmapSettingsTest, TheDecodeValuesFollowTheFirstLightmapAndTheActiveColourSpace)
+{
+    Texture2D* lightmap = Object::Produce<Texture2D>();
+    lightmap->Reset();
+    lightmap->SetLightmapFormat(2);
+    lightmap->SetStoredColorSpaceNoApply(1);
+    LightmapSettings* settings = Object::Produce<LightmapSettings>();
+    settings->Reset();
+    m_Settings.push_back(settings);
+    SetActiveColorSpaceQuery(&TestColorSpace);
+    const struct
+    {
+        int32_t colorSpace;
+        bool withLightmap;
+        Vector4f baked;
+        Vector4f realtime;
+    } kCases[] = {
+        {1, true, Vector4f(34.493244f, 2.2f, 0, 1), Vector4f(5, 1, 0, 0)},
+        {0, true, Vector4f(5, 1, 0, 1), Vector4f(5, 1.0f / 2.2f, 0, 0)},
+        {1, false, Vector4f(1, 1, 0, 0), Vector4f(5, 1, 0, 0)},
+    };
+    for (const auto& c : kCases)
+    {
+        s_TestColorSpace = c.colorSpace;
+        dynamic_array<LightmapData> lightmaps(MemLabel::Test);
+        if (c.withLightmap)
+        {
+            lightmaps.push_back(LightmapData{});
+            lightmaps.back().m_Lightmap.SetInstanceID(lightmap->GetInstanceID());
+        }
+        settings->SetLightmaps(lightmaps);
+        const Vector4f baked = settings->GetBakedLightmapDecodeValues();
+        const Vector4f realtime = LightmapSettings::GetRealtimeLightmapDecodeValues();
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(baked[i], c.baked[i]) << "space " << c.colorSpace << " lightmap " << c.withLightmap;
+            EXPECT_FLOAT_EQ(realtime[i], c.realtime[i]) << "space " << c.colorSpace;
+        }
+    }
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_FLOAT_EQ(LightmapSettings::GetRealtimeLightmapDecodeValues().y, 1.0f) << "no settings: as linear";
+    Object::Delete(lightmap);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The splash members of the player settings from text, for the bundle writer and tests: one
+// member a line, its stored name and its value, '#' starting a comment. Members left out keep the
+// values the caller set.
+//
+//     m_ShowVexraSplashScreen 1                       # 0 or 1; also m_ShowVexraSplashLogo
+//     m_SplashScreenLogoStyle 1                       # also m_SplashScreenAnimation, m_SplashScreenDrawMode
+//     m_SplashScreenOverlayOpacity 0.5                # also the two zooms and the two aspects
+//     m_SplashScreenBackgroundColor 0.1 0.2 0.3 1     # r g b a
+//     m_SplashScreenBackgroundLandscapeUvs 0 0 1 1    # x y width height; also ...PortraitUvs
+//     m_SplashScreenBackgroundLandscape sky.texture   # a ".texture" source; also ...Portrait
+//
+// The texture members name a source file the caller turns into a texture (its instance id).
+#include <cstdint>
+
+#include "Runtime/Core/Containers/String.h"
+
+struct SplashScreenSettings;
+
+// The instance id of the texture made from the source file; 0 with the reason in error.
+using SplashTextureMaker = int32_t (*)(const core::string& file, core::string& error, void* userData);
+
+// Fills splash from the text; false with "<sourceName> line N: ..." in error (the members of the
+// lines before it are set).
+bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, SplashScreenSettings& splash,
+                              SplashTextureMaker makeTexture, void* userData, core::string& error);
