@@ -283,6 +283,69 @@ TEST_F(SpriteTest, StoredLayoutRoundTripsSetsStateFlagsAndSurvivesHostileStreams
         Object::Delete(target);
     }
 }
+TEST_F(SpriteTest, StoredGeometryIsReadBackOrDroppedWhenItCannotBeDrawn)
+{
+    Texture2D* texture = MakeTexture(64, 128);
+    Sprite* sprite = MakeAtlasSprite(texture);
+    sprite->SetPixelsToUnits(16);
+    sprite->GetRenderData().GenerateMesh(sprite->GetPivot(), sprite->GetRect(), 16);
+    const SharedMeshData& made = *sprite->GetRenderData().GetSharedMeshData();
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(SharedMeshData&);
+        const char* error;   // null: read back as written
+    };
+    const Case cases[] = {
+        {"as made", [](SharedMeshData&) {}, nullptr},
+        {"an index past the vertices", [](SharedMeshData& d) { reinterpret_cast<uint16_t*>(d.m_IndexBuffer.data())[5] = 4; },
+         "Sprite render data: an index lies past the vertices; its geometry is dropped"},
+        {"a sub-mesh past the indices", [](SharedMeshData& d) { d.m_SubMeshes[0].indexCount = 7; },
+         "Sprite render data: a sub-mesh lies outside the indices; its geometry is dropped"},
+        {"a sub-mesh past the vertices", [](SharedMeshData& d) { d.m_SubMeshes[0].firstVertex = 0xFFFFFFFFu; },
+         "Sprite render data: a sub-mesh lies outside the vertices; its geometry is dropped"},
+        {"normals as well", [](SharedMeshData& d) {
+             d.m_VertexData.Reshape(4, 1u << kVertexChannelNormal, 0, kSingleStreamMasks, GetDefaultChannelFormats());
+         },
+         "Sprite render data: the vertices are not float positions and texture coordinates; its geometry is dropped"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sprite* source = Make<Sprite>();
+        SharedMeshData& geometry = source->GetRenderData().GetWritableSharedMeshData();
+        VertexData vertices(made.m_VertexData);
+        geometry.m_VertexData.Swap(vertices);
+        geometry.m_IndexBuffer.assign(made.m_IndexBuffer.begin(), made.m_IndexBuffer.end());
+        geometry.m_SubMeshes.assign(made.m_SubMeshes.begin(), made.m_SubMeshes.end());
+        c.spoil(geometry);
+        const TransferBytes bytes = WriteObjectBytes(*source);
+        Sprite* copy = Make<Sprite>();
+        LogCapture log;
+        ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+        const SpriteRenderData& rd = copy->GetRenderData();
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(log.Messages().empty());
+            ASSERT_NE(nullptr, rd.GetSharedMeshData());
+            EXPECT_FALSE(rd.dirty);
+            EXPECT_TRUE(rd.upload);
+            const SharedMeshData& read = *rd.GetSharedMeshData();
+            EXPECT_EQ(0, std::memcmp(made.m_VertexData.GetDataPtr(), read.m_VertexData.GetDataPtr(), made.m_VertexData.GetDataSize()));
+            EXPECT_EQ(std::vector<uint8_t>(made.m_IndexBuffer.begin(), made.m_IndexBuffer.end()),
+                      std::vector<uint8_t>(read.m_IndexBuffer.begin(), read.m_IndexBuffer.end()));
+            ASSERT_EQ(1u, read.m_SubMeshes.size());
+            EXPECT_EQ(6u, read.m_SubMeshes[0].indexCount);
+            EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+        }
+        else
+        {
+            EXPECT_EQ(1u, log.CountOf(c.error));
+            EXPECT_EQ(nullptr, rd.GetSharedMeshData());
+            EXPECT_TRUE(rd.dirty);
+        }
+    }
+}
 // The generated mesh: positions (x, y) and texture coordinates per vertex, and the indices.
 struct TiledMesh
 {
