@@ -9,7 +9,10 @@
 namespace
 {
 SkinnedRendererRegistry* gSkinnedRegistry = nullptr;
+bool (*gSkinningPaused)() = nullptr;
 }
+
+void SetSkinningPauseQuery(bool (*isPaused)()) { gSkinningPaused = isPaused; }
 
 SkinnedRendererRegistry* SkinnedRendererRegistry::Get() { return gSkinnedRegistry; }
 
@@ -109,7 +112,7 @@ void DestroySkinnedRendererRegistry()
 void SkinAll()
 {
     SkinnedRendererRegistry* registry = gSkinnedRegistry;
-    if (registry == nullptr)
+    if (registry == nullptr || (gSkinningPaused != nullptr && gSkinningPaused()))
         return;
     registry->UpdateBounds();
     dynamic_array<SkinnedMeshRenderer*> renderers(MemLabel::TempAlloc);

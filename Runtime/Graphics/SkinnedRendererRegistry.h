@@ -67,8 +67,10 @@ void CreateSkinnedRendererRegistry();
 void DestroySkinnedRendererRegistry();
 
 // The skinning stage: UpdateBounds, then every collected renderer deformed into its CPU output by
-// one job each (on the calling thread without a job queue). Nothing without a registry.
+// one job each (on the calling thread without a job queue). Nothing without a registry, or while
+// the pause query (set by the player; null: never paused) answers true.
 void SkinAll();
+void SetSkinningPauseQuery(bool (*isPaused)());
 
 // The start-up record that makes the registry and stores SkinAll into the stage slot, and the
 // clean-up that clears the slot and destroys the registry.

@@ -100,6 +100,8 @@ void RegisterRenderGroupStartupRecord()
 void RegisterSkinningStageStartupRecord()
 {
     RegisterSkinningStageInitCleanup(&PlayerLoopSlots[kSkinningStageSlot]);
+    // The stage does nothing while the player is paused.
+    SetSkinningPauseQuery([] { return GetPlayerPauseState() != 0; });
 }
 
 // The areas' start-up records, in the order they enter the start-up and clean-up list.

@@ -267,6 +267,11 @@ TEST_F(SkinnedMeshRendererTest, TheSkinningStageDeformsOnJobsAndKeepsTheBoundsOn
     // Straighten the upper bone of the visible one after its bounds were made with the bend.
     Transform& upper = *shown.GetBones()[1];
     upper.SetLocalRotation(Quaternionf(0, 0, 0, 1));
+    // While paused the stage does nothing.
+    SetSkinningPauseQuery([] { return true; });
+    SkinAll();
+    EXPECT_TRUE(shown.GetSkinnedVertices().empty());
+    SetSkinningPauseQuery(nullptr);
     SkinAll();
     DestroyJobQueue();
     // The visible renderer is skinned straight, the other one not at all.
