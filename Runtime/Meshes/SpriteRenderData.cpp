@@ -247,3 +247,26 @@ bool SpriteRenderData::CheckReadGeometry()
     }
     return true;
 }
+
+void SpriteRenderData::SetOldGeometry(const dynamic_array<SpriteVertex>& vertices, const dynamic_array<uint16_t>& indices)
+{
+    SharedMeshData& data = GetWritableSharedMeshData();
+    const bool present = !vertices.empty() && !indices.empty() && vertices.size() <= 0xFFFF;
+    ResizeSpriteVertexData(data, present ? static_cast<uint32_t>(vertices.size()) : 0);
+    ResizeSpriteIndexData(data, present ? static_cast<uint32_t>(indices.size()) : 0);
+    data.m_SubMeshes.clear();
+    if (!present)
+        return;
+    std::memcpy(data.m_IndexBuffer.data(), indices.data(), indices.size() * sizeof(uint16_t));
+    VertexChannelPointer pos = data.m_VertexData.GetChannelPointer(kVertexChannelPosition);
+    VertexChannelPointer uv = data.m_VertexData.GetChannelPointer(kVertexChannelTexCoord0);
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        std::memcpy(pos.data + i * pos.stride, &vertices[i].pos, sizeof(Vector3f));
+        std::memcpy(uv.data + i * uv.stride, &vertices[i].uv, sizeof(Vector2f));
+    }
+    SubMesh sub;
+    sub.indexCount = static_cast<uint32_t>(indices.size());
+    sub.vertexCount = static_cast<uint32_t>(vertices.size());
+    data.m_SubMeshes.push_back(sub);
+}

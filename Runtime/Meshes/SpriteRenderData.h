@@ -18,7 +18,8 @@
 // float x 3 and first texture coordinates float x 2 only, every index below the vertex count,
 // sub-mesh ranges inside the data): geometry that fails is dropped with "Sprite render data:
 // ...; its geometry is dropped", and the record is made again at run time, as one stored without
-// geometry is.
+// geometry is. Version 1 stored the geometry as "vertices" (SpriteVertex) and "indices" (16-bit)
+// in place of the three fields; those are read into the same record (one sub-mesh over them).
 #include <cstdint>
 
 #include "Runtime/Core/Math/Rect.h"
@@ -55,6 +56,26 @@ struct SpriteRect : Rectf
         transfer.Transfer(y, "y");
         transfer.Transfer(width, "width");
         transfer.Transfer(height, "height");
+    }
+};
+
+// A vertex of the old stored geometry: version 2 holds the position alone, version 1 also the
+// texture coordinate.
+struct SpriteVertex
+{
+    Vector3f pos{0.0f, 0.0f, 0.0f};
+    Vector2f uv{0.0f, 0.0f};
+
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr uint32_t kMinimumStreamedSize = 12;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(pos, "pos");
+        if (transfer.IsStoredVersion(1))
+            transfer.Transfer(uv, "uv");
     }
 };
 
@@ -110,14 +131,26 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(texture, "texture");
         transfer.Transfer(alphaTexture, "alphaTexture");
-        SharedMeshData& geometry = GetGeometryForTransfer(transfer.IsReading());
-        transfer.Transfer(geometry.m_SubMeshes, "m_SubMeshes", static_cast<TransferMetaFlags>(1));
-        transfer.Transfer(geometry.m_IndexBuffer, "m_IndexBuffer", static_cast<TransferMetaFlags>(1));
-        transfer.Align();
-        transfer.Transfer(geometry.m_VertexData, "m_VertexData", static_cast<TransferMetaFlags>(1));
-        transfer.Align();
+        if (transfer.IsReading() && transfer.IsStoredVersionAtMost(1))
+        {
+            dynamic_array<SpriteVertex> vertices(MemLabel::TempAlloc);
+            dynamic_array<uint16_t> indices(MemLabel::TempAlloc);
+            transfer.Transfer(vertices, "vertices");
+            transfer.Transfer(indices, "indices");
+            SetOldGeometry(vertices, indices);
+        }
+        else
+        {
+            SharedMeshData& geometry = GetGeometryForTransfer(transfer.IsReading());
+            transfer.Transfer(geometry.m_SubMeshes, "m_SubMeshes", static_cast<TransferMetaFlags>(1));
+            transfer.Transfer(geometry.m_IndexBuffer, "m_IndexBuffer", static_cast<TransferMetaFlags>(1));
+            transfer.Align();
+            transfer.Transfer(geometry.m_VertexData, "m_VertexData", static_cast<TransferMetaFlags>(1));
+            transfer.Align();
+        }
         transfer.Transfer(textureRect, "textureRect");
         transfer.Transfer(textureRectOffset, "textureRectOffset");
         transfer.Transfer(atlasRectOffset, "atlasRectOffset");
@@ -138,6 +171,8 @@ private:
     // True when the record read holds geometry that passes the checks; geometry that fails is
     // dropped with the error.
     bool CheckReadGeometry();
+    // The old stored vertices and indices as the geometry (none when either is empty).
+    void SetOldGeometry(const dynamic_array<SpriteVertex>& vertices, const dynamic_array<uint16_t>& indices);
 
     void ReleaseRenderingData();
 

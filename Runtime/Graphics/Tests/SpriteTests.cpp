@@ -17,11 +17,14 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteTiling.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/Tests/MeshObjectModel.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -345,6 +348,112 @@ TEST_F(SpriteTest, StoredGeometryIsReadBackOrDroppedWhenItCannotBeDrawn)
             EXPECT_TRUE(rd.dirty);
         }
     }
+}
+// A sprite as the old stored form held its geometry: render data of version 1 with a vertex list
+// (vertices of version 1 with a texture coordinate, or version 2 without) and an index list.
+template <int VertexVersion>
+struct OldSpriteVertex
+{
+    Vector3f pos{0, 0, 0};
+    Vector2f uv{0, 0};
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    static constexpr bool kMightContainPPtr = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(VertexVersion);
+        transfer.Transfer(pos, "pos");
+        if (VertexVersion == 1)
+            transfer.Transfer(uv, "uv");
+    }
+};
+
+template <int VertexVersion>
+struct OldSprite
+{
+    dynamic_array<OldSpriteVertex<VertexVersion>> vertices{MemLabel::Test};
+    dynamic_array<uint16_t> indices = dynamic_array<uint16_t>(MemLabel::Test);
+    static const char* GetTypeString() { return "Sprite"; }
+    static constexpr bool kMightContainPPtr = false;
+    struct RenderData
+    {
+        OldSprite* owner;
+        static const char* GetTypeString() { return "SpriteRenderData"; }
+        static constexpr bool kMightContainPPtr = false;
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(owner->vertices, "vertices");
+            transfer.Transfer(owner->indices, "indices");
+        }
+    };
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        RenderData rd{this};
+        transfer.Transfer(rd, "m_RD");
+    }
+};
+
+template <int VertexVersion>
+void ReadOldSprite(OldSprite<VertexVersion>& old, Sprite& sprite)
+{
+    TypeTree tree;
+    GenerateTypeTreeOfValue(old, "Base", tree, kNoTransferOptions);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::Test);
+    MemoryCacheWriter cacher(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(kNoTransferOptions);
+    writer.SetCacheWriter(cacher);
+    writer.Transfer(old, "Base");
+    ASSERT_TRUE(writer.CompleteWriting());
+    ReadObjectBytesChecked(sprite, tree, bytes, kNoTransferOptions);
+}
+
+std::vector<float> SpriteFloats(const Sprite& sprite, int32_t channel, int32_t dimension)
+{
+    std::vector<float> out;
+    const SharedMeshData* data = sprite.GetRenderData().GetSharedMeshData();
+    for (uint32_t v = 0; data != nullptr && v < data->m_VertexData.GetVertexCount(); ++v)
+    {
+        const float* values = reinterpret_cast<const float*>(data->m_VertexData.GetChannelPointer(channel, v).data);
+        out.insert(out.end(), values, values + dimension);
+    }
+    return out;
+}
+
+TEST_F(SpriteTest, OldStoredVertexListsAreReadIntoTheGeometry)
+{
+    OldSprite<1> withUV;
+    for (int i = 0; i < 3; ++i)
+        withUV.vertices.push_back(OldSpriteVertex<1>{Vector3f(float(i), 1, 0), Vector2f(0.5f * i, 1)});
+    withUV.indices.assign({0, 1, 2});
+    Sprite* first = Make<Sprite>();
+    ReadOldSprite(withUV, *first);
+    EXPECT_EQ(std::vector<float>({0, 1, 0, 1, 1, 0, 2, 1, 0}), SpriteFloats(*first, kVertexChannelPosition, 3));
+    EXPECT_EQ(std::vector<float>({0, 1, 0.5f, 1, 1, 1}), SpriteFloats(*first, kVertexChannelTexCoord0, 2));
+    const SharedMeshData& geometry = *first->GetRenderData().GetSharedMeshData();
+    ASSERT_EQ(1u, geometry.m_SubMeshes.size());
+    EXPECT_EQ(3u, geometry.m_SubMeshes[0].indexCount);
+    EXPECT_EQ(3u, geometry.m_SubMeshes[0].vertexCount);
+    EXPECT_FALSE(first->GetRenderData().dirty);
+
+    // Vertices stored without texture coordinates get (0, 0); an index past them drops the geometry.
+    OldSprite<2> bare;
+    for (int i = 0; i < 3; ++i)
+        bare.vertices.push_back(OldSpriteVertex<2>{Vector3f(float(i), 0, 0), Vector2f(9, 9)});
+    bare.indices.assign({0, 1, 2});
+    Sprite* second = Make<Sprite>();
+    ReadOldSprite(bare, *second);
+    EXPECT_EQ(std::vector<float>(6, 0.0f), SpriteFloats(*second, kVertexChannelTexCoord0, 2));
+    bare.indices.assign({0, 1, 3});
+    Sprite* third = Make<Sprite>();
+    LogCapture log;
+    ReadOldSprite(bare, *third);
+    EXPECT_EQ(1u, log.CountOf("Sprite render data: an index lies past the vertices; its geometry is dropped"));
+    EXPECT_EQ(nullptr, third->GetRenderData().GetSharedMeshData());
+    EXPECT_TRUE(third->GetRenderData().dirty);
 }
 // The generated mesh: positions (x, y) and texture coordinates per vertex, and the indices.
 struct TiledMesh
