@@ -22,9 +22,7 @@
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -396,21 +394,6 @@ struct OldSprite
     }
 };
 
-template <int VertexVersion>
-void ReadOldSprite(OldSprite<VertexVersion>& old, Sprite& sprite)
-{
-    TypeTree tree;
-    GenerateTypeTreeOfValue(old, "Base", tree, kNoTransferOptions);
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::Test);
-    MemoryCacheWriter cacher(bytes);
-    StreamedBinaryWrite writer;
-    writer.Init(kNoTransferOptions);
-    writer.SetCacheWriter(cacher);
-    writer.Transfer(old, "Base");
-    ASSERT_TRUE(writer.CompleteWriting());
-    ReadObjectBytesChecked(sprite, tree, bytes, kNoTransferOptions);
-}
-
 std::vector<float> SpriteFloats(const Sprite& sprite, int32_t channel, int32_t dimension)
 {
     std::vector<float> out;
@@ -430,7 +413,7 @@ TEST_F(SpriteTest, OldStoredVertexListsAreReadIntoTheGeometry)
         withUV.vertices.push_back(OldSpriteVertex<1>{Vector3f(float(i), 1, 0), Vector2f(0.5f * i, 1)});
     withUV.indices.assign({0, 1, 2});
     Sprite* first = Make<Sprite>();
-    ReadOldSprite(withUV, *first);
+    ASSERT_TRUE(ReadThroughOwnTypeTree(withUV, *first, kNoTransferOptions));
     EXPECT_EQ(std::vector<float>({0, 1, 0, 1, 1, 0, 2, 1, 0}), SpriteFloats(*first, kVertexChannelPosition, 3));
     EXPECT_EQ(std::vector<float>({0, 1, 0.5f, 1, 1, 1}), SpriteFloats(*first, kVertexChannelTexCoord0, 2));
     const SharedMeshData& geometry = *first->GetRenderData().GetSharedMeshData();
@@ -445,12 +428,12 @@ TEST_F(SpriteTest, OldStoredVertexListsAreReadIntoTheGeometry)
         bare.vertices.push_back(OldSpriteVertex<2>{Vector3f(float(i), 0, 0), Vector2f(9, 9)});
     bare.indices.assign({0, 1, 2});
     Sprite* second = Make<Sprite>();
-    ReadOldSprite(bare, *second);
+    ASSERT_TRUE(ReadThroughOwnTypeTree(bare, *second, kNoTransferOptions));
     EXPECT_EQ(std::vector<float>(6, 0.0f), SpriteFloats(*second, kVertexChannelTexCoord0, 2));
     bare.indices.assign({0, 1, 3});
     Sprite* third = Make<Sprite>();
     LogCapture log;
-    ReadOldSprite(bare, *third);
+    ASSERT_TRUE(ReadThroughOwnTypeTree(bare, *third, kNoTransferOptions));
     EXPECT_EQ(1u, log.CountOf("Sprite render data: an index lies past the vertices; its geometry is dropped"));
     EXPECT_EQ(nullptr, third->GetRenderData().GetSharedMeshData());
     EXPECT_TRUE(third->GetRenderData().dirty);
