@@ -118,6 +118,17 @@ bool FrameDiffers(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     return false;
 }
 
+// Reads the device's frame back into a frame-sized image and compares it with the raw side's frame
+// once that exists (random interleaving may run the device side first, before any raw frame).
+void CheckDeviceFrame(benchmark::State& state, GfxDeviceGLES& d, const std::vector<uint8_t>& raw, const char* differs)
+{
+    std::vector<uint8_t> image(static_cast<size_t>(kSize) * kSize * 4);
+    if (!d.CaptureScreenshot(0, 0, kSize, kSize, image.data()))
+        state.SkipWithError("the device's frame could not be read back");
+    else if (!raw.empty() && FrameDiffers(image, raw))
+        state.SkipWithError(differs);
+}
+
 // The raw GL side's objects, made with the linked GL of the device's context.
 struct RawScene
 {
@@ -411,10 +422,7 @@ void BM_DeviceQuadFrame(benchmark::State& state)
         d.PresentFrame(-1);
     }
     // Both sides draw the same frame.
-    std::vector<uint8_t> frame(s_RawFrame.size());
-    d.CaptureScreenshot(0, 0, kSize, kSize, frame.data());
-    if (!s_RawFrame.empty() && FrameDiffers(frame, s_RawFrame))
-        state.SkipWithError("the device's frame differs from the raw GL frame");
+    CheckDeviceFrame(state, d, s_RawFrame, "the device's frame differs from the raw GL frame");
     DestroyDeviceScene(scene);
     state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
 }
@@ -535,12 +543,10 @@ void BM_DeviceDynamicQuads(benchmark::State& state)
             served = false;
         EndDeviceQuadFrame(d, vbo, frame);
     }
-    std::vector<uint8_t> image(s_RawQuadsFrame.size());
-    d.CaptureScreenshot(0, 0, kSize, kSize, image.data());
     if (!served)
         state.SkipWithError("the dynamic vertex buffer refused the quad chunk");
-    else if (!s_RawQuadsFrame.empty() && FrameDiffers(image, s_RawQuadsFrame))
-        state.SkipWithError("the device's quad frame differs from the raw GL frame");
+    else
+        CheckDeviceFrame(state, d, s_RawQuadsFrame, "the device's quad frame differs from the raw GL frame");
     DestroyDeviceScene(scene);
     state.SetItemsProcessed(state.iterations() * kDynamicQuads);
 }
@@ -620,11 +626,7 @@ void BM_SpriteBatchFrame(benchmark::State& state)
             SpriteNode::DrawBatch(*queue, batch, 0, 0);
             EndDeviceQuadFrame(d, d.GetDynamicVBO(), frame);
         }
-        // Compared once the raw frame exists (the repetitions may run this side first).
-        std::vector<uint8_t> image(static_cast<size_t>(kSize) * kSize * 4);
-        d.CaptureScreenshot(0, 0, kSize, kSize, image.data());
-        if (!s_RawSpritesFrame.empty() && FrameDiffers(image, s_RawSpritesFrame))
-            state.SkipWithError("the sprite batch frame differs from the raw GL frame");
+        CheckDeviceFrame(state, d, s_RawSpritesFrame, "the sprite batch frame differs from the raw GL frame");
     }
     DestroyDeviceScene(scene);
     state.SetItemsProcessed(state.iterations() * kSprites);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Math/VectorKernels.h"
+#include "Runtime/VertexData/VertexData.h"
 
 namespace
 {
@@ -156,4 +157,61 @@ uint8_t* TransformVerticesStridedGeneral(uint8_t* destination, const Matrix4x4f&
                      stride, extraSource, extraStride, extraSize, flags, constantColor);
     return destination + static_cast<size_t>(vertexCount) *
                              GetStridedVertexSize(normalOffset >= 0, tangentOffset >= 0, extraSize, flags);
+}
+
+uint8_t* TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, const VertexData& vertices,
+                                  uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask, uint32_t flags,
+                                  uint32_t constantColor)
+{
+    const uint8_t* block = vertices.GetDataPtr();
+    if (block == nullptr || firstVertex > vertices.GetVertexCount() || vertexCount > vertices.GetVertexCount() - firstVertex)
+        return nullptr;
+    const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
+    if (position.format != kChannelFormatFloat || position.dimension != 3)
+        return nullptr;
+    const StreamInfo& stream = vertices.GetStream(position.stream);
+    const auto requested = [&](int32_t channel) {
+        return (channelMask & (1u << channel)) != 0 && vertices.HasChannel(channel);
+    };
+    // A requested direction lies in the positions' stream as float x dimension, or is refused.
+    const auto directionOffset = [&](int32_t channel, uint8_t dimension, bool& fits) -> int32_t {
+        if (!requested(channel))
+            return -1;
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        fits = fits && info.format == kChannelFormatFloat && info.dimension == dimension && info.stream == position.stream;
+        return static_cast<int32_t>(info.offset) - static_cast<int32_t>(position.offset);
+    };
+    bool fits = true;
+    const int32_t normalOffset = directionOffset(kVertexChannelNormal, 3, fits);
+    const int32_t tangentOffset = directionOffset(kVertexChannelTangent, 4, fits);
+    // The extra block: the requested colour and texture coordinates, one after another in one stream.
+    int32_t extraStream = -1;
+    uint32_t extraStart = 0, extraSize = 0;
+    for (int32_t channel = kVertexChannelColor; channel <= kVertexChannelTexCoord3; ++channel)
+    {
+        if (!requested(channel))
+            continue;
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        if (extraStream < 0)
+        {
+            extraStream = info.stream;
+            extraStart = info.offset;
+        }
+        else if (info.stream != extraStream || info.offset != extraStart + extraSize)
+            return nullptr;
+        extraSize += info.GetSize();
+    }
+    if (!fits || extraSize % 4 != 0)
+        return nullptr;
+    const uint8_t* source = block + stream.offset + static_cast<size_t>(firstVertex) * stream.stride + position.offset;
+    const uint8_t* extra = nullptr;
+    uint32_t extraStride = 0;
+    if (extraStream >= 0)
+    {
+        const StreamInfo& extraInfo = vertices.GetStream(extraStream);
+        extraStride = extraInfo.stride;
+        extra = block + extraInfo.offset + static_cast<size_t>(firstVertex) * extraStride + extraStart;
+    }
+    return TransformVerticesStrided(destination, matrix, vertexCount, source, normalOffset, tangentOffset, stream.stride,
+                                    extra, extraStride, extraSize, flags, constantColor);
 }

@@ -20,6 +20,8 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 
+class VertexData;
+
 enum StridedVertexFlags : uint32_t
 {
     kStridedConstantNormal = 1,
@@ -46,3 +48,14 @@ uint8_t* TransformVerticesStridedGeneral(uint8_t* destination, const Matrix4x4f&
                                          const uint8_t* source, int32_t normalOffset, int32_t tangentOffset, uint32_t stride,
                                          const uint8_t* extraSource, uint32_t extraStride, uint32_t extraSize, uint32_t flags,
                                          uint32_t constantColor);
+
+// The same over a vertex record: vertices firstVertex .. firstVertex + vertexCount - 1, the
+// requested channels of channelMask (bits of the vertex channels). Positions are float x 3; the
+// normal (float x 3) and tangent (float x 4) are passed only when requested and present, in the
+// positions' stream; the requested colour and texture-coordinate channels that are present form
+// the extra block, which must lie contiguously in one stream with a size that is a multiple of 4.
+// Answers the destination's end, or null (nothing written) when the range lies outside the record,
+// the record has no block or the layout does not fit these rules.
+uint8_t* TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, const VertexData& vertices,
+                                  uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask, uint32_t flags,
+                                  uint32_t constantColor);

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -41,7 +42,50 @@ void SkinnedMeshRenderer::InitializeClass()
 
 void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<SkinnedMeshRenderer*>(receiver)->m_DirtyAABB = true;
+    SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(receiver);
+    renderer.m_DirtyAABB = true;
+    renderer.m_SkinnedOutputCurrent = false;
+}
+
+void SkinnedMeshRenderer::OnEnteredScene()
+{
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->Register(*this);
+}
+
+void SkinnedMeshRenderer::OnLeftScene()
+{
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->Unregister(*this);
+}
+
+void SkinnedMeshRenderer::RendererBecameVisible()
+{
+    Super::RendererBecameVisible();
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->SetVisible(*this, true);
+}
+
+void SkinnedMeshRenderer::RendererBecameInvisible()
+{
+    Super::RendererBecameInvisible();
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->SetVisible(*this, false);
+}
+
+void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool value)
+{
+    m_UpdateWhenOffscreen = value;
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->Refresh(*this);
+}
+
+void SkinnedMeshRenderer::SetRootBone(PPtr<Transform> root)
+{
+    m_RootBone = root;
+    m_SkinnedOutputCurrent = false;
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->Refresh(*this);
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
@@ -50,10 +94,12 @@ void SkinnedMeshRenderer::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
     renderer.m_DirtyAABB = true;
     renderer.m_CachedMesh = nullptr;
     renderer.m_BlendShapeChannelCount = 0;
+    renderer.m_SkinnedOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::MainThreadCleanup()
 {
+    OnLeftScene();
     Mesh::RemoveUser(m_MeshNode);
     m_CachedMesh = nullptr;
     if (m_SkinnedBuffer != nullptr)
@@ -72,6 +118,8 @@ void SkinnedMeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     UpdateCachedMesh();
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->Refresh(*this);
 }
 
 void SkinnedMeshRenderer::Reset()
@@ -87,6 +135,7 @@ void SkinnedMeshRenderer::Reset()
 void SkinnedMeshRenderer::SetMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
+    m_SkinnedOutputCurrent = false;
     UpdateCachedMesh();
 }
 
@@ -118,6 +167,7 @@ void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
 {
     m_Bones.assign(bones, bones + count);
     m_DirtyAABB = true;
+    m_SkinnedOutputCurrent = false;
     UpdateLocalBounds();
 }
 
@@ -147,6 +197,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float weight)
     if (m_BlendShapeWeights.size() < static_cast<size_t>(index) + 1)
         m_BlendShapeWeights.resize_initialized(m_BlendShapeChannelCount, 0.0f);
     m_BlendShapeWeights[static_cast<size_t>(index)] = weight;
+    m_SkinnedOutputCurrent = false;
 }
 
 bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* out, int32_t count) const
@@ -304,7 +355,10 @@ int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rende
         return -1;
     if (mesh->GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty))
         mesh->CreateGpuBuffers();
-    if (!SkinToOutput() || !UploadSkinnedVertices())
+    // What the skinning stage made this frame, else skinned now.
+    const bool skinned = m_SkinnedOutputCurrent || SkinToOutput();
+    m_SkinnedOutputCurrent = false;
+    if (!skinned || !UploadSkinnedVertices())
         return -1;
     const int32_t index = Renderer::AddAsRenderNode(queue, request);
     if (index < 0)

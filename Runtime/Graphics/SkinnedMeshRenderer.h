@@ -16,9 +16,11 @@
 // PPtr<Transform>), align, "m_BlendShapeWeights" (vector of float), "m_RootBone" (PPtr<Transform>),
 // "m_AABB", "m_DirtyAABB" (bool), align.
 //
-// The least form until the animator, the skinned-renderer registry, the batched skinning stage and
-// GPU skinning exist: no animator binding (a renderer without bones skins blend shapes only), no
-// per-frame registry update; its render node skins on the main thread when it is made.
+// In the scene it holds a slot of the skinned-renderer registry (SkinnedRendererRegistry.h), whose
+// skinning stage updates its bounds and deforms it each frame while it is visible or updated
+// offscreen; its render node draws what the stage made, and skins on the main thread itself when
+// the stage did not run (or something changed since). No animator binding yet (a renderer
+// without bones skins blend shapes only) and no GPU skinning.
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -60,13 +62,23 @@ public:
     void UpdateCachedMesh();
     void SetBones(const PPtr<Transform>* bones, size_t count);
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
-    void SetRootBone(PPtr<Transform> root) { m_RootBone = root; }
+    void SetRootBone(PPtr<Transform> root);
+    bool HasRootBone() const { return !m_RootBone.IsNull(); }
     // The root bone's transform when it is loaded, else the renderer's own.
     Transform& GetReferenceTransform() const;
     void SetQuality(int32_t bonesPerVertex) { m_Quality = bonesPerVertex; }
     int32_t GetQuality() const { return m_Quality; }
     bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
-    void SetUpdateWhenOffscreen(bool value) { m_UpdateWhenOffscreen = value; }
+    void SetUpdateWhenOffscreen(bool value);
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+
+    // The registry's slot (-1: not registered); the registry's to set.
+    int32_t GetRegistrySlot() const { return m_RegistrySlot; }
+    void SetRegistrySlot(int32_t slot) { m_RegistrySlot = slot; }
+    // Set by the skinning stage once it deformed into the CPU output; any change that makes that
+    // output stale, and the node that draws it, clear it.
+    void SetSkinnedOutputCurrent(bool current) { m_SkinnedOutputCurrent = current; }
 
     // The weight of a channel; 0 past the stored weights or the mesh's channels.
     float GetBlendShapeWeight(int32_t index) const;
@@ -100,6 +112,10 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
+protected:
+    void OnEnteredScene() override;
+    void OnLeftScene() override;
+
 private:
     static void OnMeshChanged(Object* receiver, int32_t, MessageData&);
     static void OnMeshDeleted(Object* receiver, int32_t, MessageData&);
@@ -123,6 +139,8 @@ private:
     bool m_SkinnedMotionVectors = true;
     bool m_DirtyAABB = true;
     bool m_SkinningPending = false;
+    bool m_SkinnedOutputCurrent = false;
+    int32_t m_RegistrySlot = -1;
 };
 
 template <class TransferFunction>

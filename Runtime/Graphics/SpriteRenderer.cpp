@@ -13,7 +13,13 @@
 #include "Runtime/Graphics/SpriteTiling.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Textures/Texture2D.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(SpriteRenderer)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(SpriteRenderer)
@@ -62,14 +68,30 @@ void SpriteRenderer::MainThreadCleanup()
 void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    UpdateMaterialProperties();
     UpdateCachedSprite();
-    RefreshRenderData();
+    // A loaded draw mode other than the last one seen keeps the world size (not on the first
+    // loads, modes with any of bits 0-2).
+    bool adjustScale = false;
+    if ((static_cast<int32_t>(mode) & 7) == 0)
+    {
+        if (!m_WasSpriteAssigned && m_CachedSprite != nullptr)
+        {
+            const float ppu = m_CachedSprite->GetPixelsToUnits();
+            if (ppu > 0.0f)
+                m_Size = Vector2f(m_CachedSprite->GetRect().width / ppu, m_CachedSprite->GetRect().height / ppu);
+        }
+        adjustScale = m_PreviousDrawMode != m_DrawMode;
+    }
+    m_PreviousDrawMode = m_DrawMode;
+    RefreshRenderData(adjustScale);
 }
 
 void SpriteRenderer::Reset()
 {
     Super::Reset();
     m_DrawMode = 0;
+    m_PreviousDrawMode = 0;
     m_SpriteTileMode = 0;
     m_AdaptiveModeThreshold = 0.5f;
     m_Size = Vector2f(1, 1);
@@ -102,6 +124,7 @@ void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
         return;
     const bool first = m_CachedSprite == nullptr && !m_WasSpriteAssigned;
     m_Sprite = sprite;
+    UpdateMaterialProperties();
     UpdateCachedSprite();
     if (first && m_CachedSprite != nullptr)
     {
@@ -114,8 +137,10 @@ void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
 
 void SpriteRenderer::SetDrawMode(int32_t mode)
 {
+    const bool changed = mode != m_DrawMode;
     m_DrawMode = mode;
-    RefreshRenderData();
+    m_PreviousDrawMode = mode;
+    RefreshRenderData(changed);
 }
 
 void SpriteRenderer::SetSize(const Vector2f& size)
@@ -138,12 +163,58 @@ void SpriteRenderer::SetFlip(bool x, bool y)
     SetLocalAABB(GetSpriteBounds(m_DrawMode));
 }
 
-void SpriteRenderer::RefreshRenderData()
+void SpriteRenderer::UpdateMaterialProperties()
+{
+    Sprite* sprite = m_Sprite.Get();
+    if (sprite == nullptr)
+        return;
+    static const int32_t s_MainTex = ShaderPropertyName::Find("_MainTex");
+    static const int32_t s_MainTexTexelSize = ShaderPropertyName::Find("_MainTex_TexelSize");
+    ShaderPropertySheet& block = GetWritablePropertyBlock();
+    Vector4f texelSize(0, 0, 0, 0);
+    uint32_t textureID = 0;
+    if (const Texture2D* texture = sprite->GetRenderData().texture.Get())
+    {
+        textureID = texture->GetTextureID();
+        texture->GetTexelSize(texelSize.x, texelSize.y);
+        texelSize.z = static_cast<float>(texture->GetDataWidth());
+        texelSize.w = static_cast<float>(texture->GetDataHeight());
+    }
+    block.SetTexture(s_MainTex, textureID, kTexDim2D);
+    block.SetVector(s_MainTexTexelSize, texelSize);
+}
+
+void SpriteRenderer::GetTilingProperties(SpriteTilingProperty& out) const
+{
+    // Every byte zero, padding included: the record is compared word by word.
+    std::memset(static_cast<void*>(&out), 0, sizeof(out));
+    out.drawMode = m_DrawMode;
+    const Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return;
+    const float ppu = sprite->GetPixelsToUnits();
+    // Pixels per unit not above 0 (or NaN) count as 1, as the tiled meshes count them.
+    const float units = ppu > 0.0f && std::isfinite(1.0f / ppu) ? ppu : 1.0f;
+    const Vector4f& border = sprite->GetBorder();
+    out.border = Vector4f(border.x / units, border.y / units, border.z / units, border.w / units);
+    out.pivot = sprite->GetPivot();
+    out.spriteSize = Vector2f(sprite->GetRect().width / units, sprite->GetRect().height / units);
+    out.size = m_Size;
+    out.adaptive = m_SpriteTileMode == 1;
+    out.adaptiveThreshold = m_AdaptiveModeThreshold;
+}
+
+void SpriteRenderer::RefreshRenderData(bool adjustScale)
 {
     WaitForJobFence(m_TilingFence);
     m_TilingFence.Clear();
     Sprite* sprite = m_CachedSprite;
     m_WasSpriteAssigned = sprite != nullptr;
+    if (sprite != nullptr && adjustScale)
+    {
+        Transform& transform = GetTransform();
+        transform.SetLocalScale(KeepWorldSizeScale(transform.GetLocalScale(), GetTransformCache().localAABB, GetSpriteBounds(m_DrawMode)));
+    }
     if (sprite != nullptr && m_DrawMode != SpriteTiling::kDrawSimple)
     {
         m_RD.texture = sprite->GetRenderData().texture;
@@ -155,6 +226,13 @@ void SpriteRenderer::RefreshRenderData()
         m_RD.dirty = false;
     }
     SetLocalAABB(GetSpriteBounds(m_DrawMode));
+    if (sprite == nullptr)
+        return;
+    SpriteTilingProperty property;
+    GetTilingProperties(property);
+    MessageData data;
+    data.SetPointer(&property, nullptr);
+    SendMessageToGameObject(kOnSpriteTilingPropertyChange, data);
 }
 
 SpriteRenderData* SpriteRenderer::GetRenderData()

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SpriteTiling.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderData.h"
 #include "Runtime/RenderLoop/RenderNode.h"
@@ -71,8 +72,16 @@ public:
     SpriteRenderData* GetRenderData();
     // The box for draw mode 0 (the sprite's own with the flips) or the sized one for the others.
     AABB GetSpriteBounds(int32_t drawMode) const;
-    // Regenerates the own geometry (sliced and tiled) and the local bounds.
-    void RefreshRenderData();
+    // Regenerates the own geometry (sliced and tiled) and the local bounds, and with a sprite sends
+    // "OnSpriteTilingPropertyChange" to the game object (its data a pointer to the renderer's
+    // SpriteTilingProperty, alive for the call). adjustScale: keep the world size through the
+    // transform's local scale (a change of draw mode).
+    void RefreshRenderData(bool adjustScale = false);
+    // The tiling record of the message: without a sprite only the draw mode.
+    void GetTilingProperties(SpriteTilingProperty& out) const;
+    // With a sprite: "_MainTex" (the sprite's texture, dimension 2) and "_MainTex_TexelSize"
+    // (texel width, texel height, width, height; zeros without a texture) in the property block.
+    void UpdateMaterialProperties();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -100,6 +109,7 @@ private:
     float m_AdaptiveModeThreshold = 0.5f;
     int32_t m_SpriteTileMode = 0;
     bool m_WasSpriteAssigned = false;
+    int32_t m_PreviousDrawMode = 0;
 };
 
 template <class TransferFunction>

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SharedMeshData.h"
@@ -189,4 +191,82 @@ void ResizeSpriteVertexData(SharedMeshData& data, uint32_t vertexCount)
 void ResizeSpriteIndexData(SharedMeshData& data, uint32_t indexCount)
 {
     data.m_IndexBuffer.resize_uninitialized(static_cast<size_t>(indexCount) * 2);
+}
+
+SharedMeshData& SpriteRenderData::GetGeometryForTransfer(bool reading)
+{
+    if (reading || m_SharedMeshData != nullptr)
+        return reading ? GetWritableSharedMeshData() : *m_SharedMeshData;
+    // Written (never changed) when there is no geometry.
+    static SharedMeshData s_Empty(MemLabel::Sprites);
+    return s_Empty;
+}
+
+namespace
+{
+// Why stored sprite geometry cannot be drawn, or null.
+const char* FindGeometryFault(const SharedMeshData& data)
+{
+    const VertexData& vertices = data.m_VertexData;
+    if (vertices.GetReadFault() != nullptr)
+        return vertices.GetReadFault();
+    const uint32_t wanted = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
+    const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
+    const ChannelInfo& uv = vertices.GetChannel(kVertexChannelTexCoord0);
+    if (vertices.GetChannelMask() != wanted || position.format != kChannelFormatFloat || position.dimension != 3 ||
+        uv.format != kChannelFormatFloat || uv.dimension != 2 || vertices.GetDataPtr() == nullptr)
+        return "the vertices are not float positions and texture coordinates";
+    if (data.m_IndexBuffer.size() % 2 != 0)
+        return "the index buffer holds an odd number of bytes";
+    const uint32_t vertexCount = vertices.GetVertexCount();
+    for (uint32_t i = 0; i < data.GetIndexCount(); ++i)
+        if (data.GetIndices()[i] >= vertexCount)
+            return "an index lies past the vertices";
+    for (const SubMesh& sub : data.m_SubMeshes)
+    {
+        if (sub.firstByte % 2 != 0 || uint64_t{sub.firstByte} + uint64_t{sub.indexCount} * 2 > data.m_IndexBuffer.size())
+            return "a sub-mesh lies outside the indices";
+        if (uint64_t{sub.firstVertex} + sub.vertexCount > vertexCount || sub.topology < 0 || sub.topology > 5)
+            return "a sub-mesh lies outside the vertices";
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool SpriteRenderData::CheckReadGeometry()
+{
+    SharedMeshData& data = *m_SharedMeshData;
+    if (data.m_VertexData.GetVertexCount() == 0 && data.m_IndexBuffer.empty() && data.m_SubMeshes.empty() &&
+        data.m_VertexData.GetReadFault() == nullptr)
+        return false;
+    if (const char* fault = FindGeometryFault(data))
+    {
+        ErrorString(Format("Sprite render data: %s; its geometry is dropped", fault).c_str());
+        ReleaseMesh();
+        return false;
+    }
+    return true;
+}
+
+void SpriteRenderData::SetOldGeometry(const dynamic_array<SpriteVertex>& vertices, const dynamic_array<uint16_t>& indices)
+{
+    SharedMeshData& data = GetWritableSharedMeshData();
+    const bool present = !vertices.empty() && !indices.empty() && vertices.size() <= 0xFFFF;
+    ResizeSpriteVertexData(data, present ? static_cast<uint32_t>(vertices.size()) : 0);
+    ResizeSpriteIndexData(data, present ? static_cast<uint32_t>(indices.size()) : 0);
+    data.m_SubMeshes.clear();
+    if (!present)
+        return;
+    std::memcpy(data.m_IndexBuffer.data(), indices.data(), indices.size() * sizeof(uint16_t));
+    VertexChannelPointer pos = data.m_VertexData.GetChannelPointer(kVertexChannelPosition);
+    VertexChannelPointer uv = data.m_VertexData.GetChannelPointer(kVertexChannelTexCoord0);
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        std::memcpy(pos.data + i * pos.stride, &vertices[i].pos, sizeof(Vector3f));
+        std::memcpy(uv.data + i * uv.stride, &vertices[i].uv, sizeof(Vector2f));
+    }
+    SubMesh sub;
+    sub.indexCount = static_cast<uint32_t>(indices.size());
+    sub.vertexCount = static_cast<uint32_t>(vertices.size());
+    data.m_SubMeshes.push_back(sub);
 }

@@ -11,9 +11,15 @@
 // record others hold first; an upload that finds its GPU record held makes a new one, so a node
 // still drawing keeps the buffers it took.
 //
-// Stored form ("SpriteRenderData"): "texture", "alphaTexture" (PPtr<Texture2D>), "textureRect"
-// (Rectf), "textureRectOffset", "atlasRectOffset" (Vector2f), "settingsRaw" (unsigned int),
-// "uvTransform" (Vector4f). The geometry is made at run time.
+// Stored form ("SpriteRenderData"): "texture", "alphaTexture" (PPtr<Texture2D>), the geometry
+// ("m_SubMeshes", "m_IndexBuffer" (bytes of 16-bit indices), align, "m_VertexData", align),
+// "textureRect" (Rectf), "textureRectOffset", "atlasRectOffset" (Vector2f), "settingsRaw"
+// (unsigned int), "uvTransform" (Vector4f). Stored geometry is checked after the read (positions
+// float x 3 and first texture coordinates float x 2 only, every index below the vertex count,
+// sub-mesh ranges inside the data): geometry that fails is dropped with "Sprite render data:
+// ...; its geometry is dropped", and the record is made again at run time, as one stored without
+// geometry is. Version 1 stored the geometry as "vertices" (SpriteVertex) and "indices" (16-bit)
+// in place of the three fields; those are read into the same record (one sub-mesh over them).
 #include <cstdint>
 
 #include "Runtime/Core/Math/Rect.h"
@@ -23,7 +29,8 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Textures/Texture2D.h"
 
-class SharedMeshData;
+#include "Runtime/Meshes/SharedMeshData.h"
+
 class SharedMeshRenderingData;
 
 // Packing settings word: bit 0 packed, bits 2-5 the packing rotation.
@@ -49,6 +56,26 @@ struct SpriteRect : Rectf
         transfer.Transfer(y, "y");
         transfer.Transfer(width, "width");
         transfer.Transfer(height, "height");
+    }
+};
+
+// A vertex of the old stored geometry: version 2 holds the position alone, version 1 also the
+// texture coordinate.
+struct SpriteVertex
+{
+    Vector3f pos{0.0f, 0.0f, 0.0f};
+    Vector2f uv{0.0f, 0.0f};
+
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr uint32_t kMinimumStreamedSize = 12;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(pos, "pos");
+        if (transfer.IsStoredVersion(1))
+            transfer.Transfer(uv, "uv");
     }
 };
 
@@ -104,8 +131,26 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(texture, "texture");
         transfer.Transfer(alphaTexture, "alphaTexture");
+        if (transfer.IsReading() && transfer.IsStoredVersionAtMost(1))
+        {
+            dynamic_array<SpriteVertex> vertices(MemLabel::TempAlloc);
+            dynamic_array<uint16_t> indices(MemLabel::TempAlloc);
+            transfer.Transfer(vertices, "vertices");
+            transfer.Transfer(indices, "indices");
+            SetOldGeometry(vertices, indices);
+        }
+        else
+        {
+            SharedMeshData& geometry = GetGeometryForTransfer(transfer.IsReading());
+            transfer.Transfer(geometry.m_SubMeshes, "m_SubMeshes", static_cast<TransferMetaFlags>(1));
+            transfer.Transfer(geometry.m_IndexBuffer, "m_IndexBuffer", static_cast<TransferMetaFlags>(1));
+            transfer.Align();
+            transfer.Transfer(geometry.m_VertexData, "m_VertexData", static_cast<TransferMetaFlags>(1));
+            transfer.Align();
+        }
         transfer.Transfer(textureRect, "textureRect");
         transfer.Transfer(textureRectOffset, "textureRectOffset");
         transfer.Transfer(atlasRectOffset, "atlasRectOffset");
@@ -113,12 +158,22 @@ public:
         transfer.Transfer(uvTransform, "uvTransform");
         if (transfer.IsReading())
         {
-            dirty = true;
             upload = true;
+            // Geometry that was read (and passes the checks) is drawn as it is.
+            dirty = !CheckReadGeometry();
         }
     }
 
 private:
+    // The record the stored geometry is read into (this render data's own), or written from (an
+    // empty one when there is none).
+    SharedMeshData& GetGeometryForTransfer(bool reading);
+    // True when the record read holds geometry that passes the checks; geometry that fails is
+    // dropped with the error.
+    bool CheckReadGeometry();
+    // The old stored vertices and indices as the geometry (none when either is empty).
+    void SetOldGeometry(const dynamic_array<SpriteVertex>& vertices, const dynamic_array<uint16_t>& indices);
+
     void ReleaseRenderingData();
 
     MemoryLabel m_Label;

@@ -28,6 +28,7 @@
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderGroupRegistry.h"
+#include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/Player/LightmapSceneEvents.h"
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -95,6 +96,14 @@ void RegisterRenderGroupStartupRecord()
     RegisterRenderGroupRegistryInitCleanup(&PlayerLoopSlots[kRenderGroupStageSlot]);
 }
 
+// The skinned-renderer registry, its skinning stage after the late-update scripts, before rendering.
+void RegisterSkinningStageStartupRecord()
+{
+    RegisterSkinningStageInitCleanup(&PlayerLoopSlots[kSkinningStageSlot]);
+    // The stage does nothing while the player is paused.
+    SetSkinningPauseQuery([] { return GetPlayerPauseState() != 0; });
+}
+
 // The areas' start-up records, in the order they enter the start-up and clean-up list.
 constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterCoreStartupRecords,
@@ -115,6 +124,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterCullingGroupInitCleanup,
     &RegisterRenderLoopsStatic,
     &RegisterRenderGroupStartupRecord,
+    &RegisterSkinningStageStartupRecord,
 };
 
 constexpr int32_t kDontSaveInEditorHideFlag = 4;

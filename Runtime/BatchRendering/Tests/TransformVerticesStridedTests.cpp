@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BatchRendering/TransformVerticesStrided.h"
+#include "Runtime/VertexData/VertexData.h"
 
 namespace
 {
@@ -106,5 +107,58 @@ TEST(TransformVerticesStrided, MirroringConstantsAndATangentWithoutANormal)
     EXPECT_EQ(untouched, TransformVerticesStrided(untouched, turn, 0, reinterpret_cast<const uint8_t*>(vertex), -1, 12, 28,
                                                   nullptr, 0, 0, 0, 0));
     EXPECT_EQ(1, untouched[0]);
+}
+TEST(TransformVerticesStrided, AVertexRecordsRequestedChannelsAndRefusals)
+{
+    // Positions, normals and tangents in stream 0; colours and two texture coordinates in stream 1.
+    const uint32_t all = (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelColor) |
+                         (1u << kVertexChannelTexCoord0) | (1u << kVertexChannelTexCoord1) | (1u << kVertexChannelTangent);
+    VertexData vertices;
+    vertices.Reshape(6, all, 0, kSplitStreamMasks, GetDefaultChannelFormats());
+    std::mt19937 random(7);
+    for (uint64_t i = 0; i < vertices.GetDataSize(); ++i)
+        vertices.GetDataPtr()[i] = static_cast<uint8_t>(random() % 64);
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix.m_Data[0] = 2;
+    matrix.m_Data[13] = 5;
+    const StreamInfo& geometry = vertices.GetStream(0);
+    const StreamInfo& extras = vertices.GetStream(1);
+    const uint8_t* block = vertices.GetDataPtr();
+    struct Case
+    {
+        const char* name;
+        uint32_t mask, first, count;
+        bool refused;
+        int32_t normalOffset, tangentOffset;
+        uint32_t extraStart, extraSize;   // inside stream 1
+    };
+    const uint32_t uv0 = 1u << kVertexChannelTexCoord0, uv1 = 1u << kVertexChannelTexCoord1;
+    const uint32_t position = 1u << kVertexChannelPosition, colour = 1u << kVertexChannelColor;
+    const Case cases[] = {
+        {"every channel", all, 1, 4, false, 12, 24, 0, 20},
+        {"positions and the first coordinates", position | uv0, 2, 3, false, -1, -1, 4, 8},
+        {"a range to the last vertex", position | (1u << kVertexChannelNormal), 0, 6, false, 12, -1, 0, 0},
+        {"a colour and the second coordinates are not contiguous", position | colour | uv1, 0, 2, true, 0, 0, 0, 0},
+        {"a range past the vertices", all, 4, 3, true, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> got(6 * 64 + 16, 0xAB), expected(6 * 64 + 16, 0xAB);
+        uint8_t* end = TransformVerticesStrided(got.data(), matrix, vertices, c.first, c.count, c.mask,
+                                                kStridedConstantColor, 0x11223344u);
+        if (c.refused)
+        {
+            EXPECT_EQ(nullptr, end);
+            EXPECT_EQ(expected, got);
+            continue;
+        }
+        const uint8_t* extra = c.extraSize != 0 ? block + extras.offset + c.first * extras.stride + c.extraStart : nullptr;
+        uint8_t* expectedEnd = TransformVerticesStridedGeneral(
+            expected.data(), matrix, c.count, block + geometry.offset + c.first * geometry.stride, c.normalOffset,
+            c.tangentOffset, geometry.stride, extra, extras.stride, c.extraSize, kStridedConstantColor, 0x11223344u);
+        EXPECT_EQ(expectedEnd - expected.data(), end - got.data());
+        EXPECT_EQ(expected, got);
+    }
 }
 }  // namespace

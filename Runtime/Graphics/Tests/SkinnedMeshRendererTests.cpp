@@ -9,7 +9,9 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -202,5 +204,97 @@ TEST_F(SkinnedMeshRendererTest, ItsNodeDrawsTheSkinnedVerticesInPlaceOfTheMeshs)
     Vector3f top;
     std::memcpy(&top, m_Device.GetBufferData(skinned) + 24u * 64, 12);
     ExpectNear(Vector3f(-1, 1.5f, 0), top);
+}
+TEST_F(SkinnedMeshRendererTest, TheRegistryHandsOutSlotsAndItsBits)
+{
+    CreateSkinnedRendererRegistry();
+    SkinnedRendererRegistry& registry = *SkinnedRendererRegistry::Get();
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& first = MakeBentCylinder(mesh);
+    SkinnedMeshRenderer& second = MakeBentCylinder(mesh);
+    ASSERT_EQ(0, first.GetRegistrySlot());
+    ASSERT_EQ(1, second.GetRegistrySlot());
+    // Nothing needs an update until it is visible, updated offscreen or has a root bone.
+    EXPECT_FALSE(registry.NeedsUpdate(0));
+    struct Step
+    {
+        const char* name;
+        void (*apply)(SkinnedMeshRenderer&);
+        bool needsUpdate;
+    };
+    const Step steps[] = {
+        {"visible", [](SkinnedMeshRenderer& r) { r.RendererBecameVisible(); }, true},
+        {"invisible", [](SkinnedMeshRenderer& r) { r.RendererBecameInvisible(); }, false},
+        {"offscreen", [](SkinnedMeshRenderer& r) { r.SetUpdateWhenOffscreen(true); }, true},
+        {"not offscreen", [](SkinnedMeshRenderer& r) { r.SetUpdateWhenOffscreen(false); }, false},
+        {"a root bone", [](SkinnedMeshRenderer& r) { r.SetRootBone(r.GetBones()[0]); }, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.apply(first);
+        EXPECT_EQ(step.needsUpdate, registry.NeedsUpdate(0));
+        EXPECT_FALSE(registry.NeedsUpdate(1));
+    }
+    // Only a visible (or offscreen) renderer is skinned; a root bone alone keeps the bounds current.
+    dynamic_array<SkinnedMeshRenderer*> collected(MemLabel::TempAlloc);
+    registry.CollectForSkinning(collected);
+    EXPECT_TRUE(collected.empty());
+    second.RendererBecameVisible();
+    registry.CollectForSkinning(collected);
+    ASSERT_EQ(1u, collected.size());
+    EXPECT_EQ(&second, collected[0]);
+    // A renderer leaving the scene frees its slot with clear bits; the next one takes it.
+    second.GetGameObject().SetActive(false);
+    EXPECT_EQ(-1, second.GetRegistrySlot());
+    EXPECT_EQ(nullptr, registry.GetRenderer(1));
+    EXPECT_FALSE(registry.IsVisible(1));
+    SkinnedMeshRenderer& third = MakeBentCylinder(mesh);
+    EXPECT_EQ(1, third.GetRegistrySlot());
+    EXPECT_FALSE(registry.NeedsUpdate(1));
+    DestroySkinnedRendererRegistry();
+    EXPECT_EQ(-1, first.GetRegistrySlot());
+}
+
+TEST_F(SkinnedMeshRendererTest, TheSkinningStageDeformsOnJobsAndKeepsTheBoundsOnTheBones)
+{
+    CreateSkinnedRendererRegistry();
+    CreateJobQueue(4);
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& shown = MakeBentCylinder(mesh);
+    SkinnedMeshRenderer& hidden = MakeBentCylinder(mesh);
+    shown.RendererBecameVisible();
+    // Straighten the upper bone of the visible one after its bounds were made with the bend.
+    Transform& upper = *shown.GetBones()[1];
+    upper.SetLocalRotation(Quaternionf(0, 0, 0, 1));
+    // While paused the stage does nothing.
+    SetSkinningPauseQuery([] { return true; });
+    SkinAll();
+    EXPECT_TRUE(shown.GetSkinnedVertices().empty());
+    SetSkinningPauseQuery(nullptr);
+    SkinAll();
+    DestroyJobQueue();
+    // The visible renderer is skinned straight, the other one not at all.
+    ASSERT_EQ(24u * mesh.GetVertexCount(), shown.GetSkinnedVertices().size());
+    ExpectNear(Vector3f(0.5f, 2, 0), Position(shown, 64));
+    EXPECT_TRUE(hidden.GetSkinnedVertices().empty());
+    // Its bounds follow the bones (the top ring at y = 2 again) and hold every skinned vertex.
+    const AABB bounds = shown.GetTransformCache().localAABB;
+    EXPECT_NEAR(2.0f, bounds.GetMax().y, 1e-4f);
+    for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_LE(bounds.GetMin()[axis] - 1e-5f, Position(shown, v)[axis]) << v;
+            EXPECT_GE(bounds.GetMax()[axis] + 1e-5f, Position(shown, v)[axis]) << v;
+        }
+    // Its node draws the vertices the stage made.
+    std::vector<uint8_t> made(shown.GetSkinnedVertices().begin(), shown.GetSkinnedVertices().end());
+    VisibleRendererListFixture visible(std::vector<SkinnedMeshRenderer*>{&shown});
+    const RenderNodePrepareInput input = visible.Input();
+    RenderNodeQueue queue;
+    RenderNodeQueue::PrepareFromCullResults(input, 0, queue);
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    EXPECT_EQ(0, std::memcmp(made.data(), m_Device.GetBufferData(shown.GetSkinnedRenderingData()->GetVertexBuffer(0)), made.size()));
+    DestroySkinnedRendererRegistry();
 }
 }  // namespace

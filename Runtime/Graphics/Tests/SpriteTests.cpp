@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteTiling.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/Tests/MeshObjectModel.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
@@ -282,6 +283,160 @@ TEST_F(SpriteTest, StoredLayoutRoundTripsSetsStateFlagsAndSurvivesHostileStreams
         target->MainThreadCleanup();
         Object::Delete(target);
     }
+}
+TEST_F(SpriteTest, StoredGeometryIsReadBackOrDroppedWhenItCannotBeDrawn)
+{
+    Texture2D* texture = MakeTexture(64, 128);
+    Sprite* sprite = MakeAtlasSprite(texture);
+    sprite->SetPixelsToUnits(16);
+    sprite->GetRenderData().GenerateMesh(sprite->GetPivot(), sprite->GetRect(), 16);
+    const SharedMeshData& made = *sprite->GetRenderData().GetSharedMeshData();
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(SharedMeshData&);
+        const char* error;   // null: read back as written
+    };
+    const Case cases[] = {
+        {"as made", [](SharedMeshData&) {}, nullptr},
+        {"an index past the vertices", [](SharedMeshData& d) { reinterpret_cast<uint16_t*>(d.m_IndexBuffer.data())[5] = 4; },
+         "Sprite render data: an index lies past the vertices; its geometry is dropped"},
+        {"a sub-mesh past the indices", [](SharedMeshData& d) { d.m_SubMeshes[0].indexCount = 7; },
+         "Sprite render data: a sub-mesh lies outside the indices; its geometry is dropped"},
+        {"a sub-mesh past the vertices", [](SharedMeshData& d) { d.m_SubMeshes[0].firstVertex = 0xFFFFFFFFu; },
+         "Sprite render data: a sub-mesh lies outside the vertices; its geometry is dropped"},
+        {"normals as well", [](SharedMeshData& d) {
+             d.m_VertexData.Reshape(4, 1u << kVertexChannelNormal, 0, kSingleStreamMasks, GetDefaultChannelFormats());
+         },
+         "Sprite render data: the vertices are not float positions and texture coordinates; its geometry is dropped"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sprite* source = Make<Sprite>();
+        SharedMeshData& geometry = source->GetRenderData().GetWritableSharedMeshData();
+        VertexData vertices(made.m_VertexData);
+        geometry.m_VertexData.Swap(vertices);
+        geometry.m_IndexBuffer.assign(made.m_IndexBuffer.begin(), made.m_IndexBuffer.end());
+        geometry.m_SubMeshes.assign(made.m_SubMeshes.begin(), made.m_SubMeshes.end());
+        c.spoil(geometry);
+        const TransferBytes bytes = WriteObjectBytes(*source);
+        Sprite* copy = Make<Sprite>();
+        LogCapture log;
+        ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+        const SpriteRenderData& rd = copy->GetRenderData();
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(log.Messages().empty());
+            ASSERT_NE(nullptr, rd.GetSharedMeshData());
+            EXPECT_FALSE(rd.dirty);
+            EXPECT_TRUE(rd.upload);
+            const SharedMeshData& read = *rd.GetSharedMeshData();
+            EXPECT_EQ(0, std::memcmp(made.m_VertexData.GetDataPtr(), read.m_VertexData.GetDataPtr(), made.m_VertexData.GetDataSize()));
+            EXPECT_EQ(std::vector<uint8_t>(made.m_IndexBuffer.begin(), made.m_IndexBuffer.end()),
+                      std::vector<uint8_t>(read.m_IndexBuffer.begin(), read.m_IndexBuffer.end()));
+            ASSERT_EQ(1u, read.m_SubMeshes.size());
+            EXPECT_EQ(6u, read.m_SubMeshes[0].indexCount);
+            EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+        }
+        else
+        {
+            EXPECT_EQ(1u, log.CountOf(c.error));
+            EXPECT_EQ(nullptr, rd.GetSharedMeshData());
+            EXPECT_TRUE(rd.dirty);
+        }
+    }
+}
+// A sprite as the old stored form held its geometry: render data of version 1 with a vertex list
+// (vertices of version 1 with a texture coordinate, or version 2 without) and an index list.
+template <int VertexVersion>
+struct OldSpriteVertex
+{
+    Vector3f pos{0, 0, 0};
+    Vector2f uv{0, 0};
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    static constexpr bool kMightContainPPtr = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(VertexVersion);
+        transfer.Transfer(pos, "pos");
+        if (VertexVersion == 1)
+            transfer.Transfer(uv, "uv");
+    }
+};
+
+template <int VertexVersion>
+struct OldSprite
+{
+    dynamic_array<OldSpriteVertex<VertexVersion>> vertices{MemLabel::Test};
+    dynamic_array<uint16_t> indices = dynamic_array<uint16_t>(MemLabel::Test);
+    static const char* GetTypeString() { return "Sprite"; }
+    static constexpr bool kMightContainPPtr = false;
+    struct RenderData
+    {
+        OldSprite* owner;
+        static const char* GetTypeString() { return "SpriteRenderData"; }
+        static constexpr bool kMightContainPPtr = false;
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(owner->vertices, "vertices");
+            transfer.Transfer(owner->indices, "indices");
+        }
+    };
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        RenderData rd{this};
+        transfer.Transfer(rd, "m_RD");
+    }
+};
+
+std::vector<float> SpriteFloats(const Sprite& sprite, int32_t channel, int32_t dimension)
+{
+    std::vector<float> out;
+    const SharedMeshData* data = sprite.GetRenderData().GetSharedMeshData();
+    for (uint32_t v = 0; data != nullptr && v < data->m_VertexData.GetVertexCount(); ++v)
+    {
+        const float* values = reinterpret_cast<const float*>(data->m_VertexData.GetChannelPointer(channel, v).data);
+        out.insert(out.end(), values, values + dimension);
+    }
+    return out;
+}
+
+TEST_F(SpriteTest, OldStoredVertexListsAreReadIntoTheGeometry)
+{
+    OldSprite<1> withUV;
+    for (int i = 0; i < 3; ++i)
+        withUV.vertices.push_back(OldSpriteVertex<1>{Vector3f(float(i), 1, 0), Vector2f(0.5f * i, 1)});
+    withUV.indices.assign({0, 1, 2});
+    Sprite* first = Make<Sprite>();
+    ASSERT_TRUE(ReadThroughOwnTypeTree(withUV, *first, kNoTransferOptions));
+    EXPECT_EQ(std::vector<float>({0, 1, 0, 1, 1, 0, 2, 1, 0}), SpriteFloats(*first, kVertexChannelPosition, 3));
+    EXPECT_EQ(std::vector<float>({0, 1, 0.5f, 1, 1, 1}), SpriteFloats(*first, kVertexChannelTexCoord0, 2));
+    const SharedMeshData& geometry = *first->GetRenderData().GetSharedMeshData();
+    ASSERT_EQ(1u, geometry.m_SubMeshes.size());
+    EXPECT_EQ(3u, geometry.m_SubMeshes[0].indexCount);
+    EXPECT_EQ(3u, geometry.m_SubMeshes[0].vertexCount);
+    EXPECT_FALSE(first->GetRenderData().dirty);
+
+    // Vertices stored without texture coordinates get (0, 0); an index past them drops the geometry.
+    OldSprite<2> bare;
+    for (int i = 0; i < 3; ++i)
+        bare.vertices.push_back(OldSpriteVertex<2>{Vector3f(float(i), 0, 0), Vector2f(9, 9)});
+    bare.indices.assign({0, 1, 2});
+    Sprite* second = Make<Sprite>();
+    ASSERT_TRUE(ReadThroughOwnTypeTree(bare, *second, kNoTransferOptions));
+    EXPECT_EQ(std::vector<float>(6, 0.0f), SpriteFloats(*second, kVertexChannelTexCoord0, 2));
+    bare.indices.assign({0, 1, 3});
+    Sprite* third = Make<Sprite>();
+    LogCapture log;
+    ASSERT_TRUE(ReadThroughOwnTypeTree(bare, *third, kNoTransferOptions));
+    EXPECT_EQ(1u, log.CountOf("Sprite render data: an index lies past the vertices; its geometry is dropped"));
+    EXPECT_EQ(nullptr, third->GetRenderData().GetSharedMeshData());
+    EXPECT_TRUE(third->GetRenderData().dirty);
 }
 // The generated mesh: positions (x, y) and texture coordinates per vertex, and the indices.
 struct TiledMesh

@@ -8,7 +8,9 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
 
 inline void StartMeshObjectModel(GfxDevice& device)
 {
@@ -36,4 +38,25 @@ inline void ReadObjectBytesChecked(Object& object, const TypeTree& tree, const d
     cache.InitRead(cacher, 0, bytes.size());
     ReadObjectChecked(object, reader);
     reader.EndReading();
+}
+
+// A value of an old stored form written with its own type tree, then read into object through
+// that tree (in the byte order of options); false when the writing failed (nothing read).
+template <class T>
+bool ReadThroughOwnTypeTree(T& old, Object& object, TransferOptions options)
+{
+    TypeTree tree;
+    GenerateTypeTreeOfValue(old, "Base", tree, options);
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::Test);
+    {
+        MemoryCacheWriter cacher(bytes);
+        StreamedBinaryWrite writer;
+        writer.Init(options);
+        writer.SetCacheWriter(cacher);
+        writer.Transfer(old, "Base");
+        if (!writer.CompleteWriting())
+            return false;
+    }
+    ReadObjectBytesChecked(object, tree, bytes, options);
+    return true;
 }

@@ -86,18 +86,7 @@ struct OldMesh
 // The old mesh written and read into mesh through its own type tree, in either byte order.
 void ReadOldMesh(OldMesh& old, Mesh& mesh, TransferOptions options)
 {
-    TypeTree tree;
-    GenerateTypeTreeOfValue(old, "Base", tree, options);
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(MemLabel::Test);
-    {
-        MemoryCacheWriter cacher(bytes);
-        StreamedBinaryWrite writer;
-        writer.Init(options);
-        writer.SetCacheWriter(cacher);
-        writer.Transfer(old, "Base");
-        ASSERT_TRUE(writer.CompleteWriting());
-    }
-    ReadObjectBytesChecked(mesh, tree, bytes, options);
+    ASSERT_TRUE(ReadThroughOwnTypeTree(old, mesh, options));
 }
 
 std::vector<float> FloatsOf(const Mesh& mesh, int32_t channel, int32_t dimension)

@@ -19,6 +19,8 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 namespace
 {
@@ -159,5 +161,49 @@ TEST_F(SpriteNodeDrawingTest, RenderDataOfTwoSubMeshesMakesNoNode)
     EXPECT_EQ(0u, queue.GetNodeCount());
     EXPECT_EQ(1u, log.CountOf("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."));
     EXPECT_TRUE(m_Device.GetChunkDraws().empty());
+}
+TEST_F(SpriteNodeDrawingTest, TheRendererTellsItsTilingKeepsItsWorldSizeAndSetsItsTexture)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(0, 0, 0));
+    // The sprite's texture properties (no texture: id 0 and a zero texel size).
+    const ShaderPropertySheet* block = renderer.GetPropertyBlock();
+    ASSERT_NE(nullptr, block);
+    const int32_t texture = block->FindProperty(ShaderPropertyName::Find("_MainTex"));
+    ASSERT_GE(texture, 0);
+    EXPECT_EQ(0u, block->GetTextureValue(texture).textureID);
+    const int32_t texel = block->FindPropertyIndex(ShaderPropertyName::Find("_MainTex_TexelSize"), kShaderPropertyVector);
+    ASSERT_GE(texel, 0);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), block->GetVector(texel));
+
+    // Simple (one unit square) to sliced at 2 x 3 units: the scale keeps the world size.
+    renderer.SetSize(Vector2f(2, 3));
+    renderer.SetTiling(true, 0.75f);
+    renderer.SetDrawMode(SpriteTiling::kDrawSliced);
+    const Vector3f scale = static_cast<Transform*>(renderer.GetGameObject().GetTransform())->GetLocalScale();
+    EXPECT_FLOAT_EQ(0.5f, scale.x);
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, scale.y);
+    EXPECT_FLOAT_EQ(1.0f, scale.z);
+    // Setting the same mode again leaves the scale.
+    renderer.SetDrawMode(SpriteTiling::kDrawSliced);
+    EXPECT_EQ(scale, static_cast<Transform*>(renderer.GetGameObject().GetTransform())->GetLocalScale());
+
+    SpriteTilingProperty expected;
+    expected.border = Vector4f(0.25f, 0.25f, 0.25f, 0.25f);
+    expected.pivot = Vector2f(0.5f, 0.5f);
+    expected.spriteSize = Vector2f(1, 1);
+    expected.size = Vector2f(2, 3);
+    expected.drawMode = SpriteTiling::kDrawSliced;
+    expected.adaptive = true;
+    expected.adaptiveThreshold = 0.75f;
+    SpriteTilingProperty told;
+    renderer.GetTilingProperties(told);
+    EXPECT_FALSE(SpriteTilingPropertiesDiffer(expected, told));
+    // Without a sprite only the draw mode is told, every other byte zero.
+    renderer.SetSprite(PPtr<Sprite>());
+    renderer.GetTilingProperties(told);
+    SpriteTilingProperty modeOnly;
+    modeOnly.drawMode = SpriteTiling::kDrawSliced;
+    EXPECT_EQ(0, std::memcmp(&modeOnly, &told, sizeof(told)));
 }
 }  // namespace
