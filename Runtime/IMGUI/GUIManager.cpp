@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 
@@ -293,16 +294,26 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool fromQueue)
 
 GUIManager* GetGUIManagerIfExists() { return s_GUIManager; }
 
+namespace
+{
+void BlockGUI() { GetGUIControlState().blocked = true; }
+void UnblockGUI() { GetGUIControlState().blocked = false; }
+}  // namespace
+
 void InitGUIManager()
 {
     if (s_GUIManager != nullptr)
         return;
     CreateGUIStates();
     s_GUIManager = VEXRA_NEW(GUIManager, MemLabel::Default)();
+    GetGlobalCallbackArrays().guiBlocked.Register(&BlockGUI);
+    GetGlobalCallbackArrays().guiUnblocked.Register(&UnblockGUI);
 }
 
 void CleanupGUIManager()
 {
+    GetGlobalCallbackArrays().guiBlocked.Unregister(&BlockGUI);
+    GetGlobalCallbackArrays().guiUnblocked.Unregister(&UnblockGUI);
     DestroyGUIStates();
     VEXRA_DELETE(s_GUIManager, MemLabel::Default);
     s_GUIManager = nullptr;

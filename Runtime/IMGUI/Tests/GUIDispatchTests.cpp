@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
@@ -167,6 +168,28 @@ TEST_F(GUIManagerTest, OnlyUsedQueuedEventsAreRemovedAndWithoutBehavioursAllPass
     EXPECT_EQ(Manager().GetLastInputTime(0), 2.0f);
     GetGUIEventManager().Clear();
     Manager().RemoveGUIBehaviour(script);
+}
+
+// Between the engine's block and unblock notifications no OnGUI runs, for input and repaint alike;
+// after the manager's clean-up the notifications reach nothing.
+TEST_F(GUIManagerTest, NoOnGUIRunsBetweenTheBlockAndUnblockNotifications)
+{
+    int32_t calls = 0;
+    GUITestScript script(1, [&](GUIState&) { ++calls; });
+    Manager().AddGUIBehaviour(script);
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    callbacks.guiBlocked.Invoke();
+    InputEvent down = MouseEvent(kEventMouseDown, 5, 5);
+    Manager().DoGUIEvent(down, true);
+    Manager().Repaint(0);
+    EXPECT_EQ(calls, 0);
+    callbacks.guiUnblocked.Invoke();
+    Manager().Repaint(0);
+    EXPECT_EQ(calls, 2);   // layout and repaint
+    Manager().RemoveGUIBehaviour(script);
+    CleanupGUIManager();
+    EXPECT_EQ(callbacks.guiBlocked.GetNumRegistered() + callbacks.guiUnblocked.GetNumRegistered(), 0u);
+    InitGUIManager();
 }
 
 TEST_F(GUIManagerTest, AThrowingOnGUIEndsFromExceptionEmptiesTheClipStackAndTheNextBehaviourRuns)
