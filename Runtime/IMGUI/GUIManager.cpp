@@ -6,6 +6,7 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -163,6 +164,8 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool fromQueue)
         PopGUIDisplay();
         return;
     }
+    if (GetScreenManager().GetLockCursorState() == 1)   // locked: no control is under the mouse
+        event.mousePosition = Vector2f(-10000.0f, -10000.0f);
 
     int32_t tabDirection = 0;
     if (event.type == kEventKeyDown && (event.character == kTab || (event.character | 0x10) == kBackTab))

@@ -10,6 +10,7 @@
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/Tests/GUITestScript.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -168,6 +169,40 @@ TEST_F(GUIManagerTest, OnlyUsedQueuedEventsAreRemovedAndWithoutBehavioursAllPass
     EXPECT_EQ(Manager().GetLastInputTime(0), 2.0f);
     GetGUIEventManager().Clear();
     Manager().RemoveGUIBehaviour(script);
+}
+
+// With the cursor locked (state 1) every event reaches OnGUI with the mouse far outside the screen
+// (-10000, -10000), so no control is under it; unlocked or confined, where it was.
+TEST_F(GUIManagerTest, ALockedCursorPutsTheMouseOfEveryEventFarOutside)
+{
+    struct LockableScreen final : ScreenManager
+    {
+        int32_t GetWidth() const override { return 640; }
+        int32_t GetHeight() const override { return 480; }
+        int32_t GetLockCursorState() const override { return lock; }
+        int32_t lock = 0;
+    } screen;
+    SetScreenManager(&screen);
+    std::vector<Vector2f> seen;
+    GUITestScript script(1, [&](GUIState& state) { seen.push_back(state.event->mousePosition); });
+    Manager().AddGUIBehaviour(script);
+    struct Case
+    {
+        int32_t lock;
+        Vector2f mouse;
+    };
+    for (const Case& c : {Case{0, Vector2f(5, 6)}, Case{1, Vector2f(-10000, -10000)}, Case{2, Vector2f(5, 6)}})
+    {
+        screen.lock = c.lock;
+        seen.clear();
+        InputEvent down = MouseEvent(kEventMouseDown, 5, 6);
+        Manager().DoGUIEvent(down, true);   // layout and input
+        ASSERT_FALSE(seen.empty());
+        for (const Vector2f& mouse : seen)
+            EXPECT_EQ(mouse, c.mouse) << "lock state " << c.lock;
+    }
+    Manager().RemoveGUIBehaviour(script);
+    SetScreenManager(nullptr);
 }
 
 // Between the engine's block and unblock notifications no OnGUI runs, for input and repaint alike;
