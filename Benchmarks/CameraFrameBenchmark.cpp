@@ -108,15 +108,7 @@ void BM_PlayerCameraFrameBatched(benchmark::State& state)
 
 void BM_RawGlCameraFrame(benchmark::State& state)
 {
-    const GlEntryPoints& gl = s_Scene->device->GetApi().gl;
-    glreplay::ReplaySetUp();
-    for (auto _ : state)
-    {
-        glreplay::ReplayTimed();
-        gl.glFinish();
-    }
-    s_Scene->device->InvalidateState();
-    state.SetItemsProcessed(state.iterations() * kCubes * kCameras);
+    glreplay::TimeReplayedFrames(state, *s_Scene->device, kCubes * kCameras);
 }
 }  // namespace
 
@@ -128,11 +120,7 @@ int main(int argc, char** argv)
 {
     GlScene scene;
     s_Scene = &scene;
-    return RunGlSceneProgram(
-        scene, &Open,
-        [&] {
-            return glreplay::RecordAndCompare(*scene.device, kSize, &EngineFrame, "CameraFrameBenchmark", argc, argv,
-                                              {"BM_PlayerCameraFrame", "BM_RawGlCameraFrame"});
-        },
-        [] { SetBuildDynamicBatchingQuery(nullptr); });
+    return glreplay::RunReplayedFrameProgram(scene, &Open, &EngineFrame, "CameraFrameBenchmark", argc, argv,
+                                             {"BM_PlayerCameraFrame", "BM_RawGlCameraFrame"},
+                                             [] { SetBuildDynamicBatchingQuery(nullptr); });
 }

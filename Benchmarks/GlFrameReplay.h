@@ -4,7 +4,8 @@
 // (same buffers, programs, uniform values, in the same order). Every call whose arguments are values
 // is kept (a const void* is a buffer offset: attribute pointers, draw indices), the uniform and
 // buffer uploads and the framebuffer invalidations with their data copied; state queries and other
-// calls passing memory are left out. Fence waits and deletions are replayed on the replay's own
+// calls passing memory are left out; bytes written through a buffer mapping are copied at its
+// flush or unmap and written through the replay's mapping. Fence waits and deletions are replayed on the replay's own
 // fences (SyncRecord).
 //
 //     glreplay::Record(device, &EngineFrame);         // after warm-up frames: a set-up frame, a timed one
@@ -13,16 +14,21 @@
 //     glreplay::ReplaySetUp();                         // once before timing: the state the engine leaves
 //     for (...) { glreplay::ReplayTimed(); gl.glFinish(); }
 //     device.InvalidateState();                        // the device's state cache is stale afterwards
+//     (TimeReplayedFrames is that loop; TimeEngineFrames the engine's side.)
 //
 // The record is process-wide (one per benchmark program). Main thread only.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "Benchmarks/GlSceneBenchmark.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
@@ -157,6 +163,94 @@ struct BufferSubDataSlot
             Keep(call, "glBufferSubData");
         }
         real(target, offset, size, data);
+    }
+};
+
+// Mapped buffer writes: the bytes the engine wrote through a mapping are copied into the record
+// when it flushes them (an explicitly flushed mapping) or unmaps (any other), and written through
+// the replay's own mapping of the same range before the same call. One mapping a target at a time
+// (the device maps a vertex and an index buffer together).
+struct MappedBufferRecord
+{
+    unsigned char* recording = nullptr;   // the engine's mapping while recording
+    bool explicitFlush = false;
+    GLsizeiptr length = 0;
+    unsigned char* replaying = nullptr;   // the replay's mapping
+};
+inline std::map<GLenum, MappedBufferRecord> g_Mapped;
+struct MapBufferRangeSlot
+{
+    static inline void* (*real)(GLenum, GLintptr, GLsizeiptr, GLbitfield) = nullptr;
+    using Args = std::tuple<GLenum, GLintptr, GLsizeiptr, GLbitfield>;
+    static void Replay(const RecordedCall& call)
+    {
+        const auto& [target, offset, length, access] = *reinterpret_cast<const Args*>(call.args);
+        g_Mapped[target].replaying = static_cast<unsigned char*>(real(target, offset, length, access));
+    }
+    static void* Call(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+    {
+        void* mapped = real(target, offset, length, access);
+        if (g_Recording.on)
+        {
+            MappedBufferRecord& record = g_Mapped[target];
+            record.recording = static_cast<unsigned char*>(mapped);
+            record.explicitFlush = (access & GL_MAP_FLUSH_EXPLICIT_BIT) != 0;
+            record.length = length;
+            RecordedCall call{&Replay, 0, {}};
+            new (call.args) Args(target, offset, length, access);
+            Keep(call, "glMapBufferRange");
+        }
+        return mapped;
+    }
+};
+struct FlushMappedBufferRangeSlot
+{
+    static inline void (*real)(GLenum, GLintptr, GLsizeiptr) = nullptr;
+    using Args = std::tuple<GLenum, GLintptr, GLsizeiptr>;
+    static void Replay(const RecordedCall& call)
+    {
+        const auto& [target, offset, length] = *reinterpret_cast<const Args*>(call.args);
+        if (unsigned char* mapped = g_Mapped[target].replaying)
+            std::memcpy(mapped + offset, CopiedData<unsigned char>(call), static_cast<size_t>(length));
+        real(target, offset, length);
+    }
+    static void Call(GLenum target, GLintptr offset, GLsizeiptr length)
+    {
+        const MappedBufferRecord& record = g_Mapped[target];
+        if (g_Recording.on && record.recording != nullptr && offset >= 0 && offset + length <= record.length)
+        {
+            RecordedCall call{&Replay, CopyBytes(record.recording + offset, static_cast<size_t>(length)), {}};
+            new (call.args) Args(target, offset, length);
+            Keep(call, "glFlushMappedBufferRange");
+        }
+        real(target, offset, length);
+    }
+};
+struct UnmapBufferSlot
+{
+    static inline GLboolean (*real)(GLenum) = nullptr;
+    using Args = std::tuple<GLenum, GLsizeiptr>;   // the target, the bytes written back (0: none)
+    static void Replay(const RecordedCall& call)
+    {
+        const auto& [target, written] = *reinterpret_cast<const Args*>(call.args);
+        MappedBufferRecord& record = g_Mapped[target];
+        if (record.replaying != nullptr && written > 0)
+            std::memcpy(record.replaying, CopiedData<unsigned char>(call), static_cast<size_t>(written));
+        record.replaying = nullptr;
+        real(target);
+    }
+    static GLboolean Call(GLenum target)
+    {
+        if (g_Recording.on)
+        {
+            MappedBufferRecord& record = g_Mapped[target];
+            const GLsizeiptr written = record.recording != nullptr && !record.explicitFlush ? record.length : 0;
+            RecordedCall call{&Replay, written > 0 ? CopyBytes(record.recording, static_cast<size_t>(written)) : 0u, {}};
+            new (call.args) Args(target, written);
+            Keep(call, "glUnmapBuffer");
+            record.recording = nullptr;
+        }
+        return real(target);
     }
 };
 
@@ -313,6 +407,10 @@ inline void WrapForRecording(GlEntryPoints& gl)
     VEXRA_REPLAY_ARRAY(glDrawBuffers, 1)
 #undef VEXRA_REPLAY_ARRAY
     WrapUpload<BufferSubDataSlot, RecordingSlot<Tag_glBufferSubData, decltype(gl.glBufferSubData)>>(gl.glBufferSubData);
+    WrapUpload<MapBufferRangeSlot, RecordingSlot<Tag_glMapBufferRange, decltype(gl.glMapBufferRange)>>(gl.glMapBufferRange);
+    WrapUpload<FlushMappedBufferRangeSlot, RecordingSlot<Tag_glFlushMappedBufferRange, decltype(gl.glFlushMappedBufferRange)>>(
+        gl.glFlushMappedBufferRange);
+    WrapUpload<UnmapBufferSlot, RecordingSlot<Tag_glUnmapBuffer, decltype(gl.glUnmapBuffer)>>(gl.glUnmapBuffer);
     WrapUpload<FenceSyncSlot, RecordingSlot<Tag_glFenceSync, decltype(gl.glFenceSync)>>(gl.glFenceSync);
     WrapUpload<ClientWaitSyncSlot, RecordingSlot<Tag_glClientWaitSync, decltype(gl.glClientWaitSync)>>(gl.glClientWaitSync);
     WrapUpload<DeleteSyncSlot, RecordingSlot<Tag_glDeleteSync, decltype(gl.glDeleteSync)>>(gl.glDeleteSync);
@@ -381,6 +479,31 @@ inline bool ReplayDrawsEngineFrame(GfxDeviceGLES& device, int32_t size, const ch
            g_Recording.calls.size(), g_Recording.skipped, g_Recording.bytes.size());
     return true;
 }
+// The timed loops of a frame benchmark's two sides: the engine's frame, or the set-up replay and
+// then the timed frame replayed, each iteration ended with glFinish, counting the items of a frame.
+inline void TimeEngineFrames(benchmark::State& state, GfxDeviceGLES& device, void (*frame)(), int64_t itemsPerFrame)
+{
+    const GlEntryPoints& gl = device.GetApi().gl;
+    for (auto _ : state)
+    {
+        frame();
+        gl.glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * itemsPerFrame);
+}
+inline void TimeReplayedFrames(benchmark::State& state, GfxDeviceGLES& device, int64_t itemsPerFrame)
+{
+    const GlEntryPoints& gl = device.GetApi().gl;
+    ReplaySetUp();
+    for (auto _ : state)
+    {
+        ReplayTimed();
+        gl.glFinish();
+    }
+    device.InvalidateState();
+    state.SetItemsProcessed(state.iterations() * itemsPerFrame);
+}
+
 // The frame benchmarks' run: three warm-up frames (programs, states, batches, render textures), the
 // record and its check, then the interleaved comparison of the engine's frame with its replay; 1
 // when the replay does not draw the engine's frame.
@@ -393,5 +516,15 @@ inline int RecordAndCompare(GfxDeviceGLES& device, int32_t size, void (*frame)()
     if (!ReplayDrawsEngineFrame(device, size, program))
         return 1;
     return RunInterleavedComparisons(program, argc, argv, {pair});
+}
+
+// The main of a frame benchmark against its replay: the scene opened by open(), RecordAndCompare
+// on the engine's frame at the scene's size, then release() (may be null) and the scene closed.
+inline int RunReplayedFrameProgram(GlScene& scene, bool (*open)(), void (*frame)(), const char* program, int argc,
+                                   char** argv, const BenchmarkPair& pair, void (*release)() = nullptr)
+{
+    return RunGlSceneProgram(
+        scene, open, [&] { return RecordAndCompare(*scene.device, scene.size, frame, program, argc, argv, pair); },
+        release);
 }
 }  // namespace glreplay

@@ -59,27 +59,10 @@ void EngineFrame() { litscene::DrawCameraFrame(*s_Scene->device, *s_Camera, kRen
 
 void BM_RenderLoopFrame(benchmark::State& state)
 {
-    const GlEntryPoints& gl = s_Scene->device->GetApi().gl;
-    for (auto _ : state)
-    {
-        EngineFrame();
-        gl.glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * kCubes);
+    glreplay::TimeEngineFrames(state, *s_Scene->device, &EngineFrame, kCubes);
 }
 
-void BM_RawGlFrame(benchmark::State& state)
-{
-    const GlEntryPoints& gl = s_Scene->device->GetApi().gl;
-    glreplay::ReplaySetUp();
-    for (auto _ : state)
-    {
-        glreplay::ReplayTimed();
-        gl.glFinish();
-    }
-    s_Scene->device->InvalidateState();
-    state.SetItemsProcessed(state.iterations() * kCubes);
-}
+void BM_RawGlFrame(benchmark::State& state) { glreplay::TimeReplayedFrames(state, *s_Scene->device, kCubes); }
 }  // namespace
 
 BENCHMARK(BM_RenderLoopFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -89,10 +72,6 @@ int main(int argc, char** argv)
 {
     GlScene scene;
     s_Scene = &scene;
-    return RunGlSceneProgram(
-        scene, &Open,
-        [&] {
-            return glreplay::RecordAndCompare(*scene.device, kSize, &EngineFrame, "RenderLoopBenchmark", argc, argv,
-                                              {"BM_RenderLoopFrame", "BM_RawGlFrame"});
-        });
+    return glreplay::RunReplayedFrameProgram(scene, &Open, &EngineFrame, "RenderLoopBenchmark", argc, argv,
+                                             {"BM_RenderLoopFrame", "BM_RawGlFrame"});
 }

@@ -41,6 +41,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<LocationService>(image);
     cv::RegisterClass<Event>(image);
     cv::RegisterClass<GUIUtility>(image);
+    cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);
     cv::RegisterClass<GUI>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);

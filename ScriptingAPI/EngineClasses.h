@@ -666,6 +666,18 @@ public:
     CV_CLASS(GUIUtility, System::Object, CV_METHODS(BeginGUI, EndGUI, EndGUIFromException));
 };
 
+// The scripts' mouse events to scene objects, in their least form until they are built: the
+// engine's two calls by name, SetMouseMoved (a GUI event used the mouse) and DoSendMouseEvents,
+// which takes that flag back and sends nothing yet.
+class SendMouseEvents final : public System::Object
+{
+public:
+    static void SetMouseMoved() { s_MouseTaken = true; }
+    static void DoSendMouseEvents(int32_t skipRenderTargetCameras);
+    static inline bool s_MouseTaken = false;
+    CV_CLASS(SendMouseEvents, System::Object, CV_METHODS(SetMouseMoved, DoSendMouseEvents));
+};
+
 // What a control shows: a text, an image and a tooltip.
 class GUIContent final : public System::Object
 {

@@ -35,6 +35,8 @@ void GUIUtility::EndGUI(int32_t) {}
 
 bool GUIUtility::EndGUIFromException(System::Exception*) { return false; }
 
+void SendMouseEvents::DoSendMouseEvents(int32_t) { s_MouseTaken = false; }
+
 void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, System::Object*, int32_t, float, float,
                              System::Object*)
 {

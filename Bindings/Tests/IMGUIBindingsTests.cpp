@@ -212,6 +212,33 @@ TEST_F(IMGUIBindingsTest, AQueuedTapOnTheSecondButtonClicksItAndTheUsedEventsLea
     EXPECT_EQ(gClicks, (std::vector<std::string>{"Second", "on", "off"}));
 }
 
+// A frame's tap that the GUI used, and its repaint with the mouse over a control, take the mouse
+// from the scripts' mouse events (whose next pass takes the flag back); a tap and a repaint away
+// from every control leave it to them. The frames run in order (what a repaint saw carries into
+// the next frame's mouse events).
+TEST_F(IMGUIBindingsTest, AMouseTheGUIUsedIsTakenFromTheScriptsMouseEvents)
+{
+    AddScript<GUIScripts::Buttons>(*MakeGameObject("Buttons"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    struct Frame
+    {
+        float x, y;
+        bool taken;
+    };
+    for (const Frame& frame : {Frame{400, 400, false}, Frame{30, 90, true}})
+    {
+        VexraEngine::SendMouseEvents::DoSendMouseEvents(0);
+        queue(kEventMouseDown, frame.x, frame.y);
+        queue(kEventMouseUp, frame.x, frame.y);
+        manager.DoGUIEventsFromQueue(1.0f);
+        EXPECT_EQ(VexraEngine::SendMouseEvents::s_MouseTaken, frame.taken) << "tap at " << frame.x;
+        GetGUIEventManager().Clear();
+        VexraEngine::SendMouseEvents::DoSendMouseEvents(0);
+        manager.Repaint(0);
+        EXPECT_EQ(VexraEngine::SendMouseEvents::s_MouseTaken, frame.taken) << "repaint at " << frame.x;
+    }
+}
+
 // A tap on the window's button clicks it; a drag of its title strip moves the window by the
 // mouse's travel, and the script sees the new rectangle at its next declaration.
 TEST_F(IMGUIBindingsTest, AScriptWindowsButtonClicksAndADragOfItsTitleMovesIt)

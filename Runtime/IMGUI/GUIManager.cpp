@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
@@ -162,6 +164,8 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool fromQueue)
         PopGUIDisplay();
         return;
     }
+    if (GetScreenManager().GetLockCursorState() == 1)   // locked: no control is under the mouse
+        event.mousePosition = Vector2f(-10000.0f, -10000.0f);
 
     int32_t tabDirection = 0;
     if (event.type == kEventKeyDown && (event.character == kTab || (event.character | 0x10) == kBackTab))
@@ -293,16 +297,26 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool fromQueue)
 
 GUIManager* GetGUIManagerIfExists() { return s_GUIManager; }
 
+namespace
+{
+void BlockGUI() { GetGUIControlState().blocked = true; }
+void UnblockGUI() { GetGUIControlState().blocked = false; }
+}  // namespace
+
 void InitGUIManager()
 {
     if (s_GUIManager != nullptr)
         return;
     CreateGUIStates();
     s_GUIManager = VEXRA_NEW(GUIManager, MemLabel::Default)();
+    GetGlobalCallbackArrays().guiBlocked.Register(&BlockGUI);
+    GetGlobalCallbackArrays().guiUnblocked.Register(&UnblockGUI);
 }
 
 void CleanupGUIManager()
 {
+    GetGlobalCallbackArrays().guiBlocked.Unregister(&BlockGUI);
+    GetGlobalCallbackArrays().guiUnblocked.Unregister(&UnblockGUI);
     DestroyGUIStates();
     VEXRA_DELETE(s_GUIManager, MemLabel::Default);
     s_GUIManager = nullptr;

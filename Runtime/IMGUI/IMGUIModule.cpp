@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUITexture.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -164,6 +165,16 @@ void MakeMasterEventCurrent(int32_t display)
     }
 }
 
+// A GUI event that used the mouse takes it from the scripts' mouse events of the frame.
+void SetScriptMouseMoved()
+{
+    if (ScriptingMethodPtr method = GetCoreScriptingClasses().sendMouseEvents_SetMouseMoved)
+    {
+        ScriptingInvocation invocation(method);
+        invocation.Invoke();
+    }
+}
+
 class IMGUIModule final : public IIMGUI
 {
 public:
@@ -181,6 +192,7 @@ void IMGUIModuleInitialize()
     SetIMGUIModule(VEXRA_NEW(IMGUIModule, MemLabel::Default)());
     InitGUIManager();
     GetGUIManagerIfExists()->SetMasterEventHook(&MakeMasterEventCurrent);
+    GetGUIManagerIfExists()->SetMouseMovedHook(&SetScriptMouseMoved);
     s_Records = VEXRA_NEW(GUIRecords, MemLabel::Default)();
     s_Classes = IMGUIScriptingClasses();
     MonoBehaviour::SetGUIHooks({&AddBehaviour, &RemoveBehaviour});

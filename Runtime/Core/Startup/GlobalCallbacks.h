@@ -59,8 +59,8 @@ struct GlobalCallbacks
     Plain lowMemory;                                                       // 28
     Plain playerQuit;                                                      // 29
     Plain exitPlayMode;                                                    // 30: play ends (the sound manager resets its clips)
-    Plain spare31;                                                         // 31
-    Plain spare32;                                                         // 32
+    Plain guiBlocked;                                                      // 31: no OnGUI runs until the next
+    Plain guiUnblocked;                                                    // 32
     Plain spare33;                                                         // 33
     Plain spare34;                                                         // 34
     Plain beforeFirstSceneLoad;                                            // 35

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/Tests/GUITestScript.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -167,6 +169,62 @@ TEST_F(GUIManagerTest, OnlyUsedQueuedEventsAreRemovedAndWithoutBehavioursAllPass
     EXPECT_EQ(Manager().GetLastInputTime(0), 2.0f);
     GetGUIEventManager().Clear();
     Manager().RemoveGUIBehaviour(script);
+}
+
+// With the cursor locked (state 1) every event reaches OnGUI with the mouse far outside the screen
+// (-10000, -10000), so no control is under it; unlocked or confined, where it was.
+TEST_F(GUIManagerTest, ALockedCursorPutsTheMouseOfEveryEventFarOutside)
+{
+    struct LockableScreen final : ScreenManager
+    {
+        int32_t GetWidth() const override { return 640; }
+        int32_t GetHeight() const override { return 480; }
+        int32_t GetLockCursorState() const override { return lock; }
+        int32_t lock = 0;
+    } screen;
+    SetScreenManager(&screen);
+    std::vector<Vector2f> seen;
+    GUITestScript script(1, [&](GUIState& state) { seen.push_back(state.event->mousePosition); });
+    Manager().AddGUIBehaviour(script);
+    struct Case
+    {
+        int32_t lock;
+        Vector2f mouse;
+    };
+    for (const Case& c : {Case{0, Vector2f(5, 6)}, Case{1, Vector2f(-10000, -10000)}, Case{2, Vector2f(5, 6)}})
+    {
+        screen.lock = c.lock;
+        seen.clear();
+        InputEvent down = MouseEvent(kEventMouseDown, 5, 6);
+        Manager().DoGUIEvent(down, true);   // layout and input
+        ASSERT_FALSE(seen.empty());
+        for (const Vector2f& mouse : seen)
+            EXPECT_EQ(mouse, c.mouse) << "lock state " << c.lock;
+    }
+    Manager().RemoveGUIBehaviour(script);
+    SetScreenManager(nullptr);
+}
+
+// Between the engine's block and unblock notifications no OnGUI runs, for input and repaint alike;
+// after the manager's clean-up the notifications reach nothing.
+TEST_F(GUIManagerTest, NoOnGUIRunsBetweenTheBlockAndUnblockNotifications)
+{
+    int32_t calls = 0;
+    GUITestScript script(1, [&](GUIState&) { ++calls; });
+    Manager().AddGUIBehaviour(script);
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    callbacks.guiBlocked.Invoke();
+    InputEvent down = MouseEvent(kEventMouseDown, 5, 5);
+    Manager().DoGUIEvent(down, true);
+    Manager().Repaint(0);
+    EXPECT_EQ(calls, 0);
+    callbacks.guiUnblocked.Invoke();
+    Manager().Repaint(0);
+    EXPECT_EQ(calls, 2);   // layout and repaint
+    Manager().RemoveGUIBehaviour(script);
+    CleanupGUIManager();
+    EXPECT_EQ(callbacks.guiBlocked.GetNumRegistered() + callbacks.guiUnblocked.GetNumRegistered(), 0u);
+    InitGUIManager();
 }
 
 TEST_F(GUIManagerTest, AThrowingOnGUIEndsFromExceptionEmptiesTheClipStackAndTheNextBehaviourRuns)
