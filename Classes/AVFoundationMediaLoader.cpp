@@ -142,6 +142,63 @@ bool ServeVideoLoadingRequest(VideoDataFileProvider& provider, bool tracksReady,
 
 // --- Loader -------------------------------------------------------------------------------------
 
+namespace
+{
+// A routed track's tap: its blocks are copied interleaved, silenced on the platform and handed
+// to the owner (from the platform's audio thread) until StopOutput.
+struct AudioTapStorage
+{
+    VideoAudioTrackOwner* client = nullptr;
+    std::vector<float> samples;
+    uint16_t track = 0;
+    std::atomic<bool> stopped{false};
+};
+
+void AudioTapInit(av::MTAudioProcessingTapRef, void* clientInfo, void** tapStorageOut)
+{
+    auto* storage = VEXRA_NEW(AudioTapStorage, MemLabel::Video)();
+    storage->client = static_cast<VideoAudioTrackOwner*>(clientInfo);
+    *tapStorageOut = storage;
+}
+
+void AudioTapFinalize(av::MTAudioProcessingTapRef tap)
+{
+    auto* storage = static_cast<AudioTapStorage*>(av::MTAudioProcessingTapGetStorage(tap));
+    VEXRA_DELETE(storage, MemLabel::Video);
+}
+
+void AudioTapPrepare(av::MTAudioProcessingTapRef tap, long maxFrames, const av::AudioStreamBasicDescription* format)
+{
+    auto* storage = static_cast<AudioTapStorage*>(av::MTAudioProcessingTapGetStorage(tap));
+    storage->samples.assign(static_cast<size_t>(std::max(0L, maxFrames)) * format->mChannelsPerFrame, 0.0f);
+}
+
+void AudioTapProcess(av::MTAudioProcessingTapRef tap, long numberFrames, av::MTAudioProcessingTapFlags,
+                     av::AudioBufferList* bufferListInOut, long* numberFramesOut, av::MTAudioProcessingTapFlags* flagsOut)
+{
+    auto* storage = static_cast<AudioTapStorage*>(av::MTAudioProcessingTapGetStorage(tap));
+    if (av::MTAudioProcessingTapGetSourceAudio(tap, numberFrames, bufferListInOut, flagsOut, nullptr, numberFramesOut) != av::noErr)
+    {
+        *numberFramesOut = 0;
+        return;
+    }
+    const size_t channels = bufferListInOut->mNumberBuffers();
+    if (storage->samples.size() < channels * static_cast<size_t>(numberFrames))
+        return;   // larger than prepared: the block plays on the platform unchanged
+    for (size_t k = 0; k < channels; ++k)
+    {
+        av::AudioBuffer& buffer = bufferListInOut->mBuffers[k];
+        const auto* data = static_cast<const float*>(buffer.mData);
+        for (long f = 0; f < numberFrames; ++f)
+            storage->samples[k + f * channels] = data[f];
+        buffer.mDataByteSize = 0;
+    }
+    *numberFramesOut = 0;
+    if (!storage->stopped && storage->client != nullptr)
+        storage->client->ReceiveAudioSamples(storage->track, storage->samples.data(), static_cast<uint32_t>(numberFrames));
+}
+}  // namespace
+
 AVFoundationMediaLoader::AVFoundationMediaLoader(void* playerPriv, bool hasSplitAlpha)
     : m_HasSplitAlpha(hasSplitAlpha), m_PlayerPriv(playerPriv)
 {
@@ -358,6 +415,7 @@ void AVFoundationMediaLoader::ConfigureOutput()
     attributes.ioSurfaceProperties = true;
     m_VideoOutput = new av::AVPlayerItemVideoOutput(attributes);
     m_PlayerItem->addOutput(m_VideoOutput);
+    ConfigureAudioOutput();   // a refused track leaves the clip playing without it
     m_PlayerReady = true;
     if (m_ReadyCallback != nullptr)
         m_ReadyCallback(m_ReadyCallbackTarget);
@@ -408,6 +466,11 @@ void AVFoundationMediaLoader::Close()
         m_Player->replaceCurrentItemWithPlayerItem(nullptr);
     // Pending hand-overs of this clip become void.
     m_Generation.reset();
+    for (av::MTAudioProcessingTapRef& tap : m_AudioTaps)
+    {
+        av::CFRelease(tap);
+        tap = nullptr;
+    }
     av::CFRelease(m_VideoOutput);
     av::CFRelease(m_Player);
     av::CFRelease(m_PlayerItem);
@@ -437,7 +500,141 @@ void AVFoundationMediaLoader::Close()
     m_Initialized = false;
 }
 
-void AVFoundationMediaLoader::StopOutput() { m_PlayerPriv = nullptr; }
+void AVFoundationMediaLoader::StopOutput()
+{
+    m_PlayerPriv = nullptr;
+    av::AVMutableAudioMix* mix = m_PlayerItem != nullptr ? m_PlayerItem->audioMix() : nullptr;
+    if (mix == nullptr)
+        return;
+    for (const av::AVMutableAudioMixInputParameters* parameters : mix->inputParameters())
+        if (parameters->audioTapProcessor() != nullptr)
+            static_cast<AudioTapStorage*>(av::MTAudioProcessingTapGetStorage(parameters->audioTapProcessor()))->stopped = true;
+}
+
+std::vector<av::AVAssetTrack> AVFoundationMediaLoader::AudioTracks() const
+{
+    if (m_PlayerItem == nullptr)
+        return {};
+    return m_PlayerItem->asset()->tracksWithMediaType("soun");
+}
+
+bool AVFoundationMediaLoader::ConfigureAudioOutput()
+{
+    const std::vector<av::AVAssetTrack> tracks = AudioTracks();
+    if (tracks.empty())
+        return true;
+    m_AudioTaps.resize(tracks.size(), nullptr);
+    std::vector<av::AVMutableAudioMixInputParameters*> parameters;
+    auto releaseAll = [&parameters] {
+        for (av::AVMutableAudioMixInputParameters* p : parameters)
+            p->release();
+    };
+    bool direct = false;
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        const auto index = static_cast<uint16_t>(i);
+        const bool enabled = m_AudioOwner == nullptr || m_AudioOwner->IsAudioTrackEnabled(index);
+        for (av::AVPlayerItemTrack& itemTrack : m_PlayerItem->tracks())
+            if (itemTrack.assetTrack.trackID == tracks[i].trackID && itemTrack.assetTrack.mediaType == "soun")
+                itemTrack.enabled = enabled;
+        if (enabled && m_AudioOwner != nullptr && m_AudioOwner->IsAudioTrackRoutedToEngine(index))
+        {
+            const av::AudioStreamBasicDescription format = av::RichestDecodableFormat(tracks[i]);
+            if (!m_AudioOwner->PrepareAudioTrack(index, static_cast<uint16_t>(format.mChannelsPerFrame),
+                                                 static_cast<uint32_t>(format.mSampleRate)))
+            {
+                releaseAll();
+                return false;
+            }
+            av::MTAudioProcessingTapCallbacks callbacks;
+            callbacks.version = 0;
+            callbacks.clientInfo = m_AudioOwner;
+            callbacks.init = &AudioTapInit;
+            callbacks.finalize = &AudioTapFinalize;
+            callbacks.prepare = &AudioTapPrepare;
+            callbacks.unprepare = nullptr;
+            callbacks.process = &AudioTapProcess;
+            av::MTAudioProcessingTapRef tap = nullptr;
+            if (av::MTAudioProcessingTapCreate(nullptr, &callbacks, av::kMTAudioProcessingTapCreationFlag_PostEffects, &tap) !=
+                    av::noErr ||
+                tap == nullptr)
+            {
+                releaseAll();
+                return false;
+            }
+            m_AudioTaps[i] = tap;
+            static_cast<AudioTapStorage*>(av::MTAudioProcessingTapGetStorage(tap))->track = index;
+            av::AVMutableAudioMixInputParameters* p = av::AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(tracks[i]);
+            p->setAudioTapProcessor(tap);
+            parameters.push_back(p);
+        }
+        else if (enabled)
+            direct = true;
+    }
+    if (direct)
+        m_DirectAudioInfos.resize(tracks.size());
+    auto* mix = new av::AVMutableAudioMix();
+    mix->setInputParameters(parameters);
+    m_PlayerItem->setAudioMix(mix);
+    mix->release();
+    releaseAll();
+    return true;
+}
+
+core::string AVFoundationMediaLoader::GetAudioLanguageCode(uint16_t track) const
+{
+    const std::vector<av::AVAssetTrack> tracks = AudioTracks();
+    return track < tracks.size() ? core::string(std::string_view(tracks[track].languageCode), MemLabel::Video) : core::string(MemLabel::Video);
+}
+
+uint16_t AVFoundationMediaLoader::GetNumAudioChannels(uint16_t track) const
+{
+    const std::vector<av::AVAssetTrack> tracks = AudioTracks();
+    return track < tracks.size() ? static_cast<uint16_t>(av::RichestDecodableFormat(tracks[track]).mChannelsPerFrame) : 0;
+}
+
+void AVFoundationMediaLoader::ApplyDirectAudio(uint16_t track, float volume)
+{
+    const std::vector<av::AVAssetTrack> tracks = AudioTracks();
+    if (track >= tracks.size())
+        return;
+    av::AVMutableAudioMixInputParameters* p = av::AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(tracks[track]);
+    p->setVolume(volume, 0.0);
+    auto* mix = new av::AVMutableAudioMix();
+    mix->setInputParameters({p});
+    m_PlayerItem->setAudioMix(mix);   // replaces the mix before it
+    mix->release();
+    p->release();
+}
+
+void AVFoundationMediaLoader::SetDirectAudioVolume(float volume, uint16_t track)
+{
+    if (track >= m_DirectAudioInfos.size() || m_DirectAudioInfos[track].volume == volume)
+        return;
+    m_DirectAudioInfos[track].volume = volume;
+    if (m_DirectAudioInfos[track].mute != 0.0f)
+        return;   // applies when unmuted
+    ApplyDirectAudio(track, volume);
+}
+
+float AVFoundationMediaLoader::GetDirectAudioVolume(uint16_t track) const
+{
+    return track < m_DirectAudioInfos.size() ? m_DirectAudioInfos[track].volume : 0.0f;
+}
+
+void AVFoundationMediaLoader::SetDirectAudioMute(bool mute, uint16_t track)
+{
+    const float flag = mute ? 1.0f : 0.0f;
+    if (track >= m_DirectAudioInfos.size() || m_DirectAudioInfos[track].mute == flag)
+        return;
+    m_DirectAudioInfos[track].mute = flag;
+    ApplyDirectAudio(track, mute ? 0.0f : m_DirectAudioInfos[track].volume);
+}
+
+bool AVFoundationMediaLoader::GetDirectAudioMute(uint16_t track) const
+{
+    return track < m_DirectAudioInfos.size() && m_DirectAudioInfos[track].mute != 0.0f;
+}
 
 bool AVFoundationMediaLoader::IsPlaying() const { return IsReady() && m_Player->rate() != 0 && m_ShouldStartPlaying; }
 

@@ -14,18 +14,33 @@
 //
 // Completions of the kit's loading thread and of the resource loader go through the shell's
 // media main queue (RunMediaLoaderMainQueue, on the main thread), which skips them once the
-// loader is terminated (StopOutput) or closed. Audio tracks are listed but not played.
+// loader is terminated (StopOutput) or closed. Audio tracks play directly (with a volume and mute
+// per track) or, when the audio-track owner routes them, go through a tap into the owner's sink.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Kits/AVFoundation/AVAsset.h"
 #include "Kits/AVFoundation/AVPlayer.h"
 #include "Runtime/Core/Containers/String.h"
 
 class VideoDataFileProvider;
+
+// The owner's audio-track table (the engine's playback object answers it).
+class VideoAudioTrackOwner
+{
+public:
+    virtual ~VideoAudioTrackOwner() = default;
+    virtual bool IsAudioTrackEnabled(uint16_t track) = 0;
+    virtual bool IsAudioTrackRoutedToEngine(uint16_t track) = 0;
+    // False refuses the routed track.
+    virtual bool PrepareAudioTrack(uint16_t track, uint16_t channels, uint32_t sampleRate) = 0;
+    // The platform's audio thread: interleaved 32-bit float samples of a routed track.
+    virtual void ReceiveAudioSamples(uint16_t track, const float* interleaved, uint32_t frames) = 0;
+};
 
 using MediaLoaderErrorCallback = void (*)(void* target, const core::string* message);
 using MediaLoaderCallback = void (*)(void* target);
@@ -82,6 +97,17 @@ public:
     void SetStatus(int32_t status) { m_Status = status; }
     av::AVPlayerItemVideoOutput* GetPlayerOutput() const { return m_VideoOutput; }
     static bool SchemeSupported(const std::string& scheme) { return scheme == "vexravideo"; }
+    // The audio tracks' owner (none: every track enabled and played directly); set before Open.
+    void SetAudioTrackOwner(VideoAudioTrackOwner* owner) { m_AudioOwner = owner; }
+    uint16_t GetNumAudioTracks() const { return static_cast<uint16_t>(m_AudioTaps.size()); }
+    core::string GetAudioLanguageCode(uint16_t track) const;
+    uint16_t GetNumAudioChannels(uint16_t track) const;
+    void SetDirectAudioVolume(float volume, uint16_t track);
+    float GetDirectAudioVolume(uint16_t track) const;
+    void SetDirectAudioMute(bool mute, uint16_t track);
+    bool GetDirectAudioMute(uint16_t track) const;
+    av::MTAudioProcessingTapRef GetAudioTap(uint16_t track) const { return track < m_AudioTaps.size() ? m_AudioTaps[track] : nullptr; }
+
     // Each frame: the player's end and stall notifications.
     void Tick();
 
@@ -105,6 +131,9 @@ private:
     void ObserveCurrentItem(av::AVPlayerItem* item);
     void AfterObservation(bool readyBefore);
     void ConfigureOutput();
+    bool ConfigureAudioOutput();
+    std::vector<av::AVAssetTrack> AudioTracks() const;
+    void ApplyDirectAudio(uint16_t track, float volume);
     void PlayerReachedEnd();
     void HandleStall();
     // Runs task on the main queue unless the loader is terminated or reopened by then.
@@ -137,6 +166,14 @@ private:
     void* m_SeekCompletedCallbackTarget = nullptr;
     bool m_Looping = false;
     void* m_PlayerPriv;
+    VideoAudioTrackOwner* m_AudioOwner = nullptr;
+    std::vector<av::MTAudioProcessingTapRef> m_AudioTaps;   // one slot per audio track
+    struct DirectAudioInfo
+    {
+        float volume = 1.0f;
+        float mute = 0.0f;
+    };
+    std::vector<DirectAudioInfo> m_DirectAudioInfos;
     // Hand-overs check it: a close or a new open makes older ones void.
     std::shared_ptr<int32_t> m_Generation;
 };

@@ -4,6 +4,7 @@
 // seeks, stalls, termination and the split-alpha size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -504,4 +505,114 @@ TEST_F(MediaLoader, FullScreenMoviesPauseTheEnginePlayToTheEndOrTheFirstTouchAnd
         EXPECT_FALSE(s_Paused);
     }
     SetFullScreenVideoPauseHooks(nullptr, nullptr);
+}
+
+namespace
+{
+double ToneAmplitude(const float* samples, size_t count, double frequency)
+{
+    return av::ClipPatternToneAmplitude(samples, count, frequency, 44100);
+}
+
+// The engine's side: track 0 routed, track 1 played directly.
+struct AudioOwner : VideoAudioTrackOwner
+{
+    std::vector<std::string> prepared;
+    std::vector<float> received;   // track 0's samples
+    std::vector<uint16_t> receivedTracks;
+    bool IsAudioTrackEnabled(uint16_t) override { return true; }
+    bool IsAudioTrackRoutedToEngine(uint16_t track) override { return track == 0; }
+    bool PrepareAudioTrack(uint16_t track, uint16_t channels, uint32_t rate) override
+    {
+        prepared.push_back(std::to_string(track) + ":" + std::to_string(channels) + ":" + std::to_string(rate));
+        return true;
+    }
+    void ReceiveAudioSamples(uint16_t track, const float* samples, uint32_t frames) override
+    {
+        receivedTracks.push_back(track);
+        received.insert(received.end(), samples, samples + frames);
+    }
+};
+}  // namespace
+
+TEST_F(MediaLoader, ARoutedTrackReachesTheEngineSilencedOnThePlatformUntilStopOutputAndADirectTrackFollowsVolumeAndMute)
+{
+    AudioOwner owner;
+    AVFoundationMediaLoader loader(this, false);
+    loader.SetAudioTrackOwner(&owner);
+    Events events;
+    Connect(loader, events);
+    ASSERT_TRUE(loader.OpenWithURL(core::string((Folder() + "/clip.mp4").c_str())));
+    EXPECT_EQ(0, loader.GetNumAudioTracks());
+    WaitUntilSettled(loader, events);
+    ASSERT_TRUE(loader.IsReady());
+
+    EXPECT_EQ(2, loader.GetNumAudioTracks());
+    EXPECT_EQ(std::vector<std::string>{"0:1:44100"}, owner.prepared);
+    EXPECT_NE(nullptr, loader.GetAudioTap(0));
+    EXPECT_EQ(nullptr, loader.GetAudioTap(1));
+    EXPECT_EQ(1, loader.GetNumAudioChannels(1));
+    EXPECT_EQ(0, loader.GetNumAudioChannels(2));
+    EXPECT_STREQ("", loader.GetAudioLanguageCode(2).c_str());
+    EXPECT_EQ(1.0f, loader.GetDirectAudioVolume(1));
+    EXPECT_FALSE(loader.GetDirectAudioMute(1));
+    EXPECT_EQ(0.0f, loader.GetDirectAudioVolume(3));
+    EXPECT_FALSE(loader.GetDirectAudioMute(3));
+    // The item's mix carries track 0's tap only.
+    av::AVPlayerItem* item = loader.GetPlayerItem();
+    ASSERT_NE(nullptr, item->audioMix());
+    ASSERT_EQ(1u, item->audioMix()->inputParameters().size());
+    EXPECT_EQ(loader.GetAudioTap(0), item->audioMix()->inputParameters()[0]->audioTapProcessor());
+
+    item->seekToTime(1.0, nullptr);
+    std::vector<float> mix;
+    struct Step
+    {
+        const char* name;
+        uint32_t frames;
+        bool stopOutput;
+        double platform440, platform880;   // amplitudes the platform plays
+        bool engineReceives;
+    };
+    // The generated tones are 0.5 high: 440 Hz on track 0, 880 Hz on track 1.
+    const Step steps[] = {{"routed", 1024, false, 0.0, 0.5, true},
+                          {"a block larger than the prepared array passes through", 2048, false, 0.5, 0.5, false},
+                          {"after StopOutput", 1024, true, 0.0, 0.5, false}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        if (step.stopOutput)
+            loader.StopOutput();
+        const size_t before = owner.received.size();
+        ASSERT_TRUE(item->renderAudio(step.frames, 1, mix));
+        EXPECT_NEAR(step.platform440, ToneAmplitude(mix.data(), mix.size(), 440), 0.03);
+        EXPECT_NEAR(step.platform880, ToneAmplitude(mix.data(), mix.size(), 880), 0.03);
+        if (step.engineReceives)
+        {
+            ASSERT_EQ(before + step.frames, owner.received.size());
+            EXPECT_NEAR(0.5, ToneAmplitude(owner.received.data() + before, step.frames, 440), 0.03);
+            EXPECT_NEAR(0.0, ToneAmplitude(owner.received.data() + before, step.frames, 880), 0.03);
+        }
+        else
+        {
+            EXPECT_EQ(before, owner.received.size());
+        }
+    }
+    for (uint16_t track : owner.receivedTracks)
+        EXPECT_EQ(0, track);
+
+    // Muted, then a volume: stored, the track stays silent; unmuted it plays at that volume. The
+    // direct mix replaces the routed one, so track 0 now plays on the platform.
+    loader.SetDirectAudioMute(true, 1);
+    loader.SetDirectAudioVolume(0.5f, 1);
+    EXPECT_EQ(0.5f, loader.GetDirectAudioVolume(1));
+    EXPECT_TRUE(loader.GetDirectAudioMute(1));
+    ASSERT_TRUE(item->renderAudio(1024, 1, mix));
+    EXPECT_NEAR(0.0, ToneAmplitude(mix.data(), mix.size(), 880), 0.03);
+    EXPECT_NEAR(0.5, ToneAmplitude(mix.data(), mix.size(), 440), 0.03);
+    loader.SetDirectAudioMute(false, 1);
+    ASSERT_TRUE(item->renderAudio(4096, 1, mix));
+    EXPECT_NEAR(0.25, ToneAmplitude(mix.data(), mix.size(), 880), 0.03);
+    loader.Close();
+    EXPECT_EQ(nullptr, loader.GetAudioTap(0));
 }

@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -429,5 +430,140 @@ CVPixelBuffer* AVMediaSource::convert()
     int strides[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
     sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, h, planes, strides);
     return buffer;
+}
+
+namespace
+{
+// The interleaved float samples of a decoded audio frame; false for a sample format not handled.
+bool AppendSamples(const AVFrame* frame, std::vector<float>& out)
+{
+    const int channels = frame->ch_layout.nb_channels;
+    const int count = frame->nb_samples;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(count) * channels);
+    float* dst = out.data() + start;
+    switch (frame->format)
+    {
+        case AV_SAMPLE_FMT_FLTP:
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto* src = reinterpret_cast<const float*>(frame->extended_data[c]);
+                for (int i = 0; i < count; ++i)
+                    dst[i * channels + c] = src[i];
+            }
+            return true;
+        case AV_SAMPLE_FMT_FLT:
+            std::memcpy(dst, frame->extended_data[0], sizeof(float) * count * channels);
+            return true;
+        case AV_SAMPLE_FMT_S16P:
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto* src = reinterpret_cast<const int16_t*>(frame->extended_data[c]);
+                for (int i = 0; i < count; ++i)
+                    dst[i * channels + c] = src[i] / 32768.0f;
+            }
+            return true;
+        case AV_SAMPLE_FMT_S16:
+            for (int i = 0; i < count * channels; ++i)
+                dst[i] = reinterpret_cast<const int16_t*>(frame->extended_data[0])[i] / 32768.0f;
+            return true;
+        default:
+            out.resize(start);
+            return false;
+    }
+}
+}  // namespace
+
+bool AVMediaSource::decodeAudio(std::vector<std::vector<float>>& tracks)
+{
+    struct Decoder
+    {
+        int stream = -1;
+        int channels = 0;
+        size_t limit = 0;   // samples the track's duration allows (with a second to spare)
+        AVCodecContext* context = nullptr;
+    };
+    std::vector<Decoder> decoders;
+    bool ok = true;
+    for (const AVAssetTrack& track : m_Tracks)
+    {
+        if (track.mediaType != "soun")
+            continue;
+        Decoder decoder;
+        decoder.stream = track.trackID;
+        decoder.channels = track.channelCount;
+        const double seconds = std::min(std::max(track.duration, m_Duration), 3600.0) + 1.0;
+        decoder.limit = static_cast<size_t>(seconds * track.sampleRate) * static_cast<size_t>(track.channelCount);
+        const AVCodecParameters* p = m_Format->streams[track.trackID]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+        decoder.context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        if (decoder.context == nullptr || avcodec_parameters_to_context(decoder.context, p) < 0 ||
+            avcodec_open2(decoder.context, codec, nullptr) < 0)
+        {
+            m_Error = "cannot decode the audio of " + m_URL.absoluteString();
+            ok = false;
+        }
+        decoders.push_back(decoder);
+    }
+    tracks.assign(decoders.size(), {});
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (ok && !decoders.empty() && av_seek_frame(m_Format, -1, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        avformat_seek_file(m_Format, -1, INT64_MIN, 0, 0, 0);
+    auto drain = [&](size_t k) {
+        while (ok && avcodec_receive_frame(decoders[k].context, frame) == 0)
+        {
+            if (frame->ch_layout.nb_channels != decoders[k].channels ||
+                tracks[k].size() + static_cast<size_t>(frame->nb_samples) * decoders[k].channels > decoders[k].limit ||
+                !AppendSamples(frame, tracks[k]))
+            {
+                m_Error = "an audio track longer than its duration or of another layout in " + m_URL.absoluteString();
+                ok = false;
+            }
+            av_frame_unref(frame);
+        }
+    };
+    while (ok && !decoders.empty())
+    {
+        const int read = av_read_frame(m_Format, packet);
+        if (read == AVERROR_EOF)
+            break;
+        if (read < 0)
+        {
+            m_Error = "cannot read " + m_URL.absoluteString() + ": " + AvError(read);
+            ok = false;
+            break;
+        }
+        for (size_t k = 0; k < decoders.size(); ++k)
+            if (packet->stream_index == decoders[k].stream && decoders[k].context != nullptr)
+            {
+                avcodec_send_packet(decoders[k].context, packet);   // damaged packets are skipped
+                drain(k);
+            }
+        av_packet_unref(packet);
+    }
+    for (size_t k = 0; k < decoders.size(); ++k)
+    {
+        if (ok && decoders[k].context != nullptr)
+        {
+            avcodec_send_packet(decoders[k].context, nullptr);
+            drain(k);
+        }
+        avcodec_free_context(&decoders[k].context);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    // The container moved: the next frame asked for seeks the video again.
+    if (m_Video != nullptr)
+    {
+        avcodec_flush_buffers(m_Video);
+        av_frame_unref(m_Frame);
+        av_frame_unref(m_Next);
+        m_FrameTime = m_NextTime = -1;
+        m_Ended = false;
+    }
+    if (!ok)
+        tracks.clear();
+    return ok;
 }
 }  // namespace av

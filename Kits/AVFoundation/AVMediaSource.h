@@ -47,6 +47,10 @@ public:
     // The start time of the frame after the one last decoded (duration() when none follows).
     double nextFrameTime();
     bool failed() const { return m_Failed; }
+    // Decodes every audio track (in tracks() order) from the start into interleaved 32-bit
+    // floats, one vector a track; the video is sought again at its next frame. False with
+    // error() set when a track cannot be decoded or holds more than its duration's samples.
+    bool decodeAudio(std::vector<std::vector<float>>& tracks);
 
     // The resource loader's reads: offset and length of the custom scheme's content.
     int readCustom(uint8_t* buffer, int size);

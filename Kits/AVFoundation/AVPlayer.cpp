@@ -35,6 +35,9 @@ AVPlayerItem::AVPlayerItem(AVURLAsset* asset) : m_Asset(CFRetain(asset))
             return;
         }
     }
+    if (m_Source != nullptr)
+        for (const AVAssetTrack& track : m_Source->tracks())
+            m_Tracks.push_back(AVPlayerItemTrack{track, true});
     if (m_Source == nullptr)
         fail(asset->loadError().empty() ? "the asset did not load" : asset->loadError());
     else if (!m_Source->hasVideo())
@@ -50,6 +53,8 @@ AVPlayerItem::~AVPlayerItem()
         m_Output->m_Item = nullptr;
         m_Output->release();
     }
+    if (m_AudioMix != nullptr)
+        m_AudioMix->release();
     delete m_Source;
     m_Asset->release();
 }
@@ -60,6 +65,100 @@ void AVPlayerItem::fail(const std::string& message)
     m_Error = NSError(message);
     if (m_OnStatus)
         m_OnStatus(m_Status);
+}
+
+void AVPlayerItem::setAudioMix(AVMutableAudioMix* mix)
+{
+    CFRetain(mix);
+    if (m_AudioMix != nullptr)
+        m_AudioMix->release();
+    m_AudioMix = mix;
+}
+
+bool AVPlayerItem::renderAudio(uint32_t frames, uint32_t channels, std::vector<float>& out)
+{
+    out.assign(static_cast<size_t>(frames) * channels, 0.0f);
+    if (m_Source == nullptr || m_AudioFailed)
+        return false;
+    if (!m_AudioDecoded)
+    {
+        m_AudioDecoded = true;
+        if (!m_Source->decodeAudio(m_AudioSamples))
+        {
+            m_AudioFailed = true;
+            return false;
+        }
+        for (const AVPlayerItemTrack& track : m_Tracks)
+            if (track.assetTrack.mediaType == "soun" && m_AudioRate == 0)
+                m_AudioRate = track.assetTrack.sampleRate;
+        m_AudioFrame = static_cast<size_t>(std::max(0.0, currentTime()) * m_AudioRate);
+    }
+    size_t audioIndex = 0;
+    for (const AVPlayerItemTrack& track : m_Tracks)
+    {
+        if (track.assetTrack.mediaType != "soun")
+            continue;
+        const size_t k = audioIndex++;
+        if (!track.enabled || k >= m_AudioSamples.size())
+            continue;
+        const auto trackChannels = static_cast<uint32_t>(track.assetTrack.channelCount);
+        const std::vector<float>& samples = m_AudioSamples[k];
+        // The block, one plane a channel (silence past the track's end).
+        m_AudioPlanes.resize(trackChannels);
+        AudioBufferList list;
+        for (uint32_t c = 0; c < trackChannels; ++c)
+        {
+            std::vector<float>& plane = m_AudioPlanes[c];
+            plane.assign(frames, 0.0f);
+            for (uint32_t f = 0; f < frames; ++f)
+            {
+                const size_t at = (m_AudioFrame + f) * trackChannels + c;
+                if (at < samples.size())
+                    plane[f] = samples[at];
+            }
+            list.mBuffers.push_back(AudioBuffer{1, frames * static_cast<uint32_t>(sizeof(float)), plane.data()});
+        }
+        float volume = 1.0f;
+        MTAudioProcessingTap* tap = nullptr;
+        if (m_AudioMix != nullptr)
+            for (const AVMutableAudioMixInputParameters* p : m_AudioMix->inputParameters())
+                if (p->trackID() == track.assetTrack.trackID)
+                {
+                    volume = p->volume();
+                    tap = p->audioTapProcessor();
+                }
+        long framesOut = frames;
+        if (tap != nullptr)
+        {
+            if (!tap->m_Prepared)
+            {
+                tap->m_Prepared = true;
+                if (tap->m_Callbacks.prepare != nullptr)
+                {
+                    const AudioStreamBasicDescription format = RichestDecodableFormat(track.assetTrack);
+                    tap->m_Callbacks.prepare(tap, kAVAudioMaximumFramesPerSlice, &format);
+                }
+            }
+            const AudioBufferList source = list;
+            tap->m_Source = &source;
+            MTAudioProcessingTapFlags flags = 0;
+            tap->m_Callbacks.process(tap, frames, 0, &list, &framesOut, &flags);
+            tap->m_Source = nullptr;
+        }
+        // What the tap left: framesOut frames of each buffer that still holds bytes.
+        for (uint32_t c = 0; c < list.mNumberBuffers() && c < trackChannels; ++c)
+        {
+            const AudioBuffer& buffer = list.mBuffers[c];
+            const auto* data = static_cast<const float*>(buffer.mData);
+            const long held = std::min<long>(framesOut, buffer.mDataByteSize / sizeof(float));
+            for (long f = 0; f < held && data != nullptr; ++f)
+                for (uint32_t o = 0; o < channels; ++o)
+                    if (o % trackChannels == c)
+                        out[f * channels + o] += data[f] * volume;
+        }
+    }
+    m_AudioFrame += frames;
+    return true;
 }
 
 double AVPlayerItem::duration() const { return m_Source != nullptr ? m_Source->duration() : 0.0; }
@@ -95,6 +194,7 @@ void AVPlayerItem::seekToTime(double seconds, const std::function<void(bool)>& c
     else
         m_Time = time;
     m_EndReported = false;
+    m_AudioFrame = static_cast<size_t>(time * m_AudioRate);
     if (completion)
         completion(m_Status == AVPlayerItemStatusReadyToPlay);
 }

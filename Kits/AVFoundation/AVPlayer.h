@@ -21,6 +21,7 @@
 #include <string>
 
 #include "Kits/AVFoundation/AVAsset.h"
+#include "Kits/AVFoundation/AVAudioMix.h"
 #include "Kits/AVFoundation/CoreVideo.h"
 
 namespace av
@@ -70,6 +71,17 @@ public:
     void addStatusObserver(std::function<void(AVPlayerItemStatus)> observer);
     void setDidPlayToEndObserver(std::function<void()> observer) { m_OnEnd = std::move(observer); }
     void setPlaybackStalledObserver(std::function<void()> observer) { m_OnStall = std::move(observer); }
+    // The item's tracks (the asset's, all enabled at first).
+    std::vector<AVPlayerItemTrack>& tracks() { return m_Tracks; }
+    // Kept; replaces the mix before it (null: every track at volume 1, no taps).
+    void setAudioMix(AVMutableAudioMix* mix);
+    AVMutableAudioMix* audioMix() const { return m_AudioMix; }
+    // The platform's audio render: the next frames of every enabled audio track (decoded at the
+    // first call), each through its tap when the mix gives it one, summed at its volume into out
+    // (frames x channels interleaved; a track's channel k goes to out channel k, mono to all).
+    // False when the audio cannot be decoded (out is silence then).
+    bool renderAudio(uint32_t frames, uint32_t channels, std::vector<float>& out);
+
     // Tests: the next tick reports a stall at the current time (the player stops there).
     void simulateStall() { m_StallPending = true; }
 
@@ -86,6 +98,14 @@ private:
     NSError m_Error;
     std::function<void(AVPlayerItemStatus)> m_OnStatus;
     std::function<void()> m_OnEnd, m_OnStall;
+    std::vector<AVPlayerItemTrack> m_Tracks;
+    AVMutableAudioMix* m_AudioMix = nullptr;   // kept
+    std::vector<std::vector<float>> m_AudioSamples;   // per audio track, interleaved
+    std::vector<AudioBufferList> m_AudioBlocks;      // per audio track, the block being rendered
+    std::vector<std::vector<float>> m_AudioPlanes;
+    size_t m_AudioFrame = 0;   // the next frame rendered (the tracks share the first one's rate)
+    int32_t m_AudioRate = 0;
+    bool m_AudioDecoded = false, m_AudioFailed = false;
     double m_Time = 0;   // item time while paused, or at the anchor while playing
     bool m_EndReported = false, m_StallPending = false;
 };

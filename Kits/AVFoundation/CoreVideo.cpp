@@ -25,10 +25,27 @@ void CFRelease(CFObject* object)
 // --- Pixel buffers --------------------------------------------------------------------------
 
 CVPixelBuffer::CVPixelBuffer(uint32_t width, uint32_t height, uint32_t format, const CVPixelBufferAttributes& attributes)
-    : m_Width(width), m_Height(height), m_Format(format), m_Attributes(attributes),
-      m_Pixels(new uint8_t[static_cast<size_t>(width) * height * 4])
+    : m_Width(width), m_Height(height), m_Format(format), m_Attributes(attributes)
 {
+    if (attributes.metalCompatibility && attributes.ioSurfaceProperties)
+    {
+        // Shared with the Metal cache's textures, as an IOSurface is: no copy at texture creation.
+        mtl::MTLTextureDescriptor descriptor;
+        descriptor.pixelFormat = mtl::MTLPixelFormatBGRA8Unorm;
+        descriptor.width = width;
+        descriptor.height = height;
+        descriptor.usage = mtl::MTLTextureUsageShaderRead | mtl::MTLTextureUsageRenderTarget;
+        m_Surface = new mtl::MTLTexture(nullptr, descriptor);
+        m_Base = m_Surface->texelData(0, 0);
+    }
+    else
+    {
+        m_Pixels.reset(new uint8_t[static_cast<size_t>(width) * height * 4]);
+        m_Base = m_Pixels.get();
+    }
 }
+
+CVPixelBuffer::~CVPixelBuffer() { mtl::MTLRelease(m_Surface); }
 
 CVReturn CVPixelBufferCreate(const void*, uint32_t width, uint32_t height, uint32_t pixelFormat,
                              const CVPixelBufferAttributes* attributes, CVPixelBufferRef* out)
@@ -150,6 +167,13 @@ CVReturn CVMetalTextureCacheCreateTextureFromImage(const void*, CVMetalTextureCa
     const auto format = static_cast<mtl::MTLPixelFormat>(pixelFormat);
     if (mtl::MTLGetPixelFormatInfo(format).bytesPerPixel != 4)
         return kCVReturnInvalidPixelFormat;
+    if (image->surface() != nullptr && format == image->surface()->pixelFormat())
+    {
+        // The buffer's own surface: the texture and the buffer share their memory.
+        image->surface()->retain();
+        *out = new CVMetalTexture(image->surface());
+        return kCVReturnSuccess;
+    }
     mtl::MTLTextureDescriptor descriptor;
     descriptor.pixelFormat = format;
     descriptor.width = width;

@@ -82,18 +82,24 @@ class CVPixelBuffer final : public CFObject
 {
 public:
     CVPixelBuffer(uint32_t width, uint32_t height, uint32_t format, const CVPixelBufferAttributes& attributes);
+    ~CVPixelBuffer() override;
     uint32_t width() const { return m_Width; }
     uint32_t height() const { return m_Height; }
     uint32_t pixelFormat() const { return m_Format; }
     size_t bytesPerRow() const { return static_cast<size_t>(m_Width) * 4; }
-    uint8_t* baseAddress() { return m_Pixels.get(); }
-    const uint8_t* baseAddress() const { return m_Pixels.get(); }
+    uint8_t* baseAddress() { return m_Base; }
+    const uint8_t* baseAddress() const { return m_Base; }
     const CVPixelBufferAttributes& attributes() const { return m_Attributes; }
+    // The surface a Metal- and IOSurface-compatible buffer lives in (a BGRA8Unorm texture whose
+    // memory is the buffer's), null for other buffers.
+    mtl::MTLTexture* surface() const { return m_Surface; }
 
 private:
     uint32_t m_Width, m_Height, m_Format;
     CVPixelBufferAttributes m_Attributes;
     std::unique_ptr<uint8_t[]> m_Pixels;   // not cleared: a new buffer's contents are undefined
+    mtl::MTLTexture* m_Surface = nullptr;  // kept
+    uint8_t* m_Base = nullptr;
 };
 using CVPixelBufferRef = CVPixelBuffer*;
 using CVImageBufferRef = CVPixelBuffer*;

@@ -142,3 +142,38 @@ TEST(CoreVideo, TheMetalCacheMakesATextureWithTheImagesPixels)
     CFRelease(buffer);
     mtl::MTLRelease(device);
 }
+
+TEST(CoreVideo, AnIOSurfaceBufferSharesItsMemoryWithItsMetalTextureAndOtherFormatsCopy)
+{
+    mtl::MTLDevice* device = mtl::MTLCreateSystemDefaultDevice();
+    CVMetalTextureCacheRef cache = nullptr;
+    ASSERT_EQ(kCVReturnSuccess, CVMetalTextureCacheCreate(nullptr, nullptr, device, nullptr, &cache));
+    CVPixelBufferAttributes attributes;
+    attributes.metalCompatibility = attributes.ioSurfaceProperties = true;
+    CVPixelBufferRef buffer = nullptr;
+    ASSERT_EQ(kCVReturnSuccess, CVPixelBufferCreate(nullptr, 2, 2, kCVPixelFormatType_32BGRA, &attributes, &buffer));
+    auto* pixels = static_cast<uint8_t*>(CVPixelBufferGetBaseAddress(buffer));
+    std::memset(pixels, 7, 16);
+    struct Case
+    {
+        mtl::MTLPixelFormat format;
+        uint8_t readAfterWrite;   // the texture's first byte after the buffer's is set to 99
+    };
+    const Case cases[] = {{mtl::MTLPixelFormatBGRA8Unorm, 99}, {mtl::MTLPixelFormatRGBA8Unorm, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        pixels[0] = 7;
+        CVMetalTextureRef texture = nullptr;
+        ASSERT_EQ(kCVReturnSuccess, CVMetalTextureCacheCreateTextureFromImage(nullptr, cache, buffer, nullptr, c.format, 2, 2, 0, &texture));
+        pixels[0] = 99;
+        uint8_t read[16] = {};
+        ASSERT_TRUE(CVMetalTextureGetTexture(texture)->getBytes(read, 8, 0, mtl::MTLRegionMake2D(0, 0, 2, 2), 0, 0));
+        EXPECT_EQ(c.readAfterWrite, read[0]);
+        EXPECT_EQ(7, read[15]);
+        CFRelease(texture);
+    }
+    CFRelease(buffer);   // the shared texture went with the last reference of both
+    CFRelease(cache);
+    mtl::MTLRelease(device);
+}

@@ -4,6 +4,7 @@
 // delegate as the only source of bytes, and damaged clips.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Kits/AVFoundation/AVAsset.h"
+#include "Kits/AVFoundation/AVAudioMix.h"
 #include "Kits/AVFoundation/AVPlayer.h"
 #include "Kits/AVFoundation/ClipPattern.h"
 
@@ -313,4 +315,99 @@ TEST_F(Media, DamagedClipsAndRefusedLoadsFailCleanly)
         CFRelease(item);
         CFRelease(asset);
     }
+}
+
+namespace
+{
+struct TapRecord
+{
+    long maxFrames = 0;
+    uint32_t channels = 0;
+    int processed = 0;
+    bool finalized = false;
+};
+void RecordInit(MTAudioProcessingTapRef, void* client, void** storage) { *storage = client; }
+void RecordFinalize(MTAudioProcessingTapRef tap) { static_cast<TapRecord*>(MTAudioProcessingTapGetStorage(tap))->finalized = true; }
+void RecordPrepare(MTAudioProcessingTapRef tap, long maxFrames, const AudioStreamBasicDescription* format)
+{
+    auto* record = static_cast<TapRecord*>(MTAudioProcessingTapGetStorage(tap));
+    record->maxFrames = maxFrames;
+    record->channels = format->mChannelsPerFrame;
+}
+// Takes the block and leaves it to the platform unchanged.
+void RecordProcess(MTAudioProcessingTapRef tap, long frames, MTAudioProcessingTapFlags, AudioBufferList* list, long* framesOut,
+                   MTAudioProcessingTapFlags* flagsOut)
+{
+    ++static_cast<TapRecord*>(MTAudioProcessingTapGetStorage(tap))->processed;
+    MTAudioProcessingTapGetSourceAudio(tap, frames, list, flagsOut, nullptr, framesOut);
+}
+
+double Amplitude(const std::vector<float>& samples, double frequency)
+{
+    return ClipPatternToneAmplitude(samples.data(), samples.size(), frequency, 44100);
+}
+}  // namespace
+
+TEST_F(Media, AudioTracksDecodeIntoThePlatformMixThroughTapsAndVolumes)
+{
+    AVURLAsset* asset = LoadedAsset(NSURL::fileURLWithPath(ClipPath()));
+    auto* item = new AVPlayerItem(asset);
+    ASSERT_EQ(AVPlayerItemStatusReadyToPlay, item->status());
+    item->seekToTime(1.0, nullptr);
+    std::vector<float> out;
+    ASSERT_TRUE(item->renderAudio(4096, 2, out));
+    std::vector<float> left(out.size() / 2), right(out.size() / 2);
+    for (size_t f = 0; f < left.size(); ++f)
+    {
+        left[f] = out[2 * f];
+        right[f] = out[2 * f + 1];
+    }
+    // Both mono tracks in both channels, at volume 1.
+    for (const std::vector<float>* channel : {&left, &right})
+    {
+        EXPECT_NEAR(0.5, Amplitude(*channel, 440), 0.03);
+        EXPECT_NEAR(0.5, Amplitude(*channel, 880), 0.03);
+    }
+
+    // A tap on the second track that leaves the block; the first track at volume 0.
+    TapRecord record;
+    MTAudioProcessingTapCallbacks callbacks{0, &record, &RecordInit, &RecordFinalize, &RecordPrepare, nullptr, &RecordProcess};
+    MTAudioProcessingTapRef tap = nullptr;
+    ASSERT_EQ(noErr, MTAudioProcessingTapCreate(nullptr, &callbacks, kMTAudioProcessingTapCreationFlag_PostEffects, &tap));
+    std::vector<AVAssetTrack> tracks = asset->tracksWithMediaType("soun");
+    ASSERT_EQ(2u, tracks.size());
+    auto* first = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(tracks[0]);
+    first->setVolume(0.0f, 0.0);
+    auto* second = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(tracks[1]);
+    second->setAudioTapProcessor(tap);
+    tap->release();
+    auto* mix = new AVMutableAudioMix();
+    mix->setInputParameters({first, second});
+    first->release();
+    second->release();
+    item->setAudioMix(mix);
+    mix->release();
+    ASSERT_TRUE(item->renderAudio(4096, 1, out));
+    EXPECT_EQ(kAVAudioMaximumFramesPerSlice, static_cast<uint32_t>(record.maxFrames));
+    EXPECT_EQ(1u, record.channels);
+    EXPECT_EQ(1, record.processed);
+    EXPECT_NEAR(0.0, Amplitude(out, 440), 0.03);
+    EXPECT_NEAR(0.5, Amplitude(out, 880), 0.06);   // the codec strays most on this tone
+    item->setAudioMix(nullptr);
+    EXPECT_TRUE(record.finalized);
+
+    // Refused creations.
+    MTAudioProcessingTapCallbacks noProcess = callbacks;
+    noProcess.process = nullptr;
+    MTAudioProcessingTapCallbacks version1 = callbacks;
+    version1.version = 1;
+    for (const MTAudioProcessingTapCallbacks* refused : {&noProcess, &version1})
+    {
+        MTAudioProcessingTapRef none = nullptr;
+        EXPECT_EQ(kMTAudioProcessingTapInvalidArgument,
+                  MTAudioProcessingTapCreate(nullptr, refused, kMTAudioProcessingTapCreationFlag_PostEffects, &none));
+        EXPECT_EQ(nullptr, none);
+    }
+    item->release();
+    asset->release();
 }
