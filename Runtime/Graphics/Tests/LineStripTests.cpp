@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineParameters.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
 
@@ -189,4 +192,53 @@ TEST(LineParameters, Version1WidthsAndColoursConvert)
         EXPECT_EQ(h.p->colorGradient.GetKey(0), ColorRGBAf(1, 0, 0, 1));
         EXPECT_EQ(h.p->colorGradient.GetKey(1), ColorRGBAf(0, 0, 1, 128 / 255.0f));
     }
+}
+
+// Lines built by the geometry jobs into one dynamic-vertex-buffer chunk equal the same lines built
+// on this thread, each at its own offset, and the jobs' references are given back.
+TEST(LineStrip, JobBuiltLinesEqualASingleThreadBuild)
+{
+    CreateJobQueue(3);
+    {
+        SpyGfxDevice device;
+        constexpr int kLines = 24;
+        std::vector<Vector3f> points;
+        for (int i = 0; i < 9; ++i)
+            points.push_back(Vector3f(float(i), float((i * 7) % 3), -4.0f - i));
+        std::vector<LineParameters*> params(kLines);
+        std::vector<LineGeometryItem> items(kLines);
+        std::vector<DynamicVBOGeometryJobTask> tasks(kLines);
+        for (int i = 0; i < kLines; ++i)
+        {
+            params[i] = VEXRA_NEW(LineParameters, MemLabel::Test)(MemLabel::Test);
+            params[i]->numCornerVertices = i % 3;
+            params[i]->numCapVertices = (i / 3) % 2 * 2;
+            params[i]->alignment = (i / 6) % 2;
+            params[i]->textureMode = i % 4;
+            params[i]->Retain();  // the jobs' reference
+            items[i] = LineGeometryItem{params[i], nullptr, points.data(), 2 + i % 8, i % 5 == 0,
+                                        Matrix4x4f::identity, Matrix4x4f::identity, 0};
+            items[i].alignmentToWorld.SetTranslate(Vector3f(0, float(i), 0));
+        }
+        DynamicVBOChunkHandle chunk;
+        ScheduleLineGeometryJobs(device, items.data(), tasks.data(), kLines, &chunk);
+        ASSERT_TRUE(chunk.IsValid());
+        device.ReleaseSharedGeometryJobChunk();
+        const uint8_t* base = static_cast<const uint8_t*>(chunk.vertexData);
+        for (int i = 0; i < kLines; ++i)
+        {
+            EXPECT_EQ(params[i]->GetRefCount(), 1) << i;
+            const int count = CalculateLineStripVertexCount(items[i].pointCount, items[i].loop,
+                                                            params[i]->numCornerVertices, params[i]->numCapVertices);
+            ASSERT_EQ(tasks[i].vertexCount, static_cast<uint32_t>(count));
+            std::vector<LineStripVertex> single(count);
+            LineStripVertex* cursor = single.data();
+            BuildLineStrip(cursor, *params[i], items[i].pointToAlignment, items[i].alignmentToWorld, points.data(),
+                           items[i].pointCount, items[i].loop);
+            EXPECT_EQ(std::memcmp(base + items[i].vertexByteOffset, single.data(), count * sizeof(LineStripVertex)), 0)
+                << i;
+            params[i]->Release();
+        }
+    }
+    DestroyJobQueue();
 }
