@@ -613,20 +613,20 @@ TEST_F(RendererTest, MaterialAnimationBindingsAcceptAndRefuse)
     EXPECT_EQ(properties.BindValue(r, unknown, refused), nullptr);
 
     // A bound colour component goes into the property block; a bound slot past the count is ignored.
-    GenericBinding alpha;
-    ASSERT_TRUE(properties.GenerateBinding(core::string("material._TintColor.a"), false, alpha));
-    BoundCurve bound;
-    ASSERT_NE(properties.BindValue(r, alpha, bound), nullptr);
-    bound.targetObject = &r;
+    auto bind = [&r](const IAnimationBinding& binding, const char* path, bool pptr) {
+        GenericBinding generic;
+        BoundCurve bound;
+        EXPECT_TRUE(binding.GenerateBinding(core::string(path), pptr, generic)) << path;
+        EXPECT_NE(binding.BindValue(r, generic, bound), nullptr) << path;
+        bound.targetObject = &r;
+        return bound;
+    };
+    const BoundCurve bound = bind(properties, "material._TintColor.a", false);
     properties.SetFloatValue(bound, 0.25f);
     EXPECT_EQ(properties.GetFloatValue(bound), 0.25f);
 
     r.SetMaterialCount(2);
-    GenericBinding slot2;
-    ASSERT_TRUE(slots.GenerateBinding(core::string("m_Materials.Array.data[2]"), true, slot2));
-    BoundCurve slotBound;
-    ASSERT_NE(slots.BindValue(r, slot2, slotBound), nullptr);
-    slotBound.targetObject = &r;
+    const BoundCurve slotBound = bind(slots, "m_Materials.Array.data[2]", true);
     slots.SetPPtrValue(slotBound, 1234);
     EXPECT_EQ(slots.GetPPtrValue(slotBound), 0);
 }
