@@ -13,6 +13,9 @@
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineParameters.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
 
 namespace
 {
@@ -241,4 +244,42 @@ TEST(LineStrip, JobBuiltLinesEqualASingleThreadBuild)
         }
     }
     DestroyJobQueue();
+}
+
+TEST(LineParameters, StreamRoundTripKeepsEveryField)
+{
+    ParamsHolder original;
+    original.p->widthMultiplier = 2.5f;
+    original.p->widthCurve.AddKey(AnimationCurve::Key(1.0f, 0.25f));
+    const Gradient::ColorKey keys[2] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 1, 0, 1), 1.0f}};
+    original.p->colorGradient.SetColorKeys(keys, 2);
+    original.p->numCornerVertices = 3;
+    original.p->numCapVertices = 4;
+    original.p->alignment = 1;
+    original.p->textureMode = 2;
+
+    dynamic_array<uint8_t> bytes(MemLabel::Test);
+    MemoryCacheWriter writerCache(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(kNoTransferOptions);
+    writer.SetCacheWriter(writerCache);
+    writer.Transfer(*original.p, "Base");
+    ASSERT_TRUE(writer.CompleteWriting());
+
+    ParamsHolder copy;
+    MemoryCacheReader readerCache(bytes);
+    StreamedBinaryRead reader;
+    reader.Init(kNoTransferOptions, MemLabel::Test);
+    reader.InitRead(readerCache, 0, bytes.size());
+    reader.Transfer(*copy.p, "Base");
+    EXPECT_EQ(reader.EndReading(), bytes.size());
+    EXPECT_FALSE(reader.HasFailed());
+    EXPECT_EQ(copy.p->widthMultiplier, 2.5f);
+    ASSERT_EQ(copy.p->widthCurve.GetKeyCount(), 2);
+    EXPECT_EQ(copy.p->widthCurve.GetKey(1).value, 0.25f);
+    EXPECT_EQ(copy.p->colorGradient, original.p->colorGradient);
+    EXPECT_EQ(copy.p->numCornerVertices, 3);
+    EXPECT_EQ(copy.p->numCapVertices, 4);
+    EXPECT_EQ(copy.p->alignment, 1);
+    EXPECT_EQ(copy.p->textureMode, 2);
 }
