@@ -1,0 +1,155 @@
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+
+namespace
+{
+constexpr uint32_t kMaxColorTargets = 8;
+
+bool HasEightByteValues(uint32_t id)
+{
+    return id == kRenderCommandCopyCounterValue || id == kRenderCommandIssuePluginEvent ||
+           id == kRenderCommandMarkerA || id == kRenderCommandMarkerB;
+}
+
+// Length of the fixed commands from their arguments' start; 0 for the counted ones.
+uint32_t FixedLength(uint32_t id)
+{
+    static const uint32_t kLengths[kRenderCommandLast + 1] = {
+        12, 80, 88, 88, 16, 24, 0, 24, 16, 28, 24, 24, 124, 16, 68, 32, 28,
+        52, 8, 20, 68, 16, 8, 0, 0, 0, 132, 16, 8, 8, 16, 8, 8};
+    return kLengths[id];
+}
+
+size_t AlignUp(size_t value, size_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+int32_t ReadInt(const uint8_t* p)
+{
+    int32_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+}
+
+RenderingCommandBuffer::RenderingCommandBuffer(MemoryLabel label, const char* name)
+    : ThreadSharedObject(label), m_Stream(label), m_Name(name)
+{
+}
+
+RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other, MemoryLabel label)
+    : ThreadSharedObject(label), m_Stream(other.m_Stream, label), m_RenderNodeCount(other.m_RenderNodeCount),
+      m_Name(other.m_Name)
+{
+}
+
+void RenderingCommandBuffer::Clear()
+{
+    m_Stream.clear();
+    m_RenderNodeCount = 0;
+}
+
+void AppendRenderingCommand(RenderingCommandBuffer& buffer, uint32_t id, const void* args, size_t size)
+{
+    dynamic_array<uint8_t>& stream = buffer.GetStreamForWriting();
+    const size_t at = AlignUp(stream.size(), 4);
+    const size_t argsAt = HasEightByteValues(id) ? AlignUp(at + 4, 8) : at + 4;
+    const size_t old = stream.size();
+    stream.resize_uninitialized(argsAt + size);
+    std::memset(stream.data() + old, 0, argsAt - old);
+    std::memcpy(stream.data() + at, &id, sizeof(id));
+    if (size != 0)
+        std::memcpy(stream.data() + argsAt, args, size);
+    if (id == kRenderCommandDrawRenderer || id == kRenderCommandDrawMesh || id == kRenderCommandDrawMeshInstanced ||
+        id == kRenderCommandDrawMeshInstancedIndirect)
+        buffer.AddRenderNodes(1);
+}
+
+RenderingCommandReader::RenderingCommandReader(const RenderingCommandBuffer& buffer) : m_Buffer(buffer) {}
+
+bool RenderingCommandReader::Fail(const core::string& message)
+{
+    ErrorString(message.c_str());
+    m_Failed = true;
+    m_Position = m_Buffer.GetStream().size();
+    return false;
+}
+
+bool RenderingCommandReader::Next(RenderingCommandView& command)
+{
+    const dynamic_array<uint8_t>& stream = m_Buffer.GetStream();
+    const size_t size = stream.size();
+    if (m_Failed || m_Position >= size)
+        return false;
+    const size_t at = AlignUp(m_Position, 4);
+    if (at + 4 > size)
+        return Fail(Format("RenderingCommandBuffer: a command id runs past the end of the stream at byte %zu in %s",
+                           at, m_Buffer.GetName()));
+    uint32_t id;
+    std::memcpy(&id, stream.data() + at, sizeof(id));
+    if (id > kRenderCommandLast)
+        return Fail(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s",
+                           static_cast<int32_t>(id), m_PreviousID, m_Buffer.GetName()));
+    const size_t argsAt = HasEightByteValues(id) ? AlignUp(at + 4, 8) : at + 4;
+    const uint8_t* args = stream.data() + argsAt;
+    const size_t available = argsAt <= size ? size - argsAt : 0;
+
+    // The counted commands: the count lies in the fixed head, checked first.
+    uint64_t length = FixedLength(id);
+    size_t head = length;
+    if (id == kRenderCommandSetComputeValueParam)
+        head = 12;
+    else if (id == kRenderCommandSetGlobalFloatArray || id == kRenderCommandSetGlobalVectorArray ||
+             id == kRenderCommandSetGlobalMatrixArray)
+        head = 8;
+    if (head > available)
+        return Fail(Format("RenderingCommandBuffer: command %u at byte %zu runs past the end of the stream in %s", id,
+                           at, m_Buffer.GetName()));
+    if (id == kRenderCommandSetComputeValueParam)
+        length = 12 + static_cast<uint64_t>(static_cast<uint32_t>(ReadInt(args + 8)));
+    else if (head == 8 && length == 0)
+    {
+        const int32_t count = ReadInt(args + 4);
+        if (count < 0)
+            return Fail(Format("RenderingCommandBuffer: command %u at byte %zu has a negative count %d in %s", id, at,
+                               count, m_Buffer.GetName()));
+        const uint64_t element = id == kRenderCommandSetGlobalFloatArray ? 4 : (id == kRenderCommandSetGlobalVectorArray ? 16 : 64);
+        length = 8 + element * static_cast<uint64_t>(count);
+    }
+    if (length > available)
+        return Fail(Format("RenderingCommandBuffer: command %u at byte %zu runs past the end of the stream in %s", id,
+                           at, m_Buffer.GetName()));
+
+    if (id == kRenderCommandSetRenderTargetMulti)
+    {
+        const uint32_t colors = static_cast<uint32_t>(ReadInt(args));
+        if (colors > kMaxColorTargets)
+            return Fail(Format("RenderingCommandBuffer: SetRenderTarget with %d colour targets (at most 8) in %s",
+                               ReadInt(args), m_Buffer.GetName()));
+    }
+    if (id == kRenderCommandSetGlobalVector || id == kRenderCommandSetGlobalMatrix)
+    {
+        FastPropertyName property;
+        property.index = ReadInt(args);
+        const bool vector = id == kRenderCommandSetGlobalVector;
+        if ((vector && property.IsBuiltinVector() && property.BuiltinIndex() >= kShaderVecCount) ||
+            (!vector && property.IsBuiltinMatrix() && property.BuiltinIndex() >= kShaderMatCount))
+            return Fail(Format("RenderingCommandBuffer: built-in %s index %d out of range in %s",
+                               vector ? "vector" : "matrix", property.BuiltinIndex(), m_Buffer.GetName()));
+    }
+
+    command.id = id;
+    command.args = args;
+    command.length = static_cast<uint32_t>(length);
+    command.offset = static_cast<uint32_t>(at);
+    m_Position = argsAt + length;
+    m_PreviousID = static_cast<int32_t>(id);
+    return true;
+}
