@@ -1,9 +1,11 @@
-// The strips of 1,000 lines of 50 points each (rounded corners and caps, camera facing) built by
-// the geometry jobs into one dynamic-vertex-buffer chunk, on a queue of 4 workers against a queue
-// of 1 worker in the same run. Real time is what counts: the main thread waits for the jobs.
+// The strips of 500 lines and 500 trails of 50 positions each (rounded corners and caps, camera
+// facing) built by the geometry jobs into one dynamic-vertex-buffer chunk, on a queue of 4 workers
+// against a queue of 1 worker in the same run. Real time is what counts: the main thread waits
+// for the jobs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Benchmarks/InterleavedComparison.h"
@@ -13,6 +15,7 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineParameters.h"
+#include "Runtime/Graphics/TrailPoints.h"
 
 namespace
 {
@@ -30,14 +33,33 @@ void BuildLinesOnWorkers(benchmark::State& state, int workers)
         LineParameters* params = VEXRA_NEW(LineParameters, MemLabel::Default)(MemLabel::Default);
         params->numCornerVertices = 2;
         params->numCapVertices = 2;
+        // Every other renderer is a trail of 49 live points (and its head).
+        std::vector<std::unique_ptr<TrailPointRing>> trails;
+        for (int i = 0; i < kLines / 2; ++i)
+        {
+            trails.push_back(std::make_unique<TrailPointRing>(MemLabel::Default));
+            for (int k = 0; k < kPoints - 1; ++k)
+                trails.back()->AddPoint(points[(2 * i + 1) * kPoints + k], 0.0f, 0.0f);
+        }
         std::vector<LineGeometryItem> items(kLines);
         std::vector<DynamicVBOGeometryJobTask> tasks(kLines);
         for (auto _ : state)
         {
             params->RetainMany(kLines);
             for (int i = 0; i < kLines; ++i)
+            {
                 items[i] = LineGeometryItem{params, nullptr, points.data() + i * kPoints, kPoints, false,
                                             Matrix4x4f::identity, Matrix4x4f::identity, 0};
+                if (i % 2 == 1)
+                {
+                    const TrailPointRing& trail = *trails[i / 2];
+                    items[i].trail = trail.RetainStore();
+                    items[i].pointsOwner = const_cast<TrailPointStore*>(items[i].trail);
+                    items[i].trailTail = trail.GetTail();
+                    items[i].trailHead = points[i * kPoints + kPoints - 1];
+                    items[i].pointCount = trail.GetCount() + 1;
+                }
+            }
             DynamicVBOChunkHandle chunk;
             ScheduleLineGeometryJobs(device, items.data(), tasks.data(), kLines, &chunk);
             device.ReleaseSharedGeometryJobChunk();

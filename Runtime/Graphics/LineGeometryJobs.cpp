@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LineParameters.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Graphics/TrailPoints.h"
 
 namespace
 {
@@ -20,8 +21,17 @@ void BuildLineJob(DynamicVBOGeometryJobTask* task, void* userData)
     const LineGeometryItem& item = static_cast<LineJobs*>(userData)->items[task->userValue];
     LineStripVertex* begin = static_cast<LineStripVertex*>(task->vertexData);
     LineStripVertex* cursor = begin;
-    BuildLineStrip(cursor, *item.parameters, item.pointToAlignment, item.alignmentToWorld, item.points,
-                   item.pointCount, item.loop);
+    if (item.trail != nullptr)
+    {
+        dynamic_array<Vector3f> positions(MemLabel::TempAlloc);
+        positions.resize_uninitialized(static_cast<size_t>(item.pointCount));
+        GatherTrailPositions(*item.trail, item.trailTail, item.pointCount - 1, item.trailHead, positions.data());
+        BuildLineStrip(cursor, *item.parameters, item.pointToAlignment, item.alignmentToWorld, positions.data(),
+                       item.pointCount, false);
+    }
+    else
+        BuildLineStrip(cursor, *item.parameters, item.pointToAlignment, item.alignmentToWorld, item.points,
+                       item.pointCount, item.loop);
     VEXRA_ASSERT(cursor - begin == static_cast<ptrdiff_t>(task->vertexCount));
 }
 
@@ -45,8 +55,9 @@ void ScheduleLineGeometryJobs(GfxDevice& device, LineGeometryItem* items, Dynami
     for (int32_t i = 0; i < count; ++i)
     {
         const LineParameters& p = *items[i].parameters;
+        const bool loop = items[i].loop && items[i].trail == nullptr;
         const int32_t vertices =
-            CalculateLineStripVertexCount(items[i].pointCount, items[i].loop, p.numCornerVertices, p.numCapVertices);
+            CalculateLineStripVertexCount(items[i].pointCount, loop, p.numCornerVertices, p.numCapVertices);
         tasks[i] = DynamicVBOGeometryJobTask{};
         tasks[i].vertexCount = static_cast<uint32_t>(vertices);
         tasks[i].vertexStride = sizeof(LineStripVertex);

@@ -25,16 +25,23 @@ class LineParameters;
 class ThreadSharedObject;
 struct DynamicVBOChunkHandle;
 
+class TrailPointStore;
+
+// A line's points, or a trail's: with a trail store the job gathers the current position and the
+// live points (newest first) itself, pointCount being the live count + 1.
 struct LineGeometryItem
 {
     LineParameters* parameters;       // one reference for the jobs
-    ThreadSharedObject* pointsOwner;  // one reference for the jobs, or null
-    const Vector3f* points;
+    ThreadSharedObject* pointsOwner;  // one reference for the jobs, or null (the trail store when a trail)
+    const Vector3f* points;           // lines
     int32_t pointCount;
     bool loop;
     Matrix4x4f pointToAlignment;
     Matrix4x4f alignmentToWorld;
     uint32_t vertexByteOffset;  // out: where the line's vertices begin in the chunk
+    const TrailPointStore* trail = nullptr;
+    int32_t trailTail = 0;
+    Vector3f trailHead = Vector3f(0, 0, 0);  // the transform's current position
 };
 
 void ScheduleLineGeometryJobs(GfxDevice& device, LineGeometryItem* items, DynamicVBOGeometryJobTask* tasks,

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineParameters.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Graphics/TrailPoints.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -223,6 +224,21 @@ TEST(LineStrip, JobBuiltLinesEqualASingleThreadBuild)
                                         Matrix4x4f::identity, Matrix4x4f::identity, 0};
             items[i].alignmentToWorld.SetTranslate(Vector3f(0, float(i), 0));
         }
+        // The last line is a trail: its job gathers the head and the live points newest first.
+        TrailPointRing ring(MemLabel::Test);
+        for (int i = 0; i < 6; ++i)
+            ring.AddPoint(points[i], 0.1f * i, 0.1f);
+        ring.RemoveExpiredPoints(1.15f, 1.0f, true, false, false);  // the first two go
+        items.back().trail = ring.RetainStore();
+        items.back().pointsOwner = const_cast<TrailPointStore*>(items.back().trail);
+        items.back().trailTail = ring.GetTail();
+        items.back().trailHead = Vector3f(9, 9, -4);
+        items.back().pointCount = ring.GetCount() + 1;
+        items.back().loop = true;  // ignored for trails
+        std::vector<Vector3f> trailPositions(ring.GetCount() + 1);
+        GatherTrailPositions(*items.back().trail, ring.GetTail(), ring.GetCount(), items.back().trailHead,
+                             trailPositions.data());
+
         DynamicVBOChunkHandle chunk;
         ScheduleLineGeometryJobs(device, items.data(), tasks.data(), kLines, &chunk);
         ASSERT_TRUE(chunk.IsValid());
@@ -231,17 +247,20 @@ TEST(LineStrip, JobBuiltLinesEqualASingleThreadBuild)
         for (int i = 0; i < kLines; ++i)
         {
             EXPECT_EQ(params[i]->GetRefCount(), 1) << i;
-            const int count = CalculateLineStripVertexCount(items[i].pointCount, items[i].loop,
-                                                            params[i]->numCornerVertices, params[i]->numCapVertices);
+            const bool trail = items[i].trail != nullptr;
+            const bool loop = items[i].loop && !trail;
+            const int count = CalculateLineStripVertexCount(items[i].pointCount, loop, params[i]->numCornerVertices,
+                                                            params[i]->numCapVertices);
             ASSERT_EQ(tasks[i].vertexCount, static_cast<uint32_t>(count));
             std::vector<LineStripVertex> single(count);
             LineStripVertex* cursor = single.data();
-            BuildLineStrip(cursor, *params[i], items[i].pointToAlignment, items[i].alignmentToWorld, points.data(),
-                           items[i].pointCount, items[i].loop);
+            BuildLineStrip(cursor, *params[i], items[i].pointToAlignment, items[i].alignmentToWorld,
+                           trail ? trailPositions.data() : points.data(), items[i].pointCount, loop);
             EXPECT_EQ(std::memcmp(base + items[i].vertexByteOffset, single.data(), count * sizeof(LineStripVertex)), 0)
                 << i;
             params[i]->Release();
         }
+        EXPECT_EQ(items.back().trail->GetRefCount(), 1);  // the job's reference was given back
     }
     DestroyJobQueue();
 }
