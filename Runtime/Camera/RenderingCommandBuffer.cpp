@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -152,4 +153,69 @@ bool RenderingCommandReader::Next(RenderingCommandView& command)
     m_Position = argsAt + length;
     m_PreviousID = static_cast<int32_t>(id);
     return true;
+}
+
+CommandBufferEventLists::CommandBufferEventLists(int32_t eventCount, MemoryLabel label)
+    : m_EventCount(eventCount), m_Label(label)
+{
+    VEXRA_ASSERT(eventCount >= 0 && eventCount <= kMaxEvents);
+    for (int32_t e = 0; e < kMaxEvents; ++e)
+    {
+        m_Buffers[e] = dynamic_array<RenderingCommandBuffer*>(label);
+        m_Masks[e] = dynamic_array<uint32_t>(label);
+    }
+}
+
+CommandBufferEventLists::CommandBufferEventLists(CommandBufferEventLists& source)
+    : CommandBufferEventLists(source.m_EventCount, source.m_Label)
+{
+    for (int32_t e = 0; e < m_EventCount; ++e)
+    {
+        for (size_t i = 0; i < source.m_Buffers[e].size(); ++i)
+        {
+            RenderingCommandBuffer*& theirs = source.m_Buffers[e][i];
+            m_Buffers[e].push_back(theirs);
+            m_Masks[e].push_back(source.m_Masks[e][i]);
+            if (theirs != nullptr)
+                theirs = VEXRA_NEW(RenderingCommandBuffer, m_Label)(*theirs, m_Label);
+        }
+    }
+}
+
+CommandBufferEventLists::~CommandBufferEventLists()
+{
+    ClearAll();
+}
+
+void CommandBufferEventLists::AddBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask)
+{
+    VEXRA_ASSERT(event >= 0 && event < m_EventCount);
+    if (buffer != nullptr)
+        buffer->Retain();
+    m_Buffers[event].push_back(buffer);
+    m_Masks[event].push_back(mask);
+}
+
+void CommandBufferEventLists::ClearEvent(int32_t event)
+{
+    VEXRA_ASSERT(event >= 0 && event < m_EventCount);
+    for (RenderingCommandBuffer* buffer : m_Buffers[event])
+        if (buffer != nullptr)
+            buffer->Release();
+    m_Buffers[event].clear_dealloc();
+    m_Masks[event].clear_dealloc();
+}
+
+void CommandBufferEventLists::ClearAll()
+{
+    for (int32_t e = 0; e < m_EventCount; ++e)
+        ClearEvent(e);
+}
+
+int32_t CommandBufferEventLists::CountBuffers() const
+{
+    int32_t count = 0;
+    for (int32_t e = 0; e < m_EventCount; ++e)
+        count += static_cast<int32_t>(m_Buffers[e].size());
+    return count;
 }

@@ -117,3 +117,42 @@ private:
     int32_t m_PreviousID = -1;
     bool m_Failed = false;
 };
+
+// The command buffers of a camera (23 events) or a light (6 events): per event, buffers (each
+// holding one reference) with a 32-bit mask that decides which runs of the event use them.
+class CommandBufferEventLists
+{
+public:
+    CommandBufferEventLists(int32_t eventCount, MemoryLabel label);
+    // Same events; the new lists take over the source's buffers and the source gets deep copies,
+    // so the two share no buffer afterwards (null entries stay null in both).
+    CommandBufferEventLists(CommandBufferEventLists& source);
+    ~CommandBufferEventLists();
+    CommandBufferEventLists& operator=(const CommandBufferEventLists&) = delete;
+
+    // Adds a reference to buffer.
+    void AddBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask);
+    // Drops the event's references (a buffer held elsewhere lives on).
+    void ClearEvent(int32_t event);
+    void ClearAll();
+    int32_t CountBuffers() const;
+    int32_t GetEventCount() const { return m_EventCount; }
+    int32_t GetBufferCount(int32_t event) const { return static_cast<int32_t>(m_Buffers[event].size()); }
+    RenderingCommandBuffer* GetBuffer(int32_t event, int32_t i) const { return m_Buffers[event][i]; }
+
+    // The event's buffers whose mask shares a bit with mask, in order (nulls skipped).
+    template <class Function>
+    void ForEachSelected(int32_t event, uint32_t mask, Function function) const
+    {
+        for (size_t i = 0; i < m_Buffers[event].size(); ++i)
+            if ((m_Masks[event][i] & mask) != 0 && m_Buffers[event][i] != nullptr)
+                function(*m_Buffers[event][i]);
+    }
+
+private:
+    enum { kMaxEvents = 23 };
+    int32_t m_EventCount;
+    MemoryLabel m_Label;
+    dynamic_array<RenderingCommandBuffer*> m_Buffers[kMaxEvents];
+    dynamic_array<uint32_t> m_Masks[kMaxEvents];
+};

@@ -154,3 +154,50 @@ TEST(RenderingCommandBuffer, MalformedStreamsStopWithOneReport)
         }
     }
 }
+
+// Event lists: references held per entry, masks choosing the buffers of a run, clearing that
+// leaves buffers held elsewhere alive, and copies that share no buffer with their source.
+TEST(RenderingCommandBuffer, EventListsHoldSelectAndCopy)
+{
+    CommandBufferEventLists camera(23, MemLabel::Test);
+    EXPECT_EQ(camera.CountBuffers(), 0);
+    RenderingCommandBuffer* a = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "A");
+    RenderingCommandBuffer* b = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "B");
+    Append(*a, kRenderCommandSetGlobalDepthBias, {0, 0});
+    camera.AddBuffer(10, a, 0xFFFFFFFFu);
+    camera.AddBuffer(10, nullptr, 0xFFFFFFFFu);
+    camera.AddBuffer(10, b, 0x2u);
+    camera.AddBuffer(20, a, 0x1u);
+    EXPECT_EQ(a->GetRefCount(), 3);
+    EXPECT_EQ(camera.CountBuffers(), 4);
+
+    struct Run
+    {
+        uint32_t mask;
+        std::string expected;
+    };
+    for (const Run& run : {Run{0u, ""}, Run{0x1u, "A"}, Run{0x2u, "AB"}, Run{0xFFFFFFFFu, "AB"}})
+    {
+        std::string names;
+        camera.ForEachSelected(10, run.mask, [&names](RenderingCommandBuffer& buffer) { names += buffer.GetName(); });
+        EXPECT_EQ(names, run.expected) << run.mask;
+    }
+
+    {
+        CommandBufferEventLists copy(camera);
+        EXPECT_EQ(copy.GetBuffer(10, 0), a);  // the copy takes over the buffers
+        EXPECT_EQ(copy.GetBuffer(10, 1), nullptr);
+        EXPECT_EQ(camera.GetBuffer(10, 1), nullptr);
+        EXPECT_NE(camera.GetBuffer(10, 0), a);  // the source holds deep copies
+        EXPECT_EQ(camera.GetBuffer(10, 0)->GetStream().size(), a->GetStream().size());
+        EXPECT_NE(camera.GetBuffer(20, 0), copy.GetBuffer(20, 0));
+        EXPECT_EQ(copy.CountBuffers(), 4);
+    }
+    // The copy's destruction gave back its references to a and b.
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(b->GetRefCount(), 1);
+    camera.ClearEvent(10);
+    EXPECT_EQ(camera.CountBuffers(), 1);
+    a->Release();
+    b->Release();
+}
