@@ -5,6 +5,9 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 
@@ -218,4 +221,87 @@ int32_t CommandBufferEventLists::CountBuffers() const
     for (int32_t e = 0; e < m_EventCount; ++e)
         count += static_cast<int32_t>(m_Buffers[e].size());
     return count;
+}
+
+namespace
+{
+template <class T>
+T ReadValue(const uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+void RunCommand(const RenderingCommandView& c, GfxDevice& device, PassApplyContext& context)
+{
+    switch (c.id)
+    {
+        case kRenderCommandSetGlobalFloat:
+        {
+            const int32_t id = ReadInt(c.args);
+            if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(id))
+                context.m_GlobalProperties->SetFloat(id, ReadValue<float>(c.args + 4));
+            break;
+        }
+        case kRenderCommandSetGlobalVector:
+        {
+            FastPropertyName name;
+            name.index = ReadInt(c.args);
+            const Vector4f value = ReadValue<Vector4f>(c.args + 4);
+            if (name.IsBuiltinVector())
+                device.GetBuiltinParamValues().SetVector(name.BuiltinIndex(), value);  // index checked by the reader
+            else if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(name.index))
+                context.m_GlobalProperties->SetVector(name.index, value);
+            break;
+        }
+        case kRenderCommandSetGlobalMatrix:
+        {
+            FastPropertyName name;
+            name.index = ReadInt(c.args);
+            const Matrix4x4f value = ReadValue<Matrix4x4f>(c.args + 4);
+            if (name.IsBuiltinMatrix())
+                device.GetBuiltinParamValues().SetMatrix(name.BuiltinIndex(), value);  // index checked by the reader
+            else if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(name.index))
+                context.m_GlobalProperties->SetMatrix(name.index, value);
+            break;
+        }
+        case kRenderCommandSetViewProjectionMatrices:
+            if (c.args[128] != 0)
+                device.SetProjectionMatrix(ReadValue<Matrix4x4f>(c.args));
+            if (c.args[129] != 0)
+                device.SetViewMatrix(ReadValue<Matrix4x4f>(c.args + 64));
+            break;
+        case kRenderCommandSetGlobalDepthBias:
+            device.SetGlobalDepthBias(ReadValue<float>(c.args), ReadValue<float>(c.args + 4));
+            break;
+        default:
+            break;
+    }
+}
+}
+
+bool ExecuteRenderingCommandBuffer(const RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
+                                   bool keepState)
+{
+    float bias = 0.0f;
+    float slopeBias = 0.0f;
+    device.GetGlobalDepthBias(bias, slopeBias);
+    const Matrix4x4f world = device.GetWorldMatrix();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+
+    RenderingCommandReader reader(buffer);
+    RenderingCommandView command;
+    while (reader.Next(command))
+        RunCommand(command, device, context);
+
+    if (!keepState)
+    {
+        device.SetGlobalDepthBias(bias, slopeBias);
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+    }
+    return !reader.Failed();
 }

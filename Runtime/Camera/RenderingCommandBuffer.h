@@ -156,3 +156,17 @@ private:
     dynamic_array<RenderingCommandBuffer*> m_Buffers[kMaxEvents];
     dynamic_array<uint32_t> m_Masks[kMaxEvents];
 };
+
+class GfxDevice;
+struct PassApplyContext;
+
+// Runs a buffer's commands on the device in stream order. Unless keepState is set, the global
+// depth bias and the projection, view and world matrices are put back afterwards, also when a
+// bad command ended the run (reported once by the reader). Answers false after a bad command.
+//
+// Run so far: the global float, vector and matrix properties (built-in vectors and matrices into
+// the device's built-in tables, their indices checked by the reader before any write; other names
+// into the context's global sheet), SetViewProjectionMatrices and SetGlobalDepthBias; the other
+// commands are walked and skipped.
+bool ExecuteRenderingCommandBuffer(const RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
+                                   bool keepState = false);

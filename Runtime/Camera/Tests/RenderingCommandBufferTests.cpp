@@ -10,6 +10,8 @@
 
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
@@ -200,4 +202,62 @@ TEST(RenderingCommandBuffer, EventListsHoldSelectAndCopy)
     EXPECT_EQ(camera.CountBuffers(), 1);
     a->Release();
     b->Release();
+}
+
+// Execution writes the built-in tables and the device state, then puts the matrices and the depth
+// bias back; a bad built-in index stops the run before it writes anything and restores as well.
+TEST(RenderingCommandBuffer, ExecutionRestoresStateAndStopsAtABadIndex)
+{
+    SpyGfxDevice device;
+    PassApplyContext context;
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetTranslate(Vector3f(0, 0, -5));
+    projection.SetTranslate(Vector3f(0, 0, 0.5f));
+    device.SetWorldMatrix(world);
+    device.SetViewMatrix(view);
+    device.SetProjectionMatrix(projection);
+    device.SetGlobalDepthBias(1.0f, 2.0f);
+
+    auto build = [](RenderingCommandBuffer& b, uint32_t vectorIndex) {
+        Append(b, kRenderCommandSetGlobalDepthBias, {0x40400000, 0x40800000});  // 3, 4
+        int32_t vp[33] = {};
+        for (int i = 0; i < 16; i += 5)
+            vp[i] = vp[16 + i] = 0x40000000;  // diagonal 2
+        vp[32] = 0x0101;                      // both matrices given
+        Append(b, kRenderCommandSetViewProjectionMatrices, vp);
+        Append(b, kRenderCommandSetGlobalVector,
+               {static_cast<int32_t>(0x40000000u | vectorIndex), 0x3F800000, 0x40000000, 0x40400000, 0x40800000});
+    };
+    struct Case
+    {
+        uint32_t vectorIndex;
+        bool keepState;
+        bool ok;
+    };
+    for (const Case& c : {Case{7, false, true}, Case{114, false, false}, Case{7, true, true}})
+    {
+        LogCapture log;
+        device.GetBuiltinParamValues().SetVector(7, Vector4f(0, 0, 0, 0));
+        device.SetGlobalDepthBias(1.0f, 2.0f);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+        RenderingCommandBuffer buffer(MemLabel::Test, "Exec");
+        build(buffer, c.vectorIndex);
+        EXPECT_EQ(ExecuteRenderingCommandBuffer(buffer, device, context, c.keepState), c.ok) << c.vectorIndex;
+        EXPECT_EQ(log.Count(), c.ok ? 0u : 1u);
+        float bias = 0, slope = 0;
+        device.GetGlobalDepthBias(bias, slope);
+        EXPECT_EQ(bias, c.keepState ? 3.0f : 1.0f);
+        EXPECT_EQ(slope, c.keepState ? 4.0f : 2.0f);
+        EXPECT_EQ(device.GetViewMatrix().Get(0, 0), c.keepState ? 2.0f : 1.0f);
+        if (!c.keepState)
+        {
+            EXPECT_EQ(std::memcmp(&device.GetWorldMatrix(), &world, sizeof(world)), 0);
+            EXPECT_EQ(std::memcmp(&device.GetViewMatrix(), &view, sizeof(view)), 0);
+            EXPECT_EQ(std::memcmp(&device.GetProjectionMatrix(), &projection, sizeof(projection)), 0);
+        }
+        const Vector4f written = device.GetBuiltinParamValues().vectors[7];
+        EXPECT_EQ(written.w, c.ok ? 4.0f : 0.0f);
+    }
 }
