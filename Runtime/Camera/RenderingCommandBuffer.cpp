@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -233,6 +234,32 @@ T ReadValue(const uint8_t* p)
     return v;
 }
 
+// A global vector or matrix: built-in names into the device's tables (the reader checked the
+// index against their size), other names into the context's global sheet.
+template <class Value>
+void SetGlobalValue(const RenderingCommandView& c, GfxDevice& device, PassApplyContext& context)
+{
+    FastPropertyName name;
+    name.index = ReadInt(c.args);
+    const Value value = ReadValue<Value>(c.args + 4);
+    constexpr bool kVector = std::is_same_v<Value, Vector4f>;
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    if (kVector ? name.IsBuiltinVector() : name.IsBuiltinMatrix())
+    {
+        if constexpr (kVector)
+            builtins.SetVector(name.BuiltinIndex(), value);
+        else
+            builtins.SetMatrix(name.BuiltinIndex(), value);
+    }
+    else if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(name.index))
+    {
+        if constexpr (kVector)
+            context.m_GlobalProperties->SetVector(name.index, value);
+        else
+            context.m_GlobalProperties->SetMatrix(name.index, value);
+    }
+}
+
 void RunCommand(const RenderingCommandView& c, GfxDevice& device, PassApplyContext& context)
 {
     switch (c.id)
@@ -245,27 +272,11 @@ void RunCommand(const RenderingCommandView& c, GfxDevice& device, PassApplyConte
             break;
         }
         case kRenderCommandSetGlobalVector:
-        {
-            FastPropertyName name;
-            name.index = ReadInt(c.args);
-            const Vector4f value = ReadValue<Vector4f>(c.args + 4);
-            if (name.IsBuiltinVector())
-                device.GetBuiltinParamValues().SetVector(name.BuiltinIndex(), value);  // index checked by the reader
-            else if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(name.index))
-                context.m_GlobalProperties->SetVector(name.index, value);
+            SetGlobalValue<Vector4f>(c, device, context);
             break;
-        }
         case kRenderCommandSetGlobalMatrix:
-        {
-            FastPropertyName name;
-            name.index = ReadInt(c.args);
-            const Matrix4x4f value = ReadValue<Matrix4x4f>(c.args + 4);
-            if (name.IsBuiltinMatrix())
-                device.GetBuiltinParamValues().SetMatrix(name.BuiltinIndex(), value);  // index checked by the reader
-            else if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(name.index))
-                context.m_GlobalProperties->SetMatrix(name.index, value);
+            SetGlobalValue<Matrix4x4f>(c, device, context);
             break;
-        }
         case kRenderCommandSetViewProjectionMatrices:
             if (c.args[128] != 0)
                 device.SetProjectionMatrix(ReadValue<Matrix4x4f>(c.args));
