@@ -26,6 +26,7 @@
 
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Math/Color.h"
@@ -531,6 +532,9 @@ public:
     const ImageFilterArray& GetAfterOpaqueImageFilters() const { return m_AfterOpaqueFilters; }
     const ImageFilterArray& GetFinalImageFilters() const { return m_FinalFilters; }
     bool HasImageFilters() const { return !m_AfterOpaqueFilters.empty() || !m_FinalFilters.empty(); }
+    // The command buffers of the camera's 23 events (CameraEvent of the render loops).
+    CommandBufferEventLists& GetCommandBufferLists() { return m_CommandBuffers; }
+    const CommandBufferEventLists& GetCommandBufferLists() const { return m_CommandBuffers; }
     // Runs the after-opaque or the final chain (ImageEffects), makes its result the active target
     // and sets the camera up again (viewport, matrices, shader constants). Nothing without filters.
     void ApplyImageFilters(bool afterOpaque);
@@ -600,6 +604,7 @@ private:
     RenderTexture* m_DepthNormalsTexture = nullptr;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     ImageFilterArray m_AfterOpaqueFilters{MemLabel::Renderer};
+    CommandBufferEventLists m_CommandBuffers{23, MemLabel::Renderer};
     ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;
     void (*m_DestroyRenderLoop)(CameraRenderLoop* loop) = nullptr;

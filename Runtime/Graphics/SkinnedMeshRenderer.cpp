@@ -7,6 +7,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshSkinning.h"

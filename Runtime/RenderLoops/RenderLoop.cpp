@@ -271,9 +271,13 @@ void SetCameraViewProjection(Camera& camera, bool useProjection)
     device.SetProjectionMatrix(useProjection ? camera.GetProjectionMatrix() : camera.GetNonJitteredProjectionMatrix());
 }
 
-void ExecuteCameraEvent(Camera&, CameraEvent, PassApplyContext&, RenderNodeQueue&)
+void ExecuteCameraEvent(Camera& camera, CameraEvent event, PassApplyContext& passContext, RenderNodeQueue&)
 {
-    // Cameras keep no native render callbacks or command buffers yet: an event runs nothing.
+    // Camera events use every mask bit. No native render callbacks exist yet.
+    GfxDevice& device = CurrentGraphicsDevice();
+    camera.GetCommandBufferLists().ForEachSelected(event, 0xFFFFFFFFu, [&](RenderingCommandBuffer& buffer) {
+        ExecuteRenderingCommandBuffer(buffer, device, passContext);
+    });
 }
 
 void RenderCameraImageFilters(CameraRenderLoop& loop, bool afterOpaque)

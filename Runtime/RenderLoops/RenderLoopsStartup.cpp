@@ -38,10 +38,9 @@ bool CameraHasImageFilters(Camera& camera)
     return camera.HasImageFilters();
 }
 
-// Cameras keep no command buffers yet.
-bool CameraHasCommandBuffers(Camera&)
+bool CameraHasCommandBuffers(Camera& camera)
 {
-    return false;
+    return camera.GetCommandBufferLists().CountBuffers() > 0;
 }
 
 constexpr CameraStackHooks kStackHooks = {&CameraHasImageFilters, &CameraHasCommandBuffers};

@@ -170,6 +170,101 @@ void Gradient::EvaluateFour(const float t[4], ColorRGBAf out[4]) const
         out[i] = Evaluate(t[i]);
 }
 
+namespace
+{
+// One part (colour or alpha) of the named evaluations at one time.
+template <int Channels, class GetValue>
+void EvaluatePart(const uint16_t* times, int count, bool fixed, float t, float* out, GetValue get)
+{
+    if (count < 2)
+    {
+        for (int c = 0; c < Channels; ++c)
+            out[c] = 1.0f;
+        return;
+    }
+    const float first = times[0];
+    const float last = times[count - 1];
+    float u = t * 65535.0f;
+    u = u > first ? (u < last ? u : last) : first;  // NaN takes the first key
+    int j = fixed ? 0 : 1;
+    while (j < count - 1 && static_cast<float>(times[j]) < u)
+        ++j;
+    float a[Channels];
+    float b[Channels];
+    get(j, b);
+    if (fixed)
+    {
+        for (int c = 0; c < Channels; ++c)
+            out[c] = b[c];
+        return;
+    }
+    get(j - 1, a);
+    const float d = std::max(static_cast<float>(times[j]) - static_cast<float>(times[j - 1]), 0.00001f);
+    const float f = std::min((u - times[j - 1]) / d, 1.0f);
+    for (int c = 0; c < Channels; ++c)
+        out[c] = a[c] + f * (b[c] - a[c]);
+}
+
+ColorRGBAf EvaluateNamed(const Gradient& g, bool fixed, float t)
+{
+    const int colorCount = std::min<int>(g.GetNumColorKeys(), Gradient::kMaxKeys);
+    const int alphaCount = std::min<int>(g.GetNumAlphaKeys(), Gradient::kMaxKeys);
+    uint16_t colorTimes[Gradient::kMaxKeys];
+    uint16_t alphaTimes[Gradient::kMaxKeys];
+    for (int i = 0; i < Gradient::kMaxKeys; ++i)
+    {
+        colorTimes[i] = g.GetColorTime(i);
+        alphaTimes[i] = g.GetAlphaTime(i);
+    }
+    float rgb[3];
+    float a;
+    EvaluatePart<3>(colorTimes, colorCount, fixed, t, rgb, [&g](int i, float* v) {
+        v[0] = g.GetKey(i).r;
+        v[1] = g.GetKey(i).g;
+        v[2] = g.GetKey(i).b;
+    });
+    EvaluatePart<1>(alphaTimes, alphaCount, fixed, t, &a, [&g](int i, float* v) { v[0] = g.GetKey(i).a; });
+    return ColorRGBAf(rgb[0], rgb[1], rgb[2], a);
+}
+
+void EvaluateNamed4(const Gradient& g, bool fixed, const float t[4], Gradient::Channels4& out)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const ColorRGBAf c = EvaluateNamed(g, fixed, t[i]);
+        out.r[i] = c.r;
+        out.g[i] = c.g;
+        out.b[i] = c.b;
+        out.a[i] = c.a;
+    }
+}
+}
+
+ColorRGBA32 Gradient::EvaluateBlend(float t) const
+{
+    return ColorRGBA32(EvaluateNamed(*this, false, t));
+}
+
+ColorRGBA32 Gradient::EvaluateFixed(float t) const
+{
+    return ColorRGBA32(EvaluateNamed(*this, true, t));
+}
+
+void Gradient::EvaluateBlend4(const float t[4], Channels4& out) const
+{
+    EvaluateNamed4(*this, false, t, out);
+}
+
+void Gradient::EvaluateFixed4(const float t[4], Channels4& out) const
+{
+    EvaluateNamed4(*this, true, t, out);
+}
+
+ColorRGBA32 EvaluateGradientColor32(const Gradient& gradient, float t)
+{
+    return gradient.GetMode() != Gradient::kModeBlend ? gradient.EvaluateFixed(t) : gradient.EvaluateBlend(t);
+}
+
 bool Gradient::operator==(const Gradient& o) const
 {
     for (int i = 0; i < kMaxKeys; ++i)

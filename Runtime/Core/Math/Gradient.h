@@ -48,6 +48,19 @@ public:
     // Four evaluations in one call (the optimized table is filled four times at a time).
     void EvaluateFour(const float t[4], ColorRGBAf out[4]) const;
 
+    // The evaluations by name, whatever the mode: times are taken as t * 65535 and clamped to the
+    // first and last key of each part; a part with fewer than two keys leaves its channels at 1.
+    // Blend interpolates between the keys around the time (key spans floored at 0.00001), fixed
+    // takes the key at or after it. The 8-bit forms convert as ColorRGBA32::Set does.
+    struct Channels4
+    {
+        float r[4], g[4], b[4], a[4];
+    };
+    ColorRGBA32 EvaluateBlend(float t) const;
+    ColorRGBA32 EvaluateFixed(float t) const;
+    void EvaluateBlend4(const float t[4], Channels4& out) const;
+    void EvaluateFixed4(const float t[4], Channels4& out) const;
+
     const ColorRGBAf& GetKey(int i) const { return m_Keys[i]; }
     ColorRGBAf& GetKey(int i) { return m_Keys[i]; }
     uint16_t GetColorTime(int i) const { return m_ColorTimes[i]; }
@@ -134,3 +147,7 @@ struct OptimizedGradient
 };
 
 void BuildOptimizedGradient(const Gradient& gradient, OptimizedGradient& table);
+
+// A gradient's colour at t in 8 bits, by the fixed evaluation when its mode is non-zero, else
+// by the blended one.
+ColorRGBA32 EvaluateGradientColor32(const Gradient& gradient, float t);

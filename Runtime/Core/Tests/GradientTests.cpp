@@ -226,3 +226,67 @@ TEST(Gradient, Version1ByteColoursAndMissingKeysKeepTheirValue)
     EXPECT_EQ(h.GetKey(1), ColorRGBAf(1, 1, 1, 1));
     EXPECT_EQ(h.GetMode(), 1);
 }
+
+// The named 8-bit entries and the mode switch of EvaluateGradientColor32; the four-wide forms
+// equal four single evaluations.
+TEST(Gradient, NamedEntriesAndColor32ByMode)
+{
+    Gradient whiteToBlack;
+    Gradient::ColorKey wb[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(0, 0, 0, 1), 1.0f}};
+    whiteToBlack.SetColorKeys(wb, 2);
+
+    Gradient redBlue;
+    Gradient::ColorKey rb[2] = {{ColorRGBAf(1, 0, 0, 1), 0.25f}, {ColorRGBAf(0, 0, 1, 1), 0.75f}};
+    redBlue.SetColorKeys(rb, 2);
+
+    Gradient sameTime;
+    Gradient::ColorKey st[3] = {
+        {ColorRGBAf(1, 0, 0, 1), 0.5f}, {ColorRGBAf(0, 1, 0, 1), 0.5f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    sameTime.SetColorKeys(st, 3);
+
+    Gradient oneKey;  // one colour key in memory: r, g, b evaluate to white
+    oneKey.GetKey(0) = ColorRGBAf(0, 0, 0, 1);
+    oneKey.SetNumColorKeys(1);
+
+    struct Case
+    {
+        const Gradient* g;
+        int32_t mode;
+        float t;
+        ColorRGBA32 expected;
+    };
+    const Case cases[] = {
+        {&whiteToBlack, 0, 0.5f, {128, 128, 128, 255}},
+        {&whiteToBlack, 0, -3.0f, {255, 255, 255, 255}},
+        {&whiteToBlack, 0, 4.0f, {0, 0, 0, 255}},
+        {&redBlue, 1, 0.5f, {0, 0, 255, 255}},
+        {&redBlue, 1, 0.25f, {255, 0, 0, 255}},
+        {&redBlue, 1, 0.1f, {255, 0, 0, 255}},
+        {&redBlue, 7, 0.5f, {0, 0, 255, 255}},   // every non-zero mode steps
+        {&redBlue, 0, 0.5f, {128, 0, 128, 255}},
+        {&sameTime, 0, 0.5f, {255, 0, 0, 255}},  // zero span stays finite
+        {&sameTime, 0, 1.0f, {0, 0, 255, 255}},
+        {&oneKey, 0, 0.3f, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        Gradient g = *c.g;
+        g.SetMode(c.mode);
+        const ColorRGBA32 got = EvaluateGradientColor32(g, c.t);
+        EXPECT_EQ(got, c.expected) << "mode " << c.mode << " t " << c.t << " got " << int(got.r) << ","
+                                   << int(got.g) << "," << int(got.b) << "," << int(got.a);
+        EXPECT_EQ(got, c.mode != 0 ? g.EvaluateFixed(c.t) : g.EvaluateBlend(c.t));
+    }
+
+    const float ts[4] = {0.1f, 0.6f, 0.3f, 0.9f};
+    for (bool fixed : {false, true})
+    {
+        Gradient::Channels4 four;
+        fixed ? redBlue.EvaluateFixed4(ts, four) : redBlue.EvaluateBlend4(ts, four);
+        for (int i = 0; i < 4; ++i)
+        {
+            const ColorRGBA32 one = fixed ? redBlue.EvaluateFixed(ts[i]) : redBlue.EvaluateBlend(ts[i]);
+            EXPECT_EQ(ColorRGBA32(ColorRGBAf(four.r[i], four.g[i], four.b[i], four.a[i])), one) << i;
+        }
+    }
+}

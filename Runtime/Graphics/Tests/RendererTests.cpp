@@ -13,6 +13,9 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -558,4 +561,72 @@ TEST_F(RendererTest, LightmapMergesAndUnloadsShiftTheRenderersOwnIndices)
     EXPECT_EQ(index, 0);
     Object::Delete(loaded);
     Object::Delete(current);
+}
+
+// Material slots and material properties as animation bindings: what each accepts and refuses
+// (every negative slot, bad components, property names this process never named), and writes
+// through the bound value into the slot and the property block.
+TEST_F(RendererTest, MaterialAnimationBindingsAcceptAndRefuse)
+{
+    const IAnimationBinding& slots = GetRendererMaterialSlotBinding();
+    const IAnimationBinding& properties = GetRendererMaterialPropertyBinding();
+    struct Case
+    {
+        const IAnimationBinding* binding;
+        const char* path;
+        bool pptr;
+        bool accepted;
+        uint32_t kindAndComponent;  // bits 28-31 of the attribute when accepted
+    };
+    const Case cases[] = {
+        {&slots, "m_Materials.Array.data[2]", true, true, 0},
+        {&slots, "m_Materials.Array.data[2]", false, false, 0},
+        {&slots, "m_Materials.Array.data[-1]", true, false, 0},
+        {&slots, "m_Materials.Array.data[-2]", true, false, 0},
+        {&slots, "m_Materials.Array.data[]", true, false, 0},
+        {&slots, "m_Materials.Array.data[4294967298]", true, false, 0},
+        {&slots, "m_Materials.Array.data[3", true, false, 0},
+        {&properties, "material._Color.a", false, true, (1u << 30) | (3u << 28)},
+        {&properties, "material._Offset.y", false, true, (0u << 30) | (1u << 28)},
+        {&properties, "material._Glossiness", false, true, 2u << 30},
+        {&properties, "material._Color.q", false, false, 0},
+        {&properties, "material._Color.xy", false, false, 0},
+        {&properties, "material._Color.", false, false, 0},
+        {&properties, "material._Color.a", true, false, 0},
+        {&properties, "m_Color.a", false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding generic;
+        EXPECT_EQ(c.binding->GenerateBinding(core::string(c.path), c.pptr, generic), c.accepted) << c.path;
+        if (c.accepted && c.binding == &properties)
+        {
+            EXPECT_EQ(generic.attribute & 0xF0000000u, c.kindAndComponent) << c.path;
+        }
+    }
+
+    // An attribute whose name hash no registered name has (data naming an unknown property).
+    TestRenderer& r = Add("Animated");
+    GenericBinding unknown;
+    unknown.attribute = (ShaderPropertyNameHash("_NeverNamedInThisProcess") & 0x0FFFFFFFu) | (2u << 30);
+    BoundCurve refused;
+    EXPECT_EQ(properties.BindValue(r, unknown, refused), nullptr);
+
+    // A bound colour component goes into the property block; a bound slot past the count is ignored.
+    auto bind = [&r](const IAnimationBinding& binding, const char* path, bool pptr) {
+        GenericBinding generic;
+        BoundCurve bound;
+        EXPECT_TRUE(binding.GenerateBinding(core::string(path), pptr, generic)) << path;
+        EXPECT_NE(binding.BindValue(r, generic, bound), nullptr) << path;
+        bound.targetObject = &r;
+        return bound;
+    };
+    const BoundCurve bound = bind(properties, "material._TintColor.a", false);
+    properties.SetFloatValue(bound, 0.25f);
+    EXPECT_EQ(properties.GetFloatValue(bound), 0.25f);
+
+    r.SetMaterialCount(2);
+    const BoundCurve slotBound = bind(slots, "m_Materials.Array.data[2]", true);
+    slots.SetPPtrValue(slotBound, 1234);
+    EXPECT_EQ(slots.GetPPtrValue(slotBound), 0);
 }

@@ -502,6 +502,64 @@ TEST_F(RenderLoopTest, ImageFiltersFollowTheirComponentsOrderAndRunAfterOpaqueAn
 
 namespace
 {
+int32_t g_ProbeID = -1;
+// Notes the global float the camera's command buffers set, when the filter runs.
+void RecordProbeFilter(void*, RenderTexture*, RenderTexture*)
+{
+    const ShaderPropertySheet* globals = GetDefaultPassContext().m_GlobalProperties;
+    const int32_t at = globals->FindFloatOffset(g_ProbeID);
+    g_Stages.push_back("filter sees " + std::to_string(at >= 0 ? globals->GetFloat(at) : -1.0f));
+}
+
+void AppendSetGlobalFloat(RenderingCommandBuffer& buffer, int32_t id, float value)
+{
+    int32_t args[2] = {id, 0};
+    std::memcpy(&args[1], &value, 4);
+    AppendRenderingCommand(buffer, kRenderCommandSetGlobalFloat, args, sizeof(args));
+}
+}  // namespace
+
+// Buffers on the events around the after-opaque image filters run there in a rendered frame.
+TEST_F(RenderLoopTest, CommandBuffersOnCameraEventsRunAtThoseEvents)
+{
+    GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+    m_Objects.push_back(go);
+    Camera& camera = *go->QueryComponent<Camera>();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    g_ProbeID = ShaderPropertyName::Find("_CommandBufferProbe");
+    ShaderPropertySheet globalSheet(MemLabel::Test);
+    PassApplyContext& passContext = GetDefaultPassContext();
+    ShaderPropertySheet* const savedGlobals = passContext.m_GlobalProperties;
+    passContext.m_GlobalProperties = &globalSheet;
+    camera.AddImageFilter(ImageFilter{&camera, &RecordProbeFilter, false, true});
+
+    RenderingCommandBuffer* before = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Before");
+    RenderingCommandBuffer* after = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "After");
+    AppendSetGlobalFloat(*before, g_ProbeID, 1.0f);
+    AppendSetGlobalFloat(*after, g_ProbeID, 2.0f);
+    camera.GetCommandBufferLists().AddBuffer(kCameraEventBeforeImageEffectsOpaque, before, 0xFFFFFFFFu);
+    camera.GetCommandBufferLists().AddBuffer(kCameraEventAfterImageEffectsOpaque, after, 0xFFFFFFFFu);
+    before->Release();
+    after->Release();
+    EXPECT_EQ(camera.GetCommandBufferLists().CountBuffers(), 2);
+
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDefault] = true;
+    GetGraphicsCaps().npotRenderTextureSupport = 2;
+    LogCapture log;
+    CameraRenderLoop& loop = Render(camera, kRenderingPathForward);
+    ReleaseRenderLoopContext(loop);
+    GetGraphicsCaps() = savedCaps;
+    EXPECT_NE(std::find(g_Stages.begin(), g_Stages.end(), "filter sees " + std::to_string(1.0f)), g_Stages.end());
+    ASSERT_GE(globalSheet.FindFloatOffset(g_ProbeID), 0);
+    EXPECT_EQ(globalSheet.GetFloat(globalSheet.FindFloatOffset(g_ProbeID)), 2.0f);
+    passContext.m_GlobalProperties = savedGlobals;
+    camera.GetCommandBufferLists().ClearAll();
+    camera.RemoveImageFilter(ImageFilter{&camera, &RecordProbeFilter, false, true});
+}
+
+namespace
+{
 // Notes what the camera's depth texture is while the main pass would run.
 struct DepthTextureProbe final : Camera::PerformRenderFunction
 {

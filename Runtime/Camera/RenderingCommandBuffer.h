@@ -1,0 +1,172 @@
+#pragma once
+// A named, reference-counted list of rendering commands in one byte stream, replayed at fixed
+// points of a camera's or a light's frame. Streams are written only by the engine's own API
+// (AppendRenderingCommand); the reader still checks every command it walks: the id, that the
+// command with its counted part lies inside the stream, at most 8 colour targets, and the
+// built-in indices of global vectors (below 114) and matrices (below 19). The first bad command
+// is reported once and ends the walk.
+//
+// Layout: each command starts at a multiple of 4 with a 32-bit id; its arguments follow at the
+// next multiple of 4, or of 8 for the commands that carry 8-byte values (CopyCounterValue,
+// IssuePluginEvent and the two markers). Those 8-byte values are raw pointers that only this
+// process's own streams carry; streams are never read from files or the network.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
+
+enum RenderingCommandID : uint32_t
+{
+    kRenderCommandDrawRenderer = 0,
+    kRenderCommandDrawMesh = 1,
+    kRenderCommandDrawProcedural = 2,
+    kRenderCommandDrawProceduralIndirect = 3,
+    kRenderCommandDrawMeshInstanced = 4,
+    kRenderCommandDrawMeshInstancedIndirect = 5,
+    kRenderCommandSetComputeValueParam = 6,
+    kRenderCommandSetComputeTextureParam = 7,
+    kRenderCommandSetComputeBufferParam = 8,
+    kRenderCommandDispatchCompute = 9,
+    kRenderCommandCopyCounterValue = 10,
+    kRenderCommandSetRenderTarget = 11,
+    kRenderCommandSetRenderTargetMulti = 12,
+    kRenderCommandSetViewport = 13,
+    kRenderCommandCopyTexture = 14,
+    kRenderCommandBlit = 15,
+    kRenderCommandClearRenderTarget = 16,
+    kRenderCommandGetTemporaryRT = 17,
+    kRenderCommandSetGlobalFloat = 18,
+    kRenderCommandSetGlobalVector = 19,
+    kRenderCommandSetGlobalMatrix = 20,
+    kRenderCommandSetGlobalTexture = 21,
+    kRenderCommandSetGlobalBuffer = 22,
+    kRenderCommandSetGlobalFloatArray = 23,
+    kRenderCommandSetGlobalVectorArray = 24,
+    kRenderCommandSetGlobalMatrixArray = 25,
+    kRenderCommandSetViewProjectionMatrices = 26,
+    kRenderCommandSetShadowSamplingMode = 27,
+    kRenderCommandSetGlobalDepthBias = 28,
+    kRenderCommandSetShaderKeyword = 29,
+    kRenderCommandIssuePluginEvent = 30,
+    kRenderCommandMarkerA = 31,
+    kRenderCommandMarkerB = 32,
+    kRenderCommandLast = 32,
+};
+
+// Three 32-bit fields inside commands: a texture's instance id (0 none), a built-in render texture
+// type, a temporary render texture's property name id (-1 none).
+struct RenderTargetIdentifier
+{
+    int32_t instanceID = 0;
+    int32_t builtinType = 0;
+    int32_t nameID = -1;
+};
+static_assert(sizeof(RenderTargetIdentifier) == 12);
+
+class RenderingCommandBuffer : public ThreadSharedObject
+{
+public:
+    explicit RenderingCommandBuffer(MemoryLabel label, const char* name = "");
+    // Copies name, stream and node count (only between executions).
+    RenderingCommandBuffer(const RenderingCommandBuffer& other, MemoryLabel label);
+
+    // Empties the stream; the node count becomes 0.
+    void Clear();
+
+    const dynamic_array<uint8_t>& GetStream() const { return m_Stream; }
+    dynamic_array<uint8_t>& GetStreamForWriting() { return m_Stream; }
+    uint32_t GetRenderNodeCount() const { return m_RenderNodeCount; }
+    void AddRenderNodes(uint32_t count) { m_RenderNodeCount += count; }
+    const char* GetName() const { return m_Name.c_str(); }
+
+private:
+    dynamic_array<uint8_t> m_Stream;
+    uint32_t m_RenderNodeCount = 0;
+    core::string m_Name;
+};
+
+// Appends one command with its argument bytes at the layout's alignment; draws that use a render
+// node add one to the buffer's node count.
+void AppendRenderingCommand(RenderingCommandBuffer& buffer, uint32_t id, const void* args, size_t size);
+
+// One command of a stream: its id, where its arguments begin and how many bytes they span.
+struct RenderingCommandView
+{
+    uint32_t id;
+    const uint8_t* args;
+    uint32_t length;
+    uint32_t offset;  // of the id in the stream
+};
+
+// Walks a buffer's stream command by command. Next answers false at the end and at the first bad
+// command, which it reports (with the buffer's name) and remembers in Failed.
+class RenderingCommandReader
+{
+public:
+    explicit RenderingCommandReader(const RenderingCommandBuffer& buffer);
+    bool Next(RenderingCommandView& command);
+    bool Failed() const { return m_Failed; }
+
+private:
+    bool Fail(const core::string& message);
+
+    const RenderingCommandBuffer& m_Buffer;
+    size_t m_Position = 0;
+    int32_t m_PreviousID = -1;
+    bool m_Failed = false;
+};
+
+// The command buffers of a camera (23 events) or a light (6 events): per event, buffers (each
+// holding one reference) with a 32-bit mask that decides which runs of the event use them.
+class CommandBufferEventLists
+{
+public:
+    CommandBufferEventLists(int32_t eventCount, MemoryLabel label);
+    // Same events; the new lists take over the source's buffers and the source gets deep copies,
+    // so the two share no buffer afterwards (null entries stay null in both).
+    CommandBufferEventLists(CommandBufferEventLists& source);
+    ~CommandBufferEventLists();
+    CommandBufferEventLists& operator=(const CommandBufferEventLists&) = delete;
+
+    // Adds a reference to buffer.
+    void AddBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t mask);
+    // Drops the event's references (a buffer held elsewhere lives on).
+    void ClearEvent(int32_t event);
+    void ClearAll();
+    int32_t CountBuffers() const;
+    int32_t GetEventCount() const { return m_EventCount; }
+    int32_t GetBufferCount(int32_t event) const { return static_cast<int32_t>(m_Buffers[event].size()); }
+    RenderingCommandBuffer* GetBuffer(int32_t event, int32_t i) const { return m_Buffers[event][i]; }
+
+    // The event's buffers whose mask shares a bit with mask, in order (nulls skipped).
+    template <class Function>
+    void ForEachSelected(int32_t event, uint32_t mask, Function function) const
+    {
+        for (size_t i = 0; i < m_Buffers[event].size(); ++i)
+            if ((m_Masks[event][i] & mask) != 0 && m_Buffers[event][i] != nullptr)
+                function(*m_Buffers[event][i]);
+    }
+
+private:
+    enum { kMaxEvents = 23 };
+    int32_t m_EventCount;
+    MemoryLabel m_Label;
+    dynamic_array<RenderingCommandBuffer*> m_Buffers[kMaxEvents];
+    dynamic_array<uint32_t> m_Masks[kMaxEvents];
+};
+
+class GfxDevice;
+struct PassApplyContext;
+
+// Runs a buffer's commands on the device in stream order. Unless keepState is set, the global
+// depth bias and the projection, view and world matrices are put back afterwards, also when a
+// bad command ended the run (reported once by the reader). Answers false after a bad command.
+//
+// Run so far: the global float, vector and matrix properties (built-in vectors and matrices into
+// the device's built-in tables, their indices checked by the reader before any write; other names
+// into the context's global sheet), SetViewProjectionMatrices and SetGlobalDepthBias; the other
+// commands are walked and skipped.
+bool ExecuteRenderingCommandBuffer(const RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
+                                   bool keepState = false);

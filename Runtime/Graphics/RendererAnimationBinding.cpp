@@ -1,0 +1,213 @@
+#include "Runtime/Graphics/RendererAnimationBinding.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/ClassList.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+
+namespace
+{
+constexpr char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
+constexpr char kMaterialPropertyPrefix[] = "material.";
+constexpr uint32_t kHashMask = 0x0FFFFFFFu;
+
+uint32_t BoundWord(const BoundCurve& bound)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound.targetPtr));
+}
+
+Renderer* TargetRenderer(const BoundCurve& bound)
+{
+    return bound.targetObject != nullptr && bound.targetObject->Is<Renderer>() ? static_cast<Renderer*>(bound.targetObject)
+                                                                               : nullptr;
+}
+
+// The slot number of "m_Materials.Array.data[<digits>]": only decimal digits up to the bracket, so
+// every negative slot (and anything past 2^31 - 1) is refused.
+bool ParseMaterialSlot(const char* path, uint32_t& slot)
+{
+    const size_t prefix = sizeof(kMaterialSlotPrefix) - 1;
+    if (std::strncmp(path, kMaterialSlotPrefix, prefix) != 0)
+        return false;
+    const char* p = path + prefix;
+    uint64_t value = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9')
+    {
+        value = value * 10 + static_cast<uint64_t>(*p - '0');
+        if (value > 0x7FFFFFFFu)
+            return false;
+        ++p;
+    }
+    if (p == digits || *p != ']')
+        return false;
+    slot = static_cast<uint32_t>(value);
+    return true;
+}
+
+class MaterialSlotBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override
+    {
+        Renderer* renderer = TargetRenderer(bound);
+        const uint32_t slot = BoundWord(bound);
+        if (renderer != nullptr && slot < static_cast<uint32_t>(renderer->GetMaterialCount()))
+            renderer->SetMaterial(PPtr<Material>::FromInstanceID(instanceID), static_cast<int32_t>(slot));
+    }
+    int32_t GetPPtrValue(const BoundCurve& bound) const override
+    {
+        Renderer* renderer = TargetRenderer(bound);
+        const uint32_t slot = BoundWord(bound);
+        if (renderer == nullptr || slot >= static_cast<uint32_t>(renderer->GetMaterialCount()))
+            return 0;
+        return renderer->GetMaterial(static_cast<int32_t>(slot)).GetInstanceID();
+    }
+    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
+    {
+        uint32_t slot = 0;
+        if (!isPPtrCurve || !ParseMaterialSlot(attribute.c_str(), slot))
+            return false;
+        binding.attribute = slot;
+        return true;
+    }
+    const ClassType* BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        if (binding.attribute > 0x7FFFFFFFu)
+            return nullptr;
+        bound.targetPtr = reinterpret_cast<void*>(static_cast<uintptr_t>(binding.attribute));
+        return Material::GetClassTypeStatic();
+    }
+    core::string SerializedPropertyPathToCurveAttribute(Object&, const char* propertyPath) const override
+    {
+        uint32_t slot = 0;
+        return propertyPath != nullptr && ParseMaterialSlot(propertyPath, slot) ? core::string(propertyPath)
+                                                                                : core::string();
+    }
+    core::string CurveAttributeToSerializedPath(const GenericBinding& binding) const override
+    {
+        return core::string(kMaterialSlotPrefix) + core::string(std::to_string(binding.attribute).c_str()) +
+               core::string("]");
+    }
+};
+
+class MaterialPropertyBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        Renderer* renderer = TargetRenderer(bound);
+        if (renderer == nullptr)
+            return 0.0f;
+        const uint32_t word = BoundWord(bound);
+        const int32_t id = static_cast<int32_t>(word & kHashMask);
+        const uint32_t component = (word >> 28) & 3u;
+        const bool isFloat = (word >> 30) == kRendererMaterialFloat;
+        if (const ShaderPropertySheet* block = renderer->GetPropertyBlock())
+        {
+            const int32_t at = isFloat ? block->FindFloatOffset(id) : block->FindVectorOffset(id);
+            if (at >= 0)
+                return isFloat ? block->GetFloat(at) : block->GetVector(at).GetPtr()[component];
+        }
+        for (int32_t i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            Material* material = renderer->GetMaterial(i);
+            if (material == nullptr || !material->HasProperty(id))
+                continue;
+            if (isFloat)
+                return material->GetFloat(id);
+            const ColorRGBAf c = material->GetColor(id);
+            const float values[4] = {c.r, c.g, c.b, c.a};
+            return values[component];
+        }
+        return 0.0f;
+    }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        Renderer* renderer = TargetRenderer(bound);
+        if (renderer == nullptr)
+            return;
+        const uint32_t word = BoundWord(bound);
+        const int32_t id = static_cast<int32_t>(word & kHashMask);
+        const uint32_t component = (word >> 28) & 3u;
+        const uint32_t kind = word >> 30;
+        ShaderPropertySheet& block = renderer->GetWritablePropertyBlock();
+        if (kind == kRendererMaterialFloat)
+            block.SetFloat(id, value);
+        else if (kind == kRendererMaterialVector || kind == kRendererMaterialColor)
+            block.SetVectorComponent(id, static_cast<int32_t>(component), Vector4f(0, 0, 0, 0),
+                                     kind == kRendererMaterialColor ? kShaderPropFlagGamma : 0u, value);
+        else
+            return;
+        block.ComputeHash();
+    }
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
+    {
+        const size_t prefix = sizeof(kMaterialPropertyPrefix) - 1;
+        const char* path = attribute.c_str();
+        if (isPPtrCurve || std::strncmp(path, kMaterialPropertyPrefix, prefix) != 0)
+            return false;
+        const char* name = path + prefix;
+        const char* dot = std::strchr(name, '.');
+        uint32_t kind = kRendererMaterialFloat;
+        uint32_t component = 0;
+        core::string propertyName(name);
+        if (dot != nullptr)
+        {
+            if (dot[1] == '\0' || dot[2] != '\0')
+                return false;
+            static const char kLetters[] = "xyzwrgba";
+            const char* at = std::strchr(kLetters, dot[1]);
+            if (at == nullptr)
+                return false;
+            const uint32_t letter = static_cast<uint32_t>(at - kLetters);
+            component = letter & 3u;
+            kind = letter >= 4 ? kRendererMaterialColor : kRendererMaterialVector;
+            propertyName = core::string(name, static_cast<size_t>(dot - name));
+        }
+        if (propertyName.empty())
+            return false;
+        ShaderPropertyName::Find(propertyName.c_str());  // registers the name, so binding finds its id
+        binding.attribute = (ShaderPropertyNameHash(propertyName.c_str()) & kHashMask) | (component << 28) | (kind << 30);
+        return true;
+    }
+    // Refuses an attribute whose hash no registered name has (a property this process never named).
+    const ClassType* BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        FastPropertyName name;
+        name.InitFromNameHash(binding.attribute & kHashMask);
+        if (!ShaderPropertyName::IsSheetNameID(name.index) || static_cast<uint32_t>(name.index) > kHashMask)
+            return nullptr;
+        bound.targetPtr = reinterpret_cast<void*>(
+            static_cast<uintptr_t>(static_cast<uint32_t>(name.index) | (binding.attribute & ~kHashMask)));
+        return GetClassRecord(100002);   // the "float" value type
+    }
+    core::string SerializedPropertyPathToCurveAttribute(Object&, const char* propertyPath) const override
+    {
+        return propertyPath != nullptr ? core::string(propertyPath) : core::string();
+    }
+    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
+};
+
+constinit const MaterialSlotBinding gMaterialSlotBinding;
+constinit const MaterialPropertyBinding gMaterialPropertyBinding;
+}  // namespace
+
+const IAnimationBinding& GetRendererMaterialSlotBinding()
+{
+    return gMaterialSlotBinding;
+}
+
+const IAnimationBinding& GetRendererMaterialPropertyBinding()
+{
+    return gMaterialPropertyBinding;
+}

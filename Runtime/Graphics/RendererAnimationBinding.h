@@ -1,0 +1,23 @@
+#pragma once
+// Animation bindings of renderer state: the material references of a renderer
+// ("m_Materials.Array.data[<slot>]", object-reference curves) and any shader property of its
+// materials through its property block ("material.<name>" for a float, "material.<name>.<c>" for
+// one component of a vector, x y z w, or of a colour, r g b a). Stateless; the animation module
+// registers them for the Renderer class (binding types 21 and 22).
+//
+// Attribute of a material property: the name's 28-bit hash (ShaderPropertyNameHash) in bits 0-27,
+// the component in bits 28-29, the kind in bits 30-31 (0 vector, 1 colour, 2 float). The bound
+// value keeps the kind and component bits and replaces the hash by the name's id.
+#include <cstdint>
+
+class IAnimationBinding;
+
+const IAnimationBinding& GetRendererMaterialSlotBinding();
+const IAnimationBinding& GetRendererMaterialPropertyBinding();
+
+enum RendererMaterialPropertyKind : uint32_t
+{
+    kRendererMaterialVector = 0,
+    kRendererMaterialColor = 1,
+    kRendererMaterialFloat = 2,
+};
