@@ -17,7 +17,7 @@ bool ReplaceIfNotFinite(float& value, float fallback)
     return true;
 }
 
-void AwayFromZero(float& value)
+void KeepAwayFromZero(float& value)
 {
     if (std::fabs(value) < 1e-8f)
         value = value < 0.0f ? -1e-8f : 1e-8f;
@@ -44,9 +44,9 @@ bool CheckProjectorConsistency(ProjectorSettings& s)
         if (s.farClipPlane < s.nearClipPlane + 0.01f)
             s.farClipPlane = s.nearClipPlane + 0.01f;
     }
-    AwayFromZero(s.fieldOfView);
-    AwayFromZero(s.aspectRatio);
-    AwayFromZero(s.orthographicSize);
+    KeepAwayFromZero(s.fieldOfView);
+    KeepAwayFromZero(s.aspectRatio);
+    KeepAwayFromZero(s.orthographicSize);
     return replaced;
 }
 

@@ -220,6 +220,7 @@ void GfxDeviceMetal::PresentFrame(int32_t)
 {
     EndRenderPass();
     InvalidateState();
+    MetalPlatformNotifyPresent(m_Stats);
     MetalPlatformEndFrameRendering(m_CommandBuffer);
     m_InFlight.Wait();
     if (m_CommandBuffer != nullptr)

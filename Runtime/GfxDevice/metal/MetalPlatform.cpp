@@ -124,3 +124,16 @@ RenderSurfaceMetal* MetalPlatformMainColorSurface() { return &s_Display.color; }
 RenderSurfaceMetal* MetalPlatformMainDepthSurface() { return &s_Display.depthSurface; }
 
 mtl::CAMetalLayer* MetalPlatformMainLayer() { return s_Display.layer; }
+
+namespace
+{
+constinit MetalPresentNotification s_PresentNotification = nullptr;
+}
+
+void MetalPlatformSetPresentNotification(MetalPresentNotification notification) { s_PresentNotification = notification; }
+
+void MetalPlatformNotifyPresent(const GfxDeviceStats& stats)
+{
+    if (s_PresentNotification != nullptr)
+        s_PresentNotification(stats.frame, stats.frameStartTime, stats.frameTime);
+}

@@ -48,3 +48,10 @@ void MetalPlatformEndFrameRendering(mtl::MTLCommandBuffer* commandBuffer);
 RenderSurfaceMetal* MetalPlatformMainColorSurface();
 RenderSurfaceMetal* MetalPlatformMainDepthSurface();
 mtl::CAMetalLayer* MetalPlatformMainLayer();
+
+// The platform's present notification: every presented frame hands it a snapshot of the frame's
+// draw statistics and its timing (the frame's start and duration) before the drawable is presented.
+// What it does with them is the platform's; none is set until the platform sets one.
+using MetalPresentNotification = void (*)(const GfxDeviceStats::Frame& frame, double frameStartTime, float frameTime);
+void MetalPlatformSetPresentNotification(MetalPresentNotification notification);
+void MetalPlatformNotifyPresent(const GfxDeviceStats& stats);

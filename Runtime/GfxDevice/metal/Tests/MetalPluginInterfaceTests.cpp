@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Kits/Metal/MTLObject.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/MetalPlatform.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 
@@ -92,5 +95,35 @@ TEST_F(FrameStatisticsTest, OnlyRenderTargetSetupsThatDifferAreCounted)
     device->EndFrame();
     device->PresentFrame(0);
     device->DestroyRenderSurface(color);
+}
+
+// Every presented frame hands the platform a snapshot of its statistics, taken before the next
+// frame starts counting.
+TEST_F(FrameStatisticsTest, EveryPresentedFrameHandsItsStatisticsToThePlatform)
+{
+    static std::vector<uint32_t> seen;
+    seen.clear();
+    MetalPlatformSetPresentNotification(
+        [](const GfxDeviceStats::Frame& frame, double, float) { seen.push_back(frame.renderTargetChanges); });
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0, 0);
+    ASSERT_NE(nullptr, color);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        device->BeginFrame();
+        device->ResetFrameStats();
+        if (i == 1)
+        {
+            GfxRenderTargetSetup setup;
+            setup.color[0] = color;
+            setup.colorCount = 1;
+            device->SetRenderTargets(setup);
+        }
+        device->EndFrame();
+        device->PresentFrame(0);
+        CompleteAll();
+    }
+    MetalPlatformSetPresentNotification(nullptr);
+    device->DestroyRenderSurface(color);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1}), seen);
 }
 }  // namespace
