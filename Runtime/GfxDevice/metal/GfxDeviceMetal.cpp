@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
+#include "Runtime/GfxDevice/metal/MetalBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalConstantRing.h"
 
 using namespace metal;
 
@@ -32,14 +34,6 @@ constexpr const char* kDescriptorClasses[] = {
 };
 
 RenderSurfaceMetal* AsMetal(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceMetal*>(surface); }
-
-// A buffer of the device: its storage is one shared kit buffer.
-class GfxBufferMetal final : public GfxBuffer
-{
-public:
-    mtl::MTLBuffer* buffer = nullptr;
-    ~GfxBufferMetal() override { mtl::MTLRelease(buffer); }
-};
 
 mtl::MTLPixelFormat ColorFormatOf(int32_t renderTextureFormat)
 {
@@ -88,6 +82,9 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::MTLDevice* device) : GfxThreadableDevice(Mem
     m_BackBufferDepth = &m_BackBufferDepthRecord;
     m_Scratch = VEXRA_NEW(MetalScratchBuffer, MemLabel::GfxDevice)(m_Device, 0, kScratchPageSize, kScratchWaitingLimit,
                                                                    kScratchMinimumWaiting, &m_Deferred);
+    m_Ring = VEXRA_NEW(MetalConstantRing, MemLabel::GfxDevice)(*m_Scratch);
+    m_Ring->BeginFrame();
+    m_Declarations = VEXRA_NEW(VertexDeclarationCacheMetal, MemLabel::GfxDevice)();
     SetMetalProgramDevice(m_Device);
     ClearRandomWriteTargets();
     InvalidateState();
@@ -107,6 +104,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseDefaultBuffers();
     while (GetBufferListHead() != nullptr)
         DeleteBuffer(GetBufferListHead());
+    while (!m_ComputeBuffers.empty())
+        DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
+    VEXRA_DELETE(m_Declarations, MemLabel::GfxDevice);
+    m_Declarations = nullptr;
     // The last frame's work goes to the GPU, and the device waits for every frame it submitted: the
     // completion handlers signal this device's semaphore.
     if (m_CommandBuffer != nullptr)
@@ -117,8 +118,12 @@ GfxDeviceMetal::~GfxDeviceMetal()
         }
     else
         mtl::MTLTimelineWaitIdle();
+    VEXRA_DELETE(m_Ring, MemLabel::GfxDevice);
+    m_Ring = nullptr;
     VEXRA_DELETE(m_Scratch, MemLabel::GfxDevice);
     m_Scratch = nullptr;
+    mtl::MTLRelease(m_Fallback);
+    mtl::MTLRelease(m_DefaultVertexBuffer);
     for (auto& entry : m_Samplers)
         mtl::MTLRelease(entry.second);
     m_Deferred.ReleaseAll();
@@ -195,6 +200,8 @@ void GfxDeviceMetal::SubmitCommandBuffer(bool wait)
     }
     if (m_CommandBuffer == nullptr)
         return;
+    if (m_Ring != nullptr)
+        m_Ring->DropAllocation();
     m_CommandBuffer->commit();
     if (wait)
         m_CommandBuffer->waitUntilCompleted();
@@ -249,6 +256,7 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
     BindBackBuffer();
     m_Scratch->FrameTick();
     m_Deferred.SweepAtFrameStart();
+    m_Ring->BeginFrame();
 }
 
 void GfxDeviceMetal::BindBackBuffer()
@@ -310,11 +318,6 @@ void GfxDeviceMetal::SetRenderSurfaceFlags(RenderSurfaceHandle surface, uint32_t
 }
 
 void* GfxDeviceMetal::GetNativeGfxDevice() { return m_Device; }
-
-void GfxDeviceMetal::InvalidateState()
-{
-    // Nothing is cached on the encoder side yet: the draw path re-sends its state per pass.
-}
 
 // --- Render targets and passes ------------------------------------------------------------------
 
@@ -583,18 +586,6 @@ DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state
     return &m_RasterStates.try_emplace(state, DeviceRasterState{state}).first->second;
 }
 
-void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state) { m_Blend = state; }
-
-void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state) { m_Raster = state; }
-
-void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state) { m_DepthState = state; }
-
-void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
-{
-    m_StencilState = state;
-    m_StencilRef = stencilRef;
-}
-
 void GfxDeviceMetal::SetTextureParams(TextureID texture, int32_t, const GfxTextureSettings& settings)
 {
     auto it = m_Textures.find(texture);
@@ -644,55 +635,12 @@ void GfxDeviceMetal::RegisterTexture(TextureID id, mtl::MTLTexture* texture)
 
 void GfxDeviceMetal::SetSRGBWrite(bool enable) { m_SRGBWrite = enable; }
 bool GfxDeviceMetal::GetSRGBWrite() { return m_SRGBWrite; }
-void GfxDeviceMetal::SetUserBackfaceMode(bool enable) { m_UserBackface = enable; }
-void GfxDeviceMetal::SetForceCullMode(int32_t cullMode) { m_ForceCull = cullMode; }
-void GfxDeviceMetal::SetWireframe(bool wire) { m_Wireframe = wire; }
 bool GfxDeviceMetal::GetWireframe() const { return m_Wireframe; }
 void GfxDeviceMetal::SetBackfaceMode(bool) {}
-void GfxDeviceMetal::SetTextures(int32_t, int32_t, const GfxTextureParam*) { EnsureRenderPass(); }
-void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet&) { EnsureRenderPass(); }
 void GfxDeviceMetal::SetShadersMainThread(SubProgram* const* subPrograms, const ShaderPropertySheet* localProperties,
                                           const ShaderPropertySheet* globalProperties)
 {
     GfxThreadableDevice::SetShadersMainThread(subPrograms, localProperties, globalProperties);
-}
-bool GfxDeviceMetal::IsShaderActive(int32_t) const { return false; }
-void GfxDeviceMetal::DestroySubProgram(SubProgram*) {}
-
-GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
-{
-    auto* buffer = VEXRA_NEW(GfxBufferMetal, MemLabel::GfxDevice)();
-    buffer->desc = desc;
-    buffer->buffer = initialData != nullptr ? m_Device->newBufferWithBytes(initialData, desc.size, 0)
-                                            : m_Device->newBufferWithLength(desc.size, 0);
-    AddBufferToList(buffer);
-    return buffer;
-}
-
-void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
-{
-    auto* metal = static_cast<GfxBufferMetal*>(buffer);
-    if (data != nullptr)
-        std::memcpy(metal->buffer->contents(), data, metal->desc.size);
-}
-
-void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
-{
-    auto* metal = static_cast<GfxBufferMetal*>(buffer);
-    if (offset + size > metal->buffer->length())
-        return nullptr;
-    return static_cast<uint8_t*>(metal->buffer->contents()) + offset;
-}
-
-void GfxDeviceMetal::EndBufferWrite(GfxBuffer*, size_t) {}
-
-void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    RemoveBufferFromList(buffer);
-    auto* metal = static_cast<GfxBufferMetal*>(buffer);
-    VEXRA_DELETE(metal, MemLabel::GfxDevice);
 }
 
 void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
@@ -810,7 +758,6 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHan
 {
     EnsureRenderPass();
 }
-void GfxDeviceMetal::BeforeDrawCall() { EnsureRenderPass(); }
 void GfxDeviceMetal::ReloadResources() {}
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()

@@ -44,6 +44,11 @@ class MTLSamplerState;
 class MTLVertexDescriptor;
 }  // namespace mtl
 class GpuProgramMetal;
+class BufferMetal;
+class ComputeBufferMetal;
+class MetalConstantRing;
+class VertexDeclarationCacheMetal;
+struct MetalComputeProgram;
 
 // A vertex layout as pipeline keys read it: per shader channel a packed entry (byte 0 stream,
 // byte 1 offset, byte 2 format kind 0 float, 1 half, 2 8-bit colour, 3 8-bit; byte 3 component
@@ -170,6 +175,58 @@ public:
     // Level 0, slice 0 of a registered texture into target.
     void BlitTextureID(TextureID source, mtl::MTLTexture* target);
 
+    // The draw path. Programs of a pass: stage 1 vertex, 2 fragment (stage 0 is compute's).
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* values) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetOddNegativeScale(bool odd);
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    // The arguments buffer holds (count, instances, first) words; the first range gives the
+    // topology and, in its first-index byte, the arguments' byte offset within the data.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                             const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                             ComputeBufferID argumentBuffer) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID buffer, uint32_t offset) override;
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, ComputeBufferID buffer,
+                                         uint32_t offset) override;
+    // The draw's channel mask (the shader's inputs) for the next DrawBuffers; 0: the declaration's.
+    void SetDrawChannelMask(uint32_t mask) { m_DrawChannelMask = mask; }
+    // Buffers.
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    // Compute buffers (flags bit 1 or 2: with a counter) and compute.
+    void CreateComputeBufferFromData(ComputeBufferID buffer, int32_t count, int32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    // The counter value of a buffer with a counter.
+    void CopyComputeBufferCount(ComputeBufferID buffer, int32_t value) override;
+    // The counter of source copied to destination's data at byte offset (a blit, a GPU write).
+    void CopyComputeBuffer(ComputeBufferID source, int32_t destination, int32_t offset) override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    ComputeBufferMetal* FindComputeBuffer(ComputeBufferID buffer) const;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteHighest != -1; }
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* source, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void BeginComputeEncoding(ComputeProgramHandle program) override;
+    // A compute buffer bound for the current compute program at index (offset 0), recorded as
+    // written by the GPU when written is set.
+    void BindComputeBuffer(ComputeBufferID buffer, int32_t index, bool written);
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID buffer, uint32_t offset) override;
+    // Waits until the GPU has finished a recorded writer of a compute buffer, then drops it.
+    void WaitForGpuWrite(ComputeBufferMetal& buffer, mtl::MTLCommandBuffer*& writer);
+
     metal::MetalScratchBuffer& GetScratchBuffer() { return *m_Scratch; }
     metal::MetalDeferredReleaseQueue& GetDeferredReleases() { return m_Deferred; }
     metal::LightweightSemaphore& GetInFlightSemaphore() { return m_InFlight; }
@@ -184,6 +241,26 @@ private:
     void ReleaseBuiltinShaders();
     RectInt MirrorForBackBuffer(const RectInt& rect) const;
     void ApplyViewportAndScissor();
+    // The state of the next draw (pipeline, depth-stencil, raster, textures, constants); false
+    // when the draw is to be skipped.
+    bool ApplyDrawState(const VertexDeclaration* declaration, const VertexStreamSource* streams, int32_t streamCount,
+                        uint32_t channelMask);
+    void BindStageBuffer(int32_t stage, mtl::MTLBuffer* buffer, uint64_t offset, int32_t index);
+    void BindTexture(int32_t stage, const GfxTextureParam& entry);
+    void BindBuiltinMatrices();
+    void BindRandomWriteTargets();
+    void BindDefaultVertexBuffer();
+    mtl::MTLTexture* FallbackTexture();
+    // The arguments of an indirect draw or dispatch read on the CPU: count words at the data
+    // offset + offset; false (reported) when they pass the end of the buffer's data.
+    bool ReadIndirectArguments(const ComputeBufferMetal& buffer, uint32_t offset, uint32_t* words, uint32_t count);
+    void EndComputeEncoder();
+    // Ends the open pass and compute encoder for blit or compute work; false without a command buffer.
+    bool BeginOutsidePass();
+    // The channels the next draw reads: the set mask, or the declaration's channels.
+    uint32_t DrawChannelMask(const VertexDeclaration& declaration) const;
+    // One target kind at index (the other cleared); an index above 7 is reported and ignored.
+    void SetRandomWriteTarget(int32_t index, TextureID texture, ComputeBufferID buffer);
 
     mtl::MTLDevice* m_Device;
     mtl::MTLCommandBuffer* m_CommandBuffer = nullptr;
@@ -223,6 +300,29 @@ private:
     std::map<TextureID, MetalTextureRecord> m_Textures;
     BlitResources* m_Blit = nullptr;
     ClearResources* m_Clear = nullptr;
+
+    // Draw path.
+    GpuProgramMetal* m_Programs[kGfxShaderStageCount] = {};
+    const GpuProgramParameters* m_Parameters[kGfxShaderStageCount] = {};
+    TextureID m_BoundTextures[kGfxShaderStageCount][32] = {};
+    int32_t m_BoundSamplerUnits[kGfxShaderStageCount][32] = {};
+    mtl::MTLBuffer* m_BoundBuffers[kGfxShaderStageCount][31] = {};
+    int64_t m_BoundOffsets[kGfxShaderStageCount][31] = {};
+    MetalConstantRing* m_Ring = nullptr;
+    bool m_RasterDirty = true, m_DepthStencilDirty = true, m_TextureRebind = true, m_OddNegativeScale = false;
+    bool m_MissingChannel = false;
+    int32_t m_FirstVertexBufferIndex = 0;
+    uint32_t m_DrawChannelMask = 0;
+    mtl::MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    mtl::MTLComputePipelineState* m_CurrentComputePipeline = nullptr;
+    mtl::MTLBuffer* m_DefaultVertexBuffer = nullptr;
+    mtl::MTLTexture* m_Fallback = nullptr;
+    VertexDeclarationCacheMetal* m_Declarations = nullptr;
+    std::map<ComputeBufferID, ComputeBufferMetal*> m_ComputeBuffers;
+    MetalComputeProgram* m_ComputeProgram = nullptr;
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int32_t m_RandomWriteHighest = -1;
 };
 
 // A device over the system's default Metal device (its capability record filled first), or null

@@ -3,10 +3,22 @@
 // and torn down after it (the capability record restored, the display shut down).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Kits/Metal/MTLCommands.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+// A vertex function "vertMain" reading position (attribute 0) and colour (attribute 1) and a
+// fragment function "fragMain" returning the colour.
+extern const char kMetalTestShaderSource[];
+class GpuProgramMetal;
+// The test source's vertex and fragment programs (position and colour bound to attributes 0 and 1).
+GpuProgramMetal* CreateTestProgram(int32_t programType);
+// A Metal program blob: the source offset, the entry point's name with its terminator, the source.
+core::string MetalProgramBlob(const std::string& entry, const std::string& source);
 
 class MetalDeviceTest : public ::testing::Test
 {

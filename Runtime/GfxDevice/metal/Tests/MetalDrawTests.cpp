@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalBuffers.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
+
+namespace
+{
+
+class DrawPathTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        vertex = CreateTestProgram(kShaderGpuProgramMetalVS);
+        fragment = CreateTestProgram(kShaderGpuProgramMetalFS);
+        VertexChannelLayout layout{};
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
+        declaration = device->GetVertexDeclaration(layout);
+        std::vector<uint8_t> vertices(64 * 32, 0);
+        vertexBuffer = device->CreateBuffer(GfxBufferDesc{64 * 32, kGfxBufferTargetVertex, kGfxBufferModeImmutable, 32},
+                                            vertices.data(), 0);
+        device->SetBufferName(vertexBuffer, "Quad");
+        const uint16_t indices[18] = {0, 1, 2, 2, 1, 3, 0, 1, 2, 2, 1, 3, 0, 1, 2, 2, 1, 3};
+        indexBuffer = device->CreateBuffer(GfxBufferDesc{sizeof(indices), kGfxBufferTargetIndex, kGfxBufferModeImmutable, 2},
+                                           indices, 0);
+        device->SetBufferName(indexBuffer, "Indices");
+        device->BeginFrame();
+        GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
+        device->SetShadersThreadable(programs, nullptr, nullptr);
+        device->SetRasterState(device->CreateRasterState(GfxRasterState{0, 0, 0.0f}));
+    }
+    void TearDown() override
+    {
+        device->DeleteBuffer(vertexBuffer);
+        device->DeleteBuffer(indexBuffer);
+        device->DestroyGpuProgram(vertex);
+        device->DestroyGpuProgram(fragment);
+        MetalDeviceTest::TearDown();
+    }
+    // The log lines that start with one of the prefixes.
+    std::string Lines(std::initializer_list<const char*> prefixes) const
+    {
+        std::string out;
+        for (const std::string& line : log->lines())
+            for (const char* prefix : prefixes)
+                if (line.rfind(prefix, 0) == 0)
+                {
+                    out += line + "\n";
+                    break;
+                }
+        return out;
+    }
+    void DrawOneRange()
+    {
+        const VertexStreamSource stream{vertexBuffer, 32};
+        DrawBuffersRange range;
+        range.indexCount = 3;
+        device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration);
+    }
+
+    GpuProgram* vertex = nullptr;
+    GpuProgram* fragment = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+};
+
+TEST_F(DrawPathTest, StreamsAreBoundOncePerBaseVertexAtStrideTimesBaseVertex)
+{
+    log->clear();
+    device->GetFrameStats().frame = {};
+    const VertexStreamSource stream{vertexBuffer, 32};
+    DrawBuffersRange ranges[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ranges[i].firstIndexByte = 12u * i;
+        ranges[i].indexCount = 6;
+    }
+    ranges[2].baseVertex = 5;
+    ranges[2].instanceCount = 2;
+    device->DrawBuffers(indexBuffer, &stream, 1, ranges, 3, declaration);
+    EXPECT_EQ("setVertexBuffer Quad 0 0\n"
+              "drawIndexedPrimitives 3 6 0 Indices 0 1\n"
+              "drawIndexedPrimitives 3 6 0 Indices 12 1\n"
+              "setVertexBuffer Quad 160 0\n"
+              "drawIndexedPrimitives 3 6 0 Indices 24 2\n",
+              Lines({"setVertexBuffer", "drawIndexed"}));
+    // One batch of three draw calls; the instanced range counts its primitives twice.
+    const GfxDeviceStats::Frame& stats = device->GetFrameStats().frame;
+    EXPECT_EQ(1u, stats.batches);
+    EXPECT_EQ(3u, stats.drawCalls);
+    EXPECT_EQ(2u + 2u + 4u, stats.primitives);
+    EXPECT_EQ(6u + 6u + 12u, stats.vertices);
+    // The pipeline is set once: the second draw of the same state sends only its buffers.
+    log->clear();
+    DrawOneRange();
+    EXPECT_EQ("", Lines({"setRenderPipelineState", "setCullMode", "setDepthBias"}));
+}
+
+TEST_F(DrawPathTest, RasterStateReachesTheEncoderAtTheNextDraw)
+{
+    struct Case
+    {
+        const char* name;
+        GfxRasterState raster;
+        float globalBias, globalSlope;
+        bool oddNegativeScale, userBackface, invertProjection, wireframe;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bias under a global bias", {0, 1, 2.0f}, 0.5f, 0.25f, true, false, false, false,
+         "setCullMode 0\nsetFrontFacingWinding Clockwise\nsetDepthBias -1.5 -2.25 0\nsetTriangleFillMode Fill\n"},
+        {"one flip with culling", {2, 0, 0.0f}, 0.0f, 0.0f, false, true, false, false,
+         "setCullMode 2\nsetFrontFacingWinding CounterClockwise\nsetDepthBias -0 -0 0\nsetTriangleFillMode Fill\n"},
+        {"two flips with culling", {1, 0, 0.0f}, 0.0f, 0.0f, true, false, true, true,
+         "setCullMode 1\nsetFrontFacingWinding Clockwise\nsetDepthBias -0 -0 0\nsetTriangleFillMode Lines\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->SetRasterState(device->CreateRasterState(c.raster));
+        device->SetGlobalDepthBias(c.globalBias, c.globalSlope);
+        device->SetOddNegativeScale(c.oddNegativeScale);
+        device->SetUserBackfaceMode(c.userBackface);
+        device->SetInvertProjectionMatrix(c.invertProjection);
+        device->SetWireframe(c.wireframe);
+        log->clear();
+        DrawOneRange();
+        EXPECT_EQ(c.expected, Lines({"setCullMode", "setFrontFacingWinding", "setDepthBias", "setTriangleFillMode"}));
+        // Unchanged state is not sent again.
+        log->clear();
+        DrawOneRange();
+        EXPECT_EQ("", Lines({"setCullMode", "setDepthBias"}));
+    }
+}
+
+TEST_F(DrawPathTest, UnknownTexturesBindTheBlackFallbackAndEveryTextureReturnsAfterANewPass)
+{
+    const TextureID known = device->CreateTextureID();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    device->UploadTexture2D(known, white, 4, 4, 1, 1, 1, 0);
+    const GfxTextureParam textures[2] = {{0, 0, known}, {1, -1, TextureID(9999)}};
+    log->clear();
+    device->SetTextures(kMetalStageFragment, 2, textures);
+    DrawOneRange();
+    // Bound by SetTextures, not again at the draw; an unknown id gets the fallback, and an entry
+    // without a sampler unit binds no sampler.
+    const std::string bound = "setFragmentTexture " + device->FindTexture(known)->texture->logName() +
+                              " 0\nsetFragmentTexture VexraBlack 1\n";
+    EXPECT_EQ(bound, Lines({"setFragmentTexture"}));
+    EXPECT_EQ("setFragmentSamplerState Sampler_flt1_wrap0 0\n", Lines({"setFragmentSamplerState"}));
+    // The same ids again send nothing; after a new pass they are all sent at the next draw.
+    log->clear();
+    device->SetTextures(kMetalStageFragment, 2, textures);
+    EXPECT_EQ("", Lines({"setFragmentTexture"}));
+    device->EndRenderPass();
+    DrawOneRange();
+    EXPECT_EQ(bound, Lines({"setFragmentTexture"}));
+    device->DeleteTexture(known);
+}
+
+TEST_F(DrawPathTest, DynamicBuffersTheGpuMayReadMoveAndStaticOnesAreWrittenInPlace)
+{
+    GfxBuffer* dynamicBuffer =
+        device->CreateBuffer(GfxBufferDesc{64, kGfxBufferTargetVertex, kGfxBufferModeDynamic, 16}, nullptr, 0);
+    auto* dynamic = static_cast<BufferMetal*>(dynamicBuffer);
+    auto* fixed = static_cast<BufferMetal*>(vertexBuffer);
+    std::memset(device->BeginBufferWrite(dynamicBuffer, 0, 0), 7, 64);
+    device->EndBufferWrite(dynamicBuffer, 64);
+    // Drawn in this frame: the GPU may still read it, so the next write moves it with its contents.
+    device->GetNativeVertexBufferPointer(dynamicBuffer);
+    mtl::MTLBuffer* first = dynamic->GetBuffer();
+    auto* bytes = static_cast<uint8_t*>(device->BeginBufferWrite(dynamicBuffer, 16, 16));
+    EXPECT_TRUE(dynamic->moved);
+    EXPECT_NE(first, dynamic->GetBuffer());
+    EXPECT_EQ(7, bytes[-16]);
+    std::memset(bytes, 9, 16);
+    device->EndBufferWrite(dynamicBuffer, 16);
+    EXPECT_FALSE(dynamic->moved);
+    // A second move in the same frame starts with what the first write left.
+    device->GetNativeVertexBufferPointer(dynamicBuffer);
+    mtl::MTLBuffer* second = dynamic->GetBuffer();
+    bytes = static_cast<uint8_t*>(device->BeginBufferWrite(dynamicBuffer, 0, 0));
+    EXPECT_TRUE(dynamic->moved);
+    EXPECT_NE(second, dynamic->GetBuffer());
+    EXPECT_EQ(9, bytes[16]);
+    EXPECT_EQ(7, bytes[0]);
+    device->EndBufferWrite(dynamicBuffer, 0);
+    // A static buffer drawn in this frame is written where it is.
+    DrawOneRange();
+    mtl::MTLBuffer* fixedBuffer = fixed->GetBuffer();
+    device->BeginBufferWrite(vertexBuffer, 0, 32);
+    EXPECT_FALSE(fixed->moved);
+    EXPECT_EQ(fixedBuffer, fixed->GetBuffer());
+    device->EndBufferWrite(vertexBuffer, 32);
+
+    // The pages the GPU may read go back to the buffer's pool only after their frames complete.
+    device->EndFrame();
+    device->PresentFrame(0);
+    device->BeginFrame();
+    device->GetNativeVertexBufferPointer(dynamicBuffer);
+    device->BeginBufferWrite(dynamicBuffer, 0, 0);
+    device->EndBufferWrite(dynamicBuffer, 0);
+    EXPECT_NE(first, dynamic->GetBuffer());
+    EXPECT_NE(second, dynamic->GetBuffer());
+    CompleteAll();
+    device->GetNativeVertexBufferPointer(dynamicBuffer);
+    device->EndFrame();
+    device->PresentFrame(0);
+    CompleteAll();
+    device->BeginFrame();
+    device->BeginBufferWrite(dynamicBuffer, 0, 0);
+    device->EndBufferWrite(dynamicBuffer, 0);
+    EXPECT_TRUE(dynamic->GetBuffer() == first || dynamic->GetBuffer() == second);
+    device->DeleteBuffer(dynamicBuffer);
+}
+}  // namespace
