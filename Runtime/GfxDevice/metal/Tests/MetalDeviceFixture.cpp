@@ -82,3 +82,16 @@ void MetalDeviceTest::ReadRGBA8(mtl::MTLTexture& texture, uint64_t x, uint64_t y
     rgba[2] = bgra ? pixel[0] : pixel[2];
     rgba[3] = pixel[3];
 }
+
+std::string MetalDeviceTest::Lines(std::initializer_list<const char*> prefixes) const
+{
+    std::string out;
+    for (const std::string& line : log->lines())
+        for (const char* prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+            {
+                out += line + "\n";
+                break;
+            }
+    return out;
+}

@@ -3,6 +3,7 @@
 // and torn down after it (the capability record restored, the display shut down).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "Kits/Metal/MTLCommands.h"
@@ -31,6 +32,9 @@ protected:
     static void CompleteAll();
     // Reads a 32-bit pixel of a texture (RGBA order whatever the format's byte order).
     static void ReadRGBA8(mtl::MTLTexture& texture, uint64_t x, uint64_t y, uint8_t rgba[4]);
+
+    // The command-log lines that start with one of the prefixes, each ended by a newline.
+    std::string Lines(std::initializer_list<const char*> prefixes) const;
 
     GraphicsCaps m_SavedCaps;
     GfxDeviceMetal* device = nullptr;

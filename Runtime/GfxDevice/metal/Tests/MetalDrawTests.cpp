@@ -47,19 +47,6 @@ protected:
         device->DestroyGpuProgram(fragment);
         MetalDeviceTest::TearDown();
     }
-    // The log lines that start with one of the prefixes.
-    std::string Lines(std::initializer_list<const char*> prefixes) const
-    {
-        std::string out;
-        for (const std::string& line : log->lines())
-            for (const char* prefix : prefixes)
-                if (line.rfind(prefix, 0) == 0)
-                {
-                    out += line + "\n";
-                    break;
-                }
-        return out;
-    }
     void DrawOneRange()
     {
         const VertexStreamSource stream{vertexBuffer, 32};
@@ -223,5 +210,44 @@ TEST_F(DrawPathTest, DynamicBuffersTheGpuMayReadMoveAndStaticOnesAreWrittenInPla
     device->EndBufferWrite(dynamicBuffer, 0);
     EXPECT_TRUE(dynamic->GetBuffer() == first || dynamic->GetBuffer() == second);
     device->DeleteBuffer(dynamicBuffer);
+}
+TEST_F(DrawPathTest, IndirectArgumentsReadOnTheCpuAreCheckedAgainstTheirBuffer)
+{
+    GetGraphicsCaps().metal.hasIndirectDrawAndDispatch = false;
+    constexpr ComputeBufferID kArguments = 3;
+    device->CreateComputeBufferFromData(kArguments, 4, 4, 0);
+    const uint32_t arguments[4] = {36, 2, 0, 0};
+    device->SetComputeBufferData(kArguments, arguments, sizeof(arguments));
+    const VertexStreamSource stream{vertexBuffer, 32};
+    struct Case
+    {
+        uint32_t offset;
+        const char* draw;
+        const char* error;
+    };
+    const Case cases[] = {
+        {0, "drawIndexedPrimitives 3 36 0 Indices 0 2\n", nullptr},
+        {8, "drawIndexedPrimitives 3 0 0 Indices 0 0\n", nullptr},
+        {12, "", "Metal: indirect arguments lie past the end of their buffer"},
+        {0xFFFFFFF8u, "", "Metal: indirect arguments lie past the end of their buffer"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        DrawBuffersRange range;
+        range.firstIndexByte = c.offset;
+        log->clear();
+        LogCapture capture;
+        device->DrawBuffersIndirect(indexBuffer, &stream, 1, &range, 1, declaration, kArguments);
+        EXPECT_EQ(c.draw, Lines({"drawIndexed"}));
+        if (c.error != nullptr)
+        {
+            ASSERT_EQ(1u, capture.Messages().size());
+            EXPECT_EQ(c.error, capture.Messages()[0].message);
+        }
+        else
+            EXPECT_TRUE(capture.Messages().empty());
+    }
+    device->DestroyComputeBuffer(kArguments);
 }
 }  // namespace
