@@ -720,28 +720,6 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
         mtl::MTLRelease(*texture);
 }
 
-void GfxDeviceMetal::UploadTexture2D(TextureID texture, const uint8_t* data, size_t size, int32_t, int32_t width,
-                                     int32_t height, int32_t, uint32_t)
-{
-    // RGBA32 pixels of level 0 only, until the texture uploads are built.
-    mtl::MTLTextureDescriptor descriptor;
-    descriptor.width = static_cast<uint64_t>(std::max(1, width));
-    descriptor.height = static_cast<uint64_t>(std::max(1, height));
-    mtl::MTLTexture* created = m_Device->newTextureWithDescriptor(&descriptor);
-    if (data != nullptr && size >= descriptor.width * descriptor.height * 4)
-        created->replaceRegion(mtl::MTLRegionMake2D(0, 0, descriptor.width, descriptor.height), 0, 0, data,
-                               descriptor.width * 4, 0);
-    RegisterTexture(texture, created);
-    created->release();
-}
-
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, const RectInt&, int32_t) {}
-void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, size_t, int32_t, int32_t, int32_t, uint32_t) {}
-void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, size_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                     uint32_t)
-{
-}
-
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
     auto it = m_Textures.find(texture);
@@ -752,8 +730,6 @@ void GfxDeviceMetal::DeleteTexture(TextureID texture)
 }
 
 bool GfxDeviceMetal::SkipsPlayerLoopRender() const { return false; }
-bool GfxDeviceMetal::CaptureScreenshot(int32_t, int32_t, int32_t, int32_t, uint8_t*) { return false; }
-bool GfxDeviceMetal::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
 void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int32_t, int32_t, int32_t, int32_t)
 {
     EnsureRenderPass();

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -227,6 +228,19 @@ public:
     // Waits until the GPU has finished a recorded writer of a compute buffer, then drops it.
     void WaitForGpuWrite(ComputeBufferMetal& buffer, mtl::MTLCommandBuffer*& writer);
 
+    // Textures: uploads (a size too short for the levels is refused), mips, copies.
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                              int32_t height, int32_t slices, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
+                                int32_t cubes, int32_t mipCount, uint32_t uploadFlags) override;
+    void GenerateMips(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                           int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegionEx(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                             TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                             int32_t destinationX, int32_t destinationY) override;
+
     metal::MetalScratchBuffer& GetScratchBuffer() { return *m_Scratch; }
     metal::MetalDeferredReleaseQueue& GetDeferredReleases() { return m_Deferred; }
     metal::LightweightSemaphore& GetInFlightSemaphore() { return m_InFlight; }
@@ -255,6 +269,18 @@ private:
     // offset + offset; false (reported) when they pass the end of the buffer's data.
     bool ReadIndirectArguments(const ComputeBufferMetal& buffer, uint32_t offset, uint32_t* words, uint32_t count);
     void EndComputeEncoder();
+    // dimension 2 2D, 3 3D (count = depth), 4 cube, 5 2D array, 6 cube array (count = elements or
+    // cubes); data holds every element's levels in turn.
+    void UploadTextureElements(TextureID id, int32_t dimension, const uint8_t* data, size_t size, int32_t format,
+                               int32_t width, int32_t height, int32_t count, int32_t mipCount);
+    // Elements and mips from the given ones; rect (one level) copies a rectangle to (x, y).
+    void CopyTextureElements(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                             int32_t destinationElement, int32_t destinationMip, int32_t elements, int32_t mips,
+                             const RectInt* rect, int32_t x, int32_t y);
+    // The rectangle (measured from the bottom) of a surface after the GPU finished the frame so
+    // far, its rows top first in image (the image points into pixels); false (reported) outside.
+    bool ReadSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                     std::vector<uint8_t>& pixels, ImageReference& image);
     // Ends the open pass and compute encoder for blit or compute work; false without a command buffer.
     bool BeginOutsidePass();
     // The channels the next draw reads: the set mask, or the declaration's channels.
