@@ -39,6 +39,9 @@ mtl::MTLPixelFormat ColorFormatOf(int32_t renderTextureFormat)
 {
     switch (renderTextureFormat)
     {
+        case 0:
+        case 20: return mtl::MTLPixelFormatBGRA8Unorm;
+        case 25: return mtl::MTLPixelFormatRG8Unorm;
         case 2: return mtl::MTLPixelFormatRGBA16Float;
         case 11: return mtl::MTLPixelFormatRGBA32Float;
         case 14: return mtl::MTLPixelFormatR32Float;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -22,6 +23,7 @@ protected:
         MetalDeviceTest::SetUp();
         vertex = CreateTestProgram(kShaderGpuProgramMetalVS);
         fragment = CreateTestProgram(kShaderGpuProgramMetalFS);
+        static_cast<GpuProgramMetal*>(fragment)->SetName("Test/Unlit");
         VertexChannelLayout layout{};
         layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
@@ -249,5 +251,84 @@ TEST_F(DrawPathTest, IndirectArgumentsReadOnTheCpuAreCheckedAgainstTheirBuffer)
             EXPECT_TRUE(capture.Messages().empty());
     }
     device->DestroyComputeBuffer(kArguments);
+}
+// A whole frame whose read-back waits for the GPU: the timeline completes on its own.
+class GoldenFrameTest : public DrawPathTest
+{
+protected:
+    bool ManualCompletion() const override { return false; }
+};
+
+TEST_F(GoldenFrameTest, TexturedDrawsARenderTexturePassAndAFinalCopy)
+{
+    const TextureID albedo = device->CreateTextureID();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    device->UploadTexture2D(albedo, white, 4, 4, 1, 1, 1, 0);   // RGBA32
+    const TextureID target = device->CreateTextureID();
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(target, 16, 16, 1, 1, 2, 0, 0, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 16, 16, 1, 1, 2, 1, 0, 0);
+    ASSERT_TRUE(color && depth);
+    // The back buffer takes part in copies as a registered texture.
+    mtl::MTLTexture* backBuffer = static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface())->texture;
+    const TextureID backBufferID = device->CreateTextureID();
+    device->RegisterTexture(backBufferID, backBuffer);
+    device->EndRenderPass();
+    const std::string albedoName = device->FindTexture(albedo)->texture->logName();
+    const std::string targetName = device->FindTexture(target)->texture->logName();
+    log->clear();
+
+    // The render-texture pass: cleared red, one textured draw.
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    device->Clear(1 | 2, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    const GfxTextureParam first{0, 0, albedo};
+    device->SetTextures(kMetalStageFragment, 1, &first);
+    DrawOneRange();
+    // The back buffer: cleared green, a draw sampling the render texture, then its top-left 8 x 8
+    // corner copied to (4, 4).
+    setup.color[0] = device->GetBackBufferColorSurface();
+    setup.depth = device->GetBackBufferDepthSurface();
+    device->SetRenderTargets(setup);
+    device->Clear(1 | 2 | 4, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    const GfxTextureParam second{0, 0, target};
+    device->SetTextures(kMetalStageFragment, 1, &second);
+    DrawOneRange();
+    device->CopyTextureRegionEx(target, 0, 0, RectInt{0, 0, 8, 8}, backBufferID, 0, 0, 4, 4);
+
+    const std::string expected =
+        "newRenderPipelineState Test/Unlit vertex=vertMain fragment=fragMain samples=1 a2c=0 depth=Depth32Float "
+        "stencil=Invalid color0=BGRA8Unorm attr0=Float3@0/b0 attr1=UChar4Normalized@12/b0 layout0=32/1/1\n"
+        "setRenderPipelineState Test/Unlit\n"
+        "setFragmentTexture " + albedoName + " 0\n"
+        "setFragmentSamplerState Sampler_flt1_wrap0 0\n"
+        "setVertexBuffer Quad 0 0\n"
+        "drawIndexedPrimitives 3 3 0 Indices 0 1\n"
+        "newRenderPipelineState Test/Unlit vertex=vertMain fragment=fragMain samples=1 a2c=0 depth=Depth32Float "
+        "stencil=Stencil8 color0=BGRA8Unorm attr0=Float3@0/b0 attr1=UChar4Normalized@12/b0 layout0=32/1/1\n"
+        "setRenderPipelineState Test/Unlit\n"
+        "setFragmentTexture " + targetName + " 0\n"
+        "setFragmentSamplerState Sampler_flt1_wrap0 0\n"
+        "setVertexBuffer Quad 0 0\n"
+        "drawIndexedPrimitives 3 3 0 Indices 0 1\n";
+    EXPECT_EQ(expected, Lines({"newRenderPipelineState", "setRenderPipelineState", "setFragmentTexture",
+                               "setFragmentSamplerState", "setVertexBuffer", "drawIndexed"}));
+    EXPECT_NE(std::string::npos, log->text().find("copyFromTexture " + targetName)) << log->text();
+
+    // The kit executed the clears and the copy: green around a red square at (4, 4) from the top.
+    const int32_t size = static_cast<int32_t>(backBuffer->height());
+    std::vector<uint8_t> shot(static_cast<size_t>(size) * size * 4);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, size, size, shot.data()));
+    auto at = [&](int32_t x, int32_t top) { return &shot[(static_cast<size_t>(size - 1 - top) * size + x) * 4]; };
+    const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+    for (const auto& [x, top, inside] : {std::tuple{4, 4, true}, {11, 11, true}, {3, 4, false}, {12, 11, false},
+                                         {40, 40, false}, {0, size - 1, false}})
+        EXPECT_EQ(0, std::memcmp(at(x, top), inside ? red : green, 4)) << x << "," << top;
+    device->DeleteTexture(backBufferID);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    device->DeleteTexture(albedo);
 }
 }  // namespace
