@@ -282,8 +282,14 @@ void GfxDeviceMetal::BindBuiltinMatrices()
         MultiplyMatrices4x4(m_BuiltinParamValues.matrices[kShaderMatView], m_WorldMatrix, m_WorldViewMatrix);
         m_WorldViewDirty = false;
     }
+    // The inverse world matrix only when a bound program reads it.
+    bool inverseUsed = false;
+    for (int32_t stage = 1; stage < kGfxShaderStageCount; ++stage)
+        inverseUsed |= m_Programs[stage] != nullptr && m_Parameters[stage] != nullptr &&
+                       m_Parameters[stage]->GetBuiltinMatrix(1).index >= 0;
     Matrix4x4f inverseWorld;
-    Matrix4x4f::Invert(m_WorldMatrix, inverseWorld);
+    if (inverseUsed)
+        Matrix4x4f::Invert(m_WorldMatrix, inverseWorld);
     const Matrix4x4f* matrices[kBuiltinMatrixCount] = {
         &m_WorldMatrix,
         &inverseWorld,

@@ -239,3 +239,16 @@ const uint8_t* ApplyGpuProgramParameters(const GpuProgramMetal& program, const G
     }
     return nullptr;
 }
+
+core::string WriteMetalProgramBlob(const char* entry, const char* source, size_t length)
+{
+    const size_t nameLength = std::strlen(entry);
+    const auto offset = static_cast<uint32_t>(4 + nameLength + 1);
+    std::string blob(4, '\0');
+    for (int32_t i = 0; i < 4; ++i)
+        blob[i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+    blob.append(entry, nameLength);
+    blob.push_back('\0');
+    blob.append(source, length);
+    return core::string(blob.data(), blob.size());
+}

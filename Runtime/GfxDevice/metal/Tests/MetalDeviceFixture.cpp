@@ -14,14 +14,7 @@ const char kMetalTestShaderSource[] =
 
 core::string MetalProgramBlob(const std::string& entry, const std::string& source)
 {
-    const uint32_t offset = static_cast<uint32_t>(4 + entry.size() + 1);
-    std::string blob(4, '\0');
-    for (int32_t i = 0; i < 4; ++i)
-        blob[i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
-    blob += entry;
-    blob.push_back('\0');
-    blob += source;
-    return core::string(blob.data(), blob.size());
+    return WriteMetalProgramBlob(entry.c_str(), source.data(), source.size());
 }
 
 GpuProgramMetal* CreateTestProgram(int32_t programType)
