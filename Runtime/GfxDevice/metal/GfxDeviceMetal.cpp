@@ -5,7 +5,6 @@
 #include "Kits/Metal/MTLCommands.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -13,6 +12,7 @@
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalConstantRing.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 
 using namespace metal;
 
@@ -741,5 +741,5 @@ void GfxDeviceMetal::ReloadResources() {}
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
-    return VEXRA_NEW(GenericDynamicVBO, m_MemLabel)(*this, kGfxBufferModeStream, 0, 0);
+    return VEXRA_NEW(MetalDynamicVBO, m_MemLabel)(*this, *m_Scratch);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 
 namespace
@@ -252,6 +253,65 @@ TEST_F(DrawPathTest, IndirectArgumentsReadOnTheCpuAreCheckedAgainstTheirBuffer)
     }
     device->DestroyComputeBuffer(kArguments);
 }
+TEST_F(DrawPathTest, DynamicChunksDrawFromTheirPlaceInTheScratchPage)
+{
+    auto& vbo = static_cast<MetalDynamicVBO&>(device->GetDynamicVBO());
+    VertexChannelLayout layout{};
+    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
+    VertexDeclaration* declaration24 = device->GetVertexDeclaration(layout);
+    struct Case
+    {
+        const char* name;
+        int32_t topology;
+        uint32_t indices;
+        bool drawsIndexed;
+        uint32_t drawnCount;
+    };
+    const Case cases[] = {
+        {"indexed triangles", kPrimitiveTriangles, 6, true, 6},
+        {"triangles without indices", kPrimitiveTriangles, 0, false, 4},
+        {"quads turned into triangles", kPrimitiveQuads, 0, true, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A first chunk of four 24-byte vertices moves the second one by 96 bytes.
+        DynamicVBOChunkHandle first, chunk;
+        ASSERT_TRUE(vbo.GetChunk(24, 4, 0, kPrimitiveTriangles, &first));
+        vbo.ReleaseChunk(first, 4, 0);
+        ASSERT_TRUE(vbo.GetChunk(24, 4, c.indices, c.topology, &chunk));
+        const auto* indices = chunk.indexData;
+        for (uint32_t i = 0; i < c.indices; ++i)
+            chunk.indexData[i] = static_cast<uint16_t>(i % 4);
+        EXPECT_TRUE(c.indices == 0 || indices != nullptr);
+        vbo.ReleaseChunk(chunk, 4, c.indices);
+        const MetalDynamicVBO::Chunk* record = vbo.FindChunk(chunk);
+        ASSERT_NE(nullptr, record);
+        const MetalDynamicVBO::Chunk* firstRecord = vbo.FindChunk(first);
+        EXPECT_EQ(firstRecord->vertices.offset + 96, record->vertices.offset);
+        ASSERT_EQ(0u, record->vertices.offset % 24);
+        const uint32_t base = record->vertices.offset / 24;
+        log->clear();
+        vbo.DrawChunk(chunk, 5, 24, declaration24, nullptr, 0);
+        const std::string page = record->vertices.buffer->logName();
+        std::string expected;
+        if (c.drawsIndexed)
+            expected = "setVertexBuffer " + page + " " + std::to_string(base * 24) + " 0\n" + "drawIndexedPrimitives 3 " +
+                       std::to_string(c.drawnCount) + " 0 " + record->indices.buffer->logName() + " " +
+                       std::to_string(record->indices.offset) + " 1\n";
+        else
+            expected = "setVertexBuffer " + page + " 0 0\n" + "drawPrimitives 3 " + std::to_string(base) + " 4 1\n";
+        EXPECT_EQ(expected, Lines({"setVertexBuffer", "drawPrimitives", "drawIndexedPrimitives"}));
+    }
+    // A reset forgets the chunks.
+    DynamicVBOChunkHandle stale;
+    ASSERT_TRUE(vbo.GetChunk(24, 3, 0, kPrimitiveTriangles, &stale));
+    vbo.ReleaseChunk(stale, 3, 0);
+    vbo.ResetFrame(stale.frame + 1);
+    EXPECT_EQ(nullptr, vbo.FindChunk(stale));
+}
+
 // A whole frame whose read-back waits for the GPU: the timeline completes on its own.
 class GoldenFrameTest : public DrawPathTest
 {
