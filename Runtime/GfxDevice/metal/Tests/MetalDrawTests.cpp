@@ -312,6 +312,21 @@ TEST_F(DrawPathTest, DynamicChunksDrawFromTheirPlaceInTheScratchPage)
     EXPECT_EQ(nullptr, vbo.FindChunk(stale));
 }
 
+TEST_F(DrawPathTest, ADestroyedProgramLeavesItsStageAndIsNotDrawnWith)
+{
+    GpuProgramMetal* other = CreateTestProgram(kShaderGpuProgramMetalFS);
+    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, other};
+    device->SetShadersThreadable(programs, nullptr, nullptr);
+    EXPECT_TRUE(device->IsShaderActive(kMetalStageFragment));
+    device->DestroyGpuProgram(other);
+    EXPECT_FALSE(device->IsShaderActive(kMetalStageFragment));
+    EXPECT_TRUE(device->IsShaderActive(kMetalStageVertex));
+    // Without a fragment program there is no pipeline: the draw is skipped.
+    log->clear();
+    DrawOneRange();
+    EXPECT_EQ("", Lines({"drawIndexed"}));
+}
+
 // A whole frame whose read-back waits for the GPU: the timeline completes on its own.
 class GoldenFrameTest : public DrawPathTest
 {
