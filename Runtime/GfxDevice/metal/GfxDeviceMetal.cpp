@@ -646,7 +646,6 @@ void GfxDeviceMetal::SetShadersMainThread(SubProgram* const* subPrograms, const 
     GfxThreadableDevice::SetShadersMainThread(subPrograms, localProperties, globalProperties);
 }
 
-void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle surface)
 {
     if (surface != nullptr)
@@ -733,10 +732,6 @@ void GfxDeviceMetal::DeleteTexture(TextureID texture)
 }
 
 bool GfxDeviceMetal::SkipsPlayerLoopRender() const { return false; }
-void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int32_t, int32_t, int32_t, int32_t)
-{
-    EnsureRenderPass();
-}
 void GfxDeviceMetal::ReloadResources() {}
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()

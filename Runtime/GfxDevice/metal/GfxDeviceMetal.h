@@ -234,6 +234,11 @@ public:
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
                                 int32_t cubes, int32_t mipCount, uint32_t uploadFlags) override;
     void GenerateMips(TextureID texture) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void RegisterNativeTexture(TextureID texture, uintptr_t nativeHandle, int32_t dimension) override;
+    int32_t UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void SetTextureName(TextureID texture, const char* name) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                            int32_t destinationElement, int32_t destinationMip) override;

@@ -227,6 +227,58 @@ void GfxDeviceMetal::GenerateMips(TextureID texture)
     blit->endEncoding();
 }
 
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, uintptr_t nativeHandle, int32_t)
+{
+    RegisterTexture(texture, reinterpret_cast<mtl::MTLTexture*>(nativeHandle));
+}
+
+int32_t GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    const bool known = FindTexture(texture) != nullptr;
+    DeleteTexture(texture);
+    return known ? 1 : 0;
+}
+
+void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
+{
+    const MetalTextureRecord* record = FindTexture(texture);
+    return record != nullptr ? record->texture : nullptr;
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    const MetalTextureRecord* record = FindTexture(texture);
+    if (record != nullptr && record->texture != nullptr)
+        record->texture->setLabel(name != nullptr ? name : "");
+}
+
+// --- Resolves ----------------------------------------------------------------------------------
+
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    auto* from = static_cast<RenderSurfaceMetal*>(source);
+    auto* to = static_cast<RenderSurfaceMetal*>(destination);
+    if (from == nullptr || to == nullptr || from->resolveTexture == nullptr)
+        return;
+    // The pass resolved already: the destination shares the resolve texture.
+    mtl::MTLAssign(to->texture, from->resolveTexture);
+    if (to->textureID != 0)
+        RegisterTexture(to->textureID, from->resolveTexture);
+}
+
+void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle destination)
+{
+    auto* depth = static_cast<RenderSurfaceMetal*>(m_Active.depth);
+    auto* to = static_cast<RenderSurfaceMetal*>(destination);
+    if (depth == nullptr || depth->texture == nullptr || to == nullptr || to->texture == nullptr || !BeginOutsidePass())
+        return;
+    mtl::MTLBlitCommandEncoder* blit = m_CommandBuffer->blitCommandEncoder();
+    blit->copyFromTexture(depth->texture, 0, 0, mtl::MTLOrigin{},
+                          mtl::MTLSize{static_cast<uint64_t>(std::max(1, depth->width)), static_cast<uint64_t>(std::max(1, depth->height)), 1},
+                          to->texture, 0, 0, mtl::MTLOrigin{});
+    blit->endEncoding();
+}
+
 // --- Copies ------------------------------------------------------------------------------------
 
 void GfxDeviceMetal::CopyTextureElements(TextureID sourceID, int32_t sourceElement, int32_t sourceMip,
@@ -359,4 +411,51 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int32_t x, int32_t y, 
     BlitImageFlippedAt(source, image, destinationX, destinationY);
     InvalidateState();
     return true;
+}
+
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y,
+                                           int32_t width, int32_t height)
+{
+    EnsureRenderPass();
+    auto* active = static_cast<RenderSurfaceMetal*>(m_Active.color[0]);
+    auto* to = static_cast<RenderSurfaceMetal*>(color);
+    if (m_RenderEncoder == nullptr || active == nullptr || to == nullptr || to->texture == nullptr)
+        return;
+    mtl::MTLTexture* source = active->resolveTexture != nullptr ? active->resolveTexture : active->texture;
+    if (source == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        static_cast<uint64_t>(x) + static_cast<uint64_t>(width) > source->width() ||
+        static_cast<uint64_t>(y) + static_cast<uint64_t>(height) > source->height() ||
+        static_cast<uint64_t>(width) > to->texture->width() || static_cast<uint64_t>(height) > to->texture->height())
+    {
+        ErrorString("Metal: a grab rectangle lies outside its surfaces");
+        return;
+    }
+    active->loadAction = kLoadActionLoad;
+    if (source->pixelFormat() == to->texture->pixelFormat())
+    {
+        if (!BeginOutsidePass())
+            return;
+        const uint64_t top = source->height() - static_cast<uint64_t>(y) - static_cast<uint64_t>(height);
+        mtl::MTLBlitCommandEncoder* blit = m_CommandBuffer->blitCommandEncoder();
+        blit->copyFromTexture(source, 0, 0, mtl::MTLOrigin{static_cast<uint64_t>(x), top, 0},
+                              mtl::MTLSize{static_cast<uint64_t>(width), static_cast<uint64_t>(height), 1}, to->texture, 0,
+                              0, mtl::MTLOrigin{});
+        blit->endEncoding();
+    }
+    else
+    {
+        // Another format: read back and converted on the CPU into the destination's format.
+        std::vector<uint8_t> pixels;
+        ImageReference image;
+        if (!ReadSurface(active, x, y, width, height, pixels, image))
+            return;
+        const int32_t format = ImageFormatOf(to->texture->pixelFormat());
+        const int32_t rowBytes = GetRowBytesFromWidthAndFormat(width, format);
+        std::vector<uint8_t> converted(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+        const ImageReference target{format, width, height, rowBytes, converted.data()};
+        BlitImage(image, target, kBlitCopy);
+        to->texture->replaceRegion(mtl::MTLRegionMake2D(0, 0, static_cast<uint64_t>(width), static_cast<uint64_t>(height)),
+                                   0, 0, converted.data(), static_cast<uint64_t>(rowBytes), 0);
+    }
+    InvalidateState();
 }

@@ -199,4 +199,40 @@ TEST_F(ReadbackTest, ReadBacksComeOutInTheEngineRowOrder)
     EXPECT_FALSE(device->CaptureScreenshot(0, 0, static_cast<int32_t>(width) + 1, 1, shot.data()));
     EXPECT_TRUE(capture.Contains("Metal: a read-back rectangle lies outside its surface"));
 }
+TEST_F(ReadbackTest, GrabsCopyTheRectangleWhateverTheDestinationFormat)
+{
+    device->BeginFrame();
+    mtl::MTLTexture& backBuffer = *static_cast<RenderSurfaceMetal*>(device->GetBackBufferColorSurface())->texture;
+    const uint64_t width = backBuffer.width(), height = backBuffer.height();
+    std::vector<uint8_t> pixels(width * height * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 7 + i / 4);
+    ASSERT_TRUE(backBuffer.replaceRegion(mtl::MTLRegionMake2D(0, 0, width, height), 0, 0, pixels.data(), width * 4, 0));
+    struct Case
+    {
+        const char* name;
+        int32_t renderTextureFormat;   // 0 BGRA8 as the back buffer: a blit copy; 7 RGBA8: converted
+    };
+    for (const Case& c : {Case{"same format", 0}, Case{"another format", 7}})
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle grab = device->CreateRenderColorSurface(device->CreateTextureID(), 4, 4, 1, 1, 2,
+                                                                    c.renderTextureFormat, 0, 0);
+        ASSERT_NE(nullptr, grab);
+        // Two by two pixels at x 1, measured from the bottom at height - 3: Metal rows 1 and 2.
+        device->GrabIntoRenderTexture(grab, nullptr, 1, static_cast<int32_t>(height) - 3, 2, 2);
+        device->SubmitCommandBuffer(true);
+        device->EnsureCommandBuffer();
+        mtl::MTLTexture& texture = *static_cast<RenderSurfaceMetal*>(grab)->texture;
+        for (uint64_t y = 0; y < 2; ++y)
+            for (uint64_t x = 0; x < 2; ++x)
+            {
+                uint8_t got[4], expected[4];
+                ReadRGBA8(texture, x, y, got);
+                ReadRGBA8(backBuffer, x + 1, y + 1, expected);
+                EXPECT_EQ(0, std::memcmp(got, expected, 4)) << x << "," << y;
+            }
+        device->DestroyRenderSurface(grab);
+    }
+}
 }  // namespace
