@@ -246,6 +246,7 @@ public:
                              TextureID destination, int32_t destinationElement, int32_t destinationMip,
                              int32_t destinationX, int32_t destinationY) override;
 
+    const MetalConstantRing& GetConstantRing() const { return *m_Ring; }
     metal::MetalScratchBuffer& GetScratchBuffer() { return *m_Scratch; }
     metal::MetalDeferredReleaseQueue& GetDeferredReleases() { return m_Deferred; }
     metal::LightweightSemaphore& GetInFlightSemaphore() { return m_InFlight; }

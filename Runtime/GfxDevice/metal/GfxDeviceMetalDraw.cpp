@@ -89,9 +89,10 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
         auto destination = [](void* ring, int32_t bufferStage, int32_t index) {
             return static_cast<MetalConstantRing*>(ring)->Address(bufferStage, index);
         };
+        // The value buffer is the parameter block's size (what the shader system prepared for it).
         const uint8_t* start = values[stage];
         ApplyGpuProgramParameters(*m_Programs[stage], *m_Parameters[stage], start,
-                                  start + m_Parameters[stage]->GetValueBufferSize() + 4096, *this, destination, m_Ring);
+                                  start + m_Parameters[stage]->GetValueBufferSize(), *this, destination, m_Ring);
     }
 }
 

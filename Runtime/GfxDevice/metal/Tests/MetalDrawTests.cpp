@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalConstantRing.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 
@@ -325,6 +327,61 @@ TEST_F(DrawPathTest, ADestroyedProgramLeavesItsStageAndIsNotDrawnWith)
     log->clear();
     DrawOneRange();
     EXPECT_EQ("", Lines({"drawIndexed"}));
+}
+
+TEST_F(DrawPathTest, EveryDrawKeepsItsOwnConstantBlock)
+{
+    GpuProgramParameters parameters;
+    const int32_t block = parameters.AddConstantBuffer(1000, 16, 0);
+    parameters.AddValueParameter(2000, 0, 0, 0, 4, block, nullptr);   // a float4 at 0
+    parameters.FinalizeParameters();
+    auto valuesOf = [&](float value) {
+        std::vector<uint32_t> words = {kValueSectionEnd, 1u << 16};
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            uint32_t word;
+            const float component = value + static_cast<float>(i);
+            std::memcpy(&word, &component, 4);
+            words.push_back(word);
+        }
+        words.insert(words.end(), {kValueSectionEnd, 0u, 0xFFFFFFFFu});
+        std::vector<uint8_t> bytes(std::max<size_t>(parameters.GetValueBufferSize(), words.size() * 4), 0);
+        std::memcpy(bytes.data(), words.data(), words.size() * 4);
+        return bytes;
+    };
+    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
+    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, nullptr, &parameters};
+    auto drawWith = [&](const std::vector<uint8_t>* values) {
+        if (values != nullptr)
+        {
+            const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, nullptr, values->data()};
+            device->SetShadersThreadable(programs, blocks, perStage);
+        }
+        log->clear();
+        DrawOneRange();
+        const std::string line = Lines({"setFragmentBuffer"});
+        const size_t space = line.find(' ', std::strlen("setFragmentBuffer "));
+        EXPECT_EQ(" 0\n", line.substr(line.rfind(' ')));
+        return static_cast<uint32_t>(std::stoul(line.substr(space + 1)));
+    };
+    const std::vector<uint8_t> one = valuesOf(1.0f), five = valuesOf(5.0f);
+    const uint32_t first = drawWith(&one);
+    const uint32_t second = drawWith(&five);
+    const uint32_t third = drawWith(nullptr);   // nothing rewritten: the values carry forward
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    auto valueAt = [&](uint32_t offset, int32_t component) {
+        float value;
+        std::memcpy(&value, static_cast<const uint8_t*>(device->GetConstantRing().Buffer()->contents()) + offset + component * 4, 4);
+        return value;
+    };
+    EXPECT_EQ(1.0f, valueAt(first, 0));
+    EXPECT_EQ(4.0f, valueAt(first, 3));
+    EXPECT_EQ(5.0f, valueAt(second, 0));
+    EXPECT_EQ(5.0f, valueAt(third, 0));
+    EXPECT_EQ(8.0f, valueAt(third, 3));
+    EXPECT_EQ(0u, first % 64);
+    EXPECT_EQ(0u, second % 64);
 }
 
 // A whole frame whose read-back waits for the GPU: the timeline completes on its own.
