@@ -125,13 +125,9 @@ void GfxDeviceMetal::WaitForGpuWrite(ComputeBufferMetal& buffer, mtl::MTLCommand
     }
     if (writer->status() != mtl::MTLCommandBufferStatusCompleted)
         writer->waitUntilCompleted();
-    if (buffer.gpuWritten)
-    {
-        EndRenderPass();
-        SubmitCommandBuffer(true);
-        EnsureCommandBuffer();
-        buffer.gpuWritten = false;
-    }
+    // Every GPU write is recorded with its command buffer: once the writer has completed, the
+    // data is there (no further submission of the current command buffer is needed).
+    buffer.gpuWritten = false;
     mtl::MTLRelease(writer);
 }
 

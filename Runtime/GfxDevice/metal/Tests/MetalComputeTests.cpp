@@ -189,4 +189,31 @@ TEST_F(ComputeTest, RandomWriteTargetsAreBoundBeforeEachDrawAndReadsWaitForTheir
     device->DestroyGpuProgram(vertex);
     device->DestroyGpuProgram(fragment);
 }
+TEST_F(ComputeTest, CountersAreSetOnlyOnBuffersWithOneAndCopiedIntoTheData)
+{
+    // A buffer without a counter keeps its first word; one with a counter takes the value.
+    device->CopyComputeBufferCount(kArguments, 99);
+    device->CopyComputeBufferCount(kTarget, 42);
+    uint32_t first = 0;
+    device->GetComputeBufferData(kArguments, &first, 4);
+    EXPECT_EQ(4u, first);
+    const ComputeBufferMetal* target = device->FindComputeBuffer(kTarget);
+    uint32_t counter = 0;
+    std::memcpy(&counter, target->GetCPU(), 4);
+    EXPECT_EQ(42u, counter);
+    // The counter copied into the arguments' data at byte 8 by a blit, run when submitted.
+    log->clear();
+    device->CopyComputeBuffer(kTarget, static_cast<int32_t>(kArguments), 8);
+    EXPECT_EQ("copyFromBuffer Compute_8 0 -> Compute_7 12 4\n", Lines({"copyFromBuffer"}));
+    device->SubmitCommandBuffer(false);
+    device->EnsureCommandBuffer();
+    CompleteAll();
+    uint32_t arguments[4] = {};
+    device->GetComputeBufferData(kArguments, arguments, sizeof(arguments));
+    EXPECT_EQ(42u, arguments[2]);
+    // Past the destination's data: refused.
+    LogCapture capture;
+    device->CopyComputeBuffer(kTarget, static_cast<int32_t>(kArguments), 13);
+    EXPECT_TRUE(capture.Contains("Metal: a counter copy lies past the end of its destination buffer"));
+}
 }  // namespace

@@ -384,6 +384,36 @@ TEST_F(DrawPathTest, EveryDrawKeepsItsOwnConstantBlock)
     EXPECT_EQ(0u, second % 64);
 }
 
+TEST_F(DrawPathTest, MissingChannelsReadTheDefaultBufferAndDepthStencilStateFollowsItsChanges)
+{
+    // The shader reads position and colour (mask 5); the declaration has only positions.
+    VertexChannelLayout positions{};
+    positions.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* positionsOnly = device->GetVertexDeclaration(positions);
+    const VertexStreamSource stream{vertexBuffer, 32};
+    DrawBuffersRange range;
+    range.indexCount = 3;
+    device->SetDepthState(device->CreateDepthState(GfxDepthState{1, 2}));
+    device->SetStencilState(nullptr, 3);
+    device->SetDrawChannelMask(5);
+    log->clear();
+    device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, positionsOnly);
+    device->SetDrawChannelMask(0);
+    EXPECT_EQ("setVertexBuffer Quad 0 0\nsetVertexBuffer DefaultVertexBuffer 0 4\n", Lines({"setVertexBuffer"}));
+    EXPECT_NE(std::string::npos, log->text().find("attr1=Float4@0/b4")) << log->text();
+    EXPECT_EQ("setDepthStencilState DepthState_#0\nsetStencilReferenceValue 3\n",
+              Lines({"setDepthStencilState", "setStencilReferenceValue"}));
+    // Unchanged: not sent again; a new reference value sends both again.
+    log->clear();
+    DrawOneRange();
+    EXPECT_EQ("", Lines({"setDepthStencilState", "setStencilReferenceValue"}));
+    device->SetStencilState(nullptr, 4);
+    log->clear();
+    DrawOneRange();
+    EXPECT_EQ("setDepthStencilState DepthState_#0\nsetStencilReferenceValue 4\n",
+              Lines({"setDepthStencilState", "setStencilReferenceValue"}));
+}
+
 // A whole frame whose read-back waits for the GPU: the timeline completes on its own.
 class GoldenFrameTest : public DrawPathTest
 {
