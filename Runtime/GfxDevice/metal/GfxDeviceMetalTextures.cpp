@@ -102,6 +102,19 @@ void GfxDeviceMetal::UploadTextureElements(TextureID id, int32_t dimension, cons
     const int32_t levels = std::max(1, std::min(CalculateMipMapCount(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                                                       static_cast<uint32_t>(depth)),
                                                  std::max(1, mipCount)));
+    // The data must hold every level before anything is made for it (sizes come from files).
+    uint64_t required = 0;
+    for (int32_t level = 0; level < levels; ++level)
+    {
+        const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+        required += static_cast<uint64_t>(std::max<int64_t>(0, ComputeImageSize(w, h, format))) * static_cast<uint64_t>(d);
+    }
+    required *= static_cast<uint64_t>(elements);
+    if (data != nullptr && required > size)
+    {
+        ErrorString("Metal: texture upload refused: the data is shorter than its levels");
+        return;
+    }
     mtl::MTLTextureDescriptor descriptor;
     descriptor.pixelFormat = upload.pixelFormat;
     descriptor.width = static_cast<uint64_t>(width);

@@ -89,6 +89,12 @@ TEST_F(TextureTest, EveryDimensionUploadsAndReadsBackLevelByLevel)
         const TextureID shortID = device->CreateTextureID();
         device->UploadTexture2D(shortID, data.data(), 8 * 4 * 4 - 1, 4, 8, 4, 1, 0);
         EXPECT_TRUE(capture.Contains("Metal: texture upload refused: the data is shorter than its levels"));
+        EXPECT_EQ(nullptr, device->FindTexture(shortID));
+        // A size from a damaged file is refused before a texture of that size is made.
+        capture.Clear();
+        device->UploadTexture2D(shortID, data.data(), data.size(), 4, 1 << 30, 1 << 30, 1, 0);
+        EXPECT_TRUE(capture.Contains("Metal: texture upload refused: the data is shorter than its levels"));
+        EXPECT_EQ(nullptr, device->FindTexture(shortID));
         device->DeleteTexture(shortID);
         device->DeleteTexture(id);
     }
