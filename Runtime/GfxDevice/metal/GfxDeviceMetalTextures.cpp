@@ -6,6 +6,7 @@
 
 #include "Kits/Metal/MTLCommands.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
@@ -89,6 +90,12 @@ void GfxDeviceMetal::UploadTextureElements(TextureID id, int32_t dimension, cons
     if (width <= 0 || height <= 0 || count <= 0 || upload.pixelFormat == mtl::MTLPixelFormatInvalid)
     {
         ErrorString("Metal: texture upload refused: unsupported format or empty size");
+        return;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (width > caps.maxTextureSize || height > caps.maxTextureSize || count > std::max(caps.maxTextureArraySlices, caps.maxTextureSize))
+    {
+        ErrorString("Metal: texture upload refused: larger than the device's textures");
         return;
     }
     const bool decode = IsCompressedTextureFormat(format);

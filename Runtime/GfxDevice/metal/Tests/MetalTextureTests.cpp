@@ -93,7 +93,12 @@ TEST_F(TextureTest, EveryDimensionUploadsAndReadsBackLevelByLevel)
         // A size from a damaged file is refused before a texture of that size is made.
         capture.Clear();
         device->UploadTexture2D(shortID, data.data(), data.size(), 4, 1 << 30, 1 << 30, 1, 0);
-        EXPECT_TRUE(capture.Contains("Metal: texture upload refused: the data is shorter than its levels"));
+        EXPECT_TRUE(capture.Contains("Metal: texture upload refused: larger than the device's textures"));
+        EXPECT_EQ(nullptr, device->FindTexture(shortID));
+        // Without data (a texture filled later): only sizes the device's textures allow.
+        capture.Clear();
+        device->UploadTexture2D(shortID, nullptr, 0, 4, 1 << 30, 4, 1, 0);
+        EXPECT_TRUE(capture.Contains("Metal: texture upload refused: larger than the device's textures"));
         EXPECT_EQ(nullptr, device->FindTexture(shortID));
         device->DeleteTexture(shortID);
         device->DeleteTexture(id);
