@@ -104,6 +104,24 @@ struct MetalBytesLess
 
 // A texture's sampler settings: filter (0 point, 1 bilinear, 2 trilinear), wrap (0 repeat,
 // 1 clamp), anisotropy, flags (bit 0 has mip maps).
+// The resources of one dispatch, the argument UpdateComputeResources takes: textures at their
+// units (texture and sampler at the same index, id 0 skipped), compute buffers at their indices,
+// and random-write targets, whose index with the top bit set is a texture at the index without
+// it and otherwise a compute buffer the dispatch writes.
+struct MetalComputeResources
+{
+    int32_t textureCount = 0;
+    const TextureID* textureIDs = nullptr;
+    const int32_t* textureUnits = nullptr;
+    int32_t bufferCount = 0;
+    const ComputeBufferID* bufferIDs = nullptr;
+    const int32_t* bufferIndices = nullptr;
+    int32_t randomWriteCount = 0;
+    const ComputeBufferID* randomWriteBuffers = nullptr;
+    const TextureID* randomWriteTextures = nullptr;
+    const uint32_t* randomWriteIndices = nullptr;
+};
+
 struct MetalSamplerKey
 {
     uint8_t filter, wrap, anisotropy, flags;
@@ -223,6 +241,13 @@ public:
     // A compute buffer bound for the current compute program at index (offset 0), recorded as
     // written by the GPU when written is set.
     void BindComputeBuffer(ComputeBufferID buffer, int32_t index, bool written);
+    // Compute constants live in the constant ring: count buffers of sizes[i] bytes from data at
+    // offsets[i], bound for the current compute program at bindIndices[i] (negative: skipped).
+    using GfxThreadableDevice::UpdateComputeConstantBuffers;
+    void UpdateComputeConstantBuffers(int32_t count, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindIndices);
+    // bindings: a MetalComputeResources; nothing happens without a current compute program.
+    void UpdateComputeResources(const void* bindings) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID buffer, uint32_t offset) override;
     // Waits until the GPU has finished a recorded writer of a compute buffer, then drops it.

@@ -344,6 +344,59 @@ void GfxDeviceMetal::BindComputeBuffer(ComputeBufferID id, int32_t index, bool w
         buffer->RecordGpuWrite(m_CommandBuffer);
 }
 
+void GfxDeviceMetal::UpdateComputeConstantBuffers(int32_t count, const uint8_t* data, const uint32_t* sizes,
+                                                  const uint32_t* offsets, const int32_t* bindIndices)
+{
+    if (m_ComputeEncoder == nullptr || count <= 0 || data == nullptr)
+        return;
+    m_Ring->NewLayout();
+    for (int32_t i = 0; i < count; ++i)
+        if (bindIndices[i] >= 0)
+            m_Ring->Register(0, static_cast<int32_t>(sizes[i]), bindIndices[i]);
+    m_Ring->FinishLayout();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint8_t* block = bindIndices[i] >= 0 ? m_Ring->Address(0, bindIndices[i]) : nullptr;
+        if (block == nullptr)
+            continue;
+        std::memcpy(block, data + offsets[i], sizes[i]);
+        BindStageBuffer(0, m_Ring->Buffer(), m_Ring->BindOffset(0, bindIndices[i]), bindIndices[i]);
+    }
+}
+
+void GfxDeviceMetal::UpdateComputeResources(const void* bindings)
+{
+    const auto* resources = static_cast<const MetalComputeResources*>(bindings);
+    if (resources == nullptr || m_ComputeProgram == nullptr || m_ComputeEncoder == nullptr)
+        return;
+    if (m_CurrentComputePipeline != m_ComputeProgram->pipeline)
+    {
+        m_ComputeEncoder->setComputePipelineState(m_ComputeProgram->pipeline);
+        m_CurrentComputePipeline = m_ComputeProgram->pipeline;
+    }
+    for (int32_t i = 0; i < resources->textureCount; ++i)
+    {
+        if (resources->textureIDs[i] == 0)
+            continue;
+        const GfxTextureParam entry = {resources->textureUnits[i], resources->textureUnits[i], resources->textureIDs[i]};
+        SetTextures(0, 1, &entry);
+    }
+    for (int32_t i = 0; i < resources->bufferCount; ++i)
+        BindComputeBuffer(resources->bufferIDs[i], resources->bufferIndices[i], false);
+    for (int32_t i = 0; i < resources->randomWriteCount; ++i)
+    {
+        const uint32_t index = resources->randomWriteIndices[i];
+        if ((index & 0x80000000u) != 0)
+        {
+            const GfxTextureParam entry = {static_cast<int32_t>(index & 0x7FFFFFFFu),
+                                           static_cast<int32_t>(index & 0x7FFFFFFFu), resources->randomWriteTextures[i]};
+            SetTextures(0, 1, &entry);
+        }
+        else
+            BindComputeBuffer(resources->randomWriteBuffers[i], static_cast<int32_t>(index), true);
+    }
+}
+
 void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle handle, uint32_t x, uint32_t y, uint32_t z)
 {
     auto* program = static_cast<MetalComputeProgram*>(handle.object);

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalConstantRing.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
 
 namespace
@@ -215,5 +216,75 @@ TEST_F(ComputeTest, CountersAreSetOnlyOnBuffersWithOneAndCopiedIntoTheData)
     LogCapture capture;
     device->CopyComputeBuffer(kTarget, static_cast<int32_t>(kArguments), 13);
     EXPECT_TRUE(capture.Contains("Metal: a counter copy lies past the end of its destination buffer"));
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ComputeTest, ConstantsGoThroughTheRingAndResourcesBindAtTheirIndices)
+{
+    const TextureID texture = device->CreateTextureID();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    device->UploadTexture2D(texture, pixel, 4, 4, 1, 1, 1, 0);
+    const std::string textureName = device->FindTexture(texture)->texture->logName();
+
+    // Without a compute program nothing is bound.
+    const TextureID textures[] = {texture};
+    const int32_t units[] = {2};
+    MetalComputeResources resources;
+    resources.textureCount = 1;
+    resources.textureIDs = textures;
+    resources.textureUnits = units;
+    log->clear();
+    device->UpdateComputeResources(&resources);
+    EXPECT_EQ("", Lines({"setTexture", "setBuffer"}));
+
+    device->BeginComputeEncoding(program);
+    log->clear();
+    // Three buffers of constants; the one with a negative bind index is passed over.
+    uint8_t data[40];
+    for (uint8_t i = 0; i < sizeof(data); ++i)
+        data[i] = i;
+    const uint32_t sizes[] = {16, 8, 12};
+    const uint32_t offsets[] = {0, 16, 28};
+    const int32_t bindIndices[] = {1, -1, 3};
+    device->UpdateComputeConstantBuffers(3, data, sizes, offsets, bindIndices);
+    const MetalConstantRing& ring = device->GetConstantRing();
+    const std::string ringName = ring.Buffer()->logName();
+    EXPECT_EQ("setBuffer " + ringName + " " + std::to_string(ring.BindOffset(0, 1)) + " 1\n" + "setBuffer " + ringName +
+                  " " + std::to_string(ring.BindOffset(0, 3)) + " 3\n",
+              Lines({"setBuffer"}));
+    EXPECT_NE(ring.BindOffset(0, 1), ring.BindOffset(0, 3));
+    EXPECT_EQ(0, std::memcmp(ring.Address(0, 1), data, 16));
+    EXPECT_EQ(0, std::memcmp(ring.Address(0, 3), data + 28, 12));
+
+    // Textures at their units (id 0 skipped), buffers at their indices, random-write targets:
+    // a compute buffer the dispatch writes, and a texture by the index's top bit.
+    const TextureID withNone[] = {0, texture};
+    const int32_t withNoneUnits[] = {1, 2};
+    const ComputeBufferID buffers[] = {kArguments};
+    const int32_t bufferIndices[] = {4};
+    const ComputeBufferID randomBuffers[] = {kTarget, 0};
+    const TextureID randomTextures[] = {0, texture};
+    const uint32_t randomIndices[] = {5, 0x80000000u | 6};
+    resources.textureCount = 2;
+    resources.textureIDs = withNone;
+    resources.textureUnits = withNoneUnits;
+    resources.bufferCount = 1;
+    resources.bufferIDs = buffers;
+    resources.bufferIndices = bufferIndices;
+    resources.randomWriteCount = 2;
+    resources.randomWriteBuffers = randomBuffers;
+    resources.randomWriteTextures = randomTextures;
+    resources.randomWriteIndices = randomIndices;
+    log->clear();
+    device->UpdateComputeResources(&resources);
+    EXPECT_EQ("setTexture " + textureName + " 2\n" + "setBuffer Compute_7 0 4\n" + "setBuffer Compute_8 0 5\n" +
+                  "setTexture " + textureName + " 6\n",
+              Lines({"setTexture", "setBuffer", "setComputePipelineState"}));
+    EXPECT_TRUE(device->FindComputeBuffer(kTarget)->gpuWritten);
+    EXPECT_FALSE(device->FindComputeBuffer(kArguments)->gpuWritten);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    device->DeleteTexture(texture);
 }
 }  // namespace
