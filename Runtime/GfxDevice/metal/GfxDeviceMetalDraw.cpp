@@ -66,6 +66,16 @@ constexpr int32_t kBuiltinMatrixCount = 6;
 
 // --- Programs ----------------------------------------------------------------------------------
 
+namespace
+{
+// The programs name their stage's blocks 0 (vertex) and 1 (fragment); the ring keeps them by
+// the device's stage index (1 vertex, 2 fragment).
+uint8_t* RingBlockOf(void* ring, int32_t programStage, int32_t index)
+{
+    return static_cast<MetalConstantRing*>(ring)->Address(programStage + 1, index);
+}
+}  // namespace
+
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                                           const uint8_t* const* values)
 {
@@ -86,13 +96,10 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
     {
         if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr || values == nullptr || values[stage] == nullptr)
             continue;
-        auto destination = [](void* ring, int32_t bufferStage, int32_t index) {
-            return static_cast<MetalConstantRing*>(ring)->Address(bufferStage, index);
-        };
         // The value buffer is the parameter block's size (what the shader system prepared for it).
         const uint8_t* start = values[stage];
         ApplyGpuProgramParameters(*m_Programs[stage], *m_Parameters[stage], start,
-                                  start + m_Parameters[stage]->GetValueBufferSize(), *this, destination, m_Ring);
+                                  start + m_Parameters[stage]->GetValueBufferSize(), *this, RingBlockOf, m_Ring);
     }
 }
 
@@ -112,11 +119,8 @@ void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& proper
             continue;
         GpuProgramParamValues values(MemLabel::GfxDevice);
         WriteSheetValues(*m_Parameters[stage], properties, values);
-        auto destination = [](void* ring, int32_t bufferStage, int32_t index) {
-            return static_cast<MetalConstantRing*>(ring)->Address(bufferStage, index);
-        };
         ApplyGpuProgramParameters(*m_Programs[stage], *m_Parameters[stage], values.data(), values.data() + values.size(),
-                                  *this, destination, m_Ring);
+                                  *this, RingBlockOf, m_Ring);
     }
 }
 

@@ -329,26 +329,34 @@ TEST_F(DrawPathTest, ADestroyedProgramLeavesItsStageAndIsNotDrawnWith)
     EXPECT_EQ("", Lines({"drawIndexed"}));
 }
 
+namespace
+{
+// The value buffer of parameters whose one constant buffer holds one float4 (value, value + step,
+// value + 2 step, value + 3 step), sized as the parameter preparation sizes it.
+std::vector<uint8_t> OneVectorValues(const GpuProgramParameters& parameters, float value, float step)
+{
+    std::vector<uint32_t> words = {kValueSectionEnd, 1u << 16};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        uint32_t word;
+        const float component = value + step * static_cast<float>(i);
+        std::memcpy(&word, &component, 4);
+        words.push_back(word);
+    }
+    words.insert(words.end(), {kValueSectionEnd, 0u, 0xFFFFFFFFu});
+    std::vector<uint8_t> bytes(std::max<size_t>(parameters.GetValueBufferSize(), words.size() * 4), 0);
+    std::memcpy(bytes.data(), words.data(), words.size() * 4);
+    return bytes;
+}
+}  // namespace
+
 TEST_F(DrawPathTest, EveryDrawKeepsItsOwnConstantBlock)
 {
     GpuProgramParameters parameters;
     const int32_t block = parameters.AddConstantBuffer(1000, 16, 0);
     parameters.AddValueParameter(2000, 0, 0, 0, 4, block, nullptr);   // a float4 at 0
     parameters.FinalizeParameters();
-    auto valuesOf = [&](float value) {
-        std::vector<uint32_t> words = {kValueSectionEnd, 1u << 16};
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            uint32_t word;
-            const float component = value + static_cast<float>(i);
-            std::memcpy(&word, &component, 4);
-            words.push_back(word);
-        }
-        words.insert(words.end(), {kValueSectionEnd, 0u, 0xFFFFFFFFu});
-        std::vector<uint8_t> bytes(std::max<size_t>(parameters.GetValueBufferSize(), words.size() * 4), 0);
-        std::memcpy(bytes.data(), words.data(), words.size() * 4);
-        return bytes;
-    };
+    auto valuesOf = [&](float value) { return OneVectorValues(parameters, value, 1.0f); };
     GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
     const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, nullptr, &parameters};
     auto drawWith = [&](const std::vector<uint8_t>* values) {
@@ -492,5 +500,36 @@ TEST_F(GoldenFrameTest, TexturedDrawsARenderTexturePassAndAFinalCopy)
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
     device->DeleteTexture(albedo);
+}
+}  // namespace
+
+namespace
+{
+// Both stages with a constant block of their own: each stage's buffer holds its own values.
+TEST_F(DrawPathTest, EachStageReadsTheValuesOfItsOwnProgram)
+{
+    GpuProgramParameters parameters;
+    const int32_t block = parameters.AddConstantBuffer(1000, 16, 0);
+    parameters.AddValueParameter(2000, 0, 0, 0, 4, block, nullptr);   // a float4 at 0
+    parameters.FinalizeParameters();
+    auto valuesOf = [&](float value) { return OneVectorValues(parameters, value, 0.0f); };
+    const std::vector<uint8_t> vertexValues = valuesOf(3.0f), fragmentValues = valuesOf(7.0f);
+    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
+    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, &parameters, &parameters};
+    const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, vertexValues.data(), fragmentValues.data()};
+    device->SetShadersThreadable(programs, blocks, perStage);
+    log->clear();
+    DrawOneRange();
+    const std::string ringName = device->GetConstantRing().Buffer()->logName();
+    auto valueBoundBy = [&](const char* call) {
+        const std::string line = Lines({(std::string(call) + " " + ringName).c_str()});
+        EXPECT_EQ(" 0\n", line.substr(line.rfind(' '))) << call;
+        const uint32_t offset = static_cast<uint32_t>(std::stoul(line.substr(std::strlen(call) + ringName.size() + 2)));
+        float value;
+        std::memcpy(&value, static_cast<const uint8_t*>(device->GetConstantRing().Buffer()->contents()) + offset, 4);
+        return value;
+    };
+    EXPECT_EQ(3.0f, valueBoundBy("setVertexBuffer"));
+    EXPECT_EQ(7.0f, valueBoundBy("setFragmentBuffer"));
 }
 }  // namespace
