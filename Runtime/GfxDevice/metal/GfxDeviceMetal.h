@@ -238,9 +238,9 @@ public:
     ComputeProgramHandle CreateComputeProgram(const uint8_t* source, size_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void BeginComputeEncoding(ComputeProgramHandle program) override;
-    // A compute buffer bound for the current compute program at index (offset 0), recorded as
-    // written by the GPU when written is set.
-    void BindComputeBuffer(ComputeBufferID buffer, int32_t index, bool written);
+    // A compute buffer bound at index (offset 0) for the current compute program (stage 0) or a
+    // draw's vertex (1) or fragment (2) program, recorded as written by the GPU when written is set.
+    void BindComputeBuffer(ComputeBufferID buffer, int32_t index, bool written, int32_t stage = 0);
     // Compute constants live in the constant ring: count buffers of sizes[i] bytes from data at
     // offsets[i], bound for the current compute program at bindIndices[i] (negative: skipped).
     using GfxThreadableDevice::UpdateComputeConstantBuffers;

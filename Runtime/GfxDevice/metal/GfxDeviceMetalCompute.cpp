@@ -333,13 +333,17 @@ void GfxDeviceMetal::BeginComputeEncoding(ComputeProgramHandle handle)
     m_CurrentComputePipeline = program->pipeline;
 }
 
-void GfxDeviceMetal::BindComputeBuffer(ComputeBufferID id, int32_t index, bool written)
+void GfxDeviceMetal::BindComputeBuffer(ComputeBufferID id, int32_t index, bool written, int32_t stage)
 {
     ComputeBufferMetal* buffer = FindComputeBuffer(id);
-    if (m_ComputeEncoder == nullptr || buffer == nullptr || index < 0 || index >= 31)
+    if (buffer == nullptr || index < 0 || index >= 31 || stage < 0 || stage > kMetalStageFragment)
+        return;
+    if (stage != 0)
+        EnsureRenderPass();
+    if (stage == 0 ? m_ComputeEncoder == nullptr : m_RenderEncoder == nullptr)
         return;
     buffer->MarkUsed();
-    BindStageBuffer(0, buffer->GetBuffer(), buffer->GetOffset(), index);
+    BindStageBuffer(stage, buffer->GetBuffer(), buffer->GetOffset(), index);
     if (written)
         buffer->RecordGpuWrite(m_CommandBuffer);
 }
