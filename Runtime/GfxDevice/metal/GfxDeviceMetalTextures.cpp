@@ -40,7 +40,13 @@ UploadFormat UploadFormatOf(int32_t format)
         case kTexFormatRGBAFloat: return {mtl::MTLPixelFormatRGBA32Float, kTexFormatRGBAFloat};
         case 62: return {mtl::MTLPixelFormatRG8Unorm, 62};
         case 63: return {mtl::MTLPixelFormatR8Unorm, 63};
-        default: return {mtl::MTLPixelFormatInvalid, 0};
+        default:
+            // Formats the kit has no pixel format for go in as RGBA32 when the image area converts
+            // them (16-bit packed, alpha-only, half and float channels: precision beyond 8 bits a
+            // channel is lost); the others are refused.
+            if (ImageRowConverter(format, kTexFormatRGBA32).IsValid())
+                return {mtl::MTLPixelFormatRGBA8Unorm, kTexFormatRGBA32};
+            return {mtl::MTLPixelFormatInvalid, 0};
     }
 }
 

@@ -247,3 +247,50 @@ TEST_F(ReadbackTest, GrabsCopyTheRectangleWhateverTheDestinationFormat)
     }
 }
 }  // namespace
+
+namespace
+{
+// Formats without a kit pixel format go in as RGBA8 converted by the image area; a format
+// nothing converts is still refused.
+TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
+{
+    struct Case
+    {
+        int32_t format;
+        std::vector<uint8_t> texels;     // three texels as stored
+        std::vector<uint8_t> expected;   // as RGBA8
+    };
+    const Case cases[] = {
+        {kTexFormatRGB565, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}},
+        {kTexFormatAlpha8, {0x00, 0x80, 0xFF}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        std::vector<uint8_t> expected = c.expected;
+        if (expected.empty())
+        {
+            // What the image area's own conversion gives.
+            expected.resize(12);
+            ImageRowConverter rows(c.format, kTexFormatRGBA32);
+            ASSERT_TRUE(rows.IsValid());
+            rows.Convert(expected.data(), c.texels.data(), 3);
+        }
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, c.texels.data(), c.texels.size(), c.format, 3, 1, 1, 0);
+        ASSERT_NE(nullptr, device->FindTexture(id));
+        mtl::MTLTexture& texture = *device->FindTexture(id)->texture;
+        EXPECT_EQ(mtl::MTLPixelFormatRGBA8Unorm, texture.pixelFormat());
+        std::vector<uint8_t> pixels(12);
+        ASSERT_TRUE(texture.getBytes(pixels.data(), 12, 0, mtl::MTLRegionMake2D(0, 0, 3, 1), 0, 0));
+        EXPECT_EQ(expected, pixels);
+        device->DeleteTexture(id);
+    }
+    LogCapture log;
+    const TextureID id = device->CreateTextureID();
+    const uint8_t bytes[16] = {};
+    device->UploadTexture2D(id, bytes, sizeof(bytes), 200, 1, 1, 1, 0);
+    EXPECT_EQ(nullptr, device->FindTexture(id));
+    EXPECT_TRUE(log.Contains("Metal: texture upload refused: unsupported format or empty size"));
+}
+}  // namespace
