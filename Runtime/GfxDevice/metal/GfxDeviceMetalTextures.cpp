@@ -335,8 +335,26 @@ void GfxDeviceMetal::CopyTextureElements(TextureID sourceID, int32_t sourceEleme
                 BlitTexture(source, sourceElement + e, sourceMip + k, destination, destinationElement + e, destinationMip + k);
         return;
     }
+    // Formats the blit cannot draw, or a region copy: the destination seen in the source's format
+    // (a view of all its levels and elements), which only pixel formats of one texel size allow.
+    mtl::MTLTexture* view = nullptr;
+    if (source->pixelFormat() != destination->pixelFormat())
+    {
+        view = destination->newTextureViewWithPixelFormat(source->pixelFormat(), destination->textureType(),
+                                                          mtl::NSRange{0, destination->mipmapLevelCount()},
+                                                          mtl::NSRange{0, ElementsOf(*destination)});
+        if (view == nullptr)
+        {
+            ErrorString("Metal: a texture copy between formats of different texel sizes was refused");
+            return;
+        }
+        destination = view;
+    }
     if (!BeginOutsidePass())
+    {
+        mtl::MTLRelease(view);
         return;
+    }
     mtl::MTLBlitCommandEncoder* blit = m_CommandBuffer->blitCommandEncoder();
     for (int32_t e = 0; e < elements; ++e)
         for (int32_t k = 0; k < mips; ++k)
@@ -357,6 +375,7 @@ void GfxDeviceMetal::CopyTextureElements(TextureID sourceID, int32_t sourceEleme
                                   static_cast<uint64_t>(destinationMip + k), to);
         }
     blit->endEncoding();
+    mtl::MTLRelease(view);
 }
 
 void GfxDeviceMetal::CopyTexture(TextureID source, TextureID destination)

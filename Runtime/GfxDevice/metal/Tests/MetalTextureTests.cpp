@@ -294,3 +294,45 @@ TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
     EXPECT_TRUE(log.Contains("Metal: texture upload refused: unsupported format or empty size"));
 }
 }  // namespace
+
+namespace
+{
+// A region copy between formats goes through a view of the destination in the source's format:
+// the texel bytes arrive as they are; formats of different texel sizes are refused.
+TEST_F(TextureTest, RegionCopiesBetweenFormatsGoThroughAViewOfTheDestination)
+{
+    const uint8_t rgba[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const TextureID source = device->CreateTextureID();
+    device->UploadTexture2D(source, rgba, sizeof(rgba), kTexFormatRGBA32, 2, 2, 1, 0);
+    struct Case
+    {
+        int32_t destinationFormat;
+        bool copied;
+    };
+    const Case cases[] = {{kTexFormatRFloat, true}, {kTexFormatRGBAHalf, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.destinationFormat);
+        const TextureID destination = device->CreateTextureID();
+        device->UploadTexture2D(destination, nullptr, 0, c.destinationFormat, 4, 4, 1, 0);
+        mtl::MTLTexture& target = *device->FindTexture(destination)->texture;
+        const uint64_t texel = mtl::MTLGetPixelFormatInfo(target.pixelFormat()).bytesPerPixel;
+        const std::vector<uint8_t> before(4 * 4 * texel, 0);
+        ASSERT_TRUE(target.replaceRegion(mtl::MTLRegionMake2D(0, 0, 4, 4), 0, 0, before.data(), 4 * texel, 0));
+        LogCapture log;
+        device->CopyTextureRegionEx(source, 0, 0, RectInt{0, 0, 2, 2}, destination, 0, 0, 1, 2);
+        device->SubmitCommandBuffer(false);   // the kit runs the copy at commit
+        device->EnsureCommandBuffer();
+        std::vector<uint8_t> after(before.size());
+        ASSERT_TRUE(target.getBytes(after.data(), 4 * texel, 0, mtl::MTLRegionMake2D(0, 0, 4, 4), 0, 0));
+        std::vector<uint8_t> expected = before;
+        if (c.copied)
+            for (int32_t row = 0; row < 2; ++row)
+                std::memcpy(expected.data() + ((2 + row) * 4 + 1) * texel, rgba + row * 8, 8);
+        EXPECT_EQ(expected, after);
+        EXPECT_EQ(!c.copied, log.Contains("Metal: a texture copy between formats of different texel sizes was refused"));
+        device->DeleteTexture(destination);
+    }
+    device->DeleteTexture(source);
+}
+}  // namespace
