@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Kits/Metal/MTLCommands.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -632,6 +633,40 @@ void GfxDeviceMetal::RegisterTexture(TextureID id, mtl::MTLTexture* texture)
     MetalTextureRecord& record = m_Textures[id];
     mtl::MTLAssign(record.texture, texture);
     record.sampler = MetalSamplerKey{1, 0, 1, static_cast<uint8_t>(texture != nullptr && texture->mipmapLevelCount() > 1 ? 1 : 0)};
+}
+
+TextureID GfxDeviceMetal::RegisterExternalTexture(TextureID id, mtl::MTLTexture* texture)
+{
+    if (id == 0)
+        id = CreateTextureID();
+    RegisterTexture(id, texture);
+    return id;
+}
+
+RenderSurfaceMetal* GfxDeviceMetal::DescribeExternalSurface(RenderSurfaceMetal* surface, bool color, TextureID texture,
+                                                            uint32_t flags, const ExternalSurfaceDesc& desc)
+{
+    if (surface == nullptr)
+    {
+        AcquireThreadOwnership();
+        surface = static_cast<RenderSurfaceMetal*>(AllocRenderSurface(color));
+        ReleaseThreadOwnership();
+    }
+    std::memset(static_cast<void*>(surface), 0, sizeof(RenderSurfaceMetal));
+    surface->dimension = 2;   // a 2D texture
+    surface->colorSurface = color ? 1 : 0;
+    surface->width = desc.width;
+    surface->height = desc.height;
+    surface->backBuffer = desc.backBuffer ? 1 : 0;
+    surface->flags = flags;
+    surface->samples = 1;
+    if ((flags & 0x40u) != 0)
+        return surface;
+    surface->textureID = texture;
+    surface->samples = std::clamp(desc.samples, 1, 4);
+    const MetalTextureRecord* record = FindTexture(texture);
+    surface->texture = record != nullptr ? record->texture : nullptr;
+    return surface;
 }
 
 // --- Remaining operations -----------------------------------------------------------------------

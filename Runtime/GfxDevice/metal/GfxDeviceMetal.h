@@ -187,6 +187,20 @@ public:
     const MetalTextureRecord* FindTexture(TextureID texture) const;
     void RegisterTexture(TextureID id, mtl::MTLTexture* texture);
 
+    // For the platform layer: a kit texture it made, registered under id (a new id when 0), which
+    // is returned; and the render-surface record of an external colour or depth surface (made
+    // when surface is null): flags 0x40 (no texture storage) keep only dimension 2, the colour
+    // flag, the size, the back-buffer flag, one sample and the flags; otherwise the record takes
+    // the texture id and its registered texture, the flags and 1 to 4 samples (0 counts as 1).
+    TextureID RegisterExternalTexture(TextureID id, mtl::MTLTexture* texture);
+    struct ExternalSurfaceDesc
+    {
+        int32_t width = 0, height = 0, samples = 1;
+        bool backBuffer = false;
+    };
+    RenderSurfaceMetal* DescribeExternalSurface(RenderSurfaceMetal* surface, bool color, TextureID texture,
+                                                uint32_t flags, const ExternalSurfaceDesc& desc);
+
     // The final blit: source (slice, level) drawn into target (slice, level) with the built-in
     // blit shaders; on systems without texture views only level 0, slice 0 of a 2D source.
     void BlitTexture(mtl::MTLTexture* source, int32_t sourceSlice, int32_t sourceLevel, mtl::MTLTexture* target,

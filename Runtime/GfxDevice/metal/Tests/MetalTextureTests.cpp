@@ -336,3 +336,53 @@ TEST_F(TextureTest, RegionCopiesBetweenFormatsGoThroughAViewOfTheDestination)
     device->DeleteTexture(source);
 }
 }  // namespace
+
+namespace
+{
+// The platform layer's textures and surfaces: a kit texture registered under a new id, and the
+// records of surfaces around it, with or without texture storage.
+TEST_F(TextureTest, ExternalTexturesAndSurfacesDescribeWhatThePlatformMade)
+{
+    mtl::MTLTextureDescriptor descriptor;
+    descriptor.pixelFormat = mtl::MTLPixelFormatBGRA8Unorm;
+    descriptor.width = 8;
+    descriptor.height = 4;
+    mtl::MTLTexture* made = device->GetMetalDevice()->newTextureWithDescriptor(&descriptor);
+    ASSERT_NE(nullptr, made);
+    const TextureID id = device->RegisterExternalTexture(0, made);
+    EXPECT_NE(0u, id);
+    ASSERT_NE(nullptr, device->FindTexture(id));
+    EXPECT_EQ(made, device->FindTexture(id)->texture);
+    EXPECT_EQ(id, device->RegisterExternalTexture(id, made));   // a given id is kept
+    struct Case
+    {
+        uint32_t flags;
+        int32_t samples, expectedSamples;
+        bool storage;
+    };
+    const Case cases[] = {{0, 0, 1, true}, {0, 9, 4, true}, {0x40, 4, 1, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.samples);
+        GfxDeviceMetal::ExternalSurfaceDesc desc;
+        desc.width = 8;
+        desc.height = 4;
+        desc.samples = c.samples;
+        desc.backBuffer = true;
+        RenderSurfaceMetal* surface = device->DescribeExternalSurface(nullptr, true, id, c.flags, desc);
+        ASSERT_NE(nullptr, surface);
+        EXPECT_EQ(8, surface->width);
+        EXPECT_EQ(4, surface->height);
+        EXPECT_EQ(2, surface->dimension);   // 2D
+        EXPECT_EQ(1, surface->colorSurface);
+        EXPECT_EQ(1, surface->backBuffer);
+        EXPECT_EQ(c.flags, surface->flags);
+        EXPECT_EQ(c.expectedSamples, surface->samples);
+        EXPECT_EQ(c.storage ? id : 0u, surface->textureID);
+        EXPECT_EQ(c.storage ? made : nullptr, surface->texture);
+        device->DeallocRenderSurface(surface);
+    }
+    device->DeleteTexture(id);
+    mtl::MTLRelease(made);
+}
+}  // namespace
