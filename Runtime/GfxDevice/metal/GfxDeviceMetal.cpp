@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Kits/Metal/MTLCommands.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/metal/MetalBuffers.h"
@@ -131,8 +133,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     for (auto& entry : m_Samplers)
         mtl::MTLRelease(entry.second);
     m_Deferred.ReleaseAll();
-    for (auto& entry : m_Textures)
-        mtl::MTLRelease(entry.second.texture);
+    while (!m_Textures.empty())
+        DropTexture(m_Textures.begin()->first);
     for (auto& entry : m_DepthStencilStates)
         mtl::MTLRelease(entry.second);
     for (auto& entry : m_ComputePipelines)
@@ -595,7 +597,7 @@ void GfxDeviceMetal::SetTextureParams(TextureID texture, int32_t, const GfxTextu
     auto it = m_Textures.find(texture);
     if (it == m_Textures.end())
         return;
-    MetalSamplerKey& key = it->second.sampler;
+    MetalSamplerKey& key = it->second->sampler;
     key.filter = static_cast<uint8_t>(Clamp(settings.filterMode, 0, 2));
     key.wrap = static_cast<uint8_t>(settings.wrapU != 0 ? 1 : 0);
     key.anisotropy = static_cast<uint8_t>(Clamp(settings.anisotropy, 0, 255));
@@ -625,12 +627,20 @@ mtl::MTLSamplerState* GfxDeviceMetal::GetSamplerState(const MetalSamplerKey& key
 const MetalTextureRecord* GfxDeviceMetal::FindTexture(TextureID texture) const
 {
     auto it = m_Textures.find(texture);
-    return it != m_Textures.end() ? &it->second : nullptr;
+    return it != m_Textures.end() ? it->second : nullptr;
 }
 
 void GfxDeviceMetal::RegisterTexture(TextureID id, mtl::MTLTexture* texture)
 {
-    MetalTextureRecord& record = m_Textures[id];
+    static_assert(sizeof(MetalTextureRecord) <= MetalTextureRecordPool::kRecordSize, "a texture record fits the pool");
+    MetalTextureRecord*& slot = m_Textures[id];
+    if (slot == nullptr)
+    {
+        slot = new (m_TexturePool.Allocate()) MetalTextureRecord{nullptr, MetalSamplerKey{}};
+        if (TextureHandleMap::Exists())
+            TextureHandleMap::Set(id, reinterpret_cast<uintptr_t>(slot));
+    }
+    MetalTextureRecord& record = *slot;
     mtl::MTLAssign(record.texture, texture);
     record.sampler = MetalSamplerKey{1, 0, 1, static_cast<uint8_t>(texture != nullptr && texture->mipmapLevelCount() > 1 ? 1 : 0)};
 }
@@ -745,24 +755,24 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     RenderSurfaceMetal& metal = *AsMetal(surface);
     if (surface->colorSurface && surface->textureID != 0)
     {
-        auto it = m_Textures.find(surface->textureID);
-        if (it != m_Textures.end())
-        {
-            mtl::MTLRelease(it->second.texture);
-            m_Textures.erase(it);
-        }
+        DropTexture(surface->textureID);
     }
     for (mtl::MTLTexture** texture : {&metal.texture, &metal.resolveTexture, &metal.stencilTexture,
                                       &metal.singleSampleDepth, &metal.singleSampleStencil})
         mtl::MTLRelease(*texture);
 }
 
-void GfxDeviceMetal::DeleteTexture(TextureID texture)
+void GfxDeviceMetal::DeleteTexture(TextureID texture) { DropTexture(texture); }
+
+void GfxDeviceMetal::DropTexture(TextureID id)
 {
-    auto it = m_Textures.find(texture);
+    auto it = m_Textures.find(id);
     if (it == m_Textures.end())
         return;
-    mtl::MTLRelease(it->second.texture);
+    if (TextureHandleMap::Exists())
+        TextureHandleMap::Remove(id);
+    mtl::MTLRelease(it->second->texture);
+    m_TexturePool.Free(it->second);
     m_Textures.erase(it);
 }
 

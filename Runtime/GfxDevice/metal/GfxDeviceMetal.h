@@ -28,6 +28,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSync.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
+#include "Runtime/GfxDevice/metal/MetalTextureRecordPool.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 
 namespace mtl
@@ -186,6 +187,8 @@ public:
     // Textures by id (what render surfaces and uploads register).
     const MetalTextureRecord* FindTexture(TextureID texture) const;
     void RegisterTexture(TextureID id, mtl::MTLTexture* texture);
+    // Releases the texture of a registered id and returns its record to the pool.
+    void DropTexture(TextureID id);
 
     // For the platform layer: a kit texture it made, registered under id (a new id when 0), which
     // is returned; and the render-surface record of an external colour or depth surface (made
@@ -368,7 +371,9 @@ private:
     std::map<RenderPipelineKey, mtl::MTLRenderPipelineState*, MetalBytesLess<RenderPipelineKey>> m_Pipelines;
     std::map<mtl::MTLFunction*, mtl::MTLComputePipelineState*> m_ComputePipelines;
     std::map<DepthStencilKey, mtl::MTLDepthStencilState*, MetalBytesLess<DepthStencilKey>> m_DepthStencilStates;
-    std::map<TextureID, MetalTextureRecord> m_Textures;
+    // Records from the pool, also entered in the engine's texture id map while it exists.
+    MetalTextureRecordPool m_TexturePool;
+    std::map<TextureID, MetalTextureRecord*> m_Textures;
     BlitResources* m_Blit = nullptr;
     ClearResources* m_Clear = nullptr;
 
