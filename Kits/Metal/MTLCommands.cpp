@@ -539,6 +539,31 @@ void MTLRenderCommandEncoder::setFragmentSamplerState(MTLSamplerState* sampler, 
                  static_cast<unsigned long long>(index));
 }
 
+void MTLRenderCommandEncoder::setVertexSamplerState(MTLSamplerState* sampler, uint64_t index)
+{
+    log().record("setVertexSamplerState %s %llu", sampler != nullptr ? sampler->logName().c_str() : "-",
+                 static_cast<unsigned long long>(index));
+}
+
+void MTLRenderCommandEncoder::drawPrimitivesIndirect(MTLPrimitiveType type, MTLBuffer* indirectBuffer,
+                                                     uint64_t indirectBufferOffset)
+{
+    log().record("drawPrimitivesIndirect %d %s %llu", static_cast<int>(type),
+                 indirectBuffer != nullptr ? indirectBuffer->logName().c_str() : "-",
+                 static_cast<unsigned long long>(indirectBufferOffset));
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitivesIndirect(MTLPrimitiveType type, MTLIndexType indexType,
+                                                            MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+                                                            MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset)
+{
+    log().record("drawIndexedPrimitivesIndirect %d %d %s %llu %s %llu", static_cast<int>(type),
+                 static_cast<int>(indexType), indexBuffer != nullptr ? indexBuffer->logName().c_str() : "-",
+                 static_cast<unsigned long long>(indexBufferOffset),
+                 indirectBuffer != nullptr ? indirectBuffer->logName().c_str() : "-",
+                 static_cast<unsigned long long>(indirectBufferOffset));
+}
+
 void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, uint64_t vertexStart, uint64_t vertexCount,
                                              uint64_t instanceCount)
 {
@@ -785,6 +810,21 @@ void MTLComputeCommandEncoder::setTexture(MTLTexture* texture, uint64_t index)
 {
     log().record("setTexture %s %llu", texture != nullptr ? texture->logName().c_str() : "-",
                  static_cast<unsigned long long>(index));
+}
+
+void MTLComputeCommandEncoder::setSamplerState(MTLSamplerState* sampler, uint64_t index)
+{
+    log().record("setSamplerState %s %llu", sampler != nullptr ? sampler->logName().c_str() : "-",
+                 static_cast<unsigned long long>(index));
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroupsWithIndirectBuffer(MTLBuffer* indirectBuffer,
+                                                                      uint64_t indirectBufferOffset, MTLSize threads)
+{
+    log().record("dispatchThreadgroupsWithIndirectBuffer %s %llu / %llu %llu %llu",
+                 indirectBuffer != nullptr ? indirectBuffer->logName().c_str() : "-",
+                 static_cast<unsigned long long>(indirectBufferOffset), static_cast<unsigned long long>(threads.width),
+                 static_cast<unsigned long long>(threads.height), static_cast<unsigned long long>(threads.depth));
 }
 
 void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize threads)

@@ -101,9 +101,15 @@ public:
     void setVertexTexture(MTLTexture* texture, uint64_t index);
     void setFragmentTexture(MTLTexture* texture, uint64_t index);
     void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index);
+    void setVertexSamplerState(MTLSamplerState* sampler, uint64_t index);
     void drawPrimitives(MTLPrimitiveType type, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount = 1);
     void drawIndexedPrimitives(MTLPrimitiveType type, uint64_t indexCount, MTLIndexType indexType,
                                MTLBuffer* indexBuffer, uint64_t indexBufferOffset, uint64_t instanceCount = 1);
+    // Indirect draws: the arguments are read by the GPU (recorded only).
+    void drawPrimitivesIndirect(MTLPrimitiveType type, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset);
+    void drawIndexedPrimitivesIndirect(MTLPrimitiveType type, MTLIndexType indexType, MTLBuffer* indexBuffer,
+                                       uint64_t indexBufferOffset, MTLBuffer* indirectBuffer,
+                                       uint64_t indirectBufferOffset);
 
 private:
     struct BoundBuffer
@@ -158,7 +164,10 @@ public:
     void setComputePipelineState(MTLComputePipelineState* state);
     void setBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index);
     void setTexture(MTLTexture* texture, uint64_t index);
+    void setSamplerState(MTLSamplerState* sampler, uint64_t index);
     void dispatchThreadgroups(MTLSize groups, MTLSize threadsPerGroup);
+    void dispatchThreadgroupsWithIndirectBuffer(MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset,
+                                                MTLSize threadsPerGroup);
 };
 
 enum MTLCommandBufferStatus : uint64_t

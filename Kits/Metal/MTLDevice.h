@@ -260,6 +260,8 @@ public:
     MTLComputePipelineState(MTLDevice* device, MTLFunction* function);
     ~MTLComputePipelineState() override { MTLRelease(m_Function); }
     MTLFunction* function() const { return m_Function; }
+    // The largest thread group a dispatch may use with this state.
+    uint64_t maxTotalThreadsPerThreadgroup() const { return 512; }
 
 private:
     MTLFunction* m_Function;

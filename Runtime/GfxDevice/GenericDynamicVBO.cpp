@@ -185,20 +185,8 @@ void GenericDynamicVBO::ConvertQuads(DynamicVBOChunkHandle& chunk, ChunkRecord& 
         auto* out = static_cast<uint16_t*>(Allocate(m_Indices, quads * 12u, 2, record.indexBuffer));
         if (out != nullptr)
         {
-            const uint16_t* scratch = chunk.indexData;
-            const bool fromScratch = scratch != nullptr && chunk.indexCount != 0;
-            for (uint32_t q = 0; q < quads; ++q)
-            {
-                const uint32_t i = q * 4;
-                uint16_t a, b, c, d;
-                if (fromScratch)
-                    a = scratch[i], b = scratch[i + 1], c = scratch[i + 2], d = scratch[i + 3];
-                else
-                    a = static_cast<uint16_t>(i), b = static_cast<uint16_t>(i + 1), c = static_cast<uint16_t>(i + 2),
-                    d = static_cast<uint16_t>(i + 3);
-                uint16_t* t = out + q * 6;
-                t[0] = a, t[1] = b, t[2] = c, t[3] = a, t[4] = c, t[5] = d;
-            }
+            const bool fromScratch = chunk.indexData != nullptr && chunk.indexCount != 0;
+            WriteQuadTriangleIndices(fromScratch ? chunk.indexData : nullptr, quads, out);
             record.indexCount = quads * 6;
         }
     }
@@ -268,24 +256,7 @@ void GenericDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t, 
         out = heapRanges.data();
     }
     const int32_t chunkFirstVertex = VerticesOf(record.vertexOffset, vertexStride);
-    for (int32_t i = 0; i < rangeCount; ++i)
-    {
-        DrawBuffersRange r = ranges[i];
-        r.topology = record.topology;
-        if (record.indexed)
-        {
-            r.firstIndexByte += record.indexOffset;
-            r.baseVertex += chunkFirstVertex;
-            r.firstVertex = 0;
-        }
-        else
-        {
-            r.indexCount = 0;
-            r.firstIndexByte = 0;
-            r.firstVertex += static_cast<uint32_t>(chunkFirstVertex);
-        }
-        out[i] = r;
-    }
+    MoveChunkRanges(ranges, rangeCount, record.topology, record.indexed, record.indexOffset, chunkFirstVertex, out);
     const VertexStreamSource stream{record.vertexBuffer, vertexStride};
     m_Device.DrawBuffers(record.indexed ? record.indexBuffer : nullptr, &stream, 1, out, rangeCount, declaration);
 }
@@ -299,5 +270,41 @@ void GenericDynamicVBO::ResetFrame(uint32_t frame)
         if (list->current != -1)
             list->current = m_Mode == kGfxBufferModeStream ? 0 : -1;
         list->offset = 0;
+    }
+}
+
+void WriteQuadTriangleIndices(const uint16_t* quadIndices, uint32_t quads, uint16_t* out)
+{
+    for (uint32_t q = 0; q < quads; ++q)
+    {
+        const uint32_t i = q * 4;
+        uint16_t v[4];
+        for (uint32_t k = 0; k < 4; ++k)
+            v[k] = quadIndices != nullptr ? quadIndices[i + k] : static_cast<uint16_t>(i + k);
+        uint16_t* t = out + q * 6;
+        t[0] = v[0], t[1] = v[1], t[2] = v[2], t[3] = v[0], t[4] = v[2], t[5] = v[3];
+    }
+}
+
+void MoveChunkRanges(const DrawBuffersRange* ranges, int32_t count, int32_t topology, bool indexed,
+                     uint32_t indexByteOffset, int32_t chunkFirstVertex, DrawBuffersRange* out)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DrawBuffersRange r = ranges[i];
+        r.topology = topology;
+        if (indexed)
+        {
+            r.firstIndexByte += indexByteOffset;
+            r.baseVertex += chunkFirstVertex;
+            r.firstVertex = 0;
+        }
+        else
+        {
+            r.indexCount = 0;
+            r.firstIndexByte = 0;
+            r.firstVertex += static_cast<uint32_t>(chunkFirstVertex);
+        }
+        out[i] = r;
     }
 }

@@ -23,6 +23,15 @@
 
 class GfxDevice;
 class GfxBuffer;
+struct DrawBuffersRange;
+
+// The dynamic buffers' shared steps. Triangle indices (a b c, a c d) of quads: from quadIndices,
+// or the quads' own vertices 0..4 x quads - 1 when it is null.
+void WriteQuadTriangleIndices(const uint16_t* quadIndices, uint32_t quads, uint16_t* out);
+// A chunk's ranges moved by its place: indexed, the index byte offset and base vertex; otherwise
+// the first vertex. Every range takes the chunk's topology.
+void MoveChunkRanges(const DrawBuffersRange* ranges, int32_t count, int32_t topology, bool indexed,
+                     uint32_t indexByteOffset, int32_t chunkFirstVertex, DrawBuffersRange* out);
 
 class GenericDynamicVBO final : public DynamicVBO
 {

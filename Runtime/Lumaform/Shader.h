@@ -46,6 +46,8 @@ inline constexpr uint32_t kShaderCompilerPlatformGLES20 = 5;
 inline constexpr uint32_t kShaderCompilerPlatformGLES3x = 9;
 inline constexpr int32_t kShaderGpuProgramGLES = 4;
 inline constexpr int32_t kShaderGpuProgramGLES31AEP = 5;
+// The Metal device's platform; its program types are kShaderGpuProgramMetalVS and ...FS (23, 24).
+inline constexpr uint32_t kShaderCompilerPlatformMetal = 14;
 // FindPlatformBlobIndex's answer when the table lacks the device's platform.
 inline constexpr uint32_t kNoPlatformBlob = 0xFFFFFFFFu;
 

@@ -13,6 +13,7 @@
 #include "Runtime/Lumaform/SerializedShader.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Tools/ShaderBuilder/GlslCompiler.h"
+#include "Tools/ShaderBuilder/MetalSource.h"
 
 namespace
 {
@@ -29,6 +30,8 @@ bool ReadText(const std::string& path, std::string& text)
 
 uint32_t PlatformOf(GlslLevel level)
 {
+    if (level == GlslLevel::Metal)
+        return kShaderCompilerPlatformMetal;
     return level == GlslLevel::ES2 ? kShaderCompilerPlatformGLES20 : kShaderCompilerPlatformGLES3x;
 }
 
@@ -80,10 +83,22 @@ bool BuildShaderObject(ShaderDescription& description, const std::string& descri
                 return false;
             }
             SerializedSubProgram reflected;
-            if (variant.unchecked)
-                GlslCompiler::Unchecked(text, variant, reflected);
-            else if (!compiler.Build(path, text, variant, reflected, error))
-                return false;
+            SerializedSubProgram fragment;
+            if (variant.level == GlslLevel::Metal)
+            {
+                if (!BuildMetalVariant(path, text, variant, reflected, fragment, error))
+                    return false;
+            }
+            else
+            {
+                if (variant.unchecked)
+                    GlslCompiler::Unchecked(text, variant, reflected);
+                else if (!compiler.Build(path, text, variant, reflected, error))
+                    return false;
+                fragment = reflected;
+                fragment.m_Code.clear();
+                fragment.m_Channels = ParserBindChannels();
+            }
             // Every platform's data holds an entry at every index a sub-program names; the other
             // platforms' places stay empty.
             size_t total = 0;
@@ -94,13 +109,10 @@ bool BuildShaderObject(ShaderDescription& description, const std::string& descri
             for (auto& [platform, other] : entries)
                 other.resize(total + 2);
             WriteBinaryShaderData(reflected, list[vertexIndex]);
-            SerializedSubProgram fragment = reflected;
-            fragment.m_Code.clear();
-            fragment.m_Channels = ParserBindChannels();
             WriteBinaryShaderData(fragment, list[vertexIndex + 1]);
             pass.m_ProgramMask |= (1u << kSerializedStageVertex) | (1u << kSerializedStageFragment);
             pass.m_Programs[kSerializedStageVertex].m_SubPrograms.push_back(StoredStage(reflected, vertexIndex));
-            pass.m_Programs[kSerializedStageFragment].m_SubPrograms.push_back(StoredStage(reflected, vertexIndex + 1));
+            pass.m_Programs[kSerializedStageFragment].m_SubPrograms.push_back(StoredStage(fragment, vertexIndex + 1));
         }
     }
 

@@ -4,6 +4,7 @@
 // data of its platform, the sub-programs of the vertex and fragment stages name their entries,
 // and each platform's data is compressed with LZ4 HC into the blob table.
 //
+// On Metal each stage's entry carries its own program blob (Tools/ShaderBuilder/MetalSource.h).
 // On OpenGL ES a variant is one GLSL program: the vertex stage's entry carries the combined text
 // (the device cuts it into its stages), the fragment stage's entry an empty text.
 #include <cstdint>

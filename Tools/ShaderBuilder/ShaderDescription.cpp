@@ -189,9 +189,9 @@ bool ParseShaderDescription(const std::string& text, ShaderDescription& descript
                 variant.file = w[1];
                 variant.line = number;
                 size_t first = 2;
-                if (w.size() > 2 && (w[2] == "es2" || w[2] == "es3"))
+                if (w.size() > 2 && (w[2] == "es2" || w[2] == "es3" || w[2] == "metal"))
                 {
-                    variant.level = w[2] == "es2" ? GlslLevel::ES2 : GlslLevel::ES3;
+                    variant.level = w[2] == "es2" ? GlslLevel::ES2 : w[2] == "metal" ? GlslLevel::Metal : GlslLevel::ES3;
                     first = 3;
                 }
                 if (w.size() > first && w[first] == "unchecked")
@@ -199,6 +199,8 @@ bool ParseShaderDescription(const std::string& text, ShaderDescription& descript
                     variant.unchecked = true;
                     ++first;
                 }
+                if (variant.unchecked && variant.level == GlslLevel::Metal)
+                    return fail("'unchecked' is for GLSL variants only");
                 variant.keywords.assign(w.begin() + static_cast<std::ptrdiff_t>(first), w.end());
                 description.variants.back().variants.push_back(variant);
             }

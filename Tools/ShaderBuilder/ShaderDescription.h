@@ -24,6 +24,7 @@
 //         variant Standard.glsl es2 FOG_LINEAR   # #version 100 (platform 5, type 5), keywords
 //         variant Broken.glsl unchecked RED_ON   # stored without the Mesa check (fixtures of
 //                                                # variants that fail on the device)
+//         variant Unlit.metal metal FOG_LINEAR   # Metal source (platform 14, types 23 and 24)
 //       end
 //       grabpass _GrabTexture                    # texture property (optional)
 //       usepass Standard/FORWARD
@@ -31,7 +32,9 @@
 //
 // A variant's GLSL file (relative to the description) holds both stages in "#ifdef VERTEX" and
 // "#ifdef FRAGMENT" blocks, without a #version line: the builder puts the level's in front, and a
-// "#define <keyword> 1" line for each of the variant's keywords after it.
+// "#define <keyword> 1" line for each of the variant's keywords after it. A Metal file declares
+// one vertex and one fragment function (found by the Metal kit's scan of its declarations); each
+// stage's program blob names its function and carries the keyword defines and the whole file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +45,7 @@ enum class GlslLevel
 {
     ES3,   // "#version 300 es": platform 9, program type 4
     ES2,   // "#version 100": platform 5, program type 5
+    Metal, // Metal shading language: platform 14, program types 23 (vertex) and 24 (fragment)
 };
 
 struct ShaderVariantSource

@@ -1,16 +1,21 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "Kits/Metal/MTLCommands.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
-#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
+#include "Runtime/GfxDevice/metal/MetalBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalConstantRing.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 
 using namespace metal;
 
@@ -33,18 +38,13 @@ constexpr const char* kDescriptorClasses[] = {
 
 RenderSurfaceMetal* AsMetal(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceMetal*>(surface); }
 
-// A buffer of the device: its storage is one shared kit buffer.
-class GfxBufferMetal final : public GfxBuffer
-{
-public:
-    mtl::MTLBuffer* buffer = nullptr;
-    ~GfxBufferMetal() override { mtl::MTLRelease(buffer); }
-};
-
 mtl::MTLPixelFormat ColorFormatOf(int32_t renderTextureFormat)
 {
     switch (renderTextureFormat)
     {
+        case 0:
+        case 20: return mtl::MTLPixelFormatBGRA8Unorm;
+        case 25: return mtl::MTLPixelFormatRG8Unorm;
         case 2: return mtl::MTLPixelFormatRGBA16Float;
         case 11: return mtl::MTLPixelFormatRGBA32Float;
         case 14: return mtl::MTLPixelFormatR32Float;
@@ -88,6 +88,9 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::MTLDevice* device) : GfxThreadableDevice(Mem
     m_BackBufferDepth = &m_BackBufferDepthRecord;
     m_Scratch = VEXRA_NEW(MetalScratchBuffer, MemLabel::GfxDevice)(m_Device, 0, kScratchPageSize, kScratchWaitingLimit,
                                                                    kScratchMinimumWaiting, &m_Deferred);
+    m_Ring = VEXRA_NEW(MetalConstantRing, MemLabel::GfxDevice)(*m_Scratch);
+    m_Ring->BeginFrame();
+    m_Declarations = VEXRA_NEW(VertexDeclarationCacheMetal, MemLabel::GfxDevice)();
     SetMetalProgramDevice(m_Device);
     ClearRandomWriteTargets();
     InvalidateState();
@@ -107,6 +110,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseDefaultBuffers();
     while (GetBufferListHead() != nullptr)
         DeleteBuffer(GetBufferListHead());
+    while (!m_ComputeBuffers.empty())
+        DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
+    VEXRA_DELETE(m_Declarations, MemLabel::GfxDevice);
+    m_Declarations = nullptr;
     // The last frame's work goes to the GPU, and the device waits for every frame it submitted: the
     // completion handlers signal this device's semaphore.
     if (m_CommandBuffer != nullptr)
@@ -117,13 +124,17 @@ GfxDeviceMetal::~GfxDeviceMetal()
         }
     else
         mtl::MTLTimelineWaitIdle();
+    VEXRA_DELETE(m_Ring, MemLabel::GfxDevice);
+    m_Ring = nullptr;
     VEXRA_DELETE(m_Scratch, MemLabel::GfxDevice);
     m_Scratch = nullptr;
+    mtl::MTLRelease(m_Fallback);
+    mtl::MTLRelease(m_DefaultVertexBuffer);
     for (auto& entry : m_Samplers)
         mtl::MTLRelease(entry.second);
     m_Deferred.ReleaseAll();
-    for (auto& entry : m_Textures)
-        mtl::MTLRelease(entry.second.texture);
+    while (!m_Textures.empty())
+        DropTexture(m_Textures.begin()->first);
     for (auto& entry : m_DepthStencilStates)
         mtl::MTLRelease(entry.second);
     for (auto& entry : m_ComputePipelines)
@@ -195,6 +206,8 @@ void GfxDeviceMetal::SubmitCommandBuffer(bool wait)
     }
     if (m_CommandBuffer == nullptr)
         return;
+    if (m_Ring != nullptr)
+        m_Ring->DropAllocation();
     m_CommandBuffer->commit();
     if (wait)
         m_CommandBuffer->waitUntilCompleted();
@@ -250,6 +263,7 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
     BindBackBuffer();
     m_Scratch->FrameTick();
     m_Deferred.SweepAtFrameStart();
+    m_Ring->BeginFrame();
 }
 
 void GfxDeviceMetal::BindBackBuffer()
@@ -311,11 +325,6 @@ void GfxDeviceMetal::SetRenderSurfaceFlags(RenderSurfaceHandle surface, uint32_t
 }
 
 void* GfxDeviceMetal::GetNativeGfxDevice() { return m_Device; }
-
-void GfxDeviceMetal::InvalidateState()
-{
-    // Nothing is cached on the encoder side yet: the draw path re-sends its state per pass.
-}
 
 // --- Render targets and passes ------------------------------------------------------------------
 
@@ -585,24 +594,12 @@ DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state
     return &m_RasterStates.try_emplace(state, DeviceRasterState{state}).first->second;
 }
 
-void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state) { m_Blend = state; }
-
-void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state) { m_Raster = state; }
-
-void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state) { m_DepthState = state; }
-
-void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
-{
-    m_StencilState = state;
-    m_StencilRef = stencilRef;
-}
-
 void GfxDeviceMetal::SetTextureParams(TextureID texture, int32_t, const GfxTextureSettings& settings)
 {
     auto it = m_Textures.find(texture);
     if (it == m_Textures.end())
         return;
-    MetalSamplerKey& key = it->second.sampler;
+    MetalSamplerKey& key = it->second->sampler;
     key.filter = static_cast<uint8_t>(Clamp(settings.filterMode, 0, 2));
     key.wrap = static_cast<uint8_t>(settings.wrapU != 0 ? 1 : 0);
     key.anisotropy = static_cast<uint8_t>(Clamp(settings.anisotropy, 0, 255));
@@ -632,72 +629,70 @@ mtl::MTLSamplerState* GfxDeviceMetal::GetSamplerState(const MetalSamplerKey& key
 const MetalTextureRecord* GfxDeviceMetal::FindTexture(TextureID texture) const
 {
     auto it = m_Textures.find(texture);
-    return it != m_Textures.end() ? &it->second : nullptr;
+    return it != m_Textures.end() ? it->second : nullptr;
 }
 
 void GfxDeviceMetal::RegisterTexture(TextureID id, mtl::MTLTexture* texture)
 {
-    MetalTextureRecord& record = m_Textures[id];
+    static_assert(sizeof(MetalTextureRecord) <= MetalTextureRecordPool::kRecordSize, "a texture record fits the pool");
+    MetalTextureRecord*& slot = m_Textures[id];
+    if (slot == nullptr)
+    {
+        slot = new (m_TexturePool.Allocate()) MetalTextureRecord{nullptr, MetalSamplerKey{}};
+        if (TextureHandleMap::Exists())
+            TextureHandleMap::Set(id, reinterpret_cast<uintptr_t>(slot));
+    }
+    MetalTextureRecord& record = *slot;
     mtl::MTLAssign(record.texture, texture);
     record.sampler = MetalSamplerKey{1, 0, 1, static_cast<uint8_t>(texture != nullptr && texture->mipmapLevelCount() > 1 ? 1 : 0)};
+}
+
+TextureID GfxDeviceMetal::RegisterExternalTexture(TextureID id, mtl::MTLTexture* texture)
+{
+    if (id == 0)
+        id = CreateTextureID();
+    RegisterTexture(id, texture);
+    return id;
+}
+
+RenderSurfaceMetal* GfxDeviceMetal::DescribeExternalSurface(RenderSurfaceMetal* surface, bool color, TextureID texture,
+                                                            uint32_t flags, const ExternalSurfaceDesc& desc)
+{
+    if (surface == nullptr)
+    {
+        AcquireThreadOwnership();
+        surface = static_cast<RenderSurfaceMetal*>(AllocRenderSurface(color));
+        ReleaseThreadOwnership();
+    }
+    std::memset(static_cast<void*>(surface), 0, sizeof(RenderSurfaceMetal));
+    surface->dimension = 2;   // a 2D texture
+    surface->colorSurface = color ? 1 : 0;
+    surface->width = desc.width;
+    surface->height = desc.height;
+    surface->backBuffer = desc.backBuffer ? 1 : 0;
+    surface->flags = flags;
+    surface->samples = 1;
+    if ((flags & 0x40u) != 0)
+        return surface;
+    surface->textureID = texture;
+    surface->samples = std::clamp(desc.samples, 1, 4);
+    const MetalTextureRecord* record = FindTexture(texture);
+    surface->texture = record != nullptr ? record->texture : nullptr;
+    return surface;
 }
 
 // --- Remaining operations -----------------------------------------------------------------------
 
 void GfxDeviceMetal::SetSRGBWrite(bool enable) { m_SRGBWrite = enable; }
 bool GfxDeviceMetal::GetSRGBWrite() { return m_SRGBWrite; }
-void GfxDeviceMetal::SetUserBackfaceMode(bool enable) { m_UserBackface = enable; }
-void GfxDeviceMetal::SetForceCullMode(int32_t cullMode) { m_ForceCull = cullMode; }
-void GfxDeviceMetal::SetWireframe(bool wire) { m_Wireframe = wire; }
 bool GfxDeviceMetal::GetWireframe() const { return m_Wireframe; }
 void GfxDeviceMetal::SetBackfaceMode(bool) {}
-void GfxDeviceMetal::SetTextures(int32_t, int32_t, const GfxTextureParam*) { EnsureRenderPass(); }
-void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet&) { EnsureRenderPass(); }
 void GfxDeviceMetal::SetShadersMainThread(SubProgram* const* subPrograms, const ShaderPropertySheet* localProperties,
                                           const ShaderPropertySheet* globalProperties)
 {
     GfxThreadableDevice::SetShadersMainThread(subPrograms, localProperties, globalProperties);
 }
-bool GfxDeviceMetal::IsShaderActive(int32_t) const { return false; }
-void GfxDeviceMetal::DestroySubProgram(SubProgram*) {}
 
-GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
-{
-    auto* buffer = VEXRA_NEW(GfxBufferMetal, MemLabel::GfxDevice)();
-    buffer->desc = desc;
-    buffer->buffer = initialData != nullptr ? m_Device->newBufferWithBytes(initialData, desc.size, 0)
-                                            : m_Device->newBufferWithLength(desc.size, 0);
-    AddBufferToList(buffer);
-    return buffer;
-}
-
-void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
-{
-    auto* metal = static_cast<GfxBufferMetal*>(buffer);
-    if (data != nullptr)
-        std::memcpy(metal->buffer->contents(), data, metal->desc.size);
-}
-
-void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
-{
-    auto* metal = static_cast<GfxBufferMetal*>(buffer);
-    if (offset + size > metal->buffer->length())
-        return nullptr;
-    return static_cast<uint8_t*>(metal->buffer->contents()) + offset;
-}
-
-void GfxDeviceMetal::EndBufferWrite(GfxBuffer*, size_t) {}
-
-void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    RemoveBufferFromList(buffer);
-    auto* metal = static_cast<GfxBufferMetal*>(buffer);
-    VEXRA_DELETE(metal, MemLabel::GfxDevice);
-}
-
-void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle surface)
 {
     if (surface != nullptr)
@@ -762,60 +757,31 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     RenderSurfaceMetal& metal = *AsMetal(surface);
     if (surface->colorSurface && surface->textureID != 0)
     {
-        auto it = m_Textures.find(surface->textureID);
-        if (it != m_Textures.end())
-        {
-            mtl::MTLRelease(it->second.texture);
-            m_Textures.erase(it);
-        }
+        DropTexture(surface->textureID);
     }
     for (mtl::MTLTexture** texture : {&metal.texture, &metal.resolveTexture, &metal.stencilTexture,
                                       &metal.singleSampleDepth, &metal.singleSampleStencil})
         mtl::MTLRelease(*texture);
 }
 
-void GfxDeviceMetal::UploadTexture2D(TextureID texture, const uint8_t* data, size_t size, int32_t, int32_t width,
-                                     int32_t height, int32_t, uint32_t)
-{
-    // RGBA32 pixels of level 0 only, until the texture uploads are built.
-    mtl::MTLTextureDescriptor descriptor;
-    descriptor.width = static_cast<uint64_t>(std::max(1, width));
-    descriptor.height = static_cast<uint64_t>(std::max(1, height));
-    mtl::MTLTexture* created = m_Device->newTextureWithDescriptor(&descriptor);
-    if (data != nullptr && size >= descriptor.width * descriptor.height * 4)
-        created->replaceRegion(mtl::MTLRegionMake2D(0, 0, descriptor.width, descriptor.height), 0, 0, data,
-                               descriptor.width * 4, 0);
-    RegisterTexture(texture, created);
-    created->release();
-}
+void GfxDeviceMetal::DeleteTexture(TextureID texture) { DropTexture(texture); }
 
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, const RectInt&, int32_t) {}
-void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, size_t, int32_t, int32_t, int32_t, uint32_t) {}
-void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, size_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                     uint32_t)
+void GfxDeviceMetal::DropTexture(TextureID id)
 {
-}
-
-void GfxDeviceMetal::DeleteTexture(TextureID texture)
-{
-    auto it = m_Textures.find(texture);
+    auto it = m_Textures.find(id);
     if (it == m_Textures.end())
         return;
-    mtl::MTLRelease(it->second.texture);
+    if (TextureHandleMap::Exists())
+        TextureHandleMap::Remove(id);
+    mtl::MTLRelease(it->second->texture);
+    m_TexturePool.Free(it->second);
     m_Textures.erase(it);
 }
 
 bool GfxDeviceMetal::SkipsPlayerLoopRender() const { return false; }
-bool GfxDeviceMetal::CaptureScreenshot(int32_t, int32_t, int32_t, int32_t, uint8_t*) { return false; }
-bool GfxDeviceMetal::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
-void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int32_t, int32_t, int32_t, int32_t)
-{
-    EnsureRenderPass();
-}
-void GfxDeviceMetal::BeforeDrawCall() { EnsureRenderPass(); }
 void GfxDeviceMetal::ReloadResources() {}
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
-    return VEXRA_NEW(GenericDynamicVBO, m_MemLabel)(*this, kGfxBufferModeStream, 0, 0);
+    return VEXRA_NEW(MetalDynamicVBO, m_MemLabel)(*this, *m_Scratch);
 }

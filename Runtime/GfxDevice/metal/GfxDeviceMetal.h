@@ -22,11 +22,13 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSync.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
+#include "Runtime/GfxDevice/metal/MetalTextureRecordPool.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 
 namespace mtl
@@ -44,6 +46,11 @@ class MTLSamplerState;
 class MTLVertexDescriptor;
 }  // namespace mtl
 class GpuProgramMetal;
+class BufferMetal;
+class ComputeBufferMetal;
+class MetalConstantRing;
+class VertexDeclarationCacheMetal;
+struct MetalComputeProgram;
 
 // A vertex layout as pipeline keys read it: per shader channel a packed entry (byte 0 stream,
 // byte 1 offset, byte 2 format kind 0 float, 1 half, 2 8-bit colour, 3 8-bit; byte 3 component
@@ -98,6 +105,24 @@ struct MetalBytesLess
 
 // A texture's sampler settings: filter (0 point, 1 bilinear, 2 trilinear), wrap (0 repeat,
 // 1 clamp), anisotropy, flags (bit 0 has mip maps).
+// The resources of one dispatch, the argument UpdateComputeResources takes: textures at their
+// units (texture and sampler at the same index, id 0 skipped), compute buffers at their indices,
+// and random-write targets, whose index with the top bit set is a texture at the index without
+// it and otherwise a compute buffer the dispatch writes.
+struct MetalComputeResources
+{
+    int32_t textureCount = 0;
+    const TextureID* textureIDs = nullptr;
+    const int32_t* textureUnits = nullptr;
+    int32_t bufferCount = 0;
+    const ComputeBufferID* bufferIDs = nullptr;
+    const int32_t* bufferIndices = nullptr;
+    int32_t randomWriteCount = 0;
+    const ComputeBufferID* randomWriteBuffers = nullptr;
+    const TextureID* randomWriteTextures = nullptr;
+    const uint32_t* randomWriteIndices = nullptr;
+};
+
 struct MetalSamplerKey
 {
     uint8_t filter, wrap, anisotropy, flags;
@@ -162,6 +187,22 @@ public:
     // Textures by id (what render surfaces and uploads register).
     const MetalTextureRecord* FindTexture(TextureID texture) const;
     void RegisterTexture(TextureID id, mtl::MTLTexture* texture);
+    // Releases the texture of a registered id and returns its record to the pool.
+    void DropTexture(TextureID id);
+
+    // For the platform layer: a kit texture it made, registered under id (a new id when 0), which
+    // is returned; and the render-surface record of an external colour or depth surface (made
+    // when surface is null): flags 0x40 (no texture storage) keep only dimension 2, the colour
+    // flag, the size, the back-buffer flag, one sample and the flags; otherwise the record takes
+    // the texture id and its registered texture, the flags and 1 to 4 samples (0 counts as 1).
+    TextureID RegisterExternalTexture(TextureID id, mtl::MTLTexture* texture);
+    struct ExternalSurfaceDesc
+    {
+        int32_t width = 0, height = 0, samples = 1;
+        bool backBuffer = false;
+    };
+    RenderSurfaceMetal* DescribeExternalSurface(RenderSurfaceMetal* surface, bool color, TextureID texture,
+                                                uint32_t flags, const ExternalSurfaceDesc& desc);
 
     // The final blit: source (slice, level) drawn into target (slice, level) with the built-in
     // blit shaders; on systems without texture views only level 0, slice 0 of a 2D source.
@@ -170,6 +211,84 @@ public:
     // Level 0, slice 0 of a registered texture into target.
     void BlitTextureID(TextureID source, mtl::MTLTexture* target);
 
+    // The draw path. Programs of a pass: stage 1 vertex, 2 fragment (stage 0 is compute's).
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* values) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetOddNegativeScale(bool odd);
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    // The arguments buffer holds (count, instances, first) words; the first range gives the
+    // topology and, in its first-index byte, the arguments' byte offset within the data.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                             const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                             ComputeBufferID argumentBuffer) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID buffer, uint32_t offset) override;
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, ComputeBufferID buffer,
+                                         uint32_t offset) override;
+    // The draw's channel mask (the shader's inputs) for the next DrawBuffers; 0: the declaration's.
+    void SetDrawChannelMask(uint32_t mask) { m_DrawChannelMask = mask; }
+    // Buffers.
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    // Compute buffers (flags bit 1 or 2: with a counter) and compute.
+    void CreateComputeBufferFromData(ComputeBufferID buffer, int32_t count, int32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    // The counter value of a buffer with a counter.
+    void CopyComputeBufferCount(ComputeBufferID buffer, int32_t value) override;
+    // The counter of source copied to destination's data at byte offset (a blit, a GPU write).
+    void CopyComputeBuffer(ComputeBufferID source, int32_t destination, int32_t offset) override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    ComputeBufferMetal* FindComputeBuffer(ComputeBufferID buffer) const;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteHighest != -1; }
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* source, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void BeginComputeEncoding(ComputeProgramHandle program) override;
+    // A compute buffer bound at index (offset 0) for the current compute program (stage 0) or a
+    // draw's vertex (1) or fragment (2) program, recorded as written by the GPU when written is set.
+    void BindComputeBuffer(ComputeBufferID buffer, int32_t index, bool written, int32_t stage = 0);
+    // Compute constants live in the constant ring: count buffers of sizes[i] bytes from data at
+    // offsets[i], bound for the current compute program at bindIndices[i] (negative: skipped).
+    using GfxThreadableDevice::UpdateComputeConstantBuffers;
+    void UpdateComputeConstantBuffers(int32_t count, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindIndices);
+    // bindings: a MetalComputeResources; nothing happens without a current compute program.
+    void UpdateComputeResources(const void* bindings) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID buffer, uint32_t offset) override;
+    // Waits until the GPU has finished a recorded writer of a compute buffer, then drops it.
+    void WaitForGpuWrite(ComputeBufferMetal& buffer, mtl::MTLCommandBuffer*& writer);
+
+    // Textures: uploads (a size too short for the levels is refused), mips, copies.
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
+                              int32_t height, int32_t slices, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
+                                int32_t cubes, int32_t mipCount, uint32_t uploadFlags) override;
+    void GenerateMips(TextureID texture) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void RegisterNativeTexture(TextureID texture, uintptr_t nativeHandle, int32_t dimension) override;
+    int32_t UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                           int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegionEx(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                             TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                             int32_t destinationX, int32_t destinationY) override;
+
+    const MetalConstantRing& GetConstantRing() const { return *m_Ring; }
     metal::MetalScratchBuffer& GetScratchBuffer() { return *m_Scratch; }
     metal::MetalDeferredReleaseQueue& GetDeferredReleases() { return m_Deferred; }
     metal::LightweightSemaphore& GetInFlightSemaphore() { return m_InFlight; }
@@ -184,6 +303,38 @@ private:
     void ReleaseBuiltinShaders();
     RectInt MirrorForBackBuffer(const RectInt& rect) const;
     void ApplyViewportAndScissor();
+    // The state of the next draw (pipeline, depth-stencil, raster, textures, constants); false
+    // when the draw is to be skipped.
+    bool ApplyDrawState(const VertexDeclaration* declaration, const VertexStreamSource* streams, int32_t streamCount,
+                        uint32_t channelMask);
+    void BindStageBuffer(int32_t stage, mtl::MTLBuffer* buffer, uint64_t offset, int32_t index);
+    void BindTexture(int32_t stage, const GfxTextureParam& entry);
+    void BindBuiltinMatrices();
+    void BindRandomWriteTargets();
+    void BindDefaultVertexBuffer();
+    mtl::MTLTexture* FallbackTexture();
+    // The arguments of an indirect draw or dispatch read on the CPU: count words at the data
+    // offset + offset; false (reported) when they pass the end of the buffer's data.
+    bool ReadIndirectArguments(const ComputeBufferMetal& buffer, uint32_t offset, uint32_t* words, uint32_t count);
+    void EndComputeEncoder();
+    // dimension 2 2D, 3 3D (count = depth), 4 cube, 5 2D array, 6 cube array (count = elements or
+    // cubes); data holds every element's levels in turn.
+    void UploadTextureElements(TextureID id, int32_t dimension, const uint8_t* data, size_t size, int32_t format,
+                               int32_t width, int32_t height, int32_t count, int32_t mipCount);
+    // Elements and mips from the given ones; rect (one level) copies a rectangle to (x, y).
+    void CopyTextureElements(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                             int32_t destinationElement, int32_t destinationMip, int32_t elements, int32_t mips,
+                             const RectInt* rect, int32_t x, int32_t y);
+    // The rectangle (measured from the bottom) of a surface after the GPU finished the frame so
+    // far, its rows top first in image (the image points into pixels); false (reported) outside.
+    bool ReadSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                     std::vector<uint8_t>& pixels, ImageReference& image);
+    // Ends the open pass and compute encoder for blit or compute work; false without a command buffer.
+    bool BeginOutsidePass();
+    // The channels the next draw reads: the set mask, or the declaration's channels.
+    uint32_t DrawChannelMask(const VertexDeclaration& declaration) const;
+    // One target kind at index (the other cleared); an index above 7 is reported and ignored.
+    void SetRandomWriteTarget(int32_t index, TextureID texture, ComputeBufferID buffer);
 
     mtl::MTLDevice* m_Device;
     mtl::MTLCommandBuffer* m_CommandBuffer = nullptr;
@@ -220,9 +371,34 @@ private:
     std::map<RenderPipelineKey, mtl::MTLRenderPipelineState*, MetalBytesLess<RenderPipelineKey>> m_Pipelines;
     std::map<mtl::MTLFunction*, mtl::MTLComputePipelineState*> m_ComputePipelines;
     std::map<DepthStencilKey, mtl::MTLDepthStencilState*, MetalBytesLess<DepthStencilKey>> m_DepthStencilStates;
-    std::map<TextureID, MetalTextureRecord> m_Textures;
+    // Records from the pool, also entered in the engine's texture id map while it exists.
+    MetalTextureRecordPool m_TexturePool;
+    std::map<TextureID, MetalTextureRecord*> m_Textures;
     BlitResources* m_Blit = nullptr;
     ClearResources* m_Clear = nullptr;
+
+    // Draw path.
+    GpuProgramMetal* m_Programs[kGfxShaderStageCount] = {};
+    const GpuProgramParameters* m_Parameters[kGfxShaderStageCount] = {};
+    TextureID m_BoundTextures[kGfxShaderStageCount][32] = {};
+    int32_t m_BoundSamplerUnits[kGfxShaderStageCount][32] = {};
+    mtl::MTLBuffer* m_BoundBuffers[kGfxShaderStageCount][31] = {};
+    int64_t m_BoundOffsets[kGfxShaderStageCount][31] = {};
+    MetalConstantRing* m_Ring = nullptr;
+    bool m_RasterDirty = true, m_DepthStencilDirty = true, m_TextureRebind = true, m_OddNegativeScale = false;
+    bool m_MissingChannel = false;
+    int32_t m_FirstVertexBufferIndex = 0;
+    uint32_t m_DrawChannelMask = 0;
+    mtl::MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    mtl::MTLComputePipelineState* m_CurrentComputePipeline = nullptr;
+    mtl::MTLBuffer* m_DefaultVertexBuffer = nullptr;
+    mtl::MTLTexture* m_Fallback = nullptr;
+    VertexDeclarationCacheMetal* m_Declarations = nullptr;
+    std::map<ComputeBufferID, ComputeBufferMetal*> m_ComputeBuffers;
+    MetalComputeProgram* m_ComputeProgram = nullptr;
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int32_t m_RandomWriteHighest = -1;
 };
 
 // A device over the system's default Metal device (its capability record filled first), or null

@@ -317,6 +317,13 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
     if (program != nullptr)
         ForgetProgramPipelines(static_cast<const GpuProgramMetal*>(program));
+    // No stage keeps a program that is gone.
+    for (int32_t stage = 0; stage < kGfxShaderStageCount; ++stage)
+        if (m_Programs[stage] == program)
+        {
+            m_Programs[stage] = nullptr;
+            m_Parameters[stage] = nullptr;
+        }
     GfxThreadableDevice::DestroyGpuProgram(program);
 }
 

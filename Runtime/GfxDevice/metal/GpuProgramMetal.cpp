@@ -8,6 +8,8 @@
 #include "Runtime/Core/Math/Half.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 namespace
 {
@@ -224,8 +226,9 @@ const uint8_t* ApplyGpuProgramParameters(const GpuProgramMetal& program, const G
         at = WalkValueList(buffers[i].values, at, end, block, buffers[i].size);
     }
     at = ApplyTextureSection(at, end, device, stage);
-    // Buffer bindings: (index, handle) pairs up to -1; compute buffers are not bound on this
-    // device yet.
+    // Buffer bindings: (index, handle) pairs up to -1; a handle other than 0 is a compute buffer
+    // bound for the program's stage.
+    auto* metal = device.GetRendererType() == kGfxRendererMetal ? static_cast<GfxDeviceMetal*>(&device) : nullptr;
     while (at != nullptr && end - at >= 4)
     {
         int32_t index;
@@ -235,7 +238,24 @@ const uint8_t* ApplyGpuProgramParameters(const GpuProgramMetal& program, const G
             return at;
         if (end - at < 4)
             return nullptr;
+        ComputeBufferID handle;
+        std::memcpy(&handle, at, 4);
         at += 4;
+        if (handle != 0 && metal != nullptr)
+            metal->BindComputeBuffer(handle, index, false, program.GetStage());
     }
     return nullptr;
+}
+
+core::string WriteMetalProgramBlob(const char* entry, const char* source, size_t length)
+{
+    const size_t nameLength = std::strlen(entry);
+    const auto offset = static_cast<uint32_t>(4 + nameLength + 1);
+    std::string blob(4, '\0');
+    for (int32_t i = 0; i < 4; ++i)
+        blob[i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+    blob.append(entry, nameLength);
+    blob.push_back('\0');
+    blob.append(source, length);
+    return core::string(blob.data(), blob.size());
 }

@@ -51,6 +51,8 @@ private:
 void SetMetalProgramDevice(mtl::MTLDevice* device);
 mtl::MTLDevice* GetMetalProgramDevice();
 
+// The blob of an entry point and its source, as the shader assets carry it.
+core::string WriteMetalProgramBlob(const char* entry, const char* source, size_t length);
 // Always a program (made with the graphics-device label); see the blob rules above.
 GpuProgram* CreateGpuProgramMetal(int32_t programType, const core::string& blob, GpuProgramCreationOutput& output);
 // Compiles source with fast math and takes the entry point: a failure marks the program unsupported.

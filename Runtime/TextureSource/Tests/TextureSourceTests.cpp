@@ -23,6 +23,7 @@
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/TextureSource/TextureSource.h"
+#include "Runtime/TextureSource/Tests/TextureSourceFiles.h"
 
 namespace
 {
@@ -61,44 +62,7 @@ protected:
     std::vector<Texture*> WriteAndLoadTextures(const std::vector<std::string>& sources, bool bigEndian = false,
                                          void (*tamper)(Texture2D&) = nullptr)
     {
-        const std::string path = m_Folder + (bigEndian ? "/big.assets" : "/little.assets");
-        {
-            SerializedFileWriterOptions options;
-            options.bigEndian = bigEndian;
-            SerializedFileWriter writer(options);
-            TextureSourceSet set(core::string(m_Folder.c_str()), bigEndian);
-            for (size_t i = 0; i < sources.size(); ++i)
-            {
-                core::string error;
-                Texture* texture = set.Make(core::string(sources[i].c_str()), "fixture.texture", error);
-                EXPECT_NE(nullptr, texture) << error.c_str();
-                if (texture == nullptr)
-                    return {};
-                if (tamper != nullptr)
-                    tamper(static_cast<Texture2D&>(*texture));
-                writer.AddObject(static_cast<int64_t>(i + 1), *texture);
-            }
-            core::string error;
-            EXPECT_TRUE(set.WriteResources(error)) << error.c_str();
-            EXPECT_TRUE(writer.WriteToFile(core::string(path.c_str())));
-        }
-        SerializedFile* file = CreateSerializedFile();
-        EXPECT_EQ(0, file->InitializeRead(core::string(path.c_str()), nullptr, 7168, false, 0, 0, 0xFFFFFFFFu));
-        std::vector<Texture*> loaded;
-        for (size_t i = 0; i < sources.size(); ++i)
-        {
-            const std::string klass = sources[i].substr(0, sources[i].find(' '));
-            Texture* texture = klass == "Cubemap"          ? static_cast<Texture*>(Object::Produce<Cubemap>())
-                               : klass == "Texture2DArray" ? static_cast<Texture*>(Object::Produce<Texture2DArray>())
-                               : klass == "Texture3D"      ? static_cast<Texture*>(Object::Produce<Texture3D>())
-                               : klass == "CubemapArray"   ? static_cast<Texture*>(Object::Produce<CubemapArray>())
-                                                           : static_cast<Texture*>(Object::Produce<Texture2D>());
-            m_Textures.push_back(texture);
-            file->ReadObject(static_cast<int64_t>(i + 1), 1, false, *texture);
-            loaded.push_back(texture);
-        }
-        file->Release();
-        return loaded;
+        return WriteAndLoadTextureSources(m_Folder, sources, bigEndian, tamper, m_Textures);
     }
 
     // The same for sources of the Texture2D classes (Texture2D, Cubemap).

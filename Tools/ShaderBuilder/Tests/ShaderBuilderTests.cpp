@@ -7,6 +7,9 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Kits/Metal/MTLDevice.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Lumaform/BinaryShaderData.h"
@@ -411,4 +414,111 @@ TEST_F(ShaderBuilderTest, DamagedBuiltShadersAreRefusedCleanly)
     core::string shaderName, passName;
     EXPECT_FALSE(Lumaform::SplitUsedPassName(withUse->GetParsedForm().m_SubShaders[0].m_Passes.back().m_UseName,
                                              shaderName, passName));
+}
+
+// Metal variants: each stage's entry is the program blob the Metal device reads, naming the
+// function the kit found in the file, with the keyword defines in front of the whole file.
+TEST_F(ShaderBuilderTest, MetalVariantsCarryAProgramBlobPerStage)
+{
+    SpyGfxDevice metal(kGfxRendererMetal);
+    SetGfxDevice(&metal);
+    mtl::MTLSetDefaultDeviceAvailable(true);
+    mtl::MTLDevice* kit = mtl::MTLCreateSystemDefaultDevice();
+    ASSERT_NE(kit, nullptr);
+    SetMetalProgramDevice(kit);
+    BuiltLayout layout;
+    const Bytes bytes = ReadBuilt("FixtureMetal");
+    ASSERT_TRUE(ReadRecord(bytes, layout));
+    EXPECT_EQ(layout.tables.platforms, (std::vector<uint32_t>{9, kShaderCompilerPlatformMetal}));
+    Shader* shader = ReadShader(bytes);
+    const SerializedPass& pass = shader->GetParsedForm().m_SubShaders.at(0).m_Passes.at(0);
+    struct Case
+    {
+        int32_t stage;
+        int32_t type;
+        const char* entry;
+        int32_t metalStage;
+    };
+    const Case cases[] = {{kSerializedStageVertex, kShaderGpuProgramMetalVS, "fixtureVertex", kMetalStageVertex},
+                          {kSerializedStageFragment, kShaderGpuProgramMetalFS, "fixtureFragment", kMetalStageFragment}};
+    for (const Case& c : cases)
+    {
+        const auto& stages = pass.m_Programs[c.stage].m_SubPrograms;
+        ASSERT_EQ(stages.size(), 3u);
+        for (size_t variant = 0; variant < 2; ++variant)
+        {
+            EXPECT_EQ(stages[variant].m_GpuProgramType, c.type);
+            SerializedSubProgram* entry = Entry(*shader, stages[variant]);
+            ASSERT_NE(entry, nullptr) << c.entry;
+            const std::string blob(entry->m_Code.begin(), entry->m_Code.end());
+            ASSERT_GT(blob.size(), 4u);
+            uint32_t offset = 0;
+            for (int32_t i = 0; i < 4; ++i)
+                offset |= static_cast<uint32_t>(static_cast<uint8_t>(blob[i])) << (8 * i);
+            ASSERT_LT(offset, blob.size());
+            EXPECT_EQ(std::string(blob.c_str() + 4), c.entry);
+            EXPECT_EQ(offset, 4 + std::strlen(c.entry) + 1);
+            const std::string source = blob.substr(offset);
+            EXPECT_EQ(source.rfind("#define FIXTURE_TINT 1\n", 0) == 0, variant == 1) << source.substr(0, 40);
+            EXPECT_NE(source.find("vertex VertexOutput fixtureVertex("), std::string::npos);
+            EXPECT_EQ(entry->m_KeywordSet.IsEnabled(ShaderKeywords::GetIndex("FIXTURE_TINT")), variant == 1);
+            // The device compiles the blob into the stage's function.
+            GpuProgramCreationOutput output;
+            auto* program = static_cast<GpuProgramMetal*>(
+                CreateGpuProgramMetal(c.type, core::string(blob.data(), blob.size()), output));
+            EXPECT_TRUE(program->IsSupported());
+            EXPECT_NE(program->GetFunction(), nullptr) << c.entry;
+            EXPECT_EQ(program->GetStage(), c.metalStage);
+            VEXRA_DELETE(program, MemLabel::GfxDevice);
+            DestroyBinaryShaderData(entry);
+        }
+        // The OpenGL ES variant has no entry in the Metal platform's data.
+        const uint8_t* begin = nullptr;
+        const uint8_t* end = nullptr;
+        ASSERT_TRUE(FindProgramDataEntry(shader->GetDecompressedBlob().data(), shader->GetDecompressedBlob().size(),
+                                         stages[2].m_BlobIndex, begin, end));
+        EXPECT_EQ(begin, end);
+    }
+    for (Shader* read : m_Shaders)
+        Object::Delete(read);
+    m_Shaders.clear();
+    SetGfxDevice(m_Device);
+    SetMetalProgramDevice(nullptr);
+    mtl::MTLRelease(kit);
+}
+
+TEST_F(ShaderBuilderTest, MetalSourcesWithoutOneFunctionPerStageAreRefused)
+{
+    struct Case
+    {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"vertex float4 onlyVertex(uint id [[vertex_id]]) { return float4(0.0); }\n", "found 1 and 0"},
+        {"vertex float4 a(uint id [[vertex_id]]) { return float4(0.0); }\n"
+         "vertex float4 b(uint id [[vertex_id]]) { return float4(0.0); }\n"
+         "fragment half4 f() { return half4(1.0h); }\n",
+         "found 2 and 1"},
+        {"float4 helper(float4 v) { return v; }\n", ""},
+    };
+    GlslCompiler compiler;   // not opened: a Metal variant does not use it
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        folder.Write("broken.metal", c.source);
+        ShaderDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseShaderDescription("shader Broken\nsubshader\n  pass\n    variant broken.metal metal\n  end\nend\n",
+                                           description, error));
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(BuildShaderObject(description, folder.path, compiler, bytes, error)) << c.source;
+        EXPECT_EQ(error.rfind(folder.path + "/broken.metal:4: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    ShaderDescription description;
+    std::string error;
+    EXPECT_FALSE(ParseShaderDescription("shader A\nsubshader\n  pass\n    variant a.metal metal unchecked\n  end\nend\n",
+                                        description, error));
+    EXPECT_EQ(error.rfind("4: ", 0), 0u) << error;
 }

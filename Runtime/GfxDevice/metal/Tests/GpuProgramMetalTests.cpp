@@ -255,3 +255,39 @@ TEST(MetalValueWriting, EntriesAreConvertedByTypeAndColumns)
     EXPECT_EQ(-2, truncated);
 }
 }  // namespace
+
+namespace
+{
+// The buffer section of a value buffer: each compute-buffer handle other than 0 is bound at its
+// index for the program's stage; a section without its end marker is refused.
+TEST_F(ProgramTest, ComputeBufferBindingsAreBoundForTheProgramsStage)
+{
+    constexpr ComputeBufferID kBuffer = 9;
+    device->CreateComputeBufferFromData(kBuffer, 4, 4, 0);
+    device->BeginFrame();
+    GpuProgramParameters parameters;
+    parameters.FinalizeParameters();
+    struct Case
+    {
+        int32_t stage;
+        const char* expected;
+    };
+    const Case cases[] = {{kMetalStageVertex, "setVertexBuffer Compute_9 0 3\n"},
+                          {kMetalStageFragment, "setFragmentBuffer Compute_9 0 3\n"}};
+    for (const Case& c : cases)
+    {
+        GpuProgramMetal program;
+        program.m_Stage = c.stage;
+        // No global values, no textures, then (3, buffer) and (5, none).
+        const uint32_t words[] = {kValueSectionEnd, 0, 3, kBuffer, 5, 0, 0xFFFFFFFFu};
+        const auto* begin = reinterpret_cast<const uint8_t*>(words);
+        log->clear();
+        EXPECT_EQ(begin + sizeof(words),
+                  ApplyGpuProgramParameters(program, parameters, begin, begin + sizeof(words), *device, nullptr, nullptr));
+        EXPECT_EQ(c.expected, Lines({"setVertexBuffer Compute", "setFragmentBuffer Compute"}));
+        EXPECT_EQ(nullptr, ApplyGpuProgramParameters(program, parameters, begin, begin + sizeof(words) - 8, *device,
+                                                     nullptr, nullptr));
+    }
+    device->DestroyComputeBuffer(kBuffer);
+}
+}  // namespace

@@ -3,6 +3,29 @@
 #include <utility>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+
+const char kMetalTestShaderSource[] =
+    "#include <metal_stdlib>\nusing namespace metal;\n"
+    "struct In { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };\n"
+    "struct Out { float4 position [[position]]; half4 color; };\n"
+    "vertex Out vertMain(In input [[stage_in]]) { Out o; o.position = input.position; return o; }\n"
+    "fragment half4 fragMain(Out input [[stage_in]]) { return input.color; }\n";
+
+core::string MetalProgramBlob(const std::string& entry, const std::string& source)
+{
+    return WriteMetalProgramBlob(entry.c_str(), source.data(), source.size());
+}
+
+GpuProgramMetal* CreateTestProgram(int32_t programType)
+{
+    GpuProgramCreationOutput output;
+    output.bindings[0] = 0;   // position
+    output.bindings[2] = 1;   // colour
+    const char* entry = programType == kShaderGpuProgramMetalVS ? "vertMain" : "fragMain";
+    return static_cast<GpuProgramMetal*>(
+        CreateGpuProgramMetal(programType, MetalProgramBlob(entry, kMetalTestShaderSource), output));
+}
 
 void MetalDeviceTest::SetUp()
 {
@@ -51,4 +74,17 @@ void MetalDeviceTest::ReadRGBA8(mtl::MTLTexture& texture, uint64_t x, uint64_t y
     rgba[1] = pixel[1];
     rgba[2] = bgra ? pixel[0] : pixel[2];
     rgba[3] = pixel[3];
+}
+
+std::string MetalDeviceTest::Lines(std::initializer_list<const char*> prefixes) const
+{
+    std::string out;
+    for (const std::string& line : log->lines())
+        for (const char* prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+            {
+                out += line + "\n";
+                break;
+            }
+    return out;
 }

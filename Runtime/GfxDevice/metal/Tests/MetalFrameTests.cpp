@@ -153,9 +153,10 @@ TEST_F(FrameTest, TheFinalBlitCopiesARenderTextureIntoTheDrawable)
     for (uint64_t y : {0u, 17u, 63u})
         for (uint64_t x : {0u, 40u, 63u})
         {
-            uint8_t rgba[4];
+            // Compared as RGBA: the render texture and the drawable may store their channels apart.
+            uint8_t rgba[4], expected[4];
             ReadRGBA8(*drawable, x, y, rgba);
-            const uint8_t* expected = &pixels[(y * 64 + x) * 4];
+            ReadRGBA8(*record->texture, x, y, expected);
             EXPECT_EQ(std::vector<uint8_t>(expected, expected + 4), std::vector<uint8_t>(rgba, rgba + 4)) << x << "," << y;
         }
     // Two blits into one target format build one blit pipeline.

@@ -8,24 +8,6 @@
 
 namespace
 {
-constexpr char kSource[] =
-    "#include <metal_stdlib>\nusing namespace metal;\n"
-    "struct In { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };\n"
-    "struct Out { float4 position [[position]]; half4 color; };\n"
-    "vertex Out vertMain(In input [[stage_in]]) { Out o; o.position = input.position; return o; }\n"
-    "fragment half4 fragMain(Out input [[stage_in]]) { return input.color; }\n";
-
-core::string Blob(const std::string& entry, const std::string& source)
-{
-    const uint32_t offset = static_cast<uint32_t>(4 + entry.size() + 1);
-    std::string blob(4, '\0');
-    for (int32_t i = 0; i < 4; ++i)
-        blob[i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
-    blob += entry;
-    blob.push_back('\0');
-    blob += source;
-    return core::string(blob.data(), blob.size());
-}
 
 class StateCacheTest : public MetalDeviceTest
 {
@@ -33,11 +15,8 @@ protected:
     void SetUp() override
     {
         MetalDeviceTest::SetUp();
-        GpuProgramCreationOutput output;
-        output.bindings[0] = 0;   // position
-        output.bindings[2] = 1;   // colour
-        vertex = static_cast<GpuProgramMetal*>(CreateGpuProgramMetal(kShaderGpuProgramMetalVS, Blob("vertMain", kSource), output));
-        fragment = static_cast<GpuProgramMetal*>(CreateGpuProgramMetal(kShaderGpuProgramMetalFS, Blob("fragMain", kSource), output));
+        vertex = CreateTestProgram(kShaderGpuProgramMetalVS);
+        fragment = CreateTestProgram(kShaderGpuProgramMetalFS);
         fragment->SetName("Test/Unlit");
         layout.channels[0] = PackMetalVertexChannel(0, 0, 0, 3);
         layout.channels[2] = PackMetalVertexChannel(0, 12, 2, 4);
