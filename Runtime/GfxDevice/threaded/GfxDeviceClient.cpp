@@ -907,8 +907,13 @@ CPUFence GfxDeviceClient::Custom(GfxOpInsertCPUFence)
 {
     if (!m_Threaded)
         return 0;
-    m_Writer.WriteId(kCommandInsertCPUFence);
-    m_Writer.Submit();
+    {
+        // A fence is never part of a display list: the worker passes it once, on the live stream,
+        // and a wait on it during the recording returns.
+        LiveStreamScope live(*this);
+        m_Writer.WriteId(kCommandInsertCPUFence);
+        m_Writer.Submit();
+    }
     m_LastFence = m_LastFence + 1 == 0 ? 1 : m_LastFence + 1;
     return m_LastFence;
 }
@@ -995,6 +1000,19 @@ void GfxDeviceClient::Custom(GfxOpFlushCommands)
 
 // ---------------------------------------------------------------------------------------------
 // Display-list recording
+
+GfxDeviceClient::LiveStreamScope::LiveStreamScope(GfxDeviceClient& client)
+    : m_Client(client), m_Saved(client.m_Writer.GetStream()), m_SavedInline(client.m_ListRecording)
+{
+    m_Client.m_Writer.SetStream(m_Client.m_Stream);
+    m_Client.m_Writer.SetInlineBlocks(false);
+}
+
+GfxDeviceClient::LiveStreamScope::~LiveStreamScope()
+{
+    m_Client.m_Writer.SetStream(m_Saved);
+    m_Client.m_Writer.SetInlineBlocks(m_SavedInline);
+}
 
 bool GfxDeviceClient::BeginRecording()
 {

@@ -148,6 +148,22 @@ public:
     void Custom(GfxOpSetRenderTargetsImpl, const GfxRenderTargetSetup& setup);
 
 private:
+    // Writes go to the live ring (not to a display list being recorded) while one of these lives:
+    // the operations gated by the threaded flag alone.
+    class LiveStreamScope
+    {
+    public:
+        explicit LiveStreamScope(GfxDeviceClient& client);
+        ~LiveStreamScope();
+        LiveStreamScope(const LiveStreamScope&) = delete;
+        LiveStreamScope& operator=(const LiveStreamScope&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+        ThreadedStreamBuffer* m_Saved;
+        bool m_SavedInline;
+    };
+
     void PresentCommand(int32_t kind, int32_t argument);
     bool CreateSurfacePlatform(uint32_t id, RenderSurfaceBase* surface, uint32_t createFlags);
 

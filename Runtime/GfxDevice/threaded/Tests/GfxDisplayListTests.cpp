@@ -233,3 +233,37 @@ TEST(GfxDisplayList, NestedCallsResumeTheOuterListAfterTheInnerOne)
         inner->Release();
     }
 }
+
+// A CPU fence asked for while a list records belongs to the live stream: it is passed once, when
+// the worker gets there, whatever the list's later calls; waiting on it while still recording
+// returns; the list holds none of it.
+TEST(GfxDisplayList, FenceDuringARecordingIsPassedOnceOnTheLiveStream)
+{
+    for (bool threaded : {true, false})
+    {
+        ListFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        client.BeginRecording();
+        client.SetViewport(RectInt{1, 2, 3, 4});
+        const CPUFence fence = client.InsertCPUFence();
+        EXPECT_EQ(fence, threaded ? 1u : 0u);
+        client.WaitOnCPUFence(fence);
+        if (threaded)
+            EXPECT_EQ(client.GetWorker().GetCompletedFences(), fence);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        ASSERT_EQ(list->GetBytes().size(), 24u) << threaded;
+        EXPECT_EQ(Word(*list, 20), 10118u);
+        list->Call(client, nullptr);
+        list->Call(client, nullptr);
+        const CPUFence later = client.InsertCPUFence();
+        client.WaitOnCPUFence(later);
+        client.FinishRendering();
+        if (threaded)
+        {
+            EXPECT_EQ(later, 2u);
+            EXPECT_EQ(client.GetWorker().GetCompletedFences(), later);
+        }
+        list->Release();
+    }
+}
