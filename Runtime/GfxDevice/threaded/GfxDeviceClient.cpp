@@ -992,6 +992,24 @@ void GfxDeviceClient::Custom(GfxOpEndFrameStats)
     m_Writer.SubmitIfFar();
 }
 
+void GfxDeviceClient::Custom(GfxOpSynchronizeStats)
+{
+    if (!m_Threaded)
+    {
+        m_Real->SynchronizeStats();
+        m_Stats = m_Real->GetFrameStats();
+        return;
+    }
+    {
+        // What the worker copied at the last statistics command: a frame or so behind.
+        Mutex::AutoLock lock(m_Worker->GetStatsMutex());
+        m_Stats = m_Worker->GetStatsCopy();
+    }
+    LiveStreamScope live(*this);
+    m_Writer.WriteId(kCommandSynchronizeStats);
+    m_Writer.SubmitIfFar();
+}
+
 void GfxDeviceClient::Custom(GfxOpFlushCommands)
 {
     if (m_Threaded)

@@ -142,6 +142,7 @@ public:
     void Custom(GfxOpBeginFrameStats);
     void Custom(GfxOpEndFrameStats);
     void Custom(GfxOpFlushCommands);
+    void Custom(GfxOpSynchronizeStats);
     RenderSurfaceBase* Custom(GfxOpGetRealRenderSurface, RenderSurfaceHandle surface);
     bool Custom(GfxOpIsThreadedRenderingActive) { return m_Threaded; }
     DynamicVBO* Custom(GfxOpCreateDynamicVBO);

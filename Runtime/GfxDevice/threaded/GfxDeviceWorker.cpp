@@ -613,6 +613,13 @@ void GfxDeviceWorker::ReplayEndFrameStats()
     m_Real->GetFrameStats().frameTime -= static_cast<float>(GetWaitTime());
 }
 
+void GfxDeviceWorker::ReplaySynchronizeStats()
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    m_Real->SynchronizeStats();
+    m_StatsCopy = m_Real->GetFrameStats();
+}
+
 void GfxDeviceWorker::ReplayQuit()
 {
     // The device goes back to whoever joins this thread; nothing is read after quit.

@@ -85,6 +85,9 @@ public:
     // reader side (the render thread) or while both sides are idle.
     double GetWaitTime() const;
     void ResetWaitTime();
+    // The real device's statistics as of the last statistics command, read under the mutex.
+    Mutex& GetStatsMutex() { return m_StatsMutex; }
+    const GfxDeviceStats& GetStatsCopy() const { return m_StatsCopy; }
     // Tests: the completed-fence count before the next fence.
     void SetCompletedFences(uint32_t count) { __atomic_store_n(&m_CompletedFences, count, __ATOMIC_RELEASE); }
 
@@ -133,6 +136,8 @@ private:
     Semaphore m_Present;
     Semaphore m_Fence;
     Semaphore m_Start;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_StatsCopy;   // guarded by m_StatsMutex
     ThreadedStreamBuffer* m_Playback[kDisplayListLevels] = {};
     ThreadedDisplayList* m_Lists[kDisplayListLevels] = {};
     int32_t m_Depth = 0;

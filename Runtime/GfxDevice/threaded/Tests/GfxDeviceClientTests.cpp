@@ -459,3 +459,31 @@ TEST(GfxDeviceClient, CopiedSheetsArriveWithTheirValuesWhateverTheirSize)
         EXPECT_EQ(log, reference.GetLog()) << floats;
     }
 }
+
+// The client's statistics come from the worker's copy, which the statistics command refreshes on
+// the render thread (so they are one synchronisation behind); a non-threaded client copies the
+// real device's at once. Either way the real device's own hook runs once per call.
+TEST(GfxDeviceClient, SynchronizedStatsAreTheRealDevicesCopiedByTheWorker)
+{
+    for (bool threaded : {true, false})
+    {
+        ClientFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        client.AcquireThreadOwnership();
+        fixture.real->GetFrameStats().frame.drawCalls = 7;
+        fixture.real->GetFrameStats().frameTime = 0.5f;
+        fixture.real->SetLogging(true);
+        client.ReleaseThreadOwnership();
+        client.SynchronizeStats();
+        EXPECT_EQ(client.GetFrameStats().frame.drawCalls, threaded ? 0u : 7u);
+        client.FinishRendering();
+        client.SynchronizeStats();
+        EXPECT_EQ(client.GetFrameStats().frame.drawCalls, 7u) << threaded;
+        EXPECT_EQ(client.GetFrameStats().frameTime, 0.5f) << threaded;
+        client.FinishRendering();
+        std::vector<std::string> log = fixture.real->GetLog();
+        std::erase_if(log, [](const std::string& entry) { return entry != "SynchronizeStats"; });
+        const std::vector<std::string> hooks = {"SynchronizeStats", "SynchronizeStats"};
+        EXPECT_EQ(log, hooks) << threaded;
+    }
+}
