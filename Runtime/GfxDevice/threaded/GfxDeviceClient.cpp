@@ -234,6 +234,7 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags,
     VEXRA_ASSERT(real != nullptr);
     m_Renderer = real->GetRendererType();
     m_SkipsPlayerLoopRender = real->SkipsPlayerLoopRender();
+    m_Declarations = &ThreadedVertexDeclarationCache::Acquire();
     m_Stream = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
     if (threaded)
         m_Stream->Create(ThreadedStreamBuffer::kModeThreaded, ringSize, MemLabel::GfxDevice);
@@ -302,6 +303,9 @@ GfxDeviceClient::~GfxDeviceClient()
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     delete m_Worker;
     m_Worker = nullptr;
+    // No command names a declaration any more.
+    m_Declarations = nullptr;
+    ThreadedVertexDeclarationCache::Release();
     VEXRA_DELETE(m_Stream, MemLabel::GfxThread);
     m_Stream = nullptr;
     VEXRA_DELETE(m_ListStream, MemLabel::GfxThread);
@@ -669,7 +673,8 @@ void GfxDeviceClient::Custom(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const Ver
             resolved[i] = streams[i];
             resolved[i].buffer = ResolveRealObject(streams[i].buffer);
         }
-        return m_Real->DrawBuffers(ResolveRealObject(indexBuffer), resolved, streamCount, ranges, rangeCount, declaration);
+        return m_Real->DrawBuffers(ResolveRealObject(indexBuffer), resolved, streamCount, ranges, rangeCount,
+                                   ResolveRealObject(declaration, *m_Real));
     }
     VEXRA_ASSERT(streamCount >= 0 && streamCount <= 16 && rangeCount >= 0);
     struct Header
@@ -990,6 +995,11 @@ void GfxDeviceClient::Custom(GfxOpEndFrameStats)
         return m_Real->EndFrameStats();
     m_Writer.WriteId(kCommandEndFrameStats);
     m_Writer.SubmitIfFar();
+}
+
+VertexDeclaration* GfxDeviceClient::Custom(GfxOpGetVertexDeclaration, const VertexChannelLayout& layout)
+{
+    return m_Declarations->GetVertexDeclaration(layout);
 }
 
 void GfxDeviceClient::Custom(GfxOpSynchronizeStats)

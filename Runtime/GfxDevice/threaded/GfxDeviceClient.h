@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 
 class GfxDeviceWorker;
+class ThreadedVertexDeclarationCache;
 class ThreadedStreamBuffer;
 class ThreadedDisplayList;
 struct ThreadedRenderSurface;
@@ -143,6 +144,7 @@ public:
     void Custom(GfxOpEndFrameStats);
     void Custom(GfxOpFlushCommands);
     void Custom(GfxOpSynchronizeStats);
+    VertexDeclaration* Custom(GfxOpGetVertexDeclaration, const VertexChannelLayout& layout);
     RenderSurfaceBase* Custom(GfxOpGetRealRenderSurface, RenderSurfaceHandle surface);
     bool Custom(GfxOpIsThreadedRenderingActive) { return m_Threaded; }
     DynamicVBO* Custom(GfxOpCreateDynamicVBO);
@@ -170,6 +172,7 @@ private:
 
     GfxDevice* m_Real;
     GfxDeviceWorker* m_Worker = nullptr;
+    ThreadedVertexDeclarationCache* m_Declarations = nullptr;
     ThreadedStreamBuffer* m_Stream;
     GfxCommandWriter m_Writer;
     uint32_t m_Flags;

@@ -460,7 +460,7 @@ void GfxDeviceWorker::ReplayDrawBuffers()
         m_Streams[i].buffer = ResolveRealObject(streams[i].buffer);
     }
     m_Real->DrawBuffers(ResolveRealObject(header.indexBuffer), m_Streams.data(), header.streamCount, ranges,
-                        header.rangeCount, header.declaration);
+                        header.rangeCount, ResolveRealObject(header.declaration, *m_Real));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -763,6 +763,7 @@ void GfxDeviceWorker::ReplayDrawChunk()
     const ChunkSlot& slot = m_Chunks[record.id % kChunkSlots];
     if (slot.id != record.id || slot.frame != record.frame)
         return;   // its data never reached the real buffer
-    m_Real->GetDynamicVBO().DrawChunk(slot.real, record.channelMask, record.stride, record.declaration, ranges,
+    m_Real->GetDynamicVBO().DrawChunk(slot.real, record.channelMask, record.stride,
+                                      ResolveRealObject(record.declaration, *m_Real), ranges,
                                       record.rangeCount);
 }

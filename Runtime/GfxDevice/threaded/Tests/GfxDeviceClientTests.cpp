@@ -487,3 +487,40 @@ TEST(GfxDeviceClient, SynchronizedStatsAreTheRealDevicesCopiedByTheWorker)
         EXPECT_EQ(log, hooks) << threaded;
     }
 }
+
+// Declarations are the clients' own, one per layout, without asking the real device; the first
+// draw that reaches the real device asks it once and hands it the real device's declaration, on
+// the render thread, on a borrowing main thread and without a thread alike.
+TEST(GfxDeviceClient, DeclarationsAreOnePerLayoutAndRealOnFirstUse)
+{
+    for (bool threaded : {true, false})
+    {
+        ClientFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        fixture.real->SetLogging(true);
+        VertexChannelLayout position{}, positionColor{};
+        position.channels[0] = ChannelInfo{0, 0, 0, 3};
+        positionColor.channels[0] = position.channels[0];
+        positionColor.channels[2] = ChannelInfo{0, 12, 2, 4};
+        VertexDeclaration* first = client.GetVertexDeclaration(position);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(client.GetVertexDeclaration(position), first) << threaded;
+        EXPECT_NE(client.GetVertexDeclaration(positionColor), first) << threaded;
+        EXPECT_EQ(first->layout, position);
+        client.FinishRendering();
+        EXPECT_EQ(fixture.real->GetLog(), std::vector<std::string>{"FinishRendering"}) << threaded;
+
+        VertexStreamSource stream{};
+        DrawBuffersRange range{};
+        client.DrawBuffers(nullptr, &stream, 1, &range, 1, first);
+        client.AcquireThreadOwnership();
+        client.DrawBuffers(nullptr, &stream, 1, &range, 1, first);
+        client.ReleaseThreadOwnership();
+        client.FinishRendering();
+        EXPECT_EQ(fixture.real->GetForeignCalls(), 0) << fixture.real->GetFirstForeignCall();
+        const std::vector<std::string> expected = {"FinishRendering", "GetVertexDeclaration",
+                                                   "DrawBuffers:own-declaration", "DrawBuffers:own-declaration",
+                                                   "FinishRendering"};
+        EXPECT_EQ(fixture.real->GetLog(), expected) << threaded;
+    }
+}
