@@ -121,6 +121,10 @@ private:
     void ReplayEndDisplayList();
     void EnterDisplayList(ThreadedDisplayList* list);
     void ReplayReleaseChunk();
+    void ReplaySwitchToJobStream();
+    void ReplayReturnJobStream();
+    // The stream read outside display lists: the main one, or the job stream being replayed.
+    ThreadedStreamBuffer* GetTopStream() const { return m_JobStream != nullptr ? m_JobPlayback : m_Stream; }
     void ReplayDrawChunk();
 
     GfxDevice* m_Real;
@@ -141,6 +145,8 @@ private:
     ThreadedStreamBuffer* m_Playback[kDisplayListLevels] = {};
     ThreadedDisplayList* m_Lists[kDisplayListLevels] = {};
     int32_t m_Depth = 0;
+    ThreadedStreamBuffer* m_JobStream = nullptr;   // the pool's stream being replayed
+    ThreadedStreamBuffer* m_JobPlayback;           // its bytes, read in place
     // The real dynamic buffer's chunk for each recent client chunk (by the client's id).
     struct ChunkSlot
     {

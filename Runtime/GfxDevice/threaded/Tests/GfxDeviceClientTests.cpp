@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxJobStreamPool.h"
 #include "Runtime/GfxDevice/threaded/GfxThreadedObjects.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -523,4 +524,41 @@ TEST(GfxDeviceClient, DeclarationsAreOnePerLayoutAndRealOnFirstUse)
                                                    "FinishRendering"};
         EXPECT_EQ(fixture.real->GetLog(), expected) << threaded;
     }
+}
+
+// A job's command stream named in the ring is replayed in its place; its end hands it back to the
+// pool on the render thread and the ring goes on after the switch.
+TEST(GfxDeviceClient, JobStreamsReplayInPlaceAndReturnToThePool)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    fixture.real->SetLogging(true);
+    ThreadedStreamBuffer* job = AcquireJobStream();
+    ASSERT_TRUE(IsJobStreamInUse(job));
+    GfxCommandWriter jobWriter(job);
+    jobWriter.SetInlineBlocks(true);
+    jobWriter.WriteId(10026);   // SetViewport
+    jobWriter.WriteValue(RectInt{1, 2, 3, 4});
+    jobWriter.WriteId(kGfxCommandReturnJobStream);
+    jobWriter.WritePointer(job);
+    // A job stream given back on the main thread stays in use.
+    ReturnJobStream(job);
+    EXPECT_TRUE(IsJobStreamInUse(job));
+
+    client.SetScissorRect(RectInt{5, 5, 5, 5});
+    client.GetWriter().WriteId(kGfxCommandSwitchToJobStream);
+    client.GetWriter().WritePointer(job);
+    client.GetWriter().WriteId(kGfxCommandSwitchToJobStream);
+    client.GetWriter().WritePointer(nullptr);   // no stream: nothing happens
+    client.SetWireframe(true);
+    client.FinishRendering();
+    EXPECT_FALSE(client.GetWorker().HasFailed());
+    const std::vector<std::string> expected = {"SetScissorRect", "SetViewport", "SetWireframe", "FinishRendering"};
+    EXPECT_EQ(fixture.real->GetLog(), expected);
+    EXPECT_FALSE(IsJobStreamInUse(job));
+    EXPECT_TRUE(IsJobStreamFree(job));
+    EXPECT_EQ(AcquireJobStream(), job);   // reused, emptied
+    EXPECT_EQ(job->GetWrittenSize(), 0u);
+    std::thread([job] { ReturnJobStream(job); }).join();
+    DestroyFreeJobStreams();
 }
