@@ -215,6 +215,16 @@ R Record(GfxDeviceClient& client, uint32_t id, bool submit, R (GfxDevice::*)(A..
 #include "Runtime/GfxDevice/GfxDeviceOperations.h"
 #undef VEXRA_GFX_OPERATION
 
+namespace
+{
+GfxFramePacingQuery g_FramePacingQuery = nullptr;   // atomic
+}  // namespace
+
+void SetGfxFramePacingQuery(GfxFramePacingQuery query)
+{
+    __atomic_store_n(&g_FramePacingQuery, query, __ATOMIC_RELEASE);
+}
+
 GfxDevice* CreateGfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags)
 {
     if (real == nullptr)
@@ -853,9 +863,11 @@ void GfxDeviceClient::Custom(GfxOpBeginFrame)
     m_InsideFrame = true;
     if (!m_Recording)
         return m_Real->BeginFrame();
-    if (m_PresentOutstanding)
+    const GfxFramePacingQuery pacing = __atomic_load_n(&g_FramePacingQuery, __ATOMIC_ACQUIRE);
+    if (m_PresentOutstanding && (pacing == nullptr || !pacing()))
     {
-        // At most one frame ahead: the previous present must have happened.
+        // At most one frame ahead: the previous present must have happened. A VR runtime that
+        // paces frames itself keeps the present outstanding (the next present asks for no signal).
         if (m_Worker->HasThread())
             m_Worker->GetPresentSemaphore().WaitForSignal();
         m_PresentOutstanding = false;
@@ -870,9 +882,14 @@ void GfxDeviceClient::Custom(GfxOpEndFrame)
         return;
     m_InsideFrame = false;
     if (!m_Recording)
-        return m_Real->EndFrame();
-    m_Writer.WriteId(kCommandEndFrame);
-    m_Writer.SubmitIfFar();
+        m_Real->EndFrame();
+    else
+    {
+        m_Writer.WriteId(kCommandEndFrame);
+        m_Writer.SubmitIfFar();
+    }
+    // The frame's render jobs are done: their new declarations join the cache's main map.
+    m_Declarations->MergePendingDeclarations();
 }
 
 void GfxDeviceClient::PresentCommand(int32_t kind, int32_t argument)

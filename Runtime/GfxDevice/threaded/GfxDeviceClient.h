@@ -40,6 +40,11 @@ struct ValuePatch;
 // Threaded, it starts the render thread unless flags has kGfxCreateDeviceNoRenderThread.
 GfxDevice* CreateGfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags);
 
+// Whether a VR runtime paces the frames itself (the VR layer installs it; none: never). While it
+// answers true, BeginFrame does not wait for the previous present.
+using GfxFramePacingQuery = bool (*)();
+void SetGfxFramePacingQuery(GfxFramePacingQuery query);
+
 class GfxDeviceClient final : public GfxDevice
 {
 public:

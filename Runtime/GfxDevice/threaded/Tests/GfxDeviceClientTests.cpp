@@ -562,3 +562,28 @@ TEST(GfxDeviceClient, JobStreamsReplayInPlaceAndReturnToThePool)
     std::thread([job] { ReturnJobStream(job); }).join();
     DestroyFreeJobStreams();
 }
+
+// A VR runtime that paces frames itself lets BeginFrame go on while the previous present is still
+// outstanding (a slow render thread shows it); without one it waits again.
+TEST(GfxDeviceClient, FramesPacedByAVRRuntimeDoNotWaitForThePresent)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    SetGfxFramePacingQuery([] { return true; });
+    // Each call on the render thread takes 50 ms: the first present is 150 ms away.
+    fixture.real->SetCallDelay(50000);
+    client.BeginFrame();
+    client.EndFrame();
+    client.PresentFrame(0);
+    client.BeginFrame();
+    EXPECT_EQ(client.GetWorker().GetLastPresentCount(), 0u);
+    client.EndFrame();
+    client.PresentFrame(0);
+    fixture.real->SetCallDelay(0);
+    SetGfxFramePacingQuery(nullptr);
+    client.BeginFrame();
+    EXPECT_GE(client.GetWorker().GetLastPresentCount(), 1u);
+    client.EndFrame();
+    client.FinishRendering();
+    EXPECT_EQ(client.GetWorker().GetLastPresentCount(), 2u);
+}
