@@ -267,3 +267,42 @@ TEST(GfxDisplayList, FenceDuringARecordingIsPassedOnceOnTheLiveStream)
         list->Release();
     }
 }
+
+// Patches that name the device's built-in values take them as they are at each call, from the
+// client; a built-in index past the block takes the default.
+TEST(GfxDisplayList, BuiltInPatchesTakeTheDevicesValuesOfEachCall)
+{
+    const ValuePatch patches[] = {{0, static_cast<int32_t>(kGfxPatchBuiltinVector | kShaderVecCount), 16, 1},
+                                  {16, static_cast<int32_t>(kGfxPatchBuiltinVector | 3), 16, 1},
+                                  {32, static_cast<int32_t>(kGfxPatchBuiltinMatrix | 1), 64, 1}};
+    for (bool threaded : {true, false})
+    {
+        ListFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        Values recorded{};
+        recorded.floats[0] = 9.0f;
+        client.BeginRecording();
+        client.UpdateConstantBufferWithPatches(4, sizeof(Values), &recorded, patches, 3);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        for (float value : {2.0f, 5.0f})
+        {
+            client.GetBuiltinParamValues().SetVector(3, Vector4f(value, 0, 0, 1));
+            client.GetBuiltinParamValues().SetMatrix(1, Filled(value));
+            list->Call(client, nullptr);
+        }
+        fixture.Log();
+        const std::vector<std::vector<uint8_t>> updates = fixture.real->GetConstantUpdates();
+        ASSERT_EQ(updates.size(), 3u) << threaded;
+        for (size_t call = 1; call < 3; ++call)
+        {
+            const float value = call == 1 ? 2.0f : 5.0f;
+            const Values values = ValuesOf(updates[call]);
+            EXPECT_EQ(values.floats[0], 0.0f) << threaded;
+            EXPECT_EQ(values.vector[0], value) << threaded;
+            EXPECT_EQ(values.vector[3], 1.0f) << threaded;
+            EXPECT_EQ(values.matrix.m_Data[7], value) << threaded;
+        }
+        list->Release();
+    }
+}
