@@ -1114,6 +1114,13 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** list, const ShaderPrope
 void GfxDeviceClient::UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data,
                                                       const ValuePatch* patches, int32_t patchCount)
 {
+    UpdateConstantBufferWithPatches(id, size, data, patches, patchCount, nullptr, 0);
+}
+
+void GfxDeviceClient::UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data,
+                                                      const ValuePatch* patches, int32_t patchCount,
+                                                      const GfxResourcePatch* resources, int32_t resourceCount)
+{
     if (!m_ListRecording || data == nullptr)
         return UpdateConstantBuffer(id, size, data);
     m_Writer.WriteId(kCommandUpdateConstantBuffer);
@@ -1143,6 +1150,27 @@ void GfxDeviceClient::UpdateConstantBufferWithPatches(int32_t id, size_t size, c
         record.count = static_cast<uint16_t>(patch.count);
         m_ListPatches->records[kind].push_back(record);
         m_ListPatches->totals[kind] += patch.count;
+    }
+    for (int32_t i = 0; i < resourceCount; ++i)
+    {
+        const GfxResourcePatch& patch = resources[i];
+        const uint32_t bytes = ThreadedDisplayList::ElementSize(patch.kind);
+        if ((patch.kind != kGfxPatchTexture && patch.kind != kGfxPatchBuffer) ||
+            static_cast<uint64_t>(patch.position) + bytes > size)
+        {
+            ErrorString("A display-list value patch outside its constant buffer is ignored");
+            continue;
+        }
+        GfxDisplayListPatch record{};
+        record.offset = start + patch.position;
+        record.propertyName = patch.propertyName;
+        record.propertyOffset = patch.propertyOffset;
+        record.textureParameter = patch.textureParameter;
+        record.textureParameter2 = patch.textureParameter2;
+        record.arraySize = 1;
+        record.count = 1;
+        m_ListPatches->records[patch.kind].push_back(record);
+        m_ListPatches->totals[patch.kind] += 1;
     }
 }
 

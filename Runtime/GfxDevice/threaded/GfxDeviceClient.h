@@ -27,6 +27,7 @@ class ThreadedDisplayList;
 struct ThreadedRenderSurface;
 struct GfxDisplayListPatches;
 struct ValuePatch;
+struct GfxResourcePatch;
 
 // One empty type per device operation, naming the client's own code of an operation.
 #define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
@@ -85,6 +86,9 @@ public:
     // recording the values are used as given.
     void UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data, const ValuePatch* patches,
                                          int32_t patchCount);
+    // The same with texture (12-byte) and buffer (4-byte) values among the patched ones.
+    void UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data, const ValuePatch* patches,
+                                         int32_t patchCount, const GfxResourcePatch* resources, int32_t resourceCount);
     // What a list call leaves on the client: the stage activity it recorded, its stencil bits.
     void AfterDisplayListCall(const ThreadedDisplayList& list);
     // While recording: an operation whose effect a later replay cannot repeat.

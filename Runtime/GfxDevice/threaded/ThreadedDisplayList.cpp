@@ -27,15 +27,17 @@ ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, const
 
 uint32_t ThreadedDisplayList::ElementSize(int32_t kind)
 {
-    static const uint32_t kSizes[kGfxPatchKindCount] = {4, 16, 64};
+    static const uint32_t kSizes[kGfxPatchKindCount] = {4, 16, 64, 12, 4};
     return kind >= 0 && kind < kGfxPatchKindCount ? kSizes[kind] : 0;
 }
 
 void ThreadedDisplayList::EvaluateKind(int32_t kind, const ShaderPropertySheet* properties,
                                        const BuiltinShaderParamValues& builtins, uint8_t* destination) const
 {
-    static const int32_t kTypes[kGfxPatchKindCount] = {kShaderPropertyFloat, kShaderPropertyVector,
-                                                       kShaderPropertyMatrix};
+    if (kind == kGfxPatchTexture || kind == kGfxPatchBuffer)
+        return EvaluateResources(kind, properties, builtins, destination);
+    static const int32_t kTypes[kGfxPatchMatrix + 1] = {kShaderPropertyFloat, kShaderPropertyVector,
+                                                        kShaderPropertyMatrix};
     const uint32_t size = ElementSize(kind);
     for (const GfxDisplayListPatch& patch : m_Patches.records[kind])
     {
@@ -96,6 +98,39 @@ void ThreadedDisplayList::EvaluateKind(int32_t kind, const ShaderPropertySheet* 
                 memset(element, 0, size);
         }
         destination += static_cast<size_t>(patch.count) * size;
+    }
+}
+
+void ThreadedDisplayList::EvaluateResources(int32_t kind, const ShaderPropertySheet* properties,
+                                           const BuiltinShaderParamValues& builtins, uint8_t* destination) const
+{
+    const uint32_t size = ElementSize(kind);
+    for (const GfxDisplayListPatch& patch : m_Patches.records[kind])
+    {
+        memset(destination, 0, size);
+        const uint32_t reference = static_cast<uint32_t>(patch.propertyName);
+        if (kind == kGfxPatchTexture && patch.propertyName != -1 && (reference >> 30) != 0)
+        {
+            const uint32_t index = reference & kGfxPatchBuiltinIndexMask;
+            if ((reference >> 30) == 3 && index < kShaderTexEnvCount)
+                ShaderPropertySheet::ReadTextureValue(builtins.textures[index], patch.textureParameter,
+                                                      patch.textureParameter2, destination);
+        }
+        else if (properties != nullptr && kind == kGfxPatchTexture)
+        {
+            if (patch.propertyOffset >= 0 && static_cast<uint64_t>(patch.propertyOffset) + sizeof(ShaderTextureValue) <=
+                                                 properties->GetBufferSize())
+                properties->ReadTextureValue(patch.propertyOffset, patch.textureParameter, patch.textureParameter2,
+                                             destination);
+        }
+        else if (properties != nullptr)
+        {
+            const int32_t offset = patch.propertyOffset >= 0 ? patch.propertyOffset
+                                                             : properties->FindBufferOffset(patch.propertyName);
+            if (offset >= 0 && static_cast<uint64_t>(offset) + size <= properties->GetBufferSize())
+                memcpy(destination, properties->GetValueData(offset), size);
+        }
+        destination += size;
     }
 }
 
