@@ -601,6 +601,23 @@ ShaderTextureValue ShaderPropertySheet::GetTextureValue(int32_t offset) const
     return value;
 }
 
+void ShaderPropertySheet::ReadTextureValue(const ShaderTextureValue& value, uint32_t, uint16_t, uint8_t* destination)
+{
+    const uint64_t reference = value.textureID;
+    std::memcpy(destination, &reference, sizeof(reference));
+    std::memcpy(destination + 8, &value.extraValue, sizeof(value.extraValue));
+}
+
+void ShaderPropertySheet::ReadTextureValue(const BuiltinTextureSlot& slot, uint32_t parameter, uint16_t parameter2,
+                                           uint8_t* destination)
+{
+    // A slot holds the binding as (texture, dimension, declared dimension, extra value, default).
+    ShaderTextureValue value;
+    value.textureID = slot.textureID;
+    value.extraValue = slot.values[2];
+    ReadTextureValue(value, parameter, parameter2, destination);
+}
+
 float ShaderPropertySheet::GetFloat(int32_t index) const
 {
     float value;

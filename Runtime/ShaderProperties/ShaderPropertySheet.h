@@ -182,6 +182,19 @@ public:
     void SetTextureScaleOffsetComponent(int32_t id, int32_t component, float value);
     void SetTextureValue(int32_t id, const ShaderTextureValue& value);
     ShaderTextureValue GetTextureValue(int32_t offset) const;
+    // The 12 bytes a recorded texture value is patched with: the 64-bit texture reference (the
+    // bound texture's device id) and the 32-bit value it reports for binding. The two parameters
+    // are the recording's; this form reads neither (the texture objects that would use them
+    // are not built yet).
+    static void ReadTextureValue(const ShaderTextureValue& value, uint32_t parameter, uint16_t parameter2,
+                                 uint8_t* destination);
+    void ReadTextureValue(int32_t offset, uint32_t parameter, uint16_t parameter2, uint8_t* destination) const
+    {
+        ReadTextureValue(GetTextureValue(offset), parameter, parameter2, destination);
+    }
+    // The same for one of the device's built-in texture slots.
+    static void ReadTextureValue(const BuiltinTextureSlot& slot, uint32_t parameter, uint16_t parameter2,
+                                 uint8_t* destination);
     // Stores the binding; reports "Error assigning %s texture to %s texture property '%s':
     // Dimensions must match" when a texture or dimension is given and the declared dimension
     // (other than any) differs.

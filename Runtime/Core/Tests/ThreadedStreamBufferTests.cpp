@@ -218,6 +218,7 @@ TEST(ThreadedStreamBuffer, StreamingThroughSmallerRing)
         {1024, 50001, 16, 256},
         {8192, 100000, 64, 1000},
         {512, 3, 4, 4096},
+        {100000, 300000, 4, 4096},   // publication batches that fit the ring, and ones that wait
     };
     for (const Case& c : cases)
     {

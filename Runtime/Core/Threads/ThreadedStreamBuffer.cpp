@@ -292,6 +292,10 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
             continue;
         }
 
+        // While streaming, the pieces copied out but not yet handed back go back before the
+        // reader sleeps: the writer may be waiting for exactly that room.
+        if (m_Reader.streaming)
+            SubmitReads();
         __atomic_store_n(&m_ReaderWaiting, 1, __ATOMIC_SEQ_CST);
         if (__atomic_load_n(&m_WriteTotal.value, __ATOMIC_SEQ_CST) != writeTotal)
         {
@@ -319,14 +323,22 @@ void ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t size, u
         chunkSize = size;   // one piece
     m_Writer.streaming = true;
     WriteValueType<uint32_t>(size);
+    uint32_t sinceSubmit = 0;
     for (uint32_t offset = 0; offset < size;)
     {
         const uint32_t piece = size - offset < chunkSize ? size - offset : chunkSize;
         void* destination = GetWriteDataPointer(RoundUp(piece, granule), placement);
         memcpy(destination, source + offset, piece);
         WriteValueType<uint32_t>(kStreamingMarker);
-        SubmitWrites();
         offset += piece;
+        // Publishing is batched: a submit per small piece costs more than its copy. A piece that
+        // waits for room publishes everything before it anyway (HandleWriteOverflow).
+        sinceSubmit += piece;
+        if (sinceSubmit >= kStreamingSubmitBytes || offset >= size)
+        {
+            SubmitWrites();
+            sinceSubmit = 0;
+        }
     }
     SubmitWrites();
     m_Writer.streaming = false;
@@ -341,6 +353,7 @@ bool ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, u
         chunkSize = size;
     m_Reader.streaming = true;
     uint32_t offset = 0;
+    uint32_t sinceSubmit = 0;
     bool intact = false;
     const void* header = GetReadDataPointer(sizeof(uint32_t), 1);
     uint32_t announced = 0;
@@ -363,8 +376,13 @@ bool ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, u
             uint32_t markerValue = 0;
             if (marker != nullptr)
                 memcpy(&markerValue, marker, sizeof(markerValue));
-            SubmitReads();
             offset += piece;
+            sinceSubmit += piece;
+            if (sinceSubmit >= kStreamingSubmitBytes || offset >= size || markerValue != kStreamingMarker)
+            {
+                SubmitReads();
+                sinceSubmit = 0;
+            }
             if (markerValue != kStreamingMarker)
             {
                 intact = false;
@@ -372,6 +390,8 @@ bool ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, u
             }
         }
     }
+    if (sinceSubmit != 0)
+        SubmitReads();
     if (offset < size)
         memset(target + offset, 0, size - offset);
     m_Reader.streaming = false;

@@ -35,6 +35,7 @@ public:
         kDefaultGrowMinimum = 8192,
         kDefaultSpinCount = 10000,
         kStreamingMarker = 1234,
+        kStreamingSubmitBytes = 65536,   // streamed bytes between two submits of either side
     };
 
     // Read-only mode, no storage.
@@ -87,7 +88,8 @@ public:
     void SubmitWrites();
     // Moves size bytes in pieces of at most chunkSize: a 32-bit size, then per piece the bytes
     // (at the position rounded up to alignment when alignment > 4, reserved in multiples of
-    // max(alignment, 4)) and the 32-bit marker, each piece submitted on its own.
+    // max(alignment, 4)) and the 32-bit marker. Pieces are published every kStreamingSubmitBytes
+    // and after the last one, and before the writer waits for room.
     void WriteStreamingData(const void* data, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = 4096);
 
     // ---- Reader side (one thread) ----
@@ -128,7 +130,8 @@ public:
     }
     // Hands the bytes read so far back to the writer and wakes it when it waits for room.
     void SubmitReads();
-    // Mirrors WriteStreamingData; size, alignment and chunk size must be the writer's. False, with
+    // Mirrors WriteStreamingData, handing pieces back every kStreamingSubmitBytes, after the last
+    // one and before it sleeps; size, alignment and chunk size must be the writer's. False, with
     // the rest of destination zeroed, when the stream's size field is not size, a piece's marker is
     // not kStreamingMarker or the data runs out: the reader stops at the first wrong value.
     bool ReadStreamingData(void* destination, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = 4096);

@@ -17,7 +17,7 @@
 // Data blocks (upload contents) take one of three forms: by pointer (the caller keeps the memory
 // until the command ran); inline (an empty block, and every block while a display list records):
 // submit, one unit of the bytes, submit; streamed (every other block): u32 size, then per piece of
-// at most 4,096 bytes the piece padded to 4 and the marker 1234, each piece submitted. An empty
+// at most 4,096 bytes the piece padded to 4 and the marker 1234 (the pieces published every 64 KiB). An empty
 // block therefore costs exactly two submits, its own trailing submit being the second.
 //
 // The reader never trusts the stream: a unit larger than the ring, a read past the data of a

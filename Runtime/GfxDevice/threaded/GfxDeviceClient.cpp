@@ -215,6 +215,16 @@ R Record(GfxDeviceClient& client, uint32_t id, bool submit, R (GfxDevice::*)(A..
 #include "Runtime/GfxDevice/GfxDeviceOperations.h"
 #undef VEXRA_GFX_OPERATION
 
+namespace
+{
+GfxFramePacingQuery g_FramePacingQuery = nullptr;   // atomic
+}  // namespace
+
+void SetGfxFramePacingQuery(GfxFramePacingQuery query)
+{
+    __atomic_store_n(&g_FramePacingQuery, query, __ATOMIC_RELEASE);
+}
+
 GfxDevice* CreateGfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags)
 {
     if (real == nullptr)
@@ -234,6 +244,7 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags,
     VEXRA_ASSERT(real != nullptr);
     m_Renderer = real->GetRendererType();
     m_SkipsPlayerLoopRender = real->SkipsPlayerLoopRender();
+    m_Declarations = &ThreadedVertexDeclarationCache::Acquire();
     m_Stream = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
     if (threaded)
         m_Stream->Create(ThreadedStreamBuffer::kModeThreaded, ringSize, MemLabel::GfxDevice);
@@ -302,6 +313,9 @@ GfxDeviceClient::~GfxDeviceClient()
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     delete m_Worker;
     m_Worker = nullptr;
+    // No command names a declaration any more.
+    m_Declarations = nullptr;
+    ThreadedVertexDeclarationCache::Release();
     VEXRA_DELETE(m_Stream, MemLabel::GfxThread);
     m_Stream = nullptr;
     VEXRA_DELETE(m_ListStream, MemLabel::GfxThread);
@@ -669,7 +683,8 @@ void GfxDeviceClient::Custom(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const Ver
             resolved[i] = streams[i];
             resolved[i].buffer = ResolveRealObject(streams[i].buffer);
         }
-        return m_Real->DrawBuffers(ResolveRealObject(indexBuffer), resolved, streamCount, ranges, rangeCount, declaration);
+        return m_Real->DrawBuffers(ResolveRealObject(indexBuffer), resolved, streamCount, ranges, rangeCount,
+                                   ResolveRealObject(declaration, *m_Real));
     }
     VEXRA_ASSERT(streamCount >= 0 && streamCount <= 16 && rangeCount >= 0);
     struct Header
@@ -848,9 +863,11 @@ void GfxDeviceClient::Custom(GfxOpBeginFrame)
     m_InsideFrame = true;
     if (!m_Recording)
         return m_Real->BeginFrame();
-    if (m_PresentOutstanding)
+    const GfxFramePacingQuery pacing = __atomic_load_n(&g_FramePacingQuery, __ATOMIC_ACQUIRE);
+    if (m_PresentOutstanding && (pacing == nullptr || !pacing()))
     {
-        // At most one frame ahead: the previous present must have happened.
+        // At most one frame ahead: the previous present must have happened. A VR runtime that
+        // paces frames itself keeps the present outstanding (the next present asks for no signal).
         if (m_Worker->HasThread())
             m_Worker->GetPresentSemaphore().WaitForSignal();
         m_PresentOutstanding = false;
@@ -865,9 +882,14 @@ void GfxDeviceClient::Custom(GfxOpEndFrame)
         return;
     m_InsideFrame = false;
     if (!m_Recording)
-        return m_Real->EndFrame();
-    m_Writer.WriteId(kCommandEndFrame);
-    m_Writer.SubmitIfFar();
+        m_Real->EndFrame();
+    else
+    {
+        m_Writer.WriteId(kCommandEndFrame);
+        m_Writer.SubmitIfFar();
+    }
+    // The frame's render jobs are done: their new declarations join the cache's main map.
+    m_Declarations->MergePendingDeclarations();
 }
 
 void GfxDeviceClient::PresentCommand(int32_t kind, int32_t argument)
@@ -907,8 +929,13 @@ CPUFence GfxDeviceClient::Custom(GfxOpInsertCPUFence)
 {
     if (!m_Threaded)
         return 0;
-    m_Writer.WriteId(kCommandInsertCPUFence);
-    m_Writer.Submit();
+    {
+        // A fence is never part of a display list: the worker passes it once, on the live stream,
+        // and a wait on it during the recording returns.
+        LiveStreamScope live(*this);
+        m_Writer.WriteId(kCommandInsertCPUFence);
+        m_Writer.Submit();
+    }
     m_LastFence = m_LastFence + 1 == 0 ? 1 : m_LastFence + 1;
     return m_LastFence;
 }
@@ -987,6 +1014,29 @@ void GfxDeviceClient::Custom(GfxOpEndFrameStats)
     m_Writer.SubmitIfFar();
 }
 
+VertexDeclaration* GfxDeviceClient::Custom(GfxOpGetVertexDeclaration, const VertexChannelLayout& layout)
+{
+    return m_Declarations->GetVertexDeclaration(layout);
+}
+
+void GfxDeviceClient::Custom(GfxOpSynchronizeStats)
+{
+    if (!m_Threaded)
+    {
+        m_Real->SynchronizeStats();
+        m_Stats = m_Real->GetFrameStats();
+        return;
+    }
+    {
+        // What the worker copied at the last statistics command: a frame or so behind.
+        Mutex::AutoLock lock(m_Worker->GetStatsMutex());
+        m_Stats = m_Worker->GetStatsCopy();
+    }
+    LiveStreamScope live(*this);
+    m_Writer.WriteId(kCommandSynchronizeStats);
+    m_Writer.SubmitIfFar();
+}
+
 void GfxDeviceClient::Custom(GfxOpFlushCommands)
 {
     if (m_Threaded)
@@ -995,6 +1045,19 @@ void GfxDeviceClient::Custom(GfxOpFlushCommands)
 
 // ---------------------------------------------------------------------------------------------
 // Display-list recording
+
+GfxDeviceClient::LiveStreamScope::LiveStreamScope(GfxDeviceClient& client)
+    : m_Client(client), m_Saved(client.m_Writer.GetStream()), m_SavedInline(client.m_ListRecording)
+{
+    m_Client.m_Writer.SetStream(m_Client.m_Stream);
+    m_Client.m_Writer.SetInlineBlocks(false);
+}
+
+GfxDeviceClient::LiveStreamScope::~LiveStreamScope()
+{
+    m_Client.m_Writer.SetStream(m_Saved);
+    m_Client.m_Writer.SetInlineBlocks(m_SavedInline);
+}
 
 bool GfxDeviceClient::BeginRecording()
 {
@@ -1051,6 +1114,13 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** list, const ShaderPrope
 void GfxDeviceClient::UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data,
                                                       const ValuePatch* patches, int32_t patchCount)
 {
+    UpdateConstantBufferWithPatches(id, size, data, patches, patchCount, nullptr, 0);
+}
+
+void GfxDeviceClient::UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data,
+                                                      const ValuePatch* patches, int32_t patchCount,
+                                                      const GfxResourcePatch* resources, int32_t resourceCount)
+{
     if (!m_ListRecording || data == nullptr)
         return UpdateConstantBuffer(id, size, data);
     m_Writer.WriteId(kCommandUpdateConstantBuffer);
@@ -1080,6 +1150,27 @@ void GfxDeviceClient::UpdateConstantBufferWithPatches(int32_t id, size_t size, c
         record.count = static_cast<uint16_t>(patch.count);
         m_ListPatches->records[kind].push_back(record);
         m_ListPatches->totals[kind] += patch.count;
+    }
+    for (int32_t i = 0; i < resourceCount; ++i)
+    {
+        const GfxResourcePatch& patch = resources[i];
+        const uint32_t bytes = ThreadedDisplayList::ElementSize(patch.kind);
+        if ((patch.kind != kGfxPatchTexture && patch.kind != kGfxPatchBuffer) ||
+            static_cast<uint64_t>(patch.position) + bytes > size)
+        {
+            ErrorString("A display-list value patch outside its constant buffer is ignored");
+            continue;
+        }
+        GfxDisplayListPatch record{};
+        record.offset = start + patch.position;
+        record.propertyName = patch.propertyName;
+        record.propertyOffset = patch.propertyOffset;
+        record.textureParameter = patch.textureParameter;
+        record.textureParameter2 = patch.textureParameter2;
+        record.arraySize = 1;
+        record.count = 1;
+        m_ListPatches->records[patch.kind].push_back(record);
+        m_ListPatches->totals[patch.kind] += 1;
     }
 }
 

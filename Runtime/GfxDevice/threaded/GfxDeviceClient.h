@@ -21,11 +21,13 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 
 class GfxDeviceWorker;
+class ThreadedVertexDeclarationCache;
 class ThreadedStreamBuffer;
 class ThreadedDisplayList;
 struct ThreadedRenderSurface;
 struct GfxDisplayListPatches;
 struct ValuePatch;
+struct GfxResourcePatch;
 
 // One empty type per device operation, naming the client's own code of an operation.
 #define VEXRA_GFX_OPERATION(kind, result, name, parameters, arguments, qualifier) \
@@ -38,6 +40,11 @@ struct ValuePatch;
 // The client factory of GfxDeviceFactories: a client in front of real, which it then owns.
 // Threaded, it starts the render thread unless flags has kGfxCreateDeviceNoRenderThread.
 GfxDevice* CreateGfxDeviceClient(GfxDevice* real, bool threaded, uint32_t flags);
+
+// Whether a VR runtime paces the frames itself (the VR layer installs it; none: never). While it
+// answers true, BeginFrame does not wait for the previous present.
+using GfxFramePacingQuery = bool (*)();
+void SetGfxFramePacingQuery(GfxFramePacingQuery query);
 
 class GfxDeviceClient final : public GfxDevice
 {
@@ -79,6 +86,9 @@ public:
     // recording the values are used as given.
     void UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data, const ValuePatch* patches,
                                          int32_t patchCount);
+    // The same with texture (12-byte) and buffer (4-byte) values among the patched ones.
+    void UpdateConstantBufferWithPatches(int32_t id, size_t size, const void* data, const ValuePatch* patches,
+                                         int32_t patchCount, const GfxResourcePatch* resources, int32_t resourceCount);
     // What a list call leaves on the client: the stage activity it recorded, its stencil bits.
     void AfterDisplayListCall(const ThreadedDisplayList& list);
     // While recording: an operation whose effect a later replay cannot repeat.
@@ -142,17 +152,36 @@ public:
     void Custom(GfxOpBeginFrameStats);
     void Custom(GfxOpEndFrameStats);
     void Custom(GfxOpFlushCommands);
+    void Custom(GfxOpSynchronizeStats);
+    VertexDeclaration* Custom(GfxOpGetVertexDeclaration, const VertexChannelLayout& layout);
     RenderSurfaceBase* Custom(GfxOpGetRealRenderSurface, RenderSurfaceHandle surface);
     bool Custom(GfxOpIsThreadedRenderingActive) { return m_Threaded; }
     DynamicVBO* Custom(GfxOpCreateDynamicVBO);
     void Custom(GfxOpSetRenderTargetsImpl, const GfxRenderTargetSetup& setup);
 
 private:
+    // Writes go to the live ring (not to a display list being recorded) while one of these lives:
+    // the operations gated by the threaded flag alone.
+    class LiveStreamScope
+    {
+    public:
+        explicit LiveStreamScope(GfxDeviceClient& client);
+        ~LiveStreamScope();
+        LiveStreamScope(const LiveStreamScope&) = delete;
+        LiveStreamScope& operator=(const LiveStreamScope&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+        ThreadedStreamBuffer* m_Saved;
+        bool m_SavedInline;
+    };
+
     void PresentCommand(int32_t kind, int32_t argument);
     bool CreateSurfacePlatform(uint32_t id, RenderSurfaceBase* surface, uint32_t createFlags);
 
     GfxDevice* m_Real;
     GfxDeviceWorker* m_Worker = nullptr;
+    ThreadedVertexDeclarationCache* m_Declarations = nullptr;
     ThreadedStreamBuffer* m_Stream;
     GfxCommandWriter m_Writer;
     uint32_t m_Flags;

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxJobStreamPool.h"
 
 #include <cstdio>
 
@@ -40,6 +41,7 @@ GfxDeviceWorker::GfxDeviceWorker(GfxDevice* real, ThreadedStreamBuffer* stream)
 {
     for (ThreadedStreamBuffer*& playback : m_Playback)
         playback = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
+    m_JobPlayback = VEXRA_NEW(ThreadedStreamBuffer, MemLabel::GfxThread)();
     m_ReceivedSheet = VEXRA_NEW(ShaderPropertySheet, MemLabel::GfxThread)(MemLabel::GfxThread);
     m_Chunks = static_cast<ChunkSlot*>(VEXRA_MALLOC(MemLabel::GfxThread, sizeof(ChunkSlot) * kChunkSlots));
     for (uint32_t i = 0; i < kChunkSlots; ++i)
@@ -55,6 +57,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
             m_Lists[level]->Release();
         VEXRA_DELETE(m_Playback[level], MemLabel::GfxThread);
     }
+    VEXRA_DELETE(m_JobPlayback, MemLabel::GfxThread);
     while (AtomicNode* node = m_Requests->Dequeue())
         AtomicNode::Destroy(node);
     AtomicQueue::Destroy(m_Requests);
@@ -157,6 +160,8 @@ bool GfxDeviceWorker::RunCommand()
         case kGfxCommandEndDisplayList: ReplayEndDisplayList(); break;
         case kGfxCommandReleaseChunk: ReplayReleaseChunk(); break;
         case kGfxCommandDrawChunk: ReplayDrawChunk(); break;
+        case kGfxCommandSwitchToJobStream: ReplaySwitchToJobStream(); break;
+        case kGfxCommandReturnJobStream: ReplayReturnJobStream(); break;
         default:
         {
             char message[96];
@@ -460,7 +465,7 @@ void GfxDeviceWorker::ReplayDrawBuffers()
         m_Streams[i].buffer = ResolveRealObject(streams[i].buffer);
     }
     m_Real->DrawBuffers(ResolveRealObject(header.indexBuffer), m_Streams.data(), header.streamCount, ranges,
-                        header.rangeCount, header.declaration);
+                        header.rangeCount, ResolveRealObject(header.declaration, *m_Real));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -613,6 +618,13 @@ void GfxDeviceWorker::ReplayEndFrameStats()
     m_Real->GetFrameStats().frameTime -= static_cast<float>(GetWaitTime());
 }
 
+void GfxDeviceWorker::ReplaySynchronizeStats()
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    m_Real->SynchronizeStats();
+    m_StatsCopy = m_Real->GetFrameStats();
+}
+
 void GfxDeviceWorker::ReplayQuit()
 {
     // The device goes back to whoever joins this thread; nothing is read after quit.
@@ -679,11 +691,45 @@ void GfxDeviceWorker::ReplayEndDisplayList()
     --m_Depth;
     ThreadedDisplayList* list = m_Lists[m_Depth];
     m_Lists[m_Depth] = nullptr;
-    m_Reader.SetStream(m_Depth > 0 ? m_Playback[m_Depth - 1] : m_Stream);
-    m_Reader.SetInlineBlocks(m_Depth > 0);
+    m_Reader.SetStream(m_Depth > 0 ? m_Playback[m_Depth - 1] : GetTopStream());
+    m_Reader.SetInlineBlocks(m_Depth > 0 || m_JobStream != nullptr);
     m_Reader.Release();
     if (list != nullptr)
         list->Release();
+}
+
+void GfxDeviceWorker::ReplaySwitchToJobStream()
+{
+    auto* job = m_Reader.ReadPointer<ThreadedStreamBuffer>();
+    if (m_Reader.HasFailed() || job == nullptr)
+        return;
+    if (m_Depth > 0 || m_JobStream != nullptr)
+    {
+        m_Reader.Fail("a job stream named inside a display list or another job stream");
+        return;
+    }
+    // The job wrote the whole stream before it was named: it is read in place, data inline.
+    m_JobStream = job;
+    m_JobPlayback->InitForReading(job->GetBuffer(), job->GetWrittenSize());
+    m_Reader.SetStream(m_JobPlayback);
+    m_Reader.SetInlineBlocks(true);
+}
+
+void GfxDeviceWorker::ReplayReturnJobStream()
+{
+    auto* job = m_Reader.ReadPointer<ThreadedStreamBuffer>();
+    if (m_Reader.HasFailed())
+        return;
+    if (m_JobStream == nullptr || m_Depth > 0 || job != m_JobStream)
+    {
+        m_Reader.Fail("a job stream's end outside that job stream");
+        return;
+    }
+    m_JobStream = nullptr;
+    ReturnJobStream(job);
+    m_Reader.SetStream(m_Stream);
+    m_Reader.SetInlineBlocks(false);
+    m_Reader.Release();
 }
 
 void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
@@ -756,6 +802,7 @@ void GfxDeviceWorker::ReplayDrawChunk()
     const ChunkSlot& slot = m_Chunks[record.id % kChunkSlots];
     if (slot.id != record.id || slot.frame != record.frame)
         return;   // its data never reached the real buffer
-    m_Real->GetDynamicVBO().DrawChunk(slot.real, record.channelMask, record.stride, record.declaration, ranges,
+    m_Real->GetDynamicVBO().DrawChunk(slot.real, record.channelMask, record.stride,
+                                      ResolveRealObject(record.declaration, *m_Real), ranges,
                                       record.rangeCount);
 }

@@ -85,6 +85,9 @@ public:
     // reader side (the render thread) or while both sides are idle.
     double GetWaitTime() const;
     void ResetWaitTime();
+    // The real device's statistics as of the last statistics command, read under the mutex.
+    Mutex& GetStatsMutex() { return m_StatsMutex; }
+    const GfxDeviceStats& GetStatsCopy() const { return m_StatsCopy; }
     // Tests: the completed-fence count before the next fence.
     void SetCompletedFences(uint32_t count) { __atomic_store_n(&m_CompletedFences, count, __ATOMIC_RELEASE); }
 
@@ -118,6 +121,10 @@ private:
     void ReplayEndDisplayList();
     void EnterDisplayList(ThreadedDisplayList* list);
     void ReplayReleaseChunk();
+    void ReplaySwitchToJobStream();
+    void ReplayReturnJobStream();
+    // The stream read outside display lists: the main one, or the job stream being replayed.
+    ThreadedStreamBuffer* GetTopStream() const { return m_JobStream != nullptr ? m_JobPlayback : m_Stream; }
     void ReplayDrawChunk();
 
     GfxDevice* m_Real;
@@ -133,9 +140,13 @@ private:
     Semaphore m_Present;
     Semaphore m_Fence;
     Semaphore m_Start;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_StatsCopy;   // guarded by m_StatsMutex
     ThreadedStreamBuffer* m_Playback[kDisplayListLevels] = {};
     ThreadedDisplayList* m_Lists[kDisplayListLevels] = {};
     int32_t m_Depth = 0;
+    ThreadedStreamBuffer* m_JobStream = nullptr;   // the pool's stream being replayed
+    ThreadedStreamBuffer* m_JobPlayback;           // its bytes, read in place
     // The real dynamic buffer's chunk for each recent client chunk (by the client's id).
     struct ChunkSlot
     {

@@ -12,6 +12,9 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+
+class GfxDevice;
 
 template <class T>
 inline T* LoadRealObject(T* const& field)
@@ -64,6 +67,38 @@ struct ThreadedRasterState : DeviceRasterState
 {
     DeviceRasterState* real;
 };
+
+// A vertex declaration of the clients: the layout (the base's 32-byte key) and the real device's
+// declaration for it, asked for the first time a call that reaches the real device names it. The
+// real one belongs to the real device's own cache and is never destroyed through this object.
+class ThreadedVertexDeclaration final : public VertexDeclaration
+{
+public:
+    explicit ThreadedVertexDeclaration(const VertexChannelLayout& source) : VertexDeclaration(source) {}
+    VertexDeclaration* real = nullptr;
+};
+
+// The declaration cache of the clients: one per process, made by the first client, counted by
+// every later one and destroyed when the last one lets it go. Lookups hand out the same
+// ThreadedVertexDeclaration for equal layouts without asking the real device.
+class ThreadedVertexDeclarationCache final : public VertexDeclarationCache
+{
+public:
+    static ThreadedVertexDeclarationCache& Acquire();
+    static void Release();
+    // Tests: the live cache, or null.
+    static ThreadedVertexDeclarationCache* GetShared();
+    ~ThreadedVertexDeclarationCache() override { DestroyAllDeclarations(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+};
+
+// The real declaration behind a client one, asked of the process's real device on first use
+// (any thread that may call the real device; equal answers, so a race stores the same pointer).
+VertexDeclaration* ResolveRealObject(VertexDeclaration* declaration, GfxDevice& real);
+VertexDeclaration* ResolveRealObject(VertexDeclaration* declaration);
 
 // The real object behind a client object (null stays null). Every pointer the client hands to the
 // real device goes through these; other pointer types pass as they are.

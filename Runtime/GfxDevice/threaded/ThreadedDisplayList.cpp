@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 void GfxDisplayListPatches::Clear()
@@ -26,19 +27,44 @@ ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, const
 
 uint32_t ThreadedDisplayList::ElementSize(int32_t kind)
 {
-    static const uint32_t kSizes[kGfxPatchKindCount] = {4, 16, 64};
+    static const uint32_t kSizes[kGfxPatchKindCount] = {4, 16, 64, 12, 4};
     return kind >= 0 && kind < kGfxPatchKindCount ? kSizes[kind] : 0;
 }
 
-void ThreadedDisplayList::EvaluateKind(int32_t kind, const ShaderPropertySheet* properties, uint8_t* destination) const
+void ThreadedDisplayList::EvaluateKind(int32_t kind, const ShaderPropertySheet* properties,
+                                       const BuiltinShaderParamValues& builtins, uint8_t* destination) const
 {
-    static const int32_t kTypes[kGfxPatchKindCount] = {kShaderPropertyFloat, kShaderPropertyVector,
-                                                       kShaderPropertyMatrix};
+    if (kind == kGfxPatchTexture || kind == kGfxPatchBuffer)
+        return EvaluateResources(kind, properties, builtins, destination);
+    static const int32_t kTypes[kGfxPatchMatrix + 1] = {kShaderPropertyFloat, kShaderPropertyVector,
+                                                        kShaderPropertyMatrix};
     const uint32_t size = ElementSize(kind);
     for (const GfxDisplayListPatch& patch : m_Patches.records[kind])
     {
         int32_t written = 0;
-        if (properties != nullptr && patch.propertyName != -1)
+        const uint32_t reference = static_cast<uint32_t>(patch.propertyName);
+        if (patch.propertyName != -1 && (reference >> 30) != 0)
+        {
+            // The device's own values: vectors and matrices by index, as many as the block holds.
+            const uint32_t index = reference & kGfxPatchBuiltinIndexMask;
+            const uint32_t builtinKind = reference >> 30;
+            const uint8_t* source = nullptr;
+            uint32_t available = 0;
+            if (builtinKind == 1 && kind == kGfxPatchVector && index < kShaderVecCount)
+            {
+                source = reinterpret_cast<const uint8_t*>(&builtins.vectors[index]);
+                available = kShaderVecCount - index;
+            }
+            else if (builtinKind == 2 && kind == kGfxPatchMatrix && index < kShaderMatCount)
+            {
+                source = reinterpret_cast<const uint8_t*>(&builtins.matrices[index]);
+                available = kShaderMatCount - index;
+            }
+            written = static_cast<int32_t>(available < patch.count ? available : patch.count);
+            if (written > 0)
+                memcpy(destination, source, static_cast<size_t>(written) * size);
+        }
+        else if (properties != nullptr && patch.propertyName != -1)
         {
             const uint8_t* source = nullptr;
             int32_t available = 0;
@@ -75,6 +101,39 @@ void ThreadedDisplayList::EvaluateKind(int32_t kind, const ShaderPropertySheet* 
     }
 }
 
+void ThreadedDisplayList::EvaluateResources(int32_t kind, const ShaderPropertySheet* properties,
+                                           const BuiltinShaderParamValues& builtins, uint8_t* destination) const
+{
+    const uint32_t size = ElementSize(kind);
+    for (const GfxDisplayListPatch& patch : m_Patches.records[kind])
+    {
+        memset(destination, 0, size);
+        const uint32_t reference = static_cast<uint32_t>(patch.propertyName);
+        if (kind == kGfxPatchTexture && patch.propertyName != -1 && (reference >> 30) != 0)
+        {
+            const uint32_t index = reference & kGfxPatchBuiltinIndexMask;
+            if ((reference >> 30) == 3 && index < kShaderTexEnvCount)
+                ShaderPropertySheet::ReadTextureValue(builtins.textures[index], patch.textureParameter,
+                                                      patch.textureParameter2, destination);
+        }
+        else if (properties != nullptr && kind == kGfxPatchTexture)
+        {
+            if (patch.propertyOffset >= 0 && static_cast<uint64_t>(patch.propertyOffset) + sizeof(ShaderTextureValue) <=
+                                                 properties->GetBufferSize())
+                properties->ReadTextureValue(patch.propertyOffset, patch.textureParameter, patch.textureParameter2,
+                                             destination);
+        }
+        else if (properties != nullptr)
+        {
+            const int32_t offset = patch.propertyOffset >= 0 ? patch.propertyOffset
+                                                             : properties->FindBufferOffset(patch.propertyName);
+            if (offset >= 0 && static_cast<uint64_t>(offset) + size <= properties->GetBufferSize())
+                memcpy(destination, properties->GetValueData(offset), size);
+        }
+        destination += size;
+    }
+}
+
 bool ThreadedDisplayList::ApplyKind(int32_t kind, const uint8_t* block)
 {
     const uint32_t size = ElementSize(kind);
@@ -105,7 +164,7 @@ void ThreadedDisplayList::Call(GfxDeviceClient& client, const ShaderPropertyShee
         {
             if (m_Patches.records[kind].empty())
                 continue;
-            EvaluateKind(kind, properties, static_cast<uint8_t*>(writer.WriteUnit(static_cast<uint32_t>(GetBlockSize(kind)), false)));
+            EvaluateKind(kind, properties, client.GetBuiltinParamValues(), static_cast<uint8_t*>(writer.WriteUnit(static_cast<uint32_t>(GetBlockSize(kind)), false)));
         }
         writer.Submit();
     }
@@ -117,7 +176,7 @@ void ThreadedDisplayList::Call(GfxDeviceClient& client, const ShaderPropertyShee
             if (m_Patches.records[kind].empty())
                 continue;
             block.resize_uninitialized(GetBlockSize(kind));
-            EvaluateKind(kind, properties, block.data());
+            EvaluateKind(kind, properties, client.GetBuiltinParamValues(), block.data());
             ApplyKind(kind, block.data());
         }
         client.GetWorker().CallImmediate(this);

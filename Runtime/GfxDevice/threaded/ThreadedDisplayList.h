@@ -25,6 +25,7 @@
 
 class GfxDeviceClient;
 class ShaderPropertySheet;
+struct BuiltinShaderParamValues;
 
 // Where one value sits in the recorded bytes and which property supplies it. Padding zeroed.
 struct GfxDisplayListPatch
@@ -45,7 +46,32 @@ enum GfxDisplayListPatchKind : int32_t
     kGfxPatchFloat = 0,    // 4-byte elements, missing ones 0
     kGfxPatchVector = 1,   // 16-byte elements, missing ones (0, 0, 0, 0)
     kGfxPatchMatrix = 2,   // 64-byte elements, missing ones the identity
-    kGfxPatchKindCount = 3,
+    kGfxPatchTexture = 3,  // one 12-byte value per patch (ShaderPatchedTexture), missing ones 0
+    kGfxPatchBuffer = 4,   // one 32-bit buffer handle per patch, missing ones 0
+    kGfxPatchKindCount = 5,
+};
+
+// A texture or buffer value in recorded bytes. These are told apart by kind, not by size: a
+// buffer handle is as wide as a float.
+struct GfxResourcePatch
+{
+    uint32_t position;          // of the value in the recorded block
+    int32_t kind;               // kGfxPatchTexture or kGfxPatchBuffer
+    int32_t propertyName;       // name id, a built-in texture reference (textures), or -1
+    int32_t propertyOffset;     // the value's offset in the sheet, or negative: textures take 0, buffers look it up by name
+    uint32_t textureParameter;  // handed to the sheet's texture reader
+    uint16_t textureParameter2;
+};
+
+// A patch's property name that is not -1 and has either of its top two bits set refers to the
+// device's built-in values: bits 30-31 the kind (1 vector, 2 matrix, 3 texture entry), bits 0-29
+// the index. Built-in references outside the block take the kind's default.
+enum : uint32_t
+{
+    kGfxPatchBuiltinVector = 1u << 30,
+    kGfxPatchBuiltinMatrix = 2u << 30,
+    kGfxPatchBuiltinTexture = 3u << 30,
+    kGfxPatchBuiltinIndexMask = (1u << 30) - 1,
 };
 
 // The patch points of a recording or a list, by kind, with the number of elements per kind.
@@ -72,8 +98,12 @@ public:
     static uint32_t ElementSize(int32_t kind);
     uint64_t GetBlockSize(int32_t kind) const { return m_Patches.totals[kind] * ElementSize(kind); }
 
-    // Evaluates every patch of a kind from properties into destination (the kind's block).
-    void EvaluateKind(int32_t kind, const ShaderPropertySheet* properties, uint8_t* destination) const;
+    // Evaluates every patch of a kind from properties into destination (the kind's block). A patch
+    // whose name is a built-in reference (kGfxPatchBuiltin...) takes builtins' values instead.
+    // Textures and buffers write one value per patch; a texture patch reads the sheet only at a
+    // known offset.
+    void EvaluateKind(int32_t kind, const ShaderPropertySheet* properties, const BuiltinShaderParamValues& builtins,
+                      uint8_t* destination) const;
     // Copies a kind's block into the recorded bytes at the patch offsets; false when a patch lies
     // outside them.
     bool ApplyKind(int32_t kind, const uint8_t* block);
@@ -83,6 +113,9 @@ public:
     int32_t extraStencilRefBits = 0;
 
 private:
+    void EvaluateResources(int32_t kind, const ShaderPropertySheet* properties, const BuiltinShaderParamValues& builtins,
+                           uint8_t* destination) const;
+
     dynamic_array<uint8_t> m_Bytes;
     GfxDisplayListPatches m_Patches;
 };

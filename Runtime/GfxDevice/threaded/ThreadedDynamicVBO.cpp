@@ -76,8 +76,8 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t 
                                    VertexDeclaration* declaration, const DrawBuffersRange* ranges, int32_t rangeCount)
 {
     if (!m_Client.IsRecordingCommands())
-        return m_Client.GetRealDevice().GetDynamicVBO().DrawChunk(chunk, channelMask, stride, declaration, ranges,
-                                                                  rangeCount);
+        return m_Client.GetRealDevice().GetDynamicVBO().DrawChunk(
+            chunk, channelMask, stride, ResolveRealObject(declaration, m_Client.GetRealDevice()), ranges, rangeCount);
     const bool ownRanges = ranges != nullptr && rangeCount > 0;
     if (!ownRanges && m_WrittenVertices == 0)
         return;   // nothing was sent for it

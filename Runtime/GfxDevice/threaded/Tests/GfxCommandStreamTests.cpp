@@ -183,6 +183,8 @@ TEST(GfxCommandStream, HostileStreamsStopTheReplayWithTheIdAndPosition)
         {"bad marker", {10068, 1, 8, 4, 1, 1, 1, 0, 8, 0xAAAAAAAA, 0xBBBBBBBB, 4321}, "command 10068"},
         // A texture binding count that would read far past the data.
         {"truncated", {10031, 0, 200}, "command 10031 at stream position 0"},
+        // The end of a job stream (its address 8-aligned after the id) while none is replayed.
+        {"job stream end outside one", {10173, 0, 0x1000, 0}, "command 10173 at stream position 0"},
     };
     for (const Case& c : cases)
     {

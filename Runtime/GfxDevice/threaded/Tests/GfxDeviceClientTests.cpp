@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxJobStreamPool.h"
 #include "Runtime/GfxDevice/threaded/GfxThreadedObjects.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -458,4 +459,131 @@ TEST(GfxDeviceClient, CopiedSheetsArriveWithTheirValuesWhateverTheirSize)
         log.pop_back();   // FinishRendering
         EXPECT_EQ(log, reference.GetLog()) << floats;
     }
+}
+
+// The client's statistics come from the worker's copy, which the statistics command refreshes on
+// the render thread (so they are one synchronisation behind); a non-threaded client copies the
+// real device's at once. Either way the real device's own hook runs once per call.
+TEST(GfxDeviceClient, SynchronizedStatsAreTheRealDevicesCopiedByTheWorker)
+{
+    for (bool threaded : {true, false})
+    {
+        ClientFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        client.AcquireThreadOwnership();
+        fixture.real->GetFrameStats().frame.drawCalls = 7;
+        fixture.real->GetFrameStats().frameTime = 0.5f;
+        fixture.real->SetLogging(true);
+        client.ReleaseThreadOwnership();
+        client.SynchronizeStats();
+        EXPECT_EQ(client.GetFrameStats().frame.drawCalls, threaded ? 0u : 7u);
+        client.FinishRendering();
+        client.SynchronizeStats();
+        EXPECT_EQ(client.GetFrameStats().frame.drawCalls, 7u) << threaded;
+        EXPECT_EQ(client.GetFrameStats().frameTime, 0.5f) << threaded;
+        client.FinishRendering();
+        std::vector<std::string> log = fixture.real->GetLog();
+        std::erase_if(log, [](const std::string& entry) { return entry != "SynchronizeStats"; });
+        const std::vector<std::string> hooks = {"SynchronizeStats", "SynchronizeStats"};
+        EXPECT_EQ(log, hooks) << threaded;
+    }
+}
+
+// Declarations are the clients' own, one per layout, without asking the real device; the first
+// draw that reaches the real device asks it once and hands it the real device's declaration, on
+// the render thread, on a borrowing main thread and without a thread alike.
+TEST(GfxDeviceClient, DeclarationsAreOnePerLayoutAndRealOnFirstUse)
+{
+    for (bool threaded : {true, false})
+    {
+        ClientFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        fixture.real->SetLogging(true);
+        VertexChannelLayout position{}, positionColor{};
+        position.channels[0] = ChannelInfo{0, 0, 0, 3};
+        positionColor.channels[0] = position.channels[0];
+        positionColor.channels[2] = ChannelInfo{0, 12, 2, 4};
+        VertexDeclaration* first = client.GetVertexDeclaration(position);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(client.GetVertexDeclaration(position), first) << threaded;
+        EXPECT_NE(client.GetVertexDeclaration(positionColor), first) << threaded;
+        EXPECT_EQ(first->layout, position);
+        client.FinishRendering();
+        EXPECT_EQ(fixture.real->GetLog(), std::vector<std::string>{"FinishRendering"}) << threaded;
+
+        VertexStreamSource stream{};
+        DrawBuffersRange range{};
+        client.DrawBuffers(nullptr, &stream, 1, &range, 1, first);
+        client.AcquireThreadOwnership();
+        client.DrawBuffers(nullptr, &stream, 1, &range, 1, first);
+        client.ReleaseThreadOwnership();
+        client.FinishRendering();
+        EXPECT_EQ(fixture.real->GetForeignCalls(), 0) << fixture.real->GetFirstForeignCall();
+        const std::vector<std::string> expected = {"FinishRendering", "GetVertexDeclaration",
+                                                   "DrawBuffers:own-declaration", "DrawBuffers:own-declaration",
+                                                   "FinishRendering"};
+        EXPECT_EQ(fixture.real->GetLog(), expected) << threaded;
+    }
+}
+
+// A job's command stream named in the ring is replayed in its place; its end hands it back to the
+// pool on the render thread and the ring goes on after the switch.
+TEST(GfxDeviceClient, JobStreamsReplayInPlaceAndReturnToThePool)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    fixture.real->SetLogging(true);
+    ThreadedStreamBuffer* job = AcquireJobStream();
+    ASSERT_TRUE(IsJobStreamInUse(job));
+    GfxCommandWriter jobWriter(job);
+    jobWriter.SetInlineBlocks(true);
+    jobWriter.WriteId(10026);   // SetViewport
+    jobWriter.WriteValue(RectInt{1, 2, 3, 4});
+    jobWriter.WriteId(kGfxCommandReturnJobStream);
+    jobWriter.WritePointer(job);
+    // A job stream given back on the main thread stays in use.
+    ReturnJobStream(job);
+    EXPECT_TRUE(IsJobStreamInUse(job));
+
+    client.SetScissorRect(RectInt{5, 5, 5, 5});
+    client.GetWriter().WriteId(kGfxCommandSwitchToJobStream);
+    client.GetWriter().WritePointer(job);
+    client.GetWriter().WriteId(kGfxCommandSwitchToJobStream);
+    client.GetWriter().WritePointer(nullptr);   // no stream: nothing happens
+    client.SetWireframe(true);
+    client.FinishRendering();
+    EXPECT_FALSE(client.GetWorker().HasFailed());
+    const std::vector<std::string> expected = {"SetScissorRect", "SetViewport", "SetWireframe", "FinishRendering"};
+    EXPECT_EQ(fixture.real->GetLog(), expected);
+    EXPECT_FALSE(IsJobStreamInUse(job));
+    EXPECT_TRUE(IsJobStreamFree(job));
+    EXPECT_EQ(AcquireJobStream(), job);   // reused, emptied
+    EXPECT_EQ(job->GetWrittenSize(), 0u);
+    std::thread([job] { ReturnJobStream(job); }).join();
+    DestroyFreeJobStreams();
+}
+
+// A VR runtime that paces frames itself lets BeginFrame go on while the previous present is still
+// outstanding (a slow render thread shows it); without one it waits again.
+TEST(GfxDeviceClient, FramesPacedByAVRRuntimeDoNotWaitForThePresent)
+{
+    ClientFixture fixture(true);
+    GfxDeviceClient& client = *fixture.client;
+    SetGfxFramePacingQuery([] { return true; });
+    // Each call on the render thread takes 50 ms: the first present is 150 ms away.
+    fixture.real->SetCallDelay(50000);
+    client.BeginFrame();
+    client.EndFrame();
+    client.PresentFrame(0);
+    client.BeginFrame();
+    EXPECT_EQ(client.GetWorker().GetLastPresentCount(), 0u);
+    client.EndFrame();
+    client.PresentFrame(0);
+    fixture.real->SetCallDelay(0);
+    SetGfxFramePacingQuery(nullptr);
+    client.BeginFrame();
+    EXPECT_GE(client.GetWorker().GetLastPresentCount(), 1u);
+    client.EndFrame();
+    client.FinishRendering();
+    EXPECT_EQ(client.GetWorker().GetLastPresentCount(), 2u);
 }

@@ -233,3 +233,150 @@ TEST(GfxDisplayList, NestedCallsResumeTheOuterListAfterTheInnerOne)
         inner->Release();
     }
 }
+
+// A CPU fence asked for while a list records belongs to the live stream: it is passed once, when
+// the worker gets there, whatever the list's later calls; waiting on it while still recording
+// returns; the list holds none of it.
+TEST(GfxDisplayList, FenceDuringARecordingIsPassedOnceOnTheLiveStream)
+{
+    for (bool threaded : {true, false})
+    {
+        ListFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        client.BeginRecording();
+        client.SetViewport(RectInt{1, 2, 3, 4});
+        const CPUFence fence = client.InsertCPUFence();
+        EXPECT_EQ(fence, threaded ? 1u : 0u);
+        client.WaitOnCPUFence(fence);
+        if (threaded)
+            EXPECT_EQ(client.GetWorker().GetCompletedFences(), fence);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        ASSERT_EQ(list->GetBytes().size(), 24u) << threaded;
+        EXPECT_EQ(Word(*list, 20), 10118u);
+        list->Call(client, nullptr);
+        list->Call(client, nullptr);
+        const CPUFence later = client.InsertCPUFence();
+        client.WaitOnCPUFence(later);
+        client.FinishRendering();
+        if (threaded)
+        {
+            EXPECT_EQ(later, 2u);
+            EXPECT_EQ(client.GetWorker().GetCompletedFences(), later);
+        }
+        list->Release();
+    }
+}
+
+// Patches that name the device's built-in values take them as they are at each call, from the
+// client; a built-in index past the block takes the default.
+TEST(GfxDisplayList, BuiltInPatchesTakeTheDevicesValuesOfEachCall)
+{
+    const ValuePatch patches[] = {{0, static_cast<int32_t>(kGfxPatchBuiltinVector | kShaderVecCount), 16, 1},
+                                  {16, static_cast<int32_t>(kGfxPatchBuiltinVector | 3), 16, 1},
+                                  {32, static_cast<int32_t>(kGfxPatchBuiltinMatrix | 1), 64, 1}};
+    for (bool threaded : {true, false})
+    {
+        ListFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        Values recorded{};
+        recorded.floats[0] = 9.0f;
+        client.BeginRecording();
+        client.UpdateConstantBufferWithPatches(4, sizeof(Values), &recorded, patches, 3);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        for (float value : {2.0f, 5.0f})
+        {
+            client.GetBuiltinParamValues().SetVector(3, Vector4f(value, 0, 0, 1));
+            client.GetBuiltinParamValues().SetMatrix(1, Filled(value));
+            list->Call(client, nullptr);
+        }
+        fixture.Log();
+        const std::vector<std::vector<uint8_t>> updates = fixture.real->GetConstantUpdates();
+        ASSERT_EQ(updates.size(), 3u) << threaded;
+        for (size_t call = 1; call < 3; ++call)
+        {
+            const float value = call == 1 ? 2.0f : 5.0f;
+            const Values values = ValuesOf(updates[call]);
+            EXPECT_EQ(values.floats[0], 0.0f) << threaded;
+            EXPECT_EQ(values.vector[0], value) << threaded;
+            EXPECT_EQ(values.vector[3], 1.0f) << threaded;
+            EXPECT_EQ(values.matrix.m_Data[7], value) << threaded;
+        }
+        list->Release();
+    }
+}
+
+// Texture and buffer values patched beside a float of the same width: each kind reads its own
+// property (a buffer patch never takes the float of its name), a texture at its known sheet
+// offset or from a built-in slot, as 8 + 4 bytes; no sheet leaves zeros but the built-in.
+TEST(GfxDisplayList, TextureAndBufferPatchesTakeTheirOwnKindOfEachCall)
+{
+    constexpr int32_t kBufferName = 9004;
+    constexpr int32_t kTextureName = 9005;
+    struct Resources
+    {
+        float value;
+        uint32_t buffer;
+        uint32_t texture[3];
+        uint32_t builtin[3];
+        uint32_t byNameOnly[3];
+    };
+    const ValuePatch floats[] = {{0, kBufferName, 4, 1}};
+    for (bool threaded : {true, false})
+    {
+        ListFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        ShaderPropertySheet first, second;
+        int32_t textureOffset = -1;
+        for (ShaderPropertySheet* sheet : {&first, &second})
+        {
+            const bool one = sheet == &first;
+            sheet->SetFloat(kBufferName, one ? 7.5f : 8.5f);
+            sheet->SetBuffer(kBufferName, one ? 77u : 78u);
+            textureOffset = sheet->AddTextureProperty(kTextureName);
+            sheet->SetTextureBinding(kTextureName, one ? 42u : 43u, 2, one ? 5 : 6);
+        }
+        ASSERT_EQ(first.FindProperty(kTextureName), textureOffset);
+        const GfxResourcePatch resources[] = {
+            {4, kGfxPatchBuffer, kBufferName, -1, 0, 0},
+            {8, kGfxPatchTexture, kTextureName, textureOffset, 3, 1},
+            {20, kGfxPatchTexture, static_cast<int32_t>(kGfxPatchBuiltinTexture | 2u), -1, 0, 0},
+            {32, kGfxPatchTexture, kTextureName, -1, 0, 0},
+        };
+        client.GetBuiltinParamValues().textures[2] = BuiltinTextureSlot{91, {2, 1, 8, -1}};
+        Resources recorded;
+        memset(&recorded, 0xEE, sizeof(recorded));
+        client.BeginRecording();
+        client.UpdateConstantBufferWithPatches(4, sizeof(Resources), &recorded, floats, 1, resources, 4);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        for (const ShaderPropertySheet* sheet : {&first, &second, static_cast<ShaderPropertySheet*>(nullptr)})
+            list->Call(client, sheet);
+        fixture.Log();
+        const std::vector<std::vector<uint8_t>> updates = fixture.real->GetConstantUpdates();
+        ASSERT_EQ(updates.size(), 4u) << threaded;
+        struct Expected
+        {
+            float value;
+            uint32_t buffer, texture, extra;
+        };
+        const Expected expected[] = {{7.5f, 77, 42, 5}, {8.5f, 78, 43, 6}, {0.0f, 0, 0, 0}};
+        for (size_t call = 0; call < 3; ++call)
+        {
+            Resources got{};
+            ASSERT_EQ(updates[call + 1].size(), sizeof(got));
+            memcpy(&got, updates[call + 1].data(), sizeof(got));
+            const Expected& want = expected[call];
+            EXPECT_EQ(got.value, want.value) << threaded << " call " << call;
+            EXPECT_EQ(got.buffer, want.buffer) << threaded << " call " << call;
+            const uint32_t texture[3] = {want.texture, 0, want.extra};
+            const uint32_t builtin[3] = {91, 0, 8};
+            const uint32_t zeros[3] = {0, 0, 0};
+            EXPECT_EQ(memcmp(got.texture, texture, 12), 0) << threaded << " call " << call;
+            EXPECT_EQ(memcmp(got.builtin, builtin, 12), 0) << threaded << " call " << call;
+            EXPECT_EQ(memcmp(got.byNameOnly, zeros, 12), 0) << threaded << " call " << call;
+        }
+        list->Release();
+    }
+}

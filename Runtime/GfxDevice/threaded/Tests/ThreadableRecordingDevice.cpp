@@ -167,6 +167,17 @@ State* ThreadableRecordingDevice::MakeState(const Desc& desc)
 }
 
 template <class R>
+R ThreadableRecordingDevice::Behave(GfxOpGetVertexDeclaration, const VertexChannelLayout& layout)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_ptr<VertexDeclaration>& declaration =
+        m_Declarations[std::string(reinterpret_cast<const char*>(&layout), sizeof(layout))];
+    if (declaration == nullptr)
+        declaration = std::make_unique<VertexDeclaration>(layout);
+    return declaration.get();
+}
+
+template <class R>
 R ThreadableRecordingDevice::Behave(GfxOpCreateBuffer, const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
     auto* buffer = new GfxBuffer();
@@ -257,10 +268,19 @@ R ThreadableRecordingDevice::Behave(GfxOpUploadTextureCube, TextureID, const uin
 
 void ThreadableRecordingDevice::Detail(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams,
                                        int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
-                                       VertexDeclaration*)
+                                       VertexDeclaration* declaration)
 {
-    // What the draw reads: the vertex bytes of its range and its indices.
+    // What the draw reads: the vertex bytes of its range and its indices; a declaration by
+    // whether it is one of this device's own.
     std::string detail;
+    if (declaration != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        bool own = false;
+        for (const auto& entry : m_Declarations)
+            own |= entry.second.get() == declaration;
+        detail += own ? ":own-declaration" : ":foreign-declaration";
+    }
     for (int32_t r = 0; r < rangeCount; ++r)
     {
         if (streamCount > 0 && m_Buffers.count(streams[0].buffer) != 0)
@@ -308,7 +328,12 @@ std::vector<std::vector<uint8_t>> ThreadableRecordingDevice::GetConstantUpdates(
         Log(#name);                                                                                 \
         auto& self = const_cast<ThreadableRecordingDevice&>(*this);                                 \
         [&self](auto&&... forwarded) { self.Detail(GfxOp##name{}, forwarded...); } arguments;       \
-        return GfxThreadableDevice::name arguments;                                                 \
+        return [&self](auto&&... forwarded) -> result {                                             \
+            if constexpr (std::is_same_v<GfxOp##name, GfxOpGetVertexDeclaration>)                   \
+                return self.template Behave<result>(GfxOp##name{}, forwarded...);                   \
+            else                                                                                    \
+                return self.GfxThreadableDevice::name(forwarded...);                                \
+        } arguments;                                                                                \
     }
 #define VEXRA_TEST_OPERATION_PURE(result, name, parameters, arguments, qualifier)                       \
     result ThreadableRecordingDevice::name parameters qualifier                                         \

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,6 +68,8 @@ public:
     }
     template <class R>
     R Behave(GfxOpCreateBuffer, const GfxBufferDesc& desc, const void* initialData, uint32_t);
+    template <class R>
+    R Behave(GfxOpGetVertexDeclaration, const VertexChannelLayout& layout);
     template <class R>
     R Behave(GfxOpUpdateBuffer, GfxBuffer* buffer, const void* data, uint32_t);
     template <class R>
@@ -146,6 +149,8 @@ private:
     mutable std::thread::id m_LastThread;
     std::map<std::string, void*> m_States;
     std::map<GfxBuffer*, std::vector<uint8_t>> m_Buffers;
+    // Its own declarations, one per layout (the bytes as the key).
+    std::map<std::string, std::unique_ptr<VertexDeclaration>> m_Declarations;
     std::map<GfxBuffer*, size_t> m_OpenWrites;
     std::vector<std::vector<uint8_t>> m_ConstantUpdates;
     GfxRenderTargetSetup m_Targets;
