@@ -396,7 +396,11 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     // The lightmaps as they are now, held until the loop ends: a change on the main thread while
     // the loop draws works on a copy.
     if (LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists())
+    {
         loop->lightmaps = lightmapSettings->GetSharedData();
+        loop->bakedLightmapDecode = lightmapSettings->GetBakedLightmapDecodeValues();
+    }
+    loop->realtimeLightmapDecode = LightmapSettings::GetRealtimeLightmapDecodeValues();
     const size_t count = loop->entries.size();
     loop->lightOffsets.resize_uninitialized(count);
     loop->lightBlocks.reserve(count * (sizeof(ForwardLightsBlock) + 8 * (sizeof(void*) + sizeof(float))));
@@ -548,6 +552,7 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     ShaderPropertySheet jobProperties(MemLabel::TempJobAlloc);
     if (passContext.m_GlobalProperties == nullptr)
         passContext.m_GlobalProperties = &jobProperties;
+    SetLightmapHDRDecodeValues(loop.bakedLightmapDecode, loop.realtimeLightmapDecode, *passContext.m_GlobalProperties);
     NodeBatchContext batch(passContext, queue, (loop.flags & kForwardLoopDynamicBatching) != 0,
                            (loop.flags & kForwardLoopInstancing) != 0, passContext.m_RenderingIsJobified, device);
     LightmapSTTracker lightmapST;
