@@ -492,6 +492,11 @@ void RunForwardShaderRenderLoop(ForwardShaderRenderLoop* loop, const ForwardLoop
 
     PassApplyContext passContext = GetDefaultPassContext();
     passContext.m_RenderingIsJobified = onJobQueue;
+    // The lightmap decode values go on the shared sheet here, before the jobs read it (a job without
+    // one sets them on its own).
+    if (passContext.m_GlobalProperties != nullptr)
+        SetLightmapHDRDecodeValues(loop->bakedLightmapDecode, loop->realtimeLightmapDecode,
+                                   *passContext.m_GlobalProperties);
     dynamic_array<ForwardShaderRenderLoopScratch*> scratches(MemLabel::TempJobAlloc);
     scratches.reserve(static_cast<size_t>(jobs));
     uint32_t projector = projectors.begin;
@@ -551,8 +556,10 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     const RectInt savedScissor = device.GetScissorRect();
     ShaderPropertySheet jobProperties(MemLabel::TempJobAlloc);
     if (passContext.m_GlobalProperties == nullptr)
+    {
         passContext.m_GlobalProperties = &jobProperties;
-    SetLightmapHDRDecodeValues(loop.bakedLightmapDecode, loop.realtimeLightmapDecode, *passContext.m_GlobalProperties);
+        SetLightmapHDRDecodeValues(loop.bakedLightmapDecode, loop.realtimeLightmapDecode, jobProperties);
+    }
     NodeBatchContext batch(passContext, queue, (loop.flags & kForwardLoopDynamicBatching) != 0,
                            (loop.flags & kForwardLoopInstancing) != 0, passContext.m_RenderingIsJobified, device);
     LightmapSTTracker lightmapST;

@@ -72,8 +72,8 @@ public:
     // without settings).
     SharedLightmapSettingsData* lightmaps = nullptr;
     // The lightmaps' decode values ("vexra_Lightmap_HDR", "vexra_DynamicLightmap_HDR"), taken at
-    // preparation with the snapshot and put on each job's sheet; without settings an unencoded
-    // baked lightmap and the realtime values of the colour space.
+    // preparation with the snapshot and put on the sheet the jobs draw with; without settings an
+    // unencoded baked lightmap and the realtime values of the colour space.
     Vector4f bakedLightmapDecode{1.0f, 1.0f, 0.0f, 0.0f};
     Vector4f realtimeLightmapDecode{0.0f, 0.0f, 0.0f, 0.0f};
     LightCookieTexture spotCookie;
