@@ -2,11 +2,14 @@
 // or destroyed texture is passed on as null, so that the copy reports it in its own words instead
 // of raising; render buffers that cannot be bound together raise System.ArgumentException. Blits
 // use the global pass context, depth slice 0, no cube face and the whole source; a null material
-// or null offsets raise System.ArgumentException ("material is null", "offsets is null").
+// or null offsets raise System.ArgumentException ("material is null", "offsets is null"). A texture
+// drawn in screen space goes to the GUI texture drawing as it is: a null or destroyed texture is
+// reported there, a null or destroyed material is the GUI texture material.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/BatchRendering/ImmediateGraphics.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/ProceduralDrawing.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -26,6 +29,11 @@ RenderTexture* RenderTextureOf(ScriptingObject* wrapper)
 {
     Texture* texture = TextureOf(wrapper);
     return texture != nullptr && texture->Is<RenderTexture>() ? static_cast<RenderTexture*>(texture) : nullptr;
+}
+Material* MaterialOrNull(ScriptingObject* wrapper)
+{
+    Object* object = static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper));
+    return object != nullptr && object->Is<Material>() ? static_cast<Material*>(object) : nullptr;
 }
 // The material of a wrapper; a null or destroyed one raises "material is null".
 Material* MaterialOrRaise(ScriptingObject* wrapper)
@@ -113,4 +121,11 @@ void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObject* mesh, int32_t
 void Graphics_DrawProcedural(int32_t topology, int32_t vertexCount, int32_t instanceCount)
 {
     Graphics::DrawProcedural(topology, vertexCount, instanceCount);
+}
+
+void Graphics_Internal_DrawTexture(const VexraEngine::Internal_DrawTextureArguments* arguments)
+{
+    DrawGUITexture(arguments->screenRect, TextureOf(arguments->texture), arguments->sourceRect, arguments->leftBorder,
+                   arguments->rightBorder, arguments->topBorder, arguments->bottomBorder, arguments->color,
+                   MaterialOrNull(arguments->mat), arguments->pass);
 }

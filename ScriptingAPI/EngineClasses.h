@@ -324,6 +324,27 @@ public:
     CV_CLASS(Light, Behaviour);
 };
 
+// What Graphics.DrawTexture hands to the engine by reference: the screen rectangle, the source
+// rectangle in 0..1 texture coordinates, the borders in texture pixels (0: one quad, else a
+// 9-slice), the vertex colour, the pass (-1: every pass) and the texture and material (null
+// material: the GUI texture material).
+struct Internal_DrawTextureArguments
+{
+    Rectf screenRect{0.0f, 0.0f, 0.0f, 0.0f};
+    Rectf sourceRect{0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t leftBorder = 0;
+    int32_t rightBorder = 0;
+    int32_t topBorder = 0;
+    int32_t bottomBorder = 0;
+    ColorRGBA32 color{0, 0, 0, 0};
+    int32_t pass = 0;
+    Texture* texture = nullptr;
+    Material* mat = nullptr;
+    CV_STRUCT(Internal_DrawTextureArguments,
+              CV_NATIVE(screenRect, sourceRect),
+              CV_NONSERIALIZED(leftBorder, rightBorder, topBorder, bottomBorder, color, pass, texture, mat));
+};
+
 // Rendering operations that work on whole textures. CopyTexture copies on the device and keeps
 // the CPU copies of readable textures in step: the whole texture, one element (cube face, array
 // slice) with all its mips, one element at one mip, or a rectangle of one element and mip. A
@@ -343,6 +364,44 @@ public:
     static void DrawMeshNow(Mesh* mesh, const Matrix4x4f& matrix, int32_t subMeshIndex = -1)
     {
         Internal_DrawMeshNow2(mesh, subMeshIndex, matrix);
+    }
+    // Graphics.DrawTexture: the texture into screenRect (coordinates of the current projection) as
+    // one quad or, with borders, a 9-slice; the colour defaults to grey at half alpha (128 a
+    // channel), the source to the whole texture, the borders to 0 and the pass to -1 (every pass).
+    static void DrawTexture(const Rectf& screenRect, Texture* texture, Material* material = nullptr, int32_t pass = -1)
+    {
+        DrawTexture(screenRect, texture, 0, 0, 0, 0, material, pass);
+    }
+    static void DrawTexture(const Rectf& screenRect, Texture* texture, int32_t leftBorder, int32_t rightBorder,
+                            int32_t topBorder, int32_t bottomBorder, Material* material = nullptr, int32_t pass = -1)
+    {
+        DrawTexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), leftBorder, rightBorder, topBorder,
+                    bottomBorder, material, pass);
+    }
+    static void DrawTexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t leftBorder,
+                            int32_t rightBorder, int32_t topBorder, int32_t bottomBorder, Material* material = nullptr,
+                            int32_t pass = -1)
+    {
+        const ColorRGBAf grey(128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f);
+        DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, grey, material,
+                    pass);
+    }
+    static void DrawTexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t leftBorder,
+                            int32_t rightBorder, int32_t topBorder, int32_t bottomBorder, const ColorRGBAf& color,
+                            Material* material = nullptr, int32_t pass = -1)
+    {
+        Internal_DrawTextureArguments arguments;
+        arguments.screenRect = screenRect;
+        arguments.sourceRect = sourceRect;
+        arguments.leftBorder = leftBorder;
+        arguments.rightBorder = rightBorder;
+        arguments.topBorder = topBorder;
+        arguments.bottomBorder = bottomBorder;
+        arguments.color = ColorRGBA32(color);
+        arguments.pass = pass;
+        arguments.texture = texture;
+        arguments.mat = material;
+        Internal_DrawTexture(arguments);
     }
     static void CopyTexture(Texture* source, Texture* destination) { CopyTexture_Whole(source, destination); }
     static void CopyTexture(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement)

@@ -93,6 +93,10 @@ struct StructOf<VexraEngine::RenderBuffer> : SameStruct<VexraEngine::RenderBuffe
 {
 };
 template <>
+struct StructOf<VexraEngine::Internal_DrawTextureArguments> : SameStruct<VexraEngine::Internal_DrawTextureArguments>
+{
+};
+template <>
 struct StructOf<VexraEngine::Keyframe> : SameStruct<VexraEngine::Keyframe>
 {
 };

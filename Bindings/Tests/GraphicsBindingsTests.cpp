@@ -1,7 +1,9 @@
 // VexraEngine.Graphics through its managed overloads: each form reaches its copy, a null or
 // destroyed texture is reported by the copy in its own words (nothing raised), and a region copy
 // changes the destination's CPU copy. With them the shader globals that scripts set: a float and
-// a texture (or none) in the global shader property sheet; and the multi-tap blit's arguments.
+// a texture (or none) in the global shader property sheet; the multi-tap blit's arguments; and a
+// texture drawn in screen space.
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -45,6 +47,16 @@ protected:
         if (native != nullptr)
             *native = texture;
         return static_cast<VexraEngine::Texture*>(Wrap(texture));
+    }
+    // A material without a shader under name, and its wrapper.
+    VexraEngine::Material* MakeMaterial(const char* name)
+    {
+        VexraEngine::Material* material = cv::New<VexraEngine::Material>();
+        material->ConstructWithShader(nullptr);
+        ::Material* native = static_cast<::Material*>(Native(material));
+        native->SetName(name);
+        m_Made.push_back(native->GetInstanceID());
+        return material;
     }
     SpyGfxDevice m_Device;
 };
@@ -148,11 +160,7 @@ TEST_F(GraphicsBindingsTest, AMultiTapBlitTakesAMaterialAndOffsetsOrRaises)
     EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Graphics::Internal_BlitMultiTap(VexraEngine.Texture,"
                                       "VexraEngine.RenderTexture,VexraEngine.Material,VexraEngine.Vector2[])"),
               reinterpret_cast<cv::InternalFunction>(&Graphics_Internal_BlitMultiTap));
-    VexraEngine::Material* material = cv::New<VexraEngine::Material>();
-    material->ConstructWithShader(nullptr);
-    ::Material* native = static_cast<::Material*>(Native(material));
-    native->SetName("Taps");
-    m_Made.push_back(native->GetInstanceID());
+    VexraEngine::Material* material = MakeMaterial("Taps");
     VexraEngine::Texture* source = MakeTexture(5, false);
     cv::Array<Vector2f>* offsets = cv::Array<Vector2f>::New(2);
     (*offsets)[0] = Vector2f(1.0f, -1.0f);
@@ -201,4 +209,51 @@ TEST_F(GraphicsBindingsTest, ScriptsDrawAMeshNowAfterASetPassAndProceduralVertic
     m_Device.ClearCalls();
     VexraEngine::Graphics::DrawProcedural(0, 6, 1);
     ASSERT_EQ(1u, m_Device.CountCalls("DrawNullGeometry"));
+}
+
+// A texture in screen space from a script: the record the managed overloads fill keeps the
+// engine's layout, and its texture, material and pass reach the GUI texture drawing (a missing
+// texture and a pass the material lacks reported there, nothing drawn).
+TEST_F(GraphicsBindingsTest, DrawTextureHandsItsRecordToTheGUITextureDrawing)
+{
+    EXPECT_EQ(cv::ResolveInternalCall("VexraEngine.Graphics::Internal_DrawTexture("
+                                      "VexraEngine.Internal_DrawTextureArguments&)"),
+              reinterpret_cast<cv::InternalFunction>(&Graphics_Internal_DrawTexture));
+    using Arguments = VexraEngine::Internal_DrawTextureArguments;
+    EXPECT_EQ(offsetof(Arguments, sourceRect), 16u);
+    EXPECT_EQ(offsetof(Arguments, leftBorder), 32u);
+    EXPECT_EQ(offsetof(Arguments, bottomBorder), 44u);
+    EXPECT_EQ(offsetof(Arguments, color), 48u);
+    EXPECT_EQ(offsetof(Arguments, pass), 52u);
+    EXPECT_EQ(offsetof(Arguments, texture), 56u);
+    EXPECT_EQ(offsetof(Arguments, mat), 56u + sizeof(void*));
+
+    VexraEngine::Material* material = MakeMaterial("Plain");
+    VexraEngine::Texture* texture = MakeTexture(9, false);
+    const Rectf screen(4.0f, 6.0f, 32.0f, 16.0f);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> draw;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no texture", [&] { VexraEngine::Graphics::DrawTexture(screen, nullptr, material, 0); },
+         "DrawGUITexture: texture is null"},
+        {"pass past the material's", [&] { VexraEngine::Graphics::DrawTexture(screen, texture, material, 2); },
+         "Invalid pass number (2) for Graphics.DrawTexture. Material=Plain, npasses=0"},
+        {"borders and a source rectangle",
+         [&] {
+             VexraEngine::Graphics::DrawTexture(screen, texture, Rectf(0.0f, 0.0f, 0.5f, 0.5f), 1, 2, 3, 4, material, 1);
+         },
+         "Invalid pass number (1) for Graphics.DrawTexture. Material=Plain, npasses=0"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        m_Device.ClearCalls();
+        c.draw();
+        EXPECT_TRUE(log.Contains(c.report)) << c.what;
+        EXPECT_TRUE(m_Device.GetChunkDraws().empty()) << c.what;
+    }
 }

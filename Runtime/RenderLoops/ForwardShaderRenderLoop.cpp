@@ -396,7 +396,11 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     // The lightmaps as they are now, held until the loop ends: a change on the main thread while
     // the loop draws works on a copy.
     if (LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists())
+    {
         loop->lightmaps = lightmapSettings->GetSharedData();
+        loop->bakedLightmapDecode = lightmapSettings->GetBakedLightmapDecodeValues();
+    }
+    loop->realtimeLightmapDecode = LightmapSettings::GetRealtimeLightmapDecodeValues();
     const size_t count = loop->entries.size();
     loop->lightOffsets.resize_uninitialized(count);
     loop->lightBlocks.reserve(count * (sizeof(ForwardLightsBlock) + 8 * (sizeof(void*) + sizeof(float))));
@@ -488,6 +492,11 @@ void RunForwardShaderRenderLoop(ForwardShaderRenderLoop* loop, const ForwardLoop
 
     PassApplyContext passContext = GetDefaultPassContext();
     passContext.m_RenderingIsJobified = onJobQueue;
+    // The lightmap decode values go on the shared sheet here, before the jobs read it (a job without
+    // one sets them on its own).
+    if (passContext.m_GlobalProperties != nullptr)
+        SetLightmapHDRDecodeValues(loop->bakedLightmapDecode, loop->realtimeLightmapDecode,
+                                   *passContext.m_GlobalProperties);
     dynamic_array<ForwardShaderRenderLoopScratch*> scratches(MemLabel::TempJobAlloc);
     scratches.reserve(static_cast<size_t>(jobs));
     uint32_t projector = projectors.begin;
@@ -547,7 +556,10 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     const RectInt savedScissor = device.GetScissorRect();
     ShaderPropertySheet jobProperties(MemLabel::TempJobAlloc);
     if (passContext.m_GlobalProperties == nullptr)
+    {
         passContext.m_GlobalProperties = &jobProperties;
+        SetLightmapHDRDecodeValues(loop.bakedLightmapDecode, loop.realtimeLightmapDecode, jobProperties);
+    }
     NodeBatchContext batch(passContext, queue, (loop.flags & kForwardLoopDynamicBatching) != 0,
                            (loop.flags & kForwardLoopInstancing) != 0, passContext.m_RenderingIsJobified, device);
     LightmapSTTracker lightmapST;

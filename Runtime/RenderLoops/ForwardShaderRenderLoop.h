@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
@@ -70,6 +71,11 @@ public:
     // The lightmap settings' snapshot, retained at preparation and released with the loop (null
     // without settings).
     SharedLightmapSettingsData* lightmaps = nullptr;
+    // The lightmaps' decode values ("vexra_Lightmap_HDR", "vexra_DynamicLightmap_HDR"), taken at
+    // preparation with the snapshot and put on the sheet the jobs draw with; without settings an
+    // unencoded baked lightmap and the realtime values of the colour space.
+    Vector4f bakedLightmapDecode{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f realtimeLightmapDecode{0.0f, 0.0f, 0.0f, 0.0f};
     LightCookieTexture spotCookie;
     LightCookieTexture attenuation;
     uint8_t flags = 0;

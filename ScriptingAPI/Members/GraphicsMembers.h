@@ -1,6 +1,6 @@
 // The internal-call members of VexraEngine.Graphics: the four texture copies, and binding the
 // back buffer or one colour and depth buffer as the target, the blits, and drawing at once: a
-// mesh with the pass of the last Material.SetPass, and procedural vertices.
+// mesh with the pass of the last Material.SetPass, procedural vertices, and a texture in screen space.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/GraphicsBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -14,6 +14,7 @@ VEXRA_STATIC_METHOD(Graphics, void, Blit, (VexraEngine::Texture*, VexraEngine::R
 VEXRA_STATIC_METHOD(Graphics, void, Internal_BlitMaterial, (VexraEngine::Texture*, VexraEngine::RenderTexture*, VexraEngine::Material*, int32_t, bool), "(VexraEngine.Texture,VexraEngine.RenderTexture,VexraEngine.Material,System.Int32,System.Boolean)")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_BlitMultiTap, (VexraEngine::Texture*, VexraEngine::RenderTexture*, VexraEngine::Material*, cv::Array<Vector2f>*), "(VexraEngine.Texture,VexraEngine.RenderTexture,VexraEngine.Material,VexraEngine.Vector2[])")
 VEXRA_STATIC_INTERNAL_CALL(Graphics, void, Internal_DrawMeshNow2, (VexraEngine::Mesh*, int32_t, Matrix4x4f), "(VexraEngine.Mesh,System.Int32,VexraEngine.Matrix4x4&)")
+VEXRA_STATIC_METHOD(Graphics, void, Internal_DrawTexture, (VexraEngine::Internal_DrawTextureArguments), "(VexraEngine.Internal_DrawTextureArguments&)")
 VEXRA_STATIC_METHOD(Graphics, void, DrawProcedural, (int32_t, int32_t, int32_t), "(VexraEngine.MeshTopology,System.Int32,System.Int32)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE
