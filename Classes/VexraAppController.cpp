@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "Classes/AVFoundationMediaLoader.h"
 #include "Classes/DeviceInformation.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/VexraAppControllerRendering.h"
 #include "Classes/EngineInterface.h"
+#include "Classes/FullScreenVideoPlayback.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/SnapshotView.h"
@@ -94,7 +96,14 @@ void OnDisplaySize(void* nativeDisplay, int32_t* width, int32_t* height)
 uikit::ApplicationDelegate* MakeController() { return new VexraAppController(); }
 }  // namespace
 
-void VexraView::TouchesBegan(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesBegan(changed, all); }
+void VexraView::TouchesBegan(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all)
+{
+    // A full-screen movie takes the touch first (it may end on it); the touch tracking still sees
+    // it, so its later phases find it.
+    if (IOSIsFullScreenVideoPlaying())
+        HandleFullScreenVideoTouch();
+    IOSTouchesBegan(changed, all);
+}
 void VexraView::TouchesMoved(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesMoved(changed, all); }
 void VexraView::TouchesEnded(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesEnded(changed, all); }
 void VexraView::TouchesCancelled(const std::vector<uikit::Touch*>& changed, const std::vector<uikit::Touch*>& all) { IOSTouchesCancelled(changed, all); }
@@ -279,6 +288,10 @@ void VexraAppController::Repaint()
     CheckOrientationRequest();
     IOSApplyLocationRequests(App().GetLocationManager());
     IOSDeliverUIEvents();
+    // The media main queue and the full-screen movies run while the engine is paused for them;
+    // a movie that ended here has resumed the engine before the check below.
+    RunMediaLoaderMainQueue();
+    TickFullScreenVideo();
     if (!IOSIsPaused())
         RenderFrame();
 }

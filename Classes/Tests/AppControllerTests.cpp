@@ -1,12 +1,21 @@
 // The application controller driving the interaction layer inside the application loop, without
 // the engine: orientation requests switching its root controllers and turning the game view, and
-// the on-screen keyboard's delegate fed by the scenario's keyboard lines.
+// the on-screen keyboard's delegate fed by the scenario's keyboard lines, and the full-screen movie
+// players run by its repaint over a clip the fixture tool writes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Classes/AVFoundationMediaLoader.h"
+#include "Classes/EngineInterface.h"
+#include "Classes/FullScreenVideoPlayback.h"
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"
@@ -14,6 +23,7 @@
 #include "Classes/VexraAppController.h"
 #include "Classes/VexraViewControllers.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
@@ -177,5 +187,81 @@ TEST_F(AppControllerTest, ScenarioKeyboardLinesReachTheScriptsKeyboardThroughThe
         "draft|011 0+0",
     };
     EXPECT_EQ(seen, expected);
+}
+// The media kit's clock is the application's (manual) clock.
+double ApplicationSeconds() { return uikit::PlatformApplication::Get().GetClock().NowNanoseconds() / 1e9; }
+
+TEST_F(AppControllerTest, RepaintsRunAFullScreenMovieToItsEndOrFirstTouchWhileTheEngineWaits)
+{
+    const std::string folder = VEXRA_MEDIA_LOADER_TESTS_FOLDER;
+    const std::string clip = folder + "/repaint-clip.mp4";
+    std::filesystem::create_directories(folder);
+    if (!std::filesystem::exists(clip))
+    {
+        const std::string command = std::string(VEXRA_VIDEO_FIXTURE) + " " + clip + " -seconds 2 -size 32x32 -fps 10 -audio 0";
+        ASSERT_EQ(0, std::system(command.c_str())) << command;
+    }
+    // The engine's pause state without an engine behind it: the repaint's pause check reads it.
+    SetFullScreenVideoPauseHooks([](bool paused) { SetPlayerPauseState(paused ? 2 : 0); }, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool avkit;
+        bool touch;  // a touch on the game view half a second into the movie
+    };
+    const Case cases[] = {{"movie player, to the end", false, false},
+                          {"player view controller, first touch", true, true},
+                          {"movie player, first touch", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FullScreenMovie> movie;
+        double started = -1, ended = -1;
+        bool pausedWhilePlaying = true;
+        int loadingFrames = 0;
+        InterfaceOnlyController::frame = [&](InterfaceOnlyController& controller) {
+            if (movie == nullptr)
+            {
+                SetMediaLoaderMainThread();
+                av::AVSetClock(&ApplicationSeconds);
+                const av::NSURL url = av::NSURL::fileURLWithPath(clip);
+                if (c.avkit)
+                    movie = std::make_unique<AVKitVideoPlayback>(url, MovieColor{0, 0, 0, 1}, false, kVideoGravityResizeAspect, true);
+                else
+                    movie = std::make_unique<MPVideoPlayback>(url, MovieColor{0, 0, 0, 1}, 0, kMovieScalingAspectFit, true);
+                EXPECT_TRUE(IOSIsPaused());
+                return true;
+            }
+            const bool playing = movie->Player() != nullptr && movie->Player()->IsPlaying();
+            if (playing && started < 0)
+                started = ApplicationSeconds();
+            if (c.touch && started >= 0 && ApplicationSeconds() - started >= 0.5)
+                controller.GetVexraView()->TouchesBegan({}, {});
+            if (IOSIsFullScreenVideoPlaying())
+                pausedWhilePlaying = pausedWhilePlaying && IOSIsPaused();
+            controller.Repaint();
+            if (!IOSIsFullScreenVideoPlaying())
+            {
+                ended = ApplicationSeconds();
+                return false;
+            }
+            // Loading runs on the media kit's threads in real time (up to about 3 s of it).
+            if (started < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return started >= 0 ? ApplicationSeconds() - started < 10 : ++loadingFrames < 3000;
+        };
+        Run("");
+        av::AVSetClock(nullptr);
+        ASSERT_GE(started, 0) << "the movie never played";
+        // Played to the end of the 2-second clip on the shell's clock, or ended by the touch.
+        EXPECT_NEAR(c.touch ? 0.5 : 2.0, ended - started, 0.1);
+        EXPECT_TRUE(pausedWhilePlaying);
+        EXPECT_FALSE(IOSIsPaused()) << "the engine resumed";
+        EXPECT_EQ(nullptr, movie->Player());
+        movie.reset();
+        RunMediaLoaderMainQueue();
+    }
+    SetFullScreenVideoPauseHooks(nullptr, nullptr);
+    SetPlayerPauseState(0);
 }
 }  // namespace
