@@ -200,14 +200,6 @@ void BM_RawBlitFramebuffer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-GLuint CompileStage(const GlEntryPoints& gl, GLenum kind, const char* source)
-{
-    const GLuint shader = gl.glCreateShader(kind);
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-    return shader;
-}
-
 // The same copy drawn as the engine draws it, in raw GL: a program sampling the source, the quad's
 // four vertices written into a buffer each time, one draw into the destination's framebuffer.
 // Not a goal's peer: it shows what of the engine's blit is the driver's cost of a draw.
@@ -215,18 +207,8 @@ void BM_RawQuadCopy(benchmark::State& state)
 {
     RawTargets t(s_Scene->device->GetApi().gl);
     const GlEntryPoints& gl = t.gl;
-    const GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER,
-                                       "#version 300 es\nin vec4 p;\nin vec2 uv;\nout vec2 v;\n"
-                                       "void main() { v = uv; gl_Position = p; }\n");
-    const GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER,
-                                         "#version 300 es\nprecision mediump float;\nuniform sampler2D s;\nin vec2 v;\n"
-                                         "out vec4 c;\nvoid main() { c = texture(s, v); }\n");
-    const GLuint program = gl.glCreateProgram();
-    gl.glAttachShader(program, vertex);
-    gl.glAttachShader(program, fragment);
-    gl.glBindAttribLocation(program, 0, "p");
-    gl.glBindAttribLocation(program, 1, "uv");
-    gl.glLinkProgram(program);
+    const GLuint program = LinkRawTexturedProgram(gl, "#version 300 es\nin vec4 p;\nin vec2 uv;\nout vec2 v;\n"
+                                                         "void main() { v = uv; gl_Position = p; }\n");
     GLuint array = 0, buffer = 0;
     gl.glGenVertexArrays(1, &array);
     gl.glGenBuffers(1, &buffer);
@@ -253,8 +235,6 @@ void BM_RawQuadCopy(benchmark::State& state)
     gl.glDeleteBuffers(1, &buffer);
     gl.glUseProgram(0);
     gl.glDeleteProgram(program);
-    gl.glDeleteShader(vertex);
-    gl.glDeleteShader(fragment);
     state.SetItemsProcessed(state.iterations());
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Containers/Format.h"
@@ -64,6 +65,29 @@ struct GlScene
 
 // The context, the device current with its back buffer, the classes and the graphics services;
 // false with the reason printed.
+// A raw GL program of the benchmarks' quad peers: the vertex stage given (attribute 0 the position
+// "p", 1 the texture coordinate "uv", passed on as "v") and a fragment stage that samples texture
+// unit 0 at "v". Its shaders are flagged for deletion, so deleting the program frees them.
+inline GLuint LinkRawTexturedProgram(const GlEntryPoints& gl, const char* vertexSource)
+{
+    static const char* const kFragment = "#version 300 es\nprecision mediump float;\nuniform sampler2D s;\nin vec2 v;\n"
+                                         "out vec4 c;\nvoid main() { c = texture(s, v); }\n";
+    const GLuint program = gl.glCreateProgram();
+    for (const auto& [kind, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertexSource},
+                                       std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, kFragment}})
+    {
+        const GLuint shader = gl.glCreateShader(kind);
+        gl.glShaderSource(shader, 1, &source, nullptr);
+        gl.glCompileShader(shader);
+        gl.glAttachShader(program, shader);
+        gl.glDeleteShader(shader);
+    }
+    gl.glBindAttribLocation(program, 0, "p");
+    gl.glBindAttribLocation(program, 1, "uv");
+    gl.glLinkProgram(program);
+    return program;
+}
+
 inline bool OpenGlScene(GlScene& s, const char* program, int32_t size)
 {
     s.program = program;

@@ -138,14 +138,6 @@ void BM_ImmediateQuads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 
-GLuint CompileStage(const GlEntryPoints& gl, GLenum kind, const char* source)
-{
-    const GLuint shader = gl.glCreateShader(kind);
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-    return shader;
-}
-
 // The same quads in raw GL: a 512x512 texture of the source's colour and a framebuffer to draw
 // into, a program sampling the texture, the quads' vertices (position and texture coordinate, two
 // triangles a quad) written into a buffer every frame and drawn with one call.
@@ -165,18 +157,8 @@ void BM_RawQuads(benchmark::State& state)
     }
     gl.glClearColor(0.75f, 0.25f, 0.125f, 1.0f);
     gl.glClear(GL_COLOR_BUFFER_BIT);
-    const GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER,
-                                       "#version 300 es\nin vec4 p;\nin vec2 uv;\nout vec2 v;\n"
-                                       "void main() { v = uv; gl_Position = vec4(p.xy * 2.0 - 1.0, 0.0, 1.0); }\n");
-    const GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER,
-                                         "#version 300 es\nprecision mediump float;\nuniform sampler2D s;\nin vec2 v;\n"
-                                         "out vec4 c;\nvoid main() { c = texture(s, v); }\n");
-    const GLuint program = gl.glCreateProgram();
-    gl.glAttachShader(program, vertex);
-    gl.glAttachShader(program, fragment);
-    gl.glBindAttribLocation(program, 0, "p");
-    gl.glBindAttribLocation(program, 1, "uv");
-    gl.glLinkProgram(program);
+    const GLuint program = LinkRawTexturedProgram(gl, "#version 300 es\nin vec4 p;\nin vec2 uv;\nout vec2 v;\n"
+                                                         "void main() { v = uv; gl_Position = vec4(p.xy * 2.0 - 1.0, 0.0, 1.0); }\n");
     GLuint array = 0, buffer = 0;
     gl.glGenVertexArrays(1, &array);
     gl.glGenBuffers(1, &buffer);
@@ -223,8 +205,6 @@ void BM_RawQuads(benchmark::State& state)
     gl.glDeleteBuffers(1, &buffer);
     gl.glUseProgram(0);
     gl.glDeleteProgram(program);
-    gl.glDeleteShader(vertex);
-    gl.glDeleteShader(fragment);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.glDeleteFramebuffers(2, framebuffers);
     gl.glDeleteTextures(2, textures);

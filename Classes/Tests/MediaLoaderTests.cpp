@@ -113,6 +113,33 @@ protected:
         loader.SetReachedEndCallback(&OnEnd, &events);
         loader.SetErrorCallback(&OnError, &events);
     }
+    // Ticks the loader through 3.5 s of the manual clock in steps of 0.1 s, reading each new frame
+    // and checking its centre against the generated pattern; answers how many frames it read.
+    static int PlayCheckingEveryFrame(AVFoundationMediaLoader& loader)
+    {
+        int frames = 0;
+        for (int tick = 0; tick < 35; ++tick)
+        {
+            const double time = loader.GetCurrentTime();
+            if (loader.GetPlayerOutput()->hasNewPixelBufferForItemTime(time))
+            {
+                av::CVPixelBuffer* pixels = loader.GetPlayerOutput()->copyPixelBufferForItemTime(time, nullptr);
+                if (pixels == nullptr)
+                {
+                    ADD_FAILURE() << "no pixels for the new frame at " << time;
+                    return frames;
+                }
+                const uint8_t* centre = pixels->baseAddress() + 8 * pixels->bytesPerRow() + 8 * 4;
+                EXPECT_NEAR(frames * av::kClipPatternBlueStep, centre[0], 3) << frames;
+                ++frames;
+                av::CFRelease(pixels);
+            }
+            loader.Tick();
+            RunMediaLoaderMainQueue();
+            s_Now += 0.1;
+        }
+        return frames;
+    }
     static uint64_t ClipSize() { return std::filesystem::file_size(Folder() + "/clip.mp4"); }
     FileSystemScope m_FileSystem;
 };
@@ -251,25 +278,7 @@ TEST_F(MediaLoader, AByteRangeAndALocalPathPlayToTheEndWithAPlayRequestMadeBefor
         EXPECT_EQ(48u, loader.GetHeight());
         EXPECT_NEAR(3.0, loader.GetDuration(), 1e-6);
         EXPECT_DOUBLE_EQ(10.0, loader.GetFrameRate());
-        int frames = 0;
-        for (int tick = 0; tick < 35; ++tick)
-        {
-            av::AVPlayerItemVideoOutput* output = loader.GetPlayerOutput();
-            const double time = loader.GetCurrentTime();
-            if (output->hasNewPixelBufferForItemTime(time))
-            {
-                av::CVPixelBuffer* pixels = output->copyPixelBufferForItemTime(time, nullptr);
-                ASSERT_NE(nullptr, pixels);
-                const uint8_t* centre = pixels->baseAddress() + 8 * pixels->bytesPerRow() + 8 * 4;
-                EXPECT_NEAR(frames * av::kClipPatternBlueStep, centre[0], 3) << frames;
-                ++frames;
-                av::CFRelease(pixels);
-            }
-            loader.Tick();
-            RunMediaLoaderMainQueue();
-            s_Now += 0.1;
-        }
-        EXPECT_EQ(30, frames);
+        EXPECT_EQ(30, PlayCheckingEveryFrame(loader));
         EXPECT_EQ(1, events.ends);
         EXPECT_FALSE(loader.IsPlaying());
         EXPECT_TRUE(events.errors.empty());
@@ -397,24 +406,7 @@ TEST_F(MediaLoader, AClipFromALoopbackHTTPURLPlaysToTheEndButCannotGoToATexture)
         WaitUntilSettled(loader, events);
         ASSERT_TRUE(loader.IsReady()) << (events.errors.empty() ? "" : events.errors[0]);
         loader.Play();
-        int frames = 0;
-        for (int tick = 0; tick < 35; ++tick)
-        {
-            const double time = loader.GetCurrentTime();
-            if (loader.GetPlayerOutput()->hasNewPixelBufferForItemTime(time))
-            {
-                av::CVPixelBuffer* pixels = loader.GetPlayerOutput()->copyPixelBufferForItemTime(time, nullptr);
-                ASSERT_NE(nullptr, pixels);
-                const uint8_t* centre = pixels->baseAddress() + 8 * pixels->bytesPerRow() + 8 * 4;
-                EXPECT_NEAR(frames * av::kClipPatternBlueStep, centre[0], 3) << frames;
-                ++frames;
-                av::CFRelease(pixels);
-            }
-            loader.Tick();
-            RunMediaLoaderMainQueue();
-            s_Now += 0.1;
-        }
-        EXPECT_EQ(30, frames);
+        EXPECT_EQ(30, PlayCheckingEveryFrame(loader));
         EXPECT_EQ(1, events.ends);
     }
     // The shell's player takes the network clip to a view, not to a texture.
