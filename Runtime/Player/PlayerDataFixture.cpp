@@ -25,6 +25,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -200,6 +201,12 @@ int32_t MakeSplashTexture(const core::string& file, core::string& error, void* u
     return texture != nullptr ? texture->GetInstanceID() : 0;
 }
 
+int32_t MakeSplashLogo(const core::string& file, core::string& error, void* userData)
+{
+    Sprite* sprite = static_cast<SceneAssets*>(userData)->SpriteFromText(file, error);
+    return sprite != nullptr ? sprite->GetInstanceID() : 0;
+}
+
 // The player settings' splash members: from the bundle's source when there is one (its textures
 // made from their sources into splashAssets), else the splash turned off.
 bool SetSplashMembers(PlayerSettings& settings, const core::string* sources, SceneAssets& splashAssets,
@@ -219,7 +226,8 @@ bool SetSplashMembers(PlayerSettings& settings, const core::string* sources, Sce
     }
     splashAssets.SetSourcesFolder(*sources);
     splashAssets.SetDataFolder(folder);
-    return ReadPlayerSettingsSource(text, kPlayerSettingsSource, splash, &MakeSplashTexture, &splashAssets, error);
+    return ReadPlayerSettingsSource(text, kPlayerSettingsSource, splash, &MakeSplashTexture, &MakeSplashLogo, &splashAssets,
+                                    error);
 }
 
 bool WriteGlobalManagers(Produced& produced, const core::string& folder, const dynamic_array<core::string>& scenes,
@@ -310,7 +318,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         monoManager->SetScripts(scriptIDs.data(), scriptIDs.size());
     }
     managers.AddObject(kMonoManager + 1, *monoManager);
-    // The splash textures follow the script assets.
+    // The splash textures and logo sprites follow the script assets.
     if (!splashAssets.Empty())
     {
         if (assetsFile == 0)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -478,6 +480,129 @@ Texture* SceneAssets::TextureFromText(const core::string& file, core::string& er
     if (texture != nullptr)
         Add(file, *texture, false);
     return texture;
+}
+
+namespace
+{
+// A sprite over the rectangle of the texture (pixels), pivot in 0..1 of the rectangle.
+void SetSpriteArea(Sprite& sprite, int32_t textureID, const Rectf& rect, const Vector2f& pivot, float pixelsToUnits)
+{
+    sprite.SetRect(rect);
+    sprite.SetPivot(pivot);
+    sprite.SetPixelsToUnits(pixelsToUnits);
+    SpriteRenderData& data = sprite.GetRenderData();
+    data.texture = PPtr<Texture2D>::FromInstanceID(textureID);
+    static_cast<Rectf&>(data.textureRect) = rect;
+}
+}  // namespace
+
+Sprite* SceneAssets::SpriteFromText(const core::string& file, core::string& error)
+{
+    const core::string key = core::string("sprite of ") + file;
+    if (Asset* asset = Find(key))
+        return static_cast<Sprite*>(asset->object);
+    Texture* texture = TextureFromText(file, error);
+    if (texture == nullptr)
+        return nullptr;
+    if (!texture->Is<Texture2D>())
+    {
+        error = Format("'%s' is no 2D texture, which a sprite needs", file.c_str());
+        return nullptr;
+    }
+    Sprite* sprite = Object::Produce<Sprite>();
+    sprite->SetName(file.c_str());
+    const Rectf rect(0.0f, 0.0f, static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
+    SetSpriteArea(*sprite, texture->GetInstanceID(), rect, Vector2f(0.5f, 0.5f), 100.0f);
+    Add(key, *sprite, true);
+    return sprite;
+}
+
+namespace
+{
+std::vector<Sprite*> s_SourceSprites;
+}  // namespace
+
+bool MakeSpriteFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                          SerializedFileWriter& writer, core::string& error)
+{
+    if (std::strcmp(className, "Sprite") != 0)
+    {
+        error = Format("no maker for engine objects of class %s", className);
+        return false;
+    }
+    std::string name;
+    long long fileIndex = -1, texturePathID = -1;
+    float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool hasRect = false;
+    Vector2f pivot(0.5f, 0.5f);
+    float pixelsToUnits = 100.0f;
+    for (const auto& [number, text] : lines)
+    {
+        std::istringstream in(text);
+        std::string word, extra;
+        in >> word;
+        bool ok = true;
+        const char* shape = nullptr;
+        if (word == "name")
+        {
+            std::getline(in >> std::ws, name);
+            ok = !name.empty();
+            shape = "name <text>";
+        }
+        else if (word == "texture")
+        {
+            ok = (in >> fileIndex >> texturePathID) && !(in >> extra) && fileIndex >= 0 && fileIndex <= 0xFFFF &&
+                 texturePathID > 0;
+            shape = "texture <file index> <path id>";
+        }
+        else if (word == "rect")
+        {
+            ok = (in >> rect[0] >> rect[1] >> rect[2] >> rect[3]) && !(in >> extra) && rect[2] > 0.0f && rect[3] > 0.0f &&
+                 std::isfinite(rect[0] + rect[1] + rect[2] + rect[3]);
+            hasRect = ok;
+            shape = "rect <x> <y> <width> <height>, a positive size";
+        }
+        else if (word == "pivot")
+        {
+            ok = (in >> pivot.x >> pivot.y) && !(in >> extra) && std::isfinite(pivot.x + pivot.y);
+            shape = "pivot <x> <y>";
+        }
+        else if (word == "pixelsperunit")
+        {
+            ok = (in >> pixelsToUnits) && !(in >> extra) && pixelsToUnits > 0.0f && std::isfinite(pixelsToUnits);
+            shape = "pixelsperunit <positive number>";
+        }
+        else
+        {
+            error = Format("line %d: unknown statement", number);
+            return false;
+        }
+        if (!ok)
+        {
+            error = Format("line %d: malformed %s statement (%s)", number, word.c_str(), shape);
+            return false;
+        }
+    }
+    if (texturePathID <= 0 || !hasRect)
+    {
+        error = core::string("a sprite needs a texture and a rect statement");
+        return false;
+    }
+    const int32_t textureID = Object::GenerateInstanceID();
+    writer.MapInstanceID(textureID, static_cast<int32_t>(fileIndex), texturePathID);
+    Sprite* sprite = Object::Produce<Sprite>();
+    sprite->SetName(name.c_str());
+    SetSpriteArea(*sprite, textureID, Rectf(rect[0], rect[1], rect[2], rect[3]), pivot, pixelsToUnits);
+    s_SourceSprites.push_back(sprite);
+    writer.AddObject(pathID, *sprite);
+    return true;
+}
+
+void ReleaseSourceSprites()
+{
+    for (Sprite* sprite : s_SourceSprites)
+        Object::Delete(sprite);
+    s_SourceSprites.clear();
 }
 
 namespace

@@ -17,6 +17,9 @@
 //
 // Every object made here is owned by its game object (components) or by the asset set (assets).
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
@@ -38,6 +41,7 @@ class GameObject;
 class Object;
 class RenderSettings;
 class SerializedFileWriter;
+class Sprite;
 
 // A "name=value" word of a source line: an int, a float or a quoted string.
 struct SceneFieldValue
@@ -76,6 +80,9 @@ public:
     // made from the files it names); null with the reason in error ("a.material line 3: ...").
     Texture* TextureFromText(const core::string& file, core::string& error);
     Material* MaterialFromText(const core::string& file, core::string& error);
+    // A sprite over the whole texture of a ".texture" source (made at the first use, the texture
+    // written beside it), named after the file; null with the reason in error.
+    Sprite* SpriteFromText(const core::string& file, core::string& error);
     bool Empty() const { return m_Assets.empty(); }
 
     // Adds the assets to the shared-assets writer (from firstPathID, after the preload data), maps
@@ -130,3 +137,12 @@ bool IsNativeComponentClass(const char* className);
 Component* MakeNativeComponent(GameObject& gameObject, const char* className,
                                const dynamic_array<SceneFieldValue>& settings, SceneAssets& assets,
                                core::string& error);
+
+// The writer's maker of "engine" blocks for Sprite: a sprite over a rectangle of a texture the
+// block names, kept until ReleaseSourceSprites. Statements: "name <text>", "texture <file index>
+// <path id>" (required), "rect <x> <y> <width> <height>" (pixels, required, positive size),
+// "pivot <x> <y>" (0..1 of the rectangle; default the centre), "pixelsperunit <n>" (positive;
+// default 100). False with "line N: ..." in error.
+bool MakeSpriteFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                          SerializedFileWriter& writer, core::string& error);
+void ReleaseSourceSprites();

@@ -20,6 +20,7 @@ enum class MemberKind
     kColor,
     kRect,
     kTexture,
+    kLogo,
 };
 
 struct MemberRow
@@ -57,6 +58,7 @@ constexpr MemberRow kMembers[] = {
      &S::backgroundLandscape},
     {"m_SplashScreenBackgroundPortrait", MemberKind::kTexture, nullptr, nullptr, nullptr, nullptr,
      &S::backgroundPortrait},
+    {"m_SplashScreenLogos", MemberKind::kLogo, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 // The words after the name, each a finite float (or an int for integers).
@@ -85,13 +87,25 @@ const char* ValueShape(MemberKind kind)
         case MemberKind::kColor: return "four numbers (r g b a)";
         case MemberKind::kRect: return "four numbers (x y width height)";
         case MemberKind::kTexture: return "a texture source file";
+        case MemberKind::kLogo: return "a texture source file and a duration (seconds, not negative)";
     }
     return "";
 }
 
+// The instance id the maker gives for the file; 0 with "<member>: <reason>" in problem.
+int32_t MakeAsset(const MemberRow& row, const std::string& file, SplashTextureMaker maker, void* userData,
+                  core::string& problem)
+{
+    core::string reason;
+    const int32_t instanceID = maker != nullptr ? maker(core::string(file.c_str()), reason, userData) : 0;
+    if (instanceID == 0)
+        problem = Format("%s: %s", row.name, reason.empty() ? "no maker for its file" : reason.c_str());
+    return instanceID;
+}
+
 // One member line; false with the problem.
 bool ReadMember(const MemberRow& row, const std::vector<std::string>& words, SplashScreenSettings& splash,
-                SplashTextureMaker makeTexture, void* userData, core::string& problem)
+                SplashTextureMaker makeTexture, SplashTextureMaker makeLogo, void* userData, core::string& problem)
 {
     float numbers[4] = {};
     bool ok = false;
@@ -136,14 +150,25 @@ bool ReadMember(const MemberRow& row, const std::vector<std::string>& words, Spl
             ok = words.size() == 2 && !words[1].empty();
             if (!ok)
                 break;
-            core::string reason;
-            const int32_t instanceID = makeTexture != nullptr ? makeTexture(core::string(words[1].c_str()), reason, userData) : 0;
+            const int32_t instanceID = MakeAsset(row, words[1], makeTexture, userData, problem);
             if (instanceID == 0)
-            {
-                problem = Format("%s: %s", row.name, reason.empty() ? "no texture maker" : reason.c_str());
                 return false;
-            }
             (splash.*row.textureMember).instanceID = instanceID;
+            return true;
+        }
+        case MemberKind::kLogo:
+        {
+            ok = words.size() == 3 && !words[1].empty() && ReadNumbers({words[0], words[2]}, 1, numbers) &&
+                 numbers[0] >= 0.0f;
+            if (!ok)
+                break;
+            const int32_t instanceID = MakeAsset(row, words[1], makeLogo, userData, problem);
+            if (instanceID == 0)
+                return false;
+            SplashScreenLogo entry;
+            entry.logo.instanceID = instanceID;
+            entry.duration = numbers[0];
+            splash.logos.push_back(entry);
             return true;
         }
     }
@@ -154,7 +179,8 @@ bool ReadMember(const MemberRow& row, const std::vector<std::string>& words, Spl
 }  // namespace
 
 bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, SplashScreenSettings& splash,
-                              SplashTextureMaker makeTexture, void* userData, core::string& error)
+                              SplashTextureMaker makeTexture, SplashTextureMaker makeLogo, void* userData,
+                              core::string& error)
 {
     std::vector<SourceLine> lines;
     if (!SplitSourceLines(text, core::string(sourceName), lines, error))
@@ -168,7 +194,7 @@ bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, 
         core::string problem;
         if (row == nullptr)
             problem = Format("unknown member '%s'", line.words[0].c_str());
-        if (row == nullptr || !ReadMember(*row, line.words, splash, makeTexture, userData, problem))
+        if (row == nullptr || !ReadMember(*row, line.words, splash, makeTexture, makeLogo, userData, problem))
         {
             error = Format("%s line %d: %s", sourceName, line.number, problem.c_str());
             return false;

@@ -9,18 +9,23 @@
 //     m_SplashScreenBackgroundColor 0.1 0.2 0.3 1     # r g b a
 //     m_SplashScreenBackgroundLandscapeUvs 0 0 1 1    # x y width height; also ...PortraitUvs
 //     m_SplashScreenBackgroundLandscape sky.texture   # a ".texture" source; also ...Portrait
+//     m_SplashScreenLogos studio.texture 3            # one logo entry a line, in order: a sprite
+//                                                     # over the whole texture, shown 3 s
 //
-// The texture members name a source file the caller turns into a texture (its instance id).
+// The texture members name a source file the caller turns into a texture (its instance id), a
+// logo entry one it turns into a sprite over the whole texture.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
 
 struct SplashScreenSettings;
 
-// The instance id of the texture made from the source file; 0 with the reason in error.
+// The instance id of the texture (or the logo's sprite) made from the source file; 0 with the
+// reason in error.
 using SplashTextureMaker = int32_t (*)(const core::string& file, core::string& error, void* userData);
 
 // Fills splash from the text; false with "<sourceName> line N: ..." in error (the members of the
 // lines before it are set).
 bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, SplashScreenSettings& splash,
-                              SplashTextureMaker makeTexture, void* userData, core::string& error);
+                              SplashTextureMaker makeTexture, SplashTextureMaker makeLogo, void* userData,
+                              core::string& error);

@@ -190,6 +190,8 @@ constexpr BuiltinRow kBuiltinResources[] = {
     {10212, "icosahedron.fbx", "Mesh"},
     {10213, "pyramid.fbx", "Mesh"},
     {10301, "VexraWaterMark-dev.png", "Texture2D"},
+    {10403, "VexraSplash-cube.png", "Texture2D"},
+    {10404, "VexraSplash-cube.png", "Sprite"},
     {10200, "Sphere.fbx", "Mesh"},
     {10203, "Cylinder.fbx", "Mesh"},
     {10204, "Plane.fbx", "Mesh"},

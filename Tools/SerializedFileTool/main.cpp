@@ -35,6 +35,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/Persistence/SerializedFileDump.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Tools/SerializedFileTool/AssetBundleSource.h"
@@ -246,8 +247,8 @@ bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std:
     return true;
 }
 
-// "engine" blocks: fonts by the text area's maker, materials and textures by theirs, clips by the
-// animation's.
+// "engine" blocks: fonts by the text area's maker, materials and textures by theirs, sprites by
+// the bundle writer's, clips by the animation's.
 bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                                 SerializedFileWriter& writer, core::string& error)
 {
@@ -257,6 +258,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
         return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "Material") == 0)
         return MakeMaterialFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "Sprite") == 0)
+        return MakeSpriteFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -283,6 +286,7 @@ int main(int argc, char** argv)
         ReleaseSourceClips();
         TextRendering::ReleaseSourceFonts();
         ReleaseSourceMaterials();
+        ReleaseSourceSprites();
         delete s_SourceTextures;
         s_SourceTextures = nullptr;
         SetSerializedFileSourceObjectMaker(nullptr);

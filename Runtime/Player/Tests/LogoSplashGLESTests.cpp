@@ -68,12 +68,7 @@ protected:
         splash.animation = 0;
         splash.logoStyle = 1;   // a white engine logo
         // The engine logo: a 2:1 sprite over a yellow 4 x 2 texture; the watermark an 8 x 4 green one.
-        Sprite* logo = Object::Produce<Sprite>();
-        logo->SetRect(Rectf(0, 0, 4, 2));
-        logo->GetRenderData().texture = Filled(4, 2, ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
-        static_cast<Rectf&>(logo->GetRenderData().textureRect) = Rectf(0, 0, 4, 2);
-        m_Objects.insert(m_Objects.begin(), logo);
-        s_SplashLogo = logo;
+        s_SplashLogo = FilledSprite(4, 2, ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
         s_Watermark = Filled(8, 4, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
         s_SplashNow = 0.0;
         ResetLogoSplash();
@@ -101,6 +96,16 @@ protected:
         texture->Apply(false, false);
         m_Objects.insert(m_Objects.begin(), texture);
         return texture;
+    }
+    // A sprite over the whole of a filled texture.
+    Sprite* FilledSprite(int32_t width, int32_t height, const ColorRGBAf& color)
+    {
+        Sprite* sprite = Object::Produce<Sprite>();
+        sprite->SetRect(Rectf(0, 0, static_cast<float>(width), static_cast<float>(height)));
+        sprite->GetRenderData().texture = Filled(width, height, color);
+        static_cast<Rectf&>(sprite->GetRenderData().textureRect) = sprite->GetRect();
+        m_Objects.insert(m_Objects.begin(), sprite);
+        return sprite;
     }
     // The back buffer cleared to the game's frame (dark red), then the splash frame at now.
     std::vector<uint8_t> SplashFrame(double now, bool clear)
@@ -149,6 +154,29 @@ TEST_F(LogoSplashGLES, TheLogoShowsOverTheBackgroundThenTheBackgroundFadesOverTh
     golden::Expect(fading, kScreen, "SplashFadeOut.ppm.txt", 2);
     s_SplashNow = 2.5;
     EXPECT_TRUE(IsLogoSplashFinished());
+}
+
+// A project logo (a red square) as the one entry with the engine logo shown: the project's logo
+// fills the upper three quarters of the logo area at 0.8, the engine logo sits below it for the
+// whole sequence, in the band from 0.15 of the area's height.
+TEST_F(LogoSplashGLES, TheEngineLogoShowsBelowTheProjectsLogo)
+{
+    if (!m_Started)
+        GTEST_SKIP();
+    const Sprite* project = FilledSprite(4, 4, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    SplashScreenSettings& splash = GetPlayerSettings().EditSplashScreen();
+    splash.logos.push_back(SplashScreenLogo{SpriteReference{project->GetInstanceID()}, 2.0f});
+    splash.showLogo = true;
+    BeginLogoSplash();
+    // Box (0, 16, 64, 48): a 38.4 square from (12.8, 20.8); the engine logo's box (0, 9.6, 64,
+    // 6.4): a 12.8 x 6.4 quad from (25.6, 9.6).
+    const std::vector<uint8_t> frame = SplashFrame(1.0, true);
+    EXPECT_TRUE(Near(Pixel(frame, 32, 40), 255, 0, 0));
+    EXPECT_TRUE(Near(Pixel(frame, 32, 12), 255, 255, 0));
+    EXPECT_TRUE(Near(Pixel(frame, 20, 12), 0, 64, 128));
+    EXPECT_TRUE(Near(Pixel(frame, 32, 18), 0, 64, 128));
+    EXPECT_TRUE(Near(Pixel(frame, 8, 40), 0, 64, 128));
+    golden::Expect(frame, kScreen, "SplashLogoBelow.ppm.txt", 2);
 }
 
 TEST_F(LogoSplashGLES, TheWatermarkEndsOnePixelShortOfTheRightEdge)

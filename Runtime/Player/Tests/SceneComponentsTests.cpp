@@ -34,6 +34,9 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Player/PlayerDataFixtureComponents.h"
+#include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/FileSystem.h"
@@ -169,12 +172,17 @@ const PlayerSettings* WrittenPlayerSettings(const SampleBundleFolder& bundle)
 }
 }  // namespace
 
-// The splash members come from the bundle's "player-settings.txt", its background textures from
-// their ".texture" sources into the global managers' assets; without the source the splash is off.
+// The splash members come from the bundle's "player-settings.txt", its background textures and
+// logo sprites from their ".texture" sources into the global managers' assets; without the source
+// the splash is off.
 TEST_F(SceneComponentsTest, TheWriterStoresTheSplashMembersOfThePlayerSettings)
 {
     ASSERT_TRUE(WriteText("Texture2D size=4x2 format=RGBA32 name=\"sky\"\nformula 10 20 30 255\n", m_Sources + "/sky.texture"));
-    ASSERT_TRUE(WriteText("m_ShowVexraSplashScreen 1\nm_ShowVexraSplashLogo 0\nm_SplashScreenLogoStyle 0\n"
+    ASSERT_TRUE(WriteText("Texture2D size=6x3 format=RGBA32 name=\"studio\"\nformula 200 20 30 255\n",
+                          m_Sources + "/studio.texture"));
+    ASSERT_TRUE(WriteText("m_SplashScreenLogos studio.texture 3\nm_SplashScreenLogos sky.texture 0.5\n"
+                          "m_SplashScreenLogos studio.texture 1\n"
+                          "m_ShowVexraSplashScreen 1\nm_ShowVexraSplashLogo 0\nm_SplashScreenLogoStyle 0\n"
                           "m_SplashScreenAnimation 2\nm_SplashScreenBackgroundAnimationZoom 0.25\n"
                           "m_SplashScreenOverlayOpacity 0.5\nm_SplashScreenBackgroundColor 0.1 0.2 0.3 1\n"
                           "m_SplashScreenBackgroundLandscapeAspect 2\nm_SplashScreenBackgroundLandscapeUvs 0 0.25 1 0.5\n"
@@ -199,6 +207,28 @@ TEST_F(SceneComponentsTest, TheWriterStoresTheSplashMembersOfThePlayerSettings)
     ASSERT_TRUE(sky->Is<Texture2D>());
     EXPECT_EQ(static_cast<Texture2D*>(sky)->GetDataWidth(), 4);
     EXPECT_EQ(splash.backgroundPortrait.instanceID, 0);
+
+    // Each entry in order: a sprite over its whole texture, the same file giving the same sprite;
+    // the background texture and the second logo's texture are one asset.
+    ASSERT_EQ(splash.logos.size(), 3u);
+    const float durations[] = {3.0f, 0.5f, 1.0f};
+    const int32_t widths[] = {6, 4, 6};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(splash.logos[i].duration, durations[i]);
+        Object* object = ResolveInstanceID(splash.logos[i].logo.instanceID);
+        ASSERT_NE(object, nullptr) << "logo " << i;
+        ASSERT_TRUE(object->Is<Sprite>());
+        const Sprite& sprite = *static_cast<Sprite*>(object);
+        EXPECT_FLOAT_EQ(sprite.GetRect().width, static_cast<float>(widths[i]));
+        EXPECT_FLOAT_EQ(sprite.GetRenderData().textureRect.height, static_cast<float>(widths[i] / 2));
+        const Texture2D* texture = sprite.GetRenderData().texture;
+        ASSERT_NE(texture, nullptr) << "logo " << i;
+        EXPECT_EQ(texture->GetDataWidth(), widths[i]);
+    }
+    EXPECT_EQ(splash.logos[0].logo.instanceID, splash.logos[2].logo.instanceID);
+    EXPECT_EQ(static_cast<Sprite*>(ResolveInstanceID(splash.logos[1].logo.instanceID))->GetRenderData().texture.GetInstanceID(),
+              splash.backgroundLandscape.instanceID);
 }
 
 TEST_F(SceneComponentsTest, WithoutAPlayerSettingsSourceTheSplashIsOffAndBadMembersAreRefused)
@@ -218,7 +248,13 @@ TEST_F(SceneComponentsTest, WithoutAPlayerSettingsSourceTheSplashIsOffAndBadMemb
         {"m_SplashScreenOverlayOpacity nan", "player-settings.txt line 1: m_SplashScreenOverlayOpacity takes a number"},
         {"m_SplashScreenBackgroundColor 1 1 1",
          "player-settings.txt line 1: m_SplashScreenBackgroundColor takes four numbers (r g b a)"},
-        {"m_SplashScreenLogos 1", "player-settings.txt line 1: unknown member 'm_SplashScreenLogos'"},
+        {"m_SplashScreenLogos 1",
+         "player-settings.txt line 1: m_SplashScreenLogos takes a texture source file and a duration (seconds, not negative)"},
+        {"m_SplashScreenLogos logo.texture -1",
+         "player-settings.txt line 1: m_SplashScreenLogos takes a texture source file and a duration (seconds, not negative)"},
+        {"m_SplashScreenLogos missing.texture 2",
+         "player-settings.txt line 1: m_SplashScreenLogos: cannot read the texture 'missing.texture'"},
+        {"m_SplashScreenLogo 1", "player-settings.txt line 1: unknown member 'm_SplashScreenLogo'"},
         {"m_SplashScreenBackgroundPortrait missing.texture",
          "player-settings.txt line 1: m_SplashScreenBackgroundPortrait: cannot read the texture 'missing.texture'"},
     };
@@ -227,6 +263,52 @@ TEST_F(SceneComponentsTest, WithoutAPlayerSettingsSourceTheSplashIsOffAndBadMemb
         ASSERT_TRUE(WriteText(std::string(c.line) + "\n", m_Sources + "/player-settings.txt"));
         EXPECT_EQ(WriteError("Root\n"), c.error) << c.line;
     }
+}
+
+// The writer's "engine" blocks for sprites (the built-in engine logo is one): the rectangle, pivot
+// and scale as given, the texture a reference into the file; a malformed block makes nothing.
+TEST_F(SceneComponentsTest, SpriteBlocksOfTheWriterMakeTheirSpriteOrNameTheBadLine)
+{
+    using Lines = std::vector<std::pair<int, std::string>>;
+    {
+        SerializedFileWriter writer(SerializedFileWriterOptions{});
+        core::string error;
+        const int32_t before = Object::GenerateInstanceID();   // run-time ids count down
+        ASSERT_TRUE(MakeSpriteFromSource("Sprite", 5,
+                                         Lines{{1, "name Logo"}, {2, "texture 0 4"}, {3, "rect 1 2 8 4"},
+                                               {4, "pivot 0 1"}, {5, "pixelsperunit 32"}},
+                                         writer, error))
+            << error.c_str();
+        int32_t fileIndex = -1;
+        int64_t pathID = -1;
+        bool found = false;
+        for (int32_t id = before - 1, after = Object::GenerateInstanceID(); id > after && !found; --id)
+            found = writer.LookupInstanceID(id, fileIndex, pathID) && pathID == 4;
+        EXPECT_TRUE(found) << "the texture reference is mapped to path id 4 of the file";
+        EXPECT_EQ(fileIndex, 0);
+        ReleaseSourceSprites();
+    }
+    const struct
+    {
+        Lines lines;
+        const char* error;
+    } kCases[] = {
+        {{{1, "texture 0 4"}}, "a sprite needs a texture and a rect statement"},
+        {{{1, "rect 0 0 4 4"}}, "a sprite needs a texture and a rect statement"},
+        {{{1, "texture 0 4"}, {2, "rect 0 0 0 4"}},
+         "line 2: malformed rect statement (rect <x> <y> <width> <height>, a positive size)"},
+        {{{3, "texture 0"}}, "line 3: malformed texture statement (texture <file index> <path id>)"},
+        {{{1, "pixelsperunit -1"}}, "line 1: malformed pixelsperunit statement (pixelsperunit <positive number>)"},
+        {{{1, "border 1 1 1 1"}}, "line 1: unknown statement"},
+    };
+    for (const auto& c : kCases)
+    {
+        SerializedFileWriter writer(SerializedFileWriterOptions{});
+        core::string error;
+        EXPECT_FALSE(MakeSpriteFromSource("Sprite", 5, c.lines, writer, error));
+        EXPECT_EQ(std::string(error.c_str()), c.error);
+    }
+    ReleaseSourceSprites();
 }
 
 // Two cameras as the culling scenes have them: the second renders after the first into the upper
