@@ -15,9 +15,9 @@ MTLPixelFormatInfo MTLGetPixelFormatInfo(MTLPixelFormat format)
         case MTLPixelFormatRG8Unorm: return {2, 2, MTLChannelKind::Unorm8, false, "RG8Unorm"};
         case MTLPixelFormatR32Float: return {4, 1, MTLChannelKind::Float32, false, "R32Float"};
         case MTLPixelFormatRGBA8Unorm: return {4, 4, MTLChannelKind::Unorm8, false, "RGBA8Unorm"};
-        case MTLPixelFormatRGBA8Unorm_sRGB: return {4, 4, MTLChannelKind::Unorm8, false, "RGBA8Unorm_sRGB"};
+        case MTLPixelFormatRGBA8Unorm_sRGB: return {4, 4, MTLChannelKind::Unorm8, false, "RGBA8Unorm_sRGB", true};
         case MTLPixelFormatBGRA8Unorm: return {4, 4, MTLChannelKind::Unorm8, true, "BGRA8Unorm"};
-        case MTLPixelFormatBGRA8Unorm_sRGB: return {4, 4, MTLChannelKind::Unorm8, true, "BGRA8Unorm_sRGB"};
+        case MTLPixelFormatBGRA8Unorm_sRGB: return {4, 4, MTLChannelKind::Unorm8, true, "BGRA8Unorm_sRGB", true};
         case MTLPixelFormatRGBA16Float: return {8, 4, MTLChannelKind::Float16, false, "RGBA16Float"};
         case MTLPixelFormatRGBA32Float: return {16, 4, MTLChannelKind::Float32, false, "RGBA32Float"};
         case MTLPixelFormatDepth32Float: return {4, 1, MTLChannelKind::Float32, false, "Depth32Float"};

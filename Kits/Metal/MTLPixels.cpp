@@ -38,6 +38,17 @@ uint16_t MTLFloatToHalf(float value)
     return static_cast<uint16_t>(sign | (static_cast<uint32_t>(exponent) << 10) | (mantissa >> 13));
 }
 
+float MTLSRGBToLinear(float value)
+{
+    return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
+}
+
+float MTLLinearToSRGB(float value)
+{
+    value = std::clamp(value, 0.0f, 1.0f);
+    return value <= 0.0031308f ? value * 12.92f : 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
+}
+
 void MTLReadPixel(const MTLPixelFormatInfo& info, const uint8_t* pixel, float value[4])
 {
     value[0] = value[1] = value[2] = 0.0f;
@@ -61,11 +72,17 @@ void MTLReadPixel(const MTLPixelFormatInfo& info, const uint8_t* pixel, float va
     }
     if (info.swapRedBlue)
         std::swap(value[0], value[2]);
+    if (info.srgb)
+        for (int c = 0; c < 3; ++c)
+            value[c] = MTLSRGBToLinear(value[c]);
 }
 
 void MTLWritePixel(const MTLPixelFormatInfo& info, uint8_t* pixel, const float input[4], uint32_t writeMask)
 {
     float value[4] = {input[0], input[1], input[2], input[3]};
+    if (info.srgb)
+        for (int c = 0; c < 3; ++c)
+            value[c] = MTLLinearToSRGB(value[c]);
     uint32_t mask = writeMask;
     if (info.swapRedBlue)
     {

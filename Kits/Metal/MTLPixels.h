@@ -7,8 +7,13 @@
 
 namespace mtl
 {
+// Reads a pixel as the GPU samples it (sRGB formats' colour channels linearised).
 void MTLReadPixel(const MTLPixelFormatInfo& info, const uint8_t* pixel, float value[4]);
-// Writes the channels whose bit is set in writeMask (1 red, 2 green, 4 blue, 8 alpha).
+// The sRGB transfer functions of one channel (0..1).
+float MTLSRGBToLinear(float value);
+float MTLLinearToSRGB(float value);
+// Writes the channels whose bit is set in writeMask (1 red, 2 green, 4 blue, 8 alpha); linear
+// values, sRGB-encoded for sRGB formats.
 void MTLWritePixel(const MTLPixelFormatInfo& info, uint8_t* pixel, const float value[4], uint32_t writeMask);
 // Reads up to four components of a vertex attribute (missing ones keep their values).
 void MTLReadVertex(MTLVertexFormat format, const uint8_t* data, float value[4]);

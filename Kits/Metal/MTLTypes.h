@@ -24,7 +24,8 @@ enum MTLPixelFormat : uint64_t
 };
 
 // How the CPU stores one pixel of a format: bytes per pixel, channel count and kind; unknown
-// formats have zero bytes.
+// formats have zero bytes. sRGB formats store red, green and blue sRGB-encoded: sampling, blending
+// and mip generation see them linear; copies and the CPU's bytes see them as stored.
 enum class MTLChannelKind : uint8_t { None, Unorm8, Float16, Float32, Stencil8 };
 struct MTLPixelFormatInfo
 {
@@ -33,6 +34,7 @@ struct MTLPixelFormatInfo
     MTLChannelKind kind;
     bool swapRedBlue;
     const char* name;
+    bool srgb = false;
 };
 MTLPixelFormatInfo MTLGetPixelFormatInfo(MTLPixelFormat format);
 inline bool MTLIsDepthFormat(MTLPixelFormat format) { return format == MTLPixelFormatDepth32Float; }

@@ -125,7 +125,7 @@ VEXRA_GFX_OPERATION(BASE, void, CopyRenderSurfaceDesc, (RenderSurfaceBase* desti
 VEXRA_GFX_OPERATION(BASE, void, AliasRenderSurfacePlatform, (RenderSurfaceBase* surface, TextureID previousTexture), (surface, previousTexture), )
 VEXRA_GFX_OPERATION(BASE, bool, IsRenderTargetSizeSupported, (int32_t width, int32_t height), (width, height), const)
 VEXRA_GFX_OPERATION(BASE, void, SetRenderSurfaceFlags, (RenderSurfaceHandle surface, uint32_t flags), (surface, flags), )
-// Textures.
+// Textures. uploadFlags: UploadTextureFlags (GfxDeviceTypes.h), the sRGB bit among them.
 VEXRA_GFX_OPERATION(BASE, TextureID, CreateTextureID, (), (), )
 VEXRA_GFX_OPERATION(BASE, void, FreeTextureID, (TextureID texture), (texture), )
 VEXRA_GFX_OPERATION(BASE, void, RegisterNativeTexture, (TextureID texture, uintptr_t nativeHandle, int32_t dimension), (texture, nativeHandle, dimension), )

@@ -13,6 +13,23 @@
 using TextureID = uint32_t;
 using ComputeBufferID = uint32_t;
 
+// The upload operations' flags (UploadTexture2D, ...Cube, ...3D, ...2DArray, ...CubeArray): bit 0
+// the data outlives the call (a recording device may keep a pointer instead of a copy), bit 1 the
+// texture stays readable on the CPU, bit 2 the texels are sRGB-encoded (the texture's active
+// colour space is 1): a device that fixes the colour space with the storage (Metal) samples them
+// linearised; the others take it from the texture's settings.
+enum UploadTextureFlags : uint32_t
+{
+    kUploadTextureDataOutlivesCall = 1u << 0,
+    kUploadTextureReadable = 1u << 1,
+    kUploadTextureSRGB = 1u << 2,
+};
+// flags with the sRGB bit when the colour space is 1 (sRGB-encoded texels), without it otherwise.
+constexpr uint32_t UploadFlagsForColorSpace(uint32_t flags, int32_t colorSpace)
+{
+    return colorSpace == 1 ? (flags | kUploadTextureSRGB) : (flags & ~static_cast<uint32_t>(kUploadTextureSRGB));
+}
+
 struct RectInt
 {
     int32_t x = 0, y = 0, width = 0, height = 0;

@@ -58,7 +58,8 @@ void UploadConvertedImage(const AsyncUploadImage& image, const AsyncUploadComman
     const int32_t mipCount = hasMips && !GetGraphicsCaps().gles.hasMaxMipLevel ? image.mipCount
                                                                                : std::min(packed, image.mipCount);
     UploadTexture2DData(id, image.data, static_cast<size_t>(image.imageStride), image.width, image.height, mipCount,
-                        image.format, command.uploadFlags, Texture::GetMasterTextureLimit());
+                        image.format, UploadFlagsForColorSpace(command.uploadFlags, colorSpace),
+                        Texture::GetMasterTextureLimit());
     ApplyTextureSettings(settings, id, kTexDim2D, mipCount > 1, colorSpace, 2,
                          !IsPowerOfTwo(image.width) || !IsPowerOfTwo(image.height));
 }
@@ -336,6 +337,8 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
     const int32_t mipCount = std::max<int32_t>(static_cast<int32_t>(Unpack(flags, kMipCountShift, kMipCountBits)), 1);
     const int32_t colorSpace = static_cast<int32_t>(Unpack(flags, kColorSpaceShift, kColorSpaceBits));
     const bool hasMips = (flags & kHasMipChain) != 0;
+    // Volume textures always upload linear.
+    const uint32_t uploadFlags = UploadFlagsForColorSpace(command.uploadFlags, colorSpace);
     const uint8_t* data = command.staging;
     const GraphicsCaps& caps = GetGraphicsCaps();
     switch (dimension)
@@ -361,7 +364,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
                 if (id == 0)
                     continue;
                 UploadTexture2DData(id, data, static_cast<size_t>(command.totalDataSize), command.width,
-                                    command.height, mipCount, command.format, command.uploadFlags,
+                                    command.height, mipCount, command.format, uploadFlags,
                                     Texture::GetMasterTextureLimit());
                 ApplyTextureSettings(settings, id, dimension, hasMips, colorSpace, 2, npot);
             }
@@ -370,7 +373,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
         case kTexDimCube:
             device.DeleteTexture(command.textureID);
             device.UploadTextureCube(command.textureID, data, static_cast<size_t>(command.BytesToRead()), command.format,
-                                     command.width, mipCount, command.uploadFlags);
+                                     command.width, mipCount, uploadFlags);
             ApplyTextureSettings(settings, command.textureID, dimension, hasMips, colorSpace, 2, false);
             return true;
         case kTexDim3D:
@@ -389,7 +392,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
                 device.DeleteTexture(command.textureID);
                 device.UploadTexture2DArray(command.textureID, data, static_cast<size_t>(command.BytesToRead()),
                                             command.format, command.width, command.height, command.elementCount,
-                                            mipCount, command.uploadFlags);
+                                            mipCount, uploadFlags);
                 ApplyTextureSettings(settings, command.textureID, dimension, hasMips, colorSpace, 2, false);
             }
             return true;
@@ -399,7 +402,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
                 device.DeleteTexture(command.textureID);
                 device.UploadTextureCubeArray(command.textureID, data, static_cast<size_t>(command.BytesToRead()),
                                               command.format, command.width, command.cubemapCount, mipCount,
-                                              command.uploadFlags);
+                                              uploadFlags);
                 ApplyTextureSettings(settings, command.textureID, dimension, hasMips, colorSpace, 2, false);
             }
             return true;

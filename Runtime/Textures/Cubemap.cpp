@@ -63,7 +63,7 @@ void Cubemap::UploadTexture()
     const int64_t imageSize = m_TexData->GetImageSize();
     m_TexData->Retain();
     device.UploadTextureCube(m_TexID, m_TexData->GetData(), static_cast<size_t>(imageSize * kFaceCount),
-                             m_TexData->GetFormat(), m_GLWidth, m_MipCount, 1u);
+                             m_TexData->GetFormat(), m_GLWidth, m_MipCount, WithColorSpaceUploadFlag(1u));
     device.ReleaseSharedObjectTexture(m_TexData);
     TextureObjectMap::Set(m_TexID, this);
     m_TextureSettings.m_WrapMode = 1;

@@ -117,7 +117,7 @@ void CubemapArray::UploadTexture()
         return;
     DeleteDeviceTexture();   // an earlier upload's device texture, replaced by this one
     GetGfxDevice().UploadTextureCubeArray(m_TexID, m_Data.GetData(), static_cast<size_t>(m_Data.GetSize()), m_Format,
-                                          m_Width, m_CubemapCount, m_MipCount, 0);
+                                          m_Width, m_CubemapCount, m_MipCount, WithColorSpaceUploadFlag(0));
     FinishUpload();
 }
 

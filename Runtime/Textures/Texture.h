@@ -135,6 +135,11 @@ public:
     // The colour space handed to the device: the stored one when the project renders in linear
     // space, else 0.
     int32_t GetActiveTextureColorSpace() const;
+    // flags with the upload's sRGB bit when the active colour space is 1.
+    uint32_t WithColorSpaceUploadFlag(uint32_t flags) const
+    {
+        return UploadFlagsForColorSpace(flags, GetActiveTextureColorSpace());
+    }
 
     // Streamed image data ("m_StreamData") is uploaded asynchronously (AsyncUploadManager.h):
     // queued here (false, with the error against the texture, when the stored region cannot

@@ -617,7 +617,8 @@ bool Texture2D::ExtractImage(const ImageReference& destination, int32_t blitMode
 void Texture2D::UploadImage(const SharedTextureData& image, TextureID id, int32_t mipCount, uint32_t uploadFlags)
 {
     UploadTexture2DData(id, image.GetData(), static_cast<size_t>(image.GetImageSize()), image.GetWidth(),
-                        image.GetHeight(), mipCount, image.GetFormat(), uploadFlags, GetMasterTextureLimit());
+                        image.GetHeight(), mipCount, image.GetFormat(), WithColorSpaceUploadFlag(uploadFlags),
+                        GetMasterTextureLimit());
     TextureObjectMap::Set(id, this);
     const bool isNPOT = !IsPowerOfTwo(image.GetWidth()) || !IsPowerOfTwo(image.GetHeight());
     ApplyTextureSettings(m_TextureSettings, id, GetDimension(), mipCount > 1, GetActiveTextureColorSpace(),

@@ -105,7 +105,7 @@ void Texture2DArray::UploadTexture()
         return;
     DeleteDeviceTexture();   // an earlier upload's device texture, replaced by this one
     GetGfxDevice().UploadTexture2DArray(m_TexID, m_Data.GetData(), static_cast<size_t>(m_Data.GetSize()), m_Format,
-                                        m_Width, m_Height, m_Depth, m_MipCount, 0);
+                                        m_Width, m_Height, m_Depth, m_MipCount, WithColorSpaceUploadFlag(0));
     FinishUpload();
 }
 

@@ -191,6 +191,68 @@ TEST_F(KitFixture, PassActionsClearPoisonAndResolveFourSamples)
         texture->release();
 }
 
+// sRGB pixel formats: the bytes stay as stored for the CPU and for copies, a sampled texel reads
+// linearised, a clear or a drawn value is encoded on the way in, and mips average linear values.
+TEST_F(KitFixture, SRGBFormatsSampleLinearAndStoreEncoded)
+{
+    // sRGB 188 is linear 0.5029 (128 of a linear target); linear 0.5 is sRGB 188.
+    MTLTexture* source = MakeTexture(MTLPixelFormatRGBA8Unorm_sRGB, 1, 1);
+    const uint8_t texel[4] = {188, 0, 255, 100};
+    source->replaceRegion(MTLRegionMake2D(0, 0, 1, 1), 0, 0, texel, 4, 0);
+    uint8_t stored[4] = {};
+    ASSERT_TRUE(source->getBytes(stored, 4, 0, MTLRegionMake2D(0, 0, 1, 1), 0, 0));
+    EXPECT_EQ(std::vector<uint8_t>(texel, texel + 4), std::vector<uint8_t>(stored, stored + 4));
+    const struct
+    {
+        MTLPixelFormat target;
+        uint8_t expected[4];   // in the target's byte order
+    } kCases[] = {
+        {MTLPixelFormatRGBA8Unorm, {128, 0, 255, 100}},
+        {MTLPixelFormatBGRA8Unorm, {255, 0, 128, 100}},
+        {MTLPixelFormatBGRA8Unorm_sRGB, {255, 0, 188, 100}},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(MTLGetPixelFormatInfo(c.target).name);
+        MTLTexture* target = MakeTexture(c.target, 2, 2);
+        MTLQuadDraw draw;
+        draw.target = target;
+        draw.viewport = MTLViewport{0, 0, 2, 2, 0, 1};
+        draw.source = source;
+        MTLRasterizeQuad(draw);
+        uint8_t pixel[4] = {};
+        ASSERT_TRUE(target->getBytes(pixel, 4, 0, MTLRegionMake2D(1, 1, 1, 1), 0, 0));
+        EXPECT_EQ(std::vector<uint8_t>(c.expected, c.expected + 4), std::vector<uint8_t>(pixel, pixel + 4));
+        target->release();
+    }
+    source->release();
+
+    // A pass clearing to linear 0.5 stores 188; mips of 0 and 255 average to linear 0.5 as well.
+    MTLTexture* cleared = MakeTexture(MTLPixelFormatRGBA8Unorm_sRGB, 1, 1);
+    MTLTexture* mipped = MakeTexture(MTLPixelFormatRGBA8Unorm_sRGB, 2, 1, 1, 2);
+    const uint8_t ends[8] = {0, 0, 0, 255, 255, 255, 255, 255};
+    mipped->replaceRegion(MTLRegionMake2D(0, 0, 2, 1), 0, 0, ends, 8, 0);
+    MTLCommandBuffer* commands = queue->commandBuffer();
+    auto* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(cleared);
+    pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass->colorAttachments[0].storeAction = MTLStoreActionStore;
+    pass->colorAttachments[0].clearColor = MTLClearColorMake(0.5, 0.5, 0.5, 1.0);
+    commands->renderCommandEncoderWithDescriptor(pass)->endEncoding();
+    pass->release();
+    MTLBlitCommandEncoder* blit = commands->blitCommandEncoder();
+    blit->generateMipmapsForTexture(mipped);
+    blit->endEncoding();
+    Run(commands);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(cleared->getBytes(pixel, 4, 0, MTLRegionMake2D(0, 0, 1, 1), 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{188, 188, 188, 255}), std::vector<uint8_t>(pixel, pixel + 4));
+    ASSERT_TRUE(mipped->getBytes(pixel, 4, 0, MTLRegionMake2D(0, 0, 1, 1), 1, 0));
+    EXPECT_EQ((std::vector<uint8_t>{188, 188, 188, 255}), std::vector<uint8_t>(pixel, pixel + 4));
+    cleared->release();
+    mipped->release();
+}
+
 TEST_F(KitFixture, LibrariesFindTheEntryPointsTheSourceDeclares)
 {
     const std::string source =

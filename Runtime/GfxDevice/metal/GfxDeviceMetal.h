@@ -318,9 +318,10 @@ private:
     bool ReadIndirectArguments(const ComputeBufferMetal& buffer, uint32_t offset, uint32_t* words, uint32_t count);
     void EndComputeEncoder();
     // dimension 2 2D, 3 3D (count = depth), 4 cube, 5 2D array, 6 cube array (count = elements or
-    // cubes); data holds every element's levels in turn.
+    // cubes); data holds every element's levels in turn. uploadFlags' sRGB bit picks the sRGB pixel
+    // format where the kit has one (never for 3D textures).
     void UploadTextureElements(TextureID id, int32_t dimension, const uint8_t* data, size_t size, int32_t format,
-                               int32_t width, int32_t height, int32_t count, int32_t mipCount);
+                               int32_t width, int32_t height, int32_t count, int32_t mipCount, uint32_t uploadFlags);
     // Elements and mips from the given ones; rect (one level) copies a rectangle to (x, y).
     void CopyTextureElements(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                              int32_t destinationElement, int32_t destinationMip, int32_t elements, int32_t mips,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kits/Metal/MTLCommands.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -50,6 +51,28 @@ UploadFormat UploadFormatOf(int32_t format)
     }
 }
 
+// The sRGB pixel format of a linear one where the kit has it (RGBA8 and BGRA8), else the format.
+mtl::MTLPixelFormat SRGBPixelFormat(mtl::MTLPixelFormat format)
+{
+    switch (format)
+    {
+        case mtl::MTLPixelFormatRGBA8Unorm: return mtl::MTLPixelFormatRGBA8Unorm_sRGB;
+        case mtl::MTLPixelFormatBGRA8Unorm: return mtl::MTLPixelFormatBGRA8Unorm_sRGB;
+        default: return format;
+    }
+}
+
+// The linear pixel format of the same storage.
+mtl::MTLPixelFormat LinearPixelFormat(mtl::MTLPixelFormat format)
+{
+    switch (format)
+    {
+        case mtl::MTLPixelFormatRGBA8Unorm_sRGB: return mtl::MTLPixelFormatRGBA8Unorm;
+        case mtl::MTLPixelFormatBGRA8Unorm_sRGB: return mtl::MTLPixelFormatBGRA8Unorm;
+        default: return format;
+    }
+}
+
 // The engine image format a read-back of a pixel format comes out in.
 int32_t ImageFormatOf(mtl::MTLPixelFormat format)
 {
@@ -84,15 +107,41 @@ uint64_t ElementsOf(const mtl::MTLTexture& texture)
 {
     return texture.textureType() == mtl::MTLTextureTypeCube ? 6 * texture.arrayLength() : texture.arrayLength();
 }
+
+// A texture seen in its linear pixel format for a copy (a view of all its levels and elements when
+// it is sRGB), so that texels move as they are stored: a drawn copy neither decodes nor encodes.
+struct LinearCopyView
+{
+    explicit LinearCopyView(mtl::MTLTexture* texture) : texture(texture)
+    {
+        const mtl::MTLPixelFormat linear = LinearPixelFormat(texture->pixelFormat());
+        if (linear == texture->pixelFormat())
+            return;
+        view = texture->newTextureViewWithPixelFormat(linear, texture->textureType(),
+                                                      mtl::NSRange{0, texture->mipmapLevelCount()},
+                                                      mtl::NSRange{0, ElementsOf(*texture)});
+        VEXRA_ASSERT(view != nullptr);   // the two formats share their texel size
+        if (view != nullptr)
+            this->texture = view;
+    }
+    ~LinearCopyView() { mtl::MTLRelease(view); }
+    LinearCopyView(const LinearCopyView&) = delete;
+    LinearCopyView& operator=(const LinearCopyView&) = delete;
+
+    mtl::MTLTexture* texture;
+    mtl::MTLTexture* view = nullptr;
+};
 }  // namespace
 
 // --- Uploads -----------------------------------------------------------------------------------
 
 void GfxDeviceMetal::UploadTextureElements(TextureID id, int32_t dimension, const uint8_t* data, size_t size,
                                            int32_t format, int32_t width, int32_t height, int32_t count,
-                                           int32_t mipCount)
+                                           int32_t mipCount, uint32_t uploadFlags)
 {
-    const UploadFormat upload = UploadFormatOf(format);
+    UploadFormat upload = UploadFormatOf(format);
+    if ((uploadFlags & kUploadTextureSRGB) != 0 && dimension != kTexDim3D)
+        upload.pixelFormat = SRGBPixelFormat(upload.pixelFormat);
     if (width <= 0 || height <= 0 || count <= 0 || upload.pixelFormat == mtl::MTLPixelFormatInvalid)
     {
         ErrorString("Metal: texture upload refused: unsupported format or empty size");
@@ -199,35 +248,37 @@ void GfxDeviceMetal::UploadTextureElements(TextureID id, int32_t dimension, cons
 }
 
 void GfxDeviceMetal::UploadTexture2D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
-                                     int32_t height, int32_t mipCount, uint32_t)
+                                     int32_t height, int32_t mipCount, uint32_t uploadFlags)
 {
     if (width == 0 || height == 0)
         return;
-    UploadTextureElements(texture, kTexDim2D, data, size, format, width, height, 1, mipCount);
+    UploadTextureElements(texture, kTexDim2D, data, size, format, width, height, 1, mipCount, uploadFlags);
 }
 
 void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int32_t format,
-                                       int32_t faceSize, int32_t mipCount, uint32_t)
+                                       int32_t faceSize, int32_t mipCount, uint32_t uploadFlags)
 {
-    UploadTextureElements(texture, kTexDimCube, data, size, format, faceSize, faceSize, 1, mipCount);
+    UploadTextureElements(texture, kTexDimCube, data, size, format, faceSize, faceSize, 1, mipCount, uploadFlags);
 }
 
 void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
                                      int32_t height, int32_t depth, int32_t mipCount, uint32_t)
 {
-    UploadTextureElements(texture, kTexDim3D, data, size, format, width, height, depth, mipCount);
+    UploadTextureElements(texture, kTexDim3D, data, size, format, width, height, depth, mipCount, 0);
 }
 
 void GfxDeviceMetal::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format,
-                                          int32_t width, int32_t height, int32_t slices, int32_t mipCount, uint32_t)
+                                          int32_t width, int32_t height, int32_t slices, int32_t mipCount,
+                                          uint32_t uploadFlags)
 {
-    UploadTextureElements(texture, kTexDim2DArray, data, size, format, width, height, slices, mipCount);
+    UploadTextureElements(texture, kTexDim2DArray, data, size, format, width, height, slices, mipCount, uploadFlags);
 }
 
 void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format,
-                                            int32_t faceSize, int32_t cubes, int32_t mipCount, uint32_t)
+                                            int32_t faceSize, int32_t cubes, int32_t mipCount, uint32_t uploadFlags)
 {
-    UploadTextureElements(texture, kTexDimCubeArray, data, size, format, faceSize, faceSize, cubes, mipCount);
+    UploadTextureElements(texture, kTexDimCubeArray, data, size, format, faceSize, faceSize, cubes, mipCount,
+                          uploadFlags);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t, const RectInt& rect,
@@ -327,6 +378,9 @@ void GfxDeviceMetal::CopyTextureElements(TextureID sourceID, int32_t sourceEleme
         ErrorString("Metal: a texture copy names elements or mip levels the textures do not have");
         return;
     }
+    const LinearCopyView linearSource(source), linearDestination(destination);
+    source = linearSource.texture;
+    destination = linearDestination.texture;
     if (source->pixelFormat() != destination->pixelFormat() && rect == nullptr && IsBlitDrawable(destination->pixelFormat()))
     {
         // Formats differ: the built-in blit draws each element and level, converting the channels.

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Tests/TextureTestFixture.h"
@@ -185,6 +186,48 @@ TEST_F(BlockTextureTest, NewTexturesHoldTheirFillBytesAndUploadOnce)
     GetGraphicsCaps().supports2DArrayTextures = false;
     array->UploadTexture();
     EXPECT_EQ(3u, device.blockUploads.size());
+}
+
+// A texture of stored colour space 1 uploads with the sRGB bit while the active colour space is
+// linear (its texels then are sRGB-encoded), without it in gamma space; volumes never take it.
+TEST_F(BlockTextureTest, TheSRGBUploadBitFollowsTheActiveColourSpace)
+{
+    for (const bool linear : {false, true})
+    {
+        SCOPED_TRACE(linear ? "linear" : "gamma");
+        if (linear)
+            SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+        device.uploads.clear();
+        device.cubeUploads.clear();
+        device.blockUploads.clear();
+        Texture2D* plain = Make<Texture2D>();
+        ASSERT_TRUE(plain->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0));
+        Texture2DArray* array = Make<Texture2DArray>();
+        ASSERT_TRUE(array->InitTexture(2, 2, 2, kTexFormatRGBA32, false));
+        Texture3D* volume = Make<Texture3D>();
+        ASSERT_TRUE(volume->InitTexture(2, 2, 2, kTexFormatRGBA32, false));
+        CubemapArray* cubes = Make<CubemapArray>();
+        ASSERT_TRUE(cubes->InitializeTexture(1, 1, 1, kTexFormatRGBA32, false));
+        Texture2D* stayLinear = Make<Texture2D>();
+        ASSERT_TRUE(stayLinear->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0));
+        for (Texture* texture : std::initializer_list<Texture*>{plain, array, volume, cubes})
+            texture->SetStoredColorSpaceNoApply(1);
+        stayLinear->SetStoredColorSpaceNoApply(0);
+        plain->Apply(false, false);
+        stayLinear->Apply(false, false);
+        array->Apply(false);
+        volume->Apply(false);
+        cubes->Apply(false);
+        ASSERT_EQ(2u, device.uploads.size());
+        ASSERT_EQ(3u, device.blockUploads.size());
+        const uint32_t expected = linear ? kUploadTextureSRGB : 0u;
+        EXPECT_EQ(expected, device.uploads[0].flags & kUploadTextureSRGB);
+        EXPECT_EQ(0u, device.uploads[1].flags & kUploadTextureSRGB) << "colour space 0";
+        EXPECT_EQ(expected, device.blockUploads[0].upload.flags & kUploadTextureSRGB) << "array";
+        EXPECT_EQ(0u, device.blockUploads[1].upload.flags & kUploadTextureSRGB) << "volume";
+        EXPECT_EQ(expected, device.blockUploads[2].upload.flags & kUploadTextureSRGB) << "cube array";
+    }
+    SetActiveColorSpaceQuery(nullptr);
 }
 
 // Applying again replaces the device texture: the old one is deleted before the new upload.

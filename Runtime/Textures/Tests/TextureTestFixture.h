@@ -41,6 +41,7 @@ public:
         TextureID texture;
         int32_t format, faceSize, mipCount;
         std::vector<uint8_t> bytes;
+        uint32_t flags = 0;
     };
     struct Params
     {
@@ -55,30 +56,31 @@ public:
         uploads.push_back({texture, format, width, height, mipCount, uploadFlags, std::vector<uint8_t>(data, data + size)});
     }
     void UploadTextureCube(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
-                           int32_t mipCount, uint32_t) override
+                           int32_t mipCount, uint32_t uploadFlags) override
     {
         Created(texture);
-        cubeUploads.push_back({texture, format, faceSize, mipCount, std::vector<uint8_t>(data, data + size)});
+        cubeUploads.push_back({texture, format, faceSize, mipCount, std::vector<uint8_t>(data, data + size), uploadFlags});
     }
     // Arrays and volumes: width, height and depth (slices, 6 x cubes) in one record.
     void UploadTexture3D(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
-                         int32_t height, int32_t depth, int32_t mipCount, uint32_t) override
+                         int32_t height, int32_t depth, int32_t mipCount, uint32_t uploadFlags) override
     {
         Created(texture);
-        blockUploads.push_back({kTexDim3D, {texture, format, width, height, mipCount, 0, {data, data + size}}, depth});
+        blockUploads.push_back({kTexDim3D, {texture, format, width, height, mipCount, uploadFlags, {data, data + size}}, depth});
     }
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t width,
-                              int32_t height, int32_t slices, int32_t mipCount, uint32_t) override
-    {
-        Created(texture);
-        blockUploads.push_back({kTexDim2DArray, {texture, format, width, height, mipCount, 0, {data, data + size}}, slices});
-    }
-    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
-                                int32_t cubes, int32_t mipCount, uint32_t) override
+                              int32_t height, int32_t slices, int32_t mipCount, uint32_t uploadFlags) override
     {
         Created(texture);
         blockUploads.push_back(
-            {kTexDimCubeArray, {texture, format, faceSize, faceSize, mipCount, 0, {data, data + size}}, 6 * cubes});
+            {kTexDim2DArray, {texture, format, width, height, mipCount, uploadFlags, {data, data + size}}, slices});
+    }
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t size, int32_t format, int32_t faceSize,
+                                int32_t cubes, int32_t mipCount, uint32_t uploadFlags) override
+    {
+        Created(texture);
+        blockUploads.push_back(
+            {kTexDimCubeArray, {texture, format, faceSize, faceSize, mipCount, uploadFlags, {data, data + size}}, 6 * cubes});
     }
     void SetTextureParams(TextureID texture, int32_t dimension, const GfxTextureSettings& settings) override
     {

@@ -139,19 +139,24 @@ TEST_F(TextureTest, CopiesBetweenRgbaAndBgraKeepTheChannels)
         const char* name;
         int32_t sourceFormat, destinationFormat;
         const uint8_t* sourceData;
+        uint32_t sourceFlags = 0, destinationFlags = 0;
     };
+    // sRGB textures copy their texels as stored, neither decoded nor encoded.
     const Case cases[] = {
         {"RGBA8 into BGRA8", kTexFormatRGBA32, kTexFormatBGRA32, rgba},
         {"BGRA8 into RGBA8", kTexFormatBGRA32, kTexFormatRGBA32, bgra},
         {"RGBA8 into RGBA8", kTexFormatRGBA32, kTexFormatRGBA32, rgba},
+        {"sRGB RGBA8 into BGRA8", kTexFormatRGBA32, kTexFormatBGRA32, rgba, kUploadTextureSRGB, 0},
+        {"RGBA8 into sRGB RGBA8", kTexFormatRGBA32, kTexFormatRGBA32, rgba, 0, kUploadTextureSRGB},
+        {"sRGB BGRA8 into sRGB RGBA8", kTexFormatBGRA32, kTexFormatRGBA32, bgra, kUploadTextureSRGB, kUploadTextureSRGB},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const TextureID source = device->CreateTextureID();
         const TextureID destination = device->CreateTextureID();
-        device->UploadTexture2D(source, c.sourceData, 16, c.sourceFormat, 2, 2, 1, 0);
-        device->UploadTexture2D(destination, nullptr, 0, c.destinationFormat, 2, 2, 1, 0);
+        device->UploadTexture2D(source, c.sourceData, 16, c.sourceFormat, 2, 2, 1, c.sourceFlags);
+        device->UploadTexture2D(destination, nullptr, 0, c.destinationFormat, 2, 2, 1, c.destinationFlags);
         device->CopyTexture(source, destination);
         device->SubmitCommandBuffer(false);   // the kit runs the copy at commit
         device->EnsureCommandBuffer();
@@ -164,6 +169,56 @@ TEST_F(TextureTest, CopiesBetweenRgbaAndBgraKeepTheChannels)
         }
         device->DeleteTexture(source);
         device->DeleteTexture(destination);
+    }
+}
+
+// The upload flags' sRGB bit gives the sRGB pixel format where the kit has one (RGBA8, BGRA8 and
+// compressed formats decoded to RGBA8), never for a 3D texture; the texels are stored as given.
+TEST_F(TextureTest, SRGBUploadsTakeTheSRGBPixelFormats)
+{
+    const std::vector<uint8_t> data = Levels(6, 2, 2, 2, 1);
+    struct Case
+    {
+        const char* name;
+        int32_t dimension, format;
+        uint32_t flags;
+        mtl::MTLPixelFormat expected;
+    };
+    const Case cases[] = {
+        {"2D RGBA8", 2, kTexFormatRGBA32, kUploadTextureSRGB | 1u, mtl::MTLPixelFormatRGBA8Unorm_sRGB},
+        {"2D RGBA8, linear", 2, kTexFormatRGBA32, 1u, mtl::MTLPixelFormatRGBA8Unorm},
+        {"2D BGRA8", 2, kTexFormatBGRA32, kUploadTextureSRGB, mtl::MTLPixelFormatBGRA8Unorm_sRGB},
+        {"2D RGB24, converted", 2, kTexFormatRGB24, kUploadTextureSRGB, mtl::MTLPixelFormatRGBA8Unorm_sRGB},
+        {"2D RGBAHalf keeps its format", 2, kTexFormatRGBAHalf, kUploadTextureSRGB, mtl::MTLPixelFormatRGBA16Float},
+        {"cube", 4, kTexFormatRGBA32, kUploadTextureSRGB, mtl::MTLPixelFormatRGBA8Unorm_sRGB},
+        {"2D array", 5, kTexFormatRGBA32, kUploadTextureSRGB, mtl::MTLPixelFormatRGBA8Unorm_sRGB},
+        {"cube array", 6, kTexFormatRGBA32, kUploadTextureSRGB, mtl::MTLPixelFormatRGBA8Unorm_sRGB},
+        {"3D always linear", 3, kTexFormatRGBA32, kUploadTextureSRGB, mtl::MTLPixelFormatRGBA8Unorm},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextureID id = device->CreateTextureID();
+        switch (c.dimension)
+        {
+            case 2: device->UploadTexture2D(id, data.data(), data.size(), c.format, 2, 2, 1, c.flags); break;
+            case 3: device->UploadTexture3D(id, data.data(), data.size(), c.format, 2, 2, 2, 1, c.flags); break;
+            case 4: device->UploadTextureCube(id, data.data(), data.size(), c.format, 2, 1, c.flags); break;
+            case 5: device->UploadTexture2DArray(id, data.data(), data.size(), c.format, 2, 2, 2, 1, c.flags); break;
+            default: device->UploadTextureCubeArray(id, data.data(), data.size(), c.format, 2, 1, 1, c.flags); break;
+        }
+        const MetalTextureRecord* record = device->FindTexture(id);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->texture, nullptr);
+        EXPECT_EQ(record->texture->pixelFormat(), c.expected);
+        if (c.format == kTexFormatRGBA32)
+        {
+            uint8_t pixel[4];
+            ReadRGBA8(*record->texture, 1, 1, pixel);
+            for (int32_t channel = 0; channel < 4; ++channel)
+                EXPECT_EQ(pixel[channel], TexelByte(0, 0, 1, 1, channel)) << "stored as given";
+        }
+        device->DeleteTexture(id);
     }
 }
 
