@@ -291,31 +291,35 @@ TEST_F(ForwardSceneTest, ALitScenesPassRecordsAndDrawsInOrder)
 
 // The loop puts the lightmaps' decode values on the sheet its jobs draw with, over whatever was
 // there: without lightmap settings an unencoded baked lightmap, and the realtime values of the
-// active colour space (gamma here).
+// active colour space (gamma here). A vertex-lit list is drawn by the same loop and sets them too.
 TEST_F(ForwardSceneTest, TheLoopPutsTheLightmapDecodeValuesOnItsSheet)
 {
     SetActiveColorSpaceQuery([] { return 0; });
     AddNode(MakeMaterial(m_Lit), 3.0f);
     const int32_t baked = ShaderPropertyName::Find("vexra_Lightmap_HDR");
     const int32_t realtime = ShaderPropertyName::Find("vexra_DynamicLightmap_HDR");
-    m_Global->SetVector(baked, Vector4f(9, 9, 9, 9));
-    m_Global->SetVector(realtime, Vector4f(9, 9, 9, 9));
-
     RenderLoopContext* context = MakeContext();
     BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
-    ForwardLoopSettings settings;
-    RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+    for (const bool vertexLit : {false, true})
+    {
+        SCOPED_TRACE(vertexLit ? "vertex-lit list" : "pixel-lit list");
+        m_Global->SetVector(baked, Vector4f(9, 9, 9, 9));
+        m_Global->SetVector(realtime, Vector4f(9, 9, 9, 9));
+        ForwardLoopSettings settings;
+        settings.vertexLitList = vertexLit;
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+
+        const Vector4f bakedValue = m_Global->GetVector(m_Global->FindPropertyIndex(baked, kShaderPropertyVector));
+        const Vector4f realtimeValue = m_Global->GetVector(m_Global->FindPropertyIndex(realtime, kShaderPropertyVector));
+        const Vector4f expectedRealtime(5.0f, 1.0f / 2.2f, 0.0f, 0.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(bakedValue[i], Vector4f(1, 1, 0, 0)[i]) << i;
+            EXPECT_FLOAT_EQ(realtimeValue[i], expectedRealtime[i]) << i;
+        }
+    }
     context->Release();
     SetActiveColorSpaceQuery(nullptr);
-
-    const Vector4f bakedValue = m_Global->GetVector(m_Global->FindPropertyIndex(baked, kShaderPropertyVector));
-    const Vector4f realtimeValue = m_Global->GetVector(m_Global->FindPropertyIndex(realtime, kShaderPropertyVector));
-    const Vector4f expectedRealtime(5.0f, 1.0f / 2.2f, 0.0f, 0.0f);
-    for (int i = 0; i < 4; ++i)
-    {
-        EXPECT_FLOAT_EQ(bakedValue[i], Vector4f(1, 1, 0, 0)[i]) << i;
-        EXPECT_FLOAT_EQ(realtimeValue[i], expectedRealtime[i]) << i;
-    }
 }
 
 // Entries of one shader one after the other get their own records: a material that disables the
