@@ -356,6 +356,35 @@ void ApplyDeviceStates(GfxDevice& device, const PassApplyContext& context, const
         device.SetStencilState(record.stencil, stencilRef);
 }
 
+void PrepareShaderStageParameters(GpuProgramParamValues& buffer, ShaderStageParameters& out,
+                                  SubProgram* const subPrograms[kStageCount], const ShaderPropertySheet* material,
+                                  const ShaderPropertySheet* global, const BuiltinShaderParamValues* builtins)
+{
+    // Each program's values are written whole into a scratch buffer of the thread (the writer
+    // lays a program's stream out from the start of its buffer), then appended.
+    thread_local GpuProgramParamValues stage(MemLabel::Shader);
+    size_t starts[kStageCount] = {};
+    for (int32_t slot = 0; slot < kStageCount; ++slot)
+    {
+        out.programs[slot] = nullptr;
+        out.parameters[slot] = nullptr;
+        out.values[slot] = nullptr;
+        GpuProgram* program = slot != kStageNone && subPrograms[slot] != nullptr ? subPrograms[slot]->GetGpuProgram() : nullptr;
+        if (program == nullptr)
+            continue;
+        out.programs[slot] = program;
+        out.parameters[slot] = program->GetProgramParameters();
+        if (out.parameters[slot] == nullptr)
+            continue;
+        starts[slot] = buffer.size();
+        PrepareValues(*out.parameters[slot], material, global, stage, nullptr, nullptr, builtins);
+        buffer.insert(buffer.end(), stage.begin(), stage.end());
+    }
+    for (int32_t slot = 0; slot < kStageCount; ++slot)
+        if (out.parameters[slot] != nullptr)
+            out.values[slot] = buffer.data() + starts[slot];
+}
+
 int32_t ApplyNormalPass(PassState& state, uint32_t stateKey, const ShaderPropertySheet* material,
                         const PassApplyContext& context, Shader* shader, SubProgram** out)
 {
@@ -367,28 +396,21 @@ int32_t ApplyNormalPass(PassState& state, uint32_t stateKey, const ShaderPropert
     const ShaderPropertySheet* global = context.m_GlobalProperties;
     if (device.IsThreadable())
     {
+        // Every stage's values in one buffer, written from the sheets for the program's own
+        // parameters; the device takes them by device stage.
+        thread_local GpuProgramParamValues buffer(MemLabel::Shader);
+        buffer.resize_uninitialized(0);
+        ShaderStageParameters prepared;
+        PrepareShaderStageParameters(buffer, prepared, chosen, material, global, &device.GetBuiltinParamValues());
         GpuProgram* programs[kShaderStageCount] = {};
         const GpuProgramParameters* parameters[kShaderStageCount] = {};
         const uint8_t* values[kShaderStageCount] = {};
-        // One value buffer per stage, written from the sheets for the program's own parameters.
-        thread_local GpuProgramParamValues buffers[kShaderStageCount] = {
-            GpuProgramParamValues(MemLabel::Shader), GpuProgramParamValues(MemLabel::Shader),
-            GpuProgramParamValues(MemLabel::Shader), GpuProgramParamValues(MemLabel::Shader),
-            GpuProgramParamValues(MemLabel::Shader)};
         for (int32_t slot = 1; slot < kStageCount; ++slot)
         {
-            GpuProgram* program = chosen[slot] != nullptr ? chosen[slot]->GetGpuProgram() : nullptr;
-            if (program == nullptr)
-                continue;
             const int32_t stage = kDeviceStageOfSlot[slot];
-            programs[stage] = program;
-            parameters[stage] = program->GetProgramParameters();
-            if (parameters[stage] != nullptr)
-            {
-                PrepareValues(*parameters[stage], material, global, buffers[stage], nullptr, nullptr,
-                              &device.GetBuiltinParamValues());
-                values[stage] = buffers[stage].data();
-            }
+            programs[stage] = prepared.programs[slot];
+            parameters[stage] = prepared.parameters[slot];
+            values[stage] = prepared.values[slot];
         }
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, values);
     }

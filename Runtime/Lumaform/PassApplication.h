@@ -17,8 +17,11 @@
 #include "Runtime/Lumaform/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
 class ShaderPropertySheet;
 class GfxDevice;
+class GpuProgram;
 
 struct PassApplyContext
 {
@@ -53,4 +56,21 @@ uint32_t ComputePropertyValuesHash(const std::vector<int32_t>& ids, const Shader
 // The identity of a pass, the keywords and the parameter values its variants would read.
 uint32_t ComputePassHash(const Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
                          const PassApplyContext& context);
+
+// A pass's GPU programs by stage slot (slot 0 stays empty) with their parameter sets and where
+// each one's values start in the shared parameter buffer.
+struct ShaderStageParameters
+{
+    GpuProgram* programs[kStageCount];
+    const GpuProgramParameters* parameters[kStageCount];
+    const uint8_t* values[kStageCount];
+};
+// For each stage slot in order: its outputs cleared; with a sub-program whose GPU program exists,
+// the program given, and when the program has a parameter set, that set given and its values
+// (material sheet, then global sheet, the device's built-ins) appended to buffer. Each stage with
+// values then points into buffer at the length it found: the pointers are taken after every
+// write, since the buffer may move while it grows, and stay valid until buffer changes.
+void PrepareShaderStageParameters(GpuProgramParamValues& buffer, ShaderStageParameters& out,
+                                  SubProgram* const subPrograms[kStageCount], const ShaderPropertySheet* material,
+                                  const ShaderPropertySheet* global, const BuiltinShaderParamValues* builtins);
 }  // namespace Lumaform

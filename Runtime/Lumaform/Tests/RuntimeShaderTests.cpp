@@ -4,12 +4,15 @@
 // property references that make a pass rebuild its states.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/RuntimeShader.h"
@@ -241,6 +244,87 @@ TEST_F(RuntimeShaderTest, PropertiesOnlyGlobalSheetsCanGiveMakeThePassRebuildIts
     builtins.CollectPropertyReferences(&defaults, used);
     EXPECT_FALSE(builtins.m_RebuildEveryApplication);
     EXPECT_EQ(used, (std::vector<int32_t>{declared, undeclared}));
+}
+
+// A program of the stage prepare test: the vertex program reads a vector, the fragment program a
+// scalar and a vector, the geometry program nothing (no parameter set).
+struct StageProgram final : GpuProgram
+{
+    explicit StageProgram(const core::string& source)
+    {
+        std::vector<int32_t> used;
+        hasParameters = source != "geometry";
+        if (source == "vertex")
+            parameters.AddValueParameter(ShaderPropertyName::Find("_StageA"), 0, 0, 0, 4, -1, &used);
+        if (source == "fragment")
+        {
+            parameters.AddValueParameter(ShaderPropertyName::Find("_StageB"), 0, 0, 0, 1, -1, &used);
+            parameters.AddValueParameter(ShaderPropertyName::Find("_StageA"), 1, 0, 0, 4, -1, &used);
+        }
+        parameters.FinalizeParameters();
+    }
+    const GpuProgramParameters* GetProgramParameters() const override { return hasParameters ? &parameters : nullptr; }
+    GpuProgramParameters parameters;
+    bool hasParameters = true;
+};
+
+GpuProgram* MakeStageProgram(int32_t, const core::string& source, GpuProgramCreationOutput&)
+{
+    return VEXRA_NEW(StageProgram, MemLabel::GfxDevice)(source);
+}
+
+// The stages' values go one after the other into the one buffer, after what it held; each stage's
+// pointer is its start in the buffer as it ends up (it grew and moved while the stages wrote), and
+// its bytes are what the program's values alone would be. Empty slots and a program without a
+// parameter set point nowhere.
+TEST_F(RuntimeShaderTest, StageParametersShareOneBufferAndPointAfterItsLastMove)
+{
+    static const GpuProgramFactories factories{&MakeStageProgram, nullptr};
+    SetGpuProgramFactories(&factories);
+    GetGraphicsCaps().supportedShaderTypes[0] = 4;   // the caps are restored after the test
+    GetGraphicsCaps().supportedShaderTypeCount = 1;
+    auto make = [](const char* source, int32_t stage) {
+        const std::string text(source);
+        SubProgram* sub = VEXRA_NEW(SubProgram, MemLabel::Shader)("Stage", 4, std::vector<uint8_t>(text.begin(), text.end()),
+                                                                  ShaderKeywordSet(), stage, nullptr);
+        sub->CreateGpuProgram();
+        return sub;
+    };
+    SubProgram* subPrograms[kStageCount] = {nullptr, make("vertex", kStageVertex), make("fragment", kStageFragment),
+                                            make("geometry", kStageGeometry), nullptr, nullptr};
+    ASSERT_NE(subPrograms[kStageFragment]->GetGpuProgram(), nullptr);
+    ShaderPropertySheet material(MemLabel::Shader), global(MemLabel::Shader);
+    material.SetVector(ShaderPropertyName::Find("_StageA"), Vector4f(1, 2, 3, 4));
+    global.SetFloat(ShaderPropertyName::Find("_StageB"), 7.0f);
+
+    GpuProgramParamValues buffer(MemLabel::Shader);
+    buffer.push_back(0xAB);   // what the buffer held
+    ShaderStageParameters out;
+    PrepareShaderStageParameters(buffer, out, subPrograms, &material, &global, nullptr);
+
+    GpuProgramParamValues alone[2] = {GpuProgramParamValues(MemLabel::Shader), GpuProgramParamValues(MemLabel::Shader)};
+    for (int32_t i = 0; i < 2; ++i)
+        PrepareValues(*subPrograms[kStageVertex + i]->GetGpuProgram()->GetProgramParameters(), &material, &global,
+                      alone[i], nullptr, nullptr);
+    ASSERT_EQ(buffer.size(), 1 + alone[0].size() + alone[1].size());
+    EXPECT_EQ(buffer[0], 0xAB);
+    EXPECT_EQ(out.values[kStageVertex], buffer.data() + 1);
+    EXPECT_EQ(out.values[kStageFragment], buffer.data() + 1 + alone[0].size());
+    EXPECT_EQ(0, std::memcmp(out.values[kStageVertex], alone[0].data(), alone[0].size()));
+    EXPECT_EQ(0, std::memcmp(out.values[kStageFragment], alone[1].data(), alone[1].size()));
+    for (int32_t slot = 0; slot < kStageCount; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        const GpuProgram* program = subPrograms[slot] != nullptr ? subPrograms[slot]->GetGpuProgram() : nullptr;
+        EXPECT_EQ(out.programs[slot], program);
+        EXPECT_EQ(out.parameters[slot], program != nullptr ? program->GetProgramParameters() : nullptr);
+        if (slot == kStageNone || slot > kStageFragment)
+            EXPECT_EQ(out.values[slot], nullptr);
+    }
+    for (SubProgram* sub : subPrograms)
+        if (sub != nullptr)
+            VEXRA_DELETE(sub, MemLabel::Shader);
+    SetGpuProgramFactories(nullptr);
 }
 
 TEST_F(RuntimeShaderTest, UnsupportedPassesTakeThePassesOfTheirRenderPathWithThem)
