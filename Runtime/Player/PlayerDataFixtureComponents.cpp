@@ -482,19 +482,18 @@ Texture* SceneAssets::TextureFromText(const core::string& file, core::string& er
     return texture;
 }
 
-namespace
+Sprite* MakeSourceSprite(const SpriteSource& source, int32_t textureID)
 {
-// A sprite over the rectangle of the texture (pixels), pivot in 0..1 of the rectangle.
-void SetSpriteArea(Sprite& sprite, int32_t textureID, const Rectf& rect, const Vector2f& pivot, float pixelsToUnits)
-{
-    sprite.SetRect(rect);
-    sprite.SetPivot(pivot);
-    sprite.SetPixelsToUnits(pixelsToUnits);
-    SpriteRenderData& data = sprite.GetRenderData();
+    Sprite* sprite = Object::Produce<Sprite>();
+    sprite->SetName(source.name.c_str());
+    sprite->SetRect(source.rect);
+    sprite->SetPivot(source.pivot);
+    sprite->SetPixelsToUnits(source.pixelsToUnits);
+    SpriteRenderData& data = sprite->GetRenderData();
     data.texture = PPtr<Texture2D>::FromInstanceID(textureID);
-    static_cast<Rectf&>(data.textureRect) = rect;
+    static_cast<Rectf&>(data.textureRect) = source.rect;
+    return sprite;
 }
-}  // namespace
 
 Sprite* SceneAssets::SpriteFromText(const core::string& file, core::string& error)
 {
@@ -509,12 +508,75 @@ Sprite* SceneAssets::SpriteFromText(const core::string& file, core::string& erro
         error = Format("'%s' is no 2D texture, which a sprite needs", file.c_str());
         return nullptr;
     }
-    Sprite* sprite = Object::Produce<Sprite>();
-    sprite->SetName(file.c_str());
-    const Rectf rect(0.0f, 0.0f, static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
-    SetSpriteArea(*sprite, texture->GetInstanceID(), rect, Vector2f(0.5f, 0.5f), 100.0f);
+    SpriteSource source;
+    source.name = file.c_str();
+    source.rect = Rectf(0.0f, 0.0f, static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
+    Sprite* sprite = MakeSourceSprite(source, texture->GetInstanceID());
     Add(key, *sprite, true);
     return sprite;
+}
+
+bool ReadSpriteSource(const std::vector<std::pair<int, std::string>>& lines, SpriteSource& out, core::string& error)
+{
+    out = SpriteSource();
+    bool hasRect = false;
+    for (const auto& [number, text] : lines)
+    {
+        std::istringstream in(text);
+        std::string word, extra;
+        in >> word;
+        bool ok = true;
+        const char* shape = nullptr;
+        if (word == "name")
+        {
+            std::getline(in >> std::ws, out.name);
+            ok = !out.name.empty();
+            shape = "name <text>";
+        }
+        else if (word == "texture")
+        {
+            long long fileIndex = -1, pathID = -1;
+            ok = (in >> fileIndex >> pathID) && !(in >> extra) && fileIndex >= 0 && fileIndex <= 0xFFFF && pathID > 0;
+            out.textureFileIndex = static_cast<int32_t>(fileIndex);
+            out.texturePathID = pathID;
+            shape = "texture <file index> <path id>";
+        }
+        else if (word == "rect")
+        {
+            float rect[4] = {};
+            ok = (in >> rect[0] >> rect[1] >> rect[2] >> rect[3]) && !(in >> extra) && rect[2] > 0.0f && rect[3] > 0.0f &&
+                 std::isfinite(rect[0] + rect[1] + rect[2] + rect[3]);
+            out.rect = Rectf(rect[0], rect[1], rect[2], rect[3]);
+            hasRect = ok;
+            shape = "rect <x> <y> <width> <height>, a positive size";
+        }
+        else if (word == "pivot")
+        {
+            ok = (in >> out.pivot.x >> out.pivot.y) && !(in >> extra) && std::isfinite(out.pivot.x + out.pivot.y);
+            shape = "pivot <x> <y>";
+        }
+        else if (word == "pixelsperunit")
+        {
+            ok = (in >> out.pixelsToUnits) && !(in >> extra) && out.pixelsToUnits > 0.0f && std::isfinite(out.pixelsToUnits);
+            shape = "pixelsperunit <positive number>";
+        }
+        else
+        {
+            error = Format("line %d: unknown statement", number);
+            return false;
+        }
+        if (!ok)
+        {
+            error = Format("line %d: malformed %s statement (%s)", number, word.c_str(), shape);
+            return false;
+        }
+    }
+    if (out.texturePathID <= 0 || !hasRect)
+    {
+        error = core::string("a sprite needs a texture and a rect statement");
+        return false;
+    }
+    return true;
 }
 
 namespace
@@ -530,69 +592,12 @@ bool MakeSpriteFromSource(const char* className, int64_t pathID, const std::vect
         error = Format("no maker for engine objects of class %s", className);
         return false;
     }
-    std::string name;
-    long long fileIndex = -1, texturePathID = -1;
-    float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool hasRect = false;
-    Vector2f pivot(0.5f, 0.5f);
-    float pixelsToUnits = 100.0f;
-    for (const auto& [number, text] : lines)
-    {
-        std::istringstream in(text);
-        std::string word, extra;
-        in >> word;
-        bool ok = true;
-        const char* shape = nullptr;
-        if (word == "name")
-        {
-            std::getline(in >> std::ws, name);
-            ok = !name.empty();
-            shape = "name <text>";
-        }
-        else if (word == "texture")
-        {
-            ok = (in >> fileIndex >> texturePathID) && !(in >> extra) && fileIndex >= 0 && fileIndex <= 0xFFFF &&
-                 texturePathID > 0;
-            shape = "texture <file index> <path id>";
-        }
-        else if (word == "rect")
-        {
-            ok = (in >> rect[0] >> rect[1] >> rect[2] >> rect[3]) && !(in >> extra) && rect[2] > 0.0f && rect[3] > 0.0f &&
-                 std::isfinite(rect[0] + rect[1] + rect[2] + rect[3]);
-            hasRect = ok;
-            shape = "rect <x> <y> <width> <height>, a positive size";
-        }
-        else if (word == "pivot")
-        {
-            ok = (in >> pivot.x >> pivot.y) && !(in >> extra) && std::isfinite(pivot.x + pivot.y);
-            shape = "pivot <x> <y>";
-        }
-        else if (word == "pixelsperunit")
-        {
-            ok = (in >> pixelsToUnits) && !(in >> extra) && pixelsToUnits > 0.0f && std::isfinite(pixelsToUnits);
-            shape = "pixelsperunit <positive number>";
-        }
-        else
-        {
-            error = Format("line %d: unknown statement", number);
-            return false;
-        }
-        if (!ok)
-        {
-            error = Format("line %d: malformed %s statement (%s)", number, word.c_str(), shape);
-            return false;
-        }
-    }
-    if (texturePathID <= 0 || !hasRect)
-    {
-        error = core::string("a sprite needs a texture and a rect statement");
+    SpriteSource source;
+    if (!ReadSpriteSource(lines, source, error))
         return false;
-    }
     const int32_t textureID = Object::GenerateInstanceID();
-    writer.MapInstanceID(textureID, static_cast<int32_t>(fileIndex), texturePathID);
-    Sprite* sprite = Object::Produce<Sprite>();
-    sprite->SetName(name.c_str());
-    SetSpriteArea(*sprite, textureID, Rectf(rect[0], rect[1], rect[2], rect[3]), pivot, pixelsToUnits);
+    writer.MapInstanceID(textureID, source.textureFileIndex, source.texturePathID);
+    Sprite* sprite = MakeSourceSprite(source, textureID);
     s_SourceSprites.push_back(sprite);
     writer.AddObject(pathID, *sprite);
     return true;

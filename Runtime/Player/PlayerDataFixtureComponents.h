@@ -23,6 +23,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
 
 class AnimationClip;
 class AudioClip;
@@ -138,11 +140,25 @@ Component* MakeNativeComponent(GameObject& gameObject, const char* className,
                                const dynamic_array<SceneFieldValue>& settings, SceneAssets& assets,
                                core::string& error);
 
-// The writer's maker of "engine" blocks for Sprite: a sprite over a rectangle of a texture the
-// block names, kept until ReleaseSourceSprites. Statements: "name <text>", "texture <file index>
-// <path id>" (required), "rect <x> <y> <width> <height>" (pixels, required, positive size),
-// "pivot <x> <y>" (0..1 of the rectangle; default the centre), "pixelsperunit <n>" (positive;
-// default 100). False with "line N: ..." in error.
+// A sprite block: "name <text>", "texture <file index> <path id>" (required), "rect <x> <y>
+// <width> <height>" (pixels, required, positive size), "pivot <x> <y>" (0..1 of the rectangle;
+// default the centre), "pixelsperunit <n>" (positive; default 100).
+struct SpriteSource
+{
+    std::string name;
+    int32_t textureFileIndex = -1;
+    int64_t texturePathID = -1;
+    Rectf rect;
+    Vector2f pivot{0.5f, 0.5f};
+    float pixelsToUnits = 100.0f;
+};
+// False with "line N: ..." (or what is missing) in error.
+bool ReadSpriteSource(const std::vector<std::pair<int, std::string>>& lines, SpriteSource& out, core::string& error);
+// A new sprite of the source over the texture with that instance id, its texture rectangle the
+// sprite's.
+Sprite* MakeSourceSprite(const SpriteSource& source, int32_t textureID);
+// The writer's maker of "engine" blocks for Sprite: the sprite of the block, its texture a
+// reference into the file, kept until ReleaseSourceSprites.
 bool MakeSpriteFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                           SerializedFileWriter& writer, core::string& error);
 void ReleaseSourceSprites();

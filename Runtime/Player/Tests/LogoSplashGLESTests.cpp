@@ -2,10 +2,12 @@
 // surfaceless) with the built-in GUI-texture and clear shaders, on a simulated clock: the
 // background colour with the engine logo in its place, the background fading over the game's
 // frame once the sequence has run, and the watermark 1 pixel short of the right edge; each frame
-// read back and compared with its golden image.
+// read back and compared with its golden image; the built-in engine logo from its source blocks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,12 @@
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/LogoSplash.h"
+#include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/TextureSource/TextureSource.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -177,6 +181,67 @@ TEST_F(LogoSplashGLES, TheEngineLogoShowsBelowTheProjectsLogo)
     EXPECT_TRUE(Near(Pixel(frame, 32, 18), 0, 64, 128));
     EXPECT_TRUE(Near(Pixel(frame, 8, 40), 0, 64, 128));
     golden::Expect(frame, kScreen, "SplashLogoBelow.ppm.txt", 2);
+}
+
+// The lines of the built-in resource source's "engine <path id> ..." block (comments dropped).
+std::vector<std::pair<int, std::string>> BuiltinBlock(const std::string& source, const std::string& header)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream in(source);
+    std::string line;
+    bool inside = false;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        line = line.substr(0, line.find('#'));
+        const size_t first = line.find_first_not_of(' ');
+        line = first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(' ') + 1 - first);
+        if (!inside)
+            inside = line == header;
+        else if (line == "end")
+            break;
+        else if (!line.empty())
+            lines.emplace_back(number, line);
+    }
+    return lines;
+}
+
+// The engine logo as the built-in resource source makes it (its texture and sprite blocks, read by
+// the writer's own readers), alone in the sequence in the dark logo colour: at 1 s centred at 0.8 of the logo area, its opaque
+// cube and bar over the background and its transparent gap showing the background.
+TEST_F(LogoSplashGLES, TheBuiltinEngineLogoShowsAloneInTheDarkLogoColour)
+{
+    if (!m_Started)
+        GTEST_SKIP();
+    std::ifstream file(std::string(VEXRA_BUILT_SHADERS_DIR) + "/builtin-resources.txt");
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string textureSource;
+    for (const auto& line : BuiltinBlock(text.str(), "engine 10403 Texture2D"))
+        textureSource += line.second + "\n";
+    TextureSourceSet textures(core::string("."));
+    core::string error;
+    Texture* texture = textures.Make(core::string(textureSource.c_str()), core::string("builtin-resources.txt"), error);
+    ASSERT_NE(texture, nullptr) << error.c_str();
+    ASSERT_TRUE(texture->Is<Texture2D>());
+    texture->AwakeFromLoad(kDidLoadFromDisk);
+    SpriteSource logo;
+    ASSERT_TRUE(ReadSpriteSource(BuiltinBlock(text.str(), "engine 10404 Sprite"), logo, error)) << error.c_str();
+    EXPECT_EQ(logo.name, "VexraSplash-cube.png");
+    EXPECT_EQ(logo.texturePathID, 10403);
+    Sprite* sprite = MakeSourceSprite(logo, texture->GetInstanceID());
+    m_Objects.insert(m_Objects.begin(), sprite);
+    s_SplashLogo = sprite;
+    GetPlayerSettings().EditSplashScreen().logoStyle = 0;
+
+    BeginLogoSplash();
+    // An 8 x 4 logo drawn 51.2 x 25.6 from (6.4, 19.2): 6.4 pixels a texel.
+    const std::vector<uint8_t> frame = SplashFrame(1.0, true);
+    EXPECT_TRUE(Near(Pixel(frame, 16, 32), 34, 44, 54));    // texel columns 1 and 2: the cube
+    EXPECT_TRUE(Near(Pixel(frame, 52, 20), 34, 44, 54));    // columns 5 to 7 of the first row: the bar
+    EXPECT_TRUE(Near(Pixel(frame, 32, 20), 0, 64, 128));    // columns 3 and 4 of that row: transparent
+    EXPECT_TRUE(Near(Pixel(frame, 32, 50), 0, 64, 128));    // above the logo
+    golden::Expect(frame, kScreen, "SplashBuiltinLogo.ppm.txt", 2);
+    ResetLogoSplash();   // before the texture set lets the logo's texture go
 }
 
 TEST_F(LogoSplashGLES, TheWatermarkEndsOnePixelShortOfTheRightEdge)
