@@ -319,7 +319,9 @@ TEST_F(RuntimeShaderTest, StageParametersShareOneBufferAndPointAfterItsLastMove)
         EXPECT_EQ(out.programs[slot], program);
         EXPECT_EQ(out.parameters[slot], program != nullptr ? program->GetProgramParameters() : nullptr);
         if (slot == kStageNone || slot > kStageFragment)
+        {
             EXPECT_EQ(out.values[slot], nullptr);
+        }
     }
     for (SubProgram* sub : subPrograms)
         if (sub != nullptr)
