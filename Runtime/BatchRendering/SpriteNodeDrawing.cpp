@@ -7,8 +7,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/BatchRendering/MeshBatchDrawing.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/VertexData/DynamicVBO.h"
 
 namespace
@@ -45,7 +50,42 @@ VertexDeclaration* SpriteDrawDeclaration()
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(layout);
     return format != nullptr ? format->GetVertexDeclaration(kSpriteDrawChannels, nullptr, false) : nullptr;
 }
+// Colour and flips are in the vertices: the shader's own values are neutral.
+void SetNeutralSpriteProperties(GfxDevice& device)
+{
+    static const int32_t s_RendererColor = ShaderPropertyName::Find("_RendererColor");
+    static const int32_t s_Flip = ShaderPropertyName::Find("_Flip");
+    ShaderPropertySheet sheet(MemLabel::TempAlloc);
+    sheet.SetVector(s_RendererColor, Vector4f(1, 1, 1, 1));
+    sheet.SetVector(s_Flip, Vector4f(1, 1, 0, 0));
+    device.SetShaderPropertiesCopied(sheet);
+}
 }  // namespace
+
+bool SetupSpriteDrawStreams(const SpriteNodeData& data, uint32_t wantedChannels, MeshBuffers& out)
+{
+    out = MeshBuffers();
+    if (data.renderingData == nullptr || data.meshData == nullptr || data.renderingData->GetVertexFormat() == nullptr ||
+        data.meshData->m_VertexData.GetVertexCount() == 0)
+        return false;
+    // The mesh records' own buffer lookup, over the node's references (nothing uploads).
+    MeshNodeData view;
+    view.meshData = data.meshData;
+    view.renderingData = data.renderingData;
+    return view.GetMeshBuffers(wantedChannels, out) && (out.indexBuffer != nullptr || out.streamCount != 0);
+}
+
+SpriteInstanceValues QuerySpriteNodeValues(const RenderNode& node)
+{
+    SpriteInstanceValues values;
+    if (node.cleanup != &CleanupSpriteNode || node.typeData == nullptr)
+        return values;
+    const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(node.typeData);
+    values.color = data.color;
+    values.flipX = data.flipX;
+    values.flipY = data.flipY;
+    return values;
+}
 
 bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nodeIndices, int32_t count)
 {
@@ -104,11 +144,24 @@ void Draw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t)
     DrawSpriteRun(CurrentGraphicsDevice(), queue, &index, 1);
 }
 
-void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t, uint32_t)
+void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t passChannels, uint32_t)
 {
-    if (!IsGfxDevice())
+    if (!IsGfxDevice() || batch.count <= 0)
         return;
     GfxDevice& device = CurrentGraphicsDevice();
+    if (batch.instancing != nullptr && batch.instancing->maxInstances > 0)
+    {
+        MeshBatchRun run;
+        run.queue = &queue;
+        run.nodeIndices = batch.nodeIndices;
+        run.count = batch.count;
+        run.channelMask = passChannels != 0 ? passChannels : kSpriteDrawChannels;
+        run.instancing = batch.instancing;
+        run.passWord = passChannels;
+        RenderInstancedSprites(device, *batch.instancing, run, &QuerySpriteNodeValues);
+        return;
+    }
+    SetNeutralSpriteProperties(device);
     int32_t start = 0;
     while (start < batch.count)
     {

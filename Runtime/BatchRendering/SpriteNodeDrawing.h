@@ -6,16 +6,31 @@
 // (or 32,000 index bytes) is drawn alone. Vertices are position, colour and texture coordinate.
 #include <cstdint>
 
+#include "Runtime/BatchRendering/GpuInstancing.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 
 class GfxDevice;
 class RenderNodeQueue;
+struct MeshBuffers;
+struct SpriteNodeData;
 
 namespace SpriteNode
 {
 void Draw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t passWord, uint32_t extraWord);
 void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t pass, uint32_t subPass);
 }  // namespace SpriteNode
+
+// A run whose batch carries an instancing layout is drawn instanced from each node's own GPU
+// buffers (SetupSpriteDrawStreams), its colour and flip per instance (QuerySpriteNodeValues);
+// otherwise "_RendererColor" is set to white and "_Flip" to (1, 1, 0, 0) first, since the colour
+// and flips are baked into the vertices.
+
+// The GPU streams of a sprite node for drawing straight from its buffers: the index buffer, the
+// vertex streams and device default streams for the wanted channels the mesh lacks, with the
+// declaration. False (out cleared) when the node has no vertex format or no vertices.
+bool SetupSpriteDrawStreams(const SpriteNodeData& data, uint32_t wantedChannels, MeshBuffers& out);
+// A sprite node's colour and flips for the instanced draws.
+SpriteInstanceValues QuerySpriteNodeValues(const RenderNode& node);
 
 // The given nodes as one chunk of the device's dynamic vertex buffer; false when nothing was drawn
 // (no drawable node, or the buffer refused the chunk). Nodes whose mesh is not the stored sprite
