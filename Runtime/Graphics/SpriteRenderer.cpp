@@ -292,8 +292,11 @@ SpriteRenderData* SpriteRenderer::GetRenderData()
     if (m_DrawMode == SpriteTiling::kDrawSimple)
     {
         SpriteRenderData& rd = sprite->GetRenderData();
-        if (rd.dirty || rd.GetSharedMeshData() == nullptr)
+        // Geometry of its own keeps its shape: only its texture coordinates are made again.
+        if (rd.GetSharedMeshData() == nullptr || rd.GetSharedMeshData()->m_VertexData.GetVertexCount() == 0)
             rd.GenerateMesh(sprite->GetPivot(), sprite->GetRect(), sprite->GetPixelsToUnits());
+        else if (rd.dirty)
+            rd.RegenerateTextureCoordinates(false, sprite->GetPivot(), sprite->GetRect(), sprite->GetPixelsToUnits());
         return &rd;
     }
     WaitForJobFence(m_TilingFence);

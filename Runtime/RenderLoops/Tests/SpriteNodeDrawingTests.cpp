@@ -347,4 +347,24 @@ TEST_F(SpriteNodeDrawingTest, DrawStreamsAddADefaultStreamForAWantedNormal)
     data.meshData->Release();
     m_Device.ReleaseSharedObjectNow(data.renderingData);
 }
+TEST_F(SpriteNodeDrawingTest, DirtyRenderDataOfItsOwnGeometryKeepsItsShape)
+{
+    // A sprite's stored triangle marked dirty (as after a change of texture settings) is not
+    // replaced by the generated quad.
+    Sprite& sprite = MakeSprite();
+    SpriteRenderData& rd = sprite.GetRenderData();
+    SharedMeshData& geometry = rd.GetWritableSharedMeshData();
+    ResizeSpriteVertexData(geometry, 3);
+    ResizeSpriteIndexData(geometry, 3);
+    geometry.m_SubMeshes.resize_initialized(1, SubMesh());
+    geometry.m_SubMeshes[0].indexCount = 3;
+    geometry.m_SubMeshes[0].vertexCount = 3;
+    rd.dirty = true;
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(0, 0, 0));
+    ASSERT_EQ(&rd, renderer.GetRenderData());
+    EXPECT_EQ(3u, rd.GetSharedMeshData()->m_VertexData.GetVertexCount());
+    // No texture: the coordinates cannot be mapped, so a job does not take it as it is.
+    EXPECT_TRUE(rd.dirty);
+    EXPECT_FALSE(renderer.IsRenderDataReady());
+}
 }  // namespace
