@@ -10,6 +10,9 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -112,6 +115,9 @@ void SkinnedMeshRenderer::MainThreadCleanup()
             m_SkinnedBuffer->Release();
         m_SkinnedBuffer = nullptr;
     }
+    if (m_PoseBuffer != nullptr && IsGfxDevice())
+        CurrentGraphicsDevice().DeleteGPUSkinPoseBuffer(m_PoseBuffer);
+    m_PoseBuffer = nullptr;
     Super::MainThreadCleanup();
 }
 
@@ -270,6 +276,22 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     // Bones past the renderer's bone list stay at the root.
     for (int32_t b = static_cast<int32_t>(m_Bones.size()); b < boneCount; ++b)
         info->skinMatrices[b] = Matrix4x4f::identity;
+    if ((flags & kPrepareAllowGpu) != 0 && boneCount > 0 && boneCount <= kMaxGPUSkinBones && active == 0 &&
+        IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning)
+    {
+        const VertexData& vertices = mesh->GetVertexData();
+        const uint32_t skinned = vertices.GetChannelMask() & ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) |
+                                                               (1u << kVertexChannelTangent));
+        GfxBuffer* weights = mesh->GetSkinningWeightsBuffer(bonesPerVertex);
+        if (weights != nullptr && GPUSkinStreamStride(skinned) == vertices.GetStream(0).stride &&
+            vertices.GetStream(0).offset == 0 && mesh->GetRenderingData().GetVertexBuffer(0) != nullptr)
+        {
+            info->gpuSkinning = true;
+            info->gpuBoneWeights = weights;
+            info->bonesPerVertex = bonesPerVertex;
+            return info;
+        }
+    }
     uint8_t* destination = nullptr;
     if (flags & kPrepareCpuOutput)
     {
@@ -326,6 +348,62 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     return true;
 }
 
+bool SkinnedMeshRenderer::SkinOnGpu()
+{
+    if (!IsGfxDevice() || m_CachedMesh == nullptr || !GetGraphicsCaps().hasGPUSkinning)
+        return false;
+    GfxDevice& device = CurrentGraphicsDevice();
+    if (m_PoseBuffer == nullptr)
+        m_PoseBuffer = device.CreateGPUSkinPoseBuffer();
+    if (m_PoseBuffer == nullptr)
+        return false;
+    Mesh& mesh = *m_CachedMesh;
+    if (mesh.GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty))
+        mesh.CreateGpuBuffers();
+    SkinDeformInfo* info = PrepareSkin(kPrepareNoGpuOutput | kPrepareAllowGpu);
+    if (info == nullptr)
+        return false;
+    if (!info->gpuSkinning)
+    {
+        ReleaseSkinDeformInfo(info);
+        return false;
+    }
+    const VertexData& vertices = mesh.GetVertexData();
+    const uint32_t stride = vertices.GetStream(0).stride;
+    // A record that nodes still hold is theirs: the GPU writes into a record of our own.
+    if (m_SkinnedBuffer != nullptr && m_SkinnedBuffer->GetRefCount() != 1)
+    {
+        device.ReleaseSharedObjectNow(m_SkinnedBuffer);
+        m_SkinnedBuffer = nullptr;
+    }
+    if (m_SkinnedBuffer == nullptr)
+        m_SkinnedBuffer = VEXRA_NEW(SharedMeshRenderingData, MemLabel::Geometry)(MemLabel::Geometry);
+    GfxBufferDesc desc;
+    desc.size = vertices.GetVertexCount() * stride;
+    desc.target = kGfxBufferTargetVertex;
+    desc.mode = kGfxBufferModeGpuWritten;
+    const GfxBuffer* current = m_SkinnedBuffer->GetVertexBuffer(0);
+    if (current == nullptr || current->desc.size != desc.size || current->desc.mode != desc.mode)
+        m_SkinnedBuffer->UpdateVertexStream(device, 0, desc, stride, nullptr, 0);
+    m_SkinnedBuffer->SetVertexCount(vertices.GetVertexCount());
+    device.UpdateSkinPoseBuffer(m_PoseBuffer, info->skinMatrices, info->boneCount);
+    GPUSkinJob job;
+    job.source = mesh.GetRenderingData().GetVertexBuffer(0);
+    job.boneWeights = info->gpuBoneWeights;
+    job.poses = m_PoseBuffer;
+    job.destination = m_SkinnedBuffer->GetVertexBuffer(0);
+    job.vertexCount = static_cast<int32_t>(vertices.GetVertexCount());
+    job.bonesPerVertex = info->bonesPerVertex;
+    job.channelMask = vertices.GetChannelMask() &
+                      ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent));
+    job.lastOfBatch = true;
+    const bool ran = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
+    if (ran)
+        device.SkinOnGPU(job);
+    ReleaseSkinDeformInfo(info);
+    return ran;
+}
+
 bool SkinnedMeshRenderer::UploadSkinnedVertices()
 {
     if (!IsGfxDevice() || m_CachedMesh == nullptr)
@@ -356,10 +434,12 @@ int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rende
         return -1;
     if (mesh->GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty))
         mesh->CreateGpuBuffers();
-    // What the skinning stage made this frame, else skinned now.
-    const bool skinned = m_SkinnedOutputCurrent || SkinToOutput();
+    // What the skinning stage made this frame, else skinned now: on the GPU where the device
+    // can, else on the CPU and uploaded.
+    const bool onGpu = !m_SkinnedOutputCurrent && SkinOnGpu();
+    const bool skinned = onGpu || m_SkinnedOutputCurrent || SkinToOutput();
     m_SkinnedOutputCurrent = false;
-    if (!skinned || !UploadSkinnedVertices())
+    if (!skinned || (!onGpu && !UploadSkinnedVertices()))
         return -1;
     const int32_t index = Renderer::AddAsRenderNode(queue, request);
     if (index < 0)

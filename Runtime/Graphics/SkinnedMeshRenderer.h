@@ -19,8 +19,8 @@
 // In the scene it holds a slot of the skinned-renderer registry (SkinnedRendererRegistry.h), whose
 // skinning stage updates its bounds and deforms it each frame while it is visible or updated
 // offscreen; its render node draws what the stage made, and skins on the main thread itself when
-// the stage did not run (or something changed since). No animator binding yet (a renderer
-// without bones skins blend shapes only) and no GPU skinning.
+// the stage did not run (or something changed since), on the GPU where the device offers it
+// (SkinOnGpu). No animator binding yet (a renderer without bones skins blend shapes only).
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -38,6 +38,7 @@ public:
     {
         kPrepareNoGpuOutput = 1,   // (no GPU output buffer exists yet)
         kPrepareCpuOutput = 2,     // deform into the renderer's CPU output array
+        kPrepareAllowGpu = 8,      // skin on the GPU when the device can and no blend shape is active
     };
 
     SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode);
@@ -100,6 +101,11 @@ public:
     // PrepareSkin into the CPU output array and the deformation at once; false when nothing was
     // skinned.
     bool SkinToOutput();
+    // Skins on the GPU into the renderer's own GPU record (the device's transform-feedback path)
+    // when the device offers GPU skinning (GraphicsCaps::hasGPUSkinning and a pose buffer), the
+    // mesh has bones, at most kMaxGPUSkinBones of them, no blend shape is active and its first
+    // stream is exactly float position, normal and tangent; false (nothing done) otherwise.
+    bool SkinOnGpu();
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
 
     // The box of the skinned vertices in the reference transform's space (its scale not applied):
@@ -125,6 +131,7 @@ private:
 
     Mesh* m_CachedMesh = nullptr;
     SharedMeshRenderingData* m_SkinnedBuffer = nullptr;
+    class GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
     MeshUserNode m_MeshNode;
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones;
