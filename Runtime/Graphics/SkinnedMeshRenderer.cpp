@@ -8,7 +8,12 @@
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Objects/AnimationInterface.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -42,6 +47,75 @@ void SkinnedMeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
     // World matrices and boxes follow the transforms through the standard handler.
     RendererTransformSync::RegisterStandardType(kRendererSkinnedMesh);
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterPropertyBinding(*GetClassTypeStatic(), kBlendShapeWeightBindingType, GetBlendShapeWeightBinding());
+}
+
+namespace
+{
+void OnAnimatorEvent(void* userData, int32_t event)
+{
+    if (event == kAnimatorBindingsCleared)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
+}
+}  // namespace
+
+void SkinnedMeshRenderer::ClearAnimatorBinding()
+{
+    if (m_CachedAnimator == nullptr)
+        return;
+    if (IAnimation* animation = GetIAnimation())
+        animation->RemoveEventCallback(*m_CachedAnimator, &OnAnimatorEvent, this);
+    m_CachedAnimator = nullptr;
+    m_AnimatorBoneIndices.clear();
+    m_AnimatorRootIndex = 0;
+    m_SkinnedOutputCurrent = false;
+    m_DirtyAABB = true;
+}
+
+void SkinnedMeshRenderer::BindAnimator()
+{
+    ClearAnimatorBinding();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindPoses().size())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
+        return;
+    }
+    IAnimation* animation = GetIAnimation();
+    const ClassType* animatorType = animation != nullptr ? animation->GetAnimatorType() : nullptr;
+    if (animatorType == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Component* animator = FindComponentInParents(GetGameObject(), animatorType);
+    if (animator == nullptr)
+        return;
+    JobFence evaluation = animation->GetEvaluationFence(*animator);
+    JobFence::Sync(evaluation);
+    // The root: the animator's own game object is skeleton index 0; else the mesh's root bone, or
+    // the path from the animator to the renderer.
+    int32_t root = 0;
+    if (&animator->GetGameObject() != &GetGameObject())
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+        {
+            const core::string path = CalculateTransformPath(GetTransform(), static_cast<const Transform*>(animator->GetGameObject().GetTransform()));
+            rootHash = CRC32::Compute(path.c_str(), path.size());
+        }
+        if (rootHash == 0 || !animation->GetSkeletonIndices(*animator, &rootHash, 1, &root))
+            return;
+    }
+    m_CachedAnimator = animator;
+    m_AnimatorRootIndex = root;
+    m_AnimatorBoneIndices.resize_uninitialized(hashes.size());
+    if (!animation->GetSkeletonIndices(*animator, hashes.data(), static_cast<int32_t>(hashes.size()),
+                                       m_AnimatorBoneIndices.data()))
+        m_AnimatorBoneIndices.clear();
+    animation->AddEventCallback(*animator, &OnAnimatorEvent, this);
+    m_SkinnedOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)
@@ -103,6 +177,7 @@ void SkinnedMeshRenderer::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
 
 void SkinnedMeshRenderer::MainThreadCleanup()
 {
+    ClearAnimatorBinding();
     OnLeftScene();
     Mesh::RemoveUser(m_MeshNode);
     m_CachedMesh = nullptr;
@@ -151,6 +226,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     Mesh* mesh = m_Mesh.Get();
     if (mesh != m_CachedMesh)
     {
+        ClearAnimatorBinding();
         m_CachedMesh = mesh;
         BoundsChanged();
         m_DirtyAABB = true;
@@ -172,6 +248,7 @@ void SkinnedMeshRenderer::UpdateLocalBounds()
 
 void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
 {
+    ClearAnimatorBinding();
     m_Bones.assign(bones, bones + count);
     m_DirtyAABB = true;
     m_SkinnedOutputCurrent = false;
@@ -256,8 +333,12 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
         return nullptr;
     }
-    // Without influences, or without bones to bind (no animator here), blend shapes only.
-    if (mesh->GetSkin().empty() || m_Bones.empty())
+    // Without influences, or without bones of its own or an animator's, blend shapes only.
+    if (!mesh->GetSkin().empty() && m_Bones.empty() && boneCount > 0 && m_CachedAnimator == nullptr)
+        BindAnimator();
+    const bool fromAnimator = m_Bones.empty() && m_CachedAnimator != nullptr && GetIAnimation() != nullptr &&
+                              m_AnimatorBoneIndices.size() >= static_cast<size_t>(boneCount);
+    if (mesh->GetSkin().empty() || (m_Bones.empty() && !fromAnimator))
         boneCount = 0;
     m_SourceChannelMask = mesh->GetChannelMask();
     SkinDeformInfo* info = CreateSkinDeformInfo(boneCount, active);
@@ -267,14 +348,30 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         const QualitySettings* quality = GetQualitySettingsIfExists();
         bonesPerVertex = quality != nullptr ? quality->GetCurrent().blendWeights : QualitySetting().blendWeights;
     }
-    if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
-                                          std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
+    if (boneCount > 0 && fromAnimator)
+    {
+        // The animator's matrix job, after its evaluation.
+        IAnimation& animation = *GetIAnimation();
+        JobFence evaluation = animation.GetEvaluationFence(*m_CachedAnimator);
+        JobFence::Sync(evaluation);
+        AnimatorMatrixJobData job;
+        job.animator = m_CachedAnimator;
+        job.boneIndices = m_AnimatorBoneIndices.data();
+        job.rootIndex = m_AnimatorRootIndex;
+        job.matrixCount = boneCount;
+        job.bindPoses = mesh->GetBindPoses().data();
+        job.kind = kAnimatorSkinMatrices;
+        job.output = info->skinMatrices;
+        animation.ComputeMatrices(job);
+    }
+    else if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
+                                               std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
     {
         ReleaseSkinDeformInfo(info);
         return nullptr;
     }
     // Bones past the renderer's bone list stay at the root.
-    for (int32_t b = static_cast<int32_t>(m_Bones.size()); b < boneCount; ++b)
+    for (int32_t b = fromAnimator ? boneCount : static_cast<int32_t>(m_Bones.size()); b < boneCount; ++b)
         info->skinMatrices[b] = Matrix4x4f::identity;
     if ((flags & kPrepareAllowGpu) != 0 && boneCount > 0 && boneCount <= kMaxGPUSkinBones && active == 0 &&
         IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning)

@@ -20,7 +20,8 @@
 // skinning stage updates its bounds and deforms it each frame while it is visible or updated
 // offscreen; its render node draws what the stage made, and skins on the main thread itself when
 // the stage did not run (or something changed since), on the GPU where the device offers it
-// (SkinOnGpu). No animator binding yet (a renderer without bones skins blend shapes only).
+// (SkinOnGpu). A renderer without bones takes them from an animator (BindAnimator), else skins
+// blend shapes only.
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -62,6 +63,17 @@ public:
     Mesh* GetMesh() const { return m_CachedMesh; }
     void UpdateCachedMesh();
     void SetBones(const PPtr<Transform>* bones, size_t count);
+    // Without bones of its own and with a mesh of bind poses, the renderer takes its bones from an
+    // animator on its game object or its parents (through the animation module): the skeleton
+    // index of every bone name hash and of the root. "Bones do not match bindpose." (the mesh's
+    // id) when the mesh's name hashes are not one per bind pose. Nothing without an animation
+    // module or an animator.
+    void BindAnimator();
+    // Forgets the animator (its event callback, the indices); the next skin binds again.
+    void ClearAnimatorBinding();
+    Component* GetBoundAnimator() const { return m_CachedAnimator; }
+    const dynamic_array<int32_t>& GetAnimatorBoneIndices() const { return m_AnimatorBoneIndices; }
+    int32_t GetAnimatorRootIndex() const { return m_AnimatorRootIndex; }
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(PPtr<Transform> root);
     bool HasRootBone() const { return !m_RootBone.IsNull(); }
@@ -132,6 +144,9 @@ private:
     Mesh* m_CachedMesh = nullptr;
     SharedMeshRenderingData* m_SkinnedBuffer = nullptr;
     class GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
+    Component* m_CachedAnimator = nullptr;
+    dynamic_array<int32_t> m_AnimatorBoneIndices;
+    int32_t m_AnimatorRootIndex = 0;
     MeshUserNode m_MeshNode;
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones;
