@@ -135,7 +135,10 @@ GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
         !GetGraphicsCaps().gles.hasUniformBuffers)
         return nullptr;
     GPUSkinPoseBufferGLES* poses = VEXRA_NEW(GPUSkinPoseBufferGLES, m_MemLabel)();
-    poses->name = m_Api.GenAndFillBuffer(kGlBufferUniform, kPoseBytes, nullptr, GL_DYNAMIC_DRAW);
+    // The generic uniform binding is not the state cache's (only the indexed ones are).
+    m_Api.gl.glGenBuffers(1, &poses->name);
+    m_Api.gl.glBindBuffer(GL_UNIFORM_BUFFER, poses->name);
+    m_Api.gl.glBufferData(GL_UNIFORM_BUFFER, kPoseBytes, nullptr, GL_DYNAMIC_DRAW);
     return poses;
 }
 
@@ -161,7 +164,7 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix
         record->SetBoneCount(0);
         return;
     }
-    m_Api.BindUniformBufferBase(kPoseBinding, record->name);
+    m_Api.gl.glBindBuffer(GL_UNIFORM_BUFFER, record->name);
     m_Api.gl.glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(boneCount) * sizeof(Matrix4x4f), poses);
     record->SetBoneCount(boneCount);
 }
