@@ -70,6 +70,7 @@ void SkinnedMeshRenderer::ClearAnimatorBinding()
     m_AnimatorBoneIndices.clear();
     m_AnimatorRootIndex = 0;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     m_DirtyAABB = true;
 }
 
@@ -116,6 +117,7 @@ void SkinnedMeshRenderer::BindAnimator()
         m_AnimatorBoneIndices.clear();
     animation->AddEventCallback(*animator, &OnAnimatorEvent, this);
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)
@@ -123,6 +125,7 @@ void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)
     SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(receiver);
     renderer.m_DirtyAABB = true;
     renderer.m_SkinnedOutputCurrent = false;
+    renderer.m_GpuOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::OnEnteredScene()
@@ -162,6 +165,7 @@ void SkinnedMeshRenderer::SetRootBone(PPtr<Transform> root)
 {
     m_RootBone = root;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
         registry->Refresh(*this);
 }
@@ -173,6 +177,7 @@ void SkinnedMeshRenderer::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
     renderer.m_CachedMesh = nullptr;
     renderer.m_BlendShapeChannelCount = 0;
     renderer.m_SkinnedOutputCurrent = false;
+    renderer.m_GpuOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::MainThreadCleanup()
@@ -218,6 +223,7 @@ void SkinnedMeshRenderer::SetMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     UpdateCachedMesh();
 }
 
@@ -252,6 +258,7 @@ void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
     m_Bones.assign(bones, bones + count);
     m_DirtyAABB = true;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     UpdateLocalBounds();
 }
 
@@ -282,6 +289,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float weight)
         m_BlendShapeWeights.resize_initialized(m_BlendShapeChannelCount, 0.0f);
     m_BlendShapeWeights[static_cast<size_t>(index)] = weight;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
 }
 
 bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* out, int32_t count) const
@@ -497,6 +505,7 @@ bool SkinnedMeshRenderer::SkinOnGpu()
     const bool ran = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
     if (ran)
         device.SkinOnGPU(job);
+    m_GpuOutputCurrent = ran;
     ReleaseSkinDeformInfo(info);
     return ran;
 }
@@ -533,9 +542,10 @@ int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rende
         mesh->CreateGpuBuffers();
     // What the skinning stage made this frame, else skinned now: on the GPU where the device
     // can, else on the CPU and uploaded.
-    const bool onGpu = !m_SkinnedOutputCurrent && SkinOnGpu();
+    const bool onGpu = m_GpuOutputCurrent || (!m_SkinnedOutputCurrent && SkinOnGpu());
     const bool skinned = onGpu || m_SkinnedOutputCurrent || SkinToOutput();
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     if (!skinned || (!onGpu && !UploadSkinnedVertices()))
         return -1;
     const int32_t index = Renderer::AddAsRenderNode(queue, request);

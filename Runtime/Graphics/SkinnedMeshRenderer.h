@@ -116,7 +116,8 @@ public:
     // Skins on the GPU into the renderer's own GPU record (the device's transform-feedback path)
     // when the device offers GPU skinning (GraphicsCaps::hasGPUSkinning and a pose buffer), the
     // mesh has bones, at most kMaxGPUSkinBones of them, no blend shape is active and its first
-    // stream is exactly float position, normal and tangent; false (nothing done) otherwise.
+    // stream is exactly float position, normal and tangent; false (nothing done) otherwise. The
+    // next node draws what it wrote.
     bool SkinOnGpu();
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
 
@@ -162,6 +163,7 @@ private:
     bool m_DirtyAABB = true;
     bool m_SkinningPending = false;
     bool m_SkinnedOutputCurrent = false;
+    bool m_GpuOutputCurrent = false;   // SkinOnGpu wrote the renderer's GPU record this frame
     int32_t m_RegistrySlot = -1;
 };
 
