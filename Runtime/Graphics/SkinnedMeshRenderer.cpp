@@ -74,6 +74,24 @@ void SkinnedMeshRenderer::ClearAnimatorBinding()
     m_DirtyAABB = true;
 }
 
+void SkinnedMeshRenderer::ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses,
+                                                  Matrix4x4f* out) const
+{
+    // The animator's matrix job, after its evaluation.
+    IAnimation& animation = *GetIAnimation();
+    JobFence evaluation = animation.GetEvaluationFence(*m_CachedAnimator);
+    JobFence::Sync(evaluation);
+    AnimatorMatrixJobData job;
+    job.animator = m_CachedAnimator;
+    job.boneIndices = m_AnimatorBoneIndices.data();
+    job.rootIndex = m_AnimatorRootIndex;
+    job.matrixCount = count;
+    job.bindPoses = bindPoses;
+    job.kind = kind;
+    job.output = out;
+    animation.ComputeMatrices(job);
+}
+
 void SkinnedMeshRenderer::BindAnimator()
 {
     ClearAnimatorBinding();
@@ -358,19 +376,7 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     }
     if (boneCount > 0 && fromAnimator)
     {
-        // The animator's matrix job, after its evaluation.
-        IAnimation& animation = *GetIAnimation();
-        JobFence evaluation = animation.GetEvaluationFence(*m_CachedAnimator);
-        JobFence::Sync(evaluation);
-        AnimatorMatrixJobData job;
-        job.animator = m_CachedAnimator;
-        job.boneIndices = m_AnimatorBoneIndices.data();
-        job.rootIndex = m_AnimatorRootIndex;
-        job.matrixCount = boneCount;
-        job.bindPoses = mesh->GetBindPoses().data();
-        job.kind = kAnimatorSkinMatrices;
-        job.output = info->skinMatrices;
-        animation.ComputeMatrices(job);
+        ComputeAnimatorMatrices(kAnimatorSkinMatrices, boneCount, mesh->GetBindPoses().data(), info->skinMatrices);
     }
     else if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
                                                std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
@@ -428,7 +434,10 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
         return false;
-    const int32_t boneCount = static_cast<int32_t>(std::min(mesh->GetBindPoses().size(), m_Bones.size()));
+    const bool fromAnimator = m_Bones.empty() && m_CachedAnimator != nullptr && GetIAnimation() != nullptr &&
+                              m_AnimatorBoneIndices.size() >= mesh->GetBindPoses().size();
+    const int32_t boneCount = static_cast<int32_t>(
+        fromAnimator ? mesh->GetBindPoses().size() : std::min(mesh->GetBindPoses().size(), m_Bones.size()));
     if (boneCount == 0 || mesh->GetSkin().empty())
     {
         out = mesh->GetBounds();
@@ -439,7 +448,11 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
         return false;
     dynamic_array<Matrix4x4f> bones(MemLabel::TempAlloc);
     bones.resize_uninitialized(static_cast<size_t>(boneCount));
-    if (!GetBoneWorldMatrices(bones.data(), boneCount))
+    if (fromAnimator)
+    {
+        ComputeAnimatorMatrices(kAnimatorBoneWorldMatrices, boneCount, nullptr, bones.data());
+    }
+    else if (!GetBoneWorldMatrices(bones.data(), boneCount))
         return false;
     const Matrix4x4f worldToRoot = GetWorldToRoot();
     for (Matrix4x4f& bone : bones)

@@ -141,6 +141,9 @@ private:
     Matrix4x4f GetWorldToRoot() const;
 
     bool UploadSkinnedVertices();
+    // Runs the animation module's matrix job over the bound animator's bones (kind: skin matrices
+    // with the bind poses, or the bones' world matrices).
+    void ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out) const;
 
     Mesh* m_CachedMesh = nullptr;
     SharedMeshRenderingData* m_SkinnedBuffer = nullptr;

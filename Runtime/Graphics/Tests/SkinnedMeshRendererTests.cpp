@@ -337,7 +337,10 @@ public:
         for (int32_t i = 0; i < data.matrixCount; ++i)
         {
             const Matrix4x4f& bone = data.boneIndices[i] == 2 ? bent : Matrix4x4f::identity;
-            MultiplyMatrices4x4(bone, data.bindPoses[i], data.output[i]);
+            if (data.kind == kAnimatorBoneWorldMatrices)
+                data.output[i] = bone;
+            else
+                MultiplyMatrices4x4(bone, data.bindPoses[i], data.output[i]);
         }
     }
     void AddEventCallback(Component& animator, AnimatorEventCallback callback, void* userData) override
@@ -406,6 +409,17 @@ TEST_F(SkinnedAnimatorTest, ARendererWithoutBonesTakesThemFromTheAnimatorAbove)
     // The bend the animator's matrices give, as bone transforms would.
     ExpectNear(Vector3f(0.5f, 0, 0), Position(renderer, 0));
     ExpectNear(Vector3f(-1, 1.5f, 0), Position(renderer, 64));
+    // The bounds from the animator's bone matrices hold every skinned vertex.
+    AABB bounds;
+    ASSERT_TRUE(renderer.CalculateRootLocalBounds(bounds));
+    EXPECT_EQ(2, m_Animation.matrixJobs);
+    for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_LE(bounds.GetMin()[axis] - 1e-5f, Position(renderer, v)[axis]) << v;
+            EXPECT_GE(bounds.GetMax()[axis] + 1e-5f, Position(renderer, v)[axis]) << v;
+        }
+    EXPECT_LT(bounds.GetMin().x, -0.9f);
 
     // The animator's skeleton changed: the binding goes, and the next skin binds again.
     ASSERT_EQ(1u, m_Animation.callbacks.size());
