@@ -18,10 +18,9 @@
 
 namespace
 {
-// Sprite vertices as stored (position and texture coordinate) and as drawn (position, colour,
-// texture coordinate).
+// Sprite vertices as stored (position and texture coordinate) and the channels always drawn
+// (position, colour, texture coordinate).
 constexpr uint32_t kSpriteSourceStride = 20;
-constexpr uint32_t kSpriteDrawStride = 24;
 constexpr uint32_t kSpriteDrawChannels =
     (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
 // A run's limits: the first node's vertices, the run's vertices and indices.
@@ -41,14 +40,14 @@ bool IsDrawable(const SpriteNodeData& data)
            vertices.GetChannelMask() == ((1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));
 }
 
-VertexDeclaration* SpriteDrawDeclaration()
+VertexDeclaration* SpriteDrawDeclaration(uint32_t channels)
 {
     ChannelFormat formats[kVertexChannelCount];
     std::memcpy(formats, GetDefaultChannelFormats(), sizeof(formats));
     VertexChannelLayout layout = {};
-    BuildPackedChannelLayout(kSpriteDrawChannels, formats, layout.channels);
+    BuildPackedChannelLayout(channels, formats, layout.channels);
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(layout);
-    return format != nullptr ? format->GetVertexDeclaration(kSpriteDrawChannels, nullptr, false) : nullptr;
+    return format != nullptr ? format->GetVertexDeclaration(channels, nullptr, false) : nullptr;
 }
 // Colour and flips are in the vertices: the shader's own values are neutral.
 void SetNeutralSpriteProperties(GfxDevice& device)
@@ -87,8 +86,16 @@ SpriteInstanceValues QuerySpriteNodeValues(const RenderNode& node)
     return values;
 }
 
-bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nodeIndices, int32_t count)
+bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nodeIndices, int32_t count,
+                   uint32_t wantedChannels)
 {
+    // A wanted normal or tangent is written as a constant (sprites store none).
+    const bool normal = (wantedChannels & (1u << kVertexChannelNormal)) != 0;
+    const bool tangent = (wantedChannels & (1u << kVertexChannelTangent)) != 0;
+    const uint32_t channels =
+        kSpriteDrawChannels | (normal ? 1u << kVertexChannelNormal : 0u) | (tangent ? 1u << kVertexChannelTangent : 0u);
+    const uint32_t constants = (normal ? kStridedConstantNormal : 0u) | (tangent ? kStridedConstantTangent : 0u);
+    const uint32_t stride = GetStridedVertexSize(normal, tangent, 8, constants | kStridedConstantColor);
     uint32_t vertices = 0, indices = 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -102,7 +109,7 @@ bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nod
         return false;
     DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
-    if (!vbo.GetChunk(kSpriteDrawStride, vertices, indices, kPrimitiveTriangles, &chunk))
+    if (!vbo.GetChunk(stride, vertices, indices, kPrimitiveTriangles, &chunk))
         return false;
     uint8_t* out = static_cast<uint8_t*>(chunk.vertexData);
     uint16_t* outIndices = chunk.indexData;
@@ -115,8 +122,8 @@ bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nod
             continue;
         const VertexData& source = data.meshData->m_VertexData;
         const uint8_t* first = source.GetDataPtr() + source.GetStream(0).offset;
-        const uint32_t flags = kStridedConstantColor | kStridedNegativeConstants | (data.flipX ? kStridedMirrorX : 0u) |
-                               (data.flipY ? kStridedMirrorY : 0u);
+        const uint32_t flags = constants | kStridedConstantColor | kStridedNegativeConstants |
+                               (data.flipX ? kStridedMirrorX : 0u) | (data.flipY ? kStridedMirrorY : 0u);
         const ColorRGBA32 color = ConvertSpriteColor(data.color, false);
         uint32_t packed;
         std::memcpy(&packed, &color, 4);
@@ -130,18 +137,18 @@ bool DrawSpriteRun(GfxDevice& device, RenderNodeQueue& queue, const int32_t* nod
     vbo.ReleaseChunk(chunk, vertices, indices);
     // The vertices are in world space already.
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-    vbo.DrawChunk(chunk, kSpriteDrawChannels, kSpriteDrawStride, SpriteDrawDeclaration(), nullptr, 0);
+    vbo.DrawChunk(chunk, channels, stride, SpriteDrawDeclaration(channels), nullptr, 0);
     return true;
 }
 
 namespace SpriteNode
 {
-void Draw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t)
+void Draw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t passChannels, uint32_t)
 {
     if (!IsGfxDevice())
         return;
     const int32_t index = static_cast<int32_t>(nodeIndex);
-    DrawSpriteRun(CurrentGraphicsDevice(), queue, &index, 1);
+    DrawSpriteRun(CurrentGraphicsDevice(), queue, &index, 1, passChannels);
 }
 
 void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t passChannels, uint32_t)
@@ -181,7 +188,7 @@ void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t pa
                 indices += n;
                 ++end;
             }
-        DrawSpriteRun(device, queue, batch.nodeIndices + start, end - start);
+        DrawSpriteRun(device, queue, batch.nodeIndices + start, end - start, passChannels);
         start = end;
     }
 }

@@ -367,4 +367,48 @@ TEST_F(SpriteNodeDrawingTest, DirtyRenderDataOfItsOwnGeometryKeepsItsShape)
     EXPECT_TRUE(rd.dirty);
     EXPECT_FALSE(renderer.IsRenderDataReady());
 }
+TEST_F(SpriteNodeDrawingTest, APassWantingNormalsAndTangentsGetsConstantOnes)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(1, 0, 0));
+    RenderNodeQueue queue;
+    Prepare({&renderer}, queue);
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    const int32_t indices[1] = {0}, subMeshes[1] = {0};
+    const RenderNodeBatch batch{indices, subMeshes, 1};
+    const uint32_t base = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
+    struct Case
+    {
+        uint32_t extra;
+        uint32_t stride, normalAt, tangentAt, colorAt;
+    };
+    const Case cases[] = {{0, 24, 0, 0, 12},
+                          {1u << kVertexChannelNormal, 36, 12, 0, 24},
+                          {(1u << kVertexChannelNormal) | (1u << kVertexChannelTangent), 52, 12, 36, 24}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stride);
+        const size_t before = m_Device.GetChunkDraws().size();
+        queue.GetNode(0).drawBatch(queue, batch, base | c.extra, 0);
+        ASSERT_EQ(before + 1, m_Device.GetChunkDraws().size());
+        const SpyGfxDevice::ChunkDraw& draw = m_Device.GetChunkDraws().back();
+        ASSERT_EQ(c.stride, draw.stride);
+        EXPECT_EQ(Vector3f(0.5f, -0.5f, 0), Position(draw, 0));
+        uint32_t color;
+        std::memcpy(&color, draw.vertices.data() + c.colorAt, 4);
+        EXPECT_EQ(0xFFFFFFFFu, color);
+        if (c.normalAt != 0)
+        {
+            float normal[3];
+            std::memcpy(normal, draw.vertices.data() + c.normalAt, sizeof(normal));
+            EXPECT_EQ((std::vector<float>{0, 0, -1}), std::vector<float>(normal, normal + 3));
+        }
+        if (c.tangentAt != 0)
+        {
+            float tangent[4];
+            std::memcpy(tangent, draw.vertices.data() + c.tangentAt, sizeof(tangent));
+            EXPECT_EQ((std::vector<float>{1, 0, 0, -1}), std::vector<float>(tangent, tangent + 4));
+        }
+    }
+}
 }  // namespace
