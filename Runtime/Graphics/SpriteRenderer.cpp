@@ -47,6 +47,12 @@ void PrepareSpriteNode(RenderNodePrepareJob& job, const SceneNode& entry)
     SpriteRenderData* rd = kInJob ? renderer.PeekRenderData() : renderer.GetRenderData();
     if (rd == nullptr)
         return;
+    // Geometry that is not one sub-mesh is reported by the main thread (once, not per job).
+    if (kInJob && rd->GetSharedMeshData()->m_SubMeshes.size() != 1)
+    {
+        DeferRenderNodePrepare(job);
+        return;
+    }
     if (!kInJob)
         rd->UploadMesh();
     RenderNode& node = job.nodes[job.outputIndex];
@@ -57,8 +63,8 @@ void PrepareSpriteNode(RenderNodePrepareJob& job, const SceneNode& entry)
         return;
     }
     AbandonMeshRenderNode(node, job.references.tally);
-    // Materials still loading are the main thread's; a sprite without a node stays without one.
-    if (kInJob && !materials)
+    // Materials still loading (or a full page) are the main thread's to try again.
+    if (kInJob)
         DeferRenderNodePrepare(job);
 }
 }  // namespace
