@@ -148,7 +148,11 @@ void Draw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t passChannels, uin
     if (!IsGfxDevice())
         return;
     const int32_t index = static_cast<int32_t>(nodeIndex);
-    DrawSpriteRun(CurrentGraphicsDevice(), queue, &index, 1, passChannels);
+    GfxDevice& device = CurrentGraphicsDevice();
+    // The renderer's own values (its sprite's texture) first.
+    if (const ShaderPropertySheet* block = queue.GetNode(nodeIndex).propertyBlock)
+        device.SetShaderPropertiesShared(*block);
+    DrawSpriteRun(device, queue, &index, 1, passChannels);
 }
 
 void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t passChannels, uint32_t)
@@ -168,6 +172,9 @@ void DrawBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t pa
         RenderInstancedSprites(device, *batch.instancing, run, &QuerySpriteNodeValues);
         return;
     }
+    // The first node's own values (its sprite's texture), then the neutral colour and flip.
+    if (const ShaderPropertySheet* block = queue.GetNode(static_cast<size_t>(batch.nodeIndices[0])).propertyBlock)
+        device.SetShaderPropertiesShared(*block);
     SetNeutralSpriteProperties(device);
     int32_t start = 0;
     while (start < batch.count)

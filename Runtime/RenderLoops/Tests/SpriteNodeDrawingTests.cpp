@@ -312,11 +312,16 @@ TEST_F(SpriteNodeDrawingTest, AnInstancedRunDrawsFromTheSpritesBuffersWithTheirC
     EXPECT_EQ(-1.0f, flip[1]);
     EXPECT_EQ(1.0f, sheet.Float(names.spriteColorArray, kShaderPropertyVector, 0));
 
-    // Without an instancing layout the run goes through the dynamic buffer, the shader's colour
-    // and flip set neutral first.
+    // Without an instancing layout the run goes through the dynamic buffer: the first node's own
+    // values (its sprite's texture), then the shader's colour and flip set neutral.
     batch.instancing = nullptr;
+    const size_t sheetsBefore = m_Device.GetAppliedSheets().size();
     queue.GetNode(0).drawBatch(queue, batch, channels, 0);
     ASSERT_EQ(1u, m_Device.GetChunkDraws().size());
+    ASSERT_EQ(sheetsBefore + 2, m_Device.GetAppliedSheets().size());
+    const SpyGfxDevice::AppliedSheet& own = m_Device.GetAppliedSheets()[sheetsBefore];
+    EXPECT_TRUE(own.shared);
+    EXPECT_EQ(1u, own.values.count({ShaderPropertyName::Find("_MainTex_TexelSize"), kShaderPropertyVector}));
     const SpyGfxDevice::AppliedSheet& neutral = m_Device.GetAppliedSheets().back();
     EXPECT_FALSE(neutral.shared);
     const auto flipValue = neutral.values.at({ShaderPropertyName::Find("_Flip"), kShaderPropertyVector});
