@@ -14,8 +14,9 @@
 // The source stream holds exactly float position, then optional float normal and float tangent
 // (12, 24, 28 or 40 bytes a vertex); the destination gets the same layout. The weights are the
 // mesh's skinning weights buffer for the bones per vertex (Mesh::GetSkinningWeightsBuffer: 32, 16
-// or 4 bytes a vertex). A job the device cannot run (no pose buffer, a bone count past
-// kMaxGPUSkinBones, another layout) writes nothing: callers check before choosing the GPU.
+// or 4 bytes a vertex). A job the device cannot run (a bone count past kMaxGPUSkinBones, another
+// layout, buffers too small, a program that does not build) writes nothing and leaves its pose
+// buffer with a bone count of 0, so the caller sees it and skins on the CPU instead.
 #include <cstdint>
 
 class GfxBuffer;

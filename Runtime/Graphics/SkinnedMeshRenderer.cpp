@@ -515,9 +515,13 @@ bool SkinnedMeshRenderer::SkinOnGpu()
     job.channelMask = vertices.GetChannelMask() &
                       ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent));
     job.lastOfBatch = true;
-    const bool ran = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
+    bool ran = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
     if (ran)
+    {
         device.SkinOnGPU(job);
+        // A job the device refused leaves the pose buffer empty: the CPU skins instead.
+        ran = m_PoseBuffer->GetBoneCount() == info->boneCount;
+    }
     m_GpuOutputCurrent = ran;
     ReleaseSkinDeformInfo(info);
     return ran;

@@ -131,8 +131,10 @@ GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
 {
     // Capability detection leaves GPU skinning off on every level; a player that turns the flag on
     // gets transform feedback where the context has it.
-    if (!GetGraphicsCaps().hasGPUSkinning || !GetGraphicsCaps().gles.hasTransformFeedback ||
-        !GetGraphicsCaps().gles.hasUniformBuffers)
+    // The programs are OpenGL ES 3 text: desktop levels make none.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasGPUSkinning || !caps.gles.hasTransformFeedback || !caps.gles.hasUniformBuffers ||
+        IsGlLevelDesktop(caps.gles.level))
         return nullptr;
     GPUSkinPoseBufferGLES* poses = VEXRA_NEW(GPUSkinPoseBufferGLES, m_MemLabel)();
     // The generic uniform binding is not the state cache's (only the indexed ones are).
@@ -171,26 +173,30 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix
 
 void GfxDeviceGLES::SkinOnGPU(const GPUSkinJob& job)
 {
-    const GPUSkinPoseBufferGLES* poses = static_cast<const GPUSkinPoseBufferGLES*>(job.poses);
+    GPUSkinPoseBufferGLES* poses = static_cast<GPUSkinPoseBufferGLES*>(job.poses);
+    if (poses == nullptr)
+        return;
+    // A job that cannot run leaves the pose buffer without poses, which tells the caller.
+    auto refuse = [poses] { poses->SetBoneCount(0); };
     DataBufferGLES* source = GetDataBuffer(job.source);
     DataBufferGLES* weights = GetDataBuffer(job.boneWeights);
     DataBufferGLES* destination = GetDataBuffer(job.destination);
     const uint32_t stride = GPUSkinStreamStride(job.channelMask);
     const int32_t kind = BoneKind(job.bonesPerVertex);
     static const uint32_t kWeightStrides[3] = {4, 16, 32};
-    if (poses == nullptr || poses->GetBoneCount() <= 0 || source == nullptr || weights == nullptr || destination == nullptr ||
-        stride == 0 || kind < 0 || job.vertexCount <= 0)
-        return;
+    if (poses->GetBoneCount() <= 0 || source == nullptr || weights == nullptr || destination == nullptr || stride == 0 ||
+        kind < 0 || job.vertexCount <= 0)
+        return refuse();
     const uint64_t bytes = static_cast<uint64_t>(job.vertexCount) * stride;
     // Nothing is read or written past the buffers.
     if (source->GetSize() < bytes || destination->GetSize() < bytes ||
         weights->GetSize() < static_cast<uint64_t>(job.vertexCount) * kWeightStrides[kind])
-        return;
+        return refuse();
     const bool normal = (job.channelMask & (1u << kVertexChannelNormal)) != 0;
     const bool tangent = (job.channelMask & (1u << kVertexChannelTangent)) != 0;
     const uint32_t program = GetSkinningProgram(job.bonesPerVertex, normal, tangent);
     if (program == kGlInvalidName)
-        return;
+        return refuse();
 
     m_Api.UseProgram(program);
     const int32_t stride32 = static_cast<int32_t>(stride);

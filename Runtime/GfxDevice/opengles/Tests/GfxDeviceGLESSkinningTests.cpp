@@ -1,6 +1,6 @@
 // Skinning on the GPU through transform feedback: the captured vertices equal a plain CPU loop
 // over the same matrices and weights within float rounding, for 1, 2 and 4 bones a vertex and
-// every channel set; jobs the device cannot run write nothing.
+// every channel set; jobs the device cannot run write nothing and leave the pose buffer empty.
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -122,8 +122,6 @@ TEST_F(GlesDevice, SkinningOnTheGpuMatchesTheCpuLoop)
                  EulerToQuaternion(Vector3f(unit(random) * 3, unit(random) * 3, unit(random) * 3)),
                  Vector3f(1 + unit(random) * 0.5f, 1, 1));
     }
-    device.UpdateSkinPoseBuffer(poses, matrices.data(), static_cast<int32_t>(matrices.size()));
-    EXPECT_EQ(20, poses->GetBoneCount());
 
     const int32_t vertexCount = 300;
     std::vector<float> weights(vertexCount * 4);
@@ -144,6 +142,8 @@ TEST_F(GlesDevice, SkinningOnTheGpuMatchesTheCpuLoop)
         for (const int32_t bonesPerVertex : {1, 2, 4})
         {
             SCOPED_TRACE(testing::Message() << "channels " << channels << " bones " << bonesPerVertex);
+            device.UpdateSkinPoseBuffer(poses, matrices.data(), static_cast<int32_t>(matrices.size()));
+            ASSERT_EQ(20, poses->GetBoneCount());
             const size_t floats = GPUSkinStreamStride(channels) / 4 * vertexCount;
             std::vector<float> source(floats);
             for (float& f : source)
@@ -164,6 +164,7 @@ TEST_F(GlesDevice, SkinningOnTheGpuMatchesTheCpuLoop)
             job.channelMask = channels;
             job.lastOfBatch = true;
             device.SkinOnGPU(job);
+            EXPECT_EQ(20, poses->GetBoneCount());
             const std::vector<float> expected = SkinOnCpu(source, channels, matrices, bonesPerVertex, weights, bones);
             const std::vector<float> actual = ReadBack(destination, floats);
             float worst = 0;
@@ -174,11 +175,15 @@ TEST_F(GlesDevice, SkinningOnTheGpuMatchesTheCpuLoop)
             // A job past the buffers or of a stream layout the programs do not take writes nothing.
             GfxBuffer* untouched = device.CreateBuffer(VertexDesc(floats * 4, kGfxBufferModeGpuWritten), zeros.data(), 0);
             job.destination = untouched;
+            // The pose buffer is left empty, which tells the caller.
             job.vertexCount = vertexCount + 1;
             device.SkinOnGPU(job);
+            EXPECT_EQ(0, poses->GetBoneCount());
+            device.UpdateSkinPoseBuffer(poses, matrices.data(), static_cast<int32_t>(matrices.size()));
             job.vertexCount = vertexCount;
             job.channelMask = channels | (1u << kVertexChannelColor);
             device.SkinOnGPU(job);
+            EXPECT_EQ(0, poses->GetBoneCount());
             EXPECT_EQ(zeros, ReadBack(untouched, floats));
             for (GfxBuffer* b : {sourceBuffer, weightBuffer, destination, untouched})
                 device.DeleteBuffer(b);
