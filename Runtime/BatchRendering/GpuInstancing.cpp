@@ -7,6 +7,8 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/BatchRendering/MeshBatchDrawing.h"
 #include "Runtime/BatchRendering/MeshDrawRanges.h"
+#include "Runtime/BatchRendering/SpriteNodeDrawing.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 
@@ -151,9 +153,47 @@ void FillInstanceData(const InstancingSetup& setup, ShaderPropertySheet& sheet, 
     }
 }
 
-// Two nodes of the run draw the same mesh records and sub-mesh.
-static bool SameDraw(const MeshBatchRun& run, int32_t a, int32_t b)
+namespace
 {
+// Sprite renderers' nodes carry a SpriteNodeData (their clean-up says so); every other node of an
+// instanced run a MeshNodeData.
+const SpriteNodeData* SpriteData(const MeshBatchRun& run, int32_t i)
+{
+    const RenderNode& node = run.Node(i);
+    return node.cleanup == &CleanupSpriteNode ? static_cast<const SpriteNodeData*>(node.typeData) : nullptr;
+}
+
+// The buffers and range of node i of the run; false when it has none.
+bool NodeBuffers(const MeshBatchRun& run, int32_t i, MeshBuffers& out, MeshDrawRange& range)
+{
+    if (run.Node(i).cleanup == &CleanupSpriteNode)
+    {
+        const SpriteNodeData* sprite = SpriteData(run, i);
+        if (sprite == nullptr || sprite->meshData->m_SubMeshes.size() != 1 ||
+            !SetupSpriteDrawStreams(*sprite, run.channelMask, out))
+            return false;
+        range = GetSubMeshDrawRange(sprite->meshData->m_SubMeshes[0], false);
+        return true;
+    }
+    const MeshNodeData* data = GetMeshNodeData(run.Node(i));
+    if (data == nullptr || !data->GetMeshBuffers(run.channelMask, out))
+        return false;
+    range = GetSubMeshDrawRange(GetMeshNodeSubMesh(*data, run.SubMeshIndex(i)), run.tessellation);
+    return true;
+}
+
+// Two nodes of the run draw the same records (and sub-mesh): one instanced draw.
+bool SameDraw(const MeshBatchRun& run, int32_t a, int32_t b)
+{
+    const bool spriteA = run.Node(a).cleanup == &CleanupSpriteNode, spriteB = run.Node(b).cleanup == &CleanupSpriteNode;
+    if (spriteA || spriteB)
+    {
+        const SpriteNodeData* first = SpriteData(run, a);
+        const SpriteNodeData* second = SpriteData(run, b);
+        if (spriteA != spriteB || first == nullptr || second == nullptr)
+            return false;
+        return first->renderingData == second->renderingData && first->meshData == second->meshData;
+    }
     const MeshNodeData* first = GetMeshNodeData(run.Node(a));
     const MeshNodeData* second = GetMeshNodeData(run.Node(b));
     if (first == nullptr || second == nullptr)
@@ -161,6 +201,8 @@ static bool SameDraw(const MeshBatchRun& run, int32_t a, int32_t b)
     return first->renderingData == second->renderingData && first->meshData == second->meshData &&
            &GetMeshNodeSubMesh(*first, run.SubMeshIndex(a)) == &GetMeshNodeSubMesh(*second, run.SubMeshIndex(b));
 }
+
+}  // namespace
 
 void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const MeshBatchRun& run,
                           SpriteInstanceValuesQuery sprites)
@@ -187,12 +229,11 @@ void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const
             ShaderPropertySheet local(MemLabel::TempAlloc);
             local.SetFloat(names.baseInstanceID, static_cast<float>(drawStart) + 0.5f);
             device.SetShaderPropertiesCopied(local);
-            const MeshNodeData* data = GetMeshNodeData(run.Node(first + drawStart));
             MeshBuffers buffers;
-            if (data != nullptr && data->GetMeshBuffers(run.channelMask, buffers))
+            MeshDrawRange meshRange;
+            if (NodeBuffers(run, first + drawStart, buffers, meshRange))
             {
-                const SubMesh& subMesh = GetMeshNodeSubMesh(*data, run.SubMeshIndex(first + drawStart));
-                DrawBuffersRange range = MakeDrawRange(GetSubMeshDrawRange(subMesh, run.tessellation));
+                DrawBuffersRange range = MakeDrawRange(meshRange);
                 range.instanceCount = static_cast<uint32_t>(drawEnd - drawStart);
                 device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.declaration);
             }
@@ -201,10 +242,10 @@ void RenderInstancedNodes(GfxDevice& device, const InstancingSetup& setup, const
         first += instances;
     }
 }
-
 void RenderInstancedSprites(GfxDevice& device, const InstancingSetup& setup, const MeshBatchRun& run,
                             SpriteInstanceValuesQuery sprites)
 {
-    // The per-node values, sprite colour and flip included, are filled for every instanced run.
+    // The per-node values, sprite colour and flip included, are filled for every instanced run;
+    // the buffers are each sprite node's own.
     RenderInstancedNodes(device, setup, run, sprites);
 }

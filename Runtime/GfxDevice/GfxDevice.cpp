@@ -12,6 +12,8 @@
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
@@ -1208,4 +1210,13 @@ void GfxDevice::ReloadShadersAndTextures(uint32_t flags)
         ReportMessage("Cannot reload shaders on this platform", 0, "", 0, kLogModeError, 0);
     if ((flags & 1u) != 0 && s_Hooks.reloadAllRenderTextures != nullptr)
         s_Hooks.reloadAllRenderTextures();
+}
+
+uint32_t GPUSkinStreamStride(uint32_t channelMask)
+{
+    const uint32_t position = 1u << kVertexChannelPosition, normal = 1u << kVertexChannelNormal,
+                   tangent = 1u << kVertexChannelTangent;
+    if ((channelMask & position) == 0 || (channelMask & ~(position | normal | tangent)) != 0)
+        return 0;
+    return 12u + ((channelMask & normal) != 0 ? 12u : 0u) + ((channelMask & tangent) != 0 ? 16u : 0u);
 }

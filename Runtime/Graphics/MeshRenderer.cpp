@@ -76,11 +76,7 @@ void PrepareMeshNode(RenderNodePrepareJob& job, const SceneNode& entry)
         UploadIfDirty(renderer.GetAdditionalVertexStreamsMesh());
     }
     RenderNode& node = job.nodes[job.outputIndex];
-    BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry), entry.layer);
-    if ((GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0)
-        BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
-    const bool materials = kInJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node, job.references)
-                                  : BaseRenderer::FillRenderNodeMaterials(renderer, job.pageBuffer, node);
+    const bool materials = FillPreparedRenderNode(job, entry, renderer, kInJob);
     if (materials && AttachMeshNodeData(renderer, *mesh, node, job.pageBuffer, job.references.tally))
         ++job.outputIndex;
     else
@@ -118,6 +114,16 @@ bool AttachMeshRenderNodeData(int32_t rendererInstanceID, Mesh& mesh, const Mesh
     node.drawBatch = s_DrawBatch;
     node.cleanup = &CleanupMeshNode;
     return true;
+}
+
+bool FillPreparedRenderNode(RenderNodePrepareJob& job, const SceneNode& entry, BaseRenderer& renderer, bool inJob)
+{
+    RenderNode& node = job.nodes[job.outputIndex];
+    BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry), entry.layer);
+    if ((GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0)
+        BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
+    return inJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node, job.references)
+                 : BaseRenderer::FillRenderNodeMaterials(renderer, job.pageBuffer, node);
 }
 
 void AbandonMeshRenderNode(RenderNode& node, ThreadSharedReferenceTally& tally)

@@ -4,6 +4,8 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/ClassList.h"
@@ -198,13 +200,78 @@ public:
     core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
 };
 
+class BlendShapeWeightBinding final : public IAnimationBinding
+{
+public:
+    static SkinnedMeshRenderer* Target(const Object* object)
+    {
+        return object != nullptr && object->Is<SkinnedMeshRenderer>()
+                   ? static_cast<SkinnedMeshRenderer*>(const_cast<Object*>(object))
+                   : nullptr;
+    }
+    static int32_t Index(const BoundCurve& bound)
+    {
+        return static_cast<int32_t>(reinterpret_cast<intptr_t>(bound.targetPtr));
+    }
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        const SkinnedMeshRenderer* renderer = Target(bound.targetObject);
+        return renderer != nullptr ? renderer->GetBlendShapeWeight(Index(bound)) : 0.0f;
+    }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        if (SkinnedMeshRenderer* renderer = Target(bound.targetObject))
+            renderer->SetBlendShapeWeight(Index(bound), value);
+    }
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
+    {
+        uint32_t hash = 0;
+        if (isPPtrCurve || !ParseBlendShapeAttribute(attribute.c_str(), hash))
+            return false;
+        binding.attribute = hash;
+        return true;
+    }
+    const ClassType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        const SkinnedMeshRenderer* renderer = Target(&target);
+        const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+        if (mesh == nullptr)
+            return nullptr;
+        const int32_t channel = FindBlendShapeChannel(mesh->GetBlendShapes(), binding.attribute);
+        if (channel < 0)
+            return nullptr;
+        bound.targetPtr = reinterpret_cast<void*>(static_cast<intptr_t>(channel));
+        return GetClassRecord(100002);   // the "float" value type
+    }
+    core::string SerializedPropertyPathToCurveAttribute(Object& target, const char* propertyPath) const override
+    {
+        const SkinnedMeshRenderer* renderer = Target(&target);
+        if (renderer == nullptr || renderer->GetMesh() == nullptr)
+            return core::string();
+        return GetBlendShapeAttributeForPath(renderer->GetMesh()->GetBlendShapes(), propertyPath);
+    }
+    core::string CurveAttributeToSerializedPath(const GenericBinding& binding) const override
+    {
+        // The attribute word read as the channel index, as the stored paths count them.
+        return GetBlendShapePathForIndex(static_cast<int32_t>(binding.attribute));
+    }
+};
+
 constinit const MaterialSlotBinding gMaterialSlotBinding;
+constinit const BlendShapeWeightBinding gBlendShapeWeightBinding;
 constinit const MaterialPropertyBinding gMaterialPropertyBinding;
 }  // namespace
 
 const IAnimationBinding& GetRendererMaterialSlotBinding()
 {
     return gMaterialSlotBinding;
+}
+
+const IAnimationBinding& GetBlendShapeWeightBinding()
+{
+    return gBlendShapeWeightBinding;
 }
 
 const IAnimationBinding& GetRendererMaterialPropertyBinding()

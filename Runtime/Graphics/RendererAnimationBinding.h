@@ -13,6 +13,11 @@
 class IAnimationBinding;
 
 const IAnimationBinding& GetRendererMaterialSlotBinding();
+// A skinned renderer's blend-shape weights: the attribute "blendShape." + a channel's name binds
+// to that channel of the renderer's mesh (the bound value is its index); float curves only. The
+// skinned renderer's class start-up registers it with the animation module (binding type 24).
+const IAnimationBinding& GetBlendShapeWeightBinding();
+enum : int32_t { kBlendShapeWeightBindingType = 24 };
 const IAnimationBinding& GetRendererMaterialPropertyBinding();
 
 enum RendererMaterialPropertyKind : uint32_t

@@ -8,8 +8,16 @@
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Objects/AnimationInterface.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -39,6 +47,95 @@ void SkinnedMeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
     // World matrices and boxes follow the transforms through the standard handler.
     RendererTransformSync::RegisterStandardType(kRendererSkinnedMesh);
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterPropertyBinding(*GetClassTypeStatic(), kBlendShapeWeightBindingType, GetBlendShapeWeightBinding());
+}
+
+namespace
+{
+void OnAnimatorEvent(void* userData, int32_t event)
+{
+    if (event == kAnimatorBindingsCleared)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
+}
+}  // namespace
+
+void SkinnedMeshRenderer::ClearAnimatorBinding()
+{
+    if (m_CachedAnimator == nullptr)
+        return;
+    if (IAnimation* animation = GetIAnimation())
+        animation->RemoveEventCallback(*m_CachedAnimator, &OnAnimatorEvent, this);
+    m_CachedAnimator = nullptr;
+    m_AnimatorBoneIndices.clear();
+    m_AnimatorRootIndex = 0;
+    m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
+    m_DirtyAABB = true;
+}
+
+void SkinnedMeshRenderer::ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses,
+                                                  Matrix4x4f* out) const
+{
+    // The animator's matrix job, after its evaluation.
+    IAnimation& animation = *GetIAnimation();
+    JobFence evaluation = animation.GetEvaluationFence(*m_CachedAnimator);
+    JobFence::Sync(evaluation);
+    AnimatorMatrixJobData job;
+    job.animator = m_CachedAnimator;
+    job.boneIndices = m_AnimatorBoneIndices.data();
+    job.rootIndex = m_AnimatorRootIndex;
+    job.matrixCount = count;
+    job.bindPoses = bindPoses;
+    job.kind = kind;
+    job.output = out;
+    animation.ComputeMatrices(job);
+}
+
+void SkinnedMeshRenderer::BindAnimator()
+{
+    ClearAnimatorBinding();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindPoses().size())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
+        return;
+    }
+    IAnimation* animation = GetIAnimation();
+    const ClassType* animatorType = animation != nullptr ? animation->GetAnimatorType() : nullptr;
+    if (animatorType == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Component* animator = FindComponentInParents(GetGameObject(), animatorType);
+    if (animator == nullptr)
+        return;
+    JobFence evaluation = animation->GetEvaluationFence(*animator);
+    JobFence::Sync(evaluation);
+    // The root: the animator's own game object is skeleton index 0; else the mesh's root bone, or
+    // the path from the animator to the renderer.
+    int32_t root = 0;
+    if (&animator->GetGameObject() != &GetGameObject())
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+        {
+            const core::string path = CalculateTransformPath(GetTransform(), static_cast<const Transform*>(animator->GetGameObject().GetTransform()));
+            rootHash = CRC32::Compute(path.c_str(), path.size());
+        }
+        if (rootHash == 0 || !animation->GetSkeletonIndices(*animator, &rootHash, 1, &root))
+            return;
+    }
+    m_CachedAnimator = animator;
+    m_AnimatorRootIndex = root;
+    m_AnimatorBoneIndices.resize_uninitialized(hashes.size());
+    if (!animation->GetSkeletonIndices(*animator, hashes.data(), static_cast<int32_t>(hashes.size()),
+                                       m_AnimatorBoneIndices.data()))
+        m_AnimatorBoneIndices.clear();
+    animation->AddEventCallback(*animator, &OnAnimatorEvent, this);
+    m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)
@@ -46,6 +143,7 @@ void SkinnedMeshRenderer::OnMeshChanged(Object* receiver, int32_t, MessageData&)
     SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(receiver);
     renderer.m_DirtyAABB = true;
     renderer.m_SkinnedOutputCurrent = false;
+    renderer.m_GpuOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::OnEnteredScene()
@@ -85,6 +183,7 @@ void SkinnedMeshRenderer::SetRootBone(PPtr<Transform> root)
 {
     m_RootBone = root;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
         registry->Refresh(*this);
 }
@@ -96,10 +195,12 @@ void SkinnedMeshRenderer::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
     renderer.m_CachedMesh = nullptr;
     renderer.m_BlendShapeChannelCount = 0;
     renderer.m_SkinnedOutputCurrent = false;
+    renderer.m_GpuOutputCurrent = false;
 }
 
 void SkinnedMeshRenderer::MainThreadCleanup()
 {
+    ClearAnimatorBinding();
     OnLeftScene();
     Mesh::RemoveUser(m_MeshNode);
     m_CachedMesh = nullptr;
@@ -112,6 +213,9 @@ void SkinnedMeshRenderer::MainThreadCleanup()
             m_SkinnedBuffer->Release();
         m_SkinnedBuffer = nullptr;
     }
+    if (m_PoseBuffer != nullptr && IsGfxDevice())
+        CurrentGraphicsDevice().DeleteGPUSkinPoseBuffer(m_PoseBuffer);
+    m_PoseBuffer = nullptr;
     Super::MainThreadCleanup();
 }
 
@@ -137,6 +241,7 @@ void SkinnedMeshRenderer::SetMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     UpdateCachedMesh();
 }
 
@@ -145,6 +250,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     Mesh* mesh = m_Mesh.Get();
     if (mesh != m_CachedMesh)
     {
+        ClearAnimatorBinding();
         m_CachedMesh = mesh;
         BoundsChanged();
         m_DirtyAABB = true;
@@ -166,9 +272,11 @@ void SkinnedMeshRenderer::UpdateLocalBounds()
 
 void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
 {
+    ClearAnimatorBinding();
     m_Bones.assign(bones, bones + count);
     m_DirtyAABB = true;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
     UpdateLocalBounds();
 }
 
@@ -199,6 +307,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float weight)
         m_BlendShapeWeights.resize_initialized(m_BlendShapeChannelCount, 0.0f);
     m_BlendShapeWeights[static_cast<size_t>(index)] = weight;
     m_SkinnedOutputCurrent = false;
+    m_GpuOutputCurrent = false;
 }
 
 bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* out, int32_t count) const
@@ -250,8 +359,12 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
         return nullptr;
     }
-    // Without influences, or without bones to bind (no animator here), blend shapes only.
-    if (mesh->GetSkin().empty() || m_Bones.empty())
+    // Without influences, or without bones of its own or an animator's, blend shapes only.
+    if (!mesh->GetSkin().empty() && m_Bones.empty() && boneCount > 0 && m_CachedAnimator == nullptr)
+        BindAnimator();
+    const bool fromAnimator = m_Bones.empty() && m_CachedAnimator != nullptr && GetIAnimation() != nullptr &&
+                              m_AnimatorBoneIndices.size() >= static_cast<size_t>(boneCount);
+    if (mesh->GetSkin().empty() || (m_Bones.empty() && !fromAnimator))
         boneCount = 0;
     m_SourceChannelMask = mesh->GetChannelMask();
     SkinDeformInfo* info = CreateSkinDeformInfo(boneCount, active);
@@ -261,15 +374,35 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         const QualitySettings* quality = GetQualitySettingsIfExists();
         bonesPerVertex = quality != nullptr ? quality->GetCurrent().blendWeights : QualitySetting().blendWeights;
     }
-    if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
-                                          std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
+    if (boneCount > 0 && fromAnimator)
+    {
+        ComputeAnimatorMatrices(kAnimatorSkinMatrices, boneCount, mesh->GetBindPoses().data(), info->skinMatrices);
+    }
+    else if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
+                                               std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
     {
         ReleaseSkinDeformInfo(info);
         return nullptr;
     }
     // Bones past the renderer's bone list stay at the root.
-    for (int32_t b = static_cast<int32_t>(m_Bones.size()); b < boneCount; ++b)
+    for (int32_t b = fromAnimator ? boneCount : static_cast<int32_t>(m_Bones.size()); b < boneCount; ++b)
         info->skinMatrices[b] = Matrix4x4f::identity;
+    if ((flags & kPrepareAllowGpu) != 0 && boneCount > 0 && boneCount <= kMaxGPUSkinBones && active == 0 &&
+        IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning)
+    {
+        const VertexData& vertices = mesh->GetVertexData();
+        const uint32_t skinned = vertices.GetChannelMask() & ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) |
+                                                               (1u << kVertexChannelTangent));
+        GfxBuffer* weights = mesh->GetSkinningWeightsBuffer(bonesPerVertex);
+        if (weights != nullptr && GPUSkinStreamStride(skinned) == vertices.GetStream(0).stride &&
+            vertices.GetStream(0).offset == 0 && mesh->GetRenderingData().GetVertexBuffer(0) != nullptr)
+        {
+            info->gpuSkinning = true;
+            info->gpuBoneWeights = weights;
+            info->bonesPerVertex = bonesPerVertex;
+            return info;
+        }
+    }
     uint8_t* destination = nullptr;
     if (flags & kPrepareCpuOutput)
     {
@@ -301,7 +434,10 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
         return false;
-    const int32_t boneCount = static_cast<int32_t>(std::min(mesh->GetBindPoses().size(), m_Bones.size()));
+    const bool fromAnimator = m_Bones.empty() && m_CachedAnimator != nullptr && GetIAnimation() != nullptr &&
+                              m_AnimatorBoneIndices.size() >= mesh->GetBindPoses().size();
+    const int32_t boneCount = static_cast<int32_t>(
+        fromAnimator ? mesh->GetBindPoses().size() : std::min(mesh->GetBindPoses().size(), m_Bones.size()));
     if (boneCount == 0 || mesh->GetSkin().empty())
     {
         out = mesh->GetBounds();
@@ -312,7 +448,11 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
         return false;
     dynamic_array<Matrix4x4f> bones(MemLabel::TempAlloc);
     bones.resize_uninitialized(static_cast<size_t>(boneCount));
-    if (!GetBoneWorldMatrices(bones.data(), boneCount))
+    if (fromAnimator)
+    {
+        ComputeAnimatorMatrices(kAnimatorBoneWorldMatrices, boneCount, nullptr, bones.data());
+    }
+    else if (!GetBoneWorldMatrices(bones.data(), boneCount))
         return false;
     const Matrix4x4f worldToRoot = GetWorldToRoot();
     for (Matrix4x4f& bone : bones)
@@ -324,6 +464,67 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     m_AABB = out;
     m_DirtyAABB = false;
     return true;
+}
+
+bool SkinnedMeshRenderer::SkinOnGpu()
+{
+    if (!IsGfxDevice() || m_CachedMesh == nullptr || !GetGraphicsCaps().hasGPUSkinning)
+        return false;
+    GfxDevice& device = CurrentGraphicsDevice();
+    if (m_PoseBuffer == nullptr)
+        m_PoseBuffer = device.CreateGPUSkinPoseBuffer();
+    if (m_PoseBuffer == nullptr)
+        return false;
+    Mesh& mesh = *m_CachedMesh;
+    if (mesh.GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty))
+        mesh.CreateGpuBuffers();
+    SkinDeformInfo* info = PrepareSkin(kPrepareNoGpuOutput | kPrepareAllowGpu);
+    if (info == nullptr)
+        return false;
+    if (!info->gpuSkinning)
+    {
+        ReleaseSkinDeformInfo(info);
+        return false;
+    }
+    const VertexData& vertices = mesh.GetVertexData();
+    const uint32_t stride = vertices.GetStream(0).stride;
+    // A record that nodes still hold is theirs: the GPU writes into a record of our own.
+    if (m_SkinnedBuffer != nullptr && m_SkinnedBuffer->GetRefCount() != 1)
+    {
+        device.ReleaseSharedObjectNow(m_SkinnedBuffer);
+        m_SkinnedBuffer = nullptr;
+    }
+    if (m_SkinnedBuffer == nullptr)
+        m_SkinnedBuffer = VEXRA_NEW(SharedMeshRenderingData, MemLabel::Geometry)(MemLabel::Geometry);
+    GfxBufferDesc desc;
+    desc.size = vertices.GetVertexCount() * stride;
+    desc.target = kGfxBufferTargetVertex;
+    desc.mode = kGfxBufferModeGpuWritten;
+    const GfxBuffer* current = m_SkinnedBuffer->GetVertexBuffer(0);
+    if (current == nullptr || current->desc.size != desc.size || current->desc.mode != desc.mode)
+        m_SkinnedBuffer->UpdateVertexStream(device, 0, desc, stride, nullptr, 0);
+    m_SkinnedBuffer->SetVertexCount(vertices.GetVertexCount());
+    device.UpdateSkinPoseBuffer(m_PoseBuffer, info->skinMatrices, info->boneCount);
+    GPUSkinJob job;
+    job.source = mesh.GetRenderingData().GetVertexBuffer(0);
+    job.boneWeights = info->gpuBoneWeights;
+    job.poses = m_PoseBuffer;
+    job.destination = m_SkinnedBuffer->GetVertexBuffer(0);
+    job.vertexCount = static_cast<int32_t>(vertices.GetVertexCount());
+    job.bonesPerVertex = info->bonesPerVertex;
+    job.channelMask = vertices.GetChannelMask() &
+                      ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent));
+    job.lastOfBatch = true;
+    bool ran = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
+    if (ran)
+    {
+        device.SkinOnGPU(job);
+        // A job the device refused leaves the pose buffer empty: the CPU skins instead.
+        ran = m_PoseBuffer->GetBoneCount() == info->boneCount;
+    }
+    m_GpuOutputCurrent = ran;
+    ReleaseSkinDeformInfo(info);
+    return ran;
 }
 
 bool SkinnedMeshRenderer::UploadSkinnedVertices()
@@ -356,10 +557,13 @@ int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rende
         return -1;
     if (mesh->GetStateFlags() & (Mesh::kVerticesDirty | Mesh::kIndicesDirty))
         mesh->CreateGpuBuffers();
-    // What the skinning stage made this frame, else skinned now.
-    const bool skinned = m_SkinnedOutputCurrent || SkinToOutput();
+    // What the skinning stage made this frame, else skinned now: on the GPU where the device
+    // can, else on the CPU and uploaded.
+    const bool onGpu = m_GpuOutputCurrent || (!m_SkinnedOutputCurrent && SkinOnGpu());
+    const bool skinned = onGpu || m_SkinnedOutputCurrent || SkinToOutput();
     m_SkinnedOutputCurrent = false;
-    if (!skinned || !UploadSkinnedVertices())
+    m_GpuOutputCurrent = false;
+    if (!skinned || (!onGpu && !UploadSkinnedVertices()))
         return -1;
     const int32_t index = Renderer::AddAsRenderNode(queue, request);
     if (index < 0)

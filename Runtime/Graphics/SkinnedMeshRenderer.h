@@ -19,8 +19,9 @@
 // In the scene it holds a slot of the skinned-renderer registry (SkinnedRendererRegistry.h), whose
 // skinning stage updates its bounds and deforms it each frame while it is visible or updated
 // offscreen; its render node draws what the stage made, and skins on the main thread itself when
-// the stage did not run (or something changed since). No animator binding yet (a renderer
-// without bones skins blend shapes only) and no GPU skinning.
+// the stage did not run (or something changed since), on the GPU where the device offers it
+// (SkinOnGpu). A renderer without bones takes them from an animator (BindAnimator), else skins
+// blend shapes only.
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -38,6 +39,7 @@ public:
     {
         kPrepareNoGpuOutput = 1,   // (no GPU output buffer exists yet)
         kPrepareCpuOutput = 2,     // deform into the renderer's CPU output array
+        kPrepareAllowGpu = 8,      // skin on the GPU when the device can and no blend shape is active
     };
 
     SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode);
@@ -61,6 +63,17 @@ public:
     Mesh* GetMesh() const { return m_CachedMesh; }
     void UpdateCachedMesh();
     void SetBones(const PPtr<Transform>* bones, size_t count);
+    // Without bones of its own and with a mesh of bind poses, the renderer takes its bones from an
+    // animator on its game object or its parents (through the animation module): the skeleton
+    // index of every bone name hash and of the root. "Bones do not match bindpose." (the mesh's
+    // id) when the mesh's name hashes are not one per bind pose. Nothing without an animation
+    // module or an animator.
+    void BindAnimator();
+    // Forgets the animator (its event callback, the indices); the next skin binds again.
+    void ClearAnimatorBinding();
+    Component* GetBoundAnimator() const { return m_CachedAnimator; }
+    const dynamic_array<int32_t>& GetAnimatorBoneIndices() const { return m_AnimatorBoneIndices; }
+    int32_t GetAnimatorRootIndex() const { return m_AnimatorRootIndex; }
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(PPtr<Transform> root);
     bool HasRootBone() const { return !m_RootBone.IsNull(); }
@@ -100,6 +113,12 @@ public:
     // PrepareSkin into the CPU output array and the deformation at once; false when nothing was
     // skinned.
     bool SkinToOutput();
+    // Skins on the GPU into the renderer's own GPU record (the device's transform-feedback path)
+    // when the device offers GPU skinning (GraphicsCaps::hasGPUSkinning and a pose buffer), the
+    // mesh has bones, at most kMaxGPUSkinBones of them, no blend shape is active and its first
+    // stream is exactly float position, normal and tangent; false (nothing done) otherwise. The
+    // next node draws what it wrote.
+    bool SkinOnGpu();
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
 
     // The box of the skinned vertices in the reference transform's space (its scale not applied):
@@ -122,9 +141,16 @@ private:
     Matrix4x4f GetWorldToRoot() const;
 
     bool UploadSkinnedVertices();
+    // Runs the animation module's matrix job over the bound animator's bones (kind: skin matrices
+    // with the bind poses, or the bones' world matrices).
+    void ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out) const;
 
     Mesh* m_CachedMesh = nullptr;
     SharedMeshRenderingData* m_SkinnedBuffer = nullptr;
+    class GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
+    Component* m_CachedAnimator = nullptr;
+    dynamic_array<int32_t> m_AnimatorBoneIndices;
+    int32_t m_AnimatorRootIndex = 0;
     MeshUserNode m_MeshNode;
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones;
@@ -140,6 +166,7 @@ private:
     bool m_DirtyAABB = true;
     bool m_SkinningPending = false;
     bool m_SkinnedOutputCurrent = false;
+    bool m_GpuOutputCurrent = false;   // SkinOnGpu wrote the renderer's GPU record this frame
     int32_t m_RegistrySlot = -1;
 };
 

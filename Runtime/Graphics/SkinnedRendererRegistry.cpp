@@ -121,6 +121,9 @@ void SkinAll()
     infos.reserve(renderers.size());
     for (SkinnedMeshRenderer* renderer : renderers)
     {
+        // On the GPU where the device can (on this thread, which owns the device).
+        if (renderer->SkinOnGpu())
+            continue;
         SkinDeformInfo* info = renderer->PrepareSkin(SkinnedMeshRenderer::kPrepareNoGpuOutput | SkinnedMeshRenderer::kPrepareCpuOutput);
         if (info == nullptr)
             continue;

@@ -180,25 +180,3 @@ ColorRGBA32 ConvertSpriteColor(const ColorRGBAf& color, bool linearColorSpace)
     }
     return ColorRGBA32(ToByte(r), ToByte(g), ToByte(b), ToByte(color.a));
 }
-
-void GenerateSpriteUVs(uint8_t* uvs, uint32_t uvStride, const uint8_t* positions, uint32_t positionStride,
-                       uint32_t count, const Texture& texture, const SpriteUVPlacement& p, uint32_t rotation)
-{
-    if (rotation > 4)
-        return;
-    const float tw = static_cast<float>(texture.GetDataWidth());
-    const float th = static_cast<float>(texture.GetDataHeight());
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        float position[2];
-        std::memcpy(position, positions + static_cast<size_t>(i) * positionStride, sizeof(position));
-        const float x = rotation == 4 ? position[1] : position[0];
-        const float y = rotation == 4 ? position[0] : position[1];
-        float uv[2] = {(x * p.scaleX + p.offsetX) / tw, (y * p.scaleY + p.offsetY) / th};
-        if (rotation == 1 || rotation == 3)
-            uv[0] = p.left + p.right - uv[0];
-        if (rotation == 2 || rotation == 3)
-            uv[1] = p.bottom + p.top - uv[1];
-        std::memcpy(uvs + static_cast<size_t>(i) * uvStride, uv, sizeof(uv));
-    }
-}

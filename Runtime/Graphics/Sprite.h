@@ -127,14 +127,4 @@ void MarkAllSpritesDirty();
 // channel is clamped to 0..1, scaled to 255 and rounded.
 ColorRGBA32 ConvertSpriteColor(const ColorRGBAf& color, bool linearColorSpace);
 
-// How GenerateSpriteUVs maps positions: u = (x * scaleX + offsetX) / width, v likewise, and the
-// packed rectangle's edges in texture coordinates for the mirroring rotations.
-struct SpriteUVPlacement
-{
-    float scaleX, offsetX, scaleY, offsetY;
-    float left, right, bottom, top;
-};
-// Writes count texture coordinates (stride bytes apart) from count positions; rotation 0 none,
-// 1 mirrored horizontally, 2 vertically, 3 both, 4 axes swapped; above 4 nothing is written.
-void GenerateSpriteUVs(uint8_t* uvs, uint32_t uvStride, const uint8_t* positions, uint32_t positionStride,
-                       uint32_t count, const Texture& texture, const SpriteUVPlacement& placement, uint32_t rotation);
+// GenerateSpriteUVs and SpriteUVPlacement: Runtime/Meshes/SpriteRenderData.h.

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -24,17 +26,70 @@
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(SpriteRenderer)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(SpriteRenderer)
 
-void SpriteRenderer::InitializeClass()
-{
-    // World matrices and boxes follow the transforms through the standard handler.
-    RendererTransformSync::RegisterStandardType(kRendererSprite);
-}
-
 namespace
 {
 RenderNodeDrawOneCallback s_SpriteDrawOne = nullptr;
 RenderNodeDrawBatchCallback s_SpriteDrawBatch = nullptr;
+
+// The steps both type-3 callbacks share: in a job only ready render data is drawn (the job never
+// generates or uploads) and materials count only when ready; the rest is deferred.
+template <bool kInJob>
+void PrepareSpriteNode(RenderNodePrepareJob& job, const SceneNode& entry)
+{
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(entry.renderer);
+    if (renderer.GetSprite() == nullptr)
+        return;
+    if (kInJob && !renderer.IsRenderDataReady())
+    {
+        DeferRenderNodePrepare(job);
+        return;
+    }
+    SpriteRenderData* rd = kInJob ? renderer.PeekRenderData() : renderer.GetRenderData();
+    if (rd == nullptr)
+        return;
+    // Geometry that is not one sub-mesh is reported by the main thread (once, not per job).
+    if (kInJob && rd->GetSharedMeshData()->m_SubMeshes.size() != 1)
+    {
+        DeferRenderNodePrepare(job);
+        return;
+    }
+    if (!kInJob)
+        rd->UploadMesh();
+    RenderNode& node = job.nodes[job.outputIndex];
+    const bool materials = FillPreparedRenderNode(job, entry, renderer, kInJob);
+    if (materials && renderer.AttachSpriteNodeData(*rd, node, job.pageBuffer))
+    {
+        ++job.outputIndex;
+        return;
+    }
+    AbandonMeshRenderNode(node, job.references.tally);
+    // Materials still loading (or a full page) are the main thread's to try again.
+    if (kInJob)
+        DeferRenderNodePrepare(job);
+}
 }  // namespace
+
+void SpriteRenderer::InitializeClass()
+{
+    // World matrices and boxes follow the transforms through the standard handler.
+    RendererTransformSync::RegisterStandardType(kRendererSprite);
+    RegisterRendererTypeCallbacks(kRendererSprite, &PrepareSpriteRenderNodesOnMainThread, &PrepareSpriteRenderNodesInJob);
+}
+
+void SpriteRenderer::CleanupClass()
+{
+    RegisterRendererTypeCallbacks(kRendererSprite, nullptr, nullptr);
+}
+
+void PrepareSpriteRenderNodesOnMainThread(RenderNodePrepareJob& job)
+{
+    ForEachRenderNodeRunEntry(job, &PrepareSpriteNode<false>);
+}
+
+void PrepareSpriteRenderNodesInJob(RenderNodePrepareJob& job)
+{
+    ForEachRenderNodeRunEntry(job, &PrepareSpriteNode<true>);
+}
 
 void SetSpriteRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch)
 {
@@ -243,8 +298,11 @@ SpriteRenderData* SpriteRenderer::GetRenderData()
     if (m_DrawMode == SpriteTiling::kDrawSimple)
     {
         SpriteRenderData& rd = sprite->GetRenderData();
-        if (rd.dirty || rd.GetSharedMeshData() == nullptr)
+        // Geometry of its own keeps its shape: only its texture coordinates are made again.
+        if (rd.GetSharedMeshData() == nullptr || rd.GetSharedMeshData()->m_VertexData.GetVertexCount() == 0)
             rd.GenerateMesh(sprite->GetPivot(), sprite->GetRect(), sprite->GetPixelsToUnits());
+        else if (rd.dirty)
+            rd.RegenerateTextureCoordinates(false, sprite->GetPivot(), sprite->GetRect(), sprite->GetPixelsToUnits());
         return &rd;
     }
     WaitForJobFence(m_TilingFence);
@@ -271,37 +329,70 @@ AABB SpriteRenderer::GetSpriteBounds(int32_t drawMode) const
                 Vector3f(std::fabs(x1 - x0) * 0.5f, std::fabs(y1 - y0) * 0.5f, 0.1f));
 }
 
+bool SpriteRenderer::IsRenderDataReady() const
+{
+    const Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return false;
+    const SpriteRenderData& rd = m_DrawMode == SpriteTiling::kDrawSimple ? sprite->GetRenderData() : m_RD;
+    if (m_DrawMode != SpriteTiling::kDrawSimple && !m_TilingFence.IsEmpty())
+        return false;
+    return rd.GetSharedMeshData() != nullptr && !rd.dirty && !rd.upload;
+}
+
+SpriteRenderData* SpriteRenderer::PeekRenderData()
+{
+    Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return nullptr;
+    return m_DrawMode == SpriteTiling::kDrawSimple ? &sprite->GetRenderData() : &m_RD;
+}
+
+bool SpriteRenderer::AttachSpriteNodeData(SpriteRenderData& rd, RenderNode& node, PageBuffer& buffer) const
+{
+    SharedMeshData* mesh = rd.AcquireReadOnlyMeshData();
+    if (mesh->m_SubMeshes.size() != 1)
+    {
+        mesh->Release();
+        WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
+        return false;
+    }
+    void* memory = buffer.Append(static_cast<uint32_t>(sizeof(SpriteNodeData)));
+    if (memory == nullptr)
+    {
+        mesh->Release();
+        return false;
+    }
+    node.typeData = new (memory) SpriteNodeData{rd.AcquireRenderingData(), mesh, rd.uvTransform, m_Color,
+                                                static_cast<uint8_t>(m_FlipX), static_cast<uint8_t>(m_FlipY)};
+    node.drawOne = s_SpriteDrawOne;
+    node.drawBatch = s_SpriteDrawBatch;
+    node.cleanup = &CleanupSpriteNode;
+    return true;
+}
+
 int32_t SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request)
 {
     SpriteRenderData* rd = GetRenderData();
     if (rd == nullptr)
         return -1;
     rd->UploadMesh();
-    SharedMeshData* mesh = rd->AcquireReadOnlyMeshData();
-    if (mesh->m_SubMeshes.size() != 1)
+    const SharedMeshData* geometry = rd->GetSharedMeshData();
+    if (geometry == nullptr || geometry->m_SubMeshes.size() != 1)
     {
-        mesh->Release();
         WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
         return -1;
     }
     const int32_t index = Renderer::AddAsRenderNode(queue, request);
-    void* memory = index >= 0 ? request.pageBuffer->Append(static_cast<uint32_t>(sizeof(SpriteNodeData))) : nullptr;
-    if (memory == nullptr)
+    if (index < 0)
+        return -1;
+    RenderNode& node = queue.GetNode(static_cast<size_t>(index));
+    if (!AttachSpriteNodeData(*rd, node, *request.pageBuffer))
     {
-        mesh->Release();
-        if (index >= 0)
-        {
-            ThreadSharedReferenceTally tally;
-            AbandonMeshRenderNode(queue.GetNode(static_cast<size_t>(index)), tally);
-        }
+        ThreadSharedReferenceTally tally;
+        AbandonMeshRenderNode(node, tally);
         return -1;
     }
-    RenderNode& node = queue.GetNode(static_cast<size_t>(index));
-    node.typeData = new (memory) SpriteNodeData{rd->AcquireRenderingData(), mesh, rd->uvTransform, m_Color,
-                                                static_cast<uint8_t>(m_FlipX), static_cast<uint8_t>(m_FlipY)};
-    node.drawOne = s_SpriteDrawOne;
-    node.drawBatch = s_SpriteDrawBatch;
-    node.cleanup = &CleanupSpriteNode;
     return index;
 }
 

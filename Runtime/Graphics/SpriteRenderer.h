@@ -9,10 +9,10 @@
 // "m_FlipX", "m_FlipY" (bool), align, "m_DrawMode" (int), "m_Size" (Vector2f),
 // "m_AdaptiveModeThreshold" (float), "m_SpriteTileMode" (int), "m_WasSpriteAssigned" (bool), align.
 //
-// The least form until the render loops take renderer type 3: its nodes are made on the main
-// thread (no job callback), drawn with position, colour and texture coordinate (no normal or
-// tangent for shaders that want them, no instancing), and the material's sprite texture
-// properties and the tiling-property message are not sent.
+// Its nodes are made by the renderer-type table's callbacks of type 3: in node jobs when the render
+// data is ready (generated, uploaded, no tiling job pending), else on the main thread, which
+// generates and uploads first. The main-thread single path (AddAsRenderNode) attaches the same
+// record and callbacks.
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -23,6 +23,8 @@
 
 class GfxDevice;
 class SharedMeshRenderingData;
+struct PageBuffer;
+struct RenderNodePrepareJob;
 
 // What a sprite node keeps: references on the render data's GPU and mesh records, the texture
 // transform, the colour and the flips.
@@ -44,7 +46,7 @@ public:
 
     static ClassID GetClassIDStatic() { return 212; }
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -70,6 +72,15 @@ public:
     // What draws: the sprite's render data in simple mode (its mesh made when missing), the own one
     // otherwise (after the tiling job); null without a sprite.
     SpriteRenderData* GetRenderData();
+    // Whether a node job may draw the render data as it is: a sprite, geometry made, uploaded and
+    // no tiling job pending (reads only; any thread while the main thread changes nothing).
+    bool IsRenderDataReady() const;
+    // The render data as it is (null without a sprite); for node jobs after IsRenderDataReady.
+    SpriteRenderData* PeekRenderData();
+    // Attaches the SpriteNodeData of rd to a filled node (taking references on rd's records) with
+    // the sprite node callbacks. False, nothing taken, when the mesh does not hold exactly one
+    // sub-mesh (the warning) or the page buffer is full.
+    bool AttachSpriteNodeData(SpriteRenderData& rd, RenderNode& node, PageBuffer& buffer) const;
     // The box for draw mode 0 (the sprite's own with the flips) or the sized one for the others.
     AABB GetSpriteBounds(int32_t drawMode) const;
     // Regenerates the own geometry (sliced and tiled) and the local bounds, and with a sprite sends
@@ -136,3 +147,7 @@ void SpriteRenderer::Transfer(TransferFunction& transfer)
 // is always set.
 void SetSpriteRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch);
 void CleanupSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+// The renderer-type callbacks of type 3 (registered by the class's initialisation).
+void PrepareSpriteRenderNodesOnMainThread(RenderNodePrepareJob& job);
+void PrepareSpriteRenderNodesInJob(RenderNodePrepareJob& job);

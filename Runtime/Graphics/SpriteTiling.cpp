@@ -255,6 +255,22 @@ void FillMeshJob(void* data)
     VEXRA_FREE(MemLabel::TempJobAlloc, job);
 }
 
+// The texture coordinates of the sprite rectangle's lower-left and upper-right corners, through the
+// render data's mapping (packing rotation included); the texture rectangle without a texture.
+static Vector4f SpriteRectangleUV(const Sprite& sprite, const Vector2f& pivot, const Rectf& rect, float k)
+{
+    const SpriteRenderData& rd = sprite.GetRenderData();
+    SpriteUVPlacement placement;
+    if (rd.GetPackingRotation() > 4 || !rd.GetUVPlacement(pivot, rect, 1.0f / k, placement))
+        return SpriteDataUtility::GetOuterUV(sprite);
+    const float corners[2][3] = {{-pivot.x * rect.width * k, -pivot.y * rect.height * k, 0.0f},
+                                 {(rect.width - pivot.x * rect.width) * k, (rect.height - pivot.y * rect.height) * k, 0.0f}};
+    float uv[2][2];
+    GenerateSpriteUVs(reinterpret_cast<uint8_t*>(uv), sizeof(uv[0]), reinterpret_cast<const uint8_t*>(corners),
+                      sizeof(corners[0]), 2, *rd.texture.Get(), placement, rd.GetPackingRotation());
+    return Vector4f(uv[0][0], uv[0][1], uv[1][0], uv[1][1]);
+}
+
 bool GenerateMesh(JobFence& fence, SharedMeshData* meshData, const Vector2f& requestedSize, int32_t drawMode, bool adaptive,
                   const Sprite& sprite, float adaptiveThreshold)
 {
@@ -279,7 +295,7 @@ bool GenerateMesh(JobFence& fence, SharedMeshData* meshData, const Vector2f& req
     ComputeSections(border, origin, size, spriteSize, job->sections, job->sectionCount);
     int64_t indexCount = 0, vertexCount = 0;
     CountVerticesAndIndices(threshold, drawMode, adaptive, job->sections, job->sectionCount, indexCount, vertexCount);
-    job->uvRect = SpriteDataUtility::GetOuterUV(sprite);
+    job->uvRect = SpriteRectangleUV(sprite, pivot, Rectf{rect.x, rect.y, rectWidth, rectHeight}, k);
 
     SharedMeshData& data = *meshData;
     if (vertexCount < 1 || vertexCount > kMaxVertices || indexCount < 1 || indexCount > kMaxIndices)

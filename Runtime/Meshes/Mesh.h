@@ -299,6 +299,13 @@ public:
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
     BlendShapeData& GetWritableBlendShapes();
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    // The bones' name hashes (one per bind pose) and the root bone's, as an animator binds them.
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count, uint32_t rootHash)
+    {
+        m_BoneNameHashes.assign(hashes, hashes + count);
+        m_RootBoneNameHash = rootHash;
+    }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
     void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
 

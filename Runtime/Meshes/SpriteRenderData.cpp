@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/SpriteRenderData.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -61,6 +62,9 @@ void SpriteRenderData::GenerateMesh(const Vector2f& pivot, const Rectf& rect, fl
         std::memcpy(pos.data + i * pos.stride, &positions[i], sizeof(Vector3f));
         std::memcpy(uv.data + i * uv.stride, &uvs[i], sizeof(Vector2f));
     }
+    // With a texture the coordinates follow the positions through the packing (rotation included).
+    if (texture.Get() != nullptr)
+        RegenerateTextureCoordinates(true, pivot, rect, pixelsToUnits);
     const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
     std::memcpy(data.m_IndexBuffer.data(), indices, sizeof(indices));
     data.m_SubMeshes.resize_initialized(1, SubMesh());
@@ -269,4 +273,91 @@ void SpriteRenderData::SetOldGeometry(const dynamic_array<SpriteVertex>& vertice
     sub.indexCount = static_cast<uint32_t>(indices.size());
     sub.vertexCount = static_cast<uint32_t>(vertices.size());
     data.m_SubMeshes.push_back(sub);
+}
+
+void GenerateSpriteUVs(uint8_t* uvs, uint32_t uvStride, const uint8_t* positions, uint32_t positionStride,
+                       uint32_t count, const Texture& texture, const SpriteUVPlacement& p, uint32_t rotation)
+{
+    if (rotation > 4)
+        return;
+    const float tw = static_cast<float>(texture.GetDataWidth());
+    const float th = static_cast<float>(texture.GetDataHeight());
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        float position[2];
+        std::memcpy(position, positions + static_cast<size_t>(i) * positionStride, sizeof(position));
+        const float x = rotation == 4 ? position[1] : position[0];
+        const float y = rotation == 4 ? position[0] : position[1];
+        float uv[2] = {(x * p.scaleX + p.offsetX) / tw, (y * p.scaleY + p.offsetY) / th};
+        if (rotation == 1 || rotation == 3)
+            uv[0] = p.left + p.right - uv[0];
+        if (rotation == 2 || rotation == 3)
+            uv[1] = p.bottom + p.top - uv[1];
+        std::memcpy(uvs + static_cast<size_t>(i) * uvStride, uv, sizeof(uv));
+    }
+}
+
+namespace
+{
+// Pixels per unit as the mapping takes them: not above 0 (or an infinite inverse) count as 1.
+float UsablePixelsToUnits(float pixelsToUnits)
+{
+    return pixelsToUnits > 0.0f && std::isfinite(1.0f / pixelsToUnits) ? pixelsToUnits : 1.0f;
+}
+
+float FiniteOrZero(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+}  // namespace
+
+bool SpriteRenderData::GetUVPlacement(const Vector2f& pivot, const Rectf& rect, float pixelsToUnits,
+                                      SpriteUVPlacement& out) const
+{
+    const Texture2D* t = texture.Get();
+    if (t == nullptr || t->GetDataWidth() <= 0 || t->GetDataHeight() <= 0)
+        return false;
+    const float tw = static_cast<float>(t->GetDataWidth()), th = static_cast<float>(t->GetDataHeight());
+    const float ppu = UsablePixelsToUnits(pixelsToUnits);
+    // Where the sprite's rectangle starts in the texture: the packer's atlas offset when it set
+    // one, else the texture rectangle less its offset inside the sprite's rectangle.
+    const bool atlasSet = atlasRectOffset.x >= 0.0f && atlasRectOffset.y >= 0.0f;
+    const float originX = atlasSet ? atlasRectOffset.x : textureRect.x - textureRectOffset.x;
+    const float originY = atlasSet ? atlasRectOffset.y : textureRect.y - textureRectOffset.y;
+    const float pivotX = FiniteOrZero(pivot.x) * rect.width, pivotY = FiniteOrZero(pivot.y) * rect.height;
+    // Axes swapped in the atlas: u follows the sprite's y (and its pivot), v its x.
+    const bool swapped = GetPackingRotation() == 4;
+    out.scaleX = ppu;
+    out.scaleY = ppu;
+    out.offsetX = FiniteOrZero((swapped ? pivotY : pivotX) + originX);
+    out.offsetY = FiniteOrZero((swapped ? pivotX : pivotY) + originY);
+    out.left = textureRect.x / tw;
+    out.right = (textureRect.x + textureRect.width) / tw;
+    out.bottom = textureRect.y / th;
+    out.top = (textureRect.y + textureRect.height) / th;
+    return true;
+}
+
+bool SpriteRenderData::RegenerateTextureCoordinates(bool force, const Vector2f& pivot, const Rectf& rect, float pixelsToUnits)
+{
+    if (!dirty && !force)
+        return false;
+    SpriteUVPlacement placement;
+    if (!GetUVPlacement(pivot, rect, pixelsToUnits, placement))
+        return false;
+    SharedMeshData& data = GetWritableSharedMeshData();
+    VertexData& vertices = data.m_VertexData;
+    const VertexChannelPointer position = vertices.GetChannelPointer(kVertexChannelPosition);
+    const VertexChannelPointer uv = vertices.GetChannelPointer(kVertexChannelTexCoord0);
+    const uint32_t count = vertices.GetVertexCount();
+    // Only float positions and float pairs (the sprite layout) are rewritten.
+    if (count != 0 && position.data != nullptr && uv.data != nullptr &&
+        vertices.GetChannel(kVertexChannelPosition).format == kChannelFormatFloat &&
+        vertices.GetChannel(kVertexChannelTexCoord0).format == kChannelFormatFloat &&
+        vertices.GetChannel(kVertexChannelTexCoord0).dimension >= 2 && vertices.GetChannel(kVertexChannelPosition).dimension >= 2)
+        GenerateSpriteUVs(uv.data, uv.stride, position.data, position.stride, count, *texture.Get(), placement,
+                          GetPackingRotation());
+    dirty = false;
+    upload = true;
+    return true;
 }

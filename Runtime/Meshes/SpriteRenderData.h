@@ -32,6 +32,19 @@
 #include "Runtime/Meshes/SharedMeshData.h"
 
 class SharedMeshRenderingData;
+class Texture;
+
+// How GenerateSpriteUVs maps positions: u = (x * scaleX + offsetX) / width, v likewise, and the
+// packed rectangle's edges in texture coordinates for the mirroring rotations.
+struct SpriteUVPlacement
+{
+    float scaleX, offsetX, scaleY, offsetY;
+    float left, right, bottom, top;
+};
+// Writes count texture coordinates (stride bytes apart) from count positions; rotation 0 none,
+// 1 mirrored horizontally, 2 vertically, 3 both, 4 axes swapped; above 4 nothing is written.
+void GenerateSpriteUVs(uint8_t* uvs, uint32_t uvStride, const uint8_t* positions, uint32_t positionStride,
+                       uint32_t count, const Texture& texture, const SpriteUVPlacement& placement, uint32_t rotation);
 
 // Packing settings word: bit 0 packed, bits 2-5 the packing rotation.
 namespace SpritePacking
@@ -102,6 +115,15 @@ public:
     // of pixelsToUnits pixels, with texture coordinates of the texture rectangle; clears dirty and
     // sets upload.
     void GenerateMesh(const Vector2f& pivot, const Rectf& rect, float pixelsToUnits);
+    // When dirty (or forced) and the texture resolves: the first texture coordinates of every
+    // vertex mapped from its position (GenerateSpriteUVs through the packing rotation) for a
+    // sprite of that rectangle (pixels), pivot and pixels per unit (not above 0 or not finite:
+    // 1); clears dirty and sets upload. Without a texture nothing changes (dirty stays). True
+    // when the coordinates were written.
+    bool RegenerateTextureCoordinates(bool force, const Vector2f& pivot, const Rectf& rect, float pixelsToUnits);
+    // The mapping of sprite-local positions (units) to this render data's texture coordinates;
+    // false when the texture does not resolve.
+    bool GetUVPlacement(const Vector2f& pivot, const Rectf& rect, float pixelsToUnits, SpriteUVPlacement& out) const;
     // When upload is set: makes the device buffers from the shared geometry on the current device,
     // one static vertex buffer "Sprite-Mesh-VB" per stream holding channels and an index buffer
     // "Sprite-Mesh-IB" when there are indices (a previous one released otherwise); clears upload.

@@ -140,6 +140,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseDefaultBuffers();
         m_UniformBuffers.ClearConstantBuffers();
         DestroyCompute();
+        DestroySkinningPrograms();
         for (GfxBuffer* buffer = GetBufferListHead(); buffer != nullptr; buffer = GetBufferListHead())
             DeleteBuffer(buffer);
         DestroyBufferPool();

@@ -189,7 +189,11 @@ public:
                                          uint32_t offset) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t id, size_t size, const void* data) override;
+    // GPU skinning through transform feedback (GfxDeviceGLESSkinning.cpp).
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int32_t boneCount) override;
+    void SkinOnGPU(const GPUSkinJob& job) override;
     // Frame and state operations (GfxDeviceGLESState.cpp).
     void InvalidateState() override;
     // Around native plug-in code: pending targets applied and GL errors reported before, errors
@@ -358,10 +362,15 @@ private:
     bool FindIndirectArguments(ComputeBufferID buffer, uint32_t offset, uint32_t argumentBytes, uint32_t& name);
     void PrepareProceduralDraw(int32_t topology, uint32_t requiredBarriers);
     void DestroyCompute();
+    // The skinning program of a bones-per-vertex count and channel set, built on first use
+    // (kGlInvalidName when it does not build).
+    uint32_t GetSkinningProgram(int32_t bonesPerVertex, bool normal, bool tangent);
+    void DestroySkinningPrograms();
 
     // Members in construction order; destroyed in the reverse order after the steps of the
     // destructor's body.
     GlContextMap* m_ContextMap = nullptr;
+    struct GlSkinningPrograms* m_Skinning = nullptr;
     GlApi m_Api;
     GlBoundState m_State;
     std::map<GfxBlendState, BlendStateGLES*, GlStateKeyLess<GfxBlendState>> m_BlendStates;

@@ -475,10 +475,3 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
     return VEXRA_NEW(GenericDynamicVBO, m_MemLabel)(*this, kGfxBufferModeDynamic, 0, 0);
 }
 
-GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
-{
-    // The capability detection leaves GPU skinning off: skinned meshes are deformed on the CPU.
-    if (!GetGraphicsCaps().hasGPUSkinning)
-        return nullptr;
-    return GfxThreadableDevice::CreateGPUSkinPoseBuffer();
-}

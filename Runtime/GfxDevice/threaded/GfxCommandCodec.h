@@ -84,6 +84,8 @@ decltype(auto) Use(Stored<A, Reply>& stored)
         return static_cast<Bare<A>>(stored);
     else if constexpr (kIsPointer<A>)
         return ResolveRealObject(stored);
+    else if constexpr (std::is_same_v<Bare<A>, GPUSkinJob>)
+        return ResolveRealObject(*stored);   // a copy naming the real buffers
     else if constexpr (kByAddress<A, Reply>)
         return static_cast<A>(*stored);
     else
@@ -115,6 +117,8 @@ decltype(auto) Forward(P&& value)
 {
     if constexpr (kIsPointer<A>)
         return ResolveRealObject(value);
+    else if constexpr (std::is_same_v<Bare<A>, GPUSkinJob>)
+        return ResolveRealObject(value);   // a copy naming the real buffers
     else
         return std::forward<P>(value);
 }

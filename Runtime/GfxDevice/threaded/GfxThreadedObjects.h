@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 class GfxDevice;
@@ -125,6 +126,15 @@ inline const DeviceStencilState* ResolveRealObject(const DeviceStencilState* sta
 inline const DeviceRasterState* ResolveRealObject(const DeviceRasterState* state)
 {
     return state != nullptr ? LoadRealObject(static_cast<const ThreadedRasterState*>(state)->real) : nullptr;
+}
+// A GPU skin job names client buffers: the real device gets a copy naming the real ones.
+inline GPUSkinJob ResolveRealObject(const GPUSkinJob& job)
+{
+    GPUSkinJob real = job;
+    real.source = ResolveRealObject(job.source);
+    real.boneWeights = ResolveRealObject(job.boneWeights);
+    real.destination = ResolveRealObject(job.destination);
+    return real;
 }
 template <class T>
 inline T* ResolveRealObject(T* pointer)

@@ -10,7 +10,13 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
@@ -296,5 +302,207 @@ TEST_F(SkinnedMeshRendererTest, TheSkinningStageDeformsOnJobsAndKeepsTheBoundsOn
     ASSERT_EQ(1u, queue.GetNodeCount());
     EXPECT_EQ(0, std::memcmp(made.data(), m_Device.GetBufferData(shown.GetSkinnedRenderingData()->GetVertexBuffer(0)), made.size()));
     DestroySkinnedRendererRegistry();
+}
+}  // namespace
+
+namespace
+{
+// An animation module of one skeleton: name hashes 100 (the root), 101 and 102 at indices 0, 1
+// and 2; index 2 stands at y = 1 turned 90 degrees about z. Animators are components of the
+// class it names.
+class FakeAnimation final : public IAnimation
+{
+public:
+    const ClassType* animatorType = nullptr;
+    std::vector<std::pair<Component*, void*>> callbacks;
+    int32_t matrixJobs = 0;
+
+    const ClassType* GetAnimatorType() const override { return animatorType; }
+    bool GetSkeletonIndices(Component&, const uint32_t* hashes, int32_t count, int32_t* indices) override
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (hashes[i] < 100 || hashes[i] > 102)
+                return false;
+            indices[i] = static_cast<int32_t>(hashes[i] - 100);
+        }
+        return true;
+    }
+    void RegisterPropertyBinding(const ClassType&, int32_t, const IAnimationBinding&) override {}
+    JobFence GetEvaluationFence(Component&) override { return JobFence(); }
+    void ComputeMatrices(const AnimatorMatrixJobData& data) override
+    {
+        ++matrixJobs;
+        const Matrix4x4f bent = MatrixFromColumns(Vector3f(0, 1, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0));
+        for (int32_t i = 0; i < data.matrixCount; ++i)
+        {
+            const Matrix4x4f& bone = data.boneIndices[i] == 2 ? bent : Matrix4x4f::identity;
+            if (data.kind == kAnimatorBoneWorldMatrices)
+                data.output[i] = bone;
+            else
+                MultiplyMatrices4x4(bone, data.bindPoses[i], data.output[i]);
+        }
+    }
+    void AddEventCallback(Component& animator, AnimatorEventCallback callback, void* userData) override
+    {
+        callbacks.emplace_back(&animator, userData);
+        lastCallback = callback;
+    }
+    void TellBindingsCleared()
+    {
+        const auto copy = callbacks;
+        for (const auto& [animator, userData] : copy)
+            lastCallback(userData, kAnimatorBindingsCleared);
+    }
+    AnimatorEventCallback lastCallback = nullptr;
+    void RemoveEventCallback(Component& animator, AnimatorEventCallback, void* userData) override
+    {
+        std::erase(callbacks, std::make_pair(&animator, userData));
+    }
+};
+
+class SkinnedAnimatorTest : public SkinnedMeshRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinnedMeshRendererTest::SetUp();
+        m_Animation.animatorType = MeshFilter::GetClassTypeStatic();
+        SetIAnimation(&m_Animation);
+    }
+    void TearDown() override
+    {
+        SkinnedMeshRendererTest::TearDown();
+        SetIAnimation(nullptr);
+    }
+    // A rig (its "animator" a mesh filter) with the renderer below it, over a cylinder whose bones
+    // are named 101 and 102 and whose root is 100.
+    SkinnedMeshRenderer& MakeAnimatedCylinder(Mesh& mesh)
+    {
+        const uint32_t hashes[2] = {101, 102};
+        mesh.SetBoneNameHashes(hashes, 2, 100);
+        GameObject& rig = Make("Rig", {"Transform", "MeshFilter"});
+        GameObject& body = *CreateGameObjectWithComponents("Body", {"Transform", "SkinnedMeshRenderer"});
+        static_cast<Transform*>(body.GetTransform())->SetParent(static_cast<Transform*>(rig.GetTransform()));
+        SkinnedMeshRenderer& renderer = *body.QueryComponent<SkinnedMeshRenderer>();
+        renderer.SetMesh(&mesh);
+        renderer.SetQuality(4);
+        return renderer;
+    }
+
+    FakeAnimation m_Animation;
+};
+
+TEST_F(SkinnedAnimatorTest, ARendererWithoutBonesTakesThemFromTheAnimatorAbove)
+{
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& renderer = MakeAnimatedCylinder(mesh);
+    ASSERT_TRUE(renderer.SkinToOutput());
+    Component* animator = renderer.GetBoundAnimator();
+    ASSERT_NE(nullptr, animator);
+    EXPECT_TRUE(animator->Is<MeshFilter>());
+    EXPECT_EQ((std::vector<int32_t>{1, 2}),
+              std::vector<int32_t>(renderer.GetAnimatorBoneIndices().begin(), renderer.GetAnimatorBoneIndices().end()));
+    EXPECT_EQ(0, renderer.GetAnimatorRootIndex());
+    EXPECT_EQ(1, m_Animation.matrixJobs);
+    ASSERT_EQ(1u, m_Animation.callbacks.size());
+    // The bend the animator's matrices give, as bone transforms would.
+    ExpectNear(Vector3f(0.5f, 0, 0), Position(renderer, 0));
+    ExpectNear(Vector3f(-1, 1.5f, 0), Position(renderer, 64));
+    // The bounds from the animator's bone matrices hold every skinned vertex.
+    AABB bounds;
+    ASSERT_TRUE(renderer.CalculateRootLocalBounds(bounds));
+    EXPECT_EQ(2, m_Animation.matrixJobs);
+    for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_LE(bounds.GetMin()[axis] - 1e-5f, Position(renderer, v)[axis]) << v;
+            EXPECT_GE(bounds.GetMax()[axis] + 1e-5f, Position(renderer, v)[axis]) << v;
+        }
+    EXPECT_LT(bounds.GetMin().x, -0.9f);
+
+    // The animator's skeleton changed: the binding goes, and the next skin binds again.
+    ASSERT_EQ(1u, m_Animation.callbacks.size());
+    m_Animation.TellBindingsCleared();
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+    EXPECT_TRUE(m_Animation.callbacks.empty());
+    ASSERT_TRUE(renderer.SkinToOutput());
+    EXPECT_NE(nullptr, renderer.GetBoundAnimator());
+
+    // Bones of its own take the place of the animator's.
+    SetIAnimation(nullptr);
+    renderer.ClearAnimatorBinding();
+    ASSERT_TRUE(renderer.SkinToOutput());
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+    // Without an animation module: blend shapes only, the cylinder stands.
+    ExpectNear(Vector3f(0.5f, 2, 0), Position(renderer, 64));
+}
+
+TEST_F(SkinnedAnimatorTest, NameHashesThatAreNotOnePerBindPoseBindNothing)
+{
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& renderer = MakeAnimatedCylinder(mesh);
+    const uint32_t one[1] = {101};
+    mesh.SetBoneNameHashes(one, 1, 100);
+    LogCapture log;
+    ASSERT_TRUE(renderer.SkinToOutput());
+    EXPECT_EQ(1u, log.CountOf("Bones do not match bindpose."));
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+    ExpectNear(Vector3f(0.5f, 2, 0), Position(renderer, 64));
+    // A bone hash the skeleton lacks binds the animator without indices: no bone skinning.
+    const uint32_t unknown[2] = {101, 7};
+    mesh.SetBoneNameHashes(unknown, 2, 100);
+    ASSERT_TRUE(renderer.SkinToOutput());
+    EXPECT_NE(nullptr, renderer.GetBoundAnimator());
+    EXPECT_TRUE(renderer.GetAnimatorBoneIndices().empty());
+    ExpectNear(Vector3f(0.5f, 2, 0), Position(renderer, 64));
+    EXPECT_EQ(0, m_Animation.matrixJobs);
+}
+
+TEST_F(SkinnedAnimatorTest, BlendShapeCurvesBindToTheMeshsChannels)
+{
+    Mesh& mesh = MakeCylinder("Cylinder");
+    BlendShapeData& shapes = mesh.GetWritableBlendShapes();
+    for (const char* name : {"lean", "wide"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = CRC32::Compute(name, std::strlen(name));
+        shapes.channels.push_back(channel);
+    }
+    SkinnedMeshRenderer& renderer = MakeBentCylinder(mesh);
+    renderer.UpdateCachedMesh();
+    const IAnimationBinding& binding = GetBlendShapeWeightBinding();
+    struct Case
+    {
+        const char* attribute;
+        bool pptr;
+        int32_t channel;   // -1: not claimed, -2: claimed but not bound
+    };
+    const Case cases[] = {{"blendShape.wide", false, 1}, {"blendShape.lean", false, 0}, {"blendShape.wide", true, -1},
+                          {"material._Color", false, -1}, {"blendShape.none", false, -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        GenericBinding generic;
+        const bool claimed = binding.GenerateBinding(core::string(c.attribute), c.pptr, generic);
+        EXPECT_EQ(c.channel != -1, claimed);
+        if (!claimed)
+            continue;
+        BoundCurve bound;
+        bound.targetObject = &renderer;
+        const ClassType* type = binding.BindValue(renderer, generic, bound);
+        EXPECT_EQ(c.channel >= 0, type != nullptr);
+        if (type == nullptr)
+            continue;
+        binding.SetFloatValue(bound, 40.0f + static_cast<float>(c.channel));
+        EXPECT_EQ(40.0f + static_cast<float>(c.channel), renderer.GetBlendShapeWeight(c.channel));
+        EXPECT_EQ(40.0f + static_cast<float>(c.channel), binding.GetFloatValue(bound));
+    }
+    EXPECT_EQ("blendShape.wide", binding.SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[1]"));
+    EXPECT_EQ("", binding.SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]"));
+    GenericBinding second;
+    second.attribute = 1;
+    EXPECT_EQ("m_BlendShapeWeights.Array.data[1]", binding.CurveAttributeToSerializedPath(second));
 }
 }  // namespace

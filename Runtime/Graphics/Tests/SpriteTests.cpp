@@ -72,6 +72,14 @@ protected:
     }
     // The atlas example: a 16 x 16 sprite packed tightly into a 10 x 10 rectangle at (20, 40) of a
     // 64 x 128 texture, starting at (2, 3) of the sprite's rectangle.
+    Sprite* MakeSizedSprite(float width, float height, float pixelsToUnits, const Vector2f& pivot)
+    {
+        Sprite* sprite = Make<Sprite>();
+        sprite->SetRect(Rectf{0, 0, width, height});
+        sprite->SetPixelsToUnits(pixelsToUnits);
+        sprite->SetPivot(pivot);
+        return sprite;
+    }
     Sprite* MakeAtlasSprite(Texture2D* texture)
     {
         Sprite* sprite = Make<Sprite>();
@@ -726,3 +734,103 @@ TEST_F(SpriteTest, RenderDataIsCopiedBeforeWritesAndUploadsOnce)
     EXPECT_EQ(live - 2, m_Device.GetLiveBufferCount());
 }
 }  // namespace
+
+namespace
+{
+std::vector<Vector2f> TextureCoordinates(const SpriteRenderData& rd)
+{
+    std::vector<Vector2f> out;
+    const VertexData& vertices = rd.GetSharedMeshData()->m_VertexData;
+    const VertexChannelPointer uv = vertices.GetChannelPointer(kVertexChannelTexCoord0);
+    for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v)
+    {
+        Vector2f t;
+        std::memcpy(&t, uv.data + v * uv.stride, sizeof(t));
+        out.push_back(t);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(SpriteTest, TextureCoordinatesFollowThePackingRotation)
+{
+    // A 16 x 8 pixel sprite at 8 pixels a unit, pivot in the middle, packed at (20, 10) of a
+    // 100 x 50 atlas: its rectangle spans u 0.2 .. 0.36 and v 0.2 .. 0.36.
+    Texture2D* texture = MakeTexture(100, 50);
+    Sprite* sprite = MakeSizedSprite(16, 8, 8, Vector2f(0.5f, 0.5f));
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = texture;
+    static_cast<Rectf&>(rd.textureRect) = Rectf{20, 10, 16, 8};
+    const float l = 0.2f, r = 0.36f, b = 0.2f, t = 0.36f;
+    struct Case
+    {
+        uint32_t rotation;
+        std::vector<Vector2f> uvs;   // the quad's corners: lower left, upper left, upper right, lower right
+    };
+    const Case cases[] = {
+        {0, {{l, b}, {l, t}, {r, t}, {r, b}}},
+        {1, {{r, b}, {r, t}, {l, t}, {l, b}}},
+        {2, {{l, t}, {l, b}, {r, b}, {r, t}}},
+        {3, {{r, t}, {r, b}, {l, b}, {l, t}}},
+        // Axes swapped: u follows y over the rectangle's height (8 texels), v follows x (16).
+        {4, {{0.2f, 0.2f}, {0.28f, 0.2f}, {0.28f, 0.52f}, {0.2f, 0.52f}}},
+    };
+    for (const Case& c : cases)
+    {
+        rd.settingsRaw = SpritePacking::kPacked | (c.rotation << SpritePacking::kRotationShift);
+        rd.GenerateMesh(sprite->GetPivot(), sprite->GetRect(), sprite->GetPixelsToUnits());
+        EXPECT_FALSE(rd.dirty);
+        const std::vector<Vector2f> uvs = TextureCoordinates(rd);
+        ASSERT_EQ(4u, uvs.size());
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(c.uvs[i].x, uvs[i].x, 1e-6f) << c.rotation << " corner " << i;
+            EXPECT_NEAR(c.uvs[i].y, uvs[i].y, 1e-6f) << c.rotation << " corner " << i;
+        }
+    }
+
+    // A sliced mesh takes the same corners: mirrored horizontally its first vertex (lower left)
+    // shows the rectangle's right edge.
+    rd.settingsRaw = SpritePacking::kPacked | (1u << SpritePacking::kRotationShift);
+    const TiledMesh sliced = Generate(*sprite, Vector2f(2, 1), 1);
+    ASSERT_FALSE(sliced.uvs.empty());
+    EXPECT_NEAR(r, sliced.uvs[0].x, 1e-6f);
+    EXPECT_NEAR(b, sliced.uvs[0].y, 1e-6f);
+}
+
+TEST_F(SpriteTest, DirtyGeometryGetsNewTextureCoordinatesFromItsPositions)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSizedSprite(32, 32, 32, Vector2f(0, 0));
+    SpriteRenderData& rd = sprite->GetRenderData();
+    // Geometry of its own: a triangle over the sprite's lower-left quarter.
+    SharedMeshData& geometry = rd.GetWritableSharedMeshData();
+    ResizeSpriteVertexData(geometry, 3);
+    ResizeSpriteIndexData(geometry, 3);
+    const float positions[3][3] = {{0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+    const VertexChannelPointer p = geometry.m_VertexData.GetChannelPointer(kVertexChannelPosition);
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(p.data + i * p.stride, positions[i], sizeof(positions[i]));
+    rd.dirty = false;
+    rd.upload = false;
+
+    // Not dirty and not forced: nothing is written. Without a texture dirty stays set.
+    EXPECT_FALSE(rd.RegenerateTextureCoordinates(false, sprite->GetPivot(), sprite->GetRect(), 32));
+    rd.dirty = true;
+    EXPECT_FALSE(rd.RegenerateTextureCoordinates(false, sprite->GetPivot(), sprite->GetRect(), 32));
+    EXPECT_TRUE(rd.dirty);
+
+    // With the texture (the sprite at texels 16..48): the triangle's corners map into it.
+    rd.texture = texture;
+    static_cast<Rectf&>(rd.textureRect) = Rectf{16, 16, 32, 32};
+    EXPECT_TRUE(rd.RegenerateTextureCoordinates(false, sprite->GetPivot(), sprite->GetRect(), 32));
+    EXPECT_FALSE(rd.dirty);
+    EXPECT_TRUE(rd.upload);
+    EXPECT_EQ(3u, rd.GetSharedMeshData()->m_VertexData.GetVertexCount());
+    EXPECT_EQ((std::vector<Vector2f>{{0.25f, 0.25f}, {0.5f, 0.25f}, {0.25f, 0.5f}}), TextureCoordinates(rd));
+
+    // Pixels per unit of 0 count as 1 (no infinities in the coordinates).
+    EXPECT_TRUE(rd.RegenerateTextureCoordinates(true, sprite->GetPivot(), sprite->GetRect(), 0));
+    for (const Vector2f& uv : TextureCoordinates(rd))
+        EXPECT_TRUE(std::isfinite(uv.x) && std::isfinite(uv.y));
+}

@@ -4,10 +4,14 @@
 // scene of a simple, a sliced and a tiled sprite and two batched ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteTiling.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
@@ -38,6 +42,33 @@ protected:
         transform.SetLocalPosition(local);
         return transform;
     }
+    Mesh& MakeCylinder()
+    {
+        Mesh* mesh = Keep(Object::Produce<Mesh>());
+        mesh->Reset();
+        mesh->SetName("Cylinder");
+        FillTwoBoneCylinder(*mesh);
+        return *mesh;
+    }
+    // The camera and the cylinder's renderer at (0, -1, 5) with its two bones: the upper one at
+    // y = 1 turned 90 degrees about z.
+    SkinnedMeshRenderer& LoadBentCylinderScene(Mesh& mesh)
+    {
+        LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + "Body @0,-1,5\n+ SkinnedMeshRenderer\n");
+        GameObject* body = scenetest::FindByName("Body");
+        EXPECT_NE(nullptr, body);
+        Transform& root = *static_cast<Transform*>(body->GetTransform());
+        Transform& lower = AddChild("Lower", root, Vector3f(0, 0, 0));
+        Transform& upper = AddChild("Upper", lower, Vector3f(0, 1, 0));
+        upper.SetLocalRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
+        SkinnedMeshRenderer& renderer = *body->QueryComponent<SkinnedMeshRenderer>();
+        renderer.SetMesh(&mesh);
+        const PPtr<Transform> bones[2] = {&lower, &upper};
+        renderer.SetBones(bones, 2);
+        renderer.SetQuality(4);
+        Dress(renderer, Flat(0.9f, 0.6f, 0.1f));
+        return renderer;
+    }
     static const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
     {
         return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
@@ -46,41 +77,25 @@ protected:
 
 TEST_F(SkinnedAndSpriteFrame, ABentCylinderWithAHalfBlendShapeMatchesItsGolden)
 {
-    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + "Body @0,-1,5\n+ SkinnedMeshRenderer\n");
-    GameObject* body = scenetest::FindByName("Body");
-    ASSERT_NE(nullptr, body);
-    Transform& root = *static_cast<Transform*>(body->GetTransform());
-    Transform& lower = AddChild("Lower", root, Vector3f(0, 0, 0));
-    Transform& upper = AddChild("Upper", lower, Vector3f(0, 1, 0));
-    upper.SetLocalRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
-
-    Mesh* mesh = Keep(Object::Produce<Mesh>());
-    mesh->Reset();
-    mesh->SetName("Cylinder");
-    FillTwoBoneCylinder(*mesh);
+    Mesh& mesh = MakeCylinder();
     // One blend shape pushing every vertex out along its normal by 0.3 at full weight.
-    BlendShapeData& shapes = mesh->GetWritableBlendShapes();
-    for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+    BlendShapeData& shapes = mesh.GetWritableBlendShapes();
+    for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
     {
         const float angle = static_cast<float>(v % 8) * 0.785398163f;
         shapes.vertices.push_back(BlendShapeVertex{Vector3f(0.3f * std::cos(angle), 0, 0.3f * std::sin(angle)),
                                                    Vector3f(0, 0, 0), Vector3f(0, 0, 0), v});
     }
-    shapes.shapes.push_back(MeshBlendShape{0, mesh->GetVertexCount(), false, false});
+    shapes.shapes.push_back(MeshBlendShape{0, mesh.GetVertexCount(), false, false});
     MeshBlendShapeChannel channel;
     channel.name = "swell";
     channel.frameCount = 1;
     shapes.channels.push_back(channel);
     shapes.fullWeights.push_back(100.0f);
-    mesh->RecalculateBounds();
+    mesh.RecalculateBounds();
 
-    SkinnedMeshRenderer& renderer = *body->QueryComponent<SkinnedMeshRenderer>();
-    renderer.SetMesh(mesh);
-    const PPtr<Transform> bones[2] = {&lower, &upper};
-    renderer.SetBones(bones, 2);
-    renderer.SetQuality(4);
+    SkinnedMeshRenderer& renderer = LoadBentCylinderScene(mesh);
     renderer.SetBlendShapeWeight(0, 50.0f);
-    Dress(renderer, Flat(0.9f, 0.6f, 0.1f));
     ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1.0f));
 
     const std::vector<uint8_t> frame = RenderFrame();
@@ -90,6 +105,29 @@ TEST_F(SkinnedAndSpriteFrame, ABentCylinderWithAHalfBlendShapeMatchesItsGolden)
     EXPECT_GT(At(frame, 32, 22)[0], 200);
     EXPECT_GT(At(frame, 22, 32)[0], 200);
     EXPECT_LT(At(frame, 32, 56)[0], 40);
+}
+
+TEST_F(SkinnedAndSpriteFrame, TheCylinderSkinnedOnTheGpuLooksAsOnTheCpu)
+{
+    SkinnedMeshRenderer& renderer = LoadBentCylinderScene(MakeCylinder());
+    const std::vector<uint8_t> cpu = RenderFrame();
+    ASSERT_NE(nullptr, renderer.GetSkinnedRenderingData());
+    EXPECT_NE(kGfxBufferModeGpuWritten, renderer.GetSkinnedRenderingData()->GetVertexBuffer(0)->desc.mode);
+    if (!GetGraphicsCaps().gles.hasTransformFeedback)
+        GTEST_SKIP() << "no transform feedback";
+    const bool saved = GetGraphicsCaps().hasGPUSkinning;
+    GetGraphicsCaps().hasGPUSkinning = true;
+    const std::vector<uint8_t> gpu = RenderFrame();
+    GetGraphicsCaps().hasGPUSkinning = saved;
+    // The frame came from the vertices the GPU wrote.
+    ASSERT_NE(nullptr, renderer.GetSkinnedRenderingData());
+    EXPECT_EQ(kGfxBufferModeGpuWritten, renderer.GetSkinnedRenderingData()->GetVertexBuffer(0)->desc.mode);
+    ASSERT_EQ(cpu.size(), gpu.size());
+    int worst = 0;
+    for (size_t i = 0; i < cpu.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<int>(cpu[i]) - static_cast<int>(gpu[i])));
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(At(gpu, 22, 32)[0], 200);
 }
 
 TEST_F(SkinnedAndSpriteFrame, SimpleSlicedTiledAndBatchedSpritesMatchTheirGolden)

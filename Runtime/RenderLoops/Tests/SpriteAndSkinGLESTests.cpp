@@ -9,9 +9,13 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
@@ -187,3 +191,101 @@ TEST_F(SpriteAndSkinOnMesa, ASkinnedStripWithABentBoneAndAHalfBlendShapeMatchesI
     EXPECT_EQ(64, at(16, 28)[0]);
     ExpectGoldenImage(pixels, kSize, kSkinGolden, 2);
 }
+
+namespace
+{
+TEST_F(SpriteAndSkinOnMesa, SkinningOnTheGpuGivesTheVerticesOfTheCpuRoutine)
+{
+    if (!GetGraphicsCaps().gles.hasTransformFeedback)
+        GTEST_SKIP() << "no transform feedback";
+    // A mesh of 200 vertices with normals and tangents on four bones of random weights.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const uint32_t count = 200;
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector4f> tangents;
+    std::vector<BoneInfluence> skin;
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        positions.push_back(Vector3f(unit(random), unit(random), unit(random)));
+        normals.push_back(Vector3f(unit(random), unit(random), unit(random)));
+        tangents.push_back(Vector4f(unit(random), unit(random), unit(random), v % 2 == 0 ? 1.0f : -1.0f));
+        BoneInfluence influence{};
+        float sum = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            influence.weight[k] = 1.0f + unit(random);
+            sum += influence.weight[k];
+            influence.boneIndex[k] = static_cast<int32_t>(random() % 4);
+        }
+        for (float& w : influence.weight)
+            w /= sum;
+        skin.push_back(influence);
+    }
+    std::vector<uint32_t> indices{0, 1, 2};
+    m_Mesh = Object::Produce<Mesh>();
+    m_Mesh->Reset();
+    ASSERT_TRUE(m_Mesh->SetVertices(positions.data(), count));
+    ASSERT_TRUE(m_Mesh->SetNormals(normals.data(), count));
+    ASSERT_TRUE(m_Mesh->SetTangents(tangents.data(), count));
+    ASSERT_TRUE(m_Mesh->SetIndices(indices.data(), 3, 0, kPrimitiveTriangles));
+    m_Mesh->SetSkin(skin.data(), count);
+    const Matrix4x4f bind[4] = {Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity};
+    m_Mesh->SetBindPoses(bind, 4);
+    m_Mesh->PrepareForRendering(false);
+    ASSERT_EQ(40u, m_Mesh->GetVertexData().GetStream(0).stride);
+    Matrix4x4f matrices[4];
+    for (Matrix4x4f& m : matrices)
+        m.SetTRS(Vector3f(unit(random), unit(random), unit(random)),
+                 EulerToQuaternion(Vector3f(unit(random) * 3, unit(random) * 3, unit(random) * 3)), Vector3f(1, 1.5f, 1));
+
+    GfxDevice& device = CurrentGraphicsDevice();
+    BeginBackBufferFrame(kSize, kSize);
+    GetGraphicsCaps().hasGPUSkinning = true;
+    GPUSkinPoseBuffer* poses = device.CreateGPUSkinPoseBuffer();
+    ASSERT_NE(nullptr, poses);
+    device.UpdateSkinPoseBuffer(poses, matrices, 4);
+    const uint32_t channels =
+        (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
+    for (const int32_t bonesPerVertex : {1, 2, 4})
+    {
+        SCOPED_TRACE(bonesPerVertex);
+        std::vector<uint8_t> cpu(40u * count);
+        SkinDeformInfo* info = CreateSkinDeformInfo(4, 0);
+        ASSERT_TRUE(FillSkinDeformInfo(*m_Mesh, *info, bonesPerVertex, cpu.data(), nullptr, 0));
+        std::memcpy(info->skinMatrices, matrices, sizeof(matrices));
+        DeformSkinnedMesh(*info);
+        ReleaseSkinDeformInfo(info);
+
+        GfxBufferDesc desc;
+        desc.size = 40u * count;
+        desc.target = kGfxBufferTargetVertex;
+        desc.mode = kGfxBufferModeGpuWritten;
+        GfxBuffer* destination = device.CreateBuffer(desc, nullptr, 0);
+        GPUSkinJob job;
+        job.source = m_Mesh->GetRenderingData().GetVertexBuffer(0);
+        job.boneWeights = m_Mesh->GetSkinningWeightsBuffer(bonesPerVertex);
+        ASSERT_NE(nullptr, job.boneWeights);
+        job.poses = poses;
+        job.destination = destination;
+        job.vertexCount = static_cast<int32_t>(count);
+        job.bonesPerVertex = bonesPerVertex;
+        job.channelMask = channels;
+        device.SkinOnGPU(job);
+        DataBufferGLES* data = GfxDeviceGLES::GetDataBuffer(destination);
+        const float* gpu = static_cast<const float*>(data->Map(0, desc.size, GL_MAP_READ_BIT));
+        ASSERT_NE(nullptr, gpu);
+        float worst = 0;
+        for (uint32_t i = 0; i < count * 10; ++i)
+        {
+            float expected;
+            std::memcpy(&expected, cpu.data() + i * 4, 4);
+            worst = std::max(worst, std::fabs(expected - gpu[i]));
+        }
+        data->Unmap();
+        EXPECT_LT(worst, 1e-4f);
+        device.DeleteBuffer(destination);
+    }
+    device.DeleteGPUSkinPoseBuffer(poses);
+}
+}  // namespace

@@ -6,7 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BatchRendering/GpuInstancing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/SharedMaterialData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -69,13 +74,18 @@ protected:
         renderer.SetSprite(&sprite);
         return renderer;
     }
-    // The nodes of the renderers (made on the main thread), then their batch drawn.
-    void DrawAll(const std::vector<SpriteRenderer*>& renderers, RenderNodeQueue& queue)
+    // The nodes of the renderers, their transforms synchronised first.
+    static void Prepare(const std::vector<SpriteRenderer*>& renderers, RenderNodeQueue& queue)
     {
         for (SpriteRenderer* renderer : renderers)
             RendererTransformSync::Get()->SyncRenderer(*renderer, GetRendererScene());
         VisibleRendererListFixture visible(renderers);
         RenderNodeQueue::PrepareFromCullResults(visible.Input(), 0, queue);
+    }
+    // The nodes of the renderers, then their batch drawn.
+    void DrawAll(const std::vector<SpriteRenderer*>& renderers, RenderNodeQueue& queue)
+    {
+        Prepare(renderers, queue);
         std::vector<int32_t> indices, subMeshes;
         for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
         {
@@ -205,5 +215,205 @@ TEST_F(SpriteNodeDrawingTest, TheRendererTellsItsTilingKeepsItsWorldSizeAndSetsI
     SpriteTilingProperty modeOnly;
     modeOnly.drawMode = SpriteTiling::kDrawSliced;
     EXPECT_EQ(0, std::memcmp(&modeOnly, &told, sizeof(told)));
+}
+}  // namespace
+
+namespace
+{
+std::vector<const BaseRenderer*> RenderersOf(const RenderNodeQueue& queue)
+{
+    std::vector<const BaseRenderer*> out;
+    for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
+        out.push_back(queue.GetNode(i).renderer);
+    return out;
+}
+
+TEST_F(SpriteNodeDrawingTest, NodeJobsDrawReadyRenderDataAndLeaveTheRestToTheMainThread)
+{
+    // Renderers of a sprite drawn before (its render data made and uploaded) alternate with
+    // renderers of a fresh one: the jobs make the first kind's nodes, the main thread the rest
+    // after them (it generates and uploads first).
+    Sprite& drawn = MakeSprite();
+    Sprite& fresh = MakeSprite();
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<const BaseRenderer*> expected, later;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        SpriteRenderer& r = MakeRenderer(i % 2 == 0 ? drawn : fresh, Vector3f(static_cast<float>(i), 0, 0));
+        renderers.push_back(&r);
+        (i % 2 == 0 ? expected : later).push_back(&r);
+    }
+    renderers[0]->GetRenderData()->UploadMesh();
+    EXPECT_TRUE(renderers[0]->IsRenderDataReady());
+    // Without shaders no material builds its sheet: the default one is marked built for the jobs.
+    SharedMaterialData* material = Material::GetDefaultMaterial()->GetSharedMaterialData();
+    material->m_PropertiesValid = true;
+    material->Release();
+    EXPECT_FALSE(renderers[1]->IsRenderDataReady());
+    expected.insert(expected.end(), later.begin(), later.end());
+    RenderNodeQueue queue;
+    Prepare(renderers, queue);
+    EXPECT_EQ(expected, RenderersOf(queue));
+    for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        ASSERT_NE(nullptr, node.typeData);
+        EXPECT_EQ(&CleanupSpriteNode, node.cleanup);
+        EXPECT_NE(nullptr, static_cast<const SpriteNodeData*>(node.typeData)->renderingData);
+    }
+    EXPECT_TRUE(renderers[1]->IsRenderDataReady());
+    queue.ReleaseNodes();
+    Object::Delete(Material::GetDefaultMaterial());
+
+    // A sliced renderer whose tiling job has not been waited for is not ready for a job.
+    renderers[2]->SetDrawMode(SpriteTiling::kDrawSliced);
+    EXPECT_FALSE(renderers[2]->IsRenderDataReady());
+}
+
+TEST_F(SpriteNodeDrawingTest, AnInstancedRunDrawsFromTheSpritesBuffersWithTheirColours)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& left = MakeRenderer(sprite, Vector3f(-2, 0, 0));
+    SpriteRenderer& right = MakeRenderer(sprite, Vector3f(2, 0, 0));
+    right.SetColor(ColorRGBAf(0, 1, 0, 0.5f));
+    right.SetFlip(false, true);
+    RenderNodeQueue queue;
+    Prepare({&left, &right}, queue);
+    ASSERT_EQ(2u, queue.GetNodeCount());
+
+    const InstancingPropertyNames& names = GetInstancingPropertyNames();
+    std::vector<InstancedPropertyDeclaration> stages[6];
+    stages[0] = {{names.objectToWorldArray, kShaderPropertyMatrix, 16},
+                 {names.spriteColorArray, kShaderPropertyVector, 16},
+                 {names.spriteFlipArray, kShaderPropertyVector, 16}};
+    InstancingSetup setup;
+    AnalyzeInstancingProperties(setup, stages, nullptr);
+    const int32_t indices[2] = {0, 1}, subMeshes[2] = {0, 0};
+    RenderNodeBatch batch{indices, subMeshes, 2};
+    batch.instancing = &setup;
+    const uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
+    queue.GetNode(0).drawBatch(queue, batch, channels, 0);
+
+    EXPECT_TRUE(m_Device.GetChunkDraws().empty());
+    ASSERT_EQ(1u, m_Device.GetBufferDraws().size());
+    const SpyGfxDevice::BufferDraw& draw = m_Device.GetBufferDraws()[0];
+    EXPECT_EQ(2u, draw.ranges[0].instanceCount);
+    EXPECT_EQ(6u, draw.ranges[0].indexCount);
+    const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(queue.GetNode(0).typeData);
+    EXPECT_EQ(data.renderingData->GetIndexBuffer(), draw.indexBuffer);
+    const SpyGfxDevice::AppliedSheet& sheet = m_Device.GetAppliedSheets()[0];
+    ASSERT_TRUE(sheet.shared);
+    float colour[4], flip[4];
+    std::memcpy(colour, sheet.values.at({names.spriteColorArray, kShaderPropertyVector}).second.data() + 16, 16);
+    std::memcpy(flip, sheet.values.at({names.spriteFlipArray, kShaderPropertyVector}).second.data() + 16, 16);
+    EXPECT_EQ(1.0f, colour[1]);
+    EXPECT_EQ(0.5f, colour[3]);
+    EXPECT_EQ(1.0f, flip[0]);
+    EXPECT_EQ(-1.0f, flip[1]);
+    EXPECT_EQ(1.0f, sheet.Float(names.spriteColorArray, kShaderPropertyVector, 0));
+
+    // Without an instancing layout the run goes through the dynamic buffer: the first node's own
+    // values (its sprite's texture), then the shader's colour and flip set neutral.
+    batch.instancing = nullptr;
+    const size_t sheetsBefore = m_Device.GetAppliedSheets().size();
+    queue.GetNode(0).drawBatch(queue, batch, channels, 0);
+    ASSERT_EQ(1u, m_Device.GetChunkDraws().size());
+    ASSERT_EQ(sheetsBefore + 2, m_Device.GetAppliedSheets().size());
+    const SpyGfxDevice::AppliedSheet& own = m_Device.GetAppliedSheets()[sheetsBefore];
+    EXPECT_TRUE(own.shared);
+    EXPECT_EQ(1u, own.values.count({ShaderPropertyName::Find("_MainTex_TexelSize"), kShaderPropertyVector}));
+    const SpyGfxDevice::AppliedSheet& neutral = m_Device.GetAppliedSheets().back();
+    EXPECT_FALSE(neutral.shared);
+    const auto flipValue = neutral.values.at({ShaderPropertyName::Find("_Flip"), kShaderPropertyVector});
+    float neutralFlip[4];
+    std::memcpy(neutralFlip, flipValue.second.data(), 16);
+    EXPECT_EQ((std::vector<float>{1, 1, 0, 0}), std::vector<float>(neutralFlip, neutralFlip + 4));
+}
+
+TEST_F(SpriteNodeDrawingTest, DrawStreamsAddADefaultStreamForAWantedNormal)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(0, 0, 0));
+    SpriteRenderData& rd = *renderer.GetRenderData();
+    SpriteNodeData data{nullptr, rd.AcquireReadOnlyMeshData(), Vector4f(), ColorRGBAf(1, 1, 1, 1), 0, 0};
+    MeshBuffers buffers;
+    // Not uploaded yet: nothing to draw from.
+    EXPECT_FALSE(SetupSpriteDrawStreams(data, 1u << kVertexChannelPosition, buffers));
+    EXPECT_EQ(nullptr, buffers.indexBuffer);
+    rd.UploadMesh();
+    data.renderingData = rd.AcquireRenderingData();
+    const uint32_t position = 1u << kVertexChannelPosition, normal = 1u << kVertexChannelNormal;
+    ASSERT_TRUE(SetupSpriteDrawStreams(data, position | (1u << kVertexChannelTexCoord0), buffers));
+    EXPECT_EQ(1, buffers.streamCount);
+    EXPECT_NE(nullptr, buffers.indexBuffer);
+    ASSERT_TRUE(SetupSpriteDrawStreams(data, position | normal | (1u << kVertexChannelTexCoord0), buffers));
+    EXPECT_EQ(2, buffers.streamCount);
+    EXPECT_NE(nullptr, buffers.declaration);
+    data.meshData->Release();
+    m_Device.ReleaseSharedObjectNow(data.renderingData);
+}
+TEST_F(SpriteNodeDrawingTest, DirtyRenderDataOfItsOwnGeometryKeepsItsShape)
+{
+    // A sprite's stored triangle marked dirty (as after a change of texture settings) is not
+    // replaced by the generated quad.
+    Sprite& sprite = MakeSprite();
+    SpriteRenderData& rd = sprite.GetRenderData();
+    SharedMeshData& geometry = rd.GetWritableSharedMeshData();
+    ResizeSpriteVertexData(geometry, 3);
+    ResizeSpriteIndexData(geometry, 3);
+    geometry.m_SubMeshes.resize_initialized(1, SubMesh());
+    geometry.m_SubMeshes[0].indexCount = 3;
+    geometry.m_SubMeshes[0].vertexCount = 3;
+    rd.dirty = true;
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(0, 0, 0));
+    ASSERT_EQ(&rd, renderer.GetRenderData());
+    EXPECT_EQ(3u, rd.GetSharedMeshData()->m_VertexData.GetVertexCount());
+    // No texture: the coordinates cannot be mapped, so a job does not take it as it is.
+    EXPECT_TRUE(rd.dirty);
+    EXPECT_FALSE(renderer.IsRenderDataReady());
+}
+TEST_F(SpriteNodeDrawingTest, APassWantingNormalsAndTangentsGetsConstantOnes)
+{
+    Sprite& sprite = MakeSprite();
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(1, 0, 0));
+    RenderNodeQueue queue;
+    Prepare({&renderer}, queue);
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    const int32_t indices[1] = {0}, subMeshes[1] = {0};
+    const RenderNodeBatch batch{indices, subMeshes, 1};
+    const uint32_t base = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
+    struct Case
+    {
+        uint32_t extra;
+        uint32_t stride, normalAt, tangentAt, colorAt;
+    };
+    const Case cases[] = {{0, 24, 0, 0, 12},
+                          {1u << kVertexChannelNormal, 36, 12, 0, 24},
+                          {(1u << kVertexChannelNormal) | (1u << kVertexChannelTangent), 52, 12, 36, 24}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stride);
+        const size_t before = m_Device.GetChunkDraws().size();
+        queue.GetNode(0).drawBatch(queue, batch, base | c.extra, 0);
+        ASSERT_EQ(before + 1, m_Device.GetChunkDraws().size());
+        const SpyGfxDevice::ChunkDraw& draw = m_Device.GetChunkDraws().back();
+        ASSERT_EQ(c.stride, draw.stride);
+        EXPECT_EQ(Vector3f(0.5f, -0.5f, 0), Position(draw, 0));
+        uint32_t color;
+        std::memcpy(&color, draw.vertices.data() + c.colorAt, 4);
+        EXPECT_EQ(0xFFFFFFFFu, color);
+        if (c.normalAt != 0)
+        {
+            float normal[3];
+            std::memcpy(normal, draw.vertices.data() + c.normalAt, sizeof(normal));
+            EXPECT_EQ((std::vector<float>{0, 0, -1}), std::vector<float>(normal, normal + 3));
+        }
+        if (c.tangentAt != 0)
+        {
+            float tangent[4];
+            std::memcpy(tangent, draw.vertices.data() + c.tangentAt, sizeof(tangent));
+            EXPECT_EQ((std::vector<float>{1, 0, 0, -1}), std::vector<float>(tangent, tangent + 4));
+        }
+    }
 }
 }  // namespace

@@ -3,6 +3,8 @@
 // programs), proxies and render-state registries, the non-threaded client and shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/GfxJobStreamPool.h"
 #include "Runtime/GfxDevice/threaded/GfxThreadedObjects.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadableRecordingDevice.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
@@ -270,6 +273,34 @@ TEST(GfxDeviceClient, GpuProgramsAreCreatedByTheDevicesOwner)
 
 // Objects made and destroyed before the worker reached them are made and destroyed once, and a
 // description seen again gives the same state object without a second creation.
+TEST(GfxDeviceClient, AGpuSkinJobReachesTheRealDeviceWithItsRealBuffers)
+{
+    for (bool threaded : {true, false})
+    {
+        ClientFixture fixture(threaded);
+        GfxDeviceClient& client = *fixture.client;
+        GfxBufferDesc desc;
+        desc.size = 48;
+        GPUSkinJob job;
+        job.source = client.CreateBuffer(desc, nullptr, 0);
+        job.boneWeights = client.CreateBuffer(desc, nullptr, 0);
+        job.destination = client.CreateBuffer(desc, nullptr, 0);
+        job.vertexCount = 4;
+        job.bonesPerVertex = 1;
+        fixture.real->SetLogging(true);
+        client.SkinOnGPU(job);
+        client.FinishRendering();
+        const std::vector<std::string> log = fixture.real->GetLog();
+        const auto skin = std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("SkinOnGPU", 0) == 0; });
+        ASSERT_NE(skin, log.end()) << threaded;
+        EXPECT_EQ("SkinOnGPU:own-buffers", *skin) << threaded;
+        fixture.real->SetLogging(false);
+        for (GfxBuffer* buffer : {job.source, job.boneWeights, job.destination})
+            client.DeleteBuffer(buffer);
+        client.FinishRendering();
+    }
+}
+
 TEST(GfxDeviceClient, ProxiesAndStateRegistriesCreateEachObjectOnce)
 {
     ClientFixture fixture(true, kGfxCreateDeviceNoRenderThread);

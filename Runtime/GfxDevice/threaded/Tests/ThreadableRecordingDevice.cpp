@@ -304,6 +304,17 @@ void ThreadableRecordingDevice::Detail(GfxOpDrawBuffers, GfxBuffer* indexBuffer,
     Append(detail);
 }
 
+void ThreadableRecordingDevice::Detail(GfxOpSkinOnGPU, const GPUSkinJob& job)
+{
+    bool own = true;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (GfxBuffer* buffer : {job.source, job.boneWeights, job.destination})
+            own &= m_Buffers.count(buffer) != 0;
+    }
+    Append(own ? ":own-buffers" : ":foreign-buffers");
+}
+
 void ThreadableRecordingDevice::Detail(GfxOpUpdateConstantBuffer, int32_t, size_t size, const void* data)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 class ThreadableRecordingDevice final : public GfxThreadableDevice
@@ -47,6 +48,8 @@ public:
     {
     }
     void Detail(GfxOpUpdateConstantBuffer, int32_t, size_t size, const void* data);
+    // Whether the job's source, weights and destination are this device's own buffers.
+    void Detail(GfxOpSkinOnGPU, const GPUSkinJob& job);
     void Detail(GfxOpSetComputeBufferData, ComputeBufferID, const void* data, size_t size);
     void Detail(GfxOpDrawBuffers, GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
                 const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration*);
