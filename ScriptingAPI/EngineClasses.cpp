@@ -43,6 +43,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIUtility>(image);
     cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);
+    cv::RegisterClass<GUIStyle>(image);
     cv::RegisterClass<GUI>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);

@@ -757,15 +757,75 @@ public:
     CV_CLASS(GUIContent, System::Object, CV_NONSERIALIZED(m_Text, m_Image, m_Tooltip));
 };
 
-// The immediate-mode GUI's controls. Their least form until the managed skins and styles exist:
-// every control draws with the engine's default style (the style argument 0). A window's function
-// receives its id; the engine calls it through CallWindowDelegate (by name), which ignores the
-// skin and style it is given.
+// How a kind of GUI control looks and measures: its one field is the native style record (name,
+// the eight states' backgrounds and text colours, the four offsets, font and text options, fixed
+// sizes and stretch flags), made by Init from the constructor and freed by Cleanup (once), which
+// the finalizer calls; a style read from a script field or skin gets its record the same way and
+// is then filled by the script-field serialization. States: 0 normal, 1 hover, 2 active, 3
+// focused, 4..7 their "on" forms; offsets: 0 border, 1 margin, 2 padding, 3 overflow.
+class GUIStyle final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/GUIStyleMembers.h"
+    static GUIStyle* Create(cv::Str name = cv::Str());
+    void Construct() { Init(); }
+    void Finalize();
+    // Called by the script-field serialization after it filled the record: nothing is cached here.
+    void InternalOnAfterDeserialize() {}
+    void SetTextColor(int32_t stateIndex, const ColorRGBAf& color) { Internal_SetTextColor(stateIndex, color); }
+    void SetPadding(int32_t left, int32_t right, int32_t top, int32_t bottom)
+    {
+        Internal_SetOffset(2, left, right, top, bottom);
+    }
+    void SetMargin(int32_t left, int32_t right, int32_t top, int32_t bottom)
+    {
+        Internal_SetOffset(1, left, right, top, bottom);
+    }
+    Vector2f CalcSize(GUIContent* content) { return Internal_CalcSize(content); }
+    float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
+    intptr_t Native() const { return reinterpret_cast<intptr_t>(m_Ptr); }
+    CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(InternalOnAfterDeserialize));
+};
+CV_ASSERT_OFFSET(GUIStyle, m_Ptr, 16)
+
+// The immediate-mode GUI's controls. A control given no style (or a null one) draws with the
+// engine's default style for its kind (the style argument 0). A window's function receives its id;
+// the engine calls it through CallWindowDelegate (by name), which ignores the skin and style it is
+// given. Named controls: SetNextControlName binds a name to the next control id, FocusControl gives
+// that control keyboard control, GetNameOfFocusedControl names the keyboard control (empty for
+// none). The tooltip is the one the controls drawn so far in this OnGUI set (mouse over them, else
+// keyboard focus); setting it does nothing.
 class GUI final : public System::Object
 {
 public:
     using WindowFunction = cv::Delegate<void(int32_t)>;
 #include "ScriptingAPI/Members/GUIMembers.h"
+    static intptr_t StyleOf(GUIStyle* style) { return style != nullptr ? style->Native() : 0; }
+    static void Label(const Rectf& position, cv::Str text, GUIStyle* style)
+    {
+        DoLabel(position, GUIContent::Temp(text), StyleOf(style));
+    }
+    static bool Button(const Rectf& position, cv::Str text, GUIStyle* style)
+    {
+        return DoButton(position, GUIContent::Temp(text), StyleOf(style));
+    }
+    static bool Toggle(const Rectf& position, bool value, cv::Str text, GUIStyle* style)
+    {
+        return DoToggle(position, value, GUIContent::Temp(text), StyleOf(style));
+    }
+    // A single-line text field: the text as edited (cut to maxLength when that is not negative).
+    static cv::Str TextField(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr)
+    {
+        return DoTextField(position, text, maxLength, false, StyleOf(style));
+    }
+    static cv::Str TextArea(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr)
+    {
+        return DoTextField(position, text, maxLength, true, StyleOf(style));
+    }
+    static cv::Str get_tooltip() { return Internal_GetTooltip(); }
+    static void set_tooltip(cv::Str value) { Internal_SetTooltip(value); }
     static Rectf Window(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
     {
         return DoWindow(id, clientRect, function, GUIContent::Temp(text));

@@ -1,8 +1,9 @@
-// The managed GUI event's construction and finalizer: the native record comes from Init and goes
-// through Cleanup (the members that forward to internal calls come from the rows:
-// EngineMembers.cpp).
+// The managed GUI event's and GUI style's construction and finalizers: each native record comes
+// from Init and goes through Cleanup (the members that forward to internal calls come from the
+// rows: EngineMembers.cpp).
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/FinalizerRelease.h"
 
 namespace VexraEngine
 {
@@ -42,5 +43,23 @@ void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, Syst
 {
     if (function != nullptr)
         static_cast<WindowFunction*>(function)->Invoke(id);
+}
+}  // namespace VexraEngine
+
+namespace VexraEngine
+{
+GUIStyle* GUIStyle::Create(cv::Str name)
+{
+    GUIStyle* style = cv::New<GUIStyle>();
+    style->Init();
+    if (!name.IsNull())
+        style->set_name(name);
+    return style;
+}
+
+void GUIStyle::Finalize()
+{
+    ReleaseFromFinalizer("GUIStyle: its native style could not be released (Cleanup is not registered).",
+                         [this] { Cleanup(); });
 }
 }  // namespace VexraEngine

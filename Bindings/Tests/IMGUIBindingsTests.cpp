@@ -15,6 +15,7 @@ std::vector<std::vector<int32_t>> gIDs;
 int32_t gDepth = 0;
 std::vector<std::string> gClicks;
 std::vector<int32_t> gTypes;
+std::string gFocused, gTooltip;
 }  // namespace
 
 namespace GUIScripts
@@ -95,6 +96,28 @@ public:
     CV_CLASS(Disabled, VexraEngine::MonoBehaviour);
 };
 
+// A named text field of at most five characters and a button with a tooltip; the script keeps the
+// field's text, the focused control's name and the tooltip after the button.
+class Typing final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        VexraEngine::GUI::SetNextControlName(CV_LIT(u"name"));
+        text = VexraEngine::GUI::TextField(Rectf(10, 10, 100, 20), text, 5);
+        if (focus)
+            VexraEngine::GUI::FocusControl(CV_LIT(u"name"));
+        VexraEngine::GUIContent* content = VexraEngine::GUIContent::Temp(CV_LIT(u"Help"));
+        content->set_tooltip(CV_LIT(u"Shows the help"));
+        VexraEngine::GUI::Button(Rectf(10, 40, 100, 20), content);
+        gFocused = Scripting::StringToStdString(VexraEngine::GUI::GetNameOfFocusedControl().Get());
+        gTooltip = Scripting::StringToStdString(VexraEngine::GUI::get_tooltip().Get());
+    }
+    cv::Str text = CV_LIT(u"abc");
+    bool focus = false;
+    CV_CLASS(Typing, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(text, focus));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -110,6 +133,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Buttons>(image);
     cv::RegisterClass<GUIScripts::Windowed>(image);
     cv::RegisterClass<GUIScripts::Disabled>(image);
+    cv::RegisterClass<GUIScripts::Typing>(image);
 }
 
 namespace
@@ -273,5 +297,61 @@ TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
     // Per call: the filtered type, the type for a control, the raw type.
     EXPECT_EQ(gTypes, (std::vector<int32_t>{8, 8, 8, 11, 11, 0, 8, 8, 8, 7, 7, 7}));
     GetGUIEventManager().Clear();
+}
+// A tap on the named field gives it keyboard control; typed characters go in at the cursor (at the
+// start: there is no text module to place it) and the text stops at five characters; focus by
+// name; the tooltip of the button under the mouse.
+TEST_F(IMGUIBindingsTest, AScriptTextFieldTakesTypedKeysAndNamedFocusAndTheTooltipReadBack)
+{
+    auto* script = AddScript<GUIScripts::Typing>(*MakeGameObject("Typing"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    LogCapture log;
+    queue(kEventMouseDown, 20, 20);
+    queue(kEventMouseUp, 20, 20);
+    for (const char16_t c : std::u16string(u"xyz"))
+    {
+        InputEvent key(0);
+        key.type = kEventKeyDown;
+        key.character = c;
+        GetGUIEventManager().QueueEvent(key);
+    }
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(Scripting::StringToStdString(script->text.Get()), "xyzab");
+    EXPECT_EQ(gFocused, "name");
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u) << "the field used every event";
+
+    queue(kEventMouseDown, 400, 400);   // away from every control: no keyboard control
+    manager.DoGUIEventsFromQueue(2.0f);
+    GetGUIEventManager().Clear();
+    manager.Repaint(0);
+    EXPECT_EQ(gFocused, "");
+    script->focus = true;
+    queue(kEventMouseMove, 20, 50);   // over the button
+    manager.DoGUIEventsFromQueue(3.0f);
+    GetGUIEventManager().Clear();
+    manager.Repaint(0);
+    EXPECT_EQ(gFocused, "name");
+    EXPECT_EQ(gTooltip, "Shows the help");
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+// A script's own style: its record lives with the managed object, its options read back, and it
+// measures content by its padding (no text module here: the text is empty to measure).
+TEST_F(IMGUIBindingsTest, AScriptStyleKeepsItsOptionsAndMeasuresByItsPadding)
+{
+    VexraEngine::GUIStyle* style = VexraEngine::GUIStyle::Create(CV_LIT(u"custom"));
+    ASSERT_NE(style->m_Ptr, nullptr);
+    style->set_fontSize(20);
+    style->set_wordWrap(true);
+    style->SetPadding(4, 6, 2, 3);
+    EXPECT_EQ(Scripting::StringToStdString(style->get_name().Get()), "custom");
+    EXPECT_EQ(style->get_fontSize(), 20);
+    EXPECT_TRUE(style->get_wordWrap());
+    EXPECT_EQ(static_cast<const GUIStyle*>(style->m_Ptr)->m_Padding.right, 6);
+    const Vector2f size = style->CalcSize(VexraEngine::GUIContent::Temp(CV_LIT(u"Hi")));
+    EXPECT_EQ(size, Vector2f(10, 5));
+    style->Cleanup();
+    EXPECT_EQ(style->m_Ptr, nullptr);
+    style->Cleanup();   // a second release is harmless
 }
 }  // namespace
