@@ -44,6 +44,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);
     cv::RegisterClass<GUIStyle>(image);
+    cv::RegisterClass<GUITargetAttribute>(image);
     cv::RegisterClass<GUI>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);

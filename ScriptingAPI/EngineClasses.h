@@ -725,6 +725,19 @@ public:
     CV_CLASS(GUIUtility, System::Object, CV_METHODS(BeginGUI, EndGUI, EndGUIFromException));
 };
 
+// The displays a behaviour's GUI method draws on: a script marks its OnGUI with it (the method
+// listed with CV_METHODS, private so that the message list does not add it again, then
+// cvb.MemberAttribute(GUITargetAttribute::StaticClass(), nullptr, mask)); bit n is display n.
+// GetGUITargetAttrValue, which the engine calls by name, answers the mask of the instance method of
+// that name whose own attributes carry exactly this class, -1 without the method or the attribute.
+class GUITargetAttribute final : public System::Attribute
+{
+public:
+    int32_t displayMask = 0;
+    static int32_t GetGUITargetAttrValue(System::Type* klass, cv::Str method);
+    CV_CLASS(GUITargetAttribute, System::Attribute, CV_NONSERIALIZED(displayMask), CV_METHODS(GetGUITargetAttrValue));
+};
+
 // The scripts' mouse events to scene objects, in their least form until they are built: the
 // engine's two calls by name, SetMouseMoved (a GUI event used the mouse) and DoSendMouseEvents,
 // which takes that flag back and sends nothing yet.

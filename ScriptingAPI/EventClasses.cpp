@@ -63,3 +63,27 @@ void GUIStyle::Finalize()
                          [this] { Cleanup(); });
 }
 }  // namespace VexraEngine
+
+namespace VexraEngine
+{
+int32_t GUITargetAttribute::GetGUITargetAttrValue(System::Type* klass, cv::Str method)
+{
+    if (klass == nullptr)
+        cv::ThrowNullReference();
+    const cv::Class* type = cv::ClassFromTypeObject(klass);
+    if (type == nullptr || method.IsNull())
+        return -1;
+    for (const cv::Class* walked = type; walked != nullptr; walked = walked->parent)
+        for (uint32_t i = 0; i < walked->methodCount; ++i)
+        {
+            const cv::Method& found = walked->methods[i];
+            if ((found.flags & cv::kMethodStatic) != 0 || !(method == found.name))
+                continue;
+            for (uint32_t k = 0; k < found.attributeCount; ++k)
+                if (found.attributes[k].attributeClass == StaticClass())
+                    return static_cast<int32_t>(found.attributes[k].number);
+            return -1;
+        }
+    return -1;
+}
+}  // namespace VexraEngine

@@ -118,6 +118,16 @@ public:
     CV_CLASS(Typing, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(text, focus));
 };
 
+// OnGUI marked for displays 0 and 2 (mask 5); each call logs its display's depth marker.
+class OnDisplays final : public VexraEngine::MonoBehaviour
+{
+    void OnGUI() { gClicks.push_back("drawn"); }
+
+public:
+    CV_CLASS(OnDisplays, VexraEngine::MonoBehaviour, CV_METHODS(OnGUI),
+             cvb.MemberAttribute(VexraEngine::GUITargetAttribute::StaticClass(), nullptr, 5));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -134,6 +144,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Windowed>(image);
     cv::RegisterClass<GUIScripts::Disabled>(image);
     cv::RegisterClass<GUIScripts::Typing>(image);
+    cv::RegisterClass<GUIScripts::OnDisplays>(image);
 }
 
 namespace
@@ -353,5 +364,40 @@ TEST_F(IMGUIBindingsTest, AScriptStyleKeepsItsOptionsAndMeasuresByItsPadding)
     style->Cleanup();
     EXPECT_EQ(style->m_Ptr, nullptr);
     style->Cleanup();   // a second release is harmless
+}
+// The display mask of a script's OnGUI comes from its GUITargetAttribute: the marked script draws
+// on displays 0 and 2 only, an unmarked one on display 0 only.
+TEST_F(IMGUIBindingsTest, GUITargetAttributeChoosesTheDisplaysAScriptDrawsOn)
+{
+    using VexraEngine::GUITargetAttribute;
+    struct Case
+    {
+        const cv::Class* klass;
+        const char* method;
+        int32_t mask;
+    };
+    const Case cases[] = {
+        {GUIScripts::OnDisplays::StaticClass(), "OnGUI", 5},
+        {GUIScripts::Controls::StaticClass(), "OnGUI", -1},      // no attribute
+        {GUIScripts::OnDisplays::StaticClass(), "Update", -1},   // no such method
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GUITargetAttribute::GetGUITargetAttrValue(cv::TypeObjectForClass(c.klass), cv::Str(c.method)), c.mask)
+            << c.klass->name << "." << c.method;
+    EXPECT_THROW(GUITargetAttribute::GetGUITargetAttrValue(nullptr, cv::Str("OnGUI")), System::NullReferenceException*);
+
+    AddScript<GUIScripts::OnDisplays>(*MakeGameObject("Targeted"));
+    AddScript<GUIScripts::Controls>(*MakeGameObject("Plain"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    std::vector<std::string> drawn;
+    for (int32_t display = 0; display < 3; ++display)
+    {
+        gClicks.clear();
+        gIDs.clear();
+        manager.Repaint(display);
+        drawn.push_back(std::to_string(gClicks.size()) + "/" + std::to_string(gIDs.size()));
+    }
+    // Per display: the marked script's calls / the plain one's (a layout and a repaint pass each).
+    EXPECT_EQ(drawn, (std::vector<std::string>{"2/2", "0/0", "2/0"}));
 }
 }  // namespace
