@@ -10,6 +10,9 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -172,8 +175,17 @@ namespace
 class ScriptWindowFunction final : public GUIWindowFunction
 {
 public:
-    explicit ScriptWindowFunction(ScriptingObject* function) { ScriptingGCHandle::AcquireStrong(m_Function, function); }
+    ScriptWindowFunction(ScriptingObject* function, intptr_t style)
+    {
+        ScriptingGCHandle::AcquireStrong(m_Function, function);
+        if (style != 0)
+        {
+            m_Style = *reinterpret_cast<const GUIStyle*>(style);
+            m_HasStyle = true;
+        }
+    }
     ~ScriptWindowFunction() override { ScriptingGCHandle::Release(m_Function); }
+    const GUIStyle* GetStyle() override { return m_HasStyle ? &m_Style : nullptr; }
     void Call(GUIWindow& window) override
     {
         static ScriptingMethodPtr s_Call = Scripting::FindMethodOrReport("VexraEngine.dll", "VexraEngine", "GUI",
@@ -210,11 +222,14 @@ public:
 
 private:
     ScriptingGCHandle m_Function;
+    // A copy of the window's style (the managed one may go before the window).
+    GUIStyle m_Style;
+    bool m_HasStyle = false;
 };
 }  // namespace
 
 void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* function, ScriptingObject* content,
-                                Rectf* result)
+                                intptr_t style, Rectf* result)
 {
     GUIState* state = CurrentState();
     if (state == nullptr)
@@ -222,7 +237,7 @@ void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* 
         *result = *rect;
         return;
     }
-    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function) : nullptr;
+    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function, style) : nullptr;
     *result = GUIWindows::DoWindow(*state, id, state->instanceID, *rect, call, ContentOf(content),
                                    1);   // a plain window: the low byte (force rect) 1, not modal
 }
@@ -366,4 +381,30 @@ float GUIStyle_Internal_CalcHeight(ScriptingObject* self, ScriptingObject* conte
     const GUIStyle& style = Style(self);
     GUIState* state = MeasureState();
     return state != nullptr ? GUIStyleOps::CalcHeight(style, *state, ContentOf(content), width) : 0.0f;
+}
+
+void GUIStyle_SetDefaultFont(ScriptingObject* font)
+{
+    SetGUIStyleDefaultFont(font != nullptr ? Scripting::InstanceIDOfWrapper(font) : 0);
+}
+
+// The built-in skin "GameSkin/GameSkin.guiskin" (a script behaviour of the managed GUISkin), looked
+// up once and remembered by instance id; only skin mode 0 has one.
+ScriptingObject* GUIUtility_Internal_GetDefaultSkin(int32_t skinMode)
+{
+    static int32_t s_SkinID = 0;
+    if (skinMode != 0)
+        return nullptr;
+    Object* skin = Object::IDToPointer(s_SkinID);
+    if (skin == nullptr)
+    {
+        BuiltinResourceManager* resources = GetBuiltinResourceManagerIfExists();
+        if (resources == nullptr)
+            return nullptr;
+        // The skin's script first: an object's load cannot load what its fields point to.
+        resources->GetResource(MonoScript::GetClassTypeStatic(), "GUISkin");
+        skin = resources->GetResource(MonoBehaviour::GetClassTypeStatic(), "GameSkin/GameSkin.guiskin");
+        s_SkinID = skin != nullptr ? skin->GetInstanceID() : 0;
+    }
+    return skin != nullptr ? Scripting::WrapperForObject(skin) : nullptr;
 }

@@ -63,6 +63,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<UICharInfo>(image);
     cv::RegisterClass<UILineInfo>(image);
     cv::RegisterClass<Font>(image);
+    cv::RegisterClass<GUISettings>(image);
+    cv::RegisterClass<GUISkin>(image);
     cv::RegisterClass<TextMesh>(image);
     cv::RegisterClass<GUIElement>(image);
     cv::RegisterClass<GUIText>(image);

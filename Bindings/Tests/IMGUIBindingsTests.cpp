@@ -400,4 +400,39 @@ TEST_F(IMGUIBindingsTest, GUITargetAttributeChoosesTheDisplaysAScriptDrawsOn)
     // Per display: the marked script's calls / the plain one's (a layout and a repaint pass each).
     EXPECT_EQ(drawn, (std::vector<std::string>{"2/2", "0/0", "2/0"}));
 }
+// A skin's lookup: built on first use (every slot a style named by its key), by name without
+// regard to case, custom styles (the later first) before the slots; an unknown name warns and
+// answers the error style (red text, stretching in height); a current skin's font becomes the
+// styles' default.
+TEST_F(IMGUIBindingsTest, ASkinFindsItsStylesByNameAndAnswersTheErrorStyleForOthers)
+{
+    using VexraEngine::GUISkin;
+    using VexraEngine::GUIStyle;
+    auto* skin = static_cast<GUISkin*>(
+        VexraEngine::ScriptableObject::CreateInstanceFromType(cv::TypeObjectForClass(GUISkin::StaticClass())));
+    ASSERT_NE(skin, nullptr);
+    GUIStyle* first = GUIStyle::Create(CV_LIT(u"Fancy"));
+    GUIStyle* second = GUIStyle::Create(CV_LIT(u"fancy"));
+    GUIStyle* button = GUIStyle::Create(CV_LIT(u"Button"));
+    skin->m_CustomStyles = cv::Array<GUIStyle*>::New(4);
+    (*skin->m_CustomStyles)[0] = first;
+    (*skin->m_CustomStyles)[2] = second;
+    (*skin->m_CustomStyles)[3] = button;
+    LogCapture log;
+    EXPECT_EQ(Scripting::StringToStdString(skin->get_label()->get_name().Get()), "label");
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"TEXTFIELD")), skin->get_textField());
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"FANCY")), second) << "the later custom style of a name wins";
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"button")), button) << "a custom style replaces a built-in one";
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"missing")), nullptr);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    GUIStyle* error = skin->GetStyle(CV_LIT(u"missing"));
+    EXPECT_EQ(error, GUISkin::get_error());
+    EXPECT_TRUE(error->get_stretchHeight());
+    EXPECT_EQ(static_cast<const ::GUIStyle*>(error->m_Ptr)->m_Normal.m_TextColor.r, 1.0f);
+    EXPECT_EQ(static_cast<const ::GUIStyle*>(error->m_Ptr)->m_Normal.m_TextColor.g, 0.0f);
+    EXPECT_NE(log.Console().find("Unable to find style 'missing' in skin"), std::string::npos) << log.Console();
+    skin->MakeCurrent();
+    EXPECT_EQ(VexraEngine::GUI::get_skin(), skin);
+    VexraEngine::GUISkin::s_Current = nullptr;
+}
 }  // namespace

@@ -58,10 +58,15 @@ Vector2f ImageSize(const GUIContent& content, int32_t imagePosition)
     return size;
 }
 
+int32_t s_ScriptDefaultFont = 0;
+
 TextRendering::Font* StyleFont(const GUIStyle& style)
 {
     if (s_Resources.getFont != nullptr && style.m_Font.instanceID != 0)
         if (TextRendering::Font* font = s_Resources.getFont(style.m_Font.instanceID))
+            return font;
+    if (s_Resources.getFont != nullptr && s_ScriptDefaultFont != 0)
+        if (TextRendering::Font* font = s_Resources.getFont(s_ScriptDefaultFont))
             return font;
     return s_Resources.getDefaultFont != nullptr ? s_Resources.getDefaultFont() : nullptr;
 }
@@ -141,6 +146,7 @@ const GUIContent s_NoContent;
 }  // namespace
 
 void SetGUIStyleResources(const GUIStyleResources& resources) { s_Resources = resources; }
+void SetGUIStyleDefaultFont(int32_t fontInstanceID) { s_ScriptDefaultFont = fontInstanceID; }
 const GUIStyleResources& GetGUIStyleResources() { return s_Resources; }
 
 GUIStyleOffsets GetSanitizedOffsets(const GUIStyle& style)

@@ -113,4 +113,6 @@ struct GUIStyleResources
     Vector2f (*getTextSize)(const TextRendering::TextMeshGeneratorCacheEntry& text) = nullptr;
 };
 void SetGUIStyleResources(const GUIStyleResources& resources);
+// The font of styles without one (scripts' GUIStyle.SetDefaultFont; 0: the resources' default).
+void SetGUIStyleDefaultFont(int32_t fontInstanceID);
 const GUIStyleResources& GetGUIStyleResources();

@@ -43,6 +43,7 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/MaterialSource.h"
 #include "Runtime/TextRendering/FontSource.h"
+#include "Runtime/IMGUI/GUISkinSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileTool/FieldDump.h"
 #include "Tools/SerializedFileTool/FileRewrite.h"
@@ -246,8 +247,8 @@ bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std:
     return true;
 }
 
-// "engine" blocks: fonts by the text area's maker, materials and textures by theirs, clips by the
-// animation's.
+// "engine" blocks: fonts by the text area's maker, materials and textures by theirs, GUI skins by
+// the immediate-mode GUI's, clips by the animation's.
 bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                                 SerializedFileWriter& writer, core::string& error)
 {
@@ -257,6 +258,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
         return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "Material") == 0)
         return MakeMaterialFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "GUISkin") == 0)
+        return MakeGUISkinFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -282,6 +285,7 @@ int main(int argc, char** argv)
         result = Write(argc, argv);
         ReleaseSourceClips();
         TextRendering::ReleaseSourceFonts();
+        ReleaseSourceSkins();
         ReleaseSourceMaterials();
         delete s_SourceTextures;
         s_SourceTextures = nullptr;
