@@ -369,6 +369,20 @@ void GUIStyle_Internal_SetOffset(ScriptingObject* self, int32_t which, int32_t l
         *offsets[which] = GUIStyleOffset{left, right, top, bottom};
 }
 
+// One edge (0 left, 1 right, 2 top, 3 bottom) of an offset (0 border, 1 margin, 2 padding, 3
+// overflow), negative values counted as 0 as the style code does; 0 for numbers out of range.
+int32_t GUIStyle_Internal_GetOffsetEdge(ScriptingObject* self, int32_t which, int32_t edge)
+{
+    const GUIStyle& style = Style(self);
+    const GUIStyleOffsets sanitized = GetSanitizedOffsets(style);
+    const GUIStyleOffset* offsets[] = {&sanitized.border, &sanitized.margin, &sanitized.padding, &sanitized.overflow};
+    if (which < 0 || which > 3 || edge < 0 || edge > 3)
+        return 0;
+    const GUIStyleOffset& offset = *offsets[which];
+    const int32_t edges[] = {offset.left, offset.right, offset.top, offset.bottom};
+    return edges[edge];
+}
+
 void GUIStyle_INTERNAL_CALL_Internal_CalcSize(ScriptingObject* self, ScriptingObject* content, Vector2f* result)
 {
     const GUIStyle& style = Style(self);

@@ -46,6 +46,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIStyle>(image);
     cv::RegisterClass<GUITargetAttribute>(image);
     cv::RegisterClass<GUI>(image);
+    cv::RegisterClass<GUILayoutUtility>(image);
+    cv::RegisterClass<GUILayout>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);

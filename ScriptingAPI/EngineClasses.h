@@ -711,8 +711,8 @@ CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
 // The immediate-mode GUI's utilities: control ids and the hot and keyboard controls of the current
 // display, the default skin, and the three calls the engine makes around every OnGUI by name.
-// Their least form until the managed layout exists: EndGUI keeps no state, and EndGUIFromException
-// handles no exception (the engine then logs it).
+// BeginGUI starts the behaviour's automatic layout record and EndGUI of a layout event runs its
+// layout pass; EndGUIFromException handles no exception (the engine then logs it).
 class GUIUtility final : public System::Object
 {
 public:
@@ -855,6 +855,48 @@ public:
     static bool Button(const Rectf& position, GUIContent* content);
     static bool Toggle(const Rectf& position, bool value, cv::Str text);
     CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
+};
+
+// Automatic layout, in its least form: during the layout event every request is recorded as an
+// entry (its minimum and maximum size, stretch flags and margins from its style) in nested
+// vertical and horizontal groups; the layout pass at the end of that event places them inside the
+// screen (a vertical top-level group from (0, 0), sibling margins collapsing to the larger one,
+// extra width or height shared by the stretching entries of a group along its axis); every later
+// event of the frame answers the same requests in the same order with those rectangles (one past
+// the recorded ones, or a used event, gets (0, 0, 1, 1)). One record per behaviour; requests
+// inside windows are not laid out (windows take their own rectangles).
+class GUILayoutUtility final : public System::Object
+{
+public:
+    // The start of a behaviour's OnGUI with automatic layout: a new record in the layout event, the
+    // recorded one rewound in the others.
+    static void Begin(int32_t instanceID);
+    // The layout pass (the end of the layout event).
+    static void Layout();
+    static Rectf GetRect(GUIContent* content, GUIStyle* style);
+    static Rectf GetRect(float width, float height, GUIStyle* style);
+    // A space of pixels along the open group's axis, or a flexible one.
+    static void Space(float pixels, bool flexible);
+    static void BeginLayoutGroup(GUIStyle* style, bool vertical);
+    static void EndLayoutGroup();
+    CV_CLASS(GUILayoutUtility, System::Object);
+};
+
+// The controls with automatic layout, in the current skin's styles where none is given.
+class GUILayout final : public System::Object
+{
+public:
+    static void Label(cv::Str text, GUIStyle* style = nullptr);
+    static bool Button(cv::Str text, GUIStyle* style = nullptr);
+    static bool Toggle(bool value, cv::Str text, GUIStyle* style = nullptr);
+    static cv::Str TextField(cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
+    static void Space(float pixels) { GUILayoutUtility::Space(pixels, false); }
+    static void FlexibleSpace() { GUILayoutUtility::Space(0.0f, true); }
+    static void BeginHorizontal() { GUILayoutUtility::BeginLayoutGroup(nullptr, false); }
+    static void EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
+    static void BeginVertical() { GUILayoutUtility::BeginLayoutGroup(nullptr, true); }
+    static void EndVertical() { GUILayoutUtility::EndLayoutGroup(); }
+    CV_CLASS(GUILayout, System::Object);
 };
 
 // A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).

@@ -34,14 +34,20 @@ void Event::Finalize()
 
 namespace VexraEngine
 {
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     GUI::s_Skin = nullptr;
     if (GUISkin* skin = GetDefaultSkin(skinMode))
         skin->MakeCurrent();
+    if (useGUILayout != 0)
+        GUILayoutUtility::Begin(instanceID);
 }
 
-void GUIUtility::EndGUI(int32_t) {}
+void GUIUtility::EndGUI(int32_t layoutType)
+{
+    if (layoutType != 0 && Event::get_current() != nullptr && Event::get_current()->get_rawType() == 8)
+        GUILayoutUtility::Layout();
+}
 
 bool GUIUtility::EndGUIFromException(System::Exception*) { return false; }
 

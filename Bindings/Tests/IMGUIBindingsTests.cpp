@@ -16,6 +16,7 @@ int32_t gDepth = 0;
 std::vector<std::string> gClicks;
 std::vector<int32_t> gTypes;
 std::string gFocused, gTooltip;
+std::vector<Rectf> gRects;
 }  // namespace
 
 namespace GUIScripts
@@ -128,6 +129,49 @@ public:
              cvb.MemberAttribute(VexraEngine::GUITargetAttribute::StaticClass(), nullptr, 5));
 };
 
+// Automatic layout: a label, two buttons side by side, a toggle and a fixed request, in styles of
+// fixed sizes and margins; the second button's and the last request's rectangles are kept from
+// the repaint.
+class Laidout final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using namespace VexraEngine;
+        if (label == nullptr)
+        {
+            label = Sized(100, 18, 2);
+            button = Sized(60, 20, 4);
+            toggle = Sized(80, 16, 0);
+        }
+        GUILayout::Label(CV_LIT(u"Title"), label);
+        GUILayout::BeginHorizontal();
+        if (GUILayout::Button(CV_LIT(u"A"), button))
+            gClicks.push_back("A");
+        const Rectf b = GUILayoutUtility::GetRect(GUIContent::Temp(CV_LIT(u"B")), button);
+        if (GUI::Button(b, CV_LIT(u"B"), button))
+            gClicks.push_back("B");
+        GUILayout::EndHorizontal();
+        on = GUILayout::Toggle(on, CV_LIT(u"T"), toggle);
+        const Rectf last = GUILayoutUtility::GetRect(50, 10, nullptr);
+        if (Event::get_current()->get_rawType() == 7)
+            gRects = {b, last};
+    }
+    static VexraEngine::GUIStyle* Sized(float width, float height, int32_t margin)
+    {
+        VexraEngine::GUIStyle* style = VexraEngine::GUIStyle::Create();
+        style->set_fixedWidth(width);
+        style->set_fixedHeight(height);
+        style->SetMargin(margin, margin, margin, margin);
+        return style;
+    }
+    VexraEngine::GUIStyle* label = nullptr;
+    VexraEngine::GUIStyle* button = nullptr;
+    VexraEngine::GUIStyle* toggle = nullptr;
+    bool on = false;
+    CV_CLASS(Laidout, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(label, button, toggle, on));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -145,6 +189,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Disabled>(image);
     cv::RegisterClass<GUIScripts::Typing>(image);
     cv::RegisterClass<GUIScripts::OnDisplays>(image);
+    cv::RegisterClass<GUIScripts::Laidout>(image);
 }
 
 namespace
@@ -434,5 +479,28 @@ TEST_F(IMGUIBindingsTest, ASkinFindsItsStylesByNameAndAnswersTheErrorStyleForOth
     skin->MakeCurrent();
     EXPECT_EQ(VexraEngine::GUI::get_skin(), skin);
     VexraEngine::GUISkin::s_Current = nullptr;
+}
+// The layout event records the requests and the pass places them: margins collapse between
+// neighbours, a horizontal group puts its buttons side by side; a tap on the second button's
+// rectangle clicks it, and the same rectangles come back in every later event.
+TEST_F(IMGUIBindingsTest, AutomaticLayoutPlacesTheRequestsAndTheLaterEventsGetTheirRectangles)
+{
+    gRects.clear();
+    AddScript<GUIScripts::Laidout>(*MakeGameObject("Laidout"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    LogCapture log;
+    manager.Repaint(0);
+    // The label at (2, 2) 100 x 18; the row below at y 22 (the larger of the facing margins), its
+    // buttons at x 4 and 4 + 60 + 4, y 26; the toggle below the row's 28 points; the last request.
+    ASSERT_EQ(gRects.size(), 2u);
+    EXPECT_EQ(gRects[0], Rectf(68, 26, 60, 20));
+    EXPECT_EQ(gRects[1], Rectf(0, 66, 50, 10));
+    queue(kEventMouseDown, 98, 36);
+    queue(kEventMouseUp, 98, 36);
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"B"});
+    manager.Repaint(0);
+    EXPECT_EQ(gRects[0], Rectf(68, 26, 60, 20)) << "the same record in the next frame";
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
 }
 }  // namespace
