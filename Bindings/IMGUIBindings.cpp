@@ -228,18 +228,29 @@ private:
 };
 }  // namespace
 
-void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* function, ScriptingObject* content,
-                                intptr_t style, Rectf* result)
+namespace
+{
+Rectf DeclareScriptWindow(int32_t id, const Rectf& rect, ScriptingObject* function, ScriptingObject* content,
+                          intptr_t style, int32_t flags)
 {
     GUIState* state = CurrentState();
     if (state == nullptr)
-    {
-        *result = *rect;
-        return;
-    }
+        return rect;
     GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function, style) : nullptr;
-    *result = GUIWindows::DoWindow(*state, id, state->instanceID, *rect, call, ContentOf(content),
-                                   1);   // a plain window: the low byte (force rect) 1, not modal
+    return GUIWindows::DoWindow(*state, id, state->instanceID, rect, call, ContentOf(content), flags);
+}
+}  // namespace
+
+void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* function, ScriptingObject* content,
+                                intptr_t style, Rectf* result)
+{
+    *result = DeclareScriptWindow(id, *rect, function, content, style, 1);   // force rect 1, not modal
+}
+
+void GUI_INTERNAL_CALL_DoModalWindow(int32_t id, const Rectf* rect, ScriptingObject* function,
+                                     ScriptingObject* content, intptr_t style, Rectf* result)
+{
+    *result = DeclareScriptWindow(id, *rect, function, content, style, GUIWindows::kModalFlag | 1);
 }
 
 void GUI_INTERNAL_CALL_DragWindow(const Rectf* position)

@@ -847,6 +847,8 @@ public:
     static void set_tooltip(cv::Str value) { Internal_SetTooltip(value); }
     // A window framed by the skin's window style.
     static Rectf Window(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text);
+    // A modal window: while it is shown only it gets input (one at a time; a second one is reported).
+    static Rectf ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text);
     static void CallWindowDelegate(System::Object* function, int32_t id, int32_t instanceID, System::Object* skin,
                                    int32_t forceRect, float width, float height, System::Object* style);
     static void Label(const Rectf& position, cv::Str text) { Label(position, GUIContent::Temp(text)); }

@@ -246,6 +246,11 @@ Rectf GUI::Window(int32_t id, const Rectf& clientRect, WindowFunction* function,
     return DoWindow(id, clientRect, function, GUIContent::Temp(text), SkinStyle(&GUISkin::get_window));
 }
 
+Rectf GUI::ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
+{
+    return DoModalWindow(id, clientRect, function, GUIContent::Temp(text), SkinStyle(&GUISkin::get_window));
+}
+
 void GUI::Label(const Rectf& position, GUIContent* content) { DoLabel(position, content, SkinStyle(&GUISkin::get_label)); }
 
 bool GUI::Button(const Rectf& position, GUIContent* content)

@@ -172,6 +172,28 @@ public:
     CV_CLASS(Laidout, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(label, button, toggle, on));
 };
 
+// A button behind a modal window with its own button; with second set, another modal window too.
+class Modal final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using VexraEngine::GUI;
+        if (GUI::Button(Rectf(200, 10, 80, 30), CV_LIT(u"Behind")))
+            gClicks.push_back("Behind");
+        GUI::ModalWindow(1, Rectf(10, 10, 150, 100), cv::Bind<&Modal::DoWindow>(this), CV_LIT(u"Modal"));
+        if (second)
+            GUI::ModalWindow(2, Rectf(10, 150, 150, 100), cv::Bind<&Modal::DoWindow>(this), CV_LIT(u"Again"));
+    }
+    void DoWindow(int32_t)
+    {
+        if (VexraEngine::GUI::Button(Rectf(10, 30, 80, 30), CV_LIT(u"OK")))
+            gClicks.push_back("OK");
+    }
+    bool second = false;
+    CV_CLASS(Modal, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(second), CV_METHODS(DoWindow));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -190,6 +212,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Typing>(image);
     cv::RegisterClass<GUIScripts::OnDisplays>(image);
     cv::RegisterClass<GUIScripts::Laidout>(image);
+    cv::RegisterClass<GUIScripts::Modal>(image);
 }
 
 namespace
@@ -502,5 +525,25 @@ TEST_F(IMGUIBindingsTest, AutomaticLayoutPlacesTheRequestsAndTheLaterEventsGetTh
     manager.Repaint(0);
     EXPECT_EQ(gRects[0], Rectf(68, 26, 60, 20)) << "the same record in the next frame";
     EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+// While a script's modal window is shown only it takes input: its button clicks, the one behind it
+// does not; a second modal window is reported and the GUI goes on.
+TEST_F(IMGUIBindingsTest, AScriptModalWindowTakesTheInputAndASecondOneIsReported)
+{
+    auto* script = AddScript<GUIScripts::Modal>(*MakeGameObject("Modal"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    manager.Repaint(0);
+    for (const Vector2f at : {Vector2f(240, 25), Vector2f(40, 55)})
+    {
+        queue(kEventMouseDown, at.x, at.y);
+        queue(kEventMouseUp, at.x, at.y);
+        manager.DoGUIEventsFromQueue(1.0f);
+        GetGUIEventManager().Clear();
+    }
+    EXPECT_EQ(gClicks, std::vector<std::string>{"OK"});
+    script->second = true;
+    LogCapture log;
+    manager.Repaint(0);
+    EXPECT_TRUE(log.Contains("You cannot show two modal windows at once")) << log.Console();
 }
 }  // namespace
