@@ -1,12 +1,18 @@
-// The native side of VexraEngine.GUIUtility and VexraEngine.GUI: control ids, the hot and keyboard
-// controls, the enabled and changed flags, and the label and button controls of the current
-// display's GUI state (display 0 outside a GUI dispatch). Before the GUI module started there is
-// no state: ids come from nothing, flags read 0 and controls do nothing. A control's content is
-// converted into one reused native record per call; a null content is reported and drawn empty.
+// The native side of VexraEngine.GUIUtility, VexraEngine.GUI and VexraEngine.GUIStyle: control ids,
+// the hot and keyboard controls, the enabled and changed flags, named controls and the tooltip, the
+// label, button, toggle, window and text field controls of the current display's GUI state
+// (display 0 outside a GUI dispatch), and the styles' records and measurement. Before the GUI
+// module started there is no state: ids come from nothing, flags read 0, controls do nothing and
+// styles measure (0, 0). A control's content is converted into one reused native record per call;
+// a null content is reported and drawn empty.
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -46,36 +52,58 @@ int32_t GUIUtility_Internal_GetGUIDepth()
 
 namespace
 {
-// The styles controls use until scripts have skins: a label's text at the upper left, a button's
-// centred in its padding.
-const GUIStyle& DefaultStyle(bool button)
+// The styles controls use when given none: a label's text at the upper left, a button's centred
+// in its padding, a text field's at the left, clipped to its padding.
+enum class DefaultKind
 {
-    static const GUIStyle s_Label = [] {
-        GUIStyle style;
-        style.m_Name = "label";
-        style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-        style.m_Padding = {2, 2, 3, 3};
-        return style;
-    }();
-    static const GUIStyle s_Button = [] {
-        GUIStyle style;
-        style.m_Name = "button";
-        style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-        style.m_Padding = {6, 6, 3, 3};
-        style.m_Alignment = 4;
-        return style;
-    }();
-    return button ? s_Button : s_Label;
+    kLabel,
+    kButton,
+    kTextField,
+};
+const GUIStyle& DefaultStyle(DefaultKind kind)
+{
+    static const GUIStyle s_Styles[] = {
+        [] {
+            GUIStyle style;
+            style.m_Name = "label";
+            style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+            style.m_Padding = {2, 2, 3, 3};
+            return style;
+        }(),
+        [] {
+            GUIStyle style;
+            style.m_Name = "button";
+            style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+            style.m_Padding = {6, 6, 3, 3};
+            style.m_Alignment = 4;
+            return style;
+        }(),
+        [] {
+            GUIStyle style;
+            style.m_Name = "textfield";
+            style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+            style.m_Padding = {3, 3, 3, 3};
+            style.m_TextClipping = 1;
+            return style;
+        }(),
+    };
+    return s_Styles[static_cast<int>(kind)];
 }
 
-const GUIStyle& StyleOf(intptr_t style, bool button)
+const GUIStyle& StyleOf(intptr_t style, DefaultKind kind)
 {
-    return style != 0 ? *reinterpret_cast<const GUIStyle*>(style) : DefaultStyle(button);
+    return style != 0 ? *reinterpret_cast<const GUIStyle*>(style) : DefaultStyle(kind);
 }
 
-std::u16string TextOf(const cv::Str& text)
+std::u16string TextOf(ScriptingStringPtr text)
 {
-    return text.IsNull() ? std::u16string() : std::u16string(text.Get()->Chars(), static_cast<size_t>(text.Get()->Length()));
+    return text == nullptr ? std::u16string() : std::u16string(text->Chars(), static_cast<size_t>(text->Length()));
+}
+std::u16string TextOf(const cv::Str& text) { return TextOf(text.Get()); }
+
+ScriptingStringPtr NewText(const std::u16string& text)
+{
+    return cv::NewString(text.data(), static_cast<int32_t>(text.size()));
 }
 
 // The managed content in the reused native record (or the reported empty one).
@@ -95,13 +123,15 @@ const GUIContent& ContentOf(ScriptingObject* managed)
 void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObject* content, intptr_t style)
 {
     if (GUIState* state = CurrentState())
-        GUIStyleOps::DoLabel(*state, *position, ContentOf(content), StyleOf(style, false));
+        GUIStyleOps::DoLabel(*state, *position, ContentOf(content), StyleOf(style, DefaultKind::kLabel));
 }
 
 int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObject* content, intptr_t style)
 {
     GUIState* state = CurrentState();
-    return state != nullptr && GUIStyleOps::DoButton(*state, *position, ContentOf(content), StyleOf(style, true)) ? 1 : 0;
+    if (state == nullptr)
+        return 0;
+    return GUIStyleOps::DoButton(*state, *position, ContentOf(content), StyleOf(style, DefaultKind::kButton)) ? 1 : 0;
 }
 
 int32_t GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int32_t value, ScriptingObject* content, intptr_t style)
@@ -109,7 +139,8 @@ int32_t GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int32_t value, Scripti
     GUIState* state = CurrentState();
     if (state == nullptr)
         return value;
-    return GUIStyleOps::DoToggle(*state, *position, value != 0, ContentOf(content), StyleOf(style, true)) ? 1 : 0;
+    const GUIStyle& toggle = StyleOf(style, DefaultKind::kButton);
+    return GUIStyleOps::DoToggle(*state, *position, value != 0, ContentOf(content), toggle) ? 1 : 0;
 }
 
 int32_t GUI_get_enabled()
@@ -144,8 +175,17 @@ namespace
 class ScriptWindowFunction final : public GUIWindowFunction
 {
 public:
-    explicit ScriptWindowFunction(ScriptingObject* function) { ScriptingGCHandle::AcquireStrong(m_Function, function); }
+    ScriptWindowFunction(ScriptingObject* function, intptr_t style)
+    {
+        ScriptingGCHandle::AcquireStrong(m_Function, function);
+        if (style != 0)
+        {
+            m_Style = *reinterpret_cast<const GUIStyle*>(style);
+            m_HasStyle = true;
+        }
+    }
     ~ScriptWindowFunction() override { ScriptingGCHandle::Release(m_Function); }
+    const GUIStyle* GetStyle() override { return m_HasStyle ? &m_Style : nullptr; }
     void Call(GUIWindow& window) override
     {
         static ScriptingMethodPtr s_Call = Scripting::FindMethodOrReport("VexraEngine.dll", "VexraEngine", "GUI",
@@ -182,25 +222,214 @@ public:
 
 private:
     ScriptingGCHandle m_Function;
+    // A copy of the window's style (the managed one may go before the window).
+    GUIStyle m_Style;
+    bool m_HasStyle = false;
 };
 }  // namespace
 
-void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* function, ScriptingObject* content,
-                                Rectf* result)
+namespace
+{
+Rectf DeclareScriptWindow(int32_t id, const Rectf& rect, ScriptingObject* function, ScriptingObject* content,
+                          intptr_t style, int32_t flags)
 {
     GUIState* state = CurrentState();
     if (state == nullptr)
-    {
-        *result = *rect;
-        return;
-    }
-    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function) : nullptr;
-    *result = GUIWindows::DoWindow(*state, id, state->instanceID, *rect, call, ContentOf(content),
-                                   1);   // a plain window: the low byte (force rect) 1, not modal
+        return rect;
+    GUIWindowFunction* call = function != nullptr ? new ScriptWindowFunction(function, style) : nullptr;
+    return GUIWindows::DoWindow(*state, id, state->instanceID, rect, call, ContentOf(content), flags);
+}
+}  // namespace
+
+void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObject* function, ScriptingObject* content,
+                                intptr_t style, Rectf* result)
+{
+    *result = DeclareScriptWindow(id, *rect, function, content, style, 1);   // force rect 1, not modal
+}
+
+void GUI_INTERNAL_CALL_DoModalWindow(int32_t id, const Rectf* rect, ScriptingObject* function,
+                                     ScriptingObject* content, intptr_t style, Rectf* result)
+{
+    *result = DeclareScriptWindow(id, *rect, function, content, style, GUIWindows::kModalFlag | 1);
 }
 
 void GUI_INTERNAL_CALL_DragWindow(const Rectf* position)
 {
     if (GUIState* state = CurrentState())
         GUIWindows::DragWindow(*state, *position);
+}
+
+ScriptingStringPtr GUI_INTERNAL_CALL_DoTextField(const Rectf* position, ScriptingStringPtr text, int32_t maxLength,
+                                                 int32_t multiline, intptr_t style)
+{
+    GUIState* state = CurrentState();
+    if (state == nullptr)
+        return text;
+    std::u16string value = TextOf(text);
+    const size_t before = value.size();
+    const bool changed = GUIStyleOps::DoTextField(*state, *position, value, maxLength, multiline != 0,
+                                                  StyleOf(style, DefaultKind::kTextField));
+    return changed || value.size() != before ? NewText(value) : text;
+}
+
+void GUI_SetNextControlName(ScriptingStringPtr name)
+{
+    if (GUIState* state = CurrentState())
+        state->SetNextControlName(name != nullptr ? Scripting::StringToStdString(name).c_str() : nullptr);
+}
+
+ScriptingStringPtr GUI_GetNameOfFocusedControl()
+{
+    GUIState* state = CurrentState();
+    return Scripting::NewString(state != nullptr ? state->GetNameOfFocusedControl().c_str() : "");
+}
+
+void GUI_FocusControl(ScriptingStringPtr name)
+{
+    if (GUIState* state = CurrentState())
+        state->keyboardControl = name != nullptr ? state->GetNamedControl(Scripting::StringToStdString(name).c_str()) : 0;
+}
+
+ScriptingStringPtr GUI_Internal_GetTooltip()
+{
+    GUIState* state = CurrentState();
+    if (state == nullptr)
+        return nullptr;
+    if (!state->mouseTooltip.empty())
+        return NewText(state->mouseTooltip);
+    return state->keyboardTooltip.empty() ? nullptr : NewText(state->keyboardTooltip);
+}
+
+void GUI_Internal_SetTooltip(ScriptingStringPtr) {}
+
+namespace
+{
+GUIStyle& Style(ScriptingObject* self)
+{
+    if (self == nullptr || static_cast<VexraEngine::GUIStyle*>(self)->m_Ptr == nullptr)
+        Scripting::RaiseNullReferenceException("GetRef");
+    return *static_cast<GUIStyle*>(static_cast<VexraEngine::GUIStyle*>(self)->m_Ptr);
+}
+
+// The state of a measurement: the current display's, or none before the module started.
+GUIState* MeasureState() { return GetGUIStateForDisplay(GetCurrentGUIDisplayIndex()); }
+}  // namespace
+
+void GUIStyle_Init(ScriptingObject* self)
+{
+    void*& field = static_cast<VexraEngine::GUIStyle*>(Scripting::NullCheck(self))->m_Ptr;
+    if (field != nullptr)
+        VEXRA_DELETE(static_cast<GUIStyle*>(field), MemLabel::Default);
+    field = VEXRA_NEW(GUIStyle, MemLabel::Default)();
+}
+
+void GUIStyle_Cleanup(ScriptingObject* self)
+{
+    if (self == nullptr)
+        return;
+    void*& field = static_cast<VexraEngine::GUIStyle*>(self)->m_Ptr;
+    if (field == nullptr)
+        return;
+    VEXRA_DELETE(static_cast<GUIStyle*>(field), MemLabel::Default);
+    field = nullptr;
+}
+
+ScriptingStringPtr GUIStyle_get_name(ScriptingObject* self) { return Scripting::NewString(Style(self).m_Name.c_str()); }
+void GUIStyle_set_name(ScriptingObject* self, ScriptingStringPtr value)
+{
+    Style(self).m_Name = Scripting::StringToCoreString(value);
+}
+
+#define VEXRA_STYLE_FIELD(Type, Native, name, field)                                            \
+    Native GUIStyle_get_##name(ScriptingObject* self) { return static_cast<Native>(Style(self).field); } \
+    void GUIStyle_set_##name(ScriptingObject* self, Native value) { Style(self).field = static_cast<Type>(value); }
+VEXRA_STYLE_FIELD(int32_t, int32_t, fontSize, m_FontSize)
+VEXRA_STYLE_FIELD(int32_t, int32_t, fontStyle, m_FontStyle)
+VEXRA_STYLE_FIELD(int32_t, int32_t, alignment, m_Alignment)
+VEXRA_STYLE_FIELD(int32_t, int32_t, clipping, m_TextClipping)
+VEXRA_STYLE_FIELD(int32_t, int32_t, imagePosition, m_ImagePosition)
+VEXRA_STYLE_FIELD(float, float, fixedWidth, m_FixedWidth)
+VEXRA_STYLE_FIELD(float, float, fixedHeight, m_FixedHeight)
+#undef VEXRA_STYLE_FIELD
+#define VEXRA_STYLE_FLAG(name, field)                                                                    \
+    int32_t GUIStyle_get_##name(ScriptingObject* self) { return Style(self).field ? 1 : 0; }           \
+    void GUIStyle_set_##name(ScriptingObject* self, int32_t value) { Style(self).field = value != 0; }
+VEXRA_STYLE_FLAG(wordWrap, m_WordWrap)
+VEXRA_STYLE_FLAG(richText, m_RichText)
+VEXRA_STYLE_FLAG(stretchWidth, m_StretchWidth)
+VEXRA_STYLE_FLAG(stretchHeight, m_StretchHeight)
+#undef VEXRA_STYLE_FLAG
+
+float GUIStyle_get_lineHeight(ScriptingObject* self) { return GUIStyleOps::GetLineHeight(Style(self)); }
+
+void GUIStyle_INTERNAL_CALL_Internal_SetTextColor(ScriptingObject* self, int32_t stateIndex, const ColorRGBAf* color)
+{
+    GUIStyle& style = Style(self);
+    GUIStyleState* states[] = {&style.m_Normal,   &style.m_Hover,   &style.m_Active,   &style.m_Focused,
+                               &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive, &style.m_OnFocused};
+    if (stateIndex >= 0 && stateIndex < 8)
+        states[stateIndex]->m_TextColor = *color;
+}
+
+void GUIStyle_Internal_SetOffset(ScriptingObject* self, int32_t which, int32_t left, int32_t right, int32_t top,
+                                 int32_t bottom)
+{
+    GUIStyle& style = Style(self);
+    GUIStyleOffset* offsets[] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
+    if (which >= 0 && which < 4)
+        *offsets[which] = GUIStyleOffset{left, right, top, bottom};
+}
+
+// One edge (0 left, 1 right, 2 top, 3 bottom) of an offset (0 border, 1 margin, 2 padding, 3
+// overflow), negative values counted as 0 as the style code does; 0 for numbers out of range.
+int32_t GUIStyle_Internal_GetOffsetEdge(ScriptingObject* self, int32_t which, int32_t edge)
+{
+    const GUIStyle& style = Style(self);
+    const GUIStyleOffsets sanitized = GetSanitizedOffsets(style);
+    const GUIStyleOffset* offsets[] = {&sanitized.border, &sanitized.margin, &sanitized.padding, &sanitized.overflow};
+    if (which < 0 || which > 3 || edge < 0 || edge > 3)
+        return 0;
+    const GUIStyleOffset& offset = *offsets[which];
+    const int32_t edges[] = {offset.left, offset.right, offset.top, offset.bottom};
+    return edges[edge];
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcSize(ScriptingObject* self, ScriptingObject* content, Vector2f* result)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    *result = state != nullptr ? GUIStyleOps::CalcSize(style, *state, ContentOf(content)) : Vector2f(0.0f, 0.0f);
+}
+
+float GUIStyle_Internal_CalcHeight(ScriptingObject* self, ScriptingObject* content, float width)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    return state != nullptr ? GUIStyleOps::CalcHeight(style, *state, ContentOf(content), width) : 0.0f;
+}
+
+void GUIStyle_SetDefaultFont(ScriptingObject* font)
+{
+    SetGUIStyleDefaultFont(font != nullptr ? Scripting::InstanceIDOfWrapper(font) : 0);
+}
+
+// The built-in skin "GameSkin/GameSkin.guiskin" (a script behaviour of the managed GUISkin), looked
+// up once and remembered by instance id; only skin mode 0 has one.
+ScriptingObject* GUIUtility_Internal_GetDefaultSkin(int32_t skinMode)
+{
+    static int32_t s_SkinID = 0;
+    if (skinMode != 0)
+        return nullptr;
+    Object* skin = Object::IDToPointer(s_SkinID);
+    if (skin == nullptr)
+    {
+        BuiltinResourceManager* resources = GetBuiltinResourceManagerIfExists();
+        if (resources == nullptr)
+            return nullptr;
+        // The skin's script first: an object's load cannot load what its fields point to.
+        resources->GetResource(MonoScript::GetClassTypeStatic(), "GUISkin");
+        skin = resources->GetResource(MonoBehaviour::GetClassTypeStatic(), "GameSkin/GameSkin.guiskin");
+        s_SkinID = skin != nullptr ? skin->GetInstanceID() : 0;
+    }
+    return skin != nullptr ? Scripting::WrapperForObject(skin) : nullptr;
 }

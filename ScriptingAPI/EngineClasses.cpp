@@ -43,7 +43,11 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIUtility>(image);
     cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);
+    cv::RegisterClass<GUIStyle>(image);
+    cv::RegisterClass<GUITargetAttribute>(image);
     cv::RegisterClass<GUI>(image);
+    cv::RegisterClass<GUILayoutUtility>(image);
+    cv::RegisterClass<GUILayout>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);
     cv::RegisterClass<AnimationCurve>(image);
@@ -61,6 +65,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<UICharInfo>(image);
     cv::RegisterClass<UILineInfo>(image);
     cv::RegisterClass<Font>(image);
+    cv::RegisterClass<GUISettings>(image);
+    cv::RegisterClass<GUISkin>(image);
     cv::RegisterClass<TextMesh>(image);
     cv::RegisterClass<GUIElement>(image);
     cv::RegisterClass<GUIText>(image);

@@ -32,6 +32,8 @@ class Transform;
 class GameObject;
 class Component;
 class ScriptableObject;
+class GUISkin;
+class Font;
 class AsyncOperation;
 class AssetBundle;
 class AssetBundleCreateRequest;
@@ -708,9 +710,9 @@ public:
 CV_ASSERT_OFFSET(Event, m_Ptr, 16)
 
 // The immediate-mode GUI's utilities: control ids and the hot and keyboard controls of the current
-// display, and the three calls the engine makes around every OnGUI by name. This is their least
-// form until the managed skins and layout exist: BeginGUI and EndGUI keep no state, and
-// EndGUIFromException handles no exception (the engine then logs it).
+// display, the default skin, and the three calls the engine makes around every OnGUI by name.
+// BeginGUI starts the behaviour's automatic layout record and EndGUI of a layout event runs its
+// layout pass; EndGUIFromException handles no exception (the engine then logs it).
 class GUIUtility final : public System::Object
 {
 public:
@@ -719,10 +721,26 @@ public:
     static void set_hotControl(int32_t value) { Internal_SetHotControl(value); }
     static int32_t get_keyboardControl() { return Internal_GetKeyboardControl(); }
     static void set_keyboardControl(int32_t value) { Internal_SetKeyboardControl(value); }
+    // The built-in skin of the mode (only 0 has one); null when it is not there.
+    static GUISkin* GetDefaultSkin(int32_t skinMode) { return Internal_GetDefaultSkin(skinMode); }
+    // The start of every OnGUI: the script's own skin is dropped and the default skin made current.
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
     static void EndGUI(int32_t layoutType);
     static bool EndGUIFromException(System::Exception* exception);
     CV_CLASS(GUIUtility, System::Object, CV_METHODS(BeginGUI, EndGUI, EndGUIFromException));
+};
+
+// The displays a behaviour's GUI method draws on: a script marks its OnGUI with it (the method
+// listed with CV_METHODS, private so that the message list does not add it again, then
+// cvb.MemberAttribute(GUITargetAttribute::StaticClass(), nullptr, mask)); bit n is display n.
+// GetGUITargetAttrValue, which the engine calls by name, answers the mask of the instance method of
+// that name whose own attributes carry exactly this class, -1 without the method or the attribute.
+class GUITargetAttribute final : public System::Attribute
+{
+public:
+    int32_t displayMask = 0;
+    static int32_t GetGUITargetAttrValue(System::Type* klass, cv::Str method);
+    CV_CLASS(GUITargetAttribute, System::Attribute, CV_NONSERIALIZED(displayMask), CV_METHODS(GetGUITargetAttrValue));
 };
 
 // The scripts' mouse events to scene objects, in their least form until they are built: the
@@ -757,33 +775,130 @@ public:
     CV_CLASS(GUIContent, System::Object, CV_NONSERIALIZED(m_Text, m_Image, m_Tooltip));
 };
 
-// The immediate-mode GUI's controls. Their least form until the managed skins and styles exist:
-// every control draws with the engine's default style (the style argument 0). A window's function
-// receives its id; the engine calls it through CallWindowDelegate (by name), which ignores the
-// skin and style it is given.
+// How a kind of GUI control looks and measures: its one field is the native style record (name,
+// the eight states' backgrounds and text colours, the four offsets, font and text options, fixed
+// sizes and stretch flags), made by Init from the constructor and freed by Cleanup (once), which
+// the finalizer calls; a style read from a script field or skin gets its record the same way and
+// is then filled by the script-field serialization. States: 0 normal, 1 hover, 2 active, 3
+// focused, 4..7 their "on" forms; offsets: 0 border, 1 margin, 2 padding, 3 overflow.
+class GUIStyle final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/GUIStyleMembers.h"
+    static GUIStyle* Create(cv::Str name = cv::Str());
+    void Construct() { Init(); }
+    void Finalize();
+    // Called by the script-field serialization after it filled the record: nothing is cached here.
+    void InternalOnAfterDeserialize() {}
+    void SetTextColor(int32_t stateIndex, const ColorRGBAf& color) { Internal_SetTextColor(stateIndex, color); }
+    void SetPadding(int32_t left, int32_t right, int32_t top, int32_t bottom)
+    {
+        Internal_SetOffset(2, left, right, top, bottom);
+    }
+    void SetMargin(int32_t left, int32_t right, int32_t top, int32_t bottom)
+    {
+        Internal_SetOffset(1, left, right, top, bottom);
+    }
+    Vector2f CalcSize(GUIContent* content) { return Internal_CalcSize(content); }
+    float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
+    intptr_t Native() const { return reinterpret_cast<intptr_t>(m_Ptr); }
+    CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(InternalOnAfterDeserialize));
+};
+CV_ASSERT_OFFSET(GUIStyle, m_Ptr, 16)
+
+// The immediate-mode GUI's controls. A control given no style (or a null one) draws with the
+// engine's default style for its kind (the style argument 0). A window's function receives its id;
+// the engine calls it through CallWindowDelegate (by name), which ignores the skin and style it is
+// given. Named controls: SetNextControlName binds a name to the next control id, FocusControl gives
+// that control keyboard control, GetNameOfFocusedControl names the keyboard control (empty for
+// none). The tooltip is the one the controls drawn so far in this OnGUI set (mouse over them, else
+// keyboard focus); setting it does nothing.
 class GUI final : public System::Object
 {
 public:
     using WindowFunction = cv::Delegate<void(int32_t)>;
 #include "ScriptingAPI/Members/GUIMembers.h"
-    static Rectf Window(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
+    static intptr_t StyleOf(GUIStyle* style) { return style != nullptr ? style->Native() : 0; }
+    // The skin the controls draw with: the one set here, else the default skin BeginGUI made
+    // current (null without one: the engine's default styles).
+    static inline GUISkin* s_Skin = nullptr;
+    static GUISkin* get_skin();
+    static void set_skin(GUISkin* value) { s_Skin = value; }
+    // A slot of the current skin (0 without one), by its accessor.
+    static intptr_t SkinStyle(GUIStyle* (GUISkin::*slot)());
+    static void Label(const Rectf& position, cv::Str text, GUIStyle* style)
     {
-        return DoWindow(id, clientRect, function, GUIContent::Temp(text));
+        DoLabel(position, GUIContent::Temp(text), StyleOf(style));
     }
+    static bool Button(const Rectf& position, cv::Str text, GUIStyle* style)
+    {
+        return DoButton(position, GUIContent::Temp(text), StyleOf(style));
+    }
+    static bool Toggle(const Rectf& position, bool value, cv::Str text, GUIStyle* style)
+    {
+        return DoToggle(position, value, GUIContent::Temp(text), StyleOf(style));
+    }
+    // A single-line text field: the text as edited (cut to maxLength when that is not negative).
+    static cv::Str TextField(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
+    static cv::Str TextArea(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
+    static cv::Str get_tooltip() { return Internal_GetTooltip(); }
+    static void set_tooltip(cv::Str value) { Internal_SetTooltip(value); }
+    // A window framed by the skin's window style.
+    static Rectf Window(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text);
+    // A modal window: while it is shown only it gets input (one at a time; a second one is reported).
+    static Rectf ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text);
     static void CallWindowDelegate(System::Object* function, int32_t id, int32_t instanceID, System::Object* skin,
                                    int32_t forceRect, float width, float height, System::Object* style);
-    static void Label(const Rectf& position, cv::Str text) { DoLabel(position, GUIContent::Temp(text), 0); }
-    static void Label(const Rectf& position, GUIContent* content) { DoLabel(position, content, 0); }
-    static bool Button(const Rectf& position, cv::Str text)
-    {
-        return DoButton(position, GUIContent::Temp(text), 0);
-    }
-    static bool Button(const Rectf& position, GUIContent* content) { return DoButton(position, content, 0); }
-    static bool Toggle(const Rectf& position, bool value, cv::Str text)
-    {
-        return DoToggle(position, value, GUIContent::Temp(text), 0);
-    }
+    static void Label(const Rectf& position, cv::Str text) { Label(position, GUIContent::Temp(text)); }
+    static void Label(const Rectf& position, GUIContent* content);
+    static bool Button(const Rectf& position, cv::Str text) { return Button(position, GUIContent::Temp(text)); }
+    static bool Button(const Rectf& position, GUIContent* content);
+    static bool Toggle(const Rectf& position, bool value, cv::Str text);
     CV_CLASS(GUI, System::Object, CV_METHODS(CallWindowDelegate));
+};
+
+// Automatic layout, in its least form: during the layout event every request is recorded as an
+// entry (its minimum and maximum size, stretch flags and margins from its style) in nested
+// vertical and horizontal groups; the layout pass at the end of that event places them inside the
+// screen (a vertical top-level group from (0, 0), sibling margins collapsing to the larger one,
+// extra width or height shared by the stretching entries of a group along its axis); every later
+// event of the frame answers the same requests in the same order with those rectangles (one past
+// the recorded ones, or a used event, gets (0, 0, 1, 1)). One record per behaviour; requests
+// inside windows are not laid out (windows take their own rectangles).
+class GUILayoutUtility final : public System::Object
+{
+public:
+    // The start of a behaviour's OnGUI with automatic layout: a new record in the layout event, the
+    // recorded one rewound in the others.
+    static void Begin(int32_t instanceID);
+    // The layout pass (the end of the layout event).
+    static void Layout();
+    static Rectf GetRect(GUIContent* content, GUIStyle* style);
+    static Rectf GetRect(float width, float height, GUIStyle* style);
+    // A space of pixels along the open group's axis, or a flexible one.
+    static void Space(float pixels, bool flexible);
+    static void BeginLayoutGroup(GUIStyle* style, bool vertical);
+    static void EndLayoutGroup();
+    CV_CLASS(GUILayoutUtility, System::Object);
+};
+
+// The controls with automatic layout, in the current skin's styles where none is given.
+class GUILayout final : public System::Object
+{
+public:
+    static void Label(cv::Str text, GUIStyle* style = nullptr);
+    static bool Button(cv::Str text, GUIStyle* style = nullptr);
+    static bool Toggle(bool value, cv::Str text, GUIStyle* style = nullptr);
+    static cv::Str TextField(cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
+    static void Space(float pixels) { GUILayoutUtility::Space(pixels, false); }
+    static void FlexibleSpace() { GUILayoutUtility::Space(0.0f, true); }
+    static void BeginHorizontal() { GUILayoutUtility::BeginLayoutGroup(nullptr, false); }
+    static void EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
+    static void BeginVertical() { GUILayoutUtility::BeginLayoutGroup(nullptr, true); }
+    static void EndVertical() { GUILayoutUtility::EndLayoutGroup(); }
+    CV_CLASS(GUILayout, System::Object);
 };
 
 // A keyframe of a float curve, laid out as the native key (time, value, in- and out-slope).
@@ -1051,6 +1166,102 @@ public:
     static void InvokeTextureRebuilt_Internal(Font* font);
     CV_CLASS(Font, Object, CV_PRIVATE(m_FontTextureRebuildCallback),
              CV_METHODS(add_textureRebuilt, remove_textureRebuilt, InvokeTextureRebuilt_Internal));
+};
+
+// A skin's text-editing settings (a serializable nested record of the skin).
+class GUISettings final : public System::Object
+{
+public:
+    bool m_DoubleClickSelectsWord = true;
+    bool m_TripleClickSelectsLine = true;
+    ColorRGBAf m_CursorColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_CursorFlashSpeed = -1.0f;
+    ColorRGBAf m_SelectionColor{0.5f, 0.5f, 1.0f, 1.0f};
+    bool get_doubleClickSelectsWord() const { return m_DoubleClickSelectsWord; }
+    bool get_tripleClickSelectsLine() const { return m_TripleClickSelectsLine; }
+    ColorRGBAf get_cursorColor() const { return m_CursorColor; }
+    ColorRGBAf get_selectionColor() const { return m_SelectionColor; }
+    CV_CLASS(GUISettings, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
+             CV_SERIALIZED(m_DoubleClickSelectsWord, m_TripleClickSelectsLine, m_CursorColor, m_CursorFlashSpeed,
+                           m_SelectionColor));
+};
+
+// A GUI skin asset (a scriptable object): a font, twenty built-in styles, custom styles and the
+// text-editing settings. BuildStyleCache gives every missing slot a new style and names each slot's
+// style by its key; FindStyle looks a style up by name without regard to case (custom styles, the
+// later ones first, before the slots), GetStyle warns and answers the error style (red text,
+// stretching in height) for a name it does not know. MakeCurrent makes the skin the controls' and
+// its font the styles' default. The default skin, "GameSkin/GameSkin.guiskin", is a built-in
+// resource (GUIUtility.GetDefaultSkin).
+class GUISkin final : public ScriptableObject
+{
+public:
+    Font* m_Font = nullptr;
+    GUIStyle* m_box = nullptr;
+    GUIStyle* m_button = nullptr;
+    GUIStyle* m_toggle = nullptr;
+    GUIStyle* m_label = nullptr;
+    GUIStyle* m_textField = nullptr;
+    GUIStyle* m_textArea = nullptr;
+    GUIStyle* m_window = nullptr;
+    GUIStyle* m_horizontalSlider = nullptr;
+    GUIStyle* m_horizontalSliderThumb = nullptr;
+    GUIStyle* m_verticalSlider = nullptr;
+    GUIStyle* m_verticalSliderThumb = nullptr;
+    GUIStyle* m_horizontalScrollbar = nullptr;
+    GUIStyle* m_horizontalScrollbarThumb = nullptr;
+    GUIStyle* m_horizontalScrollbarLeftButton = nullptr;
+    GUIStyle* m_horizontalScrollbarRightButton = nullptr;
+    GUIStyle* m_verticalScrollbar = nullptr;
+    GUIStyle* m_verticalScrollbarThumb = nullptr;
+    GUIStyle* m_verticalScrollbarUpButton = nullptr;
+    GUIStyle* m_verticalScrollbarDownButton = nullptr;
+    GUIStyle* m_ScrollView = nullptr;
+    cv::Array<GUIStyle*>* m_CustomStyles = nullptr;
+    GUISettings* m_Settings = nullptr;
+    bool m_Built = false;
+
+    static inline GUIStyle* s_Error = nullptr;
+    static inline GUISkin* s_Current = nullptr;
+
+    void OnEnable() { Apply(); }
+    void Apply() { BuildStyleCache(); }
+    void BuildStyleCache();
+    GUIStyle* FindStyle(cv::Str name);
+    GUIStyle* GetStyle(cv::Str name);
+    void MakeCurrent();
+    static GUIStyle* get_error();
+    Font* get_font() { return m_Font; }
+    GUISettings* get_settings();
+#define VEXRA_SKIN_SLOT(name, field)          \
+    GUIStyle* get_##name()                    \
+    {                                         \
+        if (!m_Built)                         \
+            BuildStyleCache();                \
+        return field;                         \
+    }                                         \
+    void set_##name(GUIStyle* value)          \
+    {                                         \
+        field = value;                        \
+        Apply();                              \
+    }
+    VEXRA_SKIN_SLOT(box, m_box)
+    VEXRA_SKIN_SLOT(button, m_button)
+    VEXRA_SKIN_SLOT(toggle, m_toggle)
+    VEXRA_SKIN_SLOT(label, m_label)
+    VEXRA_SKIN_SLOT(textField, m_textField)
+    VEXRA_SKIN_SLOT(textArea, m_textArea)
+    VEXRA_SKIN_SLOT(window, m_window)
+    VEXRA_SKIN_SLOT(scrollView, m_ScrollView)
+#undef VEXRA_SKIN_SLOT
+    CV_CLASS(GUISkin, ScriptableObject,
+             CV_SERIALIZED(m_Font, m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window,
+                           m_horizontalSlider, m_horizontalSliderThumb, m_verticalSlider, m_verticalSliderThumb,
+                           m_horizontalScrollbar, m_horizontalScrollbarThumb, m_horizontalScrollbarLeftButton,
+                           m_horizontalScrollbarRightButton, m_verticalScrollbar, m_verticalScrollbarThumb,
+                           m_verticalScrollbarUpButton, m_verticalScrollbarDownButton, m_ScrollView, m_CustomStyles,
+                           m_Settings),
+             CV_NONSERIALIZED(m_Built));
 };
 
 // A component that shows a string as a mesh in its game object's space (drawn by the game

@@ -1,8 +1,13 @@
-// The managed GUI event's construction and finalizer: the native record comes from Init and goes
-// through Cleanup (the members that forward to internal calls come from the rows:
-// EngineMembers.cpp).
+// The managed GUI: the event's and style's construction and finalizers (each native record comes
+// from Init and goes through Cleanup), the skin's style lookup, the controls' choice of the skin's
+// styles, and the GUI target attribute's lookup (the members that forward to internal calls come
+// from the rows: EngineMembers.cpp).
+#include <cstdlib>
+#include <string>
+
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/FinalizerRelease.h"
 
 namespace VexraEngine
 {
@@ -29,9 +34,20 @@ void Event::Finalize()
 
 namespace VexraEngine
 {
-void GUIUtility::BeginGUI(int32_t, int32_t, int32_t) {}
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
+{
+    GUI::s_Skin = nullptr;
+    if (GUISkin* skin = GetDefaultSkin(skinMode))
+        skin->MakeCurrent();
+    if (useGUILayout != 0)
+        GUILayoutUtility::Begin(instanceID);
+}
 
-void GUIUtility::EndGUI(int32_t) {}
+void GUIUtility::EndGUI(int32_t layoutType)
+{
+    if (layoutType != 0 && Event::get_current() != nullptr && Event::get_current()->get_rawType() == 8)
+        GUILayoutUtility::Layout();
+}
 
 bool GUIUtility::EndGUIFromException(System::Exception*) { return false; }
 
@@ -42,5 +58,220 @@ void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t, Syst
 {
     if (function != nullptr)
         static_cast<WindowFunction*>(function)->Invoke(id);
+}
+}  // namespace VexraEngine
+
+namespace VexraEngine
+{
+GUIStyle* GUIStyle::Create(cv::Str name)
+{
+    GUIStyle* style = cv::New<GUIStyle>();
+    style->Init();
+    if (!name.IsNull())
+        style->set_name(name);
+    return style;
+}
+
+void GUIStyle::Finalize()
+{
+    ReleaseFromFinalizer("GUIStyle: its native style could not be released (Cleanup is not registered).",
+                         [this] { Cleanup(); });
+}
+}  // namespace VexraEngine
+
+namespace VexraEngine
+{
+int32_t GUITargetAttribute::GetGUITargetAttrValue(System::Type* klass, cv::Str method)
+{
+    if (klass == nullptr)
+        cv::ThrowNullReference();
+    const cv::Class* type = cv::ClassFromTypeObject(klass);
+    if (type == nullptr || method.IsNull())
+        return -1;
+    for (const cv::Class* walked = type; walked != nullptr; walked = walked->parent)
+        for (uint32_t i = 0; i < walked->methodCount; ++i)
+        {
+            const cv::Method& found = walked->methods[i];
+            if ((found.flags & cv::kMethodStatic) != 0 || !(method == found.name))
+                continue;
+            for (uint32_t k = 0; k < found.attributeCount; ++k)
+                if (found.attributes[k].attributeClass == StaticClass())
+                    return static_cast<int32_t>(found.attributes[k].number);
+            return -1;
+        }
+    return -1;
+}
+}  // namespace VexraEngine
+
+namespace VexraEngine
+{
+namespace
+{
+std::string Utf8(const cv::Str& text)
+{
+    if (text.IsNull())
+        return std::string();
+    char* bytes = cv::StringToUTF8Malloc(text.Get());
+    std::string result = bytes != nullptr ? bytes : "";
+    std::free(bytes);
+    return result;
+}
+
+// Ordinal comparison without regard to (ASCII) case.
+bool SameNameIgnoringCase(const cv::Str& a, const cv::Str& b)
+{
+    if (a.IsNull() || b.IsNull() || a.Length() != b.Length())
+        return false;
+    for (int32_t i = 0; i < a.Length(); ++i)
+    {
+        char16_t x = a.Chars()[i], y = b.Chars()[i];
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y - u'A' + u'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+struct SkinSlot
+{
+    GUIStyle* GUISkin::*field;
+    const char* key;
+};
+// The slots in the order the lookup is built (window after label).
+constexpr SkinSlot kSkinSlots[] = {
+    {&GUISkin::m_box, "box"},
+    {&GUISkin::m_button, "button"},
+    {&GUISkin::m_toggle, "toggle"},
+    {&GUISkin::m_label, "label"},
+    {&GUISkin::m_window, "window"},
+    {&GUISkin::m_textField, "textfield"},
+    {&GUISkin::m_textArea, "textarea"},
+    {&GUISkin::m_horizontalSlider, "horizontalslider"},
+    {&GUISkin::m_horizontalSliderThumb, "horizontalsliderthumb"},
+    {&GUISkin::m_verticalSlider, "verticalslider"},
+    {&GUISkin::m_verticalSliderThumb, "verticalsliderthumb"},
+    {&GUISkin::m_horizontalScrollbar, "horizontalscrollbar"},
+    {&GUISkin::m_horizontalScrollbarThumb, "horizontalscrollbarthumb"},
+    {&GUISkin::m_horizontalScrollbarLeftButton, "horizontalscrollbarleftbutton"},
+    {&GUISkin::m_horizontalScrollbarRightButton, "horizontalscrollbarrightbutton"},
+    {&GUISkin::m_verticalScrollbar, "verticalscrollbar"},
+    {&GUISkin::m_verticalScrollbarThumb, "verticalscrollbarthumb"},
+    {&GUISkin::m_verticalScrollbarUpButton, "verticalscrollbarupbutton"},
+    {&GUISkin::m_verticalScrollbarDownButton, "verticalscrollbardownbutton"},
+    {&GUISkin::m_ScrollView, "scrollview"},
+};
+}  // namespace
+
+void GUISkin::BuildStyleCache()
+{
+    for (const SkinSlot& slot : kSkinSlots)
+    {
+        GUIStyle*& style = this->*slot.field;
+        if (style == nullptr)
+            style = GUIStyle::Create();
+        style->set_name(cv::Str(slot.key));
+    }
+    GUIStyle* error = get_error();
+    error->set_stretchHeight(true);
+    error->SetTextColor(0, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    m_Built = true;
+}
+
+GUIStyle* GUISkin::FindStyle(cv::Str name)
+{
+    if (m_CachedPtr == nullptr)
+    {
+        ErrorString("GUISkin is NULL");
+        return nullptr;
+    }
+    if (!m_Built)
+        BuildStyleCache();
+    if (m_CustomStyles != nullptr)
+        for (int32_t i = m_CustomStyles->Length() - 1; i >= 0; --i)
+        {
+            GUIStyle* custom = (*m_CustomStyles)[i];
+            if (custom != nullptr && SameNameIgnoringCase(custom->get_name(), name))
+                return custom;
+        }
+    for (const SkinSlot& slot : kSkinSlots)
+        if (SameNameIgnoringCase(cv::Str(slot.key), name))
+            return this->*slot.field;
+    return nullptr;
+}
+
+GUIStyle* GUISkin::GetStyle(cv::Str name)
+{
+    if (GUIStyle* found = FindStyle(name))
+        return found;
+    const std::string text = "Unable to find style '" + Utf8(name) + "' in skin '" +
+                             Utf8(get_name()) + "' " +
+                             std::to_string(Event::get_current() != nullptr ? Event::get_current()->get_type() : -1);
+    WarningString(text.c_str());
+    return get_error();
+}
+
+void GUISkin::MakeCurrent()
+{
+    s_Current = this;
+    GUIStyle::SetDefaultFont(m_Font);
+}
+
+GUIStyle* GUISkin::get_error()
+{
+    if (s_Error == nullptr)
+        s_Error = GUIStyle::Create();
+    return s_Error;
+}
+
+GUISettings* GUISkin::get_settings()
+{
+    if (m_Settings == nullptr)
+        m_Settings = cv::New<GUISettings>();
+    return m_Settings;
+}
+
+GUISkin* GUI::get_skin() { return s_Skin != nullptr ? s_Skin : GUISkin::s_Current; }
+
+intptr_t GUI::SkinStyle(GUIStyle* (GUISkin::*slot)())
+{
+    GUISkin* skin = get_skin();
+    return skin != nullptr ? StyleOf((skin->*slot)()) : 0;
+}
+
+Rectf GUI::Window(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
+{
+    return DoWindow(id, clientRect, function, GUIContent::Temp(text), SkinStyle(&GUISkin::get_window));
+}
+
+Rectf GUI::ModalWindow(int32_t id, const Rectf& clientRect, WindowFunction* function, cv::Str text)
+{
+    return DoModalWindow(id, clientRect, function, GUIContent::Temp(text), SkinStyle(&GUISkin::get_window));
+}
+
+void GUI::Label(const Rectf& position, GUIContent* content) { DoLabel(position, content, SkinStyle(&GUISkin::get_label)); }
+
+bool GUI::Button(const Rectf& position, GUIContent* content)
+{
+    return DoButton(position, content, SkinStyle(&GUISkin::get_button));
+}
+
+bool GUI::Toggle(const Rectf& position, bool value, cv::Str text)
+{
+    return DoToggle(position, value, GUIContent::Temp(text), SkinStyle(&GUISkin::get_toggle));
+}
+
+cv::Str GUI::TextField(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
+{
+    return DoTextField(position, text, maxLength, false,
+                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField));
+}
+
+cv::Str GUI::TextArea(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
+{
+    return DoTextField(position, text, maxLength, true,
+                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textArea));
 }
 }  // namespace VexraEngine

@@ -15,6 +15,8 @@ std::vector<std::vector<int32_t>> gIDs;
 int32_t gDepth = 0;
 std::vector<std::string> gClicks;
 std::vector<int32_t> gTypes;
+std::string gFocused, gTooltip;
+std::vector<Rectf> gRects;
 }  // namespace
 
 namespace GUIScripts
@@ -95,6 +97,103 @@ public:
     CV_CLASS(Disabled, VexraEngine::MonoBehaviour);
 };
 
+// A named text field of at most five characters and a button with a tooltip; the script keeps the
+// field's text, the focused control's name and the tooltip after the button.
+class Typing final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        VexraEngine::GUI::SetNextControlName(CV_LIT(u"name"));
+        text = VexraEngine::GUI::TextField(Rectf(10, 10, 100, 20), text, 5);
+        if (focus)
+            VexraEngine::GUI::FocusControl(CV_LIT(u"name"));
+        VexraEngine::GUIContent* content = VexraEngine::GUIContent::Temp(CV_LIT(u"Help"));
+        content->set_tooltip(CV_LIT(u"Shows the help"));
+        VexraEngine::GUI::Button(Rectf(10, 40, 100, 20), content);
+        gFocused = Scripting::StringToStdString(VexraEngine::GUI::GetNameOfFocusedControl().Get());
+        gTooltip = Scripting::StringToStdString(VexraEngine::GUI::get_tooltip().Get());
+    }
+    cv::Str text = CV_LIT(u"abc");
+    bool focus = false;
+    CV_CLASS(Typing, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(text, focus));
+};
+
+// OnGUI marked for displays 0 and 2 (mask 5); each call logs its display's depth marker.
+class OnDisplays final : public VexraEngine::MonoBehaviour
+{
+    void OnGUI() { gClicks.push_back("drawn"); }
+
+public:
+    CV_CLASS(OnDisplays, VexraEngine::MonoBehaviour, CV_METHODS(OnGUI),
+             cvb.MemberAttribute(VexraEngine::GUITargetAttribute::StaticClass(), nullptr, 5));
+};
+
+// Automatic layout: a label, two buttons side by side, a toggle and a fixed request, in styles of
+// fixed sizes and margins; the second button's and the last request's rectangles are kept from
+// the repaint.
+class Laidout final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using namespace VexraEngine;
+        if (label == nullptr)
+        {
+            label = Sized(100, 18, 2);
+            button = Sized(60, 20, 4);
+            toggle = Sized(80, 16, 0);
+        }
+        GUILayout::Label(CV_LIT(u"Title"), label);
+        GUILayout::BeginHorizontal();
+        if (GUILayout::Button(CV_LIT(u"A"), button))
+            gClicks.push_back("A");
+        const Rectf b = GUILayoutUtility::GetRect(GUIContent::Temp(CV_LIT(u"B")), button);
+        if (GUI::Button(b, CV_LIT(u"B"), button))
+            gClicks.push_back("B");
+        GUILayout::EndHorizontal();
+        on = GUILayout::Toggle(on, CV_LIT(u"T"), toggle);
+        const Rectf last = GUILayoutUtility::GetRect(50, 10, nullptr);
+        if (Event::get_current()->get_rawType() == 7)
+            gRects = {b, last};
+    }
+    static VexraEngine::GUIStyle* Sized(float width, float height, int32_t margin)
+    {
+        VexraEngine::GUIStyle* style = VexraEngine::GUIStyle::Create();
+        style->set_fixedWidth(width);
+        style->set_fixedHeight(height);
+        style->SetMargin(margin, margin, margin, margin);
+        return style;
+    }
+    VexraEngine::GUIStyle* label = nullptr;
+    VexraEngine::GUIStyle* button = nullptr;
+    VexraEngine::GUIStyle* toggle = nullptr;
+    bool on = false;
+    CV_CLASS(Laidout, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(label, button, toggle, on));
+};
+
+// A button behind a modal window with its own button; with second set, another modal window too.
+class Modal final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using VexraEngine::GUI;
+        if (GUI::Button(Rectf(200, 10, 80, 30), CV_LIT(u"Behind")))
+            gClicks.push_back("Behind");
+        GUI::ModalWindow(1, Rectf(10, 10, 150, 100), cv::Bind<&Modal::DoWindow>(this), CV_LIT(u"Modal"));
+        if (second)
+            GUI::ModalWindow(2, Rectf(10, 150, 150, 100), cv::Bind<&Modal::DoWindow>(this), CV_LIT(u"Again"));
+    }
+    void DoWindow(int32_t)
+    {
+        if (VexraEngine::GUI::Button(Rectf(10, 30, 80, 30), CV_LIT(u"OK")))
+            gClicks.push_back("OK");
+    }
+    bool second = false;
+    CV_CLASS(Modal, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(second), CV_METHODS(DoWindow));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -110,6 +209,10 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Buttons>(image);
     cv::RegisterClass<GUIScripts::Windowed>(image);
     cv::RegisterClass<GUIScripts::Disabled>(image);
+    cv::RegisterClass<GUIScripts::Typing>(image);
+    cv::RegisterClass<GUIScripts::OnDisplays>(image);
+    cv::RegisterClass<GUIScripts::Laidout>(image);
+    cv::RegisterClass<GUIScripts::Modal>(image);
 }
 
 namespace
@@ -273,5 +376,174 @@ TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
     // Per call: the filtered type, the type for a control, the raw type.
     EXPECT_EQ(gTypes, (std::vector<int32_t>{8, 8, 8, 11, 11, 0, 8, 8, 8, 7, 7, 7}));
     GetGUIEventManager().Clear();
+}
+// A tap on the named field gives it keyboard control; typed characters go in at the cursor (at the
+// start: there is no text module to place it) and the text stops at five characters; focus by
+// name; the tooltip of the button under the mouse.
+TEST_F(IMGUIBindingsTest, AScriptTextFieldTakesTypedKeysAndNamedFocusAndTheTooltipReadBack)
+{
+    auto* script = AddScript<GUIScripts::Typing>(*MakeGameObject("Typing"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    LogCapture log;
+    queue(kEventMouseDown, 20, 20);
+    queue(kEventMouseUp, 20, 20);
+    for (const char16_t c : std::u16string(u"xyz"))
+    {
+        InputEvent key(0);
+        key.type = kEventKeyDown;
+        key.character = c;
+        GetGUIEventManager().QueueEvent(key);
+    }
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(Scripting::StringToStdString(script->text.Get()), "xyzab");
+    EXPECT_EQ(gFocused, "name");
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u) << "the field used every event";
+
+    queue(kEventMouseDown, 400, 400);   // away from every control: no keyboard control
+    manager.DoGUIEventsFromQueue(2.0f);
+    GetGUIEventManager().Clear();
+    manager.Repaint(0);
+    EXPECT_EQ(gFocused, "");
+    script->focus = true;
+    queue(kEventMouseMove, 20, 50);   // over the button
+    manager.DoGUIEventsFromQueue(3.0f);
+    GetGUIEventManager().Clear();
+    manager.Repaint(0);
+    EXPECT_EQ(gFocused, "name");
+    EXPECT_EQ(gTooltip, "Shows the help");
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+// A script's own style: its record lives with the managed object, its options read back, and it
+// measures content by its padding (no text module here: the text is empty to measure).
+TEST_F(IMGUIBindingsTest, AScriptStyleKeepsItsOptionsAndMeasuresByItsPadding)
+{
+    VexraEngine::GUIStyle* style = VexraEngine::GUIStyle::Create(CV_LIT(u"custom"));
+    ASSERT_NE(style->m_Ptr, nullptr);
+    style->set_fontSize(20);
+    style->set_wordWrap(true);
+    style->SetPadding(4, 6, 2, 3);
+    EXPECT_EQ(Scripting::StringToStdString(style->get_name().Get()), "custom");
+    EXPECT_EQ(style->get_fontSize(), 20);
+    EXPECT_TRUE(style->get_wordWrap());
+    EXPECT_EQ(static_cast<const GUIStyle*>(style->m_Ptr)->m_Padding.right, 6);
+    const Vector2f size = style->CalcSize(VexraEngine::GUIContent::Temp(CV_LIT(u"Hi")));
+    EXPECT_EQ(size, Vector2f(10, 5));
+    style->Cleanup();
+    EXPECT_EQ(style->m_Ptr, nullptr);
+    style->Cleanup();   // a second release is harmless
+}
+// The display mask of a script's OnGUI comes from its GUITargetAttribute: the marked script draws
+// on displays 0 and 2 only, an unmarked one on display 0 only.
+TEST_F(IMGUIBindingsTest, GUITargetAttributeChoosesTheDisplaysAScriptDrawsOn)
+{
+    using VexraEngine::GUITargetAttribute;
+    struct Case
+    {
+        const cv::Class* klass;
+        const char* method;
+        int32_t mask;
+    };
+    const Case cases[] = {
+        {GUIScripts::OnDisplays::StaticClass(), "OnGUI", 5},
+        {GUIScripts::Controls::StaticClass(), "OnGUI", -1},      // no attribute
+        {GUIScripts::OnDisplays::StaticClass(), "Update", -1},   // no such method
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GUITargetAttribute::GetGUITargetAttrValue(cv::TypeObjectForClass(c.klass), cv::Str(c.method)), c.mask)
+            << c.klass->name << "." << c.method;
+    EXPECT_THROW(GUITargetAttribute::GetGUITargetAttrValue(nullptr, cv::Str("OnGUI")), System::NullReferenceException*);
+
+    AddScript<GUIScripts::OnDisplays>(*MakeGameObject("Targeted"));
+    AddScript<GUIScripts::Controls>(*MakeGameObject("Plain"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    std::vector<std::string> drawn;
+    for (int32_t display = 0; display < 3; ++display)
+    {
+        gClicks.clear();
+        gIDs.clear();
+        manager.Repaint(display);
+        drawn.push_back(std::to_string(gClicks.size()) + "/" + std::to_string(gIDs.size()));
+    }
+    // Per display: the marked script's calls / the plain one's (a layout and a repaint pass each).
+    EXPECT_EQ(drawn, (std::vector<std::string>{"2/2", "0/0", "2/0"}));
+}
+// A skin's lookup: built on first use (every slot a style named by its key), by name without
+// regard to case, custom styles (the later first) before the slots; an unknown name warns and
+// answers the error style (red text, stretching in height); a current skin's font becomes the
+// styles' default.
+TEST_F(IMGUIBindingsTest, ASkinFindsItsStylesByNameAndAnswersTheErrorStyleForOthers)
+{
+    using VexraEngine::GUISkin;
+    using VexraEngine::GUIStyle;
+    auto* skin = static_cast<GUISkin*>(
+        VexraEngine::ScriptableObject::CreateInstanceFromType(cv::TypeObjectForClass(GUISkin::StaticClass())));
+    ASSERT_NE(skin, nullptr);
+    GUIStyle* first = GUIStyle::Create(CV_LIT(u"Fancy"));
+    GUIStyle* second = GUIStyle::Create(CV_LIT(u"fancy"));
+    GUIStyle* button = GUIStyle::Create(CV_LIT(u"Button"));
+    skin->m_CustomStyles = cv::Array<GUIStyle*>::New(4);
+    (*skin->m_CustomStyles)[0] = first;
+    (*skin->m_CustomStyles)[2] = second;
+    (*skin->m_CustomStyles)[3] = button;
+    LogCapture log;
+    EXPECT_EQ(Scripting::StringToStdString(skin->get_label()->get_name().Get()), "label");
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"TEXTFIELD")), skin->get_textField());
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"FANCY")), second) << "the later custom style of a name wins";
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"button")), button) << "a custom style replaces a built-in one";
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"missing")), nullptr);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    GUIStyle* error = skin->GetStyle(CV_LIT(u"missing"));
+    EXPECT_EQ(error, GUISkin::get_error());
+    EXPECT_TRUE(error->get_stretchHeight());
+    EXPECT_EQ(static_cast<const ::GUIStyle*>(error->m_Ptr)->m_Normal.m_TextColor.r, 1.0f);
+    EXPECT_EQ(static_cast<const ::GUIStyle*>(error->m_Ptr)->m_Normal.m_TextColor.g, 0.0f);
+    EXPECT_NE(log.Console().find("Unable to find style 'missing' in skin"), std::string::npos) << log.Console();
+    skin->MakeCurrent();
+    EXPECT_EQ(VexraEngine::GUI::get_skin(), skin);
+    VexraEngine::GUISkin::s_Current = nullptr;
+}
+// The layout event records the requests and the pass places them: margins collapse between
+// neighbours, a horizontal group puts its buttons side by side; a tap on the second button's
+// rectangle clicks it, and the same rectangles come back in every later event.
+TEST_F(IMGUIBindingsTest, AutomaticLayoutPlacesTheRequestsAndTheLaterEventsGetTheirRectangles)
+{
+    gRects.clear();
+    AddScript<GUIScripts::Laidout>(*MakeGameObject("Laidout"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    LogCapture log;
+    manager.Repaint(0);
+    // The label at (2, 2) 100 x 18; the row below at y 22 (the larger of the facing margins), its
+    // buttons at x 4 and 4 + 60 + 4, y 26; the toggle below the row's 28 points; the last request.
+    ASSERT_EQ(gRects.size(), 2u);
+    EXPECT_EQ(gRects[0], Rectf(68, 26, 60, 20));
+    EXPECT_EQ(gRects[1], Rectf(0, 66, 50, 10));
+    queue(kEventMouseDown, 98, 36);
+    queue(kEventMouseUp, 98, 36);
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"B"});
+    manager.Repaint(0);
+    EXPECT_EQ(gRects[0], Rectf(68, 26, 60, 20)) << "the same record in the next frame";
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+// While a script's modal window is shown only it takes input: its button clicks, the one behind it
+// does not; a second modal window is reported and the GUI goes on.
+TEST_F(IMGUIBindingsTest, AScriptModalWindowTakesTheInputAndASecondOneIsReported)
+{
+    auto* script = AddScript<GUIScripts::Modal>(*MakeGameObject("Modal"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    manager.Repaint(0);
+    for (const Vector2f at : {Vector2f(240, 25), Vector2f(40, 55)})
+    {
+        queue(kEventMouseDown, at.x, at.y);
+        queue(kEventMouseUp, at.x, at.y);
+        manager.DoGUIEventsFromQueue(1.0f);
+        GetGUIEventManager().Clear();
+    }
+    EXPECT_EQ(gClicks, std::vector<std::string>{"OK"});
+    script->second = true;
+    LogCapture log;
+    manager.Repaint(0);
+    EXPECT_TRUE(log.Contains("You cannot show two modal windows at once")) << log.Console();
 }
 }  // namespace

@@ -4,7 +4,9 @@
 // beside the bundle's sources ("P3" rows top first), every channel within 2. Leaks end the run
 // under the address sanitizer (its leak check on for the child). VEXRA_UPDATE_GOLDENS=1 writes the
 // golden from the run instead of comparing. The main job's log names no shader before the OpenGL ES
-// device exists (the built-in shaders load once, after it) and reports none as unsupported.
+// device exists (the built-in shaders load once, after it) and reports none as unsupported. The GUI
+// bundle's sample window is read back the same way, and its scripted input's log is checked against
+// a golden text.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -115,6 +117,43 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+bool UpdatingGoldens()
+{
+    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
+    return update != nullptr && std::string(update) == "1";
+}
+
+// The picture against the golden kept as text ("P3" rows top first), every channel within
+// tolerance; with VEXRA_UPDATE_GOLDENS=1 the golden is written from the picture instead.
+void ExpectPictureMatchesGolden(const Picture& picture, const std::string& golden, int tolerance)
+{
+    if (UpdatingGoldens())
+    {
+        std::ofstream(golden) << ToText(picture);
+        return;
+    }
+    std::ifstream in(golden);
+    ASSERT_TRUE(in.good()) << golden << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
+    std::string magic;
+    uint32_t width = 0, height = 0, top = 0;
+    in >> magic >> width >> height >> top;
+    ASSERT_EQ(magic, "P3");
+    ASSERT_EQ(width, picture.width);
+    ASSERT_EQ(height, picture.height);
+    size_t off = 0, first = picture.rgb.size();
+    for (size_t i = 0; i < picture.rgb.size(); ++i)
+    {
+        int value = -1;
+        in >> value;
+        if (std::abs(int(picture.rgb[i]) - value) > tolerance)
+        {
+            ++off;
+            first = std::min(first, i);
+        }
+    }
+    EXPECT_EQ(off, 0u) << "first at pixel " << first / 3 % width << "," << first / 3 / width << " (rows from the top)";
+}
+
 TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
 {
     char pattern[] = "/tmp/vexra-sample-shot-XXXXXX";
@@ -135,33 +174,7 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
     EXPECT_EQ(picture.width, 160u);
     EXPECT_EQ(picture.height, 120u);
 
-    const std::string golden = std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt";
-    const char* update = std::getenv("VEXRA_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1")
-        std::ofstream(golden) << ToText(picture);
-    else
-    {
-        std::ifstream in(golden);
-        ASSERT_TRUE(in.good()) << golden << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
-        std::string magic;
-        uint32_t width = 0, height = 0, top = 0;
-        in >> magic >> width >> height >> top;
-        ASSERT_EQ(magic, "P3");
-        ASSERT_EQ(width, picture.width);
-        ASSERT_EQ(height, picture.height);
-        size_t off = 0, first = picture.rgb.size();
-        for (size_t i = 0; i < picture.rgb.size(); ++i)
-        {
-            int value = -1;
-            in >> value;
-            if (std::abs(int(picture.rgb[i]) - value) > 2)
-            {
-                ++off;
-                first = std::min(first, i);
-            }
-        }
-        EXPECT_EQ(off, 0u) << "first at pixel " << first / 3 % width << "," << first / 3 / width << " (rows from the top)";
-    }
+    ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt", 2);
     std::filesystem::remove_all(sandbox);
 }
 TEST(SampleBundleLog, TheMainJobLoadsEveryShaderAfterTheDeviceAndNoneIsUnsupported)
@@ -182,6 +195,67 @@ TEST(SampleBundleLog, TheMainJobLoadsEveryShaderAfterTheDeviceAndNoneIsUnsupport
     EXPECT_EQ(output.rfind("Shader", device), std::string::npos) << "a shader was loaded before the device:\n" << output;
     EXPECT_EQ(output.find("Shader Unsupported"), std::string::npos) << output;
     EXPECT_EQ(output.find("Unsupported: '"), std::string::npos) << output;
+    std::filesystem::remove_all(sandbox);
+}
+
+// The GUI bundle: the sample window in the default skin (loaded from the built-in resources) drawn
+// by the camera's frame and read back from the screenshot at frame 20, within 8 per channel (glyph
+// edges); the shutdown frees nothing twice.
+constexpr const char* kGUIScreen = "190x160@1";
+
+TEST(GUIBundleScreenshot, TheSampleWindowInTheDefaultSkinMatchesItsGolden)
+{
+    char pattern[] = "/tmp/vexra-gui-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_BUNDLE, "-frames", "25", "-screen", kGUIScreen,
+                                "-display-mode", "fast"},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("GUISample on 'GUI': skin 'GameSkin'"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Could not free memory"), std::string::npos) << output;
+    const std::string shot = sandbox + "/Documents/gui-bundle.png";
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(shot, picture, error)) << error << "\n" << output;
+    ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/GUIBundle/gui-bundle.ppm.txt", 8);
+    std::filesystem::remove_all(sandbox);
+}
+
+// A scripted input file through the shell: a tap on the second button, then a drag of the window by
+// its title; the script logs the click, the window's new rectangle and the events of each pass,
+// which match the golden text (VEXRA_UPDATE_GOLDENS=1 writes it).
+TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
+{
+    char pattern[] = "/tmp/vexra-gui-input-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const std::string scenario = sandbox + "/input.txt";
+    // The second button's middle is at (134, 69) (the window at (10, 10), the button at (88, 46)
+    // in it, 72 x 26); the title strip is the window's top 20 points.
+    std::ofstream(scenario) << "5 touch began finger=1 x=134 y=69\n7 touch ended finger=1 x=134 y=69\n"
+                               "10 touch began finger=1 x=90 y=18\n12 touch moved finger=1 x=110 y=38\n"
+                               "14 touch ended finger=1 x=110 y=38\n18 quit\n";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_BUNDLE, "-screen", kGUIScreen, "-scenario",
+                                scenario, "-display-mode", "fast"},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    std::string lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("GUISample on 'GUI': ", 0) == 0)
+            lines += line + "\n";
+    const std::string golden = std::string(VEXRA_SOURCE_DIR) + "/Classes/Tests/Golden/GUISampleInput.txt";
+    if (UpdatingGoldens())
+        std::ofstream(golden) << lines;
+    else
+        EXPECT_EQ(lines, ReadText(golden)) << output;
+    EXPECT_NE(lines.find("clicked Second\n"), std::string::npos);
+    EXPECT_NE(lines.find("window at (30, 30, 170, 140)\n"), std::string::npos);
     std::filesystem::remove_all(sandbox);
 }
 }  // namespace

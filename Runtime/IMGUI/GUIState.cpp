@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/IMGUI/GUITextEditor.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 
 namespace
@@ -40,7 +41,15 @@ GUIState::~GUIState()
     if (ownsEvent)
         VEXRA_DELETE(event, MemLabel::Input);
     VEXRA_DELETE(namedControls, MemLabel::Default);
+    VEXRA_DELETE(textEditors, MemLabel::Default);
     DestroyGUIWindowState(windows);
+}
+
+GUITextEditor& GUIState::GetTextEditor(int32_t controlID)
+{
+    if (textEditors == nullptr)
+        textEditors = VEXRA_NEW(GUITextEditors, MemLabel::Default)();
+    return textEditors->byControl[controlID];
 }
 
 void GUIState::SetEvent(InputEvent& record)

@@ -63,6 +63,8 @@ struct ObjectGUIState
 };
 
 struct GUIWindowState;
+struct GUITextEditors;
+struct GUITextEditor;
 struct GUINamedControl
 {
     int32_t id = 0;
@@ -75,6 +77,8 @@ struct GUIState
     int32_t keyboardControl = 0;
     GUINamedControls* namedControls = nullptr;
     GUIWindowState* windows = nullptr;
+    // The text fields' editors, made on the first field (GetTextEditor).
+    GUITextEditors* textEditors = nullptr;
     ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
     ColorRGBAf backgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
     ColorRGBAf contentColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -118,6 +122,8 @@ struct GUIState
     int32_t GetNamedControl(const char* name) const;
     // The name of the keyboard control, empty when it has none.
     std::string GetNameOfFocusedControl() const;
+    // The editor of a text field's control id (made on first use, kept while the display lives).
+    GUITextEditor& GetTextEditor(int32_t controlID);
 
 private:
     int32_t IssueControlID(int32_t hint, int32_t focusType, const Rectf* rect);

@@ -6,10 +6,13 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUITextEditor.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/ITextRendering.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -55,10 +58,15 @@ Vector2f ImageSize(const GUIContent& content, int32_t imagePosition)
     return size;
 }
 
+int32_t s_ScriptDefaultFont = 0;
+
 TextRendering::Font* StyleFont(const GUIStyle& style)
 {
     if (s_Resources.getFont != nullptr && style.m_Font.instanceID != 0)
         if (TextRendering::Font* font = s_Resources.getFont(style.m_Font.instanceID))
+            return font;
+    if (s_Resources.getFont != nullptr && s_ScriptDefaultFont != 0)
+        if (TextRendering::Font* font = s_Resources.getFont(s_ScriptDefaultFont))
             return font;
     return s_Resources.getDefaultFont != nullptr ? s_Resources.getDefaultFont() : nullptr;
 }
@@ -138,6 +146,7 @@ const GUIContent s_NoContent;
 }  // namespace
 
 void SetGUIStyleResources(const GUIStyleResources& resources) { s_Resources = resources; }
+void SetGUIStyleDefaultFont(int32_t fontInstanceID) { s_ScriptDefaultFont = fontInstanceID; }
 const GUIStyleResources& GetGUIStyleResources() { return s_Resources; }
 
 GUIStyleOffsets GetSanitizedOffsets(const GUIStyle& style)
@@ -262,21 +271,26 @@ const GUIStyleState& SelectGUIStyleState(const GUIStyle& style, const GUIState& 
     return HasBackground(*s) ? *s : style.m_Normal;
 }
 
-namespace GUIStyleOps
+namespace
 {
-void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content, bool isHover,
-          bool isActive, bool on, bool hasKeyboardFocus)
+// What a text field draws between its background and its content: the cursor or the selection.
+struct TextHighlight
+{
+    int32_t cursor = 0, last = 0;
+    bool composition = false;
+    ColorRGBAf cursorColor, selectionColor;
+};
+void DrawTextHighlight(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
+                       const GUIStyleState& selected, const TextHighlight& highlight);
+
+// The selected state's background, the highlight when given, and the content of rect (already
+// rounded), clipped to the visible rectangle (and to the padded rectangle for clipping styles whose
+// content does not fit).
+void DrawStyleParts(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
+                    const GUIStyleState& selected, const TextHighlight* highlight)
 {
     const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
-    const float x = Round(position.x), y = Round(position.y);
-    const float right = Round(position.x + (offsets.fixedWidth != 0.0f ? offsets.fixedWidth : position.width));
-    const float bottom = Round(position.y + (offsets.fixedHeight != 0.0f ? offsets.fixedHeight : position.height));
-    const Rectf rect(x, y, right - x, bottom - y);
     const Rectf& visible = state.clip.GetVisibleRect();
-    if (bottom < visible.y || y > visible.y + visible.height)
-        return;
-    const GUIStyleState& selected =
-        SelectGUIStyleState(style, state, isHover && state.control->canHover, isActive, on, hasKeyboardFocus);
     const bool disabled = state.enabled == 0;
     const GUIClipRecord* top = state.clip.GetTop();
     const Matrix4x4f& inverse = top != nullptr ? top->inverseMatrix : Matrix4x4f::identity;
@@ -291,6 +305,8 @@ void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const G
                                rect.height + o.top + o.bottom),
                          selected.m_Background.instanceID, offsets.border, color);
     }
+    if (highlight != nullptr)
+        DrawTextHighlight(style, state, rect, content, selected, *highlight);
     ColorRGBAf contentColor = Multiply(state.color, state.contentColor);
     ColorRGBAf textColor = Multiply(selected.m_TextColor, contentColor);
     if (disabled)
@@ -325,6 +341,139 @@ void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const G
         DrawStyleTexture(placement.imageRect, content.image, GUIStyleOffset{}, contentColor);
     if (clipChanged)
         SetGUIClipTextureMatrix(visible, inverse);
+}
+
+int32_t WhiteTextureID()
+{
+    Texture2D* white = GetWhiteTexture();
+    return white != nullptr ? white->GetInstanceID() : 0;
+}
+
+void DrawHighlightRect(const Rectf& rect, const ColorRGBAf& color)
+{
+    DrawStyleTexture(rect, WhiteTextureID(), GUIStyleOffset{}, color);
+}
+
+void DrawTextHighlight(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
+                       const GUIStyleState& selected, const TextHighlight& highlight)
+{
+    if (state.enabled == 0)
+        return;
+    const float lineHeight = GUIStyleOps::GetLineHeight(style);
+    const Rectf contentRect = Shrink(rect, GetSanitizedOffsets(style).padding);
+    int32_t cursor = highlight.cursor;
+    if (highlight.composition)
+    {
+        // The composition underline: one strip per line from the first to the last position.
+        const ColorRGBAf color = Multiply(Multiply(selected.m_TextColor, state.color), state.contentColor);
+        const float thickness = std::max(lineHeight * 0.03f, 1.0f);
+        const Vector2f start = GUIStyleOps::GetCursorPixelPosition(style, state, rect, content,
+                                                                   std::min(highlight.cursor, highlight.last));
+        const Vector2f end = GUIStyleOps::GetCursorPixelPosition(style, state, rect, content,
+                                                                 std::max(highlight.cursor, highlight.last));
+        float y = start.y, x = start.x;
+        while (y < end.y - 0.01f && lineHeight > 0.0f)
+        {
+            DrawHighlightRect(Rectf(x, y + lineHeight * 0.95f - thickness, contentRect.x + contentRect.width + 1.0f - x,
+                                    thickness),
+                              color);
+            y += std::ceil(lineHeight);
+            x = contentRect.x;
+        }
+        DrawHighlightRect(Rectf(x, y + lineHeight * 0.95f - thickness, end.x + 1.0f - x, thickness), color);
+        cursor = highlight.last;
+    }
+    if (cursor == highlight.last)
+    {
+        Vector2f at = GUIStyleOps::GetCursorPixelPosition(style, state, rect, content, cursor);
+        if (cursor >= static_cast<int32_t>(content.text.size()) && at.x >= rect.x + rect.width)
+            at.x -= 1.0f;
+        DrawHighlightRect(Rectf(at.x, at.y, 1.0f, lineHeight), Multiply(highlight.cursorColor, state.color));
+        return;
+    }
+    const ColorRGBAf color = Multiply(highlight.selectionColor, state.color);
+    const Vector2f start =
+        GUIStyleOps::GetCursorPixelPosition(style, state, rect, content, std::min(cursor, highlight.last));
+    const Vector2f end =
+        GUIStyleOps::GetCursorPixelPosition(style, state, rect, content, std::max(cursor, highlight.last));
+    if (start.y == end.y)
+    {
+        DrawHighlightRect(Rectf(start.x, start.y, end.x - start.x + 1.0f, lineHeight), color);
+        return;
+    }
+    DrawHighlightRect(Rectf(start.x, start.y, contentRect.x + contentRect.width - start.x, lineHeight), color);
+    DrawHighlightRect(Rectf(contentRect.x, start.y + lineHeight, contentRect.width, end.y - start.y - lineHeight),
+                      color);
+    if (end.x != contentRect.x)
+        DrawHighlightRect(Rectf(contentRect.x, end.y, end.x - contentRect.x + 1.0f, lineHeight), color);
+}
+}  // namespace
+
+namespace GUIStyleOps
+{
+void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content, bool isHover,
+          bool isActive, bool on, bool hasKeyboardFocus)
+{
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    const float x = Round(position.x), y = Round(position.y);
+    const float right = Round(position.x + (offsets.fixedWidth != 0.0f ? offsets.fixedWidth : position.width));
+    const float bottom = Round(position.y + (offsets.fixedHeight != 0.0f ? offsets.fixedHeight : position.height));
+    const Rectf& visible = state.clip.GetVisibleRect();
+    if (bottom < visible.y || y > visible.y + visible.height)
+        return;
+    const GUIStyleState& selected =
+        SelectGUIStyleState(style, state, isHover && state.control->canHover, isActive, on, hasKeyboardFocus);
+    DrawStyleParts(style, state, Rectf(x, y, right - x, bottom - y), content, selected, nullptr);
+}
+
+void DrawWithTextSelection(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                           bool isHover, bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                           int32_t firstPosition, int32_t lastPosition, const ColorRGBAf& cursorColor,
+                           const ColorRGBAf& selectionColor)
+{
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    const Rectf rect(Round(position.x), Round(position.y),
+                     Round(offsets.fixedWidth != 0.0f ? offsets.fixedWidth : position.width),
+                     Round(offsets.fixedHeight != 0.0f ? offsets.fixedHeight : position.height));
+    const GUIStyleState& selected = SelectGUIStyleState(style, state, isHover, isActive, on, hasKeyboardFocus);
+    TextHighlight highlight;
+    highlight.cursor = firstPosition;
+    highlight.last = lastPosition;
+    highlight.composition = drawSelectionAsComposition;
+    highlight.cursorColor = cursorColor;
+    highlight.selectionColor = selectionColor;
+    DrawStyleParts(style, state, rect, content, selected, hasKeyboardFocus ? &highlight : nullptr);
+}
+
+void DrawCursor(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                int32_t index, const ColorRGBAf& cursorColor)
+{
+    if (state.enabled == 0)
+        return;
+    const Vector2f at = GetCursorPixelPosition(style, state, position, content, index);
+    DrawHighlightRect(Rectf(at.x, at.y, 1.0f, GetLineHeight(style)), Multiply(cursorColor, state.color));
+}
+
+Vector2f GetCursorPixelPosition(const GUIStyle& style, GUIState& state, const Rectf& position,
+                                const GUIContent& content, int32_t index)
+{
+    TextRendering::TextMeshGeneratorCacheEntry* text = TextFor(style, state, position, content, MeasureColor(style, state));
+    const Rectf contentRect = Shrink(position, GetSanitizedOffsets(style).padding);
+    if (text == nullptr)
+        return Vector2f(contentRect.x + style.m_ContentOffset.x, contentRect.y + style.m_ContentOffset.y);
+    const int32_t clamped = std::clamp(index, 0, static_cast<int32_t>(content.text.size()));
+    return GetITextRendering()->GetCursorPosition(*text, contentRect, clamped) + style.m_ContentOffset;
+}
+
+int32_t GetCursorStringIndex(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                             const Vector2f& point)
+{
+    TextRendering::TextMeshGeneratorCacheEntry* text = TextFor(style, state, position, content, MeasureColor(style, state));
+    if (text == nullptr)
+        return 0;
+    const Rectf contentRect = Shrink(position, GetSanitizedOffsets(style).padding);
+    const int32_t index = GetITextRendering()->GetCursorIndex(*text, contentRect, point - style.m_ContentOffset);
+    return std::clamp(index, 0, static_cast<int32_t>(content.text.size()));
 }
 
 void DrawControl(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
@@ -414,6 +563,119 @@ bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIConte
 {
     constexpr int32_t kToggleHint = 0x546f676c;
     return DoClickable(state, kToggleHint, position, content, style, value) ? !value : value;
+}
+
+bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, int32_t maxLength, bool multiline,
+                 const GUIStyle& style, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+{
+    constexpr int32_t kTextFieldHint = 0x54657874;
+    const int32_t id = state.GetControlID(kTextFieldHint, kGUIFocusKeyboard, position);
+    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength))
+        text.resize(static_cast<size_t>(maxLength));
+    GUITextEditor& editor = state.GetTextEditor(id);
+    editor.multiline = multiline;
+    const bool focused = state.keyboardControl == id;
+    if (!focused || !editor.hasFocus)
+        editor.SetText(text);
+    if (focused && !editor.hasFocus)
+        editor.OnFocus();
+    else if (!focused && editor.hasFocus)
+        editor.OnLostFocus();
+    GUIContent content;
+    InputEvent& event = *state.event;
+    GUIControlState& control = *state.control;
+    bool changed = false;
+    switch (GetEventTypeForControl(state, id))
+    {
+        case kEventMouseDown:
+        {
+            if (!GUIRectContains(position, event.mousePosition))
+                break;
+            control.hotControl = id;
+            if (state.keyboardControl != id)
+            {
+                state.keyboardControl = id;
+                editor.hasFocus = true;
+            }
+            content.text = editor.text;
+            editor.MoveCursorTo(GetCursorStringIndex(style, state, position, content, event.mousePosition),
+                                (event.modifiers & kGUIModifierShift) != 0);
+            if (event.clickCount == 2)
+                editor.SelectWordAtCursor();
+            else if (event.clickCount >= 3)
+                editor.SelectAll();
+            event.type = kEventUsed;
+            break;
+        }
+        case kEventMouseUp:
+            if (control.hotControl == id)
+            {
+                control.hotControl = 0;
+                event.type = kEventUsed;
+            }
+            break;
+        case kEventMouseDrag:
+            if (control.hotControl == id)
+            {
+                content.text = editor.text;
+                editor.MoveCursorTo(GetCursorStringIndex(style, state, position, content, event.mousePosition), true);
+                event.type = kEventUsed;
+            }
+            break;
+        case kEventKeyDown:
+        {
+            if (state.keyboardControl != id)
+                break;
+            bool textChanged = false;
+            if (editor.HandleKeyEvent(event, textChanged))
+            {
+                event.type = kEventUsed;
+                changed = textChanged;
+                break;
+            }
+            const char16_t c = event.character;
+            if (event.keyCode == kGUIKeyTab || c == u'\t')
+                break;
+            if (c == u'\n' && !multiline && (event.modifiers & kGUIModifierAlt) == 0)
+                break;
+            if (c == u'\n' || c >= 32)
+            {
+                editor.ReplaceSelection(std::u16string(1, c));
+                changed = true;
+                event.type = kEventUsed;
+            }
+            else if (c == 0)
+                event.type = kEventUsed;
+            break;
+        }
+        case kEventRepaint:
+            if (state.keyboardControl != id)
+            {
+                content.text = text;
+                DrawControl(style, state, position, content, id, false);
+            }
+            else
+            {
+                content.text = editor.text;
+                const bool hover = GUIRectContains(position, event.mousePosition) && state.clip.IsMouseInside();
+                DrawWithTextSelection(style, state, position, content, hover, control.hotControl == id, false, true,
+                                      false, editor.cursor, editor.selectIndex, cursorColor, selectionColor);
+            }
+            break;
+        default:
+            break;
+    }
+    if (!changed)
+        return false;
+    state.changed = 1;
+    text = editor.text;
+    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength))
+    {
+        text.resize(static_cast<size_t>(maxLength));
+        editor.SetText(text);
+    }
+    event.type = kEventUsed;
+    return true;
 }
 
 float GetLineHeight(const GUIStyle& style)

@@ -8,6 +8,7 @@
 // Stored values from outside (a loaded style) are clamped on use: a NaN or negative border,
 // padding, margin or font size counts as 0, and a NaN fixed size as not fixed.
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -58,6 +59,30 @@ bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content,
 // A button drawn in its "on" states while value is set; a click flips the value, which it returns.
 bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContent& content, const GUIStyle& style);
 
+// A single- or multi-line text field (keyboard focusable): a press places the cursor (Shift
+// extends the selection, a double press selects a word, a triple press all), a drag selects, and
+// with keyboard control the editor's commands and typed characters edit the text (cut to
+// maxLength when that is not negative). Without keyboard control it draws like a control; with it,
+// the editor's text with its cursor or selection. True when the text changed (it is written back).
+bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, int32_t maxLength, bool multiline,
+                 const GUIStyle& style, const ColorRGBAf& cursorColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
+                 const ColorRGBAf& selectionColor = ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f));
+
+// The background, the cursor (when firstPosition equals lastPosition) or the selection between
+// them, and the content; with drawSelectionAsComposition the range is underlined and the cursor
+// drawn at lastPosition. Only with keyboard focus are the cursor and selection drawn.
+void DrawWithTextSelection(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                           bool isHover, bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                           int32_t firstPosition, int32_t lastPosition, const ColorRGBAf& cursorColor,
+                           const ColorRGBAf& selectionColor);
+void DrawCursor(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                int32_t index, const ColorRGBAf& cursorColor);
+// Where a character index of the content lies (its upper left), and which index a point hits.
+Vector2f GetCursorPixelPosition(const GUIStyle& style, GUIState& state, const Rectf& position,
+                                const GUIContent& content, int32_t index);
+int32_t GetCursorStringIndex(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                             const Vector2f& point);
+
 Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content);
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
                                  float maxHeight);
@@ -88,4 +113,6 @@ struct GUIStyleResources
     Vector2f (*getTextSize)(const TextRendering::TextMeshGeneratorCacheEntry& text) = nullptr;
 };
 void SetGUIStyleResources(const GUIStyleResources& resources);
+// The font of styles without one (scripts' GUIStyle.SetDefaultFont; 0: the resources' default).
+void SetGUIStyleDefaultFont(int32_t fontInstanceID);
 const GUIStyleResources& GetGUIStyleResources();

@@ -16,10 +16,18 @@
 
 namespace
 {
-Material* s_TextureMaterial = nullptr;
-Material* s_BlendMaterial = nullptr;
-Material* s_BlitMaterial = nullptr;
-Material* s_TextMaterial = nullptr;
+// A process-wide material and its instance id: the object model may destroy it first (at
+// shutdown), so it is used and freed only while the id still names it.
+struct MaterialSlot
+{
+    Material* material = nullptr;
+    int32_t instanceID = 0;
+    Material* Live() const
+    {
+        return material != nullptr && Object::IDToPointer(instanceID) == material ? material : nullptr;
+    }
+};
+MaterialSlot s_TextureMaterial, s_BlendMaterial, s_BlitMaterial, s_TextMaterial;
 
 constexpr uint32_t kGUIMaterialHideFlags = 61;
 
@@ -32,15 +40,17 @@ Material* MaterialFromShader(const char* name)
     return Material::CreateMaterial(shader, kGUIMaterialHideFlags);
 }
 
-// Lazily made; a material whose shader is missing is looked for again on the next call.
-Material* ClipAwareMaterial(Material*& slot, const char* shader)
+// Lazily made (again once gone); a material whose shader is missing is looked for again on the
+// next call. The clip-aware ones make sure of the clip texture.
+Material* SlotMaterial(MaterialSlot& slot, const char* shader, bool clipAware)
 {
-    if (slot == nullptr)
-    {
-        slot = MaterialFromShader(shader);
+    if (Material* live = slot.Live())
+        return live;
+    slot.material = MaterialFromShader(shader);
+    slot.instanceID = slot.material != nullptr ? slot.material->GetInstanceID() : 0;
+    if (clipAware)
         EnsureGUIClipTexture();
-    }
-    return slot;
+    return slot.material;
 }
 
 VertexChannelLayout GUITextureLayout()
@@ -144,15 +154,10 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     }
 }
 
-Material* GetGUITextureMaterial()
-{
-    if (s_TextureMaterial == nullptr)
-        s_TextureMaterial = MaterialFromShader("Hidden/Internal-GUITexture");
-    return s_TextureMaterial;
-}
-Material* GetGUIBlendMaterial() { return ClipAwareMaterial(s_BlendMaterial, "Hidden/Internal-GUITextureClip"); }
-Material* GetGUIBlitMaterial() { return ClipAwareMaterial(s_BlitMaterial, "Hidden/Internal-GUITextureBlit"); }
-Material* GetGUITextMaterial() { return ClipAwareMaterial(s_TextMaterial, "Hidden/Internal-GUITextureClipText"); }
+Material* GetGUITextureMaterial() { return SlotMaterial(s_TextureMaterial, "Hidden/Internal-GUITexture", false); }
+Material* GetGUIBlendMaterial() { return SlotMaterial(s_BlendMaterial, "Hidden/Internal-GUITextureClip", true); }
+Material* GetGUIBlitMaterial() { return SlotMaterial(s_BlitMaterial, "Hidden/Internal-GUITextureBlit", true); }
+Material* GetGUITextMaterial() { return SlotMaterial(s_TextMaterial, "Hidden/Internal-GUITextureClipText", true); }
 
 void FillGUIClipTexture(uint8_t* alpha, int32_t width, int32_t height)
 {
@@ -169,10 +174,10 @@ void EnsureGUIClipTexture()
 
 void ReleaseGUIMaterials()
 {
-    for (Material** slot : {&s_TextureMaterial, &s_BlendMaterial, &s_BlitMaterial, &s_TextMaterial})
+    for (MaterialSlot* slot : {&s_TextureMaterial, &s_BlendMaterial, &s_BlitMaterial, &s_TextMaterial})
     {
-        if (*slot != nullptr)
-            Object::Delete(*slot);
-        *slot = nullptr;
+        if (Material* live = slot->Live())
+            Object::Delete(live);
+        *slot = MaterialSlot();
     }
 }

@@ -26,6 +26,7 @@ struct IMGUIScriptingClasses
     ScriptingMethodPtr endGUI = nullptr;
     ScriptingMethodPtr endGUIFromException = nullptr;
     ScriptingMethodPtr makeMasterEventCurrent = nullptr;
+    ScriptingMethodPtr getGUITargetAttrValue = nullptr;
 };
 IMGUIScriptingClasses s_Classes;
 
@@ -37,6 +38,8 @@ const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
         s_Classes.makeMasterEventCurrent =
             Scripting::FindMethodOrReport(kAssembly, kNamespace, "Event", "Internal_MakeMasterEventCurrent");
         s_Classes.guiStyle = Scripting::FindClass(kAssembly, kNamespace, "GUIStyle");
+        s_Classes.getGUITargetAttrValue =
+            Scripting::FindMethodOrReport(kAssembly, kNamespace, "GUITargetAttribute", "GetGUITargetAttrValue");
         s_Classes.beginGUI = Scripting::FindMethodOrReport(kAssembly, kNamespace, "GUIUtility", "BeginGUI");
         s_Classes.endGUI = Scripting::FindMethodOrReport(kAssembly, kNamespace, "GUIUtility", "EndGUI");
         s_Classes.endGUIFromException =
@@ -45,14 +48,34 @@ const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
     return s_Classes;
 }
 
-// A script behaviour as the GUI manager sees it; its OnGUI runs between the managed begin and end.
+// The displays a script class's OnGUI draws on (its GUITargetAttribute): 1 (display 0) without a
+// class, without the managed lookup, for an OnGUI without the attribute (-1) or when it raises.
+uint32_t GetGUITargetDisplays(ScriptingClassPtr scriptClass)
+{
+    ScriptingMethodPtr method = GetIMGUIScriptingClasses().getGUITargetAttrValue;
+    if (scriptClass == nullptr || method == nullptr)
+        return 1u;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(reinterpret_cast<ScriptingObject*>(Scripting::TypeObjectForClass(scriptClass)));
+    invocation.AddString("OnGUI");
+    invocation.logException = false;
+    ScriptingExceptionPtr exception = nullptr;
+    const int32_t mask = invocation.InvokeInt(&exception);
+    return exception != nullptr || mask == -1 ? 1u : static_cast<uint32_t>(mask);
+}
+
+// A script behaviour as the GUI manager sees it; its OnGUI runs between the managed begin and end,
+// for the displays its class's GUITargetAttribute names (read when it joins).
 class ScriptGUIBehaviour final : public GUIBehaviour, private GUIScriptCall
 {
 public:
-    explicit ScriptGUIBehaviour(MonoBehaviour& behaviour) : m_Behaviour(behaviour), m_InstanceID(behaviour.GetInstanceID())
+    explicit ScriptGUIBehaviour(MonoBehaviour& behaviour)
+        : m_Behaviour(behaviour), m_InstanceID(behaviour.GetInstanceID()),
+          m_DisplayMask(GetGUITargetDisplays(behaviour.GetScriptClass()))
     {
     }
     int32_t GetInstanceID() const override { return m_InstanceID; }
+    uint32_t GetDisplayMask() const override { return m_DisplayMask; }
     bool IsAlive() const override { return Object::IDToPointer(m_InstanceID) == &m_Behaviour; }
     bool GetUseGUILayout() const override { return m_Behaviour.GetUseGUILayout(); }
     ObjectGUIState& GetObjectGUIState() override { return m_Object; }
@@ -121,6 +144,7 @@ private:
 
     MonoBehaviour& m_Behaviour;
     int32_t m_InstanceID;
+    uint32_t m_DisplayMask;
     ObjectGUIState m_Object;
     ScriptingGCHandle m_Exception;
 

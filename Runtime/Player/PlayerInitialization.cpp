@@ -75,6 +75,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
 
 namespace
@@ -186,6 +187,8 @@ void CleanupEngineGraphicsObjects()
 {
     // Materials let go of their runtime sheets (textures and shaders go next).
     Material::ClearAllProperties();
+    // The GUI's materials go before the built-in shaders they use.
+    ReleaseGUIMaterials();
     CleanupBuiltinTextures();
     GetScreenManager().ReleaseLowerResBlitTexture();
     // The sky's vertex buffers belong to this device: a later start makes them on its own.

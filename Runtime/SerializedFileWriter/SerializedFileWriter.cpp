@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -41,6 +42,40 @@ TypeTreeIterator RawObjectBuilder::AddNode(TypeTreeIterator parent, const char* 
     return node;
 }
 
+TypeTreeIterator RawObjectBuilder::Current() { return m_Open.empty() ? m_Tree.Root() : m_Open.back(); }
+
+void RawObjectBuilder::MarkAligned()
+{
+    for (TypeTreeIterator p = Current(); !p.IsNull(); p = p.Parent())
+        m_Tree.GetNode(p).m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+}
+
+RawObjectBuilder& RawObjectBuilder::BeginStruct(const char* type, const char* name)
+{
+    m_Open.push_back(AddNode(Current(), type, name, 0));
+    return *this;
+}
+
+RawObjectBuilder& RawObjectBuilder::EndStruct()
+{
+    VEXRA_ASSERT(!m_Open.empty());
+    if (!m_Open.empty())
+        m_Open.pop_back();
+    return *this;
+}
+
+RawObjectBuilder& RawObjectBuilder::EmptyArray(const char* name, const char* elementType)
+{
+    TypeTreeIterator field = AddNode(Current(), "vector", name, -1);
+    TypeTreeIterator array = AddNode(field, "Array", "Array", -1);
+    m_Tree.GetNode(array).m_IsArray = 1;
+    AddNode(array, "int", "size", 4);
+    AddNode(array, elementType, "data", -1);
+    const int32_t count = 0;
+    Append(&count, 4);
+    return *this;
+}
+
 void RawObjectBuilder::Append(const void* data, size_t size)
 {
     // An empty array has no data to copy (and may have no storage at all).
@@ -54,7 +89,7 @@ void RawObjectBuilder::Append(const void* data, size_t size)
 template <class T>
 RawObjectBuilder& RawObjectBuilder::Basic(const char* type, const char* name, T value)
 {
-    AddNode(m_Tree.Root(), type, name, static_cast<int32_t>(sizeof(T)));
+    AddNode(Current(), type, name, static_cast<int32_t>(sizeof(T)));
     Append(&value, sizeof(T));
     return *this;
 }
@@ -72,7 +107,7 @@ RawObjectBuilder& RawObjectBuilder::Double(const char* name, double value) { ret
 
 RawObjectBuilder& RawObjectBuilder::String(const char* name, const char* value)
 {
-    TypeTreeIterator field = AddNode(m_Tree.Root(), "string", name, -1, kAnyChildUsesAlignBytesFlag);
+    TypeTreeIterator field = AddNode(Current(), "string", name, -1, kAnyChildUsesAlignBytesFlag);
     TypeTreeIterator array = AddNode(field, "Array", "Array", -1, kHideInEditorMask | kAlignBytesFlag);
     m_Tree.GetNode(array).m_IsArray = 1;
     AddNode(array, "int", "size", 4);
@@ -83,14 +118,13 @@ RawObjectBuilder& RawObjectBuilder::String(const char* name, const char* value)
     Append(value, static_cast<size_t>(length));
     while (m_Bytes.size() % 4 != 0)
         m_Bytes.push_back(0);
-    TypeTreeNode& root = m_Tree.GetNode(m_Tree.Root());
-    root.m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+    MarkAligned();
     return *this;
 }
 
 RawObjectBuilder& RawObjectBuilder::PPtr(const char* name, const char* typeName, int32_t fileID, int64_t pathID)
 {
-    TypeTreeIterator field = AddNode(m_Tree.Root(), typeName, name, 0);
+    TypeTreeIterator field = AddNode(Current(), typeName, name, 0);
     AddNode(field, "int", "m_FileID", 4, kHideInEditorMask);
     AddNode(field, "SInt64", "m_PathID", 8, kHideInEditorMask);
     Append(&fileID, 4);
@@ -100,7 +134,7 @@ RawObjectBuilder& RawObjectBuilder::PPtr(const char* name, const char* typeName,
 
 RawObjectBuilder& RawObjectBuilder::IntArray(const char* name, const int32_t* values, size_t count)
 {
-    TypeTreeIterator field = AddNode(m_Tree.Root(), "vector", name, -1);
+    TypeTreeIterator field = AddNode(Current(), "vector", name, -1);
     TypeTreeIterator array = AddNode(field, "Array", "Array", -1);
     m_Tree.GetNode(array).m_IsArray = 1;
     AddNode(array, "int", "size", 4);
@@ -114,11 +148,11 @@ RawObjectBuilder& RawObjectBuilder::IntArray(const char* name, const int32_t* va
 
 RawObjectBuilder& RawObjectBuilder::Align()
 {
-    const TypeTreeIterator first = m_Tree.Root().FirstChild();
+    const TypeTreeIterator first = Current().FirstChild();
     if (first.IsNull())
         return *this;
     m_Tree.GetNode(first.LastSibling()).m_MetaFlag |= kAlignBytesFlag;
-    m_Tree.GetNode(m_Tree.Root()).m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+    MarkAligned();
     while (m_Bytes.size() % 4 != 0)
         m_Bytes.push_back(0);
     return *this;
@@ -304,9 +338,10 @@ int32_t SerializedFileWriter::AddExternalReference(const char* pathName, const u
     return static_cast<int32_t>(m_Externals.size());
 }
 
-void SerializedFileWriter::AddScriptType(int32_t fileIndex, int64_t localID)
+int16_t SerializedFileWriter::AddScriptType(int32_t fileIndex, int64_t localID)
 {
     m_ScriptTypes.emplace_back(fileIndex, localID);
+    return static_cast<int16_t>(m_ScriptTypes.size() - 1);
 }
 
 void SerializedFileWriter::MapInstanceID(int32_t instanceID, int32_t fileIndex, int64_t pathID)

@@ -39,7 +39,12 @@ public:
     RawObjectBuilder& String(const char* name, const char* value);
     RawObjectBuilder& PPtr(const char* name, const char* typeName, int32_t fileID, int64_t pathID);
     RawObjectBuilder& IntArray(const char* name, const int32_t* values, size_t count);
-    // The stream is aligned to 4 after the last field.
+    // An array of elementType (a struct) with no elements.
+    RawObjectBuilder& EmptyArray(const char* name, const char* elementType);
+    // The fields added until the matching EndStruct are those of a struct field of the type.
+    RawObjectBuilder& BeginStruct(const char* type, const char* name);
+    RawObjectBuilder& EndStruct();
+    // The stream is aligned to 4 after the last field (of the open struct, or of the object).
     RawObjectBuilder& Align();
     // Sets the layout version of the root.
     RawObjectBuilder& Version(int16_t version);
@@ -53,9 +58,15 @@ private:
     RawObjectBuilder& Basic(const char* type, const char* name, T value);
     void Append(const void* data, size_t size);
 
+    // The open struct's node, or the root.
+    TypeTreeIterator Current();
+    // Marks the open struct and its parents as having an aligned child.
+    void MarkAligned();
+
     TypeTree m_Tree;
     dynamic_array<uint8_t> m_Bytes;
     int32_t m_NextIndex = 1;
+    dynamic_array<TypeTreeIterator> m_Open{MemLabel::Serialization};
 };
 
 // Reverses the byte order of object data laid out by the tree: native to the other order, or the
@@ -95,7 +106,8 @@ public:
                       int16_t scriptTypeIndex = -1, uint8_t stripped = 0);
     // Returns the file index (1-based) of the reference.
     int32_t AddExternalReference(const char* pathName, const uint32_t guid[4] = nullptr, int32_t type = 0);
-    void AddScriptType(int32_t fileIndex, int64_t localID);
+    // Returns the script type's index (what an object of that script passes as its scriptTypeIndex).
+    int16_t AddScriptType(int32_t fileIndex, int64_t localID);
     // Objects outside this file that persistent pointers may name.
     void MapInstanceID(int32_t instanceID, int32_t fileIndex, int64_t pathID);
 

@@ -46,6 +46,7 @@ void Generate(TextMeshGeneratorCacheEntry& entry, FontImpl& font)
     generator.Generate();
     entry.textRect = generator.GetTextRect();
     generator.FillMesh(entry.mesh, entry.textRect);
+    entry.meshInstanceID = entry.mesh != nullptr ? entry.mesh->GetInstanceID() : 0;
     const dynamic_array<Vector2f>& cursors = generator.GetCursorPositions();
     entry.cursorPositions.assign(cursors.begin(), cursors.begin() + std::min<size_t>(cursors.size(), size_t(generator.GetCharacterCount())));
 }
@@ -53,7 +54,7 @@ void Generate(TextMeshGeneratorCacheEntry& entry, FontImpl& font)
 
 TextMeshGeneratorCacheEntry::~TextMeshGeneratorCacheEntry()
 {
-    if (mesh != nullptr)
+    if (mesh != nullptr && Object::IDToPointer(meshInstanceID) == mesh)
         Object::Delete(mesh);
 }
 

@@ -25,6 +25,9 @@ class FontImpl;
 struct TextMeshGeneratorCacheEntry
 {
     Mesh* mesh = nullptr;
+    // The mesh's instance id: the entry frees the mesh only while that id still names it (the
+    // object model may have destroyed it first, at shutdown).
+    int32_t meshInstanceID = 0;
     int32_t font = 0;
     Rectf textRect;
     int32_t anchor = 0;

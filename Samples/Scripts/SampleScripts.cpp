@@ -507,6 +507,67 @@ void Pointer::Update()
                              buttons[1] ? 1 : 0, buttons[2] ? 1 : 0, position.x, position.y, moveX, moveY));
 }
 
+// --- GUISample -------------------------------------------------------------------------------
+
+void GUISample::LogPass(const cv::Str& where)
+{
+    if (logEvents == 0)
+        return;
+    static constexpr const char* kTypes[] = {"MouseDown", "MouseUp", "MouseMove", "MouseDrag", "KeyDown",
+                                             "KeyUp",     "ScrollWheel", "Repaint", "Layout"};
+    const int32_t type = VexraEngine::Event::get_current()->get_rawType();
+    if (type == 8)
+    {
+        pendingLayout = where;
+        return;
+    }
+    if (pendingLayout == where && type != 7)
+        Report(*this, cv::Format(CV_LIT(u"{0} Layout"), pendingLayout));
+    pendingLayout = nullptr;
+    if (type != 7)
+        Report(*this, cv::Format(CV_LIT(u"{0} {1}"), where, cv::Str(type >= 0 && type < 9 ? kTypes[type] : "Other")));
+}
+
+void GUISample::OnGUI()
+{
+    using VexraEngine::Event;
+    using VexraEngine::GUI;
+    if (!reportedSkin)
+    {
+        reportedSkin = true;
+        VexraEngine::GUISkin* skin = GUI::get_skin();
+        Report(*this, skin != nullptr ? cv::Format(CV_LIT(u"skin {0}"), Quoted(skin->get_name()))
+                                      : cv::Str(CV_LIT(u"no skin")));
+        text = CV_LIT(u"Type here");
+    }
+    LogPass(CV_LIT(u"pass"));
+    const Rectf next = GUI::Window(0, Rectf(x, y, width, height), cv::Bind<&GUISample::DoWindow>(this), CV_LIT(u"Sample"));
+    if (next.x != x || next.y != y)
+        Report(*this, cv::Format(CV_LIT(u"window at ({0}, {1}, {2}, {3})"), next.x, next.y, next.width, next.height));
+    x = next.x;
+    y = next.y;
+}
+
+void GUISample::DoWindow(int32_t)
+{
+    using VexraEngine::GUI;
+    LogPass(CV_LIT(u"window pass"));
+    GUI::Label(Rectf(10, 22, 150, 22), CV_LIT(u"A label"));
+    if (GUI::Button(Rectf(10, 46, 72, 26), CV_LIT(u"First")))
+        Report(*this, CV_LIT(u"clicked First"));
+    if (GUI::Button(Rectf(88, 46, 72, 26), CV_LIT(u"Second")))
+        Report(*this, CV_LIT(u"clicked Second"));
+    const bool was = sound;
+    sound = GUI::Toggle(Rectf(10, 78, 150, 20), sound, CV_LIT(u"Sound"));
+    if (sound != was)
+        Report(*this, cv::Format(CV_LIT(u"sound {0}"), cv::Str(sound ? "on" : "off")));
+    const cv::Str before = text;
+    text = GUI::TextField(Rectf(10, 104, 150, 22), text, 24);
+    if (!(text == before))
+        Report(*this, cv::Format(CV_LIT(u"text {0}"), Quoted(text)));
+    GUI::DragWindow(Rectf(0, 0, 10000, 20));
+}
+
 // --- CullingWatcher ---------------------------------------------------------------------------
 
 void CullingWatcher::Start()
@@ -671,6 +732,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Survivor>(image);
     cv::RegisterClass<Clock>(image);
     cv::RegisterClass<Pointer>(image);
+    cv::RegisterClass<GUISample>(image);
     cv::RegisterClass<Orienter>(image);
     cv::RegisterClass<Typist>(image);
     cv::RegisterClass<Tilt>(image);

@@ -228,6 +228,29 @@ public:
     CV_CLASS(Pointer, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(event));
 };
 
+// The GUI sample: a window ("Sample", id 0) with a label, two buttons ("First", "Second"), a toggle
+// ("Sound") and a text field, drawn in the current skin. It logs the skin it draws with at its
+// first OnGUI, each click, the toggle's and the text's changes, and the window's rectangle when it
+// moved; with logEvents it logs the type of every event its OnGUI ("pass") and its window function
+// ("window pass") are called for (a layout pass is logged only when an input event follows it: the
+// layout and repaint pairs of the frames are left out).
+class GUISample final : public VexraEngine::MonoBehaviour
+{
+public:
+    float x = 10, y = 10, width = 170, height = 140;
+    int32_t logEvents = 1;
+    bool sound = false;
+    bool reportedSkin = false;
+    cv::Str pendingLayout;   // where a layout pass was last seen, until the next event
+    cv::Str text;
+
+    void OnGUI();
+    void DoWindow(int32_t id);
+    void LogPass(const cv::Str& where);
+    CV_CLASS(GUISample, VexraEngine::MonoBehaviour, CV_SERIALIZED(x, y, width, height, logEvents),
+             CV_NONSERIALIZED(sound, reportedSkin, pendingLayout, text), CV_METHODS(DoWindow));
+};
+
 class SamplePipeline final : public System::Object, public VexraEngine::Experimental::Rendering::IPipeline
 {
 public:

@@ -1,5 +1,5 @@
 // The internal-call members of VexraEngine.GUIUtility: control ids, the hot and keyboard controls
-// and the depth of GUI calls of the current display.
+// and the depth of GUI calls of the current display, and the built-in default skin.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/IMGUIBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -9,5 +9,6 @@ VEXRA_STATIC_METHOD(GUIUtility, void, Internal_SetHotControl, (int32_t), "(Syste
 VEXRA_STATIC_METHOD(GUIUtility, int32_t, Internal_GetKeyboardControl, (), "()")
 VEXRA_STATIC_METHOD(GUIUtility, void, Internal_SetKeyboardControl, (int32_t), "(System.Int32)")
 VEXRA_STATIC_METHOD(GUIUtility, int32_t, Internal_GetGUIDepth, (), "()")
+VEXRA_STATIC_METHOD(GUIUtility, VexraEngine::GUISkin*, Internal_GetDefaultSkin, (int32_t), "(System.Int32)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

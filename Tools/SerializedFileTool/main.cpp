@@ -44,6 +44,7 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/MaterialSource.h"
 #include "Runtime/TextRendering/FontSource.h"
+#include "Runtime/IMGUI/GUISkinSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileTool/FieldDump.h"
 #include "Tools/SerializedFileTool/FileRewrite.h"
@@ -248,7 +249,7 @@ bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std:
 }
 
 // "engine" blocks: fonts by the text area's maker, materials and textures by theirs, sprites by
-// the bundle writer's, clips by the animation's.
+// the bundle writer's, GUI skins by the immediate-mode GUI's, clips by the animation's.
 bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                                 SerializedFileWriter& writer, core::string& error)
 {
@@ -260,6 +261,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
         return MakeMaterialFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "Sprite") == 0)
         return MakeSpriteFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "GUISkin") == 0)
+        return MakeGUISkinFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -285,6 +288,7 @@ int main(int argc, char** argv)
         result = Write(argc, argv);
         ReleaseSourceClips();
         TextRendering::ReleaseSourceFonts();
+        ReleaseSourceSkins();
         ReleaseSourceMaterials();
         ReleaseSourceSprites();
         delete s_SourceTextures;

@@ -37,6 +37,27 @@ struct One
     }
 };
 
+// A struct field between other fields, one of them a string (aligned).
+struct Nested
+{
+    int32_t before = 0;
+    Abc inner;
+    core::string name;
+    uint8_t flag = 0;
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Nested"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(before, "before");
+        transfer.Transfer(inner, "inner");
+        transfer.Transfer(name, "name");
+        transfer.Transfer(flag, "flag");
+        transfer.Align();
+        transfer.Transfer(after, "after");
+    }
+};
+
 // Reads value from the raw object's bytes (optionally swapped to big-endian first).
 template <class T>
 void ReadChecked(const RawObjectBuilder& raw, T& value, bool bigEndian = false)
@@ -75,6 +96,31 @@ TEST_F(CheckedReader, FindsFieldsInAnyOrder)
     EXPECT_EQ(value.a, 1);
     EXPECT_EQ(value.b, 2);
     EXPECT_EQ(value.c, 3);
+}
+
+// A struct the builder writes between BeginStruct and EndStruct (its fields in another order, an
+// aligned byte at the end of the outer object) reads back by name, in either byte order.
+TEST_F(CheckedReader, FindsTheFieldsOfANestedStructAndPastItsAlignment)
+{
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "native");
+        RawObjectBuilder raw("Nested");
+        raw.Int("before", 7);
+        raw.BeginStruct("Abc", "inner").Int("b", 2).Int("a", 1).Int("c", 3).EndStruct();
+        raw.String("name", "hi");
+        raw.UInt8("flag", 1).Align();
+        raw.Int("after", 9);
+        Nested value;
+        ReadChecked(raw, value, bigEndian);
+        EXPECT_EQ(value.before, 7);
+        EXPECT_EQ(value.inner.a, 1);
+        EXPECT_EQ(value.inner.b, 2);
+        EXPECT_EQ(value.inner.c, 3);
+        EXPECT_STREQ(value.name.c_str(), "hi");
+        EXPECT_EQ(value.flag, 1);
+        EXPECT_EQ(value.after, 9);
+    }
 }
 
 TEST_F(CheckedReader, AbsentFieldsKeepTheirValueAndRenamedFieldsAreFound)

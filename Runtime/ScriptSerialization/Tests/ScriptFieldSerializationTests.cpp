@@ -101,20 +101,22 @@ void CleanupOwnerForTests(ScriptingObject* self)
 ::Gradient* NativeGradient(Gradient* gradient) { return static_cast<::Gradient*>(gradient->m_Ptr); }
 RectOffsetData* NativeOffset(RectOffset* offset) { return static_cast<RectOffsetData*>(offset->m_Ptr); }
 
-class GUIStyle final : public System::Object
+// A style class of this test's own (under another name than the engine's): its record comes from
+// the test, and it counts the calls after a style was read.
+class GUIStyleForTests final : public System::Object
 {
 public:
     ::GUIStyle* m_Ptr = nullptr;
     int32_t afterDeserialize = 0;
     void Construct() { m_Ptr = NewNative<::GUIStyle>(); }
     void InternalOnAfterDeserialize() { ++afterDeserialize; }
-    CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr, afterDeserialize), CV_METHOD_AS(Construct, ".ctor"),
+    CV_CLASS(GUIStyleForTests, System::Object, CV_NATIVE(m_Ptr, afterDeserialize), CV_METHOD_AS(Construct, ".ctor"),
              CV_METHODS(InternalOnAfterDeserialize));
 };
 
 struct TestIMGUI final : IIMGUI
 {
-    cv::Class* GetGUIStyleClass() override { return GUIStyle::StaticClass(); }
+    cv::Class* GetGUIStyleClass() override { return GUIStyleForTests::StaticClass(); }
     void ClearDevConsole() override {}
     bool IsDevConsoleVisible() override { return false; }
     void SetDevConsoleVisible(bool) override {}
@@ -122,7 +124,7 @@ struct TestIMGUI final : IIMGUI
 
 void RegisterEngineAssembly(cv::Image* image)
 {
-    cv::RegisterClass<GUIStyle>(image);
+    cv::RegisterClass<GUIStyleForTests>(image);
     RegisterEngineScriptingClasses(image);
     cv::RegisterClass<Target>(image);
     cv::RegisterClass<SerializeField>(image);
@@ -291,8 +293,8 @@ void RegisterLevels(cv::Image* image, std::integer_sequence<int, N...>)
 class StyleHolder final : public MonoBehaviour
 {
 public:
-    VexraEngine::GUIStyle* style = nullptr;
-    cv::Array<VexraEngine::GUIStyle*>* styles = nullptr;
+    VexraEngine::GUIStyleForTests* style = nullptr;
+    cv::Array<VexraEngine::GUIStyleForTests*>* styles = nullptr;
     CV_CLASS(StyleHolder, MonoBehaviour, CV_SERIALIZED(style, styles));
 };
 
@@ -955,7 +957,7 @@ TEST_F(ScriptFields, StylesWhenTheGUIModuleIsThere)
     back->style->m_Ptr->m_Hover.m_Background.instanceID = 0;
     back->style->m_Ptr->m_WordWrap = true;
     back->style->m_Ptr->m_FontSize = 14;
-    back->styles = cv::Array<VexraEngine::GUIStyle*>::New(2);
+    back->styles = cv::Array<VexraEngine::GUIStyleForTests*>::New(2);
     Game::StyleHolder* again = Read<Game::StyleHolder>(Write(back));
     EXPECT_EQ(std::string(again->style->m_Ptr->m_Name.c_str()), "button");
     EXPECT_TRUE(again->style->m_Ptr->m_WordWrap);
