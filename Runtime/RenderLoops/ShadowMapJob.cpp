@@ -1,11 +1,57 @@
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/SharedMaterialData.h"
+#include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
-ShadowMapJobHeader::ShadowMapJobHeader() : casterBounds(MemLabel::TempJobAlloc), cascadeMasks(MemLabel::TempJobAlloc)
+void GatherShadowCasters(const RenderNodeQueue& queue, Shader* replacement, ShaderTagID replacementTag,
+                         dynamic_array<ShadowCasterRange>& ranges, dynamic_array<ShadowCasterEntry>& entries,
+                         dynamic_array<AABB>& bounds)
+{
+    const ReplacementShaderSpec spec{replacement != nullptr ? GetDrawnRuntimeShader(replacement) : nullptr,
+                                     replacementTag};
+    const int32_t count = queue.GetRendererNodeCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(static_cast<size_t>(i));
+        const uint32_t first = static_cast<uint32_t>(entries.size());
+        for (int32_t slot = 0; slot < node.materialCount; ++slot)
+        {
+            const SharedMaterialData* material = node.materials[slot].sharedMaterialData;
+            Shader* shader = nullptr;
+            const int32_t subShader = ChooseSlotSubShader(material, spec, replacement, shader);
+            int32_t passIndex = 0;
+            if (subShader < 0 || shader->GetShadowCasterPassForSubShader(subShader, passIndex) == nullptr)
+                continue;
+            ShadowCasterEntry entry;
+            entry.subMeshIndex = MaterialSlotReference(node, 0, slot).subMeshIndex;
+            entry.subShaderIndex = subShader;
+            entry.passIndex = passIndex;
+            entry.shader = shader;
+            entry.material = material;
+            entries.push_back(entry);
+        }
+        if (entries.size() == first)
+            continue;
+        ShadowCasterRange range;
+        range.nodeIndex = static_cast<uint32_t>(i);
+        range.firstEntry = first;
+        range.endEntry = static_cast<uint32_t>(entries.size());
+        ranges.push_back(range);
+        bounds.push_back(node.worldBounds);
+    }
+}
+
+ShadowMapJobHeader::ShadowMapJobHeader()
+    : casterBounds(MemLabel::TempJobAlloc), casterRanges(MemLabel::TempJobAlloc), casterEntries(MemLabel::TempJobAlloc),
+      cascadeMasks(MemLabel::TempJobAlloc)
 {
     ClearWorldToShadowMatrices(worldToShadow, false);
 }
@@ -17,6 +63,14 @@ void ShadowMapSetupJob(void* userData)
     if (header.light == nullptr)
         return;
     header.values = *header.light;
+    header.casterRanges.clear();
+    header.casterEntries.clear();
+    if (header.casterNodes != nullptr)
+    {
+        header.casterBounds.clear();
+        GatherShadowCasters(*header.casterNodes, header.replacementShader, header.replacementTag, header.casterRanges,
+                            header.casterEntries, header.casterBounds);
+    }
     // Every output is written, so that a header reads the same whatever ran before.
     header.cascades = DirectionalCascadeResult();
     header.cascadeMasks.clear();
@@ -67,6 +121,8 @@ void ShadowMapSetupJob(void* userData)
                                     header.casterBounds.size(), header.cascadeMasks.data());
         for (int32_t k = 0; k < kMaxShadowCascades; ++k)
             header.worldToShadow[k] = header.cascades.worldToShadow[k];
+        for (size_t i = 0; i < header.casterRanges.size(); ++i)
+            header.casterRanges[i].cascadeMask = header.cascadeMasks[i];
     }
     else if (light.type == kShadowLightPoint)
     {
