@@ -1,6 +1,13 @@
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/SystemInformation.h"
+#include "Runtime/RenderLoop/SharedLightData.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -167,4 +174,159 @@ RenderTexture* AcquireShadowMapTexture(const ShadowMapShape& shape, int32_t form
         return nullptr;
     }
     return texture;
+}
+
+namespace
+{
+bool RenderTextureFormatSupported(int32_t format, const void*)
+{
+    return format >= 0 && format < GraphicsCaps::kRenderTextureFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format];
+}
+
+bool UsesColorEncodedCubeShadows()
+{
+    const int32_t renderer = CurrentGraphicsDevice().GetRendererType();
+    return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
+}
+}  // namespace
+
+PreparedShadowMap::PreparedShadowMap() = default;
+
+PreparedShadowMap::~PreparedShadowMap()
+{
+    SyncShadowMapSetupJob(header);
+    if (casters != nullptr)
+        VEXRA_DELETE(casters, MemLabel::TempJobAlloc);
+}
+
+PreparedShadowMap* PrepareShadowMapJob(CullResults& results, int32_t shadowedLightIndex, const MinMaxAABB& receivers,
+                                       const ShadowMapCameraValues& camera)
+{
+    if (!receivers.IsValid())
+        return nullptr;
+    const ShadowCasterCullResult* culled = results.SyncShadowCasterCulling(shadowedLightIndex);
+    if (culled == nullptr || results.shadowedLights[shadowedLightIndex].casterCount == 0)
+        return nullptr;
+    const ShadowedLight& shadowed = results.shadowedLights[shadowedLightIndex];
+    const ActiveLight& active = results.activeLights[shadowed.activeLightIndex];
+    VEXRA_ASSERT(active.light != nullptr);
+    if (active.light == nullptr)
+        return nullptr;
+    const SharedLightData& data = *active.light;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    if (quality == nullptr)
+        return nullptr;
+    const QualitySetting& level = quality->GetCurrent();
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    const bool tierCascades =
+        settings != nullptr && settings->GetTierSettings(caps.shaderHardwareTier).useCascadedShadowMaps;
+
+    // The format first: a light the device cannot hold a map for costs nothing more.
+    const int32_t type = data.type;
+    if (type == kShadowLightPoint && !caps.hasRenderToCubemap)
+        return nullptr;
+    const int32_t format = ChooseShadowMapFormat(type, caps, UsesColorEncodedCubeShadows(), &RenderTextureFormatSupported,
+                                                 nullptr);
+    if (format < 0)
+        return nullptr;
+
+    PreparedShadowMap* prepared = VEXRA_NEW(PreparedShadowMap, MemLabel::TempJobAlloc)();
+    prepared->lightInstanceID = data.ownerInstanceID;
+    prepared->activeLightIndex = shadowed.activeLightIndex;
+    prepared->shadowStrength = data.shadows.m_Strength;
+    prepared->shadowDistance = results.shadowCullCamera.shadowDistance;
+    prepared->farClip = camera.farClip;
+    ShadowLightValues& light = prepared->light;
+    light.type = type;
+    light.range = type == kShadowLightArea ? data.areaRange : data.range;
+    light.shadowType = data.shadows.m_Type;
+    light.bias = data.shadows.m_Bias;
+    light.normalBias = data.shadows.m_NormalBias;
+    light.nearPlane = data.shadows.m_NearPlane;
+    light.cotanHalfSpotAngle = data.cotanHalfSpotAngle;
+    light.position = data.GetWorldPosition();
+    light.direction = data.GetForward();
+    light.right = data.lightToWorld.GetAxisX();
+    light.up = data.lightToWorld.GetAxisY();
+    light.worldToLocal = data.worldToLight;
+
+    // The caster nodes from the light's lists.
+    prepared->casters = VEXRA_NEW(RenderNodeQueue, MemLabel::TempJobAlloc)(MemLabel::TempJobAlloc);
+    RenderNodePrepareInput input;
+    for (int32_t source = 0; source < kRendererSourceCount; ++source)
+    {
+        input.sources[source] = results.sceneParameters.sources[source];
+        input.lists[source].indices = const_cast<int32_t*>(culled->casters[source].data());
+        input.lists[source].count = static_cast<uint32_t>(culled->casters[source].size());
+    }
+    input.lodData = results.sceneParameters.lodData;
+    input.lodDataCount = results.sceneParameters.lodDataCount;
+    RenderNodeQueue::PrepareFromCullResults(input, 0, *prepared->casters);
+    if (prepared->casters->GetRendererNodeCount() == 0)
+    {
+        VEXRA_DELETE(prepared, MemLabel::TempJobAlloc);
+        return nullptr;
+    }
+
+    // Splits, size and shape.
+    const float shadowDistance = prepared->shadowDistance;
+    ShadowCascadeSplits& splits = prepared->splits;
+    CalculateCascadeSplits(CascadeSplitInputsFromQuality(level, tierCascades, type, camera.orthographic, camera.nearClip,
+                                                         shadowDistance),
+                           splits);
+    ShadowMapSizeInputs size;
+    size.lightType = type;
+    size.viewportWidth = camera.viewportWidth;
+    size.viewportHeight = camera.viewportHeight;
+    size.lightScreenWidth = active.screenRects[0].width;
+    size.lightScreenHeight = active.screenRects[0].height;
+    size.resolutionShift = ShadowResolutionShift(data.shadows.m_Resolution, level.shadowResolution);
+    size.customResolution = data.shadows.m_CustomResolution;
+    const int32_t edge = CalculateShadowMapSize(size, ShadowMapSizeLimits::FromDevice(caps, GetVideoMemoryMB()));
+
+    ShadowMapJobHeader& header = prepared->header;
+    header.light = &light;
+    header.shape = GetShadowMapShape(type, edge, splits.count);
+    header.format = format;
+    header.reversedDepth = caps.usesReversedZBuffer;
+    header.casterNodes = prepared->casters;
+    header.replacementShader = results.replacementShader;
+    header.replacementTag = results.replacementTag;
+    header.cameraViewProjection = results.shadowCullData.shadowViewProjection;
+    header.tierUsesCascades = tierCascades;
+    header.qualityShadows = level.shadows;
+    header.qualityShadowDistance = level.shadowDistance;
+
+    DirectionalCascadeInput& fit = header.cascadeInput;
+    fit.projectionMode = results.shadowProjectionMode;
+    fit.cameraProjection = camera.projection;
+    fit.cameraToWorld = camera.cameraToWorld;
+    fit.projectionNear = camera.nearClip;
+    fit.projectionFar = camera.farClip;
+    fit.shadowDistance = shadowDistance;
+    fit.fieldOfView = camera.fieldOfView;
+    fit.orthographic = camera.orthographic;
+    fit.splits = splits;
+    fit.receiverBounds = receivers;
+    fit.nearPlaneOffset = level.shadowNearPlaneOffset;
+    CasterCascadeMaskInput& masks = header.maskInput;
+    masks.projectionMode = results.shadowProjectionMode;
+    masks.camera.orthographic = camera.orthographic;
+    for (int32_t i = 0; i < kShadowCullPlaneCount; ++i)
+        masks.camera.cameraPlanes[i] = results.shadowCullData.planes[i];
+    masks.camera.inverseViewProjection = results.shadowCullData.inverseShadowViewProjection;
+    masks.camera.cameraPosition = results.shadowCullData.cameraPosition;
+    masks.nearClip = camera.nearClip;
+    masks.shadowDistance = shadowDistance;
+    masks.projectionNear = camera.nearClip;
+    masks.projectionFar = camera.farClip;
+    ScheduleShadowMapSetupJob(header);
+    return prepared;
+}
+
+void ReleaseShadowMapJob(PreparedShadowMap* prepared)
+{
+    if (prepared != nullptr)
+        VEXRA_DELETE(prepared, MemLabel::TempJobAlloc);
 }

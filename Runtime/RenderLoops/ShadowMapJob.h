@@ -111,6 +111,45 @@ bool ShadowMapUsesBilinearFilter(int32_t format, bool deviceAlwaysFilters, bool 
 // it to the temporary pool after the light is drawn.
 RenderTexture* AcquireShadowMapTexture(const ShadowMapShape& shape, int32_t format, bool bilinear);
 
+class CullResults;
+
+// One shadowed light of a camera's culling as the render loops prepare it: the header with its
+// own light values and caster nodes (a render-node queue of the light's caster lists, prepared
+// without projector or probe data), the setup job scheduled. Made by PrepareShadowMapJob.
+struct PreparedShadowMap
+{
+    ShadowMapJobHeader header;
+    ShadowLightValues light;
+    RenderNodeQueue* casters = nullptr;
+    int32_t lightInstanceID = 0;
+    int32_t activeLightIndex = 0;
+    float shadowStrength = 1.0f;
+    float shadowDistance = 0.0f;
+    float farClip = 0.0f;
+    ShadowCascadeSplits splits;
+
+    PreparedShadowMap();
+    ~PreparedShadowMap();
+};
+
+// What the preparation reads of the camera besides its culling.
+struct ShadowMapCameraValues
+{
+    float viewportWidth = 0.0f, viewportHeight = 0.0f;   // the pixel viewport
+    Matrix4x4f projection = Matrix4x4f::identity;        // the camera's projection
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    float nearClip = 0.3f, farClip = 1000.0f, fieldOfView = 60.0f;
+    bool orthographic = false;
+};
+
+// The shadow map of shadowed light index of the results, its setup job scheduled; null (no map
+// this frame, the light draws unshadowed) when the receivers' box is empty, the light has no
+// caster or no caster node, or the device has no format for it. Main thread. The receivers' box is
+// copied. ReleaseShadowMapJob syncs the job and frees it.
+PreparedShadowMap* PrepareShadowMapJob(CullResults& results, int32_t shadowedLightIndex, const MinMaxAABB& receivers,
+                                       const ShadowMapCameraValues& camera);
+void ReleaseShadowMapJob(PreparedShadowMap* prepared);
+
 // The job itself (userData: the header); callers use the two functions below.
 void ShadowMapSetupJob(void* header);
 void ScheduleShadowMapSetupJob(ShadowMapJobHeader& header);

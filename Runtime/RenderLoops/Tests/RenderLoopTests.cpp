@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -879,6 +880,105 @@ TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)
     EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, false, 2));
     EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, true, false, 1));
     GetRenderBufferManager().Cleanup();
+}
+
+// A shadowed light of a camera's culling gets its map prepared: caster nodes from its caster lists,
+// the shape from the quality level's cascades (two side by side, one for an orthographic camera),
+// the setup job run; every refusal gives no map.
+TEST_F(RenderLoopTest, AShadowedLightsMapIsPreparedFromTheCullResultsOrRefused)
+{
+    Camera& camera = MakeCamera();
+    Material* material = MakeMaterial(2000);
+    MakeCube(Vector3f(0, 0, 5), {material});
+    MakeCube(Vector3f(1, 0, 8), {material});
+    MakeCube(Vector3f(-1, 0, 9), {material}, 0);   // casts no shadow
+    ProjectSettingsScope project;
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    QualitySetting& level = project.quality->GetLevels()[project.quality->GetCurrentIndex()];
+    level.shadows = 2;
+    level.shadowDistance = 40.0f;
+    level.shadowCascades = 2;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasNativeShadowMap = true;
+    caps.hasRenderToCubemap = true;
+    caps.maxRenderTextureSize = 4096;
+    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+    GameObject* go = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(go);
+    Light& sun = *go->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+    sun.SetShadows(kShadowsHard);
+    static_cast<Transform*>(go->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(1.0f, 0.2f, 0.0f)));
+
+    const MinMaxAABB receivers(Vector3f(-5, -1, 0), Vector3f(5, 1, 12));
+    auto prepare = [&](const MinMaxAABB& box, auto check) {
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        results.GetOrCreateSharedRendererScene();
+        ShadowMapCameraValues values;
+        values.viewportWidth = 200;
+        values.viewportHeight = 100;
+        values.projection = camera.GetProjectionMatrix();
+        values.cameraToWorld = camera.GetCameraToWorldMatrix();
+        values.nearClip = camera.GetNear();
+        values.farClip = camera.GetFar();
+        values.fieldOfView = camera.GetFieldOfView();
+        values.orthographic = camera.GetOrthographic();
+        PreparedShadowMap* prepared =
+            results.shadowedLights.empty() ? nullptr : PrepareShadowMapJob(results, 0, box, values);
+        check(prepared);
+        ReleaseShadowMapJob(prepared);
+    };
+    prepare(receivers, [&](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        SyncShadowMapSetupJob(prepared->header);
+        EXPECT_EQ(2, prepared->casters->GetRendererNodeCount());
+        EXPECT_EQ(2, prepared->splits.count);
+        EXPECT_EQ(prepared->header.shape.width, 2 * prepared->header.shape.height);
+        EXPECT_EQ(prepared->header.casterRanges.size(), prepared->header.casterBounds.size());
+        EXPECT_EQ(kShadowFormatShadowMap, prepared->header.format);
+        EXPECT_EQ(sun.GetInstanceID(), prepared->lightInstanceID);
+    });
+    // Refused: nothing receives.
+    prepare(MinMaxAABB(), [](PreparedShadowMap* prepared) { EXPECT_EQ(nullptr, prepared); });
+    // The tier's cascades off: one cascade whatever the quality level asks.
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = false;
+    level.shadowCascades = 4;
+    prepare(receivers, [](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        EXPECT_EQ(1, prepared->splits.count);
+        EXPECT_EQ(prepared->header.shape.width, prepared->header.shape.height);
+    });
+    // An orthographic camera: one cascade.
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    camera.SetOrthographic(true);
+    prepare(receivers, [](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        EXPECT_EQ(1, prepared->splits.count);
+    });
+    camera.SetOrthographic(false);
+
+    // A point light on a device with none of its formats: no map (and no message).
+    sun.SetShadows(kShadowsNone);
+    GameObject* bulb = CreateGameObjectWithComponents("Bulb", {"Transform", "Light"});
+    m_Objects.push_back(bulb);
+    static_cast<Transform*>(bulb->GetTransform())->SetPosition(Vector3f(0, 2, 6));
+    Light& point = *bulb->QueryComponent<Light>();
+    point.SetLightType(kLightPoint);
+    point.SetRange(8.0f);
+    point.SetShadows(kShadowsHard);
+    prepare(receivers, [](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        EXPECT_TRUE(prepared->header.shape.cube);
+    });
+    for (int32_t format : {0, 12, 14, 15})
+        caps.supportsRenderTextureFormat[format] = false;
+    LogCapture log;
+    prepare(receivers, [](PreparedShadowMap* prepared) { EXPECT_EQ(nullptr, prepared); });
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 // A forward loop draws with the lightmaps as they were when it was prepared: it holds the settings'
