@@ -1,5 +1,6 @@
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -329,4 +330,18 @@ void ReleaseShadowMapJob(PreparedShadowMap* prepared)
 {
     if (prepared != nullptr)
         VEXRA_DELETE(prepared, MemLabel::TempJobAlloc);
+}
+
+ShadowMapCameraValues ShadowMapCameraValuesOf(Camera& camera, float viewportWidth, float viewportHeight)
+{
+    ShadowMapCameraValues values;
+    values.viewportWidth = viewportWidth;
+    values.viewportHeight = viewportHeight;
+    values.projection = camera.GetProjectionMatrix();
+    values.cameraToWorld = camera.GetCameraToWorldMatrix();
+    values.nearClip = camera.GetNear();
+    values.farClip = camera.GetFar();
+    values.fieldOfView = camera.GetFieldOfView();
+    values.orthographic = camera.GetOrthographic();
+    return values;
 }

@@ -142,6 +142,10 @@ struct ShadowMapCameraValues
     bool orthographic = false;
 };
 
+class Camera;
+// The camera's values with its pixel viewport's size.
+ShadowMapCameraValues ShadowMapCameraValuesOf(Camera& camera, float viewportWidth, float viewportHeight);
+
 // The shadow map of shadowed light index of the results, its setup job scheduled; null (no map
 // this frame, the light draws unshadowed) when the receivers' box is empty, the light has no
 // caster or no caster node, or the device has no format for it. Main thread. The receivers' box is

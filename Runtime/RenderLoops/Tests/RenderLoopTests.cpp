@@ -916,15 +916,7 @@ TEST_F(RenderLoopTest, AShadowedLightsMapIsPreparedFromTheCullResultsOrRefused)
         CullResults results;
         camera.CullWithFlags(results, 0);
         results.GetOrCreateSharedRendererScene();
-        ShadowMapCameraValues values;
-        values.viewportWidth = 200;
-        values.viewportHeight = 100;
-        values.projection = camera.GetProjectionMatrix();
-        values.cameraToWorld = camera.GetCameraToWorldMatrix();
-        values.nearClip = camera.GetNear();
-        values.farClip = camera.GetFar();
-        values.fieldOfView = camera.GetFieldOfView();
-        values.orthographic = camera.GetOrthographic();
+        const ShadowMapCameraValues values = ShadowMapCameraValuesOf(camera, 200, 100);
         PreparedShadowMap* prepared =
             results.shadowedLights.empty() ? nullptr : PrepareShadowMapJob(results, 0, box, values);
         check(prepared);
