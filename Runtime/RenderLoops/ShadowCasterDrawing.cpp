@@ -25,8 +25,8 @@
 namespace
 {
 constexpr int32_t kRangesPerDrawJob = 128;
-constexpr uint32_t kShadowCastingModeMask = 0xC0u;   // renderer flags bits 6-7
-constexpr uint32_t kShadowCastingTwoSided = 0x80u;   // mode 2
+constexpr uint32_t kCasterModeMask = 0xC0u;   // renderer flags bits 6-7
+constexpr uint32_t kCasterTwoSided = 0x80u;   // mode 2
 constexpr uint64_t kStateBits = ~((uint64_t(1) << 40) - 1);   // shader and two-sidedness
 constexpr int32_t kCullOff = 0;
 
@@ -242,7 +242,7 @@ uint64_t MakeShadowCasterSortKey(const RenderNode& node, uint32_t subMeshIndex, 
         depthBits = clipDepth < 0.0f || !(clipDepth == clipDepth) ? 0 : static_cast<uint64_t>(std::min(clipDepth, 1.0f) * 16383.0f);
         subMesh = subMeshIndex & 0xFFu;
     }
-    const bool twoSided = (node.rendererFlags & kShadowCastingModeMask) == kShadowCastingTwoSided;
+    const bool twoSided = (node.rendererFlags & kCasterModeMask) == kCasterTwoSided;
     return depthBits | (subMesh << 16) | (static_cast<uint64_t>(node.typeWord & 0xFFFFu) << 24) |
            (static_cast<uint64_t>(static_cast<uint32_t>(shaderInstanceID) & 0x7FFFFFu) << 40) |
            (twoSided ? uint64_t(1) << 63 : 0);
