@@ -20,6 +20,8 @@
 #include "Runtime/Core/Utilities/ReportOnce.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -854,6 +856,80 @@ TEST_F(RenderLoopTest, ScreenSpaceShadowMaterialFollowsTheSettingAndItsAbsenceIs
         Object::Delete(second);
     }
     list.RunCleanup();
+}
+
+// Without a collector shader the collection gives nothing, reports the disabled support once and
+// gives the light's map back to the pool.
+TEST_F(RenderLoopTest, ScreenSpaceCollectionWithoutItsShaderGivesTheMapBack)
+{
+    InitCleanupList list;
+    RegisterLogMessagesStaticIn(list);
+    list.RunInit();
+    {
+        ProjectSettingsScope project;
+        GetGraphicsCaps().supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+        Camera& camera = MakeCamera();
+        LogCapture log;
+        ShaderKeywordSet keywords;
+        keywords.Enable(kKeywordShadowsScreen);
+        for (int32_t frame = 0; frame < 2; ++frame)
+        {
+            RenderTexture* map =
+                AcquireShadowMapTexture(GetShadowMapShape(kShadowLightDirectional, 64, 2), kShadowFormatShadowMap, false);
+            ASSERT_NE(nullptr, map);
+            EXPECT_EQ(nullptr, RenderScreenSpaceShadowMap(camera, map, 1, kShadowProjectionCloseFit, keywords, true));
+            EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+        }
+        EXPECT_EQ(1u, log.CountOf("Screenspace cascaded shadow map support is disabled in graphics settings"));
+    }
+    list.RunCleanup();
+}
+
+// With the settings' collector: "Screenspace ShadowMap" of the camera's size made, the map given
+// back, the quad drawn once and the keywords left for the lighting passes.
+TEST_F(RenderLoopTest, ScreenSpaceCollectionDrawsIntoItsTextureAndLeavesTheScreenKeywords)
+{
+    ProjectSettingsScope project;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+    caps.supportedShaderTypeCount = 0;
+    for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+        caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+    SetGpuProgramFactories(&GetRecordedProgramFactories());
+    Shader* collector = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/ScreenShadowFilters.bin");
+    collector->AwakeFromLoad(kDidLoadFromDisk);
+    BuiltinShaderSettings& setting = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    setting.m_Shader = PPtr<Shader>(collector);
+    setting.m_Mode = 1;
+    Camera& camera = MakeCamera();
+    for (const int32_t shadowType : {1, 2})
+    {
+        RenderTexture* map =
+            AcquireShadowMapTexture(GetShadowMapShape(kShadowLightDirectional, 64, 2), kShadowFormatShadowMap, false);
+        ASSERT_NE(nullptr, map);
+        ShaderKeywordSet keywords;
+        keywords.Enable(kKeywordShadowsCube);
+        m_Device->SetRecording(true);
+        m_Device->ClearCalls();
+        RenderTexture* collected =
+            RenderScreenSpaceShadowMap(camera, map, shadowType, kShadowProjectionStableFit, keywords, true);
+        m_Device->SetRecording(false);
+        ASSERT_NE(nullptr, collected);
+        EXPECT_STREQ("Screenspace ShadowMap", collected->GetName());
+        EXPECT_EQ(camera.GetPixelRectRounded().width, collected->GetWidth());
+        EXPECT_EQ(1u, m_Device->CountCalls("ImmediateEnd"));
+        EXPECT_EQ(1u, GetRenderBufferManager().GetTakenCount());   // the collected texture only
+        EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsScreen));
+        EXPECT_FALSE(keywords.IsEnabled(kKeywordShadowsDepth));
+        EXPECT_FALSE(keywords.IsEnabled(kKeywordShadowsCube));
+        EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsSplitSpheres));
+        EXPECT_EQ(shadowType == 2, keywords.IsEnabled(kKeywordShadowsSoft));
+        GetRenderBufferManager().ReleaseTempBuffer(collected);
+    }
+    ForgetScreenSpaceShadowMaterial();
+    setting.m_Shader = PPtr<Shader>();
+    Object::Delete(collector);
+    SetGpuProgramFactories(nullptr);
 }
 
 TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)

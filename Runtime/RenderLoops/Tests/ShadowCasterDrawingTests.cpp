@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/RenderLoops/Tests/ForwardSceneFixture.h"
@@ -399,4 +400,27 @@ TEST_F(ShadowCasterDrawingTest, DrawJobsOnWorkersDrawAsInJobOrder)
         EXPECT_EQ(fourJobs, draw()) << round;
     g_CasterGraphicsJobs = false;
     DestroyJobQueue();
+}
+
+// The collection's sub-shader by its filter tag: soft shadows take "PCF_5x5", the inverse
+// projection alone its hard variant, both together fall back to "PCF_5x5" when the collector has
+// no sub-shader for the pair, and neither takes the first.
+TEST_F(ShadowCasterDrawingTest, ScreenSpaceCollectorSubShaderFollowsItsFilterTag)
+{
+    Shader* collector = LoadShader("ScreenShadowFilters");
+    ASSERT_NE(nullptr, collector->GetRuntimeShader());
+    ASSERT_EQ(3, collector->GetRuntimeShader()->GetSubShaderCount());
+    const struct
+    {
+        bool soft, forceInverse;
+        int32_t expected;
+    } cases[] = {{false, false, 0}, {true, false, 1}, {false, true, 2}, {true, true, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, ChooseScreenSpaceShadowSubShader(*collector, c.soft, c.forceInverse))
+            << c.soft << " " << c.forceInverse;
+    EXPECT_EQ(0, ChooseScreenSpaceShadowSubShader(*m_Lit, true, true));   // no tag at all
+    EXPECT_FALSE(SoftShadowsAvailable(true, 2, 40.0f));
+    EXPECT_FALSE(SoftShadowsAvailable(false, 1, 40.0f));
+    EXPECT_FALSE(SoftShadowsAvailable(false, 2, 0.0f));
+    EXPECT_TRUE(SoftShadowsAvailable(false, 2, 40.0f));
 }
