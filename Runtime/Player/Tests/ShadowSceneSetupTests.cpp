@@ -26,6 +26,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/QualitySettings.h"
 
 namespace
@@ -246,4 +247,69 @@ TEST_F(ShadowSceneSetup, SplitsMatricesAndCasterListsMatchTheGoldenOnAnyWorkerCo
     EXPECT_NE(first.find("light Sun"), std::string::npos);
     EXPECT_EQ(first.find(" Far"), std::string::npos);   // beyond the shadow distance: no caster
     ExpectGoldenText(first, "ShadowSceneSetup.txt");
+}
+
+namespace
+{
+// The shadow frame: the camera above and behind the ground looking down at three casters, lit by
+// the sun (two cascades), a spot light from above and a point light, every surface shadowed.
+std::string ShadowFrameSource()
+{
+    std::string scene =
+        "Main @0,5,-9\n+ Camera fieldOfView=60 nearClipPlane=0.3 farClipPlane=40 clearFlags=2\n"
+        "Sun @0,10,0\n+ Light type=1 color=\"#fff0d8\" intensity=0.5 shadows=1\n"
+        "Spot @1.5,6,3\n+ Light type=0 color=\"#6080ff\" intensity=0.7 range=12 spotAngle=60 shadows=1\n"
+        "Bulb @-3,1.5,1\n+ Light type=2 color=\"#ff6040\" intensity=0.6 range=6 shadows=1\n"
+        "Ground @0,0,0\n+ MeshFilter mesh=\"ground.mesh\"\n+ MeshRenderer\n"
+        "CasterA @-2,0.5,2\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n"
+        "CasterB @1.5,0.5,3\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n"
+        "CasterC @0,1.5,7\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n";
+    return scene;
+}
+}  // namespace
+
+// The frame with shadows on matches its golden; with the quality level's shadows off the same
+// frame matches the unshadowed golden, and the ground beside a caster, away from the sun, is
+// darker with shadows.
+TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Load(ShadowFrameSource(), {{"cube.mesh", litscene::kCubeMesh}, {"ground.mesh", kGroundMesh}});
+    ASSERT_FALSE(HasFatalFailure());
+    Material* surface = MakeMaterial("SceneShadowed", "_Color", ColorRGBAf(0.7f, 0.7f, 0.65f, 1.0f));
+    for (const char* name : {"Ground", "CasterA", "CasterB", "CasterC"})
+    {
+        MeshRenderer* renderer = scenetest::FindByName(name)->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(surface), 0);
+    }
+    UseShadowSettings();
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        m_Graphics->GetTierSettings(tier).renderingPath = kRenderingPathForward;
+    GameObject* main = scenetest::FindByName("Main");
+    static_cast<Transform*>(main->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(25.0f, 0.0f, 0.0f) * kDeg2Rad));
+    static_cast<Transform*>(scenetest::FindByName("Sun")->GetTransform())
+        ->SetRotation(EulerToQuaternion(Vector3f(30.0f, -40.0f, 0.0f) * kDeg2Rad));
+    static_cast<Transform*>(scenetest::FindByName("Spot")->GetTransform())
+        ->SetRotation(EulerToQuaternion(Vector3f(80.0f, 0.0f, 0.0f) * kDeg2Rad));
+    for (const char* name : {"Sun", "Spot", "Bulb"})
+    {
+        Light* light = scenetest::FindByName(name)->QueryComponent<Light>();
+        light->SetEnabled(false);
+        light->SetEnabled(true);
+    }
+    main->QueryComponent<Camera>()->SetBackgroundColor(ColorRGBAf(0.2f, 0.25f, 0.35f, 1.0f));
+
+    const std::vector<uint8_t> shadowed = RenderFrame();
+    golden::Expect(shadowed, 64, "ShadowSceneFrame.ppm.txt", 3);
+    for (QualitySetting& level : m_Quality->GetLevels())
+        level.shadows = 0;
+    const std::vector<uint8_t> plain = RenderFrame();
+    golden::Expect(plain, 64, "ShadowSceneFrameUnshadowed.ppm.txt", 3);
+    int32_t darker = 0;
+    for (size_t i = 0; i < shadowed.size(); i += 4)
+        darker += shadowed[i] + 8 < plain[i] ? 1 : 0;
+    EXPECT_GT(darker, 20);   // pixels in a shadow
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
 }
