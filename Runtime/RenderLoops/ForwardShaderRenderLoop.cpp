@@ -428,7 +428,8 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     PassRecordCache records;
     loop->shadowSettings = settings.shadowSettings;
     auto noteReceiver = [&](const ActiveLight* light, const RenderNode& node) {
-        if (light == nullptr || light->shadowSlot < 0 || light->light == nullptr)
+        // Records are keyed by the owning light: a light record without an owner casts no shadow here.
+        if (light == nullptr || light->shadowSlot < 0 || light->light == nullptr || light->light->ownerInstanceID == 0)
             return;
         ForwardShadowLight shadowLight;
         shadowLight.instanceID = light->light->ownerInstanceID;
