@@ -87,6 +87,9 @@ void DrawShadowCasters(GfxDevice& device, ShadowDrawScratch& scratch, const Shad
     const int32_t viewBit = header.values.type == kShadowLightPoint ? 0 : slice.view;
 
     dynamic_array<ShadowDrawRecord> draws(MemLabel::TempJobAlloc);
+    if (slice.rangeCount != 0)
+        draws.reserve(header.casterRanges[slice.firstRange + slice.rangeCount - 1].endEntry -
+                      header.casterRanges[slice.firstRange].firstEntry);
     for (uint32_t j = slice.firstRange; j < slice.firstRange + slice.rangeCount; ++j)
     {
         const ShadowCasterRange& range = header.casterRanges[j];

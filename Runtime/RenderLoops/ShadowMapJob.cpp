@@ -26,6 +26,9 @@ void GatherShadowCasters(const RenderNodeQueue& queue, Shader* replacement, Shad
     const ReplacementShaderSpec spec{replacement != nullptr ? GetDrawnRuntimeShader(replacement) : nullptr,
                                      replacementTag};
     const int32_t count = queue.GetRendererNodeCount();
+    ranges.reserve(ranges.size() + static_cast<size_t>(count));
+    entries.reserve(entries.size() + static_cast<size_t>(count));
+    bounds.reserve(bounds.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
         const RenderNode& node = queue.GetNode(static_cast<size_t>(i));
