@@ -149,12 +149,12 @@ inline bool LoadGlScene(GlScene& s, const std::string& sceneSource)
 
 // count materials of the lit scene's forward shader, one shader object each (as separate assets
 // would be), in colours from orange to blue; null entries when the shader does not read.
-inline std::vector<Material*> MakeLitMaterials(GlScene& s, int32_t count)
+inline std::vector<Material*> MakeLitMaterials(GlScene& s, int32_t count, const char* shaderFile = "SceneLit.bin")
 {
     std::vector<Material*> lit;
     for (int32_t i = 0; i < count; ++i)
     {
-        Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/SceneLit.bin");
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_PLAYER_SHADERS) + "/" + shaderFile);
         if (shader == nullptr)
             return {};
         shader->AwakeFromLoad(kDidLoadFromDisk);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Halos.h"
 
 #include <cmath>
 #include <cstring>
@@ -265,10 +266,13 @@ void Camera::InitializeClass()
     SetRenderingCameraQuery(&QueryCurrentRenderingCamera);
     InitializeCameraDepthTextureIDs();
     InstallScriptImageEffects();
+    SetCameraHalosAndFlaresHook(&RenderCameraHalosAndFlares);
 }
 
 void Camera::CleanupClass()
 {
+    SetCameraHalosAndFlaresHook(nullptr);
+    ForgetHaloMaterial();
     RemoveScriptImageEffects();
     SetRenderingCameraQuery(nullptr);
     Graphics::CleanupBlitMaterials();

@@ -27,6 +27,7 @@
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Math/Color.h"
@@ -539,7 +540,8 @@ public:
     // and sets the camera up again (viewport, matrices, shader constants). Nothing without filters.
     void ApplyImageFilters(bool afterOpaque);
     // The camera's cache of shadow maps by light (none until shadows are drawn).
-    ShadowMapCache* GetShadowMapCache() const { return nullptr; }
+    // The shadow maps this camera's current render has drawn (emptied when the render ends).
+    ShadowMapCache* GetShadowMapCache() { return &m_ShadowMapCache; }
 
     static ClassID GetClassIDStatic() { return 20; }
 
@@ -607,6 +609,7 @@ private:
     CommandBufferEventLists m_CommandBuffers{23, MemLabel::Renderer};
     ImageFilterArray m_FinalFilters{MemLabel::Renderer};
     CameraRenderLoop* m_RenderLoop = nullptr;
+    ShadowMapCache m_ShadowMapCache{MemLabel::Renderer};
     void (*m_DestroyRenderLoop)(CameraRenderLoop* loop) = nullptr;
 };
 

@@ -116,6 +116,7 @@ CullResults::~CullResults()
     if (m_SharedScene != nullptr)
         m_SharedScene->Release();
     DestroyLightCullingJobData(lightCullingJob);
+    ReleaseShadowCasterCulling();
     ReleaseActiveLights(activeLights);
     ReleaseActiveLights(extraLightStorage);
     for (VisibleRendererList& list : visible)
@@ -133,6 +134,77 @@ void CullResults::WaitForJobs()
     JobFence::Sync(shadowCasterFence);
     JobFence::Sync(activeLightsFence);
     JobFence::Sync(lightCullingFence);
+    for (ShadowedLight& light : shadowedLights)
+        if (light.casterCulling != nullptr)
+            JobFence::Sync(light.casterCulling->fence);
+}
+
+void CullResults::ReleaseShadowCasterCulling()
+{
+    for (ShadowedLight& light : shadowedLights)
+        if (light.casterCulling != nullptr)
+        {
+            JobFence::Sync(light.casterCulling->fence);
+            VEXRA_DELETE(light.casterCulling, MemLabel::TempJobAlloc);
+            light.casterCulling = nullptr;
+        }
+    shadowedLights.clear();
+    shadowCastersCulled = false;
+}
+
+void CullResults::CullShadowCasters()
+{
+    if (!m_CullingDone || shadowCastersCulled)
+        return;
+    shadowCastersCulled = true;
+    if (!shadowsEnabled)
+        return;
+    JobFence::Sync(activeLightsFence);
+    const int32_t firstNew = static_cast<int32_t>(shadowedLights.size());
+    AssignShadowSlots(activeLights, shadowedLights, 0, static_cast<int32_t>(activeLights.size()));
+    const float shadowDistance = shadowCullCamera.shadowDistance;
+    for (size_t i = static_cast<size_t>(firstNew); i < shadowedLights.size(); ++i)
+    {
+        ShadowedLight& shadowed = shadowedLights[i];
+        const ActiveLight& active = activeLights[shadowed.activeLightIndex];
+        const SharedLightData& data = *active.light;
+        ShadowCasterFilter filter;
+        filter.layerMask = cameraParameters.cullingMask & data.cullingMask.m_Bits;
+        filter.excludeLightmapped =
+            ExcludesLightmappedCasters(active.lightType, active.bakeType, 0, active.occlusionMaskChannel);
+        filter.cameraPosition = cameraParameters.position;
+        filter.viewDirection = cameraParameters.viewDirection;
+        ShadowCasterCulling* culling = VEXRA_NEW(ShadowCasterCulling, MemLabel::TempJobAlloc)();
+        culling->light = MakeShadowCasterCullLight(shadowCullData, shadowDistance, shadowCullCamera.farClip,
+                                                   active.lightType, data.GetForward(), data.GetWorldPosition(), filter);
+        // Local lights meet the light culling's volume test too; a spot light's cone is not tested
+        // (its casters are those of its sphere's planes), a point light's sphere is.
+        if (active.lightType == 2)
+        {
+            culling->light.secondWave = true;
+            culling->light.pointSphere = Sphere(data.GetWorldPosition(), data.range);
+        }
+        shadowed.casterCulling = culling;
+        ScheduleShadowCasterCulling(culling->fence, culling->light, sceneParameters.sources, culling->result);
+    }
+}
+
+const ShadowCasterCullResult* CullResults::SyncShadowCasterCulling(int32_t shadowedLightIndex)
+{
+    if (shadowedLightIndex < 0 || static_cast<size_t>(shadowedLightIndex) >= shadowedLights.size())
+        return nullptr;
+    ShadowedLight& light = shadowedLights[shadowedLightIndex];
+    if (light.casterCulling == nullptr)
+        return nullptr;
+    JobFence::Sync(light.casterCulling->fence);
+    const ShadowCasterCullResult& result = light.casterCulling->result;
+    light.casterBoundsMin = result.bounds.m_Min;
+    light.casterBoundsMax = result.bounds.m_Max;
+    int32_t count = 0;
+    for (const dynamic_array<int32_t>& list : result.casters)
+        count += static_cast<int32_t>(list.size());
+    light.casterCount = count;
+    return &result;
 }
 
 void CullResults::AllocateVisibleLists()
@@ -222,6 +294,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     if (m_SharedScene != nullptr)
         return m_SharedScene;
     JobFence::Sync(activeLightsFence);
+    CullShadowCasters();   // its jobs run while the nodes are prepared
     m_SharedScene = VEXRA_NEW(SharedRendererScene, MemLabel::TempJobAlloc)(MemLabel::TempJobAlloc);
     RenderNodePrepareInput input;
     for (int32_t i = 0; i < kRendererSourceCount; ++i)
@@ -259,7 +332,7 @@ void CullResults::CullLights(Camera& camera)
     JobFence::Sync(lightCullingFence);
     ReleaseActiveLights(activeLights);
     ReleaseActiveLights(extraLightStorage);
-    shadowedLights.clear();
+    ReleaseShadowCasterCulling();
     activeLightSummary = ActiveLightSummary();
     dynamic_array<Light*> lights(MemLabel::TempAlloc);
     for (Light* light = Light::GetFirstLight(); light != nullptr; light = Light::GetNextLight(light))
@@ -294,8 +367,24 @@ void CullResults::CullLights(Camera& camera)
     InvokeLightCullingCallbacks(params, extraLightStorage, extraLights);
     activeLights.reserve(lights.size() + extraLightStorage.size());
     AddDirectionalActiveLights(lightCandidates, activeLights, activeLightSummary);
-    // Shadow maps are not rendered in this player: every record keeps shadow slot -1, and a
-    // shadowed light lights without shadows.
+    // The camera's shadow cull data; the lights' shadow slots and caster culling follow when the
+    // shadowed lights are asked for (CullShadowCasters), once the local lights are built.
+    shadowsEnabled = ShadowsEnabledForCulling();
+    if (shadowsEnabled)
+    {
+        ShadowCullCamera& cull = shadowCullCamera;
+        cull.worldToClip = camera.GetWorldToClipMatrix();
+        cull.cameraToWorld = camera.GetCameraToWorldMatrix();
+        cull.nearClip = camera.GetNear();
+        cull.farClip = camera.GetFar();
+        cull.fieldOfView = camera.GetFieldOfView();
+        cull.aspect = camera.GetAspect();
+        cull.orthographic = camera.GetOrthographic();
+        cull.orthographicSize = camera.GetOrthographicSize();
+        cull.shadowDistance = params.shadowDistance;
+        shadowProjectionMode = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+        PrepareShadowCullData(cull, shadowProjectionMode, shadowCullData);
+    }
     DestroyLightCullingJobData(lightCullingJob);
     lightCullingJob = ScheduleLightCulling(lightCullingFence, occlusionFence, params, lightCandidates);
     ScheduleJobDepends(activeLightsFence, &BuildLocalActiveLightsJob, this, lightCullingFence);
@@ -475,7 +564,8 @@ void Camera::Cull(const CullingRequest& request, CullResults& results)
     {
         ReleaseActiveLights(results.activeLights);
         results.activeLightSummary = ActiveLightSummary();
-        results.shadowedLights.clear();
+        results.ReleaseShadowCasterCulling();
+        results.shadowsEnabled = false;
     }
 
     // The jobs: scene culling, then the per-type filter after it.

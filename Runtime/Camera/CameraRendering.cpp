@@ -337,6 +337,7 @@ void Camera::RenderHalosAndFlares()
 void Camera::CleanupAfterRender(CullResults&)
 {
     ReleaseDepthTextures();
+    m_ShadowMapCache.ReleaseTextures();
     // What the camera's grab passes took goes back to the pool: the next camera grabs its own.
     Lumaform::GrabPass::ReleaseTextures();
 }

@@ -28,6 +28,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RendererCulling.h"
 #include "Runtime/Camera/RendererCullingTypes.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -111,6 +112,15 @@ public:
     // Scene culling, occlusion query, shadow casters, active lights, light culling (in that order).
     void WaitForJobs();
 
+    // Main thread, after culling: gives the visible shadow-casting lights their shadow slots and
+    // shadowed-light records (directional lights first) when shadows are on, and schedules each
+    // one's caster culling on the job queue (first wave for directional lights, second wave with
+    // the light's own volume for point lights). A light's lists are ready after its fence
+    // (SyncShadowCasterCulling). Called once per culling; the shared renderer scene calls it.
+    void CullShadowCasters();
+    // Waits for the caster culling of shadowed light index; its lists stay until the results go.
+    const ShadowCasterCullResult* SyncShadowCasterCulling(int32_t shadowedLightIndex);
+
     // The render nodes of the visible renderers, in the shared scene's first queue (made on first
     // use in temporary job memory and prepared then); null before culling is done.
     SharedRendererScene* GetOrCreateSharedRendererScene();
@@ -141,6 +151,11 @@ public:
     Shader* replacementShader = nullptr;
     ShaderTagID replacementTag;
     LODDataArray lodData;   // this camera's level-of-detail state, when a LOD manager exists
+    ShadowCullData shadowCullData;       // the camera's, when shadows are on
+    ShadowCullCamera shadowCullCamera;
+    int32_t shadowProjectionMode = 0;    // quality "shadowProjection"
+    bool shadowsEnabled = false;
+    bool shadowCastersCulled = false;
 
 private:
     friend class Camera;
@@ -151,6 +166,7 @@ private:
     // The lights of the global light list for the camera: directional records now, the local
     // lights' culling and record building as jobs.
     void CullLights(Camera& camera);
+    void ReleaseShadowCasterCulling();
 
     SharedRendererScene* m_SharedScene = nullptr;
     bool m_SceneLocked = false;

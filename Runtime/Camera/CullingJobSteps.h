@@ -36,6 +36,8 @@ struct CullingFilterJobData
 // "OnWillRenderObject" or its renderer's type wants visibility callbacks.
 void CullingFilterJob(void* jobData, unsigned index);
 
+struct ShadowCasterCulling;
+
 // One light that renders a shadow map.
 struct ShadowedLight
 {
@@ -44,6 +46,7 @@ struct ShadowedLight
     Vector3f casterBoundsMax;
     int32_t casterCount = 0;
     void* shadowMap = nullptr;
+    ShadowCasterCulling* casterCulling = nullptr;   // the light's caster culling (CullResults owns it)
 };
 
 // Appends a record: caster bounds empty (min +inf, max -inf), the rest 0.

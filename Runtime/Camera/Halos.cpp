@@ -3,7 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
 
 dynamic_array<HaloEntry>& GetHalos()
 {
@@ -153,4 +167,114 @@ void BuildHaloVertices(const HaloBatch& batch, bool linearColorSpace, HaloVertex
         *v++ = middle;
         *v++ = middle;
     }
+}
+
+// --- drawing ---
+
+namespace
+{
+int32_t gHaloMaterial = 0;   // instance id, 0 for none
+
+VertexChannelLayout HaloVertexLayout()
+{
+    VertexChannelLayout layout{};
+    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
+    layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+    return layout;
+}
+
+bool HasHaloTexture()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return (settings != nullptr && settings->GetHaloTexture() != nullptr) || ::GetHaloTexture() != nullptr;
+}
+}  // namespace
+
+Material* GetBuiltinShaderMaterial(int32_t settingType, int32_t& materialID, int32_t minPasses)
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    const BuiltinShaderSettings* setting = settings != nullptr ? &settings->GetBuiltinShaderSettings(settingType) : nullptr;
+    Shader* shader = setting != nullptr && setting->IsEnabled() ? static_cast<Shader*>(setting->m_Shader) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    const Lumaform::RuntimeShader* runtime = shader->GetRuntimeShader();
+    const int32_t passes =
+        runtime != nullptr && runtime->GetSubShaderCount() > 0 ? runtime->GetActiveSubShader().GetPassCount() : 0;
+    if (passes < minPasses)
+    {
+        ErrorStringObject(Format("This custom render path shader needs to have at least %i passes.", minPasses).c_str(),
+                          shader->GetInstanceID());
+        return nullptr;
+    }
+    Material* material = PPtr<Material>::FromInstanceID(materialID);
+    if (material == nullptr)
+    {
+        material = Material::CreateMaterial(shader, kHideAndDontSave);
+        materialID = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    else if (material->GetShader() != shader)
+    {
+        material->SetShader(shader);
+    }
+    return material;
+}
+
+void RenderHalos(Camera& camera, const Matrix4x4f& worldToCamera)
+{
+    const dynamic_array<HaloEntry>& halos = GetHalos();
+    if (halos.empty() || !IsGfxDevice() || !HasHaloTexture())
+        return;
+    Material* material = GetBuiltinShaderMaterial(kBuiltinShaderLightHalo, gHaloMaterial, 1);
+    if (material == nullptr)
+        return;
+    const bool stereo = camera.GetStereoEnabled();
+    dynamic_array<HaloBatch> batches(MemLabel::TempJobAlloc);
+    const int32_t vertexCount = CollectHaloBatches(halos.data(), halos.size(), worldToCamera, camera.GetCullingMask(),
+                                                   camera.GetPosition(), stereo, batches);
+    if (vertexCount == 0)
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(sizeof(HaloVertex), static_cast<uint32_t>(vertexCount), 0, kPrimitiveTriangleStrip, &chunk))
+        return;
+    HaloVertex* out = static_cast<HaloVertex*>(chunk.vertexData);
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    for (const HaloBatch& batch : batches)
+    {
+        BuildHaloVertices(batch, linear, out);
+        out += batch.VertexCount();
+    }
+    vbo.ReleaseChunk(chunk, static_cast<uint32_t>(vertexCount), 0);
+
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    if (!stereo)
+        device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    if (material->SetPass(0, GetDefaultPassContext()) >= 0)
+    {
+        constexpr uint32_t kPositionColorUV0 = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) |
+                                               (1u << kVertexChannelTexCoord0);
+        vbo.DrawChunk(chunk, kPositionColorUV0, sizeof(HaloVertex), device.GetVertexDeclaration(HaloVertexLayout()),
+                      nullptr, 0);
+    }
+    if (!stereo)
+        device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+
+void RenderCameraHalosAndFlares(Camera& camera)
+{
+    if (camera.GetReplacementShader() != nullptr)
+        return;
+    RenderHalos(camera, camera.GetWorldToCameraMatrix());
+}
+
+void ForgetHaloMaterial()
+{
+    if (gHaloMaterial != 0)
+        Object::DestroySingleObject(gHaloMaterial);
+    gHaloMaterial = 0;
 }

@@ -76,3 +76,23 @@ bool LookRotationAxes(const Vector3f& forward, const Vector3f& up, Vector3f& x, 
 // Writes batch.VertexCount() vertices: view space for mono cameras (the centre a third of the radius
 // towards the camera), world space facing the camera for stereo ones.
 void BuildHaloVertices(const HaloBatch& batch, bool linearColorSpace, HaloVertex* out);
+
+class Camera;
+class Material;
+
+// The material of a graphics-settings built-in shader (kBuiltinShader...), made on first use into
+// materialID's slot (hidden, never saved) and re-pointed when the setting's shader changes; null
+// when the setting names no shader, and with "This custom render path shader needs to have at
+// least %i passes." (against the shader) when its active sub-shader has fewer than minPasses.
+Material* GetBuiltinShaderMaterial(int32_t settingType, int32_t& materialID, int32_t minPasses);
+
+// Draws the halos the camera sees with the "m_LightHalo" material's first pass, in view space
+// (the device's view set to identity, put back afterwards): one triangle strip through the
+// device's dynamic vertex buffer. Nothing without halos, material or the render settings' halo
+// texture.
+void RenderHalos(Camera& camera, const Matrix4x4f& worldToCamera);
+// The cameras' halo-and-flare pass (CameraHalosAndFlaresHook): halos unless the camera renders
+// with a replacement shader.
+void RenderCameraHalosAndFlares(Camera& camera);
+// Destroys the halo material (the camera class's clean-up).
+void ForgetHaloMaterial();

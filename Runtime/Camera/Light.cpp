@@ -1,12 +1,15 @@
 #include "Runtime/Camera/Light.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Halos.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -62,6 +65,10 @@ void Light::InitializeClass()
     RenderSettingsHooks& hooks = GetRenderSettingsHooks();
     hooks.findMainDirectionalLight = []() -> Object* { return FindMainLight(false); };
     hooks.getLightColor = [](Object& light) { return static_cast<Light&>(light).GetFinalColor(); };
+    hooks.updateLightHalosAndFlares = [] {
+        for (Light* light = gLights.first; light != nullptr; light = light->m_Next)
+            light->SetupHalo();
+    };
     gLights = LightListHead();
 }
 
@@ -70,6 +77,7 @@ void Light::CleanupClass()
     SetMarkAllLightsDirtyHook(nullptr);
     GetRenderSettingsHooks().findMainDirectionalLight = nullptr;
     GetRenderSettingsHooks().getLightColor = nullptr;
+    GetRenderSettingsHooks().updateLightHalosAndFlares = nullptr;
     while (gLights.first != nullptr)
         gLights.first->Unlink();
 }
@@ -151,9 +159,49 @@ void Light::AddToManager()
     (gLights.last != nullptr ? gLights.last->m_Next : gLights.first) = this;
     gLights.last = this;
     m_InLightList = true;
+    SetupHalo();
 }
 
-void Light::RemoveFromManager() { Unlink(); }
+void Light::RemoveFromManager()
+{
+    Unlink();
+    if (m_HaloHandle != 0)
+        RemoveHalo(m_HaloHandle);
+    m_HaloHandle = 0;
+}
+
+void Light::SetupHalo()
+{
+    if (!m_LightData->drawHalo || !m_InLightList)
+    {
+        if (m_HaloHandle != 0)
+            RemoveHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+        return;
+    }
+    if (m_HaloHandle == 0)
+        m_HaloHandle = AddHalo();
+    HaloEntry* halo = FindHalo(m_HaloHandle);
+    if (halo == nullptr)
+        return;
+    const RenderSettings* settings = GetRenderSettings();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+    ColorRGBAf color = m_LightData->shaderRecord.color;
+    if (GetActiveColorSpace() == kLinearColorSpace)
+    {
+        color.r = LinearToGammaSpace(color.r);
+        color.g = LinearToGammaSpace(color.g);
+        color.b = LinearToGammaSpace(color.b);
+    }
+    const float scale = LinearToGammaSpace(strength);
+    color = ColorRGBAf(color.r * scale, color.g * scale, color.b * scale, color.a * scale);
+    halo->position = m_LightData->GetWorldPosition();
+    halo->color = ColorRGBA32(color);
+    halo->layers = static_cast<int32_t>(1u << GetGameObject().GetLayer());
+    const float extent = m_LightData->type == kLightArea ? std::max(m_LightData->areaSize.x, m_LightData->areaSize.y)
+                                                         : m_LightData->range;
+    halo->radius = strength * extent;
+}
 
 void Light::Unlink()
 {
@@ -175,6 +223,7 @@ void Light::SetLightDirty()
     UnshareLightData();
     UpdateLightCookie(*m_LightData);
     PrecalcLightData(*m_LightData, LinearIntensity(), GetActiveColorSpace());
+    SetupHalo();
 }
 
 // --- Settings ---
@@ -236,6 +285,7 @@ void Light::SetDrawHalo(bool drawHalo)
 {
     UnshareLightData();
     m_LightData->drawHalo = drawHalo;
+    SetupHalo();
 }
 
 void Light::SetRenderMode(int32_t mode)

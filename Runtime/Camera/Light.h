@@ -14,8 +14,10 @@
 // culling iterates it. Stored form: version 8 (see Light::Transfer); versions 2, 5, 6 and 7 are
 // upgraded after reading, and "m_ColorFilter" reads as "m_Color" (its former name), and
 // "m_IndirectIntensity" as "m_BounceIntensity". The type accessors are GetLightType and
-// SetLightType (GetType is the object's class). No halo list or flare manager exists yet, so
-// lights register no halo or flare entries. Main thread only.
+// SetLightType (GetType is the object's class). A light that draws a halo keeps an entry in the
+// halo list (Halos.h) while it is in the light list: its position, the shader colour scaled by
+// the render settings' halo strength, its layer bit and radius strength x range. Lights register
+// no flare entries. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Color.h"
@@ -91,6 +93,10 @@ public:
     void SetCookie(Texture* cookie);
     bool GetDrawHalo() const { return m_LightData->drawHalo; }
     void SetDrawHalo(bool drawHalo);
+    // Adds, refreshes or removes the light's halo entry (the render settings' halo-and-flare step
+    // runs it for every light).
+    void SetupHalo();
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
     int32_t GetRenderMode() const { return m_LightData->renderMode; }
     void SetRenderMode(int32_t mode);
     uint32_t GetCullingMask() const { return m_LightData->cullingMask.m_Bits; }
@@ -166,8 +172,8 @@ private:
     Light* m_Previous = nullptr;
     Light* m_Next = nullptr;
     bool m_InLightList = false;
-    // Entries in the halo and flare lists; no halo list or flare manager exists yet, so they keep
-    // their unregistered values.
+    // Entries in the halo and flare lists (no flare manager entry is made yet: the flare handle
+    // keeps its unregistered value).
     int32_t m_HaloHandle = 0;
     int32_t m_FlareHandle = -1;
 };

@@ -1,5 +1,8 @@
 #include "Runtime/Camera/ShadowCulling.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/QualitySettings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -371,4 +374,13 @@ void ScheduleShadowCasterCulling(JobFence& fence, const ShadowCasterCullLight& l
         }
     }
     ScheduleJobForEachDepends(fence, &ShadowCasterCullRangeJob, data, items, dependsOn, &ShadowCasterCullCombineJob);
+}
+
+bool ShadowsEnabledForCulling()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasNativeShadowMap || !caps.hasRenderToCubemap || caps.npotRenderTextureSupport <= 0)
+        return false;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr && quality->GetCurrent().shadows != 0 && quality->GetShadowDistance() > 0.0f;
 }

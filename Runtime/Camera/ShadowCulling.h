@@ -175,3 +175,16 @@ struct ShadowCasterCullJobData;
 void ScheduleShadowCasterCulling(JobFence& fence, const ShadowCasterCullLight& light,
                                  const RendererCullingSource sources[kRendererSourceCount],
                                  ShadowCasterCullResult& result, const JobFence& dependsOn = JobFence());
+
+// One shadowed light's caster culling as a camera's culling runs it: the input, the lists and the
+// fence of its jobs (temporary job memory; the cull results own it).
+struct ShadowCasterCulling
+{
+    ShadowCasterCullLight light;
+    ShadowCasterCullResult result;
+    JobFence fence;
+};
+
+// The device supports shadow maps (native shadow-map sampling, cube-map and non-power-of-two
+// render textures), the quality level's "shadows" is not 0 and its shadow distance is above 0.
+bool ShadowsEnabledForCulling();

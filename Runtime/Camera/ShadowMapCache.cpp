@@ -1,5 +1,7 @@
 #include "Runtime/Camera/ShadowMapCache.h"
 
+#include "Runtime/Textures/RenderBufferManager.h"
+
 const ShadowMapCacheEntry* ShadowMapCache::Find(int32_t lightInstanceID) const
 {
     for (const ShadowMapCacheEntry& entry : entries)
@@ -14,9 +16,19 @@ void ShadowMapCache::Store(const ShadowMapCacheEntry& entry)
     {
         if (existing.lightInstanceID == entry.lightInstanceID)
         {
+            if (existing.texture != nullptr && existing.texture != entry.texture)
+                GetRenderBufferManager().ReleaseTempBuffer(existing.texture);
             existing = entry;
             return;
         }
     }
     entries.push_back(entry);
+}
+
+void ShadowMapCache::ReleaseTextures()
+{
+    for (const ShadowMapCacheEntry& entry : entries)
+        if (entry.texture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(entry.texture);
+    entries.clear();
 }

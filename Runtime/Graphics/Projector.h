@@ -54,3 +54,77 @@ void ComputeProjectorMatrices(const ProjectorSettings& settings, const Matrix4x4
 // Indices of the boxes inside the projector's frustum whose layer is not ignored, in order.
 void CollectProjectorReceivers(const Matrix4x4f& worldToClip, const AABB* bounds, const int32_t* layers, size_t count,
                                uint32_t ignoreLayers, dynamic_array<int32_t>& receivers);
+
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+
+class Material;
+
+// The projector component (class 119): while enabled it is in the render manager's projector list
+// (sorted by its queue key), and every camera render gets one projector node when its material
+// resolves, the camera sees the projector's layer without a replacement shader and at least one of
+// the camera's render nodes lies in the frustum. The node draws each receiver again with every pass
+// of the material, "_Projector", "_ProjectorDistance" and "_ProjectorClip" set for it.
+class Projector : public Vexra::Behaviour, public RenderNodeProjector
+{
+    VEXRA_DECLARE_OBJECT_CLASS(Projector, Vexra::Behaviour)
+public:
+    Projector(MemoryLabel label, ObjectCreationMode mode);
+    ~Projector() override;
+
+    static ClassID GetClassIDStatic() { return 119; }
+    // The old field names "m_IsOrthoGraphic" and "m_OrthoGraphicSize" load into the new ones.
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void Reset() override;
+    // CheckProjectorConsistency; a field that was not a number is reported against the projector.
+    void CheckConsistency() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    const ProjectorSettings& GetSettings() const { return m_Settings; }
+    // Stored as given (CheckConsistency clamps).
+    void SetSettings(const ProjectorSettings& settings);
+    Material* GetMaterial() const;
+    // A different material re-sorts a projector in the list under its new queue key.
+    void SetMaterial(Material* material);
+
+    // RenderNodeProjector.
+    int32_t GetRenderQueue() const override;
+    int32_t AddRenderNode(int32_t renderQueue, uint32_t outputIndex, RenderNodeQueue& queue, PageBuffer& buffer) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    ProjectorSettings m_Settings;
+    BitField m_IgnoreLayers;
+    PPtr<Material> m_Material;
+    bool m_InList = false;
+};
+
+template <class TransferFunction>
+void Projector::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    if (transfer.IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_Material, "m_Material");
+        return;
+    }
+    m_IgnoreLayers.m_Bits = m_Settings.ignoreLayers;
+    transfer.Transfer(m_Settings.nearClipPlane, "m_NearClipPlane");
+    transfer.Transfer(m_Settings.farClipPlane, "m_FarClipPlane");
+    transfer.Transfer(m_Settings.fieldOfView, "m_FieldOfView");
+    transfer.Transfer(m_Settings.aspectRatio, "m_AspectRatio");
+    transfer.Transfer(m_Settings.orthographic, "m_Orthographic");
+    transfer.Align();
+    transfer.Transfer(m_Settings.orthographicSize, "m_OrthographicSize");
+    transfer.Transfer(m_Material, "m_Material");
+    transfer.Transfer(m_IgnoreLayers, "m_IgnoreLayers");
+    m_Settings.ignoreLayers = m_IgnoreLayers.m_Bits;
+}

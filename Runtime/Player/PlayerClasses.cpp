@@ -29,6 +29,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
@@ -106,7 +107,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &MeshFilter::MakeRegistration},  // base Component
     {25, "Renderer", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &Renderer::MakeRegistration},  // base Component
-    {119, "Projector", "", 8, kClassFlagNone},  // base Behaviour
+    {119, "Projector", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Projector::MakeRegistration},  // base Behaviour
     {96, "TrailRenderer", "", 25, kClassFlagNone},  // base Renderer
     {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
     {92, "GUILayer", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

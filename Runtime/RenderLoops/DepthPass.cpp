@@ -29,15 +29,6 @@ const Lumaform::RuntimeShader* DrawnRuntimeOf(const Shader* shader)
     return GetDrawnRuntimeShader(shader);
 }
 
-// The sub-mesh a slot draws: the node's first static-batch sub-mesh plus the slot, clamped to the
-// batch's range.
-RenderNodeReference SlotReference(const RenderNode& node, uint32_t nodeIndex, int32_t slot)
-{
-    if (node.staticBatchSubMeshCount != 0 && slot > node.staticBatchSubMeshCount - 1)
-        slot = node.staticBatchSubMeshCount - 1;
-    return RenderNodeReference{nodeIndex, node.staticBatchFirstSubMesh + static_cast<uint32_t>(slot)};
-}
-
 // The material's sort id, as the render loop's entries take it: the low 12 bits of its owner.
 uint32_t MaterialSortID(const SharedMaterialData& material)
 {
@@ -73,15 +64,10 @@ void WalkSlots(SharedRendererScene& scene, const RenderObjectList* list, const R
         if (slot >= node.materialCount)
             return;
         const SharedMaterialData* material = node.materials[slot].sharedMaterialData;
-        if (material == nullptr)
-            return;
-        const Lumaform::RuntimeShader* own = DrawnRuntimeOf(material->m_SourceShader);
-        if (own == nullptr || own->GetSubShaderCount() == 0)
-            return;
-        const int32_t subShader = GetReplacementSubShaderIndex(*own, lookup, material);
+        Shader* shader = nullptr;
+        const int32_t subShader = ChooseSlotSubShader(material, lookup, spec.shader, shader);
         if (subShader < 0)
             return;
-        Shader* shader = spec.shader != nullptr ? spec.shader : material->m_SourceShader;
         visit(SlotChoice{nodeIndex, slot, material, shader, subShader, depth}, node);
     };
     if (list == nullptr)
@@ -190,7 +176,7 @@ void DepthJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncComma
             applied = next;
             haveApplied = true;
         }
-        batch.AddNode(SlotReference(node, entry.nodeIndex, entry.materialIndex));
+        batch.AddNode(MaterialSlotReference(node, entry.nodeIndex, entry.materialIndex));
     }
     batch.Flush();
     scratch.passContext.m_EnabledKeywords.Disable(kKeywordInstancingOn);
@@ -218,7 +204,7 @@ void ReplacementJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyn
         lodFade.Apply(batch, entry.lodFade);
         batch.SetNegativeScaleSign((node.transformType & 4u) != 0);
         const Lumaform::SubShader& subShader = runtime->GetSubShader(entry.subShaderIndex);
-        const RenderNodeReference reference = SlotReference(node, entry.nodeIndex, entry.materialIndex);
+        const RenderNodeReference reference = MaterialSlotReference(node, entry.nodeIndex, entry.materialIndex);
         for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
             batch.DrawSingle(material, shader, *subShader.GetPass(p), p, reference, false);
     }
@@ -284,6 +270,27 @@ const Matrix4x4f& CurrentWorldToCamera()
     return CurrentGraphicsDevice().GetViewMatrix();
 }
 }  // namespace
+
+RenderNodeReference MaterialSlotReference(const RenderNode& node, uint32_t nodeIndex, int32_t slot)
+{
+    if (node.staticBatchSubMeshCount != 0 && slot > node.staticBatchSubMeshCount - 1)
+        slot = node.staticBatchSubMeshCount - 1;
+    return RenderNodeReference{nodeIndex, node.staticBatchFirstSubMesh + static_cast<uint32_t>(slot)};
+}
+
+int32_t ChooseSlotSubShader(const SharedMaterialData* material, const ReplacementShaderSpec& lookup, Shader* replacement,
+                            Shader*& shader)
+{
+    if (material == nullptr)
+        return -1;
+    const Lumaform::RuntimeShader* own = DrawnRuntimeOf(material->m_SourceShader);
+    if (own == nullptr || own->GetSubShaderCount() == 0)
+        return -1;
+    const int32_t subShader = GetReplacementSubShaderIndex(*own, lookup, material);
+    if (subShader >= 0)
+        shader = replacement != nullptr ? replacement : material->m_SourceShader;
+    return subShader;
+}
 
 uint64_t MakeDepthPassSortKey(const RenderNode& node, uint32_t materialSortID, float depth, int32_t subShader)
 {

@@ -17,6 +17,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/RenderLoops/NodeBatchContext.h"
+#include "Runtime/RenderLoops/PerDrawState.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 
@@ -48,6 +50,15 @@ struct ReplacementPassEntry
     uint32_t groupWord;
     uint16_t canvasOrder;
 };
+
+// The sub-mesh a node's material slot draws: its first static-batch sub-mesh plus the slot,
+// clamped to the batch's range.
+RenderNodeReference MaterialSlotReference(const RenderNode& node, uint32_t nodeIndex, int32_t slot);
+// The sub-shader a material slot draws with (as GetReplacementSubShaderIndex chooses; lookup holds
+// the replacement's runtime shader), -1 for none; shader becomes the shader that draws (the
+// replacement when given, else the material's).
+int32_t ChooseSlotSubShader(const SharedMaterialData* material, const ReplacementShaderSpec& lookup, Shader* replacement,
+                            Shader*& shader);
 
 // The shared sort key: type word, static-batch sub-mesh, material sort id, depth, static batch,
 // sub-shader (high bits last).

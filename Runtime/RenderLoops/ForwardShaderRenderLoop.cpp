@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderLoops/DrawMergeTest.h"
@@ -424,6 +426,20 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
 
     RenderNodeQueue& queue = *context.renderNodes;
     PassRecordCache records;
+    loop->shadowSettings = settings.shadowSettings;
+    auto noteReceiver = [&](const ActiveLight* light, const RenderNode& node) {
+        // Records are keyed by the owning light: a light record without an owner casts no shadow here.
+        if (light == nullptr || light->shadowSlot < 0 || light->light == nullptr || light->light->ownerInstanceID == 0)
+            return;
+        ForwardShadowLight shadowLight;
+        shadowLight.instanceID = light->light->ownerInstanceID;
+        shadowLight.type = light->lightType;
+        shadowLight.position = light->position;
+        shadowLight.range = light->range;
+        shadowLight.shadowType = light->light->shadows.m_Type;
+        shadowLight.strength = light->light->shadows.m_Strength;
+        AddShadowReceiver(loop->shadows, shadowLight, node.worldBounds, context.worldToCamera, settings.shadowDistance);
+    };
     for (uint32_t i = 0; i < count; ++i)
     {
         const RenderObjectEntry& entry = loop->entries[i];
@@ -435,6 +451,13 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         const PerObjectLightLists::Run run = lists.GetNodeLights(entry.nodeIndex);
         loop->lightOffsets[i] = static_cast<uint32_t>(
             SelectForwardLights(loop->lightBlocks, run.first, run.count, lights, summary, object, lightSettings));
+        if (settings.shadows && (node.rendererFlags & RendererFlags::kReceiveShadows) != 0)
+        {
+            const ForwardLightsBlock& block = loop->GetLights(i);
+            noteReceiver(block.mainLight, node);
+            for (int32_t l = 0; l < block.pixelLightCount; ++l)
+                noteReceiver(block.GetLights()[l], node);
+        }
         const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(entry.shader);
         if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
             continue;
@@ -653,6 +676,10 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
                 // The last per-pixel light is the transition light: faded by its blend.
                 const float fade = fades[i] * (i == block.pixelLightCount - 1 ? block.firstVertexLightBlend : 1.0f);
                 SetupAdditiveLightConstants(light, lightState, loop.spotCookie, loop.attenuation, fade);
+                if (!loop.shadows.empty())
+                    ApplyForwardShadow(loop.shadows, light.light != nullptr ? light.light->ownerInstanceID : 0,
+                                       loop.shadowSettings, builtins, passContext.m_EnabledKeywords,
+                                       *passContext.m_GlobalProperties);
                 SetLightShadowMask(scratch.shadowMixing, ShadowMaskInfoOf(light), lightmaps, node.lightmapIndex, drawState);
                 const bool local = light.lightType != kLightTypeDirectional;
                 if (local)
@@ -670,6 +697,13 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
             {
                 case kLightModeForwardBase:
                     SetupBaseLightConstants(block, lightState, loop.spotCookie, loop.attenuation);
+                    if (!loop.shadows.empty())
+                        ApplyForwardShadow(loop.shadows,
+                                           block.mainLight != nullptr && block.mainLight->light != nullptr
+                                               ? block.mainLight->light->ownerInstanceID
+                                               : 0,
+                                           loop.shadowSettings, builtins, passContext.m_EnabledKeywords,
+                                           *passContext.m_GlobalProperties);
                     if (block.mainLight != nullptr)
                         SetLightShadowMask(scratch.shadowMixing, ShadowMaskInfoOf(*block.mainLight), lightmaps,
                                            node.lightmapIndex, drawState);
@@ -730,6 +764,26 @@ void RenderForwardList(RenderLoopContext& context, RenderObjectList& list, CullR
     if (settings.vertexLitList)
         settings.pixelLightCount = 0;
     settings.dynamicBatching = IsBuildDynamicBatchingEnabled();
+    settings.shadows = cullResults.shadowsEnabled && !settings.vertexLitList && context.camera != nullptr;
+    settings.shadowDistance = cullResults.shadowCullCamera.shadowDistance;
+    if (const QualitySettings* quality = GetQualitySettingsIfExists())
+    {
+        settings.shadowSettings.softAllowed = quality->GetCurrent().shadows >= 2 && quality->GetShadowDistance() > 0.0f;
+        settings.shadowSettings.stableFit = quality->GetCurrent().shadowProjection == kShadowProjectionStableFit;
+    }
     ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, list, settings);
+    if (loop->shadows.empty())
+    {
+        RunForwardShaderRenderLoop(loop, settings);
+        return;
+    }
+    // The shadow maps before the list's jobs; the ones no cache keeps go back after them.
+    const ShadowMapCameraValues values =
+        ShadowMapCameraValuesOf(*context.camera, context.pixelViewport.width, context.pixelViewport.height);
+    RenderForwardShadows(loop->shadows, cullResults, context.shadowCache, values, GetDefaultPassContext());
+    loop->Retain();
     RunForwardShaderRenderLoop(loop, settings);
+    ReleaseForwardShadows(loop->shadows);
+    ClearShadowKeywords(GetDefaultPassContext().m_EnabledKeywords);
+    loop->Release();
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
+#include "Runtime/RenderLoops/ForwardShadows.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/Lumaform/PassApplication.h"
 
@@ -54,6 +55,9 @@ struct ForwardLoopSettings
     bool rgbmLightmapsAllowed = false;
     bool vertexLitList = false;   // rendering path 0: no pixel lights, vertex-lit sub-shaders
     bool dynamicBatching = true;  // the build's dynamic batching setting
+    bool shadows = false;         // the culling's shadows are on: shadowed lights note their receivers
+    float shadowDistance = 0.0f;
+    ForwardShadowSettings shadowSettings;
 };
 
 class ForwardShaderRenderLoop : public GfxDeviceAsyncCommand::Arg
@@ -80,6 +84,9 @@ public:
     LightCookieTexture attenuation;
     uint8_t flags = 0;
     bool opaque = true;
+    // The shadowed lights of the entries with their receivers and, once rendered, their maps.
+    ForwardShadowRecords shadows;
+    ForwardShadowSettings shadowSettings;
 
     const ForwardLightsBlock& GetLights(uint32_t entryIndex) const
     {

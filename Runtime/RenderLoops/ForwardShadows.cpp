@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ShadowMapCache.h"
+#include "Runtime/RenderLoop/SharedLightData.h"
+#include "Runtime/RenderLoops/ShadowCasterDrawing.h"
+#include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 void AddShadowReceiver(ForwardShadowRecords& records, const ForwardShadowLight& light, const AABB& nodeBounds,
                        const Matrix4x4f& worldToCamera, float shadowDistance)
@@ -72,4 +81,115 @@ void SetForwardShadowValues(BuiltinShaderParamValues& values, const ForwardShado
     CalculateShadowOffsets(mapWidth, mapHeight, offsets);
     for (int32_t i = 0; i < 4; ++i)
         values.SetVector(slots.offsets[i], offsets[i]);
+}
+
+namespace
+{
+int32_t FindShadowedLight(const CullResults& results, int32_t lightInstanceID)
+{
+    for (size_t i = 0; i < results.shadowedLights.size(); ++i)
+    {
+        const ActiveLight& active = results.activeLights[results.shadowedLights[i].activeLightIndex];
+        if (active.light != nullptr && active.light->ownerInstanceID == lightInstanceID)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void TakeCacheEntry(ForwardShadowRecord& record, const ShadowMapCacheEntry& entry)
+{
+    record.texture = entry.texture;
+    std::copy(entry.worldToShadow, entry.worldToShadow + 4, record.worldToShadow);
+    std::copy(entry.splitDistances, entry.splitDistances + 5, record.splitDistances);
+    std::copy(entry.splitSpheres, entry.splitSpheres + 4, record.splitSpheres);
+    record.cascadeCount = entry.cascadeCount;
+}
+}  // namespace
+
+void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, ShadowMapCache* cache,
+                          const ShadowMapCameraValues& camera, const PassApplyContext& passContext)
+{
+    if (records.empty())
+        return;
+    Vector4f centreAndType;
+    float shadowDistance = 0.0f, fadeEnd = 0.0f;
+    GetShadowFadeCenterAndType(results.shadowCullData.range, centreAndType, shadowDistance, fadeEnd);
+    int32_t fadeSlot = -1;
+    BuiltinShaderParamValues& values = CurrentGraphicsDevice().GetBuiltinParamValues();
+    if (GetBuiltinVectorParamIndex("vexra_ShadowFadeCenterAndType", fadeSlot))
+        values.SetVector(fadeSlot, centreAndType);
+    for (ForwardShadowRecord& record : records)
+    {
+        record.texture = nullptr;
+        record.fade = CalculateShadowFadeParams(record.light.strength, camera.farClip, shadowDistance, fadeEnd);
+        if (const ShadowMapCacheEntry* cached = cache != nullptr ? cache->Find(record.light.instanceID) : nullptr)
+        {
+            TakeCacheEntry(record, *cached);
+            continue;
+        }
+        const int32_t shadowed = FindShadowedLight(results, record.light.instanceID);
+        if (shadowed < 0)
+            continue;
+        MinMaxAABB receivers = record.receivers;
+        receivers.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
+        receivers.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
+        PreparedShadowMap* prepared = PrepareShadowMapJob(results, shadowed, receivers, camera);
+        if (prepared == nullptr)
+            continue;
+        RenderTexture* map = RenderShadowMap(prepared->header, passContext);
+        if (map != nullptr)
+        {
+            ShadowMapCacheEntry entry;
+            entry.lightInstanceID = record.light.instanceID;
+            entry.texture = map;
+            std::copy(prepared->header.worldToShadow, prepared->header.worldToShadow + 4, entry.worldToShadow);
+            std::copy(prepared->splits.distances, prepared->splits.distances + 5, entry.splitDistances);
+            std::copy(prepared->header.cascades.splitSpheres, prepared->header.cascades.splitSpheres + 4,
+                      entry.splitSpheres);
+            entry.splitSqRadii = Vector4f(entry.splitSpheres[0].w, entry.splitSpheres[1].w, entry.splitSpheres[2].w,
+                                          entry.splitSpheres[3].w);
+            entry.cascadeCount = prepared->splits.count;
+            TakeCacheEntry(record, entry);
+            if (cache != nullptr)
+                cache->Store(entry);
+            else
+                record.ownedTexture = map;
+        }
+        ReleaseShadowMapJob(prepared);
+    }
+}
+
+void ReleaseForwardShadows(ForwardShadowRecords& records)
+{
+    for (ForwardShadowRecord& record : records)
+    {
+        if (record.ownedTexture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(record.ownedTexture);
+        record.ownedTexture = nullptr;
+        record.texture = nullptr;
+    }
+}
+
+void ApplyForwardShadow(const ForwardShadowRecords& records, int32_t lightInstanceID, const ForwardShadowSettings& settings,
+                        BuiltinShaderParamValues& values, ShaderKeywordSet& keywords, ShaderPropertySheet& properties)
+{
+    const ForwardShadowRecord* found = nullptr;
+    for (const ForwardShadowRecord& record : records)
+        if (record.light.instanceID == lightInstanceID)
+            found = &record;
+    if (found == nullptr || found->texture == nullptr)
+    {
+        ClearShadowKeywords(keywords);
+        return;
+    }
+    const ForwardShadowRecord& record = *found;
+    SetShadowKeywords(keywords, record.light.type, record.light.shadowType, settings.stableFit, false,
+                      settings.softAllowed);
+    SetForwardShadowValues(values, record.light, record.texture->GetWidth(), record.texture->GetHeight(),
+                           record.worldToShadow[0], record.fade);
+    if (record.light.type == kShadowLightDirectional)
+        SetShadowCascadeShaderParams(values, record.worldToShadow, record.cascadeCount, record.splitDistances,
+                                     record.splitSpheres, keywords);
+    properties.SetTexture(GetLightShaderPropertyID(kLightPropShadowMapTexture), record.texture->GetTextureID(),
+                          record.texture->GetDimension());
 }

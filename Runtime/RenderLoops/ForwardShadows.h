@@ -8,8 +8,11 @@
 //     ... the light's map rendered or found in the camera's ShadowMapCache ...
 //     SetForwardShadowValues(values, light, mapWidth, mapHeight, worldToShadow0, fade);
 //
-// The shadow map jobs of the records, their rendering and the screen-space collection are not
-// wired into the forward loop yet.
+// Before the list's jobs start, RenderForwardShadows gives every record its map: the camera's
+// shadow-map cache's, else one rendered now (and stored in the cache, which owns it until the
+// camera render ends). While a lit pass draws, ApplyForwardShadow sets one light's values, texture
+// and keywords, or clears the keywords for a light without a map. No screen-space collection:
+// directional lights sample their map directly ("SHADOWS_DEPTH").
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -18,6 +21,13 @@
 #include "Runtime/Core/Math/Vector4.h"
 
 struct BuiltinShaderParamValues;
+class CullResults;
+class RenderTexture;
+class ShaderKeywordSet;
+class ShaderPropertySheet;
+struct PassApplyContext;
+struct ShadowMapCache;
+struct ShadowMapCameraValues;
 
 // The light as the receiver records see it.
 struct ForwardShadowLight
@@ -26,12 +36,22 @@ struct ForwardShadowLight
     int32_t type = 1;                  // 0 spot, 1 directional, 2 point
     Vector3f position = Vector3f(0, 0, 0);
     float range = 10.0f;
+    int32_t shadowType = 1;            // 1 hard, 2 soft
+    float strength = 1.0f;
 };
 
 struct ForwardShadowRecord
 {
     ForwardShadowLight light;
     MinMaxAABB receivers;
+    // Set by RenderForwardShadows: the map (null: the light draws unshadowed) and its values.
+    RenderTexture* texture = nullptr;
+    RenderTexture* ownedTexture = nullptr;   // rendered without a cache to keep it: released after the list
+    Matrix4x4f worldToShadow[4];
+    float splitDistances[5] = {};
+    Vector4f splitSpheres[4] = {};
+    int32_t cascadeCount = 1;
+    Vector4f fade = Vector4f(0, 0, 0, 1);
 };
 
 using ForwardShadowRecords = dynamic_array<ForwardShadowRecord>;
@@ -48,3 +68,23 @@ void CalculateShadowOffsets(int32_t width, int32_t height, Vector4f offsets[4]);
 // "vexra_LightmapFade" and "_LightShadowData" (the fade vector) and the four filter offsets.
 void SetForwardShadowValues(BuiltinShaderParamValues& values, const ForwardShadowLight& light, int32_t mapWidth,
                             int32_t mapHeight, const Matrix4x4f& worldToShadow0, const Vector4f& fade);
+
+// What the forward lists draw their shadows with besides the records.
+struct ForwardShadowSettings
+{
+    bool softAllowed = false;     // quality "shadows" 2 with a shadow distance
+    bool stableFit = false;       // quality "shadowProjection" 1
+};
+
+// Every record's map from the cache or rendered now (main thread, before the list's jobs start),
+// and "vexra_ShadowFadeCenterAndType" on the device. cache may be null (nothing kept).
+void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, ShadowMapCache* cache,
+                          const ShadowMapCameraValues& camera, const PassApplyContext& passContext);
+
+// After the list: the maps no cache keeps go back to the temporary pool; the records forget their maps.
+void ReleaseForwardShadows(ForwardShadowRecords& records);
+
+// Before a lit pass of light lightInstanceID draws: with a map its keywords, values and
+// "_ShadowMapTexture"; else its shadow keywords cleared.
+void ApplyForwardShadow(const ForwardShadowRecords& records, int32_t lightInstanceID, const ForwardShadowSettings& settings,
+                        BuiltinShaderParamValues& values, ShaderKeywordSet& keywords, ShaderPropertySheet& properties);

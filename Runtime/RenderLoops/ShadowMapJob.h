@@ -11,13 +11,47 @@
 //     ... culling and other lights proceed ...
 //     SyncShadowMapSetupJob(header);                            // main thread, before rendering
 //
-// The caster gathering from the light's render-node queue and the rendering of the map are not
-// built yet; callers hand the casters' world boxes in directly.
+// With a render-node queue of the light's casters (casterNodes) the job first gathers the casters:
+// one range per node with at least one shadow-caster pass, one entry per drawn pass, and the
+// ranges' world boxes in casterBounds. Without one, the caller hands the world boxes in directly
+// (the matrices alone, nothing to draw).
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/RenderLoops/ShadowMaps.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+class RenderNodeQueue;
+class Shader;
+struct SharedMaterialData;
+
+// One drawn shadow-caster pass of a caster node.
+struct ShadowCasterEntry
+{
+    uint32_t subMeshIndex = 0;
+    int32_t subShaderIndex = 0;
+    int32_t passIndex = 0;
+    Shader* shader = nullptr;                    // the replacement shader when there is one
+    const SharedMaterialData* material = nullptr;
+};
+
+// One caster node with its entries [firstEntry, endEntry).
+struct ShadowCasterRange
+{
+    uint32_t nodeIndex = 0;
+    int32_t cascadeMask = 1;                     // the cascades it is drawn into (directional lights)
+    uint32_t firstEntry = 0;
+    uint32_t endEntry = 0;
+};
+
+// The casters of the queue's renderer nodes: for every material slot the sub-shader chosen as for
+// the camera (by the replacement tag when a replacement shader is given; a slot it leaves out adds
+// nothing) and its shadow-caster pass (or its fallback's). A node with entries adds a range and its
+// world box to bounds.
+void GatherShadowCasters(const RenderNodeQueue& queue, Shader* replacement, ShaderTagID replacementTag,
+                         dynamic_array<ShadowCasterRange>& ranges, dynamic_array<ShadowCasterEntry>& entries,
+                         dynamic_array<AABB>& bounds);
 
 // The light values the map is built from (what the light data holds).
 struct ShadowLightValues
@@ -38,13 +72,23 @@ struct ShadowMapJobHeader
     // Inputs, written by the main thread before scheduling.
     const ShadowLightValues* light = nullptr;   // must outlive the job
     ShadowMapShape shape;
+    int32_t format = kShadowFormatShadowMap;    // the map's render-texture format
     bool reversedDepth = false;
     DirectionalCascadeInput cascadeInput;       // camera, splits and receivers (directional lights)
     CasterCascadeMaskInput maskInput;           // the camera's culling planes (directional lights)
-    dynamic_array<AABB> casterBounds;           // one world box per caster range
+    dynamic_array<AABB> casterBounds;           // one world box per caster range (given, or gathered)
+    RenderNodeQueue* casterNodes = nullptr;     // the light's caster nodes (null: casterBounds given)
+    Shader* replacementShader = nullptr;        // the camera's replacement shader and tag
+    ShaderTagID replacementTag;
+    Matrix4x4f cameraViewProjection = Matrix4x4f::identity;   // the draw order's depth
+    bool tierUsesCascades = false;
+    int32_t qualityShadows = 2;
+    float qualityShadowDistance = 0.0f;
 
     // Outputs, written by the job.
     ShadowLightValues values;
+    dynamic_array<ShadowCasterRange> casterRanges;    // gathered from casterNodes, with their masks
+    dynamic_array<ShadowCasterEntry> casterEntries;
     MinMaxAABB casterBox;
     DirectionalCascadeResult cascades;
     dynamic_array<int32_t> cascadeMasks;        // per caster (directional lights)
@@ -66,6 +110,49 @@ bool ShadowMapUsesBilinearFilter(int32_t format, bool deviceAlwaysFilters, bool 
 // created; null (the texture given back to the pool) when it cannot be made. The caller releases
 // it to the temporary pool after the light is drawn.
 RenderTexture* AcquireShadowMapTexture(const ShadowMapShape& shape, int32_t format, bool bilinear);
+
+class CullResults;
+
+// One shadowed light of a camera's culling as the render loops prepare it: the header with its
+// own light values and caster nodes (a render-node queue of the light's caster lists, prepared
+// without projector or probe data), the setup job scheduled. Made by PrepareShadowMapJob.
+struct PreparedShadowMap
+{
+    ShadowMapJobHeader header;
+    ShadowLightValues light;
+    RenderNodeQueue* casters = nullptr;
+    int32_t lightInstanceID = 0;
+    int32_t activeLightIndex = 0;
+    float shadowStrength = 1.0f;
+    float shadowDistance = 0.0f;
+    float farClip = 0.0f;
+    ShadowCascadeSplits splits;
+
+    PreparedShadowMap();
+    ~PreparedShadowMap();
+};
+
+// What the preparation reads of the camera besides its culling.
+struct ShadowMapCameraValues
+{
+    float viewportWidth = 0.0f, viewportHeight = 0.0f;   // the pixel viewport
+    Matrix4x4f projection = Matrix4x4f::identity;        // the camera's projection
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    float nearClip = 0.3f, farClip = 1000.0f, fieldOfView = 60.0f;
+    bool orthographic = false;
+};
+
+class Camera;
+// The camera's values with its pixel viewport's size.
+ShadowMapCameraValues ShadowMapCameraValuesOf(Camera& camera, float viewportWidth, float viewportHeight);
+
+// The shadow map of shadowed light index of the results, its setup job scheduled; null (no map
+// this frame, the light draws unshadowed) when the receivers' box is empty, the light has no
+// caster or no caster node, or the device has no format for it. Main thread. The receivers' box is
+// copied. ReleaseShadowMapJob syncs the job and frees it.
+PreparedShadowMap* PrepareShadowMapJob(CullResults& results, int32_t shadowedLightIndex, const MinMaxAABB& receivers,
+                                       const ShadowMapCameraValues& camera);
+void ReleaseShadowMapJob(PreparedShadowMap* prepared);
 
 // The job itself (userData: the header); callers use the two functions below.
 void ShadowMapSetupJob(void* header);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Platform/RenderGroupRecords.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Textures/QualitySettings.h"
 
 namespace
 {
@@ -344,4 +347,138 @@ TEST_F(CameraCullingTest, OneTwoAndEightWorkersGiveTheSameListsAndNodes)
         EXPECT_EQ(willRender, firstWillRender) << workers;
         EXPECT_EQ(nodes, firstNodes) << workers;
     }
+}
+
+namespace
+{
+// The culling fixture with lights and quality levels, shadows on for the device.
+class CameraShadowCullingTest : public CameraCullingTest
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        StartCameraObjectModel(200, 100,
+                               {{47, "QualitySettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                 &QualitySettings::MakeRegistration},
+                                {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                                 &Light::MakeRegistration}});
+        CreateJobQueue(2);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasNativeShadowMap = true;
+        caps.hasRenderToCubemap = true;
+        caps.npotRenderTextureSupport = 2;
+        m_Quality = Object::Produce<QualitySettings>();
+        m_Quality->Reset();
+        SetGameManager(kQualitySettings, m_Quality);
+        SetQualityShadows(2, 40.0f);
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Lights)
+            DestroyGameObjectHierarchy(*go);
+        SetGameManager(kQualitySettings, nullptr);
+        Object::Delete(m_Quality);
+        CameraCullingTest::TearDown();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    void SetQualityShadows(int32_t shadows, float distance)
+    {
+        for (QualitySetting& level : m_Quality->GetLevels())
+        {
+            level.shadows = shadows;
+            level.shadowDistance = distance;
+            level.shadowProjection = 0;
+        }
+    }
+    Light& MakeLight(int32_t type, const Vector3f& position, int32_t shadows, float range = 10.0f)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Light", {"Transform", "Light"});
+        m_Lights.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        Light& light = *go->QueryComponent<Light>();
+        light.SetLightType(type);
+        light.SetRange(range);
+        light.SetShadows(shadows);
+        return light;
+    }
+    // Every shadowed light's caster lists, source after source, with a separator per light.
+    static std::vector<int32_t> CasterLists(CullResults& results)
+    {
+        std::vector<int32_t> all;
+        for (size_t i = 0; i < results.shadowedLights.size(); ++i)
+        {
+            const ShadowCasterCullResult* casters = results.SyncShadowCasterCulling(static_cast<int32_t>(i));
+            EXPECT_NE(nullptr, casters);
+            if (casters == nullptr)
+                continue;
+            for (const dynamic_array<int32_t>& list : casters->casters)
+                all.insert(all.end(), list.begin(), list.end());
+            all.push_back(-1);
+        }
+        return all;
+    }
+
+    QualitySettings* m_Quality = nullptr;
+    GraphicsCaps m_SavedCaps;
+    std::vector<GameObject*> m_Lights;
+};
+}  // namespace
+
+// The shadow-casting lights get shadow slots in light order, directional first, and caster lists
+// that are the same on one and on four workers; a point light's casters lie in its sphere. With
+// the quality level's shadows off no light gets a slot or a list.
+TEST_F(CameraShadowCullingTest, ShadowedLightsGetSlotsAndTheSameCasterListsOnAnyWorkerCount)
+{
+    FillScene(9000);   // more than one caster-culling job per source
+    RendererScene& scene = GetRendererScene();
+    for (size_t i = 0; i < scene.GetNodeCount(); ++i)
+        if (i % 3 != 0)   // every third casts no shadow
+            scene.GetNode(static_cast<SceneHandle>(i)).flags |= 1u << SceneNodeFlags::kShadowCastingShift;
+    Camera& camera = Make();
+    camera.SetFar(60.0f);
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0), kShadowsHard);
+    MakeLight(kLightPoint, Vector3f(0, 0, 12), kShadowsSoft, 6.0f);
+    MakeLight(kLightPoint, Vector3f(3, 0, 8), kShadowsNone);
+    std::vector<int32_t> first;
+    for (int32_t workers : {1, 4})
+    {
+        DestroyJobQueue();
+        CreateJobQueue(workers);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        results.GetOrCreateSharedRendererScene();
+        ASSERT_EQ(2u, results.shadowedLights.size());
+        for (size_t i = 0; i < results.activeLights.size(); ++i)
+        {
+            const ActiveLight& light = results.activeLights[i];
+            EXPECT_EQ(light.shadowType != 0, light.shadowSlot >= 0) << i;
+        }
+        EXPECT_EQ(kLightDirectional, results.activeLights[results.shadowedLights[0].activeLightIndex].lightType);
+        const std::vector<int32_t> lists = CasterLists(results);
+        EXPECT_GT(results.shadowedLights[0].casterCount, 500);
+        EXPECT_GT(results.shadowedLights[1].casterCount, 0);
+        const ShadowCasterCullResult& point = *results.SyncShadowCasterCulling(1);
+        const Sphere sphere(Vector3f(0, 0, 12), 6.0f);
+        for (int32_t source = 0; source < kRendererSourceCount; ++source)
+            for (int32_t index : point.casters[source])
+            {
+                const AABB& box = results.sceneParameters.sources[source].bounds[index];
+                EXPECT_LE(SqrMagnitude(box.GetCenter() - sphere.GetCenter()),
+                          (6.0f + Magnitude(box.GetExtent())) * (6.0f + Magnitude(box.GetExtent())));
+            }
+        if (workers == 1)
+            first = lists;
+        else
+            EXPECT_EQ(first, lists);
+    }
+
+    SetQualityShadows(0, 40.0f);
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    results.GetOrCreateSharedRendererScene();
+    EXPECT_TRUE(results.shadowedLights.empty());
+    for (const ActiveLight& light : results.activeLights)
+        EXPECT_EQ(-1, light.shadowSlot);
+    EXPECT_EQ(nullptr, results.SyncShadowCasterCulling(0));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -314,6 +315,47 @@ TEST_F(LightTest, TheLinearIntensitySwitchRecomputesEveryLight)
     settings->SetLightsUseLinearIntensity(false);
     EXPECT_FLOAT_EQ(light.GetFinalColor().r, 1.0f);
     SetGameManager(kGraphicsSettings, nullptr);
+}
+
+// A light that draws a halo keeps one entry while it is added: its position, the shader colour
+// scaled by the halo strength (0.5 without render settings), its layer bit and strength x range;
+// the entry follows the transform and goes when the halo is turned off or the light disabled.
+TEST_F(LightTest, AHaloEntryFollowsTheLightWhileItDrawsOne)
+{
+    GetHalos().clear();
+    Light& light = Make(Vector3f(1, 2, 3));
+    light.SetLightType(kLightPoint);
+    light.SetRange(4.0f);
+    light.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    EXPECT_EQ(0, light.GetHaloHandle());
+    EXPECT_TRUE(GetHalos().empty());
+    light.GetGameObject().SetLayer(3);
+    light.SetDrawHalo(true);
+    ASSERT_NE(0, light.GetHaloHandle());
+    const HaloEntry* halo = FindHalo(light.GetHaloHandle());
+    ASSERT_NE(nullptr, halo);
+    EXPECT_EQ(Vector3f(1, 2, 3), halo->position);
+    EXPECT_EQ(2.0f, halo->radius);
+    EXPECT_EQ(1 << 3, halo->layers);
+    const float scale = LinearToGammaSpace(0.5f);
+    const ColorRGBAf record = light.GetSharedLightData()->shaderRecord.color;
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(record.r * scale, record.g * scale, record.b * scale, record.a * scale)),
+              halo->color);
+
+    static_cast<Transform*>(light.GetGameObject().GetTransform())->SetPosition(Vector3f(-1, 0, 5));
+    EXPECT_EQ(Vector3f(-1, 0, 5), FindHalo(light.GetHaloHandle())->position);
+    light.SetDrawHalo(false);
+    EXPECT_EQ(0, light.GetHaloHandle());
+    EXPECT_TRUE(GetHalos().empty());
+    light.SetDrawHalo(true);
+    EXPECT_EQ(1u, GetHalos().size());
+    light.SetEnabled(false);
+    EXPECT_TRUE(GetHalos().empty());
+    light.SetEnabled(true);
+    EXPECT_EQ(1u, GetHalos().size());
+    DestroyGameObjectHierarchy(light.GetGameObject());
+    m_GameObjects.clear();
+    EXPECT_TRUE(GetHalos().empty());
 }
 
 TEST_F(LightTest, ShaderRecordByTypeFollowsTheTransform)

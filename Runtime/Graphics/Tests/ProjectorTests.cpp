@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Projector.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/GameObject.h"
 
 namespace
 {
@@ -120,3 +126,92 @@ TEST(ProjectorMatrices, ReceiversAreBoxesInTheFrustumOnLayersNotIgnored)
     EXPECT_EQ(4, receivers[1]);
 }
 }  // namespace
+
+namespace
+{
+// The projector component on a game object, with materials.
+class ProjectorComponentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererObjectModel({RendererTestClassEntry(119, "Projector", 8, &Projector::MakeRegistration)}, true, true);
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        for (Material* material : m_Materials)
+            Object::Delete(material);
+        StopObjectModel();
+    }
+    Projector& MakeProjector()
+    {
+        GameObject* go = CreateGameObjectWithComponents("Projector", {"Transform", "Projector"});
+        m_Objects.push_back(go);
+        return *go->QueryComponent<Projector>();
+    }
+    Material* MakeMaterial(int32_t queue)
+    {
+        Material* material = Object::Produce<Material>(MemLabel::Material);
+        material->SetRenderQueue(queue);
+        m_Materials.push_back(material);
+        return material;
+    }
+    std::vector<GameObject*> m_Objects;
+    std::vector<Material*> m_Materials;
+};
+}  // namespace
+
+// Loaded settings that are not numbers take the defaults with an error against the projector;
+// negative planes and sizes are clamped as the consistency rules say.
+TEST_F(ProjectorComponentTest, SettingsThatAreNotNumbersAreReportedAndReplaced)
+{
+    Projector& projector = MakeProjector();
+    ProjectorSettings settings;
+    settings.nearClipPlane = std::nanf("");
+    settings.farClipPlane = -5.0f;
+    settings.aspectRatio = std::numeric_limits<float>::infinity();
+    settings.ignoreLayers = 1u << 31;
+    projector.SetSettings(settings);
+    LogCapture log;
+    projector.CheckConsistency();
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ(projector.GetInstanceID(), log.Messages()[0].instanceID);
+    EXPECT_EQ(0.1f, projector.GetSettings().nearClipPlane);
+    EXPECT_FLOAT_EQ(0.11f, projector.GetSettings().farClipPlane);
+    EXPECT_EQ(1.0f, projector.GetSettings().aspectRatio);
+    EXPECT_EQ(1u << 31, projector.GetSettings().ignoreLayers);
+
+    settings = ProjectorSettings();
+    settings.nearClipPlane = -2.0f;   // finite: clamped without a message
+    projector.SetSettings(settings);
+    LogCapture quiet;
+    projector.CheckConsistency();
+    EXPECT_TRUE(quiet.Messages().empty());
+    EXPECT_EQ(0.01f, projector.GetSettings().nearClipPlane);
+}
+
+// The queue a projector sorts under follows its material: none or 2000 give 2501. While enabled it
+// is in the render manager's projector list; without a current camera it adds no node.
+TEST_F(ProjectorComponentTest, QueueKeyFollowsTheMaterialAndTheListFollowsTheComponent)
+{
+    Projector& projector = MakeProjector();
+    EXPECT_EQ(2501, projector.GetRenderQueue());
+    projector.SetMaterial(MakeMaterial(2000));
+    EXPECT_EQ(2501, projector.GetRenderQueue());
+    projector.SetMaterial(MakeMaterial(3000));
+    EXPECT_EQ(3000, projector.GetRenderQueue());
+    projector.SetMaterial(MakeMaterial(2450));
+    EXPECT_EQ(2450, projector.GetRenderQueue());
+
+    const size_t before = GetRenderNodeProjectorCount();
+    projector.SetEnabled(false);
+    EXPECT_EQ(before - 1, GetRenderNodeProjectorCount());
+    projector.SetEnabled(true);
+    EXPECT_EQ(before, GetRenderNodeProjectorCount());
+
+    RenderNodeQueue queue(MemLabel::TempJobAlloc);
+    PageBuffer buffer(queue.GetPageAllocator());
+    EXPECT_EQ(0, projector.AddRenderNode(2450, 0, queue, buffer));
+}

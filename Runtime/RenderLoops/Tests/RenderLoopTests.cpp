@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Core/Utilities/ReportOnce.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -855,6 +858,80 @@ TEST_F(RenderLoopTest, ScreenSpaceShadowMaterialFollowsTheSettingAndItsAbsenceIs
     list.RunCleanup();
 }
 
+// Without a collector shader the collection gives nothing, reports the disabled support once and
+// gives the light's map back to the pool.
+TEST_F(RenderLoopTest, ScreenSpaceCollectionWithoutItsShaderGivesTheMapBack)
+{
+    InitCleanupList list;
+    RegisterLogMessagesStaticIn(list);
+    list.RunInit();
+    {
+        ProjectSettingsScope project;
+        GetGraphicsCaps().supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+        Camera& camera = MakeCamera();
+        LogCapture log;
+        ShaderKeywordSet keywords;
+        keywords.Enable(kKeywordShadowsScreen);
+        for (int32_t frame = 0; frame < 2; ++frame)
+        {
+            RenderTexture* map =
+                AcquireShadowMapTexture(GetShadowMapShape(kShadowLightDirectional, 64, 2), kShadowFormatShadowMap, false);
+            ASSERT_NE(nullptr, map);
+            EXPECT_EQ(nullptr, RenderScreenSpaceShadowMap(camera, map, 1, kShadowProjectionCloseFit, keywords, true));
+            EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+        }
+        EXPECT_EQ(1u, log.CountOf("Screenspace cascaded shadow map support is disabled in graphics settings"));
+    }
+    list.RunCleanup();
+}
+
+// With the settings' collector: "Screenspace ShadowMap" of the camera's size made, the map given
+// back, the quad drawn once and the keywords left for the lighting passes.
+TEST_F(RenderLoopTest, ScreenSpaceCollectionDrawsIntoItsTextureAndLeavesTheScreenKeywords)
+{
+    ProjectSettingsScope project;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+    caps.supportedShaderTypeCount = 0;
+    for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+        caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+    SetGpuProgramFactories(&GetRecordedProgramFactories());
+    Shader* collector = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/ScreenShadowFilters.bin");
+    collector->AwakeFromLoad(kDidLoadFromDisk);
+    BuiltinShaderSettings& setting = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    setting.m_Shader = PPtr<Shader>(collector);
+    setting.m_Mode = 1;
+    Camera& camera = MakeCamera();
+    for (const int32_t shadowType : {1, 2})
+    {
+        RenderTexture* map =
+            AcquireShadowMapTexture(GetShadowMapShape(kShadowLightDirectional, 64, 2), kShadowFormatShadowMap, false);
+        ASSERT_NE(nullptr, map);
+        ShaderKeywordSet keywords;
+        keywords.Enable(kKeywordShadowsCube);
+        m_Device->SetRecording(true);
+        m_Device->ClearCalls();
+        RenderTexture* collected =
+            RenderScreenSpaceShadowMap(camera, map, shadowType, kShadowProjectionStableFit, keywords, true);
+        m_Device->SetRecording(false);
+        ASSERT_NE(nullptr, collected);
+        EXPECT_STREQ("Screenspace ShadowMap", collected->GetName());
+        EXPECT_EQ(camera.GetPixelRectRounded().width, collected->GetWidth());
+        EXPECT_EQ(1u, m_Device->CountCalls("ImmediateEnd"));
+        EXPECT_EQ(1u, GetRenderBufferManager().GetTakenCount());   // the collected texture only
+        EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsScreen));
+        EXPECT_FALSE(keywords.IsEnabled(kKeywordShadowsDepth));
+        EXPECT_FALSE(keywords.IsEnabled(kKeywordShadowsCube));
+        EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsSplitSpheres));
+        EXPECT_EQ(shadowType == 2, keywords.IsEnabled(kKeywordShadowsSoft));
+        GetRenderBufferManager().ReleaseTempBuffer(collected);
+    }
+    ForgetScreenSpaceShadowMaterial();
+    setting.m_Shader = PPtr<Shader>();
+    Object::Delete(collector);
+    SetGpuProgramFactories(nullptr);
+}
+
 TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)
 {
     ProjectSettingsScope project;
@@ -879,6 +956,97 @@ TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)
     EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, false, false, 2));
     EXPECT_TRUE(ShadowMapUsesBilinearFilter(kShadowFormatShadowMap, true, false, 1));
     GetRenderBufferManager().Cleanup();
+}
+
+// A shadowed light of a camera's culling gets its map prepared: caster nodes from its caster lists,
+// the shape from the quality level's cascades (two side by side, one for an orthographic camera),
+// the setup job run; every refusal gives no map.
+TEST_F(RenderLoopTest, AShadowedLightsMapIsPreparedFromTheCullResultsOrRefused)
+{
+    Camera& camera = MakeCamera();
+    Material* material = MakeMaterial(2000);
+    MakeCube(Vector3f(0, 0, 5), {material});
+    MakeCube(Vector3f(1, 0, 8), {material});
+    MakeCube(Vector3f(-1, 0, 9), {material}, 0);   // casts no shadow
+    ProjectSettingsScope project;
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    QualitySetting& level = project.quality->GetLevels()[project.quality->GetCurrentIndex()];
+    level.shadows = 2;
+    level.shadowDistance = 40.0f;
+    level.shadowCascades = 2;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasNativeShadowMap = true;
+    caps.hasRenderToCubemap = true;
+    caps.maxRenderTextureSize = 4096;
+    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+    GameObject* go = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(go);
+    Light& sun = *go->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+    sun.SetShadows(kShadowsHard);
+    static_cast<Transform*>(go->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(1.0f, 0.2f, 0.0f)));
+
+    const MinMaxAABB receivers(Vector3f(-5, -1, 0), Vector3f(5, 1, 12));
+    auto prepare = [&](const MinMaxAABB& box, auto check) {
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        results.GetOrCreateSharedRendererScene();
+        const ShadowMapCameraValues values = ShadowMapCameraValuesOf(camera, 200, 100);
+        PreparedShadowMap* prepared =
+            results.shadowedLights.empty() ? nullptr : PrepareShadowMapJob(results, 0, box, values);
+        check(prepared);
+        ReleaseShadowMapJob(prepared);
+    };
+    prepare(receivers, [&](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        SyncShadowMapSetupJob(prepared->header);
+        EXPECT_EQ(2, prepared->casters->GetRendererNodeCount());
+        EXPECT_EQ(2, prepared->splits.count);
+        EXPECT_EQ(prepared->header.shape.width, 2 * prepared->header.shape.height);
+        EXPECT_EQ(prepared->header.casterRanges.size(), prepared->header.casterBounds.size());
+        EXPECT_EQ(kShadowFormatShadowMap, prepared->header.format);
+        EXPECT_EQ(sun.GetInstanceID(), prepared->lightInstanceID);
+    });
+    // Refused: nothing receives.
+    prepare(MinMaxAABB(), [](PreparedShadowMap* prepared) { EXPECT_EQ(nullptr, prepared); });
+    // The tier's cascades off: one cascade whatever the quality level asks.
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = false;
+    level.shadowCascades = 4;
+    prepare(receivers, [](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        EXPECT_EQ(1, prepared->splits.count);
+        EXPECT_EQ(prepared->header.shape.width, prepared->header.shape.height);
+    });
+    // An orthographic camera: one cascade.
+    for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    camera.SetOrthographic(true);
+    prepare(receivers, [](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        EXPECT_EQ(1, prepared->splits.count);
+    });
+    camera.SetOrthographic(false);
+
+    // A point light on a device with none of its formats: no map (and no message).
+    sun.SetShadows(kShadowsNone);
+    GameObject* bulb = CreateGameObjectWithComponents("Bulb", {"Transform", "Light"});
+    m_Objects.push_back(bulb);
+    static_cast<Transform*>(bulb->GetTransform())->SetPosition(Vector3f(0, 2, 6));
+    Light& point = *bulb->QueryComponent<Light>();
+    point.SetLightType(kLightPoint);
+    point.SetRange(8.0f);
+    point.SetShadows(kShadowsHard);
+    prepare(receivers, [](PreparedShadowMap* prepared) {
+        ASSERT_NE(nullptr, prepared);
+        EXPECT_TRUE(prepared->header.shape.cube);
+    });
+    for (int32_t format : {0, 12, 14, 15})
+        caps.supportsRenderTextureFormat[format] = false;
+    LogCapture log;
+    prepare(receivers, [](PreparedShadowMap* prepared) { EXPECT_EQ(nullptr, prepared); });
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 // A forward loop draws with the lightmaps as they were when it was prepared: it holds the settings'

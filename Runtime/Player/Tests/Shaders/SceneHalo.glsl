@@ -1,0 +1,26 @@
+// A light halo: the halo falloff texture times the vertex colour, added over the frame.
+uniform highp mat4 vexra_ObjectToWorld;
+uniform highp mat4 vexra_MatrixVP;
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec2 in_TEXCOORD0;
+out lowp vec4 vColor;
+out highp vec2 vTexCoord;
+void main()
+{
+    vColor = in_COLOR0;
+    vTexCoord = in_TEXCOORD0;
+    gl_Position = vexra_MatrixVP * (vexra_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _HaloFalloff;
+in lowp vec4 vColor;
+in highp vec2 vTexCoord;
+layout(location = 0) out lowp vec4 outColor;
+void main()
+{
+    outColor = texture(_HaloFalloff, vTexCoord).a * vColor;
+}
+#endif

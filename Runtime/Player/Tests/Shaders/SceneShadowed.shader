@@ -1,0 +1,32 @@
+# The shadow frame's surface: base and additive passes with a shadowed variant each, and a
+# shadow-caster pass.
+shader Test/SceneShadowed
+property _Color "Color" color 1 1 1 1
+subshader
+  tag RenderType Opaque
+  pass BASE
+    statetag LightMode ForwardBase
+    state zTest 4
+    state zWrite 1
+    state culling 2
+    variant SceneShadowed.glsl
+    variant SceneShadowed.glsl SHADOWS_DEPTH
+  end
+  pass ADD
+    statetag LightMode ForwardAdd
+    state zTest 4
+    state zWrite 0
+    state culling 2
+    state rtBlend0.srcBlend 1
+    state rtBlend0.destBlend 1
+    variant SceneShadowed.glsl
+    variant SceneShadowed.glsl SHADOWS_DEPTH
+  end
+  pass CASTER
+    statetag LightMode ShadowCaster
+    state zTest 4
+    state zWrite 1
+    state culling 2
+    variant SceneShadowed.glsl
+  end
+end
