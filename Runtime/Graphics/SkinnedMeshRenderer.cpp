@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -468,6 +469,15 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
 
 bool SkinnedMeshRenderer::SkinOnGpu()
 {
+    GPUSkinJob job;
+    if (!PrepareGpuSkin(job))
+        return false;
+    job.lastOfBatch = true;
+    return IssueGpuSkin(job);
+}
+
+bool SkinnedMeshRenderer::PrepareGpuSkin(GPUSkinJob& job)
+{
     if (!IsGfxDevice() || m_CachedMesh == nullptr || !GetGraphicsCaps().hasGPUSkinning)
         return false;
     GfxDevice& device = CurrentGraphicsDevice();
@@ -505,7 +515,7 @@ bool SkinnedMeshRenderer::SkinOnGpu()
         m_SkinnedBuffer->UpdateVertexStream(device, 0, desc, stride, nullptr, 0);
     m_SkinnedBuffer->SetVertexCount(vertices.GetVertexCount());
     device.UpdateSkinPoseBuffer(m_PoseBuffer, info->skinMatrices, info->boneCount);
-    GPUSkinJob job;
+    job = GPUSkinJob{};
     job.source = mesh.GetRenderingData().GetVertexBuffer(0);
     job.boneWeights = info->gpuBoneWeights;
     job.poses = m_PoseBuffer;
@@ -514,16 +524,31 @@ bool SkinnedMeshRenderer::SkinOnGpu()
     job.bonesPerVertex = info->bonesPerVertex;
     job.channelMask = vertices.GetChannelMask() &
                       ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent));
-    job.lastOfBatch = true;
-    bool ran = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
+    const bool ready = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
+    ReleaseSkinDeformInfo(info);
+    m_GpuOutputCurrent = false;
+    return ready;
+}
+
+bool SkinnedMeshRenderer::IssueGpuSkin(const GPUSkinJob& job)
+{
+    VEXRA_ASSERT(job.poses == m_PoseBuffer && job.poses != nullptr);
+    const int32_t bones = m_PoseBuffer->GetBoneCount();
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SkinOnGPU(job);
+    // A job the device refused leaves the pose buffer empty: the CPU skins instead.
+    const bool ran = bones > 0 && m_PoseBuffer->GetBoneCount() == bones;
     if (ran)
     {
-        device.SkinOnGPU(job);
-        // A job the device refused leaves the pose buffer empty: the CPU skins instead.
-        ran = m_PoseBuffer->GetBoneCount() == info->boneCount;
+        GfxDeviceStats::Frame& stats = device.GetFrameStats().frame;
+        const uint32_t count = static_cast<uint32_t>(job.vertexCount);
+        ++stats.drawCalls;
+        ++stats.gpuSkinnedMeshes;
+        stats.vertices += count;
+        stats.primitives += count;
+        stats.gpuSkinnedVertices += count;
     }
     m_GpuOutputCurrent = ran;
-    ReleaseSkinDeformInfo(info);
     return ran;
 }
 

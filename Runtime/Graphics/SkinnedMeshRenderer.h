@@ -28,6 +28,7 @@
 #include "Runtime/Meshes/Mesh.h"
 
 class Transform;
+struct GPUSkinJob;
 struct SkinDeformInfo;
 
 class SkinnedMeshRenderer : public Renderer
@@ -117,8 +118,17 @@ public:
     // when the device offers GPU skinning (GraphicsCaps::hasGPUSkinning and a pose buffer), the
     // mesh has bones, at most kMaxGPUSkinBones of them, no blend shape is active and its first
     // stream is exactly float position, normal and tangent; false (nothing done) otherwise. The
-    // next node draws what it wrote.
+    // next node draws what it wrote. The skinning stage issues the jobs of all its renderers as
+    // one batch: PrepareGpuSkin for each, then IssueGpuSkin with the last one's job flagged
+    // (GPUSkinJob::lastOfBatch); SkinOnGpu is both for one renderer alone.
     bool SkinOnGpu();
+    // The pose buffer written and the job to run (its lastOfBatch clear); false, nothing
+    // changed, when this renderer cannot skin on the GPU.
+    bool PrepareGpuSkin(GPUSkinJob& job);
+    // Runs a job PrepareGpuSkin made and counts it in the device's frame statistics (one draw of
+    // a point per vertex, one GPU-skinned mesh); false when the device refused it, and the CPU
+    // must skin instead.
+    bool IssueGpuSkin(const GPUSkinJob& job);
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
 
     // The box of the skinned vertices in the reference transform's space (its scale not applied):
