@@ -154,6 +154,10 @@ private:
     // Runs the animation module's matrix job over the bound animator's bones (kind: skin matrices
     // with the bind poses, or the bones' world matrices).
     void ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out) const;
+    // Schedules the matrix job for the skin matrices (kind 0) behind the animator's evaluation:
+    // fence becomes the job's. The job reads copies of the bone indices and bind poses; out must
+    // live until fence is waited on.
+    void ScheduleAnimatorSkinMatrices(int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out, JobFence& fence) const;
 
     Mesh* m_CachedMesh = nullptr;
     SharedMeshRenderingData* m_SkinnedBuffer = nullptr;

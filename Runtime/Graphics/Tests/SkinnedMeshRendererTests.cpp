@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -21,6 +24,7 @@
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
+#include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -417,7 +421,8 @@ class FakeAnimation final : public IAnimation
 public:
     const ClassType* animatorType = nullptr;
     std::vector<std::pair<Component*, void*>> callbacks;
-    int32_t matrixJobs = 0;
+    std::atomic<int32_t> matrixJobs{0};   // the skin matrices' job may run on a worker
+    JobFence evaluation;
 
     const ClassType* GetAnimatorType() const override { return animatorType; }
     bool GetSkeletonIndices(Component&, const uint32_t* hashes, int32_t count, int32_t* indices) override
@@ -431,7 +436,7 @@ public:
         return true;
     }
     void RegisterPropertyBinding(const ClassType&, int32_t, const IAnimationBinding&) override {}
-    JobFence GetEvaluationFence(Component&) override { return JobFence(); }
+    JobFence GetEvaluationFence(Component&) override { return evaluation; }
     void ComputeMatrices(const AnimatorMatrixJobData& data) override
     {
         ++matrixJobs;
@@ -538,6 +543,36 @@ TEST_F(SkinnedAnimatorTest, ARendererWithoutBonesTakesThemFromTheAnimatorAbove)
     EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
     // Without an animation module: blend shapes only, the cylinder stands.
     ExpectNear(Vector3f(0.5f, 2, 0), Position(renderer, 64));
+}
+
+std::atomic<bool> gEvaluationReleased{false};
+
+TEST_F(SkinnedAnimatorTest, TheSkinMatricesComeFromAJobBehindTheAnimatorsEvaluation)
+{
+    CreateJobQueue(2);
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& renderer = MakeAnimatedCylinder(mesh);
+    ASSERT_TRUE(renderer.SkinToOutput());   // binds the animator
+    ASSERT_EQ(1, m_Animation.matrixJobs.load());
+    // The animator's evaluation: a job that holds until it is let go (two seconds at most).
+    gEvaluationReleased = false;
+    ScheduleJob(m_Animation.evaluation, [](void*) {
+        for (int i = 0; i < 2000 && !gEvaluationReleased.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, nullptr);
+    SkinDeformInfo* info = renderer.PrepareSkin(SkinnedMeshRenderer::kPrepareNoGpuOutput | SkinnedMeshRenderer::kPrepareCpuOutput);
+    ASSERT_NE(nullptr, info);
+    // The preparation did not wait for the evaluation: the matrix job waits behind it.
+    EXPECT_EQ(1, m_Animation.matrixJobs.load());
+    EXPECT_FALSE(info->fence.IsEmpty());
+    gEvaluationReleased = true;
+    DeformSkinnedMesh(*info);   // waits for the matrices first
+    EXPECT_EQ(2, m_Animation.matrixJobs.load());
+    ExpectNear(Vector3f(0.5f, 0, 0), Position(renderer, 0));
+    ExpectNear(Vector3f(-1, 1.5f, 0), Position(renderer, 64));
+    ReleaseSkinDeformInfo(info);
+    WaitForJobFence(m_Animation.evaluation);
+    DestroyJobQueue();
 }
 
 TEST_F(SkinnedAnimatorTest, NameHashesThatAreNotOnePerBindPoseBindNothing)
