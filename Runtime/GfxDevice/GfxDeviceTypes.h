@@ -239,6 +239,7 @@ struct GfxDeviceStats
         uint32_t batches, meshesBatched, primitivesBatched, verticesBatched;
         uint32_t setPassCalls, drawCalls, primitives, vertices;
         uint32_t renderTargetChanges;   // active render-target setups that differed from the last
+        uint32_t gpuSkinnedMeshes, gpuSkinnedVertices;   // skinned renderers the GPU deformed, their vertices
         uint64_t dynamicBatchingTicks;
         uint64_t clientCounters[3];   // reset by the threaded client itself
     };

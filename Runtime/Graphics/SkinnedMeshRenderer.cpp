@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -90,6 +93,51 @@ void SkinnedMeshRenderer::ComputeAnimatorMatrices(uint8_t kind, int32_t count, c
     job.kind = kind;
     job.output = out;
     animation.ComputeMatrices(job);
+}
+
+namespace
+{
+// A scheduled matrix job: the module's interface and the job data, followed in the same block of
+// temporary job memory by the copies of the bind poses and bone indices the data points at.
+struct ScheduledAnimatorMatrices
+{
+    IAnimation* animation;
+    AnimatorMatrixJobData data;
+};
+
+void AnimatorMatricesJob(void* userData)
+{
+    ScheduledAnimatorMatrices* job = static_cast<ScheduledAnimatorMatrices*>(userData);
+    job->animation->ComputeMatrices(job->data);
+    job->~ScheduledAnimatorMatrices();
+    VEXRA_FREE(MemLabel::TempJobAlloc, job);
+}
+}  // namespace
+
+void SkinnedMeshRenderer::ScheduleAnimatorSkinMatrices(int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out,
+                                                       JobFence& fence) const
+{
+    VEXRA_ASSERT(count > 0 && m_AnimatorBoneIndices.size() >= static_cast<size_t>(count));
+    IAnimation& animation = *GetIAnimation();
+    const JobFence evaluation = animation.GetEvaluationFence(*m_CachedAnimator);
+    const size_t header = (sizeof(ScheduledAnimatorMatrices) + 15) & ~size_t(15);
+    const size_t poses = sizeof(Matrix4x4f) * static_cast<size_t>(count);
+    uint8_t* block = static_cast<uint8_t*>(
+        VEXRA_MALLOC_ALIGNED(MemLabel::TempJobAlloc, header + poses + sizeof(int32_t) * static_cast<size_t>(count), 16));
+    ScheduledAnimatorMatrices* job = new (block) ScheduledAnimatorMatrices{};
+    Matrix4x4f* posesCopy = reinterpret_cast<Matrix4x4f*>(block + header);
+    int32_t* indicesCopy = reinterpret_cast<int32_t*>(block + header + poses);
+    std::memcpy(static_cast<void*>(posesCopy), bindPoses, poses);
+    std::memcpy(indicesCopy, m_AnimatorBoneIndices.data(), sizeof(int32_t) * static_cast<size_t>(count));
+    job->animation = &animation;
+    job->data.animator = m_CachedAnimator;
+    job->data.boneIndices = indicesCopy;
+    job->data.rootIndex = m_AnimatorRootIndex;
+    job->data.matrixCount = count;
+    job->data.bindPoses = posesCopy;
+    job->data.kind = kAnimatorSkinMatrices;
+    job->data.output = out;
+    ScheduleJobDepends(fence, &AnimatorMatricesJob, job, evaluation);
 }
 
 void SkinnedMeshRenderer::BindAnimator()
@@ -376,7 +424,9 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     }
     if (boneCount > 0 && fromAnimator)
     {
-        ComputeAnimatorMatrices(kAnimatorSkinMatrices, boneCount, mesh->GetBindPoses().data(), info->skinMatrices);
+        // On the job queue behind the animator's evaluation; the deformation (and the pose
+        // buffer's upload) wait on the info's fence.
+        ScheduleAnimatorSkinMatrices(boneCount, mesh->GetBindPoses().data(), info->skinMatrices, info->fence);
     }
     else if (boneCount > 0 && !GetSkinMatrices(GetWorldToRoot(), mesh->GetBindPoses().data(), info->skinMatrices,
                                                std::min<int32_t>(boneCount, static_cast<int32_t>(m_Bones.size()))))
@@ -468,6 +518,15 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
 
 bool SkinnedMeshRenderer::SkinOnGpu()
 {
+    GPUSkinJob job;
+    if (!PrepareGpuSkin(job))
+        return false;
+    job.lastOfBatch = true;
+    return IssueGpuSkin(job);
+}
+
+bool SkinnedMeshRenderer::PrepareGpuSkin(GPUSkinJob& job)
+{
     if (!IsGfxDevice() || m_CachedMesh == nullptr || !GetGraphicsCaps().hasGPUSkinning)
         return false;
     GfxDevice& device = CurrentGraphicsDevice();
@@ -504,8 +563,9 @@ bool SkinnedMeshRenderer::SkinOnGpu()
     if (current == nullptr || current->desc.size != desc.size || current->desc.mode != desc.mode)
         m_SkinnedBuffer->UpdateVertexStream(device, 0, desc, stride, nullptr, 0);
     m_SkinnedBuffer->SetVertexCount(vertices.GetVertexCount());
+    WaitForJobFence(info->fence);   // the animator's matrix job
     device.UpdateSkinPoseBuffer(m_PoseBuffer, info->skinMatrices, info->boneCount);
-    GPUSkinJob job;
+    job = GPUSkinJob{};
     job.source = mesh.GetRenderingData().GetVertexBuffer(0);
     job.boneWeights = info->gpuBoneWeights;
     job.poses = m_PoseBuffer;
@@ -514,16 +574,31 @@ bool SkinnedMeshRenderer::SkinOnGpu()
     job.bonesPerVertex = info->bonesPerVertex;
     job.channelMask = vertices.GetChannelMask() &
                       ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent));
-    job.lastOfBatch = true;
-    bool ran = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
+    const bool ready = job.destination != nullptr && m_PoseBuffer->GetBoneCount() == info->boneCount;
+    ReleaseSkinDeformInfo(info);
+    m_GpuOutputCurrent = false;
+    return ready;
+}
+
+bool SkinnedMeshRenderer::IssueGpuSkin(const GPUSkinJob& job)
+{
+    VEXRA_ASSERT(job.poses == m_PoseBuffer && job.poses != nullptr);
+    const int32_t bones = m_PoseBuffer->GetBoneCount();
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SkinOnGPU(job);
+    // A job the device refused leaves the pose buffer empty: the CPU skins instead.
+    const bool ran = bones > 0 && m_PoseBuffer->GetBoneCount() == bones;
     if (ran)
     {
-        device.SkinOnGPU(job);
-        // A job the device refused leaves the pose buffer empty: the CPU skins instead.
-        ran = m_PoseBuffer->GetBoneCount() == info->boneCount;
+        GfxDeviceStats::Frame& stats = device.GetFrameStats().frame;
+        const uint32_t count = static_cast<uint32_t>(job.vertexCount);
+        ++stats.drawCalls;
+        ++stats.gpuSkinnedMeshes;
+        stats.vertices += count;
+        stats.primitives += count;
+        stats.gpuSkinnedVertices += count;
     }
     m_GpuOutputCurrent = ran;
-    ReleaseSkinDeformInfo(info);
     return ran;
 }
 

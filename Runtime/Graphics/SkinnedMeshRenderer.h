@@ -28,6 +28,7 @@
 #include "Runtime/Meshes/Mesh.h"
 
 class Transform;
+struct GPUSkinJob;
 struct SkinDeformInfo;
 
 class SkinnedMeshRenderer : public Renderer
@@ -117,8 +118,17 @@ public:
     // when the device offers GPU skinning (GraphicsCaps::hasGPUSkinning and a pose buffer), the
     // mesh has bones, at most kMaxGPUSkinBones of them, no blend shape is active and its first
     // stream is exactly float position, normal and tangent; false (nothing done) otherwise. The
-    // next node draws what it wrote.
+    // next node draws what it wrote. The skinning stage issues the jobs of all its renderers as
+    // one batch: PrepareGpuSkin for each, then IssueGpuSkin with the last one's job flagged
+    // (GPUSkinJob::lastOfBatch); SkinOnGpu is both for one renderer alone.
     bool SkinOnGpu();
+    // The pose buffer written and the job to run (its lastOfBatch clear); false, nothing
+    // changed, when this renderer cannot skin on the GPU.
+    bool PrepareGpuSkin(GPUSkinJob& job);
+    // Runs a job PrepareGpuSkin made and counts it in the device's frame statistics (one draw of
+    // a point per vertex, one GPU-skinned mesh); false when the device refused it, and the CPU
+    // must skin instead.
+    bool IssueGpuSkin(const GPUSkinJob& job);
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
 
     // The box of the skinned vertices in the reference transform's space (its scale not applied):
@@ -144,6 +154,10 @@ private:
     // Runs the animation module's matrix job over the bound animator's bones (kind: skin matrices
     // with the bind poses, or the bones' world matrices).
     void ComputeAnimatorMatrices(uint8_t kind, int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out) const;
+    // Schedules the matrix job for the skin matrices (kind 0) behind the animator's evaluation:
+    // fence becomes the job's. The job reads copies of the bone indices and bind poses; out must
+    // live until fence is waited on.
+    void ScheduleAnimatorSkinMatrices(int32_t count, const Matrix4x4f* bindPoses, Matrix4x4f* out, JobFence& fence) const;
 
     Mesh* m_CachedMesh = nullptr;
     SharedMeshRenderingData* m_SkinnedBuffer = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 
@@ -117,13 +118,32 @@ void SkinAll()
     registry->UpdateBounds();
     dynamic_array<SkinnedMeshRenderer*> renderers(MemLabel::TempAlloc);
     registry->CollectForSkinning(renderers);
-    dynamic_array<SkinDeformInfo*> infos(MemLabel::TempAlloc);
-    infos.reserve(renderers.size());
+    // On the GPU where the device can (from this thread, which owns the device), as one batch:
+    // every pose buffer written first, then the jobs, the last one flagged as such.
+    dynamic_array<SkinnedMeshRenderer*> onCpu(MemLabel::TempAlloc);
+    dynamic_array<SkinnedMeshRenderer*> onGpu(MemLabel::TempAlloc);
+    dynamic_array<GPUSkinJob> gpuJobs(MemLabel::TempAlloc);
     for (SkinnedMeshRenderer* renderer : renderers)
     {
-        // On the GPU where the device can (on this thread, which owns the device).
-        if (renderer->SkinOnGpu())
-            continue;
+        GPUSkinJob job;
+        if (renderer->PrepareGpuSkin(job))
+        {
+            onGpu.push_back(renderer);
+            gpuJobs.push_back(job);
+        }
+        else
+            onCpu.push_back(renderer);
+    }
+    for (size_t i = 0; i < gpuJobs.size(); ++i)
+    {
+        gpuJobs[i].lastOfBatch = i + 1 == gpuJobs.size();
+        if (!onGpu[i]->IssueGpuSkin(gpuJobs[i]))
+            onCpu.push_back(onGpu[i]);
+    }
+    dynamic_array<SkinDeformInfo*> infos(MemLabel::TempAlloc);
+    infos.reserve(onCpu.size());
+    for (SkinnedMeshRenderer* renderer : onCpu)
+    {
         SkinDeformInfo* info = renderer->PrepareSkin(SkinnedMeshRenderer::kPrepareNoGpuOutput | SkinnedMeshRenderer::kPrepareCpuOutput);
         if (info == nullptr)
             continue;

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -288,6 +290,9 @@ void SpriteRenderer::RefreshRenderData(bool adjustScale)
     MessageData data;
     data.SetPointer(&property, nullptr);
     SendMessageToGameObject(kOnSpriteTilingPropertyChange, data);
+    // The 2D box colliders here follow the new tiling with their outlines.
+    if (IPhysics2D* physics = GetIPhysics2D())
+        physics->SpriteTilingChanged(GetGameObject(), property);
 }
 
 SpriteRenderData* SpriteRenderer::GetRenderData()

@@ -97,16 +97,32 @@ void WriteVertex(const VertexChannelPointer& positions, const VertexChannelPoint
     std::memcpy(uvs.data + static_cast<size_t>(n) * uvs.stride, uv, sizeof(uv));
 }
 
-void WriteFallbackQuad(SharedMeshData& data, const Vector2f& origin, const Vector2f& size, const Vector4f& uv)
+// The texture coordinates of a point of the sprite rectangle given as fractions (fx of its width,
+// fy of its height), from the coordinates of its corners (uMin, vMin, uMax, vMax): u along x and v
+// along y, or the other way round when the packing swaps the axes.
+struct RectangleUV
+{
+    Vector4f corners;
+    bool swapAxes;
+
+    void Write(const VertexChannelPointer& positions, const VertexChannelPointer& uvs, uint32_t n, float x, float y, float fx,
+               float fy) const
+    {
+        const float fu = swapAxes ? fy : fx, fv = swapAxes ? fx : fy;
+        WriteVertex(positions, uvs, n, x, y, corners.x + (corners.z - corners.x) * fu, corners.y + (corners.w - corners.y) * fv);
+    }
+};
+
+void WriteFallbackQuad(SharedMeshData& data, const Vector2f& origin, const Vector2f& size, const RectangleUV& uv)
 {
     ResizeSpriteVertexData(data, 4);
     ResizeSpriteIndexData(data, 6);
     const VertexChannelPointer positions = data.m_VertexData.GetChannelPointer(kVertexChannelPosition);
     const VertexChannelPointer uvs = data.m_VertexData.GetChannelPointer(kVertexChannelTexCoord0);
-    WriteVertex(positions, uvs, 0, origin.x, origin.y, uv.x, uv.y);
-    WriteVertex(positions, uvs, 1, origin.x, origin.y + size.y, uv.x, uv.w);
-    WriteVertex(positions, uvs, 2, origin.x + size.x, origin.y + size.y, uv.z, uv.w);
-    WriteVertex(positions, uvs, 3, origin.x + size.x, origin.y, uv.z, uv.y);
+    uv.Write(positions, uvs, 0, origin.x, origin.y, 0, 0);
+    uv.Write(positions, uvs, 1, origin.x, origin.y + size.y, 0, 1);
+    uv.Write(positions, uvs, 2, origin.x + size.x, origin.y + size.y, 1, 1);
+    uv.Write(positions, uvs, 3, origin.x + size.x, origin.y, 1, 0);
     const uint16_t indices[6] = {0, 1, 3, 1, 2, 3};
     std::memcpy(data.m_IndexBuffer.data(), indices, sizeof(indices));
     SetSingleSubMesh(data, 6, 4);
@@ -193,8 +209,7 @@ void FillMesh(const JobData& data)
     const VertexChannelPointer uvs = mesh.m_VertexData.GetChannelPointer(kVertexChannelTexCoord0);
     const uint64_t capacity = mesh.m_VertexData.GetVertexCount(), indexCapacity = mesh.m_IndexBuffer.size() / 2;
     uint16_t* const indices = reinterpret_cast<uint16_t*>(mesh.m_IndexBuffer.data());
-    const Vector2f uvMin(data.uvRect.x, data.uvRect.y);
-    const Vector2f uvExtent(data.uvRect.z - data.uvRect.x, data.uvRect.w - data.uvRect.y);
+    const RectangleUV uv{data.uvRect, data.swapAxes};
     uint64_t n = 0, m = 0;
     for (int32_t s = 0; s < data.sectionCount; ++s)
     {
@@ -216,10 +231,10 @@ void FillMesh(const JobData& data)
                             .c_str());
             return;
         }
-        const Vector2f cellMin(uvMin.x + uvExtent.x * section.sourcePosition.x / data.spriteSize.x,
-                               uvMin.y + uvExtent.y * section.sourcePosition.y / data.spriteSize.y);
-        const Vector2f cellMax(uvMin.x + uvExtent.x * (section.sourcePosition.x + section.sourceSize.x) / data.spriteSize.x,
-                               uvMin.y + uvExtent.y * (section.sourcePosition.y + section.sourceSize.y) / data.spriteSize.y);
+        // The section's cell of the sprite rectangle, as fractions of its width and height.
+        const Vector2f cellMin(section.sourcePosition.x / data.spriteSize.x, section.sourcePosition.y / data.spriteSize.y);
+        const Vector2f cellMax((section.sourcePosition.x + section.sourceSize.x) / data.spriteSize.x,
+                               (section.sourcePosition.y + section.sourceSize.y) / data.spriteSize.y);
         for (float j = 0.0f; j < counts.y; j += 1.0f)
         {
             const float fy = counts.y - j > 1.0f ? 1.0f : (data.adaptive ? 1.0f : counts.y - j);
@@ -233,10 +248,10 @@ void FillMesh(const JobData& data)
                 const float y0 = section.destinationPosition.y + j * tile.y;
                 const float y1 = section.destinationPosition.y + (j + fy) * tile.y;
                 const uint32_t v = static_cast<uint32_t>(n);
-                WriteVertex(positions, uvs, v, x0, y0, cellMin.x, cellMin.y);
-                WriteVertex(positions, uvs, v + 1, x1, y0, uRight, cellMin.y);
-                WriteVertex(positions, uvs, v + 2, x1, y1, uRight, vTop);
-                WriteVertex(positions, uvs, v + 3, x0, y1, cellMin.x, vTop);
+                uv.Write(positions, uvs, v, x0, y0, cellMin.x, cellMin.y);
+                uv.Write(positions, uvs, v + 1, x1, y0, uRight, cellMin.y);
+                uv.Write(positions, uvs, v + 2, x1, y1, uRight, vTop);
+                uv.Write(positions, uvs, v + 3, x0, y1, cellMin.x, vTop);
                 const uint16_t quad[6] = {static_cast<uint16_t>(v), static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 1),
                                           static_cast<uint16_t>(v), static_cast<uint16_t>(v + 3), static_cast<uint16_t>(v + 2)};
                 std::memcpy(indices + m, quad, sizeof(quad));
@@ -256,13 +271,16 @@ void FillMeshJob(void* data)
 }
 
 // The texture coordinates of the sprite rectangle's lower-left and upper-right corners, through the
-// render data's mapping (packing rotation included); the texture rectangle without a texture.
-static Vector4f SpriteRectangleUV(const Sprite& sprite, const Vector2f& pivot, const Rectf& rect, float k)
+// render data's mapping (packing rotation included), and whether that mapping swaps the axes; the
+// texture rectangle without a texture.
+static Vector4f SpriteRectangleUV(const Sprite& sprite, const Vector2f& pivot, const Rectf& rect, float k, bool& swapAxes)
 {
     const SpriteRenderData& rd = sprite.GetRenderData();
     SpriteUVPlacement placement;
+    swapAxes = false;
     if (rd.GetPackingRotation() > 4 || !rd.GetUVPlacement(pivot, rect, 1.0f / k, placement))
         return SpriteDataUtility::GetOuterUV(sprite);
+    swapAxes = rd.GetPackingRotation() == 4;
     const float corners[2][3] = {{-pivot.x * rect.width * k, -pivot.y * rect.height * k, 0.0f},
                                  {(rect.width - pivot.x * rect.width) * k, (rect.height - pivot.y * rect.height) * k, 0.0f}};
     float uv[2][2];
@@ -295,7 +313,7 @@ bool GenerateMesh(JobFence& fence, SharedMeshData* meshData, const Vector2f& req
     ComputeSections(border, origin, size, spriteSize, job->sections, job->sectionCount);
     int64_t indexCount = 0, vertexCount = 0;
     CountVerticesAndIndices(threshold, drawMode, adaptive, job->sections, job->sectionCount, indexCount, vertexCount);
-    job->uvRect = SpriteRectangleUV(sprite, pivot, Rectf{rect.x, rect.y, rectWidth, rectHeight}, k);
+    job->uvRect = SpriteRectangleUV(sprite, pivot, Rectf{rect.x, rect.y, rectWidth, rectHeight}, k, job->swapAxes);
 
     SharedMeshData& data = *meshData;
     if (vertexCount < 1 || vertexCount > kMaxVertices || indexCount < 1 || indexCount > kMaxIndices)
@@ -306,7 +324,7 @@ bool GenerateMesh(JobFence& fence, SharedMeshData* meshData, const Vector2f& req
                                static_cast<int32_t>(std::min<int64_t>(vertexCount, INT32_MAX)),
                                static_cast<int32_t>(std::min<int64_t>(indexCount, INT32_MAX)))
                             .c_str());
-        WriteFallbackQuad(data, origin, size, job->uvRect);
+        WriteFallbackQuad(data, origin, size, RectangleUV{job->uvRect, job->swapAxes});
         meshData->Release();
         VEXRA_FREE(MemLabel::TempJobAlloc, job);
         return false;

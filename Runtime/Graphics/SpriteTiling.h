@@ -78,10 +78,12 @@ enum : uint32_t { kMaxVertices = 65534, kMaxIndices = 196604 };
 
 // What the fill job reads: the texture coordinates of the sprite rectangle's corners (uMin, vMin,
 // uMax, vMax), the adaptive threshold, the sprite's size in units, the mesh data (one reference,
-// let go by the job) and the sections.
+// let go by the job) and the sections. swapAxes: the packing rotation swaps the axes (4), so u
+// follows y over the rectangle and v follows x.
 struct JobData
 {
     Vector4f uvRect;
+    bool swapAxes;
     float adaptiveThreshold;
     Vector2f spriteSize;
     SharedMeshData* meshData;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -12,12 +16,15 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Graphics/SkinnedRendererRegistry.h"
+#include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -303,6 +310,105 @@ TEST_F(SkinnedMeshRendererTest, TheSkinningStageDeformsOnJobsAndKeepsTheBoundsOn
     EXPECT_EQ(0, std::memcmp(made.data(), m_Device.GetBufferData(shown.GetSkinnedRenderingData()->GetVertexBuffer(0)), made.size()));
     DestroySkinnedRendererRegistry();
 }
+
+// A device that skins on the GPU as far as the stage sees it: pose buffers keep their bone count,
+// jobs are recorded, and a job whose destination is refused empties its pose buffer.
+class GpuSkinningSpyDevice final : public SpyGfxDevice
+{
+public:
+    struct Poses final : GPUSkinPoseBuffer
+    {
+        void Set(int32_t count) { m_BoneCount = count; }
+    };
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        m_Poses.push_back(std::make_unique<Poses>());
+        return m_Poses.back().get();
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f*, int32_t boneCount) override
+    {
+        static_cast<Poses*>(buffer)->Set(boneCount);
+    }
+    void SkinOnGPU(const GPUSkinJob& job) override
+    {
+        jobs.push_back(job);
+        if (job.poses == refuse)
+            static_cast<Poses*>(job.poses)->Set(0);
+    }
+    std::vector<GPUSkinJob> jobs;
+    const GPUSkinPoseBuffer* refuse = nullptr;
+
+private:
+    std::vector<std::unique_ptr<Poses>> m_Poses;
+};
+
+TEST_F(SkinnedMeshRendererTest, TheStageIssuesItsGpuJobsAsOneBatchAndCountsThem)
+{
+    GpuSkinningSpyDevice device;
+    SetGfxDevice(&device);
+    const bool saved = GetGraphicsCaps().hasGPUSkinning;
+    GetGraphicsCaps().hasGPUSkinning = true;
+    CreateSkinnedRendererRegistry();
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer* renderers[3] = {&MakeBentCylinder(mesh), &MakeBentCylinder(mesh), &MakeBentCylinder(mesh)};
+    for (SkinnedMeshRenderer* renderer : renderers)
+        renderer->RendererBecameVisible();
+    const uint32_t vertices = mesh.GetVertexCount();
+
+    struct Round
+    {
+        const char* name;
+        int32_t refused;   // the renderer whose job the device refuses, -1 none
+        std::vector<bool> lastFlags;
+        uint32_t counted;   // renderers the GPU skinned
+    };
+    const Round rounds[] = {
+        {"all on the GPU", -1, {false, false, true}, 3},
+        {"the last refused", 2, {false, false, true}, 2},
+    };
+    for (const Round& round : rounds)
+    {
+        SCOPED_TRACE(round.name);
+        device.jobs.clear();
+        device.GetFrameStats().ResetFrame();
+        for (SkinnedMeshRenderer* renderer : renderers)
+            renderer->SetSkinnedOutputCurrent(false);
+        GPUSkinJob probe;
+        device.refuse = nullptr;
+        if (round.refused >= 0)
+        {
+            ASSERT_TRUE(renderers[round.refused]->PrepareGpuSkin(probe));
+            device.refuse = probe.poses;
+        }
+        SkinAll();
+        ASSERT_EQ(round.lastFlags.size(), device.jobs.size());
+        for (size_t i = 0; i < device.jobs.size(); ++i)
+        {
+            EXPECT_EQ(round.lastFlags[i], device.jobs[i].lastOfBatch) << i;
+            EXPECT_EQ(static_cast<int32_t>(vertices), device.jobs[i].vertexCount) << i;
+        }
+        const GfxDeviceStats::Frame& stats = device.GetFrameStats().frame;
+        EXPECT_EQ(round.counted, stats.gpuSkinnedMeshes);
+        EXPECT_EQ(round.counted, stats.drawCalls);
+        EXPECT_EQ(round.counted * vertices, stats.gpuSkinnedVertices);
+        EXPECT_EQ(round.counted * vertices, stats.vertices);
+        EXPECT_EQ(round.counted * vertices, stats.primitives);
+        // A refused renderer is skinned on the CPU instead.
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_EQ(r == round.refused, !renderers[r]->GetSkinnedVertices().empty()) << r;
+    }
+    DestroySkinnedRendererRegistry();
+    GetGraphicsCaps().hasGPUSkinning = saved;
+    // What lives on this device goes with it.
+    for (GameObject* go : m_Objects)
+        DestroyGameObjectHierarchy(*go);
+    m_Objects.clear();
+    mesh.MainThreadCleanup();
+    Object::Delete(&mesh);
+    m_Meshes.clear();
+    SetGfxDevice(&m_Device);
+}
 }  // namespace
 
 namespace
@@ -315,7 +421,8 @@ class FakeAnimation final : public IAnimation
 public:
     const ClassType* animatorType = nullptr;
     std::vector<std::pair<Component*, void*>> callbacks;
-    int32_t matrixJobs = 0;
+    std::atomic<int32_t> matrixJobs{0};   // the skin matrices' job may run on a worker
+    JobFence evaluation;
 
     const ClassType* GetAnimatorType() const override { return animatorType; }
     bool GetSkeletonIndices(Component&, const uint32_t* hashes, int32_t count, int32_t* indices) override
@@ -329,7 +436,7 @@ public:
         return true;
     }
     void RegisterPropertyBinding(const ClassType&, int32_t, const IAnimationBinding&) override {}
-    JobFence GetEvaluationFence(Component&) override { return JobFence(); }
+    JobFence GetEvaluationFence(Component&) override { return evaluation; }
     void ComputeMatrices(const AnimatorMatrixJobData& data) override
     {
         ++matrixJobs;
@@ -436,6 +543,36 @@ TEST_F(SkinnedAnimatorTest, ARendererWithoutBonesTakesThemFromTheAnimatorAbove)
     EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
     // Without an animation module: blend shapes only, the cylinder stands.
     ExpectNear(Vector3f(0.5f, 2, 0), Position(renderer, 64));
+}
+
+std::atomic<bool> gEvaluationReleased{false};
+
+TEST_F(SkinnedAnimatorTest, TheSkinMatricesComeFromAJobBehindTheAnimatorsEvaluation)
+{
+    CreateJobQueue(2);
+    Mesh& mesh = MakeCylinder("Cylinder");
+    SkinnedMeshRenderer& renderer = MakeAnimatedCylinder(mesh);
+    ASSERT_TRUE(renderer.SkinToOutput());   // binds the animator
+    ASSERT_EQ(1, m_Animation.matrixJobs.load());
+    // The animator's evaluation: a job that holds until it is let go (two seconds at most).
+    gEvaluationReleased = false;
+    ScheduleJob(m_Animation.evaluation, [](void*) {
+        for (int i = 0; i < 2000 && !gEvaluationReleased.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, nullptr);
+    SkinDeformInfo* info = renderer.PrepareSkin(SkinnedMeshRenderer::kPrepareNoGpuOutput | SkinnedMeshRenderer::kPrepareCpuOutput);
+    ASSERT_NE(nullptr, info);
+    // The preparation did not wait for the evaluation: the matrix job waits behind it.
+    EXPECT_EQ(1, m_Animation.matrixJobs.load());
+    EXPECT_FALSE(info->fence.IsEmpty());
+    gEvaluationReleased = true;
+    DeformSkinnedMesh(*info);   // waits for the matrices first
+    EXPECT_EQ(2, m_Animation.matrixJobs.load());
+    ExpectNear(Vector3f(0.5f, 0, 0), Position(renderer, 0));
+    ExpectNear(Vector3f(-1, 1.5f, 0), Position(renderer, 64));
+    ReleaseSkinDeformInfo(info);
+    WaitForJobFence(m_Animation.evaluation);
+    DestroyJobQueue();
 }
 
 TEST_F(SkinnedAnimatorTest, NameHashesThatAreNotOnePerBindPoseBindNothing)

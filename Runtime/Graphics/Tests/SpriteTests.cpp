@@ -798,6 +798,48 @@ TEST_F(SpriteTest, TextureCoordinatesFollowThePackingRotation)
     EXPECT_NEAR(b, sliced.uvs[0].y, 1e-6f);
 }
 
+TEST_F(SpriteTest, SlicedAndTiledMeshesSwapTheAxesOfEveryTileForRotation4)
+{
+    // The 16 x 8 pixel sprite at (20, 10) of a 100 x 50 atlas with borders of 4 and 2 pixels: unrotated
+    // its rectangle spans u 0.2 .. 0.36 and v 0.2 .. 0.36; with the axes swapped u follows y over
+    // 8 texels (0.2 .. 0.28) and v follows x over 16 (0.2 .. 0.52).
+    Texture2D* texture = MakeTexture(100, 50);
+    Sprite* sprite = MakeSizedSprite(16, 8, 8, Vector2f(0.5f, 0.5f));
+    sprite->SetBorder(Vector4f(4, 2, 4, 2));
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = texture;
+    static_cast<Rectf&>(rd.textureRect) = Rectf{20, 10, 16, 8};
+    struct Case
+    {
+        const char* name;
+        Vector2f size;
+        int32_t drawMode;
+        bool adaptive;
+    };
+    const Case cases[] = {
+        {"sliced", {5, 2.5f}, SpriteTiling::kDrawSliced, false},
+        {"tiled with partial tiles", {5, 2.5f}, SpriteTiling::kDrawTiled, false},
+        {"tiled adaptive", {4.2f, 1.9f}, SpriteTiling::kDrawTiled, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rd.settingsRaw = SpritePacking::kPacked;
+        const TiledMesh plain = Generate(*sprite, c.size, c.drawMode, c.adaptive);
+        rd.settingsRaw = SpritePacking::kPacked | (4u << SpritePacking::kRotationShift);
+        const TiledMesh swapped = Generate(*sprite, c.size, c.drawMode, c.adaptive);
+        ASSERT_EQ(plain.positions, swapped.positions);
+        ASSERT_GT(plain.positions.size(), 4u);
+        for (size_t v = 0; v < plain.uvs.size(); ++v)
+        {
+            // Where the vertex samples the sprite's rectangle, as fractions of its width and height.
+            const float fx = (plain.uvs[v].x - 0.2f) / 0.16f, fy = (plain.uvs[v].y - 0.2f) / 0.16f;
+            EXPECT_NEAR(0.2f + 0.08f * fy, swapped.uvs[v].x, 1e-5f) << "vertex " << v;
+            EXPECT_NEAR(0.2f + 0.32f * fx, swapped.uvs[v].y, 1e-5f) << "vertex " << v;
+        }
+    }
+}
+
 TEST_F(SpriteTest, DirtyGeometryGetsNewTextureCoordinatesFromItsPositions)
 {
     Texture2D* texture = MakeTexture(64, 64);

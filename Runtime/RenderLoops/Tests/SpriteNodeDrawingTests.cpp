@@ -1,6 +1,7 @@
 // Sprite renderers' nodes drawn by the batch drawing on the recording device: two small sprites
 // make one draw of the dynamic vertex buffer in world space with their colours and flips baked in,
-// a sliced sprite draws its nine quads, and render data that is not one sub-mesh makes no node.
+// a sliced sprite draws its nine quads, and render data that is not one sub-mesh makes no node;
+// the renderer hands its tiling to a 2D box collider installed in the 2D physics slot.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,8 +15,11 @@
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/SpriteBoxTiling.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/SpriteTiling.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -415,5 +420,95 @@ TEST_F(SpriteNodeDrawingTest, APassWantingNormalsAndTangentsGetsConstantOnes)
             EXPECT_EQ((std::vector<float>{1, 0, 0, -1}), std::vector<float>(tangent, tangent + 4));
         }
     }
+}
+}  // namespace
+
+namespace
+{
+// A 2D physics module of one auto-tiling box collider as the collider side keeps it: its box is
+// given at construction in the sprite's space; a tiling it already holds changes nothing.
+class FakeBoxCollider2D final : public IPhysics2D
+{
+public:
+    FakeBoxCollider2D(const Vector2f& min, const Vector2f& max) : m_Box{min, max} {}
+    void SpriteTilingChanged(GameObject& gameObject, const SpriteTilingProperty& tiling) override
+    {
+        told.push_back(&gameObject);
+        if (!SpriteTilingPropertiesDiffer(m_Kept, tiling))
+            return;
+        m_Kept = tiling;
+        ++retiled;
+        if (tiling.drawMode == SpriteTiling::kDrawSimple)
+        {
+            paths = {{m_Box[0], Vector2f(m_Box[0].x, m_Box[1].y), m_Box[1], Vector2f(m_Box[1].x, m_Box[0].y)}};
+            return;
+        }
+        JobFence fence;
+        ScheduleBoxTilingJob(fence, tiling, m_Box, paths, kBoxTilingTolerance);
+        WaitForJobFence(fence);
+    }
+
+    std::vector<GameObject*> told;
+    int32_t retiled = 0;
+    SpriteOutlinePaths paths;
+
+private:
+    Vector2f m_Box[2];
+    SpriteTilingProperty m_Kept;
+};
+
+TEST_F(SpriteNodeDrawingTest, TheBoxColliderInThe2DPhysicsSlotFollowsTheRenderersTiling)
+{
+    CreateJobQueue(2);
+    Sprite& sprite = MakeSprite();   // one unit square, borders of a quarter unit
+    // A box inside the sprite's centre cell (half a unit across).
+    FakeBoxCollider2D collider(Vector2f(-0.1f, -0.1f), Vector2f(0.1f, 0.1f));
+    SetIPhysics2D(&collider);
+    SpriteRenderer& renderer = MakeRenderer(sprite, Vector3f(0, 0, 0));
+    ASSERT_FALSE(collider.told.empty());
+    EXPECT_EQ(&renderer.GetGameObject(), collider.told.back());
+    EXPECT_EQ(1, collider.retiled);
+    ASSERT_EQ(1u, collider.paths.size());
+
+    struct Step
+    {
+        const char* name;
+        int32_t drawMode;
+        Vector2f size;
+        bool retiles;
+        std::vector<std::vector<float>> rectangles;   // x0, y0, x1, y1 each
+    };
+    const Step steps[] = {
+        // Sliced 2 x 2: the centre section stretches three times, and the box with it.
+        {"sliced 2 x 2", SpriteTiling::kDrawSliced, {2, 2}, true, {{-0.3f, -0.3f, 0.3f, 0.3f}}},
+        {"the same again", SpriteTiling::kDrawSliced, {2, 2}, false, {{-0.3f, -0.3f, 0.3f, 0.3f}}},
+        // Tiled 2 x 1: the centre section is three tiles across and one up, the box in each.
+        {"tiled 2 x 1", SpriteTiling::kDrawTiled, {2, 1}, true,
+         {{-0.6f, -0.1f, -0.4f, 0.1f}, {-0.1f, -0.1f, 0.1f, 0.1f}, {0.4f, -0.1f, 0.6f, 0.1f}}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const int32_t before = collider.retiled;
+        renderer.SetDrawMode(step.drawMode);
+        renderer.SetSize(step.size);
+        EXPECT_EQ(step.retiles, collider.retiled > before);
+        ASSERT_EQ(step.rectangles.size(), collider.paths.size());
+        for (size_t r = 0; r < step.rectangles.size(); ++r)
+        {
+            const std::vector<float>& e = step.rectangles[r];
+            ASSERT_EQ(4u, collider.paths[r].size());
+            EXPECT_NEAR(e[0], collider.paths[r][0].x, 1e-5f) << r;
+            EXPECT_NEAR(e[1], collider.paths[r][0].y, 1e-5f) << r;
+            EXPECT_NEAR(e[2], collider.paths[r][2].x, 1e-5f) << r;
+            EXPECT_NEAR(e[3], collider.paths[r][2].y, 1e-5f) << r;
+        }
+    }
+    // With the slot empty the renderer tells nobody.
+    SetIPhysics2D(nullptr);
+    const size_t told = collider.told.size();
+    renderer.SetSize(Vector2f(3, 3));
+    EXPECT_EQ(told, collider.told.size());
+    DestroyJobQueue();
 }
 }  // namespace

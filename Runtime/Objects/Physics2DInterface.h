@@ -1,0 +1,25 @@
+#pragma once
+// The 2D physics module's interface, published in its module slot (GetIPhysics2D,
+// Runtime/Core/Modules/ModuleInterfaces.h), as far as the renderers use it: a sprite renderer
+// hands its tiling to the 2D box colliders of its game object.
+//
+// The least form until 2D physics (its manager, world, bodies and colliders) is built: nothing in
+// the engine installs an implementation yet, so the renderers' calls are skipped (tests install
+// fakes). The 2D physics module completes this class in place with the rest of its interface.
+class GameObject;
+struct SpriteTilingProperty;   // Runtime/Graphics/SpriteTiling.h
+
+class IPhysics2D
+{
+public:
+    // A sprite renderer on gameObject made new geometry for its sprite (draw mode, size, sprite
+    // or tiling settings changed). The box colliders there keep a copy of tiling and compare it
+    // with SpriteTilingPropertiesDiffer; when it changed and their auto-tiling applies (sliced or
+    // tiled mode) they take the outline of their box over the renderer's sections
+    // (ScheduleBoxTilingJob, Runtime/Graphics/SpriteBoxTiling.h, waited on at once), otherwise
+    // their plain four-point box. Main thread; tiling lives for the call only.
+    virtual void SpriteTilingChanged(GameObject& gameObject, const SpriteTilingProperty& tiling) = 0;
+
+protected:
+    ~IPhysics2D() = default;
+};
