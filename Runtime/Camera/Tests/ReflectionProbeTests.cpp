@@ -21,22 +21,22 @@
 
 namespace
 {
-int32_t gFrame = 0;
-int32_t gCameraRenders = 0;
-void (*gDuringRender)() = nullptr;
+int32_t gProbeFrame = 0;
+int32_t gProbeCameraRenders = 0;
+void (*gProbeDuringRender)() = nullptr;
 
-CameraFrameTime FrameTime()
+CameraFrameTime ProbeFrameTime()
 {
     CameraFrameTime time;
-    time.frameCount = gFrame;
+    time.frameCount = gProbeFrame;
     return time;
 }
 
-void CountRender(Camera&)
+void CountProbeRender(Camera&)
 {
-    ++gCameraRenders;
-    if (gDuringRender != nullptr)
-        gDuringRender();
+    ++gProbeCameraRenders;
+    if (gProbeDuringRender != nullptr)
+        gProbeDuringRender();
 }
 
 class ReflectionProbeTest : public ::testing::Test
@@ -64,16 +64,16 @@ protected:
         m_Quality->Reset();
         SetGameManager(kQualitySettings, m_Quality);
         SetRealtimeProbes(true);
-        SetCameraTimeQuery(&FrameTime);
-        GetGlobalCallbackArrays().cameraPreRender.Register(&CountRender);
-        gFrame = 0;
-        gCameraRenders = 0;
-        gDuringRender = nullptr;
+        SetCameraTimeQuery(&ProbeFrameTime);
+        GetGlobalCallbackArrays().cameraPreRender.Register(&CountProbeRender);
+        gProbeFrame = 0;
+        gProbeCameraRenders = 0;
+        gProbeDuringRender = nullptr;
         ASSERT_NE(GetReflectionProbes(), nullptr);
     }
     void TearDown() override
     {
-        GetGlobalCallbackArrays().cameraPreRender.Unregister(&CountRender);
+        GetGlobalCallbackArrays().cameraPreRender.Unregister(&CountProbeRender);
         SetCameraTimeQuery(nullptr);
         for (GameObject* go : m_Objects)
             DestroyGameObjectHierarchy(*go);
@@ -106,7 +106,7 @@ protected:
     // The manager's part of a player frame.
     static void Frame()
     {
-        ++gFrame;
+        ++gProbeFrame;
         ReflectionProbes& manager = *GetReflectionProbes();
         manager.ScheduleEveryFrameProbes();
         manager.RebuildData();
@@ -143,7 +143,7 @@ TEST_F(ReflectionProbeTest, TimeSlicingModesFinishInTheirFrameCounts)
         SCOPED_TRACE(c.timeSlicing);
         ReflectionProbe& probe = MakeProbe(Vector3f(1, 2, 3));
         ReflectionProbes& manager = *GetReflectionProbes();
-        gFrame = 40;
+        gProbeFrame = 40;
         const int32_t id = probe.RenderProbe(c.timeSlicing, 0, false);
         EXPECT_EQ(id, 40);
         EXPECT_EQ(int32_t(manager.GetPendingOperations().size() + manager.GetTimeSlicedOperations().size()), c.operations);
@@ -151,9 +151,9 @@ TEST_F(ReflectionProbeTest, TimeSlicingModesFinishInTheirFrameCounts)
         EXPECT_EQ(probe.RenderProbe(c.timeSlicing, 0, false), id);
         EXPECT_EQ(int32_t(manager.GetPendingOperations().size() + manager.GetTimeSlicedOperations().size()), c.operations);
         EXPECT_FALSE(probe.IsRealtimeTextureValid());
-        gCameraRenders = 0;
+        gProbeCameraRenders = 0;
         EXPECT_EQ(FramesToFinish(probe), c.frames);
-        EXPECT_EQ(gCameraRenders, 6) << "one render per face";
+        EXPECT_EQ(gProbeCameraRenders, 6) << "one render per face";
         EXPECT_TRUE(probe.IsRealtimeTextureValid());
         EXPECT_EQ(probe.GetLastFinishedFrame(), 40 + c.frames);
         ASSERT_NE(probe.GetRealtimeTexture(), nullptr);
@@ -196,7 +196,7 @@ TEST_F(ReflectionProbeTest, RefusedRequestsAndDisabledRealtimeProbes)
         Frame();
     EXPECT_TRUE(probe.IsRefreshInProgress());
     EXPECT_EQ(GetReflectionProbes()->GetPendingOperations().size(), 1u);
-    EXPECT_EQ(gCameraRenders, 0);
+    EXPECT_EQ(gProbeCameraRenders, 0);
     SetRealtimeProbes(true);
 
     // A request from inside a probe's render is refused with the warning, once per operation
@@ -204,13 +204,13 @@ TEST_F(ReflectionProbeTest, RefusedRequestsAndDisabledRealtimeProbes)
     // a later request schedules it.
     static ReflectionProbe* s_Other;
     s_Other = &MakeProbe(Vector3f(3, 0, 0));
-    gDuringRender = []() { s_Other->RenderProbe(ReflectionProbe::kTimeSlicingAllFacesAtOnce, 0, true); };
+    gProbeDuringRender = []() { s_Other->RenderProbe(ReflectionProbe::kTimeSlicingAllFacesAtOnce, 0, true); };
     {
         LogCapture log;
         Frame();
         EXPECT_EQ(log.CountOf("Reflection Probe 'probe' cannot schedule a refresh at this point. Recursive rendering has been detected."), 18u);
     }
-    gDuringRender = nullptr;
+    gProbeDuringRender = nullptr;
     EXPECT_FALSE(probe.IsRefreshInProgress());
     EXPECT_TRUE(GetReflectionProbes()->GetTimeSlicedOperations().empty());
     EXPECT_FALSE(s_Other->IsRefreshInProgress());
