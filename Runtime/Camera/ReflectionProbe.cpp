@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -123,13 +124,18 @@ void ReflectionProbe::CheckConsistency()
     m_Importance = std::max<int16_t>(m_Importance, 0);
 }
 
+// The probes' module: the reflection probes manager and the light probe proxy volumes' one.
 void ReflectionProbe::InitializeClass()
 {
-    if (GetReflectionProbes() == nullptr)
-        CreateReflectionProbesManager();
+    CreateReflectionProbesManager();
+    CreateLightProbeProxyVolumeManager();
 }
 
-void ReflectionProbe::CleanupClass() { DestroyReflectionProbesManager(); }
+void ReflectionProbe::CleanupClass()
+{
+    DestroyLightProbeProxyVolumeManager();
+    DestroyReflectionProbesManager();
+}
 
 void ReflectionProbe::AwakeFromLoad(AwakeFromLoadMode mode)
 {

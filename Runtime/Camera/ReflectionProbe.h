@@ -54,7 +54,8 @@ public:
     ReflectionProbe(MemoryLabel label, ObjectCreationMode mode);
     ~ReflectionProbe() override;
 
-    // Creates the manager (and its scene-change listener); CleanupClass destroys it.
+    // Creates the reflection probes manager (and its scene-change listener) and the light probe
+    // proxy volume manager; CleanupClass destroys them.
     static void InitializeClass();
     static void CleanupClass();
 

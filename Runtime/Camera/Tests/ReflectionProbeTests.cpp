@@ -79,12 +79,7 @@ protected:
             DestroyGameObjectHierarchy(*go);
         SetGameManager(kQualitySettings, nullptr);
         Object::Delete(m_Quality);
-        DestroyTextureLookupMap();
-        StopObjectModel();
-        SetGfxDevice(nullptr);
-        Texture::ResetGlobalState();
-        GetFixedSizeScreenManager().SetSize(0, 0);
-        GetGraphicsCaps() = m_SavedCaps;
+        StopCameraObjectModelWithDevice(m_SavedCaps);
     }
     void SetRealtimeProbes(bool on)
     {
