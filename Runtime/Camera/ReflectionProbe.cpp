@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/QualitySettings.h"
@@ -129,10 +130,16 @@ void ReflectionProbe::InitializeClass()
 {
     CreateReflectionProbesManager();
     CreateLightProbeProxyVolumeManager();
+    // The render settings hand their default reflection (sky or custom cube) to the manager.
+    GetRenderSettingsHooks().updateDefaultReflection = [](int32_t cubemap, float intensity) {
+        if (ReflectionProbes* manager = GetReflectionProbes())
+            manager->SetDefaultReflection(cubemap, intensity);
+    };
 }
 
 void ReflectionProbe::CleanupClass()
 {
+    GetRenderSettingsHooks().updateDefaultReflection = nullptr;
     DestroyLightProbeProxyVolumeManager();
     DestroyReflectionProbesManager();
 }

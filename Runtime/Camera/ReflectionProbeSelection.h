@@ -18,18 +18,18 @@
 
 struct ReflectionProbeBox
 {
-    Vector3f centre;
-    Vector3f extents;
+    Vector3f centre = Vector3f::zero;
+    Vector3f extents = Vector3f::zero;
 };
 
 // One cube probe's row, in field order.
 struct ReflectionProbeRow
 {
     int32_t textureID = 0;   // the built-in black cube's when the probe shows no texture
-    Vector4f decode;         // HDR decode values
-    Vector3f boxOffset;
+    Vector4f decode = Vector4f(0, 0, 0, 0);   // HDR decode values
+    Vector3f boxOffset = Vector3f::zero;
     float blendDistance = 0.0f;
-    Matrix4x4f localToWorld;
+    Matrix4x4f localToWorld = Matrix4x4f::identity;
     int32_t importance = 0;
     int32_t textureInstanceID = 0;   // 0 when none
     bool boxProjection = false;
@@ -39,11 +39,11 @@ struct ReflectionProbeRow
 // One of a renderer's two probes: 15 floats.
 struct ReflectionProbeSlot
 {
-    Vector3f boxCentre;
-    Vector3f boxExtents;
+    Vector3f boxCentre = Vector3f::zero;
+    Vector3f boxExtents = Vector3f::zero;
     int32_t textureID = 0;
-    Vector4f decode;
-    Vector3f position;
+    Vector4f decode = Vector4f(0, 0, 0, 0);
+    Vector3f position = Vector3f::zero;
     float boxProjection = 0.0f;   // 1 or 0
 };
 static_assert(sizeof(ReflectionProbeSlot) == 15 * 4);

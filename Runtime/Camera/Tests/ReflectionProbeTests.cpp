@@ -8,12 +8,14 @@
 
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -352,4 +354,32 @@ TEST_F(ReflectionProbeTest, ProbeDataFeedsTheRenderersChoice)
     SelectReflectionProbes(manager.GetProbeSet(), AABB(Vector3f(1.5f, 0.5f, 0.5f), Vector3f(1.5f, 0.5f, 0.5f)), -1, -1, 1, out);
     EXPECT_EQ(out.slots[0].position.x, 3.5f);
     EXPECT_NEAR(out.blend, 1.0f / 3.0f, 1e-5f);
+}
+
+TEST_F(ReflectionProbeTest, TheFramesOffscreenPassRunsEveryFrameProbesAndTheDefaultReflection)
+{
+    RenderManager::InitializeClass();
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 1, 0), ReflectionProbe::kModeRealtime, ReflectionProbe::kRefreshEveryFrame);
+    probe.SetTimeSlicingMode(ReflectionProbe::kTimeSlicingNone);
+    for (int32_t frame = 1; frame <= 3; ++frame)
+    {
+        gProbeFrame = 10 + frame;
+        gProbeCameraRenders = 0;
+        GetRenderManager()->RenderOffscreenCameras();
+        EXPECT_EQ(gProbeCameraRenders, 6) << "frame " << frame;
+        EXPECT_EQ(probe.GetLastFinishedFrame(), 10 + frame);
+        EXPECT_FALSE(probe.IsRefreshInProgress());
+    }
+    RenderManager::CleanupClass();
+
+    // The render settings' default reflection reaches the sky slots through their hook.
+    RenderTexture* sky = Object::Produce<RenderTexture>();
+    sky->Reset();
+    ASSERT_NE(GetRenderSettingsHooks().updateDefaultReflection, nullptr);
+    GetRenderSettingsHooks().updateDefaultReflection(sky->GetInstanceID(), 0.5f);
+    const ReflectionProbeSet set = GetReflectionProbes()->GetProbeSet();
+    EXPECT_EQ(set.defaults.slots[1].textureID, int32_t(sky->GetTextureID()));
+    EXPECT_EQ(set.defaults.slots[0].decode.x, 0.5f);
+    EXPECT_TRUE(std::isinf(set.defaults.slots[0].boxExtents.x));
+    Object::Delete(sky);
 }
