@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CubemapFiltering.h"
 #include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -140,6 +141,8 @@ void ReflectionProbe::InitializeClass()
 void ReflectionProbe::CleanupClass()
 {
     GetRenderSettingsHooks().updateDefaultReflection = nullptr;
+    SetReflectionProbeCubePasses(ReflectionProbeCubePasses());
+    CleanupCubemapFilteringMaterials();
     DestroyLightProbeProxyVolumeManager();
     DestroyReflectionProbesManager();
 }
