@@ -15,11 +15,15 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Tests/OlderLayoutReading.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureObjectMap.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
 
 namespace
 {
@@ -382,4 +386,56 @@ TEST_F(ReflectionProbeTest, TheFramesOffscreenPassRunsEveryFrameProbesAndTheDefa
     EXPECT_EQ(set.defaults.slots[0].decode.x, 0.5f);
     EXPECT_TRUE(std::isinf(set.defaults.slots[0].boxExtents.x));
     Object::Delete(sky);
+}
+
+namespace
+{
+// The intensity multiplier as version 1 stored it (in linear space).
+struct ProbeLayoutV1
+{
+    float intensity = 0.5f;
+    static const char* GetTypeString() { return "ReflectionProbe"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(intensity, "m_IntensityMultiplier");
+    }
+};
+}  // namespace
+
+TEST_F(ReflectionProbeTest, StoredFormInFieldOrderRoundTripsAndUpgradesVersionOne)
+{
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0));
+    probe.SetImportance(7);
+    probe.SetBoxSize(Vector3f(1, 2, 3));
+    probe.SetBoxProjection(true);
+    probe.SetCullingMask(0x5u);
+    probe.SetIntensityMultiplier(1.5f);
+    TypeTree tree;
+    GenerateTypeTree(probe, tree, kNoTransferOptions);
+    const std::vector<std::string> expected = {
+        "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Type:int", "m_Mode:int", "m_RefreshMode:int",
+        "m_TimeSlicingMode:int", "m_Resolution:int", "m_UpdateFrequency:int", "m_BoxSize:Vector3f", "m_BoxOffset:Vector3f",
+        "m_NearClip:float", "m_FarClip:float", "m_ShadowDistance:float", "m_ClearFlags:unsigned int",
+        "m_BackGroundColor:ColorRGBA", "m_CullingMask:BitField", "m_IntensityMultiplier:float", "m_BlendDistance:float",
+        "m_HDR:bool", "m_BoxProjection:bool", "m_RenderDynamicObjects:bool", "m_UseOcclusionCulling:bool",
+        "m_Importance:SInt16", "m_CustomBakedTexture:PPtr<Texture>", "m_BakedTexture:PPtr<Texture>"};
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); child; child = child.NextSibling())
+        names.push_back(std::string(child.Name()) + ":" + child.Type());
+    EXPECT_EQ(names, expected);
+
+    ReflectionProbe* copy = Object::Produce<ReflectionProbe>();
+    ASSERT_TRUE(ReadObjectBytes(*copy, WriteObjectBytes(probe)));
+    EXPECT_EQ(copy->GetImportance(), 7);
+    EXPECT_EQ(copy->GetBoxSize(), Vector3f(1, 2, 3));
+    EXPECT_TRUE(copy->GetBoxProjection());
+    EXPECT_EQ(copy->GetCullingMask(), 0x5u);
+    EXPECT_EQ(copy->GetIntensityMultiplier(), 1.5f) << "version 2 reads as stored";
+
+    ProbeLayoutV1 old;
+    ASSERT_TRUE(ReadOlderLayout(old, *copy));
+    EXPECT_NEAR(copy->GetIntensityMultiplier(), 0.7354f, 1e-4f);
+    Object::Delete(copy);
 }
