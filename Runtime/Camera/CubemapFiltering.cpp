@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Blit.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/RuntimeShader.h"
@@ -26,14 +27,19 @@ constexpr Vector3f kFaceCorners[6][4] = {
 };
 int32_t gBlendMaterial = 0;
 
+int32_t gCopyMaterial = 0;
+int32_t gBlurMaterial = 0;
+
 struct CubePassNames
 {
-    int32_t texA, texB, value, level;
+    int32_t texA, texB, value, level, mainTex, texel, scale, radius;
 };
 const CubePassNames& Names()
 {
-    static const CubePassNames names = {ShaderPropertyName::Find("_TexA"), ShaderPropertyName::Find("_TexB"),
-                                        ShaderPropertyName::Find("_value"), ShaderPropertyName::Find("_Level")};
+    static const CubePassNames names = {ShaderPropertyName::Find("_TexA"),    ShaderPropertyName::Find("_TexB"),
+                                        ShaderPropertyName::Find("_value"),   ShaderPropertyName::Find("_Level"),
+                                        ShaderPropertyName::Find("_MainTex"), ShaderPropertyName::Find("_Texel"),
+                                        ShaderPropertyName::Find("_Scale"),   ShaderPropertyName::Find("_Radius")};
     return names;
 }
 
@@ -161,12 +167,119 @@ bool BlendCubemaps(Texture* a, Texture* b, RenderTexture* target, float t)
     return true;
 }
 
+int32_t ConvolveCubemap(RenderTexture* a, RenderTexture* b, uint32_t flags, int32_t faceMask, int32_t firstMip,
+                        int32_t lastMip, bool finalPass)
+{
+    if (a == nullptr || b == nullptr)
+        return 0;
+    Material* copyMaterial = Graphics::GetBuiltinBlitMaterial(gCopyMaterial, "Hidden/CubeCopy", nullptr);
+    Material* blurMaterial = Graphics::GetBuiltinBlitMaterial(gBlurMaterial, "Hidden/CubeBlur", nullptr);
+    if (copyMaterial == nullptr || blurMaterial == nullptr)
+        return -1;
+    a->SetFilterMode(0);
+    b->SetFilterMode(0);
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    int32_t result = 0;
+    {
+        CubePassScope scope(device);
+        device.SetSRGBWrite(b->GetSRGBReadWrite());
+        CubePass copy(*copyMaterial);
+        CubePass blur(*blurMaterial);
+        const CubePassNames& names = Names();
+        float depth = 0.99998474f;
+        auto drawFaces = [&](CubePass& pass, RenderTexture& target, int32_t mip) {
+            for (int32_t face = 0; face < 6; ++face)
+                if ((faceMask & (1 << face)) != 0)
+                {
+                    pass.DrawFace(target, mip, face, depth);
+                    depth -= 1.0f / 65536.0f;
+                }
+        };
+        auto copyMip = [&](RenderTexture& source, float level, RenderTexture& target, int32_t mip) {
+            SetTextureProperty(copy.Sheet(), names.mainTex, &source);
+            copy.Sheet().SetFloat(names.level, level);
+            drawFaces(copy, target, mip);
+        };
+        const int32_t width = a->GetWidth();
+        const bool upTo = lastMip >= 0;
+        bool complete = false;
+        if (width >= 2)
+        {
+            float texel = 1.0f / static_cast<float>(width / 2);
+            int32_t lastSize = -1;
+            blur.Sheet().SetFloat(names.scale, 1.0f);
+            blur.Sheet().SetFloat(names.radius, 3.0f);
+            for (int32_t mip = 1; FaceSizeAt(width, mip) >= 1; ++mip, texel *= 2.0f)
+            {
+                if (upTo && mip > lastMip)
+                    continue;
+                if (mip < firstMip)
+                {
+                    if (mip == firstMip - 1 && a != b && (mip % 2) == 1 && (flags & 1u) == 0)
+                        copyMip(*a, static_cast<float>(mip), *b, mip);
+                    continue;
+                }
+                const bool odd = (mip % 2) == 1;
+                SetTextureProperty(blur.Sheet(), names.mainTex, odd ? a : b);
+                blur.Sheet().SetFloat(names.texel, texel);
+                blur.Sheet().SetFloat(names.level, static_cast<float>(mip - 1));
+                drawFaces(blur, odd ? *b : *a, mip);
+                lastSize = FaceSizeAt(width, mip);
+            }
+            complete = lastSize == 1;
+        }
+        if (complete && finalPass)
+        {
+            for (int32_t mip = 0; FaceSizeAt(width, mip) >= 1; ++mip)
+                if (mip < firstMip || (mip % 2) == 0)
+                    copyMip(*a, static_cast<float>(mip), *b, mip);
+            b->SetFilterMode(2);
+            for (int32_t mip = 1; FaceSizeAt(width, mip) >= 1; ++mip)
+                copyMip(*b, CubeBlurFinalPassSourceLevel(width, mip), *a, mip);
+            result = (faceMask & 32) != 0 ? 1 : 0;
+        }
+        else if (a != b && width >= 2)
+        {
+            bool lastIntoOne = false;
+            for (int32_t mip = 1; FaceSizeAt(width, mip) >= 1; mip += 2)
+            {
+                if (mip < firstMip || (upTo && mip > lastMip))
+                    continue;
+                copyMip(*b, static_cast<float>(mip), *a, mip);
+                lastIntoOne = FaceSizeAt(width, mip) == 1 && faceMask != 0;
+                if (FaceSizeAt(width, mip) < 4)
+                    break;
+            }
+            result = lastIntoOne && (faceMask & 32) != 0 ? 1 : 0;
+        }
+    }
+    if (result == 1)
+        a->SetFilterMode(2);
+    if (beganFrame)
+        device.EndFrame();
+    return result;
+}
+
 void CleanupCubemapFilteringMaterials()
 {
-    for (int32_t* slot : {&gBlendMaterial})
+    for (int32_t* slot : {&gBlendMaterial, &gCopyMaterial, &gBlurMaterial})
     {
         if (*slot != 0 && Object::IDToPointer(*slot) != nullptr)
             Object::DestroySingleObject(*slot);
         *slot = 0;
     }
+}
+
+void InstallCubemapFilteringPasses()
+{
+    ReflectionProbeCubePasses passes;
+    passes.blend = [](Texture* a, Texture* b, RenderTexture* target, float t) { return BlendCubemaps(a, b, target, t); };
+    passes.convolve = [](RenderTexture* a, RenderTexture* b, int32_t flags, int32_t faceMask, int32_t firstMip, int32_t lastMip,
+                         bool finalPass) {
+        return ConvolveCubemap(a, b, static_cast<uint32_t>(flags), faceMask, firstMip, lastMip, finalPass);
+    };
+    SetReflectionProbeCubePasses(passes);
 }

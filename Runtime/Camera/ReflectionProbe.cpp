@@ -131,6 +131,7 @@ void ReflectionProbe::InitializeClass()
 {
     CreateReflectionProbesManager();
     CreateLightProbeProxyVolumeManager();
+    InstallCubemapFilteringPasses();
     // The render settings hand their default reflection (sky or custom cube) to the manager.
     GetRenderSettingsHooks().updateDefaultReflection = [](int32_t cubemap, float intensity) {
         if (ReflectionProbes* manager = GetReflectionProbes())
