@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/CubemapFiltering.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -438,4 +439,22 @@ TEST_F(ReflectionProbeTest, StoredFormInFieldOrderRoundTripsAndUpgradesVersionOn
     ASSERT_TRUE(ReadOlderLayout(old, *copy));
     EXPECT_NEAR(copy->GetIntensityMultiplier(), 0.7354f, 1e-4f);
     Object::Delete(copy);
+}
+
+TEST_F(ReflectionProbeTest, RefreshesWithoutTheCubeShadersStillFinish)
+{
+    // No script mapper knows the cube shaders here: the blend is refused, the blur reports -1, and a
+    // refresh still ends with its result in the probe's own cube through the device copy.
+    ReflectionProbe& probe = MakeProbe(Vector3f(0, 0, 0));
+    RenderTexture* cube = probe.CreateCubeTexture(true);
+    EXPECT_FALSE(BlendCubemaps(cube, cube, cube, 1.0f));
+    EXPECT_EQ(ConvolveCubemap(cube, cube, 1, 63, 1, -1, true), -1);
+    cube->MainThreadCleanup();
+    Object::Delete(cube);
+    m_Device.SetRecording(true);
+    probe.RenderProbe(ReflectionProbe::kTimeSlicingNone, 0, false);
+    Frame();
+    m_Device.SetRecording(false);
+    EXPECT_TRUE(probe.IsRealtimeTextureValid());
+    EXPECT_EQ(m_Device.CountCalls("CopyTexture"), 1u);
 }

@@ -254,3 +254,31 @@ TEST_F(CubemapFilteringGlesTest, BlurredMipChainMatchesTheCpuReference)
         above = got;
     }
 }
+
+TEST_F(CubemapFilteringGlesTest, FinalPassResultsAndCubesWithoutAChain)
+{
+    // The probes' two steps: the first mip, then the rest with the final pass. The result is in a
+    // (face mask bit 5), which then filters trilinearly; every mip stays within the faces' colours.
+    RenderTexture* a = MakeCube(true);
+    RenderTexture* b = MakeCube(true);
+    FillFaces(a, kFaceColors);
+    EXPECT_EQ(ConvolveCubemap(a, b, 1, 63, 1, 1, false), 0);
+    EXPECT_EQ(ConvolveCubemap(a, b, 1, 63, 2, -1, true), 1);
+    EXPECT_EQ(a->GetFilterMode(), 2);
+    EXPECT_EQ(b->GetFilterMode(), 2);
+    for (int32_t mip = 1; (kCubeSize >> mip) >= 1; ++mip)
+    {
+        const std::vector<uint8_t> pixels = ReadFace(a, mip, 0);
+        EXPECT_EQ(pixels[3], 255) << "mip " << mip;
+        EXPECT_GT(int32_t(pixels[0]) + pixels[1] + pixels[2], 0) << "mip " << mip << " was drawn";
+    }
+    // Without bit 5 in the mask the result is 0.
+    EXPECT_EQ(ConvolveCubemap(a, b, 1, 31, 2, -1, true), 0);
+
+    // A cube of width 1 has no chain: nothing is blurred and the result is 0.
+    RenderTexture* tiny = MakeRenderTexture(0, 1, 1, kTexDimCube);
+    tiny->SetMipMap(true);
+    ASSERT_TRUE(tiny->Create());
+    EXPECT_EQ(ConvolveCubemap(tiny, tiny, 1, 63, 1, -1, true), 0);
+    EXPECT_EQ(ConvolveCubemap(nullptr, b, 1, 63, 1, -1, true), 0);
+}
