@@ -29,24 +29,6 @@ int32_t g_DepthCopyMaterial = 0;
 
 constexpr const char* kShaderMissing = "Unable to use Blit. Shader is not yet initialized!";
 
-// The built-in blit material of the named shader, made once; null with the error while the shader
-// is missing (asked again at the next blit).
-Material* GetBuiltinBlitMaterial(int32_t& slot, const char* shaderName, const char* missingError)
-{
-    if (Object* made = slot != 0 ? Object::IDToPointer(slot) : nullptr)
-        return static_cast<Material*>(made);
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
-    if (shader == nullptr)
-    {
-        ErrorString(missingError);
-        return nullptr;
-    }
-    Material* material = Material::CreateMaterial(shader, kHideAndDontSave);
-    slot = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
-}
-
 void ForgetMaterial(int32_t& slot)
 {
     if (slot != 0 && Object::IDToPointer(slot) != nullptr)
@@ -320,6 +302,23 @@ void DrawBlitQuad(PassApplyContext& context, Texture* source, RenderTexture* des
     }
     sheet->Release();
     context.m_EnabledKeywords = savedKeywords;
+}
+
+Material* GetBuiltinBlitMaterial(int32_t& slot, const char* shaderName, const char* missingError)
+{
+    if (Object* made = slot != 0 ? Object::IDToPointer(slot) : nullptr)
+        return static_cast<Material*>(made);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
+    if (shader == nullptr)
+    {
+        if (missingError != nullptr)
+            ErrorString(missingError);
+        return nullptr;
+    }
+    Material* material = Material::CreateMaterial(shader, kHideAndDontSave);
+    slot = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 Material* GetBlitCopyMaterial(bool textureArray)

@@ -65,6 +65,10 @@ void BlitMultiTap(PassApplyContext& context, Texture* source, RenderTexture* des
 // "Unable to use Blit. Shader is not yet initialized!" or its texture-array wording, while the
 // shader is missing).
 Material* GetBlitCopyMaterial(bool textureArray = false);
+// The built-in material of the named shader (found through the script mapper), made once into
+// slot (an instance id) and hidden; null while the shader is missing, with missingError logged
+// when given (asked again at the next call).
+Material* GetBuiltinBlitMaterial(int32_t& slot, const char* shaderName, const char* missingError);
 Material* GetBlitCopyDepthMaterial();
 // Forgets the built-in materials (destroying them).
 void CleanupBlitMaterials();

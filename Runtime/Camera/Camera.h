@@ -123,6 +123,7 @@ struct CameraFrameTime
     float deltaTime = 0.0f;
     float secondDeltaTime = 0.0f;  // the second delta of "vexra_DeltaTime"
     float invDeltaTime = 1.0f;     // 1 / deltaTime; 1 when deltaTime is at most 0.00001
+    int32_t frameCount = 0;        // the frame number (reflection probe refreshes are stamped with it)
 };
 using CameraTimeQuery = CameraFrameTime (*)();
 void SetCameraTimeQuery(CameraTimeQuery query);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderPipeline.h"
@@ -202,7 +203,17 @@ void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t display
     ApplyPendingCameraChanges();
 }
 
-void RenderManager::RenderOffscreenCameras() { RenderList(m_Offscreen, -1, nullptr); }
+void RenderManager::RenderOffscreenCameras()
+{
+    RenderList(m_Offscreen, -1, nullptr);
+    // The reflection probes' frame follows the off-screen cameras: requests, data, refresh work.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+    {
+        probes->ScheduleEveryFrameProbes();
+        probes->RebuildData();
+        probes->Update();
+    }
+}
 
 void RenderManager::RenderCameras(int32_t displayIndex, void (*perCameraCallback)())
 {

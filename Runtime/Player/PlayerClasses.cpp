@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -121,7 +122,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &NamedObject::MakeRegistration},  // base EditorExtension
     {114, "MonoBehaviour", "", 8, kClassFlagSealed, 0, nullptr, &MonoBehaviour::InitializeClass, nullptr, nullptr,
      &MonoBehaviour::MakeRegistration},  // base Behaviour
-    {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
+    {215, "ReflectionProbe", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &ReflectionProbe::MakeRegistration},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Shader::MakeRegistration},  // base NamedObject
     {21, "Material", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

@@ -9,15 +9,20 @@
 //     const float occlusion = InterpolateProbeOcclusion(probes, light.probeOcclusionLightIndex, node.lightProbeSample);
 #include <cstdint>
 
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 
 struct LightProbeCoefficients
 {
     float values[27];   // nine RGB coefficients, red first
 };
+// One cell of the probe mesh (LightProbeTetrahedra.h): its probes, the cells across its faces and
+// its weight matrix (inner cells) or extrusion polynomial (outer cells), rows of four.
 struct LightProbeTetrahedron
 {
     int32_t probes[4];   // the fourth negative for a three-probe outer cell
+    int32_t neighbours[4] = {-1, -1, -1, -1};
+    float matrix[3][4] = {};
 
     int32_t GetProbeCount() const { return probes[3] < 0 ? 3 : 4; }
 };
@@ -37,6 +42,8 @@ struct LightProbeDrawData
     float indirectOutputScale = 1.0f;
     const LightProbeTetrahedron* tetrahedra = nullptr;
     int32_t tetrahedronCount = 0;
+    const Vector3f* positions = nullptr;     // probeCount positions, for the tetrahedron search
+    const Vector3f* hullNormals = nullptr;   // probeCount extrusion directions of the outer cells
     const ProbeOcclusionEntry* occlusion = nullptr;   // one per probe, or none
     int32_t occlusionCount = 0;
 

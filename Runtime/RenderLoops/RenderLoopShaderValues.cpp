@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Runtime/Camera/ReflectionProbeSelection.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/RenderLoops/NodeBatchContext.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
@@ -173,6 +174,27 @@ void SetAmbientValuesForDraw(NodeBatchContext& context, const float (&coefficien
     DynamicPropertySheet& sheet = context.GetPendingValues();
     for (int32_t i = 0; i < 7; ++i)
         SetDynamicVector(sheet, ids[i], packed[i], kDynamicVectorAppend);
+}
+
+void FillNodeReflectionProbeData(const RendererReflectionProbes& chosen, NodeReflectionProbeData& record)
+{
+    std::memset(&record, 0, sizeof(record));
+    for (int32_t p = 0; p < 2; ++p)
+    {
+        const ReflectionProbeSlot& slot = chosen.slots[p];
+        NodeReflectionProbeData::Probe& probe = record.probes[p];
+        for (int32_t axis = 0; axis < 3; ++axis)
+        {
+            probe.boxCentre[axis] = slot.boxCentre[axis];
+            probe.boxExtent[axis] = slot.boxExtents[axis];
+            probe.position[axis] = slot.position[axis];
+        }
+        probe.position[3] = slot.boxProjection;
+        probe.texture = slot.textureID;
+        for (int32_t k = 0; k < 4; ++k)
+            probe.decode[k] = slot.decode[k];
+    }
+    record.blend = chosen.blend;
 }
 
 void SetProbeValuesOnDevice(NodeReflectionProbeData& record, BuiltinShaderParamValues& builtins)

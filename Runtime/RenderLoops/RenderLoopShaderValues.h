@@ -19,6 +19,7 @@
 class DynamicPropertySheet;
 class NodeBatchContext;
 struct BuiltinShaderParamValues;
+struct RendererReflectionProbes;
 
 // Mode bits of SetDynamicVector.
 enum : uint32_t
@@ -67,6 +68,9 @@ struct NodeReflectionProbeData
     Probe probes[2];
     float blend;   // written into the first probe's box-minimum w
 };
+// The record of a renderer's two chosen probes (SelectReflectionProbes): cleared, then each slot's
+// box, texture, decode values and position with the box-projection flag as the position's w.
+void FillNodeReflectionProbeData(const RendererReflectionProbes& chosen, NodeReflectionProbeData& record);
 // Clears the record and writes its rows and (cube) textures into the device's table.
 void SetProbeValuesOnDevice(NodeReflectionProbeData& record, BuiltinShaderParamValues& builtins);
 // Flushes the pending run and puts the record's rows and textures into the context's sheet.

@@ -59,6 +59,7 @@ CameraFrameTime ReadCameraTime()
         out.shaderTimeTerm = manager->GetLevelLoadOffset();
         out.deltaTime = out.secondDeltaTime = manager->GetDeltaTime();
         out.invDeltaTime = CalcInvDeltaTime(out.deltaTime);
+        out.frameCount = manager->GetFrameCount();
     }
     return out;
 }

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 
 // An extra entry with the class id of a listed one replaces it (a class the list only names).
 inline void StartCameraObjectModel(int32_t screenWidth, int32_t screenHeight, const std::vector<ClassListEntry>& extra = {})
@@ -31,6 +34,18 @@ inline void StartCameraObjectModel(int32_t screenWidth, int32_t screenHeight, co
             entry.makeRegistration = &Camera::MakeRegistration;
     StartObjectModelWithClasses(entries);
     GetFixedSizeScreenManager().SetSize(screenWidth, screenHeight);
+}
+
+// The end of a test that ran the camera object model over a device: the texture map, the object
+// model, the device, the textures' global state, the screen and the saved capabilities.
+inline void StopCameraObjectModelWithDevice(const GraphicsCaps& savedCaps)
+{
+    DestroyTextureLookupMap();
+    StopObjectModel();
+    SetGfxDevice(nullptr);
+    Texture::ResetGlobalState();
+    GetFixedSizeScreenManager().SetSize(0, 0);
+    GetGraphicsCaps() = savedCaps;
 }
 
 // The texture classes the render-texture tests make: Texture and RenderTexture.

@@ -38,6 +38,7 @@ GlFramebufferKey GlFramebufferKey::FromSetup(const GfxRenderTargetSetup& setup)
     }
     key.face = setup.cubemapFace;
     key.layer = setup.depthSlice;
+    key.mipLevel = setup.mipLevel;
     return key;
 }
 

@@ -49,6 +49,7 @@ struct GlFramebufferKey
     uint32_t depthExtra = 0;
     int32_t face = 0;
     int32_t layer = 0;
+    int32_t mipLevel = 0;   // each mip of a texture is its own attachment
     auto operator<=>(const GlFramebufferKey&) const = default;
     bool operator==(const GlFramebufferKey&) const = default;
 

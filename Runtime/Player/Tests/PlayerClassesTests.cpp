@@ -410,14 +410,14 @@ TEST(PlayerClassList, EntriesFromTheListOrFromTheClass)
     // From the list: the list's record, base record and flags.
     const PlayerClassEntry* entries = GetPlayerClassEntries();
     int32_t probe = 0;
-    while (probe < kPlayerClassCount && entries[probe].classID != 215)
+    while (probe < kPlayerClassCount && entries[probe].classID != 54)
         ++probe;
     ASSERT_LT(probe, kPlayerClassCount);
     const PlayerClassEntry& listed = entries[probe];
-    ASSERT_STREQ(listed.className, "ReflectionProbe");
+    ASSERT_STREQ(listed.className, "Rigidbody");
     const ClassRegistration fromList = MakePlayerClassRegistration(listed);
-    EXPECT_EQ(fromList.destination, GetPlayerClassType(215));
-    EXPECT_EQ(fromList.base, GetPlayerClassType(8));
+    EXPECT_EQ(fromList.destination, GetPlayerClassType(54));
+    EXPECT_EQ(fromList.base, GetPlayerClassType(2));
     EXPECT_STREQ(fromList.classNamespace, "");
     EXPECT_TRUE(fromList.isSealed);
     EXPECT_FALSE(fromList.isAbstract);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/ReflectionProbeSelection.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/RenderLoops/DrawMergeTest.h"
 #include "Runtime/RenderLoops/NodeBatchContext.h"
@@ -92,6 +94,29 @@ TEST_F(ShaderValuesTest, SphericalHarmonicsPackIntoSevenVectors)
     EXPECT_EQ(0.0f, record[26]);
     EXPECT_EQ(Vector4f(0, 0, 0, 1), builtins.vectors[FindBuiltinVectorSlot("vexra_SHC")]);
     EXPECT_EQ(Vector4f(0, 0, 0, 0), builtins.vectors[FindBuiltinVectorSlot("vexra_SHAr")]);
+}
+
+TEST_F(ShaderValuesTest, ChosenProbesFillTheNodeRecord)
+{
+    RendererReflectionProbes chosen;
+    chosen.slots[0].boxCentre = Vector3f(1, 2, 3);
+    chosen.slots[0].boxExtents = Vector3f(1, 1, 1);
+    chosen.slots[0].textureID = 40;
+    chosen.slots[0].decode = Vector4f(2, 1, 0, 0);
+    chosen.slots[0].position = Vector3f(5, 6, 7);
+    chosen.slots[0].boxProjection = 1.0f;
+    chosen.slots[1].boxExtents = Vector3f(INFINITY, INFINITY, INFINITY);
+    chosen.slots[1].textureID = 41;
+    chosen.blend = 0.25f;
+    NodeReflectionProbeData record;
+    std::memset(&record, 0xAB, sizeof(record));
+    FillNodeReflectionProbeData(chosen, record);
+    NodeReflectionProbeData expected{};
+    expected.probes[0] = {{1, 2, 3}, {1, 1, 1}, 40, {2, 1, 0, 0}, {5, 6, 7, 1}};
+    expected.probes[1] = {{0, 0, 0}, {INFINITY, INFINITY, INFINITY}, 41, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    expected.blend = 0.25f;
+    // Bytewise equal: the tracker compares records so, padding included.
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof(record)), 0);
 }
 
 TEST_F(ShaderValuesTest, ProbeValuesFlushTheRunAndWriteTheirRows)

@@ -118,6 +118,30 @@ TEST_F(GlFramebufferCacheTest, OneFramebufferPerCombinationAppliedOnlyBeforeTheN
     EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(GlFramebufferCacheTest, EachMipOfATextureHasItsOwnFramebuffer)
+{
+    // A texture with two mips: rendering into mip 1 must attach mip 1, not the framebuffer made for mip 0.
+    TextureRecordGLES& record = m_Records[20];
+    record = TextureRecordGLES{m_Api->CreateTexture(GL_TEXTURE_2D, kRgba8Row, 2, 8, 4, 1), GL_TEXTURE_2D};
+    TextureHandleMap::Set(20, reinterpret_cast<uintptr_t>(&record));
+    RenderSurfaceGLES& a = Surface(20);
+    a.flags |= 0x02;   // has mips
+    GfxRenderTargetSetup setup = Setup(a);
+    for (int32_t mip : {0, 1, 0})
+    {
+        setup.mipLevel = mip;
+        Cache().SetPendingRenderTargets(setup);
+        Cache().ApplyPending();
+        GLint level = -1;
+        m_Api->gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                        GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+        EXPECT_EQ(level, mip);
+    }
+    EXPECT_EQ(Cache().FramebufferCount(), 2u);
+    Cache().ResetToBackBuffer();
+    EXPECT_EQ(m_Api->gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlFramebufferCacheTest, DestroyingThePendingTargetWarnsAndFallsBackToTheBackBuffer)
 {
     RenderSurfaceGLES& a = Surface(10);

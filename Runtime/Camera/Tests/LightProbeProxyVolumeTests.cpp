@@ -1,0 +1,250 @@
+// Light probe proxy volumes on the recording device with a renderer kind that has them: the grid
+// resolution rules, which devices support volumes, the sampled coefficients and their texel
+// layout, and when each refresh mode samples.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
+#include "Runtime/Camera/Tests/CameraTestClasses.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/RenderLoop/LightProbeData.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TextureObjectMap.h"
+
+TEST(LightProbeProxyVolumeResolutionTest, AutomaticAndCustomResolutions)
+{
+    struct Case
+    {
+        int32_t mode;
+        float size, density;
+        int32_t custom, expected;
+    };
+    const Case cases[] = {
+        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 12.0f, 1.0f, 0, 16},   // 12.5 -> 12: 8 and 16, 16 not farther
+        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 5.0f, 1.0f, 0, 4},
+        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 1000.0f, 1.0f, 0, 32},  // 1024, stored as 32
+        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 1e30f, 1.0f, 0, 32},
+        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 6.0f, 5.0f, 0, 8},      // density clamped to 1
+        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 1000.0f, 0.0f, 0, 8},   // density 0.01: 10.5 -> 10
+        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 0.0f, 1.0f, 0, 1},
+        {LightProbeProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 1000, 32},
+        {LightProbeProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 0, 1},
+        {LightProbeProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 5, 5},
+    };
+    for (const Case& c : cases)
+    {
+        LightProbeProxyVolumeRecord volume;
+        volume.resolutionMode = c.mode;
+        volume.probeDensity = c.density;
+        volume.customResolution[0] = volume.customResolution[1] = volume.customResolution[2] = c.custom;
+        volume.needsUpdate = false;
+        UpdateProxyVolumeResolution(volume, Vector3f(c.size, c.size, c.size));
+        EXPECT_EQ(volume.resolution[0], c.expected) << c.size << " " << c.custom;
+        EXPECT_EQ(volume.resolution[2], c.expected);
+        EXPECT_EQ(volume.needsUpdate, c.expected != 1) << "an automatic refresh notices the change";
+    }
+}
+
+namespace
+{
+// World boxes of the renderers the volume covers: one unit cube, or none.
+bool gHasRenderer = true;
+void UnitCubeRenderer(GameObject&, bool, dynamic_array<AABB>& boxes)
+{
+    if (gHasRenderer)
+        boxes.push_back(AABB(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0.5f, 0.5f, 0.5f)));
+}
+
+class LightProbeProxyVolumeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        std::vector<ClassListEntry> extra = CameraTestTextureClasses();
+        extra.push_back({117, "Texture3D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Texture3D::MakeRegistration});
+        extra.push_back({30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                         &GraphicsSettings::MakeRegistration});
+        StartCameraObjectModel(64, 32, extra);
+        SetGfxDevice(&m_Device);
+        CreateTextureLookupMap();
+        CreateJobQueue(2);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.rendererType = kGfxRendererOpenGLCore;
+        caps.supports3DTextures = true;
+        caps.hasFloatFiltering = true;
+        caps.npotSupport = 2;
+        m_Settings = Object::Produce<GraphicsSettings>();
+        m_Settings->Reset();
+        for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+            m_Settings->GetTierSettings(tier).enableLPPV = true;
+        SetGameManager(kGraphicsSettings, m_Settings);
+        CreateLightProbeProxyVolumeManager();
+        SetProxyVolumeRendererBoxesQuery(&UnitCubeRenderer);
+        gHasRenderer = true;
+
+        // Eight probes on the unit cube whose coefficient k of channel ch is (k + 1) * (x + 2y + 4z)
+        // + 10 ch: linear, so the weights reproduce it anywhere inside.
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            const Vector3f p(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
+            m_Data.positions.push_back(p);
+            SphericalHarmonicsL2 sh;
+            for (int32_t k = 0; k < 27; ++k)
+                sh.sh[k] = Coefficient(p, k);
+            m_Data.coefficients.push_back(sh);
+        }
+        const int32_t tetrahedra[] = {0, 1, 3, 7, 0, 1, 5, 7, 0, 2, 3, 7, 0, 2, 6, 7, 0, 4, 5, 7, 0, 4, 6, 7};
+        ASSERT_TRUE(m_Data.SetTetrahedra(tetrahedra, 6));
+        m_View = m_Data.GetDrawData();
+        GetLightProbeProxyVolumeManager()->SetLightProbes(&m_View);
+        m_Owner = CreateGameObjectWithComponents("volume", {"Transform"});
+        m_Volume.owner = m_Owner;
+        m_Volume.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxAutomaticWorld;
+        m_Volume.resolutionMode = LightProbeProxyVolumeRecord::kResolutionCustom;
+        m_Volume.customResolution[0] = m_Volume.customResolution[1] = m_Volume.customResolution[2] = 2;
+        GetLightProbeProxyVolumeManager()->Register(m_Volume);
+    }
+    void TearDown() override
+    {
+        GetLightProbeProxyVolumeManager()->Unregister(m_Volume);
+        DestroyLightProbeProxyVolumeManager();
+        SetProxyVolumeRendererBoxesQuery(nullptr);
+        DestroyGameObjectHierarchy(*m_Owner);
+        SetGameManager(kGraphicsSettings, nullptr);
+        Object::Delete(m_Settings);
+        DestroyJobQueue();
+        StopCameraObjectModelWithDevice(m_SavedCaps);
+    }
+    static float Coefficient(const Vector3f& p, int32_t k)
+    {
+        return float(k % 9 + 1) * (p.x + 2.0f * p.y + 4.0f * p.z) + 10.0f * float(k / 9);
+    }
+    // The texel (x + 4 n (y + n z)) of the written texture, as RGBA.
+    ColorRGBAf Texel(int32_t index) const
+    {
+        const Texture3D* texture = GetLightProbeProxyVolumeManager()->GetWrittenTexture(m_Volume);
+        float argb[4];
+        std::memcpy(argb, texture->GetImageData() + size_t(index) * 16, 16);
+        return ColorRGBAf(argb[1], argb[2], argb[3], argb[0]);
+    }
+
+    SpyGfxDevice m_Device{kGfxRendererOpenGLCore};
+    GraphicsCaps m_SavedCaps;
+    GraphicsSettings* m_Settings = nullptr;
+    LightProbeData m_Data;
+    LightProbeDrawData m_View;
+    GameObject* m_Owner = nullptr;
+    LightProbeProxyVolumeRecord m_Volume;
+};
+}  // namespace
+
+TEST_F(LightProbeProxyVolumeTest, SupportFollowsTheRendererKindAndCapabilities)
+{
+    struct Case
+    {
+        int32_t kind;
+        bool volumes, filtering, supported;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLCore, true, true, true}, {kGfxRendererMetal, true, true, true},
+        {kGfxRendererOpenGLES3x, true, true, false},   // the OpenGL ES device has none
+        {kGfxRendererOpenGLES20, true, true, false},   {kGfxRendererOpenGLCore, false, true, false},
+        {kGfxRendererOpenGLCore, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().rendererType = c.kind;
+        GetGraphicsCaps().supports3DTextures = c.volumes;
+        GetGraphicsCaps().hasFloatFiltering = c.filtering;
+        GetGraphicsCaps().hasHalfFloatFiltering = false;
+        EXPECT_EQ(IsLightProbeProxyVolumeSupported(), c.supported) << c.kind;
+    }
+    // Unsupported: no texture is made and the render record is the empty one.
+    GetLightProbeProxyVolumeManager()->UpdateAll();
+    EXPECT_FALSE(GetLightProbeProxyVolumeManager()->AreVolumesSupported());
+    EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetWrittenTexture(m_Volume), nullptr);
+    ASSERT_EQ(GetLightProbeProxyVolumeManager()->GetRenderData().size(), 1u);
+    EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetRenderData()[0].textureID, 0);
+}
+
+TEST_F(LightProbeProxyVolumeTest, SamplesTheProbesIntoTheTexelLayout)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    manager.UpdateAll();
+    ASSERT_TRUE(manager.AreVolumesSupported());
+    const Texture3D* texture = manager.GetWrittenTexture(m_Volume);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetName(), "LPPV_SHCoefficients");
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_EQ(texture->GetDataHeight(), 2);
+    EXPECT_EQ(texture->GetDataDepth(), 2);
+    // Probes at cell corners of a 2 x 2 x 2 grid over the unit cube sit on the cube's corners.
+    const int32_t n = 2;
+    for (int32_t z = 0; z < n; ++z)
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x)
+            {
+                const Vector3f p(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+                const int32_t first = x + 4 * n * (y + n * z);
+                for (int32_t channel = 0; channel < 3; ++channel)
+                {
+                    auto c = [&](int32_t k) { return Coefficient(p, channel * 9 + k); };
+                    const ColorRGBAf texel = Texel(first + channel * n);
+                    EXPECT_NEAR(texel.r, c(3), 1e-3f) << x << y << z << " channel " << channel;
+                    EXPECT_NEAR(texel.g, c(1), 1e-3f);
+                    EXPECT_NEAR(texel.b, c(2), 1e-3f);
+                    EXPECT_NEAR(texel.a, c(0) - c(6), 1e-3f);
+                }
+                const ColorRGBAf occlusion = Texel(first + 3 * n);
+                EXPECT_EQ(occlusion.r, 1.0f) << "no occlusion data: unshadowed";
+                EXPECT_EQ(occlusion.a, 1.0f);
+            }
+    const LightProbeProxyVolumeRenderData& data = manager.GetRenderData()[0];
+    EXPECT_EQ(data.textureID, int32_t(texture->GetTextureID()));
+    EXPECT_FALSE(data.usesLocalSpace);
+    EXPECT_EQ(data.gridExtents.x, 1.0f) << "cell corners: 0.5 widened by 2 / 1";
+}
+
+TEST_F(LightProbeProxyVolumeTest, RefreshModesDecideWhenToSample)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    struct Case
+    {
+        int32_t mode;
+        bool sampledAgain;   // on a second frame with nothing changed
+    };
+    for (const Case& c : {Case{LightProbeProxyVolumeRecord::kRefreshAutomatic, false}, Case{LightProbeProxyVolumeRecord::kRefreshEveryFrame, true},
+                          Case{LightProbeProxyVolumeRecord::kRefreshViaScripting, false}})
+    {
+        SCOPED_TRACE(c.mode);
+        m_Volume.refreshMode = c.mode;
+        m_Volume.needsUpdate = true;
+        manager.UpdateAll();
+        const int32_t written = m_Volume.written;
+        manager.UpdateAll();
+        EXPECT_EQ(m_Volume.written != written, c.sampledAgain);
+    }
+    // By script: only after the flag is set; automatic: also when the probes change.
+    const int32_t written = m_Volume.written;
+    m_Volume.needsUpdate = true;
+    manager.UpdateAll();
+    EXPECT_NE(m_Volume.written, written);
+    m_Volume.refreshMode = LightProbeProxyVolumeRecord::kRefreshAutomatic;
+    manager.UpdateAll();
+    const int32_t settled = m_Volume.written;
+    manager.OnLightProbesChanged();
+    manager.UpdateAll();
+    EXPECT_NE(m_Volume.written, settled);
+    // With no renderer the world box is a unit box around the owner.
+    gHasRenderer = false;
+    static_cast<Transform*>(m_Owner->GetTransform())->SetPosition(Vector3f(3, 4, 5));
+    manager.UpdateAll();
+    EXPECT_EQ(m_Volume.box.GetCenter(), Vector3f(3, 4, 5));
+    EXPECT_EQ(m_Volume.box.GetExtent(), Vector3f(0.5f, 0.5f, 0.5f));
+}

@@ -1,0 +1,22 @@
+// The cube passes' quad carries the face's corner directions as its texture coordinates.
+uniform highp mat4 vexra_MatrixVP;
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec3 in_TEXCOORD0;
+out highp vec3 vDirection;
+void main()
+{
+    vDirection = in_TEXCOORD0;
+    gl_Position = vexra_MatrixVP * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp samplerCube _MainTex;
+uniform highp float _Level;
+in highp vec3 vDirection;
+layout(location = 0) out highp vec4 outColor;
+void main()
+{
+    outColor = textureLod(_MainTex, vDirection, _Level);
+}
+#endif
