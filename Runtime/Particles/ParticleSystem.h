@@ -48,6 +48,11 @@ ParticleClock GetParticleClock();
 using ParticleRaycastBudgetSource = int32_t (*)();
 void SetParticleRaycastBudgetSource(ParticleRaycastBudgetSource source);  // null: 4096
 
+// Told when an update job starts (finished false) and ends (true), on the job's thread; for
+// diagnostics and tests. Null: nothing is told.
+using ParticleUpdateObserver = void (*)(const ParticleSystem& system, bool finished);
+void SetParticleUpdateObserver(ParticleUpdateObserver observer);
+
 // One sub-emitter entry of an update.
 struct SubEmitterEntry
 {
@@ -124,6 +129,8 @@ public:
     void Simulate(uint32_t flags, float t);
     bool IsPlaying() const;
     bool IsPaused() const { return m_Playback->playState == 2; }
+    // Pauses a playing system where it is; the next Play continues without restarting.
+    void Pause();
     bool IsAlive(double t) const;
     bool CanSimulateProcedurally() const;
     void EnterCulling();

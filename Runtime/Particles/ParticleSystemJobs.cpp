@@ -1,5 +1,7 @@
 // The frame driver: one update job per live system, children after their parents, the raycast
 // budget, and the synchronisation every main-thread reader performs.
+#include <atomic>
+
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -12,7 +14,10 @@ namespace
 {
 // Sub-emitter graphs may hold cycles; walks stop at this depth.
 constexpr int32_t kMaxSubEmitterDepth = 16;
+std::atomic<ParticleUpdateObserver> gUpdateObserver{nullptr};
 }  // namespace
+
+void SetParticleUpdateObserver(ParticleUpdateObserver observer) { gUpdateObserver.store(observer); }
 
 void ParticleSystem::SyncJobs(bool waitGraphics)
 {
@@ -106,7 +111,12 @@ void ParticleSystem::SimulateImmediate(uint32_t flags, uint32_t collisionBudget,
 void ParticleSystem::UpdateJob(void* userData)
 {
     ParticleUpdateContext* context = static_cast<ParticleUpdateContext*>(userData);
+    const ParticleUpdateObserver observer = gUpdateObserver.load();
+    if (observer != nullptr)
+        observer(*context->system, false);
     Update(*context, 0, static_cast<uint32_t>(context->system->m_CollisionBudget), context->frameDelta);
+    if (observer != nullptr)
+        observer(*context->system, true);
     VEXRA_DELETE(context, MemLabel::TempJobAlloc);
 }
 

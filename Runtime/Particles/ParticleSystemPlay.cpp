@@ -155,6 +155,16 @@ void ParticleSystem::Play(bool allowPrewarm)
         AddToLive(*this);
 }
 
+void ParticleSystem::Pause()
+{
+    SyncJobs(true);
+    if (m_Playback->playState != 1)
+        return;
+    m_Playback->playState = 2;
+    m_Playback->needRestart = false;
+    RemoveFromLive(*this);
+}
+
 void ParticleSystem::StopUnsynced(int32_t stopBehavior, double now)
 {
     ParticleSystemPlayback& p = *m_Playback;

@@ -64,5 +64,22 @@ protected:
         return system;
     }
 
+    // An update context for the system at the test clock.
+    static void ContextFor(ParticleSystem& system, ParticleUpdateContext& context)
+    {
+        context.system = &system;
+        context.settings = &system.GetSettings();
+        context.playback = &system.GetPlayback();
+        context.clock = particletest::gClock;
+    }
+
+    // Frames of dt until the clock has advanced by seconds.
+    static void RunFor(float seconds, float dt = 0.02f)
+    {
+        const int frames = static_cast<int>(seconds / dt + 0.5f);
+        for (int i = 0; i < frames; ++i)
+            particletest::Frame(dt);
+    }
+
     std::vector<GameObject*> m_Objects;
 };
