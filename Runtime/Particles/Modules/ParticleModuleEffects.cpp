@@ -1,5 +1,6 @@
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Core/Utilities/ReportOnce.h"
@@ -174,9 +175,13 @@ Vector3f GetParticleGravity(const ParticleSystemModules& modules)
 {
     if (modules.initial.gravityModifier.scalar == 0.0f && modules.initial.gravityModifier.minScalar == 0.0f)
         return Vector3f(0, 0, 0);
-    ReportMessageOnce("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
-                      "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.",
-                      kLogModeWarning);
+    // Once per process, not once per four particles.
+    static std::atomic<bool> reported{false};
+    if (!reported.load(std::memory_order_relaxed) && !reported.exchange(true, std::memory_order_relaxed))
+        ReportMessageOnce("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
+                          "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix "
+                          "this.",
+                          kLogModeWarning);
     return Vector3f(0.0f, -9.81f, 0.0f);
 }
 

@@ -9,7 +9,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Particles/Tests/ParticleObjectModel.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace particletest
@@ -32,11 +32,7 @@ class ParticleTest : public testing::Test
 protected:
     void SetUp() override
     {
-        static std::vector<ClassListEntry> entries;
-        entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-        entries.push_back(ClassListEntry{198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr,
-                                         nullptr, &ParticleSystem::MakeRegistration});
-        StartObjectModelWithClasses(entries);
+        StartParticleObjectModel();
         particletest::gClock = ParticleClock();
         particletest::gClock.playing = true;
         SetParticleClockSource(&particletest::TestClock);
