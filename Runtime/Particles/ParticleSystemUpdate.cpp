@@ -153,11 +153,23 @@ void ParticleSystem::UpdateBounds()
     Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
     if (count > 0)
     {
-        for (size_t i = 0; i < count; ++i)
+        // Four lanes per axis over whole groups (the tail holds copies of the last particle).
+        const ParticleFloats* axes[3] = {&store.positionX, &store.positionY, &store.positionZ};
+        float* los[3] = {&lo.x, &lo.y, &lo.z};
+        float* his[3] = {&hi.x, &hi.y, &hi.z};
+        const size_t end = RoundUp4(count);
+        for (int c = 0; c < 3; ++c)
         {
-            const Vector3f q(store.positionX[i], store.positionY[i], store.positionZ[i]);
-            lo = Min(lo, q);
-            hi = Max(hi, q);
+            const float* v = axes[c]->data();
+            Float4 low = Float4::Load(v), high = low;
+            for (size_t i = 4; i < end; i += 4)
+            {
+                const Float4 q = Float4::Load(v + i);
+                low = Min(low, q);
+                high = Max(high, q);
+            }
+            *los[c] = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+            *his[c] = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
         }
     }
     else
