@@ -114,6 +114,31 @@ TEST_F(ParticlePlaybackTest, AwakeWithoutAPlayingModeDoesNotPlay)
     }
 }
 
+TEST_F(ParticlePlaybackTest, TheLiveListKeepsPlayingSystemsAndSystemsWithParticles)
+{
+    ParticleSystem* first = MakeSystem("First");
+    ParticleSystem* last = MakeSystem("Last");
+    first->Play();
+    last->Play();
+    EXPECT_EQ(first->GetListIndex(), 0);
+    EXPECT_EQ(last->GetListIndex(), 1);
+    GetLiveParticleSystems()->Remove(*last);
+    GetLiveParticleSystems()->Remove(*first);
+    EXPECT_TRUE(GetLiveParticleSystems()->systems.empty());
+    EXPECT_EQ(first->GetListIndex(), -1);
+    EXPECT_EQ(last->GetListIndex(), -1);
+
+    // Not playing, but with particles left: it joins the list on awake.
+    ParticleSystem* leftover = MakeSystem("Leftover");
+    ASSERT_TRUE(leftover->GetStore().Reserve(32));
+    leftover->GetStore().Resize(3);
+    particletest::gClock.playing = false;
+    leftover->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(leftover->IsPlaying());
+    EXPECT_GE(leftover->GetListIndex(), 0);
+    leftover->GetStore().Resize(0);
+}
+
 TEST_F(ParticlePlaybackTest, ACulledNonLoopingSystemStopsBeingAliveAfterItsCycleAndLifetime)
 {
     ParticleSystem* system = MakeSystem();

@@ -182,6 +182,8 @@ TEST_F(ParticleStoredFormTest, ReadingClampsTheSettingsRightAfterTheirRecord)
         s.prewarm = c.prewarm;
         s.startDelay.SetScalarAndMode(kMinMaxConstant, c.delay);
         const TransferBytes bytes = WriteObjectBytes(*source);
+        // Writing stores the values as they were and then corrects the component.
+        EXPECT_EQ(source->GetSettings().lengthInSec, c.expectLength) << c.length;
         ParticleSystem* target = MakeSystem();
         ASSERT_TRUE(ReadInto(*target, bytes));
         EXPECT_EQ(target->GetSettings().lengthInSec, c.expectLength) << c.length;
