@@ -119,6 +119,10 @@ TEST_F(ParticleStoredFormTest, EveryFixtureRoundTripsByteForByteInEveryKindAndBy
         ParticleSystem* plain = MakeSystem("Plain");
         ASSERT_TRUE(ReadInto(*plain, little)) << which;
         EXPECT_TRUE(Same(WriteObjectBytes(*plain), little)) << which;
+        // A one-colour start colour reads without gradient objects; two gradients create both.
+        const MinMaxGradient& startColor = plain->GetModules().initial.startColor;
+        EXPECT_EQ(startColor.GetMaxGradient() != nullptr, which == 2) << which;
+        EXPECT_EQ(startColor.GetMinGradient() != nullptr, which == 2) << which;
 
         ParticleSystem* swapped = MakeSystem("Swapped");
         ASSERT_TRUE(ReadInto(*swapped, big, kSwapEndianess)) << which;
