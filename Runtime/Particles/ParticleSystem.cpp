@@ -7,7 +7,10 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -83,9 +86,26 @@ LiveParticleSystems* GetLiveParticleSystems() { return gLiveSystems; }
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(ParticleSystem)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(ParticleSystem)
 
+namespace
+{
+void HandleTransformChanged(Object* receiver, int32_t, MessageData& data)
+{
+    static_cast<ParticleSystem*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
+ParticleSystem* SystemOf(Transform& transform)
+{
+    GameObject* go = transform.GetGameObjectPtr();
+    return go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
+}
+}  // namespace
+
 void ParticleSystem::InitializeClass()
 {
     RegisterFieldNameConversion("ParticleSystem", "speed", "simulationSpeed");
+    MessageHandler& handler = MessageHandler::Get();
+    if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
+        handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
     if (gLiveSystems == nullptr)
         gLiveSystems = VEXRA_NEW(LiveParticleSystems, MemLabel::Particles)();
 }
@@ -273,6 +293,52 @@ void ParticleSystem::Deactivate(int32_t deactivateMode)
     Clear();
     if (LiveParticleSystems* live = GetLiveParticleSystems())
         live->Remove(*this);
+}
+
+void ParticleSystem::OnTransformChanged(int32_t mask)
+{
+    SyncJobs(false);
+    if ((mask & 0x90) == 0x80)
+    {
+        ParticleSystem& root = FindRootSystem();
+        root.SetPlayOnAwakeRecursive(root.m_Settings->playOnAwake);
+    }
+}
+
+ParticleSystem& ParticleSystem::FindRootSystem()
+{
+    ParticleSystem* root = this;
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        ParticleSystem* system = SystemOf(*parent);
+        if (system == nullptr)
+            break;
+        root = system;
+    }
+    return *root;
+}
+
+void ParticleSystem::SetPlayOnAwakeRecursive(bool playOnAwake)
+{
+    // Depth first over the transform children that carry a system, without recursion.
+    dynamic_array<ParticleSystem*> pending(MemLabel::TempAlloc);
+    pending.push_back(this);
+    while (!pending.empty())
+    {
+        ParticleSystem* system = pending.back();
+        pending.pop_back();
+        system->m_Settings->playOnAwake = playOnAwake;
+        GameObject* go = system->GetGameObjectPtr();
+        Transform* transform = go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+        if (transform == nullptr)
+            continue;
+        for (size_t i = transform->GetChildrenCount(); i-- > 0;)
+            if (ParticleSystem* child = SystemOf(transform->GetChild(i)))
+                pending.push_back(child);
+    }
 }
 
 void ParticleSystem::ComputeTransforms(Matrix4x4f& localToWorld, Matrix3x3f& localRotation, Vector3f& shapeScale,

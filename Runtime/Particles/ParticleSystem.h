@@ -119,6 +119,12 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void Deactivate(int32_t deactivateMode) override;
+    // The "OnTransformChanged" handler: syncs the job; a re-parenting (bit 0x80 without 0x10)
+    // gives the root system's playOnAwake to every system of its hierarchy.
+    void OnTransformChanged(int32_t mask);
+    // The topmost system of the transform parents that carry one (this one when none does).
+    ParticleSystem& FindRootSystem();
+    void SetPlayOnAwakeRecursive(bool playOnAwake);
 
     // --- Playback (main thread) ---
     void Play(bool allowPrewarm = true);

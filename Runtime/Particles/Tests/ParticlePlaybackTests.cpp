@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
 namespace
@@ -137,6 +138,23 @@ TEST_F(ParticlePlaybackTest, TheLiveListKeepsPlayingSystemsAndSystemsWithParticl
     EXPECT_FALSE(leftover->IsPlaying());
     EXPECT_GE(leftover->GetListIndex(), 0);
     leftover->GetStore().Resize(0);
+}
+
+TEST_F(ParticlePlaybackTest, ReParentingUnderASystemGivesItsPlayOnAwakeToTheWholeHierarchy)
+{
+    ParticleSystem* top = MakeSystem("Top");
+    top->GetSettings().playOnAwake = false;
+    ParticleSystem* branch = MakeSystem("Branch");
+    ParticleSystem* leaf = MakeSystem("Leaf");
+    Transform* branchTransform = static_cast<Transform*>(branch->GetGameObjectPtr()->GetTransform());
+    Transform* leafTransform = static_cast<Transform*>(leaf->GetGameObjectPtr()->GetTransform());
+    ASSERT_TRUE(leafTransform->SetParent(branchTransform));
+    EXPECT_TRUE(leaf->GetSettings().playOnAwake);
+    ASSERT_TRUE(branchTransform->SetParent(static_cast<Transform*>(top->GetGameObjectPtr()->GetTransform())));
+    EXPECT_FALSE(branch->GetSettings().playOnAwake);
+    EXPECT_FALSE(leaf->GetSettings().playOnAwake);
+    EXPECT_EQ(&leaf->FindRootSystem(), top);
+    m_Objects.erase(m_Objects.begin() + 1, m_Objects.end());  // destroyed with the top
 }
 
 TEST_F(ParticlePlaybackTest, ACulledNonLoopingSystemStopsBeingAliveAfterItsCycleAndLifetime)
