@@ -105,6 +105,27 @@ TEST_F(ParticlePlaybackTest, ALoopingPrewarmedSystemSimulatedFromZeroIsPausedWit
     EXPECT_NEAR(static_cast<double>(system->GetStore().GetCount()), 50.0, 3.0);
 }
 
+TEST_F(ParticlePlaybackTest, PrewarmReplaysEmissionFromTheWrappedPastAndSimulatesOneLifetime)
+{
+    // lengthInSec 2, lifetime 5, t 0: h = -5 wraps to 1, the replay runs 5 s, the span is 5 / speed.
+    ParticleSystem* system = MakeSystem();
+    system->GetSettings().lengthInSec = 2.0f;
+    system->GetSettings().prewarm = true;
+    system->GetSettings().simulationSpeed = 2.0f;
+    float span = 0.0f;
+    ASSERT_TRUE(system->PreparePrewarm(span, 0.0f));
+    EXPECT_NEAR(span, 2.5f, 1e-5f);
+    EXPECT_NEAR(system->GetPlayback().cycleTime, 1.0f, 1e-5f);
+    const float remainder = system->GetPlayback().emission.emitRemainder;
+    EXPECT_GT(remainder, 0.0f);
+    EXPECT_LE(remainder, 1.0001f);
+
+    // A one-shot system asked for more than its cycle and lifetime is refused.
+    system->GetSettings().looping = false;
+    system->GetSettings().prewarm = false;
+    EXPECT_FALSE(system->PreparePrewarm(span, 7.5f));
+}
+
 TEST_F(ParticlePlaybackTest, AwakeWithoutAPlayingModeDoesNotPlay)
 {
     for (AwakeFromLoadMode mode : {kDefaultAwakeFromLoad, static_cast<AwakeFromLoadMode>(16), kDidLoadFromDisk})
