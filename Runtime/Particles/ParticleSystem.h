@@ -225,6 +225,13 @@ private:
     static void ScheduleUpdateJobs(dynamic_array<WorkEntry>& list, dynamic_array<JobFence*>& waits,
                                    JobBatchDispatcher& batch, const ParticleClock& clock);
     static void WaitGraphicsFences();
+    // A job's context with the sub-emitter lists; earlier work on the fences it needs is synced
+    // (kicking the batch first when one is given).
+    static ParticleUpdateContext* PrepareUpdateJob(ParticleSystem& system, JobBatchDispatcher* batch,
+                                                   const ParticleClock& clock);
+    // World collisions or triggers: the job is waited for at the end of BeginUpdateAll.
+    bool WaitsInBeginUpdate() const;
+    bool HasSubEmitterChildren() const;
     // Stop without syncing: the step stops a finished non-looping system from its own job.
     void StopUnsynced(int32_t stopBehavior, double now);
     void ClearUnsynced();

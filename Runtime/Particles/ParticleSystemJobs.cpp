@@ -166,6 +166,54 @@ void ParticleSystem::CollectSubEmitterHierarchy(ParticleSystem& system, dynamic_
     }
 }
 
+ParticleUpdateContext* ParticleSystem::PrepareUpdateJob(ParticleSystem& system, JobBatchDispatcher* batch,
+                                                       const ParticleClock& clock)
+{
+    ParticleUpdateContext* context = VEXRA_NEW(ParticleUpdateContext, MemLabel::TempJobAlloc)();
+    context->system = &system;
+    context->settings = system.m_Settings;
+    context->playback = system.m_Playback;
+    context->frameDelta = GetLiveParticleSystems()->frameDelta;
+    context->clock = clock;
+    system.BeginModulesUpdate(*context);
+    for (const SubEmitterEntry& child : context->subEmitters)
+    {
+        if (child.system != &system && child.system->m_JobPending)
+        {
+            VEXRA_REPORT("Sub-emitters must be children of the system that spawns them", kLogModeError,
+                         system.GetInstanceID());
+            child.system->m_JobPending = false;
+            if (batch != nullptr)
+                batch->KickJobs();
+            JobFence::Sync(child.system->m_UpdateFence);
+        }
+    }
+    if (!system.m_UpdateFence.IsEmpty())
+    {
+        if (batch != nullptr)
+            batch->KickJobs();
+        JobFence::Sync(system.m_UpdateFence);
+    }
+    system.m_JobPending = true;
+    return context;
+}
+
+bool ParticleSystem::WaitsInBeginUpdate() const
+{
+    const ParticleSystemModules& m = *m_Modules;
+    return m.trigger.enabled || (m.collision.enabled && m.collision.type == 1);
+}
+
+bool ParticleSystem::HasSubEmitterChildren() const
+{
+    if (!m_Modules->sub.enabled)
+        return false;
+    for (const SubEmitterData& entry : m_Modules->sub.subEmitters)
+        if (ParticleSystem* child = entry.emitter.GetIfLoaded(); child != nullptr && child != this)
+            return true;
+    return false;
+}
+
 void ParticleSystem::ScheduleUpdateJobs(dynamic_array<WorkEntry>& list, dynamic_array<JobFence*>& waits,
                                         JobBatchDispatcher& batch, const ParticleClock& clock)
 {
@@ -190,34 +238,10 @@ void ParticleSystem::ScheduleUpdateJobs(dynamic_array<WorkEntry>& list, dynamic_
             p.stopEmitting = true;
             p.stopTime = clock.time;
         }
-        ParticleUpdateContext* context = VEXRA_NEW(ParticleUpdateContext, MemLabel::TempJobAlloc)();
-        context->system = system;
-        context->settings = system->m_Settings;
-        context->playback = system->m_Playback;
-        context->frameDelta = live->frameDelta;
-        context->clock = clock;
-        system->BeginModulesUpdate(*context);
-        for (const SubEmitterEntry& child : context->subEmitters)
-        {
-            if (child.system != system && child.system->m_JobPending)
-            {
-                VEXRA_REPORT("Sub-emitters must be children of the system that spawns them", kLogModeError,
-                             system->GetInstanceID());
-                child.system->m_JobPending = false;
-                batch.KickJobs();
-                JobFence::Sync(child.system->m_UpdateFence);
-            }
-        }
-        if (!system->m_UpdateFence.IsEmpty())
-        {
-            batch.KickJobs();
-            JobFence::Sync(system->m_UpdateFence);
-        }
-        system->m_JobPending = true;
+        ParticleUpdateContext* context = PrepareUpdateJob(*system, &batch, clock);
         const JobFence depends = list[i].parentFence != nullptr ? *list[i].parentFence : JobFence();
         batch.ScheduleJob(system->m_UpdateFence, &ParticleSystem::UpdateJob, context, depends);
-        const ParticleSystemModules& m = *system->m_Modules;
-        if (m.trigger.enabled || (m.collision.enabled && m.collision.type == 1))
+        if (system->WaitsInBeginUpdate())
             waits.push_back(&system->m_UpdateFence);
     }
 }
@@ -290,10 +314,37 @@ void ParticleSystem::BeginUpdateAll()
     DistributeRaycastBudget();
     WaitGraphicsFences();
     dynamic_array<JobFence*> waits(MemLabel::TempAlloc);
+    // Roots without sub-emitter children run as one group with one fence, so that the first sync
+    // waits for all of them (helping) and the others find it done; the rest, with their
+    // children, as jobs of their own that depend on their parents.
+    dynamic_array<JobFunctionAndData> plainJobs(MemLabel::TempAlloc);
+    dynamic_array<ParticleSystem*> plainSystems(MemLabel::TempAlloc);
+    dynamic_array<ParticleSystem*> parents(MemLabel::TempAlloc);
+    for (ParticleSystem* root : roots)
+    {
+        if (root->HasSubEmitterChildren())
+        {
+            parents.push_back(root);
+            continue;
+        }
+        plainJobs.push_back(JobFunctionAndData{&ParticleSystem::UpdateJob, PrepareUpdateJob(*root, nullptr, clock)});
+        plainSystems.push_back(root);
+    }
+    if (!plainJobs.empty())
+    {
+        JobFence group;
+        ScheduleDifferentJobs(group, plainJobs.data(), static_cast<int32_t>(plainJobs.size()), JobFence());
+        for (ParticleSystem* system : plainSystems)
+        {
+            system->m_UpdateFence = group;
+            if (system->WaitsInBeginUpdate())
+                waits.push_back(&system->m_UpdateFence);
+        }
+    }
     dynamic_array<WorkEntry> list(MemLabel::TempAlloc);
     {
         JobBatchDispatcher batch(kJobModeQueue, -1);
-        for (ParticleSystem* root : roots)
+        for (ParticleSystem* root : parents)
         {
             list.clear();
             list.push_back(WorkEntry{root, nullptr, 0});

@@ -302,6 +302,7 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
     }
 
     // Spread the rate-emitted particles back over the step; bursts start at age 0.
+    const Vector3f gravity = GetParticleGravity(m);
     for (size_t i = blockStart; i < end; i += 4)
     {
         Float4 f, age;
@@ -312,7 +313,7 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
                               : 0.0f;
             age[k] = dt * f[k];
         }
-        UpdateModulesGroup(m, s, p, store, i, age);
+        UpdateModulesGroup(m, s, p, store, i, age, gravity);
         const Float4 back = (Float4(delayFraction) + f) * Float4(dt);
         const ParticleFloats* vel[3] = {&store.velocityX, &store.velocityY, &store.velocityZ};
         const ParticleFloats* anim[3] = {&store.animatedVelocityX, &store.animatedVelocityY, &store.animatedVelocityZ};
@@ -473,8 +474,9 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     store.FillTail();
     const size_t count = store.GetCount();
     const Float4 dt4(dt);
+    const Vector3f gravity = GetParticleGravity(*system.m_Modules);
     for (size_t i = from; i < count; i += 4)
-        UpdateModulesGroup(*system.m_Modules, *context.settings, *context.playback, store, i, dt4);
+        UpdateModulesGroup(*system.m_Modules, *context.settings, *context.playback, store, i, dt4, gravity);
     Integrate(context, from, dt, killCount);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
         store.trailPoints.Reset();

@@ -186,7 +186,8 @@ Vector3f GetParticleGravity(const ParticleSystemModules& modules)
 }
 
 void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
-                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt)
+                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt,
+                        const Vector3f& gravity)
 {
     const uint32_t* seeds = store.randomSeed.data() + i;
     Float4 avx(0.0f), avy(0.0f), avz(0.0f);
@@ -195,7 +196,7 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     const float gravityScale = initial.gravityModifier.scalar;
     if (gravityScale != 0.0f || initial.gravityModifier.minScalar != 0.0f)
     {
-        const Vector3f g = GetParticleGravity(modules);
+        const Vector3f& g = gravity;
         const Float4 cycle(playback.cycleTime / settings.lengthInSec);
         const Float4 modifier = initial.gravityModifier.EvaluateFour(cycle, RandomFromSeeds(seeds, ParticleSalt::kGravity));
         const Float4 gy = modifier * Float4(g.y) * dt;

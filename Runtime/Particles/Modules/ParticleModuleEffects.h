@@ -43,8 +43,10 @@ void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystem
                       size_t end);
 // The velocity pass of one group of four particles at index i (a multiple of 4) with per-lane
 // step lengths dt: the main module clears the animated velocity and applies gravity, then the
-// rotation, velocity, inherit-velocity and force modules when enabled.
+// rotation, velocity, inherit-velocity and force modules when enabled. gravity is
+// GetParticleGravity's, taken once per pass.
 void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
-                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt);
+                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt,
+                        const Vector3f& gravity);
 // (0, -9.81, 0) while no physics module is present; zero when the gravity modifier's scalar is 0.
 Vector3f GetParticleGravity(const ParticleSystemModules& modules);
