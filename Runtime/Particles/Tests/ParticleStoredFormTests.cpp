@@ -226,6 +226,29 @@ struct OlderParticleSystem
     float inheritVelocity;
     static const char* GetTypeString() { return "ParticleSystem"; }
 
+    // A curve-or-constant value of version 1: two constants kept in the curves' first keys.
+    struct OlderCurve
+    {
+        static const char* GetTypeString() { return "MinMaxCurve"; }
+        template <class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(1);
+            uint16_t mode = kMinMaxTwoConstants;
+            float scalar = 3.0f, minScalar = 0.0f;
+            AnimationCurve maxCurve, minCurve;
+            const Keyframe high(0.0f, 2.0f), low(0.0f, 0.5f);
+            maxCurve.Assign(&high, &high + 1);
+            minCurve.Assign(&low, &low + 1);
+            transfer.Transfer(mode, "minMaxState");
+            transfer.Align();
+            transfer.Transfer(scalar, "scalar");
+            transfer.Transfer(minScalar, "minScalar");
+            transfer.Transfer(maxCurve, "maxCurve");
+            transfer.Transfer(minCurve, "minCurve");
+        }
+    };
+
     struct OlderInitial
     {
         InitialModule* module;
@@ -237,7 +260,8 @@ struct OlderParticleSystem
             transfer.SetVersion(1);
             transfer.Transfer(module->enabled, "enabled");
             transfer.Align();
-            transfer.Transfer(module->startLifetime, "startLifetime");
+            OlderCurve lifetime;
+            transfer.Transfer(lifetime, "startLifetime");
             transfer.Transfer(inheritVelocity, "inheritVelocity");
         }
     };
@@ -270,6 +294,11 @@ TEST_F(ParticleStoredFormTest, OlderDataRenamesSpeedAndTurnsInheritVelocityIntoT
         EXPECT_EQ(module.curve.GetMode(), kMinMaxConstant);
         EXPECT_EQ(module.curve.scalar, inherit > 0.0f ? inherit : 0.25f) << inherit;
         EXPECT_TRUE(target->GetModules().noise.remap.IsCurveMode());  // a missing record keeps its defaults
+        // Version-1 two constants: first keys 0.5 and 2 times the stored scalar 3.
+        const MinMaxCurve& lifetime = target->GetModules().initial.startLifetime;
+        EXPECT_EQ(lifetime.GetMode(), kMinMaxTwoConstants);
+        EXPECT_EQ(lifetime.minScalar, 1.5f);
+        EXPECT_EQ(lifetime.scalar, 6.0f);
     }
 }
 
