@@ -203,3 +203,62 @@ TEST_F(ParticleStepTest, RaisingTheBurstCountExposesAThirtyParticleBurstAtTimeZe
     EXPECT_EQ(system->GetStore().GetCount(), 30u);  // one cycle, once
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleStepTest, StreamsFollowTheModulesAtTheStartOfAnUpdate)
+{
+    struct Case
+    {
+        const char* name;
+        void (*configure)(ParticleSystemModules&);
+        bool rotation3D, size3D, angular, birthVelocity, trails, lights;
+    };
+    const Case cases[] = {
+        {"defaults", [](ParticleSystemModules&) {}, false, false, false, false, false, false},
+        {"3D start values", [](ParticleSystemModules& m) { m.initial.rotation3D = m.initial.size3D = true; }, true, true,
+         false, false, false, false},
+        {"rotation over lifetime", [](ParticleSystemModules& m) { m.rotation.enabled = true; }, false, false, true, false,
+         false, false},
+        {"separate rotation axes",
+         [](ParticleSystemModules& m) {
+             m.rotation.enabled = true;
+             m.rotation.separateAxes = true;
+         },
+         true, false, true, false, false, false},
+        {"inherit velocity curve",
+         [](ParticleSystemModules& m) {
+             m.inheritVelocity.enabled = true;
+             m.inheritVelocity.curve.SetScalarAndMode(kMinMaxCurve, 1.0f);
+         },
+         false, false, false, true, false, false},
+        {"trails and lights",
+         [](ParticleSystemModules& m) { m.trail.enabled = m.lights.enabled = true; }, false, false, false, false, true,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = MakeSystem(c.name);
+        c.configure(system->GetModules());
+        system->ConfigureStreams();
+        const ParticleStore& store = system->GetStore();
+        EXPECT_EQ(store.has3DRotation, c.rotation3D) << c.name;
+        EXPECT_EQ(store.has3DSize, c.size3D) << c.name;
+        EXPECT_EQ(store.hasAngularVelocity, c.angular) << c.name;
+        EXPECT_EQ(store.hasBirthEmitterVelocity, c.birthVelocity) << c.name;
+        EXPECT_EQ(store.hasTrails, c.trails) << c.name;
+        EXPECT_EQ(store.hasLightFlags, c.lights) << c.name;
+    }
+    // Switching 3D sizes off again keeps the arrays; scripts that set 3D sizes keep them on.
+    ParticleSystem* system = MakeSystem("keep");
+    system->GetModules().initial.size3D = true;
+    system->ConfigureStreams();
+    system->GetModules().initial.size3D = false;
+    system->GetPlayback().keep3DSize = true;
+    system->ConfigureStreams();
+    EXPECT_TRUE(system->GetStore().has3DSize);
+    system->GetPlayback().keep3DSize = false;
+    system->ConfigureStreams();
+    EXPECT_FALSE(system->GetStore().has3DSize);
+}
+}  // namespace
