@@ -232,3 +232,104 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
         (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r) * dt).Store(store.velocityZ.data() + i);
     }
 }
+
+namespace
+{
+constexpr uint32_t kColorOverLifetimeSalt = 1494990940u;
+constexpr uint32_t kColorBySpeedSalt = 1089181156u;
+constexpr uint32_t kSizeOverLifetimeSalt = 0x2B3C4D5Eu;
+constexpr uint32_t kSizeBySpeedSalt = 0x6E7F8091u;
+
+uint32_t MultiplyColor(uint32_t a, const ColorRGBA32& b)
+{
+    const uint32_t channels[4] = {b.r, b.g, b.b, b.a};
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= ((((a >> (8 * c)) & 0xFFu) * (channels[c] + 1u)) >> 8) << (8 * c);
+    return out;
+}
+
+ColorRGBA32 GradientColor(const MinMaxGradient& value, float t, float r)
+{
+    switch (value.GetMode())
+    {
+    case 1:
+        return EvaluateGradientColor32(*value.GetMaxGradient(), t);
+    case 3:
+        return ColorRGBA32(LerpColor(value.GetMinGradient()->Evaluate(t), value.GetMaxGradient()->Evaluate(t), r));
+    case 4:
+        return EvaluateGradientColor32(*value.GetMaxGradient(), r);
+    case 2:
+        return ColorRGBA32(LerpColor(value.minColor, value.maxColor, r));
+    default:
+        return ColorRGBA32(value.maxColor);
+    }
+}
+
+float Speed(const ParticleStore& store, size_t i)
+{
+    const float x = store.velocityX[i] + store.animatedVelocityX[i];
+    const float y = store.velocityY[i] + store.animatedVelocityY[i];
+    const float z = store.velocityZ[i] + store.animatedVelocityZ[i];
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+float SpeedFraction(float speed, const Vector2f& range)
+{
+    const float f = (speed - range.x) / (range.y - range.x);
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
+void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const MinMaxCurve& x, const MinMaxCurve& y,
+                const MinMaxCurve& z, float t, float r, bool threeD)
+{
+    const float sx = std::fmax(x.Evaluate(t, r), 0.0f);
+    out.sizeX[i] *= sx;
+    if (threeD)
+    {
+        out.sizeY[i] *= separate ? std::fmax(y.Evaluate(t, r), 0.0f) : sx;
+        out.sizeZ[i] *= separate ? std::fmax(z.Evaluate(t, r), 0.0f) : sx;
+    }
+}
+}  // namespace
+
+void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore& store, ParticleRenderAttributes& out)
+{
+    store.FillTail();
+    const size_t count = store.GetCount();
+    const size_t end = (count + 3) & ~size_t(3);
+    const bool threeD = store.has3DSize;
+    out.color.resize_uninitialized(end);
+    out.sizeX.resize_uninitialized(end);
+    out.sizeY.resize_uninitialized(end);
+    out.sizeZ.resize_uninitialized(end);
+    for (size_t i = 0; i < end && count > 0; ++i)
+    {
+        out.color[i] = store.color.data()[i];
+        out.sizeX[i] = out.sizeY[i] = out.sizeZ[i] = store.sizeX.data()[i];
+        if (threeD)
+        {
+            out.sizeY[i] = store.sizeY.data()[i];
+            out.sizeZ[i] = store.sizeZ.data()[i];
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t seed = store.randomSeed[i];
+        const float age = store.agePercent[i] * 0.01f;
+        if (modules.color.enabled)
+            out.color[i] = MultiplyColor(out.color[i],
+                                         GradientColor(modules.color.gradient, age, RandomFromSeed(seed, kColorOverLifetimeSalt)));
+        if (modules.colorBySpeed.enabled)
+            out.color[i] = MultiplyColor(out.color[i], GradientColor(modules.colorBySpeed.gradient,
+                                                                     SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
+                                                                     RandomFromSeed(seed, kColorBySpeedSalt)));
+        if (modules.size.enabled)
+            ScaleSizes(out, i, modules.size.separateAxes, modules.size.curve, modules.size.y, modules.size.z, age,
+                       RandomFromSeed(seed, kSizeOverLifetimeSalt), threeD);
+        if (modules.sizeBySpeed.enabled)
+            ScaleSizes(out, i, modules.sizeBySpeed.separateAxes, modules.sizeBySpeed.curve, modules.sizeBySpeed.y,
+                       modules.sizeBySpeed.z, SpeedFraction(Speed(store, i), modules.sizeBySpeed.range),
+                       RandomFromSeed(seed, kSizeBySpeedSalt), threeD);
+    }
+}

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Float4.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -48,5 +49,18 @@ void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystem
 void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
                         const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt,
                         const Vector3f& gravity);
+// The per-particle values the geometry draws, for the count rounded up to 4.
+struct ParticleRenderAttributes
+{
+    dynamic_array<uint32_t, 16> color = dynamic_array<uint32_t, 16>(MemLabel::TempJobAlloc);
+    dynamic_array<float, 16> sizeX = dynamic_array<float, 16>(MemLabel::TempJobAlloc);
+    dynamic_array<float, 16> sizeY = dynamic_array<float, 16>(MemLabel::TempJobAlloc);
+    dynamic_array<float, 16> sizeZ = dynamic_array<float, 16>(MemLabel::TempJobAlloc);
+};
+// Copies the stored colours and sizes, then lets the colour-over-lifetime, colour-by-speed,
+// size-over-lifetime and size-by-speed modules (when enabled) scale them; 8-bit channels multiply
+// as (a x (b + 1)) >> 8, sizes never go below 0.
+void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore& store, ParticleRenderAttributes& out);
+
 // (0, -9.81, 0) while no physics module is present; zero when the gravity modifier's scalar is 0.
 Vector3f GetParticleGravity(const ParticleSystemModules& modules);

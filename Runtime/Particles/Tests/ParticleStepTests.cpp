@@ -3,6 +3,7 @@
 // system emits.
 #include <cmath>
 
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
 namespace
@@ -260,5 +261,40 @@ TEST_F(ParticleStepTest, StreamsFollowTheModulesAtTheStartOfAnUpdate)
     system->GetPlayback().keep3DSize = false;
     system->ConfigureStreams();
     EXPECT_FALSE(system->GetStore().has3DSize);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ParticleStepTest, RenderAttributesScaleTheStoredColoursAndSizesByTheModules)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.color.enabled = true;
+    Gradient::ColorKey keys[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    m.color.gradient.GetOrCreateMaxGradient().SetColorKeys(keys, 2);
+    m.size.enabled = true;  // the ramp 0 to 1 over the life
+    ParticleStore& store = system->GetStore();
+    ASSERT_TRUE(store.Reserve(32));
+    store.Resize(3);
+    const float ages[3] = {0.0f, 50.0f, 100.0f};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        store.agePercent[i] = ages[i];
+        store.color[i] = 0xFFFFFFFFu;
+        store.sizeX[i] = 2.0f;
+        store.randomSeed[i] = static_cast<uint32_t>(i);
+    }
+    ParticleRenderAttributes out;
+    ComputeRenderAttributes(m, store, out);
+    ASSERT_GE(out.color.size(), 4u);
+    EXPECT_EQ(out.color[0] & 0xFFu, 0u);     // black at birth, (255 x (0 + 1)) >> 8
+    EXPECT_NEAR(static_cast<int>(out.color[1] & 0xFFu), 127, 1);
+    EXPECT_EQ(out.color[2] & 0xFFu, 255u);
+    EXPECT_EQ(out.color[2] >> 24, 255u);     // alpha stays opaque
+    EXPECT_NEAR(out.sizeX[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(out.sizeX[1], 1.0f, 1e-5f);
+    EXPECT_NEAR(out.sizeX[2], 2.0f, 1e-5f);
+    EXPECT_EQ(out.sizeX[3], out.sizeX[2]);   // the tail repeats the last particle
 }
 }  // namespace
