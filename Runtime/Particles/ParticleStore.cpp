@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Startup/Assert.h"
+
 void ParticleBitSet::GrowTo(size_t bits)
 {
     if (bits <= bitCount)
@@ -113,6 +115,13 @@ void ParticleStore::Resize(size_t n)
     const size_t old = GetCount();
     if (n == old)
         return;
+    // Room for whole groups of four: the tail past the count is read and written.
+    const size_t groups = (n + 3) & ~size_t(3);
+    if (GetCapacity() < groups && !Reserve(groups))
+    {
+        VEXRA_ASSERT_MSG(false, "particle store resized beyond what it could reserve");
+        return;
+    }
     ForEachPresentArray([&](auto& a) { a.resize_uninitialized(n); });
     for (int s = 0; s < 2; ++s)
         if (hasCustomData[s])

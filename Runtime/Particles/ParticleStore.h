@@ -93,7 +93,8 @@ public:
     // Grows every present array to capacity n (never shrinks). False, with the capacity left as
     // it could be grown, when n is above kMaxParticles or the memory was refused.
     bool Reserve(size_t n);
-    // No-op at the current count; new elements of the plain arrays are unspecified.
+    // No-op at the current count; new elements of the plain arrays are unspecified. Reserves room
+    // for the count rounded up to 4 first (callers reserve beyond kMaxParticles never).
     void Resize(size_t n);
     // Moves the block written at blockStart down to oldCount and ends with oldCount + added.
     void CloseGap(size_t blockStart, size_t oldCount, size_t added);

@@ -73,6 +73,19 @@ TEST(ParticleStore, EveryArrayIsReadableToTheCountRoundedUpWithTheLastParticleIn
     EXPECT_GE(store.GetCapacity(), 8u);
 }
 
+TEST(ParticleStore, ResizingAloneLeavesRoomForTheTailOfTheLastGroup)
+{
+    ParticleStore store;
+    store.Enable3DSize();
+    store.Resize(5);
+    EXPECT_GE(store.GetCapacity(), 8u);
+    EXPECT_GE(store.sizeY.capacity(), 8u);
+    for (size_t i = 0; i < 5; ++i)
+        store.positionX[i] = static_cast<float>(i);
+    store.FillTail();
+    EXPECT_EQ(store.positionX.data()[7], 4.0f);
+}
+
 TEST(ParticleStore, CloseGapMovesTheTailOfTheBlockDownAndEndsWithOldCountPlusAdded)
 {
     struct Case
