@@ -24,6 +24,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -148,7 +149,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Transform::MakeRegistration},  // base Component
     {224, "RectTransform", "UI", 4, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &RectTransform::MakeRegistration},  // base Transform
-    {198, "ParticleSystem", "", 2, kClassFlagSealed},  // base Component
+    {198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &ParticleSystem::MakeRegistration},  // base Component
     {54, "Rigidbody", "", 2, kClassFlagSealed},  // base Component
     {57, "Joint", "Vexra", 2, kClassFlagAbstract},  // base Component
     {145, "SpringJoint", "Vexra", 57, kClassFlagSealed},  // base Joint

@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -50,6 +51,27 @@ void RegisterAnimationModule(ModuleCallbacks& block)
 {
     block.moduleInitialize.Register(&InitializeAnimation);
     block.moduleCleanup.Register(&CleanupAnimation);
+}
+
+// The particle module publishes its interface and fills the stages around the late update.
+void InitializeParticles()
+{
+    InitializeParticlesModule();
+    PlayerLoopSlots[kParticleBeginUpdateStageSlot] = &ParticleBeginUpdateStage;
+    PlayerLoopSlots[kParticleEndUpdateStageSlot] = &ParticleEndUpdateStage;
+}
+
+void CleanupParticles()
+{
+    PlayerLoopSlots[kParticleBeginUpdateStageSlot] = nullptr;
+    PlayerLoopSlots[kParticleEndUpdateStageSlot] = nullptr;
+    CleanupParticlesModule();
+}
+
+void RegisterParticleSystemModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeParticles);
+    block.moduleCleanup.Register(&CleanupParticles);
 }
 
 void RegisterWebRequestModule(ModuleCallbacks& block)
@@ -223,7 +245,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
     {"CloudWebServices", nullptr},
-    {"ParticleSystem", nullptr},
+    {"ParticleSystem", &RegisterParticleSystemModule},
     {"ParticlesLegacy", nullptr},
     {"PerformanceReporting", nullptr},
     {"Physics", nullptr},

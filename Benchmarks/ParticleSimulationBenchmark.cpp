@@ -1,0 +1,197 @@
+// Particle simulation: 100 systems of 1,000 particles with gravity and a velocity module, one
+// frame of the frame driver (one update job per system) on 4 workers against the same frame on 1
+// worker; and the step of one 100,000-particle system against a plain scalar loop that integrates
+// the same arrays the same way (gravity, the velocity module's constant, positions, ages).
+// Interleaved; the main prints the ratio of the medians.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Benchmarks/InterleavedComparison.h"
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Particles/Tests/ParticleObjectModel.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+namespace
+{
+constexpr int kSystems = 100;
+constexpr size_t kBigCount = 100000;
+constexpr float kFrame = 1.0f / 60.0f;
+
+ParticleClock gClock;
+ParticleClock BenchmarkClock() { return gClock; }
+
+ParticleSystem* MakeSystem(uint32_t seed, float rate, int cap)
+{
+    GameObject* go = CreateGameObject("Particles");
+    gClock.playing = false;
+    ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::GetClassTypeStatic()));
+    gClock.playing = true;
+    ParticleSystemSettings& s = system->GetSettings();
+    ParticleSystemModules& m = system->GetModules();
+    s.autoRandomSeed = false;
+    s.randomSeed = seed;
+    m.initial.maxNumParticles = cap;
+    m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 1.0f);
+    m.emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, rate);
+    m.velocity.enabled = true;
+    m.velocity.x.SetScalarAndMode(kMinMaxConstant, 0.5f);
+    m.velocity.y.SetScalarAndMode(kMinMaxConstant, 0.25f);
+    m.velocity.z.SetScalarAndMode(kMinMaxConstant, -0.5f);
+    return system;
+}
+
+std::vector<ParticleSystem*>& Systems()
+{
+    static std::vector<ParticleSystem*> systems = [] {
+        std::vector<ParticleSystem*> made;
+        for (int i = 0; i < kSystems; ++i)
+        {
+            ParticleSystem* system = MakeSystem(static_cast<uint32_t>(i + 1), 400.0f, 1000);
+            system->Simulate(ParticleSystem::kSimulateFixedStep, 4.0f);  // full: 1,000 particles
+            system->Play();
+            made.push_back(system);
+        }
+        return made;
+    }();
+    return systems;
+}
+
+void UseWorkers(int workers)
+{
+    if (GetJobQueueThreadCount() != workers)
+    {
+        DestroyJobQueue();
+        CreateJobQueue(workers);
+    }
+}
+
+void DriverFrames(benchmark::State& state, int workers)
+{
+    UseWorkers(workers);
+    std::vector<ParticleSystem*>& systems = Systems();
+    for (auto _ : state)
+    {
+        gClock.deltaTime = kFrame;
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        gClock.time += kFrame;
+    }
+    size_t particles = 0;
+    for (ParticleSystem* system : systems)
+        particles += system->GetStore().GetCount();
+    state.counters["particles"] = static_cast<double>(particles);
+}
+
+void BM_HundredSystemsOnFourWorkers(benchmark::State& state) { DriverFrames(state, 4); }
+BENCHMARK(BM_HundredSystemsOnFourWorkers)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_HundredSystemsOnOneWorker(benchmark::State& state) { DriverFrames(state, 1); }
+BENCHMARK(BM_HundredSystemsOnOneWorker)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// One system of 100,000 long-lived particles, not emitting.
+ParticleSystem& BigSystem()
+{
+    static ParticleSystem* system = [] {
+        ParticleSystem* made = MakeSystem(7, 0.0f, static_cast<int>(kBigCount));
+        made->GetModules().emission.enabled = false;
+        made->Play();
+        ParticleStore& store = made->GetStore();
+        store.Reserve(kBigCount);
+        store.Resize(kBigCount);
+        for (size_t i = 0; i < kBigCount; ++i)
+        {
+            const float f = static_cast<float>(i);
+            store.positionX[i] = f * 0.001f;
+            store.positionY[i] = 0.0f;
+            store.positionZ[i] = -f * 0.002f;
+            store.velocityX[i] = 1.0f;
+            store.velocityY[i] = 2.0f;
+            store.velocityZ[i] = 0.5f;
+            store.agePercent[i] = 0.0f;
+            store.invStartLifetime[i] = 1e-6f;
+            store.randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
+            store.sizeX[i] = 1.0f;
+            store.rotationZ[i] = 0.0f;
+            store.color[i] = 0xFFFFFFFFu;
+        }
+        return made;
+    }();
+    return *system;
+}
+
+void BM_StepOfOneHundredThousand(benchmark::State& state)
+{
+    ParticleSystem& system = BigSystem();
+    ParticleUpdateContext context;
+    context.system = &system;
+    context.settings = &system.GetSettings();
+    context.playback = &system.GetPlayback();
+    context.clock = gClock;
+    context.clock.maximumParticleTimestep = 1.0f;
+    for (auto _ : state)
+    {
+        system.GetPlayback().timeDebt = kFrame;
+        ParticleSystem::UpdateSteps(context, kFrame, 0);
+        benchmark::DoNotOptimize(system.GetStore().positionX.data());
+    }
+}
+BENCHMARK(BM_StepOfOneHundredThousand)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The peer: the same arrays, the same arithmetic, one particle at a time.
+void BM_ScalarLoopOverTheSameArrays(benchmark::State& state)
+{
+    ParticleStore& store = BigSystem().GetStore();
+    const float dt = kFrame, g = -9.81f;
+    for (auto _ : state)
+    {
+        float* px = store.positionX.data();
+        float* py = store.positionY.data();
+        float* pz = store.positionZ.data();
+        float* vx = store.velocityX.data();
+        float* vy = store.velocityY.data();
+        float* vz = store.velocityZ.data();
+        float* ax = store.animatedVelocityX.data();
+        float* ay = store.animatedVelocityY.data();
+        float* az = store.animatedVelocityZ.data();
+        float* age = store.agePercent.data();
+        const float* inv = store.invStartLifetime.data();
+        for (size_t i = 0; i < kBigCount; ++i)
+        {
+            vy[i] += g * dt;
+            ax[i] = 0.5f;
+            ay[i] = 0.25f;
+            az[i] = -0.5f;
+            age[i] = std::min(age[i] + dt * 100.0f * inv[i], 100.00000762939453f);
+            px[i] += (vx[i] + ax[i]) * dt;
+            py[i] += (vy[i] + ay[i]) * dt;
+            pz[i] += (vz[i] + az[i]) * dt;
+        }
+        benchmark::DoNotOptimize(px);
+    }
+}
+BENCHMARK(BM_ScalarLoopOverTheSameArrays)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    StartParticleObjectModel();
+    gClock.playing = true;
+    gClock.maximumParticleTimestep = 0.03f;
+    SetParticleClockSource(&BenchmarkClock);
+    const int result = RunInterleavedComparisons(
+        "ParticleSimulationBenchmark", argc, argv,
+        {{"BM_HundredSystemsOnFourWorkers", "BM_HundredSystemsOnOneWorker"},
+         {"BM_StepOfOneHundredThousand", "BM_ScalarLoopOverTheSameArrays"}});
+    SetParticleClockSource(nullptr);
+    DestroyJobQueue();
+    GetMemoryManager().DetachThread();
+    return result;
+}

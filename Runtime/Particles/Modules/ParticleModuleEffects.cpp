@@ -1,0 +1,335 @@
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "Runtime/Core/Utilities/ReportOnce.h"
+#include "Runtime/Particles/Modules/ParticleSystemModules.h"
+#include "Runtime/Particles/Modules/ParticleSystemSettings.h"
+#include "Runtime/Particles/ParticleStore.h"
+#include "Runtime/Core/Startup/Log.h"
+
+namespace
+{
+constexpr float kDegToRad = 0.017453292519943295f;
+
+uint32_t PackColor(const ColorRGBAf& c)
+{
+    const ColorRGBA32 bytes(c);
+    return static_cast<uint32_t>(bytes.r) | (static_cast<uint32_t>(bytes.g) << 8) |
+           (static_cast<uint32_t>(bytes.b) << 16) | (static_cast<uint32_t>(bytes.a) << 24);
+}
+
+ColorRGBAf LerpColor(const ColorRGBAf& a, const ColorRGBAf& b, float t)
+{
+    return ColorRGBAf(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+ColorRGBAf StartColor(const MinMaxGradient& value, float t, float r)
+{
+    switch (value.GetMode())
+    {
+    case 1:
+        return value.GetMaxGradient()->Evaluate(t);
+    case 2:
+        return LerpColor(value.minColor, value.maxColor, r);
+    case 3:
+        return LerpColor(value.GetMinGradient()->Evaluate(t), value.GetMaxGradient()->Evaluate(t), r);
+    case 4:
+        return value.GetMaxGradient()->Evaluate(r);
+    default:
+        return value.maxColor;
+    }
+}
+
+// A float in [0, 1] from the system's emission generator.
+float Draw(Rand& random) { return random.GetFloat(); }
+}  // namespace
+
+void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSettings& settings, ParticleStore& store,
+                        size_t first, size_t end, float t)
+{
+    InitialModule& initial = modules.initial;
+    const float normalized = t / settings.lengthInSec;
+    const Float4 t4(normalized);
+    for (size_t i = first; i < end; i += 4)
+    {
+        uint32_t seeds[4];
+        initial.random.Get(seeds);
+        for (int k = 0; k < 4; ++k)
+            store.randomSeed[i + k] = seeds[k];
+        const Float4 life = Max(initial.startLifetime.EvaluateFour(t4, RandomFromSeeds(seeds, ParticleSalt::kStartLifetime)),
+                                Float4(0.0001f));
+        const Float4 sizeRandom = RandomFromSeeds(seeds, ParticleSalt::kStartSize);
+        const Float4 size = Max(initial.startSize.EvaluateFour(t4, sizeRandom), Float4(0.0f));
+        const Float4 rotationRandom = RandomFromSeeds(seeds, ParticleSalt::kStartRotation);
+        const Float4 rotation = initial.startRotation.EvaluateFour(t4, rotationRandom);
+        const Float4 colorRandom = RandomFromSeeds(seeds, ParticleSalt::kStartColor);
+        for (int k = 0; k < 4; ++k)
+        {
+            const size_t p = i + k;
+            store.invStartLifetime[p] = 1.0f / life[k];
+            store.agePercent[p] = 0.0f;
+            store.sizeX[p] = size[k];
+            store.rotationZ[p] = rotation[k];
+            store.color[p] = PackColor(StartColor(initial.startColor, normalized, colorRandom[k]));
+            store.positionX[p] = store.positionY[p] = store.positionZ[p] = 0.0f;
+            store.velocityX[p] = store.velocityY[p] = store.velocityZ[p] = 0.0f;
+            store.animatedVelocityX[p] = store.animatedVelocityY[p] = store.animatedVelocityZ[p] = 0.0f;
+        }
+        if (store.has3DSize)
+        {
+            const Float4 y = initial.size3D ? Max(initial.startSizeY.EvaluateFour(t4, sizeRandom), Float4(0.0f)) : size;
+            const Float4 z = initial.size3D ? Max(initial.startSizeZ.EvaluateFour(t4, sizeRandom), Float4(0.0f)) : size;
+            y.Store(store.sizeY.data() + i);
+            z.Store(store.sizeZ.data() + i);
+        }
+        if (store.has3DRotation)
+        {
+            const Float4 x = initial.rotation3D ? initial.startRotationX.EvaluateFour(t4, rotationRandom) : Float4(0.0f);
+            const Float4 y = initial.rotation3D ? initial.startRotationY.EvaluateFour(t4, rotationRandom) : Float4(0.0f);
+            x.Store(store.rotationX.data() + i);
+            y.Store(store.rotationY.data() + i);
+        }
+        if (store.hasAngularVelocity)
+        {
+            Float4(0.0f).Store(store.angularVelocityZ.data() + i);
+            if (store.has3DRotation)
+            {
+                Float4(0.0f).Store(store.angularVelocityX.data() + i);
+                Float4(0.0f).Store(store.angularVelocityY.data() + i);
+            }
+        }
+        if (store.hasAxisOfRotation)
+        {
+            Float4(0.0f).Store(store.axisOfRotationX.data() + i);
+            Float4(1.0f).Store(store.axisOfRotationY.data() + i);
+            Float4(0.0f).Store(store.axisOfRotationZ.data() + i);
+        }
+        for (int a = 0; a < store.emitAccumulatorCount; ++a)
+            Float4(0.0f).Store(store.emitAccumulator[a].data() + i);
+    }
+}
+
+void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
+                      EmissionState& emission, const Matrix4x4f& emitMatrix, ParticleStore& store, size_t first,
+                      size_t end)
+{
+    const ShapeModule& shape = modules.shape;
+    const Vector3f scale = playback.shapeScale;
+    for (size_t p = first; p < end; ++p)
+    {
+        Vector3f position(0, 0, 0), direction(0, 0, 1);
+        if (shape.enabled)
+        {
+            const float radius = shape.radius.value;
+            switch (shape.type)
+            {
+            case 0:  // sphere
+            case 1:  // hemisphere
+            {
+                const float z = 2.0f * Draw(emission.random) - 1.0f;
+                const float phi = 6.2831853f * Draw(emission.random);
+                const float planar = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
+                direction = Vector3f(planar * std::cos(phi), planar * std::sin(phi), shape.type == 1 ? std::fabs(z) : z);
+                position = direction * (radius * std::cbrt(Draw(emission.random)));
+                break;
+            }
+            case 2:  // cone
+            case 3:
+            case 4:  // cone base
+            {
+                const float arc = shape.arc.value * kDegToRad;
+                const float phi = arc * Draw(emission.random);
+                const float along = std::sqrt(Draw(emission.random));
+                const float angle = shape.angle * kDegToRad;
+                const float c = std::cos(phi), s = std::sin(phi);
+                position = Vector3f(c * radius * along, s * radius * along, 0.0f);
+                const float spread = std::sin(angle) * along;
+                direction = NormalizeSafe(Vector3f(c * spread, s * spread, std::cos(angle)), Vector3f(0, 0, 1));
+                break;
+            }
+            case 5:  // box
+            {
+                position = Vector3f((Draw(emission.random) - 0.5f) * shape.boxX, (Draw(emission.random) - 0.5f) * shape.boxY,
+                                    (Draw(emission.random) - 0.5f) * shape.boxZ);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        position = Vector3f(position.x * scale.x, position.y * scale.y, position.z * scale.z);
+        const Vector3f placed = emitMatrix.MultiplyPoint3(position);
+        const Vector3f heading = NormalizeSafe(emitMatrix.MultiplyVector3(direction), Vector3f(0, 0, 1));
+        store.positionX[p] = placed.x;
+        store.positionY[p] = placed.y;
+        store.positionZ[p] = placed.z;
+        store.velocityX[p] = heading.x;
+        store.velocityY[p] = heading.y;
+        store.velocityZ[p] = heading.z;
+    }
+}
+
+Vector3f GetParticleGravity(const ParticleSystemModules& modules)
+{
+    if (modules.initial.gravityModifier.scalar == 0.0f && modules.initial.gravityModifier.minScalar == 0.0f)
+        return Vector3f(0, 0, 0);
+    // Once per process, not once per four particles.
+    static std::atomic<bool> reported{false};
+    if (!reported.load(std::memory_order_relaxed) && !reported.exchange(true, std::memory_order_relaxed))
+        ReportMessageOnce("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
+                          "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix "
+                          "this.",
+                          kLogModeWarning);
+    return Vector3f(0.0f, -9.81f, 0.0f);
+}
+
+void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt,
+                        const Vector3f& gravity)
+{
+    const uint32_t* seeds = store.randomSeed.data() + i;
+    Float4 avx(0.0f), avy(0.0f), avz(0.0f);
+    const Float4 age = Float4::Load(store.agePercent.data() + i) * Float4(0.01f);
+    const InitialModule& initial = modules.initial;
+    const float gravityScale = initial.gravityModifier.scalar;
+    if (gravityScale != 0.0f || initial.gravityModifier.minScalar != 0.0f)
+    {
+        const Vector3f& g = gravity;
+        const Float4 cycle(playback.cycleTime / settings.lengthInSec);
+        const Float4 modifier = initial.gravityModifier.EvaluateFour(cycle, RandomFromSeeds(seeds, ParticleSalt::kGravity));
+        const Float4 gy = modifier * Float4(g.y) * dt;
+        (Float4::Load(store.velocityY.data() + i) + gy).Store(store.velocityY.data() + i);
+    }
+    if (modules.rotation.enabled && store.hasAngularVelocity)
+    {
+        const Float4 spin = modules.rotation.curve.EvaluateFour(age, RandomFromSeeds(seeds, ParticleSalt::kRotation));
+        spin.Store(store.angularVelocityZ.data() + i);
+    }
+    if (modules.velocity.enabled)
+    {
+        const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kVelocity);
+        avx += modules.velocity.x.EvaluateFour(age, r);
+        avy += modules.velocity.y.EvaluateFour(age, r);
+        avz += modules.velocity.z.EvaluateFour(age, r);
+    }
+    if (modules.inheritVelocity.enabled && modules.inheritVelocity.mode == 1)
+    {
+        const Float4 w = modules.inheritVelocity.curve.EvaluateFour(age, Float4(0.5f));
+        avx += w * Float4(playback.emitterVelocity.x);
+        avy += w * Float4(playback.emitterVelocity.y);
+        avz += w * Float4(playback.emitterVelocity.z);
+    }
+    avx.Store(store.animatedVelocityX.data() + i);
+    avy.Store(store.animatedVelocityY.data() + i);
+    avz.Store(store.animatedVelocityZ.data() + i);
+    if (modules.force.enabled)
+    {
+        const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kForce);
+        (Float4::Load(store.velocityX.data() + i) + modules.force.x.EvaluateFour(age, r) * dt).Store(store.velocityX.data() + i);
+        (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r) * dt).Store(store.velocityY.data() + i);
+        (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r) * dt).Store(store.velocityZ.data() + i);
+    }
+}
+
+namespace
+{
+constexpr uint32_t kColorOverLifetimeSalt = 1494990940u;
+constexpr uint32_t kColorBySpeedSalt = 1089181156u;
+constexpr uint32_t kSizeOverLifetimeSalt = 0x2B3C4D5Eu;
+constexpr uint32_t kSizeBySpeedSalt = 0x6E7F8091u;
+
+uint32_t MultiplyColor(uint32_t a, const ColorRGBA32& b)
+{
+    const uint32_t channels[4] = {b.r, b.g, b.b, b.a};
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= ((((a >> (8 * c)) & 0xFFu) * (channels[c] + 1u)) >> 8) << (8 * c);
+    return out;
+}
+
+ColorRGBA32 GradientColor(const MinMaxGradient& value, float t, float r)
+{
+    switch (value.GetMode())
+    {
+    case 1:
+        return EvaluateGradientColor32(*value.GetMaxGradient(), t);
+    case 3:
+        return ColorRGBA32(LerpColor(value.GetMinGradient()->Evaluate(t), value.GetMaxGradient()->Evaluate(t), r));
+    case 4:
+        return EvaluateGradientColor32(*value.GetMaxGradient(), r);
+    case 2:
+        return ColorRGBA32(LerpColor(value.minColor, value.maxColor, r));
+    default:
+        return ColorRGBA32(value.maxColor);
+    }
+}
+
+float Speed(const ParticleStore& store, size_t i)
+{
+    const float x = store.velocityX[i] + store.animatedVelocityX[i];
+    const float y = store.velocityY[i] + store.animatedVelocityY[i];
+    const float z = store.velocityZ[i] + store.animatedVelocityZ[i];
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+float SpeedFraction(float speed, const Vector2f& range)
+{
+    const float f = (speed - range.x) / (range.y - range.x);
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
+void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const MinMaxCurve& x, const MinMaxCurve& y,
+                const MinMaxCurve& z, float t, float r, bool threeD)
+{
+    const float sx = std::fmax(x.Evaluate(t, r), 0.0f);
+    out.sizeX[i] *= sx;
+    if (threeD)
+    {
+        out.sizeY[i] *= separate ? std::fmax(y.Evaluate(t, r), 0.0f) : sx;
+        out.sizeZ[i] *= separate ? std::fmax(z.Evaluate(t, r), 0.0f) : sx;
+    }
+}
+}  // namespace
+
+void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore& store, ParticleRenderAttributes& out)
+{
+    store.FillTail();
+    const size_t count = store.GetCount();
+    const size_t end = (count + 3) & ~size_t(3);
+    const bool threeD = store.has3DSize;
+    out.color.resize_uninitialized(end);
+    out.sizeX.resize_uninitialized(end);
+    out.sizeY.resize_uninitialized(end);
+    out.sizeZ.resize_uninitialized(end);
+    for (size_t i = 0; i < end && count > 0; ++i)
+    {
+        out.color[i] = store.color.data()[i];
+        out.sizeX[i] = out.sizeY[i] = out.sizeZ[i] = store.sizeX.data()[i];
+        if (threeD)
+        {
+            out.sizeY[i] = store.sizeY.data()[i];
+            out.sizeZ[i] = store.sizeZ.data()[i];
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t seed = store.randomSeed[i];
+        const float age = store.agePercent[i] * 0.01f;
+        if (modules.color.enabled)
+            out.color[i] = MultiplyColor(out.color[i],
+                                         GradientColor(modules.color.gradient, age, RandomFromSeed(seed, kColorOverLifetimeSalt)));
+        if (modules.colorBySpeed.enabled)
+            out.color[i] = MultiplyColor(out.color[i], GradientColor(modules.colorBySpeed.gradient,
+                                                                     SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
+                                                                     RandomFromSeed(seed, kColorBySpeedSalt)));
+        if (modules.size.enabled)
+            ScaleSizes(out, i, modules.size.separateAxes, modules.size.curve, modules.size.y, modules.size.z, age,
+                       RandomFromSeed(seed, kSizeOverLifetimeSalt), threeD);
+        if (modules.sizeBySpeed.enabled)
+            ScaleSizes(out, i, modules.sizeBySpeed.separateAxes, modules.sizeBySpeed.curve, modules.sizeBySpeed.y,
+                       modules.sizeBySpeed.z, SpeedFraction(Speed(store, i), modules.sizeBySpeed.range),
+                       RandomFromSeed(seed, kSizeBySpeedSalt), threeD);
+    }
+}

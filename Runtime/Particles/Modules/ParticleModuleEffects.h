@@ -1,0 +1,66 @@
+#pragma once
+// The module operations the particle system's step calls so far: the start values of new
+// particles (main module), their placement on the emitter shape, and the per-step velocity work of
+// the main (gravity), velocity, inherit-velocity, force and rotation modules. Each works on a
+// range of the store four particles at a time; arrays have room for whole groups, so the last
+// group may write up to three scratch entries past the range. They touch only the system they
+// are given and run inside its update job.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/Float4.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+struct EmissionState;
+struct ParticleSystemModules;
+struct ParticleSystemPlayback;
+struct ParticleSystemSettings;
+class ParticleStore;
+
+// Particle random salts of the start values and the per-step modules.
+namespace ParticleSalt
+{
+inline constexpr uint32_t kStartLifetime = 0x2A1B3C4Du;
+inline constexpr uint32_t kStartColor = 0x5E6F7081u;
+inline constexpr uint32_t kStartSize = 0x1D2C3B4Au;
+inline constexpr uint32_t kStartRotation = 0x6A5B4C3Du;
+inline constexpr uint32_t kVelocity = 0x0F1E2D3Cu;
+inline constexpr uint32_t kForce = 0x3C4B5A69u;
+inline constexpr uint32_t kRotation = 0x7F8E9DACu;
+inline constexpr uint32_t kGravity = 0x4B5A6978u;
+}  // namespace ParticleSalt
+
+// Start values of [first, end): seed, lifetime, colour, size, rotation, age 0, zero velocities,
+// positions at the origin, for cycle time t.
+void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSettings& settings, ParticleStore& store,
+                        size_t first, size_t end, float t);
+// Places [first, end) on the emitter shape and writes their unit directions into the velocity
+// arrays, through emitMatrix (shape scale applied first). Without the shape module enabled the
+// particles start at the emit matrix's origin moving along its z axis.
+void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
+                      EmissionState& emission, const Matrix4x4f& emitMatrix, ParticleStore& store, size_t first,
+                      size_t end);
+// The velocity pass of one group of four particles at index i (a multiple of 4) with per-lane
+// step lengths dt: the main module clears the animated velocity and applies gravity, then the
+// rotation, velocity, inherit-velocity and force modules when enabled. gravity is
+// GetParticleGravity's, taken once per pass.
+void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt,
+                        const Vector3f& gravity);
+// The per-particle values the geometry draws, for the count rounded up to 4.
+struct ParticleRenderAttributes
+{
+    dynamic_array<uint32_t, 16> color = dynamic_array<uint32_t, 16>(MemLabel::TempJobAlloc);
+    dynamic_array<float, 16> sizeX = dynamic_array<float, 16>(MemLabel::TempJobAlloc);
+    dynamic_array<float, 16> sizeY = dynamic_array<float, 16>(MemLabel::TempJobAlloc);
+    dynamic_array<float, 16> sizeZ = dynamic_array<float, 16>(MemLabel::TempJobAlloc);
+};
+// Copies the stored colours and sizes, then lets the colour-over-lifetime, colour-by-speed,
+// size-over-lifetime and size-by-speed modules (when enabled) scale them; 8-bit channels multiply
+// as (a x (b + 1)) >> 8, sizes never go below 0.
+void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore& store, ParticleRenderAttributes& out);
+
+// (0, -9.81, 0) while no physics module is present; zero when the gravity modifier's scalar is 0.
+Vector3f GetParticleGravity(const ParticleSystemModules& modules);

@@ -1,0 +1,16 @@
+#pragma once
+// The object model of the particle tests, benchmark and fuzz target: the object-model test list
+// with the particle system class (198) added, started as the player's start-up does.
+#include <vector>
+
+#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+inline void StartParticleObjectModel()
+{
+    static std::vector<ClassListEntry> entries;
+    entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
+    entries.push_back(ClassListEntry{198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                                     &ParticleSystem::MakeRegistration});
+    StartObjectModelWithClasses(entries);
+}

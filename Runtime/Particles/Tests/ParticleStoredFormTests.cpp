@@ -1,0 +1,391 @@
+// The stored form: round trips of the fixture systems in every transfer kind and both byte orders,
+// the clamps after each record, older data, and hostile data.
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/Tests/OlderLayoutReading.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Particles/Tests/ParticleTestFixture.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+namespace
+{
+using ParticleStoredFormTest = ParticleTest;
+
+TransferBytes ReadCheckedAndWrite(ParticleSystem& source, ParticleSystem& target)
+{
+    TypeTree tree;
+    GenerateTypeTree(source, tree, kNoTransferOptions);
+    TransferBytes bytes = WriteObjectBytes(source);
+    const int32_t id = target.GetGameObjectPtr()->GetInstanceID();
+    std::memcpy(bytes.data(), &id, 4);
+    MemoryCacheReader cacher(bytes);
+    CheckedBinaryReader reader;
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferOptions, MemLabel::BaseObject);
+    cache.InitRead(cacher, 0, bytes.size());
+    ReadObjectChecked(target, reader);
+    reader.EndReading();
+    EXPECT_FALSE(reader.HasFailed());
+    return WriteObjectBytes(target);
+}
+
+class SameIDs : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t id, TransferMetaFlags) override
+    {
+        ++visited;
+        return id;
+    }
+    int visited = 0;
+};
+
+// The same bytes after the first four, the owning game object's id, which differs per system.
+bool Same(const TransferBytes& a, const TransferBytes& b)
+{
+    return a.size() == b.size() && a.size() >= 4 && std::memcmp(a.data() + 4, b.data() + 4, a.size() - 4) == 0;
+}
+
+// Reads a system's bytes into target, keeping target on its own game object.
+bool ReadInto(ParticleSystem& target, TransferBytes bytes, TransferOptions options = kNoTransferOptions)
+{
+    uint32_t id = static_cast<uint32_t>(target.GetGameObjectPtr()->GetInstanceID());
+    if ((options & kSwapEndianess) != 0)
+        id = __builtin_bswap32(id);
+    if (bytes.size() >= 4)
+        std::memcpy(bytes.data(), &id, 4);
+    return ReadObjectBytes(target, bytes, options);
+}
+
+// The fixture systems: the default one, a bursting one-shot, a looping prewarmed one with curves
+// and gradients, and a parent with a child sub-emitter.
+void Configure(int which, ParticleSystem& system, ParticleSystem* child)
+{
+    ParticleSystemSettings& s = system.GetSettings();
+    ParticleSystemModules& m = system.GetModules();
+    s.autoRandomSeed = false;
+    s.randomSeed = 1234;
+    switch (which)
+    {
+    case 1:
+        s.looping = false;
+        s.lengthInSec = 2.0f;
+        m.emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        m.emission.burstCount = 2;
+        m.emission.bursts[1].time = 0.5f;
+        m.emission.bursts[1].minCount = 5;
+        m.emission.bursts[1].maxCount = 12;
+        m.emission.bursts[1].cycleCount = 3;
+        m.emission.bursts[1].repeatInterval = 0.25f;
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.5f);
+        break;
+    case 2:
+        s.prewarm = true;
+        s.lengthInSec = 2.0f;
+        m.initial.startLifetime.SetScalarAndMode(kMinMaxTwoConstants, 3.0f);
+        m.initial.startLifetime.minScalar = 1.0f;
+        m.initial.startColor.SetMode(3);
+        m.size.enabled = true;
+        m.velocity.enabled = true;
+        m.velocity.y.SetScalarAndMode(kMinMaxCurve, 2.0f);
+        m.color.enabled = true;
+        m.noise.enabled = true;
+        m.uv.tilesX = 4;
+        break;
+    case 3:
+        m.sub.enabled = true;
+        m.sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(child), 2, 1});
+        m.collision.planes[0] = PPtr<Transform>(static_cast<Transform*>(system.GetGameObjectPtr()->GetTransform()));
+        break;
+    default:
+        break;
+    }
+}
+
+TEST_F(ParticleStoredFormTest, EveryFixtureRoundTripsByteForByteInEveryKindAndByteOrder)
+{
+    for (int which = 0; which < 4; ++which)
+    {
+        ParticleSystem* child = MakeSystem("Child");
+        ParticleSystem* source = MakeSystem("Source");
+        Configure(which, *source, child);
+        const TransferBytes little = WriteObjectBytes(*source);
+        const TransferBytes big = WriteObjectBytes(*source, kSwapEndianess);
+        EXPECT_FALSE(Same(little, big)) << which;
+
+        ParticleSystem* plain = MakeSystem("Plain");
+        ASSERT_TRUE(ReadInto(*plain, little)) << which;
+        EXPECT_TRUE(Same(WriteObjectBytes(*plain), little)) << which;
+        // A one-colour start colour reads without gradient objects; two gradients create both.
+        const MinMaxGradient& startColor = plain->GetModules().initial.startColor;
+        EXPECT_EQ(startColor.GetMaxGradient() != nullptr, which == 2) << which;
+        EXPECT_EQ(startColor.GetMinGradient() != nullptr, which == 2) << which;
+
+        ParticleSystem* swapped = MakeSystem("Swapped");
+        ASSERT_TRUE(ReadInto(*swapped, big, kSwapEndianess)) << which;
+        EXPECT_TRUE(Same(WriteObjectBytes(*swapped, kSwapEndianess), big)) << which;
+        EXPECT_TRUE(Same(WriteObjectBytes(*swapped), little)) << which;
+
+        ParticleSystem* checked = MakeSystem("Checked");
+        EXPECT_TRUE(Same(ReadCheckedAndWrite(*source, *checked), little)) << which;
+
+        SameIDs ids;
+        RemapPPtrTransfer remap(kNoTransferOptions, true);
+        remap.SetGenerateIDFunctor(&ids);
+        source->VirtualTransfer(remap);
+        EXPECT_TRUE(Same(WriteObjectBytes(*source), little)) << which;
+        // m_GameObject, moveWithCustomTransform, three mesh sources, six planes, six trigger
+        // shapes, the light, and one per sub-emitter.
+        EXPECT_EQ(ids.visited, 18 + (which == 3 ? 1 : 0)) << which;
+    }
+}
+
+TEST_F(ParticleStoredFormTest, TheTypeTreeNamesEveryModuleInStoredOrder)
+{
+    ParticleSystem* system = MakeSystem();
+    TypeTree tree;
+    GenerateTypeTree(*system, tree, kNoTransferOptions);
+    std::string names;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        names += std::string(it.Name()) + " ";
+    EXPECT_EQ(names,
+              "m_GameObject lengthInSec simulationSpeed looping prewarm playOnAwake autoRandomSeed startDelay "
+              "moveWithTransform moveWithCustomTransform scalingMode randomSeed InitialModule ShapeModule EmissionModule "
+              "SizeModule RotationModule ColorModule UVModule VelocityModule InheritVelocityModule ForceModule "
+              "ExternalForcesModule ClampVelocityModule NoiseModule SizeBySpeedModule RotationBySpeedModule "
+              "ColorBySpeedModule CollisionModule TriggerModule SubModule LightsModule TrailModule CustomDataModule ");
+}
+
+TEST_F(ParticleStoredFormTest, ReadingClampsTheSettingsRightAfterTheirRecord)
+{
+    struct Case
+    {
+        float length;
+        bool looping, prewarm;
+        float delay;
+        float expectLength;
+        bool expectPrewarm;
+        float expectDelay;
+    };
+    const Case cases[] = {
+        {0.0f, true, false, 1.0f, 0.1f, false, 1.0f},
+        {200000.0f, true, false, 0.0f, 100000.0f, false, 0.0f},
+        {5.0f, false, true, 2.0f, 5.0f, false, 2.0f},
+        {5.0f, true, true, 2.0f, 5.0f, true, 0.0f},
+        {NAN, true, false, -3.0f, 5.0f, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* source = MakeSystem();
+        ParticleSystemSettings& s = source->GetSettings();
+        s.lengthInSec = c.length;
+        s.looping = c.looping;
+        s.prewarm = c.prewarm;
+        s.startDelay.SetScalarAndMode(kMinMaxConstant, c.delay);
+        const TransferBytes bytes = WriteObjectBytes(*source);
+        // Writing stores the values as they were and then corrects the component.
+        EXPECT_EQ(source->GetSettings().lengthInSec, c.expectLength) << c.length;
+        ParticleSystem* target = MakeSystem();
+        ASSERT_TRUE(ReadInto(*target, bytes));
+        EXPECT_EQ(target->GetSettings().lengthInSec, c.expectLength) << c.length;
+        EXPECT_EQ(target->GetSettings().prewarm, c.expectPrewarm) << c.length;
+        EXPECT_EQ(target->GetSettings().startDelay.scalar, c.expectDelay) << c.length;
+    }
+}
+
+TEST_F(ParticleStoredFormTest, NotANumberRatesSizesAndModesAreClampedByTheChecks)
+{
+    ParticleSystem* source = MakeSystem();
+    ParticleSystemModules& m = source->GetModules();
+    m.emission.rateOverTime.scalar = NAN;
+    m.initial.startSize.scalar = NAN;
+    m.initial.startLifetime.scalar = -4.0f;
+    m.uv.tilesY = -3;
+    m.noise.octaves = 40;
+    m.sizeBySpeed.range = Vector2f(5.0f, 1.0f);
+    const TransferBytes bytes = WriteObjectBytes(*source);
+    ParticleSystem* target = MakeSystem();
+    ASSERT_TRUE(ReadInto(*target, bytes));
+    const ParticleSystemModules& r = target->GetModules();
+    EXPECT_EQ(r.emission.rateOverTime.scalar, 0.0f);
+    EXPECT_EQ(r.initial.startSize.scalar, 1.0f);
+    EXPECT_EQ(r.initial.startLifetime.scalar, 0.05f);
+    EXPECT_EQ(r.uv.tilesY, 1);
+    EXPECT_EQ(r.noise.octaves, 4);
+    EXPECT_EQ(r.sizeBySpeed.range.x, 1.0f - 0.001f);
+}
+
+// The layout of data of version 1: the settings with "speed", the initial module with its legacy
+// "inheritVelocity" (version 1), the other modules as they are now.
+struct OlderParticleSystem
+{
+    ParticleSystem* system;
+    float inheritVelocity;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+
+    // A curve-or-constant value of version 1: two constants kept in the curves' first keys.
+    struct OlderCurve
+    {
+        static const char* GetTypeString() { return "MinMaxCurve"; }
+        template <class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(1);
+            uint16_t mode = kMinMaxTwoConstants;
+            float scalar = 3.0f, minScalar = 0.0f;
+            AnimationCurve maxCurve, minCurve;
+            const Keyframe high(0.0f, 2.0f), low(0.0f, 0.5f);
+            maxCurve.Assign(&high, &high + 1);
+            minCurve.Assign(&low, &low + 1);
+            transfer.Transfer(mode, "minMaxState");
+            transfer.Align();
+            transfer.Transfer(scalar, "scalar");
+            transfer.Transfer(minScalar, "minScalar");
+            transfer.Transfer(maxCurve, "maxCurve");
+            transfer.Transfer(minCurve, "minCurve");
+        }
+    };
+
+    struct OlderInitial
+    {
+        InitialModule* module;
+        float inheritVelocity;
+        static const char* GetTypeString() { return "InitialModule"; }
+        template <class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(module->enabled, "enabled");
+            transfer.Align();
+            OlderCurve lifetime;
+            transfer.Transfer(lifetime, "startLifetime");
+            transfer.Transfer(inheritVelocity, "inheritVelocity");
+        }
+    };
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        ParticleSystemSettings& s = system->GetSettings();
+        float speed = 2.0f;
+        transfer.Transfer(s.lengthInSec, "lengthInSec");
+        transfer.Transfer(speed, "speed");
+        OlderInitial initial{&system->GetModules().initial, inheritVelocity};
+        transfer.Transfer(initial, "InitialModule");
+    }
+};
+
+TEST_F(ParticleStoredFormTest, OlderDataRenamesSpeedAndTurnsInheritVelocityIntoTheModule)
+{
+    for (float inherit : {0.5f, 0.0f, -1.0f})
+    {
+        ParticleSystem* donor = MakeSystem();
+        OlderParticleSystem layout{donor, inherit};
+        ParticleSystem* target = MakeSystem();
+        target->GetModules().inheritVelocity.curve.SetScalarAndMode(kMinMaxConstant, 0.25f);
+        ASSERT_TRUE(ReadOlderLayout(layout, *target));
+        EXPECT_EQ(target->GetSettings().simulationSpeed, 2.0f);
+        const InheritVelocityModule& module = target->GetModules().inheritVelocity;
+        EXPECT_EQ(module.enabled, inherit > 0.0f) << inherit;
+        EXPECT_EQ(module.curve.GetMode(), kMinMaxConstant);
+        EXPECT_EQ(module.curve.scalar, inherit > 0.0f ? inherit : 0.25f) << inherit;
+        EXPECT_TRUE(target->GetModules().noise.remap.IsCurveMode());  // a missing record keeps its defaults
+        // Version-1 two constants: first keys 0.5 and 2 times the stored scalar 3.
+        const MinMaxCurve& lifetime = target->GetModules().initial.startLifetime;
+        EXPECT_EQ(lifetime.GetMode(), kMinMaxTwoConstants);
+        EXPECT_EQ(lifetime.minScalar, 1.5f);
+        EXPECT_EQ(lifetime.scalar, 6.0f);
+    }
+}
+
+TEST_F(ParticleStoredFormTest, BurstCountsBeyondTheSlotsAreCutWithOneWarningNamingTheSystem)
+{
+    // A stored count of 1000 over eight stored bursts, and a stored list of eight under a count of 2.
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        ParticleSystem* source = MakeSystem("Fountain");
+        EmissionModule& emission = source->GetModules().emission;
+        for (int i = 0; i < 8; ++i)
+            emission.bursts[i].time = 0.125f * static_cast<float>(i + 1);
+        emission.burstCount = variant == 0 ? 1000 : 8;
+        TransferBytes bytes = WriteObjectBytes(*source);
+        if (variant == 1)
+        {
+            // Find the stored count 8 followed by the list size 8 and the first burst time; make the count 2.
+            const uint8_t pattern[12] = {8, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0x3E};
+            size_t at = 0;
+            for (; at + 12 <= bytes.size(); ++at)
+                if (std::memcmp(bytes.data() + at, pattern, 12) == 0)
+                    break;
+            ASSERT_LT(at + 12, bytes.size());
+            bytes[at] = 2;
+        }
+        ParticleSystem* target = MakeSystem("Fountain");
+        LogCapture log;
+        ASSERT_TRUE(ReadInto(*target, bytes));
+        const EmissionModule& read = target->GetModules().emission;
+        EXPECT_EQ(read.burstCount, variant == 0 ? 8 : 2);
+        EXPECT_EQ(read.bursts[1].time, 0.25f);
+        if (variant == 1)
+            EXPECT_EQ(read.bursts[2].time, 0.0f);  // beyond the count: the slot is left as it was
+        const std::string warning = "Particle system 'Fountain' stores more bursts than its 8 burst slots; only the "
+                                    "first " + std::to_string(read.burstCount) + " are used.";
+        EXPECT_EQ(log.CountOf(warning), 1u) << variant;
+        EXPECT_EQ(log.Count(), 1u);
+    }
+}
+
+TEST_F(ParticleStoredFormTest, ACapTheStoreCannotReserveGivesAnErrorAndEmitsWhatItCould)
+{
+    ParticleSystem* source = MakeSystem("Flood");
+    source->GetModules().initial.maxNumParticles = 0x7FFFFFFF;
+    EmissionModule& emission = source->GetModules().emission;
+    emission.burstCount = 1;
+    emission.bursts[0].minCount = emission.bursts[0].maxCount = 0x7FFFFFFF;
+    const TransferBytes bytes = WriteObjectBytes(*source);
+    ParticleSystem* target = MakeSystem("Flood");
+    ASSERT_TRUE(ReadInto(*target, bytes));
+    LogCapture log;
+    target->Play();
+    RunFor(0.1f);
+    const size_t count = target->GetStore().GetCount();
+    EXPECT_GT(count, 0u);
+    EXPECT_LE(count, target->GetStore().GetCapacity());
+    ASSERT_EQ(log.Count(), 1u);
+    const CapturedMessage message = log.Messages()[0];
+    EXPECT_NE(message.message.find("Particle system 'Flood' could not reserve room for"), std::string::npos);
+    EXPECT_EQ(message.instanceID, target->GetInstanceID());
+}
+
+TEST_F(ParticleStoredFormTest, DamagedRecordsEndTheReadCleanly)
+{
+    ParticleSystem* source = MakeSystem();
+    Configure(2, *source, nullptr);
+    const TransferBytes valid = WriteObjectBytes(*source);
+    // The first 12 bytes are the component's game object, which these reads keep.
+    for (size_t cut : {size_t(13), size_t(40), valid.size() / 2, valid.size() - 5})
+    {
+        TransferBytes bytes(valid, MemLabel::Test);
+        bytes.resize(cut);
+        ParticleSystem* target = MakeSystem();
+        LogCapture log;
+        EXPECT_FALSE(ReadInto(*target, bytes)) << cut;
+    }
+    std::mt19937 random(104);
+    for (int i = 0; i < 200; ++i)
+    {
+        const TransferBytes bytes = MutatedCopy(valid, random);
+        ParticleSystem* target = MakeSystem();
+        LogCapture log;
+        ReadInto(*target, bytes);
+        target->Simulate(ParticleSystem::kSimulateRestart, 0.5f);
+        EXPECT_LE(target->GetStore().GetCount(), static_cast<size_t>(std::max(target->GetModules().initial.maxNumParticles, 0)));
+        DestroyGameObjectHierarchy(*target->GetGameObjectPtr());
+        m_Objects.pop_back();
+    }
+}
+}  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// The object model with the particle system class registered, a clock the test sets, and helpers
+// that make systems on game objects.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Particles/Tests/ParticleObjectModel.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+namespace particletest
+{
+inline ParticleClock gClock;
+inline ParticleClock TestClock() { return gClock; }
+
+// One frame of the driver at the clock's delta: schedule, (scripts), finish; the clock advances.
+inline void Frame(float dt)
+{
+    gClock.deltaTime = dt;
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
+    gClock.time += dt;
+}
+}  // namespace particletest
+
+class ParticleTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartParticleObjectModel();
+        particletest::gClock = ParticleClock();
+        particletest::gClock.playing = true;
+        SetParticleClockSource(&particletest::TestClock);
+    }
+
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+        SetParticleClockSource(nullptr);
+        StopObjectModel();
+    }
+
+    // A stopped system with the defaults on a new active game object (added while the clock does
+    // not play, so that it does not play on awake); the test configures it and plays it.
+    ParticleSystem* MakeSystem(const char* name = "Sparks")
+    {
+        GameObject* go = CreateGameObject(name);
+        m_Objects.push_back(go);
+        const bool playing = particletest::gClock.playing;
+        particletest::gClock.playing = false;
+        ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::GetClassTypeStatic()));
+        particletest::gClock.playing = playing;
+        return system;
+    }
+
+    // An update context for the system at the test clock.
+    static void ContextFor(ParticleSystem& system, ParticleUpdateContext& context)
+    {
+        context.system = &system;
+        context.settings = &system.GetSettings();
+        context.playback = &system.GetPlayback();
+        context.clock = particletest::gClock;
+    }
+
+    // Frames of dt until the clock has advanced by seconds.
+    static void RunFor(float seconds, float dt = 0.02f)
+    {
+        const int frames = static_cast<int>(seconds / dt + 0.5f);
+        for (int i = 0; i < frames; ++i)
+            particletest::Frame(dt);
+    }
+
+    std::vector<GameObject*> m_Objects;
+};
