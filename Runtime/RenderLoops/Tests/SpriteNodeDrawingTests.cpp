@@ -509,6 +509,10 @@ TEST_F(SpriteNodeDrawingTest, TheBoxColliderInThe2DPhysicsSlotFollowsTheRenderer
     const size_t told = collider.told.size();
     renderer.SetSize(Vector2f(3, 3));
     EXPECT_EQ(told, collider.told.size());
+    // The renderer's last tiling job is still in flight: its objects go before the queue does.
+    for (GameObject* go : m_Objects)
+        DestroyGameObjectHierarchy(*go);
+    m_Objects.clear();
     DestroyJobQueue();
 }
 }  // namespace
