@@ -28,9 +28,11 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -107,8 +109,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {25, "Renderer", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &Renderer::MakeRegistration},  // base Component
     {119, "Projector", "", 8, kClassFlagNone},  // base Behaviour
-    {96, "TrailRenderer", "", 25, kClassFlagNone},  // base Renderer
-    {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {96, "TrailRenderer", "", 25, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TrailRenderer::MakeRegistration},  // base Renderer
+    {120, "LineRenderer", "", 25, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &LineRenderer::MakeRegistration},  // base Renderer
     {92, "GUILayer", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &GUILayer::MakeRegistration},  // base Behaviour
     {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,

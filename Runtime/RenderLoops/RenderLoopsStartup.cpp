@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
+#include "Runtime/BatchRendering/LineNodeDrawing.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/RenderLoops/DepthPass.h"
@@ -70,12 +71,14 @@ void RegisterRenderLoopsStatic()
             InitializeRenderLoopShaderValues();
             InstallMeshNodeDrawCallbacks();
             InstallSpriteNodeDrawCallbacks();
+            InstallLineNodeDrawCallbacks();
             InstallCameraRenderLoopHooks();
         },
         [](void*) {
             RemoveCameraRenderLoopHooks();
             RemoveMeshNodeDrawCallbacks();
             RemoveSpriteNodeDrawCallbacks();
+            RemoveLineNodeDrawCallbacks();
             ForgetScreenSpaceShadowMaterial();
         },
         kRenderLoopsInitOrder);
