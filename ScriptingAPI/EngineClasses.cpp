@@ -27,6 +27,9 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<Camera>(image);
     cv::RegisterClass<Light>(image);
+    cv::RegisterClass<Renderer>(image);
+    cv::RegisterClass<LineRenderer>(image);
+    cv::RegisterClass<TrailRenderer>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);

@@ -324,6 +324,30 @@ public:
     CV_CLASS(Light, Behaviour);
 };
 
+// The base of the renderer components (the native Renderer). The least form until the renderer
+// rows are built: it carries no members of its own.
+class Renderer : public Component
+{
+public:
+    CV_CLASS(Renderer, Component);
+};
+
+// A polyline drawn as a band (the native LineRenderer): its widths and points.
+class LineRenderer final : public Renderer
+{
+public:
+#include "ScriptingAPI/Members/LineRendererMembers.h"
+    CV_CLASS(LineRenderer, Renderer);
+};
+
+// A ribbon behind a moving game object (the native TrailRenderer).
+class TrailRenderer final : public Renderer
+{
+public:
+#include "ScriptingAPI/Members/TrailRendererMembers.h"
+    CV_CLASS(TrailRenderer, Renderer);
+};
+
 // What Graphics.DrawTexture hands to the engine by reference: the screen rectangle, the source
 // rectangle in 0..1 texture coordinates, the borders in texture pixels (0: one quad, else a
 // 9-slice), the vertex colour, the pass (-1: every pass) and the texture and material (null

@@ -43,6 +43,8 @@
 #include "ScriptingAPI/Members/RenderTextureMembers.h"
 #include "ScriptingAPI/Members/CameraMembers.h"
 #include "ScriptingAPI/Members/LightMembers.h"
+#include "ScriptingAPI/Members/LineRendererMembers.h"
+#include "ScriptingAPI/Members/TrailRendererMembers.h"
 #include "ScriptingAPI/Members/Vector3Members.h"
 #include "ScriptingAPI/Members/QuaternionMembers.h"
 #include "ScriptingAPI/Members/Matrix4x4Members.h"
