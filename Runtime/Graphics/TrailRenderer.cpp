@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Startup/Assert.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -36,6 +38,8 @@ void TrailRenderer::InitializeClass()
 void TrailRenderer::CleanupClass()
 {
     RegisterRendererTypeCullingCallbacks(kRendererTrail, nullptr, nullptr);
+    for (TrailRenderer* trail : s_TrailsInScene)
+        trail->m_RegistryIndex = -1;
     s_TrailsInScene.clear_dealloc();
 }
 
@@ -63,6 +67,8 @@ void TrailRenderer::OnLeftScene()
 {
     if (m_RegistryIndex < 0)
         return;
+    VEXRA_ASSERT(static_cast<size_t>(m_RegistryIndex) < s_TrailsInScene.size() &&
+                 s_TrailsInScene[static_cast<size_t>(m_RegistryIndex)] == this);
     // The last trail takes the place of this one.
     TrailRenderer* last = s_TrailsInScene.back();
     s_TrailsInScene[static_cast<size_t>(m_RegistryIndex)] = last;
