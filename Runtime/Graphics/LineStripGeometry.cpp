@@ -281,6 +281,9 @@ void BuildLineStrip(LineStripVertex*& cursor, const LineParameters& parameters, 
     float distance = 0.0f;
     for (int32_t i = 0; i <= firstEntry - 1; ++i)
         distance += block->lengths[i];
+    // The width curve is read through a cache of this build's own: the parameters are shared with
+    // other jobs, which must not write into the curve's cache at the same time.
+    AnimationCurve::Cache widthCache;
     for (int32_t i = firstEntry, k = 0; i <= lastEntry; ++i, ++k)
     {
         distance += block->lengths[i];
@@ -298,7 +301,7 @@ void BuildLineStrip(LineStripVertex*& cursor, const LineParameters& parameters, 
         }
         const float tc = Saturate(t);
         const ColorRGBA32 color = EvaluateGradientColor32(parameters.colorGradient, tc);
-        const float width = parameters.widthCurve.Evaluate(tc) * parameters.widthMultiplier;
+        const float width = parameters.widthCurve.Evaluate(tc, &widthCache) * parameters.widthMultiplier;
         EmitLinePoint(i, cursor, toWorld, *block, width, u, color);
     }
     MemoryFree(memory, MemLabel::TempAlloc);

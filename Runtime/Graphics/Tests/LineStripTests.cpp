@@ -265,6 +265,54 @@ TEST(LineStrip, JobBuiltLinesEqualASingleThreadBuild)
     DestroyJobQueue();
 }
 
+// Many lines share one parameter record with a curved width: the jobs only read it, so every
+// job's strip equals the same strip built alone, however the jobs interleave.
+TEST(LineStrip, JobsSharingOneRecordWithACurvedWidthEqualASingleBuild)
+{
+    CreateJobQueue(4);
+    {
+        SpyGfxDevice device;
+        constexpr int kLines = 400, kPoints = 40;
+        ParamsHolder shared;
+        shared.p->widthCurve.RemoveKeys(0, shared.p->widthCurve.GetKeyCount());
+        for (int k = 0; k < 6; ++k)
+            shared.p->widthCurve.AddKey(AnimationCurve::Key(0.2f * k, 0.25f + 0.75f * float(k % 2)));
+        std::vector<Vector3f> points;
+        for (int i = 0; i < kLines * kPoints; ++i)
+            points.push_back(Vector3f(0.1f * (i % kPoints), std::sin(0.37f * i), -5.0f));
+        std::vector<std::vector<LineStripVertex>> expected(kLines);
+        for (int i = 0; i < kLines; ++i)
+        {
+            // Each line starts at another place along the curve.
+            const int n = 2 + (i * 7) % (kPoints - 1);
+            expected[i].resize(CalculateLineStripVertexCount(n, false, 0, 0));
+            LineStripVertex* cursor = expected[i].data();
+            BuildLineStrip(cursor, *shared.p, Matrix4x4f::identity, Matrix4x4f::identity, points.data() + i * kPoints, n,
+                           false);
+        }
+        for (int round = 0; round < 4; ++round)
+        {
+            std::vector<LineGeometryItem> items(kLines);
+            std::vector<DynamicVBOGeometryJobTask> tasks(kLines);
+            shared.p->RetainMany(kLines);
+            for (int i = 0; i < kLines; ++i)
+                items[i] = LineGeometryItem{shared.p, nullptr, points.data() + i * kPoints, 2 + (i * 7) % (kPoints - 1),
+                                            false, Matrix4x4f::identity, Matrix4x4f::identity, 0};
+            DynamicVBOChunkHandle chunk;
+            ScheduleLineGeometryJobs(device, items.data(), tasks.data(), kLines, &chunk);
+            device.ReleaseSharedGeometryJobChunk();
+            ASSERT_TRUE(chunk.IsValid());
+            int differing = 0;
+            for (int i = 0; i < kLines; ++i)
+                differing += std::memcmp(static_cast<const uint8_t*>(chunk.vertexData) + items[i].vertexByteOffset,
+                                         expected[i].data(), expected[i].size() * sizeof(LineStripVertex)) != 0;
+            EXPECT_EQ(differing, 0) << "round " << round;
+            device.GetDynamicVBO().ResetFrame(round + 1);
+        }
+    }
+    DestroyJobQueue();
+}
+
 TEST(LineParameters, StreamRoundTripKeepsEveryField)
 {
     ParamsHolder original;
