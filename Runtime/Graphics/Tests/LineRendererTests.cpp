@@ -193,8 +193,9 @@ TEST_F(LineRendererTest, StoredLayoutsRoundTripAndOldDataConverts)
         EXPECT_EQ(std::vector<std::string>(fields.end() - 4, fields.end()), f.tail);
     }
 
+    // The copies are on no game object (the bytes name the originals').
     const TransferBytes lineBytes = WriteObjectBytes(line);
-    LineRenderer& lineCopy = Make<LineRenderer>("LineRenderer");
+    LineRenderer& lineCopy = *Object::Produce<LineRenderer>();
     ASSERT_TRUE(ReadObjectBytes(lineCopy, lineBytes));
     EXPECT_EQ(lineCopy.GetPositionsCount(), 3);
     EXPECT_EQ(lineCopy.GetPosition(2), Vector3f(7, 8, 9));
@@ -204,21 +205,32 @@ TEST_F(LineRendererTest, StoredLayoutsRoundTripAndOldDataConverts)
     EXPECT_EQ(WriteObjectBytes(lineCopy), lineBytes);
 
     const TransferBytes trailBytes = WriteObjectBytes(trail);
-    TrailRenderer& trailCopy = Make<TrailRenderer>("TrailRenderer");
+    TrailRenderer& trailCopy = *Object::Produce<TrailRenderer>();
     ASSERT_TRUE(ReadObjectBytes(trailCopy, trailBytes));
     EXPECT_EQ(trailCopy.GetTime(), 2.5f);
     EXPECT_EQ(trailCopy.GetMinVertexDistance(), 0.75f);
     EXPECT_TRUE(trailCopy.GetAutodestruct());
     EXPECT_EQ(trailCopy.GetParameters().alignment, 1);
     EXPECT_EQ(WriteObjectBytes(trailCopy), trailBytes);
+    for (Object* copy : {static_cast<Object*>(&lineCopy), static_cast<Object*>(&trailCopy)})
+    {
+        copy->MainThreadCleanup();
+        Object::Delete(copy);
+    }
 
     // Damaged copies end cleanly.
     std::mt19937 random(91);
     LogCapture log;
     for (int i = 0; i < 200; ++i)
     {
-        ReadObjectBytes(lineCopy, MutatedCopy(lineBytes, random));
-        ReadObjectBytes(trailCopy, MutatedCopy(trailBytes, random));
+        for (Object* target : {static_cast<Object*>(Object::Produce<LineRenderer>()),
+                               static_cast<Object*>(Object::Produce<TrailRenderer>())})
+        {
+            ReadObjectBytes(*target, MutatedCopy(target->GetType() == LineRenderer::GetClassTypeStatic() ? lineBytes : trailBytes,
+                                                 random));
+            target->MainThreadCleanup();
+            Object::Delete(target);
+        }
     }
 }
 
