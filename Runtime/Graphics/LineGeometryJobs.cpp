@@ -125,25 +125,68 @@ void SetLineRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNod
     s_LineDrawBatch = drawBatch;
 }
 
-int32_t AddLineRenderNode(Renderer& renderer, RenderNodeQueue& queue, const RenderNodeAddRequest& request,
-                          const DynamicVBOChunkHandle& chunk, uint32_t vertexByteOffset, uint32_t vertexCount)
+namespace
 {
+bool AttachLineNodeData(RenderNode& node, PageBuffer& buffer, const LineNodeData& data, int32_t type)
+{
+    void* memory = buffer.Append(static_cast<uint32_t>(sizeof(LineNodeData)));
+    if (memory == nullptr)
+        return false;
+    node.typeData = new (memory) LineNodeData(data);
+    node.typeWord = static_cast<uint32_t>(type);
+    node.drawOne = s_LineDrawOne;
+    node.drawBatch = s_LineDrawBatch;
+    node.cleanup = &CleanupLineNode;
+    return true;
+}
+
+// The steps of both node callbacks; in a job materials count only when ready (the renderer is
+// deferred otherwise).
+template <bool kInJob>
+void PrepareLineNode(RenderNodePrepareJob& job, const SceneNode& entry)
+{
+    Renderer& renderer = *static_cast<Renderer*>(entry.renderer);
+    LineNodeData data;
+    if (!GetLineNodeData(renderer, data))
+        return;
+    RenderNode& node = job.nodes[job.outputIndex];
+    const bool materials = FillPreparedRenderNode(job, entry, renderer, node, kInJob);
+    if (materials && AttachLineNodeData(node, job.pageBuffer, data, renderer.GetRendererType()))
+        ++job.outputIndex;
+    else
+    {
+        AbandonMeshRenderNode(node, job.references.tally);
+        if (kInJob)
+            DeferRenderNodePrepare(job);
+    }
+}
+}  // namespace
+
+void PrepareLineRenderNodesOnMainThread(RenderNodePrepareJob& job)
+{
+    ForEachRenderNodeRunEntry(job, &PrepareLineNode<false>);
+}
+
+void PrepareLineRenderNodesInJob(RenderNodePrepareJob& job)
+{
+    ForEachRenderNodeRunEntry(job, &PrepareLineNode<true>);
+}
+
+int32_t AddLineRenderNode(Renderer& renderer, RenderNodeQueue& queue, const RenderNodeAddRequest& request)
+{
+    LineNodeData data;
+    if (!GetLineNodeData(renderer, data))
+        return -1;
     const int32_t index = renderer.Renderer::AddAsRenderNode(queue, request);
     if (index < 0)
         return -1;
-    void* memory = request.pageBuffer->Append(static_cast<uint32_t>(sizeof(LineNodeData)));
     RenderNode& node = queue.GetNode(static_cast<size_t>(index));
-    if (memory == nullptr)
+    if (!AttachLineNodeData(node, *request.pageBuffer, data, renderer.GetRendererType()))
     {
         ThreadSharedReferenceTally tally;
         AbandonMeshRenderNode(node, tally);
         return -1;
     }
-    node.typeData = new (memory) LineNodeData{chunk, vertexByteOffset, vertexCount};
-    node.typeWord = static_cast<uint32_t>(renderer.GetRendererType());
-    node.drawOne = s_LineDrawOne;
-    node.drawBatch = s_LineDrawBatch;
-    node.cleanup = &CleanupLineNode;
     return index;
 }
 

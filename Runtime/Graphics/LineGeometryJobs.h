@@ -74,10 +74,19 @@ struct LineNodeData
 // then.
 void SetLineRenderNodeDrawCallbacks(RenderNodeDrawOneCallback drawOne, RenderNodeDrawBatchCallback drawBatch);
 
+// A line's or trail's node data (this frame's chunk, its offset and the vertex count of its
+// points); false when it draws nothing (a line below two points, a trail without a live point).
+// Any thread while the main thread changes no renderer (node preparation).
+bool GetLineNodeData(const Renderer& renderer, LineNodeData& out);
 // The base node of the renderer with a LineNodeData attached (type word = the renderer type, so
-// lines and trails never share a batch); -1 when the base node fails or the page buffer is full.
-int32_t AddLineRenderNode(Renderer& renderer, RenderNodeQueue& queue, const RenderNodeAddRequest& request,
-                          const DynamicVBOChunkHandle& chunk, uint32_t vertexByteOffset, uint32_t vertexCount);
+// lines and trails never share a batch); -1 when it draws nothing, the base node fails or the page
+// buffer is full.
+int32_t AddLineRenderNode(Renderer& renderer, RenderNodeQueue& queue, const RenderNodeAddRequest& request);
+// The renderer-type callbacks of types 5 and 6: the main-thread one loads materials, the job one
+// defers a renderer whose materials are not ready.
+struct RenderNodePrepareJob;
+void PrepareLineRenderNodesOnMainThread(RenderNodePrepareJob& job);
+void PrepareLineRenderNodesInJob(RenderNodePrepareJob& job);
 
 // The transform handler of renderer types 5 and 6 (one system for both): world and local boxes
 // from each renderer's points (ComputeLineBounds / ComputeTrailBounds) under its new world matrix.
@@ -88,9 +97,10 @@ class Camera;
 void PrepareVisibleLineGeometry(const CullResults& results, const VisibleNodeReference* visible, int32_t count,
                                 Camera& camera, const Matrix4x4f& worldToCamera);
 // What the two classes' start-up does for their type: the sync made when missing, the type on
-// LineTransformHandler with the standard job data, and the culling row (sceneUpdate before culling,
-// PrepareVisibleLineGeometry after it).
+// LineTransformHandler with the standard job data, the culling row (sceneUpdate before culling,
+// PrepareVisibleLineGeometry after it) and the node callbacks; Unregister empties both rows.
 void RegisterLineRendererType(int32_t type, void (*sceneUpdate)());
+void UnregisterLineRendererType(int32_t type);
 
 // The renderers of one type among a camera's visible entries, in order.
 void CollectVisibleRenderers(const CullResults& results, const VisibleNodeReference* visible, int32_t count, int32_t type,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -37,6 +38,34 @@ void RegisterLineRendererType(int32_t type, void (*sceneUpdate)())
                                                &RendererTransformSync::CreateSingleJobData,
                                                &RendererTransformSync::DestroyJobData);
     RegisterRendererTypeCullingCallbacks(type, sceneUpdate, &PrepareVisibleLineGeometry);
+    RegisterRendererTypeCallbacks(type, &PrepareLineRenderNodesOnMainThread, &PrepareLineRenderNodesInJob);
+}
+
+void UnregisterLineRendererType(int32_t type)
+{
+    RegisterRendererTypeCullingCallbacks(type, nullptr, nullptr);
+    RegisterRendererTypeCallbacks(type, nullptr, nullptr);
+}
+
+bool GetLineNodeData(const Renderer& renderer, LineNodeData& out)
+{
+    if (renderer.GetRendererType() == kRendererLine)
+    {
+        const LineRenderer& line = static_cast<const LineRenderer&>(renderer);
+        if (line.GetPositionsCount() < 2)
+            return false;
+        out = LineNodeData{line.GetChunk(), line.GetVertexByteOffset(), static_cast<uint32_t>(line.GetVertexCount())};
+        return true;
+    }
+    if (renderer.GetRendererType() == kRendererTrail)
+    {
+        const TrailRenderer& trail = static_cast<const TrailRenderer&>(renderer);
+        if (trail.GetPositionCount() == 0)
+            return false;
+        out = LineNodeData{trail.GetChunk(), trail.GetVertexByteOffset(), static_cast<uint32_t>(trail.GetVertexCount())};
+        return true;
+    }
+    return false;
 }
 
 void LineRenderer::InitializeClass()
@@ -47,7 +76,7 @@ void LineRenderer::InitializeClass()
 
 void LineRenderer::CleanupClass()
 {
-    RegisterRendererTypeCullingCallbacks(kRendererLine, nullptr, nullptr);
+    UnregisterLineRendererType(kRendererLine);
 }
 
 LineRenderer::LineRenderer(MemoryLabel label, ObjectCreationMode mode)
@@ -226,9 +255,7 @@ void LineRenderer::ComputeBounds(const Matrix4x4f& world, AABB& worldBox, AABB& 
 
 int32_t LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request)
 {
-    if (GetPositionsCount() < 2)
-        return -1;
-    return AddLineRenderNode(*this, queue, request, m_Chunk, m_VertexByteOffset, static_cast<uint32_t>(GetVertexCount()));
+    return AddLineRenderNode(*this, queue, request);
 }
 
 void PrepareLineGeometry(Renderer* const* lines, int32_t count, const Matrix4x4f& worldToCamera)

@@ -37,7 +37,7 @@ void TrailRenderer::InitializeClass()
 
 void TrailRenderer::CleanupClass()
 {
-    RegisterRendererTypeCullingCallbacks(kRendererTrail, nullptr, nullptr);
+    UnregisterLineRendererType(kRendererTrail);
     for (TrailRenderer* trail : s_TrailsInScene)
         trail->m_RegistryIndex = -1;
     s_TrailsInScene.clear_dealloc();
@@ -175,9 +175,7 @@ void TrailRenderer::ComputeBounds(const Matrix4x4f& world, AABB& worldBox, AABB&
 
 int32_t TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddRequest& request)
 {
-    if (m_Ring.GetCount() + 1 < 2)
-        return -1;
-    return AddLineRenderNode(*this, queue, request, m_Chunk, m_VertexByteOffset, static_cast<uint32_t>(GetVertexCount()));
+    return AddLineRenderNode(*this, queue, request);
 }
 
 void ConvertTrailVersion1(LineParameters& parameters, float startWidth, float endWidth, const ColorRGBA32 (&colors)[5])
