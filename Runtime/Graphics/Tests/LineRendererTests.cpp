@@ -407,6 +407,63 @@ TEST_F(LineRendererTest, GeometryJobsEqualASingleBuildAndKeepTheirSnapshot)
     }
 }
 
+// Many visible lines and trails: nodes made in the preparation jobs, those whose material is not
+// ready made on the main thread after them; each carries its renderer's slice, and the queue gives
+// back every material reference it took.
+TEST_F(LineRendererTest, NodesAreMadeInJobsAndOnTheMainThreadForMaterialsNotReady)
+{
+    Material* ready = Object::Produce<Material>(MemLabel::Material);
+    SharedMaterialData* readyData = ready->GetSharedMaterialData();
+    readyData->m_PropertiesValid = true;
+    readyData->Release();
+    Material* loading = Object::Produce<Material>(MemLabel::Material);
+    std::vector<Renderer*> renderers, late;
+    for (int i = 0; i < 300; ++i)
+    {
+        Renderer* renderer = nullptr;
+        if (i % 2 == 0)
+            renderer = &Make<LineRenderer>("LineRenderer");
+        else
+        {
+            TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+            trail.AddPoint(Vector3f(float(i), 0, 0));
+            renderer = &trail;
+        }
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(i % 97 == 5 ? loading : ready), 0);
+        if (i % 97 == 5)
+            late.push_back(renderer);
+        renderers.push_back(renderer);
+    }
+    const int32_t readyRefs = readyData->GetRefCount();
+    VisibleRendererListFixture visible(renderers);
+    {
+        RenderNodeQueue queue;
+        RenderNodeQueue::PrepareFromCullResults(visible.Input(), 0, queue);
+        ASSERT_EQ(queue.GetRendererNodeCount(), 300);
+        EXPECT_EQ(readyData->GetRefCount(), readyRefs + 300 - static_cast<int32_t>(late.size()));
+        for (size_t i = 0; i < late.size(); ++i)
+            EXPECT_EQ(queue.GetNode(300 - late.size() + i).renderer, late[i]) << i;
+        for (int i = 0; i < 300; ++i)
+        {
+            const RenderNode& node = queue.GetNode(static_cast<size_t>(i));
+            ASSERT_NE(node.typeData, nullptr) << i;
+            const Renderer& renderer = *static_cast<const Renderer*>(node.renderer);
+            const uint32_t vertices = renderer.GetRendererType() == kRendererLine
+                                          ? static_cast<uint32_t>(static_cast<const LineRenderer&>(renderer).GetVertexCount())
+                                          : static_cast<uint32_t>(static_cast<const TrailRenderer&>(renderer).GetVertexCount());
+            EXPECT_EQ(static_cast<const LineNodeData*>(node.typeData)->vertexCount, vertices) << i;
+            EXPECT_EQ(node.typeWord, static_cast<uint32_t>(renderer.GetRendererType())) << i;
+        }
+    }
+    EXPECT_EQ(readyData->GetRefCount(), readyRefs);
+    for (GameObject* go : m_Objects)
+        DestroyGameObjectHierarchy(*go);
+    m_Objects.clear();
+    Object::Delete(ready);
+    Object::Delete(loading);
+}
+
 TEST_F(LineRendererTest, TrailsRecordAsTheyMoveExpireAndBoundTheirPoints)
 {
     TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
