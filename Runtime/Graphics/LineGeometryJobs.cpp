@@ -63,19 +63,22 @@ namespace
 void ScheduleJobs(GfxDevice& device, LineGeometryItem* items, DynamicVBOGeometryJobTask* tasks, int32_t count,
                   void* ownedBlock, DynamicVBOChunkHandle* chunk)
 {
-    uint32_t offset = 0;
+    uint64_t offset = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         const LineParameters& p = *items[i].parameters;
         const bool loop = items[i].loop && items[i].trail == nullptr;
-        const int32_t vertices =
-            CalculateLineStripVertexCount(items[i].pointCount, loop, p.numCornerVertices, p.numCapVertices);
+        int32_t vertices = CalculateLineStripVertexCount(items[i].pointCount, loop, p.numCornerVertices, p.numCapVertices);
+        // A strip that would take the chunk past what one can hold is left out (no job writes it,
+        // its node's range lies outside the chunk), so that the others still get their chunk.
+        if (offset + static_cast<uint64_t>(vertices) * sizeof(LineStripVertex) > kMaxLineChunkBytes)
+            vertices = 0;
         tasks[i] = DynamicVBOGeometryJobTask{};
         tasks[i].vertexCount = static_cast<uint32_t>(vertices);
         tasks[i].vertexStride = sizeof(LineStripVertex);
         tasks[i].userValue = static_cast<uint32_t>(i);
-        items[i].vertexByteOffset = offset;
-        offset += static_cast<uint32_t>(vertices) * sizeof(LineStripVertex);
+        items[i].vertexByteOffset = static_cast<uint32_t>(offset);
+        offset += static_cast<uint64_t>(vertices) * sizeof(LineStripVertex);
     }
     LineJobs* jobs = VEXRA_NEW(LineJobs, MemLabel::TempJobAlloc){items, count, ownedBlock};
     device.ScheduleDynamicVBOGeometryJobs(&BuildLineJob, &ReleaseLineJobs, jobs, nullptr, tasks, count,

@@ -47,6 +47,9 @@ struct LineGeometryItem
     Vector3f trailHead = Vector3f(0, 0, 0);  // the transform's current position
 };
 
+// A strip that would take the chunk's vertex bytes past kMaxLineChunkBytes is given no vertices
+// (task count 0): it is not built, the others are.
+inline constexpr uint64_t kMaxLineChunkBytes = 0x7FFFFFFFu;
 void ScheduleLineGeometryJobs(GfxDevice& device, LineGeometryItem* items, DynamicVBOGeometryJobTask* tasks,
                               int32_t count, DynamicVBOChunkHandle* chunk);
 

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/LineStripGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "Runtime/Core/Allocator/BatchAllocator.h"
@@ -46,10 +47,13 @@ int32_t CalculateLineStripVertexCount(int32_t n, bool loop, int32_t cornerVertic
 {
     if (n < 2)
         return 0;
-    const int32_t L = loop ? 1 : 0;
-    const int32_t corners = std::max(0, cornerVertices);
-    const int32_t caps = !loop && capVertices >= 1 ? 4 * capVertices + 8 : 0;
-    return 2 * (n + L) + 2 * corners * (n + 2 * L - 2) + caps;
+    // In 64 bits: counts from stored data may be far beyond what a chunk holds; such a count
+    // comes out as the largest one, which no chunk is granted.
+    const int64_t points = n, L = loop ? 1 : 0;
+    const int64_t corners = std::max(0, cornerVertices);
+    const int64_t caps = !loop && capVertices >= 1 ? 4 * static_cast<int64_t>(capVertices) + 8 : 0;
+    const int64_t count = 2 * (points + L) + 2 * corners * (points + 2 * L - 2) + caps;
+    return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
 }
 
 void EmitStripVertex(LineStripVertex*& cursor, const Matrix4x4f& m, const Vector3f& p, ColorRGBA32 color, float u,
