@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(TrailRenderer)
@@ -21,26 +23,56 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TrailRenderer)
 
 namespace
 {
-// The trails in the renderer scene (main thread).
-dynamic_array<TrailRenderer*> s_TrailsInScene(MemLabel::Renderer);
+// The transform-change system of the trails (position, rotation and scale; -1 before the class
+// start-up): the transforms of the trails in the scene are watched by it.
+int32_t s_TrailSystem = -1;
 
 float CurrentTrailTime()
 {
     return static_cast<float>(GetCameraFrameTime().time);
+}
+
+// The changed transforms a gathering hands over from its jobs.
+struct ChangedTrailTransforms
+{
+    Mutex mutex;
+    dynamic_array<Transform*> transforms{MemLabel::TempJobAlloc};
+};
+
+void CollectChangedTrailTransforms(void* userData, int32_t, const TransformAccess* records, uint32_t count)
+{
+    ChangedTrailTransforms& changed = *static_cast<ChangedTrailTransforms*>(userData);
+    changed.mutex.Lock();
+    for (uint32_t i = 0; i < count; ++i)
+        if (Transform* transform = records[i].hierarchy->mainTransforms[records[i].index])
+            changed.transforms.push_back(transform);
+    changed.mutex.Unlock();
+}
+
+// The trail's transform with the hierarchy the system's interest lives in, or null.
+Transform* WatchedTransform(TrailRenderer& trail)
+{
+    if (!trail.IsAttached() || s_TrailSystem < 0 || TransformChangeDispatch::Get() == nullptr)
+        return nullptr;
+    Transform* transform = static_cast<Transform*>(trail.GetGameObject().GetTransform());
+    return transform != nullptr && transform->GetHierarchy() != nullptr ? transform : nullptr;
 }
 }  // namespace
 
 void TrailRenderer::InitializeClass()
 {
     RegisterLineRendererType(kRendererTrail, &UpdateTrailsInScene);
+    // The dispatch is made anew with the transforms' class, so each start-up registers again.
+    TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
+    s_TrailSystem = dispatch != nullptr
+                        ? dispatch->RegisterSystem(kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale)
+                        : -1;
 }
 
 void TrailRenderer::CleanupClass()
 {
     UnregisterLineRendererType(kRendererTrail);
-    for (TrailRenderer* trail : s_TrailsInScene)
-        trail->m_RegistryIndex = -1;
-    s_TrailsInScene.clear_dealloc();
+    s_TrailSystem = -1;
 }
 
 TrailRenderer::TrailRenderer(MemoryLabel label, ObjectCreationMode mode)
@@ -51,30 +83,32 @@ TrailRenderer::TrailRenderer(MemoryLabel label, ObjectCreationMode mode)
 
 TrailRenderer::~TrailRenderer()
 {
-    OnLeftScene();
     m_Parameters->Release();
 }
 
 void TrailRenderer::OnEnteredScene()
 {
-    if (m_RegistryIndex >= 0)
-        return;
-    m_RegistryIndex = static_cast<int32_t>(s_TrailsInScene.size());
-    s_TrailsInScene.push_back(this);
+    if (Transform* transform = WatchedTransform(*this))
+        TransformChangeDispatch::Get()->SetSystemInterested(*transform->GetHierarchy(),
+                                                            static_cast<uint32_t>(transform->GetIndex()), s_TrailSystem, true);
 }
 
 void TrailRenderer::OnLeftScene()
 {
-    if (m_RegistryIndex < 0)
+    Transform* transform = WatchedTransform(*this);
+    if (transform == nullptr)
         return;
-    VEXRA_ASSERT(static_cast<size_t>(m_RegistryIndex) < s_TrailsInScene.size() &&
-                 s_TrailsInScene[static_cast<size_t>(m_RegistryIndex)] == this);
-    // The last trail takes the place of this one.
-    TrailRenderer* last = s_TrailsInScene.back();
-    s_TrailsInScene[static_cast<size_t>(m_RegistryIndex)] = last;
-    last->m_RegistryIndex = m_RegistryIndex;
-    s_TrailsInScene.pop_back();
-    m_RegistryIndex = -1;
+    // Another trail of the game object in the scene keeps the interest.
+    GameObject& gameObject = GetGameObject();
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (&component != this && component.IsDerivedFrom(GetClassTypeStatic()) &&
+            static_cast<TrailRenderer&>(component).IsInScene())
+            return;
+    }
+    TransformChangeDispatch::Get()->SetSystemInterested(*transform->GetHierarchy(), static_cast<uint32_t>(transform->GetIndex()),
+                                                        s_TrailSystem, false);
 }
 
 LineParameters& TrailRenderer::GetWritableParameters()
@@ -195,16 +229,27 @@ void ConvertTrailVersion1(LineParameters& parameters, float startWidth, float en
 
 void UpdateTrailsInScene()
 {
+    TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
+    if (dispatch == nullptr || s_TrailSystem < 0)
+        return;
+    ChangedTrailTransforms changed;
+    dispatch->GetAndClearChangedAsBatchedJobs(s_TrailSystem, &CollectChangedTrailTransforms, &changed, nullptr);
     RendererTransformSync* sync = RendererTransformSync::Get();
     bool marked = false;
-    // A copy: an update never destroys, but keep the walk independent of the list.
-    for (size_t i = 0; i < s_TrailsInScene.size(); ++i)
+    for (Transform* transform : changed.transforms)
     {
-        TrailRenderer& trail = *s_TrailsInScene[i];
-        if (!trail.IsAttached())
+        if (!transform->IsAttached())
             continue;
-        if (trail.UpdateMoved(trail.GetTransform().GetPosition()) && sync != nullptr)
+        GameObject& gameObject = transform->GetGameObject();
+        for (size_t c = 0; c < gameObject.GetComponentCount(); ++c)
         {
+            Component& component = gameObject.GetComponentAtIndex(c);
+            if (!component.IsDerivedFrom(TrailRenderer::GetClassTypeStatic()))
+                continue;
+            TrailRenderer& trail = static_cast<TrailRenderer&>(component);
+            if (!trail.IsInScene() || !trail.UpdateMoved(transform->GetPosition()) || sync == nullptr)
+                continue;
+            // The box follows the points: the renderer's caches are brought up to date below.
             sync->MarkChanged(trail);
             marked = true;
         }

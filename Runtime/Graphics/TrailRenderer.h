@@ -1,7 +1,7 @@
 #pragma once
 // TrailRenderer (class 96, renderer type 5): a ribbon behind a moving game object. Before each
-// camera culls, every trail in the scene records its transform's world position once it lies more
-// than "m_MinVertexDistance" from the newest point, forgets the points older than "m_Time" and
+// camera culls, every trail in the scene whose transform changed records its world position once
+// it lies more than "m_MinVertexDistance" from the newest point, forgets the points older than "m_Time" and
 // brings its point bounds up to date (UpdateTrailsInScene). Each camera that sees it expires
 // points again, auto-destructs an emptied trail, and builds the strip through the current position
 // and the live points (newest first) in a geometry job into the camera's chunk of the device's
@@ -116,7 +116,6 @@ private:
     bool m_Autodestruct = false;
     DynamicVBOChunkHandle m_Chunk;
     uint32_t m_VertexByteOffset = 0;
-    int32_t m_RegistryIndex = -1;
 };
 
 template <class TransferFunction>
@@ -148,8 +147,9 @@ void TrailRenderer::Transfer(TransferFunction& transfer)
 }
 
 
-// The trails in the renderer scene, each updated as UpdateMoved with its transform's position;
-// those whose points changed get their boxes recomputed.
+// The trails in the renderer scene whose transforms moved, turned or scaled since the last call
+// (the trails' transform-change system), each updated as UpdateMoved with its transform's
+// position; those whose points changed get their boxes recomputed.
 void UpdateTrailsInScene();
 // The geometry of a camera's visible trails: each expires its points (and may auto-destruct); those
 // with live points get one geometry job each into one dynamic-vertex-buffer chunk.

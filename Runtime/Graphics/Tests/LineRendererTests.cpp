@@ -60,13 +60,15 @@ protected:
         DestroyJobQueue();
         StopObjectModel();
     }
+    // reset: back to the defaults after the component woke (a trail's first point goes).
     template <class T>
-    T& Make(const char* component)
+    T& Make(const char* component, bool reset = true)
     {
         GameObject* go = CreateGameObjectWithComponents("Line", {"Transform", component});
         m_Objects.push_back(go);
         T& renderer = *go->QueryComponent<T>();
-        renderer.Reset();
+        if (reset)
+            renderer.Reset();
         return renderer;
     }
     static Transform& TransformOf(Renderer& renderer) { return *static_cast<Transform*>(renderer.GetGameObject().GetTransform()); }
@@ -466,11 +468,14 @@ TEST_F(LineRendererTest, NodesAreMadeInJobsAndOnTheMainThreadForMaterialsNotRead
 
 TEST_F(LineRendererTest, TrailsRecordAsTheyMoveExpireAndBoundTheirPoints)
 {
-    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    // A trail added at run time records its position as it wakes; after that only moves record.
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer", false);
     Transform& transform = TransformOf(trail);
     ASSERT_TRUE(trail.IsInScene());
+    ASSERT_EQ(trail.GetPositionCount(), 1);
     trail.GetWritableParameters().widthMultiplier = 0.0f;  // boxes of the points alone
-    UpdateTrailsInScene();  // the first position always records
+    UpdateTrailsInScene();
+    EXPECT_EQ(trail.GetPositionCount(), 1);
     for (int i = 1; i <= 10; ++i)
     {
         s_Now = 0.1 * i;

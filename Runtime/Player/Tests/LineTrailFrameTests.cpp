@@ -56,7 +56,9 @@ TEST_F(LineTrailFrame, ALineAndATrailBehindItsMovesMatchTheirGolden)
         moving.SetPosition(p);
     }
     const std::vector<uint8_t> frame = RenderFrame();
-    EXPECT_EQ(trail.GetPositionCount(), 4);
+    // A loaded trail records only where its transform moved to: three points, the strip from the
+    // current position through them.
+    EXPECT_EQ(trail.GetPositionCount(), 3);
     golden::Expect(frame, kSize, "LineTrailFrame.ppm.txt", 2);
     // The arch's top at the centre above (rows count from the bottom), the trail below it through
     // its second and third points, the background between.
