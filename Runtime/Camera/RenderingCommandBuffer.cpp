@@ -282,6 +282,12 @@ void CommandBufferEventLists::CleanupAfterRendering()
                 buffer->CleanupAfterExecution();
 }
 
+void CommandBufferEventLists::ExecuteEvent(int32_t event, uint32_t mask, GfxDevice& device, PassApplyContext& context)
+{
+    ForEachSelected(event, mask,
+                    [&](RenderingCommandBuffer& buffer) { ExecuteRenderingCommandBuffer(buffer, device, context); });
+}
+
 namespace
 {
 template <class T>

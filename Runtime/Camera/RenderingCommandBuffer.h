@@ -147,6 +147,9 @@ private:
     bool m_Failed = false;
 };
 
+class GfxDevice;
+struct PassApplyContext;
+
 // The command buffers of a camera (23 events) or a light (6 events): per event, buffers (each
 // holding one reference) with a 32-bit mask that decides which runs of the event use them.
 class CommandBufferEventLists
@@ -166,6 +169,9 @@ public:
     void ClearAll();
     // CleanupAfterExecution of every buffer of every event.
     void CleanupAfterRendering();
+    // Executes (ExecuteRenderingCommandBuffer, state put back, own temporary tables) the event's
+    // buffers whose mask shares a bit with mask, in order.
+    void ExecuteEvent(int32_t event, uint32_t mask, GfxDevice& device, PassApplyContext& context);
     int32_t CountBuffers() const;
     int32_t GetEventCount() const { return m_EventCount; }
     int32_t GetBufferCount(int32_t event) const { return static_cast<int32_t>(m_Buffers[event].size()); }
