@@ -355,6 +355,8 @@ private:
     bool m_ApplyStencil = true;
 
     bool m_TargetsChanged = false;
+    int32_t m_LastMaterialID = 0;
+    Material* m_LastMaterial = nullptr;
     RenderTexture* m_ShadowMap = nullptr;
     int32_t m_ShadowMapFilter = 0;
 };
@@ -478,7 +480,14 @@ void CommandExecution::SetGlobalValue(const RenderingCommandView& c)
 
 void CommandExecution::DrawProcedural(const RenderingCommandView& c, bool indirect)
 {
-    Material* material = FindObject<Material>(ReadInt(c.args + 64));
+    // Runs of draws with one material look it up once (objects are not destroyed during a run).
+    const int32_t materialID = ReadInt(c.args + 64);
+    if (materialID != m_LastMaterialID)
+    {
+        m_LastMaterial = FindObject<Material>(materialID);
+        m_LastMaterialID = materialID;
+    }
+    Material* material = m_LastMaterial;
     if (material == nullptr)
         return;
     const int32_t pass = ReadInt(c.args + 68);
@@ -777,6 +786,8 @@ void CommandExecution::Run(const RenderingCommandView& c)
             m_Device.BeforePluginEvent();
             callback(ReadInt(c.args + 8));
             m_Device.AfterPluginEvent();
+            m_LastMaterialID = 0;  // the callback may have destroyed objects
+            m_LastMaterial = nullptr;
             break;
         }
         default:

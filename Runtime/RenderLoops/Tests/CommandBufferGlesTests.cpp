@@ -223,3 +223,42 @@ TEST_F(CommandBufferGlesTest, MissingTemporaryTargetLeavesTheTarget)
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[1], 0);
 }
+
+// Procedural draws: every pass (-1) or one pass of the material, counted as draws with their
+// vertices; a pass past the shader's reports and draws nothing.
+TEST_F(CommandBufferGlesTest, ProceduralDrawsRunTheirPasses)
+{
+    struct ProceduralArgs
+    {
+        Matrix4x4f world;
+        int32_t material, pass, topology, vertexCount, instanceCount, block;
+    };
+    static_assert(sizeof(ProceduralArgs) == 88);
+    struct Case
+    {
+        int32_t pass;
+        uint32_t draws;
+        const char* message;
+    };
+    const int32_t passes = m_Material->GetPassCount();
+    ASSERT_GE(passes, 1);
+    for (const Case& c : {Case{-1, static_cast<uint32_t>(passes), nullptr}, Case{0, 1, nullptr},
+                          Case{5, 0, "RenderingCommandBuffer: invalid pass index 5 in DrawProcedural"}})
+    {
+        RenderingCommandBuffer buffer(MemLabel::Test, "Procedural");
+        const ProceduralArgs args = {Translation(4), m_Material->GetInstanceID(), c.pass, kPrimitiveTriangles, 3, 1, -1};
+        AppendArgs(buffer, kRenderCommandDrawProcedural, args);
+        m_Device->GetFrameStats().ResetFrame();
+        SetKnownState();
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext())) << c.pass;
+        EXPECT_EQ(m_Device->GetFrameStats().frame.drawCalls, c.draws) << c.pass;
+        EXPECT_EQ(m_Device->GetFrameStats().frame.vertices, 3 * c.draws) << c.pass;
+        ASSERT_EQ(log.Count(), c.message != nullptr ? 1u : 0u) << c.pass;
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(log.Messages()[0].message, c.message);
+        }
+        ExpectKnownState("after the draws");  // the world matrix of the command is not kept
+    }
+}
