@@ -42,13 +42,9 @@ bool Open()
     GlScene& s = *s_Scene;
     if (!OpenGlScene(s, "CommandBufferBenchmark", 64))
         return false;
-    Shader* copy = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
-    if (copy == nullptr)
+    s_Material = MakeBuiltCopyMaterial(s);
+    if (s_Material == nullptr)
         return false;
-    copy->AwakeFromLoad(kDidLoadFromDisk);
-    s.objects.push_back(copy);
-    s_Material = Material::CreateMaterial(copy, 0);
-    s.objects.insert(s.objects.begin(), s_Material);
     s_Buffer = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Default)(MemLabel::Default, "Replay");
     for (int i = 0; i < kDraws; ++i)
     {
