@@ -17,6 +17,8 @@
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Lumaform/ComputeBuffer.h"
+#include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Textures/CopyTexture.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -796,7 +798,50 @@ void CommandExecution::Run(const RenderingCommandView& c)
     }
 }
 
-void CommandExecution::RunCompute(const RenderingCommandView&) {}
+// Compute commands whose compute shader is gone do nothing.
+void CommandExecution::RunCompute(const RenderingCommandView& c)
+{
+    if (c.id == kRenderCommandCopyCounterValue)
+    {
+        // Raw pointers only this process's own streams carry (never read from data).
+        ComputeBuffer::CopyCount(ReadValue<const ComputeBuffer*>(c.args), ReadValue<const ComputeBuffer*>(c.args + 8),
+                                 ReadValue<uint32_t>(c.args + 16));
+        return;
+    }
+    ComputeShader* shader = FindObject<ComputeShader>(ReadInt(c.args));
+    if (shader == nullptr)
+        return;
+    const int32_t kernel = ReadInt(c.args + 4);
+    switch (c.id)
+    {
+        case kRenderCommandSetComputeValueParam:
+            // The reader checked that the n value bytes lie inside the command.
+            shader->SetValueParam(ReadInt(c.args + 4), ReadInt(c.args + 8), c.args + 12);
+            break;
+        case kRenderCommandSetComputeTextureParam:
+        {
+            Texture* texture = nullptr;
+            if (ResolveTexture(ReadTarget(c.args + 12), "SetComputeTextureParam", texture) && texture != nullptr)
+                shader->SetTextureParam(kernel, ReadInt(c.args + 8), texture->GetTextureID(), texture->GetDimension());
+            break;
+        }
+        case kRenderCommandSetComputeBufferParam:
+            shader->SetBufferParam(kernel, ReadInt(c.args + 8), static_cast<ComputeBufferID>(ReadInt(c.args + 12)));
+            break;
+        case kRenderCommandDispatchCompute:
+        {
+            const ComputeBufferID arguments = static_cast<ComputeBufferID>(ReadInt(c.args + 20));
+            if (arguments == 0)
+                shader->Dispatch(kernel, static_cast<uint32_t>(ReadInt(c.args + 8)),
+                                 static_cast<uint32_t>(ReadInt(c.args + 12)), static_cast<uint32_t>(ReadInt(c.args + 16)));
+            else
+                shader->DispatchIndirect(kernel, arguments, static_cast<uint32_t>(ReadInt(c.args + 24)));
+            break;
+        }
+        default:
+            break;
+    }
+}
 }  // namespace
 
 bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Shader.h"
@@ -37,6 +38,8 @@ void BlitTestWorld::Start()
                        &RenderTexture::MakeRegistration});
     entries.push_back({94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                        &ScriptMapper::MakeRegistration});
+    entries.push_back({72, "ComputeShader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                       &ComputeShader::MakeRegistration});
     StartObjectModelWithClasses(entries);
     CreateTextureLookupMap();
     SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);

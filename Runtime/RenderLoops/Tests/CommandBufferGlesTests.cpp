@@ -9,6 +9,9 @@
 
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lumaform/ComputeBuffer.h"
+#include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/RenderLoops/Tests/BlitGlesWorld.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -261,4 +264,49 @@ TEST_F(CommandBufferGlesTest, ProceduralDrawsRunTheirPasses)
         }
         ExpectKnownState("after the draws");  // the world matrix of the command is not kept
     }
+}
+
+// Compute through a stream: a value, a buffer, a dispatch and a counter copy; the kernel's values
+// read back and the counter (8 invocations) lands in the other buffer.
+TEST_F(CommandBufferGlesTest, ComputeCommandsFillABufferAndCopyItsCounter)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "the context has no compute shaders";
+    ComputeShader* shader = Object::Produce<ComputeShader>();
+    Keep(shader);
+    shader->AddKernel(m_Device->GetRendererType(), 3, "Scale",
+                      "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(std140) uniform Params { uint _Scale; };\n"
+                      "layout(std430, binding = 0) buffer Out { uint values[]; };\n"
+                      "layout(binding = 0, offset = 0) uniform atomic_uint Out_counter;\n"
+                      "void main() { atomicCounterIncrement(Out_counter); "
+                      "values[gl_GlobalInvocationID.x] = _Scale * gl_GlobalInvocationID.x; }\n");
+    ComputeBuffer out(8, 4, kComputeBufferTypeCounter);
+    ComputeBuffer tally(1, 4, 0);
+    out.SetCounterValue(0);
+    const int32_t id = shader->GetInstanceID();
+
+    RenderingCommandBuffer buffer(MemLabel::Test, "Compute");
+    const int32_t value[4] = {id, ShaderPropertyName::Find("_Scale"), 4, 5};
+    AppendArgs(buffer, kRenderCommandSetComputeValueParam, value);
+    const int32_t bind[4] = {id, 0, ShaderPropertyName::Find("Out"), static_cast<int32_t>(out.GetBufferHandle())};
+    AppendArgs(buffer, kRenderCommandSetComputeBufferParam, bind);
+    const int32_t dispatch[7] = {id, 0, 2, 1, 1, 0, 0};
+    AppendArgs(buffer, kRenderCommandDispatchCompute, dispatch);
+    struct CounterArgs
+    {
+        const ComputeBuffer* source;
+        const ComputeBuffer* destination;
+        uint32_t offset, pad;
+    } counter = {&out, &tally, 0, 0};
+    AppendArgs(buffer, kRenderCommandCopyCounterValue, counter);
+
+    LogCapture log;
+    EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext()));
+    EXPECT_EQ(log.Count(), 0u);
+    std::vector<uint32_t> values(8, 0xDEADBEEFu);
+    out.GetData(values.data(), 32);
+    EXPECT_EQ(values, (std::vector<uint32_t>{0, 5, 10, 15, 20, 25, 30, 35}));
+    uint32_t count = 0;
+    tally.GetData(&count, 4);
+    EXPECT_EQ(count, 8u);
 }
