@@ -49,6 +49,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Gradient>(image);
     cv::RegisterClass<RectOffset>(image);
+    cv::RegisterClass<ComputeBuffer>(image);
+    cv::RegisterClass<ComputeShader>(image);
     cv::RegisterClass<TrackedReference>(image);
     cv::RegisterClass<AnimationState>(image);
     cv::RegisterClass<AnimatorStateInfo>(image);

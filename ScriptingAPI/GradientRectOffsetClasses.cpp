@@ -1,6 +1,6 @@
-// The managed gradient's and rectangle offset's construction and finalizers: each native record
-// comes from Init and goes through Cleanup (the members that forward to internal calls come from
-// the rows: EngineMembers.cpp).
+// The managed gradient's, rectangle offset's and compute buffer's construction and finalizers: each
+// native record comes from Init (InitBuffer) and goes through Cleanup (DestroyBuffer); the members
+// that forward to internal calls come from the rows (EngineMembers.cpp).
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/FinalizerRelease.h"
 
@@ -34,5 +34,17 @@ void RectOffset::Finalize()
 {
     ReleaseFromFinalizer("RectOffset: its native offsets could not be released (Cleanup is not registered).",
                          [this] { Cleanup(); });
+}
+ComputeBuffer* ComputeBuffer::Create(int32_t count, int32_t stride, int32_t type)
+{
+    ComputeBuffer* buffer = cv::New<ComputeBuffer>();
+    buffer->InitBuffer(count, stride, type);
+    return buffer;
+}
+
+void ComputeBuffer::Finalize()
+{
+    ReleaseFromFinalizer("ComputeBuffer: its native buffer could not be released (DestroyBuffer is not registered).",
+                         [this] { DestroyBuffer(); });
 }
 }  // namespace VexraEngine

@@ -31,6 +31,8 @@
 #include "ScriptingAPI/Members/AnimationCurveMembers.h"
 #include "ScriptingAPI/Members/GradientMembers.h"
 #include "ScriptingAPI/Members/RectOffsetMembers.h"
+#include "ScriptingAPI/Members/ComputeBufferMembers.h"
+#include "ScriptingAPI/Members/ComputeShaderMembers.h"
 #include "ScriptingAPI/Members/AnimationStateMembers.h"
 #include "ScriptingAPI/Members/AnimationMembers.h"
 #include "ScriptingAPI/Members/AnimatorMembers.h"
