@@ -95,6 +95,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RenderSettings>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
+    cv::RegisterClass<Rendering::CommandBuffer>(image);
     Networking::RegisterNetworkingClasses(image);
     iOS::RegisterNotificationClasses(image);
     Analytics::RegisterAnalyticsClasses(image);

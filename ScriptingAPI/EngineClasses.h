@@ -28,6 +28,10 @@
 
 namespace VexraEngine
 {
+namespace Rendering
+{
+class CommandBuffer;
+}
 class Transform;
 class GameObject;
 class Component;
@@ -1736,6 +1740,28 @@ public:
 // Registers the scene-management classes (part of RegisterEngineScriptingClasses).
 void RegisterSceneManagementClasses(cv::Image* image);
 }  // namespace VexraEngine::SceneManagement
+
+namespace VexraEngine::Rendering
+{
+CV_NAMESPACE("VexraEngine.Rendering");
+
+// A list of rendering commands a script owns: its one field is the native buffer (one reference),
+// made by InitBuffer from the constructor and let go by ReleaseBuffer (once; Release and the
+// finalizer call it). Cameras and Graphics.ExecuteCommandBuffer take it; every call raises a
+// null-reference exception ("GetRef") once the buffer is gone.
+class CommandBuffer final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/CommandBufferMembers.h"
+    static CommandBuffer* Create();
+    void Construct() { InitBuffer(); }
+    void Release() { ReleaseBuffer(); }
+    void Finalize();
+    CV_CLASS(CommandBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(CommandBuffer, m_Ptr, 16)
+}  // namespace VexraEngine::Rendering
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"

@@ -1,5 +1,6 @@
-// The managed gradient's, rectangle offset's and compute buffer's construction and finalizers: each
-// native record comes from Init (InitBuffer) and goes through Cleanup (DestroyBuffer); the members
+// The managed gradient's, rectangle offset's, compute buffer's and command buffer's construction and
+// finalizers: each native record comes from Init (InitBuffer) and goes through Cleanup
+// (DestroyBuffer, ReleaseBuffer); the members
 // that forward to internal calls come from the rows (EngineMembers.cpp).
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/FinalizerRelease.h"
@@ -48,3 +49,19 @@ void ComputeBuffer::Finalize()
                          [this] { DestroyBuffer(); });
 }
 }  // namespace VexraEngine
+
+namespace VexraEngine::Rendering
+{
+CommandBuffer* CommandBuffer::Create()
+{
+    CommandBuffer* buffer = cv::New<CommandBuffer>();
+    buffer->InitBuffer();
+    return buffer;
+}
+
+void CommandBuffer::Finalize()
+{
+    ReleaseFromFinalizer("CommandBuffer: its native buffer could not be released (ReleaseBuffer is not registered).",
+                         [this] { ReleaseBuffer(); });
+}
+}  // namespace VexraEngine::Rendering

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Lumaform/ComputeBuffer.h"
 #include "Runtime/Lumaform/ComputeShader.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {
@@ -132,4 +134,43 @@ TEST_F(ComputeBindings, ReleasedBuffersAndBadArgumentsRaise)
     EXPECT_MANAGED_THROW(shader->SetInt(cv::Str(), 1), System::ArgumentNullException, "Value cannot be null.");
     EXPECT_MANAGED_THROW(shader->Dispatch(0, -1, 1, 1), System::ArgumentException,
                          "thread group counts must not be negative (-1, 1, 1)");
+}
+
+// A script's command buffer records the kernel's buffer and dispatch, runs through
+// Graphics.ExecuteCommandBuffer and fills the buffer; a camera holds it on an event; once released
+// its calls raise.
+TEST_F(ComputeBindings, AScriptsCommandBufferDispatchesAndACameraHoldsIt)
+{
+    ManagedShader* shader = MakeShader();
+    ManagedBuffer* result = ManagedBuffer::Create(4, 4, kComputeBufferTypeCounter);
+    shader->SetInt(cv::Str("_Offset"), 7);
+    using ManagedCommands = VexraEngine::Rendering::CommandBuffer;
+    ManagedCommands* commands = ManagedCommands::Create();
+    commands->set_name(cv::Str("Scripted"));
+    EXPECT_EQ(Utf8Of(commands->get_name()), "Scripted");
+    commands->SetComputeBufferParam(static_cast<VexraEngine::ComputeShader*>(shader), 0,
+                                    ShaderPropertyName::Find("Result"), result);
+    commands->DispatchCompute(shader, 0, 1, 1, 1);
+    EXPECT_GT(commands->get_sizeInBytes(), 0);
+    LogCapture log;
+    VexraEngine::Graphics::ExecuteCommandBuffer(commands);
+    EXPECT_EQ(log.Count(), 0u);
+    cv::Array<int32_t>* values = NewInts(4);
+    result->GetData(values, 4);
+    EXPECT_EQ(Elements(values), (std::vector<int32_t>{7, 9, 11, 13}));
+
+    GameObject* go = MakeGameObject("Camera");
+    Camera* camera = static_cast<Camera*>(AddComponent(*go, Camera::GetClassTypeStatic()));
+    ASSERT_NE(camera, nullptr);
+    auto* managedCamera = static_cast<VexraEngine::Camera*>(Wrap(camera));
+    managedCamera->AddCommandBuffer(10, commands);
+    EXPECT_EQ(managedCamera->get_commandBufferCount(), 1);
+    EXPECT_MANAGED_THROW(managedCamera->AddCommandBuffer(23, commands), System::ArgumentException,
+                         "CameraEvent 23 is out of range");
+    commands->Release();  // the camera keeps its own reference
+    EXPECT_EQ(camera->GetCommandBufferLists().GetBuffer(10, 0)->GetName(), std::string("Scripted"));
+    managedCamera->RemoveAllCommandBuffers();
+    EXPECT_EQ(managedCamera->get_commandBufferCount(), 0);
+    EXPECT_MANAGED_THROW(commands->Clear(), System::NullReferenceException, "GetRef");
+    result->Release();
 }

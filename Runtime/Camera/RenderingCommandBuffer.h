@@ -95,6 +95,7 @@ public:
     uint32_t GetRenderNodeCount() const { return m_RenderNodeCount; }
     void AddRenderNodes(uint32_t count) { m_RenderNodeCount += count; }
     const char* GetName() const { return m_Name.c_str(); }
+    void SetName(const char* name) { m_Name = name; }
 
     // The temporary targets a run made in the buffer's own table (until CleanupAfterExecution),
     // and the table in use during a run (the own one or the caller's; null outside a run).

@@ -60,6 +60,7 @@
 #include "ScriptingAPI/Members/CullingGroupMembers.h"
 #include "ScriptingAPI/Members/SceneMembers.h"
 #include "ScriptingAPI/Members/SceneManagerMembers.h"
+#include "ScriptingAPI/Members/CommandBufferMembers.h"
 #include "ScriptingAPI/Members/DownloadHandlerMembers.h"
 #include "ScriptingAPI/Members/DownloadHandlerBufferMembers.h"
 #include "ScriptingAPI/Members/UploadHandlerMembers.h"
