@@ -1,9 +1,13 @@
 // Compute shaders and compute buffers on the OpenGL ES device on Mesa (surfaceless, a device of
-// ES 3.1 level or above): the variant of the highest lower level runs, a kernel writes a compute
+// ES 3.1 level or above): the variant of the highest lower level runs, the shader builder's asset
+// runs as read, a kernel writes a compute
 // buffer read back through GetData, its counter copies into another buffer, values stay inside
 // their constant buffer, and transfers past a buffer's size are cut or refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -12,6 +16,8 @@
 #include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
@@ -176,4 +182,41 @@ TEST_F(ComputeShaderGles, BadKernelsAreRefusedWithTheirMessages)
         EXPECT_EQ(log.Messages()[0].message, c.message);
     }
     Object::Delete(broken);
+}
+
+// The shader builder's fixture asset, read as stored: its Fill kernel writes _Base + index, its
+// Add kernel (another constant buffer, still dirty after the first dispatch) adds _Step.
+TEST_F(ComputeShaderGles, TheBuiltAssetRunsItsKernels)
+{
+    std::ifstream file(std::string(VEXRA_BUILT_SHADERS_DIR) + "/FixtureCompute.bin", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ComputeShader* built = Object::Produce<ComputeShader>();
+    MemoryCacheReader cacher(bytes.data(), bytes.size());
+    StreamedBinaryRead reader;
+    reader.Init(kNoTransferOptions, MemLabel::Shader);
+    reader.InitRead(cacher, 0, bytes.size());
+    built->VirtualTransfer(reader);
+    EXPECT_EQ(reader.EndReading(), bytes.size());
+    built->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_STREQ(built->GetName(), "Hidden/FixtureCompute");
+
+    const int32_t fill = built->FindKernel("Fill");
+    const int32_t add = built->FindKernel("Add");
+    ASSERT_EQ(fill, 0);
+    ASSERT_EQ(add, 1);
+    ComputeBuffer values(8, 4, kComputeBufferTypeCounter);
+    values.SetCounterValue(0);
+    const int32_t base = 20, step = 5;
+    built->SetValueParam(ShaderPropertyName::Find("_Base"), 4, &base);
+    built->SetValueParam(ShaderPropertyName::Find("_Step"), 4, &step);
+    const int32_t valuesID = ShaderPropertyName::Find("Values");
+    EXPECT_TRUE(built->SetBufferParam(fill, valuesID, values.GetBufferHandle()));
+    EXPECT_TRUE(built->SetBufferParam(add, valuesID, values.GetBufferHandle()));
+    LogCapture log;
+    ASSERT_TRUE(built->Dispatch(fill, 2, 1, 1));
+    ASSERT_TRUE(built->Dispatch(add, 2, 1, 1));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(Read(values, 8), (std::vector<uint32_t>{25, 26, 27, 28, 29, 30, 31, 32}));
+    Object::Delete(built);
 }
