@@ -20,6 +20,7 @@
 #include "Runtime/Lumaform/ComputeBuffer.h"
 #include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Textures/CopyTexture.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -311,6 +312,8 @@ T* FindObject(int32_t instanceID)
     return instanceID == 0 ? nullptr : PPtr<T>::FromInstanceID(instanceID).Get();
 }
 
+CommandBufferMeshDrawer gMeshDrawer = nullptr;
+
 constexpr int32_t kBuiltinTargetCurrentActive = 1;
 constexpr int32_t kBuiltinTargetCameraTarget = 2;
 constexpr int32_t kBuiltinTargetCount = 20;
@@ -333,7 +336,11 @@ private:
     bool ResolveTexture(const RenderTargetIdentifier& target, const char* label, Texture*& texture);
     template <class Value>
     void SetGlobalValue(const RenderingCommandView& c);
+    Material* FindMaterial(int32_t instanceID);
+    // The material's passes a draw runs (pass -1: all), or false with the command's report.
+    bool PassRange(Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end);
     void DrawProcedural(const RenderingCommandView& c, bool indirect);
+    void DrawMesh(const RenderingCommandView& c);
     void SetRenderTarget(const RenderingCommandView& c);
     void SetRenderTargetMulti(const RenderingCommandView& c);
     void CopyTexture(const RenderingCommandView& c);
@@ -480,31 +487,41 @@ void CommandExecution::SetGlobalValue(const RenderingCommandView& c)
     }
 }
 
-void CommandExecution::DrawProcedural(const RenderingCommandView& c, bool indirect)
+// Runs of draws with one material look it up once (objects are not destroyed during a run).
+Material* CommandExecution::FindMaterial(int32_t instanceID)
 {
-    // Runs of draws with one material look it up once (objects are not destroyed during a run).
-    const int32_t materialID = ReadInt(c.args + 64);
-    if (materialID != m_LastMaterialID)
+    if (instanceID != m_LastMaterialID)
     {
-        m_LastMaterial = FindObject<Material>(materialID);
-        m_LastMaterialID = materialID;
+        m_LastMaterial = FindObject<Material>(instanceID);
+        m_LastMaterialID = instanceID;
     }
-    Material* material = m_LastMaterial;
-    if (material == nullptr)
-        return;
-    const int32_t pass = ReadInt(c.args + 68);
-    const int32_t passCount = material->GetPassCount();
+    return m_LastMaterial;
+}
+
+bool CommandExecution::PassRange(Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end)
+{
+    const int32_t passCount = material.GetPassCount();
     if (pass < -1 || pass >= passCount)
     {
-        ErrorString(Format("RenderingCommandBuffer: invalid pass index %i in %s", pass,
-                           indirect ? "DrawProceduralIndirect" : "DrawProcedural")
-                        .c_str());
-        return;
+        ErrorString(Format("RenderingCommandBuffer: invalid pass index %i in %s", pass, command).c_str());
+        return false;
     }
+    first = pass == -1 ? 0 : pass;
+    end = pass == -1 ? passCount : pass + 1;
+    return true;
+}
+
+void CommandExecution::DrawProcedural(const RenderingCommandView& c, bool indirect)
+{
+    Material* material = FindMaterial(ReadInt(c.args + 64));
+    int32_t first = 0, end = 0;
+    if (material == nullptr ||
+        !PassRange(*material, ReadInt(c.args + 68), indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
+        return;
     m_Device.SetWorldMatrixAndType(ReadValue<Matrix4x4f>(c.args), 1);
     const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
     const int32_t topology = ReadInt(c.args + 72);
-    for (int32_t p = pass == -1 ? 0 : pass; p < (pass == -1 ? passCount : pass + 1); ++p)
+    for (int32_t p = first; p < end; ++p)
     {
         if (material->SetPass(p, m_Context) == -1)
             continue;
@@ -513,6 +530,26 @@ void CommandExecution::DrawProcedural(const RenderingCommandView& c, bool indire
                                              static_cast<uint32_t>(ReadInt(c.args + 80)));
         else
             Graphics::DrawProcedural(topology, ReadInt(c.args + 76), ReadInt(c.args + 80));
+    }
+    m_Context.m_EnabledKeywords = keywords;
+}
+
+void CommandExecution::DrawMesh(const RenderingCommandView& c)
+{
+    Mesh* mesh = FindObject<Mesh>(ReadInt(c.args + 64));
+    Material* material = FindMaterial(ReadInt(c.args + 68));
+    int32_t first = 0, end = 0;
+    if (mesh == nullptr || material == nullptr || gMeshDrawer == nullptr ||
+        !PassRange(*material, ReadValue<int16_t>(c.args + 74), "DrawMesh", first, end))
+        return;
+    const int32_t subMesh = ReadValue<int16_t>(c.args + 72);
+    m_Device.SetWorldMatrixAndType(ReadValue<Matrix4x4f>(c.args), 0);
+    const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
+    for (int32_t p = first; p < end; ++p)
+    {
+        const int32_t channels = material->SetPass(p, m_Context);
+        if (channels != -1)
+            gMeshDrawer(static_cast<uint32_t>(channels), *mesh, subMesh);
     }
     m_Context.m_EnabledKeywords = keywords;
 }
@@ -694,6 +731,9 @@ void CommandExecution::Run(const RenderingCommandView& c)
         case kRenderCommandDrawProceduralIndirect:
             DrawProcedural(c, true);
             break;
+        case kRenderCommandDrawMesh:
+            DrawMesh(c);
+            break;
         case kRenderCommandSetComputeValueParam:
         case kRenderCommandSetComputeTextureParam:
         case kRenderCommandSetComputeBufferParam:
@@ -843,6 +883,11 @@ void CommandExecution::RunCompute(const RenderingCommandView& c)
     }
 }
 }  // namespace
+
+void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer)
+{
+    gMeshDrawer = drawer;
+}
 
 bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
                                    bool keepState, RenderingTempTargets* sharedTempTargets)

@@ -198,6 +198,13 @@ private:
 class GfxDevice;
 struct PassApplyContext;
 
+class Mesh;
+// Draws a mesh's sub-mesh with the channels of the pass just applied (false when nothing was
+// drawn). The mesh drawing sits above this area: the render loops' start-up sets it, and without
+// it DrawMesh commands draw nothing.
+using CommandBufferMeshDrawer = bool (*)(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex);
+void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer);
+
 // Runs a buffer's commands on the device in stream order; the first bad command (reported once by
 // the reader) ends the run. Answers false after a bad command. Unless keepState is set, what the
 // commands changed is put back afterwards, also after a bad command: a shadow map's sampling and
@@ -206,12 +213,13 @@ struct PassApplyContext;
 // the projection, view and world matrices. GetTemporaryRT adds to sharedTempTargets when given,
 // else to the buffer's own table (given back by CleanupAfterExecution).
 //
-// Run: the material-free draws (DrawProcedural and its indirect form, each pass of the material),
+// Run: the procedural draws (DrawProcedural and its indirect form) and DrawMesh, each pass of the
+// material (or the command's one),
 // compute parameters, dispatches and counter copies, render targets (one or up to 8 colour
 // targets), viewport, texture copies, blits, clears, temporary targets, the global properties
 // (floats, vectors, matrices, textures, buffers and their arrays; built-in vectors and matrices
 // into the device's tables after the reader checked their index), view and projection matrices,
-// shadow sampling mode, depth bias, keywords and plug-in events. The draws that need a render node
-// or a mesh (DrawRenderer, DrawMesh and the instanced draws) are walked and skipped.
+// shadow sampling mode, depth bias, keywords and plug-in events. The draws of a renderer and the
+// instanced draws (DrawRenderer, DrawMeshInstanced and its indirect form) are walked and skipped.
 bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
                                    bool keepState = false, RenderingTempTargets* sharedTempTargets = nullptr);

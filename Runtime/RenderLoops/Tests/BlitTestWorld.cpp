@@ -11,6 +11,7 @@
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -40,6 +41,8 @@ void BlitTestWorld::Start()
                        &ScriptMapper::MakeRegistration});
     entries.push_back({72, "ComputeShader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                        &ComputeShader::MakeRegistration});
+    entries.push_back({43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                       &Mesh::MakeRegistration});
     StartObjectModelWithClasses(entries);
     CreateTextureLookupMap();
     SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);

@@ -13,6 +13,8 @@
 #include "Runtime/Lumaform/ComputeBuffer.h"
 #include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/RenderLoops/RenderLoopsStartup.h"
 #include "Runtime/RenderLoops/Tests/BlitGlesWorld.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -309,4 +311,52 @@ TEST_F(CommandBufferGlesTest, ComputeCommandsFillABufferAndCopyItsCounter)
     uint32_t count = 0;
     tally.GetData(&count, 4);
     EXPECT_EQ(count, 8u);
+}
+
+// Mesh draws through the render loops' mesh drawing: a quad over the whole target drawn with the
+// copy material (no texture: black) for every pass (-1) or the one named, counted as draws; a pass
+// past the shader's is reported and draws nothing; the world matrix of before comes back.
+TEST_F(CommandBufferGlesTest, MeshDrawsRunThroughTheMeshDrawing)
+{
+    InstallCameraRenderLoopHooks();
+    Mesh* quad = Object::Produce<Mesh>();
+    Keep(quad);
+    quad->Reset();
+    const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+    ASSERT_TRUE(quad->SetVertices(corners, 4));
+    const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(quad->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    struct MeshArgs
+    {
+        Matrix4x4f world;
+        int32_t mesh, material;
+        int16_t subMesh, pass;
+        int32_t block;
+    };
+    static_assert(sizeof(MeshArgs) == 80);
+    struct Case
+    {
+        int16_t pass;
+        uint32_t draws;
+        bool reported;
+    };
+    const uint32_t passes = static_cast<uint32_t>(m_Material->GetPassCount());
+    for (const Case& c : {Case{-1, passes, false}, Case{0, 1, false}, Case{7, 0, true}})
+    {
+        RenderingCommandBuffer buffer(MemLabel::Test, "Meshes");
+        const MeshArgs args{Translation(4), quad->GetInstanceID(), m_Material->GetInstanceID(), 0, c.pass, -1};
+        AppendArgs(buffer, kRenderCommandDrawMesh, args);
+        SetKnownState();
+        m_Device->GetFrameStats().ResetFrame();
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext())) << c.pass;
+        EXPECT_EQ(m_Device->GetFrameStats().frame.drawCalls, c.draws) << c.pass;
+        ASSERT_EQ(log.Count(), c.reported ? 1u : 0u) << c.pass;
+        if (c.reported)
+        {
+            EXPECT_EQ(log.Messages()[0].message, "RenderingCommandBuffer: invalid pass index 7 in DrawMesh");
+        }
+        ExpectKnownState("after the mesh draws");
+    }
+    RemoveCameraRenderLoopHooks();
 }
