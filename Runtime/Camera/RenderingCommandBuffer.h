@@ -214,9 +214,9 @@ void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer);
 // else to the buffer's own table (given back by CleanupAfterExecution).
 //
 // Run: the procedural draws (DrawProcedural and its indirect form) and DrawMesh, each pass of the
-// material (or the command's one),
-// compute parameters, dispatches and counter copies, render targets (one or up to 8 colour
-// targets), viewport, texture copies, blits, clears, temporary targets, the global properties
+// material (or the command's one), compute parameters, dispatches and counter copies, render
+// targets (one or up to 8 colour targets), viewport, texture copies, blits, clears, temporary
+// targets, the global properties
 // (floats, vectors, matrices, textures, buffers and their arrays; built-in vectors and matrices
 // into the device's tables after the reader checked their index), view and projection matrices,
 // shadow sampling mode, depth bias, keywords and plug-in events. The draws of a renderer and the
