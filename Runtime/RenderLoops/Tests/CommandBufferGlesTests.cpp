@@ -360,3 +360,34 @@ TEST_F(CommandBufferGlesTest, MeshDrawsRunThroughTheMeshDrawing)
     }
     RemoveCameraRenderLoopHooks();
 }
+
+// The shadow sampling mode: only a shadow-map texture is touched; mode 1 also samples it by
+// point; afterwards it is back at mode 0 with its own filter, unless the state is kept.
+TEST_F(CommandBufferGlesTest, ShadowSamplingModeTouchesOnlyShadowMapsAndComesBack)
+{
+    RenderTexture* shadowMap = MakeRenderTexture(kRTFormatShadowMap, kCommandTargetSize, kCommandTargetSize);
+    RenderTexture* colour = MakeRenderTexture(0, kCommandTargetSize, kCommandTargetSize);
+    struct SamplingArgs
+    {
+        RenderTargetIdentifier target;
+        int32_t mode;
+    };
+    struct Case
+    {
+        RenderTexture* texture;
+        bool keepState;
+        int32_t mode, filter;   // afterwards
+    };
+    for (const Case& c : {Case{shadowMap, false, 0, 1}, Case{shadowMap, true, 1, 0}, Case{colour, false, 2, 1}})
+    {
+        c.texture->SetShadowSamplingMode(c.texture == shadowMap ? 0 : 2);
+        c.texture->SetFilterMode(1);
+        RenderingCommandBuffer buffer(MemLabel::Test, "Sampling");
+        AppendArgs(buffer, kRenderCommandSetShadowSamplingMode, SamplingArgs{ByObject(c.texture), 1});
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext(), c.keepState));
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(c.texture->GetShadowSamplingMode(), c.mode) << c.keepState;
+        EXPECT_EQ(c.texture->GetFilterMode(), c.filter) << c.keepState;
+    }
+}
