@@ -391,3 +391,35 @@ TEST_F(CommandBufferGlesTest, ShadowSamplingModeTouchesOnlyShadowMapsAndComesBac
         EXPECT_EQ(c.texture->GetFilterMode(), c.filter) << c.keepState;
     }
 }
+
+// Two colour targets at once (a render texture and a temporary one) with the back buffer's depth:
+// a clear reaches both, and afterwards the back buffer is bound again.
+TEST_F(CommandBufferGlesTest, SeveralColourTargetsAreClearedTogether)
+{
+    RenderingCommandBuffer buffer(MemLabel::Test, "Multi");
+    CommandTemporaryArgs temporary = {m_TempName, {kCommandTargetSize, kCommandTargetSize, 1, 1, 0, 0, kTexDim2D, 2}, 0, 0, 1, 0, {}};
+    AppendArgs(buffer, kRenderCommandGetTemporaryRT, temporary);
+    struct MultiArgs
+    {
+        int32_t count;
+        int32_t instanceIDs[8], builtinTypes[8], nameIDs[8];
+        RenderTargetIdentifier depth;
+        int32_t mip, face, slice;
+    } multi = {2, {m_Target->GetInstanceID()}, {}, {-1, m_TempName, -1, -1, -1, -1, -1, -1}, {}, 0, -1, 0};
+    static_assert(sizeof(MultiArgs) == 124);
+    AppendArgs(buffer, kRenderCommandSetRenderTargetMulti, multi);
+    AppendArgs(buffer, kRenderCommandClearRenderTarget, CommandClearArgs{{0, 0, 1, 1}, 1, 1.0f, 0});
+    SetKnownState();
+    LogCapture log;
+    EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext()));
+    EXPECT_EQ(log.Count(), 0u);
+    ExpectKnownState("after two targets");
+    ASSERT_EQ(buffer.GetOwnTempTargets().size(), 1u);
+    for (RenderTexture* texture : {m_Target, buffer.GetOwnTempTargets()[0].texture})
+    {
+        const std::vector<uint8_t> pixels = ReadTarget(texture);
+        EXPECT_EQ(pixels[0], 0);
+        EXPECT_EQ(pixels[2], 255);
+    }
+    buffer.CleanupAfterExecution();
+}
