@@ -168,6 +168,22 @@ inline std::vector<Material*> MakeLitMaterials(GlScene& s, int32_t count)
     return lit;
 }
 
+#ifdef VEXRA_BUILT_SHADERS_DIR
+// A material of the built copy shader ("BlitCopy.bin" of the build's Shaders folder), both kept in
+// the scene's objects; null when the shader does not read.
+inline Material* MakeBuiltCopyMaterial(GlScene& s)
+{
+    Shader* copy = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
+    if (copy == nullptr)
+        return nullptr;
+    copy->AwakeFromLoad(kDidLoadFromDisk);
+    s.objects.push_back(copy);
+    Material* material = Material::CreateMaterial(copy, 0);
+    s.objects.insert(s.objects.begin(), material);
+    return material;
+}
+#endif
+
 // The mesh renderer of each object named Format(pattern, i), i < count, gets materials[i % size];
 // false when one is missing.
 inline bool GiveMaterials(const char* pattern, int32_t count, const std::vector<Material*>& materials)

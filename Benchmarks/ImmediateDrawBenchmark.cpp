@@ -81,13 +81,9 @@ bool Open()
     GlScene& s = *s_Scene;
     if (!OpenGlScene(s, "ImmediateDrawBenchmark", 64))
         return false;
-    Shader* copy = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
-    if (copy == nullptr)
+    s_Material = MakeBuiltCopyMaterial(s);
+    if (s_Material == nullptr)
         return false;
-    copy->AwakeFromLoad(kDidLoadFromDisk);
-    s.objects.push_back(copy);
-    s_Material = Material::CreateMaterial(copy, 0);
-    s.objects.insert(s.objects.begin(), s_Material);
     s_Source = MakeTarget(s);
     s_Target = MakeTarget(s);
     if (s_Source == nullptr || s_Target == nullptr)

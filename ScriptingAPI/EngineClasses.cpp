@@ -52,6 +52,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Gradient>(image);
     cv::RegisterClass<RectOffset>(image);
+    cv::RegisterClass<ComputeBuffer>(image);
+    cv::RegisterClass<ComputeShader>(image);
     cv::RegisterClass<TrackedReference>(image);
     cv::RegisterClass<AnimationState>(image);
     cv::RegisterClass<AnimatorStateInfo>(image);
@@ -96,6 +98,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RenderSettings>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
+    cv::RegisterClass<Rendering::CommandBuffer>(image);
     Networking::RegisterNetworkingClasses(image);
     iOS::RegisterNotificationClasses(image);
     Analytics::RegisterAnalyticsClasses(image);

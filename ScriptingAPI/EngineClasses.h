@@ -28,6 +28,10 @@
 
 namespace VexraEngine
 {
+namespace Rendering
+{
+class CommandBuffer;
+}
 class Transform;
 class GameObject;
 class Component;
@@ -992,6 +996,36 @@ public:
 };
 CV_ASSERT_OFFSET(RectOffset, m_Ptr, 16)
 
+// A device buffer a script owns for compute kernels: its one field is the native buffer, made by
+// InitBuffer from the constructor and destroyed by DestroyBuffer (once; Release and the finalizer
+// call it). SetData and GetData move whole elements, at most the buffer's count x stride bytes;
+// every call raises a null-reference exception ("GetRef") once the buffer is gone. Type bits:
+// 2 append, 4 counter (buffers with a hidden counter).
+class ComputeBuffer final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/ComputeBufferMembers.h"
+    static ComputeBuffer* Create(int32_t count, int32_t stride, int32_t type = 0);
+    void Construct(int32_t count, int32_t stride, int32_t type) { InitBuffer(count, stride, type); }
+    void Release() { DestroyBuffer(); }
+    // The array's bytes (its length times elementSize) into the buffer, or the buffer into it.
+    void SetData(System::Array* data, int32_t elementSize) { InternalSetData(data, elementSize); }
+    void GetData(System::Array* data, int32_t elementSize) { InternalGetData(data, elementSize); }
+    void Finalize();
+    CV_CLASS(ComputeBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(ComputeBuffer, m_Ptr, 16)
+
+// A compute shader asset: kernels found by name, values set by name, a kernel's buffers and its
+// dispatch in thread groups.
+class ComputeShader final : public Object
+{
+public:
+#include "ScriptingAPI/Members/ComputeShaderMembers.h"
+    CV_CLASS(ComputeShader, Object);
+};
+
 // --- Text -----------------------------------------------------------------------------------------
 
 // A glyph of a font's texture as GetCharacterInfo fills it: the character, its rectangle in the
@@ -1730,6 +1764,28 @@ public:
 // Registers the scene-management classes (part of RegisterEngineScriptingClasses).
 void RegisterSceneManagementClasses(cv::Image* image);
 }  // namespace VexraEngine::SceneManagement
+
+namespace VexraEngine::Rendering
+{
+CV_NAMESPACE("VexraEngine.Rendering");
+
+// A list of rendering commands a script owns: its one field is the native buffer (one reference),
+// made by InitBuffer from the constructor and let go by ReleaseBuffer (once; Release and the
+// finalizer call it). Cameras and Graphics.ExecuteCommandBuffer take it; every call raises a
+// null-reference exception ("GetRef") once the buffer is gone.
+class CommandBuffer final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/CommandBufferMembers.h"
+    static CommandBuffer* Create();
+    void Construct() { InitBuffer(); }
+    void Release() { ReleaseBuffer(); }
+    void Finalize();
+    CV_CLASS(CommandBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(CommandBuffer, m_Ptr, 16)
+}  // namespace VexraEngine::Rendering
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"

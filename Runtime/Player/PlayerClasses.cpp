@@ -40,6 +40,7 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/CGProgram.h"
+#include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
@@ -126,6 +127,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {215, "ReflectionProbe", "", 8, kClassFlagSealed},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Shader::MakeRegistration},  // base NamedObject
+    {72, "ComputeShader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ComputeShader::MakeRegistration},  // base NamedObject
     {21, "Material", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Material::MakeRegistration},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

@@ -1,6 +1,8 @@
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
 
+#include "Runtime/BatchRendering/MeshDrawing.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
@@ -45,6 +47,11 @@ bool CameraHasCommandBuffers(Camera& camera)
 }
 
 constexpr CameraStackHooks kStackHooks = {&CameraHasImageFilters, &CameraHasCommandBuffers};
+
+bool DrawCommandBufferMesh(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex)
+{
+    return DrawMeshSubsetWithChannels(channelMask, mesh, subMeshIndex, nullptr);
+}
 // Before the cameras' classes and scenes exist.
 constexpr int32_t kRenderLoopsInitOrder = 0;
 }  // namespace
@@ -53,6 +60,7 @@ void InstallCameraRenderLoopHooks()
 {
     SetCameraRenderLoopHooks(&kHooks);
     SetCameraStackHooks(&kStackHooks);
+    SetCommandBufferMeshDrawer(&DrawCommandBufferMesh);
 }
 
 void RemoveCameraRenderLoopHooks()
@@ -61,6 +69,7 @@ void RemoveCameraRenderLoopHooks()
     {
         SetCameraRenderLoopHooks(nullptr);
         SetCameraStackHooks(nullptr);
+        SetCommandBufferMeshDrawer(nullptr);
     }
 }
 
