@@ -30,6 +30,9 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Renderer>(image);
     cv::RegisterClass<LineRenderer>(image);
     cv::RegisterClass<TrailRenderer>(image);
+    cv::RegisterClass<MeshFilter>(image);
+    cv::RegisterClass<MaterialPropertyBlock>(image);
+    cv::RegisterClass<Gizmos>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);

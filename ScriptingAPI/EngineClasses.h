@@ -42,6 +42,7 @@ class AssetBundleCreateRequest;
 class AssetBundleRequest;
 class Texture;
 class Camera;
+class MaterialPropertyBlock;
 
 class Object : public System::Object
 {
@@ -328,12 +329,44 @@ public:
     CV_CLASS(Light, Behaviour);
 };
 
-// The base of the renderer components (the native Renderer). The least form until the renderer
-// rows are built: it carries no members of its own.
+// The base of the renderer components (the native Renderer): enabled, shadows, materials, bounds,
+// the property block and sorting.
 class Renderer : public Component
 {
 public:
+#include "ScriptingAPI/Members/RendererMembers.h"
     CV_CLASS(Renderer, Component);
+};
+
+// The mesh a game object's mesh renderer draws (the native MeshFilter).
+class MeshFilter final : public Component
+{
+public:
+#include "ScriptingAPI/Members/MeshFilterMembers.h"
+    CV_CLASS(MeshFilter, Component);
+};
+
+// Per-renderer shader values over the materials' (a native ShaderPropertySheet in the first
+// field, made by the constructor, released once by DestroyBlock from the finalizer).
+class MaterialPropertyBlock final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/MaterialPropertyBlockMembers.h"
+    static MaterialPropertyBlock* Create();
+    void Construct() { InitBlock(); }
+    void SetTexture(int32_t nameID, Texture* texture) { SetTextureImpl(nameID, texture); }
+    void Finalize();
+    CV_CLASS(MaterialPropertyBlock, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(MaterialPropertyBlock, m_Ptr, 16)
+
+// The editor's scene-view drawing; in the player every call draws nothing.
+class Gizmos final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GizmosMembers.h"
+    CV_CLASS(Gizmos, System::Object);
 };
 
 // A polyline drawn as a band (the native LineRenderer): its widths and points.

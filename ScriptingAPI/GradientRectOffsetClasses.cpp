@@ -1,6 +1,6 @@
-// The managed gradient's, rectangle offset's, compute buffer's and command buffer's construction and
+// The managed gradient's, rectangle offset's, property block's, compute buffer's and command buffer's construction and
 // finalizers: each native record comes from Init (InitBuffer) and goes through Cleanup
-// (DestroyBuffer, ReleaseBuffer); the members
+// (DestroyBlock, DestroyBuffer, ReleaseBuffer); the members
 // that forward to internal calls come from the rows (EngineMembers.cpp).
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/FinalizerRelease.h"
@@ -41,6 +41,19 @@ ComputeBuffer* ComputeBuffer::Create(int32_t count, int32_t stride, int32_t type
     ComputeBuffer* buffer = cv::New<ComputeBuffer>();
     buffer->InitBuffer(count, stride, type);
     return buffer;
+}
+
+MaterialPropertyBlock* MaterialPropertyBlock::Create()
+{
+    MaterialPropertyBlock* block = cv::New<MaterialPropertyBlock>();
+    block->InitBlock();
+    return block;
+}
+
+void MaterialPropertyBlock::Finalize()
+{
+    ReleaseFromFinalizer("MaterialPropertyBlock: its native sheet could not be released (DestroyBlock is not registered).",
+                         [this] { DestroyBlock(); });
 }
 
 void ComputeBuffer::Finalize()
