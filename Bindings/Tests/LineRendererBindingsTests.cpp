@@ -78,3 +78,32 @@ TEST_F(LineRendererBindingsTest, ScriptsSetPointsWidthsAndClearTrails)
     EXPECT_MANAGED_THROW(ICall_LineRenderer_set_positionCount(wrapper, 3), System::NullReferenceException, "");
     EXPECT_MANAGED_THROW(ICall_TrailRenderer_Clear(static_cast<ScriptingObject*>(nullptr)), System::NullReferenceException, "");
 }
+
+// The start width makes the first key of a curve without keys; the end width keeps a start key of
+// width 1 and adds its own at time 1 (the line area's rule for curves of fewer than two keys).
+TEST_F(LineRendererBindingsTest, WidthsWrittenIntoACurveWithoutKeysAddTheirKeys)
+{
+    ScriptingObject* wrapper = MakeRenderer("Bare", LineRenderer::GetClassTypeStatic());
+    LineRenderer& line = *static_cast<LineRenderer*>(Native(wrapper));
+    struct Case
+    {
+        bool start;
+        float width;
+        int keys;
+    };
+    for (const Case& c : {Case{true, 2.0f, 1}, Case{false, 3.0f, 2}})
+    {
+        SCOPED_TRACE(c.start ? "startWidth" : "endWidth");
+        AnimationCurve& curve = line.GetWritableParameters().widthCurve;
+        curve.RemoveKeys(0, static_cast<size_t>(curve.GetKeyCount()));
+        curve.InvalidateCache();
+        ASSERT_EQ(line.GetParameters().widthCurve.GetKeyCount(), 0);
+        if (c.start)
+            ICall_LineRenderer_set_startWidth(wrapper, c.width);
+        else
+            ICall_LineRenderer_set_endWidth(wrapper, c.width);
+        EXPECT_EQ(line.GetParameters().widthCurve.GetKeyCount(), c.keys);
+        EXPECT_EQ(c.start ? line.GetStartWidth() : line.GetEndWidth(), c.width);
+        EXPECT_EQ(c.start ? line.GetEndWidth() : line.GetStartWidth(), c.start ? c.width : 1.0f);
+    }
+}
