@@ -38,6 +38,7 @@
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 struct GlSceneClasses : PlayerClassesTest
 {
@@ -183,6 +184,20 @@ inline Material* MakeBuiltCopyMaterial(GlScene& s)
     return material;
 }
 #endif
+
+// A size x size colour-only render texture, created, kept in the scene's objects (deleted before
+// the earlier ones); null when it cannot be created.
+inline RenderTexture* MakeSceneTarget(GlScene& s, int32_t size)
+{
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    texture->Reset();
+    texture->SetWidth(size);
+    texture->SetHeight(size);
+    texture->SetDepth(0);
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    s.objects.insert(s.objects.begin(), texture);
+    return texture->Create() ? texture : nullptr;
+}
 
 // The mesh renderer of each object named Format(pattern, i), i < count, gets materials[i % size];
 // false when one is missing.
