@@ -136,6 +136,44 @@ TEST_F(ComputeBindings, ReleasedBuffersAndBadArgumentsRaise)
                          "thread group counts must not be negative (-1, 1, 1)");
 }
 
+// Data goes in whole elements of the buffer and never past its size, whatever the array holds.
+TEST_F(ComputeBindings, SetDataCopiesWholeElementsUpToTheBuffersSize)
+{
+    struct Case
+    {
+        int32_t length;        // ints in the script's array
+        int32_t elementSize;   // bytes per element as the script says
+        std::vector<int32_t> stored;
+    };
+    const Case cases[] = {
+        {6, 4, {1, 2, 3, 4}},     // more than the buffer holds: its four elements
+        {2, 4, {1, 2, -1, -1}},   // fewer: the rest keeps its values
+        {6, 1, {1, -1, -1, -1}},  // 6 bytes: one whole element
+        {0, 4, {-1, -1, -1, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length * 100 + c.elementSize);
+        ManagedBuffer* buffer = ManagedBuffer::Create(4, 4);
+        cv::Array<int32_t>* fill = NewInts(4);
+        for (int32_t i = 0; i < 4; ++i)
+            (*fill)[i] = -1;
+        buffer->SetData(fill, 4);
+        cv::Array<int32_t>* values = NewInts(c.length);
+        for (int32_t i = 0; i < c.length; ++i)
+            (*values)[i] = i + 1;
+        buffer->SetData(values, c.elementSize);
+        cv::Array<int32_t>* read = NewInts(6);
+        for (int32_t i = 0; i < 6; ++i)
+            (*read)[i] = 7;
+        buffer->GetData(read, 4);   // six asked for, four there
+        std::vector<int32_t> expected = c.stored;
+        expected.insert(expected.end(), {7, 7});
+        EXPECT_EQ(Elements(read), expected);
+        buffer->Release();
+    }
+}
+
 // A script's command buffer records the kernel's buffer and dispatch, runs through
 // Graphics.ExecuteCommandBuffer and fills the buffer; a camera holds it on an event; once released
 // its calls raise.
