@@ -61,7 +61,7 @@ void ReleaseLineJobs(void* userData)
 namespace
 {
 void ScheduleJobs(GfxDevice& device, LineGeometryItem* items, DynamicVBOGeometryJobTask* tasks, int32_t count,
-                  void* ownedBlock, DynamicVBOChunkHandle* chunk)
+                  void* ownedBlock, DynamicVBOChunkHandle* chunk, uint32_t* offsetsOut)
 {
     uint64_t offset = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -78,6 +78,8 @@ void ScheduleJobs(GfxDevice& device, LineGeometryItem* items, DynamicVBOGeometry
         tasks[i].vertexStride = sizeof(LineStripVertex);
         tasks[i].userValue = static_cast<uint32_t>(i);
         items[i].vertexByteOffset = static_cast<uint32_t>(offset);
+        if (offsetsOut != nullptr)
+            offsetsOut[i] = items[i].vertexByteOffset;
         offset += static_cast<uint64_t>(vertices) * sizeof(LineStripVertex);
     }
     LineJobs* jobs = VEXRA_NEW(LineJobs, MemLabel::TempJobAlloc){items, count, ownedBlock};
@@ -89,7 +91,7 @@ void ScheduleJobs(GfxDevice& device, LineGeometryItem* items, DynamicVBOGeometry
 void ScheduleLineGeometryJobs(GfxDevice& device, LineGeometryItem* items, DynamicVBOGeometryJobTask* tasks,
                               int32_t count, DynamicVBOChunkHandle* chunk)
 {
-    ScheduleJobs(device, items, tasks, count, nullptr, chunk);
+    ScheduleJobs(device, items, tasks, count, nullptr, chunk, nullptr);
 }
 
 LineGeometryBatch AllocateLineGeometryBatch(int32_t count)
@@ -104,9 +106,10 @@ LineGeometryBatch AllocateLineGeometryBatch(int32_t count)
     return LineGeometryBatch{items, reinterpret_cast<DynamicVBOGeometryJobTask*>(block + itemBytes), count};
 }
 
-void ScheduleLineGeometryBatch(GfxDevice& device, const LineGeometryBatch& batch, DynamicVBOChunkHandle* chunk)
+void ScheduleLineGeometryBatch(GfxDevice& device, const LineGeometryBatch& batch, DynamicVBOChunkHandle* chunk,
+                               uint32_t* vertexByteOffsets)
 {
-    ScheduleJobs(device, batch.items, batch.tasks, batch.count, batch.items, chunk);
+    ScheduleJobs(device, batch.items, batch.tasks, batch.count, batch.items, chunk, vertexByteOffsets);
 }
 
 // ---- What the line and trail renderers share ----

@@ -119,7 +119,9 @@ void SetLineAlignment(LineGeometryItem& item, int32_t alignment, const Matrix4x4
 AABB WorldBoxToLocal(const AABB& worldBox, const Matrix4x4f& world);
 
 // One temporary-job block of count items and tasks, freed after the jobs when scheduled with
-// ScheduleLineGeometryBatch (at once when nothing is built).
+// ScheduleLineGeometryBatch (at once when nothing is built). From the schedule on the block is
+// the jobs' (they may be done and have freed it when the call returns): each item's vertex byte
+// offset comes back in vertexByteOffsets (count entries), written before the jobs start.
 struct LineGeometryBatch
 {
     LineGeometryItem* items;
@@ -127,4 +129,5 @@ struct LineGeometryBatch
     int32_t count;
 };
 LineGeometryBatch AllocateLineGeometryBatch(int32_t count);
-void ScheduleLineGeometryBatch(GfxDevice& device, const LineGeometryBatch& batch, DynamicVBOChunkHandle* chunk);
+void ScheduleLineGeometryBatch(GfxDevice& device, const LineGeometryBatch& batch, DynamicVBOChunkHandle* chunk,
+                               uint32_t* vertexByteOffsets);

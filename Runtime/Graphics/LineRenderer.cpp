@@ -288,7 +288,8 @@ void PrepareLineGeometry(Renderer* const* lines, int32_t count, const Matrix4x4f
             item.pointToAlignment = item.pointToAlignment * world;
     }
     DynamicVBOChunkHandle chunk;
-    ScheduleLineGeometryBatch(CurrentGraphicsDevice(), batch, &chunk);
+    dynamic_array<uint32_t> offsets(static_cast<size_t>(batch.count), 0u, MemLabel::TempAlloc);
+    ScheduleLineGeometryBatch(CurrentGraphicsDevice(), batch, &chunk, offsets.data());
     at = 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -296,7 +297,7 @@ void PrepareLineGeometry(Renderer* const* lines, int32_t count, const Matrix4x4f
         if (line.GetPositionsCount() < 2)
             continue;
         line.m_Chunk = chunk;
-        line.m_VertexByteOffset = batch.items[at++].vertexByteOffset;
+        line.m_VertexByteOffset = offsets[static_cast<size_t>(at++)];
     }
 }
 

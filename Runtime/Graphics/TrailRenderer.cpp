@@ -292,7 +292,8 @@ void PrepareTrailGeometry(Renderer* const* trails, int32_t count, const Matrix4x
         SetLineAlignment(item, trail.m_Parameters->alignment, worldToCamera, cameraToWorld, world);
     }
     DynamicVBOChunkHandle chunk;
-    ScheduleLineGeometryBatch(CurrentGraphicsDevice(), batch, &chunk);
+    dynamic_array<uint32_t> offsets(static_cast<size_t>(batch.count), 0u, MemLabel::TempAlloc);
+    ScheduleLineGeometryBatch(CurrentGraphicsDevice(), batch, &chunk, offsets.data());
     at = 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -300,6 +301,6 @@ void PrepareTrailGeometry(Renderer* const* trails, int32_t count, const Matrix4x
         if (trail.GetPositionCount() == 0)
             continue;
         trail.m_Chunk = chunk;
-        trail.m_VertexByteOffset = batch.items[at++].vertexByteOffset;
+        trail.m_VertexByteOffset = offsets[static_cast<size_t>(at++)];
     }
 }
