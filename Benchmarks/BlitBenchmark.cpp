@@ -50,17 +50,7 @@ void RemoveScriptMapper(Object* mapper)
     Object::Delete(mapper);
 }
 
-RenderTexture* MakeTarget(GlScene& s)
-{
-    RenderTexture* texture = Object::Produce<RenderTexture>();
-    texture->Reset();
-    texture->SetWidth(kSize);
-    texture->SetHeight(kSize);
-    texture->SetDepth(0);
-    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
-    s.objects.insert(s.objects.begin(), texture);
-    return texture->Create() ? texture : nullptr;
-}
+RenderTexture* MakeTarget(GlScene& s) { return MakeSceneTarget(s, kSize); }
 
 // The destination's corner and centre pixels after clearing it to black and blitting: the
 // source's colour.

@@ -38,6 +38,7 @@
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 struct GlSceneClasses : PlayerClassesTest
 {
@@ -166,6 +167,36 @@ inline std::vector<Material*> MakeLitMaterials(GlScene& s, int32_t count, const 
         lit.push_back(material);
     }
     return lit;
+}
+
+#ifdef VEXRA_BUILT_SHADERS_DIR
+// A material of the built copy shader ("BlitCopy.bin" of the build's Shaders folder), both kept in
+// the scene's objects; null when the shader does not read.
+inline Material* MakeBuiltCopyMaterial(GlScene& s)
+{
+    Shader* copy = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
+    if (copy == nullptr)
+        return nullptr;
+    copy->AwakeFromLoad(kDidLoadFromDisk);
+    s.objects.push_back(copy);
+    Material* material = Material::CreateMaterial(copy, 0);
+    s.objects.insert(s.objects.begin(), material);
+    return material;
+}
+#endif
+
+// A size x size colour-only render texture, created, kept in the scene's objects (deleted before
+// the earlier ones); null when it cannot be created.
+inline RenderTexture* MakeSceneTarget(GlScene& s, int32_t size)
+{
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    texture->Reset();
+    texture->SetWidth(size);
+    texture->SetHeight(size);
+    texture->SetDepth(0);
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    s.objects.insert(s.objects.begin(), texture);
+    return texture->Create() ? texture : nullptr;
 }
 
 // The mesh renderer of each object named Format(pattern, i), i < count, gets materials[i % size];

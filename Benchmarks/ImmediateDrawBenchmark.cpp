@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Benchmarks/GlSceneBenchmark.h"
+#include "Benchmarks/ImmediateQuadsBenchmark.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Lumaform/PassApplication.h"
@@ -22,34 +23,12 @@
 
 namespace
 {
-constexpr int32_t kSize = 512;
-constexpr int32_t kQuads = 1000;
-constexpr int32_t kColumns = 40;   // 40 x 25 quads of 10 x 16 pixels with a gap
-constexpr float kQuadWidth = 10.0f / kSize, kQuadHeight = 16.0f / kSize;
+using namespace immediatequads;
 
 GlScene* s_Scene = nullptr;
 RenderTexture* s_Source = nullptr;
 RenderTexture* s_Target = nullptr;
 Material* s_Material = nullptr;
-
-// The lower-left corner of quad i in 0..1.
-void QuadCorner(int32_t i, float& x, float& y)
-{
-    x = static_cast<float>(i % kColumns) * 12.0f / kSize;
-    y = static_cast<float>(i / kColumns) * 20.0f / kSize;
-}
-
-RenderTexture* MakeTarget(GlScene& s)
-{
-    RenderTexture* texture = Object::Produce<RenderTexture>();
-    texture->Reset();
-    texture->SetWidth(kSize);
-    texture->SetHeight(kSize);
-    texture->SetDepth(0);
-    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
-    s.objects.insert(s.objects.begin(), texture);
-    return texture->Create() ? texture : nullptr;
-}
 
 // One frame of the immediate calls: the pass once, then every quad's four corners.
 void DrawImmediateQuads()
@@ -81,13 +60,9 @@ bool Open()
     GlScene& s = *s_Scene;
     if (!OpenGlScene(s, "ImmediateDrawBenchmark", 64))
         return false;
-    Shader* copy = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/BlitCopy.bin");
-    if (copy == nullptr)
+    s_Material = MakeBuiltCopyMaterial(s);
+    if (s_Material == nullptr)
         return false;
-    copy->AwakeFromLoad(kDidLoadFromDisk);
-    s.objects.push_back(copy);
-    s_Material = Material::CreateMaterial(copy, 0);
-    s.objects.insert(s.objects.begin(), s_Material);
     s_Source = MakeTarget(s);
     s_Target = MakeTarget(s);
     if (s_Source == nullptr || s_Target == nullptr)
@@ -98,19 +73,7 @@ bool Open()
     RenderTexture::SetActive(s_Target, 0, -1, 0, 0);
     s.device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     DrawImmediateQuads();
-    // The centre of the last quad holds the source's colour; the gap beside the first is black.
-    float x = 0, y = 0;
-    QuadCorner(kQuads - 1, x, y);
-    uint8_t inside[4] = {}, gap[4] = {};
-    RenderTexture::SetActive(s_Target, 0, -1, 0, 0);
-    s.device->CaptureScreenshot(static_cast<int32_t>(x * kSize) + 5, static_cast<int32_t>(y * kSize) + 8, 1, 1, inside);
-    s.device->CaptureScreenshot(11, 8, 1, 1, gap);
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    const bool drawn = inside[0] >= 189 && inside[0] <= 193 && inside[1] >= 62 && inside[1] <= 66 && gap[0] == 0;
-    if (!drawn)
-        fprintf(stderr, "ImmediateDrawBenchmark: the quads did not draw the source (%d %d %d, gap %d)\n", inside[0],
-                inside[1], inside[2], gap[0]);
-    return drawn;
+    return QuadsDrewTheSource(s, s_Target, "ImmediateDrawBenchmark");
 }
 
 void Release()

@@ -1,7 +1,9 @@
 // The strips of 500 lines and 500 trails of 50 positions each (rounded corners and caps, camera
 // facing) built by the geometry jobs into one dynamic-vertex-buffer chunk, on a queue of 4 workers
 // against a queue of 1 worker in the same run. Real time is what counts: the main thread waits
-// for the jobs.
+// for the jobs (and, as every waiting thread does, runs queued ones meanwhile, so the two runs have
+// up to 5 and 2 threads building). Each iteration is a frame: the dynamic vertex buffer starts a
+// new frame first, so the chunk reuses the memory of the frame before, as the player's does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -43,8 +45,11 @@ void BuildLinesOnWorkers(benchmark::State& state, int workers)
         }
         std::vector<LineGeometryItem> items(kLines);
         std::vector<DynamicVBOGeometryJobTask> tasks(kLines);
+        uint32_t frame = 0;
         for (auto _ : state)
         {
+            // A new frame, as the player starts one: the chunk memory of the frame before is reused.
+            device.GetDynamicVBO().ResetFrame(++frame);
             params->RetainMany(kLines);
             for (int i = 0; i < kLines; ++i)
             {

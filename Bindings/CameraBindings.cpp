@@ -2,13 +2,19 @@
 // with an empty message for a null or destroyed camera) and forwards to the camera; struct values
 // cross through their by-reference slots. CopyFrom refuses a null source, and the frustum corners
 // need an array of at least four vectors. GetAllCameras raises for a null array or one shorter
-// than the camera count.
+// than the camera count. RaycastTry asks the registered ray-cast service for the nearest hit on the
+// camera's culling and event layers without "Ignore Raycast" (layer 2); the layer-mask argument is
+// not read (scripts pass the event mask they want through the camera).
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Modules/IRaycast.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -80,6 +86,25 @@ void Camera_CopyFrom(ScriptingObject* self, ScriptingObject* other)
         return;
     }
     camera.CopyFrom(*source);
+}
+
+ScriptingObject* Camera_get_main() { return Scripting::WrapperForObject(FindMainCamera()); }
+
+ScriptingObject* Camera_INTERNAL_CALL_RaycastTry(ScriptingObject* self, const Ray* ray, float distance, int32_t /*layerMask*/)
+{
+    Camera& camera = ThisCamera(&self);
+    constexpr float kSingleEpsilon = 1.1920929e-7f;
+    constexpr uint32_t kIgnoreRaycastLayer = 1u << 2;
+    IRaycast* raycast = GetRaycastInterface();
+    // NaN distances and directions fail these tests too.
+    if (!(distance >= kSingleEpsilon) || raycast == nullptr)
+        return nullptr;
+    const float length = Magnitude(ray->GetDirection());
+    if (!(length > 1e-5f))
+        return nullptr;
+    const Ray unit(ray->GetOrigin(), ray->GetDirection() / length);
+    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayer;
+    return Scripting::WrapperForObject(raycast->RaycastClosest(unit, distance, mask));
 }
 
 ScriptingObject* Camera_get_current()

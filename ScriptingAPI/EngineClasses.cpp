@@ -27,6 +27,12 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RenderTexture>(image);
     cv::RegisterClass<Camera>(image);
     cv::RegisterClass<Light>(image);
+    cv::RegisterClass<Renderer>(image);
+    cv::RegisterClass<LineRenderer>(image);
+    cv::RegisterClass<TrailRenderer>(image);
+    cv::RegisterClass<MeshFilter>(image);
+    cv::RegisterClass<MaterialPropertyBlock>(image);
+    cv::RegisterClass<Gizmos>(image);
     cv::RegisterClass<Mathf>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);
@@ -53,6 +59,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<AnimationCurve>(image);
     cv::RegisterClass<Gradient>(image);
     cv::RegisterClass<RectOffset>(image);
+    cv::RegisterClass<ComputeBuffer>(image);
+    cv::RegisterClass<ComputeShader>(image);
     cv::RegisterClass<TrackedReference>(image);
     cv::RegisterClass<AnimationState>(image);
     cv::RegisterClass<AnimatorStateInfo>(image);
@@ -99,6 +107,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<RenderSettings>(image);
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
+    cv::RegisterClass<Rendering::CommandBuffer>(image);
     Networking::RegisterNetworkingClasses(image);
     iOS::RegisterNotificationClasses(image);
     Analytics::RegisterAnalyticsClasses(image);

@@ -28,6 +28,10 @@
 
 namespace VexraEngine
 {
+namespace Rendering
+{
+class CommandBuffer;
+}
 class Transform;
 class GameObject;
 class Component;
@@ -40,6 +44,7 @@ class AssetBundleCreateRequest;
 class AssetBundleRequest;
 class Texture;
 class Camera;
+class MaterialPropertyBlock;
 
 class Object : public System::Object
 {
@@ -324,6 +329,62 @@ class Light final : public Behaviour
 public:
 #include "ScriptingAPI/Members/LightMembers.h"
     CV_CLASS(Light, Behaviour);
+};
+
+// The base of the renderer components (the native Renderer): enabled, shadows, materials, bounds,
+// the property block and sorting.
+class Renderer : public Component
+{
+public:
+#include "ScriptingAPI/Members/RendererMembers.h"
+    CV_CLASS(Renderer, Component);
+};
+
+// The mesh a game object's mesh renderer draws (the native MeshFilter).
+class MeshFilter final : public Component
+{
+public:
+#include "ScriptingAPI/Members/MeshFilterMembers.h"
+    CV_CLASS(MeshFilter, Component);
+};
+
+// Per-renderer shader values over the materials' (a native ShaderPropertySheet in the first
+// field, made by the constructor, released once by DestroyBlock from the finalizer).
+class MaterialPropertyBlock final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/MaterialPropertyBlockMembers.h"
+    static MaterialPropertyBlock* Create();
+    void Construct() { InitBlock(); }
+    void SetTexture(int32_t nameID, Texture* texture) { SetTextureImpl(nameID, texture); }
+    void Finalize();
+    CV_CLASS(MaterialPropertyBlock, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(MaterialPropertyBlock, m_Ptr, 16)
+
+// The editor's scene-view drawing; in the player every call draws nothing.
+class Gizmos final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GizmosMembers.h"
+    CV_CLASS(Gizmos, System::Object);
+};
+
+// A polyline drawn as a band (the native LineRenderer): its widths and points.
+class LineRenderer final : public Renderer
+{
+public:
+#include "ScriptingAPI/Members/LineRendererMembers.h"
+    CV_CLASS(LineRenderer, Renderer);
+};
+
+// A ribbon behind a moving game object (the native TrailRenderer).
+class TrailRenderer final : public Renderer
+{
+public:
+#include "ScriptingAPI/Members/TrailRendererMembers.h"
+    CV_CLASS(TrailRenderer, Renderer);
 };
 
 // What Graphics.DrawTexture hands to the engine by reference: the screen rectangle, the source
@@ -1082,6 +1143,36 @@ public:
     CV_CLASS(RectOffset, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
 };
 CV_ASSERT_OFFSET(RectOffset, m_Ptr, 16)
+
+// A device buffer a script owns for compute kernels: its one field is the native buffer, made by
+// InitBuffer from the constructor and destroyed by DestroyBuffer (once; Release and the finalizer
+// call it). SetData and GetData move whole elements, at most the buffer's count x stride bytes;
+// every call raises a null-reference exception ("GetRef") once the buffer is gone. Type bits:
+// 2 append, 4 counter (buffers with a hidden counter).
+class ComputeBuffer final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/ComputeBufferMembers.h"
+    static ComputeBuffer* Create(int32_t count, int32_t stride, int32_t type = 0);
+    void Construct(int32_t count, int32_t stride, int32_t type) { InitBuffer(count, stride, type); }
+    void Release() { DestroyBuffer(); }
+    // The array's bytes (its length times elementSize) into the buffer, or the buffer into it.
+    void SetData(System::Array* data, int32_t elementSize) { InternalSetData(data, elementSize); }
+    void GetData(System::Array* data, int32_t elementSize) { InternalGetData(data, elementSize); }
+    void Finalize();
+    CV_CLASS(ComputeBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(ComputeBuffer, m_Ptr, 16)
+
+// A compute shader asset: kernels found by name, values set by name, a kernel's buffers and its
+// dispatch in thread groups.
+class ComputeShader final : public Object
+{
+public:
+#include "ScriptingAPI/Members/ComputeShaderMembers.h"
+    CV_CLASS(ComputeShader, Object);
+};
 
 // --- Text -----------------------------------------------------------------------------------------
 
@@ -1917,6 +2008,28 @@ public:
 // Registers the scene-management classes (part of RegisterEngineScriptingClasses).
 void RegisterSceneManagementClasses(cv::Image* image);
 }  // namespace VexraEngine::SceneManagement
+
+namespace VexraEngine::Rendering
+{
+CV_NAMESPACE("VexraEngine.Rendering");
+
+// A list of rendering commands a script owns: its one field is the native buffer (one reference),
+// made by InitBuffer from the constructor and let go by ReleaseBuffer (once; Release and the
+// finalizer call it). Cameras and Graphics.ExecuteCommandBuffer take it; every call raises a
+// null-reference exception ("GetRef") once the buffer is gone.
+class CommandBuffer final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+#include "ScriptingAPI/Members/CommandBufferMembers.h"
+    static CommandBuffer* Create();
+    void Construct() { InitBuffer(); }
+    void Release() { ReleaseBuffer(); }
+    void Finalize();
+    CV_CLASS(CommandBuffer, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(CommandBuffer, m_Ptr, 16)
+}  // namespace VexraEngine::Rendering
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"

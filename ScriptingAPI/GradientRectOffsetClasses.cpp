@@ -1,6 +1,7 @@
-// The managed gradient's and rectangle offset's construction and finalizers: each native record
-// comes from Init and goes through Cleanup (the members that forward to internal calls come from
-// the rows: EngineMembers.cpp).
+// The managed gradient's, rectangle offset's, property block's, compute buffer's and command buffer's construction and
+// finalizers: each native record comes from Init (InitBuffer) and goes through Cleanup
+// (DestroyBlock, DestroyBuffer, ReleaseBuffer); the members
+// that forward to internal calls come from the rows (EngineMembers.cpp).
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/FinalizerRelease.h"
 
@@ -35,4 +36,45 @@ void RectOffset::Finalize()
     ReleaseFromFinalizer("RectOffset: its native offsets could not be released (Cleanup is not registered).",
                          [this] { Cleanup(); });
 }
+ComputeBuffer* ComputeBuffer::Create(int32_t count, int32_t stride, int32_t type)
+{
+    ComputeBuffer* buffer = cv::New<ComputeBuffer>();
+    buffer->InitBuffer(count, stride, type);
+    return buffer;
+}
+
+MaterialPropertyBlock* MaterialPropertyBlock::Create()
+{
+    MaterialPropertyBlock* block = cv::New<MaterialPropertyBlock>();
+    block->InitBlock();
+    return block;
+}
+
+void MaterialPropertyBlock::Finalize()
+{
+    ReleaseFromFinalizer("MaterialPropertyBlock: its native sheet could not be released (DestroyBlock is not registered).",
+                         [this] { DestroyBlock(); });
+}
+
+void ComputeBuffer::Finalize()
+{
+    ReleaseFromFinalizer("ComputeBuffer: its native buffer could not be released (DestroyBuffer is not registered).",
+                         [this] { DestroyBuffer(); });
+}
 }  // namespace VexraEngine
+
+namespace VexraEngine::Rendering
+{
+CommandBuffer* CommandBuffer::Create()
+{
+    CommandBuffer* buffer = cv::New<CommandBuffer>();
+    buffer->InitBuffer();
+    return buffer;
+}
+
+void CommandBuffer::Finalize()
+{
+    ReleaseFromFinalizer("CommandBuffer: its native buffer could not be released (ReleaseBuffer is not registered).",
+                         [this] { ReleaseBuffer(); });
+}
+}  // namespace VexraEngine::Rendering

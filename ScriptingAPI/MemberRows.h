@@ -18,6 +18,7 @@
 //   VEXRA_STATIC_GETTER(Class, Type, name)            a static get_name()
 //   VEXRA_STRUCT_GETTER(Class, Type, name, ManagedType)   INTERNAL_get_name(ManagedType&)
 //   VEXRA_STRUCT_PROPERTY(Class, Type, name, ManagedType) and INTERNAL_set_name(ManagedType&)
+//   VEXRA_STATIC_STRUCT_SETTER(Class, Type, name, ManagedType)  a static INTERNAL_set_name(ManagedType&)
 //   VEXRA_METHOD(Class, Ret, Name, (Types...), "(managed parameters)")         Class_Name
 //   VEXRA_STATIC_METHOD(Class, Ret, Name, (Types...), "(managed parameters)")
 //   VEXRA_INTERNAL_CALL(Class, Ret, Name, (Types...), "(managed parameters)")  Class_INTERNAL_CALL_Name
@@ -145,6 +146,9 @@ using In = std::conditional_t<std::is_class_v<T> && (sizeof(T) > sizeof(void*)),
 #define VEXRA_STRUCT_PROPERTY(Class, Type, name, ManagedType)                                                \
     VEXRA_STRUCT_GETTER(Class, Type, name, ManagedType)                                                      \
     VEXRA_ROW(0, Class, void, set_##name, Class##_INTERNAL_set_##name,                                       \
+              VEXRA_ROWS_NAMESPACE #Class "::INTERNAL_set_" #name "(" ManagedType "&)", (Type))
+#define VEXRA_STATIC_STRUCT_SETTER(Class, Type, name, ManagedType)                                           \
+    VEXRA_ROW(1, Class, void, set_##name, Class##_INTERNAL_set_##name,                                       \
               VEXRA_ROWS_NAMESPACE #Class "::INTERNAL_set_" #name "(" ManagedType "&)", (Type))
 #define VEXRA_METHOD(Class, Ret, Name, Params, Signature) \
     VEXRA_ROW(0, Class, Ret, Name, Class##_##Name, VEXRA_ROWS_NAMESPACE #Class "::" #Name Signature, Params)

@@ -130,6 +130,16 @@ protected:
     {
         return *static_cast<Transform*>(gameObject->GetTransform());
     }
+    // A material without a shader under name, made through its managed constructor.
+    VexraEngine::Material* NewMaterial(const char* name)
+    {
+        VexraEngine::Material* material = cv::New<VexraEngine::Material>();
+        material->ConstructWithShader(nullptr);
+        Object* native = Native(material);
+        native->SetName(name);
+        m_Made.push_back(native->GetInstanceID());
+        return material;
+    }
     static ScriptingObject* Wrap(Object* object) { return Scripting::WrapperForObject(object); }
     static Object* Native(ScriptingObject* wrapper) { return static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper)); }
 

@@ -6,6 +6,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Modules/IRaycast.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -182,4 +184,105 @@ TEST_F(CameraBindingsTest, TheRenderManagersCamerasAndTheCurrentOne)
     // A render on demand leaves no camera current.
     ICall_Camera_Render(first);
     EXPECT_EQ(ICall_Camera_get_current(), nullptr);
+}
+
+namespace
+{
+// A scene of one object straight ahead of the origin on +z, on its layer: what the camera asks is
+// kept for the test to read.
+class OneObjectAhead final : public IRaycast
+{
+public:
+    GameObject* RaycastClosest(const Ray& ray, float distance, uint32_t layerMask) override
+    {
+        ++asks;
+        lastDirection = ray.GetDirection();
+        lastMask = layerMask;
+        const bool ahead = ray.GetDirection().z > 0.99f && distance >= 5.0f;
+        return ahead && (layerMask & (1u << object->GetLayer())) != 0 ? object : nullptr;
+    }
+    GameObject* object = nullptr;
+    int asks = 0;
+    Vector3f lastDirection;
+    uint32_t lastMask = 0;
+};
+}  // namespace
+
+TEST_F(CameraBindingsTest, RaycastTryAsksTheServiceOnlyForARealRayAndTheCamerasLayers)
+{
+    ScriptingObject* wrapper = MakeCamera("Eye", Vector3f(0, 0, 0));
+    OneObjectAhead scene;
+    scene.object = MakeGameObject("Target");
+    scene.object->SetLayer(4);
+    ScriptingObject* target = Wrap(scene.object);
+    const Vector3f origin(0, 0, 0);
+    const Ray forward(origin, Vector3f(0, 0, 1));
+    EXPECT_EQ(ICall_Camera_INTERNAL_CALL_RaycastTry(wrapper, &forward, 10.0f, -1), nullptr)
+        << "no service registered";
+    SetRaycastInterface(&scene);
+    struct Case
+    {
+        const char* what;
+        Vector3f direction;
+        float distance;
+        uint32_t cullingMask;
+        bool hits;
+        int asks;
+    };
+    const Case cases[] = {
+        {"unit direction", Vector3f(0, 0, 1), 10.0f, ~0u, true, 1},
+        {"long direction is normalised", Vector3f(0, 0, 7), 10.0f, ~0u, true, 1},
+        {"distance 0", Vector3f(0, 0, 1), 0.0f, ~0u, false, 0},
+        {"distance below epsilon", Vector3f(0, 0, 1), 1e-8f, ~0u, false, 0},
+        {"zero direction", Vector3f(0, 0, 0), 10.0f, ~0u, false, 0},
+        {"tiny direction", Vector3f(0, 0, 1e-6f), 10.0f, ~0u, false, 0},
+        {"NaN distance", Vector3f(0, 0, 1), std::nanf(""), ~0u, false, 0},
+        {"only Ignore Raycast is culled", Vector3f(0, 0, 1), 10.0f, 1u << 2, false, 1},
+        {"the hit layer is culled", Vector3f(0, 0, 1), 10.0f, ~(1u << 4), false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scene.asks = 0;
+        ICall_Camera_set_cullingMask(wrapper, static_cast<int32_t>(c.cullingMask));
+        const Ray ray(origin, c.direction);
+        ScriptingObject* hit = ICall_Camera_INTERNAL_CALL_RaycastTry(wrapper, &ray, c.distance, 0);
+        EXPECT_EQ(hit, c.hits ? target : nullptr);
+        EXPECT_EQ(scene.asks, c.asks);
+        if (c.asks > 0)
+        {
+            EXPECT_FLOAT_EQ(Magnitude(scene.lastDirection), 1.0f);
+            EXPECT_EQ(scene.lastMask & (1u << 2), 0u) << "Ignore Raycast is never asked for";
+        }
+    }
+    ICall_Camera_set_cullingMask(wrapper, -1);
+    ICall_Camera_set_eventMask(wrapper, 1 << 3);   // the event mask narrows the layers too
+    EXPECT_EQ(ICall_Camera_INTERNAL_CALL_RaycastTry(wrapper, &forward, 10.0f, -1), nullptr);
+    EXPECT_EQ(scene.lastMask, 1u << 3);
+    SetRaycastInterface(nullptr);
+}
+
+TEST_F(CameraBindingsTest, MainHdrStereoEyeAndAnExactCameraArray)
+{
+    ScriptingObject* plain = MakeCamera("Plain", Vector3f(0, 0, 0));
+    EXPECT_EQ(ICall_Camera_get_main(), nullptr);
+    ScriptingObject* tagged = MakeCamera("Tagged", Vector3f(0, 0, 0));
+    static_cast<Component*>(Native(tagged))->GetGameObject().SetTag(5);   // "MainCamera"
+    EXPECT_EQ(ICall_Camera_get_main(), tagged);
+    static_cast<Camera*>(Native(tagged))->SetEnabled(false);
+    EXPECT_EQ(ICall_Camera_get_main(), nullptr) << "only an enabled camera is the main one";
+
+    for (bool allow : {true, false, true})
+    {
+        ICall_Camera_set_allowHDR(plain, allow);
+        EXPECT_EQ(ICall_Camera_get_hdr(plain) != 0, allow);
+        EXPECT_EQ(ICall_Camera_get_allowHDR(plain) != 0, allow);
+    }
+    EXPECT_EQ(ICall_Camera_get_stereoActiveEye(plain), 2);
+
+    const int32_t count = ICall_Camera_get_allCamerasCount();
+    cv::Array<ScriptingObject*>* exact = cv::Array<ScriptingObject*>::New(count);
+    EXPECT_EQ(ICall_Camera_GetAllCameras(reinterpret_cast<System::Array*>(exact)), count);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_NE((*exact)[i], nullptr);
 }

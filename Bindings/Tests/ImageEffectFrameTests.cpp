@@ -2,27 +2,17 @@
 // the sample behaviour scripts on the camera: GreyscaleEffect (ImageEffectOpaque) after opaque
 // geometry and InvertEffect at the end, each blitting through a fixture shader it finds by name.
 // The read-back matches its golden image; the chain's temporaries go back to the pool.
-#include "Bindings/Tests/BindingsTestFixture.h"
-#include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Bindings/Tests/ScriptedFrameTest.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
 namespace
 {
 constexpr int32_t kSize = 64;
 
-class ImageEffectFrame : public SceneRenderTest
+class ImageEffectFrame : public ScriptedFrameTest
 {
 protected:
-    ImageEffectFrame() : SceneRenderTest(kSize) {}
-    void SetUp() override
-    {
-        SceneRenderTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        LogCapture quiet;
-        ASSERT_TRUE(StartBindingsScripting());
-    }
+    ImageEffectFrame() : ScriptedFrameTest(kSize) {}
     // The fixture shader, found by scripts under its name.
     void MapShader(const char* file, const char* name)
     {

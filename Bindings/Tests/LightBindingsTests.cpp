@@ -55,3 +55,38 @@ TEST_F(LightBindingsTest, ScriptPropertiesReachTheLight)
     EXPECT_MANAGED_THROW(ICall_Light_get_intensity(wrapper), System::NullReferenceException, "");
     EXPECT_MANAGED_THROW(ICall_Light_set_range(static_cast<ScriptingObject*>(nullptr), 1.0f), System::NullReferenceException, "");
 }
+
+TEST_F(LightBindingsTest, ShadowStrengthClampsAndWarnsOnlyWhenItClamped)
+{
+    ScriptingObject* wrapper = MakeLight("Clamped");
+    struct Case
+    {
+        float given;
+        float stored;
+        const char* warning;  // null: none
+    };
+    const Case cases[] = {
+        {1.5f, 1.0f, "Shadow strength 1.500000 was clamped to 0..1 range."},
+        {0.5f, 0.5f, nullptr},
+        {0.0f, 0.0f, nullptr},
+        {1.0f, 1.0f, nullptr},
+        {std::nanf(""), 1.0f, "Shadow strength nan was clamped to 0..1 range."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        LogCapture log;
+        ICall_Light_set_shadowStrength(wrapper, c.given);
+        EXPECT_EQ(ICall_Light_get_shadowStrength(wrapper), c.stored);
+        if (c.warning != nullptr)
+            EXPECT_EQ(log.CountOf(c.warning), 1u) << log.Console();
+        else
+            EXPECT_EQ(log.Console(), "");
+    }
+    Light& light = *static_cast<Light*>(Native(wrapper));
+    for (const auto& [given, stored] : {std::pair{-3.0f, 0.0f}, std::pair{0.0f, 0.0f}, std::pair{2.5f, 2.5f}})
+    {
+        ICall_Light_set_range(wrapper, given);
+        EXPECT_EQ(light.GetRange(), stored) << given;
+    }
+}

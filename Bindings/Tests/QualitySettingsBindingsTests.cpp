@@ -1,7 +1,10 @@
 // VexraEngine.QualitySettings through its internal calls: the current level's vertical-sync
-// interval and shadow distance, and the answers while the quality settings do not exist.
+// interval and shadow distance, and the answers while the quality settings do not exist; the
+// active colour space as the installed player settings answer it.
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
 
 namespace
@@ -25,5 +28,18 @@ TEST_F(BindingsTest, QualitySettingsReadTheVSyncCountAndSetTheShadowDistanceOfTh
     EXPECT_EQ(quality->GetLevels()[1].shadowDistance, 20.0f);
     SetGameManager(kQualitySettings, nullptr);
     Object::Delete(quality);
+}
+
+TEST_F(BindingsTest, QualitySettingsGiveThePlayersColorSpace)
+{
+    for (int32_t space : {1, 0})
+    {
+        static int32_t s_Answer = 0;
+        s_Answer = space;
+        SetActiveColorSpaceQuery([] { return s_Answer; });
+        EXPECT_EQ(VexraEngine::QualitySettings::get_activeColorSpace(), space);
+    }
+    // The player settings' own query back, as every player settings object installs it.
+    Object::Delete(Object::Produce<PlayerSettings>());
 }
 }  // namespace

@@ -340,6 +340,8 @@ void Camera::CleanupAfterRender(CullResults&)
     m_ShadowMapCache.ReleaseTextures();
     // What the camera's grab passes took goes back to the pool: the next camera grabs its own.
     Lumaform::GrabPass::ReleaseTextures();
+    // The temporary targets the camera's command buffers took go back to the pool as well.
+    m_CommandBuffers.CleanupAfterRendering();
 }
 
 void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook) { gHalosAndFlaresHook = hook; }

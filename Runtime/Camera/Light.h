@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/RenderLoop/SharedLightData.h"
@@ -37,6 +38,18 @@ struct Flare
 // Version 5 and older stored half the intensity (and, in linear projects, in gamma space): doubles
 // it, and in the linear colour space converts the doubled value with LinearToGammaSpace.
 void UpgradeLightIntensityFromVersion5(SharedLightData& data);
+
+// The points of a light's frame at which its command buffers run.
+enum LightEvent : int32_t
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+    kLightEventBeforeShadowMapPass = 4,
+    kLightEventAfterShadowMapPass = 5,
+    kLightEventCount = 6,
+};
 
 class Light : public Behaviour
 {
@@ -156,6 +169,11 @@ public:
 
     static ClassID GetClassIDStatic() { return 108; }
 
+    // The light's command buffers by event (LightEvent); a shadow pass runs the buffers whose mask
+    // has that pass's bit.
+    CommandBufferEventLists& GetCommandBufferLists() { return m_CommandBuffers; }
+    const CommandBufferEventLists& GetCommandBufferLists() const { return m_CommandBuffers; }
+
 private:
     void OnTransformChanged();
     static void HandleTransformChanged(Object* receiver, int32_t, MessageData&);
@@ -176,6 +194,7 @@ private:
     // keeps its unregistered value).
     int32_t m_HaloHandle = 0;
     int32_t m_FlareHandle = -1;
+    CommandBufferEventLists m_CommandBuffers{kLightEventCount, MemLabel::Renderer};
 };
 
 template <class TransferFunction>

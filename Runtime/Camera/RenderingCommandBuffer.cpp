@@ -1,7 +1,13 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
+
+#include "Runtime/Camera/Blit.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ProceduralDrawing.h"
+#include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -11,6 +17,14 @@
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Lumaform/ComputeBuffer.h"
+#include "Runtime/Lumaform/ComputeShader.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Textures/CopyTexture.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureShaderProperties.h"
 
 namespace
 {
@@ -224,6 +238,59 @@ int32_t CommandBufferEventLists::CountBuffers() const
     return count;
 }
 
+
+RenderingCommandBuffer::~RenderingCommandBuffer()
+{
+    ReleaseRenderingTempTargets(m_TempTargets);
+}
+
+void ReleaseRenderingTempTargets(RenderingTempTargets& table)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    for (const RenderingTempTarget& entry : table)
+        if (entry.texture != nullptr)
+            pool.ReleaseTempBuffer(entry.texture);
+    table.clear_dealloc();
+}
+
+RenderTexture* RenderingCommandBuffer::FindTempRT(int32_t nameID) const
+{
+    if (m_ActiveTempRTs == nullptr)
+    {
+        FastPropertyName name;
+        name.index = nameID;
+        ErrorString(Format("CommandBuffer %s FindTempRT %s called while command buffer is not setup for execution "
+                           "(m_ActiveTempRTs is NULL)",
+                           GetName(), name.GetName())
+                        .c_str());
+        return nullptr;
+    }
+    for (const RenderingTempTarget& entry : *m_ActiveTempRTs)
+        if (entry.nameID == nameID)
+            return entry.texture;
+    return nullptr;
+}
+
+void RenderingCommandBuffer::CleanupAfterExecution()
+{
+    ReleaseRenderingTempTargets(m_TempTargets);
+    m_ActiveTempRTs = nullptr;
+}
+
+void CommandBufferEventLists::CleanupAfterRendering()
+{
+    for (int32_t e = 0; e < m_EventCount; ++e)
+        for (RenderingCommandBuffer* buffer : m_Buffers[e])
+            if (buffer != nullptr)
+                buffer->CleanupAfterExecution();
+}
+
+void CommandBufferEventLists::ExecuteEvent(int32_t event, uint32_t mask, GfxDevice& device, PassApplyContext& context)
+{
+    ForEachSelected(event, mask,
+                    [&](RenderingCommandBuffer& buffer) { ExecuteRenderingCommandBuffer(buffer, device, context); });
+}
+
 namespace
 {
 template <class T>
@@ -234,16 +301,176 @@ T ReadValue(const uint8_t* p)
     return v;
 }
 
+RenderTargetIdentifier ReadTarget(const uint8_t* p)
+{
+    return ReadValue<RenderTargetIdentifier>(p);
+}
+
+template <class T>
+T* FindObject(int32_t instanceID)
+{
+    return instanceID == 0 ? nullptr : PPtr<T>::FromInstanceID(instanceID).Get();
+}
+
+CommandBufferMeshDrawer gMeshDrawer = nullptr;
+
+constexpr int32_t kBuiltinTargetCurrentActive = 1;
+constexpr int32_t kBuiltinTargetCameraTarget = 2;
+constexpr int32_t kBuiltinTargetCount = 20;
+
+// One run of a buffer: the state it put aside and what it changed.
+class CommandExecution
+{
+public:
+    CommandExecution(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context)
+        : m_Buffer(buffer), m_Device(device), m_Context(context)
+    {
+    }
+
+    void Save();
+    void Restore();
+    void Run(const RenderingCommandView& c);
+
+private:
+    bool Resolve(int32_t builtinType, int32_t nameID, const char* label, RenderTexture*& texture);
+    bool ResolveTexture(const RenderTargetIdentifier& target, const char* label, Texture*& texture);
+    template <class Value>
+    void SetGlobalValue(const RenderingCommandView& c);
+    Material* FindMaterial(int32_t instanceID);
+    // The material's passes a draw runs (pass -1: all), or false with the command's report.
+    bool PassRange(Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end);
+    void DrawProcedural(const RenderingCommandView& c, bool indirect);
+    void DrawMesh(const RenderingCommandView& c);
+    void SetRenderTarget(const RenderingCommandView& c);
+    void SetRenderTargetMulti(const RenderingCommandView& c);
+    void CopyTexture(const RenderingCommandView& c);
+    void Blit(const RenderingCommandView& c);
+    void GetTemporaryRT(const RenderingCommandView& c);
+    void SetShadowSamplingMode(const RenderingCommandView& c);
+    void RunCompute(const RenderingCommandView& c);
+
+    RenderingCommandBuffer& m_Buffer;
+    GfxDevice& m_Device;
+    PassApplyContext& m_Context;
+
+    float m_Bias = 0.0f;
+    float m_SlopeBias = 0.0f;
+    Matrix4x4f m_World, m_View, m_Projection;
+    int32_t m_ColorCount = 0;
+    RenderSurfaceHandle m_Colors[kMaxColorTargets] = {};
+    RenderSurfaceHandle m_Depth = nullptr;
+    RenderTexture* m_Textures[kMaxColorTargets] = {};
+    int32_t m_CubeFace = -1;
+    bool m_ApplyStencil = true;
+
+    bool m_TargetsChanged = false;
+    int32_t m_LastMaterialID = 0;
+    Material* m_LastMaterial = nullptr;
+    RenderTexture* m_ShadowMap = nullptr;
+    int32_t m_ShadowMapFilter = 0;
+};
+
+void CommandExecution::Save()
+{
+    m_Device.GetGlobalDepthBias(m_Bias, m_SlopeBias);
+    m_World = m_Device.GetWorldMatrix();
+    m_View = m_Device.GetViewMatrix();
+    m_Projection = m_Device.GetProjectionMatrix();
+    m_ColorCount = std::min<int32_t>(m_Device.GetActiveRenderTargetCount(), kMaxColorTargets);
+    for (int32_t i = 0; i < m_ColorCount; ++i)
+    {
+        m_Colors[i] = m_Device.GetActiveRenderColorSurface(i);
+        m_Textures[i] = RenderTexture::GetActive(static_cast<uint32_t>(i));
+    }
+    m_Depth = m_Device.GetActiveRenderDepthSurface();
+    m_CubeFace = m_Device.GetRenderTargetValues()[1];
+    m_ApplyStencil = m_Context.m_ApplyStencilState;
+    m_Context.m_ApplyStencilState = true;
+}
+
+void CommandExecution::Restore()
+{
+    if (m_ShadowMap != nullptr)
+    {
+        m_ShadowMap->SetShadowSamplingMode(0);
+        m_ShadowMap->SetFilterMode(m_ShadowMapFilter);
+    }
+    if (m_TargetsChanged)
+    {
+        if (m_ColorCount > 0)
+            RenderTexture::SetActiveSurfaces(m_ColorCount, m_Colors, m_Depth, m_Textures, 0, m_CubeFace, 0, 0);
+        else
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    }
+    m_Context.m_ApplyStencilState = m_ApplyStencil;
+    m_Device.SetGlobalDepthBias(m_Bias, m_SlopeBias);
+    m_Device.SetProjectionMatrix(m_Projection);
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetWorldMatrix(m_World);
+}
+
+// A target of a command by its built-in type: 1 the bound colour target 0, 2 the current camera's
+// target (null: the back buffer), 3 to 19 the targets the render loop publishes (none yet), any
+// other type the temporary target of the name id (-1: what the caller preset).
+bool CommandExecution::Resolve(int32_t builtinType, int32_t nameID, const char* label, RenderTexture*& texture)
+{
+    if (builtinType == kBuiltinTargetCurrentActive)
+    {
+        texture = RenderTexture::GetActive(0);
+        return true;
+    }
+    if (builtinType >= kBuiltinTargetCameraTarget && builtinType < kBuiltinTargetCount)
+    {
+        if (builtinType == kBuiltinTargetCameraTarget)
+        {
+            RenderManager* manager = GetRenderManager();
+            Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+            texture = camera != nullptr ? camera->GetCurrentTargetTexture() : nullptr;
+            return true;
+        }
+        ErrorString(Format("CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
+                           builtinType, m_Buffer.GetName(), label)
+                        .c_str());
+        return false;
+    }
+    if (nameID == -1)
+        return true;
+    if (RenderTexture* found = m_Buffer.FindTempRT(nameID))
+    {
+        texture = found;
+        return true;
+    }
+    FastPropertyName name;
+    name.index = nameID;
+    ErrorString(Format("CommandBuffer: temporary render texture %s not found while executing %s (%s)", name.GetName(),
+                       m_Buffer.GetName(), label)
+                    .c_str());
+    return false;
+}
+
+// A texture argument: the object of the instance id when there is one, else the resolved target.
+bool CommandExecution::ResolveTexture(const RenderTargetIdentifier& target, const char* label, Texture*& texture)
+{
+    texture = FindObject<Texture>(target.instanceID);
+    if (texture != nullptr)
+        return true;
+    RenderTexture* resolved = nullptr;
+    if (!Resolve(target.builtinType, target.nameID, label, resolved))
+        return false;
+    texture = resolved;
+    return true;
+}
+
 // A global vector or matrix: built-in names into the device's tables (the reader checked the
 // index against their size), other names into the context's global sheet.
 template <class Value>
-void SetGlobalValue(const RenderingCommandView& c, GfxDevice& device, PassApplyContext& context)
+void CommandExecution::SetGlobalValue(const RenderingCommandView& c)
 {
     FastPropertyName name;
     name.index = ReadInt(c.args);
     const Value value = ReadValue<Value>(c.args + 4);
     constexpr bool kVector = std::is_same_v<Value, Vector4f>;
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    BuiltinShaderParamValues& builtins = m_Device.GetBuiltinParamValues();
     if (kVector ? name.IsBuiltinVector() : name.IsBuiltinMatrix())
     {
         if constexpr (kVector)
@@ -251,68 +478,432 @@ void SetGlobalValue(const RenderingCommandView& c, GfxDevice& device, PassApplyC
         else
             builtins.SetMatrix(name.BuiltinIndex(), value);
     }
-    else if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(name.index))
+    else if (m_Context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(name.index))
     {
         if constexpr (kVector)
-            context.m_GlobalProperties->SetVector(name.index, value);
+            m_Context.m_GlobalProperties->SetVector(name.index, value);
         else
-            context.m_GlobalProperties->SetMatrix(name.index, value);
+            m_Context.m_GlobalProperties->SetMatrix(name.index, value);
     }
 }
 
-void RunCommand(const RenderingCommandView& c, GfxDevice& device, PassApplyContext& context)
+// Runs of draws with one material look it up once (objects are not destroyed during a run).
+Material* CommandExecution::FindMaterial(int32_t instanceID)
 {
-    switch (c.id)
+    if (instanceID != m_LastMaterialID)
     {
-        case kRenderCommandSetGlobalFloat:
-        {
-            const int32_t id = ReadInt(c.args);
-            if (context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(id))
-                context.m_GlobalProperties->SetFloat(id, ReadValue<float>(c.args + 4));
+        m_LastMaterial = FindObject<Material>(instanceID);
+        m_LastMaterialID = instanceID;
+    }
+    return m_LastMaterial;
+}
+
+bool CommandExecution::PassRange(Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end)
+{
+    const int32_t passCount = material.GetPassCount();
+    if (pass < -1 || pass >= passCount)
+    {
+        ErrorString(Format("RenderingCommandBuffer: invalid pass index %i in %s", pass, command).c_str());
+        return false;
+    }
+    first = pass == -1 ? 0 : pass;
+    end = pass == -1 ? passCount : pass + 1;
+    return true;
+}
+
+void CommandExecution::DrawProcedural(const RenderingCommandView& c, bool indirect)
+{
+    Material* material = FindMaterial(ReadInt(c.args + 64));
+    int32_t first = 0, end = 0;
+    if (material == nullptr ||
+        !PassRange(*material, ReadInt(c.args + 68), indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
+        return;
+    m_Device.SetWorldMatrixAndType(ReadValue<Matrix4x4f>(c.args), 1);
+    const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
+    const int32_t topology = ReadInt(c.args + 72);
+    for (int32_t p = first; p < end; ++p)
+    {
+        if (material->SetPass(p, m_Context) == -1)
+            continue;
+        if (indirect)
+            Graphics::DrawProceduralIndirect(topology, static_cast<uint32_t>(ReadInt(c.args + 76)),
+                                             static_cast<uint32_t>(ReadInt(c.args + 80)));
+        else
+            Graphics::DrawProcedural(topology, ReadInt(c.args + 76), ReadInt(c.args + 80));
+    }
+    m_Context.m_EnabledKeywords = keywords;
+}
+
+void CommandExecution::DrawMesh(const RenderingCommandView& c)
+{
+    Mesh* mesh = FindObject<Mesh>(ReadInt(c.args + 64));
+    Material* material = FindMaterial(ReadInt(c.args + 68));
+    int32_t first = 0, end = 0;
+    if (mesh == nullptr || material == nullptr || gMeshDrawer == nullptr ||
+        !PassRange(*material, ReadValue<int16_t>(c.args + 74), "DrawMesh", first, end))
+        return;
+    const int32_t subMesh = ReadValue<int16_t>(c.args + 72);
+    m_Device.SetWorldMatrixAndType(ReadValue<Matrix4x4f>(c.args), 0);
+    const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
+    for (int32_t p = first; p < end; ++p)
+    {
+        const int32_t channels = material->SetPass(p, m_Context);
+        if (channels != -1)
+            gMeshDrawer(static_cast<uint32_t>(channels), *mesh, subMesh);
+    }
+    m_Context.m_EnabledKeywords = keywords;
+}
+
+void CommandExecution::SetRenderTarget(const RenderingCommandView& c)
+{
+    const RenderTargetIdentifier target = ReadTarget(c.args);
+    RenderTexture* texture = FindObject<RenderTexture>(target.instanceID);
+    if (!Resolve(target.builtinType, target.nameID, "SetRenderTarget", texture))
+        return;
+    RenderTexture::SetActive(texture, ReadInt(c.args + 12), ReadInt(c.args + 16), ReadInt(c.args + 20), 0);
+    m_TargetsChanged = true;
+}
+
+void CommandExecution::SetRenderTargetMulti(const RenderingCommandView& c)
+{
+    const int32_t count = ReadInt(c.args);  // at most 8: the reader checked it
+    RenderSurfaceHandle colors[kMaxColorTargets] = {};
+    RenderTexture* textures[kMaxColorTargets] = {};
+    bool resolved = true;
+    auto surfaceOf = [](RenderTexture*& texture, bool color) -> RenderSurfaceHandle {
+        texture = RenderTexture::CreateIfNeeded(texture);
+        RenderSurfaceHandle surface = nullptr;
+        if (texture != nullptr)
+            surface = color ? texture->GetColorSurface() : texture->GetDepthSurface();
+        if (texture != nullptr && texture->GetColorSurface() == nullptr && texture->GetDepthSurface() == nullptr)
+            texture = nullptr;
+        return surface;
+    };
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t id = ReadInt(c.args + 4 + 4 * i);
+        const int32_t type = ReadInt(c.args + 36 + 4 * i);
+        const int32_t name = ReadInt(c.args + 68 + 4 * i);
+        textures[i] = FindObject<RenderTexture>(id);
+        resolved = Resolve(type, name, "SetRenderTarget color buffer", textures[i]) && resolved;
+        colors[i] = surfaceOf(textures[i], true);
+        if (colors[i] == nullptr)
+            colors[i] = m_Device.GetBackBufferColorSurface();
+    }
+    const RenderTargetIdentifier depthTarget = ReadTarget(c.args + 100);
+    RenderTexture* depthTexture = FindObject<RenderTexture>(depthTarget.instanceID);
+    resolved = Resolve(depthTarget.builtinType, depthTarget.nameID, "SetRenderTarget depth buffer", depthTexture) &&
+               resolved;
+    RenderSurfaceHandle depth = surfaceOf(depthTexture, false);
+    if (depth == nullptr)
+        depth = m_Device.GetBackBufferDepthSurface();
+    if (!resolved || count == 0)
+        return;
+    RenderTexture::SetActiveSurfaces(count, colors, depth, textures, ReadInt(c.args + 112), ReadInt(c.args + 116),
+                                     ReadInt(c.args + 120), 0);
+    m_TargetsChanged = true;
+}
+
+void CommandExecution::CopyTexture(const RenderingCommandView& c)
+{
+    Texture* source = nullptr;
+    Texture* destination = nullptr;
+    if (!ResolveTexture(ReadTarget(c.args), "Copy source", source) ||
+        !ResolveTexture(ReadTarget(c.args + 36), "Copy destination", destination) || source == nullptr ||
+        destination == nullptr)
+        return;
+    auto at = [&c](int32_t offset) { return ReadInt(c.args + offset); };
+    switch (at(64))
+    {
+        case 1:
+            Graphics::CopyTexture(source, destination);
             break;
-        }
-        case kRenderCommandSetGlobalVector:
-            SetGlobalValue<Vector4f>(c, device, context);
+        case 2:
+            Graphics::CopyTexture(source, at(12), destination, at(48));
             break;
-        case kRenderCommandSetGlobalMatrix:
-            SetGlobalValue<Matrix4x4f>(c, device, context);
+        case 3:
+            Graphics::CopyTexture(source, at(12), at(16), destination, at(48), at(52));
             break;
-        case kRenderCommandSetViewProjectionMatrices:
-            if (c.args[128] != 0)
-                device.SetProjectionMatrix(ReadValue<Matrix4x4f>(c.args));
-            if (c.args[129] != 0)
-                device.SetViewMatrix(ReadValue<Matrix4x4f>(c.args + 64));
-            break;
-        case kRenderCommandSetGlobalDepthBias:
-            device.SetGlobalDepthBias(ReadValue<float>(c.args), ReadValue<float>(c.args + 4));
+        case 4:
+            Graphics::CopyTexture(source, at(12), at(16), at(20), at(24), at(28), at(32), destination, at(48), at(52),
+                                  at(56), at(60));
             break;
         default:
             break;
     }
 }
+
+void CommandExecution::Blit(const RenderingCommandView& c)
+{
+    static const int32_t kMainTex = ShaderPropertyName::Find("_MainTex");
+    const RenderTargetIdentifier sourceTarget = ReadTarget(c.args);
+    Texture* source = FindObject<Texture>(sourceTarget.instanceID);
+    if (source == nullptr && sourceTarget.builtinType != kBuiltinTargetCurrentActive)
+    {
+        RenderTexture* resolved = nullptr;
+        if (Resolve(sourceTarget.builtinType, sourceTarget.nameID, "Blit source", resolved))
+            source = resolved;
+    }
+    Material* material = FindObject<Material>(ReadInt(c.args + 24));
+    const uint32_t flags = source != nullptr && material != nullptr && material->HasProperty(kMainTex)
+                               ? Graphics::kBlitSetTarget | Graphics::kBlitUsesMainTex
+                               : Graphics::kBlitSetTarget;
+    if (source == nullptr && sourceTarget.builtinType == kBuiltinTargetCurrentActive)
+        source = RenderTexture::GetActive(0);
+
+    const RenderTargetIdentifier destinationTarget = ReadTarget(c.args + 12);
+    RenderTexture* destination = FindObject<RenderTexture>(destinationTarget.instanceID);
+    if (!Resolve(destinationTarget.builtinType, destinationTarget.nameID, "Blit destination", destination))
+        return;
+    const int32_t slice =
+        destinationTarget.builtinType == kBuiltinTargetCurrentActive ? m_Device.GetRenderTargetValues()[2] : 0;
+    if (material != nullptr)
+        Graphics::BlitMaterial(m_Context, source, destination, slice, material,
+                               static_cast<int16_t>(ReadValue<uint16_t>(c.args + 28)), flags, -1, Vector2f(1, 1),
+                               Vector2f(0, 0));
+    else
+        Graphics::Blit(m_Context, source, destination, slice, false);
+    m_TargetsChanged = true;
 }
 
-bool ExecuteRenderingCommandBuffer(const RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
-                                   bool keepState)
+void CommandExecution::GetTemporaryRT(const RenderingCommandView& c)
 {
-    float bias = 0.0f;
-    float slopeBias = 0.0f;
-    device.GetGlobalDepthBias(bias, slopeBias);
-    const Matrix4x4f world = device.GetWorldMatrix();
-    const Matrix4x4f view = device.GetViewMatrix();
-    const Matrix4x4f projection = device.GetProjectionMatrix();
+    const int32_t nameID = ReadInt(c.args);
+    RenderTextureDesc desc;
+    desc.width = ReadInt(c.args + 4);
+    desc.height = ReadInt(c.args + 8);
+    desc.antiAliasing = ReadInt(c.args + 12);
+    desc.volumeDepth = ReadInt(c.args + 16);
+    desc.colorFormat = ReadInt(c.args + 20);
+    desc.depthFormat = ReadInt(c.args + 24);
+    desc.dimension = ReadInt(c.args + 28);
+    desc.shadowSamplingMode = ReadInt(c.args + 32);
+    desc.vrUsage = ReadInt(c.args + 36);
+    desc.flags = static_cast<uint32_t>(ReadInt(c.args + 40));
+    RenderBufferManager& pool = GetRenderBufferManager();
+    if (c.args[48] != 0)
+        desc.vrUsage = pool.GetStereoMode() != 0 ? 2 : 0;
+    // The pool refuses descriptions it cannot make (logged): the command then does nothing.
+    RenderTexture* texture = pool.GetTempBufferWithDesc(desc);
+    if (texture == nullptr)
+        return;
+    texture->SetFilterMode(ReadInt(c.args + 44));
+    RenderingTempTargets* table = m_Buffer.GetActiveTempTargets();
+    VEXRA_ASSERT(table != nullptr);
+    table->push_back(RenderingTempTarget{nameID, texture});
+    if (m_Context.m_GlobalProperties != nullptr && ShaderPropertyName::IsSheetNameID(nameID))
+        SetTextureProperty(*m_Context.m_GlobalProperties, nameID, texture);
+}
+
+void CommandExecution::SetShadowSamplingMode(const RenderingCommandView& c)
+{
+    const RenderTargetIdentifier target = ReadTarget(c.args);
+    RenderTexture* texture = FindObject<RenderTexture>(target.instanceID);
+    if (!Resolve(target.builtinType, target.nameID, "Shadowmap", texture) || texture == nullptr ||
+        texture->GetColorFormat() != kRTFormatShadowMap)
+        return;
+    const int32_t mode = ReadInt(c.args + 12);
+    if (m_ShadowMap != texture)
+    {
+        if (m_ShadowMap != nullptr)
+        {
+            m_ShadowMap->SetShadowSamplingMode(0);
+            m_ShadowMap->SetFilterMode(m_ShadowMapFilter);
+        }
+        m_ShadowMap = texture;
+        m_ShadowMapFilter = texture->GetFilterMode();
+    }
+    texture->SetShadowSamplingMode(mode);
+    if (mode == 1)
+        texture->SetFilterMode(0);
+}
+
+void CommandExecution::Run(const RenderingCommandView& c)
+{
+    ShaderPropertySheet* globals = m_Context.m_GlobalProperties;
+    const int32_t nameID = ReadInt(c.args);
+    const bool sheetName = globals != nullptr && ShaderPropertyName::IsSheetNameID(nameID);
+    switch (c.id)
+    {
+        case kRenderCommandDrawProcedural:
+            DrawProcedural(c, false);
+            break;
+        case kRenderCommandDrawProceduralIndirect:
+            DrawProcedural(c, true);
+            break;
+        case kRenderCommandDrawMesh:
+            DrawMesh(c);
+            break;
+        case kRenderCommandSetComputeValueParam:
+        case kRenderCommandSetComputeTextureParam:
+        case kRenderCommandSetComputeBufferParam:
+        case kRenderCommandDispatchCompute:
+        case kRenderCommandCopyCounterValue:
+            RunCompute(c);
+            break;
+        case kRenderCommandSetRenderTarget:
+            SetRenderTarget(c);
+            break;
+        case kRenderCommandSetRenderTargetMulti:
+            SetRenderTargetMulti(c);
+            break;
+        case kRenderCommandSetViewport:
+            m_Device.SetViewport(RectInt{ReadInt(c.args), ReadInt(c.args + 4), ReadInt(c.args + 8), ReadInt(c.args + 12)});
+            break;
+        case kRenderCommandCopyTexture:
+            CopyTexture(c);
+            break;
+        case kRenderCommandBlit:
+            Blit(c);
+            break;
+        case kRenderCommandClearRenderTarget:
+            m_Device.Clear(static_cast<uint32_t>(ReadInt(c.args + 16)), ReadValue<ColorRGBAf>(c.args),
+                           ReadValue<float>(c.args + 20), ReadInt(c.args + 24));
+            break;
+        case kRenderCommandGetTemporaryRT:
+            GetTemporaryRT(c);
+            break;
+        case kRenderCommandSetGlobalFloat:
+            if (sheetName)
+                globals->SetFloat(nameID, ReadValue<float>(c.args + 4));
+            break;
+        case kRenderCommandSetGlobalVector:
+            SetGlobalValue<Vector4f>(c);
+            break;
+        case kRenderCommandSetGlobalMatrix:
+            SetGlobalValue<Matrix4x4f>(c);
+            break;
+        case kRenderCommandSetGlobalTexture:
+        {
+            if (!sheetName)
+                break;
+            const RenderTargetIdentifier target = ReadTarget(c.args + 4);
+            Texture* texture = FindObject<Texture>(target.instanceID);
+            if (target.builtinType == -1)
+                SetTextureProperty(*globals, nameID, texture);
+            else if (ResolveTexture(target, "SetGlobalTexture", texture))
+                SetTextureProperty(*globals, nameID, texture);
+            break;
+        }
+        case kRenderCommandSetGlobalBuffer:
+            if (sheetName)
+                globals->SetBuffer(nameID, static_cast<uint32_t>(ReadInt(c.args + 4)));
+            break;
+        case kRenderCommandSetGlobalFloatArray:
+        case kRenderCommandSetGlobalVectorArray:
+        case kRenderCommandSetGlobalMatrixArray:
+            if (sheetName)
+            {
+                const int32_t type = c.id == kRenderCommandSetGlobalFloatArray    ? kShaderPropertyFloat
+                                     : c.id == kRenderCommandSetGlobalVectorArray ? kShaderPropertyVector
+                                                                                  : kShaderPropertyMatrix;
+                globals->SetArray(nameID, type, c.args + 8, ReadInt(c.args + 4));
+            }
+            break;
+        case kRenderCommandSetViewProjectionMatrices:
+            if (c.args[128] != 0)
+                m_Device.SetProjectionMatrix(ReadValue<Matrix4x4f>(c.args));
+            if (c.args[129] != 0)
+                m_Device.SetViewMatrix(ReadValue<Matrix4x4f>(c.args + 64));
+            break;
+        case kRenderCommandSetShadowSamplingMode:
+            SetShadowSamplingMode(c);
+            break;
+        case kRenderCommandSetGlobalDepthBias:
+            m_Device.SetGlobalDepthBias(ReadValue<float>(c.args), ReadValue<float>(c.args + 4));
+            break;
+        case kRenderCommandSetShaderKeyword:
+            if (c.args[4] != 0)
+                m_Context.m_EnabledKeywords.Enable(nameID);
+            else
+                m_Context.m_EnabledKeywords.Disable(nameID);
+            break;
+        case kRenderCommandIssuePluginEvent:
+        {
+            // A function pointer only this process's own streams carry (never read from data).
+            using PluginEventCallback = void (*)(int32_t);
+            const PluginEventCallback callback = ReadValue<PluginEventCallback>(c.args);
+            if (callback == nullptr)
+                break;
+            m_Device.BeforePluginEvent();
+            callback(ReadInt(c.args + 8));
+            m_Device.AfterPluginEvent();
+            m_LastMaterialID = 0;  // the callback may have destroyed objects
+            m_LastMaterial = nullptr;
+            break;
+        }
+        default:
+            // The draws that need a render node or a mesh, and the markers.
+            break;
+    }
+}
+
+// Compute commands whose compute shader is gone do nothing.
+void CommandExecution::RunCompute(const RenderingCommandView& c)
+{
+    if (c.id == kRenderCommandCopyCounterValue)
+    {
+        // Raw pointers only this process's own streams carry (never read from data).
+        ComputeBuffer::CopyCount(ReadValue<const ComputeBuffer*>(c.args), ReadValue<const ComputeBuffer*>(c.args + 8),
+                                 ReadValue<uint32_t>(c.args + 16));
+        return;
+    }
+    ComputeShader* shader = FindObject<ComputeShader>(ReadInt(c.args));
+    if (shader == nullptr)
+        return;
+    const int32_t kernel = ReadInt(c.args + 4);
+    switch (c.id)
+    {
+        case kRenderCommandSetComputeValueParam:
+            // The reader checked that the n value bytes lie inside the command.
+            shader->SetValueParam(ReadInt(c.args + 4), ReadInt(c.args + 8), c.args + 12);
+            break;
+        case kRenderCommandSetComputeTextureParam:
+        {
+            Texture* texture = nullptr;
+            if (ResolveTexture(ReadTarget(c.args + 12), "SetComputeTextureParam", texture) && texture != nullptr)
+                shader->SetTextureParam(kernel, ReadInt(c.args + 8), texture->GetTextureID(), texture->GetDimension());
+            break;
+        }
+        case kRenderCommandSetComputeBufferParam:
+            shader->SetBufferParam(kernel, ReadInt(c.args + 8), static_cast<ComputeBufferID>(ReadInt(c.args + 12)));
+            break;
+        case kRenderCommandDispatchCompute:
+        {
+            const ComputeBufferID arguments = static_cast<ComputeBufferID>(ReadInt(c.args + 20));
+            if (arguments == 0)
+                shader->Dispatch(kernel, static_cast<uint32_t>(ReadInt(c.args + 8)),
+                                 static_cast<uint32_t>(ReadInt(c.args + 12)), static_cast<uint32_t>(ReadInt(c.args + 16)));
+            else
+                shader->DispatchIndirect(kernel, arguments, static_cast<uint32_t>(ReadInt(c.args + 24)));
+            break;
+        }
+        default:
+            break;
+    }
+}
+}  // namespace
+
+void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer)
+{
+    gMeshDrawer = drawer;
+}
+
+bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
+                                   bool keepState, RenderingTempTargets* sharedTempTargets)
+{
+    if (buffer.GetStream().empty())
+        return true;
+    buffer.SetActiveTempTargets(sharedTempTargets != nullptr ? sharedTempTargets : &buffer.GetOwnTempTargets());
+    CommandExecution execution(buffer, device, context);
+    execution.Save();
 
     RenderingCommandReader reader(buffer);
     RenderingCommandView command;
     while (reader.Next(command))
-        RunCommand(command, device, context);
+        execution.Run(command);
 
     if (!keepState)
-    {
-        device.SetGlobalDepthBias(bias, slopeBias);
-        device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(view);
-        device.SetWorldMatrix(world);
-    }
+        execution.Restore();
     return !reader.Failed();
 }

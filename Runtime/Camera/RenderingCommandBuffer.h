@@ -65,12 +65,27 @@ struct RenderTargetIdentifier
 };
 static_assert(sizeof(RenderTargetIdentifier) == 12);
 
+class RenderTexture;
+
+// A temporary render texture taken by GetTemporaryRT, under its property name id.
+struct RenderingTempTarget
+{
+    int32_t nameID;
+    RenderTexture* texture;
+};
+using RenderingTempTargets = dynamic_array<RenderingTempTarget>;
+
+// Gives every texture of the table back to the temporary pool, in table order, and empties it.
+void ReleaseRenderingTempTargets(RenderingTempTargets& table);
+
 class RenderingCommandBuffer : public ThreadSharedObject
 {
 public:
     explicit RenderingCommandBuffer(MemoryLabel label, const char* name = "");
     // Copies name, stream and node count (only between executions).
     RenderingCommandBuffer(const RenderingCommandBuffer& other, MemoryLabel label);
+    // Gives back temporary textures a run left without its clean-up.
+    ~RenderingCommandBuffer() override;
 
     // Empties the stream; the node count becomes 0.
     void Clear();
@@ -80,9 +95,24 @@ public:
     uint32_t GetRenderNodeCount() const { return m_RenderNodeCount; }
     void AddRenderNodes(uint32_t count) { m_RenderNodeCount += count; }
     const char* GetName() const { return m_Name.c_str(); }
+    void SetName(const char* name) { m_Name = name; }
+
+    // The temporary targets a run made in the buffer's own table (until CleanupAfterExecution),
+    // and the table in use during a run (the own one or the caller's; null outside a run).
+    RenderingTempTargets& GetOwnTempTargets() { return m_TempTargets; }
+    RenderingTempTargets* GetActiveTempTargets() const { return m_ActiveTempRTs; }
+    void SetActiveTempTargets(RenderingTempTargets* table) { m_ActiveTempRTs = table; }
+    // The texture of the first entry of the active table with that name id; null when none (and,
+    // with the error, outside a run).
+    RenderTexture* FindTempRT(int32_t nameID) const;
+    // After the camera finished rendering: the own temporary targets go back to the pool and the
+    // active table is forgotten.
+    void CleanupAfterExecution();
 
 private:
     dynamic_array<uint8_t> m_Stream;
+    RenderingTempTargets m_TempTargets;
+    RenderingTempTargets* m_ActiveTempRTs = nullptr;
     uint32_t m_RenderNodeCount = 0;
     core::string m_Name;
 };
@@ -118,6 +148,9 @@ private:
     bool m_Failed = false;
 };
 
+class GfxDevice;
+struct PassApplyContext;
+
 // The command buffers of a camera (23 events) or a light (6 events): per event, buffers (each
 // holding one reference) with a 32-bit mask that decides which runs of the event use them.
 class CommandBufferEventLists
@@ -135,6 +168,11 @@ public:
     // Drops the event's references (a buffer held elsewhere lives on).
     void ClearEvent(int32_t event);
     void ClearAll();
+    // CleanupAfterExecution of every buffer of every event.
+    void CleanupAfterRendering();
+    // Executes (ExecuteRenderingCommandBuffer, state put back, own temporary tables) the event's
+    // buffers whose mask shares a bit with mask, in order.
+    void ExecuteEvent(int32_t event, uint32_t mask, GfxDevice& device, PassApplyContext& context);
     int32_t CountBuffers() const;
     int32_t GetEventCount() const { return m_EventCount; }
     int32_t GetBufferCount(int32_t event) const { return static_cast<int32_t>(m_Buffers[event].size()); }
@@ -160,13 +198,28 @@ private:
 class GfxDevice;
 struct PassApplyContext;
 
-// Runs a buffer's commands on the device in stream order. Unless keepState is set, the global
-// depth bias and the projection, view and world matrices are put back afterwards, also when a
-// bad command ended the run (reported once by the reader). Answers false after a bad command.
+class Mesh;
+// Draws a mesh's sub-mesh with the channels of the pass just applied (false when nothing was
+// drawn). The mesh drawing sits above this area: the render loops' start-up sets it, and without
+// it DrawMesh commands draw nothing.
+using CommandBufferMeshDrawer = bool (*)(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex);
+void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer);
+
+// Runs a buffer's commands on the device in stream order; the first bad command (reported once by
+// the reader) ends the run. Answers false after a bad command. Unless keepState is set, what the
+// commands changed is put back afterwards, also after a bad command: a shadow map's sampling and
+// filter mode, the render targets (colour surfaces with their textures, depth surface and cube
+// face, only when a command changed them), the context's stencil flag, the global depth bias and
+// the projection, view and world matrices. GetTemporaryRT adds to sharedTempTargets when given,
+// else to the buffer's own table (given back by CleanupAfterExecution).
 //
-// Run so far: the global float, vector and matrix properties (built-in vectors and matrices into
-// the device's built-in tables, their indices checked by the reader before any write; other names
-// into the context's global sheet), SetViewProjectionMatrices and SetGlobalDepthBias; the other
-// commands are walked and skipped.
-bool ExecuteRenderingCommandBuffer(const RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
-                                   bool keepState = false);
+// Run: the procedural draws (DrawProcedural and its indirect form) and DrawMesh, each pass of the
+// material (or the command's one), compute parameters, dispatches and counter copies, render
+// targets (one or up to 8 colour targets), viewport, texture copies, blits, clears, temporary
+// targets, the global properties
+// (floats, vectors, matrices, textures, buffers and their arrays; built-in vectors and matrices
+// into the device's tables after the reader checked their index), view and projection matrices,
+// shadow sampling mode, depth bias, keywords and plug-in events. The draws of a renderer and the
+// instanced draws (DrawRenderer, DrawMeshInstanced and its indirect form) are walked and skipped.
+bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
+                                   bool keepState = false, RenderingTempTargets* sharedTempTargets = nullptr);

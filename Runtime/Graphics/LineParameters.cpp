@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/LineParameters.h"
 
+#include <algorithm>
+
 LineParameters::LineParameters(MemoryLabel label) : ThreadSharedObject(label), widthCurve(label)
 {
     Reset();
@@ -57,4 +59,55 @@ void LineParameters::ConvertVersion1(float startWidth, float endWidth, ColorRGBA
     const Gradient::AlphaKey alphas[2] = {{start.a, 0.0f}, {end.a, 1.0f}};
     colorGradient.SetColorKeys(colors, 2);
     colorGradient.SetAlphaKeys(alphas, 2);
+}
+
+void ClampLineParameters(LineParameters& parameters)
+{
+    parameters.widthMultiplier = parameters.widthMultiplier > 0.0f ? parameters.widthMultiplier : 0.0f;
+    parameters.numCornerVertices = std::clamp(parameters.numCornerVertices, 0, 90);
+    parameters.numCapVertices = std::clamp(parameters.numCapVertices, 0, 90);
+}
+
+namespace
+{
+float StoredWidth(const LineParameters& parameters, float width)
+{
+    return parameters.widthMultiplier != 0.0f ? width / parameters.widthMultiplier : 0.0f;
+}
+}  // namespace
+
+float GetLineStartWidth(const LineParameters& parameters)
+{
+    const AnimationCurve& curve = parameters.widthCurve;
+    return (curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 1.0f) * parameters.widthMultiplier;
+}
+
+float GetLineEndWidth(const LineParameters& parameters)
+{
+    const AnimationCurve& curve = parameters.widthCurve;
+    return (curve.GetKeyCount() > 0 ? curve.GetKey(curve.GetKeyCount() - 1).value : 1.0f) * parameters.widthMultiplier;
+}
+
+void SetLineStartWidth(LineParameters& parameters, float width)
+{
+    AnimationCurve& curve = parameters.widthCurve;
+    const float value = StoredWidth(parameters, width);
+    if (curve.GetKeyCount() == 0)
+        curve.AddKey(AnimationCurve::Key(0.0f, value));
+    else
+        curve.GetKey(0).value = value;
+    curve.InvalidateCache();
+}
+
+void SetLineEndWidth(LineParameters& parameters, float width)
+{
+    AnimationCurve& curve = parameters.widthCurve;
+    const float value = StoredWidth(parameters, width);
+    if (curve.GetKeyCount() == 0)
+        curve.AddKey(AnimationCurve::Key(0.0f, 1.0f));
+    if (curve.GetKeyCount() > 1)
+        curve.GetKey(curve.GetKeyCount() - 1).value = value;
+    else
+        curve.AddKey(AnimationCurve::Key(1.0f, value));
+    curve.InvalidateCache();
 }

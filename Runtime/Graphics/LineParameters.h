@@ -64,3 +64,15 @@ public:
 private:
     LineParameters(const LineParameters& other, MemoryLabel label);
 };
+
+// What a line's and a trail's consistency check does: the width multiplier 0 unless above 0 (NaN
+// too), the corner and cap counts clamped to 0..90.
+void ClampLineParameters(LineParameters& parameters);
+// The scripts' start and end widths: key 0 and the last key of the width curve times the
+// multiplier (1 without keys). Setting stores the width divided by the multiplier (0 with a
+// multiplier of 0) into key 0, or for the end into the last key when there are more than one, else
+// into a key added at time 1; a curve without keys gets a key at time 0 first.
+float GetLineStartWidth(const LineParameters& parameters);
+float GetLineEndWidth(const LineParameters& parameters);
+void SetLineStartWidth(LineParameters& parameters, float width);
+void SetLineEndWidth(LineParameters& parameters, float width);

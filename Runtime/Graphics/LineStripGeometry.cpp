@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/LineStripGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "Runtime/Core/Allocator/BatchAllocator.h"
@@ -46,10 +47,13 @@ int32_t CalculateLineStripVertexCount(int32_t n, bool loop, int32_t cornerVertic
 {
     if (n < 2)
         return 0;
-    const int32_t L = loop ? 1 : 0;
-    const int32_t corners = std::max(0, cornerVertices);
-    const int32_t caps = !loop && capVertices >= 1 ? 4 * capVertices + 8 : 0;
-    return 2 * (n + L) + 2 * corners * (n + 2 * L - 2) + caps;
+    // In 64 bits: counts from stored data may be far beyond what a chunk holds; such a count
+    // comes out as the largest one, which no chunk is granted.
+    const int64_t points = n, L = loop ? 1 : 0;
+    const int64_t corners = std::max(0, cornerVertices);
+    const int64_t caps = !loop && capVertices >= 1 ? 4 * static_cast<int64_t>(capVertices) + 8 : 0;
+    const int64_t count = 2 * (points + L) + 2 * corners * (points + 2 * L - 2) + caps;
+    return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
 }
 
 void EmitStripVertex(LineStripVertex*& cursor, const Matrix4x4f& m, const Vector3f& p, ColorRGBA32 color, float u,
@@ -281,6 +285,9 @@ void BuildLineStrip(LineStripVertex*& cursor, const LineParameters& parameters, 
     float distance = 0.0f;
     for (int32_t i = 0; i <= firstEntry - 1; ++i)
         distance += block->lengths[i];
+    // The width curve is read through a cache of this build's own: the parameters are shared with
+    // other jobs, which must not write into the curve's cache at the same time.
+    AnimationCurve::Cache widthCache;
     for (int32_t i = firstEntry, k = 0; i <= lastEntry; ++i, ++k)
     {
         distance += block->lengths[i];
@@ -298,7 +305,7 @@ void BuildLineStrip(LineStripVertex*& cursor, const LineParameters& parameters, 
         }
         const float tc = Saturate(t);
         const ColorRGBA32 color = EvaluateGradientColor32(parameters.colorGradient, tc);
-        const float width = parameters.widthCurve.Evaluate(tc) * parameters.widthMultiplier;
+        const float width = parameters.widthCurve.Evaluate(tc, &widthCache) * parameters.widthMultiplier;
         EmitLinePoint(i, cursor, toWorld, *block, width, u, color);
     }
     MemoryFree(memory, MemLabel::TempAlloc);

@@ -56,6 +56,20 @@ void AbandonNode(RenderNode& node, ThreadSharedReferenceTally& tally)
     AbandonMeshRenderNode(node, tally);
 }
 
+}  // namespace
+
+bool FillPreparedRenderNode(RenderNodePrepareJob& job, const SceneNode& entry, BaseRenderer& renderer, RenderNode& node,
+                            bool inJob)
+{
+    BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry), entry.layer);
+    if ((GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0)
+        BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
+    return inJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node, job.references)
+                 : BaseRenderer::FillRenderNodeMaterials(renderer, job.pageBuffer, node);
+}
+
+namespace
+{
 // The steps both type-1 callbacks share; in a job materials count only when ready and dirty
 // meshes are deferred (the job never uploads).
 template <bool kInJob>
@@ -76,7 +90,7 @@ void PrepareMeshNode(RenderNodePrepareJob& job, const SceneNode& entry)
         UploadIfDirty(renderer.GetAdditionalVertexStreamsMesh());
     }
     RenderNode& node = job.nodes[job.outputIndex];
-    const bool materials = FillPreparedRenderNode(job, entry, renderer, kInJob);
+    const bool materials = FillPreparedRenderNode(job, entry, renderer, node, kInJob);
     if (materials && AttachMeshNodeData(renderer, *mesh, node, job.pageBuffer, job.references.tally))
         ++job.outputIndex;
     else
@@ -114,16 +128,6 @@ bool AttachMeshRenderNodeData(int32_t rendererInstanceID, Mesh& mesh, const Mesh
     node.drawBatch = s_DrawBatch;
     node.cleanup = &CleanupMeshNode;
     return true;
-}
-
-bool FillPreparedRenderNode(RenderNodePrepareJob& job, const SceneNode& entry, BaseRenderer& renderer, bool inJob)
-{
-    RenderNode& node = job.nodes[job.outputIndex];
-    BaseRenderer::FillRenderNode(renderer, node, GetRenderNodeLODFade(job, entry), entry.layer);
-    if ((GetRenderNodePrepareFlags(job) & kRenderNodePrepareLightProbes) != 0)
-        BaseRenderer::FillRenderNodeProbes(renderer, GetRenderNodeLightProbeContext(job), node);
-    return inJob ? BaseRenderer::FillMaterialsForJob(renderer, job.pageBuffer, node, job.references)
-                 : BaseRenderer::FillRenderNodeMaterials(renderer, job.pageBuffer, node);
 }
 
 void AbandonMeshRenderNode(RenderNode& node, ThreadSharedReferenceTally& tally)

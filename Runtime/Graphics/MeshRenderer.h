@@ -80,13 +80,15 @@ struct PageBuffer;
 bool AttachMeshRenderNodeData(int32_t rendererInstanceID, Mesh& mesh, const Mesh* additionalStreams,
                               SharedMeshRenderingData* replacementStream, RenderNode& node, PageBuffer& buffer,
                               ThreadSharedReferenceTally& tally);
-// The common part of a node a type callback makes at the job's output index: base fields, probes
-// when the preparation asks for them, materials (in a job only ready ones). False when the
-// materials could not be taken (the caller abandons the slot).
-struct SceneNode;
-bool FillPreparedRenderNode(RenderNodePrepareJob& job, const SceneNode& entry, BaseRenderer& renderer, bool inJob);
 // Releases what a node slot took (materials, property block) when the slot is given up.
 void AbandonMeshRenderNode(RenderNode& node, ThreadSharedReferenceTally& tally);
+
+// The common part of a node made by node preparation: the base fields, the probes when the
+// preparation asks for them, the materials (in a job only ready ones). False when the materials
+// could not be filled (the caller abandons the node).
+struct SceneNode;
+bool FillPreparedRenderNode(RenderNodePrepareJob& job, const SceneNode& entry, BaseRenderer& renderer, RenderNode& node,
+                            bool inJob);
 
 // The renderer-type callbacks of type 1 (registered by the class's initialisation).
 void PrepareMeshRenderNodesOnMainThread(RenderNodePrepareJob& job);

@@ -263,8 +263,17 @@ void RendererTransformSync::DestroyJobData(void* jobData, MemoryLabel label)
 void RendererTransformSync::UpdateRendererCache(Renderer& renderer, const RendererTransformJobData& job,
                                                 const Matrix4x4f& world, int32_t transformType)
 {
+    const AABB localBox = renderer.GetTransformCache().localAABB;
+    UpdateRendererCacheWithBoxes(renderer, job, world, transformType, WorldBox(localBox, world), localBox);
+}
+
+void RendererTransformSync::UpdateRendererCacheWithBoxes(Renderer& renderer, const RendererTransformJobData& job,
+                                                         const Matrix4x4f& world, int32_t transformType,
+                                                         const AABB& worldBox, const AABB& localBox)
+{
     RendererTransformCache& cache = renderer.GetTransformCache();
-    cache.worldAABB = WorldBox(cache.localAABB, world);
+    cache.worldAABB = worldBox;
+    cache.localAABB = localBox;
     cache.transformType = transformType;
     const int32_t handle = renderer.GetSceneHandle();
     if (job.scratchBounds != 0)
@@ -281,7 +290,12 @@ void RendererTransformSync::UpdateRendererCache(Renderer& renderer, const Render
 
 void RendererTransformSync::StandardHandler(void* jobData, int32_t, const TransformAccess* records, uint32_t count)
 {
-    const RendererTransformJobData& job = *static_cast<const RendererTransformJobData*>(jobData);
+    ForEachChangedRenderer(*static_cast<const RendererTransformJobData*>(jobData), records, count, &UpdateRendererCache);
+}
+
+void RendererTransformSync::ForEachChangedRenderer(const RendererTransformJobData& job, const TransformAccess* records,
+                                                   uint32_t count, RendererVisitor visit)
+{
     RendererTransformSync* sync = Get();
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -306,7 +320,7 @@ void RendererTransformSync::StandardHandler(void* jobData, int32_t, const Transf
                 type = transform->GetTransformType();
                 computed = true;
             }
-            UpdateRendererCache(renderer, job, world, type);
+            visit(renderer, job, world, type);
         }
     }
 }

@@ -87,9 +87,18 @@ public:
     static void InitializeJobData(RendererTransformJobData& data, RendererScene& scene);
     static void DestroyJobData(void* jobData, MemoryLabel label);
     static void StandardHandler(void* jobData, int32_t ignored, const TransformAccess* records, uint32_t count);
+    // The handlers' walk: for each changed transform, each renderer on it whose type is on the
+    // job's system, with the transform's world matrix and type (computed once per transform).
+    using RendererVisitor = void (*)(Renderer& renderer, const RendererTransformJobData& job, const Matrix4x4f& world,
+                                     int32_t transformType);
+    static void ForEachChangedRenderer(const RendererTransformJobData& job, const TransformAccess* records, uint32_t count,
+                                       RendererVisitor visit);
     // Writes one renderer's cache from its new world matrix and type (the handlers' common step).
     static void UpdateRendererCache(Renderer& renderer, const RendererTransformJobData& job, const Matrix4x4f& world,
                                     int32_t transformType);
+    // The same with both boxes given (renderers whose world box is not their local box moved).
+    static void UpdateRendererCacheWithBoxes(Renderer& renderer, const RendererTransformJobData& job, const Matrix4x4f& world,
+                                             int32_t transformType, const AABB& worldBox, const AABB& localBox);
 
 private:
     struct TypeEntry

@@ -58,7 +58,7 @@ void PrepareSpriteNode(RenderNodePrepareJob& job, const SceneNode& entry)
     if (!kInJob)
         rd->UploadMesh();
     RenderNode& node = job.nodes[job.outputIndex];
-    const bool materials = FillPreparedRenderNode(job, entry, renderer, kInJob);
+    const bool materials = FillPreparedRenderNode(job, entry, renderer, node, kInJob);
     if (materials && renderer.AttachSpriteNodeData(*rd, node, job.pageBuffer))
     {
         ++job.outputIndex;

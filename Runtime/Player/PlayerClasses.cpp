@@ -30,10 +30,12 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -41,6 +43,7 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/CGProgram.h"
+#include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
@@ -111,8 +114,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Renderer::MakeRegistration},  // base Component
     {119, "Projector", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Projector::MakeRegistration},  // base Behaviour
-    {96, "TrailRenderer", "", 25, kClassFlagNone},  // base Renderer
-    {120, "LineRenderer", "", 25, kClassFlagNone},  // base Renderer
+    {96, "TrailRenderer", "", 25, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &TrailRenderer::MakeRegistration},  // base Renderer
+    {120, "LineRenderer", "", 25, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &LineRenderer::MakeRegistration},  // base Renderer
     {92, "GUILayer", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &GUILayer::MakeRegistration},  // base Behaviour
     {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
@@ -127,6 +132,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &ReflectionProbe::MakeRegistration},  // base Behaviour
     {48, "Shader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Shader::MakeRegistration},  // base NamedObject
+    {72, "ComputeShader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ComputeShader::MakeRegistration},  // base NamedObject
     {21, "Material", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Material::MakeRegistration},  // base NamedObject
     {213, "Sprite", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

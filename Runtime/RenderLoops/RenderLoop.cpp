@@ -274,10 +274,7 @@ void SetCameraViewProjection(Camera& camera, bool useProjection)
 void ExecuteCameraEvent(Camera& camera, CameraEvent event, PassApplyContext& passContext, RenderNodeQueue&)
 {
     // Camera events use every mask bit. No native render callbacks exist yet.
-    GfxDevice& device = CurrentGraphicsDevice();
-    camera.GetCommandBufferLists().ForEachSelected(event, 0xFFFFFFFFu, [&](RenderingCommandBuffer& buffer) {
-        ExecuteRenderingCommandBuffer(buffer, device, passContext);
-    });
+    camera.GetCommandBufferLists().ExecuteEvent(event, 0xFFFFFFFFu, CurrentGraphicsDevice(), passContext);
 }
 
 void RenderCameraImageFilters(CameraRenderLoop& loop, bool afterOpaque)

@@ -1,9 +1,12 @@
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
 
+#include "Runtime/BatchRendering/MeshDrawing.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
+#include "Runtime/BatchRendering/LineNodeDrawing.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/RenderLoops/DepthPass.h"
@@ -44,6 +47,11 @@ bool CameraHasCommandBuffers(Camera& camera)
 }
 
 constexpr CameraStackHooks kStackHooks = {&CameraHasImageFilters, &CameraHasCommandBuffers};
+
+bool DrawCommandBufferMesh(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex)
+{
+    return DrawMeshSubsetWithChannels(channelMask, mesh, subMeshIndex, nullptr);
+}
 // Before the cameras' classes and scenes exist.
 constexpr int32_t kRenderLoopsInitOrder = 0;
 }  // namespace
@@ -52,6 +60,7 @@ void InstallCameraRenderLoopHooks()
 {
     SetCameraRenderLoopHooks(&kHooks);
     SetCameraStackHooks(&kStackHooks);
+    SetCommandBufferMeshDrawer(&DrawCommandBufferMesh);
 }
 
 void RemoveCameraRenderLoopHooks()
@@ -60,6 +69,7 @@ void RemoveCameraRenderLoopHooks()
     {
         SetCameraRenderLoopHooks(nullptr);
         SetCameraStackHooks(nullptr);
+        SetCommandBufferMeshDrawer(nullptr);
     }
 }
 
@@ -70,12 +80,14 @@ void RegisterRenderLoopsStatic()
             InitializeRenderLoopShaderValues();
             InstallMeshNodeDrawCallbacks();
             InstallSpriteNodeDrawCallbacks();
+            InstallLineNodeDrawCallbacks();
             InstallCameraRenderLoopHooks();
         },
         [](void*) {
             RemoveCameraRenderLoopHooks();
             RemoveMeshNodeDrawCallbacks();
             RemoveSpriteNodeDrawCallbacks();
+            RemoveLineNodeDrawCallbacks();
             ForgetScreenSpaceShadowMaterial();
         },
         kRenderLoopsInitOrder);

@@ -1,7 +1,8 @@
 // The internal-call members of VexraEngine.Camera: the projection and clip fields, the viewport
 // rectangles, masks and depth, the target texture, the matrices, the copy, the conversions
 // between screen, viewport and world space with the picking rays and frustum corners, and the
-// render manager's cameras with the render on demand.
+// render manager's cameras with the render on demand, the main camera and the ray test into the
+// scene.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/CameraBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -31,6 +32,7 @@ VEXRA_INTERNAL_CALL(Camera, Matrix4x4f, GetStereoProjectionMatrix, (int32_t), "(
 VEXRA_GETTER(Camera, int32_t, targetDisplay)
 VEXRA_PROPERTY(Camera, int32_t, depthTextureMode, "VexraEngine.DepthTextureMode")
 VEXRA_METHOD(Camera, void, CopyFrom, (VexraEngine::Camera*), "(VexraEngine.Camera)")
+VEXRA_STATIC_GETTER(Camera, VexraEngine::Camera*, main)
 VEXRA_STATIC_GETTER(Camera, VexraEngine::Camera*, current)
 VEXRA_STATIC_GETTER(Camera, int32_t, allCamerasCount)
 VEXRA_STATIC_METHOD(Camera, int32_t, GetAllCameras, (System::Array*), "(VexraEngine.Camera[])")
@@ -44,6 +46,10 @@ VEXRA_INTERNAL_CALL(Camera, Vector3f, ScreenToViewportPoint, (Vector3f), "(Vexra
 VEXRA_INTERNAL_CALL(Camera, Vector3f, ViewportToScreenPoint, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Vector3&)")
 VEXRA_INTERNAL_CALL(Camera, Ray, ScreenPointToRay, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Ray&)")
 VEXRA_INTERNAL_CALL(Camera, Ray, ViewportPointToRay, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Ray&)")
+VEXRA_INTERNAL_CALL(Camera, VexraEngine::GameObject*, RaycastTry, (Ray, float, int32_t), "(VexraEngine.Camera,VexraEngine.Ray&,System.Single,System.Int32)")
 VEXRA_INTERNAL_CALL(Camera, void, CalculateFrustumCornersInternal, (Rectf, float, int32_t, cv::Array<Vector3f>*), "(VexraEngine.Camera,VexraEngine.Rect&,System.Single,VexraEngine.Camera/MonoOrStereoscopicEye,VexraEngine.Vector3[])")
+VEXRA_METHOD(Camera, void, AddCommandBuffer, (int32_t, VexraEngine::Rendering::CommandBuffer*), "(VexraEngine.Rendering.CameraEvent,VexraEngine.Rendering.CommandBuffer)")
+VEXRA_METHOD(Camera, void, RemoveAllCommandBuffers, (), "()")
+VEXRA_GETTER(Camera, int32_t, commandBufferCount)
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

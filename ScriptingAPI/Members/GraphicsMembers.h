@@ -16,5 +16,6 @@ VEXRA_STATIC_METHOD(Graphics, void, Internal_BlitMultiTap, (VexraEngine::Texture
 VEXRA_STATIC_INTERNAL_CALL(Graphics, void, Internal_DrawMeshNow2, (VexraEngine::Mesh*, int32_t, Matrix4x4f), "(VexraEngine.Mesh,System.Int32,VexraEngine.Matrix4x4&)")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_DrawTexture, (VexraEngine::Internal_DrawTextureArguments), "(VexraEngine.Internal_DrawTextureArguments&)")
 VEXRA_STATIC_METHOD(Graphics, void, DrawProcedural, (int32_t, int32_t, int32_t), "(VexraEngine.MeshTopology,System.Int32,System.Int32)")
+VEXRA_STATIC_METHOD(Graphics, void, ExecuteCommandBuffer, (VexraEngine::Rendering::CommandBuffer*), "(VexraEngine.Rendering.CommandBuffer)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

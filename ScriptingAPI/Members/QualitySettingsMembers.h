@@ -5,5 +5,6 @@
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
 VEXRA_STATIC_GETTER(QualitySettings, int32_t, vSyncCount)
 VEXRA_STATIC_METHOD(QualitySettings, void, set_shadowDistance, (float), "(System.Single)")
+VEXRA_STATIC_GETTER(QualitySettings, int32_t, activeColorSpace)
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

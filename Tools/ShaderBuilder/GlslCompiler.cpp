@@ -321,3 +321,30 @@ bool GlslCompiler::Build(const std::string& file, const std::string& fileText, c
     gl.deleteProgram(linked);
     return true;
 }
+
+std::string GlslCompiler::StoredComputeSource(const std::string& fileText)
+{
+    return std::string("#version 310 es\n#line 1\n") + fileText;
+}
+
+bool GlslCompiler::CheckCompute(const std::string& file, const std::string& fileText, std::string& error)
+{
+    constexpr GLenum kComputeShader = 0x91B9;   // GL_COMPUTE_SHADER (OpenGL ES 3.1)
+    error.clear();
+    const GLuint kernel = CompileStage(kComputeShader, StoredComputeSource(fileText), file, error);
+    if (kernel == 0)
+        return false;
+    const GLuint linked = gl.createProgram();
+    gl.attachShader(linked, kernel);
+    gl.linkProgram(linked);
+    gl.deleteShader(kernel);
+    GLint status = 0;
+    gl.getProgramiv(linked, GL_LINK_STATUS, &status);
+    gl.deleteProgram(linked);
+    if (status != GL_TRUE)
+    {
+        error = file + ": link error\n";
+        return false;
+    }
+    return true;
+}

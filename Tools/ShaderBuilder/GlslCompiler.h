@@ -29,6 +29,12 @@ public:
     bool Build(const std::string& file, const std::string& fileText, const ShaderVariantSource& variant,
                SerializedSubProgram& program, std::string& error);
 
+    // The stored text of a compute kernel file ("#version 310 es" in front, the file's lines
+    // numbered as written), compiled and linked by Mesa as a compute program. False with
+    // "<file>:<line>: <message>" lines in error.
+    static std::string StoredComputeSource(const std::string& fileText);
+    bool CheckCompute(const std::string& file, const std::string& fileText, std::string& error);
+
 private:
     EglSurfacelessContext m_Context;
 };

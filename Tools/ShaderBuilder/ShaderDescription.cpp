@@ -8,37 +8,6 @@
 
 namespace
 {
-// Words of a line: blanks separate, double quotes group, '#' outside quotes ends the line.
-bool SplitWords(const std::string& line, std::vector<std::string>& words)
-{
-    words.clear();
-    size_t at = 0;
-    while (at < line.size())
-    {
-        const char c = line[at];
-        if (c == ' ' || c == '\t' || c == '\r')
-        {
-            ++at;
-            continue;
-        }
-        if (c == '#')
-            break;
-        if (c == '"')
-        {
-            const size_t close = line.find('"', at + 1);
-            if (close == std::string::npos)
-                return false;
-            words.push_back(line.substr(at + 1, close - at - 1));
-            at = close + 1;
-            continue;
-        }
-        const size_t end = line.find_first_of(" \t\r", at);
-        words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end == std::string::npos ? line.size() : end;
-    }
-    return true;
-}
-
 bool ToFloat(const std::string& text, float& value)
 {
     char* end = nullptr;
@@ -123,6 +92,37 @@ void AddTag(SerializedTagMap& map, const std::string& name, const std::string& v
 }
 }  // namespace
 
+// Words of a line: blanks separate, double quotes group, '#' outside quotes ends the line.
+bool SplitDescriptionWords(const std::string& line, std::vector<std::string>& words)
+{
+    words.clear();
+    size_t at = 0;
+    while (at < line.size())
+    {
+        const char c = line[at];
+        if (c == ' ' || c == '\t' || c == '\r')
+        {
+            ++at;
+            continue;
+        }
+        if (c == '#')
+            break;
+        if (c == '"')
+        {
+            const size_t close = line.find('"', at + 1);
+            if (close == std::string::npos)
+                return false;
+            words.push_back(line.substr(at + 1, close - at - 1));
+            at = close + 1;
+            continue;
+        }
+        const size_t end = line.find_first_of(" \t\r", at);
+        words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? line.size() : end;
+    }
+    return true;
+}
+
 bool ParseShaderDescription(const std::string& text, ShaderDescription& description, std::string& error)
 {
     description = ShaderDescription();
@@ -140,7 +140,7 @@ bool ParseShaderDescription(const std::string& text, ShaderDescription& descript
     while (std::getline(stream, line))
     {
         ++number;
-        if (!SplitWords(line, w))
+        if (!SplitDescriptionWords(line, w))
             return fail("a quote is not closed");
         if (w.empty())
             continue;

@@ -72,3 +72,7 @@ struct ShaderDescription
 
 // False with "<line>: <reason>" in error for a malformed description.
 bool ParseShaderDescription(const std::string& text, ShaderDescription& description, std::string& error);
+
+// Words of a description line: blanks separate, double quotes group, '#' outside quotes ends the
+// line. False for a quote that is not closed.
+bool SplitDescriptionWords(const std::string& line, std::vector<std::string>& words);

@@ -1,7 +1,9 @@
 // vexra-shader: writes the stored form of a shader asset from its text description and GLSL files,
-// checking every variant with Mesa's compiler.
+// checking every variant with Mesa's compiler; a ".compute" description writes a compute shader
+// asset from its kernel files (ComputeShaderBuilder.h).
 //
 //     vexra-shader <description.shader> <out.bin>
+//     vexra-shader <description.compute> <out.bin>
 //
 // The output is the Shader object's bytes in native order; a serialized-file source places it
 // with "objectfile <path id> 48 <out.bin>". A GLSL error stops the build with "file:line:column:".
@@ -15,6 +17,7 @@
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/ShaderBuilder/ComputeShaderBuilder.h"
 #include "Tools/ShaderBuilder/GlslCompiler.h"
 #include "Tools/ShaderBuilder/ShaderAssetBuilder.h"
 #include "Tools/ShaderBuilder/ShaderDescription.h"
@@ -31,9 +34,14 @@ int Build(const char* descriptionPath, const char* outPath)
     }
     std::ostringstream text;
     text << in.rdbuf();
+    // A ".compute" description is a compute shader's; anything else a shader's.
+    const std::string name(descriptionPath);
+    const bool compute = name.size() > 8 && name.compare(name.size() - 8, 8, ".compute") == 0;
     ShaderDescription description;
+    ComputeShaderDescription computeDescription;
     std::string error;
-    if (!ParseShaderDescription(text.str(), description, error))
+    if (compute ? !ParseComputeShaderDescription(text.str(), computeDescription, error)
+                : !ParseShaderDescription(text.str(), description, error))
     {
         std::fprintf(stderr, "%s:%s\n", descriptionPath, error.c_str());
         return 1;
@@ -48,7 +56,9 @@ int Build(const char* descriptionPath, const char* outPath)
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::vector<uint8_t> bytes;
-    if (!BuildShaderObject(description, folder, compiler, bytes, error))
+    const bool built = compute ? BuildComputeShaderObject(computeDescription, folder, compiler, bytes, error)
+                               : BuildShaderObject(description, folder, compiler, bytes, error);
+    if (!built)
     {
         std::fprintf(stderr, "%s", error.c_str());
         if (!error.empty() && error.back() != '\n')

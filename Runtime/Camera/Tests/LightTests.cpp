@@ -13,6 +13,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -699,3 +700,36 @@ TEST_F(LightTest, OlderVersionsAreUpgraded)
     }
 }
 }  // namespace
+
+// A light's six event lists: a shadow pass runs only the buffers whose mask has its bit, and a
+// destroyed light gives back its references.
+TEST_F(LightTest, CommandBuffersRunByTheirPassMask)
+{
+    Light& light = Make();
+    CommandBufferEventLists& lists = light.GetCommandBufferLists();
+    EXPECT_EQ(lists.GetEventCount(), kLightEventCount);
+    ShaderPropertySheet globals(MemLabel::Test);
+    PassApplyContext context;
+    context.m_GlobalProperties = &globals;
+    RenderingCommandBuffer* passes[2];
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        passes[i] = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Pass");
+        const int32_t args[2] = {5 + i, 0x3F800000};
+        AppendRenderingCommand(*passes[i], kRenderCommandSetGlobalFloat, args, sizeof(args));
+        lists.AddBuffer(kLightEventBeforeShadowMapPass, passes[i], 1u << i);
+    }
+    lists.ExecuteEvent(kLightEventBeforeShadowMapPass, 0x2u, m_Device, context);
+    EXPECT_LT(globals.FindFloatOffset(5), 0);
+    EXPECT_GE(globals.FindFloatOffset(6), 0);
+    lists.ExecuteEvent(kLightEventAfterShadowMapPass, 0xFFFFFFFFu, m_Device, context);
+    EXPECT_LT(globals.FindFloatOffset(5), 0);
+
+    passes[0]->Retain();
+    DestroyGameObjectHierarchy(light.GetGameObject());
+    m_GameObjects.clear();
+    EXPECT_EQ(passes[0]->GetRefCount(), 2);  // the test's two; the light's went with it
+    passes[0]->Release();
+    passes[0]->Release();
+    passes[1]->Release();
+}

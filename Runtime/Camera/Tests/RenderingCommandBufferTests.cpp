@@ -4,6 +4,7 @@
 // stops the walk with one report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -259,5 +262,89 @@ TEST(RenderingCommandBuffer, ExecutionRestoresStateAndStopsAtABadIndex)
         }
         const Vector4f written = device.GetBuiltinParamValues().vectors[7];
         EXPECT_EQ(written.w, c.ok ? 4.0f : 0.0f);
+    }
+}
+
+namespace
+{
+std::vector<const char*> g_PluginCalls;
+int32_t g_PluginEvent = -1;
+SpyGfxDevice* g_PluginDevice = nullptr;
+void PluginCallback(int32_t event)
+{
+    g_PluginEvent = event;
+    g_PluginCalls = g_PluginDevice->GetCalls();
+}
+}
+
+// The state commands: keywords set and cleared in the context, global arrays and buffers in the
+// global sheet, a texture of built-in type -1 and no object binds none, a plug-in callback runs
+// between the device's plug-in steps; the stencil flag is forced on during the run and put back
+// unless the state is kept, and an empty stream touches nothing.
+TEST(RenderingCommandBuffer, StateCommandsReachContextSheetAndDevice)
+{
+    SpyGfxDevice device;
+    ShaderPropertySheet globals(MemLabel::Test);
+    PassApplyContext context;
+    context.m_GlobalProperties = &globals;
+    constexpr int32_t kArrayID = 5, kBufferID = 6, kTextureID = 7;
+
+    RenderingCommandBuffer buffer(MemLabel::Test, "State");
+    Append(buffer, kRenderCommandSetShaderKeyword, {3, 1});
+    Append(buffer, kRenderCommandSetShaderKeyword, {70, 1});
+    Append(buffer, kRenderCommandSetShaderKeyword, {70, 0});
+    Append(buffer, kRenderCommandSetGlobalFloatArray, {kArrayID, 3, 0x3F800000, 0x40000000, 0x40400000});
+    Append(buffer, kRenderCommandSetGlobalBuffer, {kBufferID, 42});
+    globals.SetTexture(kTextureID, 99, kTexDim2D);
+    Append(buffer, kRenderCommandSetGlobalTexture, {kTextureID, 0, -1, -1});
+    struct Plugin
+    {
+        void (*callback)(int32_t);
+        int32_t event;
+        int32_t pad;
+    } plugin = {&PluginCallback, 17, 0};
+    AppendRenderingCommand(buffer, kRenderCommandIssuePluginEvent, &plugin, sizeof(plugin));
+
+    struct Case
+    {
+        bool keepState;
+        bool empty;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}})
+    {
+        context.m_EnabledKeywords.Reset();
+        context.m_ApplyStencilState = false;
+        g_PluginDevice = &device;
+        g_PluginEvent = -1;
+        device.ClearCalls();
+        device.SetRecording(true);
+        RenderingCommandBuffer empty(MemLabel::Test, "Empty");
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(c.empty ? empty : buffer, device, context, c.keepState));
+        device.SetRecording(false);
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(context.m_ApplyStencilState, c.keepState) << c.keepState;
+        if (c.empty)
+        {
+            EXPECT_TRUE(device.GetCalls().empty());
+            EXPECT_TRUE(context.m_EnabledKeywords.IsEmpty());
+            EXPECT_EQ(g_PluginEvent, -1);
+            continue;
+        }
+        EXPECT_TRUE(context.m_EnabledKeywords.IsEnabled(3));
+        EXPECT_FALSE(context.m_EnabledKeywords.IsEnabled(70));
+        EXPECT_EQ(g_PluginEvent, 17);
+        auto called = [](const char* name) {
+            return std::count_if(g_PluginCalls.begin(), g_PluginCalls.end(),
+                                 [name](const char* call) { return std::strcmp(call, name) == 0; });
+        };
+        EXPECT_EQ(called("BeforePluginEvent"), 1);
+        EXPECT_EQ(called("AfterPluginEvent"), 0);
+        EXPECT_EQ(device.CountCalls("AfterPluginEvent"), 1u);
+        const int32_t array = globals.FindFloatOffset(kArrayID);
+        ASSERT_GE(array, 0);
+        EXPECT_EQ(globals.GetPropertyCount(globals.FindPropertyIndex(kArrayID, kShaderPropertyFloat)), 3);
+        EXPECT_GE(globals.FindBufferOffset(kBufferID), 0);
+        EXPECT_EQ(globals.GetTextureValue(globals.FindProperty(kTextureID)).textureID, 0u);
     }
 }

@@ -794,6 +794,47 @@ void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID buffer)
         m_Compute->DestroyComputeBuffer(buffer);
 }
 
+void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle program, uint64_t first, uint64_t, uint64_t,
+                                                   bool flag)
+{
+    if (first != 0)
+        GetCompute().ResolveComputeProgramResources(
+            program, *reinterpret_cast<ComputeKernelResources*>(static_cast<uintptr_t>(first)), flag);
+}
+
+void GfxDeviceGLES::UpdateComputeResources(const void* bindings)
+{
+    if (bindings != nullptr)
+        GetCompute().UpdateComputeResources(*static_cast<const ComputeResourceBindings*>(bindings));
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(const ComputeBufferID* handles, const uint8_t* values,
+                                                 const int32_t* counts)
+{
+    if (counts == nullptr || counts[kComputeConstantCountWord] <= 0)
+        return;
+    const int32_t count = counts[kComputeConstantCountWord];
+    const int32_t* arrays = counts + kComputeConstantArraysWord;
+    GetCompute().UpdateComputeConstantBuffers(count, handles, static_cast<uint32_t>(counts[kComputeConstantDirtyWord]),
+                                              values, reinterpret_cast<const uint32_t*>(arrays),
+                                              reinterpret_cast<const uint32_t*>(arrays + count), arrays + 2 * count);
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID buffer, int32_t value)
+{
+    GetCompute().SetComputeBufferCounterValue(buffer, static_cast<uint32_t>(value));
+}
+
+void GfxDeviceGLES::CopyComputeBuffer(ComputeBufferID source, int32_t destination, int32_t offset)
+{
+    if (offset < 0)
+    {
+        ErrorString(Format("GLES: counter copy to offset %d refused", offset).c_str());
+        return;
+    }
+    GetCompute().CopyComputeBufferCount(source, static_cast<ComputeBufferID>(destination), static_cast<uint32_t>(offset));
+}
+
 void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z)
 {
     GetCompute().DispatchComputeProgram(program, x, y, z);

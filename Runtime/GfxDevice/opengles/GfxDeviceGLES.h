@@ -266,6 +266,18 @@ public:
     void DestroyComputeBuffer(ComputeBufferID buffer) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t x, uint32_t y, uint32_t z) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID buffer, uint32_t offset) override;
+    // The generic compute operations with the records of ComputeKernelTables.h: first is the
+    // kernel's tables (ComputeKernelResourcesArgument) and flag the merge; bindings a
+    // ComputeResourceBindings; counts the constant-buffer words.
+    void ResolveComputeProgramResources(ComputeProgramHandle program, uint64_t first, uint64_t second, uint64_t third,
+                                        bool flag) override;
+    void UpdateComputeResources(const void* bindings) override;
+    void UpdateComputeConstantBuffers(const ComputeBufferID* handles, const uint8_t* values,
+                                      const int32_t* counts) override;
+    // The counter of an append or counter buffer set to value.
+    void CopyComputeBufferCount(ComputeBufferID buffer, int32_t value) override;
+    // The counter of source copied into destination at the byte offset (checked against its size).
+    void CopyComputeBuffer(ComputeBufferID source, int32_t destination, int32_t offset) override;
     void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
     TextureRecordGLES* FindTextureRecord(TextureID texture) const { return FindTexture(texture); }
     TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture, uint32_t target)

@@ -265,6 +265,104 @@ TEST(LineStrip, JobBuiltLinesEqualASingleThreadBuild)
     DestroyJobQueue();
 }
 
+// Counts from stored data (millions of points, unclamped corner and cap counts) do not wrap: a
+// count past what a chunk can hold comes out as the largest count, which no chunk is granted.
+TEST(LineStrip, HugeCountsSaturateInsteadOfWrapping)
+{
+    struct Case
+    {
+        int32_t points, corners, caps;
+    };
+    for (const Case c : {Case{20000000, 90, 0}, Case{3, 0, 0x40000000}, Case{0x7FFFFFF0, 0, 0}, Case{0x7FFFFFFF, 1 << 30, 1 << 30}})
+        for (bool loop : {false, true})
+        {
+            const int32_t count = CalculateLineStripVertexCount(c.points, loop, c.corners, c.caps);
+            EXPECT_GT(count, 0) << c.points << " " << c.corners << " " << c.caps << " " << loop;
+        }
+    EXPECT_EQ(CalculateLineStripVertexCount(20000000, false, 90, 0), 0x7FFFFFFF);
+    EXPECT_EQ(CalculateLineStripVertexCount(7, true, 4, 2), 2 * 8 + 2 * 4 * 7);
+
+    // In one batch with ordinary lines such a strip is left out and the others are built: its
+    // points (claimed, not there) are never read.
+    CreateJobQueue(2);
+    {
+        SpyGfxDevice device;
+        ParamsHolder plain, huge;
+        huge.p->numCornerVertices = 90;
+        const std::vector<Vector3f> points = {{0, 0, -5}, {1, 1, -5}, {2, 0, -5}};
+        LineGeometryItem items[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            LineParameters* p = i == 1 ? huge.p : plain.p;
+            p->Retain();
+            items[i] = LineGeometryItem{p, nullptr, points.data(), i == 1 ? 20000000 : 3, false, Matrix4x4f::identity,
+                                        Matrix4x4f::identity, 0};
+        }
+        DynamicVBOGeometryJobTask tasks[3];
+        DynamicVBOChunkHandle chunk;
+        ScheduleLineGeometryJobs(device, items, tasks, 3, &chunk);
+        device.ReleaseSharedGeometryJobChunk();
+        ASSERT_TRUE(chunk.IsValid());
+        EXPECT_EQ(tasks[1].vertexCount, 0u);
+        EXPECT_EQ(items[2].vertexByteOffset, 6 * sizeof(LineStripVertex));
+        std::vector<LineStripVertex> expected(6);
+        LineStripVertex* cursor = expected.data();
+        BuildLineStrip(cursor, *plain.p, Matrix4x4f::identity, Matrix4x4f::identity, points.data(), 3, false);
+        EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(chunk.vertexData) + items[2].vertexByteOffset, expected.data(),
+                              expected.size() * sizeof(LineStripVertex)),
+                  0);
+    }
+    DestroyJobQueue();
+}
+
+// Many lines share one parameter record with a curved width: the jobs only read it, so every
+// job's strip equals the same strip built alone, however the jobs interleave.
+TEST(LineStrip, JobsSharingOneRecordWithACurvedWidthEqualASingleBuild)
+{
+    CreateJobQueue(4);
+    {
+        SpyGfxDevice device;
+        constexpr int kLines = 400, kPoints = 40;
+        ParamsHolder shared;
+        shared.p->widthCurve.RemoveKeys(0, shared.p->widthCurve.GetKeyCount());
+        for (int k = 0; k < 6; ++k)
+            shared.p->widthCurve.AddKey(AnimationCurve::Key(0.2f * k, 0.25f + 0.75f * float(k % 2)));
+        std::vector<Vector3f> points;
+        for (int i = 0; i < kLines * kPoints; ++i)
+            points.push_back(Vector3f(0.1f * (i % kPoints), std::sin(0.37f * i), -5.0f));
+        std::vector<std::vector<LineStripVertex>> expected(kLines);
+        for (int i = 0; i < kLines; ++i)
+        {
+            // Each line starts at another place along the curve.
+            const int n = 2 + (i * 7) % (kPoints - 1);
+            expected[i].resize(CalculateLineStripVertexCount(n, false, 0, 0));
+            LineStripVertex* cursor = expected[i].data();
+            BuildLineStrip(cursor, *shared.p, Matrix4x4f::identity, Matrix4x4f::identity, points.data() + i * kPoints, n,
+                           false);
+        }
+        for (int round = 0; round < 4; ++round)
+        {
+            std::vector<LineGeometryItem> items(kLines);
+            std::vector<DynamicVBOGeometryJobTask> tasks(kLines);
+            shared.p->RetainMany(kLines);
+            for (int i = 0; i < kLines; ++i)
+                items[i] = LineGeometryItem{shared.p, nullptr, points.data() + i * kPoints, 2 + (i * 7) % (kPoints - 1),
+                                            false, Matrix4x4f::identity, Matrix4x4f::identity, 0};
+            DynamicVBOChunkHandle chunk;
+            ScheduleLineGeometryJobs(device, items.data(), tasks.data(), kLines, &chunk);
+            device.ReleaseSharedGeometryJobChunk();
+            ASSERT_TRUE(chunk.IsValid());
+            int differing = 0;
+            for (int i = 0; i < kLines; ++i)
+                differing += std::memcmp(static_cast<const uint8_t*>(chunk.vertexData) + items[i].vertexByteOffset,
+                                         expected[i].data(), expected[i].size() * sizeof(LineStripVertex)) != 0;
+            EXPECT_EQ(differing, 0) << "round " << round;
+            device.GetDynamicVBO().ResetFrame(round + 1);
+        }
+    }
+    DestroyJobQueue();
+}
+
 TEST(LineParameters, StreamRoundTripKeepsEveryField)
 {
     ParamsHolder original;

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/BatchRendering/LineNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
@@ -56,6 +57,7 @@ inline bool StartGraphics(GfxDevice& device, int32_t size)
     InstallCameraRenderLoopHooks();
     InstallMeshNodeDrawCallbacks();
     InstallSpriteNodeDrawCallbacks();
+    InstallLineNodeDrawCallbacks();
     CreateFileSystem();
     return true;
 }

@@ -7,7 +7,7 @@
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
-#include "Runtime/RenderLoops/Tests/BlitTestWorld.h"
+#include "Runtime/RenderLoops/Tests/BlitGlesWorld.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Lumaform/Tests/FullScreenTriangle.h"
@@ -16,36 +16,11 @@
 
 namespace
 {
-constexpr int32_t kGlesSize = 16;
+constexpr int32_t kGlesSize = BlitGlesWorld::kSize;
 
-// The blit test world on the OpenGL ES device on a surfaceless context, drawing into a small back buffer.
-class BlitGlesTest : public GlesDevice, protected BlitTestWorld
+class BlitGlesTest : public BlitGlesWorld
 {
 protected:
-    void SetUp() override
-    {
-        GlesDevice::SetUp();
-        if (IsSkipped())
-            return;
-        InstallGfxDeviceGLESFactory();
-        ASSERT_NE(&MakeDevice(), nullptr);
-        UseRenderbufferBackBuffer(kGlesSize, kGlesSize);
-        SetGfxDevice(m_Device);
-        GetFixedSizeScreenManager().SetSize(kGlesSize, kGlesSize);
-        Start();
-    }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-        {
-            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-            Stop();
-            GetFixedSizeScreenManager().SetSize(0, 0);
-            SetGfxDevice(nullptr);
-            ReleaseBackBuffer();
-        }
-        GlesDevice::TearDown();
-    }
     // A created render texture of the format, cleared to colour and depth.
     RenderTexture* MakeCleared(int32_t format, const ColorRGBAf& color, float depth)
     {

@@ -6,10 +6,12 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -37,6 +39,10 @@ void BlitTestWorld::Start()
                        &RenderTexture::MakeRegistration});
     entries.push_back({94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                        &ScriptMapper::MakeRegistration});
+    entries.push_back({72, "ComputeShader", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                       &ComputeShader::MakeRegistration});
+    entries.push_back({43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                       &Mesh::MakeRegistration});
     StartObjectModelWithClasses(entries);
     CreateTextureLookupMap();
     SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);

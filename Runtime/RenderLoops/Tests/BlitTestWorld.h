@@ -1,6 +1,6 @@
 #pragma once
-// The blit tests' world: the object model with materials, shaders, render textures and the script
-// mapper, the property names, a global sheet, the fixture's error shader and a material "Copy" of
+// The blit tests' world: the object model with materials, shaders, compute shaders, meshes, render
+// textures and the script mapper, the property names, a global sheet, the fixture's error shader and a material "Copy" of
 // the built-in copy shader. The current device (recording or OpenGL ES) is the test's; Start after
 // it is set, Stop before it goes. Objects made through it are destroyed by Stop.
 #include <cstdint>

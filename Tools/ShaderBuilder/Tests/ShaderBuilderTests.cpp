@@ -18,6 +18,8 @@
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Tests/LumaformTestSupport.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
+#include "Runtime/Lumaform/ComputeShader.h"
+#include "Tools/ShaderBuilder/ComputeShaderBuilder.h"
 #include "Tools/ShaderBuilder/GlslCompiler.h"
 #include "Tools/ShaderBuilder/ShaderAssetBuilder.h"
 #include "Tools/ShaderBuilder/ShaderDescription.h"
@@ -521,4 +523,84 @@ TEST_F(ShaderBuilderTest, MetalSourcesWithoutOneFunctionPerStageAreRefused)
     EXPECT_FALSE(ParseShaderDescription("shader A\nsubshader\n  pass\n    variant a.metal metal unchecked\n  end\nend\n",
                                         description, error));
     EXPECT_EQ(error.rfind("4: ", 0), 0u) << error;
+}
+
+namespace
+{
+// The stored layout of a built compute shader.
+struct BuiltComputeLayout
+{
+    core::string name;
+    std::vector<ComputeShaderPlatformVariant> variants;
+    static const char* GetTypeString() { return "ComputeShader"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(variants, "variants");
+    }
+};
+}  // namespace
+
+TEST(ComputeShaderDescriptionTest, MalformedDescriptionsNameTheirLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"computeshader A\nkernel K\n", "2: kernel takes <name> <file>"},
+        {"computeshader A\nkernel K k.comp\nkernel K other.comp\n", "3: kernel K is named twice"},
+        {"computeshader A\nshader B\n", "2: unknown statement 'shader'"},
+        {"computeshader \"A\n", "1: a quote is not closed"},
+        {"kernel K k.comp\n", "1: the description names no compute shader"},
+        {"computeshader A\n# no kernels\n", "2: the description names no kernel"},
+    };
+    for (const Case& c : cases)
+    {
+        ComputeShaderDescription description;
+        std::string error;
+        EXPECT_FALSE(ParseComputeShaderDescription(c.text, description, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+// The fixture's two kernels in one variant of the OpenGL ES device at level 3, each with its
+// stored text; the bytes write back as they were read.
+TEST_F(ShaderBuilderTest, TheComputeFixtureHoldsItsKernelsForTheDevice)
+{
+    const Bytes bytes = ReadBuilt("FixtureCompute");
+    BuiltComputeLayout layout;
+    ASSERT_TRUE(ReadRecord(bytes, layout));
+    EXPECT_EQ(layout.name, "Hidden/FixtureCompute");
+    ASSERT_EQ(layout.variants.size(), 1u);
+    EXPECT_EQ(layout.variants[0].rendererType, kGfxRendererOpenGLES3x);
+    EXPECT_EQ(layout.variants[0].level, 3);
+    ASSERT_EQ(layout.variants[0].kernels.size(), 2u);
+    EXPECT_EQ(layout.variants[0].kernels[0].name, "Fill");
+    EXPECT_EQ(layout.variants[0].kernels[1].name, "Add");
+    for (const ComputeShaderKernelSource& kernel : layout.variants[0].kernels)
+        EXPECT_EQ(kernel.source.rfind("#version 310 es\n#line 1\n", 0), 0u) << kernel.name.c_str();
+    EXPECT_EQ(WriteRecord(layout), bytes);
+}
+
+TEST_F(ShaderBuilderTest, AKernelErrorStopsTheBuildWithFileAndLine)
+{
+    GlslCompiler compiler;
+    std::string error;
+    if (!compiler.Open(error))
+        GTEST_SKIP() << error;
+    TempFolder folder;
+    folder.Write("broken.comp", "layout(local_size_x = 1) in;\n\nvoid main() { int x = missing; }\n");
+    ComputeShaderDescription description;
+    ASSERT_TRUE(ParseComputeShaderDescription("computeshader Broken\nkernel K broken.comp\n", description, error));
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(BuildComputeShaderObject(description, folder.path, compiler, bytes, error));
+    EXPECT_NE(error.find(folder.path + "/broken.comp:3:"), std::string::npos) << error;
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    ComputeShaderDescription missingFile;
+    ASSERT_TRUE(ParseComputeShaderDescription("computeshader Gone\nkernel K gone.comp\n", missingFile, error));
+    EXPECT_FALSE(BuildComputeShaderObject(missingFile, folder.path, compiler, bytes, error));
+    EXPECT_NE(error.find("gone.comp: cannot read the kernel file (line 2)"), std::string::npos) << error;
 }
