@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/Halos.h"
 
 #include <cmath>
@@ -273,6 +274,7 @@ void Camera::CleanupClass()
 {
     SetCameraHalosAndFlaresHook(nullptr);
     ForgetHaloMaterial();
+    ForgetFlareMaterial();
     RemoveScriptImageEffects();
     SetRenderingCameraQuery(nullptr);
     Graphics::CleanupBlitMaterials();

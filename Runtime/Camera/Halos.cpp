@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Lumaform/RuntimeShader.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -269,7 +271,12 @@ void RenderCameraHalosAndFlares(Camera& camera)
 {
     if (camera.GetReplacementShader() != nullptr)
         return;
-    RenderHalos(camera, camera.GetWorldToCameraMatrix());
+    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
+    RenderHalos(camera, worldToCamera);
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        RenderFlares(camera, worldToCamera);
 }
 
 void ForgetHaloMaterial()
