@@ -168,7 +168,13 @@ void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, S
         PreparedShadowMap* prepared = PrepareShadowMapJob(results, shadowed, receivers, camera);
         if (prepared == nullptr)
             continue;
+        // The casters draw under the light's shadow keywords (a point light's write distances into
+        // its cube); the lit passes set their own.
+        ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
+        SetShadowKeywords(keywords, record.light.type, record.light.shadowType, settings.stableFit, false,
+                          settings.softAllowed);
         RenderTexture* map = RenderShadowMap(prepared->header, passContext);
+        ClearShadowKeywords(keywords);
         ShadowMapCacheEntry entry;
         if (map != nullptr)
         {

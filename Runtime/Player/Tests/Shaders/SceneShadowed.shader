@@ -22,12 +22,14 @@ subshader
     state rtBlend0.destBlend 1
     variant SceneShadowed.glsl
     variant SceneShadowed.glsl SHADOWS_DEPTH
+    variant SceneShadowed.glsl SHADOWS_CUBE
   end
   pass CASTER
     statetag LightMode ShadowCaster
     state zTest 4
     state zWrite 1
     state culling 2
-    variant SceneShadowed.glsl
+    variant SceneShadowCaster.glsl
+    variant SceneShadowCaster.glsl SHADOWS_CUBE
   end
 end
