@@ -327,13 +327,8 @@ void DrawFlareRun(GfxDevice& device, Material& material, const VisibleFlare* fla
     material.SetTexture(ShaderPropertyName::Find("_FlareTexture"), flares[0].texture);
     if (material.SetPass(0, GetDefaultPassContext()) < 0)
         return;
-    VertexChannelLayout layout{};
-    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
-    layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
-    constexpr uint32_t kPositionColorUV0 =
-        (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
-    vbo.DrawChunk(chunk, kPositionColorUV0, sizeof(FlareVertex), device.GetVertexDeclaration(layout), nullptr, 0);
+    vbo.DrawChunk(chunk, HaloVertexChannels(), sizeof(FlareVertex), device.GetVertexDeclaration(HaloVertexLayout()),
+                  nullptr, 0);
 }
 }  // namespace
 
