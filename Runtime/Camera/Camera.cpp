@@ -416,6 +416,7 @@ void Camera::MainThreadCleanup()
     // Leave the render manager first (the behaviour's step), then the list of cameras.
     Super::MainThreadCleanup();
     RemoveFromCameraList(*this);
+    GetFlareManager().RemoveCamera(GetInstanceID());
 }
 
 void Camera::AddToManager()

@@ -134,6 +134,7 @@ public:
     // The camera's visibility per flare (0 invisible, 1 fully visible), made on first use.
     std::vector<float>& Visibility(int32_t cameraInstanceID);
     void RemoveCamera(int32_t cameraInstanceID) { m_Visibility.erase(cameraInstanceID); }
+    size_t CameraCount() const { return m_Visibility.size(); }
     void Clear();
 
 private:
