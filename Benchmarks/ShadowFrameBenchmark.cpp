@@ -85,6 +85,14 @@ bool Open()
         s_Graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
         s_Graphics->GetTierSettings(tier).renderingPath = kRenderingPathForward;
     }
+    // The sun's cascades are collected on the screen by the built-in collector.
+    Shader* collector = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ScreenSpaceShadows.bin");
+    if (collector == nullptr)
+        return false;
+    collector->AwakeFromLoad(kDidLoadFromDisk);
+    s.objects.push_back(collector);
+    s_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode = 1;
+    s_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Shader = PPtr<Shader>(collector);
     SetGameManager(kGraphicsSettings, s_Graphics);
     s.objects.push_back(s_Quality);
     s.objects.push_back(s_Graphics);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/Halos.h"
 
 #include <cmath>
@@ -273,6 +274,7 @@ void Camera::CleanupClass()
 {
     SetCameraHalosAndFlaresHook(nullptr);
     ForgetHaloMaterial();
+    ForgetFlareMaterial();
     RemoveScriptImageEffects();
     SetRenderingCameraQuery(nullptr);
     Graphics::CleanupBlitMaterials();
@@ -414,6 +416,7 @@ void Camera::MainThreadCleanup()
     // Leave the render manager first (the behaviour's step), then the list of cameras.
     Super::MainThreadCleanup();
     RemoveFromCameraList(*this);
+    GetFlareManager().RemoveCamera(GetInstanceID());
 }
 
 void Camera::AddToManager()

@@ -177,9 +177,10 @@ void CullResults::CullShadowCasters()
         ShadowCasterCulling* culling = VEXRA_NEW(ShadowCasterCulling, MemLabel::TempJobAlloc)();
         culling->light = MakeShadowCasterCullLight(shadowCullData, shadowDistance, shadowCullCamera.farClip,
                                                    active.lightType, data.GetForward(), data.GetWorldPosition(), filter);
-        // Local lights meet the light culling's volume test too; a spot light's cone is not tested
-        // (its casters are those of its sphere's planes), a point light's sphere is.
-        if (active.lightType == 2)
+        // Local lights meet the light's own volume too: a spot light's cone, a point light's sphere.
+        if (active.lightType == kLightSpot)
+            SetSpotShadowCullVolume(culling->light, data.worldToLight, data.cotanHalfSpotAngle, data.range);
+        if (active.lightType == kLightPoint)
         {
             culling->light.secondWave = true;
             culling->light.pointSphere = Sphere(data.GetWorldPosition(), data.range);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Lumaform/RuntimeShader.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -175,6 +177,13 @@ namespace
 {
 int32_t gHaloMaterial = 0;   // instance id, 0 for none
 
+bool HasHaloTexture()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return (settings != nullptr && settings->GetHaloTexture() != nullptr) || ::GetHaloTexture() != nullptr;
+}
+}  // namespace
+
 VertexChannelLayout HaloVertexLayout()
 {
     VertexChannelLayout layout{};
@@ -184,12 +193,10 @@ VertexChannelLayout HaloVertexLayout()
     return layout;
 }
 
-bool HasHaloTexture()
+uint32_t HaloVertexChannels()
 {
-    const RenderSettings* settings = GetRenderSettings();
-    return (settings != nullptr && settings->GetHaloTexture() != nullptr) || ::GetHaloTexture() != nullptr;
+    return (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
 }
-}  // namespace
 
 Material* GetBuiltinShaderMaterial(int32_t settingType, int32_t& materialID, int32_t minPasses)
 {
@@ -254,12 +261,8 @@ void RenderHalos(Camera& camera, const Matrix4x4f& worldToCamera)
         device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
     if (material->SetPass(0, GetDefaultPassContext()) >= 0)
-    {
-        constexpr uint32_t kPositionColorUV0 = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) |
-                                               (1u << kVertexChannelTexCoord0);
-        vbo.DrawChunk(chunk, kPositionColorUV0, sizeof(HaloVertex), device.GetVertexDeclaration(HaloVertexLayout()),
+        vbo.DrawChunk(chunk, HaloVertexChannels(), sizeof(HaloVertex), device.GetVertexDeclaration(HaloVertexLayout()),
                       nullptr, 0);
-    }
     if (!stereo)
         device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);
@@ -269,7 +272,12 @@ void RenderCameraHalosAndFlares(Camera& camera)
 {
     if (camera.GetReplacementShader() != nullptr)
         return;
-    RenderHalos(camera, camera.GetWorldToCameraMatrix());
+    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
+    RenderHalos(camera, worldToCamera);
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        RenderFlares(camera, worldToCamera);
 }
 
 void ForgetHaloMaterial()

@@ -59,6 +59,11 @@ struct HaloVertex
 };
 static_assert(sizeof(HaloVertex) == 24);
 
+struct VertexChannelLayout;
+// The layout of HaloVertex (also the flares' quads) and its channel mask.
+VertexChannelLayout HaloVertexLayout();
+uint32_t HaloVertexChannels();
+
 // Every halo in front of the camera (view z <= -radius) whose layers meet the culling mask, in list
 // order, 64 to a batch. Returns the summed vertex count.
 int32_t CollectHaloBatches(const HaloEntry* halos, size_t count, const Matrix4x4f& worldToCamera, uint32_t cullingMask,

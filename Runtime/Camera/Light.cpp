@@ -67,7 +67,10 @@ void Light::InitializeClass()
     hooks.getLightColor = [](Object& light) { return static_cast<Light&>(light).GetFinalColor(); };
     hooks.updateLightHalosAndFlares = [] {
         for (Light* light = gLights.first; light != nullptr; light = light->m_Next)
+        {
             light->SetupHalo();
+            light->SetupFlare();
+        }
     };
     gLights = LightListHead();
 }
@@ -160,6 +163,7 @@ void Light::AddToManager()
     gLights.last = this;
     m_InLightList = true;
     SetupHalo();
+    SetupFlare();
 }
 
 void Light::RemoveFromManager()
@@ -168,6 +172,41 @@ void Light::RemoveFromManager()
     if (m_HaloHandle != 0)
         RemoveHalo(m_HaloHandle);
     m_HaloHandle = 0;
+    if (m_FlareHandle != -1)
+        GetFlareManager().RemoveFlare(m_FlareHandle);
+    m_FlareHandle = -1;
+}
+
+void Light::SetupFlare()
+{
+    Flare* flare = m_Flare;
+    if (flare == nullptr || !m_InLightList)
+    {
+        if (m_FlareHandle != -1)
+            GetFlareManager().RemoveFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+        return;
+    }
+    FlareManager& flares = GetFlareManager();
+    if (m_FlareHandle == -1)
+        m_FlareHandle = flares.AddFlare();
+    FlareEntry entry;
+    entry.directional = m_LightData->type == kLightDirectional;
+    entry.position = entry.directional ? m_LightData->GetForward() : m_LightData->GetWorldPosition();
+    entry.color = m_LightData->shaderRecord.color;
+    if (GetActiveColorSpace() == kLinearColorSpace)
+    {
+        entry.color.r = LinearToGammaSpace(entry.color.r);
+        entry.color.g = LinearToGammaSpace(entry.color.g);
+        entry.color.b = LinearToGammaSpace(entry.color.b);
+    }
+    entry.flareAsset = flare->GetInstanceID();
+    entry.layer = static_cast<int32_t>(1u << GetGameObject().GetLayer());
+    entry.ignoredLayers = 6;
+    const RenderSettings* settings = GetRenderSettings();
+    entry.brightness = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+    entry.fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
+    flares.UpdateFlare(m_FlareHandle, entry);
 }
 
 void Light::SetupHalo()
@@ -224,6 +263,7 @@ void Light::SetLightDirty()
     UpdateLightCookie(*m_LightData);
     PrecalcLightData(*m_LightData, LinearIntensity(), GetActiveColorSpace());
     SetupHalo();
+    SetupFlare();
 }
 
 // --- Settings ---
@@ -286,6 +326,7 @@ void Light::SetDrawHalo(bool drawHalo)
     UnshareLightData();
     m_LightData->drawHalo = drawHalo;
     SetupHalo();
+    SetupFlare();
 }
 
 void Light::SetRenderMode(int32_t mode)

@@ -16,10 +16,11 @@
 // "m_IndirectIntensity" as "m_BounceIntensity". The type accessors are GetLightType and
 // SetLightType (GetType is the object's class). A light that draws a halo keeps an entry in the
 // halo list (Halos.h) while it is in the light list: its position, the shader colour scaled by
-// the render settings' halo strength, its layer bit and radius strength x range. Lights register
-// no flare entries. Main thread only.
+// the render settings' halo strength, its layer bit and radius strength x range; a light whose
+// flare resolves keeps a flare entry (Flares.h) likewise. Main thread only.
 #include <cstdint>
 
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -28,12 +29,6 @@
 
 class Texture;
 
-// The lens flare asset a light stores: serialized and remapped, but no class of this engine is
-// one yet, so it never resolves and no flare is drawn.
-struct Flare
-{
-    static constexpr const char* kPPtrTypeName = "PPtr<Flare>";
-};
 
 // Version 5 and older stored half the intensity (and, in linear projects, in gamma space): doubles
 // it, and in the linear colour space converts the doubled value with LinearToGammaSpace.
@@ -109,6 +104,11 @@ public:
     // Adds, refreshes or removes the light's halo entry (the render settings' halo-and-flare step
     // runs it for every light).
     void SetupHalo();
+    // Keeps the light's flare entry (Flares.h) while its flare resolves and it is in the light
+    // list: direction (directional lights) or position, the shader colour, its layer bit, ignored
+    // layers 1 and 2, the render settings' flare strength and fade speed; else releases it.
+    void SetupFlare();
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     int32_t GetRenderMode() const { return m_LightData->renderMode; }
     void SetRenderMode(int32_t mode);
@@ -142,7 +142,11 @@ public:
     int32_t GetShadowResolution() const { return m_LightData->shadows.m_Resolution; }
     void SetShadowResolution(int32_t resolution);
     const PPtr<Flare>& GetFlare() const { return m_Flare; }
-    void SetFlare(const PPtr<Flare>& flare) { m_Flare = flare; }
+    void SetFlare(const PPtr<Flare>& flare)
+    {
+        m_Flare = flare;
+        SetupFlare();
+    }
 
     // --- Derived ---
     const ColorRGBAf& GetFinalColor() const { return m_LightData->finalColor; }

@@ -288,16 +288,48 @@ struct ShadowCasterCullJobData
 
 namespace
 {
-bool PassesLightVolume(const ShadowCasterCullLight& light, const AABB& box)
+void ClipPlanesOf(const Matrix4x4f& worldToClip, Plane planes[6])
+{
+    Vector4f raw[6];
+    ExtractProjectionPlanes(worldToClip, raw);
+    for (int32_t i = 0; i < 6; ++i)
+        planes[i] = Plane(raw[i].xyz(), raw[i].w);
+}
+}  // namespace
+
+void SetSpotShadowCullVolume(ShadowCasterCullLight& light, const Matrix4x4f& worldToLight, float cotanHalfSpotAngle,
+                             float range)
+{
+    const float nearPlane = 1e-4f;
+    Matrix4x4f projection;
+    projection.SetPerspectiveCotan(cotanHalfSpotAngle, nearPlane, std::max(range, nearPlane + 1e-4f));
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1, 1, -1));
+    light.secondWave = true;
+    light.spotWorldToClip = projection * flipZ * worldToLight;
+    ClipPlanesOf(light.spotWorldToClip, light.spotPlanes);
+}
+
+bool PassesShadowCasterLightVolume(const ShadowCasterCullLight& light, const AABB& worldBounds,
+                                   const Matrix4x4f& rendererWorldMatrix, const AABB& localBounds)
 {
     if (!light.secondWave)
         return true;
     if (light.lightType == kLightSpot)
-        return IntersectAABBFrustum(box, light.spotPlanes);
+    {
+        if (!IntersectAABBFrustum(worldBounds, light.spotPlanes))
+            return false;
+        Plane local[6];
+        ClipPlanesOf(light.spotWorldToClip * rendererWorldMatrix, local);
+        return IntersectAABBFrustum(localBounds, local);
+    }
     if (light.lightType == kLightPoint)
-        return IntersectAABBSphere(box, light.pointSphere);
+        return IntersectAABBSphere(worldBounds, light.pointSphere);
     return true;
 }
+
+namespace
+{
 
 void ShadowCasterCullRangeJob(void* userData, unsigned item)
 {
@@ -320,7 +352,8 @@ void ShadowCasterCullRangeJob(void* userData, unsigned item)
         const uint16_t lightmap = node.renderer->GetLightmapIndex();
         if (!IsShadowCaster(light.filter, node, lightmap == kNoLightmap ? -1 : int32_t(lightmap), bounds))
             continue;
-        if (!PassesLightVolume(light, bounds))
+        const RendererTransformCache& transform = node.renderer->GetTransformCache();
+        if (!PassesShadowCasterLightVolume(light, bounds, transform.worldMatrix, transform.localAABB))
             continue;
         out[kept++] = int32_t(i);
         if (light.wantsBounds)

@@ -150,9 +150,20 @@ struct ShadowCasterCullLight
     bool secondWave = false;          // lights found by light culling get the volume test
     int32_t lightType = 1;            // 0 spot, 1 directional, 2 point, 3 area
     Plane spotPlanes[6] = {};         // second-wave spot lights: the light's frustum
+    Matrix4x4f spotWorldToClip = Matrix4x4f::identity;   // and its world-to-clip matrix
     Sphere pointSphere = Sphere(Vector3f(0, 0, 0), 0);   // second-wave point lights
     bool wantsBounds = true;
 };
+
+// Makes light a second-wave spot light: its frustum (perspective of cotanHalfSpotAngle, near 1e-4,
+// far range, the world-to-light view with z negated) as world planes and world-to-clip matrix. A
+// caster then needs its world box inside the frustum and its local box inside the frustum taken
+// into its own space.
+void SetSpotShadowCullVolume(ShadowCasterCullLight& light, const Matrix4x4f& worldToLight, float cotanHalfSpotAngle,
+                             float range);
+// Whether a renderer passes a second-wave light's volume (every renderer for first-wave lights).
+bool PassesShadowCasterLightVolume(const ShadowCasterCullLight& light, const AABB& worldBounds,
+                                   const Matrix4x4f& rendererWorldMatrix, const AABB& localBounds);
 
 struct ShadowCasterCullResult
 {

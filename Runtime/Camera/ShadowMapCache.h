@@ -21,6 +21,7 @@ struct ShadowMapCacheEntry
     Vector4f splitSpheres[4] = {};
     Vector4f splitSqRadii = Vector4f(0, 0, 0, 0);
     int32_t cascadeCount = 1;
+    bool screenSpace = false;            // texture is the collected "Screenspace ShadowMap"
 };
 
 struct ShadowMapCache

@@ -261,6 +261,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &MakeAssetBundleRegistration},  // base NamedObject
+    {121, "Flare", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &Flare::MakeRegistration},  // base NamedObject
+    {124, "FlareLayer", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &FlareLayer::MakeRegistration},  // base Behaviour
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)

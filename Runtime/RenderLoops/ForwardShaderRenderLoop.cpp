@@ -780,7 +780,8 @@ void RenderForwardList(RenderLoopContext& context, RenderObjectList& list, CullR
     // The shadow maps before the list's jobs; the ones no cache keeps go back after them.
     const ShadowMapCameraValues values =
         ShadowMapCameraValuesOf(*context.camera, context.pixelViewport.width, context.pixelViewport.height);
-    RenderForwardShadows(loop->shadows, cullResults, context.shadowCache, values, GetDefaultPassContext());
+    RenderForwardShadows(loop->shadows, cullResults, context.shadowCache, values, GetDefaultPassContext(), context.camera,
+                         settings.shadowSettings);
     loop->Retain();
     RunForwardShaderRenderLoop(loop, settings);
     ReleaseForwardShadows(loop->shadows);

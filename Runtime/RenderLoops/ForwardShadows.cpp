@@ -1,5 +1,7 @@
 #include "Runtime/RenderLoops/ForwardShadows.h"
 
+#include "Runtime/Camera/Camera.h"
+
 #include <algorithm>
 
 #include "Runtime/Camera/CullResults.h"
@@ -7,6 +9,9 @@
 #include "Runtime/RenderLoop/SharedLightData.h"
 #include "Runtime/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -103,11 +108,38 @@ void TakeCacheEntry(ForwardShadowRecord& record, const ShadowMapCacheEntry& entr
     std::copy(entry.splitDistances, entry.splitDistances + 5, record.splitDistances);
     std::copy(entry.splitSpheres, entry.splitSpheres + 4, record.splitSpheres);
     record.cascadeCount = entry.cascadeCount;
+    record.screenSpace = entry.screenSpace;
+}
+
+// The light's values and cascades on the device, then the collection pass into the camera's
+// "Screenspace ShadowMap" (the map goes back to the pool); the camera's target is active again
+// afterwards. Null when the collection cannot run.
+RenderTexture* CollectForwardScreenSpaceShadows(Camera& camera, const ForwardShadowRecord& record,
+                                                const ShadowMapCacheEntry& entry, const ForwardShadowSettings& settings)
+{
+    BuiltinShaderParamValues& values = CurrentGraphicsDevice().GetBuiltinParamValues();
+    ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
+    SetForwardShadowValues(values, record.light, entry.texture->GetWidth(), entry.texture->GetHeight(),
+                           entry.worldToShadow[0], record.fade);
+    SetShadowCascadeShaderParams(values, entry.worldToShadow, entry.cascadeCount, entry.splitDistances,
+                                 entry.splitSpheres, keywords);
+    // The collector takes its view-space points to the world with the camera's own matrix (the
+    // pass itself draws with an identity view).
+    int32_t cameraToWorld = -1;
+    if (GetBuiltinMatrixParamIndex("vexra_CameraToWorld", cameraToWorld))
+        values.SetMatrix(cameraToWorld, camera.GetCameraToWorldMatrix());
+    RenderTexture* savedTarget = RenderTexture::GetActive(0);
+    RenderTexture* collected =
+        RenderScreenSpaceShadowMap(camera, entry.texture, record.light.shadowType,
+                                   settings.stableFit ? kShadowProjectionStableFit : 0, keywords, settings.softAllowed);
+    RenderTexture::SetActive(savedTarget, 0, -1, 0, 0);
+    return collected;
 }
 }  // namespace
 
 void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, ShadowMapCache* cache,
-                          const ShadowMapCameraValues& camera, const PassApplyContext& passContext)
+                          const ShadowMapCameraValues& camera, const PassApplyContext& passContext,
+                          Camera* screenCamera, const ForwardShadowSettings& settings)
 {
     if (records.empty())
         return;
@@ -136,10 +168,16 @@ void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, S
         PreparedShadowMap* prepared = PrepareShadowMapJob(results, shadowed, receivers, camera);
         if (prepared == nullptr)
             continue;
+        // The casters draw under the light's shadow keywords (a point light's write distances into
+        // its cube); the lit passes set their own.
+        ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
+        SetShadowKeywords(keywords, record.light.type, record.light.shadowType, settings.stableFit, false,
+                          settings.softAllowed);
         RenderTexture* map = RenderShadowMap(prepared->header, passContext);
+        ClearShadowKeywords(keywords);
+        ShadowMapCacheEntry entry;
         if (map != nullptr)
         {
-            ShadowMapCacheEntry entry;
             entry.lightInstanceID = record.light.instanceID;
             entry.texture = map;
             std::copy(prepared->header.worldToShadow, prepared->header.worldToShadow + 4, entry.worldToShadow);
@@ -149,11 +187,20 @@ void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, S
             entry.splitSqRadii = Vector4f(entry.splitSpheres[0].w, entry.splitSpheres[1].w, entry.splitSpheres[2].w,
                                           entry.splitSpheres[3].w);
             entry.cascadeCount = prepared->splits.count;
+            if (screenCamera != nullptr && record.light.type == kShadowLightDirectional &&
+                prepared->header.tierUsesCascades)
+            {
+                entry.texture = CollectForwardScreenSpaceShadows(*screenCamera, record, entry, settings);
+                entry.screenSpace = true;
+            }
+        }
+        if (map != nullptr && entry.texture != nullptr)
+        {
             TakeCacheEntry(record, entry);
             if (cache != nullptr)
                 cache->Store(entry);
             else
-                record.ownedTexture = map;
+                record.ownedTexture = entry.texture;
         }
         ReleaseShadowMapJob(prepared);
     }
@@ -183,7 +230,7 @@ void ApplyForwardShadow(const ForwardShadowRecords& records, int32_t lightInstan
         return;
     }
     const ForwardShadowRecord& record = *found;
-    SetShadowKeywords(keywords, record.light.type, record.light.shadowType, settings.stableFit, false,
+    SetShadowKeywords(keywords, record.light.type, record.light.shadowType, settings.stableFit, record.screenSpace,
                       settings.softAllowed);
     SetForwardShadowValues(values, record.light, record.texture->GetWidth(), record.texture->GetHeight(),
                            record.worldToShadow[0], record.fade);

@@ -28,6 +28,7 @@ class ShaderPropertySheet;
 struct PassApplyContext;
 struct ShadowMapCache;
 struct ShadowMapCameraValues;
+class Camera;
 
 // The light as the receiver records see it.
 struct ForwardShadowLight
@@ -52,6 +53,7 @@ struct ForwardShadowRecord
     Vector4f splitSpheres[4] = {};
     int32_t cascadeCount = 1;
     Vector4f fade = Vector4f(0, 0, 0, 1);
+    bool screenSpace = false;                // texture is the screen-space shadow collected from the map
 };
 
 using ForwardShadowRecords = dynamic_array<ForwardShadowRecord>;
@@ -77,9 +79,14 @@ struct ForwardShadowSettings
 };
 
 // Every record's map from the cache or rendered now (main thread, before the list's jobs start),
-// and "vexra_ShadowFadeCenterAndType" on the device. cache may be null (nothing kept).
+// and "vexra_ShadowFadeCenterAndType" on the device. cache may be null (nothing kept). A
+// directional light's map rendered now while the graphics tier uses cascaded (screen-space) shadows
+// is collected into "Screenspace ShadowMap" for screenCamera (RenderScreenSpaceShadowMap), which
+// then stands for the map; when the collection fails the light draws unshadowed. A null
+// screenCamera collects nothing.
 void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, ShadowMapCache* cache,
-                          const ShadowMapCameraValues& camera, const PassApplyContext& passContext);
+                          const ShadowMapCameraValues& camera, const PassApplyContext& passContext,
+                          Camera* screenCamera, const ForwardShadowSettings& settings);
 
 // After the list: the maps no cache keeps go back to the temporary pool; the records forget their maps.
 void ReleaseForwardShadows(ForwardShadowRecords& records);

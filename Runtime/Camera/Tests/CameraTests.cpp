@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -106,6 +107,20 @@ TEST_F(CameraTest, DefaultsOfANewCamera)
     EXPECT_EQ(Camera::GetAllCameras().size(), 1u);
     // Added with the screen's 200 x 100: the aspect follows the pixel rectangle.
     EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
+}
+
+// The flare visibilities the flare manager keeps for a camera go with the camera.
+TEST_F(CameraTest, ADestroyedCameraLeavesNoFlareVisibilities)
+{
+    GetFlareManager().Clear();
+    Camera& camera = Make();
+    GetFlareManager().AddFlare();
+    GetFlareManager().Visibility(camera.GetInstanceID())[0] = 1.0f;
+    EXPECT_EQ(1u, GetFlareManager().CameraCount());
+    DestroyGameObjectHierarchy(camera.GetGameObject());
+    m_Cameras.clear();
+    EXPECT_EQ(0u, GetFlareManager().CameraCount());
+    GetFlareManager().Clear();
 }
 
 TEST_F(CameraTest, ProjectionsAndViewAgainstTheOracle)

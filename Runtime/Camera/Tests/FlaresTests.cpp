@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Flares.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Modules/IRaycast.h"
 
 namespace
 {
@@ -94,5 +95,121 @@ TEST(FlareImages, LayoutRectanglesAndGammaBrightness)
     EXPECT_NEAR(0.7354f, FlareGammaBrightness(0.5f), 1e-4f);
     EXPECT_EQ(1.0f, FlareGammaBrightness(1.0f));
     EXPECT_FLOAT_EQ(std::pow(4.0f, 1.0f / 2.2f), FlareGammaBrightness(4.0f));
+}
+
+// A raycast module that records its one ray and answers a fixed hit.
+class RecordingRaycast : public IRaycast
+{
+public:
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask) override
+    {
+        m_Origin = origin, m_Direction = direction, m_Distance = distance, m_Mask = layerMask, ++m_Calls;
+        return m_Hit;
+    }
+    GameObject* RaycastClosest(const Ray&, float, uint32_t) override { return nullptr; }
+    bool m_Hit = true;
+    int32_t m_Calls = 0;
+    Vector3f m_Origin, m_Direction;
+    float m_Distance = 0.0f;
+    uint32_t m_Mask = 0;
+};
+
+TEST(FlareOcclusion, RaysTowardsTheFlareOnlyWhileTheRaycastSlotIsSet)
+{
+    FlareEntry point;
+    point.position = Vector3f(0, 3, 4);
+    point.ignoredLayers = 6;
+    FlareEntry directional = point;
+    directional.directional = true;
+    directional.position = Vector3f(0, 0, -1);
+    // No physics module: no ray, nothing hides a flare.
+    ASSERT_EQ(nullptr, GetRaycastInterface());
+    EXPECT_FALSE(IsFlareOccluded(point, Vector3f(0, 0, 0)));
+
+    RecordingRaycast raycast;
+    SetRaycastInterface(&raycast);
+    EXPECT_TRUE(IsFlareOccluded(point, Vector3f(0, 0, 0)));
+    EXPECT_EQ(Vector3f(0, 0, 0), raycast.m_Origin);
+    EXPECT_FLOAT_EQ(0.6f, raycast.m_Direction.y);
+    EXPECT_FLOAT_EQ(0.8f, raycast.m_Direction.z);
+    EXPECT_FLOAT_EQ(5.0f, raycast.m_Distance);
+    EXPECT_EQ(~6u, raycast.m_Mask);
+    EXPECT_TRUE(IsFlareOccluded(directional, Vector3f(1, 1, 1)));
+    EXPECT_EQ(Vector3f(0, 0, 1), raycast.m_Direction);
+    EXPECT_EQ(10000.0f, raycast.m_Distance);
+    raycast.m_Hit = false;
+    EXPECT_FALSE(IsFlareOccluded(point, Vector3f(0, 0, 0)));
+    // A flare on the camera has no direction to cast along.
+    EXPECT_FALSE(IsFlareOccluded(point, point.position));
+    EXPECT_EQ(3, raycast.m_Calls);
+    SetRaycastInterface(nullptr);
+}
+
+FlareElement Element(uint32_t image, float position, float size)
+{
+    FlareElement element;
+    element.imageIndex = image;
+    element.position = position;
+    element.size = size;
+    element.color = ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f);
+    return element;
+}
+
+TEST(FlareQuads, ElementsSitOnTheLineFromTheFlareThroughTheViewAxis)
+{
+    FlareElement elements[3] = {Element(2, 0.0f, 10.0f), Element(0, 1.0f, 20.0f), Element(1, 0.5f, 10.0f)};
+    elements[1].rotate = true;
+    elements[1].useLightColor = false;
+    elements[2].zoom = true;
+    elements[2].fade = false;
+    FlareQuadSource source;
+    source.worldToCamera = Matrix4x4f::identity;
+    source.cameraToWorld = Matrix4x4f::identity;
+    source.position = Vector3f(2, 1, -10);
+    source.color = ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f);
+    source.brightness = 0.5f;
+    source.layout = 3;
+    source.elements = elements;
+    source.elementCount = 3;
+    FlareVertex v[12];
+    BuildFlareQuads(source, false, v);
+
+    // Image 2 of the 2 x 2 layout is the lower-left quarter (v measured from the bottom here);
+    // half-size d x size x 0.01 = -1 at view depth -10, centred on the flare.
+    EXPECT_EQ(Vector3f(3, 2, -10), v[0].position);
+    EXPECT_EQ(Vector3f(1, 2, -10), v[1].position);
+    EXPECT_EQ(Vector3f(1, 0, -10), v[2].position);
+    EXPECT_EQ(Vector3f(3, 0, -10), v[3].position);
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), v[0].uv);
+    EXPECT_EQ(Vector2f(0.0f, 0.5f), v[1].uv);
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), v[2].uv);
+    EXPECT_EQ(Vector2f(0.5f, 0.0f), v[3].uv);
+    const float gamma = FlareGammaBrightness(0.5f);
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f * gamma, 0.5f * gamma, gamma, gamma)), v[0].color);
+
+    // Position 1: on the view axis; rotated along the line (2, 1) / |(2, 1)|, 1.4 x the half-size.
+    const float gx = 2.0f / std::sqrt(5.0f), gy = 1.0f / std::sqrt(5.0f), h = -2.0f;
+    EXPECT_NEAR(-1.4f * h * gx, v[4].position.x, 1e-5f);
+    EXPECT_NEAR(-1.4f * h * gy, v[4].position.y, 1e-5f);
+    EXPECT_NEAR(1.4f * h * gy, v[5].position.x, 1e-5f);
+    EXPECT_NEAR(-1.4f * h * gx, v[5].position.y, 1e-5f);
+    EXPECT_EQ(-10.0f, v[4].position.z);
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(gamma, 0.5f * gamma, gamma, gamma)), v[4].color);   // not the light's colour
+    // Zoom scales the size by the brightness; without fade the light's colour is not dimmed.
+    EXPECT_EQ(Vector3f(1 + 0.5f, 0.5f + 0.5f, -10), v[8].position);
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f)), v[8].color);
+
+    // Fog dims by e^-(density x depth)^2; a directional flare sits twice the near plane away
+    // against its direction, on the view axis.
+    source.useFog = true;
+    source.fogDensity = 0.1f;
+    BuildFlareQuads(source, false, v);
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f, 0.5f, 1, 1) * FlareGammaBrightness(0.5f * std::exp(-1.0f))), v[0].color);
+    source.directional = true;
+    source.position = Vector3f(0, 0, 1);
+    source.nearClipTwice = 0.6f;
+    BuildFlareQuads(source, false, v);
+    EXPECT_NEAR(-0.6f, v[0].position.z, 1e-6f);
+    EXPECT_NEAR(0.0f, v[0].position.x + v[2].position.x, 1e-6f);
 }
 }  // namespace

@@ -56,6 +56,8 @@ protected:
                                          nullptr, &Texture2D::MakeRegistration});
         entries.push_back(ClassListEntry{89, "Cubemap", "", 28, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                                          &Cubemap::MakeRegistration});
+        entries.push_back(ClassListEntry{121, "Flare", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                         &Flare::MakeRegistration});
         entries.push_back(ClassListEntry{30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr,
                                          nullptr, &GraphicsSettings::MakeRegistration});
         StartObjectModelWithClasses(entries);
@@ -316,6 +318,46 @@ TEST_F(LightTest, TheLinearIntensitySwitchRecomputesEveryLight)
     settings->SetLightsUseLinearIntensity(false);
     EXPECT_FLOAT_EQ(light.GetFinalColor().r, 1.0f);
     SetGameManager(kGraphicsSettings, nullptr);
+}
+
+// A light whose flare resolves keeps one flare entry while it is added: a point light its
+// position, a directional light its forward direction, the shader colour, its layer bit, layers 1
+// and 2 ignored, the default strength and fade speed without render settings; the entry is freed
+// when the light is disabled, its flare cleared or the flare asset destroyed.
+TEST_F(LightTest, AFlareEntryFollowsTheLightWhileItsFlareResolves)
+{
+    GetFlareManager().Clear();
+    Light& light = Make(Vector3f(1, 2, 3));
+    light.SetLightType(kLightPoint);
+    light.GetGameObject().SetLayer(4);
+    EXPECT_EQ(-1, light.GetFlareHandle());
+    Flare* flare = Object::Produce<Flare>();
+    light.SetFlare(PPtr<Flare>(flare));
+    ASSERT_EQ(0, light.GetFlareHandle());
+    const FlareEntry& entry = GetFlareManager().Flares()[0];
+    EXPECT_TRUE(entry.inUse);
+    EXPECT_FALSE(entry.directional);
+    EXPECT_EQ(Vector3f(1, 2, 3), entry.position);
+    EXPECT_EQ(flare->GetInstanceID(), entry.flareAsset);
+    EXPECT_EQ(1 << 4, entry.layer);
+    EXPECT_EQ(6, entry.ignoredLayers);
+    EXPECT_EQ(1.0f, entry.brightness);
+    EXPECT_EQ(3.0f, entry.fadeSpeed);
+    EXPECT_EQ(light.GetSharedLightData()->shaderRecord.color, entry.color);
+
+    light.SetLightType(kLightDirectional);
+    EXPECT_TRUE(GetFlareManager().Flares()[0].directional);
+    EXPECT_EQ(light.GetSharedLightData()->GetForward(), GetFlareManager().Flares()[0].position);
+    light.SetEnabled(false);
+    EXPECT_EQ(-1, light.GetFlareHandle());
+    EXPECT_FALSE(GetFlareManager().Flares()[0].inUse);
+    light.SetEnabled(true);
+    EXPECT_EQ(0, light.GetFlareHandle());
+    Object::Delete(flare);
+    light.SetIntensity(2.0f);   // a dead flare releases the entry at the next refresh
+    EXPECT_EQ(-1, light.GetFlareHandle());
+    EXPECT_FALSE(GetFlareManager().Flares()[0].inUse);
+    GetFlareManager().Clear();
 }
 
 // A light that draws a halo keeps one entry while it is added: its position, the shader colour

@@ -346,3 +346,50 @@ TEST(ShadowCullData, CasterPlanesOfALightKeepWhatShadowsTheShadowRange)
     EXPECT_FALSE(kept(Vector3f(0, 0, 20)));              // behind the camera
 }
 }  // namespace
+
+// A spot light at the origin shining along +z with a 30 degree cone and range 10: a caster needs its
+// world box inside the cone and its own (oriented) box inside it too; first-wave lights test
+// neither.
+TEST(ShadowCasterLightVolume, SpotLightsKeepOnlyCastersInsideTheirCone)
+{
+    ShadowCasterCullLight light;
+    light.lightType = 0;
+    SetSpotShadowCullVolume(light, Matrix4x4f::identity, 1.0f / std::tan(15.0f * 3.14159265f / 180.0f), 10.0f);
+    ASSERT_TRUE(light.secondWave);
+    const AABB unit(Vector3f(0, 0, 0), Vector3f(0.25f, 0.25f, 0.25f));
+    auto translated = [](const Vector3f& p) {
+        Matrix4x4f m = Matrix4x4f::identity;
+        m.Get(0, 3) = p.x, m.Get(1, 3) = p.y, m.Get(2, 3) = p.z;
+        return m;
+    };
+    struct Case
+    {
+        const char* what;
+        Vector3f position;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"on the axis", Vector3f(0, 0, 5), true},
+        {"behind the light", Vector3f(0, 0, -3), false},
+        {"beside the cone", Vector3f(4, 0, 5), false},
+        {"beyond the range", Vector3f(0, 0, 12), false},
+        {"touching the cone's edge", Vector3f(1.5f, 0, 5), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.kept, PassesShadowCasterLightVolume(light, AABB(c.position, unit.GetExtent()),
+                                                        translated(c.position), unit))
+            << c.what;
+
+    // A thin plank along (1, 0, 1) through (4, 0, 2): its world box meets the cone, the plank does not.
+    Matrix4x4f plank = translated(Vector3f(4, 0, 2));
+    const float h = std::sqrt(0.5f);
+    plank.Get(0, 0) = h, plank.Get(2, 0) = h, plank.Get(0, 2) = -h, plank.Get(2, 2) = h;
+    const AABB local(Vector3f(0, 0, 0), Vector3f(5, 0.05f, 0.05f));
+    const AABB world(Vector3f(4, 0, 2), Vector3f(5 * h + 0.05f * h, 0.05f, 5 * h + 0.05f * h));
+    EXPECT_TRUE(IntersectAABBFrustum(world, light.spotPlanes));
+    EXPECT_FALSE(PassesShadowCasterLightVolume(light, world, plank, local));
+
+    ShadowCasterCullLight firstWave;
+    firstWave.lightType = 0;
+    EXPECT_TRUE(PassesShadowCasterLightVolume(firstWave, world, plank, local));
+}

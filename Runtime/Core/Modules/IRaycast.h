@@ -1,8 +1,8 @@
 #pragma once
 // The 3D ray-cast service the physics integration publishes through SetRaycastInterface
-// (ModuleInterfaces.h), which cameras ask for the object under a ray. This is the least form until
-// the physics integration is built: only the nearest-hit query; its particle collision and trigger
-// queries come with it.
+// (ModuleInterfaces.h): cameras ask it for the object under a ray, lens flares whether anything
+// hides them. This is the least form until the physics integration is built: the nearest-hit
+// query and the any-hit query over it; its particle collision and trigger queries come with it.
 //
 //     if (IRaycast* raycast = GetRaycastInterface())
 //         GameObject* hit = raycast->RaycastClosest(ray, 100.0f, mask);
@@ -19,4 +19,10 @@ public:
     // The game object of the nearest collider the ray hits within distance on the layers of mask
     // (bit n: layer n), or null. The ray's direction is of unit length.
     virtual GameObject* RaycastClosest(const Ray& ray, float distance, uint32_t layerMask) = 0;
+    // Whether a collider on a layer of layerMask lies on the ray within distance; direction is a
+    // unit vector. By default the nearest-hit query answers it.
+    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
+    {
+        return RaycastClosest(Ray(origin, direction), distance, layerMask) != nullptr;
+    }
 };

@@ -1,4 +1,4 @@
-// A light's halo and a projector's blob shadow drawn by the player's camera frame on the OpenGL ES
+// A light's halo and lens flare and a projector's blob shadow drawn by the player's camera frame on the OpenGL ES
 // device (Mesa, surfaceless) over a grey wall, read back against their goldens (kept as text).
 // VEXRA_UPDATE_GOLDENS=1 writes the goldens from what was drawn instead of comparing.
 #include <gtest/gtest.h>
@@ -8,10 +8,14 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/Projector.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 
 namespace
@@ -39,6 +43,8 @@ protected:
             SetGameManager(kGraphicsSettings, nullptr);
         GetHalos().clear();
         SceneRenderTest::ReleaseScene();
+        GetFlareManager().Clear();
+        SetIsWorldPlaying(m_WasPlaying);
     }
     GraphicsSettings& Settings()
     {
@@ -58,6 +64,7 @@ protected:
     }
 
     GraphicsSettings* m_Settings = nullptr;
+    bool m_WasPlaying = IsWorldPlaying();
 };
 
 // A unit-less 4 x 4 quad facing the camera.
@@ -92,6 +99,56 @@ TEST_F(HaloAndProjectorFrame, ALightsHaloMatchesItsGolden)
     Settings().GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>();
     const std::vector<uint8_t> plain = RenderFrame();
     EXPECT_NEAR(At(plain, x, y)[0], At(plain, kSize / 2 - 6, kSize / 2 - 3)[0], 2);
+}
+
+// A point light with a flare of three elements on the line from the light through the middle of
+// the view (the built-in falloff texture as one image), seen by a camera with a flare layer: the
+// elements are added over the wall. With the flare's texture missing, or without the flare
+// layer, the frame is the plain wall.
+TEST_F(HaloAndProjectorFrame, ALightsLensFlareMatchesItsGolden)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    Write(kWallMesh, "wall.mesh");
+    LoadWall("Lamp @0.6,0.3,4\n+ Light type=2 color=\"#60b0ff\" intensity=1 range=1.2\n");
+    Settings().GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Shader = PPtr<Shader>(LoadShader("SceneFlare"));
+    GameObject& cameraObject = *scenetest::FindByName("Cam");
+    core::string error;
+    Component* layer = AddComponent(cameraObject, FlareLayer::GetClassTypeStatic(), &error);
+    ASSERT_NE(layer, nullptr) << error.c_str();
+    // Outside play mode a flare steps by its whole fade speed each frame: fully visible at once.
+    SetIsWorldPlaying(false);
+    const std::vector<uint8_t> plain = RenderFrame();
+
+    Flare* flare = Keep(Object::Produce<Flare>());
+    flare->SetTexture(::GetHaloTexture());
+    flare->SetTextureLayout(2);   // one image: the whole texture
+    FlareElement elements[3];
+    elements[0].size = 20.0f;
+    elements[1].position = 0.7f;
+    elements[1].size = 6.0f;
+    elements[2].position = 1.4f;
+    elements[2].size = 12.0f;
+    elements[2].useLightColor = false;
+    elements[2].color = ColorRGBAf(0.6f, 0.3f, 0.2f, 1.0f);
+    flare->SetElements(elements, 3);
+    Light& lamp = ComponentOf<Light>("Lamp");
+    lamp.SetFlare(PPtr<Flare>(flare));
+    ASSERT_NE(-1, lamp.GetFlareHandle());
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    golden::Expect(frame, kSize, "FlareFrame.ppm.txt", 3);
+    // At the light the first element brightens the wall's blue; past the middle, opposite the
+    // light, the third (not the light's colour) brightens its red.
+    const int32_t lx = kSize / 2 + 6, ly = kSize / 2 + 3, ox = kSize / 2 - 2, oy = kSize / 2 - 1;
+    EXPECT_GT(At(frame, lx, ly)[2], At(plain, lx, ly)[2] + 40);
+    EXPECT_GT(At(frame, ox, oy)[0], At(plain, ox, oy)[0] + 20);
+
+    layer->SetEnabled(false);
+    EXPECT_EQ(plain, RenderFrame()) << "a camera without an enabled flare layer draws no flares";
+    layer->SetEnabled(true);
+    flare->SetTexture(nullptr);
+    EXPECT_EQ(plain, RenderFrame()) << "a flare without its texture draws nothing";
 }
 
 // An orthographic projector looking at the wall darkens a round blob on it (the material

@@ -287,6 +287,10 @@ TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
     UseShadowSettings();
     for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
         m_Graphics->GetTierSettings(tier).renderingPath = kRenderingPathForward;
+    // The sun's cascades are collected on the screen by the built-in collector.
+    BuiltinShaderSettings& collector = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    collector.m_Mode = 1;
+    collector.m_Shader = PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ScreenSpaceShadows.bin"));
     GameObject* main = scenetest::FindByName("Main");
     static_cast<Transform*>(main->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(25.0f, 0.0f, 0.0f) * kDeg2Rad));
     static_cast<Transform*>(scenetest::FindByName("Sun")->GetTransform())
@@ -311,5 +315,17 @@ TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
     for (size_t i = 0; i < shadowed.size(); i += 4)
         darker += shadowed[i] + 8 < plain[i] ? 1 : 0;
     EXPECT_GT(darker, 20);   // pixels in a shadow
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+
+    // With the collector off the sun draws unshadowed (its map goes back to the pool), the local
+    // lights keep their shadows.
+    for (QualitySetting& level : m_Quality->GetLevels())
+        level.shadows = 2;
+    collector.m_Mode = 0;
+    const std::vector<uint8_t> sunless = RenderFrame();
+    int32_t darkerSunless = 0;
+    for (size_t i = 0; i < sunless.size(); i += 4)
+        darkerSunless += sunless[i] + 8 < plain[i] ? 1 : 0;
+    EXPECT_LT(darkerSunless + 20, darker);
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
 }

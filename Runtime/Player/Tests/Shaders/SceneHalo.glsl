@@ -1,4 +1,6 @@
-// A light halo: the halo falloff texture times the vertex colour, added over the frame.
+// A light halo: the halo falloff texture times the vertex colour, added over the frame. With FLARE
+// (the lens flare shader's variant) the flare texture's alpha instead (the flare test binds the
+// alpha-only falloff).
 uniform highp mat4 vexra_ObjectToWorld;
 uniform highp mat4 vexra_MatrixVP;
 #ifdef VERTEX
@@ -15,12 +17,18 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
+#ifdef FLARE
+uniform lowp sampler2D _FlareTexture;
+#define FALLOFF _FlareTexture
+#else
 uniform lowp sampler2D _HaloFalloff;
+#define FALLOFF _HaloFalloff
+#endif
 in lowp vec4 vColor;
 in highp vec2 vTexCoord;
 layout(location = 0) out lowp vec4 outColor;
 void main()
 {
-    outColor = texture(_HaloFalloff, vTexCoord).a * vColor;
+    outColor = texture(FALLOFF, vTexCoord).a * vColor;
 }
 #endif

@@ -1,5 +1,5 @@
-# The shadow frame's surface: base and additive passes with a shadowed variant each, and a
-# shadow-caster pass.
+# The shadow frame's surface: base and additive passes with a shadowed variant each (the base pass
+# also a screen-space one for the collected directional shadow), and a shadow-caster pass.
 shader Test/SceneShadowed
 property _Color "Color" color 1 1 1 1
 subshader
@@ -11,6 +11,7 @@ subshader
     state culling 2
     variant SceneShadowed.glsl
     variant SceneShadowed.glsl SHADOWS_DEPTH
+    variant SceneShadowed.glsl SHADOWS_SCREEN
   end
   pass ADD
     statetag LightMode ForwardAdd
@@ -21,12 +22,14 @@ subshader
     state rtBlend0.destBlend 1
     variant SceneShadowed.glsl
     variant SceneShadowed.glsl SHADOWS_DEPTH
+    variant SceneShadowed.glsl SHADOWS_CUBE
   end
   pass CASTER
     statetag LightMode ShadowCaster
     state zTest 4
     state zWrite 1
     state culling 2
-    variant SceneShadowed.glsl
+    variant SceneShadowCaster.glsl
+    variant SceneShadowCaster.glsl SHADOWS_CUBE
   end
 end
