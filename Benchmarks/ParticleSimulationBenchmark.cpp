@@ -5,7 +5,8 @@
 // Interleaved; the main prints the ratio of the medians. The frame rows count per job its wall and
 // CPU time ("jobWallUs", "jobCpuUs"), the share of jobs the main thread ran ("onMain"), the workers
 // that took a job per frame and how long after the frame's start ("workersPerFrame",
-// "workerStartUs"), and the main thread's time in the scheduling stage ("scheduleUs").
+// "workerStartUs"), a worker's time between its jobs of one frame ("workerGapUs"), and the main
+// thread's time in the scheduling stage ("scheduleUs").
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -88,6 +89,8 @@ double Seconds(clockid_t clock)
 thread_local double tJobWallStart = 0.0, tJobCpuStart = 0.0;
 thread_local bool tMainThread = false;
 thread_local int64_t tLastFrame = -1;
+thread_local double tJobWallEnd = 0.0;
+std::atomic<int64_t> gGapNs{0};   // a worker's time between two of its jobs of one frame
 std::atomic<int64_t> gJobWallNs{0}, gJobCpuNs{0}, gJobs{0}, gMainJobs{0};
 // The frame's number and start; per frame and worker, the delay to the worker's first job.
 std::atomic<int64_t> gFrame{0}, gFrameStartNs{0}, gWorkerStartNs{0}, gWorkerStarts{0};
@@ -96,6 +99,8 @@ void TimeJobs(const ParticleSystem&, bool finished)
     if (!finished)
     {
         tJobWallStart = Seconds(CLOCK_MONOTONIC);
+        if (!tMainThread && tLastFrame == gFrame.load())
+            gGapNs += static_cast<int64_t>((tJobWallStart - tJobWallEnd) * 1e9);
         if (!tMainThread && tLastFrame != gFrame.load())
         {
             tLastFrame = gFrame.load();
@@ -105,7 +110,8 @@ void TimeJobs(const ParticleSystem&, bool finished)
         tJobCpuStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
         return;
     }
-    gJobWallNs += static_cast<int64_t>((Seconds(CLOCK_MONOTONIC) - tJobWallStart) * 1e9);
+    tJobWallEnd = Seconds(CLOCK_MONOTONIC);
+    gJobWallNs += static_cast<int64_t>((tJobWallEnd - tJobWallStart) * 1e9);
     gJobCpuNs += static_cast<int64_t>((Seconds(CLOCK_THREAD_CPUTIME_ID) - tJobCpuStart) * 1e9);
     ++gJobs;
     if (tMainThread)
@@ -117,7 +123,7 @@ void DriverFrames(benchmark::State& state, int workers)
     UseWorkers(workers);
     std::vector<ParticleSystem*>& systems = Systems();
     tMainThread = true;
-    gJobWallNs = 0, gJobCpuNs = 0, gJobs = 0, gMainJobs = 0, gWorkerStartNs = 0, gWorkerStarts = 0;
+    gJobWallNs = 0, gJobCpuNs = 0, gJobs = 0, gMainJobs = 0, gWorkerStartNs = 0, gWorkerStarts = 0, gGapNs = 0;
     SetParticleUpdateObserver(&TimeJobs);
     double scheduleSeconds = 0.0;  // the main thread's time in the scheduling stage
     int64_t frames = 0;
@@ -133,6 +139,8 @@ void DriverFrames(benchmark::State& state, int workers)
         ++frames;
     }
     SetParticleUpdateObserver(nullptr);
+    state.counters["workerGapUs"] =
+        static_cast<double>(gGapNs.load()) / static_cast<double>(std::max<int64_t>(gWorkerStarts.load(), 1)) * 1e-3;
     state.counters["workersPerFrame"] =
         static_cast<double>(gWorkerStarts.load()) / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["scheduleUs"] = scheduleSeconds / static_cast<double>(std::max<int64_t>(frames, 1)) * 1e6;
