@@ -2,9 +2,15 @@
 // frame of the frame driver (one update job per system) on 4 workers against the same frame on 1
 // worker; and the step of one 100,000-particle system against a plain scalar loop that integrates
 // the same arrays the same way (gravity, the velocity module's constant, positions, ages).
-// Interleaved; the main prints the ratio of the medians.
+// Interleaved; the main prints the ratio of the medians. The frame rows count per job its wall and
+// CPU time ("jobWallUs", "jobCpuUs"), the share of jobs the main thread ran ("onMain"), the workers
+// that took a job per frame and how long after the frame's start ("workersPerFrame",
+// "workerStartUs"), a worker's time between its jobs of one frame ("workerGapUs"), and the main
+// thread's time in the scheduling stage ("scheduleUs").
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <ctime>
 #include <vector>
 
 #include "Benchmarks/InterleavedComparison.h"
@@ -71,21 +77,83 @@ void UseWorkers(int workers)
     }
 }
 
+// Each update job's wall time and the CPU time of its thread meanwhile, summed over the jobs: a
+// job whose wall time grows with the workers while its CPU time does not waits for a core (the
+// machine is busy); one whose CPU time grows too loses it to memory traffic between the workers.
+double Seconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+thread_local double tJobWallStart = 0.0, tJobCpuStart = 0.0;
+thread_local bool tMainThread = false;
+thread_local int64_t tLastFrame = -1;
+thread_local double tJobWallEnd = 0.0;
+std::atomic<int64_t> gGapNs{0};   // a worker's time between two of its jobs of one frame
+std::atomic<int64_t> gJobWallNs{0}, gJobCpuNs{0}, gJobs{0}, gMainJobs{0};
+// The frame's number and start; per frame and worker, the delay to the worker's first job.
+std::atomic<int64_t> gFrame{0}, gFrameStartNs{0}, gWorkerStartNs{0}, gWorkerStarts{0};
+void TimeJobs(const ParticleSystem&, bool finished)
+{
+    if (!finished)
+    {
+        tJobWallStart = Seconds(CLOCK_MONOTONIC);
+        if (!tMainThread && tLastFrame == gFrame.load())
+            gGapNs += static_cast<int64_t>((tJobWallStart - tJobWallEnd) * 1e9);
+        if (!tMainThread && tLastFrame != gFrame.load())
+        {
+            tLastFrame = gFrame.load();
+            gWorkerStartNs += static_cast<int64_t>(tJobWallStart * 1e9) - gFrameStartNs.load();
+            ++gWorkerStarts;
+        }
+        tJobCpuStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        return;
+    }
+    tJobWallEnd = Seconds(CLOCK_MONOTONIC);
+    gJobWallNs += static_cast<int64_t>((tJobWallEnd - tJobWallStart) * 1e9);
+    gJobCpuNs += static_cast<int64_t>((Seconds(CLOCK_THREAD_CPUTIME_ID) - tJobCpuStart) * 1e9);
+    ++gJobs;
+    if (tMainThread)
+        ++gMainJobs;
+}
+
 void DriverFrames(benchmark::State& state, int workers)
 {
     UseWorkers(workers);
     std::vector<ParticleSystem*>& systems = Systems();
+    tMainThread = true;
+    gJobWallNs = 0, gJobCpuNs = 0, gJobs = 0, gMainJobs = 0, gWorkerStartNs = 0, gWorkerStarts = 0, gGapNs = 0;
+    SetParticleUpdateObserver(&TimeJobs);
+    double scheduleSeconds = 0.0;  // the main thread's time in the scheduling stage
+    int64_t frames = 0;
     for (auto _ : state)
     {
         gClock.deltaTime = kFrame;
+        ++gFrame;
+        gFrameStartNs = static_cast<int64_t>(Seconds(CLOCK_MONOTONIC) * 1e9);
         ParticleSystem::BeginUpdateAll();
+        scheduleSeconds += Seconds(CLOCK_MONOTONIC) - static_cast<double>(gFrameStartNs.load()) * 1e-9;
         ParticleSystem::EndUpdateAll();
         gClock.time += kFrame;
+        ++frames;
     }
+    SetParticleUpdateObserver(nullptr);
+    state.counters["workerGapUs"] =
+        static_cast<double>(gGapNs.load()) / static_cast<double>(std::max<int64_t>(gWorkerStarts.load(), 1)) * 1e-3;
+    state.counters["workersPerFrame"] =
+        static_cast<double>(gWorkerStarts.load()) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["scheduleUs"] = scheduleSeconds / static_cast<double>(std::max<int64_t>(frames, 1)) * 1e6;
     size_t particles = 0;
     for (ParticleSystem* system : systems)
         particles += system->GetStore().GetCount();
     state.counters["particles"] = static_cast<double>(particles);
+    const double jobs = static_cast<double>(std::max<int64_t>(gJobs.load(), 1));
+    state.counters["jobWallUs"] = static_cast<double>(gJobWallNs.load()) / jobs * 1e-3;
+    state.counters["jobCpuUs"] = static_cast<double>(gJobCpuNs.load()) / jobs * 1e-3;
+    state.counters["onMain"] = static_cast<double>(gMainJobs.load()) / jobs;
+    state.counters["workerStartUs"] =
+        static_cast<double>(gWorkerStartNs.load()) / static_cast<double>(std::max<int64_t>(gWorkerStarts.load(), 1)) * 1e-3;
 }
 
 void BM_HundredSystemsOnFourWorkers(benchmark::State& state) { DriverFrames(state, 4); }

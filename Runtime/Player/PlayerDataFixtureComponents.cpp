@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -292,6 +293,77 @@ const Setting kLightSettings[] = {
     {"cullingMask", kInt, [](Object& c, double v) { Lamp(c).SetCullingMask(static_cast<uint32_t>(static_cast<int32_t>(v))); }, nullptr},
 };
 
+// Particle systems: the main settings, emission (rate, the burst count and the first two bursts),
+// the start values, gravity, the velocity module's x (enables it), the shape and the sub-emitter
+// list. "subEmitter" names a game object made above whose particle system becomes a birth
+// sub-emitter of this one (and enables the module). The reader's checks clamp what is stored.
+ParticleSystem& Particles(Object& component) { return static_cast<ParticleSystem&>(component); }
+ParticleSystemModules& ParticleModules(Object& component) { return Particles(component).GetModules(); }
+void SetConstantCurve(MinMaxCurve& curve, double v) { curve.SetScalarAndMode(kMinMaxConstant, static_cast<float>(v)); }
+
+bool SetSubEmitter(Object& component, const core::string& name, SceneAssets&, core::string& error)
+{
+    dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(GameObject::GetClassTypeStatic(), objects);
+    for (Object* object : objects)
+        if (name == static_cast<GameObject*>(object)->GetName())
+            if (ParticleSystem* child = static_cast<GameObject*>(object)->QueryComponent<ParticleSystem>();
+                child != nullptr && child != &component)
+            {
+                SubModule& sub = ParticleModules(component).sub;
+                sub.enabled = true;
+                sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(child), 0, 0});
+                return true;
+            }
+    error = Format("ParticleSystem setting 'subEmitter' names no other particle system '%s'", name.c_str());
+    return false;
+}
+
+const Setting kParticleSystemSettings[] = {
+    {"looping", kBool, [](Object& c, double v) { Particles(c).GetSettings().looping = v != 0.0; }, nullptr},
+    {"prewarm", kBool, [](Object& c, double v) { Particles(c).GetSettings().prewarm = v != 0.0; }, nullptr},
+    {"lengthInSec", kNumber, [](Object& c, double v) { Particles(c).GetSettings().lengthInSec = static_cast<float>(v); }, nullptr},
+    {"randomSeed", kInt,
+     [](Object& c, double v) {
+         Particles(c).GetSettings().autoRandomSeed = false;
+         Particles(c).GetSettings().randomSeed = static_cast<uint32_t>(static_cast<int32_t>(v));
+     },
+     nullptr},
+    {"rate", kNumber, [](Object& c, double v) { SetConstantCurve(ParticleModules(c).emission.rateOverTime, v); }, nullptr},
+    {"burstCount", kInt, [](Object& c, double v) { ParticleModules(c).emission.burstCount = static_cast<int32_t>(v); }, nullptr},
+    {"burstMin", kInt, [](Object& c, double v) { ParticleModules(c).emission.bursts[0].minCount = static_cast<uint32_t>(v); }, nullptr},
+    {"burstMax", kInt, [](Object& c, double v) { ParticleModules(c).emission.bursts[0].maxCount = static_cast<uint32_t>(v); }, nullptr},
+    {"burst1Time", kNumber, [](Object& c, double v) { ParticleModules(c).emission.bursts[1].time = static_cast<float>(v); }, nullptr},
+    {"burst1Min", kInt, [](Object& c, double v) { ParticleModules(c).emission.bursts[1].minCount = static_cast<uint32_t>(v); }, nullptr},
+    {"burst1Max", kInt, [](Object& c, double v) { ParticleModules(c).emission.bursts[1].maxCount = static_cast<uint32_t>(v); }, nullptr},
+    {"startLifetime", kNumber, [](Object& c, double v) { ParticleModules(c).initial.startLifetime.scalar = static_cast<float>(v); }, nullptr},
+    // A shorter lifetime makes the lifetime a random pick between the two.
+    {"startLifetimeMin", kNumber,
+     [](Object& c, double v) {
+         MinMaxCurve& lifetime = ParticleModules(c).initial.startLifetime;
+         lifetime.minMaxState = kMinMaxTwoConstants;
+         lifetime.minScalar = static_cast<float>(v);
+     },
+     nullptr},
+    {"startSpeed", kNumber, [](Object& c, double v) { SetConstantCurve(ParticleModules(c).initial.startSpeed, v); }, nullptr},
+    // The start colour becomes a random pick between this colour and white.
+    {"startColorMin", kColor, nullptr, nullptr,
+     [](Object& c, const ColorRGBAf& v) {
+         ParticleModules(c).initial.startColor.SetMode(2);
+         ParticleModules(c).initial.startColor.minColor = v;
+     }},
+    {"gravity", kNumber, [](Object& c, double v) { SetConstantCurve(ParticleModules(c).initial.gravityModifier, v); }, nullptr},
+    {"velocityX", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).velocity.enabled = true;
+         SetConstantCurve(ParticleModules(c).velocity.x, v);
+     },
+     nullptr},
+    {"shape", kBool, [](Object& c, double v) { ParticleModules(c).shape.enabled = v != 0.0; }, nullptr},
+    {"shapeType", kInt, [](Object& c, double v) { ParticleModules(c).shape.type = static_cast<int32_t>(v); }, nullptr},
+    {"subEmitter", kAsset, nullptr, &SetSubEmitter},
+};
+
 struct ComponentSettings
 {
     const char* className;
@@ -313,6 +385,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("Light", kLightSettings),
     Row("MeshFilter", kMeshFilterSettings),
     Row("MeshRenderer", kMeshRendererSettings),
+    Row("ParticleSystem", kParticleSystemSettings),
     Row("RenderSettings", kRenderSettingsSettings),
 };
 

@@ -640,6 +640,10 @@ TEST_F(SceneComponentsTest, BadComponentLinesNameTheFileAndLine)
          "level0.scene line 2: far.material: the reference to file 2, path id 72 names no \"external\" file"},
         {"= RenderSettings skybox=\"spin.clip\"\n", "level0.scene line 1: spin.clip line 2: unknown statement"},
         {"A\n+ Camera backgroundColor=\"mauve-ish\"\n", "level0.scene line 2: Camera setting 'backgroundColor' has an unknown colour \"mauve-ish\""},
+        {"A\n+ ParticleSystem subEmitter=\"Nobody\"\n",
+         "level0.scene line 2: ParticleSystem setting 'subEmitter' names no other particle system 'Nobody'"},
+        {"Solo\n+ ParticleSystem subEmitter=\"Solo\"\n",
+         "level0.scene line 2: ParticleSystem setting 'subEmitter' names no other particle system 'Solo'"},
     };
     ASSERT_TRUE(WriteText("name Bad\nfloat _Cutoff\n", m_Sources + "/bad.material"));
     ASSERT_TRUE(WriteText("texture _MainTex none.texture\n", m_Sources + "/lost.material"));

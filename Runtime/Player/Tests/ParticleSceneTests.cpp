@@ -1,0 +1,197 @@
+// The particle fixtures of a text-sourced scene (Samples/ParticleBundle/level0.scene) written by
+// the bundle writer, loaded by the player's scene manager and played for 120 frames by the player
+// loop with the time stage and the particle module: per frame each system's particle count, play
+// state, bounds and first ten particles (position, age, colour) against the golden text
+// Golden/ParticleScene.txt (numbers within 1e-5), identical on one and on four worker threads,
+// and checked against the counts and the free fall the sources ask for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Animation/Tests/GoldenText.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerModules.h"
+#include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
+
+namespace
+{
+constexpr const char* kSystems[] = {"Default", "Burst", "Prewarmed", "Parent", "Child"};
+constexpr int kFrames = 120;
+constexpr double kFrameTime = 1.0 / 60.0;
+
+double s_Clock = 0.0;
+double FakeClock()
+{
+    return s_Clock;
+}
+void TimeStage()
+{
+    TimeManagerServices::Update();
+}
+
+bool WriteText(const core::string& text, const core::string& path)
+{
+    return WriteBytesToFile(text.data(), text.size(), path);
+}
+
+// The player loop with its time stage and the player's particle module only, on a clock that
+// advances 1/60 s a frame.
+class ParticleSceneTest : public PlayerClassesTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerClassesTest::SetUp();
+        CreateFileSystem();
+        char pattern[] = "/tmp/vexra-particle-scene-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Sources = pattern;
+        for (const char* file : {"level0.scene", "level1.scene"})
+        {
+            core::string scene;
+            ASSERT_TRUE(ReadStringFromFile(&scene, core::string(VEXRA_SOURCE_DIR "/Samples/ParticleBundle/") + file));
+            ASSERT_TRUE(WriteText(scene, m_Sources + "/" + file));
+        }
+        PlayerLoopStages::ClearAllSlots();
+        const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+        for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+            if (std::strcmp(entries[i].name, "ParticleSystem") == 0)
+                entries[i].registration(m_Modules);
+        m_Modules.moduleInitialize.Invoke();
+        PlayerLoopSlots[0] = &TimeStage;
+        TimeManager::SetClock(&FakeClock);
+        m_Time = Object::Produce<TimeManager>();
+        m_Time->Reset();
+        SetGameManager(kTimeManager, m_Time);
+    }
+    void TearDown() override
+    {
+        if (m_Loaded)
+            scenetest::UnloadWrittenBundle(m_Bundle);
+        DeleteFileOrDirectory(m_Sources);
+        m_Modules.moduleCleanup.Invoke();
+        PlayerLoopStages::ClearAllSlots();
+        SetGameManager(kTimeManager, nullptr);
+        Object::Delete(m_Time);
+        TimeManager::SetClock(nullptr);
+        DestroyJobQueue();
+        DestroyFileSystem();
+        PlayerClassesTest::TearDown();
+    }
+
+    // Writes the bundle, loads its scene on a job queue of the workers and plays it; the log.
+    std::string Run(int workers)
+    {
+        DestroyJobQueue();
+        CreateJobQueue(workers);
+        s_Clock = 0.0;
+        m_Time->ResetTime(true);
+        core::string error;
+        m_Loaded = true;
+        EXPECT_TRUE(m_Bundle.Create(m_Sources, error)) << error.c_str();
+        EXPECT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+        ParticleSystem* systems[std::size(kSystems)] = {};
+        for (size_t i = 0; i < std::size(kSystems); ++i)
+        {
+            GameObject* go = scenetest::FindByName(kSystems[i]);
+            systems[i] = go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
+            EXPECT_NE(systems[i], nullptr) << kSystems[i];
+            if (systems[i] == nullptr)
+                return {};
+        }
+        std::string log;
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            s_Clock += kFrameTime;
+            PlayerLoop();
+            for (size_t s = 0; s < std::size(kSystems); ++s)
+            {
+                const ParticleStore& store = systems[s]->GetStore();   // waits for the system's job
+                const ParticleSystemPlayback& p = systems[s]->GetPlayback();
+                log += Format("frame %d %s count %zu state %d bounds %.6f %.6f %.6f %.6f %.6f %.6f\n", frame, kSystems[s],
+                              store.GetCount(), p.playState, p.boundsMin.x, p.boundsMin.y, p.boundsMin.z, p.boundsMax.x,
+                              p.boundsMax.y, p.boundsMax.z)
+                           .c_str();
+                for (size_t i = 0; i < std::min<size_t>(store.GetCount(), 10); ++i)
+                    log += Format("  %zu %.6f %.6f %.6f age %.6f colour %08x\n", i, store.positionX[i], store.positionY[i],
+                                  store.positionZ[i], store.agePercent[i], store.color[i])
+                               .c_str();
+                if (s == 1)
+                    CheckFreeFall(store, frame);
+            }
+            m_Counts[frame] = systems[0]->GetStore().GetCount();
+            m_BurstCounts[frame] = systems[1]->GetStore().GetCount();
+        }
+        const auto& children = systems[3]->GetModules().sub.subEmitters;
+        EXPECT_EQ(children.size(), 1u);
+        if (!children.empty())
+        {
+            EXPECT_EQ(systems[3]->GetModules().sub.subEmitters[0].emitter, PPtr<ParticleSystem>(systems[4]));
+        }
+        scenetest::UnloadWrittenBundle(m_Bundle);
+        m_Loaded = false;
+        return log;
+    }
+
+    // The one-shot's particles are born at the origin at rest and fall under the full gravity:
+    // after a seconds y is -g a^2 / 2 up to the step's error (g dt a), x and z stay 0.
+    void CheckFreeFall(const ParticleStore& store, int frame)
+    {
+        constexpr double g = 9.81;
+        for (size_t i = 0; i < store.GetCount(); ++i)
+        {
+            const double age = store.agePercent[i] / 100.0 / store.invStartLifetime[i];
+            const double expected = -0.5 * g * age * age;
+            ASSERT_NEAR(store.positionY[i], expected, g * kFrameTime * age + 1e-4) << "frame " << frame << " particle " << i;
+            ASSERT_EQ(store.positionX[i], 0.0f);
+            ASSERT_EQ(store.positionZ[i], 0.0f);
+        }
+    }
+
+    core::string m_Sources;
+    SampleBundleFolder m_Bundle;
+    bool m_Loaded = false;
+    ModuleCallbacks m_Modules;
+    TimeManager* m_Time = nullptr;
+    size_t m_Counts[kFrames] = {};
+    size_t m_BurstCounts[kFrames] = {};
+};
+}  // namespace
+
+TEST_F(ParticleSceneTest, TheWrittenFixtureSystemsPlayAsTheGoldenTextSaysOnOneAndOnFourWorkers)
+{
+    const std::string one = Run(1);
+    const std::string four = Run(4);
+    EXPECT_TRUE(one == four);
+    goldentext::ExpectMatchesFile(one, VEXRA_SOURCE_DIR "/Runtime/Player/Tests/Golden/ParticleScene.txt");
+
+    // The default system emits 10 a second: after t seconds floor(10 t) particles, give or take
+    // the one whose time falls on the frame's edge; none dies within its 5 s lifetime.
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        const double t = (frame + 1) * kFrameTime;
+        EXPECT_NEAR(double(m_Counts[frame]), std::floor(10.0 * t), 1.0) << "frame " << frame;
+    }
+    // The one-shot: its 30 particles from the first frame until 0.5 s, then 4 to 9 more; none
+    // outlives 1.5 s.
+    EXPECT_EQ(m_BurstCounts[0], 30u);
+    EXPECT_EQ(m_BurstCounts[25], 30u);
+    EXPECT_GE(m_BurstCounts[31], 30u + 4u);
+    EXPECT_LE(m_BurstCounts[31], 30u + 9u);
+    EXPECT_EQ(m_BurstCounts[kFrames - 1], 0u);
+}
