@@ -433,3 +433,151 @@ ScriptingObject* GUIUtility_Internal_GetDefaultSkin(int32_t skinMode)
     }
     return skin != nullptr ? Scripting::WrapperForObject(skin) : nullptr;
 }
+
+// --- Style states, copies, offsets and drawing ---------------------------------------------------
+
+namespace
+{
+GUIStyleState& OwnState(ScriptingObject* self)
+{
+    if (self == nullptr || static_cast<VexraEngine::GUIStyleState*>(self)->m_Ptr == nullptr)
+        Scripting::RaiseNullReferenceException("GetRef");
+    return *static_cast<GUIStyleState*>(static_cast<VexraEngine::GUIStyleState*>(self)->m_Ptr);
+}
+
+// The style's state or offset at an index the managed side passes (0..7 states, 0..3 offsets);
+// any other index is the script's error and touches nothing.
+GUIStyleState& StateAt(GUIStyle& style, int32_t index)
+{
+    GUIStyleState* states[] = {&style.m_Normal,   &style.m_Hover,   &style.m_Active,   &style.m_Focused,
+                               &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive, &style.m_OnFocused};
+    if (index < 0 || index >= 8)
+        Scripting::RaiseIndexOutOfRangeException("GUIStyle state index %d is outside 0..7", index);
+    return *states[index];
+}
+GUIStyleOffset& OffsetAt(GUIStyle& style, int32_t index)
+{
+    GUIStyleOffset* offsets[] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
+    if (index < 0 || index >= 4)
+        Scripting::RaiseIndexOutOfRangeException("GUIStyle offset index %d is outside 0..3", index);
+    return *offsets[index];
+}
+
+int32_t BackgroundID(ScriptingObject* texture)
+{
+    return texture != nullptr && Scripting::NativePointerOfWrapper(texture) != nullptr
+               ? Scripting::InstanceIDOfWrapper(texture)
+               : 0;   // null or destroyed
+}
+}  // namespace
+
+void GUIStyleState_Init(ScriptingObject* self)
+{
+    void*& field = static_cast<VexraEngine::GUIStyleState*>(Scripting::NullCheck(self))->m_Ptr;
+    if (field != nullptr && static_cast<VexraEngine::GUIStyleState*>(self)->m_SourceStyle == nullptr)
+        VEXRA_DELETE(static_cast<GUIStyleState*>(field), MemLabel::Default);
+    field = VEXRA_NEW(GUIStyleState, MemLabel::Default)();
+    static_cast<VexraEngine::GUIStyleState*>(self)->m_SourceStyle = nullptr;
+}
+
+void GUIStyleState_Cleanup(ScriptingObject* self)
+{
+    if (self == nullptr)
+        return;
+    auto* managed = static_cast<VexraEngine::GUIStyleState*>(self);
+    if (managed->m_Ptr == nullptr || managed->m_SourceStyle != nullptr)
+        return;   // a state inside a style's record is the style's
+    VEXRA_DELETE(static_cast<GUIStyleState*>(managed->m_Ptr), MemLabel::Default);
+    managed->m_Ptr = nullptr;
+}
+
+void GUIStyleState_SetBackgroundInternal(ScriptingObject* self, ScriptingObject* texture)
+{
+    OwnState(self).m_Background.instanceID = BackgroundID(texture);
+}
+
+ScriptingObject* GUIStyleState_GetBackgroundInternal(ScriptingObject* self)
+{
+    const int32_t id = OwnState(self).m_Background.instanceID;
+    return id != 0 ? Scripting::WrapperForInstanceID(id) : nullptr;
+}
+
+// The loading thread's form: only an object already in memory, never a load of its own.
+ScriptingObject* GUIStyleState_GetBackgroundInternalFromDeserialization(ScriptingObject* self)
+{
+    const int32_t id = OwnState(self).m_Background.instanceID;
+    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+    return object != nullptr ? Scripting::WrapperForObject(object) : nullptr;
+}
+
+void GUIStyleState_INTERNAL_set_textColor(ScriptingObject* self, const ColorRGBAf* color)
+{
+    OwnState(self).m_TextColor = *color;
+}
+
+// A copy of every field of the other style; nothing is allocated when it has no record.
+void GUIStyle_InitCopy(ScriptingObject* self, ScriptingObject* other)
+{
+    void*& field = static_cast<VexraEngine::GUIStyle*>(Scripting::NullCheck(self))->m_Ptr;
+    const GUIStyle& source = Style(other);
+    GUIStyle* copy = VEXRA_NEW(GUIStyle, MemLabel::Default)(source);
+    if (field != nullptr)
+        VEXRA_DELETE(static_cast<GUIStyle*>(field), MemLabel::Default);
+    field = copy;
+}
+
+intptr_t GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObject* self, int32_t index)
+{
+    return reinterpret_cast<intptr_t>(&StateAt(Style(self), index));
+}
+
+void GUIStyle_AssignStyleState(ScriptingObject* self, int32_t index, intptr_t state)
+{
+    GUIStyleState& target = StateAt(Style(self), index);
+    if (state == 0)
+        Scripting::RaiseNullReferenceException("GetRef");
+    target = *reinterpret_cast<const GUIStyleState*>(state);
+}
+
+intptr_t GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(ScriptingObject* self, int32_t index)
+{
+    return reinterpret_cast<intptr_t>(&OffsetAt(Style(self), index));
+}
+
+void GUIStyle_AssignRectOffset(ScriptingObject* self, int32_t index, intptr_t offset)
+{
+    GUIStyleOffset& target = OffsetAt(Style(self), index);
+    if (offset == 0)
+        Scripting::RaiseNullReferenceException("GetRef");
+    target = *reinterpret_cast<const GUIStyleOffset*>(offset);
+}
+
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObject* self, Vector2f* out) { *out = Style(self).m_ContentOffset; }
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObject* self, const Vector2f* value)
+{
+    Style(self).m_ContentOffset = *value;
+}
+void GUIStyle_INTERNAL_get_Internal_clipOffset(ScriptingObject* self, Vector2f* out) { *out = Style(self).m_ClipOffset; }
+void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObject* self, const Vector2f* value)
+{
+    Style(self).m_ClipOffset = *value;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(intptr_t style, const Rectf* position, ScriptingObject* content,
+                                           int32_t controlID, int32_t on)
+{
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::DrawControl(StyleOf(style, DefaultKind::kLabel), *state, *position, ContentOf(content), controlID,
+                                 on != 0);
+}
+
+void GUIStyle_Internal_Draw(intptr_t style, const Rectf* position, ScriptingObject* content, int32_t isHover,
+                            int32_t isActive, int32_t on, int32_t hasKeyboardFocus)
+{
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::Draw(StyleOf(style, DefaultKind::kLabel), *state, *position, ContentOf(content), isHover != 0,
+                          isActive != 0, on != 0, hasKeyboardFocus != 0);
+}
+
+// The cursor does not blink: its phase stays at 0.
+float GUIStyle_Internal_GetCursorFlashOffset() { return 0.0f; }

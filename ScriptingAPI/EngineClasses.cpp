@@ -43,6 +43,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIUtility>(image);
     cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);
+    cv::RegisterClass<GUIStyleState>(image);
     cv::RegisterClass<GUIStyle>(image);
     cv::RegisterClass<GUITargetAttribute>(image);
     cv::RegisterClass<GUI>(image);

@@ -33,6 +33,7 @@ class GameObject;
 class Component;
 class ScriptableObject;
 class GUISkin;
+class RectOffset;
 class Font;
 class AsyncOperation;
 class AssetBundle;
@@ -775,6 +776,26 @@ public:
     CV_CLASS(GUIContent, System::Object, CV_NONSERIALIZED(m_Text, m_Image, m_Tooltip));
 };
 
+// One state of a GUI style: its background texture and text colour. A state made by its
+// constructor owns its native record (Init; Cleanup from the finalizer frees it once); a state
+// taken from a style (GUIStyle::GetState) points into that style's record, keeps the style alive
+// through m_SourceStyle and frees nothing.
+class GUIStyleState final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+    System::Object* m_SourceStyle = nullptr;
+#include "ScriptingAPI/Members/GUIStyleStateMembers.h"
+    void Construct() { Init(); }
+    void Finalize();
+    Texture2D* get_background() { return GetBackgroundInternal(); }
+    void set_background(Texture2D* value) { SetBackgroundInternal(value); }
+    void set_textColor(const ColorRGBAf& value) { INTERNAL_set_textColor(value); }
+    CV_CLASS(GUIStyleState, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle), CV_FINALIZER(),
+             CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(GUIStyleState, m_Ptr, 16)
+
 // How a kind of GUI control looks and measures: its one field is the native style record (name,
 // the eight states' backgrounds and text colours, the four offsets, font and text options, fixed
 // sizes and stretch flags), made by Init from the constructor and freed by Cleanup (once), which
@@ -799,6 +820,30 @@ public:
     void SetMargin(int32_t left, int32_t right, int32_t top, int32_t bottom)
     {
         Internal_SetOffset(1, left, right, top, bottom);
+    }
+    // State 0..7 and offset 0..3 as objects over this style's record (others raise
+    // IndexOutOfRangeException); Assign* copies an own state or offset into the record.
+    GUIStyleState* GetState(int32_t index);
+    RectOffset* GetOffset(int32_t index);
+    void SetState(int32_t index, GUIStyleState* state);
+    void SetOffset(int32_t index, RectOffset* offset);
+    GUIStyleState* get_normal() { return GetState(0); }
+    GUIStyleState* get_hover() { return GetState(1); }
+    GUIStyleState* get_active() { return GetState(2); }
+    RectOffset* get_border() { return GetOffset(0); }
+    RectOffset* get_margin() { return GetOffset(1); }
+    RectOffset* get_padding() { return GetOffset(2); }
+    RectOffset* get_overflow() { return GetOffset(3); }
+    // A new style with a copy of every field of another one.
+    static GUIStyle* CopyOf(GUIStyle* other);
+    // Draws the style for a control (hover and active from the mouse, the hot and keyboard controls).
+    void Draw(const Rectf& position, GUIContent* content, int32_t controlID, bool on = false)
+    {
+        Internal_Draw2(Native(), position, content, controlID, on);
+    }
+    void Draw(const Rectf& position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+    {
+        Internal_Draw(Native(), position, content, isHover, isActive, on, hasKeyboardFocus);
     }
     Vector2f CalcSize(GUIContent* content) { return Internal_CalcSize(content); }
     float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
@@ -1075,11 +1120,15 @@ class RectOffset final : public System::Object
 {
 public:
     void* m_Ptr = nullptr;
+    // The style whose record this offset points into (GUIStyle::GetOffset), which owns it: kept
+    // alive by this field, never freed here.
+    System::Object* m_SourceStyle = nullptr;
 #include "ScriptingAPI/Members/RectOffsetMembers.h"
     static RectOffset* Create(int32_t left = 0, int32_t right = 0, int32_t top = 0, int32_t bottom = 0);
     void Construct() { Init(); }
     void Finalize();
-    CV_CLASS(RectOffset, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+    CV_CLASS(RectOffset, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle), CV_FINALIZER(),
+             CV_METHOD_AS(Construct, ".ctor"));
 };
 CV_ASSERT_OFFSET(RectOffset, m_Ptr, 16)
 
@@ -1318,6 +1367,28 @@ class CanvasRenderer final : public Component
 {
 public:
 #include "ScriptingAPI/Members/CanvasRendererMembers.h"
+    using Vertices = System::Collections::Generic::List<UIVertex>;
+    using Vector3List = System::Collections::Generic::List<Vector3f>;
+    using Vector2List = System::Collections::Generic::List<Vector2f>;
+    using Vector4List = System::Collections::Generic::List<Vector4f>;
+    using ColorList = System::Collections::Generic::List<ColorRGBA32>;
+    using IndexList = System::Collections::Generic::List<int32_t>;
+    // The vertex list as attribute streams with one index per vertex (every list filled, none null).
+    static void SplitUIVertexStreams(Vertices* verts, Vector3List* positions, ColorList* colors, Vector2List* uv0S,
+                                     Vector2List* uv1S, Vector3List* normals, Vector4List* tangents,
+                                     IndexList* indices)
+    {
+        SplitUIVertexStreamsInternal(verts, positions, colors, uv0S, uv1S, normals, tangents);
+        SplitIndiciesStreamsInternal(verts, indices);
+    }
+    // One vertex per index, from the streams' elements at that index; an index outside any stream
+    // raises IndexOutOfRangeException and leaves the vertex list as it was.
+    static void CreateUIVertexStream(Vertices* verts, Vector3List* positions, ColorList* colors, Vector2List* uv0S,
+                                     Vector2List* uv1S, Vector3List* normals, Vector4List* tangents,
+                                     IndexList* indices)
+    {
+        CreateUIVertexStreamInternal(verts, positions, colors, uv0S, uv1S, normals, tangents, indices);
+    }
     CV_CLASS(CanvasRenderer, Component);
 };
 

@@ -26,6 +26,7 @@
 #include "ScriptingAPI/Members/LocationServiceMembers.h"
 #include "ScriptingAPI/Members/EventMembers.h"
 #include "ScriptingAPI/Members/GUIUtilityMembers.h"
+#include "ScriptingAPI/Members/GUIStyleStateMembers.h"
 #include "ScriptingAPI/Members/GUIStyleMembers.h"
 #include "ScriptingAPI/Members/GUIMembers.h"
 #include "ScriptingAPI/Members/TouchScreenKeyboardMembers.h"
