@@ -101,6 +101,14 @@ std::u16string TextOf(ScriptingStringPtr text)
 }
 std::u16string TextOf(const cv::Str& text) { return TextOf(text.Get()); }
 
+void AssignText(std::u16string& target, const cv::Str& text)
+{
+    if (text.IsNull())
+        target.clear();
+    else
+        target.assign(text.Get()->Chars(), static_cast<size_t>(text.Get()->Length()));
+}
+
 ScriptingStringPtr NewText(const std::u16string& text)
 {
     return cv::NewString(text.data(), static_cast<int32_t>(text.size()));
@@ -113,8 +121,9 @@ const GUIContent& ContentOf(ScriptingObject* managed)
     if (managed == nullptr)
         return GUIContentOrNone(nullptr);
     const auto* content = static_cast<const VexraEngine::GUIContent*>(managed);
-    s_Content.text = TextOf(content->m_Text);
-    s_Content.tooltip = TextOf(content->m_Tooltip);
+    // Assigned in place: the record keeps its strings' storage from call to call.
+    AssignText(s_Content.text, content->m_Text);
+    AssignText(s_Content.tooltip, content->m_Tooltip);
     s_Content.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
     return s_Content;
 }
