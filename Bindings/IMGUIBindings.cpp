@@ -9,6 +9,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -590,3 +591,91 @@ void GUIStyle_Internal_Draw(intptr_t style, const Rectf* position, ScriptingObje
 
 // The cursor does not blink: its phase stays at 0.
 float GUIStyle_Internal_GetCursorFlashOffset() { return 0.0f; }
+
+// --- The GUI state's colour, scale and flags, the copy buffer, windows and the clip stack ---------
+
+void GUI_INTERNAL_get_color(ColorRGBAf* out)
+{
+    GUIState* state = CurrentState();
+    *out = state != nullptr ? state->color : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void GUI_INTERNAL_set_color(const ColorRGBAf* value)
+{
+    if (GUIState* state = CurrentState())
+        state->color = *value;
+}
+
+ScriptingObject* GUI_get_blendMaterial() { return Scripting::WrapperForObject(GetGUIBlendMaterial()); }
+ScriptingObject* GUI_get_blitMaterial() { return Scripting::WrapperForObject(GetGUIBlitMaterial()); }
+int32_t GUI_get_usePageScrollbars() { return 1; }
+void GUI_InternalRepaintEditorWindow() {}
+
+int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf* rect)
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->GetControlID(hint, focusType, *rect) : 0;
+}
+
+float GUIUtility_Internal_GetPixelsPerPoint()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->pixelsPerPoint : 1.0f;
+}
+
+int32_t GUIUtility_get_mouseUsed()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr && state->mouseUsed != 0 ? 1 : 0;
+}
+
+void GUIUtility_set_mouseUsed(int32_t value)
+{
+    if (GUIState* state = CurrentState())
+        state->mouseUsed = value != 0 ? 1 : 0;
+}
+
+namespace
+{
+// The program's one copy buffer (main thread).
+std::u16string& CopyBuffer()
+{
+    static std::u16string s_Buffer;
+    return s_Buffer;
+}
+}  // namespace
+
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer() { return NewText(CopyBuffer()); }
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value) { CopyBuffer() = TextOf(value); }
+void GUIUtility_Internal_ExitGUI() {}
+
+float GUISettings_Internal_GetCursorFlashSpeed() { return 2.0f; }
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int32_t windowID, Rectf* out)
+{
+    const GUIState* state = CurrentState();
+    *out = state != nullptr ? GUIWindows::GetWindowRect(*state, windowID) : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, const Rectf* rect)
+{
+    if (GUIState* state = CurrentState())
+        GUIWindows::MoveWindow(*state, windowID, *rect);
+}
+
+// A clip needs the event it is relative to: without a current event (outside GUI calls) nothing
+// is pushed or popped.
+void GUIClip_INTERNAL_CALL_Internal_Push(const Rectf* screenRect, const Vector2f* scrollOffset,
+                                         const Vector2f* renderOffset, int32_t resetOffset)
+{
+    GUIState* state = CurrentState();
+    if (state != nullptr && state->event != nullptr)
+        state->clip.Push(*state->event, *screenRect, *scrollOffset, *renderOffset, resetOffset != 0);
+}
+
+void GUIClip_Internal_Pop()
+{
+    GUIState* state = CurrentState();
+    if (state != nullptr && state->event != nullptr)
+        state->clip.Pop(*state->event);
+}

@@ -48,6 +48,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUITargetAttribute>(image);
     cv::RegisterClass<GUI>(image);
     cv::RegisterClass<GUILayoutUtility>(image);
+    cv::RegisterClass<GUIClip>(image);
     cv::RegisterClass<GUILayout>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);

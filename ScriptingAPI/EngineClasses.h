@@ -888,6 +888,8 @@ public:
     // A single-line text field: the text as edited (cut to maxLength when that is not negative).
     static cv::Str TextField(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
     static cv::Str TextArea(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
+    static ColorRGBAf get_color() { return INTERNAL_get_color(); }
+    static void set_color(const ColorRGBAf& value) { INTERNAL_set_color(value); }
     static cv::Str get_tooltip() { return Internal_GetTooltip(); }
     static void set_tooltip(cv::Str value) { Internal_SetTooltip(value); }
     // A window framed by the skin's window style.
@@ -915,6 +917,10 @@ public:
 class GUILayoutUtility final : public System::Object
 {
 public:
+#include "ScriptingAPI/Members/GUILayoutUtilityMembers.h"
+    // A window's rectangle on the current display ((0, 0, 0, 0) for one it does not know).
+    static Rectf GetWindowRect(int32_t windowID) { return Internal_GetWindowRect(windowID); }
+    static void MoveWindow(int32_t windowID, const Rectf& rect) { Internal_MoveWindow(windowID, rect); }
     // The start of a behaviour's OnGUI with automatic layout: a new record in the layout event, the
     // recorded one rewound in the others.
     static void Begin(int32_t instanceID);
@@ -927,6 +933,21 @@ public:
     static void BeginLayoutGroup(GUIStyle* style, bool vertical);
     static void EndLayoutGroup();
     CV_CLASS(GUILayoutUtility, System::Object);
+};
+
+// The clip stack of the current display: a pushed clip's contents are drawn and hit in its own
+// coordinates (offset by the scroll and render offsets; resetOffset starts them from the screen).
+class GUIClip final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GUIClipMembers.h"
+    static void Push(const Rectf& screenRect, const Vector2f& scrollOffset, const Vector2f& renderOffset,
+                     bool resetOffset)
+    {
+        Internal_Push(screenRect, scrollOffset, renderOffset, resetOffset);
+    }
+    static void Pop() { Internal_Pop(); }
+    CV_CLASS(GUIClip, System::Object);
 };
 
 // The controls with automatic layout, in the current skin's styles where none is given.
@@ -1226,6 +1247,12 @@ public:
     ColorRGBAf m_CursorColor{1.0f, 1.0f, 1.0f, 1.0f};
     float m_CursorFlashSpeed = -1.0f;
     ColorRGBAf m_SelectionColor{0.5f, 0.5f, 1.0f, 1.0f};
+#include "ScriptingAPI/Members/GUISettingsMembers.h"
+    // The skin's flash speed, the engine's (2 a second) where it gives none.
+    float get_cursorFlashSpeed() const
+    {
+        return m_CursorFlashSpeed >= 0.0f ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed();
+    }
     bool get_doubleClickSelectsWord() const { return m_DoubleClickSelectsWord; }
     bool get_tripleClickSelectsLine() const { return m_TripleClickSelectsLine; }
     ColorRGBAf get_cursorColor() const { return m_CursorColor; }

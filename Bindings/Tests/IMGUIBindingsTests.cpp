@@ -547,3 +547,47 @@ TEST_F(IMGUIBindingsTest, AScriptModalWindowTakesTheInputAndASecondOneIsReported
     EXPECT_TRUE(log.Contains("You cannot show two modal windows at once")) << log.Console();
 }
 }  // namespace
+
+namespace
+{
+// The GUI state the static members read and write is the current display's: colour, pixels per
+// point, the mouse-used flag, the clip stack relative to the current event, windows' rectangles;
+// the copy buffer is the program's; the fixed answers hold.
+TEST_F(IMGUIBindingsTest, TheStaticMembersReachTheCurrentDisplaysStateAndTheClipStack)
+{
+    using namespace VexraEngine;
+    GUIState& state = *GetGUIStateForDisplay(0);
+    InputEvent event(0);
+    event.type = kEventMouseDown;
+    event.mousePosition = Vector2f(50, 40);
+    state.SetEvent(event);
+
+    GUI::set_color(ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+    EXPECT_EQ(state.color, ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+    EXPECT_EQ(GUI::get_color(), state.color);
+    state.pixelsPerPoint = 2.0f;
+    EXPECT_EQ(GUIUtility::Internal_GetPixelsPerPoint(), 2.0f);
+    GUIUtility::set_mouseUsed(true);
+    EXPECT_EQ(state.mouseUsed, 1);
+    EXPECT_TRUE(GUIUtility::get_mouseUsed());
+    GUIUtility::set_systemCopyBuffer(CV_LIT(u"copied"));
+    EXPECT_EQ(Utf8Of(GUIUtility::get_systemCopyBuffer()), "copied");
+    EXPECT_EQ(GUISettings_Internal_GetCursorFlashSpeed(), 2.0f);
+    EXPECT_EQ(cv::New<GUISettings>()->get_cursorFlashSpeed(), 2.0f);   // a skin without its own speed
+    EXPECT_TRUE(GUI::get_usePageScrollbars());
+    EXPECT_NE(GUIUtility::Internal_GetNextControlID2(7, 1, Rectf(0, 0, 10, 10)), 0);
+
+    // A pushed clip moves the event into its own coordinates; the pop brings them back.
+    state.clip.BeginOnEvent(event);   // as a GUI call starts
+    GUIClip::Push(Rectf(20, 10, 100, 100), Vector2f(0, 0), Vector2f(0, 0), false);
+    EXPECT_EQ(event.mousePosition, Vector2f(30, 30));
+    GUIClip::Pop();
+    EXPECT_EQ(event.mousePosition, Vector2f(50, 40));
+    state.clip.EndOnEvent(event);
+
+    EXPECT_EQ(GUILayoutUtility::GetWindowRect(12), Rectf(0, 0, 0, 0));   // no such window
+    state.event = nullptr;
+    GUIClip::Push(Rectf(0, 0, 1, 1), Vector2f(0, 0), Vector2f(0, 0), false);   // no event: nothing to do
+    GUIClip::Pop();
+}
+}  // namespace
