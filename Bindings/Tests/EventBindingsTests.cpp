@@ -58,6 +58,7 @@ TEST_F(EventBindings, PopTakesQueuedEventsInOrderUntilTheQueueIsCleared)
     GetGUIEventManager().Clear();   // the clearing stage: what was left is gone
     EXPECT_FALSE(Event::PopEvent(event));
     EXPECT_EQ(event->get_type(), 12);
+    event->Cleanup();
 }
 
 TEST_F(EventBindings, AnEventWithoutItsRecordIsAScriptError)
@@ -70,6 +71,7 @@ TEST_F(EventBindings, AnEventWithoutItsRecordIsAScriptError)
                          "GetRef");
     event->Init(1);
     EXPECT_EQ(event->get_type(), 11);
+    event->Cleanup();
 }
 // A new event's record, and what the setters store: the type over its whole 64-bit field and
 // nothing past it, the key code cut to 16 bits.
@@ -86,6 +88,7 @@ TEST_F(EventBindings, ANewEventIsIgnoredOnItsDisplayAndTheSettersStoreTheirWidth
         event->Internal_Use();
         EXPECT_EQ(event->get_rawType(), 12);
         EXPECT_EQ(record.type, 12);
+        event->Cleanup();
     }
     Event* event = Event::Create(1);
     auto& record = *static_cast<InputEvent*>(event->m_Ptr);

@@ -212,7 +212,7 @@ public:
             style->GetState(2)->set_textColor(ColorRGBAf(1, 0, 0, 1));
             style->get_padding()->set_left(5);
             style->get_padding()->set_top(4);
-            style->SetOffset(1, RectOffset::Create(2, 2, 2, 2));
+            style->get_margin()->set_right(2);
         }
         GUI::set_changed(false);
         GUI::Label(Rectf(10, 10, 120, 20), CV_LIT(u"Styled label"), style);
@@ -684,6 +684,7 @@ TEST_F(IMGUIBindingsTest, AScriptedTouchClicksAStyledButtonThatSetsChangedAndUse
     // The label measures by the style's padding (no font in this program: the text adds nothing).
     const Vector2f size = script->style->CalcSize(VexraEngine::GUIContent::Temp(CV_LIT(u"Styled label")));
     EXPECT_EQ(size.x, 5.0f);
+    script->style->Cleanup();
     SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     GetGUIEventManager().Clear();
     managers.Destroy();
