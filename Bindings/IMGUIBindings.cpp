@@ -473,11 +473,22 @@ GUIStyleOffset& OffsetAt(GUIStyle& style, int32_t index)
     return *offsets[index];
 }
 
-int32_t BackgroundID(ScriptingObject* texture)
+// A texture's or font's id as a style stores it: 0 for a null or destroyed object.
+int32_t ObjectIDOf(ScriptingObject* object)
 {
-    return texture != nullptr && Scripting::NativePointerOfWrapper(texture) != nullptr
-               ? Scripting::InstanceIDOfWrapper(texture)
-               : 0;   // null or destroyed
+    return object != nullptr && Scripting::NativePointerOfWrapper(object) != nullptr
+               ? Scripting::InstanceIDOfWrapper(object)
+               : 0;
+}
+
+// The wrapper of a stored id (loaded if need be), or null for 0.
+ScriptingObject* WrapperOfID(int32_t id) { return id != 0 ? Scripting::WrapperForInstanceID(id) : nullptr; }
+
+// The loading thread's form: only an object already in memory, never a load of its own.
+ScriptingObject* WrapperInMemory(int32_t id)
+{
+    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+    return object != nullptr ? Scripting::WrapperForObject(object) : nullptr;
 }
 }  // namespace
 
@@ -503,21 +514,17 @@ void GUIStyleState_Cleanup(ScriptingObject* self)
 
 void GUIStyleState_SetBackgroundInternal(ScriptingObject* self, ScriptingObject* texture)
 {
-    OwnState(self).m_Background.instanceID = BackgroundID(texture);
+    OwnState(self).m_Background.instanceID = ObjectIDOf(texture);
 }
 
 ScriptingObject* GUIStyleState_GetBackgroundInternal(ScriptingObject* self)
 {
-    const int32_t id = OwnState(self).m_Background.instanceID;
-    return id != 0 ? Scripting::WrapperForInstanceID(id) : nullptr;
+    return WrapperOfID(OwnState(self).m_Background.instanceID);
 }
 
-// The loading thread's form: only an object already in memory, never a load of its own.
 ScriptingObject* GUIStyleState_GetBackgroundInternalFromDeserialization(ScriptingObject* self)
 {
-    const int32_t id = OwnState(self).m_Background.instanceID;
-    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
-    return object != nullptr ? Scripting::WrapperForObject(object) : nullptr;
+    return WrapperInMemory(OwnState(self).m_Background.instanceID);
 }
 
 void GUIStyleState_INTERNAL_set_textColor(ScriptingObject* self, const ColorRGBAf* color)
@@ -678,4 +685,63 @@ void GUIClip_Internal_Pop()
     GUIState* state = CurrentState();
     if (state != nullptr && state->event != nullptr)
         state->clip.Pop(*state->event);
+}
+
+// --- Measurement with limits, the text cursor and the font -------------------------------------
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(ScriptingObject* self, ScriptingObject* content,
+                                                             const Vector2f* maximum, Vector2f* result)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    *result = state != nullptr ? GUIStyleOps::CalcSizeWithConstraints(style, *state, ContentOf(content), maximum->x,
+                                                                       maximum->y)
+                               : Vector2f(0.0f, 0.0f);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcMinMaxWidth(ScriptingObject* self, ScriptingObject* content, Vector2f* result)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    float minWidth = 0.0f, maxWidth = 0.0f;
+    if (state != nullptr)
+        GUIStyleOps::CalcMinMaxWidth(style, *state, ContentOf(content), minWidth, maxWidth);
+    *result = Vector2f(minWidth, maxWidth);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(ScriptingObject* self, const Rectf* position,
+                                                            ScriptingObject* content, int32_t index, Vector2f* result)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    *result = state != nullptr ? GUIStyleOps::GetCursorPixelPosition(style, *state, *position, ContentOf(content), index)
+                               : Vector2f(position->x, position->y);
+}
+
+int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(ScriptingObject* self, const Rectf* position,
+                                                             ScriptingObject* content, const Vector2f* point)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    return state != nullptr ? GUIStyleOps::GetCursorStringIndex(style, *state, *position, ContentOf(content), *point) : 0;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(ScriptingObject* self, const Rectf* position, ScriptingObject* content,
+                                                int32_t index, const ColorRGBAf* color)
+{
+    const GUIStyle& style = Style(self);
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::DrawCursor(style, *state, *position, ContentOf(content), index, *color);
+}
+
+void GUIStyle_SetFontInternal(ScriptingObject* self, ScriptingObject* font)
+{
+    Style(self).m_Font.instanceID = ObjectIDOf(font);
+}
+
+ScriptingObject* GUIStyle_GetFontInternal(ScriptingObject* self) { return WrapperOfID(Style(self).m_Font.instanceID); }
+
+ScriptingObject* GUIStyle_GetFontInternalDuringLoadingThread(ScriptingObject* self)
+{
+    return WrapperInMemory(Style(self).m_Font.instanceID);
 }

@@ -846,6 +846,23 @@ public:
         Internal_Draw(Native(), position, content, isHover, isActive, on, hasKeyboardFocus);
     }
     Vector2f CalcSize(GUIContent* content) { return Internal_CalcSize(content); }
+    // The size within a maximum (a component of 0 or less is no limit).
+    Vector2f CalcSizeWithConstraints(GUIContent* content, const Vector2f& maximum)
+    {
+        return Internal_CalcSizeWithConstraints(content, maximum);
+    }
+    // The narrowest and widest the content lays out in (x minimum, y maximum).
+    Vector2f CalcMinMaxWidth(GUIContent* content) { return Internal_CalcMinMaxWidth(content); }
+    Vector2f GetCursorPixelPosition(const Rectf& position, GUIContent* content, int32_t cursorStringIndex)
+    {
+        return Internal_GetCursorPixelPosition(position, content, cursorStringIndex);
+    }
+    int32_t GetCursorStringIndex(const Rectf& position, GUIContent* content, const Vector2f& cursorPixelPosition)
+    {
+        return Internal_GetCursorStringIndex(position, content, cursorPixelPosition);
+    }
+    Font* get_font() { return GetFontInternal(); }
+    void set_font(Font* value) { SetFontInternal(value); }
     float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
     intptr_t Native() const { return reinterpret_cast<intptr_t>(m_Ptr); }
     CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),

@@ -1,5 +1,5 @@
 // VexraEngine.GUIStyle and VexraEngine.GUIStyleState through their internal calls: a new style's
-// defaults, copies, the states and offsets reached by index (an index outside them refused before
+// defaults, copies, measurement and cursor places against the style code, the font, the states and offsets reached by index (an index outside them refused before
 // anything is touched), own states, and records created and dropped under collector stress freed
 // once each by their finalizers.
 #include <cstring>
@@ -8,7 +8,12 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Bindings/Tests/FinalizerReleaseCounting.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/TextRendering/Font.h"
 
 namespace
 {
@@ -201,5 +206,70 @@ TEST_F(GUIStyleBindings, DroppedStylesAndStatesAreFreedOnceByTheirFinalizersUnde
     });
     EXPECT_EQ(ReleaseCounting::Released(0), 500);
     EXPECT_EQ(ReleaseCounting::Released(1), 500);
+}
+}  // namespace
+
+namespace
+{
+class GUIStyleMeasures : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        IMGUIModuleInitialize();
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        IMGUIModuleCleanup();
+    }
+};
+
+// The measuring and cursor entries answer what the style code answers for the same style and
+// content (no font in this program: sizes come from the padding); the font is stored by id, read
+// back as its wrapper, and a destroyed one stores 0.
+TEST_F(GUIStyleMeasures, AStylesMeasuresAndCursorPlacesAreTheStyleCodesAndItsFontIsKeptByID)
+{
+    using VexraEngine::Font;
+    using VexraEngine::GUIContent;
+    VexraEngine::GUIStyle* style = VexraEngine::GUIStyle::Create(CV_LIT(u"measured"));
+    style->SetPadding(4, 6, 2, 3);
+    style->set_fixedWidth(0.0f);
+    GUIContent* content = GUIContent::Temp(CV_LIT(u"Some text"));
+    ::GUIContent native;
+    native.text = u"Some text";
+    const ::GUIStyle& record = *static_cast<const ::GUIStyle*>(style->m_Ptr);
+    GUIState& state = *GetGUIStateForDisplay(0);
+    const Rectf field(10, 20, 200, 30);
+    for (const Vector2f maximum : {Vector2f(0, 0), Vector2f(5, 5), Vector2f(300, 300)})
+        EXPECT_EQ(style->CalcSizeWithConstraints(content, maximum),
+                  GUIStyleOps::CalcSizeWithConstraints(record, state, native, maximum.x, maximum.y))
+            << maximum.x;
+    float minWidth = 0.0f, maxWidth = 0.0f;
+    GUIStyleOps::CalcMinMaxWidth(record, state, native, minWidth, maxWidth);
+    EXPECT_EQ(style->CalcMinMaxWidth(content), Vector2f(minWidth, maxWidth));
+    for (int32_t index : {0, 4, 9})
+        EXPECT_EQ(style->GetCursorPixelPosition(field, content, index),
+                  GUIStyleOps::GetCursorPixelPosition(record, state, field, native, index))
+            << index;
+    EXPECT_EQ(style->GetCursorStringIndex(field, content, Vector2f(60, 30)),
+              GUIStyleOps::GetCursorStringIndex(record, state, field, native, Vector2f(60, 30)));
+
+    EXPECT_EQ(style->get_font(), nullptr);
+    TextRendering::Font* nativeFont = Object::Produce<TextRendering::Font>(MemLabel::Font);
+    nativeFont->Reset();
+    auto* font = static_cast<Font*>(Wrap(nativeFont));
+    style->set_font(font);
+    EXPECT_EQ(record.m_Font.instanceID, nativeFont->GetInstanceID());
+    EXPECT_EQ(style->get_font(), font);
+    EXPECT_EQ(style->GetFontInternalDuringLoadingThread(), font);
+    DestroyObject(nativeFont);
+    EXPECT_EQ(style->GetFontInternalDuringLoadingThread(), nullptr);   // gone: nothing is loaded
+    style->set_font(font);   // a destroyed font is stored as none
+    EXPECT_EQ(record.m_Font.instanceID, 0);
+    style->set_font(nullptr);
+    EXPECT_EQ(record.m_Font.instanceID, 0);
+    style->Cleanup();
 }
 }  // namespace

@@ -33,6 +33,14 @@ VEXRA_STATIC_INTERNAL_CALL(GUIStyle, void, Internal_Draw2, (intptr_t, Rectf, Vex
 VEXRA_STATIC_METHOD(GUIStyle, void, Internal_Draw, (intptr_t, Rectf, VexraEngine::GUIContent*, bool, bool, bool, bool), "(System.IntPtr,VexraEngine.Rect&,VexraEngine.GUIContent,System.Boolean,System.Boolean,System.Boolean,System.Boolean)")
 VEXRA_STATIC_METHOD(GUIStyle, float, Internal_GetCursorFlashOffset, (), "()")
 VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_CalcSize, (VexraEngine::GUIContent*), "(VexraEngine.GUIStyle,VexraEngine.GUIContent,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_CalcSizeWithConstraints, (VexraEngine::GUIContent*, Vector2f), "(VexraEngine.GUIStyle,VexraEngine.GUIContent,VexraEngine.Vector2&,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_CalcMinMaxWidth, (VexraEngine::GUIContent*), "(VexraEngine.GUIStyle,VexraEngine.GUIContent,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_GetCursorPixelPosition, (Rectf, VexraEngine::GUIContent*, int32_t), "(VexraEngine.GUIStyle,VexraEngine.Rect&,VexraEngine.GUIContent,System.Int32,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, int32_t, Internal_GetCursorStringIndex, (Rectf, VexraEngine::GUIContent*, Vector2f), "(VexraEngine.GUIStyle,VexraEngine.Rect&,VexraEngine.GUIContent,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, void, Internal_DrawCursor, (Rectf, VexraEngine::GUIContent*, int32_t, ColorRGBAf), "(VexraEngine.GUIStyle,VexraEngine.Rect&,VexraEngine.GUIContent,System.Int32,VexraEngine.Color&)")
+VEXRA_METHOD(GUIStyle, void, SetFontInternal, (VexraEngine::Font*), "(VexraEngine.Font)")
+VEXRA_METHOD(GUIStyle, VexraEngine::Font*, GetFontInternal, (), "()")
+VEXRA_METHOD(GUIStyle, VexraEngine::Font*, GetFontInternalDuringLoadingThread, (), "()")
 VEXRA_METHOD(GUIStyle, float, Internal_CalcHeight, (VexraEngine::GUIContent*, float), "(VexraEngine.GUIContent,System.Single)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE
