@@ -56,3 +56,21 @@ inline bool StartManagedBenchmark(const ManagedBenchmarkSetup& setup)
     SetDelayedCallClockSource(setup.clock);
     return true;
 }
+
+// The start-up of a benchmark of the engine assembly's internal calls: that assembly alone, its
+// classes registered by registerClasses, the bindings installed by installer, a clock that stands
+// still.
+inline bool StartEngineAssemblyBenchmark(const char* program, cv::ModuleRegistration registerClasses,
+                                         InternalCallInstaller installer)
+{
+    static cv::ModuleEntry modules[1];
+    modules[0] = {"VexraEngine.dll", "VexraEngine", registerClasses};
+    static const char* const kAssemblies[] = {"VexraEngine.dll"};
+    static InternalCallInstaller installers[1];
+    installers[0] = installer;
+    ManagedBenchmarkSetup setup{program, modules, 1, kAssemblies, 1,
+                                [] { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }};
+    setup.installers = installers;
+    setup.installerCount = 1;
+    return StartManagedBenchmark(setup);
+}

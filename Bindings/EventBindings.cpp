@@ -1,7 +1,10 @@
 // The native side of VexraEngine.Event: each managed event owns one InputEvent record in its first
 // field (Init allocates it, Cleanup frees it). The type of the event the current display's GUI
 // dispatches reads filtered (GetEventType: disabled GUI, visible clip rectangle); any other reads as
-// stored. PopEvent moves the front of the GUI event queue into the given event's record.
+// stored. PopEvent moves the front of the GUI event queue into the given event's record. The record
+// holds its type in 64 bits, so the type setter and Internal_Use write that field whole and nothing
+// after it; the character and key code are 16 bits (a key code is cut to them). A null event, or
+// one whose record is gone, raises System.NullReferenceException "GetRef".
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
@@ -21,7 +24,7 @@ void*& EventRecordField(ScriptingObject* self) { return static_cast<VexraEngine:
 InputEvent& EventRecord(ScriptingObject* self)
 {
     if (self == nullptr || EventRecordField(self) == nullptr)
-        Scripting::RaiseNullReferenceException("The Event has no native event record");
+        Scripting::RaiseNullReferenceException("GetRef");
     return *static_cast<InputEvent*>(EventRecordField(self));
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -101,6 +102,14 @@ std::u16string TextOf(ScriptingStringPtr text)
 }
 std::u16string TextOf(const cv::Str& text) { return TextOf(text.Get()); }
 
+void AssignText(std::u16string& target, const cv::Str& text)
+{
+    if (text.IsNull())
+        target.clear();
+    else
+        target.assign(text.Get()->Chars(), static_cast<size_t>(text.Get()->Length()));
+}
+
 ScriptingStringPtr NewText(const std::u16string& text)
 {
     return cv::NewString(text.data(), static_cast<int32_t>(text.size()));
@@ -113,8 +122,9 @@ const GUIContent& ContentOf(ScriptingObject* managed)
     if (managed == nullptr)
         return GUIContentOrNone(nullptr);
     const auto* content = static_cast<const VexraEngine::GUIContent*>(managed);
-    s_Content.text = TextOf(content->m_Text);
-    s_Content.tooltip = TextOf(content->m_Tooltip);
+    // Assigned in place: the record keeps its strings' storage from call to call.
+    AssignText(s_Content.text, content->m_Text);
+    AssignText(s_Content.tooltip, content->m_Tooltip);
     s_Content.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
     return s_Content;
 }
@@ -432,4 +442,306 @@ ScriptingObject* GUIUtility_Internal_GetDefaultSkin(int32_t skinMode)
         s_SkinID = skin != nullptr ? skin->GetInstanceID() : 0;
     }
     return skin != nullptr ? Scripting::WrapperForObject(skin) : nullptr;
+}
+
+// --- Style states, copies, offsets and drawing ---------------------------------------------------
+
+namespace
+{
+GUIStyleState& OwnState(ScriptingObject* self)
+{
+    if (self == nullptr || static_cast<VexraEngine::GUIStyleState*>(self)->m_Ptr == nullptr)
+        Scripting::RaiseNullReferenceException("GetRef");
+    return *static_cast<GUIStyleState*>(static_cast<VexraEngine::GUIStyleState*>(self)->m_Ptr);
+}
+
+// The style's state or offset at an index the managed side passes (0..7 states, 0..3 offsets);
+// any other index is the script's error and touches nothing.
+GUIStyleState& StateAt(GUIStyle& style, int32_t index)
+{
+    GUIStyleState* states[] = {&style.m_Normal,   &style.m_Hover,   &style.m_Active,   &style.m_Focused,
+                               &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive, &style.m_OnFocused};
+    if (index < 0 || index >= 8)
+        Scripting::RaiseIndexOutOfRangeException("GUIStyle state index %d is outside 0..7", index);
+    return *states[index];
+}
+GUIStyleOffset& OffsetAt(GUIStyle& style, int32_t index)
+{
+    GUIStyleOffset* offsets[] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
+    if (index < 0 || index >= 4)
+        Scripting::RaiseIndexOutOfRangeException("GUIStyle offset index %d is outside 0..3", index);
+    return *offsets[index];
+}
+
+// A texture's or font's id as a style stores it: 0 for a null or destroyed object.
+int32_t ObjectIDOf(ScriptingObject* object)
+{
+    return object != nullptr && Scripting::NativePointerOfWrapper(object) != nullptr
+               ? Scripting::InstanceIDOfWrapper(object)
+               : 0;
+}
+
+// The wrapper of a stored id (loaded if need be), or null for 0.
+ScriptingObject* WrapperOfID(int32_t id) { return id != 0 ? Scripting::WrapperForInstanceID(id) : nullptr; }
+
+// The loading thread's form: only an object already in memory, never a load of its own.
+ScriptingObject* WrapperInMemory(int32_t id)
+{
+    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+    return object != nullptr ? Scripting::WrapperForObject(object) : nullptr;
+}
+}  // namespace
+
+void GUIStyleState_Init(ScriptingObject* self)
+{
+    void*& field = static_cast<VexraEngine::GUIStyleState*>(Scripting::NullCheck(self))->m_Ptr;
+    if (field != nullptr && static_cast<VexraEngine::GUIStyleState*>(self)->m_SourceStyle == nullptr)
+        VEXRA_DELETE(static_cast<GUIStyleState*>(field), MemLabel::Default);
+    field = VEXRA_NEW(GUIStyleState, MemLabel::Default)();
+    static_cast<VexraEngine::GUIStyleState*>(self)->m_SourceStyle = nullptr;
+}
+
+void GUIStyleState_Cleanup(ScriptingObject* self)
+{
+    if (self == nullptr)
+        return;
+    auto* managed = static_cast<VexraEngine::GUIStyleState*>(self);
+    if (managed->m_Ptr == nullptr || managed->m_SourceStyle != nullptr)
+        return;   // a state inside a style's record is the style's
+    VEXRA_DELETE(static_cast<GUIStyleState*>(managed->m_Ptr), MemLabel::Default);
+    managed->m_Ptr = nullptr;
+}
+
+void GUIStyleState_SetBackgroundInternal(ScriptingObject* self, ScriptingObject* texture)
+{
+    OwnState(self).m_Background.instanceID = ObjectIDOf(texture);
+}
+
+ScriptingObject* GUIStyleState_GetBackgroundInternal(ScriptingObject* self)
+{
+    return WrapperOfID(OwnState(self).m_Background.instanceID);
+}
+
+ScriptingObject* GUIStyleState_GetBackgroundInternalFromDeserialization(ScriptingObject* self)
+{
+    return WrapperInMemory(OwnState(self).m_Background.instanceID);
+}
+
+void GUIStyleState_INTERNAL_set_textColor(ScriptingObject* self, const ColorRGBAf* color)
+{
+    OwnState(self).m_TextColor = *color;
+}
+
+// A copy of every field of the other style; nothing is allocated when it has no record.
+void GUIStyle_InitCopy(ScriptingObject* self, ScriptingObject* other)
+{
+    void*& field = static_cast<VexraEngine::GUIStyle*>(Scripting::NullCheck(self))->m_Ptr;
+    const GUIStyle& source = Style(other);
+    GUIStyle* copy = VEXRA_NEW(GUIStyle, MemLabel::Default)(source);
+    if (field != nullptr)
+        VEXRA_DELETE(static_cast<GUIStyle*>(field), MemLabel::Default);
+    field = copy;
+}
+
+intptr_t GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObject* self, int32_t index)
+{
+    return reinterpret_cast<intptr_t>(&StateAt(Style(self), index));
+}
+
+void GUIStyle_AssignStyleState(ScriptingObject* self, int32_t index, intptr_t state)
+{
+    GUIStyleState& target = StateAt(Style(self), index);
+    if (state == 0)
+        Scripting::RaiseNullReferenceException("GetRef");
+    target = *reinterpret_cast<const GUIStyleState*>(state);
+}
+
+intptr_t GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(ScriptingObject* self, int32_t index)
+{
+    return reinterpret_cast<intptr_t>(&OffsetAt(Style(self), index));
+}
+
+void GUIStyle_AssignRectOffset(ScriptingObject* self, int32_t index, intptr_t offset)
+{
+    GUIStyleOffset& target = OffsetAt(Style(self), index);
+    if (offset == 0)
+        Scripting::RaiseNullReferenceException("GetRef");
+    target = *reinterpret_cast<const GUIStyleOffset*>(offset);
+}
+
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObject* self, Vector2f* out) { *out = Style(self).m_ContentOffset; }
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObject* self, const Vector2f* value)
+{
+    Style(self).m_ContentOffset = *value;
+}
+void GUIStyle_INTERNAL_get_Internal_clipOffset(ScriptingObject* self, Vector2f* out) { *out = Style(self).m_ClipOffset; }
+void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObject* self, const Vector2f* value)
+{
+    Style(self).m_ClipOffset = *value;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(intptr_t style, const Rectf* position, ScriptingObject* content,
+                                           int32_t controlID, int32_t on)
+{
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::DrawControl(StyleOf(style, DefaultKind::kLabel), *state, *position, ContentOf(content), controlID,
+                                 on != 0);
+}
+
+void GUIStyle_Internal_Draw(intptr_t style, const Rectf* position, ScriptingObject* content, int32_t isHover,
+                            int32_t isActive, int32_t on, int32_t hasKeyboardFocus)
+{
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::Draw(StyleOf(style, DefaultKind::kLabel), *state, *position, ContentOf(content), isHover != 0,
+                          isActive != 0, on != 0, hasKeyboardFocus != 0);
+}
+
+// The cursor does not blink: its phase stays at 0.
+float GUIStyle_Internal_GetCursorFlashOffset() { return 0.0f; }
+
+// --- The GUI state's colour, scale and flags, the copy buffer, windows and the clip stack ---------
+
+void GUI_INTERNAL_get_color(ColorRGBAf* out)
+{
+    GUIState* state = CurrentState();
+    *out = state != nullptr ? state->color : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void GUI_INTERNAL_set_color(const ColorRGBAf* value)
+{
+    if (GUIState* state = CurrentState())
+        state->color = *value;
+}
+
+ScriptingObject* GUI_get_blendMaterial() { return Scripting::WrapperForObject(GetGUIBlendMaterial()); }
+ScriptingObject* GUI_get_blitMaterial() { return Scripting::WrapperForObject(GetGUIBlitMaterial()); }
+int32_t GUI_get_usePageScrollbars() { return 1; }
+void GUI_InternalRepaintEditorWindow() {}
+
+int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf* rect)
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->GetControlID(hint, focusType, *rect) : 0;
+}
+
+float GUIUtility_Internal_GetPixelsPerPoint()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr ? state->pixelsPerPoint : 1.0f;
+}
+
+int32_t GUIUtility_get_mouseUsed()
+{
+    GUIState* state = CurrentState();
+    return state != nullptr && state->mouseUsed != 0 ? 1 : 0;
+}
+
+void GUIUtility_set_mouseUsed(int32_t value)
+{
+    if (GUIState* state = CurrentState())
+        state->mouseUsed = value != 0 ? 1 : 0;
+}
+
+namespace
+{
+// The program's one copy buffer (main thread).
+std::u16string& CopyBuffer()
+{
+    static std::u16string s_Buffer;
+    return s_Buffer;
+}
+}  // namespace
+
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer() { return NewText(CopyBuffer()); }
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value) { CopyBuffer() = TextOf(value); }
+void GUIUtility_Internal_ExitGUI() {}
+
+float GUISettings_Internal_GetCursorFlashSpeed() { return 2.0f; }
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int32_t windowID, Rectf* out)
+{
+    const GUIState* state = CurrentState();
+    *out = state != nullptr ? GUIWindows::GetWindowRect(*state, windowID) : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, const Rectf* rect)
+{
+    if (GUIState* state = CurrentState())
+        GUIWindows::MoveWindow(*state, windowID, *rect);
+}
+
+// A clip needs the event it is relative to: without a current event (outside GUI calls) nothing
+// is pushed or popped.
+void GUIClip_INTERNAL_CALL_Internal_Push(const Rectf* screenRect, const Vector2f* scrollOffset,
+                                         const Vector2f* renderOffset, int32_t resetOffset)
+{
+    GUIState* state = CurrentState();
+    if (state != nullptr && state->event != nullptr)
+        state->clip.Push(*state->event, *screenRect, *scrollOffset, *renderOffset, resetOffset != 0);
+}
+
+void GUIClip_Internal_Pop()
+{
+    GUIState* state = CurrentState();
+    if (state != nullptr && state->event != nullptr)
+        state->clip.Pop(*state->event);
+}
+
+// --- Measurement with limits, the text cursor and the font -------------------------------------
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(ScriptingObject* self, ScriptingObject* content,
+                                                             const Vector2f* maximum, Vector2f* result)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    *result = state != nullptr ? GUIStyleOps::CalcSizeWithConstraints(style, *state, ContentOf(content), maximum->x,
+                                                                       maximum->y)
+                               : Vector2f(0.0f, 0.0f);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcMinMaxWidth(ScriptingObject* self, ScriptingObject* content, Vector2f* result)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    float minWidth = 0.0f, maxWidth = 0.0f;
+    if (state != nullptr)
+        GUIStyleOps::CalcMinMaxWidth(style, *state, ContentOf(content), minWidth, maxWidth);
+    *result = Vector2f(minWidth, maxWidth);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(ScriptingObject* self, const Rectf* position,
+                                                            ScriptingObject* content, int32_t index, Vector2f* result)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    *result = state != nullptr ? GUIStyleOps::GetCursorPixelPosition(style, *state, *position, ContentOf(content), index)
+                               : Vector2f(position->x, position->y);
+}
+
+int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(ScriptingObject* self, const Rectf* position,
+                                                             ScriptingObject* content, const Vector2f* point)
+{
+    const GUIStyle& style = Style(self);
+    GUIState* state = MeasureState();
+    return state != nullptr ? GUIStyleOps::GetCursorStringIndex(style, *state, *position, ContentOf(content), *point) : 0;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(ScriptingObject* self, const Rectf* position, ScriptingObject* content,
+                                                int32_t index, const ColorRGBAf* color)
+{
+    const GUIStyle& style = Style(self);
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::DrawCursor(style, *state, *position, ContentOf(content), index, *color);
+}
+
+void GUIStyle_SetFontInternal(ScriptingObject* self, ScriptingObject* font)
+{
+    Style(self).m_Font.instanceID = ObjectIDOf(font);
+}
+
+ScriptingObject* GUIStyle_GetFontInternal(ScriptingObject* self) { return WrapperOfID(Style(self).m_Font.instanceID); }
+
+ScriptingObject* GUIStyle_GetFontInternalDuringLoadingThread(ScriptingObject* self)
+{
+    return WrapperInMemory(Style(self).m_Font.instanceID);
 }

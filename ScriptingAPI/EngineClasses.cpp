@@ -49,10 +49,12 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GUIUtility>(image);
     cv::RegisterClass<SendMouseEvents>(image);
     cv::RegisterClass<GUIContent>(image);
+    cv::RegisterClass<GUIStyleState>(image);
     cv::RegisterClass<GUIStyle>(image);
     cv::RegisterClass<GUITargetAttribute>(image);
     cv::RegisterClass<GUI>(image);
     cv::RegisterClass<GUILayoutUtility>(image);
+    cv::RegisterClass<GUIClip>(image);
     cv::RegisterClass<GUILayout>(image);
     cv::RegisterClass<TouchScreenKeyboard>(image);
     cv::RegisterClass<Keyframe>(image);

@@ -37,6 +37,7 @@ class GameObject;
 class Component;
 class ScriptableObject;
 class GUISkin;
+class RectOffset;
 class Font;
 class AsyncOperation;
 class AssetBundle;
@@ -836,6 +837,26 @@ public:
     CV_CLASS(GUIContent, System::Object, CV_NONSERIALIZED(m_Text, m_Image, m_Tooltip));
 };
 
+// One state of a GUI style: its background texture and text colour. A state made by its
+// constructor owns its native record (Init; Cleanup from the finalizer frees it once); a state
+// taken from a style (GUIStyle::GetState) points into that style's record, keeps the style alive
+// through m_SourceStyle and frees nothing.
+class GUIStyleState final : public System::Object
+{
+public:
+    void* m_Ptr = nullptr;
+    System::Object* m_SourceStyle = nullptr;
+#include "ScriptingAPI/Members/GUIStyleStateMembers.h"
+    void Construct() { Init(); }
+    void Finalize();
+    Texture2D* get_background() { return GetBackgroundInternal(); }
+    void set_background(Texture2D* value) { SetBackgroundInternal(value); }
+    void set_textColor(const ColorRGBAf& value) { INTERNAL_set_textColor(value); }
+    CV_CLASS(GUIStyleState, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle), CV_FINALIZER(),
+             CV_METHOD_AS(Construct, ".ctor"));
+};
+CV_ASSERT_OFFSET(GUIStyleState, m_Ptr, 16)
+
 // How a kind of GUI control looks and measures: its one field is the native style record (name,
 // the eight states' backgrounds and text colours, the four offsets, font and text options, fixed
 // sizes and stretch flags), made by Init from the constructor and freed by Cleanup (once), which
@@ -861,7 +882,48 @@ public:
     {
         Internal_SetOffset(1, left, right, top, bottom);
     }
+    // State 0..7 and offset 0..3 as objects over this style's record (others raise
+    // IndexOutOfRangeException); Assign* copies an own state or offset into the record.
+    GUIStyleState* GetState(int32_t index);
+    RectOffset* GetOffset(int32_t index);
+    void SetState(int32_t index, GUIStyleState* state);
+    void SetOffset(int32_t index, RectOffset* offset);
+    GUIStyleState* get_normal() { return GetState(0); }
+    GUIStyleState* get_hover() { return GetState(1); }
+    GUIStyleState* get_active() { return GetState(2); }
+    RectOffset* get_border() { return GetOffset(0); }
+    RectOffset* get_margin() { return GetOffset(1); }
+    RectOffset* get_padding() { return GetOffset(2); }
+    RectOffset* get_overflow() { return GetOffset(3); }
+    // A new style with a copy of every field of another one.
+    static GUIStyle* CopyOf(GUIStyle* other);
+    // Draws the style for a control (hover and active from the mouse, the hot and keyboard controls).
+    void Draw(const Rectf& position, GUIContent* content, int32_t controlID, bool on = false)
+    {
+        Internal_Draw2(Native(), position, content, controlID, on);
+    }
+    void Draw(const Rectf& position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+    {
+        Internal_Draw(Native(), position, content, isHover, isActive, on, hasKeyboardFocus);
+    }
     Vector2f CalcSize(GUIContent* content) { return Internal_CalcSize(content); }
+    // The size within a maximum (a component of 0 or less is no limit).
+    Vector2f CalcSizeWithConstraints(GUIContent* content, const Vector2f& maximum)
+    {
+        return Internal_CalcSizeWithConstraints(content, maximum);
+    }
+    // The narrowest and widest the content lays out in (x minimum, y maximum).
+    Vector2f CalcMinMaxWidth(GUIContent* content) { return Internal_CalcMinMaxWidth(content); }
+    Vector2f GetCursorPixelPosition(const Rectf& position, GUIContent* content, int32_t cursorStringIndex)
+    {
+        return Internal_GetCursorPixelPosition(position, content, cursorStringIndex);
+    }
+    int32_t GetCursorStringIndex(const Rectf& position, GUIContent* content, const Vector2f& cursorPixelPosition)
+    {
+        return Internal_GetCursorStringIndex(position, content, cursorPixelPosition);
+    }
+    Font* get_font() { return GetFontInternal(); }
+    void set_font(Font* value) { SetFontInternal(value); }
     float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
     intptr_t Native() const { return reinterpret_cast<intptr_t>(m_Ptr); }
     CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
@@ -904,6 +966,8 @@ public:
     // A single-line text field: the text as edited (cut to maxLength when that is not negative).
     static cv::Str TextField(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
     static cv::Str TextArea(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
+    static ColorRGBAf get_color() { return INTERNAL_get_color(); }
+    static void set_color(const ColorRGBAf& value) { INTERNAL_set_color(value); }
     static cv::Str get_tooltip() { return Internal_GetTooltip(); }
     static void set_tooltip(cv::Str value) { Internal_SetTooltip(value); }
     // A window framed by the skin's window style.
@@ -931,6 +995,10 @@ public:
 class GUILayoutUtility final : public System::Object
 {
 public:
+#include "ScriptingAPI/Members/GUILayoutUtilityMembers.h"
+    // A window's rectangle on the current display ((0, 0, 0, 0) for one it does not know).
+    static Rectf GetWindowRect(int32_t windowID) { return Internal_GetWindowRect(windowID); }
+    static void MoveWindow(int32_t windowID, const Rectf& rect) { Internal_MoveWindow(windowID, rect); }
     // The start of a behaviour's OnGUI with automatic layout: a new record in the layout event, the
     // recorded one rewound in the others.
     static void Begin(int32_t instanceID);
@@ -943,6 +1011,21 @@ public:
     static void BeginLayoutGroup(GUIStyle* style, bool vertical);
     static void EndLayoutGroup();
     CV_CLASS(GUILayoutUtility, System::Object);
+};
+
+// The clip stack of the current display: a pushed clip's contents are drawn and hit in its own
+// coordinates (offset by the scroll and render offsets; resetOffset starts them from the screen).
+class GUIClip final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/GUIClipMembers.h"
+    static void Push(const Rectf& screenRect, const Vector2f& scrollOffset, const Vector2f& renderOffset,
+                     bool resetOffset)
+    {
+        Internal_Push(screenRect, scrollOffset, renderOffset, resetOffset);
+    }
+    static void Pop() { Internal_Pop(); }
+    CV_CLASS(GUIClip, System::Object);
 };
 
 // The controls with automatic layout, in the current skin's styles where none is given.
@@ -1136,11 +1219,15 @@ class RectOffset final : public System::Object
 {
 public:
     void* m_Ptr = nullptr;
+    // The style whose record this offset points into (GUIStyle::GetOffset), which owns it: kept
+    // alive by this field, never freed here.
+    System::Object* m_SourceStyle = nullptr;
 #include "ScriptingAPI/Members/RectOffsetMembers.h"
     static RectOffset* Create(int32_t left = 0, int32_t right = 0, int32_t top = 0, int32_t bottom = 0);
     void Construct() { Init(); }
     void Finalize();
-    CV_CLASS(RectOffset, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"));
+    CV_CLASS(RectOffset, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle), CV_FINALIZER(),
+             CV_METHOD_AS(Construct, ".ctor"));
 };
 CV_ASSERT_OFFSET(RectOffset, m_Ptr, 16)
 
@@ -1268,6 +1355,12 @@ public:
     ColorRGBAf m_CursorColor{1.0f, 1.0f, 1.0f, 1.0f};
     float m_CursorFlashSpeed = -1.0f;
     ColorRGBAf m_SelectionColor{0.5f, 0.5f, 1.0f, 1.0f};
+#include "ScriptingAPI/Members/GUISettingsMembers.h"
+    // The skin's flash speed, the engine's (2 a second) where it gives none.
+    float get_cursorFlashSpeed() const
+    {
+        return m_CursorFlashSpeed >= 0.0f ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed();
+    }
     bool get_doubleClickSelectsWord() const { return m_DoubleClickSelectsWord; }
     bool get_tripleClickSelectsLine() const { return m_TripleClickSelectsLine; }
     ColorRGBAf get_cursorColor() const { return m_CursorColor; }
@@ -1409,6 +1502,28 @@ class CanvasRenderer final : public Component
 {
 public:
 #include "ScriptingAPI/Members/CanvasRendererMembers.h"
+    using Vertices = System::Collections::Generic::List<UIVertex>;
+    using Vector3List = System::Collections::Generic::List<Vector3f>;
+    using Vector2List = System::Collections::Generic::List<Vector2f>;
+    using Vector4List = System::Collections::Generic::List<Vector4f>;
+    using ColorList = System::Collections::Generic::List<ColorRGBA32>;
+    using IndexList = System::Collections::Generic::List<int32_t>;
+    // The vertex list as attribute streams with one index per vertex (every list filled, none null).
+    static void SplitUIVertexStreams(Vertices* verts, Vector3List* positions, ColorList* colors, Vector2List* uv0S,
+                                     Vector2List* uv1S, Vector3List* normals, Vector4List* tangents,
+                                     IndexList* indices)
+    {
+        SplitUIVertexStreamsInternal(verts, positions, colors, uv0S, uv1S, normals, tangents);
+        SplitIndiciesStreamsInternal(verts, indices);
+    }
+    // One vertex per index, from the streams' elements at that index; an index outside any stream
+    // raises IndexOutOfRangeException and leaves the vertex list as it was.
+    static void CreateUIVertexStream(Vertices* verts, Vector3List* positions, ColorList* colors, Vector2List* uv0S,
+                                     Vector2List* uv1S, Vector3List* normals, Vector4List* tangents,
+                                     IndexList* indices)
+    {
+        CreateUIVertexStreamInternal(verts, positions, colors, uv0S, uv1S, normals, tangents, indices);
+    }
     CV_CLASS(CanvasRenderer, Component);
 };
 

@@ -72,6 +72,47 @@ GUIStyle* GUIStyle::Create(cv::Str name)
     return style;
 }
 
+GUIStyle* GUIStyle::CopyOf(GUIStyle* other)
+{
+    GUIStyle* style = cv::New<GUIStyle>();
+    style->InitCopy(other);
+    return style;
+}
+
+GUIStyleState* GUIStyle::GetState(int32_t index)
+{
+    GUIStyleState* state = cv::New<GUIStyleState>();
+    state->m_Ptr = reinterpret_cast<void*>(GetStyleStatePtr(index));
+    state->m_SourceStyle = this;
+    return state;
+}
+
+RectOffset* GUIStyle::GetOffset(int32_t index)
+{
+    RectOffset* offset = cv::New<RectOffset>();
+    offset->m_Ptr = reinterpret_cast<void*>(GetRectOffsetPtr(index));
+    offset->m_SourceStyle = this;
+    return offset;
+}
+
+void GUIStyle::SetState(int32_t index, GUIStyleState* state)
+{
+    AssignStyleState(index, state != nullptr ? reinterpret_cast<intptr_t>(state->m_Ptr) : 0);
+}
+
+void GUIStyle::SetOffset(int32_t index, RectOffset* offset)
+{
+    AssignRectOffset(index, offset != nullptr ? reinterpret_cast<intptr_t>(offset->m_Ptr) : 0);
+}
+
+void GUIStyleState::Finalize()
+{
+    if (m_SourceStyle != nullptr)
+        return;   // the style's record: the style frees it
+    ReleaseFromFinalizer("GUIStyleState: its native state could not be released (Cleanup is not registered).",
+                         [this] { Cleanup(); });
+}
+
 void GUIStyle::Finalize()
 {
     ReleaseFromFinalizer("GUIStyle: its native style could not be released (Cleanup is not registered).",

@@ -33,6 +33,8 @@ RectOffset* RectOffset::Create(int32_t left, int32_t right, int32_t top, int32_t
 
 void RectOffset::Finalize()
 {
+    if (m_SourceStyle != nullptr)
+        return;   // the style's record: the style frees it
     ReleaseFromFinalizer("RectOffset: its native offsets could not be released (Cleanup is not registered).",
                          [this] { Cleanup(); });
 }

@@ -58,6 +58,7 @@ TEST_F(EventBindings, PopTakesQueuedEventsInOrderUntilTheQueueIsCleared)
     GetGUIEventManager().Clear();   // the clearing stage: what was left is gone
     EXPECT_FALSE(Event::PopEvent(event));
     EXPECT_EQ(event->get_type(), 12);
+    event->Cleanup();
 }
 
 TEST_F(EventBindings, AnEventWithoutItsRecordIsAScriptError)
@@ -65,10 +66,49 @@ TEST_F(EventBindings, AnEventWithoutItsRecordIsAScriptError)
     Event* event = Event::Create();
     event->Cleanup();
     event->Cleanup();   // once gone, releasing again does nothing
-    EXPECT_MANAGED_THROW(event->get_type(), System::NullReferenceException, "The Event has no native event record");
+    EXPECT_MANAGED_THROW(event->get_type(), System::NullReferenceException, "GetRef");
     EXPECT_MANAGED_THROW(Event::PopEvent(nullptr), System::NullReferenceException,
-                         "The Event has no native event record");
+                         "GetRef");
     event->Init(1);
     EXPECT_EQ(event->get_type(), 11);
+    event->Cleanup();
+}
+// A new event's record, and what the setters store: the type over its whole 64-bit field and
+// nothing past it, the key code cut to 16 bits.
+TEST_F(EventBindings, ANewEventIsIgnoredOnItsDisplayAndTheSettersStoreTheirWidths)
+{
+    for (int32_t display : {0, 3, 7})
+    {
+        Event* event = Event::Create(display);
+        const auto& record = *static_cast<const InputEvent*>(event->m_Ptr);
+        EXPECT_EQ(event->get_rawType(), 11) << display;
+        EXPECT_EQ(record.displayIndex, display);
+        EXPECT_EQ(record.clickCount + record.modifiers + record.keyCode + record.character, 0);
+        EXPECT_EQ(record.mousePosition, Vector2f(0, 0));
+        event->Internal_Use();
+        EXPECT_EQ(event->get_rawType(), 12);
+        EXPECT_EQ(record.type, 12);
+        event->Cleanup();
+    }
+    Event* event = Event::Create(1);
+    auto& record = *static_cast<InputEvent*>(event->m_Ptr);
+    const struct
+    {
+        int32_t set;
+        int32_t reads;
+    } keys[] = {{70000, 4464}, {65535, 65535}, {65536, 0}, {27, 27}};
+    for (const auto& row : keys)
+    {
+        event->set_keyCode(row.set);
+        EXPECT_EQ(event->get_keyCode(), row.reads) << row.set;
+    }
+    record.mousePosition = Vector2f(5, 6);
+    event->set_displayIndex(2);
+    event->set_type(-1);
+    EXPECT_EQ(record.type, -1);   // sign-extended over the whole field
+    EXPECT_EQ(event->get_rawType(), -1);
+    EXPECT_EQ(record.mousePosition, Vector2f(5, 6));
+    EXPECT_EQ(record.displayIndex, 2);
+    event->Cleanup();
 }
 }  // namespace

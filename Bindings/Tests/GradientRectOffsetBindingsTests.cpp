@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/FinalizerReleaseCounting.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -81,74 +82,17 @@ TEST_F(GradientRectOffsetBindings, ARecordIsReleasedOnceAndItsAccessorsRaiseAfte
                          System::NullReferenceException, "GetRef");
 }
 
-// Counts the records of the test's own objects that the native releases free (and those freed off
-// the main thread) while it is the internal call's resolved body. The objects are known by their
-// addresses, kept disguised so that no collector could take them for references.
-constexpr uintptr_t kDisguise = 0x5a5a5a5a5a5a5a5aull;
-struct ReleaseCounts
-{
-    std::set<uintptr_t> objects;
-    int gradients = 0;
-    int offsets = 0;
-    int offMainThread = 0;
-};
-ReleaseCounts gReleases;
-
-template <class Owner, void (*Release)(ScriptingObject*), int ReleaseCounts::*Count>
-void CountingRelease(ScriptingObject* self)
-{
-    if (self != nullptr && static_cast<Owner*>(self)->m_Ptr != nullptr &&
-        gReleases.objects.count(reinterpret_cast<uintptr_t>(self) ^ kDisguise) != 0)
-    {
-        ++(gReleases.*Count);
-        gReleases.offMainThread += CurrentThreadIsMainThread() ? 0 : 1;
-    }
-    Release(self);
-}
-
-// Puts a counting body in front of the two release entries while it lives.
-class CountReleases
-{
-public:
-    CountReleases()
-    {
-        gReleases = ReleaseCounts();
-        kICallSlot_Gradient_Cleanup.cached = reinterpret_cast<cv::InternalFunction>(
-            &CountingRelease<ManagedGradient, &Gradient_Cleanup, &ReleaseCounts::gradients>);
-        kICallSlot_RectOffset_Cleanup.cached = reinterpret_cast<cv::InternalFunction>(
-            &CountingRelease<ManagedOffset, &RectOffset_Cleanup, &ReleaseCounts::offsets>);
-    }
-    ~CountReleases()
-    {
-        kICallSlot_Gradient_Cleanup.cached = reinterpret_cast<cv::InternalFunction>(&Gradient_Cleanup);
-        kICallSlot_RectOffset_Cleanup.cached = reinterpret_cast<cv::InternalFunction>(&RectOffset_Cleanup);
-    }
-};
-
-// Makes `count` gradients and offsets that nothing keeps, and a weak handle on each.
-__attribute__((noinline)) void DropRecords(int count, std::vector<uint32_t>& handles)
+// Makes `count` gradients and offsets that nothing keeps, each tracked.
+__attribute__((noinline)) void DropRecords(int count, ReleaseCounting& counting)
 {
     for (int i = 0; i < count; ++i)
     {
-        System::Object* made[2] = {ManagedGradient::Create(), ManagedOffset::Create(i, 1, 2, 3)};
-        for (System::Object* object : made)
-        {
-            gReleases.objects.insert(reinterpret_cast<uintptr_t>(object) ^ kDisguise);
-            handles.push_back(cv::NewWeakHandle(object));
-        }
+        counting.Track(ManagedGradient::Create());
+        counting.Track(ManagedOffset::Create(i, 1, 2, 3));
         // The frame's finalizer step, now and then.
         if (i % 100 == 99)
             cv::RunPendingFinalizers();
     }
-}
-
-// The objects still alive behind the handles.
-size_t Alive(const std::vector<uint32_t>& handles)
-{
-    size_t alive = 0;
-    for (uint32_t handle : handles)
-        alive += cv::HandleTarget(handle) != nullptr ? 1 : 0;
-    return alive;
 }
 
 TEST_F(GradientRectOffsetBindings, DroppedRecordsAreFreedByTheirFinalizersUnderCollectorStress)
@@ -158,37 +102,34 @@ TEST_F(GradientRectOffsetBindings, DroppedRecordsAreFreedByTheirFinalizersUnderC
 #else
     constexpr uint32_t kEveryAllocations = 7;
 #endif
-    CountReleases counting;
+    using ReleaseCountingDetail::CountingRelease;
+    ReleaseCounting counting(
+        kICallSlot_Gradient_Cleanup,
+        reinterpret_cast<cv::InternalFunction>(&CountingRelease<ManagedGradient, &Gradient_Cleanup, 0>),
+        reinterpret_cast<cv::InternalFunction>(&Gradient_Cleanup), kICallSlot_RectOffset_Cleanup,
+        reinterpret_cast<cv::InternalFunction>(&CountingRelease<ManagedOffset, &RectOffset_Cleanup, 1>),
+        reinterpret_cast<cv::InternalFunction>(&RectOffset_Cleanup));
     const uint32_t previousStress = cv::GetGCStress();
     cv::SetSampledGCStress(kEveryAllocations);
-    std::vector<uint32_t> handles;
-    DropRecords(1000, handles);
+    DropRecords(1000, counting);
     cv::SetSampledGCStress(previousStress);
+    counting.CollectDropped();
 
-    for (int attempt = 0; attempt < 20 && Alive(handles) > 0; ++attempt)
-    {
-        Scripting::CollectGarbage();
-        cv::RunPendingFinalizers();
-    }
     // Each finalizer released its record, on the main thread (a record released twice would be a
     // double free under the sanitizers, one never released a leak at exit). What the collector
     // keeps conservatively (a stray word on the stack) is released here.
-    const size_t alive = Alive(handles);
-    EXPECT_LE(alive, 8u) << "of " << handles.size();
-    EXPECT_EQ(static_cast<size_t>(gReleases.gradients + gReleases.offsets), handles.size() - alive);
-    EXPECT_EQ(gReleases.offMainThread, 0);
-    for (uint32_t handle : handles)
-    {
-        if (System::Object* object = cv::HandleTarget(handle))
-        {
-            if (auto* gradient = dynamic_cast<ManagedGradient*>(object))
-                gradient->Cleanup();
-            else
-                static_cast<ManagedOffset*>(object)->Cleanup();
-        }
-        cv::FreeHandle(handle);
-    }
-    EXPECT_EQ(gReleases.gradients, 1000);
-    EXPECT_EQ(gReleases.offsets, 1000);
+    const size_t alive = counting.Alive();
+    EXPECT_LE(alive, 8u) << "of " << counting.Tracked();
+    EXPECT_EQ(static_cast<size_t>(ReleaseCounting::Released(0) + ReleaseCounting::Released(1)),
+              counting.Tracked() - alive);
+    EXPECT_EQ(ReleaseCounting::OffMainThread(), 0);
+    counting.ReleaseSurvivors([](System::Object* object) {
+        if (auto* gradient = dynamic_cast<ManagedGradient*>(object))
+            gradient->Cleanup();
+        else
+            static_cast<ManagedOffset*>(object)->Cleanup();
+    });
+    EXPECT_EQ(ReleaseCounting::Released(0), 1000);
+    EXPECT_EQ(ReleaseCounting::Released(1), 1000);
 }
 }  // namespace

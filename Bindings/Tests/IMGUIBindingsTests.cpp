@@ -8,6 +8,9 @@
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/MouseSimulation.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
 {
@@ -194,6 +197,36 @@ public:
     CV_CLASS(Modal, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(second), CV_METHODS(DoWindow));
 };
 
+// A label and a button in one style whose states and offsets the script sets through the style's
+// bindings; the button's click records the changed flag and the event's raw type after it.
+class Styled final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using namespace VexraEngine;
+        if (style == nullptr)
+        {
+            style = VexraEngine::GUIStyle::Create(CV_LIT(u"styled"));
+            style->GetState(0)->set_textColor(ColorRGBAf(1, 1, 1, 1));
+            style->GetState(2)->set_textColor(ColorRGBAf(1, 0, 0, 1));
+            style->get_padding()->set_left(5);
+            style->get_padding()->set_top(4);
+            style->get_margin()->set_right(2);
+        }
+        GUI::set_changed(false);
+        GUI::Label(Rectf(10, 10, 120, 20), CV_LIT(u"Styled label"), style);
+        if (GUI::Button(Rectf(10, 50, 100, 30), CV_LIT(u"Press"), style))
+        {
+            gClicks.push_back("Press");
+            gTypes.push_back(Event::get_current()->get_rawType());
+            gTypes.push_back(GUI::get_changed() ? 1 : 0);
+        }
+    }
+    VexraEngine::GUIStyle* style = nullptr;
+    CV_CLASS(Styled, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(style));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -213,6 +246,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::OnDisplays>(image);
     cv::RegisterClass<GUIScripts::Laidout>(image);
     cv::RegisterClass<GUIScripts::Modal>(image);
+    cv::RegisterClass<GUIScripts::Styled>(image);
 }
 
 namespace
@@ -545,5 +579,114 @@ TEST_F(IMGUIBindingsTest, AScriptModalWindowTakesTheInputAndASecondOneIsReported
     LogCapture log;
     manager.Repaint(0);
     EXPECT_TRUE(log.Contains("You cannot show two modal windows at once")) << log.Console();
+}
+}  // namespace
+
+namespace
+{
+// The GUI state the static members read and write is the current display's: colour, pixels per
+// point, the mouse-used flag, the clip stack relative to the current event, windows' rectangles;
+// the copy buffer is the program's; the fixed answers hold.
+TEST_F(IMGUIBindingsTest, TheStaticMembersReachTheCurrentDisplaysStateAndTheClipStack)
+{
+    using namespace VexraEngine;
+    GUIState& state = *GetGUIStateForDisplay(0);
+    InputEvent event(0);
+    event.type = kEventMouseDown;
+    event.mousePosition = Vector2f(50, 40);
+    state.SetEvent(event);
+
+    GUI::set_color(ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+    EXPECT_EQ(state.color, ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+    EXPECT_EQ(GUI::get_color(), state.color);
+    state.pixelsPerPoint = 2.0f;
+    EXPECT_EQ(GUIUtility::Internal_GetPixelsPerPoint(), 2.0f);
+    GUIUtility::set_mouseUsed(true);
+    EXPECT_EQ(state.mouseUsed, 1);
+    EXPECT_TRUE(GUIUtility::get_mouseUsed());
+    GUIUtility::set_systemCopyBuffer(CV_LIT(u"copied"));
+    EXPECT_EQ(Utf8Of(GUIUtility::get_systemCopyBuffer()), "copied");
+    EXPECT_EQ(GUISettings_Internal_GetCursorFlashSpeed(), 2.0f);
+    EXPECT_EQ(cv::New<GUISettings>()->get_cursorFlashSpeed(), 2.0f);   // a skin without its own speed
+    EXPECT_TRUE(GUI::get_usePageScrollbars());
+    EXPECT_NE(GUIUtility::Internal_GetNextControlID2(7, 1, Rectf(0, 0, 10, 10)), 0);
+
+    // A pushed clip moves the event into its own coordinates; the pop brings them back.
+    state.clip.BeginOnEvent(event);   // as a GUI call starts
+    GUIClip::Push(Rectf(20, 10, 100, 100), Vector2f(0, 0), Vector2f(0, 0), false);
+    EXPECT_EQ(event.mousePosition, Vector2f(30, 30));
+    GUIClip::Pop();
+    EXPECT_EQ(event.mousePosition, Vector2f(50, 40));
+    state.clip.EndOnEvent(event);
+
+    EXPECT_EQ(GUILayoutUtility::GetWindowRect(12), Rectf(0, 0, 0, 0));   // no such window
+    state.event = nullptr;
+    GUIClip::Push(Rectf(0, 0, 1, 1), Vector2f(0, 0), Vector2f(0, 0), false);   // no event: nothing to do
+    GUIClip::Pop();
+}
+}  // namespace
+
+namespace
+{
+// The fingers a test holds down, served to the mouse simulation.
+std::vector<SimulatedTouch> gTouches;
+int32_t TouchCount() { return static_cast<int32_t>(gTouches.size()); }
+bool TouchAt(int32_t index, SimulatedTouch& out)
+{
+    out = gTouches[static_cast<size_t>(index)];
+    return true;
+}
+
+// A script's styled button clicked by a finger: the touch table's finger down and up become GUI
+// mouse events through the mouse simulation, the dispatch runs the script's OnGUI, the button
+// reports the click with the changed flag set and its event used (and taken from the queue).
+TEST_F(IMGUIBindingsTest, AScriptedTouchClicksAStyledButtonThatSetsChangedAndUsesTheEvent)
+{
+    TestTimeAndInputManagers managers;
+    managers.Make(1.0);
+    GetFixedSizeScreenManager().SetSize(800, 600);
+    SetMouseSimulationTouchSource({&TouchCount, &TouchCount, &TouchAt});
+    auto* script = AddScript<GUIScripts::Styled>(*MakeGameObject("Styled"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    // One frame of the platform layer: the touches, the simulation, the GUI's events.
+    auto frame = [&](std::vector<SimulatedTouch> touches, double time) {
+        managers.input->InputEndFrame();
+        gTouches = std::move(touches);
+        SimulateMouseWithTouches(0);
+        manager.DoGUIEventsFromQueue(static_cast<float>(time));
+    };
+    frame({{-5.0f, -5.0f, 1, 0}}, 0.5);   // a finger elsewhere first, so that the press is a move away
+    frame({}, 0.6);
+    GetGUIEventManager().Clear();
+    gTypes.clear();
+    gClicks.clear();
+    // The button spans GUI (10, 50)-(110, 80); the screen's y runs upwards from the bottom.
+    frame({{40.0f, 600.0f - 60.0f, 1, 0}}, 1.0);
+    EXPECT_TRUE(gClicks.empty());
+    frame({}, 1.1);
+    EXPECT_EQ(gClicks, std::vector<std::string>{"Press"});
+    EXPECT_EQ(gTypes, (std::vector<int32_t>{12, 1}));   // used, and the GUI changed
+    // The used press and release left the queue: what stays (the moves, and the release the
+    // simulation sends once the finger is gone, far outside the screen) is no press and lies
+    // nowhere on the button.
+    for (size_t i = 0; i < GetGUIEventManager().GetCount(); ++i)
+    {
+        const InputEvent& left = GetGUIEventManager().GetAt(i);
+        EXPECT_NE(left.type, kEventMouseDown) << i;
+        const Vector2f at = left.mousePosition;
+        EXPECT_FALSE(left.type == kEventMouseUp && at.x >= 10 && at.x < 110 && at.y >= 50 && at.y < 80) << i;
+    }
+    ASSERT_NE(script->style, nullptr);
+    const GUIStyle& record = *static_cast<const GUIStyle*>(script->style->m_Ptr);
+    EXPECT_EQ(record.m_Active.m_TextColor, ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(record.m_Padding.left, 5);
+    EXPECT_EQ(record.m_Margin.right, 2);
+    // The label measures by the style's padding (no font in this program: the text adds nothing).
+    const Vector2f size = script->style->CalcSize(VexraEngine::GUIContent::Temp(CV_LIT(u"Styled label")));
+    EXPECT_EQ(size.x, 5.0f);
+    script->style->Cleanup();
+    SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
+    GetGUIEventManager().Clear();
+    managers.Destroy();
 }
 }  // namespace

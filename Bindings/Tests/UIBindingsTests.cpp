@@ -194,3 +194,166 @@ TEST_F(UIBindingsTest, TheCanvasStepRaisesTheManagedWillRenderCanvases)
     UI::CanvasWillRenderCanvases();
     EXPECT_EQ(s_WillRender, 1);
 }
+
+namespace
+{
+// The sorting order is 16 bits (a setter's integer cut to it); a nested canvas reads the order of
+// the nearest canvas above it that overrides sorting, else its root's, and its own once it does.
+TEST_F(UIBindingsTest, SortingOrdersAreSixteenBitsAndNestedCanvasesFollowTheirSortingRoot)
+{
+    UI::Canvas& root = MakeCanvas("Root");
+    root.m_RenderMode = UI::kRenderModeScreenSpaceOverlay;
+    auto nest = [this](UI::Canvas& parent, const char* name) -> UI::Canvas& {
+        GameObject* go = MakeGameObject(name, &TransformOf(&parent.GetGameObject()));
+        return *static_cast<UI::Canvas*>(AddComponent(*go, UI::Canvas::GetClassTypeStatic()));
+    };
+    UI::Canvas& middle = nest(root, "Middle");
+    UI::Canvas& leaf = nest(middle, "Leaf");
+    ScriptingObject* rootSelf = Wrap(&root);
+    ScriptingObject* middleSelf = Wrap(&middle);
+    ScriptingObject* leafSelf = Wrap(&leaf);
+
+    const struct
+    {
+        int32_t set;
+        int32_t reads;
+    } orders[] = {{40000, -25536}, {-40000, 25536}, {32767, 32767}, {65536 + 5, 5}, {-7, -7}};
+    for (const auto& row : orders)
+    {
+        ICall_Canvas_set_sortingOrder(rootSelf, row.set);
+        EXPECT_EQ(ICall_Canvas_get_sortingOrder(rootSelf), row.reads) << row.set;
+        EXPECT_EQ(ICall_Canvas_get_sortingOrder(leafSelf), row.reads) << row.set;   // the root's
+    }
+    ICall_Canvas_set_overrideSorting(middleSelf, 1);
+    ICall_Canvas_set_sortingOrder(middleSelf, 40001);
+    EXPECT_EQ(ICall_Canvas_get_sortingOrder(middleSelf), -25535);
+    EXPECT_EQ(ICall_Canvas_get_sortingOrder(leafSelf), -25535);   // the nearest overriding ancestor
+    EXPECT_EQ(ICall_Canvas_get_sortingOrder(rootSelf), -7);
+    ICall_Canvas_set_overrideSorting(leafSelf, 1);
+    ICall_Canvas_set_sortingOrder(leafSelf, 12);
+    EXPECT_EQ(ICall_Canvas_get_sortingOrder(leafSelf), 12);
+    ICall_Canvas_set_overrideSorting(middleSelf, 0);
+    EXPECT_EQ(ICall_Canvas_get_sortingOrder(middleSelf), -7);
+}
+
+using VexraEngine::CanvasRenderer;
+template <class T>
+using ManagedList = System::Collections::Generic::List<T>;
+
+// The attribute lists of a split, each new.
+struct Streams
+{
+    ManagedList<Vector3f>* positions = cv::New<ManagedList<Vector3f>>();
+    ManagedList<ColorRGBA32>* colors = cv::New<ManagedList<ColorRGBA32>>();
+    ManagedList<Vector2f>* uv0 = cv::New<ManagedList<Vector2f>>();
+    ManagedList<Vector2f>* uv1 = cv::New<ManagedList<Vector2f>>();
+    ManagedList<Vector3f>* normals = cv::New<ManagedList<Vector3f>>();
+    ManagedList<Vector4f>* tangents = cv::New<ManagedList<Vector4f>>();
+    ManagedList<int32_t>* indices = cv::New<ManagedList<int32_t>>();
+    void Split(ManagedList<VexraEngine::UIVertex>* verts)
+    {
+        CanvasRenderer::SplitUIVertexStreams(verts, positions, colors, uv0, uv1, normals, tangents, indices);
+    }
+    void Create(ManagedList<VexraEngine::UIVertex>* verts)
+    {
+        CanvasRenderer::CreateUIVertexStream(verts, positions, colors, uv0, uv1, normals, tangents, indices);
+    }
+};
+
+VexraEngine::UIVertex NumberedVertex(int32_t n)
+{
+    VexraEngine::UIVertex vertex;
+    const float f = static_cast<float>(n);
+    vertex.position = Vector3f(f, f + 0.5f, -f);
+    vertex.normal = Vector3f(0, f, 1);
+    vertex.color = ColorRGBA32(static_cast<uint8_t>(n), 2, 3, 255);
+    vertex.uv0 = Vector2f(f, 1);
+    vertex.uv1 = Vector2f(2, f);
+    vertex.uv2 = Vector2f(7, 7);
+    vertex.uv3 = Vector2f(8, 8);
+    vertex.tangent = Vector4f(f, 0, 0, -1);
+    return vertex;
+}
+
+TEST_F(UIBindingsTest, VertexListsSplitIntoStreamsAndAreRecreatedByIndex)
+{
+    auto* verts = cv::New<ManagedList<VexraEngine::UIVertex>>();
+    Streams streams;
+    // An empty list: every output empty, the index list's version one further.
+    const int32_t version = streams.indices->_version;
+    CanvasRenderer::SplitIndiciesStreamsInternal(verts, streams.indices);
+    EXPECT_EQ(streams.indices->get_Count(), 0);
+    EXPECT_EQ(streams.indices->_version, version + 1);
+
+    for (int32_t n = 0; n < 3; ++n)
+        verts->Add(NumberedVertex(n + 1));
+    streams.Split(verts);
+    ASSERT_EQ(streams.positions->get_Count(), 3);
+    EXPECT_EQ(streams.positions->get_Item(2), Vector3f(3, 3.5f, -3));
+    EXPECT_EQ(streams.normals->get_Item(1), Vector3f(0, 2, 1));
+    EXPECT_EQ(streams.colors->get_Item(0).r, 1);
+    EXPECT_EQ(streams.uv1->get_Item(2), Vector2f(2, 3));
+    EXPECT_EQ(streams.tangents->get_Item(1).x, 2.0f);
+    EXPECT_EQ(streams.indices->get_Count(), 3);
+    EXPECT_EQ(streams.indices->get_Item(2), 2);
+
+    // Indices 2, 0: two vertices from the third and first elements, uv2 and uv3 zero.
+    streams.indices->Clear();
+    streams.indices->Add(2);
+    streams.indices->Add(0);
+    streams.Create(verts);
+    ASSERT_EQ(verts->get_Count(), 2);
+    const VexraEngine::UIVertex first = verts->get_Item(0);
+    const VexraEngine::UIVertex second = verts->get_Item(1);
+    EXPECT_EQ(first.position, Vector3f(3, 3.5f, -3));
+    EXPECT_EQ(first.color.r, 3);
+    EXPECT_EQ(first.uv0, Vector2f(3, 1));
+    EXPECT_EQ(second.position, Vector3f(1, 1.5f, -1));
+    EXPECT_EQ(second.tangent.x, 1.0f);
+    for (const VexraEngine::UIVertex& vertex : {first, second})
+    {
+        EXPECT_EQ(vertex.uv2, Vector2f(0, 0));
+        EXPECT_EQ(vertex.uv3, Vector2f(0, 0));
+    }
+    EXPECT_EQ(verts->get_Capacity(), 4);   // the longer array was kept
+}
+
+// Lists a script passes inconsistently are refused before anything is written: an index at or past
+// any attribute list's count (or negative), and null lists.
+TEST_F(UIBindingsTest, StreamsShorterThanTheirIndicesAndNullListsAreRefused)
+{
+    auto* verts = cv::New<ManagedList<VexraEngine::UIVertex>>();
+    for (int32_t n = 0; n < 4; ++n)
+        verts->Add(NumberedVertex(n));
+    const struct
+    {
+        const char* what;
+        int32_t index;
+        bool shortenColors;
+    } cases[] = {{"past every list", 4, false}, {"negative", -1, false}, {"past the colours only", 3, true},
+                 {"far past", 1 << 30, false}};
+    for (const auto& row : cases)
+    {
+        Streams streams;
+        streams.Split(verts);
+        if (row.shortenColors)
+            streams.colors->RemoveAt(3);
+        streams.indices->Clear();
+        streams.indices->Add(0);
+        streams.indices->Add(row.index);
+        auto* target = cv::New<ManagedList<VexraEngine::UIVertex>>();
+        target->Add(NumberedVertex(9));
+        const int32_t version = target->_version;
+        EXPECT_THROW(streams.Create(target), System::IndexOutOfRangeException*) << row.what;
+        EXPECT_EQ(target->get_Count(), 1) << row.what;
+        EXPECT_EQ(target->_version, version) << row.what;
+        EXPECT_EQ(target->get_Item(0).position, NumberedVertex(9).position) << row.what;
+    }
+    Streams streams;
+    EXPECT_THROW(CanvasRenderer::SplitIndiciesStreamsInternal(nullptr, streams.indices), System::ArgumentException*);
+    EXPECT_THROW(CanvasRenderer::CreateUIVertexStreamInternal(verts, streams.positions, nullptr, streams.uv0,
+                                                              streams.uv1, streams.normals, streams.tangents,
+                                                              streams.indices),
+                 System::ArgumentException*);
+}
+}  // namespace

@@ -98,6 +98,8 @@ struct GUIStyle
     int32_t m_TextClipping = 0;
     int32_t m_ImagePosition = 0;
     Vector2f m_ContentOffset{0.0f, 0.0f};
+    // Where a scrolled text starts inside the content (set by the text fields; not stored).
+    Vector2f m_ClipOffset{0.0f, 0.0f};
     float m_FixedWidth = 0.0f;
     float m_FixedHeight = 0.0f;
     bool m_StretchWidth = true;

@@ -1,6 +1,6 @@
 // The internal-call members of VexraEngine.CanvasRenderer: what one UI element draws (colour, clip
 // rectangle, materials and pop materials, textures, mesh, cull) and the depth and move state the
-// UI framework reads back.
+// UI framework reads back; the conversions between a vertex list and attribute streams.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/UIBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -20,5 +20,8 @@ VEXRA_METHOD(CanvasRenderer, void, Clear, (), "()")
 VEXRA_PROPERTY(CanvasRenderer, bool, cull, "System.Boolean")
 VEXRA_GETTER(CanvasRenderer, int32_t, absoluteDepth)
 VEXRA_GETTER(CanvasRenderer, bool, hasMoved)
+VEXRA_STATIC_METHOD(CanvasRenderer, void, SplitUIVertexStreamsInternal, (System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*), "(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object)")
+VEXRA_STATIC_METHOD(CanvasRenderer, void, SplitIndiciesStreamsInternal, (System::Object*, System::Object*), "(System.Object,System.Object)")
+VEXRA_STATIC_METHOD(CanvasRenderer, void, CreateUIVertexStreamInternal, (System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*), "(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

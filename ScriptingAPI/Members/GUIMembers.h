@@ -1,6 +1,6 @@
 // The internal-call members of VexraEngine.GUI: the label, button, toggle, window and text field
 // controls of the current display's GUI state, named controls, the tooltip, and the GUI's enabled
-// and changed flags.
+// and changed flags, the colour, the two GUI materials and the calls that do nothing here.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/IMGUIBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -20,5 +20,11 @@ VEXRA_STATIC_GETTER(GUI, bool, enabled)
 VEXRA_STATIC_METHOD(GUI, void, set_enabled, (bool), "(System.Boolean)")
 VEXRA_STATIC_GETTER(GUI, bool, changed)
 VEXRA_STATIC_METHOD(GUI, void, set_changed, (bool), "(System.Boolean)")
+VEXRA_STATIC_METHOD(GUI, ColorRGBAf, INTERNAL_get_color, (), "(VexraEngine.Color&)")
+VEXRA_STATIC_METHOD(GUI, void, INTERNAL_set_color, (ColorRGBAf), "(VexraEngine.Color&)")
+VEXRA_STATIC_GETTER(GUI, VexraEngine::Material*, blendMaterial)
+VEXRA_STATIC_GETTER(GUI, VexraEngine::Material*, blitMaterial)
+VEXRA_STATIC_GETTER(GUI, bool, usePageScrollbars)
+VEXRA_STATIC_METHOD(GUI, void, InternalRepaintEditorWindow, (), "()")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

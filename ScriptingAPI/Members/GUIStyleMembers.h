@@ -1,10 +1,17 @@
-// The internal-call members of VexraEngine.GUIStyle: the native style record's creation and
-// release, its name, text and layout options, and its measurement.
+// The internal-call members of VexraEngine.GUIStyle: the native style record's creation, copy and
+// release, its name, states, offsets, text and layout options, and its drawing and measurement.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/IMGUIBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
 VEXRA_METHOD(GUIStyle, void, Init, (), "()")
+VEXRA_METHOD(GUIStyle, void, InitCopy, (VexraEngine::GUIStyle*), "(VexraEngine.GUIStyle)")
 VEXRA_METHOD(GUIStyle, void, Cleanup, (), "()")
+VEXRA_INTERNAL_CALL(GUIStyle, intptr_t, GetStyleStatePtr, (int32_t), "(VexraEngine.GUIStyle,System.Int32,System.IntPtr&)")
+VEXRA_METHOD(GUIStyle, void, AssignStyleState, (int32_t, intptr_t), "(System.Int32,System.IntPtr)")
+VEXRA_INTERNAL_CALL(GUIStyle, intptr_t, GetRectOffsetPtr, (int32_t), "(VexraEngine.GUIStyle,System.Int32,System.IntPtr&)")
+VEXRA_METHOD(GUIStyle, void, AssignRectOffset, (int32_t, intptr_t), "(System.Int32,System.IntPtr)")
+VEXRA_STRUCT_PROPERTY(GUIStyle, Vector2f, contentOffset, "VexraEngine.Vector2")
+VEXRA_STRUCT_PROPERTY(GUIStyle, Vector2f, Internal_clipOffset, "VexraEngine.Vector2")
 VEXRA_PROPERTY(GUIStyle, cv::Str, name, "System.String")
 VEXRA_PROPERTY(GUIStyle, int32_t, fontSize, "System.Int32")
 VEXRA_PROPERTY(GUIStyle, int32_t, fontStyle, "VexraEngine.FontStyle")
@@ -22,7 +29,18 @@ VEXRA_STATIC_METHOD(GUIStyle, void, SetDefaultFont, (VexraEngine::Font*), "(Vexr
 VEXRA_INTERNAL_CALL(GUIStyle, void, Internal_SetTextColor, (int32_t, ColorRGBAf), "(VexraEngine.GUIStyle,System.Int32,VexraEngine.Color&)")
 VEXRA_METHOD(GUIStyle, int32_t, Internal_GetOffsetEdge, (int32_t, int32_t), "(System.Int32,System.Int32)")
 VEXRA_METHOD(GUIStyle, void, Internal_SetOffset, (int32_t, int32_t, int32_t, int32_t, int32_t), "(System.Int32,System.Int32,System.Int32,System.Int32,System.Int32)")
+VEXRA_STATIC_INTERNAL_CALL(GUIStyle, void, Internal_Draw2, (intptr_t, Rectf, VexraEngine::GUIContent*, int32_t, bool), "(System.IntPtr,VexraEngine.Rect&,VexraEngine.GUIContent,System.Int32,System.Boolean)")
+VEXRA_STATIC_METHOD(GUIStyle, void, Internal_Draw, (intptr_t, Rectf, VexraEngine::GUIContent*, bool, bool, bool, bool), "(System.IntPtr,VexraEngine.Rect&,VexraEngine.GUIContent,System.Boolean,System.Boolean,System.Boolean,System.Boolean)")
+VEXRA_STATIC_METHOD(GUIStyle, float, Internal_GetCursorFlashOffset, (), "()")
 VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_CalcSize, (VexraEngine::GUIContent*), "(VexraEngine.GUIStyle,VexraEngine.GUIContent,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_CalcSizeWithConstraints, (VexraEngine::GUIContent*, Vector2f), "(VexraEngine.GUIStyle,VexraEngine.GUIContent,VexraEngine.Vector2&,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_CalcMinMaxWidth, (VexraEngine::GUIContent*), "(VexraEngine.GUIStyle,VexraEngine.GUIContent,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, Vector2f, Internal_GetCursorPixelPosition, (Rectf, VexraEngine::GUIContent*, int32_t), "(VexraEngine.GUIStyle,VexraEngine.Rect&,VexraEngine.GUIContent,System.Int32,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, int32_t, Internal_GetCursorStringIndex, (Rectf, VexraEngine::GUIContent*, Vector2f), "(VexraEngine.GUIStyle,VexraEngine.Rect&,VexraEngine.GUIContent,VexraEngine.Vector2&)")
+VEXRA_INTERNAL_CALL(GUIStyle, void, Internal_DrawCursor, (Rectf, VexraEngine::GUIContent*, int32_t, ColorRGBAf), "(VexraEngine.GUIStyle,VexraEngine.Rect&,VexraEngine.GUIContent,System.Int32,VexraEngine.Color&)")
+VEXRA_METHOD(GUIStyle, void, SetFontInternal, (VexraEngine::Font*), "(VexraEngine.Font)")
+VEXRA_METHOD(GUIStyle, VexraEngine::Font*, GetFontInternal, (), "()")
+VEXRA_METHOD(GUIStyle, VexraEngine::Font*, GetFontInternalDuringLoadingThread, (), "()")
 VEXRA_METHOD(GUIStyle, float, Internal_CalcHeight, (VexraEngine::GUIContent*, float), "(VexraEngine.GUIContent,System.Single)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE
