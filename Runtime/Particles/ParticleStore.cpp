@@ -17,7 +17,7 @@ void ParticleBitSet::ClearAll() { std::fill(words.begin(), words.end(), 0u); }
 
 // ---- Trail rings ---------------------------------------------------------------------------------
 
-void TrailPointRing::Reserve(size_t n, int64_t m)
+void ParticleTrailRing::Reserve(size_t n, int64_t m)
 {
     const uint64_t per = m < 0 ? std::max<uint64_t>(pointsPerParticle, 4) : static_cast<uint64_t>(m);
     if (particleCapacity < n)
@@ -45,13 +45,13 @@ void TrailPointRing::Reserve(size_t n, int64_t m)
     pointsPerParticle = per;
 }
 
-void TrailPointRing::Reset()
+void ParticleTrailRing::Reset()
 {
     for (size_t i = 0; i < particleCapacity; ++i)
         SetEmpty(i);
 }
 
-void TrailPointRing::CopyColumn(size_t dst, size_t src)
+void ParticleTrailRing::CopyColumn(size_t dst, size_t src)
 {
     head[dst] = head[src];
     start[dst] = start[src];

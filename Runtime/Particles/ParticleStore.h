@@ -50,7 +50,7 @@ struct ParticleBitSet
 
 // Per-particle rings of 16-byte trail points: particle i owns the slots i * pointsPerParticle ...;
 // its count[i] points start at start[i]; head[i] is the newest.
-struct TrailPointRing
+struct ParticleTrailRing
 {
     struct Point
     {
@@ -144,7 +144,7 @@ public:
     dynamic_array<ParticleCollisionEvent> collisionEvents;
     dynamic_array<uint32_t> triggerLists[4];
     ParticleBitSet triggerState;
-    TrailPointRing trailPoints;
+    ParticleTrailRing trailPoints;
     ParticleFloats customData[2][4];
 
     bool hasAxisOfRotation = false;

@@ -128,7 +128,7 @@ TEST(ParticleStore, TrailRingsKeepTheirPointsInRingOrderWhenReLaid)
     store.EnableTrails();
     EXPECT_EQ(store.trailPoints.pointsPerParticle, 4u);
     Fill(store, 2);
-    TrailPointRing& ring = store.trailPoints;
+    ParticleTrailRing& ring = store.trailPoints;
     // Particle 0 holds three points starting at slot 2 of its four: 2, 3, 0.
     ring.start[0] = 2;
     ring.count[0] = 3;
