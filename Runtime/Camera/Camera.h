@@ -199,6 +199,11 @@ void LoadUnitOrthoMatrix(GfxDevice& device, float nearPlane = -1.0f, float farPl
 void SetDeviceViewport(GfxDevice& device, const Rectf& rect);
 // "vexra_CameraWorldClipPlanes0".."5" from the device's projection x view.
 void UpdateCameraClipPlanes(GfxDevice& device);
+// The camera's built-in matrices from the device's current view and projection (after a change
+// that did not go through a camera): "vexra_WorldToCamera" and "vexra_CameraToWorld" (the view and
+// its inverse), "vexra_CameraProjection" and "vexra_CameraInvProjection", "_WorldSpaceCameraPos"
+// (the inverse view's position) and the clip planes.
+void SetCameraBuiltinMatricesFromDevice(GfxDevice& device);
 
 class Camera : public Behaviour
 {

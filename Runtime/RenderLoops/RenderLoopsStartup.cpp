@@ -6,6 +6,8 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/RenderLoops/DepthPass.h"
@@ -47,9 +49,14 @@ bool CameraHasCommandBuffers(Camera& camera)
 
 constexpr CameraStackHooks kStackHooks = {&CameraHasImageFilters, &CameraHasCommandBuffers};
 
-bool DrawCommandBufferMesh(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex)
+bool DrawCommandBufferMesh(const CommandBufferMeshDraw& draw)
 {
-    return DrawMeshSubsetWithChannels(channelMask, mesh, subMeshIndex, nullptr);
+    MeshBuffers buffers;
+    if (draw.mesh == nullptr || !draw.mesh->GetMeshBuffers(buffers, draw.channelMask, nullptr) ||
+        buffers.indexBuffer == nullptr)
+        return false;
+    return DrawMeshSubsetInstances(CurrentGraphicsDevice(), buffers, *draw.mesh, draw.subMeshIndex, draw.instanceCount,
+                                   draw.argumentBuffer, draw.argumentOffset);
 }
 // Before the cameras' classes and scenes exist.
 constexpr int32_t kRenderLoopsInitOrder = 0;
