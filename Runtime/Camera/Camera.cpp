@@ -253,6 +253,18 @@ void UpdateCameraClipPlanes(GfxDevice& device)
         values.SetVector(kShaderVecCameraWorldClipPlanes0 + i, planes[i]);
 }
 
+RenderTexture* Camera::GetBuiltinRenderTexture(int32_t type) const
+{
+    switch (type)
+    {
+        case 1: return RenderTexture::GetActive(0);
+        case 2: return GetCurrentTargetTexture();
+        case kBuiltinTargetDepth: return m_DepthTexture;
+        case kBuiltinTargetDepthNormals: return m_DepthNormalsTexture;
+        default: return nullptr;
+    }
+}
+
 void SetCameraBuiltinMatricesFromDevice(GfxDevice& device)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();

@@ -525,6 +525,11 @@ public:
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The built-in render textures command buffers name by type: 1 the bound colour target 0, 2 the
+    // texture the camera renders into (null: the back buffer), 3 the depth texture, 4 the
+    // depth-normals texture (while the camera renders; null when it has none); null for the others.
+    enum : int32_t { kBuiltinTargetDepth = 3, kBuiltinTargetDepthNormals = 4 };
+    RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
 
     // --- Image filters ---
     // The scripting side adds an entry per image-effect component and removes it when the

@@ -444,8 +444,9 @@ void CommandExecution::Restore()
 }
 
 // A target of a command by its built-in type: 1 the bound colour target 0, 2 the current camera's
-// target (null: the back buffer), 3 to 19 the targets the render loop publishes (none yet), any
-// other type the temporary target of the name id (-1: what the caller preset).
+// target (null: the back buffer), 3 to 19 the current camera's built-in textures (its depth and
+// depth-normals textures; a missing one is reported), any other type the temporary target of the
+// name id (-1: what the caller preset).
 bool CommandExecution::Resolve(int32_t builtinType, int32_t nameID, const char* label, RenderTexture*& texture)
 {
     if (builtinType == kBuiltinTargetCurrentActive)
@@ -455,11 +456,12 @@ bool CommandExecution::Resolve(int32_t builtinType, int32_t nameID, const char* 
     }
     if (builtinType >= kBuiltinTargetCameraTarget && builtinType < kBuiltinTargetCount)
     {
-        if (builtinType == kBuiltinTargetCameraTarget)
+        RenderManager* manager = GetRenderManager();
+        const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        RenderTexture* builtin = camera != nullptr ? camera->GetBuiltinRenderTexture(builtinType) : nullptr;
+        if (builtin != nullptr || builtinType == kBuiltinTargetCameraTarget)
         {
-            RenderManager* manager = GetRenderManager();
-            Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-            texture = camera != nullptr ? camera->GetCurrentTargetTexture() : nullptr;
+            texture = builtin;
             return true;
         }
         ErrorString(Format("CommandBuffer: built-in render texture type %i not found while executing %s (%s)",

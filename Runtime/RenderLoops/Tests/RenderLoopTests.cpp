@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -734,6 +735,92 @@ TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinal
     camera.RemoveImageFilter(ImageFilter{&camera, &NoteDepthTexturesFilter, false, false});
     SetCameraRenderLoopHooks(installed);
     Object::Delete(shader);
+}
+
+namespace
+{
+// Runs a command buffer while the camera renders (in place of its render loop).
+struct CommandBufferProbe final : Camera::PerformRenderFunction
+{
+    RenderingCommandBuffer* buffer = nullptr;
+    void operator()(Camera*, int32_t, CullResults*) override
+    {
+        ExecuteRenderingCommandBuffer(*buffer, CurrentGraphicsDevice(), GetDefaultPassContext());
+    }
+};
+}  // namespace
+
+// The camera's depth and depth-normals textures are built-in targets 3 and 4 while it renders
+// with them; a built-in target the camera does not have (one it did not render, or type 5) is
+// reported with the command's label and leaves the property alone.
+TEST_F(RenderLoopTest, CommandBuffersNameTheCamerasDepthTexturesAsBuiltinTargets)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    ProjectSettingsScope project;
+    const bool ownManager = GetRenderManager() == nullptr;
+    if (ownManager)
+        RenderManager::InitializeClass();
+    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+    project.graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(shader);
+    const CameraRenderLoopHooks* installed = GetCameraRenderLoopHooks();
+    CameraRenderLoopHooks hooks = *installed;
+    hooks.renderDepthNormalsPass = &RecordDepthNormalsPass;
+    SetCameraRenderLoopHooks(&hooks);
+
+    const int32_t probes[3] = {ShaderPropertyName::Find("_ProbeDepth"), ShaderPropertyName::Find("_ProbeNormals"),
+                               ShaderPropertyName::Find("_ProbeType5")};
+    RenderingCommandBuffer buffer(MemLabel::Test, "Builtins");
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const int32_t args[4] = {probes[i], 0, 3 + i, -1};
+        AppendRenderingCommand(buffer, kRenderCommandSetGlobalTexture, args, sizeof(args));
+    }
+    CommandBufferProbe probe;
+    probe.buffer = &buffer;
+    GetRenderManager()->SetCurrentCamera(&camera);   // as the render manager's frame does
+    auto textureOf = [&](const char* name) {
+        const int32_t offset = project.globals.FindProperty(ShaderPropertyName::Find(name));
+        return offset >= 0 ? project.globals.GetTextureValue(offset).textureID : 0u;
+    };
+    auto reported = [](const LogCapture& log, int32_t type) {
+        const std::string text = "CommandBuffer: built-in render texture type " + std::to_string(type) +
+                                 " not found while executing Builtins (SetGlobalTexture)";
+        int32_t count = 0;
+        for (const auto& m : log.Messages())
+            count += m.message == text ? 1 : 0;
+        return count;
+    };
+    {
+        camera.SetDepthTextureMode(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        LogCapture log;
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_NE(textureOf("_LastCameraDepthTexture"), 0u);
+        EXPECT_EQ(textureOf("_ProbeDepth"), textureOf("_LastCameraDepthTexture"));
+        EXPECT_NE(textureOf("_LastCameraDepthNormalsTexture"), 0u);
+        EXPECT_EQ(textureOf("_ProbeNormals"), textureOf("_LastCameraDepthNormalsTexture"));
+        EXPECT_EQ(reported(log, 3), 0);
+        EXPECT_EQ(reported(log, 4), 0);
+        EXPECT_EQ(reported(log, 5), 1);
+        EXPECT_EQ(textureOf("_ProbeType5"), 0u);
+    }
+    {
+        camera.SetDepthTextureMode(0);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        LogCapture log;
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_EQ(reported(log, 3), 1);
+        EXPECT_EQ(reported(log, 4), 1);
+    }
+    buffer.CleanupAfterExecution();
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    SetCameraRenderLoopHooks(installed);
+    Object::Delete(shader);
+    if (ownManager)
+        RenderManager::CleanupClass();
 }
 
 // Screen-space shadows read the depth texture: a forward camera that asks for none gets one while
