@@ -4,10 +4,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ProceduralDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -339,6 +341,7 @@ T* FindObject(int32_t instanceID)
 }
 
 CommandBufferMeshDrawer gMeshDrawer = nullptr;
+CommandBufferRendererLookup gRendererLookup = nullptr;
 
 constexpr int32_t kBuiltinTargetCurrentActive = 1;
 constexpr int32_t kBuiltinTargetCameraTarget = 2;
@@ -352,6 +355,13 @@ public:
         : m_Buffer(buffer), m_Device(device), m_Context(context)
     {
     }
+    ~CommandExecution()
+    {
+        if (m_Nodes != nullptr)
+            VEXRA_DELETE(m_Nodes, MemLabel::Renderer);
+    }
+    CommandExecution(const CommandExecution&) = delete;
+    CommandExecution& operator=(const CommandExecution&) = delete;
 
     void Save();
     void Restore();
@@ -367,6 +377,7 @@ private:
     bool PassRange(Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end);
     void DrawProcedural(const RenderingCommandView& c, bool indirect);
     void DrawMesh(const RenderingCommandView& c);
+    void DrawRenderer(const RenderingCommandView& c);
     void DrawMeshInstanced(const RenderingCommandView& c, bool indirect);
     // Each pass of [first, end) applied, the command's block handed over, then the mesh drawn.
     void DrawMeshPasses(Material& material, int32_t first, int32_t end, int32_t block, CommandBufferMeshDraw& draw);
@@ -400,6 +411,8 @@ private:
     Material* m_LastMaterial = nullptr;
     RenderTexture* m_ShadowMap = nullptr;
     int32_t m_ShadowMapFilter = 0;
+    RenderNodeQueue* m_Nodes = nullptr;   // the renderers' nodes of this run (made on first use)
+    PageBuffer m_NodePages;
 };
 
 void CommandExecution::Save()
@@ -606,6 +619,44 @@ void CommandExecution::DrawMesh(const RenderingCommandView& c)
     m_Device.SetWorldMatrixAndType(ReadValue<Matrix4x4f>(c.args), 0);
     const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
     DrawMeshPasses(*material, first, end, ReadInt(c.args + 76), draw);
+    m_Context.m_EnabledKeywords = keywords;
+}
+
+void CommandExecution::DrawRenderer(const RenderingCommandView& c)
+{
+    BaseRenderer* renderer = gRendererLookup != nullptr ? gRendererLookup(ReadInt(c.args)) : nullptr;
+    Material* material = FindMaterial(ReadInt(c.args + 4));
+    const int32_t subMeshIndex = ReadValue<int16_t>(c.args + 8);
+    int32_t first = 0, end = 0;
+    if (renderer == nullptr || material == nullptr ||
+        !PassRange(*material, ReadValue<int16_t>(c.args + 10), "DrawRenderer", first, end))
+        return;
+    if (m_Nodes == nullptr)
+    {
+        m_Nodes = VEXRA_NEW(RenderNodeQueue, MemLabel::Renderer)(MemLabel::Renderer);
+        m_NodePages.Init(m_Nodes->GetPageAllocator());
+    }
+    const uint32_t index = static_cast<uint32_t>(m_Nodes->GetNodeCount());
+    m_Nodes->AppendNode();
+    RenderNodeAddRequest request;
+    request.renderer = renderer;
+    request.outputIndex = index;
+    request.pageBuffer = &m_NodePages;
+    if (renderer->AddAsRenderNode(*m_Nodes, request) != static_cast<int32_t>(index))
+        return;
+    const RenderNode& node = m_Nodes->GetNode(index);
+    if (node.drawOne == nullptr)
+        return;
+    const int32_t count = node.staticBatchSubMeshCount;
+    const int32_t subMesh = node.staticBatchFirstSubMesh + (count != 0 && subMeshIndex >= count ? count - 1 : subMeshIndex);
+    m_Device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
+    for (int32_t p = first; p < end; ++p)
+    {
+        const int32_t channels = material->SetPass(p, m_Context);
+        if (channels != -1)
+            m_Nodes->GetNode(index).drawOne(*m_Nodes, index, static_cast<uint32_t>(channels), static_cast<uint32_t>(subMesh));
+    }
     m_Context.m_EnabledKeywords = keywords;
 }
 
@@ -840,6 +891,9 @@ void CommandExecution::Run(const RenderingCommandView& c)
         case kRenderCommandDrawMeshInstancedIndirect:
             DrawMeshInstanced(c, c.id == kRenderCommandDrawMeshInstancedIndirect);
             break;
+        case kRenderCommandDrawRenderer:
+            DrawRenderer(c);
+            break;
         case kRenderCommandDrawMesh:
             DrawMesh(c);
             break;
@@ -944,7 +998,7 @@ void CommandExecution::Run(const RenderingCommandView& c)
             break;
         }
         default:
-            // The draws of a renderer (they need a render node), and the markers.
+            // The markers.
             break;
     }
 }
@@ -998,6 +1052,11 @@ void CommandExecution::RunCompute(const RenderingCommandView& c)
 void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer)
 {
     gMeshDrawer = drawer;
+}
+
+void SetCommandBufferRendererLookup(CommandBufferRendererLookup lookup)
+{
+    gRendererLookup = lookup;
 }
 
 bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,

@@ -229,6 +229,14 @@ struct CommandBufferMeshDraw
 using CommandBufferMeshDrawer = bool (*)(const CommandBufferMeshDraw& draw);
 void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer);
 
+class BaseRenderer;
+// The renderer of an instance id, its transform brought up to date (null when the object is gone
+// or is not a renderer). The
+// renderer components sit above this area: the render loops' start-up sets the lookup, and
+// without it DrawRenderer commands draw nothing.
+using CommandBufferRendererLookup = BaseRenderer* (*)(int32_t instanceID);
+void SetCommandBufferRendererLookup(CommandBufferRendererLookup lookup);
+
 // Runs a buffer's commands on the device in stream order; the first bad command (reported once by
 // the reader) ends the run. Answers false after a bad command. Unless keepState is set, what the
 // commands changed is put back afterwards, also after a bad command: a shadow map's sampling and
@@ -246,6 +254,9 @@ void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer);
 // textures, buffers and their arrays; built-in vectors and matrices into the device's tables after
 // the reader checked their index), view and projection matrices (the camera's built-in matrices
 // follow, SetCameraBuiltinMatricesFromDevice), shadow sampling mode, depth bias, keywords and
-// plug-in events. The draws of a renderer (DrawRenderer) are walked and skipped.
+// plug-in events. DrawRenderer flattens the renderer into a node of a queue of the run's own
+// (released when the run ends) and draws it with the node's world matrix and draw callback, each
+// pass of the command's material (or the one named), on the node's first sub-mesh plus the
+// command's index (clamped to the node's sub-mesh count when it has one).
 bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
                                    bool keepState = false, RenderingTempTargets* sharedTempTargets = nullptr);

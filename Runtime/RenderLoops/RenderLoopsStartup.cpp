@@ -7,6 +7,9 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
@@ -58,6 +61,17 @@ bool DrawCommandBufferMesh(const CommandBufferMeshDraw& draw)
     return DrawMeshSubsetInstances(CurrentGraphicsDevice(), buffers, *draw.mesh, draw.subMeshIndex, draw.instanceCount,
                                    draw.argumentBuffer, draw.argumentOffset);
 }
+// The renderer with its transform cache brought up to date.
+BaseRenderer* FindCommandBufferRenderer(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? PPtr<Object>::FromInstanceID(instanceID).Get() : nullptr;
+    if (object == nullptr || !object->Is<Renderer>())
+        return nullptr;
+    Renderer* renderer = static_cast<Renderer*>(object);
+    if (RendererTransformSync* sync = RendererTransformSync::Get())
+        sync->SyncRenderer(*renderer, GetRendererScene());
+    return renderer;
+}
 // Before the cameras' classes and scenes exist.
 constexpr int32_t kRenderLoopsInitOrder = 0;
 }  // namespace
@@ -67,6 +81,7 @@ void InstallCameraRenderLoopHooks()
     SetCameraRenderLoopHooks(&kHooks);
     SetCameraStackHooks(&kStackHooks);
     SetCommandBufferMeshDrawer(&DrawCommandBufferMesh);
+    SetCommandBufferRendererLookup(&FindCommandBufferRenderer);
 }
 
 void RemoveCameraRenderLoopHooks()
@@ -76,6 +91,7 @@ void RemoveCameraRenderLoopHooks()
         SetCameraRenderLoopHooks(nullptr);
         SetCameraStackHooks(nullptr);
         SetCommandBufferMeshDrawer(nullptr);
+        SetCommandBufferRendererLookup(nullptr);
     }
 }
 

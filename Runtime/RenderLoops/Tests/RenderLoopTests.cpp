@@ -11,7 +11,10 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -997,4 +1000,88 @@ TEST_F(RenderLoopTest, AForwardLoopDrawsWithTheLightmapSnapshotOfItsPreparation)
     }
     SetGameManager(27, nullptr);
     Object::Delete(settings);
+}
+
+namespace
+{
+struct RendererDraw
+{
+    uint32_t subMesh;
+    float worldX;
+};
+std::vector<RendererDraw> g_RendererDraws;
+void RecordRendererDraw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t subMesh)
+{
+    EXPECT_LT(nodeIndex, queue.GetNodeCount());
+    g_RendererDraws.push_back({subMesh, CurrentGraphicsDevice().GetWorldMatrix().Get(0, 3)});
+}
+}  // namespace
+
+// DrawRenderer flattens the renderer into a node and draws it through the node's callback with
+// the node's world matrix, every pass of the material (-1) or the one named, on the sub-mesh the
+// command names; a pass past the shader's reports, and an instance id that is not a renderer
+// draws nothing.
+TEST_F(RenderLoopTest, DrawRendererDrawsTheRenderersNodeWithTheCommandsMaterial)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportedShaderTypeCount = 0;
+    for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+        caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+    SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
+    SetGpuProgramFactories(&GetRecordedProgramFactories());
+    Shader::GetErrorShader();
+    Shader* shader = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/ForwardLit.bin");
+    shader->AwakeFromLoad(kDidLoadFromDisk);
+    Material* material = Material::CreateMaterial(shader, 0);
+    MarkBuilt(material);
+    MeshRenderer& cube = MakeCube(Vector3f(3, 0, 0), {material});
+    const int32_t passes = material->GetPassCount();
+    ASSERT_GE(passes, 1);
+    SetMeshRenderNodeDrawCallbacks(&RecordRendererDraw, nullptr);
+    struct Case
+    {
+        int32_t renderer;
+        int16_t subMesh, pass;
+        uint32_t draws;
+        const char* message;
+    };
+    const Case cases[] = {
+        {cube.GetInstanceID(), 0, -1, static_cast<uint32_t>(passes), nullptr},
+        {cube.GetInstanceID(), 2, 0, 1, nullptr},
+        {cube.GetInstanceID(), 0, 9, 0, "RenderingCommandBuffer: invalid pass index 9 in DrawRenderer"},
+        {material->GetInstanceID(), 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        RenderingCommandBuffer buffer(MemLabel::Test, "Renderers");
+        const int32_t args[3] = {c.renderer, material->GetInstanceID(),
+                                 static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(c.pass)) << 16) |
+                                                      static_cast<uint16_t>(c.subMesh))};
+        AppendRenderingCommand(buffer, kRenderCommandDrawRenderer, args, sizeof(args));
+        EXPECT_EQ(buffer.GetRenderNodeCount(), 1u);
+        g_RendererDraws.clear();
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext())) << c.pass;
+        ASSERT_EQ(g_RendererDraws.size(), c.draws) << c.pass;
+        for (const RendererDraw& draw : g_RendererDraws)
+        {
+            EXPECT_EQ(draw.subMesh, static_cast<uint32_t>(c.subMesh)) << c.pass;
+            EXPECT_EQ(draw.worldX, 3.0f) << c.pass;
+        }
+        int32_t reports = 0;
+        for (const auto& m : log.Messages())
+            reports += c.message != nullptr && m.message == c.message ? 1 : 0;
+        EXPECT_EQ(reports, c.message != nullptr ? 1 : 0) << c.pass;
+        EXPECT_EQ(m_Device->GetWorldMatrix().Get(0, 3), 0.0f) << c.pass;   // the world matrix of before
+    }
+    InstallMeshNodeDrawCallbacks();
+    Object::Delete(material);
+    Object::Delete(shader);
+    DeleteFixtureBuiltinShaders();
+    Shader::DestroyDefaultRuntimeShader();
+    SetGpuProgramFactories(nullptr);
+    SetBuiltinShaderLoader(nullptr);
+    GetGraphicsCaps() = savedCaps;
 }
