@@ -141,11 +141,12 @@ protected:
             Object::Delete(material);
         Object::Delete(Material::GetDefaultMaterial());
         RemoveCameraRenderLoopHooks();
+        // The pool's textures give their surfaces back to the device while it still exists.
+        GetRenderBufferManager().Cleanup();
         SetGfxDevice(nullptr);
         VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
         SetIsWorldPlaying(false);
         DestroyJobQueue();
-        GetRenderBufferManager().Cleanup();
         DestroyTextureLookupMap();
         StopObjectModel();
         GetFixedSizeScreenManager().SetSize(0, 0);
