@@ -8,17 +8,21 @@
 // moves between the buffer and a managed array as the array's length times the element size the
 // caller gives (refused with an argument exception when negative), cut to whole elements of the
 // buffer and to its size. CopyCount with a null buffer raises an argument exception. Compute
-// shader values go by the property name of their text; a null name is refused.
+// shader values go by the property name of their text; a null name is refused. Indirect dispatches
+// name their argument buffer by its device handle; a null one raises. Random-write buffer targets
+// check their index against the device's limit and reset the buffer's counter unless it is kept.
 #include "Bindings/BindingsCalls.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/ComputeBuffer.h"
 #include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Textures/Texture.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
@@ -47,6 +51,19 @@ int32_t ComputePropertyID(ScriptingStringPtr name)
 }
 
 ::ComputeShader& ThisComputeShader(ScriptingObject** self) { return *ScriptingObjectToNative<::ComputeShader>(self); }
+
+// A texture argument: null for none, a destroyed one or an object that is not a texture.
+Texture* TextureOrNull(ScriptingObject* wrapper)
+{
+    Object* object = NativeOrNull<Object>(wrapper);
+    return object != nullptr && object->Is<Texture>() ? static_cast<Texture*>(object) : nullptr;
+}
+
+void CheckGroupCounts(int32_t x, int32_t y, int32_t z)
+{
+    if (x < 0 || y < 0 || z < 0)
+        Scripting::RaiseArgumentException("thread group counts must not be negative (%d, %d, %d)", x, y, z);
+}
 }  // namespace
 
 void ComputeBuffer_InitBuffer(ScriptingObject* self, int32_t count, int32_t stride, int32_t type)
@@ -125,11 +142,27 @@ void ComputeShader_SetBuffer(ScriptingObject* self, int32_t kernel, ScriptingStr
     shader.SetBufferParam(kernel, id, buffer != nullptr ? ThisComputeBuffer(buffer).GetBufferHandle() : 0);
 }
 
+void ComputeShader_SetTexture(ScriptingObject* self, int32_t kernel, ScriptingStringPtr name, ScriptingObject* texture)
+{
+    ::ComputeShader& shader = ThisComputeShader(&self);
+    const int32_t id = ComputePropertyID(name);
+    const Texture* native = TextureOrNull(texture);
+    shader.SetTextureParam(kernel, id, native != nullptr ? native->GetTextureID() : TextureID(),
+                           native != nullptr ? native->GetDimension() : 0);
+}
+
 void ComputeShader_Dispatch(ScriptingObject* self, int32_t kernel, int32_t x, int32_t y, int32_t z)
 {
-    if (x < 0 || y < 0 || z < 0)
-        Scripting::RaiseArgumentException("thread group counts must not be negative (%d, %d, %d)", x, y, z);
+    CheckGroupCounts(x, y, z);
     ThisComputeShader(&self).Dispatch(kernel, static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(z));
+}
+
+void ComputeShader_DispatchIndirect(ScriptingObject* self, int32_t kernel, ScriptingObject* arguments, uint32_t offset)
+{
+    ::ComputeShader& shader = ThisComputeShader(&self);
+    if (arguments == nullptr)
+        Scripting::RaiseArgumentNullException("argsBuffer");
+    shader.DispatchIndirect(kernel, ThisComputeBuffer(arguments).GetBufferHandle(), offset);
 }
 
 // --- Command buffers ---------------------------------------------------------------------------
@@ -223,12 +256,29 @@ void CommandBuffer_SetComputeBufferParam(ScriptingObject* self, ScriptingObject*
     Record(self, kRenderCommandSetComputeBufferParam, args);
 }
 
+void CommandBuffer_SetComputeTextureParam(ScriptingObject* self, ScriptingObject* shader, int32_t kernel, int32_t nameID,
+                                          ScriptingObject* texture)
+{
+    const Texture* native = TextureOrNull(texture);
+    const int32_t args[6] = {ComputeShaderID(shader), kernel, nameID, native != nullptr ? native->GetInstanceID() : 0, 0, -1};
+    Record(self, kRenderCommandSetComputeTextureParam, args);
+}
+
 void CommandBuffer_DispatchCompute(ScriptingObject* self, ScriptingObject* shader, int32_t kernel, int32_t x, int32_t y,
                                    int32_t z)
 {
-    if (x < 0 || y < 0 || z < 0)
-        Scripting::RaiseArgumentException("thread group counts must not be negative (%d, %d, %d)", x, y, z);
+    CheckGroupCounts(x, y, z);
     const int32_t args[7] = {ComputeShaderID(shader), kernel, x, y, z, 0, 0};
+    Record(self, kRenderCommandDispatchCompute, args);
+}
+
+void CommandBuffer_Internal_DispatchComputeIndirect(ScriptingObject* self, ScriptingObject* shader, int32_t kernel,
+                                                    ScriptingObject* arguments, uint32_t offset)
+{
+    if (arguments == nullptr)
+        Scripting::RaiseArgumentNullException("indirectBuffer");
+    const int32_t args[7] = {ComputeShaderID(shader), kernel, 0, 0, 0,
+                             static_cast<int32_t>(ThisComputeBuffer(arguments).GetBufferHandle()), static_cast<int32_t>(offset)};
     Record(self, kRenderCommandDispatchCompute, args);
 }
 
@@ -242,6 +292,27 @@ void Graphics_ExecuteCommandBuffer(ScriptingObject* buffer)
         ExecuteRenderingCommandBuffer(native, CurrentGraphicsDevice(), GetDefaultPassContext());
         native.CleanupAfterExecution();
     }
+}
+
+void Graphics_Internal_SetRandomWriteTargetBuffer(int32_t index, ScriptingObject* buffer, int32_t preserveCounter)
+{
+    if (index < 0)
+        Scripting::RaiseIndexOutOfRangeException("index must be positive");
+    const int32_t limit = GetGraphicsCaps().maxRandomWriteTargets;
+    if (index >= limit)
+        Scripting::RaiseIndexOutOfRangeException("index (%d) must be less than the number of random write targets (%d)",
+                                                 index, limit);
+    ::ComputeBuffer& native = ThisComputeBuffer(buffer);
+    if (preserveCounter == 0 && native.HasCounter() && native.GetBufferHandle() != 0)
+        native.SetCounterValue(0);
+    if (IsGfxDevice())
+        CurrentGraphicsDevice().SetRandomWriteTargetBuffer(index, native.GetBufferHandle());
+}
+
+void Graphics_ClearRandomWriteTargets()
+{
+    if (IsGfxDevice())
+        CurrentGraphicsDevice().ClearRandomWriteTargets();
 }
 
 void Camera_AddCommandBuffer(ScriptingObject* self, int32_t event, ScriptingObject* buffer)

@@ -32,6 +32,7 @@ namespace Rendering
 {
 class CommandBuffer;
 }
+class ComputeBuffer;
 class Transform;
 class GameObject;
 class Component;

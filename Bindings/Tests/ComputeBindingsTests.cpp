@@ -2,10 +2,14 @@
 // (surfaceless, the kernel of ES 3.1 level): a script's kernel writes its compute buffer, GetData
 // returns the values and the counter copies into another buffer; the buffer's record goes once
 // and its calls raise afterwards; bad arguments raise.
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
@@ -13,6 +17,7 @@
 #include "Runtime/Lumaform/ComputeBuffer.h"
 #include "Runtime/Lumaform/ComputeShader.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -211,4 +216,123 @@ TEST_F(ComputeBindings, AScriptsCommandBufferDispatchesAndACameraHoldsIt)
     EXPECT_EQ(managedCamera->get_commandBufferCount(), 0);
     EXPECT_MANAGED_THROW(commands->Clear(), System::NullReferenceException, "GetRef");
     result->Release();
+}
+
+// Indirect dispatch from scripts: the group counts come from an argument buffer, directly and
+// through a command buffer; a null argument buffer raises.
+TEST_F(ComputeBindings, IndirectDispatchesTakeTheirGroupsFromTheArgumentBuffer)
+{
+    ManagedShader* shader = MakeShader();
+    ManagedBuffer* arguments = ManagedBuffer::Create(4, 4);
+    cv::Array<int32_t>* groups = NewInts(4);
+    const int32_t counts[4] = {0, 1, 1, 1};   // the groups sit at byte offset 4
+    std::copy(counts, counts + 4, groups->Elements());
+    arguments->SetData(groups, 4);
+    using ManagedCommands = VexraEngine::Rendering::CommandBuffer;
+    for (const bool throughCommands : {false, true})
+    {
+        ManagedBuffer* result = ManagedBuffer::Create(8, 4, kComputeBufferTypeCounter);
+        cv::Array<int32_t>* zeros = NewInts(8);
+        result->SetData(zeros, 4);
+        shader->SetInt(cv::Str("_Offset"), throughCommands ? 50 : 10);
+        shader->SetBuffer(0, cv::Str("Result"), result);
+        LogCapture log;
+        if (throughCommands)
+        {
+            ManagedCommands* commands = ManagedCommands::Create();
+            commands->Internal_DispatchComputeIndirect(shader, 0, arguments, 4);
+            VexraEngine::Graphics::ExecuteCommandBuffer(commands);
+            commands->Release();
+        }
+        else
+            shader->DispatchIndirect(0, arguments, 4);
+        EXPECT_EQ(log.Count(), 0u);
+        cv::Array<int32_t>* values = NewInts(8);
+        result->GetData(values, 4);
+        const int32_t base = throughCommands ? 50 : 10;
+        EXPECT_EQ(Elements(values), (std::vector<int32_t>{base, base + 2, base + 4, base + 6, 0, 0, 0, 0}))
+            << throughCommands;  // one group of four
+        result->Release();
+    }
+    EXPECT_MANAGED_THROW(shader->DispatchIndirect(0, nullptr, 0), System::ArgumentNullException, "Value cannot be null.");
+    ManagedCommands* commands = ManagedCommands::Create();
+    EXPECT_MANAGED_THROW(commands->Internal_DispatchComputeIndirect(shader, 0, nullptr, 0), System::ArgumentNullException,
+                         "Value cannot be null.");
+    commands->Release();
+    arguments->Release();
+}
+
+// A recorded kernel texture names the texture by its instance id (none: 0) with no target of
+// the buffer's own; the stream holds the kernel and the property name id.
+TEST_F(ComputeBindings, RecordedKernelTexturesNameTheTextureByItsInstanceID)
+{
+    ManagedShader* shader = MakeShader();
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    m_Made.push_back(texture->GetInstanceID());
+    using ManagedCommands = VexraEngine::Rendering::CommandBuffer;
+    ManagedCommands* commands = ManagedCommands::Create();
+    const int32_t nameID = ShaderPropertyName::Find("_Source");
+    commands->SetComputeTextureParam(shader, 0, nameID, static_cast<VexraEngine::Texture*>(Wrap(texture)));
+    commands->SetComputeTextureParam(shader, 0, nameID, nullptr);
+    const RenderingCommandBuffer& native = *static_cast<RenderingCommandBuffer*>(commands->m_Ptr);
+    RenderingCommandReader reader(native);
+    RenderingCommandView command;
+    for (const int32_t expected : {texture->GetInstanceID(), 0})
+    {
+        ASSERT_TRUE(reader.Next(command));
+        ASSERT_EQ(command.id, kRenderCommandSetComputeTextureParam);
+        int32_t words[6];
+        ASSERT_EQ(command.length, sizeof(words));
+        std::memcpy(words, command.args, sizeof(words));
+        EXPECT_EQ(words[0], static_cast<::ComputeShader*>(Scripting::NativePointerOfWrapper(shader))->GetInstanceID());
+        EXPECT_EQ(words[1], 0);
+        EXPECT_EQ(words[2], nameID);
+        EXPECT_EQ(words[3], expected);
+        EXPECT_EQ(words[5], -1);
+    }
+    EXPECT_FALSE(reader.Next(command));
+    EXPECT_FALSE(reader.Failed());
+    LogCapture log;
+    VexraEngine::Graphics::ExecuteCommandBuffer(commands);   // the kernel has no such texture: nothing
+    EXPECT_EQ(log.Count(), 0u);
+    commands->Release();
+}
+
+// Random-write targets: an index below 0 or at the device's limit raises with its text; binding
+// resets the counter unless it is kept, and the device holds a target until they are cleared.
+// (The counter of a buffer reads back once a kernel used it.)
+TEST_F(ComputeBindings, RandomWriteTargetsCheckTheirIndexAndResetTheCounter)
+{
+    const int32_t limit = GetGraphicsCaps().maxRandomWriteTargets;
+    ASSERT_GT(limit, 0);
+    ManagedBuffer* target = ManagedBuffer::Create(4, 4, kComputeBufferTypeCounter);
+    ManagedBuffer* counts = ManagedBuffer::Create(1, 4);
+    using VexraEngine::Graphics;
+    EXPECT_MANAGED_THROW(Graphics::Internal_SetRandomWriteTargetBuffer(-1, target, false),
+                         System::IndexOutOfRangeException, "index must be positive");
+    EXPECT_MANAGED_THROW(Graphics::Internal_SetRandomWriteTargetBuffer(limit, target, false),
+                         System::IndexOutOfRangeException,
+                         ("index (" + std::to_string(limit) + ") must be less than the number of random write targets (" +
+                          std::to_string(limit) + ")")
+                             .c_str());
+    EXPECT_MANAGED_THROW(Graphics::Internal_SetRandomWriteTargetBuffer(0, nullptr, false),
+                         System::NullReferenceException, "GetRef");
+    ManagedShader* shader = MakeShader();
+    shader->SetInt(cv::Str("_Offset"), 0);
+    shader->SetBuffer(0, cv::Str("Result"), target);
+    for (const bool keep : {true, false})
+    {
+        shader->Dispatch(0, 1, 1, 1);   // the counter stands at 4 or 8
+        target->SetCounterValue(5);
+        Graphics::Internal_SetRandomWriteTargetBuffer(0, target, keep);
+        EXPECT_TRUE(m_Device->HasActiveRandomWriteTarget()) << keep;
+        ManagedBuffer::CopyCount(target, counts, 0);
+        cv::Array<int32_t>* copied = NewInts(1);
+        counts->GetData(copied, 4);
+        EXPECT_EQ(copied->Elements()[0], keep ? 5 : 0) << keep;
+        Graphics::ClearRandomWriteTargets();
+        EXPECT_FALSE(m_Device->HasActiveRandomWriteTarget()) << keep;
+    }
+    target->Release();
+    counts->Release();
 }

@@ -19,6 +19,10 @@ struct MeshBuffers;
 // unsigned comparison (a negative one draws the last). False, with nothing drawn, for a mesh
 // without sub-meshes or a sub-mesh without indices.
 bool DrawMeshSubset(GfxDevice& device, const MeshBuffers& buffers, const Mesh& mesh, int32_t subMeshIndex);
+// The same sub-mesh drawn instanceCount times (0 and 1: once), or, with an argument buffer, the
+// device's indirect draw of its arguments at argumentOffset.
+bool DrawMeshSubsetInstances(GfxDevice& device, const MeshBuffers& buffers, const Mesh& mesh, int32_t subMeshIndex,
+                             uint32_t instanceCount, uint32_t argumentBuffer, uint32_t argumentOffset);
 // The mesh's buffers for channelMask (with the first stream of extraStreams' buffers added, when
 // given); a sub-mesh when they hold an index buffer. False when nothing was drawn.
 bool DrawMeshSubsetWithChannels(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex, const Mesh* extraStreams);

@@ -255,6 +255,35 @@ void UpdateCameraClipPlanes(GfxDevice& device)
         values.SetVector(kShaderVecCameraWorldClipPlanes0 + i, planes[i]);
 }
 
+RenderTexture* Camera::GetBuiltinRenderTexture(int32_t type) const
+{
+    switch (type)
+    {
+        case 1: return RenderTexture::GetActive(0);
+        case 2: return GetCurrentTargetTexture();
+        case kBuiltinTargetDepth: return m_DepthTexture;
+        case kBuiltinTargetDepthNormals: return m_DepthNormalsTexture;
+        default: return nullptr;
+    }
+}
+
+void SetCameraBuiltinMatricesFromDevice(GfxDevice& device)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const Matrix4x4f& view = device.GetViewMatrix();
+    const Matrix4x4f& projection = device.GetProjectionMatrix();
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(view, inverse);
+    values.SetMatrix(kShaderMatWorldToCamera, view);
+    values.SetMatrix(kShaderMatCameraToWorld, inverse);
+    const Vector3f position = inverse.GetPosition();
+    values.SetVector(kShaderVecWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+    values.SetMatrix(kShaderMatCameraProjection, projection);
+    Matrix4x4f::Invert(projection, inverse);
+    values.SetMatrix(kShaderMatCameraInvProjection, inverse);
+    UpdateCameraClipPlanes(device);
+}
+
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(Camera)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Camera)
 

@@ -201,6 +201,11 @@ void LoadUnitOrthoMatrix(GfxDevice& device, float nearPlane = -1.0f, float farPl
 void SetDeviceViewport(GfxDevice& device, const Rectf& rect);
 // "vexra_CameraWorldClipPlanes0".."5" from the device's projection x view.
 void UpdateCameraClipPlanes(GfxDevice& device);
+// The camera's built-in matrices from the device's current view and projection (after a change
+// that did not go through a camera): "vexra_WorldToCamera" and "vexra_CameraToWorld" (the view and
+// its inverse), "vexra_CameraProjection" and "vexra_CameraInvProjection", "_WorldSpaceCameraPos"
+// (the inverse view's position) and the clip planes.
+void SetCameraBuiltinMatricesFromDevice(GfxDevice& device);
 
 class Camera : public Behaviour
 {
@@ -522,6 +527,11 @@ public:
     void ReleaseDepthTextures();
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The built-in render textures command buffers name by type: 1 the bound colour target 0, 2 the
+    // texture the camera renders into (null: the back buffer), 3 the depth texture, 4 the
+    // depth-normals texture (while the camera renders; null when it has none); null for the others.
+    enum : int32_t { kBuiltinTargetDepth = 3, kBuiltinTargetDepthNormals = 4 };
+    RenderTexture* GetBuiltinRenderTexture(int32_t type) const;
 
     // --- Image filters ---
     // The scripting side adds an entry per image-effect component and removes it when the

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ProceduralDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -59,20 +61,45 @@ int32_t ReadInt(const uint8_t* p)
 }
 
 RenderingCommandBuffer::RenderingCommandBuffer(MemoryLabel label, const char* name)
-    : ThreadSharedObject(label), m_Stream(label), m_Name(name)
+    : ThreadSharedObject(label), m_Stream(label), m_PropertyBlocks(label), m_Name(name)
 {
 }
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other, MemoryLabel label)
-    : ThreadSharedObject(label), m_Stream(other.m_Stream, label), m_RenderNodeCount(other.m_RenderNodeCount),
-      m_Name(other.m_Name)
+    : ThreadSharedObject(label), m_Stream(other.m_Stream, label), m_PropertyBlocks(other.m_PropertyBlocks, label),
+      m_RenderNodeCount(other.m_RenderNodeCount), m_Name(other.m_Name)
 {
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        if (block != nullptr)
+            block->Retain();
+}
+
+void RenderingCommandBuffer::ReleasePropertyBlocks()
+{
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        if (block != nullptr)
+            block->Release();
+    m_PropertyBlocks.clear_dealloc();
 }
 
 void RenderingCommandBuffer::Clear()
 {
     m_Stream.clear();
     m_RenderNodeCount = 0;
+    ReleasePropertyBlocks();
+}
+
+int32_t RenderingCommandBuffer::AddPropertyBlock(ShaderPropertySheet* block)
+{
+    if (block != nullptr)
+        block->Retain();
+    m_PropertyBlocks.push_back(block);
+    return static_cast<int32_t>(m_PropertyBlocks.size()) - 1;
+}
+
+ShaderPropertySheet* RenderingCommandBuffer::GetPropertyBlock(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_PropertyBlocks.size() ? m_PropertyBlocks[index] : nullptr;
 }
 
 void AppendRenderingCommand(RenderingCommandBuffer& buffer, uint32_t id, const void* args, size_t size)
@@ -242,6 +269,7 @@ int32_t CommandBufferEventLists::CountBuffers() const
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ReleaseRenderingTempTargets(m_TempTargets);
+    ReleasePropertyBlocks();
 }
 
 void ReleaseRenderingTempTargets(RenderingTempTargets& table)
@@ -313,6 +341,7 @@ T* FindObject(int32_t instanceID)
 }
 
 CommandBufferMeshDrawer gMeshDrawer = nullptr;
+CommandBufferRendererLookup gRendererLookup = nullptr;
 
 constexpr int32_t kBuiltinTargetCurrentActive = 1;
 constexpr int32_t kBuiltinTargetCameraTarget = 2;
@@ -326,6 +355,13 @@ public:
         : m_Buffer(buffer), m_Device(device), m_Context(context)
     {
     }
+    ~CommandExecution()
+    {
+        if (m_Nodes != nullptr)
+            VEXRA_DELETE(m_Nodes, MemLabel::Renderer);
+    }
+    CommandExecution(const CommandExecution&) = delete;
+    CommandExecution& operator=(const CommandExecution&) = delete;
 
     void Save();
     void Restore();
@@ -341,6 +377,12 @@ private:
     bool PassRange(Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end);
     void DrawProcedural(const RenderingCommandView& c, bool indirect);
     void DrawMesh(const RenderingCommandView& c);
+    void DrawRenderer(const RenderingCommandView& c);
+    void DrawMeshInstanced(const RenderingCommandView& c, bool indirect);
+    // Each pass of [first, end) applied, the command's block handed over, then the mesh drawn.
+    void DrawMeshPasses(Material& material, int32_t first, int32_t end, int32_t block, CommandBufferMeshDraw& draw);
+    // The command's property block as the next draw's properties (none for -1 or a bad index).
+    void ApplyPropertyBlock(int32_t block);
     void SetRenderTarget(const RenderingCommandView& c);
     void SetRenderTargetMulti(const RenderingCommandView& c);
     void CopyTexture(const RenderingCommandView& c);
@@ -364,10 +406,13 @@ private:
     bool m_ApplyStencil = true;
 
     bool m_TargetsChanged = false;
+    bool m_MatricesChanged = false;
     int32_t m_LastMaterialID = 0;
     Material* m_LastMaterial = nullptr;
     RenderTexture* m_ShadowMap = nullptr;
     int32_t m_ShadowMapFilter = 0;
+    RenderNodeQueue* m_Nodes = nullptr;   // the renderers' nodes of this run (made on first use)
+    PageBuffer m_NodePages;
 };
 
 void CommandExecution::Save()
@@ -407,11 +452,14 @@ void CommandExecution::Restore()
     m_Device.SetProjectionMatrix(m_Projection);
     m_Device.SetViewMatrix(m_View);
     m_Device.SetWorldMatrix(m_World);
+    if (m_MatricesChanged)
+        SetCameraBuiltinMatricesFromDevice(m_Device);
 }
 
 // A target of a command by its built-in type: 1 the bound colour target 0, 2 the current camera's
-// target (null: the back buffer), 3 to 19 the targets the render loop publishes (none yet), any
-// other type the temporary target of the name id (-1: what the caller preset).
+// target (null: the back buffer), 3 to 19 the current camera's built-in textures (its depth and
+// depth-normals textures; a missing one is reported), any other type the temporary target of the
+// name id (-1: what the caller preset).
 bool CommandExecution::Resolve(int32_t builtinType, int32_t nameID, const char* label, RenderTexture*& texture)
 {
     if (builtinType == kBuiltinTargetCurrentActive)
@@ -421,11 +469,12 @@ bool CommandExecution::Resolve(int32_t builtinType, int32_t nameID, const char* 
     }
     if (builtinType >= kBuiltinTargetCameraTarget && builtinType < kBuiltinTargetCount)
     {
-        if (builtinType == kBuiltinTargetCameraTarget)
+        RenderManager* manager = GetRenderManager();
+        const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        RenderTexture* builtin = camera != nullptr ? camera->GetBuiltinRenderTexture(builtinType) : nullptr;
+        if (builtin != nullptr || builtinType == kBuiltinTargetCameraTarget)
         {
-            RenderManager* manager = GetRenderManager();
-            Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-            texture = camera != nullptr ? camera->GetCurrentTargetTexture() : nullptr;
+            texture = builtin;
             return true;
         }
         ErrorString(Format("CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
@@ -521,10 +570,12 @@ void CommandExecution::DrawProcedural(const RenderingCommandView& c, bool indire
     m_Device.SetWorldMatrixAndType(ReadValue<Matrix4x4f>(c.args), 1);
     const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
     const int32_t topology = ReadInt(c.args + 72);
+    const int32_t block = ReadInt(c.args + 84);
     for (int32_t p = first; p < end; ++p)
     {
         if (material->SetPass(p, m_Context) == -1)
             continue;
+        ApplyPropertyBlock(block);
         if (indirect)
             Graphics::DrawProceduralIndirect(topology, static_cast<uint32_t>(ReadInt(c.args + 76)),
                                              static_cast<uint32_t>(ReadInt(c.args + 80)));
@@ -532,6 +583,26 @@ void CommandExecution::DrawProcedural(const RenderingCommandView& c, bool indire
             Graphics::DrawProcedural(topology, ReadInt(c.args + 76), ReadInt(c.args + 80));
     }
     m_Context.m_EnabledKeywords = keywords;
+}
+
+void CommandExecution::ApplyPropertyBlock(int32_t block)
+{
+    if (const ShaderPropertySheet* properties = m_Buffer.GetPropertyBlock(block))
+        m_Device.SetShaderPropertiesCopied(*properties);
+}
+
+void CommandExecution::DrawMeshPasses(Material& material, int32_t first, int32_t end, int32_t block,
+                                      CommandBufferMeshDraw& draw)
+{
+    for (int32_t p = first; p < end; ++p)
+    {
+        const int32_t channels = material.SetPass(p, m_Context);
+        if (channels == -1)
+            continue;
+        ApplyPropertyBlock(block);
+        draw.channelMask = static_cast<uint32_t>(channels);
+        gMeshDrawer(draw);
+    }
 }
 
 void CommandExecution::DrawMesh(const RenderingCommandView& c)
@@ -542,15 +613,100 @@ void CommandExecution::DrawMesh(const RenderingCommandView& c)
     if (mesh == nullptr || material == nullptr || gMeshDrawer == nullptr ||
         !PassRange(*material, ReadValue<int16_t>(c.args + 74), "DrawMesh", first, end))
         return;
-    const int32_t subMesh = ReadValue<int16_t>(c.args + 72);
+    CommandBufferMeshDraw draw;
+    draw.mesh = mesh;
+    draw.subMeshIndex = ReadValue<int16_t>(c.args + 72);
     m_Device.SetWorldMatrixAndType(ReadValue<Matrix4x4f>(c.args), 0);
+    const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
+    DrawMeshPasses(*material, first, end, ReadInt(c.args + 76), draw);
+    m_Context.m_EnabledKeywords = keywords;
+}
+
+void CommandExecution::DrawRenderer(const RenderingCommandView& c)
+{
+    BaseRenderer* renderer = gRendererLookup != nullptr ? gRendererLookup(ReadInt(c.args)) : nullptr;
+    Material* material = FindMaterial(ReadInt(c.args + 4));
+    const int32_t subMeshIndex = ReadValue<int16_t>(c.args + 8);
+    int32_t first = 0, end = 0;
+    if (renderer == nullptr || material == nullptr ||
+        !PassRange(*material, ReadValue<int16_t>(c.args + 10), "DrawRenderer", first, end))
+        return;
+    if (m_Nodes == nullptr)
+    {
+        m_Nodes = VEXRA_NEW(RenderNodeQueue, MemLabel::Renderer)(MemLabel::Renderer);
+        m_NodePages.Init(m_Nodes->GetPageAllocator());
+    }
+    const uint32_t index = static_cast<uint32_t>(m_Nodes->GetNodeCount());
+    m_Nodes->AppendNode();
+    RenderNodeAddRequest request;
+    request.renderer = renderer;
+    request.outputIndex = index;
+    request.pageBuffer = &m_NodePages;
+    if (renderer->AddAsRenderNode(*m_Nodes, request) != static_cast<int32_t>(index))
+        return;
+    const RenderNode& node = m_Nodes->GetNode(index);
+    if (node.drawOne == nullptr)
+        return;
+    const int32_t count = node.staticBatchSubMeshCount;
+    const int32_t subMesh = node.staticBatchFirstSubMesh + (count != 0 && subMeshIndex >= count ? count - 1 : subMeshIndex);
+    m_Device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
     const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
     for (int32_t p = first; p < end; ++p)
     {
         const int32_t channels = material->SetPass(p, m_Context);
         if (channels != -1)
-            gMeshDrawer(static_cast<uint32_t>(channels), *mesh, subMesh);
+            m_Nodes->GetNode(index).drawOne(*m_Nodes, index, static_cast<uint32_t>(channels), static_cast<uint32_t>(subMesh));
     }
+    m_Context.m_EnabledKeywords = keywords;
+}
+
+// The direct form draws one instance per entry of its block's object-to-world array (a block
+// without one draws nothing); the indirect form takes its instances from the argument buffer.
+void CommandExecution::DrawMeshInstanced(const RenderingCommandView& c, bool indirect)
+{
+    static const int32_t kObjectToWorldArray = ShaderPropertyName::Find("vexra_ObjectToWorldArray");
+    static const int32_t kInstancingOn = ShaderKeywords::GetIndex("INSTANCING_ON");
+    static const int32_t kProceduralInstancingOn = ShaderKeywords::GetIndex("PROCEDURAL_INSTANCING_ON");
+    Mesh* mesh = FindObject<Mesh>(ReadInt(c.args));
+    Material* material = FindMaterial(ReadInt(c.args + 4));
+    if (mesh == nullptr || material == nullptr || gMeshDrawer == nullptr)
+        return;
+    if (!indirect && !material->GetEnableInstancingVariants())
+    {
+        ErrorStringObject(Format("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it "
+                                 "doesn't enable instancing.",
+                                 material->GetName())
+                              .c_str(),
+                          material->GetInstanceID());
+        return;
+    }
+    int32_t first = 0, end = 0;
+    if (!PassRange(*material, ReadValue<int16_t>(c.args + 10),
+                   indirect ? "DrawMeshInstancedIndirect" : "DrawMeshInstanced", first, end))
+        return;
+    const int32_t block = ReadInt(c.args + (indirect ? 20 : 12));
+    CommandBufferMeshDraw draw;
+    draw.mesh = mesh;
+    draw.subMeshIndex = ReadValue<int16_t>(c.args + 8);
+    if (indirect)
+    {
+        draw.argumentBuffer = static_cast<uint32_t>(ReadInt(c.args + 12));
+        draw.argumentOffset = static_cast<uint32_t>(ReadInt(c.args + 16));
+        if (draw.argumentBuffer == 0)
+            return;
+    }
+    else
+    {
+        const ShaderPropertySheet* properties = m_Buffer.GetPropertyBlock(block);
+        const int32_t array =
+            properties != nullptr ? properties->FindPropertyIndex(kObjectToWorldArray, kShaderPropertyMatrix) : -1;
+        if (array < 0)
+            return;
+        draw.instanceCount = static_cast<uint32_t>(properties->GetPropertyCount(array));
+    }
+    const ShaderKeywordSet keywords = m_Context.m_EnabledKeywords;
+    m_Context.m_EnabledKeywords.Enable(indirect ? kProceduralInstancingOn : kInstancingOn);
+    DrawMeshPasses(*material, first, end, block, draw);
     m_Context.m_EnabledKeywords = keywords;
 }
 
@@ -731,6 +887,13 @@ void CommandExecution::Run(const RenderingCommandView& c)
         case kRenderCommandDrawProceduralIndirect:
             DrawProcedural(c, true);
             break;
+        case kRenderCommandDrawMeshInstanced:
+        case kRenderCommandDrawMeshInstancedIndirect:
+            DrawMeshInstanced(c, c.id == kRenderCommandDrawMeshInstancedIndirect);
+            break;
+        case kRenderCommandDrawRenderer:
+            DrawRenderer(c);
+            break;
         case kRenderCommandDrawMesh:
             DrawMesh(c);
             break;
@@ -805,6 +968,8 @@ void CommandExecution::Run(const RenderingCommandView& c)
                 m_Device.SetProjectionMatrix(ReadValue<Matrix4x4f>(c.args));
             if (c.args[129] != 0)
                 m_Device.SetViewMatrix(ReadValue<Matrix4x4f>(c.args + 64));
+            SetCameraBuiltinMatricesFromDevice(m_Device);
+            m_MatricesChanged = true;
             break;
         case kRenderCommandSetShadowSamplingMode:
             SetShadowSamplingMode(c);
@@ -833,7 +998,7 @@ void CommandExecution::Run(const RenderingCommandView& c)
             break;
         }
         default:
-            // The draws that need a render node or a mesh, and the markers.
+            // The markers.
             break;
     }
 }
@@ -887,6 +1052,11 @@ void CommandExecution::RunCompute(const RenderingCommandView& c)
 void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer)
 {
     gMeshDrawer = drawer;
+}
+
+void SetCommandBufferRendererLookup(CommandBufferRendererLookup lookup)
+{
+    gRendererLookup = lookup;
 }
 
 bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,

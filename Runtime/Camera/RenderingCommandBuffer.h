@@ -66,6 +66,7 @@ struct RenderTargetIdentifier
 static_assert(sizeof(RenderTargetIdentifier) == 12);
 
 class RenderTexture;
+class ShaderPropertySheet;
 
 // A temporary render texture taken by GetTemporaryRT, under its property name id.
 struct RenderingTempTarget
@@ -82,13 +83,21 @@ class RenderingCommandBuffer : public ThreadSharedObject
 {
 public:
     explicit RenderingCommandBuffer(MemoryLabel label, const char* name = "");
-    // Copies name, stream and node count (only between executions).
+    // Copies name, stream, node count and property blocks, each block with a reference of its own
+    // (only between executions).
     RenderingCommandBuffer(const RenderingCommandBuffer& other, MemoryLabel label);
-    // Gives back temporary textures a run left without its clean-up.
+    // Gives back temporary textures a run left without its clean-up; drops the property blocks.
     ~RenderingCommandBuffer() override;
 
-    // Empties the stream; the node count becomes 0.
+    // Empties the stream and drops the property blocks' references; the node count becomes 0.
     void Clear();
+
+    // Per-draw property blocks the draw commands name by index (-1: none). Adding one takes a
+    // reference to it (null is kept as a null entry) and answers its index.
+    int32_t AddPropertyBlock(ShaderPropertySheet* block);
+    // The block of an index, null for -1, an index outside the array or a null entry.
+    ShaderPropertySheet* GetPropertyBlock(int32_t index) const;
+    int32_t GetPropertyBlockCount() const { return static_cast<int32_t>(m_PropertyBlocks.size()); }
 
     const dynamic_array<uint8_t>& GetStream() const { return m_Stream; }
     dynamic_array<uint8_t>& GetStreamForWriting() { return m_Stream; }
@@ -110,7 +119,10 @@ public:
     void CleanupAfterExecution();
 
 private:
+    void ReleasePropertyBlocks();
+
     dynamic_array<uint8_t> m_Stream;
+    dynamic_array<ShaderPropertySheet*> m_PropertyBlocks;
     RenderingTempTargets m_TempTargets;
     RenderingTempTargets* m_ActiveTempRTs = nullptr;
     uint32_t m_RenderNodeCount = 0;
@@ -199,11 +211,31 @@ class GfxDevice;
 struct PassApplyContext;
 
 class Mesh;
-// Draws a mesh's sub-mesh with the channels of the pass just applied (false when nothing was
-// drawn). The mesh drawing sits above this area: the render loops' start-up sets it, and without
-// it DrawMesh commands draw nothing.
-using CommandBufferMeshDrawer = bool (*)(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex);
+// One mesh draw of a command: a sub-mesh with the channels of the pass just applied, as many
+// instances as instanceCount, or, with an argument buffer, the instances and ranges the buffer's
+// arguments at argumentOffset give.
+struct CommandBufferMeshDraw
+{
+    uint32_t channelMask = 0;
+    Mesh* mesh = nullptr;
+    int32_t subMeshIndex = 0;
+    uint32_t instanceCount = 1;
+    uint32_t argumentBuffer = 0;   // a compute buffer handle; 0: a direct draw
+    uint32_t argumentOffset = 0;
+};
+// Draws one mesh draw on the current device (false when nothing was drawn). The mesh drawing sits
+// above this area: the render loops' start-up sets it, and without it the mesh commands (DrawMesh,
+// DrawMeshInstanced and its indirect form) draw nothing.
+using CommandBufferMeshDrawer = bool (*)(const CommandBufferMeshDraw& draw);
 void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer);
+
+class BaseRenderer;
+// The renderer of an instance id, its transform brought up to date (null when the object is gone
+// or is not a renderer). The
+// renderer components sit above this area: the render loops' start-up sets the lookup, and
+// without it DrawRenderer commands draw nothing.
+using CommandBufferRendererLookup = BaseRenderer* (*)(int32_t instanceID);
+void SetCommandBufferRendererLookup(CommandBufferRendererLookup lookup);
 
 // Runs a buffer's commands on the device in stream order; the first bad command (reported once by
 // the reader) ends the run. Answers false after a bad command. Unless keepState is set, what the
@@ -213,13 +245,18 @@ void SetCommandBufferMeshDrawer(CommandBufferMeshDrawer drawer);
 // the projection, view and world matrices. GetTemporaryRT adds to sharedTempTargets when given,
 // else to the buffer's own table (given back by CleanupAfterExecution).
 //
-// Run: the procedural draws (DrawProcedural and its indirect form) and DrawMesh, each pass of the
-// material (or the command's one), compute parameters, dispatches and counter copies, render
-// targets (one or up to 8 colour targets), viewport, texture copies, blits, clears, temporary
-// targets, the global properties
-// (floats, vectors, matrices, textures, buffers and their arrays; built-in vectors and matrices
-// into the device's tables after the reader checked their index), view and projection matrices,
-// shadow sampling mode, depth bias, keywords and plug-in events. The draws of a renderer and the
-// instanced draws (DrawRenderer, DrawMeshInstanced and its indirect form) are walked and skipped.
+// Run: the procedural draws (DrawProcedural and its indirect form), DrawMesh and the instanced
+// mesh draws (DrawMeshInstanced, whose instances are the entries of its block's
+// "vexra_ObjectToWorldArray", and DrawMeshInstancedIndirect), each pass of the material (or the
+// command's one) with the command's property block as the per-draw properties, compute parameters,
+// dispatches and counter copies, render targets (one or up to 8 colour targets), viewport, texture
+// copies, blits, clears, temporary targets, the global properties (floats, vectors, matrices,
+// textures, buffers and their arrays; built-in vectors and matrices into the device's tables after
+// the reader checked their index), view and projection matrices (the camera's built-in matrices
+// follow, SetCameraBuiltinMatricesFromDevice), shadow sampling mode, depth bias, keywords and
+// plug-in events. DrawRenderer flattens the renderer into a node of a queue of the run's own
+// (released when the run ends) and draws it with the node's world matrix and draw callback, each
+// pass of the command's material (or the one named), on the node's first sub-mesh plus the
+// command's index (clamped to the node's sub-mesh count when it has one).
 bool ExecuteRenderingCommandBuffer(RenderingCommandBuffer& buffer, GfxDevice& device, PassApplyContext& context,
                                    bool keepState = false, RenderingTempTargets* sharedTempTargets = nullptr);

@@ -18,9 +18,17 @@
 
 PassApplyContext& GetDefaultPassContext()
 {
+    // The sheet taken from the global one is followed when the global sheet changes, so the context
+    // never keeps a sheet that was installed and then taken away (and perhaps destroyed); a sheet
+    // set on the context itself stays.
     static PassApplyContext context;
-    if (context.m_GlobalProperties == nullptr)
-        context.m_GlobalProperties = GetGlobalShaderProperties();
+    static ShaderPropertySheet* s_TakenFromGlobal = nullptr;
+    ShaderPropertySheet* const global = GetGlobalShaderProperties();
+    if (context.m_GlobalProperties == nullptr || (context.m_GlobalProperties == s_TakenFromGlobal && global != s_TakenFromGlobal))
+    {
+        context.m_GlobalProperties = global;
+        s_TakenFromGlobal = global;
+    }
     return context;
 }
 

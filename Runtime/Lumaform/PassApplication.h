@@ -32,7 +32,8 @@ struct PassApplyContext
     bool m_RenderingIsJobified = false;
 };
 
-// The engine's shared context (its global sheet is the global shader properties). Main thread.
+// The engine's shared context. Its global sheet is the global shader properties of the moment
+// (followed when they change) unless a sheet is set on the context itself. Main thread.
 PassApplyContext& GetDefaultPassContext();
 
 namespace Lumaform

@@ -7,6 +7,11 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/BatchRendering/LineNodeDrawing.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
 #include "Runtime/RenderLoops/DepthPass.h"
@@ -48,9 +53,25 @@ bool CameraHasCommandBuffers(Camera& camera)
 
 constexpr CameraStackHooks kStackHooks = {&CameraHasImageFilters, &CameraHasCommandBuffers};
 
-bool DrawCommandBufferMesh(uint32_t channelMask, Mesh& mesh, int32_t subMeshIndex)
+bool DrawCommandBufferMesh(const CommandBufferMeshDraw& draw)
 {
-    return DrawMeshSubsetWithChannels(channelMask, mesh, subMeshIndex, nullptr);
+    MeshBuffers buffers;
+    if (draw.mesh == nullptr || !draw.mesh->GetMeshBuffers(buffers, draw.channelMask, nullptr) ||
+        buffers.indexBuffer == nullptr)
+        return false;
+    return DrawMeshSubsetInstances(CurrentGraphicsDevice(), buffers, *draw.mesh, draw.subMeshIndex, draw.instanceCount,
+                                   draw.argumentBuffer, draw.argumentOffset);
+}
+// The renderer with its transform cache brought up to date.
+BaseRenderer* FindCommandBufferRenderer(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? PPtr<Object>::FromInstanceID(instanceID).Get() : nullptr;
+    if (object == nullptr || !object->Is<Renderer>())
+        return nullptr;
+    Renderer* renderer = static_cast<Renderer*>(object);
+    if (RendererTransformSync* sync = RendererTransformSync::Get())
+        sync->SyncRenderer(*renderer, GetRendererScene());
+    return renderer;
 }
 // Before the cameras' classes and scenes exist.
 constexpr int32_t kRenderLoopsInitOrder = 0;
@@ -61,6 +82,7 @@ void InstallCameraRenderLoopHooks()
     SetCameraRenderLoopHooks(&kHooks);
     SetCameraStackHooks(&kStackHooks);
     SetCommandBufferMeshDrawer(&DrawCommandBufferMesh);
+    SetCommandBufferRendererLookup(&FindCommandBufferRenderer);
 }
 
 void RemoveCameraRenderLoopHooks()
@@ -70,6 +92,7 @@ void RemoveCameraRenderLoopHooks()
         SetCameraRenderLoopHooks(nullptr);
         SetCameraStackHooks(nullptr);
         SetCommandBufferMeshDrawer(nullptr);
+        SetCommandBufferRendererLookup(nullptr);
     }
 }
 

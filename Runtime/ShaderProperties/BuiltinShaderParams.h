@@ -64,6 +64,10 @@ enum : int32_t
     kShaderMatView = 1,
     kShaderMatInvView = 2,
     kShaderMatViewProj = 3,
+    kShaderMatWorldToCamera = 4,
+    kShaderMatCameraToWorld = 5,
+    kShaderMatCameraProjection = 16,
+    kShaderMatCameraInvProjection = 17,
 };
 
 struct BuiltinTextureSlot

@@ -1,6 +1,7 @@
 // The internal-call members of VexraEngine.Graphics: the four texture copies, and binding the
 // back buffer or one colour and depth buffer as the target, the blits, and drawing at once: a
-// mesh with the pass of the last Material.SetPass, procedural vertices, and a texture in screen space.
+// mesh with the pass of the last Material.SetPass, procedural vertices, and a texture in screen space;
+// running a command buffer and the random-write targets (bodies in Bindings/ComputeBindings.cpp).
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/GraphicsBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -17,5 +18,7 @@ VEXRA_STATIC_INTERNAL_CALL(Graphics, void, Internal_DrawMeshNow2, (VexraEngine::
 VEXRA_STATIC_METHOD(Graphics, void, Internal_DrawTexture, (VexraEngine::Internal_DrawTextureArguments), "(VexraEngine.Internal_DrawTextureArguments&)")
 VEXRA_STATIC_METHOD(Graphics, void, DrawProcedural, (int32_t, int32_t, int32_t), "(VexraEngine.MeshTopology,System.Int32,System.Int32)")
 VEXRA_STATIC_METHOD(Graphics, void, ExecuteCommandBuffer, (VexraEngine::Rendering::CommandBuffer*), "(VexraEngine.Rendering.CommandBuffer)")
+VEXRA_STATIC_METHOD(Graphics, void, Internal_SetRandomWriteTargetBuffer, (int32_t, VexraEngine::ComputeBuffer*, bool), "(System.Int32,VexraEngine.ComputeBuffer,System.Boolean)")
+VEXRA_STATIC_METHOD(Graphics, void, ClearRandomWriteTargets, (), "()")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -348,3 +348,67 @@ TEST(RenderingCommandBuffer, StateCommandsReachContextSheetAndDevice)
         EXPECT_EQ(globals.GetTextureValue(globals.FindProperty(kTextureID)).textureID, 0u);
     }
 }
+
+// SetViewProjectionMatrices brings the camera's built-in matrices along: view and its inverse, the
+// projection and its inverse, the camera position and the clip planes; once the state is put back
+// they follow the matrices of before, and with the state kept they stay those of the command.
+TEST(RenderingCommandBuffer, ViewProjectionMatricesBringTheCameraBuiltinsAlong)
+{
+    SpyGfxDevice device;
+    PassApplyContext context;
+    Matrix4x4f before, projection, view;
+    before.SetTranslate(Vector3f(0, 0, -5));
+    projection.SetIdentity();
+    projection.Get(0, 0) = 2.0f;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    for (const bool keepState : {false, true})
+    {
+        device.SetProjectionMatrix(Matrix4x4f::identity);
+        device.SetViewMatrix(before);
+        RenderingCommandBuffer buffer(MemLabel::Test, "Matrices");
+        int32_t args[33] = {};
+        std::memcpy(args, &projection, 64);
+        std::memcpy(args + 16, &view, 64);
+        args[32] = 0x0101;
+        Append(buffer, kRenderCommandSetViewProjectionMatrices, args);
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, device, context, keepState));
+        const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        const Matrix4x4f& expectedView = keepState ? view : before;
+        EXPECT_EQ(std::memcmp(&values.matrices[kShaderMatWorldToCamera], &expectedView, 64), 0) << keepState;
+        const Vector3f position = values.matrices[kShaderMatCameraToWorld].GetPosition();
+        const Vector3f expectedPosition = keepState ? Vector3f(-1, -2, -3) : Vector3f(0, 0, 5);
+        EXPECT_EQ(position, expectedPosition) << keepState;
+        const Vector4f cameraPosition = values.vectors[kShaderVecWorldSpaceCameraPos];
+        EXPECT_EQ(Vector3f(cameraPosition.x, cameraPosition.y, cameraPosition.z), expectedPosition) << keepState;
+        EXPECT_EQ(values.matrices[kShaderMatCameraProjection].Get(0, 0), keepState ? 2.0f : 1.0f) << keepState;
+        EXPECT_EQ(values.matrices[kShaderMatCameraInvProjection].Get(0, 0), keepState ? 0.5f : 1.0f) << keepState;
+    }
+}
+
+// Property blocks: each holder (the buffer, its copy) keeps a reference; clearing and destroying
+// give them back; indices outside the array and null entries answer no block.
+TEST(RenderingCommandBuffer, PropertyBlocksAreHeldByReference)
+{
+    ShaderPropertySheet* block = VEXRA_NEW(ShaderPropertySheet, MemLabel::Test)(MemLabel::Test);
+    {
+        RenderingCommandBuffer buffer(MemLabel::Test, "Blocks");
+        EXPECT_EQ(buffer.AddPropertyBlock(nullptr), 0);
+        EXPECT_EQ(buffer.AddPropertyBlock(block), 1);
+        EXPECT_EQ(block->GetRefCount(), 2);
+        for (const int32_t index : {-1, 0, 2, 1000})
+            EXPECT_EQ(buffer.GetPropertyBlock(index), nullptr) << index;
+        EXPECT_EQ(buffer.GetPropertyBlock(1), block);
+        {
+            RenderingCommandBuffer copy(buffer, MemLabel::Test);
+            EXPECT_EQ(copy.GetPropertyBlock(1), block);
+            EXPECT_EQ(block->GetRefCount(), 3);
+            copy.Clear();
+            EXPECT_EQ(copy.GetPropertyBlockCount(), 0);
+            EXPECT_EQ(block->GetRefCount(), 2);
+            copy.AddPropertyBlock(block);
+        }
+        EXPECT_EQ(block->GetRefCount(), 2);
+    }
+    EXPECT_EQ(block->GetRefCount(), 1);
+    block->Release();
+}

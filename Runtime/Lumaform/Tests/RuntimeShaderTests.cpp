@@ -388,3 +388,33 @@ TEST_F(LumaformTest, AShaderWithoutTheRunningPlatformsProgramsEndsUnsupported)
     SetGfxDevice(nullptr);
     VEXRA_DELETE(device, MemLabel::GfxDevice);
 }
+
+// The default context takes the global sheet of the moment: a sheet installed and then taken away
+// (a scope's own sheet, a start-up's sheet released) is never kept, while a sheet set on the
+// context itself stays until the context is given another.
+TEST(DefaultPassContext, FollowsTheGlobalSheetUnlessOneIsSetOnIt)
+{
+    PassApplyContext& context = GetDefaultPassContext();
+    ShaderPropertySheet* const savedGlobal = GetGlobalShaderProperties();
+    ShaderPropertySheet* const savedOwn = context.m_GlobalProperties;
+    ShaderPropertySheet first(MemLabel::Test);
+    ShaderPropertySheet second(MemLabel::Test);
+    ShaderPropertySheet own(MemLabel::Test);
+    context.m_GlobalProperties = nullptr;
+
+    SetGlobalShaderProperties(&first);
+    EXPECT_EQ(GetDefaultPassContext().m_GlobalProperties, &first);
+    SetGlobalShaderProperties(&second);
+    EXPECT_EQ(GetDefaultPassContext().m_GlobalProperties, &second);
+    SetGlobalShaderProperties(nullptr);
+    EXPECT_EQ(GetDefaultPassContext().m_GlobalProperties, nullptr);
+
+    SetGlobalShaderProperties(&first);
+    EXPECT_EQ(GetDefaultPassContext().m_GlobalProperties, &first);
+    context.m_GlobalProperties = &own;
+    SetGlobalShaderProperties(&second);
+    EXPECT_EQ(GetDefaultPassContext().m_GlobalProperties, &own);
+
+    SetGlobalShaderProperties(savedGlobal);
+    context.m_GlobalProperties = savedOwn;
+}

@@ -18,10 +18,36 @@
 #include "Runtime/RenderLoops/Tests/BlitGlesWorld.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/TextureShaderProperties.h"
 
 namespace
 {
 constexpr int32_t kCommandTargetSize = BlitGlesWorld::kSize;
+
+struct MeshArgs
+{
+    Matrix4x4f world;
+    int32_t mesh, material;
+    int16_t subMesh, pass;
+    int32_t block;
+};
+static_assert(sizeof(MeshArgs) == 80);
+struct InstancedArgs
+{
+    int32_t mesh, material;
+    int16_t subMesh, pass;
+    int32_t block;
+};
+static_assert(sizeof(InstancedArgs) == 16);
+struct InstancedIndirectArgs
+{
+    int32_t mesh, material;
+    int16_t subMesh, pass;
+    uint32_t arguments, offset;
+    int32_t block;
+};
+static_assert(sizeof(InstancedIndirectArgs) == 24);
 
 template <class T>
 void AppendArgs(RenderingCommandBuffer& buffer, uint32_t id, const T& args)
@@ -126,6 +152,19 @@ protected:
         std::vector<uint8_t> pixels = ReadPixels(0, 0, kCommandTargetSize, kCommandTargetSize);
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         return pixels;
+    }
+
+    // A quad over the whole clip space, without texture coordinates.
+    Mesh* MakeQuad()
+    {
+        Mesh* quad = Object::Produce<Mesh>();
+        Keep(quad);
+        quad->Reset();
+        const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+        EXPECT_TRUE(quad->SetVertices(corners, 4));
+        const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+        EXPECT_TRUE(quad->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        return quad;
     }
 
     int32_t m_TempName = -1;
@@ -319,21 +358,7 @@ TEST_F(CommandBufferGlesTest, ComputeCommandsFillABufferAndCopyItsCounter)
 TEST_F(CommandBufferGlesTest, MeshDrawsRunThroughTheMeshDrawing)
 {
     InstallCameraRenderLoopHooks();
-    Mesh* quad = Object::Produce<Mesh>();
-    Keep(quad);
-    quad->Reset();
-    const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
-    ASSERT_TRUE(quad->SetVertices(corners, 4));
-    const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
-    ASSERT_TRUE(quad->SetIndices(indices, 6, 0, kPrimitiveTriangles));
-    struct MeshArgs
-    {
-        Matrix4x4f world;
-        int32_t mesh, material;
-        int16_t subMesh, pass;
-        int32_t block;
-    };
-    static_assert(sizeof(MeshArgs) == 80);
+    Mesh* quad = MakeQuad();
     struct Case
     {
         int16_t pass;
@@ -422,4 +447,143 @@ TEST_F(CommandBufferGlesTest, SeveralColourTargetsAreClearedTogether)
         EXPECT_EQ(pixels[2], 255);
     }
     buffer.CleanupAfterExecution();
+}
+
+// A draw's property block is the draw's properties: the copy material samples the block's green
+// "_MainTex" over the whole target; without the block the quad does not come out green.
+TEST_F(CommandBufferGlesTest, MeshDrawsTakeTheirPropertyBlock)
+{
+    InstallCameraRenderLoopHooks();
+    Mesh* quad = MakeQuad();
+    RenderTexture* green = MakeRenderTexture(0, kCommandTargetSize, kCommandTargetSize);
+    green->SetDepth(0);
+    ASSERT_TRUE(green->Create());
+    RenderTexture::SetActive(green, 0, -1, 0, 0);
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    ShaderPropertySheet* block = VEXRA_NEW(ShaderPropertySheet, MemLabel::Test)(MemLabel::Test);
+    SetPropertyBlockTexture(*block, ShaderPropertyName::Find("_MainTex"), green);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (const bool withBlock : {true, false})
+    {
+        RenderingCommandBuffer buffer(MemLabel::Test, "Block");
+        const int32_t index = buffer.AddPropertyBlock(block);
+        AppendArgs(buffer, kRenderCommandSetRenderTarget, CommandTargetArgs{ByObject(m_Target), 0, -1, 0});
+        AppendArgs(buffer, kRenderCommandClearRenderTarget, CommandClearArgs{{0, 0, 0, 1}, 1, 1.0f, 0});
+        AppendArgs(buffer, kRenderCommandDrawMesh,
+                   MeshArgs{identity, quad->GetInstanceID(), m_Material->GetInstanceID(), 0, 0, withBlock ? index : -1});
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        m_Device->SetViewMatrix(identity);
+        m_Device->SetProjectionMatrix(identity);
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext()));
+        EXPECT_EQ(log.Count(), 0u);
+        const std::vector<uint8_t> pixels = ReadTarget(m_Target);
+        const size_t centre = (kCommandTargetSize / 2 * kCommandTargetSize + kCommandTargetSize / 2) * 4;
+        EXPECT_EQ(pixels[centre + 1] == 255 && pixels[centre] == 0, withBlock) << withBlock;
+    }
+    EXPECT_EQ(block->GetRefCount(), 1);  // the buffers gave their references back
+    block->Release();
+    RemoveCameraRenderLoopHooks();
+}
+
+namespace
+{
+struct RecordedMeshDraw
+{
+    CommandBufferMeshDraw draw;
+    bool instancing, proceduralInstancing;
+};
+std::vector<RecordedMeshDraw> g_RecordedDraws;
+bool RecordMeshDraw(const CommandBufferMeshDraw& draw)
+{
+    const ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
+    g_RecordedDraws.push_back({draw, keywords.IsEnabled(ShaderKeywords::GetIndex("INSTANCING_ON")),
+                               keywords.IsEnabled(ShaderKeywords::GetIndex("PROCEDURAL_INSTANCING_ON"))});
+    return true;
+}
+}  // namespace
+
+// The instanced mesh draws: the direct one draws as many instances as its block's object-to-world
+// array holds, only with a material that enables instancing (else the report, nothing drawn) and
+// only with such an array; the indirect one hands over its argument buffer and offset; each with
+// its keyword on during the draw and off afterwards.
+TEST_F(CommandBufferGlesTest, InstancedMeshDrawsCarryTheirInstancesAndKeywords)
+{
+    Mesh* quad = MakeQuad();
+    ShaderPropertySheet* matrices = VEXRA_NEW(ShaderPropertySheet, MemLabel::Test)(MemLabel::Test);
+    const Matrix4x4f instances[3] = {Translation(0), Translation(1), Translation(2)};
+    matrices->SetArray(ShaderPropertyName::Find("vexra_ObjectToWorldArray"), kShaderPropertyMatrix, instances, 3);
+    ShaderPropertySheet* plain = VEXRA_NEW(ShaderPropertySheet, MemLabel::Test)(MemLabel::Test);
+    plain->SetFloat(ShaderPropertyName::Find("_Plain"), 1.0f);
+    const int32_t mesh = quad->GetInstanceID();
+    const int32_t material = m_Material->GetInstanceID();
+    const std::string refusal = std::string("CommandBuffer: material '") + m_Material->GetName() +
+                                "' cannot be used with DrawMeshInstanced because it doesn't enable instancing.";
+    struct Case
+    {
+        const char* what;
+        bool indirect, instancingMaterial;
+        int32_t block;   // 0 the matrices, 1 the plain block
+        uint32_t draws, instances, arguments, offset;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"direct", false, true, 0, 1, 3, 0, 0, nullptr},
+        {"no instancing", false, false, 0, 0, 0, 0, 0, refusal.c_str()},
+        {"no matrices", false, true, 1, 0, 0, 0, 0, nullptr},
+        {"indirect", true, false, 1, 1, 1, 77, 20, nullptr},
+        {"indirect without arguments", true, false, -1, 0, 0, 0, 0, nullptr},
+    };
+    SetCommandBufferMeshDrawer(&RecordMeshDraw);
+    for (const Case& c : cases)
+    {
+        m_Material->SetEnableInstancingVariants(c.instancingMaterial);
+        RenderingCommandBuffer buffer(MemLabel::Test, "Instanced");
+        buffer.AddPropertyBlock(matrices);
+        buffer.AddPropertyBlock(plain);
+        if (c.indirect)
+            AppendArgs(buffer, kRenderCommandDrawMeshInstancedIndirect,
+                       InstancedIndirectArgs{mesh, material, 0, 0, c.block < 0 ? 0u : 77u, 20, c.block});
+        else
+            AppendArgs(buffer, kRenderCommandDrawMeshInstanced, InstancedArgs{mesh, material, 0, 0, c.block});
+        EXPECT_EQ(buffer.GetRenderNodeCount(), 1u) << c.what;
+        g_RecordedDraws.clear();
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext())) << c.what;
+        ASSERT_EQ(log.Count(), c.message != nullptr ? 1u : 0u) << c.what;
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(log.Messages()[0].message, c.message);
+        }
+        ASSERT_EQ(g_RecordedDraws.size(), c.draws) << c.what;
+        for (const RecordedMeshDraw& r : g_RecordedDraws)
+        {
+            EXPECT_EQ(r.draw.mesh, quad) << c.what;
+            EXPECT_EQ(r.draw.instanceCount, c.instances) << c.what;
+            EXPECT_EQ(r.draw.argumentBuffer, c.arguments) << c.what;
+            EXPECT_EQ(r.draw.argumentOffset, c.offset) << c.what;
+            EXPECT_EQ(r.instancing, !c.indirect) << c.what;
+            EXPECT_EQ(r.proceduralInstancing, c.indirect) << c.what;
+        }
+        const ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
+        EXPECT_FALSE(keywords.IsEnabled(ShaderKeywords::GetIndex("INSTANCING_ON"))) << c.what;
+        EXPECT_FALSE(keywords.IsEnabled(ShaderKeywords::GetIndex("PROCEDURAL_INSTANCING_ON"))) << c.what;
+    }
+    SetCommandBufferMeshDrawer(nullptr);
+    m_Material->SetEnableInstancingVariants(false);
+
+    // Through the render loops' mesh drawing: three instances of the quad's four vertices.
+    InstallCameraRenderLoopHooks();
+    m_Material->SetEnableInstancingVariants(true);
+    RenderingCommandBuffer buffer(MemLabel::Test, "Instanced");
+    AppendArgs(buffer, kRenderCommandDrawMeshInstanced, InstancedArgs{mesh, material, 0, 0, buffer.AddPropertyBlock(matrices)});
+    m_Device->GetFrameStats().ResetFrame();
+    EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext()));
+    EXPECT_EQ(m_Device->GetFrameStats().frame.drawCalls, 1u);
+    EXPECT_EQ(m_Device->GetFrameStats().frame.vertices, 12u);
+    m_Material->SetEnableInstancingVariants(false);
+    RemoveCameraRenderLoopHooks();
+    matrices->Release();
+    plain->Release();
 }

@@ -12,6 +12,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/BatchRendering/MeshNodeDrawing.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -140,11 +144,12 @@ protected:
             Object::Delete(material);
         Object::Delete(Material::GetDefaultMaterial());
         RemoveCameraRenderLoopHooks();
+        // The pool's textures give their surfaces back to the device while it still exists.
+        GetRenderBufferManager().Cleanup();
         SetGfxDevice(nullptr);
         VEXRA_DELETE(m_Device, MemLabel::GfxDevice);
         SetIsWorldPlaying(false);
         DestroyJobQueue();
-        GetRenderBufferManager().Cleanup();
         DestroyTextureLookupMap();
         StopObjectModel();
         GetFixedSizeScreenManager().SetSize(0, 0);
@@ -739,6 +744,92 @@ TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinal
     Object::Delete(shader);
 }
 
+namespace
+{
+// Runs a command buffer while the camera renders (in place of its render loop).
+struct CommandBufferProbe final : Camera::PerformRenderFunction
+{
+    RenderingCommandBuffer* buffer = nullptr;
+    void operator()(Camera*, int32_t, CullResults*) override
+    {
+        ExecuteRenderingCommandBuffer(*buffer, CurrentGraphicsDevice(), GetDefaultPassContext());
+    }
+};
+}  // namespace
+
+// The camera's depth and depth-normals textures are built-in targets 3 and 4 while it renders
+// with them; a built-in target the camera does not have (one it did not render, or type 5) is
+// reported with the command's label and leaves the property alone.
+TEST_F(RenderLoopTest, CommandBuffersNameTheCamerasDepthTexturesAsBuiltinTargets)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000)});
+    ProjectSettingsScope project;
+    const bool ownManager = GetRenderManager() == nullptr;
+    if (ownManager)
+        RenderManager::InitializeClass();
+    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+    project.graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = PPtr<Shader>(shader);
+    const CameraRenderLoopHooks* installed = GetCameraRenderLoopHooks();
+    CameraRenderLoopHooks hooks = *installed;
+    hooks.renderDepthNormalsPass = &RecordDepthNormalsPass;
+    SetCameraRenderLoopHooks(&hooks);
+
+    const int32_t probes[3] = {ShaderPropertyName::Find("_ProbeDepth"), ShaderPropertyName::Find("_ProbeNormals"),
+                               ShaderPropertyName::Find("_ProbeType5")};
+    RenderingCommandBuffer buffer(MemLabel::Test, "Builtins");
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const int32_t args[4] = {probes[i], 0, 3 + i, -1};
+        AppendRenderingCommand(buffer, kRenderCommandSetGlobalTexture, args, sizeof(args));
+    }
+    CommandBufferProbe probe;
+    probe.buffer = &buffer;
+    GetRenderManager()->SetCurrentCamera(&camera);   // as the render manager's frame does
+    auto textureOf = [&](const char* name) {
+        const int32_t offset = project.globals.FindProperty(ShaderPropertyName::Find(name));
+        return offset >= 0 ? project.globals.GetTextureValue(offset).textureID : 0u;
+    };
+    auto reported = [](const LogCapture& log, int32_t type) {
+        const std::string text = "CommandBuffer: built-in render texture type " + std::to_string(type) +
+                                 " not found while executing Builtins (SetGlobalTexture)";
+        int32_t count = 0;
+        for (const auto& m : log.Messages())
+            count += m.message == text ? 1 : 0;
+        return count;
+    };
+    {
+        camera.SetDepthTextureMode(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        LogCapture log;
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_NE(textureOf("_LastCameraDepthTexture"), 0u);
+        EXPECT_EQ(textureOf("_ProbeDepth"), textureOf("_LastCameraDepthTexture"));
+        EXPECT_NE(textureOf("_LastCameraDepthNormalsTexture"), 0u);
+        EXPECT_EQ(textureOf("_ProbeNormals"), textureOf("_LastCameraDepthNormalsTexture"));
+        EXPECT_EQ(reported(log, 3), 0);
+        EXPECT_EQ(reported(log, 4), 0);
+        EXPECT_EQ(reported(log, 5), 1);
+        EXPECT_EQ(textureOf("_ProbeType5"), 0u);
+    }
+    {
+        camera.SetDepthTextureMode(0);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        LogCapture log;
+        camera.Render(results, Camera::kRenderFlagNoCallbacks, probe);
+        EXPECT_EQ(reported(log, 3), 1);
+        EXPECT_EQ(reported(log, 4), 1);
+    }
+    buffer.CleanupAfterExecution();
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    SetCameraRenderLoopHooks(installed);
+    Object::Delete(shader);
+    if (ownManager)
+        RenderManager::CleanupClass();
+}
+
 // Screen-space shadows read the depth texture: a forward camera that asks for none gets one while
 // the tier uses cascaded shadow maps and a directional light with shadows is visible.
 TEST_F(RenderLoopTest, AVisibleShadowedSunGivesAForwardCameraADepthTexture)
@@ -1078,4 +1169,88 @@ TEST_F(RenderLoopTest, AForwardLoopDrawsWithTheLightmapSnapshotOfItsPreparation)
     }
     SetGameManager(27, nullptr);
     Object::Delete(settings);
+}
+
+namespace
+{
+struct RendererDraw
+{
+    uint32_t subMesh;
+    float worldX;
+};
+std::vector<RendererDraw> g_RendererDraws;
+void RecordRendererDraw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t subMesh)
+{
+    EXPECT_LT(nodeIndex, queue.GetNodeCount());
+    g_RendererDraws.push_back({subMesh, CurrentGraphicsDevice().GetWorldMatrix().Get(0, 3)});
+}
+}  // namespace
+
+// DrawRenderer flattens the renderer into a node and draws it through the node's callback with
+// the node's world matrix, every pass of the material (-1) or the one named, on the sub-mesh the
+// command names; a pass past the shader's reports, and an instance id that is not a renderer
+// draws nothing.
+TEST_F(RenderLoopTest, DrawRendererDrawsTheRenderersNodeWithTheCommandsMaterial)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportedShaderTypeCount = 0;
+    for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+        caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+    SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
+    SetGpuProgramFactories(&GetRecordedProgramFactories());
+    Shader::GetErrorShader();
+    Shader* shader = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/ForwardLit.bin");
+    shader->AwakeFromLoad(kDidLoadFromDisk);
+    Material* material = Material::CreateMaterial(shader, 0);
+    MarkBuilt(material);
+    MeshRenderer& cube = MakeCube(Vector3f(3, 0, 0), {material});
+    const int32_t passes = material->GetPassCount();
+    ASSERT_GE(passes, 1);
+    SetMeshRenderNodeDrawCallbacks(&RecordRendererDraw, nullptr);
+    struct Case
+    {
+        int32_t renderer;
+        int16_t subMesh, pass;
+        uint32_t draws;
+        const char* message;
+    };
+    const Case cases[] = {
+        {cube.GetInstanceID(), 0, -1, static_cast<uint32_t>(passes), nullptr},
+        {cube.GetInstanceID(), 2, 0, 1, nullptr},
+        {cube.GetInstanceID(), 0, 9, 0, "RenderingCommandBuffer: invalid pass index 9 in DrawRenderer"},
+        {material->GetInstanceID(), 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        RenderingCommandBuffer buffer(MemLabel::Test, "Renderers");
+        const int32_t args[3] = {c.renderer, material->GetInstanceID(),
+                                 static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(c.pass)) << 16) |
+                                                      static_cast<uint16_t>(c.subMesh))};
+        AppendRenderingCommand(buffer, kRenderCommandDrawRenderer, args, sizeof(args));
+        EXPECT_EQ(buffer.GetRenderNodeCount(), 1u);
+        g_RendererDraws.clear();
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        LogCapture log;
+        EXPECT_TRUE(ExecuteRenderingCommandBuffer(buffer, *m_Device, GetDefaultPassContext())) << c.pass;
+        ASSERT_EQ(g_RendererDraws.size(), c.draws) << c.pass;
+        for (const RendererDraw& draw : g_RendererDraws)
+        {
+            EXPECT_EQ(draw.subMesh, static_cast<uint32_t>(c.subMesh)) << c.pass;
+            EXPECT_EQ(draw.worldX, 3.0f) << c.pass;
+        }
+        int32_t reports = 0;
+        for (const auto& m : log.Messages())
+            reports += c.message != nullptr && m.message == c.message ? 1 : 0;
+        EXPECT_EQ(reports, c.message != nullptr ? 1 : 0) << c.pass;
+        EXPECT_EQ(m_Device->GetWorldMatrix().Get(0, 3), 0.0f) << c.pass;   // the world matrix of before
+    }
+    InstallMeshNodeDrawCallbacks();
+    Object::Delete(material);
+    Object::Delete(shader);
+    DeleteFixtureBuiltinShaders();
+    Shader::DestroyDefaultRuntimeShader();
+    SetGpuProgramFactories(nullptr);
+    SetBuiltinShaderLoader(nullptr);
+    GetGraphicsCaps() = savedCaps;
 }
