@@ -1,6 +1,8 @@
 // Scripts' OnGUI through the GUI module: a behaviour with OnGUI joins the GUI manager while it is
 // enabled, its control ids from GUIUtility.GetControlID are stable across passes and frames, and
 // an OnGUI that raises is ended and logged with its text while the next behaviour still runs.
+// A styled label drawn by a script on the OpenGL ES device shows its glyphs where its style's
+// measured size places them.
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Player/Tests/GUIFrameSupport.h"
-#include "Runtime/Player/Tests/PlayerFrameTest.h"
+#include "Bindings/Tests/ScriptFrameTest.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -735,20 +737,15 @@ namespace
 constexpr int32_t kFrameSize = PlayerFrameTest::kFrameSize;
 
 // Scripts' OnGUI drawn on the OpenGL ES device (Mesa, surfaceless) by the GUI manager's repaint,
-// with the GUI shaders and a dynamic DejaVu Sans font. It starts the scripting runtime itself, so
-// it runs only in a process of its own.
-class GUIScriptFrame : public PlayerFrameTest
+// with the GUI shaders and a dynamic DejaVu Sans font.
+class GUIScriptFrame : public ScriptFrameTest
 {
 protected:
     void SetUp() override
     {
-        PlayerFrameTest::SetUp();
-        if (!m_Started)
+        ScriptFrameTest::SetUp();
+        if (!m_Started || HasFatalFailure())
             return;
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(StartBindingsScripting());
-        }
         m_Font = guiframe::Start(m_Objects);
         ASSERT_NE(m_Font, nullptr);
         GetFixedSizeScreenManager().SetSize(kFrameSize, kFrameSize);
