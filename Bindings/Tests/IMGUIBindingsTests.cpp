@@ -1,10 +1,18 @@
 // Scripts' OnGUI through the GUI module: a behaviour with OnGUI joins the GUI manager while it is
 // enabled, its control ids from GUIUtility.GetControlID are stable across passes and frames, and
 // an OnGUI that raises is ended and logged with its text while the next behaviour still runs.
+// A styled label drawn by a script on the OpenGL ES device shows its glyphs where its style's
+// measured size places them.
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Player/Tests/GUIFrameSupport.h"
+#include "Bindings/Tests/ScriptFrameTest.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -227,6 +235,38 @@ public:
     CV_CLASS(Styled, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(style));
 };
 
+// A label placed at the size its style measures for it (padding set through the style's offsets,
+// the font the test gives) and a button below it in the same style.
+class MeasuredLabel final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        using namespace VexraEngine;
+        if (style == nullptr)
+        {
+            style = VexraEngine::GUIStyle::Create(CV_LIT(u"measured"));
+            style->GetState(0)->set_textColor(ColorRGBAf(1, 1, 1, 1));
+            style->get_padding()->set_left(6);
+            style->get_padding()->set_top(3);
+            style->get_padding()->set_right(2);
+            style->get_padding()->set_bottom(1);
+            style->set_font(font);
+        }
+        const Vector2f size = style->CalcSize(GUIContent::Temp(CV_LIT(u"Label")));
+        x = 12;
+        y = 14;
+        width = size.x;
+        height = size.y;
+        GUI::Label(Rectf(x, y, width, height), CV_LIT(u"Label"), style);
+        GUI::Button(Rectf(10, 80, 100, 30), CV_LIT(u"Press"), style);
+    }
+    VexraEngine::GUIStyle* style = nullptr;
+    VexraEngine::Font* font = nullptr;
+    float x = 0, y = 0, width = 0, height = 0;
+    CV_CLASS(MeasuredLabel, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(style, font, x, y, width, height));
+};
+
 class Raises final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -247,6 +287,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Laidout>(image);
     cv::RegisterClass<GUIScripts::Modal>(image);
     cv::RegisterClass<GUIScripts::Styled>(image);
+    cv::RegisterClass<GUIScripts::MeasuredLabel>(image);
 }
 
 namespace
@@ -688,5 +729,88 @@ TEST_F(IMGUIBindingsTest, AScriptedTouchClicksAStyledButtonThatSetsChangedAndUse
     SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     GetGUIEventManager().Clear();
     managers.Destroy();
+}
+}  // namespace
+
+namespace
+{
+constexpr int32_t kFrameSize = PlayerFrameTest::kFrameSize;
+
+// Scripts' OnGUI drawn on the OpenGL ES device (Mesa, surfaceless) by the GUI manager's repaint,
+// with the GUI shaders and a dynamic DejaVu Sans font.
+class GUIScriptFrame : public ScriptFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFrameTest::SetUp();
+        if (!m_Started || HasFatalFailure())
+            return;
+        m_Font = guiframe::Start(m_Objects);
+        ASSERT_NE(m_Font, nullptr);
+        GetFixedSizeScreenManager().SetSize(kFrameSize, kFrameSize);
+        IMGUIModuleInitialize();
+    }
+    void ReleaseScene() override
+    {
+        if (m_Host != nullptr)
+            DestroyObject(m_Host);
+        IMGUIModuleCleanup();
+        guiframe::Stop(m_Objects);
+    }
+    template <class Script>
+    Script* AddScript()
+    {
+        m_Host = CreateGameObject("GUIHost");
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        m_Host->AddComponentInternal(behaviour);
+        behaviour->SetScriptClass(Script::StaticClass());
+        return static_cast<Script*>(behaviour->GetInstance());
+    }
+
+    GameObject* m_Host = nullptr;
+    TextRendering::Font* m_Font = nullptr;
+    std::vector<Object*> m_Objects;
+};
+
+// The label's glyphs lie inside the rectangle its style measured (past the padding the script set)
+// and nowhere else above the button.
+TEST_F(GUIScriptFrame, AScriptsLabelShowsItsPixelsWhereItsMeasuredSizeSays)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    auto* script = AddScript<GUIScripts::MeasuredLabel>();
+    script->font = static_cast<VexraEngine::Font*>(Scripting::WrapperForObject(m_Font));
+    AimAtBackBuffer(*m_Device, kFrameSize);
+    m_Device->Clear(1 | 2, ColorRGBAf(0.05f, 0.1f, 0.3f, 1.0f), 1.0f, 0);
+    GetGUIManagerIfExists()->Repaint(0);
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kFrameSize, kFrameSize);
+    ASSERT_NE(script->style, nullptr);
+    const int32_t x = static_cast<int32_t>(script->x), y = static_cast<int32_t>(script->y);
+    const int32_t width = static_cast<int32_t>(std::ceil(script->width));
+    const int32_t height = static_cast<int32_t>(std::ceil(script->height));
+    // The text adds to the padding (6 + 2 across, 3 + 1 down) a width and a line's height.
+    EXPECT_GT(width, 8 + 15);
+    EXPECT_GT(height, 4 + 8);
+    // Rows of the read-back run from the bottom: GUI point (x, y) is pixel (x, 127 - y).
+    auto red = [&](int32_t px, int32_t py) { return pixels[(static_cast<size_t>(kFrameSize - 1 - py) * kFrameSize + px) * 4]; };
+    int32_t inside = 0, outside = 0;
+    for (int32_t py = 0; py < 75; ++py)
+        for (int32_t px = 0; px < kFrameSize; ++px)
+        {
+            const bool inBox = px >= x && px < x + width && py >= y && py < y + height;
+            int32_t& brightest = inBox ? inside : outside;
+            brightest = std::max<int32_t>(brightest, red(px, py));
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_LT(outside, 40);
+    // The padding keeps the glyphs off the box's left and top edges.
+    for (int32_t py = y; py < y + height; ++py)
+        for (int32_t px = x; px < x + 4; ++px)
+            EXPECT_LT(red(px, py), 40) << px << "," << py;
+    for (int32_t px = x; px < x + width; ++px)
+        EXPECT_LT(red(px, y), 40) << px;
+    script->style->Cleanup();
 }
 }  // namespace

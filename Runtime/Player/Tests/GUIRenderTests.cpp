@@ -17,6 +17,7 @@
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/Tests/GUIFrameSupport.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/PlayerFrameTest.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
@@ -39,23 +40,8 @@ protected:
         PlayerFrameTest::SetUp();
         if (!m_Started)
             return;
-        ScriptMapper* mapper = GetScriptMapper();
-        if (mapper == nullptr)
-        {
-            mapper = Object::Produce<ScriptMapper>();
-            SetGameManager(kScriptMapper, mapper);
-            m_Objects.push_back(mapper);
-        }
-        for (const char* file : {"Internal-GUITexture", "Internal-GUITextureClip", "Internal-GUITextureBlit",
-                                 "Internal-GUITextureClipText"})
-        {
-            Shader* shader = ReadFixtureShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + file + ".bin");
-            ASSERT_NE(shader, nullptr) << file;
-            shader->AwakeFromLoad(kDidLoadFromDisk);
-            ASSERT_TRUE(shader->GetIsSupported()) << file;
-            mapper->Insert(PPtr<Shader>(shader), core::string(shader->GetName()));
-            m_Objects.insert(m_Objects.begin(), shader);
-        }
+        m_Font = guiframe::Start(m_Objects);
+        ASSERT_NE(m_Font, nullptr);
         // An 8x8 frame: a white border of 2 texels around a grey middle.
         m_Frame = Object::Produce<Texture2D>();
         m_Frame->Reset();
@@ -70,22 +56,11 @@ protected:
         m_Objects.insert(m_Objects.begin(), m_Frame);
         GetFixedSizeScreenManager().SetSize(kSize, kSize);
         InitGUIManager();
-        TextRendering::TextRenderingModuleInitialize();
-        // A dynamic font of DejaVu Sans at size 12 (its glyph texture filled on demand).
-        Texture2D* glyphs = nullptr;
-        m_Font = NewDynamicFont("DejaVuSans.ttf", 12, "DejaVu Sans", glyphs);
-        m_Objects.insert(m_Objects.begin(), glyphs);
-        m_Objects.insert(m_Objects.begin(), m_Font);
     }
     void ReleaseScene() override
     {
         CleanupGUIManager();
-        ReleaseGUIMaterials();
-        TextRendering::TextMeshGeneratorCache::Flush();
-        TextRendering::TextRenderingModuleCleanup();
-        for (Object* object : m_Objects)
-            Object::Delete(object);
-        DeleteFixtureBuiltinShaders();
+        guiframe::Stop(m_Objects);
     }
 
     Texture2D* m_Frame = nullptr;

@@ -23,7 +23,13 @@ public:
     static constexpr int32_t kFrameSize = 128;
 
 protected:
-    explicit PlayerFrameTest(int32_t size = kFrameSize) : m_Size(size) {}
+    // messages: the classes' message handlers registered in the player's order (a canvas hears
+    // that its transform's parent changed); without, the messages are numbered after the classes
+    // started and reach no handler.
+    explicit PlayerFrameTest(int32_t size = kFrameSize, bool messages = false) : m_Size(size)
+    {
+        m_Classes.m_Messages = messages;
+    }
 
     void SetUp() override
     {
@@ -31,8 +37,11 @@ protected:
         if (IsSkipped())
             return;
         m_Classes.Start();
-        CleanupMessageSystem();
-        InitializeMessageSystem(GetTypeRegistry());
+        if (!m_Classes.m_Messages)
+        {
+            CleanupMessageSystem();
+            InitializeMessageSystem(GetTypeRegistry());
+        }
         InstallGfxDeviceGLESFactory();
         ASSERT_NE(&MakeDevice(), nullptr);
         UseRenderbufferBackBuffer(m_Size, m_Size);
@@ -58,6 +67,7 @@ protected:
         void TestBody() override {}
         void Start() { SetUp(); }
         void Stop() { TearDown(); }
+        using PlayerClassesTest::m_Messages;
     } m_Classes;
     const int32_t m_Size;
     bool m_Started = false;

@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
@@ -24,7 +25,17 @@ protected:
         TypeRegistryStartup();
         RegisterPlayerClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());
+        // With messages, the player's order: the messages numbered, the classes register their
+        // handlers, then the handler tables are built (so that messages such as a transform's
+        // change reach the components).
+        if (m_Messages)
+        {
+            CleanupMessageSystem();
+            InitializeMessageSystem(GetTypeRegistry());
+        }
         CallInitializeClassCallbacks(*GetTypeRegistry());
+        if (m_Messages)
+            MessageHandler::Get().InitializeClasses();
         Object::InitializeObjectModel();
         s_ExitCodes.clear();
         m_PreviousExitHook = SetProcessExitHook(&RecordExit);
@@ -49,6 +60,7 @@ protected:
 
     static void RecordExit(int code) { s_ExitCodes.push_back(code); }
     static inline std::vector<int> s_ExitCodes;
+    bool m_Messages = false;
 
 private:
     std::vector<Object*> m_Objects;

@@ -1,0 +1,22 @@
+#pragma once
+// The bindings' frame tests: the player tests' OpenGL ES frame fixture (PlayerFrameTest.h) with the
+// scripting runtime started over the player's classes. The runtime starts once per process, so a
+// suite of this fixture runs in a process of its own (and not in the collector-stress run).
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Player/Tests/PlayerFrameTest.h"
+
+class ScriptFrameTest : public PlayerFrameTest
+{
+protected:
+    explicit ScriptFrameTest(int32_t size = kFrameSize, bool messages = false) : PlayerFrameTest(size, messages) {}
+    // Nothing more to do when m_Started is false (no device) or the runtime failed to start.
+    void SetUp() override
+    {
+        PlayerFrameTest::SetUp();
+        if (!m_Started)
+            return;
+        LogCapture quiet;
+        ASSERT_TRUE(StartBindingsScripting());
+    }
+};
