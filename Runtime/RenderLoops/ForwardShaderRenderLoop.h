@@ -24,6 +24,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
+#include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/Lumaform/PassApplication.h"
 
@@ -78,6 +79,8 @@ public:
     Vector4f realtimeLightmapDecode{0.0f, 0.0f, 0.0f, 0.0f};
     LightCookieTexture spotCookie;
     LightCookieTexture attenuation;
+    // The reflection probes at preparation; each node draws with its two probes from it.
+    ReflectionProbeSnapshot reflectionProbes;
     uint8_t flags = 0;
     bool opaque = true;
 
