@@ -37,6 +37,7 @@
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/CGProgram.h"
 #include "Runtime/Lumaform/ScriptMapper.h"
@@ -250,6 +251,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
     {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &MakeAssetBundleRegistration},  // base NamedObject
+    {258, "LightProbes", "", 130, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &LightProbes::MakeRegistration},  // base NamedObject
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)

@@ -40,6 +40,7 @@
 #include "Tools/SerializedFileTool/AssetBundleSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileSource.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/RenderLoop/LightProbesSource.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/MaterialSource.h"
 #include "Runtime/TextRendering/FontSource.h"
@@ -257,6 +258,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
         return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "Material") == 0)
         return MakeMaterialFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "LightProbes") == 0)
+        return MakeLightProbesFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -281,6 +284,7 @@ int main(int argc, char** argv)
         SetSerializedFileSourceObjectMaker(&MakeEngineObjectFromSource);
         result = Write(argc, argv);
         ReleaseSourceClips();
+        ReleaseSourceLightProbes();
         TextRendering::ReleaseSourceFonts();
         ReleaseSourceMaterials();
         delete s_SourceTextures;
