@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -253,6 +254,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &MakeAssetBundleRegistration},  // base NamedObject
     {258, "LightProbes", "", 130, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &LightProbes::MakeRegistration},  // base NamedObject
+    {259, "LightProbeProxyVolume", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &LightProbeProxyVolume::MakeRegistration},  // base Behaviour
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)

@@ -55,7 +55,7 @@ TEST_F(PlayerTypeRegistry, EveryClassAndPseudoTypeRegistersInListOrder)
         114, 215, 48,  21,  213, 212, 49,  27,  28,  117, 84,  86,  4,   224, 198, 54,  57,  145, 56,  65,
         135, 50,  53,  61,  83,  271, 82,  180, 221, 93,  111, 95,  132, 133, 102, 128, 223, 225, 222,
         88,  23,  81,  137, 74,  207, 150, 89,  187, 1480428607, 5, 11, 13, 19, 30, 55, 78, 94, 98, 115,
-        116, 129, 141, 147, 149, 155, 292, 300, 301, 303, 305, 310, 90, 91, 109, 157, 199, 142, 258};
+        116, 129, 141, 147, 149, 155, 292, 300, 301, 303, 305, 310, 90, 91, 109, 157, 199, 142, 258, 259};
     static const ClassID kPseudo[kPseudoTypeCount] = {100000, 100001, 100002, 100011, 100010, 100005,
                                                       100009, 100008, 100004, 100007, 100003, 100006};
     for (int32_t i = 0; i < kPlayerClassCount; ++i)
@@ -81,7 +81,7 @@ TEST_F(PlayerTypeRegistry, EveryClassAndPseudoTypeRegistersInListOrder)
         EXPECT_STREQ(type->classNamespace, "");
         EXPECT_EQ(type->descendantCount, 1);
     }
-    EXPECT_EQ(GetRegisteredClassCount(*GetTypeRegistry()), 110);
+    EXPECT_EQ(GetRegisteredClassCount(*GetTypeRegistry()), 111);
     EXPECT_STREQ(Named("int")->className, "int");
 
     // Details of the class table.
@@ -152,8 +152,8 @@ TEST_F(PlayerTypeRegistry, NumberingIsDepthFirstWithSiblingsInByteOrder)
                     {"AudioSource", 8}, {"Camera", 9}};
     for (const auto& e : expected)
         EXPECT_EQ(Named(e.name)->runtimeTypeIndex, e.index) << e.name;
-    EXPECT_EQ(Named("Object")->descendantCount, 98);
-    EXPECT_EQ(gRuntimeTypeTable.count, 110u);
+    EXPECT_EQ(Named("Object")->descendantCount, 99);
+    EXPECT_EQ(gRuntimeTypeTable.count, 111u);
 
     // The children of Component, in index order.
     std::vector<std::string> children;
@@ -174,7 +174,7 @@ TEST_F(PlayerTypeRegistry, NumberingIsDepthFirstWithSiblingsInByteOrder)
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->runtimeTypeIndex, int32_t(i));
         EXPECT_EQ(GetClassTypeFromRuntimeTypeIndex(i), type);
-        EXPECT_EQ(type->classID >= kFirstPseudoTypeClassID && type->classID < kFirstPseudoTypeClassID + 12, i >= 98)
+        EXPECT_EQ(type->classID >= kFirstPseudoTypeClassID && type->classID < kFirstPseudoTypeClassID + 12, i >= 99)
             << type->className;
         for (uint32_t j = 0; j < gRuntimeTypeTable.count; ++j)
         {
@@ -183,7 +183,7 @@ TEST_F(PlayerTypeRegistry, NumberingIsDepthFirstWithSiblingsInByteOrder)
                 << type->className << " / " << base->className;
         }
     }
-    EXPECT_EQ(GetClassTypeFromRuntimeTypeIndex(110), nullptr);
+    EXPECT_EQ(GetClassTypeFromRuntimeTypeIndex(111), nullptr);
 
     // Numbering again gives the same result.
     const core::string before = DumpTypeTree();
@@ -195,7 +195,7 @@ TEST_F(PlayerTypeRegistry, DumpShowsObjectFirstWithItsDescendants)
 {
     const core::string dump = DumpTypeTree();
     const std::string text(dump.c_str());
-    EXPECT_EQ(text.rfind("0 Object (0) descendants 98\n"
+    EXPECT_EQ(text.rfind("0 Object (0) descendants 99\n"
                          "1   EditorExtension (18) descendants ",
                          0),
               0u)
@@ -204,7 +204,7 @@ TEST_F(PlayerTypeRegistry, DumpShowsObjectFirstWithItsDescendants)
     EXPECT_NE(text.find("      Behaviour (8) descendants "), std::string::npos);
     // Pseudo types are roots of their own after the Object tree.
     const int32_t intIndex = Named("int")->runtimeTypeIndex;
-    EXPECT_GE(intIndex, 98);
+    EXPECT_GE(intIndex, 99);
     EXPECT_NE(text.find("\n" + std::to_string(intIndex) + " int (100000) descendants 1\n"), std::string::npos) << text;
 }
 
@@ -361,7 +361,7 @@ TEST_F(PlayerTypeRegistry, ConflictingClassIDIsReportedAndTheLaterWins)
     // Numbering still covers every class reachable from the registry, the table has no holes,
     // and RectTransform stays below the replaced Transform record.
     InitializeTypes(*GetTypeRegistry());
-    EXPECT_EQ(gRuntimeTypeTable.count, 111u);
+    EXPECT_EQ(gRuntimeTypeTable.count, 112u);
     for (uint32_t i = 0; i < gRuntimeTypeTable.count; ++i)
         EXPECT_NE(gRuntimeTypeTable.types[i], nullptr) << i;
     EXPECT_TRUE(IsDerivedFrom(Named("RectTransform"), GetPlayerClassType(4)));
@@ -379,7 +379,7 @@ TEST_F(PlayerTypeRegistry, ReservedIdsAreRefused)
     RegisterClass(*GetTypeRegistry(), registration);
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(FindTypeByName("Reserved"), nullptr);
-    EXPECT_EQ(GetRegisteredClassCount(*GetTypeRegistry()), 110);
+    EXPECT_EQ(GetRegisteredClassCount(*GetTypeRegistry()), 111);
 }
 
 constinit ClassType gOwnTransformRecord;
