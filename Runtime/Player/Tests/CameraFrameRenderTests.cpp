@@ -70,6 +70,7 @@ protected:
 
     // Each wall in its flat colour, facing the origin (the quads lie in the xy plane: the side
     // ones turn about y, the top and bottom ones about x), scaled.
+    void LoadMirrorRoom(const char* mirrorShader);
     void PaintRoom(float scale)
     {
         const float half = 0.70710678f;
@@ -94,10 +95,14 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Quality != nullptr)
+            SetGameManager(kQualitySettings, nullptr);
         GetGlobalCallbackArrays().cameraPreRender.Unregister(&RecordRender);
         gDepth = nullptr;
         SceneRenderTest::TearDown();
     }
+
+    QualitySettings* m_Quality = nullptr;
 };
 }  // namespace
 
@@ -322,57 +327,100 @@ std::string SphereMesh()
         }
     return "Mesh name=\"sphere\"\n" + vertices + normals + triangles;
 }
+
+
+// A realtime probe refreshed every frame, all faces at once, at the game object's position.
+ReflectionProbe* AddRealtimeProbe(const char* gameObject, const Vector3f& boxSize, const Vector3f& boxOffset)
+{
+    core::string error;
+    auto* probe = static_cast<ReflectionProbe*>(AddComponentByName(*scenetest::FindByName(gameObject), "ReflectionProbe", &error));
+    EXPECT_NE(probe, nullptr) << error.c_str();
+    if (probe == nullptr)
+        return nullptr;
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshEveryFrame);
+    probe->SetTimeSlicingMode(ReflectionProbe::kTimeSlicingNone);
+    probe->SetResolution(32);
+    probe->SetBoxSize(boxSize);
+    probe->SetBoxOffset(boxOffset);
+    probe->SetEnabled(false);
+    probe->SetEnabled(true);
+    return probe;
+}
+
+// Per pixel the expected colour, each channel within 3.
+struct MirroredPixel
+{
+    int32_t x, y;
+    int32_t r, g, b;
+};
+void ExpectPixels(const std::vector<uint8_t>& frame, std::initializer_list<MirroredPixel> pixels)
+{
+    for (const MirroredPixel& m : pixels)
+    {
+        SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
+        EXPECT_NEAR(At(frame, m.x, m.y)[0], m.r, 3);
+        EXPECT_NEAR(At(frame, m.x, m.y)[1], m.g, 3);
+        EXPECT_NEAR(At(frame, m.x, m.y)[2], m.b, 3);
+    }
+}
 }  // namespace
+
+// The mirror room: six coloured walls that meet around the camera, a mirror sphere (the shader
+// given) in front of it and the empty game objects "Probe" and "ProbeB" at the camera; the
+// quality level lets realtime probes refresh.
+void CameraFrameRender::LoadMirrorRoom(const char* mirrorShader)
+{
+    const std::string sphere = SphereMesh();
+    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + RoomLines() +
+             "Mirror @0,0,1.6\n+ MeshFilter mesh=\"sphere.mesh\"\n+ MeshRenderer\nProbe @0,0,0\nProbeB @0,0,0\n",
+         {{"quad.mesh", scenerender::kQuadMesh}, {"sphere.mesh", sphere.c_str()}});
+    MapBlitCopyShader();
+    PaintRoom(6.5f);   // walls that meet: every reflected ray finds one
+    Paint("Mirror", MakeMaterial(mirrorShader, nullptr, ColorRGBAf()));
+    ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    ASSERT_EQ(GetQualitySettingsIfExists(), nullptr);
+    m_Quality = Keep(Object::Produce<QualitySettings>());
+    m_Quality->Reset();
+    ASSERT_LT(m_Quality->GetCurrentIndex(), int32_t(m_Quality->GetLevels().size()));
+    m_Quality->GetLevels()[m_Quality->GetCurrentIndex()].realtimeReflectionProbes = true;
+    SetGameManager(kQualitySettings, m_Quality);
+}
 
 // A room of six coloured walls around the camera, a realtime probe at the camera refreshed every
 // frame, and a mirror sphere in front: the camera frame renders the probe's faces first (the
 // render manager's off-screen pass), then the sphere with that probe as its first reflection
 // probe (the forward loop's per-node probe values, read by the shader as a built-in texture),
-// showing the wall behind the camera in its middle and the side walls towards its rim.
+// showing the wall behind the camera in its middle and the side walls, the floor and the ceiling
+// towards its rim (rows count from the bottom).
 TEST_F(CameraFrameRender, AMirrorSphereShowsTheRoomThroughARealtimeProbe)
 {
-    const std::string sphere = SphereMesh();
-    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + RoomLines() +
-             "Mirror @0,0,1.6\n+ MeshFilter mesh=\"sphere.mesh\"\n+ MeshRenderer\nProbe @0,0,0\n",
-         {{"quad.mesh", scenerender::kQuadMesh}, {"sphere.mesh", sphere.c_str()}});
-    MapBlitCopyShader();
-    PaintRoom(6.5f);   // walls that meet: every reflected ray finds one
-    Paint("Mirror", MakeMaterial("FrameReflective", nullptr, ColorRGBAf()));
-    ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    core::string error;
-    auto* probe = static_cast<ReflectionProbe*>(AddComponentByName(*scenetest::FindByName("Probe"), "ReflectionProbe", &error));
-    ASSERT_NE(probe, nullptr) << error.c_str();
-    probe->SetMode(ReflectionProbe::kModeRealtime);
-    probe->SetRefreshMode(ReflectionProbe::kRefreshEveryFrame);
-    probe->SetTimeSlicingMode(ReflectionProbe::kTimeSlicingNone);
-    probe->SetResolution(32);
-    probe->SetBoxSize(Vector3f(10, 10, 10));
-    probe->SetEnabled(false);
-    probe->SetEnabled(true);
-    // Realtime probes refresh while the quality level allows them.
-    ASSERT_EQ(GetQualitySettingsIfExists(), nullptr);
-    QualitySettings* quality = Keep(Object::Produce<QualitySettings>());
-    quality->Reset();
-    ASSERT_LT(quality->GetCurrentIndex(), int32_t(quality->GetLevels().size()));
-    quality->GetLevels()[quality->GetCurrentIndex()].realtimeReflectionProbes = true;
-    SetGameManager(kQualitySettings, quality);
-
+    LoadMirrorRoom("FrameReflective");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(AddRealtimeProbe("Probe", Vector3f(10, 10, 10), Vector3f::zero), nullptr);
     RenderFrame();   // the first frame's probe refresh
     const std::vector<uint8_t> frame = RenderFrame();
-    SetGameManager(kQualitySettings, nullptr);
     golden::Expect(frame, kSize, "CameraFrameMirrorSphere.ppm.txt", 3);
-    // The sphere's middle mirrors the wall behind the camera, its rims the side walls, the floor
-    // and the ceiling (rows count from the bottom).
-    const struct
-    {
-        int32_t x, y;
-        uint8_t r, g, b;
-    } kMirrored[] = {{32, 32, 0, 255, 255}, {20, 32, 0, 255, 0}, {44, 32, 255, 0, 0}, {32, 20, 255, 255, 0}, {32, 44, 0, 0, 255}};
-    for (const auto& m : kMirrored)
-    {
-        SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
-        EXPECT_EQ(At(frame, m.x, m.y)[0], m.r);
-        EXPECT_EQ(At(frame, m.x, m.y)[1], m.g);
-        EXPECT_EQ(At(frame, m.x, m.y)[2], m.b);
-    }
+    ExpectPixels(frame, {{32, 32, 0, 255, 255}, {20, 32, 0, 255, 0}, {44, 32, 255, 0, 0}, {32, 20, 255, 255, 0},
+                         {32, 44, 0, 0, 255}});
+}
+
+// Two overlapping probes: the room's (its box holds the whole sphere) and one that sees only its
+// white background (its box holds half the sphere). Their weights, the shared volumes 1 and 0.5,
+// give the room's probe the first slot and the blend 1 / 1.5: every mirrored colour is two
+// thirds the wall's and one third white.
+TEST_F(CameraFrameRender, TwoOverlappingProbesBlendByTheirWeights)
+{
+    LoadMirrorRoom("FrameReflectiveBlend");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(AddRealtimeProbe("Probe", Vector3f(10, 10, 10), Vector3f::zero), nullptr);
+    ReflectionProbe* white = AddRealtimeProbe("ProbeB", Vector3f(2, 10, 10), Vector3f(-1, 0, 1.6f));
+    ASSERT_NE(white, nullptr);
+    white->SetCullingMask(0);
+    white->SetClearFlags(2);
+    white->SetBackgroundColor(ColorRGBAf(1, 1, 1, 1));
+    RenderFrame();
+    const std::vector<uint8_t> frame = RenderFrame();
+    golden::Expect(frame, kSize, "CameraFrameMirrorTwoProbes.ppm.txt", 3);
+    ExpectPixels(frame, {{32, 32, 85, 255, 255}, {20, 32, 85, 255, 85}, {44, 32, 255, 85, 85}});
 }
