@@ -8,6 +8,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageFormat.h"
@@ -162,16 +163,28 @@ bool IsLightProbeProxyVolumeSupported()
 
 LightProbeProxyVolumeManager* GetLightProbeProxyVolumeManager() { return gVolumes; }
 
+namespace
+{
+void OnLightingDataChanged()
+{
+    if (gVolumes != nullptr)
+        gVolumes->OnLightProbesChanged();
+}
+}  // namespace
+
 void CreateLightProbeProxyVolumeManager()
 {
-    if (gVolumes == nullptr)
-        gVolumes = VEXRA_NEW(LightProbeProxyVolumeManager, MemLabel::Renderer)();
+    if (gVolumes != nullptr)
+        return;
+    gVolumes = VEXRA_NEW(LightProbeProxyVolumeManager, MemLabel::Renderer)();
+    GetGlobalCallbackArrays().lightingDataChanged.Register(&OnLightingDataChanged);
 }
 
 void DestroyLightProbeProxyVolumeManager()
 {
     if (gVolumes == nullptr)
         return;
+    GetGlobalCallbackArrays().lightingDataChanged.Unregister(&OnLightingDataChanged);
     VEXRA_DELETE(gVolumes, MemLabel::Renderer);
     gVolumes = nullptr;
 }

@@ -377,13 +377,14 @@ uint32_t DefaultTexture(int32_t dimension)
     return hooks.defaultTextureForDimension != nullptr ? hooks.defaultTextureForDimension(dimension) : 0;
 }
 
-// The built-in texture an entry without a texture names as its default ("white", "bump", ...),
-// when the device holds one of a matching dimension; 0 otherwise.
-uint32_t NamedDefaultTexture(int32_t defaultTexture, int32_t dimension, const BuiltinShaderParamValues* builtins)
+// The texture the device's built-in table holds under a built-in texture name, when its dimension
+// matches; 0 otherwise. For parameters named after one (the reflection probes' cubes, ...) and
+// for the default an entry without a texture names ("white", "bump", ...).
+uint32_t BuiltinTexture(int32_t nameID, int32_t dimension, const BuiltinShaderParamValues* builtins)
 {
     FastPropertyName name;
-    name.index = defaultTexture;
-    if (builtins == nullptr || !name.IsBuiltinTexture())
+    name.index = nameID;
+    if (builtins == nullptr || nameID == -1 || !name.IsBuiltinTexture())
         return 0;
     const int32_t index = name.BuiltinIndex();
     if (index < 0 || index >= kShaderTexEnvCount)
@@ -441,10 +442,13 @@ void WriteValues(const GpuProgramParameters& params, const Lookup& lookup, GpuPr
                 continue;
             textureID = texture.textureID;
             if (textureID == 0)
-                textureID = NamedDefaultTexture(texture.defaultTexture, t.dimension, lookup.builtins);
+                textureID = BuiltinTexture(texture.defaultTexture, t.dimension, lookup.builtins);
         }
         else if (lookup.onlyLocal)
             continue;
+        else if ((textureID = BuiltinTexture(t.nameID, t.dimension, lookup.builtins)) != 0)
+        {
+        }
         else if (missingTexture != nullptr && value.source == kShaderPropertySourceNotFound)
             *missingTexture = true;
         if (textureID == 0)

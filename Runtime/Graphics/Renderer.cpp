@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Containers/HashMap.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/RendererSortGroup.h"
@@ -162,10 +164,49 @@ void CollectSceneRendererIDs(dynamic_array<int32_t>& out)
         if (!renderer->IsPersistent())
             out.push_back(renderer->GetInstanceID());
 }
+// The proxy-volume renderers of a hierarchy: every enabled renderer with the proxy-volume
+// light-probe usage on an active game object, the owner's and its children's, recursively; their
+// world boxes, or their local boxes carried into the owner's space through their eight corners.
+void CollectProxyVolumeBoxes(Transform& transform, const Matrix4x4f& ownerWorldToLocal, bool world,
+                             dynamic_array<AABB>& boxes)
+{
+    GameObject* go = transform.GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy())
+        return;
+    for (size_t i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Component& component = go->GetComponentAtIndex(i);
+        if (!component.Is<Renderer>())
+            continue;
+        Renderer& renderer = static_cast<Renderer&>(component);
+        if (!renderer.GetEnabled() || renderer.GetLightProbeUsage() != 2)
+            continue;
+        RendererTransformSync* sync = RendererTransformSync::Get();
+        if (world)
+        {
+            boxes.push_back(sync != nullptr ? sync->SyncAndGetWorldAABB(renderer, GetRendererScene())
+                                            : renderer.GetTransformCache().worldAABB);
+            continue;
+        }
+        const AABB local = sync != nullptr ? sync->SyncAndGetLocalAABB(renderer, GetRendererScene())
+                                           : renderer.GetTransformCache().localAABB;
+        boxes.push_back(TransformAABBByCorners(local, ownerWorldToLocal * transform.GetLocalToWorldMatrix()));
+    }
+    for (size_t c = 0; c < transform.GetChildrenCount(); ++c)
+        CollectProxyVolumeBoxes(transform.GetChild(c), ownerWorldToLocal, world, boxes);
+}
+
+void GetProxyVolumeRendererBoxes(GameObject& owner, bool world, dynamic_array<AABB>& boxes)
+{
+    Transform* transform = static_cast<Transform*>(owner.GetTransform());
+    if (transform != nullptr)
+        CollectProxyVolumeBoxes(*transform, transform->GetWorldToLocalMatrix(), world, boxes);
+}
 }  // namespace
 
 void Renderer::InitializeClass()
 {
+    SetProxyVolumeRendererBoxesQuery(&GetProxyVolumeRendererBoxes);
     LightmapRendererAccess lightmaps;
     lightmaps.getIndices = &GetLightmapIndicesOf;
     lightmaps.setIndices = &SetLightmapIndicesOf;
@@ -189,6 +230,7 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    SetProxyVolumeRendererBoxesQuery(nullptr);
     ClearLightmapRendererAccess();
     GetGlobalCallbackArrays().beforeShutdown.Unregister(&AllowIdentityTransformDestruction);
     if (gIdentityTransform != nullptr && Object::IDToPointer(gIdentityTransformID) == gIdentityTransform)

@@ -114,6 +114,16 @@ public:
     bool IsVisibleInScene() const { return IsVisibleFlagSet() && IsInScene(); }
     void SetShadowCastingMode(int32_t mode);
     void SetReceiveShadows(bool value);
+    // 0 off, 1 blend probes, 2 use a proxy volume, 3 custom (flag bits 16-17).
+    int32_t GetLightProbeUsage() const
+    {
+        return int32_t((m_RendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift);
+    }
+    void SetLightProbeUsage(int32_t usage)
+    {
+        m_RendererFlags = (m_RendererFlags & ~RendererFlags::kLightProbeUsageMask) |
+                          ((uint32_t(usage) & 3u) << RendererFlags::kLightProbeUsageShift);
+    }
     void SetLODGroupInfo(const RendererLODGroupInfo* info);
 
     // --- Sorting ---

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -41,6 +42,7 @@
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/CGProgram.h"
 #include "Runtime/Lumaform/ComputeShader.h"
@@ -265,6 +267,10 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Flare::MakeRegistration},  // base NamedObject
     {124, "FlareLayer", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &FlareLayer::MakeRegistration},  // base Behaviour
+    {258, "LightProbes", "", 130, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &LightProbes::MakeRegistration},  // base NamedObject
+    {259, "LightProbeProxyVolume", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &LightProbeProxyVolume::MakeRegistration},  // base Behaviour
 };
 
 constexpr int32_t IndexOfPlayerClass(ClassID classID)

@@ -1,9 +1,8 @@
 #pragma once
 // The baked light probes as stored: probe positions, the tetrahedral cells with their neighbours
 // and matrices, the hull normals of the outer cells, and nine RGB coefficients per probe. The
-// light-probe set object that the lightmap settings reference stores one of these (that class is
-// not built yet; see README.md); loading checks the cells before drawing or the tetrahedron walk
-// may read them.
+// light-probe set that the lightmap settings reference stores one of these (LightProbes.h);
+// loading checks the cells before drawing or the tetrahedron walk may read them.
 //
 //     transfer.Transfer(m_Data, "m_Data");      // in the owner's Transfer
 //     m_Data.AwakeFromLoad();                   // refuses bad cells with one error line

@@ -403,6 +403,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         loop->bakedLightmapDecode = lightmapSettings->GetBakedLightmapDecodeValues();
     }
     loop->realtimeLightmapDecode = LightmapSettings::GetRealtimeLightmapDecodeValues();
+    loop->reflectionProbes.Capture();
     const size_t count = loop->entries.size();
     loop->lightOffsets.resize_uninitialized(count);
     loop->lightBlocks.reserve(count * (sizeof(ForwardLightsBlock) + 8 * (sizeof(void*) + sizeof(float))));
@@ -588,7 +589,11 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     LightmapSTTracker lightmapST;
     LODFadeTracker lodFade;
     BlockAmbientTracker ambient;
+    ReflectionProbeTracker reflections;
+    NodeReflectionProbeData probeRecord;
+    uint32_t probeNode = UINT32_MAX;
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    SetProbeValuesOnDevice(probeRecord, builtins);
     SetBuiltinVector(builtins, "vexra_LightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVector(builtins, "vexra_DynamicLightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVector(builtins, "vexra_LODFade", Vector4f(0, 0, 0, 0));
@@ -662,6 +667,12 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
         lodFade.Apply(batch, node.lodFade);
         if (lightMode == kLightModeForwardBase)
             ambient.Apply(batch, block.sh);
+        if (entry.nodeIndex != probeNode)
+        {
+            probeNode = entry.nodeIndex;
+            loop.reflectionProbes.GetNodeData(node, probeRecord);
+        }
+        reflections.Apply(batch, probeRecord);
 
         const int32_t passIndex = static_cast<int32_t>(record.flags & kForwardPassIndexMask);
         const RenderNodeReference reference{entry.nodeIndex, entry.subMeshIndex};

@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
 #include "Runtime/RenderLoops/ForwardShadows.h"
+#include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/Lumaform/PassApplication.h"
 
@@ -82,6 +83,8 @@ public:
     Vector4f realtimeLightmapDecode{0.0f, 0.0f, 0.0f, 0.0f};
     LightCookieTexture spotCookie;
     LightCookieTexture attenuation;
+    // The reflection probes at preparation; each node draws with its two probes from it.
+    ReflectionProbeSnapshot reflectionProbes;
     uint8_t flags = 0;
     bool opaque = true;
     // The shadowed lights of the entries with their receivers and, once rendered, their maps.

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/RenderLoop/RenderNode.h"
 #include "Runtime/RenderLoops/NodeBatchContext.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -235,6 +237,45 @@ void ReflectionProbeTracker::Apply(NodeBatchContext& context, const NodeReflecti
     m_Last = record;
     m_HasLast = true;
     SetProbeValuesForDraw(context, record);
+}
+
+ReflectionProbeSnapshot::ReflectionProbeSnapshot() : m_Boxes(MemLabel::TempJobAlloc), m_Rows(MemLabel::TempJobAlloc)
+{
+}
+
+void ReflectionProbeSnapshot::Capture()
+{
+    if (const ReflectionProbes* probes = GetReflectionProbes())
+        CaptureFrom(probes->GetProbeSet());
+    else
+        CaptureFrom(ReflectionProbeSet{});
+}
+
+void ReflectionProbeSnapshot::CaptureFrom(const ReflectionProbeSet& set)
+{
+    const size_t count = set.count > 0 && set.boxes != nullptr && set.rows != nullptr ? size_t(set.count) : 0;
+    m_Boxes.assign(set.boxes, set.boxes + count);
+    m_Rows.assign(set.rows, set.rows + count);
+    m_Defaults = set.defaults;
+}
+
+void ReflectionProbeSnapshot::GetNodeData(const RenderNode& node, NodeReflectionProbeData& out) const
+{
+    const int32_t usage = int32_t((node.rendererFlags & RendererFlags::kReflectionProbeMask) >> RendererFlags::kReflectionProbeShift);
+    if (usage == 0 || m_Rows.empty())
+    {
+        FillNodeReflectionProbeData(m_Defaults, out);
+        return;
+    }
+    ReflectionProbeSet set;
+    set.boxes = m_Boxes.data();
+    set.rows = m_Rows.data();
+    set.count = int32_t(m_Rows.size());
+    set.defaults = m_Defaults;
+    RendererReflectionProbes chosen;
+    SelectReflectionProbes(set, node.probeBounds, node.reflectionProbeAnchorIndices[0],
+                           node.reflectionProbeAnchorIndices[1], usage, chosen);
+    FillNodeReflectionProbeData(chosen, out);
 }
 
 void InitializeRenderLoopShaderValues()

@@ -14,12 +14,14 @@
 // loops use, registered once by InitializeRenderLoopShaderValues at start-up.
 #include <cstdint>
 
+#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Vector4.h"
 
 class DynamicPropertySheet;
 class NodeBatchContext;
 struct BuiltinShaderParamValues;
-struct RendererReflectionProbes;
+struct RenderNode;
 
 // Mode bits of SetDynamicVector.
 enum : uint32_t
@@ -85,6 +87,29 @@ public:
 private:
     NodeReflectionProbeData m_Last{};
     bool m_HasLast = false;
+};
+
+// The reflection probes as a loop's drawing jobs read them: a copy of the probe manager's set
+// taken on the main thread when the loop is prepared, so that jobs on other threads never read the
+// manager, and a rebuild of its data while the loop draws changes nothing the loop sees.
+class ReflectionProbeSnapshot
+{
+public:
+    ReflectionProbeSnapshot();
+    // The manager's set now (no manager: no probes and zero defaults). Main thread.
+    void Capture();
+    // As Capture, from a given set (copied).
+    void CaptureFrom(const ReflectionProbeSet& set);
+    // A node's record: the default data when its reflection-probe usage (flag bits 14-15) is off or
+    // no probe exists, else the two probes SelectReflectionProbes picks around its probe bounds with
+    // its anchor (index, importance in the anchor indices) and usage. Any thread.
+    void GetNodeData(const RenderNode& node, NodeReflectionProbeData& out) const;
+    int32_t GetProbeCount() const { return int32_t(m_Rows.size()); }
+
+private:
+    dynamic_array<ReflectionProbeBox> m_Boxes;
+    dynamic_array<ReflectionProbeRow> m_Rows;
+    RendererReflectionProbes m_Defaults;
 };
 
 // The render-loop property ids, in registration order; a name registered twice has two slots with

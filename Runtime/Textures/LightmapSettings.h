@@ -131,8 +131,10 @@ public:
     const GISettings& GetGISettings() const { return m_GISettings; }
     int32_t GetShadowMaskMode() const { return m_ShadowMaskMode; }
     void SetShadowMaskMode(int32_t mode) { m_ShadowMaskMode = mode; }
-    // The light-probe set's instance id (0: none). The light-probe class is not built yet.
+    // The light-probe set's instance id (0: none); the set resolved (loaded when needed), null
+    // when unset. The class and its checked getter are Runtime/RenderLoop/LightProbes.h's.
     int32_t GetLightProbesID() const { return m_LightProbes.GetInstanceID(); }
+    Object* GetLightProbesObject() const { return m_LightProbes.Get(); }
     void SetLightProbesID(int32_t id) { m_LightProbes.SetInstanceID(id); }
 
     // The names messages use for the two modes ("Non-Directional", "Directional").

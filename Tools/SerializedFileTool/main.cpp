@@ -41,6 +41,7 @@
 #include "Tools/SerializedFileTool/AssetBundleSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileSource.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/RenderLoop/LightProbesSource.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/MaterialSource.h"
 #include "Runtime/TextRendering/FontSource.h"
@@ -249,7 +250,8 @@ bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std:
 }
 
 // "engine" blocks: fonts by the text area's maker, materials and textures by theirs, sprites by
-// the bundle writer's, GUI skins by the immediate-mode GUI's, clips by the animation's.
+// the bundle writer's, GUI skins by the immediate-mode GUI's, light-probe sets by the render loop's, clips by
+// the animation's.
 bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                                 SerializedFileWriter& writer, core::string& error)
 {
@@ -263,6 +265,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
         return MakeSpriteFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "GUISkin") == 0)
         return MakeGUISkinFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "LightProbes") == 0)
+        return MakeLightProbesFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -287,6 +291,7 @@ int main(int argc, char** argv)
         SetSerializedFileSourceObjectMaker(&MakeEngineObjectFromSource);
         result = Write(argc, argv);
         ReleaseSourceClips();
+        ReleaseSourceLightProbes();
         TextRendering::ReleaseSourceFonts();
         ReleaseSourceSkins();
         ReleaseSourceMaterials();

@@ -3,9 +3,11 @@
 // layout, and when each refresh mode samples.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -70,6 +72,8 @@ protected:
         extra.push_back({117, "Texture3D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Texture3D::MakeRegistration});
         extra.push_back({30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                          &GraphicsSettings::MakeRegistration});
+        extra.push_back({259, "LightProbeProxyVolume", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+                         &LightProbeProxyVolume::MakeRegistration});
         StartCameraObjectModel(64, 32, extra);
         SetGfxDevice(&m_Device);
         CreateTextureLookupMap();
@@ -247,4 +251,70 @@ TEST_F(LightProbeProxyVolumeTest, RefreshModesDecideWhenToSample)
     manager.UpdateAll();
     EXPECT_EQ(m_Volume.box.GetCenter(), Vector3f(3, 4, 5));
     EXPECT_EQ(m_Volume.box.GetExtent(), Vector3f(0.5f, 0.5f, 0.5f));
+}
+
+// The component's volume is registered while it is enabled on an active game object, and sampled
+// then like any other; disabled, it leaves the manager (and its textures go).
+TEST_F(LightProbeProxyVolumeTest, TheComponentsVolumeIsSampledWhileItIsEnabled)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    GameObject* go = CreateGameObjectWithComponents("proxy", {"Transform", "LightProbeProxyVolume"});
+    LightProbeProxyVolume& component = *go->QueryComponent<LightProbeProxyVolume>();
+    EXPECT_TRUE(component.IsRegistered());
+    EXPECT_EQ(component.GetRecord().owner, go);
+    manager.UpdateAll();
+    ASSERT_EQ(manager.GetRenderData().size(), 2u);
+    EXPECT_EQ(component.GetRecord().index, 1);
+    EXPECT_NE(manager.GetWrittenTexture(component.GetRecord()), nullptr);
+    EXPECT_NE(manager.GetRenderData()[1].textureID, 0);
+
+    component.SetEnabled(false);
+    EXPECT_FALSE(component.IsRegistered());
+    EXPECT_EQ(component.GetRecord().textures[0], 0);
+    manager.UpdateAll();
+    EXPECT_EQ(manager.GetRenderData().size(), 1u);
+    component.SetEnabled(true);
+    EXPECT_TRUE(component.IsRegistered());
+    DestroyGameObjectHierarchy(*go);
+    manager.UpdateAll();
+    EXPECT_EQ(manager.GetRenderData().size(), 1u);
+}
+
+// Stored values out of range are brought back when the component loads: resolutions into
+// [1, 32], unknown modes to their defaults, a density that is no positive number to 1, a size that
+// is not positive and finite to "not set yet".
+TEST_F(LightProbeProxyVolumeTest, TheComponentKeepsItsStoredValuesInRange)
+{
+    LightProbeProxyVolume* component = Object::Produce<LightProbeProxyVolume>();
+    LightProbeProxyVolumeRecord& record = component->GetRecord();
+    record.customResolution[0] = 1000;
+    record.customResolution[1] = 0;
+    record.customResolution[2] = -5;
+    record.boundingBoxMode = 7;
+    record.resolutionMode = -1;
+    record.refreshMode = 3;
+    record.probePositionMode = 9;
+    record.probeDensity = NAN;
+    record.customSize = Vector3f(2, -1, 2);
+    record.customOrigin = Vector3f(1, 1, 1);
+    component->CheckConsistency();
+    EXPECT_EQ(record.customResolution[0], 32);
+    EXPECT_EQ(record.customResolution[1], 1);
+    EXPECT_EQ(record.customResolution[2], 1);
+    EXPECT_EQ(record.boundingBoxMode, LightProbeProxyVolumeRecord::kBoxAutomaticLocal);
+    EXPECT_EQ(record.resolutionMode, LightProbeProxyVolumeRecord::kResolutionAutomatic);
+    EXPECT_EQ(record.refreshMode, LightProbeProxyVolumeRecord::kRefreshAutomatic);
+    EXPECT_EQ(record.probePositionMode, LightProbeProxyVolumeRecord::kProbesAtCellCorners);
+    EXPECT_EQ(record.probeDensity, 1.0f);
+    EXPECT_TRUE(std::isinf(record.customSize.x));
+    EXPECT_EQ(record.customOrigin, Vector3f::zero);
+    // Values in range stay.
+    record.customResolution[0] = 8;
+    record.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxCustom;
+    record.customSize = Vector3f(2, 3, 4);
+    component->CheckConsistency();
+    EXPECT_EQ(record.customResolution[0], 8);
+    EXPECT_EQ(record.boundingBoxMode, LightProbeProxyVolumeRecord::kBoxCustom);
+    EXPECT_EQ(record.customSize, Vector3f(2, 3, 4));
+    Object::Delete(component);
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
@@ -240,6 +241,56 @@ TEST_F(RendererTest, TheCacheFollowsTheTransformInOneGatheredStep)
     TransformOf(r).SetPosition(Vector3f(0, 0, 7));
     EXPECT_EQ(Sync().SyncAndGetWorldAABB(r, GetRendererScene()).GetCenter(), Vector3f(0, 0, 7));
     EXPECT_EQ(gHandlerCalls, 1);
+}
+
+// A proxy volume's box covers the renderers of its hierarchy that use a proxy volume: enabled ones
+// on active game objects, children's children included; others' boxes stay out. In world mode the
+// renderers' world boxes, in local mode their boxes in the owner's space.
+TEST_F(RendererTest, AProxyVolumeCoversTheProxyVolumeRenderersOfItsHierarchy)
+{
+    TestRenderer& owner = Add("Volume", Vector3f(10, 0, 0));
+    TestRenderer& child = Add("Child", Vector3f(12, 0, 0));
+    TestRenderer& grandchild = Add("Grandchild", Vector3f(10, 3, 0));
+    TestRenderer& blending = Add("Blending", Vector3f(30, 0, 0));   // blends probes: not covered
+    TestRenderer& disabled = Add("Disabled", Vector3f(-30, 0, 0));
+    TestRenderer& inactive = Add("Inactive", Vector3f(0, -30, 0));
+    TransformOf(child).SetParent(&TransformOf(owner));
+    TransformOf(grandchild).SetParent(&TransformOf(child));
+    for (TestRenderer* r : {&blending, &disabled, &inactive})
+        TransformOf(*r).SetParent(&TransformOf(owner));
+    for (TestRenderer* r : {&owner, &child, &grandchild, &blending, &disabled, &inactive})
+    {
+        r->SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        r->SetLightProbeUsage(r == &blending ? 1 : 2);
+    }
+    disabled.SetEnabled(false);
+    inactive.GetGameObject().SetActive(false);
+    TransformOf(owner).SetLocalScale(Vector3f(2, 2, 2));   // the children's world boxes grow with it
+    Frame();
+
+    CreateLightProbeProxyVolumeManager();
+    LightProbeProxyVolumeManager& volumes = *GetLightProbeProxyVolumeManager();
+    LightProbeProxyVolumeRecord record;
+    record.owner = &owner.GetGameObject();
+    record.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxAutomaticWorld;
+    volumes.Register(record);
+    volumes.UpdateVolume(record, 0);
+    // Owner [9, 11] x [-1, 1]; the child at x 10 + 2 * 2, [13, 15]; the grandchild at y 3 * 2, [5, 7].
+    const auto expectBox = [&](const Vector3f& centre, const Vector3f& extent) {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(record.box.GetCenter()[axis], centre[axis], 1e-5f) << axis;
+            EXPECT_NEAR(record.box.GetExtent()[axis], extent[axis], 1e-5f) << axis;
+        }
+    };
+    expectBox(Vector3f(12, 3, 0), Vector3f(3, 4, 1));
+
+    record.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxAutomaticLocal;
+    volumes.UpdateVolume(record, 0);
+    // In the owner's space: itself [-0.5, 0.5], the child at x 2 [1.5, 2.5], the grandchild at y 3.
+    expectBox(Vector3f(1, 1.5f, 0), Vector3f(1.5f, 2, 0.5f));
+    volumes.Unregister(record);
+    DestroyLightProbeProxyVolumeManager();
 }
 
 TEST_F(RendererTest, TypesWithTheSameJobFunctionsShareOneSystem)

@@ -7,21 +7,25 @@
 // scripts, is Bindings/Tests/ImageEffectFrameTests.cpp.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -50,10 +54,36 @@ const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
     return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
 }
 
+// The room's six walls (quads of RoomLines, 3 from the origin) and their colours.
+const char* const kWalls[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
+const ColorRGBAf kWallColours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
+std::string RoomLines()
+{
+    return Quad("PX", "3,0,0") + Quad("NX", "-3,0,0") + Quad("PY", "0,3,0") + Quad("NY", "0,-3,0") + Quad("PZ", "0,0,3") +
+           Quad("NZ", "0,0,-3");
+}
+
 class CameraFrameRender : public SceneRenderTest
 {
 protected:
     CameraFrameRender() : SceneRenderTest(kSize) {}
+
+    // Each wall in its flat colour, facing the origin (the quads lie in the xy plane: the side
+    // ones turn about y, the top and bottom ones about x), scaled.
+    void LoadMirrorRoom(const char* mirrorShader);
+    void PaintRoom(float scale)
+    {
+        const float half = 0.70710678f;
+        const Quaternionf aboutY(0, half, 0, half), aboutX(half, 0, 0, half);
+        const Quaternionf turns[6] = {aboutY, aboutY, aboutX, aboutX, Quaternionf::identity, Quaternionf::identity};
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            Paint(kWalls[i], Flat(kWallColours[i].r, kWallColours[i].g, kWallColours[i].b));
+            Transform& transform = ComponentOf<Transform>(kWalls[i]);
+            transform.SetLocalRotation(turns[i]);
+            transform.SetLocalScale(Vector3f(scale, scale, scale));
+        }
+    }
 
     void SetUp() override
     {
@@ -65,10 +95,14 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Quality != nullptr)
+            SetGameManager(kQualitySettings, nullptr);
         GetGlobalCallbackArrays().cameraPreRender.Unregister(&RecordRender);
         gDepth = nullptr;
         SceneRenderTest::TearDown();
     }
+
+    QualitySettings* m_Quality = nullptr;
 };
 }  // namespace
 
@@ -140,23 +174,9 @@ TEST_F(CameraFrameRender, AForwardCamerasDepthTextureReadBackAsColourMatchesItsG
 // as it was.
 TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCentreColour)
 {
-    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + Quad("PX", "3,0,0") + Quad("NX", "-3,0,0") +
-         Quad("PY", "0,3,0") + Quad("NY", "0,-3,0") + Quad("PZ", "0,0,3") + Quad("NZ", "0,0,-3"));
-    const char* planes[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
-    const ColorRGBAf colours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
-    // Each plane faces the camera: the quads lie in the xy plane, so turn the side ones about y
-    // and the top and bottom ones about x.
-    const float half = 0.70710678f;
-    const Quaternionf aboutY(0, half, 0, half), aboutX(half, 0, 0, half);
-    const Quaternionf turns[6] = {aboutY, aboutY, aboutX, aboutX, Quaternionf::identity, Quaternionf::identity};
-    for (int32_t i = 0; i < 6; ++i)
-    {
-        Paint(planes[i], Flat(colours[i].r, colours[i].g, colours[i].b));
-        // Large enough to fill the face's centre at distance 3.
-        Transform& transform = ComponentOf<Transform>(planes[i]);
-        transform.SetLocalRotation(turns[i]);
-        transform.SetLocalScale(Vector3f(4, 4, 4));
-    }
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + RoomLines());
+    // Large enough to fill the face's centre at distance 3.
+    PaintRoom(4.0f);
     Camera& camera = ComponentOf<Camera>("Cam");
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     const float fieldOfView = camera.GetFieldOfView();
@@ -186,7 +206,7 @@ TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCe
         }
         for (int32_t face = 0; face < 6; ++face)
         {
-            SCOPED_TRACE(planes[face]);
+            SCOPED_TRACE(kWalls[face]);
             ColorRGBA32 centre;
             if (target == cube)
                 ASSERT_TRUE(cube->GetPixels32Rect(8, 8, 1, 1, 0, &centre, face));
@@ -196,9 +216,9 @@ TEST_F(CameraFrameRender, SixColouredPlanesRenderedIntoACubeMapGiveEachFaceItsCe
                 const std::vector<uint8_t> pixel = ReadPixels(8, 8, 1, 1);
                 centre = ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]);
             }
-            EXPECT_EQ(centre.r, colours[face].r > 0 ? 255 : 0);
-            EXPECT_EQ(centre.g, colours[face].g > 0 ? 255 : 0);
-            EXPECT_EQ(centre.b, colours[face].b > 0 ? 255 : 0);
+            EXPECT_EQ(centre.r, kWallColours[face].r > 0 ? 255 : 0);
+            EXPECT_EQ(centre.g, kWallColours[face].g > 0 ? 255 : 0);
+            EXPECT_EQ(centre.b, kWallColours[face].b > 0 ? 255 : 0);
         }
     }
     EXPECT_EQ(camera.GetFieldOfView(), fieldOfView);
@@ -281,4 +301,126 @@ TEST_F(CameraFrameRender, TexturesAMaterialWasNotGivenReadTheirDefaults)
     EXPECT_EQ(At(frame, 32, 32)[0], 255);
     EXPECT_NEAR(At(frame, 32, 32)[1], 128, 1);
     EXPECT_NEAR(At(frame, 32, 32)[2], 102, 1);
+}
+
+namespace
+{
+// A sphere of radius 0.5 (lat-long, outward normals) in the frame tests' mesh source form.
+std::string SphereMesh()
+{
+    constexpr int32_t kRings = 12, kSegments = 16;
+    std::string vertices = "vertices\n", normals = "normals\n", triangles = "submesh triangles\n";
+    for (int32_t ring = 0; ring <= kRings; ++ring)
+        for (int32_t segment = 0; segment <= kSegments; ++segment)
+        {
+            const float theta = 3.14159265f * float(ring) / kRings, phi = 6.2831853f * float(segment) / kSegments;
+            const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            vertices += std::to_string(0.5f * n.x) + " " + std::to_string(0.5f * n.y) + " " + std::to_string(0.5f * n.z) + "\n";
+            normals += std::to_string(n.x) + " " + std::to_string(n.y) + " " + std::to_string(n.z) + "\n";
+        }
+    for (int32_t ring = 0; ring < kRings; ++ring)
+        for (int32_t segment = 0; segment < kSegments; ++segment)
+        {
+            const int32_t a = ring * (kSegments + 1) + segment, b = a + kSegments + 1;
+            triangles += std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(a + 1) + "\n" +
+                         std::to_string(a + 1) + " " + std::to_string(b) + " " + std::to_string(b + 1) + "\n";
+        }
+    return "Mesh name=\"sphere\"\n" + vertices + normals + triangles;
+}
+
+
+// A realtime probe refreshed every frame, all faces at once, at the game object's position.
+ReflectionProbe* AddRealtimeProbe(const char* gameObject, const Vector3f& boxSize, const Vector3f& boxOffset)
+{
+    core::string error;
+    auto* probe = static_cast<ReflectionProbe*>(AddComponentByName(*scenetest::FindByName(gameObject), "ReflectionProbe", &error));
+    EXPECT_NE(probe, nullptr) << error.c_str();
+    if (probe == nullptr)
+        return nullptr;
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshEveryFrame);
+    probe->SetTimeSlicingMode(ReflectionProbe::kTimeSlicingNone);
+    probe->SetResolution(32);
+    probe->SetBoxSize(boxSize);
+    probe->SetBoxOffset(boxOffset);
+    probe->SetEnabled(false);
+    probe->SetEnabled(true);
+    return probe;
+}
+
+// Per pixel the expected colour, each channel within 3.
+struct MirroredPixel
+{
+    int32_t x, y;
+    int32_t r, g, b;
+};
+void ExpectPixels(const std::vector<uint8_t>& frame, std::initializer_list<MirroredPixel> pixels)
+{
+    for (const MirroredPixel& m : pixels)
+    {
+        SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
+        EXPECT_NEAR(At(frame, m.x, m.y)[0], m.r, 3);
+        EXPECT_NEAR(At(frame, m.x, m.y)[1], m.g, 3);
+        EXPECT_NEAR(At(frame, m.x, m.y)[2], m.b, 3);
+    }
+}
+}  // namespace
+
+// The mirror room: six coloured walls that meet around the camera, a mirror sphere (the shader
+// given) in front of it and the empty game objects "Probe" and "ProbeB" at the camera; the
+// quality level lets realtime probes refresh.
+void CameraFrameRender::LoadMirrorRoom(const char* mirrorShader)
+{
+    const std::string sphere = SphereMesh();
+    Load(std::string("Cam @0,0,0\n") + CameraLine("depth=0") + RoomLines() +
+             "Mirror @0,0,1.6\n+ MeshFilter mesh=\"sphere.mesh\"\n+ MeshRenderer\nProbe @0,0,0\nProbeB @0,0,0\n",
+         {{"quad.mesh", scenerender::kQuadMesh}, {"sphere.mesh", sphere.c_str()}});
+    MapBlitCopyShader();
+    PaintRoom(6.5f);   // walls that meet: every reflected ray finds one
+    Paint("Mirror", MakeMaterial(mirrorShader, nullptr, ColorRGBAf()));
+    ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    ASSERT_EQ(GetQualitySettingsIfExists(), nullptr);
+    m_Quality = Keep(Object::Produce<QualitySettings>());
+    m_Quality->Reset();
+    ASSERT_LT(m_Quality->GetCurrentIndex(), int32_t(m_Quality->GetLevels().size()));
+    m_Quality->GetLevels()[m_Quality->GetCurrentIndex()].realtimeReflectionProbes = true;
+    SetGameManager(kQualitySettings, m_Quality);
+}
+
+// A room of six coloured walls around the camera, a realtime probe at the camera refreshed every
+// frame, and a mirror sphere in front: the camera frame renders the probe's faces first (the
+// render manager's off-screen pass), then the sphere with that probe as its first reflection
+// probe (the forward loop's per-node probe values, read by the shader as a built-in texture),
+// showing the wall behind the camera in its middle and the side walls, the floor and the ceiling
+// towards its rim (rows count from the bottom).
+TEST_F(CameraFrameRender, AMirrorSphereShowsTheRoomThroughARealtimeProbe)
+{
+    LoadMirrorRoom("FrameReflective");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(AddRealtimeProbe("Probe", Vector3f(10, 10, 10), Vector3f::zero), nullptr);
+    RenderFrame();   // the first frame's probe refresh
+    const std::vector<uint8_t> frame = RenderFrame();
+    golden::Expect(frame, kSize, "CameraFrameMirrorSphere.ppm.txt", 3);
+    ExpectPixels(frame, {{32, 32, 0, 255, 255}, {20, 32, 0, 255, 0}, {44, 32, 255, 0, 0}, {32, 20, 255, 255, 0},
+                         {32, 44, 0, 0, 255}});
+}
+
+// Two overlapping probes: the room's (its box holds the whole sphere) and one that sees only its
+// white background (its box holds half the sphere). Their weights, the shared volumes 1 and 0.5,
+// give the room's probe the first slot and the blend 1 / 1.5: every mirrored colour is two
+// thirds the wall's and one third white.
+TEST_F(CameraFrameRender, TwoOverlappingProbesBlendByTheirWeights)
+{
+    LoadMirrorRoom("FrameReflectiveBlend");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(AddRealtimeProbe("Probe", Vector3f(10, 10, 10), Vector3f::zero), nullptr);
+    ReflectionProbe* white = AddRealtimeProbe("ProbeB", Vector3f(2, 10, 10), Vector3f(-1, 0, 1.6f));
+    ASSERT_NE(white, nullptr);
+    white->SetCullingMask(0);
+    white->SetClearFlags(2);
+    white->SetBackgroundColor(ColorRGBAf(1, 1, 1, 1));
+    RenderFrame();
+    const std::vector<uint8_t> frame = RenderFrame();
+    golden::Expect(frame, kSize, "CameraFrameMirrorTwoProbes.ppm.txt", 3);
+    ExpectPixels(frame, {{32, 32, 85, 255, 255}, {20, 32, 85, 255, 85}, {44, 32, 255, 85, 85}});
 }

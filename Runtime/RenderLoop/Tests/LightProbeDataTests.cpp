@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/RenderLoop/LightProbeData.h"
 #include "Runtime/RenderLoop/LightProbeTetrahedra.h"
+#include "Runtime/RenderLoop/Tests/ProbeInterpolation.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 namespace lptest
@@ -69,18 +70,6 @@ protected:
     lptest::ProbeDataHolder* m_Loaded = nullptr;
 };
 
-float InterpolatedFirstCoefficient(const LightProbeDrawData& view, const Vector3f& p)
-{
-    int32_t hint = -1;
-    float w[4], t;
-    FindLightProbeTetrahedron(view, p, hint, w, t);
-    if (hint < 0)
-        return -1.0f;
-    float sum = 0.0f;
-    for (int32_t v = 0; v < view.tetrahedra[hint].GetProbeCount(); ++v)
-        sum += w[v] * view.coefficients[view.tetrahedra[hint].probes[v]].values[0];
-    return sum;
-}
 }  // namespace
 
 TEST_F(LightProbeDataTest, RoundTripKeepsCellsAndInterpolation)

@@ -4,7 +4,27 @@
 // with additional per-pixel lights), and which slots each depth and replacement form draws.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
+#include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoops/Tests/ForwardSceneFixture.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+
+namespace
+{
+// Per node the first reflection probe's texture and the blend it drew with, as "<texture> <blend>".
+std::map<uint32_t, std::string> g_ProbesSeen;
+void LogProbes(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
+{
+    const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    const uint32_t texture = builtins.textures[FindBuiltinTextureSlot("vexra_SpecCube0")].textureID;
+    const float blend = builtins.vectors[FindBuiltinVectorSlot("vexra_SpecCube0_BoxMin")].w;
+    char text[32];
+    std::snprintf(text, sizeof(text), "%u %.2f", texture, blend);
+    g_ProbesSeen[node] = text;
+}
+}  // namespace
 
 // A lit scene: five point lights around the near objects, one object far to the side that no light
 // reaches, projector nodes in both windows. With a pixel-light limit of 2 each lit object gets a
@@ -91,6 +111,44 @@ TEST_F(ForwardSceneTest, TheLoopPutsTheLightmapDecodeValuesOnItsSheet)
     }
     context->Release();
     SetActiveColorSpaceQuery(nullptr);
+}
+
+// Each node draws with the reflection probes around it: two probes side by side, a node inside
+// each, one across their border blending both by its overlaps (3/4 and 1/4), and one with probes
+// off taking the sky's default data.
+TEST_F(ForwardSceneTest, EachNodeDrawsWithTheReflectionProbesAroundIt)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    const float xs[] = {-2.0f, 2.0f, -0.25f, 2.5f};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        RenderNode& node = AddNode(lit, 5.0f, -1, xs[i]);
+        node.drawOne = &LogProbes;
+        node.probeBounds = node.worldBounds;
+        node.rendererFlags = i == 3 ? 0u : 1u << 14;   // usage: blend probes, or off
+    }
+    ReflectionProbeBox boxes[2] = {{Vector3f(-2, 0, 5), Vector3f(2, 2, 2)}, {Vector3f(2, 0, 5), Vector3f(2, 2, 2)}};
+    ReflectionProbeRow rows[2];
+    rows[0].textureID = 31;
+    rows[1].textureID = 32;
+    ReflectionProbeSet set;
+    set.boxes = boxes;
+    set.rows = rows;
+    set.count = 2;
+    set.defaults.slots[0].textureID = 7;
+    set.defaults.blend = 1.0f;
+
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    ForwardLoopSettings settings;
+    settings.dynamicBatching = false;
+    g_ProbesSeen.clear();
+    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings);
+    loop->reflectionProbes.CaptureFrom(set);
+    RunForwardShaderRenderLoop(loop, settings);
+    context->Release();
+    EXPECT_EQ((std::map<uint32_t, std::string>{{0, "31 1.00"}, {1, "32 1.00"}, {2, "31 0.75"}, {3, "7 1.00"}}),
+              g_ProbesSeen);
 }
 
 // Entries of one shader one after the other get their own records: a material that disables the

@@ -1,0 +1,73 @@
+#include "Runtime/RenderLoop/LightProbes.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Textures/LightmapSettings.h"
+
+VEXRA_IMPLEMENT_OBJECT_CLASS(LightProbes)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(LightProbes)
+
+LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+LightProbes::~LightProbes() = default;
+
+template <class TransferFunction>
+void LightProbes::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Data, "m_Data");
+}
+
+void LightProbes::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    m_Data.AwakeFromLoad();
+    if (LightmapSettings* settings = GetLightmapSettingsIfExists())
+        SetLightProbesCache(*settings, this);
+}
+
+LightProbes* GetLightProbes()
+{
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    if (settings == nullptr || settings->GetLightProbesID() == 0)
+        return nullptr;
+    Object* object = settings->GetLightProbesObject();
+    return object != nullptr && object->Is<LightProbes>() ? static_cast<LightProbes*>(object) : nullptr;
+}
+
+bool SetLightProbesCache(LightmapSettings& settings, LightProbes* probes)
+{
+    // The settings resolve their reference by instance id each time (no pointer is kept that a
+    // deleted set could leave dangling), so storing the set is the reference itself.
+    const int32_t referenced = settings.GetLightProbesID();
+    const bool take = probes == nullptr ? referenced == 0 : probes->GetInstanceID() == referenced;
+    if (!take)
+        return false;
+    GetGlobalCallbackArrays().lightingDataChanged.Invoke();
+    return true;
+}
+
+SortedKeyIndex::SortedKeyIndex() : m_Entries(MemLabel::Renderer) {}
+
+void SortedKeyIndex::Rebuild(const SortedKeyRecord* records, size_t count)
+{
+    m_Entries.clear();
+    m_Entries.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        m_Entries.push_back(Entry{records[i].key.hash1, records[i].key.hash2, records[i].value});
+    std::sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
+}
+
+int64_t SortedKeyIndex::Find(const Hash128& key) const
+{
+    const Entry* found = std::lower_bound(m_Entries.begin(), m_Entries.end(), key, [](const Entry& e, const Hash128& k) {
+        return e.high != k.hash1 ? e.high < k.hash1 : e.low < k.hash2;
+    });
+    if (found == m_Entries.end() || found->high != key.hash1 || found->low != key.hash2)
+        return -1;
+    return found->value;
+}
