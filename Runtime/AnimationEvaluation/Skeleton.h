@@ -32,12 +32,22 @@ struct Node
 {
     int32_t m_ParentId = -1;
     int32_t m_AxesId = -1;
+
+    static constexpr bool kMightContainPPtr = false;
+    static const char* GetTypeString() { return "Node"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct Limit
 {
     float3 m_Min;
     float3 m_Max;
+
+    static constexpr bool kMightContainPPtr = false;
+    static const char* GetTypeString() { return "Limit"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct Axes
@@ -48,6 +58,11 @@ struct Axes
     Limit m_Limit{{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, -1.0f, -1.0f}};
     float m_Length = 1.0f;
     uint32_t m_Type = 3;
+
+    static constexpr bool kMightContainPPtr = false;
+    static const char* GetTypeString() { return "Axes"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct Skeleton
@@ -57,6 +72,11 @@ struct Skeleton
     OffsetPtr<uint32_t> m_ID;
     uint32_t m_AxesCount = 0;
     OffsetPtr<Axes> m_AxesArray;
+
+    static constexpr bool kMightContainPPtr = false;
+    static const char* GetTypeString() { return "Skeleton"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct alignas(16) AffineTransform
@@ -71,6 +91,11 @@ struct SkeletonPose
 {
     uint32_t m_Count = 0;
     OffsetPtr<xform> m_X;
+
+    static constexpr bool kMightContainPPtr = false;
+    static const char* GetTypeString() { return "SkeletonPose"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct AffinePose
@@ -78,6 +103,12 @@ struct AffinePose
     uint32_t m_Count = 0;
     OffsetPtr<AffineTransform> m_X;
 };
+
+// Stored form ("Skeleton": "m_Node", "m_ID", "m_AxesArray" as vectors; "SkeletonPose": "m_X").
+// A read whose node and id counts differ reads as an empty skeleton. CheckSkeleton says whether
+// stored data holds the kernels' preconditions: node 0 the only root, every parent index before
+// its node, every axes index inside the axes array. Null when it does, else the reason.
+const char* CheckSkeleton(const Skeleton& skeleton);
 
 // Buffers.
 Skeleton* AllocSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator);
