@@ -234,9 +234,12 @@ void LocalToGlobalXformPose(const Skeleton& skeleton, const SkeletonPose& local,
 {
     if (skeleton.m_Count == 0)
         return;
-    global.m_X[0] = local.m_X[0];
+    const Node* nodes = skeleton.m_Node.Get();
+    const xform* l = local.m_X.Get();
+    xform* g = global.m_X.Get();
+    g[0] = l[0];
     for (uint32_t i = 1; i < skeleton.m_Count; ++i)
-        global.m_X[i] = ComposeX(global.m_X[skeleton.m_Node[i].m_ParentId], local.m_X[i]);
+        g[i] = ComposeX(g[nodes[i].m_ParentId], l[i]);
 }
 
 void LocalToGlobalAffinePose(const Skeleton& skeleton, const AffinePose& local, AffinePose& global)
