@@ -29,21 +29,7 @@ void Motion::RemoveUser(Object& user)
 
 void Motion::NotifyUsers(const MessageIdentifier& message)
 {
-    for (size_t i = m_Users.size(); i > 0; --i)
-    {
-        if (i > m_Users.size())
-            i = m_Users.size();
-        if (i == 0)
-            break;
-        Object* user = Object::IDToPointer(m_Users[i - 1]);
-        if (user == nullptr)
-            continue;
-        const int32_t classIndex = static_cast<int32_t>(user->GetRuntimeTypeIndex());
-        if (!MessageHandler::Get().HasMessageCallback(classIndex, message))
-            continue;
-        MessageData data;
-        MessageHandler::Get().HandleMessage(user, classIndex, message, data);
-    }
+    NotifyUserList(m_Users, message);
 }
 
 void Motion::MainThreadCleanup()

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageListInternal.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -480,4 +481,23 @@ void CleanupMessageSystem()
 {
     MessageHandler::Get().Cleanup();
     MessageIdentifier::CleanupMessageList();
+}
+
+void NotifyUserList(const dynamic_array<int32_t>& users, const MessageIdentifier& message)
+{
+    for (size_t i = users.size(); i > 0; --i)
+    {
+        if (i > users.size())
+            i = users.size();
+        if (i == 0)
+            break;
+        Object* user = Object::IDToPointer(users[i - 1]);
+        if (user == nullptr)
+            continue;
+        const int32_t classIndex = static_cast<int32_t>(user->GetRuntimeTypeIndex());
+        if (!MessageHandler::Get().HasMessageCallback(classIndex, message))
+            continue;
+        MessageData data;
+        MessageHandler::Get().HandleMessage(user, classIndex, message, data);
+    }
 }

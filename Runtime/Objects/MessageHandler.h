@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/ClassType.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -124,6 +125,11 @@ private:
     bool m_MessagesInitialized;
     bool m_ClassesInitialized;
 };
+
+// Tells each object of a user list (instance ids) that handles the message, the last listed
+// first; a user may remove itself or others from the list while it is told, and ids of objects
+// that no longer exist are passed over.
+void NotifyUserList(const dynamic_array<int32_t>& users, const MessageIdentifier& message);
 
 // Start-up helpers in the engine's order: registers the built-in messages, then numbers them
 // with the registry's Object class as root.
