@@ -1,25 +1,191 @@
 #pragma once
-// The VR device as the scripts' VR settings read it. A least form: the VR devices (the device,
-// loading and settings, stereo camera services, eye textures, tracked nodes) complete it in place
-// under the same names; until then there is no device and VR reads as disabled.
+// The engine's one head-mounted-display device: the engine side of a device plug-in that describes
+// itself with a VRDeviceDescriptor and, once initialised, fills the shared VRDeviceState. The device
+// enters and leaves VR mode, runs the per-frame sequence (sending the plug-in its event codes),
+// handles presence, routes audio, and owns the eye textures. The manager (VRDeviceManager.h) makes,
+// initialises and destroys it; GetVRDevice returns it or null.
 //
 //     VRDevice* device = GetVRDevice();
-//     bool enabled = device != nullptr && VRSettings::GetEnabled(*device);
+//     if (device != nullptr && device->IsActive()) device->BeginFrame();
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Runtime/VR/VRDeviceBlocks.h"
+
+class Camera;
+class EyeTextureManager;
+class RenderTexture;
+
+// Event codes sent to the plug-in's onEvent.
+enum VRDeviceEvent : int32_t
+{
+    kVREventUpdate = 0,
+    kVREventFixedUpdate = 1,
+    kVREventGpuSync = 2,
+    kVREventBeginFrame = 3,
+    kVREventViewportScale = 4,
+    kVREventFirstEye = 5,
+    kVREventBeginFrameDone = 6,
+    kVREventSharedCulling = 7,
+    kVREventPostRender = 8,
+    kVREventEndFrame = 9,
+    kVREventEnterVRMode = 10,
+    kVREventLeaveVRMode = 11,
+    kVREventRenderScale = 12,
+    kVREventShutdown = 15,
+    kVREventPauseChanged = 16,
+};
+
+// Event codes the graphics side receives (through the sink below).
+enum VRGraphicsEvent : int32_t
+{
+    kVRGfxBeginFrame = 0,
+    kVRGfxEndEye = 1,
+    kVRGfxPostRender = 2,
+    kVRGfxEndFrame = 3,
+    kVRGfxEnterVRMode = 4,
+    kVRGfxLeaveVRMode = 5,
+    kVRGfxPauseChanged = 6,
+    kVRGfxViewportScale = 7,
+    kVRGfxFirstEye = 8,
+    kVRGfxShutdown = 9,
+};
+
+// Where graphics-side VR events go (the back end that drives a real headset installs one; null:
+// the events are dropped).
+using VRGraphicsEventSink = void (*)(int32_t code, intptr_t value);
+void SetVRGraphicsEventSink(VRGraphicsEventSink sink);
+
+// The player loop's VR steps: installed by VRDevice::Initialize, cleared by Shutdown. The player
+// loop calls the ones that are set, in this order of its frame.
+struct VRPlayerLoopHooks
+{
+    void (*fixedUpdate)() = nullptr;
+    void (*earlyUpdate)() = nullptr;
+    void (*frameBegin)() = nullptr;
+    void (*postRender)() = nullptr;
+    void (*frameEnd)() = nullptr;
+};
+const VRPlayerLoopHooks& GetVRPlayerLoopHooks();
+
+// Float bits of an event value.
+intptr_t VRFloatEventValue(float value);
+
 class VRDevice
 {
 public:
-    bool GetEnabled() const { return m_Enabled; }
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    // The descriptor is not owned (the registry keeps it for the process).
+    explicit VRDevice(const VRDeviceDescriptor& descriptor);
+    ~VRDevice();
+    VRDevice(const VRDevice&) = delete;
+    VRDevice& operator=(const VRDevice&) = delete;
+
+    // Runs the plug-in's initialise callback; false leaves the device uninitialised.
+    bool Initialize(bool enable);
+    void Shutdown();
+    void EnterVRMode();
+    void LeaveVRMode();
+    void Deactivate();
+    void SyncWithGpu();
+    bool CreateEyeTextures();
+    void ReleaseEyeTextures();
+    void RequestEyeTextureRebuild() { m_RebuildEyeTextures = true; }
+
+    // Frame sequence (main thread, player-loop order).
+    void Update();
+    void FixedUpdate();
+    void BeginFrame();
+    void BeginEye(Camera* camera, int32_t eye);
+    void EndEye(Camera* camera, int32_t eye);
+    void PostRender();
+    void EndFrame();
+    void SetSharedStereoCulling(bool shared);
+    void OnPauseChanged(bool deep);
+    // Presence and pause, from the manager's frame-start step.
+    void UpdatePresence();
+    void UpdateDevicePause();
+    bool CanPause() const;
+    bool AllowPauseChange(int32_t newState) const;
+    bool IsPausedByDevice() const { return m_PausedByDevice; }
+
+    void ApplyAudioDevices();
+    bool AudioDevicesChanged() const;
+
+    void SetRenderScale(float scale);
+    float GetRenderScale() const { return m_RenderScale; }
+    void SetRenderViewportScale(float scale);
+    float GetRenderViewportScale() const { return m_RenderViewportScale; }
+
+    bool IsActive() const { return m_Active; }
+    bool GetEnableRequested() const { return m_EnableRequested; }
+    bool IsUserPresent() const { return m_UserPresent; }
+    bool IsReloadPending() const { return m_ReloadPending; }
+    // True once when the user is present again after a loss: the manager then loads this device
+    // anew by its name.
+    bool TakeReloadRequest();
+    bool AreEyeTexturesEnabled() const { return m_EyeTexturesEnabled; }
+    bool GetDeviceFlagA() const { return m_Descriptor->flagA != 0; }
+    bool GetDeviceFlagB() const { return m_Descriptor->flagB != 0; }
+    bool UsesStereoBackBuffer() const { return m_Descriptor->usesStereoBackBuffer != 0; }
+    bool ControlsFramePacing() const { return m_Active && m_State.controlsFramePacing != 0; }
+    bool PresentsFrame() const { return m_Active && m_State.presentsFrame != 0; }
+    bool KeepsCameraSkyboxProjection() const { return m_Active && m_State.customSkyboxOff == 0; }
+    bool ProvidesFieldOfView() const { return m_Active && m_State.providesFieldOfView != 0; }
+    float GetFieldOfView() const { return m_State.fieldOfView; }
+    bool ProvidesStereoSeparation() const { return m_Active && m_State.providesSeparation != 0; }
+    float GetStereoSeparation() const { return 0.064f; }
+    float GetRefreshRate() const { return m_Active ? m_State.refreshRate : 0.0f; }
+    std::string GetDeviceName() const { return VRBoundedName(m_Descriptor->deviceName); }
+    std::string GetModelName() const { return VRBoundedName(m_State.modelName); }
+    bool PlaceSplash(void* texture, const float* position, float scale);
+    void OnSplashFinished();
+
+    // Eye textures (EyeTextures.h).
+    EyeTextureManager* GetEyeTextureManager() const { return m_EyeTextures.get(); }
+    int32_t GetEyeTextureWidth() const;
+    int32_t GetEyeTextureHeight() const;
+    int32_t GetEyeTextureDepthFormat() const;
+    int32_t GetEyeTextureDimension() const;
+    bool IsSinglePassLayout() const;
+    RenderTexture* GetEyeTexture(int32_t eye) const;
+
+    int32_t GetCurrentEye() const { return m_CurrentEye; }
+
+    const VRDeviceDescriptor& GetDescriptor() const { return *m_Descriptor; }
+    VRDeviceState& GetState() { return m_State; }
+    const VRDeviceState& GetState() const { return m_State; }
 
 private:
-    bool m_Enabled = false;
+    void SendEvent(int32_t code, intptr_t value) const;
+    bool ReadUserPresent() const;
+
+    const VRDeviceDescriptor* m_Descriptor;
+    VRDeviceState m_State{};
+    std::unique_ptr<EyeTextureManager> m_EyeTextures;
+    uint8_t m_AudioOutputId[16] = {};
+    uint8_t m_AudioInputId[16] = {};
+    float m_RenderScale = 1.0f;
+    float m_RenderViewportScale = 1.0f;
+    int32_t m_CurrentEye = -1;
+    bool m_EnableRequested = false;
+    bool m_Initialized = false;
+    bool m_UserPresent = false;
+    bool m_ReloadPending = false;
+    bool m_Active = false;
+    bool m_EyeTexturesEnabled = true;
+    bool m_RebuildEyeTextures = false;
+    bool m_PausedByDevice = false;
+    bool m_FirstEyeOfFrame = true;
 };
 
-// The active VR device, or null (always null so far: no device is made).
+// The device, or null.
 VRDevice* GetVRDevice();
+// Publishes (or, with null, withdraws) the device; only the manager calls it.
+void SetVRDevice(VRDevice* device);
 
 namespace VRSettings
 {
-// The device's enabled flag.
+// Whether the device was asked to be enabled (the scripts' VRSettings.enabled).
 bool GetEnabled(const VRDevice& device);
 }  // namespace VRSettings
