@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -114,9 +115,19 @@ VRDevice* GetVRDevice()
     return g_Device;
 }
 
+namespace
+{
+// A camera renders in stereo while the device is in VR mode, unless it renders into a texture.
+bool CameraRendersInStereo(const Camera& camera)
+{
+    return g_Device != nullptr && g_Device->IsActive() && camera.GetTargetTexture() == nullptr;
+}
+}  // namespace
+
 void SetVRDevice(VRDevice* device)
 {
     g_Device = device;
+    Camera::SetStereoEnabledHook(device != nullptr ? CameraRendersInStereo : nullptr);
 }
 
 bool VRSettings::GetEnabled(const VRDevice& device)
@@ -333,27 +344,41 @@ void VRDevice::BeginFrame()
     SendEvent(kVREventBeginFrameDone, 0);
 }
 
-void VRDevice::BeginEye(Camera* /*camera*/, int32_t eye)
+void VRDevice::BeginEye(Camera* camera, int32_t eye, int32_t mode)
 {
     if (!m_Active)
         return;
     if (m_FirstEyeOfFrame)
     {
         m_FirstEyeOfFrame = false;
-        SendGraphicsEvent(kVRGfxViewportScale, VRFloatEventValue(m_RenderViewportScale));
-        SendGraphicsEvent(kVRGfxFirstEye, m_State.frameIndex);
         SendEvent(kVREventViewportScale, VRFloatEventValue(m_RenderViewportScale));
         SendEvent(kVREventFirstEye, m_State.frameIndex);
+        SendGraphicsEvent(kVRGfxViewportScale, VRFloatEventValue(m_RenderViewportScale));
+        SendGraphicsEvent(kVRGfxFirstEye, m_State.frameIndex);
     }
     m_CurrentEye = eye;
+    if (camera != nullptr)
+    {
+        // The eye viewport is worked out from the camera's own rectangle for every eye, so the
+        // rectangle is put back when the eye ends.
+        if (m_EyeCamera == nullptr)
+        {
+            m_EyeCamera = camera;
+            m_EyeCameraRect = camera->GetNormalizedViewportRect();
+        }
+        camera->SetNormalizedViewportRect(GetEyeViewport(m_EyeCameraRect, eye, mode));
+    }
 }
 
 void VRDevice::EndEye(Camera* /*camera*/, int32_t eye)
 {
     if (!m_Active)
         return;
-    SendGraphicsEvent(kVRGfxEndEye, eye);
+    if (m_EyeCamera != nullptr)
+        m_EyeCamera->SetNormalizedViewportRect(m_EyeCameraRect);
+    m_EyeCamera = nullptr;
     m_CurrentEye = -1;
+    SendGraphicsEvent(kVRGfxEndEye, eye);
 }
 
 void VRDevice::PostRender()

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/VR/VRDeviceBlocks.h"
 
 class Camera;
@@ -96,7 +98,9 @@ public:
     void Update();
     void FixedUpdate();
     void BeginFrame();
-    void BeginEye(Camera* camera, int32_t eye);
+    // Selects the eye: the first eye of a frame sends the viewport-scale and first-eye events; a
+    // given camera renders into the eye's viewport until EndEye puts its rectangle back.
+    void BeginEye(Camera* camera, int32_t eye, int32_t mode = 0);
     void EndEye(Camera* camera, int32_t eye);
     void PostRender();
     void EndFrame();
@@ -150,6 +154,15 @@ public:
     bool IsSinglePassLayout() const;
     RenderTexture* GetEyeTexture(int32_t eye) const;
 
+    // Stereo camera services (eye 0 left, 1 right, 2 centre). The eye viewport splits the camera
+    // rectangle side by side for double-wide textures and for a device without eye textures or
+    // stereo back buffer (not in mode 1).
+    Rectf GetEyeViewport(const Rectf& rect, int32_t eye, int32_t mode) const;
+    float GetEyeAspect(const Rectf& rect, int32_t eye, int32_t mode) const;
+    // The camera's view moved by half its stereo separation (left eye to -x); the plug-in's
+    // projection when it gives one, else the camera's frustum shifted toward the convergence.
+    Matrix4x4f GetStereoViewMatrix(const Camera& camera, int32_t eye) const;
+    Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye) const;
     int32_t GetCurrentEye() const { return m_CurrentEye; }
 
     const VRDeviceDescriptor& GetDescriptor() const { return *m_Descriptor; }
@@ -177,6 +190,8 @@ private:
     bool m_RebuildEyeTextures = false;
     bool m_PausedByDevice = false;
     bool m_FirstEyeOfFrame = true;
+    Camera* m_EyeCamera = nullptr;
+    Rectf m_EyeCameraRect;
 };
 
 // The device, or null.

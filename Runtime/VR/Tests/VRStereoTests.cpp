@@ -1,0 +1,174 @@
+// Stereo camera services: the camera asks the device whether it renders in stereo, the per-eye
+// view and projection matrices, the eye viewports and the camera rectangle during an eye.
+#include <cmath>
+
+#include "Runtime/Camera/Tests/CameraTestClasses.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SpyCapsProfiles.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/VR/EyeTextures.h"
+#include "Runtime/VR/Tests/FakeHmd.h"
+#include "Runtime/VR/VRDevice.h"
+#include "Runtime/VR/VRDeviceManager.h"
+
+namespace
+{
+class VRStereoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        StartCameraObjectModel(800, 600, CameraTestTextureClasses());
+        SetGfxDevice(&m_Device);
+        ApplySpyCapsProfile(GetGraphicsCaps(), kGfxRendererOpenGLES3x);
+        GetGraphicsCaps().maxRenderTextureSize = 4096;
+        for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
+            supported = true;
+        ResetFakeHmd();
+        m_Manager.SetEnabledDevices({"fakehmd"});
+        m_Manager.RegisterDevice(MakeFakeHmdDescriptor());
+    }
+    void TearDown() override
+    {
+        m_Manager.UnloadDevice();
+        if (m_Camera != nullptr)
+            DestroyGameObjectHierarchy(m_Camera->GetGameObject());
+        SetGfxDevice(nullptr);
+        StopObjectModel();
+        GetFixedSizeScreenManager().SetSize(0, 0);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    VRDevice& Start()
+    {
+        m_Manager.OnGraphicsStartup();
+        m_Manager.EnsureDevice();
+        EXPECT_NE(GetVRDevice(), nullptr);
+        return *GetVRDevice();
+    }
+    Camera& MakeCamera()
+    {
+        m_Camera = &MakeTestCamera("Eye camera", Vector3f(1, 2, 3));
+        m_Camera->SetStereoSeparation(0.064f);
+        m_Camera->SetStereoConvergence(10.0f);
+        return *m_Camera;
+    }
+
+    SpyGfxDevice m_Device;
+    GraphicsCaps m_SavedCaps;
+    VRDeviceManager m_Manager;
+    Camera* m_Camera = nullptr;
+    LogCapture m_Log;
+};
+
+TEST_F(VRStereoTest, CamerasRenderInStereoOnlyWhileTheDeviceIsInVRMode)
+{
+    Camera& camera = MakeCamera();
+    EXPECT_FALSE(camera.GetStereoEnabled());
+    VRDevice& device = Start();
+    EXPECT_TRUE(camera.GetStereoEnabled());
+    device.LeaveVRMode();
+    EXPECT_FALSE(camera.GetStereoEnabled());
+    m_Manager.UnloadDevice();
+    EXPECT_FALSE(camera.GetStereoEnabled());
+}
+
+TEST_F(VRStereoTest, EyeViewsDifferByTheSeparationAlongTheCameraX)
+{
+    Camera& camera = MakeCamera();
+    VRDevice& device = Start();
+    const Matrix4x4f centre = camera.CalculateWorldToCameraMatrix();
+    const Matrix4x4f left = device.GetStereoViewMatrix(camera, 0);
+    const Matrix4x4f right = device.GetStereoViewMatrix(camera, 1);
+    EXPECT_TRUE(CompareApproximately(device.GetStereoViewMatrix(camera, 2), centre));
+    // A world point seen by the left eye sits half the separation further right than from the
+    // centre, and the other way for the right eye.
+    const Vector3f point(0.5f, 2.0f, 10.0f);
+    const float x = centre.MultiplyPoint3(point).x;
+    EXPECT_NEAR(left.MultiplyPoint3(point).x - x, 0.032f, 1e-5f);
+    EXPECT_NEAR(right.MultiplyPoint3(point).x - x, -0.032f, 1e-5f);
+    EXPECT_NEAR(left.MultiplyPoint3(point).y, centre.MultiplyPoint3(point).y, 1e-5f);
+
+    device.GetState().swapEyeOffsets = 1;
+    EXPECT_NEAR(device.GetStereoViewMatrix(camera, 0).MultiplyPoint3(point).x - x, -0.032f, 1e-5f);
+}
+
+TEST_F(VRStereoTest, EyeProjectionsShiftTowardTheConvergencePlane)
+{
+    Camera& camera = MakeCamera();
+    VRDevice& device = Start();
+    // Separate 512 x 256 eye textures with the whole camera rectangle: aspect 2.
+    const float t = camera.GetNear() * std::tan(30.0f * 3.14159265f / 180.0f);
+    Matrix4x4f expected;
+    expected.SetFrustum(-2.0f * t, 2.0f * t, -t, t, camera.GetNear(), camera.GetFar());
+    EXPECT_TRUE(CompareApproximately(device.GetStereoProjectionMatrix(camera, 2), expected, 1e-5f));
+    const float shift = camera.GetNear() * 0.5f * 0.064f / 10.0f;
+    expected.SetFrustum(-2.0f * t + shift, 2.0f * t + shift, -t, t, camera.GetNear(), camera.GetFar());
+    EXPECT_TRUE(CompareApproximately(device.GetStereoProjectionMatrix(camera, 0), expected, 1e-5f));
+    expected.SetFrustum(-2.0f * t - shift, 2.0f * t - shift, -t, t, camera.GetNear(), camera.GetFar());
+    EXPECT_TRUE(CompareApproximately(device.GetStereoProjectionMatrix(camera, 1), expected, 1e-5f));
+
+    device.GetState().getProjection = [](int32_t eye, float* out, float, float) {
+        for (int32_t i = 0; i < 16; ++i)
+            out[i] = static_cast<float>(eye * 16 + i);
+        return true;
+    };
+    EXPECT_EQ(device.GetStereoProjectionMatrix(camera, 1).Get(1, 0), 17.0f);
+}
+
+TEST_F(VRStereoTest, EyeViewportsSplitTheScreenOnlyWithoutSeparateTextures)
+{
+    struct Case
+    {
+        int32_t eyeTextureCount;
+        bool providesViewport;
+        int32_t eye, mode;
+        Rectf expected;
+    };
+    const Case cases[] = {
+        {2, false, 1, 0, {0.0f, 0.0f, 0.5f, 0.5f}},
+        {0, false, 0, 0, {0.0f, 0.0f, 0.25f, 0.5f}},
+        {0, false, 1, 0, {0.5f, 0.0f, 0.25f, 0.5f}},
+        {0, false, 1, 1, {0.0f, 0.0f, 0.5f, 0.5f}},
+        {2, true, 0, 0, {0.1f, 0.2f, 0.3f, 0.4f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.eyeTextureCount << " sets, eye " << c.eye << " mode " << c.mode);
+        ResetFakeHmd();
+        FakeHmd().eyeTextureCount = c.eyeTextureCount;
+        VRDevice& device = Start();
+        device.SetRenderViewportScale(0.5f);
+        device.GetState().providesEyeViewport = c.providesViewport ? 1 : 0;
+        const float given[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        std::copy(given, given + 4, device.GetState().eyeViewport);
+        const Rectf v = device.GetEyeViewport(Rectf(0, 0, 1, 1), c.eye, c.mode);
+        EXPECT_FLOAT_EQ(v.x, c.expected.x);
+        EXPECT_FLOAT_EQ(v.y, c.expected.y);
+        EXPECT_FLOAT_EQ(v.width, c.expected.width);
+        EXPECT_FLOAT_EQ(v.height, c.expected.height);
+        m_Manager.UnloadDevice();
+    }
+}
+
+TEST_F(VRStereoTest, AnEyeRendersIntoItsViewportAndTheCameraRectangleComesBack)
+{
+    FakeHmd().eyeTextureCount = 0;
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 0.5f));
+    VRDevice& device = Start();
+    device.BeginFrame();
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        device.BeginEye(&camera, eye);
+        EXPECT_FLOAT_EQ(camera.GetNormalizedViewportRect().x, 0.5f * static_cast<float>(eye));
+        EXPECT_FLOAT_EQ(camera.GetNormalizedViewportRect().width, 0.5f);
+        EXPECT_EQ(device.GetCurrentEye(), eye);
+        device.EndEye(&camera, eye);
+        EXPECT_FLOAT_EQ(camera.GetNormalizedViewportRect().width, 1.0f);
+        EXPECT_FLOAT_EQ(camera.GetNormalizedViewportRect().height, 0.5f);
+    }
+    EXPECT_EQ(device.GetCurrentEye(), -1);
+}
+}  // namespace
