@@ -14,11 +14,21 @@
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/VRPlayerServices.h"
+#include "Runtime/VR/VRTrackedNodes.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/GameObject.h"
 
 namespace
 {
 VRDevice* g_Device = nullptr;
-VRGraphicsEventSink g_GraphicsSink = nullptr;
+
+void ForwardToRenderThreadEvent(int32_t code, intptr_t value)
+{
+    if (g_Device != nullptr)
+        g_Device->OnRenderThreadEvent(code, value);
+}
+
+VRGraphicsEventSink g_GraphicsSink = ForwardToRenderThreadEvent;
 VRPlayerLoopHooks g_Hooks;
 VRPlayerServices g_Services;
 
@@ -157,6 +167,8 @@ bool VRDevice::Initialize(bool enable)
     m_Initialized = true;
     m_EnableRequested = enable;
     SetRenderScale(1.0f + m_State.renderScaleOffset);
+    if (m_State.wantsTrackedNodes != 0)
+        m_TrackedNodes = std::make_unique<VRTrackedNodes>(m_State);
     g_Hooks.fixedUpdate = HookFixedUpdate;
     g_Hooks.earlyUpdate = HookEarlyUpdate;
     g_Hooks.frameBegin = HookFrameBegin;
@@ -177,6 +189,7 @@ void VRDevice::Shutdown()
             SendGraphicsEvent(kVRGfxShutdown, 0);
         SyncWithGpu();
     }
+    m_TrackedNodes.reset();
     m_EyeTextures.reset();
     SendEvent(kVREventShutdown, 0);
     if (m_Descriptor->getAudioOutputId != nullptr)
@@ -190,6 +203,8 @@ void VRDevice::EnterVRMode()
     // Entering again while active would make a second set of eye textures over the first.
     if (m_Active)
         return;
+    if (m_TrackedNodes)
+        m_TrackedNodes->ResetNodes();
     m_UserPresent = ReadUserPresent();
     m_State.frameIndex = 0;
     if (!m_EnableRequested || !m_UserPresent)
@@ -207,6 +222,8 @@ void VRDevice::EnterVRMode()
 
 void VRDevice::LeaveVRMode()
 {
+    if (m_TrackedNodes)
+        m_TrackedNodes->ResetNodes();
     ReleaseEyeTextures();
     if (IsGfxDevice() && m_Active)
     {
@@ -307,11 +324,42 @@ void VRDevice::SetRenderViewportScale(float scale)
 
 void VRDevice::Update()
 {
-    if (!m_Active)
+    if (!m_Active && !m_TrackedNodes)
         return;
     SendEvent(kVREventUpdate, m_State.frameIndex);
+    if (m_TrackedNodes)
+    {
+        m_TrackedNodes->UpdateNodes();
+        m_TrackedNodes->UpdateControllers();
+    }
+    if (!m_Active)
+        return;
+    MoveTrackedCameras();
     if (AudioDevicesChanged())
         ApplyAudioDevices();
+}
+
+void VRDevice::MoveTrackedCameras()
+{
+    if (!m_TrackedNodes)
+        return;
+    for (Camera* camera : Camera::GetAllCameras())
+    {
+        if (camera == nullptr || camera->GetTargetEye() == 0)
+            continue;
+        Transform* transform = static_cast<Transform*>(camera->GetGameObject().GetTransform());
+        if (transform == nullptr)
+            continue;
+        const int32_t id = transform->GetInstanceID();
+        m_TrackedNodes->TrackCamera(id);
+        transform->SetLocalPosition(m_TrackedNodes->GetNodePosition(kVRCenterEyeNode, id));
+        transform->SetLocalRotation(m_TrackedNodes->GetNodeRotation(kVRCenterEyeNode, id));
+    }
+}
+
+float VRDevice::GetStereoSeparation() const
+{
+    return m_TrackedNodes ? m_TrackedNodes->GetInterEyeDistance() : 0.064f;
 }
 
 void VRDevice::FixedUpdate()
@@ -341,6 +389,9 @@ void VRDevice::BeginFrame()
     }
     if (m_EyeTextures)
         m_EyeTextures->SelectFrameSet(m_State.frameIndex);
+    if (m_TrackedNodes)
+        m_TrackedNodes->UpdateNodes();
+    MoveTrackedCameras();
     SendEvent(kVREventBeginFrameDone, 0);
 }
 
@@ -405,6 +456,17 @@ void VRDevice::SetSharedStereoCulling(bool shared)
 {
     if (m_Active)
         SendEvent(kVREventSharedCulling, shared ? 1 : 0);
+}
+
+void VRDevice::OnRenderThreadEvent(int32_t code, intptr_t value)
+{
+    if (m_State.onRenderThreadEvent == nullptr)
+        return;
+    if (IsGfxDevice())
+        GetRealGfxDevice().InvalidateState();
+    m_State.onRenderThreadEvent(code, value);
+    if (IsGfxDevice())
+        GetRealGfxDevice().InvalidateState();
 }
 
 void VRDevice::OnPauseChanged(bool deep)

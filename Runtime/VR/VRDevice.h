@@ -17,6 +17,7 @@
 
 class Camera;
 class EyeTextureManager;
+class VRTrackedNodes;
 class RenderTexture;
 
 // Event codes sent to the plug-in's onEvent.
@@ -54,8 +55,9 @@ enum VRGraphicsEvent : int32_t
     kVRGfxShutdown = 9,
 };
 
-// Where graphics-side VR events go (the back end that drives a real headset installs one; null:
-// the events are dropped).
+// Where graphics-side VR events go. The default hands them straight to the device's
+// OnRenderThreadEvent (this player renders on the main thread); a threaded back end installs its
+// own that queues them for its render thread; null drops them.
 using VRGraphicsEventSink = void (*)(int32_t code, intptr_t value);
 void SetVRGraphicsEventSink(VRGraphicsEventSink sink);
 
@@ -105,6 +107,9 @@ public:
     void PostRender();
     void EndFrame();
     void SetSharedStereoCulling(bool shared);
+    // On the thread that owns the real device: the plug-in's render-thread callback, bracketed by
+    // the real device forgetting its cached state.
+    void OnRenderThreadEvent(int32_t code, intptr_t value);
     void OnPauseChanged(bool deep);
     // Presence and pause, from the manager's frame-start step.
     void UpdatePresence();
@@ -138,7 +143,11 @@ public:
     bool ProvidesFieldOfView() const { return m_Active && m_State.providesFieldOfView != 0; }
     float GetFieldOfView() const { return m_State.fieldOfView; }
     bool ProvidesStereoSeparation() const { return m_Active && m_State.providesSeparation != 0; }
-    float GetStereoSeparation() const { return 0.064f; }
+    // The tracked eyes' distance, 0.064 without tracked nodes.
+    float GetStereoSeparation() const;
+    VRTrackedNodes* GetTrackedNodes() const { return m_TrackedNodes.get(); }
+    // Moves every stereo camera's transform with the head (tracked cameras keep their rest pose).
+    void MoveTrackedCameras();
     float GetRefreshRate() const { return m_Active ? m_State.refreshRate : 0.0f; }
     std::string GetDeviceName() const { return VRBoundedName(m_Descriptor->deviceName); }
     std::string GetModelName() const { return VRBoundedName(m_State.modelName); }
@@ -176,6 +185,7 @@ private:
     const VRDeviceDescriptor* m_Descriptor;
     VRDeviceState m_State{};
     std::unique_ptr<EyeTextureManager> m_EyeTextures;
+    std::unique_ptr<VRTrackedNodes> m_TrackedNodes;
     uint8_t m_AudioOutputId[16] = {};
     uint8_t m_AudioInputId[16] = {};
     float m_RenderScale = 1.0f;

@@ -42,8 +42,25 @@ enum : int32_t
     kVREyeFlagNoWidthAlignment = 8,
 };
 
-struct VRTrackedNodeState;
-struct VRControllerState;
+// A named pose the plug-in reports (92 bytes).
+struct VRTrackedNodeState
+{
+    char name[kVRNameLength];
+    float position[3];
+    float rotation[4];  // x, y, z, w
+};
+
+// One controller's buttons and axes (196 bytes): an empty name ends the list; an axis of 255 or
+// more and a button of 255 are not provided; a button other than 0 is down.
+inline constexpr int32_t kVRControllerAxes = 28;
+inline constexpr int32_t kVRControllerButtons = 20;
+inline constexpr int32_t kVRMaxControllers = 12;
+struct VRControllerState
+{
+    char name[kVRNameLength];
+    float axes[kVRControllerAxes];
+    uint8_t buttons[kVRControllerButtons];
+};
 
 struct VRDeviceState
 {
@@ -129,6 +146,11 @@ static_assert(std::is_standard_layout_v<VRDeviceState>);
 static_assert(std::is_standard_layout_v<VRDeviceDescriptor>);
 static_assert(sizeof(VRDeviceState) == 384);
 static_assert(sizeof(VRDeviceDescriptor) == 1216);
+
+static_assert(sizeof(VRTrackedNodeState) == 92);
+static_assert(sizeof(VRControllerState) == 196);
+static_assert(offsetof(VRControllerState, axes) == 64);
+static_assert(offsetof(VRControllerState, buttons) == 176);
 
 static_assert(offsetof(VRDeviceState, modelName) == 0);
 static_assert(offsetof(VRDeviceState, fieldOfView) == 64);

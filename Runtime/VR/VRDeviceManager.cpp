@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/VR/CardboardDevice.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRPlayerServices.h"
 
@@ -103,6 +104,7 @@ std::vector<std::string> VRDeviceManager::GetRequestedDevices() const
 
 void VRDeviceManager::RegisterBuiltInDevices()
 {
+    RegisterDevice(MakeCardboardDescriptor());
     VRDeviceDescriptor none{};
     VRSetName(none.deviceName, "None");
     VRSetName(none.productName, "None");
@@ -194,7 +196,9 @@ void VRDeviceManager::EnsureDevice()
     {
         if (m_Device)
             m_Initialized = m_Device->Initialize(EnableRule());
-        else
+        // A device made at start-up that cannot initialise is dropped for the next name, as a
+        // load does; kept, it would stand uninitialised in place of the devices after it.
+        if (!m_Initialized)
             LoadDevice(requested, true);
     }
     if (m_Device)

@@ -17,6 +17,9 @@ struct VRPlayerServices
     void (*requestQuit)() = nullptr;
     // The sleep while the device keeps the player paused, in seconds.
     void (*sleep)(double seconds) = nullptr;
+    // The player settings' Cardboard VR settings.
+    int32_t (*cardboardDepthFormat)() = nullptr;
+    bool (*cardboardEnableTransitionView)() = nullptr;
 };
 
 void SetVRPlayerServices(const VRPlayerServices& services);

@@ -22,6 +22,12 @@ bool ShouldPauseNever()
     return false;
 }
 
+void GetControllerStates(VRControllerState* buffer, int32_t count)
+{
+    for (size_t i = 0; i < g_Settings.controllers.size() && i < static_cast<size_t>(count); ++i)
+        buffer[i] = g_Settings.controllers[i];
+}
+
 bool Initialize(VRDeviceState* state, bool)
 {
     ++g_Record.initializeCalls;
@@ -40,6 +46,11 @@ bool Initialize(VRDeviceState* state, bool)
     state->onEvent = OnEvent;
     state->onSessionStart = OnSessionStart;
     state->shouldPause = ShouldPauseNever;
+    if (g_Settings.reportsControllers)
+    {
+        state->wantsTrackedNodes = 1;
+        state->getControllerStates = GetControllerStates;
+    }
     return true;
 }
 
@@ -73,4 +84,14 @@ VRDeviceDescriptor MakeFakeHmdDescriptor(const char* name)
     descriptor.initialize = Initialize;
     descriptor.isUserPresent = IsUserPresent;
     return descriptor;
+}
+
+VRControllerState MakeFakeController(const char* name)
+{
+    VRControllerState record{};
+    VRSetName(record.name, name);
+    for (float& axis : record.axes)
+        axis = 255.0f;
+    std::memset(record.buttons, 255, sizeof(record.buttons));
+    return record;
 }

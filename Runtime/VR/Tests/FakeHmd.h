@@ -18,7 +18,13 @@ struct FakeHmdSettings
     int32_t depthCode = 0;
     int32_t supportedLayouts = kVREyeLayoutSeparate;
     float renderScaleOffset = 0.0f;
+    // Controllers reported through getControllerStates (none installed when false).
+    bool reportsControllers = false;
+    std::vector<VRControllerState> controllers;
 };
+
+// A controller record with nothing provided but its name.
+VRControllerState MakeFakeController(const char* name);
 
 struct FakeHmdRecord
 {

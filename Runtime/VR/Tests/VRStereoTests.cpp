@@ -1,66 +1,10 @@
 // Stereo camera services: the camera asks the device whether it renders in stereo, the per-eye
 // view and projection matrices, the eye viewports and the camera rectangle during an eye.
-#include <cmath>
-
-#include "Runtime/Camera/Tests/CameraTestClasses.h"
-#include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/SpyCapsProfiles.h"
-#include "Runtime/GfxDevice/SpyGfxDevice.h"
-#include "Runtime/VR/EyeTextures.h"
-#include "Runtime/VR/Tests/FakeHmd.h"
-#include "Runtime/VR/VRDevice.h"
-#include "Runtime/VR/VRDeviceManager.h"
+#include "Runtime/VR/Tests/VRCameraFixture.h"
 
 namespace
 {
-class VRStereoTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        StartCameraObjectModel(800, 600, CameraTestTextureClasses());
-        SetGfxDevice(&m_Device);
-        ApplySpyCapsProfile(GetGraphicsCaps(), kGfxRendererOpenGLES3x);
-        GetGraphicsCaps().maxRenderTextureSize = 4096;
-        for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
-            supported = true;
-        ResetFakeHmd();
-        m_Manager.SetEnabledDevices({"fakehmd"});
-        m_Manager.RegisterDevice(MakeFakeHmdDescriptor());
-    }
-    void TearDown() override
-    {
-        m_Manager.UnloadDevice();
-        if (m_Camera != nullptr)
-            DestroyGameObjectHierarchy(m_Camera->GetGameObject());
-        SetGfxDevice(nullptr);
-        StopObjectModel();
-        GetFixedSizeScreenManager().SetSize(0, 0);
-        GetGraphicsCaps() = m_SavedCaps;
-    }
-    VRDevice& Start()
-    {
-        m_Manager.OnGraphicsStartup();
-        m_Manager.EnsureDevice();
-        EXPECT_NE(GetVRDevice(), nullptr);
-        return *GetVRDevice();
-    }
-    Camera& MakeCamera()
-    {
-        m_Camera = &MakeTestCamera("Eye camera", Vector3f(1, 2, 3));
-        m_Camera->SetStereoSeparation(0.064f);
-        m_Camera->SetStereoConvergence(10.0f);
-        return *m_Camera;
-    }
-
-    SpyGfxDevice m_Device;
-    GraphicsCaps m_SavedCaps;
-    VRDeviceManager m_Manager;
-    Camera* m_Camera = nullptr;
-    LogCapture m_Log;
-};
+using VRStereoTest = VRCameraTest;
 
 TEST_F(VRStereoTest, CamerasRenderInStereoOnlyWhileTheDeviceIsInVRMode)
 {
