@@ -14,6 +14,7 @@
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/VRPlayerServices.h"
+#include "Runtime/VR/VRSplashScreen.h"
 #include "Runtime/VR/VRTrackedNodes.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/GameObject.h"
@@ -182,6 +183,7 @@ void VRDevice::Shutdown()
 {
     if (m_Initialized)
         g_Hooks = VRPlayerLoopHooks();
+    m_Splash.reset();
     LeaveVRMode();
     if (IsGfxDevice())
     {
@@ -519,7 +521,7 @@ void VRDevice::UpdateDevicePause()
 {
     if (!CanPause())
         return;
-    const bool pause = m_State.shouldPause();
+    const bool pause = !m_Splash && m_State.shouldPause();
     const bool inBackground = g_Services.runInBackground != nullptr && g_Services.runInBackground();
     if (!inBackground || m_State.pauseEvenInBackground != 0)
     {
@@ -560,7 +562,7 @@ void VRDevice::UpdateDevicePause()
 
 bool VRDevice::AllowPauseChange(int32_t newState) const
 {
-    if (m_Active && CanPause() && newState == 0 && m_PausedByDevice && m_State.shouldPause())
+    if (m_Active && CanPause() && newState == 0 && m_PausedByDevice && !m_Splash && m_State.shouldPause())
         return false;
     return true;
 }
@@ -598,6 +600,28 @@ bool VRDevice::AudioDevicesChanged() const
     const uint8_t* input = m_Descriptor->getAudioInputId();
     return (output != nullptr && std::memcmp(output, m_AudioOutputId, 16) != 0) ||
            (input != nullptr && std::memcmp(input, m_AudioInputId, 16) != 0);
+}
+
+bool VRDevice::NeedsSplash() const
+{
+    return (g_Services.showSplashScreen != nullptr && g_Services.showSplashScreen()) ||
+           (g_Services.vrSplashTexture != nullptr && g_Services.vrSplashTexture() != nullptr);
+}
+
+void VRDevice::CreateSplash()
+{
+    if (m_Splash)
+        return;
+    if (m_SplashFactory != nullptr)
+        m_Splash.reset(m_SplashFactory());
+    else
+        m_Splash = std::make_unique<VRSplashScreen>(VRSplashScreen::DefaultParameters(m_Descriptor->splashNotViewLocked != 0));
+}
+
+void VRDevice::UpdateSplash()
+{
+    if (m_Splash && !m_Splash->Update())
+        m_Splash.reset();
 }
 
 bool VRDevice::PlaceSplash(void* texture, const float* position, float scale)

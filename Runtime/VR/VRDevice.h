@@ -18,6 +18,7 @@
 class Camera;
 class EyeTextureManager;
 class VRTrackedNodes;
+class VRSplashScreen;
 class RenderTexture;
 
 // Event codes sent to the plug-in's onEvent.
@@ -151,6 +152,15 @@ public:
     float GetRefreshRate() const { return m_Active ? m_State.refreshRate : 0.0f; }
     std::string GetDeviceName() const { return VRBoundedName(m_Descriptor->deviceName); }
     std::string GetModelName() const { return VRBoundedName(m_State.modelName); }
+    // The VR splash (VRSplashScreen.h): needed when the player shows a splash or has a VR splash
+    // texture; made by the factory when one is set (the Cardboard device's), else with the
+    // defaults; advanced by UpdateSplash each frame start and dropped once finished.
+    bool NeedsSplash() const;
+    void CreateSplash();
+    void UpdateSplash();
+    VRSplashScreen* GetSplash() const { return m_Splash.get(); }
+    using SplashFactory = VRSplashScreen* (*)();
+    void SetSplashFactory(SplashFactory factory) { m_SplashFactory = factory; }
     bool PlaceSplash(void* texture, const float* position, float scale);
     void OnSplashFinished();
 
@@ -186,6 +196,8 @@ private:
     VRDeviceState m_State{};
     std::unique_ptr<EyeTextureManager> m_EyeTextures;
     std::unique_ptr<VRTrackedNodes> m_TrackedNodes;
+    std::unique_ptr<VRSplashScreen> m_Splash;
+    SplashFactory m_SplashFactory = nullptr;
     uint8_t m_AudioOutputId[16] = {};
     uint8_t m_AudioInputId[16] = {};
     float m_RenderScale = 1.0f;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/VR/CardboardDevice.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRPlayerServices.h"
@@ -230,8 +231,7 @@ void VRDeviceManager::FrameStart()
         const VRDeviceState& state = m_Device->GetState();
         if (m_Device->IsActive() && state.quitRequested != nullptr && state.quitRequested())
         {
-            if (GetVRPlayerServices().requestQuit != nullptr)
-                GetVRPlayerServices().requestQuit();
+            InputManagerServices::SetQuitRequested();
         }
         else
             m_Device->UpdateDevicePause();
@@ -254,6 +254,17 @@ void VRDeviceManager::FrameStart()
         if (m_Device->IsActive())
             m_EnableOnLoad = false;
     }
+    if (m_Device)
+        m_Device->UpdateSplash();
+}
+
+bool VRDeviceManager::OnFirstSceneLoad()
+{
+    EnsureDevice();
+    if (!m_Device || !m_Device->NeedsSplash())
+        return false;
+    m_Device->CreateSplash();
+    return true;
 }
 
 std::string VRDeviceManager::GetCurrentDeviceName() const

@@ -54,6 +54,10 @@ public:
     // Swap devices at the next frame start (refused when the current device cannot be unloaded).
     void RequestLoad(const std::vector<std::string>& names, bool enable);
     void EnsureDevice();
+    // The first scene load: EnsureDevice, then the VR splash when the device needs one. True when
+    // the splash took over the first scene's load (the player then neither loads it nor shows its
+    // own splash).
+    bool OnFirstSceneLoad();
 
     // Global events.
     void OnGraphicsStartup();

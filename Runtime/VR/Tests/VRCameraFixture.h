@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/SpyCapsProfiles.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/TimeAndInput/InputManager.h"
+#include "Runtime/VR/VRPlayerServices.h"
 #include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/Tests/FakeHmd.h"
 #include "Runtime/VR/VRDevice.h"
@@ -23,6 +25,8 @@ protected:
     {
         m_SavedCaps = GetGraphicsCaps();
         std::vector<ClassListEntry> classes = CameraTestTextureClasses();
+        classes.push_back({28, "Texture2D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &Texture2D::MakeRegistration});
         classes.push_back({13, "InputManager", "", 6, kClassFlagNone, 0, nullptr, &InputManager::InitializeClass,
                            nullptr, &InputManager::CleanupClass, &InputManager::MakeRegistration});
         StartCameraObjectModel(800, 600, classes);
@@ -40,6 +44,7 @@ protected:
     void TearDown() override
     {
         m_Manager.UnloadDevice();
+        SetVRPlayerServices(VRPlayerServices());
         if (m_Camera != nullptr)
             DestroyGameObjectHierarchy(m_Camera->GetGameObject());
         SetGameManager(kInputManager, nullptr);
