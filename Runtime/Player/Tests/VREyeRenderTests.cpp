@@ -1,0 +1,141 @@
+// Both eyes of a stereo camera on the OpenGL ES device (Mesa, surfaceless): under "-vrmode
+// fakehmd" a test plug-in's device enters VR mode over a scene written as a scene source, the
+// camera renders each eye into the device's eye textures, and the read-backs match golden images
+// kept as text in Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites them). The eyes see the scene from
+// points the eye separation apart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/VR/VRDevice.h"
+#include "Runtime/VR/VRDeviceManager.h"
+#include "Runtime/VR/VREyeRendering.h"
+
+namespace
+{
+constexpr int32_t kSize = 64;
+
+bool InitializeEyeDevice(VRDeviceState* state, bool)
+{
+    VRSetName(state->modelName, "Eye test HMD");
+    state->supportedLayouts = kVREyeLayoutSeparate;
+    state->eyeTextureWidth = kSize;
+    state->eyeTextureHeight = kSize;
+    state->eyeTextureCount = 1;
+    state->eyeTextureDepthFormat = 0;
+    return true;
+}
+
+VRDeviceDescriptor EyeDeviceDescriptor()
+{
+    VRDeviceDescriptor descriptor{};
+    VRSetName(descriptor.deviceName, "fakehmd");
+    descriptor.initialize = InitializeEyeDevice;
+    descriptor.isUserPresent = []() { return true; };
+    return descriptor;
+}
+
+// Mean column of the pixels that are mostly red; -1 without any.
+float RedCentre(const std::vector<uint8_t>& pixels)
+{
+    double sum = 0.0;
+    int32_t count = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+            if (p[0] > 150 && p[1] < 80 && p[2] < 80)
+            {
+                sum += x;
+                ++count;
+            }
+        }
+    return count > 0 ? static_cast<float>(sum / count) : -1.0f;
+}
+
+class VREyeRender : public SceneRenderTest
+{
+protected:
+    VREyeRender() : SceneRenderTest(kSize) {}
+    void SetUp() override
+    {
+        SceneRenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_SavedArgc = GetCommandLineArgumentCount();
+        m_SavedArgv = GetCommandLineArguments();
+        SetCommandLineArguments(3, kArguments);
+    }
+    void ReleaseScene() override
+    {
+        m_Manager.UnloadDevice();
+        SceneRenderTest::ReleaseScene();
+    }
+    void TearDown() override
+    {
+        if (m_SavedArgv != nullptr)
+            SetCommandLineArguments(m_SavedArgc, m_SavedArgv);
+        SceneRenderTest::TearDown();
+    }
+    std::vector<uint8_t> ReadEye(int32_t eye)
+    {
+        RenderTexture::SetActive(GetVRDevice()->GetEyeTexture(eye), 0, -1, 0, 0);
+        std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        return pixels;
+    }
+
+    static constexpr const char* kArguments[] = {"player", "-vrmode", "fakehmd"};
+    int m_SavedArgc = 0;
+    const char* const* m_SavedArgv = nullptr;
+    VRDeviceManager m_Manager;
+};
+
+TEST_F(VREyeRender, BothEyesRenderIntoTheirEyeTexturesAndMatchTheirGoldens)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                   scenerender::Quad("Near", "0,0,1.5") + scenerender::Cube("Far", "2.2,1.5,5"));
+    Camera& camera = ComponentOf<Camera>("Cam");
+    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.3f, 1.0f));
+    camera.SetStereoSeparation(0.2f);
+    Paint("Near", Flat(0.9f, 0.1f, 0.1f));
+    Paint("Far", Flat(0.2f, 0.8f, 0.3f));
+
+    m_Manager.SetEnabledDevices({"None", "fakehmd"});
+    m_Manager.RegisterDevice(EyeDeviceDescriptor());
+    LogCapture log;
+    m_Manager.OnGraphicsStartup();
+    m_Manager.EnsureDevice();
+    VRDevice* device = GetVRDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->IsActive());
+    EXPECT_TRUE(camera.GetStereoEnabled());
+
+    device->BeginFrame();
+    ASSERT_TRUE(RenderCameraEyes(camera));
+    device->PostRender();
+    device->EndFrame();
+    const std::vector<uint8_t> left = ReadEye(0);
+    const std::vector<uint8_t> right = ReadEye(1);
+    golden::Expect(left, kSize, "VREyeLeft.ppm.txt", 2);
+    golden::Expect(right, kSize, "VREyeRight.ppm.txt", 2);
+    // From the left eye the near quad sits further right than from the right eye.
+    const float leftCentre = RedCentre(left);
+    const float rightCentre = RedCentre(right);
+    ASSERT_GE(leftCentre, 0.0f);
+    ASSERT_GE(rightCentre, 0.0f);
+    EXPECT_GT(leftCentre - rightCentre, 2.0f);
+    EXPECT_NE(left, right);
+    // The camera is itself again after the eyes.
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    EXPECT_TRUE(camera.IsProjectionImplicit());
+}
+}  // namespace
