@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/VR/CardboardDevice.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRPlayerServices.h"
+#include "Runtime/VR/VRTrackedNodes.h"
 
 namespace
 {
@@ -16,6 +18,34 @@ void RegisterThroughInterface(const VRDeviceDescriptor* descriptor)
 {
     if (descriptor != nullptr)
         GetVRDeviceManager().RegisterDevice(*descriptor);
+}
+
+void OnGraphicsDeviceReady()
+{
+    GetVRDeviceManager().OnGraphicsStartup();
+}
+
+void OnFirstSceneLoadOrPlayEnd()
+{
+    GetVRDeviceManager().EnsureDevice();
+}
+
+void OnPlayerQuit()
+{
+    GetVRDeviceManager().OnPlayerShutdown();
+}
+
+void OnAudioConfigurationChanged()
+{
+    GetVRDeviceManager().OnAudioConfigurationChanged();
+}
+
+void OnBeforeSceneAwake(int32_t, AwakeFromLoadQueue&, int32_t loadMode)
+{
+    if (loadMode != 0)
+        return;
+    if (VRDevice* device = GetVRDevice(); device != nullptr && device->GetTrackedNodes() != nullptr)
+        device->GetTrackedNodes()->ResetNodes();
 }
 
 void RequestRebuildThroughInterface()
@@ -275,4 +305,28 @@ std::string VRDeviceManager::GetCurrentDeviceName() const
 bool VRDeviceManager::GetEnabled() const
 {
     return m_Device && m_Device->GetEnableRequested();
+}
+
+void RegisterVRDeviceManagerCallbacks()
+{
+    auto& arrays = GetGlobalCallbackArrays();
+    if (arrays.graphicsDeviceReady.IsRegistered(&OnGraphicsDeviceReady))
+        return;
+    arrays.graphicsDeviceReady.Register(&OnGraphicsDeviceReady);
+    arrays.beforeFirstSceneLoad.Register(&OnFirstSceneLoadOrPlayEnd);
+    arrays.exitPlayMode.Register(&OnFirstSceneLoadOrPlayEnd);
+    arrays.playerQuit.Register(&OnPlayerQuit);
+    arrays.audioConfigurationChanged.Register(&OnAudioConfigurationChanged);
+    arrays.beforeSceneAwake.Register(&OnBeforeSceneAwake);
+}
+
+void UnregisterVRDeviceManagerCallbacks()
+{
+    auto& arrays = GetGlobalCallbackArrays();
+    arrays.graphicsDeviceReady.Unregister(&OnGraphicsDeviceReady);
+    arrays.beforeFirstSceneLoad.Unregister(&OnFirstSceneLoadOrPlayEnd);
+    arrays.exitPlayMode.Unregister(&OnFirstSceneLoadOrPlayEnd);
+    arrays.playerQuit.Unregister(&OnPlayerQuit);
+    arrays.audioConfigurationChanged.Unregister(&OnAudioConfigurationChanged);
+    arrays.beforeSceneAwake.Unregister(&OnBeforeSceneAwake);
 }

@@ -95,3 +95,11 @@ private:
 };
 
 VRDeviceManager& GetVRDeviceManager();
+
+// The process manager's handlers in the engine's global event arrays: graphics device ready
+// (registry and the device made uninitialised), before the first scene load and the end of play
+// (EnsureDevice), player quit (the device deactivated), audio configuration changed (its audio
+// devices applied) and a single scene's awake (its tracked nodes reset). Registered once by the
+// player's start-up; unregistering leaves the device as it is.
+void RegisterVRDeviceManagerCallbacks();
+void UnregisterVRDeviceManagerCallbacks();

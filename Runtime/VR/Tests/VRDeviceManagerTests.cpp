@@ -2,6 +2,7 @@
 // frame start with their refusals, and the render scales kept across swaps.
 #include <cstring>
 
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/VR/Tests/VRTestFixture.h"
 
 namespace
@@ -204,5 +205,35 @@ TEST_F(VRDeviceManagerTest, TheRegistrationTableReachesTheProcessManager)
     GetVRDeviceRegistrationInterface().registerDevice(nullptr);
     EXPECT_NE(global.FindDevice("tabled"), nullptr);
     global.SetEnabledDevices(saved);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(VRDeviceManagerTest, TheEngineEventsDriveTheProcessManager)
+{
+    VRDeviceManager& global = GetVRDeviceManager();
+    global.SetEnabledDevices({"fakehmd"});
+    global.RegisterDevice(MakeFakeHmdDescriptor());
+    RegisterVRDeviceManagerCallbacks();
+    RegisterVRDeviceManagerCallbacks();
+    LogCapture log;
+    auto& arrays = GetGlobalCallbackArrays();
+    arrays.graphicsDeviceReady.Invoke();
+    ASSERT_NE(GetVRDevice(), nullptr);
+    EXPECT_FALSE(global.IsInitialized());
+    arrays.beforeFirstSceneLoad.Invoke();
+    EXPECT_EQ(FakeHmdLog().initializeCalls, 1);
+    EXPECT_TRUE(GetVRDevice()->IsActive());
+    arrays.playerQuit.Invoke();
+    EXPECT_FALSE(GetVRDevice()->IsActive());
+    const std::vector<int32_t> codes = EventCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kVREventLeaveVRMode), 1);
+
+    UnregisterVRDeviceManagerCallbacks();
+    global.UnloadDevice();
+    arrays.graphicsDeviceReady.Invoke();
+    EXPECT_EQ(GetVRDevice(), nullptr);
+    global.SetEnabledDevices({});
 }
 }  // namespace
