@@ -193,6 +193,7 @@ void VRDevice::Shutdown()
     }
     m_TrackedNodes.reset();
     m_EyeTextures.reset();
+    ReleaseDistortionMeshes();
     SendEvent(kVREventShutdown, 0);
     if (m_Descriptor->getAudioOutputId != nullptr)
         if (AudioManager* audio = GetAudioManagerIfExists())

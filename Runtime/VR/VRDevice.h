@@ -19,6 +19,7 @@ class Camera;
 class EyeTextureManager;
 class VRTrackedNodes;
 class VRSplashScreen;
+class Mesh;
 class RenderTexture;
 
 // Event codes sent to the plug-in's onEvent.
@@ -172,6 +173,9 @@ public:
     int32_t GetEyeTextureDimension() const;
     bool IsSinglePassLayout() const;
     RenderTexture* GetEyeTexture(int32_t eye) const;
+    // Present mode 4: the screen cleared, then each eye's texture drawn on its half through the
+    // plug-in's distortion grid (VRPresent.cpp). False when nothing was presented.
+    bool PresentEyeTextures();
 
     // Stereo camera services (eye 0 left, 1 right, 2 centre). The eye viewport splits the camera
     // rectangle side by side for double-wide textures and for a device without eye textures or
@@ -190,6 +194,8 @@ public:
 
 private:
     void SendEvent(int32_t code, intptr_t value) const;
+    Mesh* MakeDistortionMesh(int32_t eye) const;
+    void ReleaseDistortionMeshes();
     bool ReadUserPresent() const;
 
     const VRDeviceDescriptor* m_Descriptor;
@@ -198,6 +204,7 @@ private:
     std::unique_ptr<VRTrackedNodes> m_TrackedNodes;
     std::unique_ptr<VRSplashScreen> m_Splash;
     SplashFactory m_SplashFactory = nullptr;
+    Mesh* m_DistortionMeshes[2] = {nullptr, nullptr};
     uint8_t m_AudioOutputId[16] = {};
     uint8_t m_AudioInputId[16] = {};
     float m_RenderScale = 1.0f;

@@ -21,8 +21,39 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
+// A barrel grid: texture coordinate (k, i) / 39 shown at a point pulled toward the centre by a
+// quarter of its squared distance from it (corners the most).
+void BarrelGrid(int32_t, int32_t columns, int32_t rows, float* positions, float* uvs, uint16_t* indices)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t k = 0; k < columns; ++k, ++n)
+        {
+            const float u = static_cast<float>(k) / static_cast<float>(columns - 1);
+            const float v = static_cast<float>(i) / static_cast<float>(rows - 1);
+            const float du = u - 0.5f, dv = v - 0.5f;
+            const float pull = 1.0f - (du * du + dv * dv);
+            positions[n * 2] = 0.5f + du * pull;
+            positions[n * 2 + 1] = 0.5f + dv * pull;
+            uvs[n * 2] = u;
+            uvs[n * 2 + 1] = v;
+        }
+    int32_t t = 0;
+    for (int32_t i = 1; i < rows; ++i)
+        for (int32_t k = 1; k < columns; ++k)
+        {
+            const uint16_t vtx = static_cast<uint16_t>(i * columns + k);
+            const uint16_t cell[6] = {vtx, static_cast<uint16_t>(vtx - columns), static_cast<uint16_t>(vtx - columns - 1),
+                                      static_cast<uint16_t>(vtx - columns - 1), static_cast<uint16_t>(vtx - 1), vtx};
+            for (uint16_t index : cell)
+                indices[t++] = index;
+        }
+}
+
 bool InitializeEyeDevice(VRDeviceState* state, bool)
 {
+    state->presentMode = 4;
+    state->getDistortionMesh = BarrelGrid;
     VRSetName(state->modelName, "Eye test HMD");
     state->supportedLayouts = kVREyeLayoutSeparate;
     state->eyeTextureWidth = kSize;
@@ -59,6 +90,11 @@ float RedCentre(const std::vector<uint8_t>& pixels)
     return count > 0 ? static_cast<float>(sum / count) : -1.0f;
 }
 
+const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+{
+    return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+}
+
 class VREyeRender : public SceneRenderTest
 {
 protected:
@@ -83,6 +119,29 @@ protected:
             SetCommandLineArguments(m_SavedArgc, m_SavedArgv);
         SceneRenderTest::TearDown();
     }
+    // The scene of both tests, the device in VR mode and the camera's eyes rendered.
+    Camera* RenderEyesOfScene()
+    {
+        LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                       scenerender::Quad("Near", "0,0,1.5") + scenerender::Cube("Far", "2.2,1.5,5"));
+        Camera& camera = ComponentOf<Camera>("Cam");
+        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.3f, 1.0f));
+        camera.SetStereoSeparation(0.2f);
+        Paint("Near", Flat(0.9f, 0.1f, 0.1f));
+        Paint("Far", Flat(0.2f, 0.8f, 0.3f));
+        m_Manager.SetEnabledDevices({"None", "fakehmd"});
+        m_Manager.RegisterDevice(EyeDeviceDescriptor());
+        m_Manager.OnGraphicsStartup();
+        m_Manager.EnsureDevice();
+        VRDevice* device = GetVRDevice();
+        EXPECT_NE(device, nullptr);
+        if (device == nullptr || !device->IsActive())
+            return nullptr;
+        EXPECT_TRUE(camera.GetStereoEnabled());
+        device->BeginFrame();
+        EXPECT_TRUE(RenderCameraEyes(camera));
+        return &camera;
+    }
     std::vector<uint8_t> ReadEye(int32_t eye)
     {
         RenderTexture::SetActive(GetVRDevice()->GetEyeTexture(eye), 0, -1, 0, 0);
@@ -101,26 +160,11 @@ TEST_F(VREyeRender, BothEyesRenderIntoTheirEyeTexturesAndMatchTheirGoldens)
 {
     if (IsSkipped())
         GTEST_SKIP();
-    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
-                   scenerender::Quad("Near", "0,0,1.5") + scenerender::Cube("Far", "2.2,1.5,5"));
-    Camera& camera = ComponentOf<Camera>("Cam");
-    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.3f, 1.0f));
-    camera.SetStereoSeparation(0.2f);
-    Paint("Near", Flat(0.9f, 0.1f, 0.1f));
-    Paint("Far", Flat(0.2f, 0.8f, 0.3f));
-
-    m_Manager.SetEnabledDevices({"None", "fakehmd"});
-    m_Manager.RegisterDevice(EyeDeviceDescriptor());
     LogCapture log;
-    m_Manager.OnGraphicsStartup();
-    m_Manager.EnsureDevice();
+    Camera* eyes = RenderEyesOfScene();
+    ASSERT_NE(eyes, nullptr);
+    Camera& camera = *eyes;
     VRDevice* device = GetVRDevice();
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->IsActive());
-    EXPECT_TRUE(camera.GetStereoEnabled());
-
-    device->BeginFrame();
-    ASSERT_TRUE(RenderCameraEyes(camera));
     device->PostRender();
     device->EndFrame();
     const std::vector<uint8_t> left = ReadEye(0);
@@ -137,5 +181,30 @@ TEST_F(VREyeRender, BothEyesRenderIntoTheirEyeTexturesAndMatchTheirGoldens)
     // The camera is itself again after the eyes.
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
     EXPECT_TRUE(camera.IsProjectionImplicit());
+}
+
+TEST_F(VREyeRender, TheDistortionPassDrawsBothEyesThroughTheGridAndMatchesItsGolden)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    ASSERT_NE(RenderEyesOfScene(), nullptr);
+    VRDevice& device = *GetVRDevice();
+    device.PostRender();
+    AimAtBackBuffer(*m_Device, kSize);
+    ASSERT_TRUE(device.PresentEyeTextures());
+    device.EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    const std::vector<uint8_t> screen = ReadPixels(0, 0, kSize, kSize);
+    golden::Expect(screen, kSize, "VREyeDistortion.ppm.txt", 2);
+    // The grid pulls each eye's corners in: the screen's corners stay cleared black, each half's
+    // centre shows that eye's red quad.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}})
+        EXPECT_LT(At(screen, x, y)[0] + At(screen, x, y)[1] + At(screen, x, y)[2], 10) << x << "," << y;
+    for (int32_t x : {16, 48})
+    {
+        EXPECT_GT(At(screen, x, 32)[0], 150) << x;
+        EXPECT_LT(At(screen, x, 32)[1], 80) << x;
+    }
 }
 }  // namespace
