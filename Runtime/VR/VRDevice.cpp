@@ -6,6 +6,8 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/VR/VREyeRendering.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -133,12 +135,22 @@ bool CameraRendersInStereo(const Camera& camera)
 {
     return g_Device != nullptr && g_Device->IsActive() && camera.GetTargetTexture() == nullptr;
 }
+
+// In the render manager's frame: both eyes into the eye textures, then presented.
+bool RenderStereoCameraInFrame(Camera& camera)
+{
+    if (!RenderCameraEyes(camera))
+        return false;
+    g_Device->PresentEyeTextures();
+    return true;
+}
 }  // namespace
 
 void SetVRDevice(VRDevice* device)
 {
     g_Device = device;
     Camera::SetStereoEnabledHook(device != nullptr ? CameraRendersInStereo : nullptr);
+    SetStereoCameraRenderer(device != nullptr ? RenderStereoCameraInFrame : nullptr);
 }
 
 bool VRSettings::GetEnabled(const VRDevice& device)

@@ -1,6 +1,7 @@
 // Both eyes of a stereo camera on the OpenGL ES device (Mesa, surfaceless): under "-vrmode
-// fakehmd" a test plug-in's device enters VR mode over a scene written as a scene source, the
-// camera renders each eye into the device's eye textures, and the read-backs match golden images
+// fakehmd" a test plug-in's device enters VR mode over a scene written as a scene source, and in
+// the render manager's frame the camera renders each eye into the device's eye textures, which
+// the distortion pass presents on the screen; the read-backs match golden images
 // kept as text in Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites them). The eyes see the scene from
 // points the eye separation apart.
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceManager.h"
-#include "Runtime/VR/VREyeRendering.h"
 
 namespace
 {
@@ -138,8 +138,10 @@ protected:
         if (device == nullptr || !device->IsActive())
             return nullptr;
         EXPECT_TRUE(camera.GetStereoEnabled());
+        // The render manager's frame: the stereo camera renders its eyes through the device and
+        // presents them.
         device->BeginFrame();
-        EXPECT_TRUE(RenderCameraEyes(camera));
+        RenderFrame();
         return &camera;
     }
     std::vector<uint8_t> ReadEye(int32_t eye)
@@ -191,8 +193,6 @@ TEST_F(VREyeRender, TheDistortionPassDrawsBothEyesThroughTheGridAndMatchesItsGol
     ASSERT_NE(RenderEyesOfScene(), nullptr);
     VRDevice& device = *GetVRDevice();
     device.PostRender();
-    AimAtBackBuffer(*m_Device, kSize);
-    ASSERT_TRUE(device.PresentEyeTextures());
     device.EndFrame();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     const std::vector<uint8_t> screen = ReadPixels(0, 0, kSize, kSize);
