@@ -16,6 +16,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/GUITextDrawing.h"
 #include "Runtime/Player/TextMeshRendererHook.h"
+#include "Runtime/Player/VRModule.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
@@ -236,7 +237,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"IMGUI", &RegisterIMGUIModule},
     {"JSONSerialize", nullptr},
     {"VexraWebRequest", &RegisterWebRequestModule},
-    {"VR", nullptr},
+    {"VR", &RegisterVRModule},
     {"", nullptr},
 };
 

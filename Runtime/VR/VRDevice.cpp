@@ -153,7 +153,7 @@ void SetVRDevice(VRDevice* device)
     SetStereoCameraRenderer(device != nullptr ? RenderStereoCameraInFrame : nullptr);
 }
 
-bool VRSettings::GetEnabled(const VRDevice& device)
+bool VRScriptSettings::GetEnabled(const VRDevice& device)
 {
     return device.GetEnableRequested();
 }

@@ -228,8 +228,9 @@ VRDevice* GetVRDevice();
 // Publishes (or, with null, withdraws) the device; only the manager calls it.
 void SetVRDevice(VRDevice* device);
 
-namespace VRSettings
+namespace VRScriptSettings
 {
 // Whether the device was asked to be enabled (the scripts' VRSettings.enabled).
+// (Not VRSettings: that is the player settings' record of the VR options.)
 bool GetEnabled(const VRDevice& device);
-}  // namespace VRSettings
+}  // namespace VRScriptSettings

@@ -11,7 +11,16 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerInitialization.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/VRModule.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/VR/VRDevice.h"
@@ -206,5 +215,124 @@ TEST_F(VREyeRender, TheDistortionPassDrawsBothEyesThroughTheGridAndMatchesItsGol
         EXPECT_GT(At(screen, x, 32)[0], 150) << x;
         EXPECT_LT(At(screen, x, 32)[1], 80) << x;
     }
+}
+
+// The player itself drives the device: its VR module (services, the build's device list, the
+// manager's engine-event handlers, the loop slots), the first scene's load and its own frames.
+std::vector<std::pair<int32_t, intptr_t>> s_PlayerEvents;
+bool s_StepDue = false;
+
+bool StepOnceAFrame(void*)
+{
+    s_StepDue = !s_StepDue;
+    return s_StepDue;
+}
+const TimeManagerServices::Operations kOneFixedStep = {nullptr, &StepOnceAFrame, nullptr, nullptr, nullptr, nullptr};
+
+bool InitializeRecordingEyeDevice(VRDeviceState* state, bool enable)
+{
+    InitializeEyeDevice(state, enable);
+    state->onEvent = [](int32_t code, intptr_t value) { s_PlayerEvents.emplace_back(code, value); };
+    return true;
+}
+
+class VRPlayerFrames : public VREyeRender
+{
+protected:
+    void SetUp() override
+    {
+        VREyeRender::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        s_PlayerEvents.clear();
+        m_SavedTime = TimeManagerServices::GetInstalled();
+        TimeManagerServices::Install(&kOneFixedStep);
+        m_Build = Keep(Object::Produce<BuildSettings>());
+        SetGameManager(kBuildSettings, m_Build);
+        PlayerLoopStages::InstallPlayerStages();
+        RegisterVRModule(m_Module);
+        m_Module.moduleInitialize.Invoke();
+    }
+    void ReleaseScene() override
+    {
+        GetVRDeviceManager().UnloadDevice();
+        m_Module.moduleCleanup.Invoke();
+        PlayerLoopStages::ClearAllSlots();
+        SetGameManager(kBuildSettings, nullptr);
+        TimeManagerServices::Install(m_SavedTime);
+        VREyeRender::ReleaseScene();
+    }
+    // The platform's start-up from the device being ready to the first scene, with the build
+    // listing these devices and the recording plug-in registered as a plug-in would.
+    void StartPlayer(std::initializer_list<const char*> enabled)
+    {
+        // The frames run the unused-asset sweep the scene load queued; the test's own objects stay.
+        for (Object* object : m_Objects)
+            object->SetHideFlags(object->GetHideFlags() | kDontUnloadUnusedAsset);
+        for (const char* name : enabled)
+            m_Build->EditEnabledVRDevices().push_back(core::string(name));
+        std::vector<std::string> names(enabled.begin(), enabled.end());
+        GetVRDeviceManager().SetEnabledDevices(names);
+        VRDeviceDescriptor descriptor = EyeDeviceDescriptor();
+        descriptor.initialize = InitializeRecordingEyeDevice;
+        GetVRDeviceManager().RegisterDevice(descriptor);
+        GetGlobalCallbackArrays().graphicsDeviceReady.Invoke();
+        EXPECT_TRUE(PlayerLoadFirstScene());
+    }
+
+    ModuleCallbacks m_Module;
+    BuildSettings* m_Build = nullptr;
+    const TimeManagerServices::Operations* m_SavedTime = nullptr;
+};
+
+std::string Describe(const std::vector<std::pair<int32_t, intptr_t>>& events)
+{
+    std::string text;
+    for (const auto& [code, value] : events)
+        text += std::to_string(code) + ":" + (code == kVREventViewportScale ? "1" : std::to_string(value)) + " ";
+    return text;
+}
+
+TEST_F(VRPlayerFrames, UnderVRModeTheFrameLoopSendsTheGoldenEventSequence)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                   scenerender::Quad("Near", "0,0,1.5"));
+    ComponentOf<Camera>("Cam").SetStereoSeparation(0.2f);
+    StartPlayer({"None", "fakehmd"});
+    ASSERT_NE(GetVRDevice(), nullptr);
+    ASSERT_TRUE(GetVRDevice()->IsActive());
+    EXPECT_EQ(GetVRDeviceManager().GetCurrentDeviceName(), "fakehmd");
+    PlayerLoop();
+    PlayerLoop();
+    GetVRDeviceManager().UnloadDevice();
+    // Enter; per frame update, fixed step, begin (after the late scripts), the eyes (viewport
+    // scale and first eye), post-render, end; then leave and shut down.
+    EXPECT_EQ(Describe(s_PlayerEvents), "2:0 10:0 2:0 "
+                                        "0:0 1:0 3:0 6:0 4:1 5:0 8:0 9:0 "
+                                        "0:1 1:0 3:1 6:0 4:1 5:1 8:1 9:1 "
+                                        "2:0 2:0 11:0 2:0 15:0 ");
+    // The camera rendered into the eye textures, which the device now has released.
+    EXPECT_EQ(GetVRDevice(), nullptr);
+}
+
+TEST_F(VRPlayerFrames, WithNoEnabledDevicesNothingOfVRRunsInTheFrame)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    static constexpr const char* kNoVRMode[] = {"player"};
+    SetCommandLineArguments(1, kNoVRMode);
+    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                   scenerender::Quad("Near", "0,0,1.5"));
+    StartPlayer({});
+    EXPECT_EQ(GetVRDevice(), nullptr);
+    EXPECT_EQ(GetVRDeviceManager().GetCurrentDeviceName(), "None");
+    EXPECT_FALSE(ComponentOf<Camera>("Cam").GetStereoEnabled());
+    PlayerLoop();
+    EXPECT_TRUE(s_PlayerEvents.empty());
+    EXPECT_EQ(GetVRDevice(), nullptr);
 }
 }  // namespace
