@@ -6,25 +6,33 @@
 // points the eye separation apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/VRModule.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceManager.h"
+#include "Runtime/VR/VRPlayerServices.h"
+#include "Runtime/VR/VRSplashScreen.h"
 
 namespace
 {
@@ -256,6 +264,9 @@ protected:
     void ReleaseScene() override
     {
         GetVRDeviceManager().UnloadDevice();
+        if (m_DataFolderSet)
+            SetCurrentDirectory(core::string("/"));
+        SetGameManager(kPlayerSettings, nullptr);
         m_Module.moduleCleanup.Invoke();
         PlayerLoopStages::ClearAllSlots();
         SetGameManager(kBuildSettings, nullptr);
@@ -276,13 +287,30 @@ protected:
         VRDeviceDescriptor descriptor = EyeDeviceDescriptor();
         descriptor.initialize = InitializeRecordingEyeDevice;
         GetVRDeviceManager().RegisterDevice(descriptor);
+        // The list the manager loads from is the build's, handed over at graphics start-up.
+        GetVRDeviceManager().SetEnabledDevices({});
         GetGlobalCallbackArrays().graphicsDeviceReady.Invoke();
+        EXPECT_EQ(GetVRDeviceManager().GetEnabledDevices(), names);
         EXPECT_TRUE(PlayerLoadFirstScene());
+    }
+    // The scene files of the bundle, as the build's first scene, not yet loaded.
+    void WriteFirstScene(const std::string& scene)
+    {
+        ASSERT_TRUE(Write(scenerender::kQuadMesh, "quad.mesh"));
+        ASSERT_TRUE(Write("Ground\n", "level1.scene"));
+        ASSERT_TRUE(Write(scene, "level0.scene"));
+        core::string error;
+        m_Loaded = true;
+        ASSERT_TRUE(m_Bundle.Create(core::string(m_Sources.c_str()), error)) << error.c_str();
+        m_Build->EditScenes().push_back(core::string("level0"));
+        m_DataFolderSet = SetCurrentDirectory(m_Bundle.Data(""));
+        MapBlitCopyShader();
     }
 
     ModuleCallbacks m_Module;
     BuildSettings* m_Build = nullptr;
     const TimeManagerServices::Operations* m_SavedTime = nullptr;
+    bool m_DataFolderSet = false;
 };
 
 std::string Describe(const std::vector<std::pair<int32_t, intptr_t>>& events)
@@ -334,5 +362,64 @@ TEST_F(VRPlayerFrames, WithNoEnabledDevicesNothingOfVRRunsInTheFrame)
     PlayerLoop();
     EXPECT_TRUE(s_PlayerEvents.empty());
     EXPECT_EQ(GetVRDevice(), nullptr);
+}
+
+double s_SplashClock = 0.0;
+
+// The scene's camera is awake among the render manager's cameras (its objects may exist before
+// the scene activates).
+bool SceneCameraIsLive()
+{
+    GameObject* gameObject = scenetest::FindByName("Cam");
+    const Camera* camera = gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+    const RenderManager* manager = GetRenderManager();
+    if (camera == nullptr || manager == nullptr)
+        return false;
+    const std::vector<int32_t>& cameras = manager->GetOnscreenCameras();
+    return std::find(cameras.begin(), cameras.end(), camera->GetInstanceID()) != cameras.end();
+}
+
+TEST_F(VRPlayerFrames, TheVRSplashHoldsThePlayersFirstSceneLoadAndIsGoneAfterIt)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    WriteFirstScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                    scenerender::Quad("Near", "0,0,1.5"));
+    PlayerSettings* settings = Keep(Object::Produce<PlayerSettings>());
+    SetGameManager(kPlayerSettings, settings);
+    Texture2D* logo = Keep(Object::Produce<Texture2D>());
+    logo->Reset();
+    ASSERT_TRUE(logo->InitTexture(8, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    settings->EditSplashScreen().virtualRealitySplashScreen.instanceID = logo->GetInstanceID();
+    // The splash's clock moves a tenth of a second a frame.
+    VRPlayerServices services = GetVRPlayerServices();
+    s_SplashClock = 0.0;
+    services.timeSinceStartup = []() { return s_SplashClock; };
+    SetVRPlayerServices(services);
+    ASSERT_EQ(GetVRPlayerServices().vrSplashTexture(), logo);
+
+    StartPlayer({"None", "fakehmd"});
+    ASSERT_NE(GetVRDevice(), nullptr);
+    ASSERT_NE(GetVRDevice()->GetSplash(), nullptr);
+    EXPECT_FALSE(SceneCameraIsLive());
+    PlayerLoop();
+    ASSERT_NE(GetVRDevice()->GetSplash(), nullptr);
+    EXPECT_EQ(GetVRDevice()->GetSplash()->GetTexture(), logo);
+    double gone = -1.0;
+    for (int32_t frame = 0; frame < 100 && gone < 0.0; ++frame, s_SplashClock += 0.1)
+    {
+        PlayerLoop();
+        if (GetVRDevice()->GetSplash() == nullptr)
+            gone = s_SplashClock;
+        else if (s_SplashClock < 4.5)
+            EXPECT_FALSE(SceneCameraIsLive()) << s_SplashClock;
+    }
+    // Shown for its display time (4.5 s) with the loaded scene held, then the scene activated
+    // behind it and the splash went.
+    EXPECT_GE(gone, 4.5);
+    EXPECT_LT(gone, 6.0);
+    EXPECT_TRUE(SceneCameraIsLive());
+    logo->MainThreadCleanup();
 }
 }  // namespace
