@@ -130,6 +130,9 @@ public:
 
     bool IsActive() const { return m_Active; }
     bool GetEnableRequested() const { return m_EnableRequested; }
+    // The audio output and input devices last applied (16-byte ids; zeros before any).
+    const uint8_t* GetAppliedAudioOutputId() const { return m_AudioOutputId; }
+    const uint8_t* GetAppliedAudioInputId() const { return m_AudioInputId; }
     bool IsUserPresent() const { return m_UserPresent; }
     bool IsReloadPending() const { return m_ReloadPending; }
     // True once when the user is present again after a loss: the manager then loads this device

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -237,6 +239,10 @@ bool StepOnceAFrame(void*)
 }
 const TimeManagerServices::Operations kOneFixedStep = {nullptr, &StepOnceAFrame, nullptr, nullptr, nullptr, nullptr};
 
+// The device's audio devices: what its callbacks answer now.
+FMOD_GUID s_AudioOutput{};
+const uint8_t kAudioInput[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+
 bool InitializeRecordingEyeDevice(VRDeviceState* state, bool enable)
 {
     InitializeEyeDevice(state, enable);
@@ -267,6 +273,7 @@ protected:
         if (m_DataFolderSet)
             SetCurrentDirectory(core::string("/"));
         SetGameManager(kPlayerSettings, nullptr);
+        SetGameManager(kAudioManager, nullptr);
         m_Module.moduleCleanup.Invoke();
         PlayerLoopStages::ClearAllSlots();
         SetGameManager(kBuildSettings, nullptr);
@@ -286,6 +293,11 @@ protected:
         GetVRDeviceManager().SetEnabledDevices(names);
         VRDeviceDescriptor descriptor = EyeDeviceDescriptor();
         descriptor.initialize = InitializeRecordingEyeDevice;
+        if (m_AudioIds)
+        {
+            descriptor.getAudioOutputId = []() { return reinterpret_cast<const uint8_t*>(&s_AudioOutput); };
+            descriptor.getAudioInputId = []() { return kAudioInput; };
+        }
         GetVRDeviceManager().RegisterDevice(descriptor);
         // The list the manager loads from is the build's, handed over at graphics start-up.
         GetVRDeviceManager().SetEnabledDevices({});
@@ -311,6 +323,7 @@ protected:
     BuildSettings* m_Build = nullptr;
     const TimeManagerServices::Operations* m_SavedTime = nullptr;
     bool m_DataFolderSet = false;
+    bool m_AudioIds = false;
 };
 
 std::string Describe(const std::vector<std::pair<int32_t, intptr_t>>& events)
@@ -421,5 +434,43 @@ TEST_F(VRPlayerFrames, TheVRSplashHoldsThePlayersFirstSceneLoadAndIsGoneAfterIt)
     EXPECT_LT(gone, 6.0);
     EXPECT_TRUE(SceneCameraIsLive());
     logo->MainThreadCleanup();
+}
+
+
+TEST_F(VRPlayerFrames, TheDevicesAudioOutputIsSelectedByItsIdAndAnUnknownIdFallsBackToTheDefault)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    AudioOutputSettings output;
+    output.realTime = false;
+    AudioManager::SetOutputSettings(output);
+    AudioManager* audio = Keep(Object::Produce<AudioManager>());
+    audio->Reset();
+    SetGameManager(kAudioManager, audio);
+    audio->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(audio->GetFMODSystem(), nullptr);
+    char name[64] = {};
+    FMOD_GUID driver{};
+    ASSERT_EQ(audio->GetFMODSystem()->getDriverInfo(0, name, sizeof(name), &driver), FMOD_OK);
+    s_AudioOutput = driver;
+
+    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0"));
+    m_AudioIds = true;
+    StartPlayer({"fakehmd"});
+    ASSERT_NE(GetVRDevice(), nullptr);
+    // Initialising applied both: the output driver by its id, the input id recorded.
+    EXPECT_EQ(std::memcmp(GetVRDevice()->GetAppliedAudioOutputId(), &driver, 16), 0);
+    EXPECT_EQ(std::memcmp(GetVRDevice()->GetAppliedAudioInputId(), kAudioInput, 16), 0);
+    EXPECT_EQ(log.CountOf("VR: Error setting active audio output driver.  Falling back to default."), 0u);
+
+    // The device now names an output no driver has: the update tries it and keeps the old one.
+    std::memset(&s_AudioOutput, 0xAB, sizeof(s_AudioOutput));
+    PlayerLoop();
+    EXPECT_EQ(log.CountOf("VR: Error setting active audio output driver.  Falling back to default."), 1u);
+    EXPECT_EQ(std::memcmp(GetVRDevice()->GetAppliedAudioOutputId(), &driver, 16), 0);
+    int32_t current = -1;
+    audio->GetFMODSystem()->getDriver(&current);
+    EXPECT_EQ(current, 0);
 }
 }  // namespace
