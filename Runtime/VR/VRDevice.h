@@ -19,6 +19,7 @@ class Camera;
 class EyeTextureManager;
 class VRTrackedNodes;
 class VRSplashScreen;
+class Material;
 class Mesh;
 class RenderTexture;
 
@@ -176,7 +177,8 @@ public:
     int32_t GetEyeTextureDimension() const;
     bool IsSinglePassLayout() const;
     RenderTexture* GetEyeTexture(int32_t eye) const;
-    // Present mode 4: the screen cleared, then each eye's texture drawn on its half through the
+    // Present modes 1 and 2: the left or right eye fitted onto the screen; 3: each eye fitted onto
+    // its half; 4: the screen cleared, then each eye's texture drawn on its half through the
     // plug-in's distortion grid (VRPresent.cpp). False when nothing was presented.
     bool PresentEyeTextures();
 
@@ -198,6 +200,7 @@ public:
 private:
     void SendEvent(int32_t code, intptr_t value) const;
     Mesh* MakeDistortionMesh(int32_t eye) const;
+    bool PresentEyeTexturesPlain(Material& material);
     void ReleaseDistortionMeshes();
     bool ReadUserPresent() const;
 
@@ -228,6 +231,18 @@ private:
 
 // The device, or null.
 VRDevice* GetVRDevice();
+
+// The plain present modes' fit of an eye onto the screen: a texture of textureWidth x
+// textureHeight (source rectangle in 0-1 texture units) onto the destination (0-1 screen units)
+// of a screen of screenWidth x screenHeight. Fit mode 1 shrinks the destination to the source's
+// aspect, fit mode 0 crops the source to the destination's; both stay centred.
+struct VRPresentFit
+{
+    Rectf source;
+    Rectf destination;
+};
+VRPresentFit FitVREyeToScreen(float textureWidth, float textureHeight, const Rectf& source, float screenWidth,
+                              float screenHeight, const Rectf& destination, int32_t fitMode);
 // Publishes (or, with null, withdraws) the device; only the manager calls it.
 void SetVRDevice(VRDevice* device);
 

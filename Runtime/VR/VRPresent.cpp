@@ -1,6 +1,10 @@
-// Presenting the eye textures: the lens-distortion pass (present mode 4) draws each eye's texture
-// onto its half of the screen through the plug-in's 40 x 40 distortion grid.
+// Presenting the eye textures: the plain modes blit the left (1) or right (2) eye onto the whole
+// screen, or each eye onto its half (3), fitted to the screen's aspect; the lens-distortion pass
+// (mode 4) draws each eye's texture onto its half of the screen through the plug-in's 40 x 40
+// distortion grid.
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BatchRendering/ImmediateGraphics.h"
@@ -13,6 +17,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/VertexData/VertexChannelLayout.h"
 #include "Runtime/VR/VRDevice.h"
 
@@ -31,7 +36,69 @@ int32_t MainTexID()
         id.Init("_MainTex");
     return id.index;
 }
+
+// The unit-square orthographic projection and an identity view (returned) on the device.
+Matrix4x4f SetUnitSquareMatrices(GfxDevice& device)
+{
+    Matrix4x4f projection, identity;
+    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    identity.SetIdentity();
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(identity);
+    return identity;
+}
+
+// One quad over the destination showing the source rectangle (both in 0-1 units, under the
+// unit-square projection).
+void DrawEyeQuad(GfxDevice& device, const VRPresentFit& fit, bool flip)
+{
+    const Rectf& s = fit.source;
+    const Rectf& d = fit.destination;
+    float v0 = s.y, v1 = s.y + s.height;
+    if (flip)
+        std::swap(v0, v1);
+    device.ImmediateBegin(kPrimitiveQuads, -1);
+    device.ImmediateTexCoordAll(s.x, v0, 0.0f);
+    device.ImmediateVertex(d.x, d.y, 0.1f);
+    device.ImmediateTexCoordAll(s.x, v1, 0.0f);
+    device.ImmediateVertex(d.x, d.y + d.height, 0.1f);
+    device.ImmediateTexCoordAll(s.x + s.width, v1, 0.0f);
+    device.ImmediateVertex(d.x + d.width, d.y + d.height, 0.1f);
+    device.ImmediateTexCoordAll(s.x + s.width, v0, 0.0f);
+    device.ImmediateVertex(d.x + d.width, d.y, 0.1f);
+    device.ImmediateEnd();
+}
 }  // namespace
+
+VRPresentFit FitVREyeToScreen(float textureWidth, float textureHeight, const Rectf& source, float screenWidth,
+                              float screenHeight, const Rectf& destination, int32_t fitMode)
+{
+    VRPresentFit fit{source, destination};
+    const float sourceAspect = textureWidth * source.width / (textureHeight * source.height);
+    const float destinationAspect = screenWidth * destination.width / (screenHeight * destination.height);
+    // A degenerate rectangle or size has no aspect to fit: drawn as given.
+    if (!(sourceAspect > 0.0f) || !(destinationAspect > 0.0f) || !std::isfinite(sourceAspect) ||
+        !std::isfinite(destinationAspect))
+        return fit;
+    const float m = sourceAspect / destinationAspect;
+    auto narrow = [](float& position, float& size, float factor) {
+        const float centre = position + 0.5f * size;
+        size *= factor;
+        position = centre - 0.5f * size;
+    };
+    if (m <= 1.0f)
+    {
+        if (fitMode == 1)
+            narrow(fit.destination.x, fit.destination.width, m);
+        else
+            narrow(fit.source.y, fit.source.height, m);
+    }
+    else if (fitMode == 1)
+        narrow(fit.destination.y, fit.destination.height, 1.0f / m);
+    else
+        narrow(fit.source.x, fit.source.width, 1.0f / m);
+    return fit;
+}
 
 Mesh* VRDevice::MakeDistortionMesh(int32_t eye) const
 {
@@ -73,14 +140,51 @@ void VRDevice::ReleaseDistortionMeshes()
     }
 }
 
+bool VRDevice::PresentEyeTexturesPlain(Material& material)
+{
+    const int32_t mode = m_State.presentMode;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    const float screenWidth = static_cast<float>(GetScreenManager().GetWidth());
+    const float screenHeight = static_cast<float>(GetScreenManager().GetHeight());
+    DeviceMatricesState saved(device);
+    SetUnitSquareMatrices(device);
+    const bool flip = (m_State.eyeTextureFlags & 2) != 0;
+    const float scale = m_RenderViewportScale;
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        if ((mode == 1 && eye != 0) || (mode == 2 && eye != 1))
+            continue;
+        RenderTexture* texture = GetEyeTexture(eye);
+        const Rectf destination = mode == 3 ? Rectf(0.5f * static_cast<float>(eye), 0.0f, 0.5f, 1.0f)
+                                            : Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+        const VRPresentFit fit = FitVREyeToScreen(static_cast<float>(texture->GetDataWidth()),
+                                                  static_cast<float>(texture->GetDataHeight()),
+                                                  Rectf(0.0f, 0.0f, scale, scale), screenWidth, screenHeight,
+                                                  destination, m_State.presentFitMode);
+        material.SetTexture(MainTexID(), texture);
+        material.SetTextureScaleAndOffset(MainTexID(), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        if (material.SetPass(0, GetDefaultPassContext()) == -1)
+            continue;
+        DrawEyeQuad(device, fit, flip);
+    }
+    material.SetTexture(MainTexID(), nullptr);
+    return true;
+}
+
 bool VRDevice::PresentEyeTextures()
 {
-    if (!m_Active || m_State.presentMode != kPresentDistorted || GetEyeTexture(0) == nullptr ||
-        GetEyeTexture(1) == nullptr || m_State.getDistortionMesh == nullptr || !IsGfxDevice())
+    const int32_t mode = m_State.presentMode;
+    if (!m_Active || mode < 1 || mode > kPresentDistorted || GetEyeTexture(0) == nullptr ||
+        GetEyeTexture(1) == nullptr || !IsGfxDevice())
+        return false;
+    if (mode == kPresentDistorted && m_State.getDistortionMesh == nullptr)
         return false;
     Material* material = Graphics::GetBlitCopyMaterial();
     if (material == nullptr)
         return false;
+    if (mode != kPresentDistorted)
+        return PresentEyeTexturesPlain(*material);
     const bool changed = m_State.distortionMaterialChanged != nullptr && m_State.distortionMaterialChanged(material);
     for (int32_t eye = 0; eye < 2; ++eye)
     {
@@ -96,11 +200,7 @@ bool VRDevice::PresentEyeTextures()
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     device.Clear(1u | 2u | 4u, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     DeviceMatricesState saved(device);
-    Matrix4x4f projection, identity;
-    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    identity.SetIdentity();
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(identity);
+    const Matrix4x4f identity = SetUnitSquareMatrices(device);
     const uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
     for (int32_t eye = 0; eye < 2; ++eye)
     {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,9 +70,14 @@ void BarrelGrid(int32_t, int32_t columns, int32_t rows, float* positions, float*
         }
 }
 
+// The eye device's present and fit modes (the distortion pass unless a test says otherwise).
+int32_t s_PresentMode = 4;
+int32_t s_PresentFitMode = 0;
+
 bool InitializeEyeDevice(VRDeviceState* state, bool)
 {
-    state->presentMode = 4;
+    state->presentMode = s_PresentMode;
+    state->presentFitMode = s_PresentFitMode;
     state->getDistortionMesh = BarrelGrid;
     VRSetName(state->modelName, "Eye test HMD");
     state->supportedLayouts = kVREyeLayoutSeparate;
@@ -134,12 +140,19 @@ protected:
     }
     void TearDown() override
     {
+        s_PresentMode = 4;
+        s_PresentFitMode = 0;
         if (m_SavedArgv != nullptr)
             SetCommandLineArguments(m_SavedArgc, m_SavedArgv);
         SceneRenderTest::TearDown();
     }
     // The scene of both tests, the device in VR mode and the camera's eyes rendered.
     Camera* RenderEyesOfScene()
+    {
+        LoadEyeScene();
+        return RenderEyes();
+    }
+    void LoadEyeScene()
     {
         LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
                        scenerender::Quad("Near", "0,0,1.5") + scenerender::Cube("Far", "2.2,1.5,5"));
@@ -148,6 +161,11 @@ protected:
         camera.SetStereoSeparation(0.2f);
         Paint("Near", Flat(0.9f, 0.1f, 0.1f));
         Paint("Far", Flat(0.2f, 0.8f, 0.3f));
+    }
+    // The device started (again) and the camera's eyes rendered.
+    Camera* RenderEyes()
+    {
+        Camera& camera = ComponentOf<Camera>("Cam");
         m_Manager.SetEnabledDevices({"None", "fakehmd"});
         m_Manager.RegisterDevice(EyeDeviceDescriptor());
         m_Manager.OnGraphicsStartup();
@@ -224,6 +242,44 @@ TEST_F(VREyeRender, TheDistortionPassDrawsBothEyesThroughTheGridAndMatchesItsGol
     {
         EXPECT_GT(At(screen, x, 32)[0], 150) << x;
         EXPECT_LT(At(screen, x, 32)[1], 80) << x;
+    }
+}
+
+// The plain present modes put the eye read-backs on the screen texel for texel: modes 1 and 2 one
+// eye over the whole (square) screen, mode 3 each eye on its half, cropped to its middle half
+// (fit mode 0 keeps the screen's aspect by narrowing the source).
+TEST_F(VREyeRender, ThePlainPresentModesBlitTheEyesOntoTheScreenAsTheFitSays)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    LoadEyeScene();
+    for (int32_t mode : {1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        s_PresentMode = mode;
+        ASSERT_NE(RenderEyes(), nullptr);
+        VRDevice& device = *GetVRDevice();
+        device.PostRender();
+        device.EndFrame();
+        const std::vector<uint8_t> left = ReadEye(0);
+        const std::vector<uint8_t> right = ReadEye(1);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        const std::vector<uint8_t> screen = ReadPixels(0, 0, kSize, kSize);
+        int32_t worst = 0;
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+            {
+                const uint8_t* expected = mode == 1   ? At(left, x, y)
+                                          : mode == 2 ? At(right, x, y)
+                                          : x < kSize / 2 ? At(left, x + kSize / 4, y)
+                                                          : At(right, x - kSize / 4, y);
+                for (int32_t c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(At(screen, x, y)[c] - expected[c]));
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_NE(left, right);
+        m_Manager.UnloadDevice();
     }
 }
 
@@ -426,7 +482,9 @@ TEST_F(VRPlayerFrames, TheVRSplashHoldsThePlayersFirstSceneLoadAndIsGoneAfterIt)
         if (GetVRDevice()->GetSplash() == nullptr)
             gone = s_SplashClock;
         else if (s_SplashClock < 4.5)
+        {
             EXPECT_FALSE(SceneCameraIsLive()) << s_SplashClock;
+        }
     }
     // Shown for its display time (4.5 s) with the loaded scene held, then the scene activated
     // behind it and the splash went.

@@ -116,3 +116,45 @@ TEST_F(VRStereoTest, AnEyeRendersIntoItsViewportAndTheCameraRectangleComesBack)
     EXPECT_EQ(device.GetCurrentEye(), -1);
 }
 }  // namespace
+
+namespace
+{
+// The plain present modes' fit: the source's aspect (texture size times source rectangle) against
+// the destination's on the screen; fit mode 1 shrinks the destination, 0 crops the source, each
+// about its centre; a degenerate size is drawn as given.
+TEST(VRPresentFitTest, TheFitShrinksTheDestinationOrCropsTheSourceAboutItsCentre)
+{
+    const Rectf full(0.0f, 0.0f, 1.0f, 1.0f);
+    const struct
+    {
+        const char* name;
+        float textureWidth, textureHeight;
+        Rectf destination;
+        int32_t fitMode;
+        Rectf source, fitted;
+    } cases[] = {
+        {"same aspect", 64, 64, full, 0, full, full},
+        {"wide eye, fit 1", 100, 50, full, 1, full, Rectf(0.0f, 0.25f, 1.0f, 0.5f)},
+        {"wide eye, fit 0", 100, 50, full, 0, Rectf(0.25f, 0.0f, 0.5f, 1.0f), full},
+        {"tall eye, fit 1", 50, 100, full, 1, full, Rectf(0.25f, 0.0f, 0.5f, 1.0f)},
+        {"tall eye, fit 0", 50, 100, full, 0, Rectf(0.0f, 0.25f, 1.0f, 0.5f), full},
+        {"square eye on the right half, fit 1", 64, 64, Rectf(0.5f, 0.0f, 0.5f, 1.0f), 1, full,
+         Rectf(0.5f, 0.25f, 0.5f, 0.5f)},
+        {"square eye on the left half, fit 0", 64, 64, Rectf(0.0f, 0.0f, 0.5f, 1.0f), 0,
+         Rectf(0.25f, 0.0f, 0.5f, 1.0f), Rectf(0.0f, 0.0f, 0.5f, 1.0f)},
+        {"no texture height", 64, 0, full, 0, full, full},
+    };
+    for (const auto& c : cases)
+    {
+        const VRPresentFit fit = FitVREyeToScreen(c.textureWidth, c.textureHeight, full, 100.0f, 100.0f,
+                                                  c.destination, c.fitMode);
+        for (const auto& [got, want] : {std::pair{fit.source, c.source}, std::pair{fit.destination, c.fitted}})
+        {
+            EXPECT_FLOAT_EQ(got.x, want.x) << c.name;
+            EXPECT_FLOAT_EQ(got.y, want.y) << c.name;
+            EXPECT_FLOAT_EQ(got.width, want.width) << c.name;
+            EXPECT_FLOAT_EQ(got.height, want.height) << c.name;
+        }
+    }
+}
+}  // namespace
