@@ -66,6 +66,10 @@ public:
     // The ring set index the current frame renders into (-1 when none).
     int32_t GetCurrentSetIndex() const;
     bool UsesIntermediate() const { return m_Intermediate; }
+    // With the intermediate set: the set cameras render into and the ring set it is copied into
+    // after rendering (null without the intermediate set or before a frame set is selected).
+    const EyeTextureSet* GetIntermediateSet() const { return m_Intermediate ? &m_IntermediateSet : nullptr; }
+    const EyeTextureSet* GetDeviceSet() const { return m_Intermediate ? m_DeviceSet : nullptr; }
     float GetScale() const { return m_Scale; }
 
 private:

@@ -451,6 +451,7 @@ void VRDevice::PostRender()
 {
     if (!m_Active)
         return;
+    CopyIntermediateToDeviceSet();
     SendGraphicsEvent(kVRGfxPostRender, m_State.frameIndex);
     if (m_State.fenceMode == 1)
         SyncWithGpu();

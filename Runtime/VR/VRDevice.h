@@ -201,6 +201,10 @@ private:
     void SendEvent(int32_t code, intptr_t value) const;
     Mesh* MakeDistortionMesh(int32_t eye) const;
     bool PresentEyeTexturesPlain(Material& material);
+    // After rendering, with an intermediate set: its eyes into this frame's device set (same
+    // layouts copied whole, separate eyes into the halves of a double-wide texture and back).
+    // Array sets are not copied.
+    void CopyIntermediateToDeviceSet();
     void ReleaseDistortionMeshes();
     bool ReadUserPresent() const;
 

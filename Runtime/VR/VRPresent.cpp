@@ -19,6 +19,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/VertexData/VertexChannelLayout.h"
+#include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/VRDevice.h"
 
 namespace
@@ -138,6 +139,63 @@ void VRDevice::ReleaseDistortionMeshes()
             Object::Delete(mesh);
         mesh = nullptr;
     }
+}
+
+void VRDevice::CopyIntermediateToDeviceSet()
+{
+    if (!m_EyeTextures || !IsGfxDevice())
+        return;
+    const EyeTextureSet* from = m_EyeTextures->GetIntermediateSet();
+    const EyeTextureSet* to = m_EyeTextures->GetDeviceSet();
+    if (from == nullptr || to == nullptr || from->layout == 0 || to->layout == 0 ||
+        from->layout == kVREyeLayoutArray || to->layout == kVREyeLayoutArray)
+        return;
+    Material* material = Graphics::GetBlitCopyMaterial();
+    if (material == nullptr)
+        return;
+    // Each copy: a source texture's rectangle onto a target's rectangle (0-1 units of each).
+    struct Copy
+    {
+        RenderTexture* source;
+        RenderTexture* target;
+        VRPresentFit rects;
+    };
+    const Rectf full(0.0f, 0.0f, 1.0f, 1.0f), left(0.0f, 0.0f, 0.5f, 1.0f), right(0.5f, 0.0f, 0.5f, 1.0f);
+    std::vector<Copy> copies;
+    const bool fromWide = from->layout == kVREyeLayoutDoubleWide;
+    const bool toWide = to->layout == kVREyeLayoutDoubleWide;
+    if (fromWide == toWide)
+    {
+        copies.push_back({from->textures[0], to->textures[0], {full, full}});
+        if (!fromWide)
+            copies.push_back({from->textures[1], to->textures[1], {full, full}});
+    }
+    else if (!fromWide)
+    {
+        copies.push_back({from->textures[0], to->textures[0], {full, left}});
+        copies.push_back({from->textures[1], to->textures[0], {full, right}});
+    }
+    else
+    {
+        copies.push_back({from->textures[0], to->textures[0], {left, full}});
+        copies.push_back({from->textures[0], to->textures[1], {right, full}});
+    }
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* previous = RenderTexture::GetActive(0);
+    DeviceMatricesState saved(device);
+    for (const Copy& copy : copies)
+    {
+        if (copy.source == nullptr || copy.target == nullptr)
+            continue;
+        RenderTexture::SetActive(copy.target, 0, -1, 0, 0);
+        SetUnitSquareMatrices(device);
+        material->SetTexture(MainTexID(), copy.source);
+        material->SetTextureScaleAndOffset(MainTexID(), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        if (material->SetPass(0, GetDefaultPassContext()) != -1)
+            DrawEyeQuad(device, copy.rects, false);
+    }
+    material->SetTexture(MainTexID(), nullptr);
+    RenderTexture::SetActive(previous, 0, -1, 0, 0);
 }
 
 bool VRDevice::PresentEyeTexturesPlain(Material& material)

@@ -32,6 +32,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceManager.h"
 #include "Runtime/VR/VRPlayerServices.h"
@@ -73,6 +74,7 @@ void BarrelGrid(int32_t, int32_t columns, int32_t rows, float* positions, float*
 // The eye device's present and fit modes (the distortion pass unless a test says otherwise).
 int32_t s_PresentMode = 4;
 int32_t s_PresentFitMode = 0;
+int32_t s_SupportedLayouts = kVREyeLayoutSeparate;
 
 bool InitializeEyeDevice(VRDeviceState* state, bool)
 {
@@ -80,7 +82,7 @@ bool InitializeEyeDevice(VRDeviceState* state, bool)
     state->presentFitMode = s_PresentFitMode;
     state->getDistortionMesh = BarrelGrid;
     VRSetName(state->modelName, "Eye test HMD");
-    state->supportedLayouts = kVREyeLayoutSeparate;
+    state->supportedLayouts = s_SupportedLayouts;
     state->eyeTextureWidth = kSize;
     state->eyeTextureHeight = kSize;
     state->eyeTextureCount = 1;
@@ -142,6 +144,7 @@ protected:
     {
         s_PresentMode = 4;
         s_PresentFitMode = 0;
+        s_SupportedLayouts = kVREyeLayoutSeparate;
         if (m_SavedArgv != nullptr)
             SetCommandLineArguments(m_SavedArgc, m_SavedArgv);
         SceneRenderTest::TearDown();
@@ -281,6 +284,42 @@ TEST_F(VREyeRender, ThePlainPresentModesBlitTheEyesOntoTheScreenAsTheFitSays)
         EXPECT_NE(left, right);
         m_Manager.UnloadDevice();
     }
+}
+
+// A device that takes only double-wide textures: the eyes render into an intermediate pair of
+// separate textures, and after rendering each eye lands on its half of the device's texture.
+TEST_F(VREyeRender, AfterRenderingTheIntermediateEyesAreCopiedIntoTheHalvesOfTheDevicesTexture)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    s_SupportedLayouts = kVREyeLayoutDoubleWide;
+    ASSERT_NE(RenderEyesOfScene(), nullptr);
+    VRDevice& device = *GetVRDevice();
+    const EyeTextureManager& textures = *device.GetEyeTextureManager();
+    ASSERT_TRUE(textures.UsesIntermediate());
+    ASSERT_NE(textures.GetDeviceSet(), nullptr);
+    RenderTexture* wide = textures.GetDeviceSet()->textures[0];
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(wide->GetDataWidth(), 2 * kSize);
+    device.PostRender();
+    const std::vector<uint8_t> left = ReadEye(0);
+    const std::vector<uint8_t> right = ReadEye(1);
+    ASSERT_NE(left, right);
+    RenderTexture::SetActive(wide, 0, -1, 0, 0);
+    const std::vector<uint8_t> both = ReadPixels(0, 0, 2 * kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    int32_t worst = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < 2 * kSize; ++x)
+        {
+            const uint8_t* expected = x < kSize ? At(left, x, y) : At(right, x - kSize, y);
+            const uint8_t* got = &both[(static_cast<size_t>(y) * 2 * kSize + x) * 4];
+            for (int32_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(got[c] - expected[c]));
+        }
+    EXPECT_LE(worst, 2);
+    device.EndFrame();
 }
 
 // The player itself drives the device: its VR module (services, the build's device list, the
