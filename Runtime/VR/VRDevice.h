@@ -66,6 +66,13 @@ void SetVRGraphicsEventSink(VRGraphicsEventSink sink);
 
 // The player loop's VR steps: installed by VRDevice::Initialize, cleared by Shutdown. The player
 // loop calls the ones that are set, in this order of its frame.
+struct VRStereoCulling
+{
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    float separation = 0.0f;
+};
+
 struct VRPlayerLoopHooks
 {
     void (*fixedUpdate)() = nullptr;
@@ -191,6 +198,12 @@ public:
     // projection when it gives one, else the camera's frustum shifted toward the convergence.
     Matrix4x4f GetStereoViewMatrix(const Camera& camera, int32_t eye) const;
     Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye) const;
+    // Near and far planes both moved by clipOffset.
+    Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye, float clipOffset) const;
+    // One frustum holding both eyes' frustums: the centre eye's view pulled back along its axis by
+    // half the eye separation over tan(half the field of view) (times the camera's scale), its
+    // clip planes moved by that distance.
+    VRStereoCulling GetStereoCullingParameters(const Camera& camera) const;
     int32_t GetCurrentEye() const { return m_CurrentEye; }
 
     const VRDeviceDescriptor& GetDescriptor() const { return *m_Descriptor; }

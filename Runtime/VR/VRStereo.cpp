@@ -2,6 +2,9 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/VR/VRTrackedNodes.h"
 #include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/VRDevice.h"
 
@@ -55,8 +58,13 @@ Matrix4x4f VRDevice::GetStereoViewMatrix(const Camera& camera, int32_t eye) cons
 
 Matrix4x4f VRDevice::GetStereoProjectionMatrix(const Camera& camera, int32_t eye) const
 {
-    const float nearPlane = camera.GetNear();
-    const float farPlane = camera.GetFar();
+    return GetStereoProjectionMatrix(camera, eye, 0.0f);
+}
+
+Matrix4x4f VRDevice::GetStereoProjectionMatrix(const Camera& camera, int32_t eye, float clipOffset) const
+{
+    const float nearPlane = camera.GetNear() + clipOffset;
+    const float farPlane = camera.GetFar() + clipOffset;
     Matrix4x4f projection;
     if (m_State.getProjection != nullptr && m_State.getProjection(eye, projection.GetPtr(), nearPlane, farPlane))
         return projection;
@@ -76,4 +84,29 @@ Matrix4x4f VRDevice::GetStereoProjectionMatrix(const Camera& camera, int32_t eye
     }
     projection.SetFrustum(left, right, -t, t, nearPlane, farPlane);
     return projection;
+}
+
+VRStereoCulling VRDevice::GetStereoCullingParameters(const Camera& camera) const
+{
+    VRStereoCulling culling;
+    culling.view = GetStereoViewMatrix(camera, 2);
+    culling.separation = m_TrackedNodes ? m_TrackedNodes->GetInterEyeDistance() : camera.GetStereoSeparation();
+    // Pulled back along its viewing axis until the centre frustum holds both eyes' frustums.
+    const double pi = 3.14159265358979323846;
+    const double halfFov = static_cast<double>(camera.GetFieldOfView()) * 0.5 / 180.0 * pi;
+    const float distance = static_cast<float>(culling.separation * 0.5 / std::tan(halfFov));
+    Vector3f scale(1.0f, 1.0f, 1.0f);
+    if (const Transform* transform = GetTransformOfObject(const_cast<Camera*>(&camera)))
+        scale = transform->GetLossyScale();
+    const Vector3f offset(distance * scale.x, distance * scale.y, distance * scale.z);
+    const Vector3f move(-culling.view.Get(2, 0) * offset.x, -culling.view.Get(2, 1) * offset.y,
+                        -culling.view.Get(2, 2) * offset.z);
+    Matrix4x4f pullBack;
+    pullBack.SetTranslate(move);
+    culling.view *= pullBack;
+    // The clip planes move by the distance the view moved, so the near plane stays where the eyes'
+    // is (the length of the per-axis offset itself would be sqrt(3) times that for a unit scale).
+    const float length = std::sqrt(move.x * move.x + move.y * move.y + move.z * move.z);
+    culling.projection = GetStereoProjectionMatrix(camera, 2, length);
+    return culling;
 }

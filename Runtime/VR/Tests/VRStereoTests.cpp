@@ -158,3 +158,68 @@ TEST(VRPresentFitTest, TheFitShrinksTheDestinationOrCropsTheSourceAboutItsCentre
     }
 }
 }  // namespace
+
+namespace
+{
+// Inside the clip volume of a view-projection pair (with a little slack for rounding).
+bool InsideFrustum(const Matrix4x4f& projection, const Matrix4x4f& view, const Vector3f& point)
+{
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(projection, view, viewProjection);
+    const Vector4f clip = viewProjection.MultiplyVector4(Vector4f(point.x, point.y, point.z, 1.0f));
+    const float slack = 1e-3f * std::fabs(clip.w) + 1e-4f;
+    return clip.w > 0.0f && std::fabs(clip.x) <= clip.w + slack && std::fabs(clip.y) <= clip.w + slack &&
+           std::fabs(clip.z) <= clip.w + slack;
+}
+
+using VRCullingTest = VRCameraTest;
+
+// The shared culling frustum holds both eyes' frustums from their near planes out to where their
+// convergence skew (which it does not follow) starts to pass its sides, and is pulled back from
+// the centre eye by half the separation over tan(half the field of view).
+TEST_F(VRCullingTest, TheCullingFrustumHoldsBothEyesFrustums)
+{
+    Camera& camera = MakeCamera();
+    camera.SetStereoSeparation(0.2f);
+    VRDevice& device = Start();
+    const VRStereoCulling culling = device.GetStereoCullingParameters(camera);
+    EXPECT_FLOAT_EQ(culling.separation, 0.2f);
+    const float pullBack = 0.1f / std::tan(camera.GetFieldOfView() * 0.5f * 3.14159265f / 180.0f);
+    const Matrix4x4f centre = device.GetStereoViewMatrix(camera, 2);
+    const Vector3f origin(0.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(culling.view.MultiplyPoint3(origin).z - centre.MultiplyPoint3(origin).z, -pullBack, 1e-4f);
+    int32_t corners = 0;
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        Matrix4x4f viewProjection, inverse;
+        MultiplyMatrices4x4(device.GetStereoProjectionMatrix(camera, eye), device.GetStereoViewMatrix(camera, eye),
+                            viewProjection);
+        ASSERT_TRUE(Matrix4x4f::Invert(viewProjection, inverse));
+        for (float x : {-1.0f, 1.0f})
+            for (float y : {-1.0f, 1.0f})
+                for (float z : {-1.0f, 0.0f, 0.9f})
+                {
+                    const Vector4f h = inverse.MultiplyVector4(Vector4f(x, y, z, 1.0f));
+                    const Vector3f corner(h.x / h.w, h.y / h.w, h.z / h.w);
+                    EXPECT_TRUE(InsideFrustum(culling.projection, culling.view, corner))
+                        << "eye " << eye << " corner " << x << "," << y << "," << z;
+                    ++corners;
+                }
+    }
+    EXPECT_EQ(corners, 24);
+    // The near plane stays the eyes' own: on the axis, just beyond it is kept, just before it culled.
+    Matrix4x4f cameraToWorld;
+    ASSERT_TRUE(Matrix4x4f::Invert(centre, cameraToWorld));
+    for (const auto& [depth, inside] : {std::pair{camera.GetNear() + 0.01f, true}, std::pair{camera.GetNear() - 0.01f, false}})
+        EXPECT_EQ(InsideFrustum(culling.projection, culling.view, cameraToWorld.MultiplyPoint3(Vector3f(0.0f, 0.0f, -depth))),
+                  inside)
+            << depth;
+    // The centre eye's own frustum misses the outer corners of the eyes' near planes.
+    Matrix4x4f left, inverse;
+    MultiplyMatrices4x4(device.GetStereoProjectionMatrix(camera, 0), device.GetStereoViewMatrix(camera, 0), left);
+    ASSERT_TRUE(Matrix4x4f::Invert(left, inverse));
+    const Vector4f h = inverse.MultiplyVector4(Vector4f(-1.0f, 0.0f, -1.0f, 1.0f));
+    EXPECT_FALSE(InsideFrustum(device.GetStereoProjectionMatrix(camera, 2), centre,
+                               Vector3f(h.x / h.w, h.y / h.w, h.z / h.w)));
+}
+}  // namespace
