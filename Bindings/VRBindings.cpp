@@ -5,5 +5,5 @@
 int32_t VRSettings_get_enabled()
 {
     const VRDevice* device = GetVRDevice();
-    return device != nullptr && VRSettings::GetEnabled(*device) ? 1 : 0;
+    return device != nullptr && VRScriptSettings::GetEnabled(*device) ? 1 : 0;
 }

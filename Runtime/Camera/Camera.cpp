@@ -26,6 +26,21 @@
 
 namespace
 {
+Camera::StereoEnabledHook g_StereoEnabledHook = nullptr;
+}  // namespace
+
+void Camera::SetStereoEnabledHook(StereoEnabledHook hook)
+{
+    g_StereoEnabledHook = hook;
+}
+
+bool Camera::GetStereoEnabled() const
+{
+    return g_StereoEnabledHook != nullptr && g_StereoEnabledHook(*this);
+}
+
+namespace
+{
 constinit const CameraManagerHooks* gManagerHooks = nullptr;
 dynamic_array<Camera*>* gAllCameras = nullptr;
 

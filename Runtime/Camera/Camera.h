@@ -348,8 +348,11 @@ public:
     float GetStereoConvergence() const { return m_StereoConvergence; }
     void SetStereoConvergence(float v) { m_StereoConvergence = v; }
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
-    // No VR device exists in this player and the screen is never stereoscopic.
-    bool GetStereoEnabled() const { return false; }
+    // Whether the camera renders in stereo: the VR device answers through the hook its area sets
+    // (SetCameraStereoEnabledHook); without one the camera is mono.
+    using StereoEnabledHook = bool (*)(const Camera& camera);
+    static void SetStereoEnabledHook(StereoEnabledHook hook);
+    bool GetStereoEnabled() const;
     int32_t GetStereoActiveEye() const { return kMonoEye; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Velocity = (world position - last position) x the inverse frame delta; the position becomes

@@ -150,6 +150,16 @@ int32_t RenderManager::GetAllCameras(Camera** out, int32_t length) const
 
 // --- Frame rendering ---
 
+namespace
+{
+StereoCameraRenderer g_StereoCameraRenderer = nullptr;
+}  // namespace
+
+void SetStereoCameraRenderer(StereoCameraRenderer renderer)
+{
+    g_StereoCameraRenderer = renderer;
+}
+
 void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t displayIndex, void (*perCameraCallback)())
 {
     m_Rendering = true;
@@ -177,6 +187,10 @@ void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t display
                 scene->ApplyPendingChanges();
             state.SetCurrentCamera(camera);
             m_CurrentCamera = id;
+            // A stereo camera renders its eyes through the VR device instead.
+            const bool renderedInStereo =
+                g_StereoCameraRenderer != nullptr && camera->GetStereoEnabled() && g_StereoCameraRenderer(*camera);
+            if (!renderedInStereo)
             {
                 CullResults results;
                 if (IsCameraActiveAndEnabled(*camera))

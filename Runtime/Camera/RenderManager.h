@@ -97,3 +97,8 @@ private:
 
 RenderManager* GetRenderManager();
 
+// Renders a camera that renders in stereo in place of its mono cull and render in the render
+// manager's frame (the VR device's eye render sets it); true when it rendered the camera.
+using StereoCameraRenderer = bool (*)(Camera& camera);
+void SetStereoCameraRenderer(StereoCameraRenderer renderer);
+

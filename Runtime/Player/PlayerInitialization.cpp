@@ -61,6 +61,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/VRModule.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
@@ -423,6 +424,11 @@ bool IsEngineGraphicsInitialized() { return s_EngineGraphicsInitialized; }
 AsyncOperation* LoadFirstScene(bool async)
 {
     GetGlobalCallbackArrays().beforeFirstSceneLoad.Invoke();
+    return StartFirstSceneLoad(async);
+}
+
+AsyncOperation* StartFirstSceneLoad(bool async)
+{
     TimeManagerServices::ResetTime();
 
     PathNamePersistentManager* manager = GetPathNamePersistentManager();
@@ -446,7 +452,11 @@ AsyncOperation* LoadFirstScene(bool async)
 
 bool PlayerLoadFirstScene()
 {
-    AsyncOperation* operation = LoadFirstScene(true);
+    GetGlobalCallbackArrays().beforeFirstSceneLoad.Invoke();
+    // A VR device's splash loads the first scene itself, behind the splash.
+    if (VRSplashTakesOverFirstSceneLoad())
+        return true;
+    AsyncOperation* operation = StartFirstSceneLoad(true);
     if (operation == nullptr)
         return true;
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();

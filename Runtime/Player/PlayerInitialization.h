@@ -37,10 +37,13 @@ bool IsEngineGraphicsInitialized();
 // The first scene of the build settings: the load operation when asynchronous, else null after
 // the load has finished.
 AsyncOperation* LoadFirstScene(bool async);
+// The same load without the before-first-scene-load event (the VR splash's own load of it).
+AsyncOperation* StartFirstSceneLoad(bool async);
 // The player's start-up step for its first scene: loads it synchronously; when it cannot be read
 // (the loader has logged why) prints "The first scene '<path>' could not be loaded, quitting
 // player!" and ends the process with 1 through ExitProcessWithCode, answering false should the
-// exit hook return. True when the scene loaded or the build settings list none.
+// exit hook return. True when the scene loaded or the build settings list none. With a VR device
+// whose splash shows, the splash loads the scene behind it over the next frames instead.
 bool PlayerLoadFirstScene();
 
 // At start-up, before the global managers are read: puts the player data archive at archivePath

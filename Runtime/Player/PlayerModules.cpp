@@ -17,6 +17,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/GUITextDrawing.h"
 #include "Runtime/Player/TextMeshRendererHook.h"
+#include "Runtime/Player/VRModule.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
@@ -258,7 +259,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"IMGUI", &RegisterIMGUIModule},
     {"JSONSerialize", nullptr},
     {"VexraWebRequest", &RegisterWebRequestModule},
-    {"VR", nullptr},
+    {"VR", &RegisterVRModule},
     {"", nullptr},
 };
 

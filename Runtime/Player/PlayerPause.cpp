@@ -15,6 +15,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/VR/VRDevice.h"
 
 namespace
 {
@@ -43,6 +44,9 @@ void SetPlayerPause(int32_t newState, bool notify)
     if (newState == current || (newState == 1 && current == 2) || GetGameManagerIfExists(kBuildSettings) == nullptr)
         return;
     // The VR device (when one exists) may refuse the change; audio pauses with its module.
+    VRDevice* device = GetVRDevice();
+    if (device != nullptr && !device->AllowPauseChange(newState))
+        return;
     TimeManagerServices::NotifyPause();
     // A platform pause loses the cursor's focus and releases any lock; locking is allowed again
     // once the player runs.
@@ -55,6 +59,8 @@ void SetPlayerPause(int32_t newState, bool notify)
     else if (newState == 0)
         screen.SetAllowCursorLock(true);
     SetPlayerPauseState(newState);
+    if (device != nullptr && newState != 1)
+        device->OnPauseChanged(newState == 2);
     if (newState == 1 || !notify)
         return;
     GetGlobalCallbackArrays().playerPaused.Invoke(newState == 2);

@@ -1,0 +1,444 @@
+#include "Runtime/VR/CardboardDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "Kits/VRSDK/VRSDK.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/VR/VRDeviceManager.h"
+#include "Runtime/VR/VRPlayerServices.h"
+
+namespace
+{
+constexpr float kRenderScaleOffset = -0.3f;
+constexpr int64_t kUpdatePredictionNs = 50000000;
+constexpr int64_t kFramePredictionNs = 33000000;
+
+struct CardboardDevice
+{
+    VRSDKTable table{};
+    VRDeviceState* state = nullptr;
+    void* context = nullptr;
+    VRSDKAngles angles[2] = {};
+    VRSDKMatrix headPose{};
+    VRSDKMatrix renderHeadPose{};
+    float viewportScale = 1.0f;
+    bool viewportScaleChanged = false;
+    bool distortionChanged = false;
+    // Render-thread side.
+    void* viewportList = nullptr;
+    void* viewports[2] = {nullptr, nullptr};
+    void* swapChain = nullptr;
+    void* frame = nullptr;
+    VRSDKSize lastSize{0, 0};
+    int32_t halfWidth = 0;
+    int32_t height = 0;
+    int32_t frameBuffers[3] = {0, 0, 0};
+    int32_t currentBuffer = 0;
+    bool sizeChanged = false;
+    bool paused = false;
+    bool glInitialised = false;
+};
+
+std::unique_ptr<CardboardDevice> g_Cardboard;
+
+VRSDKMatrix Identity()
+{
+    VRSDKMatrix m{};
+    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+    return m;
+}
+
+// Calls table entry `index` with the given signature; a missing entry gives `fallback`.
+template <class R, class... Args>
+R Call(size_t index, R fallback, Args... args)
+{
+    void* entry = g_Cardboard->table.entries[index];
+    if (entry == nullptr)
+        return fallback;
+    return reinterpret_cast<R (*)(Args...)>(entry)(args...);
+}
+template <class... Args>
+void CallVoid(size_t index, Args... args)
+{
+    void* entry = g_Cardboard->table.entries[index];
+    if (entry != nullptr)
+        reinterpret_cast<void (*)(Args...)>(entry)(args...);
+}
+
+void DeleteDevice()
+{
+    if (!g_Cardboard)
+        return;
+    if (VRSDKShutdownFlag(g_Cardboard->table) != 0 && g_Cardboard->context != nullptr)
+        CallVoid(kVRSDKDestroyContext, &g_Cardboard->context);
+    g_Cardboard.reset();
+}
+
+void RefreshViewports()
+{
+    CardboardDevice& d = *g_Cardboard;
+    if (d.viewportList == nullptr)
+        d.viewportList = Call<void*>(kVRSDKCreateViewportList, nullptr, d.context);
+    CallVoid(kVRSDKGetViewports, d.context, d.viewportList);
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        if (d.viewports[eye] == nullptr)
+            d.viewports[eye] = Call<void*>(kVRSDKCreateViewport, nullptr, d.context);
+        CallVoid(kVRSDKGetListViewport, d.viewportList, eye, d.viewports[eye]);
+        d.angles[eye] = Call<VRSDKAngles>(kVRSDKViewportAngles, d.angles[eye], d.viewports[eye]);
+    }
+}
+
+void ReleaseViewports()
+{
+    CardboardDevice& d = *g_Cardboard;
+    for (void*& viewport : d.viewports)
+        if (viewport != nullptr)
+            CallVoid(kVRSDKDestroyViewport, &viewport);
+    if (d.viewportList != nullptr)
+        CallVoid(kVRSDKDestroyViewportList, &d.viewportList);
+    d.viewports[0] = d.viewports[1] = d.viewportList = nullptr;
+}
+
+void CheckRenderSize()
+{
+    CardboardDevice& d = *g_Cardboard;
+    const VRSDKSize size = Call<VRSDKSize>(kVRSDKGetRenderSize, VRSDKSize{0, 0}, d.context);
+    if (size.width == d.lastSize.width && size.height == d.lastSize.height)
+        return;
+    d.halfWidth = size.width / 2;
+    d.height = size.height;
+    d.sizeChanged = true;
+    RefreshViewports();
+    d.lastSize = size;
+}
+
+void SubmitFrame()
+{
+    CardboardDevice& d = *g_Cardboard;
+    if (d.frame == nullptr)
+        return;
+    CallVoid(kVRSDKSubmitFrame, d.frame, d.viewportList, d.renderHeadPose);
+    d.frame = nullptr;
+}
+
+// The swap chain may hold no free frame for a while; waiting for it forever would stop the player,
+// so the wait is bounded: past it the frame is logged as lost and nothing is presented.
+bool AcquireFrame(bool bind)
+{
+    CardboardDevice& d = *g_Cardboard;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;)
+    {
+        d.frame = d.swapChain != nullptr ? Call<void*>(kVRSDKAcquireFrame, nullptr, d.swapChain) : nullptr;
+        if (d.frame != nullptr)
+            break;
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (waited >= kCardboardFrameWaitMilliseconds)
+        {
+            ReportMessage(Format("Cardboard: the swap chain yielded no frame within %d ms; nothing is presented "
+                                 "this frame.",
+                                 kCardboardFrameWaitMilliseconds)
+                              .c_str(),
+                          0, "", 0, kLogModeError, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (bind)
+    {
+        const int32_t id = Call<int32_t>(kVRSDKFrameBuffer, 0, d.frame, 0);
+        CallVoid(kVRSDKBindFrame, d.frame);
+        const int32_t* found = std::find(d.frameBuffers, d.frameBuffers + 3, id);
+        if (found != d.frameBuffers + 3)
+            d.currentBuffer = static_cast<int32_t>(found - d.frameBuffers);
+    }
+    return true;
+}
+
+VRSDKMatrix PredictedHead(int64_t ahead)
+{
+    CardboardDevice& d = *g_Cardboard;
+    const int64_t time = Call<int64_t>(kVRSDKNow, int64_t{0}) + ahead;
+    const VRSDKMatrix head = Call<VRSDKMatrix>(kVRSDKHeadPoseAt, Identity(), d.context, time);
+    return Call<VRSDKMatrix>(kVRSDKApplyNeckModel, head, d.context, head, 1.0f);
+}
+
+void OnEvent(int32_t code, intptr_t value)
+{
+    if (!g_Cardboard)
+        return;
+    CardboardDevice& d = *g_Cardboard;
+    const VRSDKIntegrationClass* integration = VRSDKLookUpClass(kCardboardIntegrationClass);
+    switch (code)
+    {
+        case 0:
+            d.headPose = PredictedHead(kUpdatePredictionNs);
+            break;
+        case 2:
+            d.renderHeadPose = d.headPose = PredictedHead(kFramePredictionNs);
+            d.viewportScaleChanged = false;
+            d.state->eyeTextureWidth = d.halfWidth;
+            d.state->eyeTextureHeight = d.height;
+            d.state->frameIndex = d.currentBuffer;
+            if (d.sizeChanged)
+            {
+                d.sizeChanged = false;
+                GetVRDeviceRegistrationInterface().requestEyeTextureRebuild();
+            }
+            break;
+        case 4:
+        {
+            const uint32_t bits = static_cast<uint32_t>(value);
+            std::memcpy(&d.viewportScale, &bits, sizeof(bits));
+            d.viewportScaleChanged = true;
+            break;
+        }
+        case 10:
+        case 11:
+            if (integration != nullptr && integration->onVRChangedEnableStatus != nullptr)
+                integration->onVRChangedEnableStatus(code == 10);
+            break;
+        case 15:
+            DeleteDevice();
+            break;
+        case 16:
+            if (value == 0)
+                d.distortionChanged = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void OnRenderThreadEvent(int32_t code, intptr_t value)
+{
+    if (!g_Cardboard)
+        return;
+    CardboardDevice& d = *g_Cardboard;
+    switch (code)
+    {
+        case 2:
+            if (!d.paused)
+            {
+                SubmitFrame();
+                AcquireFrame(true);
+                CheckRenderSize();
+            }
+            break;
+        case 4:
+            if (!d.glInitialised)
+            {
+                d.glInitialised = true;
+                CallVoid(kVRSDKInitializeGL, d.context);
+            }
+            CheckRenderSize();
+            d.sizeChanged = false;
+            if (d.swapChain == nullptr)
+                d.swapChain = Call<void*>(kVRSDKCreateSwapChain, nullptr, d.context, static_cast<void**>(nullptr), 0);
+            // The first frame is held from the start, as the eye surfaces would take it.
+            if (d.frame == nullptr)
+                AcquireFrame(false);
+            break;
+        case 5:
+            SubmitFrame();
+            if (d.swapChain != nullptr)
+                CallVoid(kVRSDKDestroySwapChain, &d.swapChain);
+            d.swapChain = nullptr;
+            ReleaseViewports();
+            break;
+        case 6:
+            d.paused = value != 0;
+            if (d.paused)
+                CallVoid(kVRSDKPause, d.context);
+            else
+            {
+                CallVoid(kVRSDKRefreshViewer, d.context);
+                CheckRenderSize();
+                CallVoid(kVRSDKResume, d.context);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// The eye-from-world transform's rigid inverse, turned from the SDK's right-handed convention into
+// ours (z row and column negated).
+bool GetTrackedNode(int32_t index, VRTrackedNodeState* out)
+{
+    if (!g_Cardboard || out == nullptr || (index != 0 && index != 1))
+        return false;
+    CardboardDevice& d = *g_Cardboard;
+    const VRSDKMatrix eye = Call<VRSDKMatrix>(kVRSDKEyeFromHead, Identity(), d.context, index);
+    Matrix4x4f eyeFromHead, head, eyeFromWorld, worldFromEye;
+    std::memcpy(eyeFromHead.GetPtr(), eye.m, sizeof(eye.m));
+    std::memcpy(head.GetPtr(), d.headPose.m, sizeof(d.headPose.m));
+    MultiplyMatrices4x4(eyeFromHead, head, eyeFromWorld);
+    worldFromEye.SetIdentity();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            worldFromEye.Get(r, c) = eyeFromWorld.Get(c, r);
+    for (int r = 0; r < 3; ++r)
+    {
+        float t = 0.0f;
+        for (int c = 0; c < 3; ++c)
+            t -= eyeFromWorld.Get(c, r) * eyeFromWorld.Get(c, 3);
+        worldFromEye.Get(r, 3) = t;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        worldFromEye.Get(2, i) = -worldFromEye.Get(2, i);
+        worldFromEye.Get(i, 2) = -worldFromEye.Get(i, 2);
+    }
+    std::memset(out, 0, sizeof(*out));
+    VRSetName(out->name, index == 0 ? "HMD1_LeftEye" : "HMD1_RightEye");
+    out->position[0] = worldFromEye.Get(0, 3);
+    out->position[1] = worldFromEye.Get(1, 3);
+    out->position[2] = worldFromEye.Get(2, 3);
+    const Quaternionf q = MatrixToQuaternion(Matrix3x3f(worldFromEye));
+    out->rotation[0] = q.x;
+    out->rotation[1] = q.y;
+    out->rotation[2] = q.z;
+    out->rotation[3] = q.w;
+    return true;
+}
+
+VRSDKAngles EyeAngles(int32_t eye)
+{
+    const CardboardDevice& d = *g_Cardboard;
+    if (eye == 0 || eye == 1)
+        return d.angles[eye];
+    return {std::max(d.angles[0].left, d.angles[1].left), std::max(d.angles[0].right, d.angles[1].right),
+            d.angles[0].bottom, d.angles[0].top};
+}
+
+bool GetProjection(int32_t eye, float* out, float nearPlane, float farPlane)
+{
+    if (!g_Cardboard || out == nullptr)
+        return false;
+    const VRSDKAngles a = EyeAngles(eye);
+    const float toRadians = 3.14159265f / 180.0f;
+    Matrix4x4f m;
+    m.SetFrustum(-std::tan(a.left * toRadians) * nearPlane, std::tan(a.right * toRadians) * nearPlane,
+                 -std::tan(a.bottom * toRadians) * nearPlane, std::tan(a.top * toRadians) * nearPlane, nearPlane,
+                 farPlane);
+    std::memcpy(out, m.GetPtr(), 16 * sizeof(float));
+    return true;
+}
+
+void OnSessionStart(VRDeviceState* state)
+{
+    if (!g_Cardboard || state == nullptr)
+        return;
+    const CardboardDevice& d = *g_Cardboard;
+    const char* vendor = Call<const char*>(kVRSDKVendor, "", d.context);
+    const char* model = Call<const char*>(kVRSDKModel, "", d.context);
+    const core::string name = Format("%s - %s", vendor != nullptr ? vendor : "", model != nullptr ? model : "");
+    VRSetName(state->modelName, name.c_str());
+    state->refreshRate = 60.0f;
+    float fov = 0.0f;
+    for (const VRSDKAngles& a : d.angles)
+        fov = std::max(fov, 2.0f * std::max(a.bottom, a.top));
+    state->fieldOfView = fov;
+    const float toRadians = 3.14159265f / 180.0f;
+    const float denominator = std::tan(fov * 0.5f * toRadians);
+    state->aspect = denominator != 0.0f
+                        ? std::tan((d.angles[0].left + d.angles[1].right) * 0.5f * toRadians) / denominator
+                        : 1.0f;
+}
+
+bool DestroyEyeSurface(int32_t, int32_t)
+{
+    return true;
+}
+
+bool DistortionMaterialChanged(void*)
+{
+    if (!g_Cardboard)
+        return false;
+    const bool changed = g_Cardboard->distortionChanged;
+    g_Cardboard->distortionChanged = false;
+    return changed;
+}
+
+bool Initialize(VRDeviceState* state, bool /*enable*/)
+{
+    if (!g_Cardboard)
+        g_Cardboard = std::make_unique<CardboardDevice>();
+    CardboardDevice& d = *g_Cardboard;
+    d.state = state;
+    const VRSDKIntegrationClass* integration = VRSDKLookUpClass(kCardboardIntegrationClass);
+    if (integration == nullptr || integration->loadPluginWithName == nullptr ||
+        !integration->loadPluginWithName(&d.table, "gvr"))
+    {
+        DeleteDevice();
+        return false;
+    }
+    const VRPlayerServices& services = GetVRPlayerServices();
+    if (integration->setEnableTransitionView != nullptr)
+        integration->setEnableTransitionView(services.cardboardEnableTransitionView != nullptr &&
+                                             services.cardboardEnableTransitionView());
+    d.context = Call<void*>(kVRSDKCreateContext, nullptr);
+    if (d.context == nullptr)
+    {
+        DeleteDevice();
+        return false;
+    }
+    state->controlsFramePacing = 0;
+    state->presentsFrame = 0;
+    state->fenceMode = 2;
+    state->wantsTrackedNodes = 1;
+    state->providesFieldOfView = 1;
+    state->providesAspect = 1;
+    state->providesSeparation = 1;
+    state->renderScaleOffset = kRenderScaleOffset;
+    state->pluginContext = d.context;
+    state->supportedLayouts = kVREyeLayoutSeparate;
+    state->eyeTextureCount = 1;
+    state->eyeTextureColorFormat = 4;
+    state->eyeTextureFlags = 0;
+    const int32_t depth = services.cardboardDepthFormat != nullptr ? services.cardboardDepthFormat() : 0;
+    state->eyeTextureDepthFormat = depth >= 0 && depth < 3 ? 2 - depth : 3;
+    state->onEvent = OnEvent;
+    state->onRenderThreadEvent = OnRenderThreadEvent;
+    state->getTrackedNode = GetTrackedNode;
+    state->getProjection = GetProjection;
+    state->onSessionStart = OnSessionStart;
+    state->destroyEyeSurface = DestroyEyeSurface;
+    state->distortionMaterialChanged = DistortionMaterialChanged;
+    d.headPose = d.renderHeadPose = Identity();
+    RefreshViewports();
+    return true;
+}
+
+bool AlwaysPresent()
+{
+    return true;
+}
+}  // namespace
+
+VRDeviceDescriptor MakeCardboardDescriptor()
+{
+    VRDeviceDescriptor descriptor{};
+    VRSetName(descriptor.deviceName, "cardboard");
+    VRSetName(descriptor.productName, "Cardboard");
+    VRSetName(descriptor.libraries[0], "gvr");
+    VRSetName(descriptor.libraries[1], "libprotobuf-java-nano");
+    VRSetName(descriptor.libraries[2], "vexragvr");
+    descriptor.libraryCount = 3;
+    descriptor.flagA = 1;
+    descriptor.initialize = Initialize;
+    descriptor.isUserPresent = AlwaysPresent;
+    return descriptor;
+}

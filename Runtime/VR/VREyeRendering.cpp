@@ -1,0 +1,28 @@
+#include "Runtime/VR/VREyeRendering.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/VR/VRDevice.h"
+
+bool RenderCameraEyes(Camera& camera)
+{
+    VRDevice* device = GetVRDevice();
+    if (device == nullptr || !device->IsActive() || device->GetEyeTexture(0) == nullptr ||
+        device->GetEyeTexture(1) == nullptr)
+        return false;
+    RenderTexture* target = camera.GetTargetTexture();
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        const Matrix4x4f view = device->GetStereoViewMatrix(camera, eye);
+        const Matrix4x4f projection = device->GetStereoProjectionMatrix(camera, eye);
+        device->BeginEye(&camera, eye);
+        camera.SetTargetTexture(device->GetEyeTexture(eye));
+        camera.SetWorldToCameraMatrix(view);
+        camera.SetProjectionMatrix(projection);
+        camera.StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, "");
+        camera.ResetWorldToCameraMatrix();
+        camera.ResetProjectionMatrix();
+        camera.SetTargetTexture(target);
+        device->EndEye(&camera, eye);
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+// The VR device's stereo camera services: eye viewports, aspects and per-eye matrices.
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/VR/VRTrackedNodes.h"
+#include "Runtime/VR/EyeTextures.h"
+#include "Runtime/VR/VRDevice.h"
+
+namespace
+{
+// -0.5 for the left eye, +0.5 for the right, mirrored when the device swaps the eye offsets; the
+// centre eye has none.
+float EyeOffsetSign(int32_t eye, bool swap)
+{
+    if (eye != 0 && eye != 1)
+        return 0.0f;
+    const float sign = eye == 0 ? -0.5f : 0.5f;
+    return swap ? -sign : sign;
+}
+}  // namespace
+
+Rectf VRDevice::GetEyeViewport(const Rectf& rect, int32_t eye, int32_t mode) const
+{
+    Rectf v = m_State.providesEyeViewport != 0
+                  ? Rectf(m_State.eyeViewport[0], m_State.eyeViewport[1], m_State.eyeViewport[2], m_State.eyeViewport[3])
+                  : Rectf(rect.x * m_RenderViewportScale, rect.y * m_RenderViewportScale,
+                          rect.width * m_RenderViewportScale, rect.height * m_RenderViewportScale);
+    const int32_t layout = m_EyeTextures ? m_EyeTextures->GetCurrentLayout() : 0;
+    const bool sideBySide =
+        layout == kVREyeLayoutDoubleWide || (m_State.eyeTextureCount == 0 && !UsesStereoBackBuffer());
+    if (sideBySide && mode != 1)
+    {
+        v.x = 0.5f * static_cast<float>(eye) + 0.5f * v.x;
+        v.width *= 0.5f;
+    }
+    return v;
+}
+
+float VRDevice::GetEyeAspect(const Rectf& rect, int32_t eye, int32_t mode) const
+{
+    if (m_Active && m_State.providesAspect != 0)
+        return m_State.aspect;
+    const Rectf v = GetEyeViewport(rect, eye, mode);
+    const float height = v.height * static_cast<float>(GetEyeTextureHeight());
+    return height != 0.0f ? v.width * static_cast<float>(GetEyeTextureWidth()) / height : 1.0f;
+}
+
+Matrix4x4f VRDevice::GetStereoViewMatrix(const Camera& camera, int32_t eye) const
+{
+    Matrix4x4f view = camera.CalculateWorldToCameraMatrix();
+    const float s = EyeOffsetSign(eye, m_State.swapEyeOffsets != 0);
+    if (s != 0.0f)
+        view.Translate(Vector3f(-camera.GetStereoSeparation() * s, 0.0f, 0.0f));
+    return view;
+}
+
+Matrix4x4f VRDevice::GetStereoProjectionMatrix(const Camera& camera, int32_t eye) const
+{
+    return GetStereoProjectionMatrix(camera, eye, 0.0f);
+}
+
+Matrix4x4f VRDevice::GetStereoProjectionMatrix(const Camera& camera, int32_t eye, float clipOffset) const
+{
+    const float nearPlane = camera.GetNear() + clipOffset;
+    const float farPlane = camera.GetFar() + clipOffset;
+    Matrix4x4f projection;
+    if (m_State.getProjection != nullptr && m_State.getProjection(eye, projection.GetPtr(), nearPlane, farPlane))
+        return projection;
+    const float fov = ProvidesFieldOfView() ? GetFieldOfView() : camera.GetFieldOfView();
+    const float aspect = GetEyeAspect(camera.GetNormalizedViewportRect(), eye, 0);
+    const double pi = 3.14159265358979323846;
+    const float t = static_cast<float>(nearPlane * std::tan(static_cast<double>(fov) * 0.5 / 360.0 * 2.0 * pi));
+    float left = -aspect * t;
+    float right = aspect * t;
+    const float s = eye == 0 ? -0.5f : (eye == 1 ? 0.5f : 0.0f);
+    const float convergence = camera.GetStereoConvergence();
+    if (s != 0.0f && convergence != 0.0f)
+    {
+        const float shift = nearPlane * (s * camera.GetStereoSeparation()) / convergence;
+        left -= shift;
+        right -= shift;
+    }
+    projection.SetFrustum(left, right, -t, t, nearPlane, farPlane);
+    return projection;
+}
+
+VRStereoCulling VRDevice::GetStereoCullingParameters(const Camera& camera) const
+{
+    VRStereoCulling culling;
+    culling.view = GetStereoViewMatrix(camera, 2);
+    culling.separation = m_TrackedNodes ? m_TrackedNodes->GetInterEyeDistance() : camera.GetStereoSeparation();
+    // Pulled back along its viewing axis until the centre frustum holds both eyes' frustums.
+    const double pi = 3.14159265358979323846;
+    const double halfFov = static_cast<double>(camera.GetFieldOfView()) * 0.5 / 180.0 * pi;
+    const float distance = static_cast<float>(culling.separation * 0.5 / std::tan(halfFov));
+    Vector3f scale(1.0f, 1.0f, 1.0f);
+    if (const Transform* transform = GetTransformOfObject(const_cast<Camera*>(&camera)))
+        scale = transform->GetLossyScale();
+    const Vector3f offset(distance * scale.x, distance * scale.y, distance * scale.z);
+    const Vector3f move(-culling.view.Get(2, 0) * offset.x, -culling.view.Get(2, 1) * offset.y,
+                        -culling.view.Get(2, 2) * offset.z);
+    Matrix4x4f pullBack;
+    pullBack.SetTranslate(move);
+    culling.view *= pullBack;
+    // The clip planes move by the distance the view moved, so the near plane stays where the eyes'
+    // is (the length of the per-axis offset itself would be sqrt(3) times that for a unit scale).
+    const float length = std::sqrt(move.x * move.x + move.y * move.y + move.z * move.z);
+    culling.projection = GetStereoProjectionMatrix(camera, 2, length);
+    return culling;
+}
