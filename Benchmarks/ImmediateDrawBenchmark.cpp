@@ -60,16 +60,8 @@ bool Open()
     GlScene& s = *s_Scene;
     if (!OpenGlScene(s, "ImmediateDrawBenchmark", 64))
         return false;
-    s_Material = MakeBuiltCopyMaterial(s);
-    if (s_Material == nullptr)
+    if (!MakeQuadsSourceAndTarget(s, s_Material, s_Source, s_Target))
         return false;
-    s_Source = MakeTarget(s);
-    s_Target = MakeTarget(s);
-    if (s_Source == nullptr || s_Target == nullptr)
-        return false;
-    RenderTexture::SetActive(s_Source, 0, -1, 0, 0);
-    s.device->Clear(1, ColorRGBAf(0.75f, 0.25f, 0.125f, 1.0f), 1.0f, 0);
-    s_Material->SetTexture(ShaderPropertyName::Find("_MainTex"), s_Source);
     RenderTexture::SetActive(s_Target, 0, -1, 0, 0);
     s.device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     DrawImmediateQuads();

@@ -24,6 +24,23 @@ inline void QuadCorner(int32_t i, float& x, float& y)
 // A kSize x kSize colour-only render texture of the scene (null when it cannot be created).
 inline RenderTexture* MakeTarget(GlScene& s) { return MakeSceneTarget(s, kSize); }
 
+// The copy material over a source target cleared to the source's colour (0.75, 0.25, 0.125) and
+// the target the quads are drawn into; false when one of them cannot be made.
+inline bool MakeQuadsSourceAndTarget(GlScene& s, Material*& material, RenderTexture*& source, RenderTexture*& target)
+{
+    material = MakeBuiltCopyMaterial(s);
+    if (material == nullptr)
+        return false;
+    source = MakeTarget(s);
+    target = MakeTarget(s);
+    if (source == nullptr || target == nullptr)
+        return false;
+    RenderTexture::SetActive(source, 0, -1, 0, 0);
+    s.device->Clear(1, ColorRGBAf(0.75f, 0.25f, 0.125f, 1.0f), 1.0f, 0);
+    material->SetTexture(ShaderPropertyName::Find("_MainTex"), source);
+    return true;
+}
+
 // The centre of the last quad holds the source's colour and the gap beside the first is black;
 // otherwise the pixels are printed under the program's name.
 inline bool QuadsDrewTheSource(GlScene& s, RenderTexture* target, const char* program)
