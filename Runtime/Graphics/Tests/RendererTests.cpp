@@ -258,6 +258,7 @@ TEST_F(RendererTest, AProxyVolumeCoversTheProxyVolumeRenderersOfItsHierarchy)
     TransformOf(grandchild).SetParent(&TransformOf(child));
     for (TestRenderer* r : {&blending, &disabled, &inactive})
         TransformOf(*r).SetParent(&TransformOf(owner));
+    m_Objects = {&owner.GetGameObject()};   // the others now go with the owner's hierarchy
     for (TestRenderer* r : {&owner, &child, &grandchild, &blending, &disabled, &inactive})
     {
         r->SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));

@@ -188,7 +188,9 @@ TEST_F(SceneComponentsTest, TheWriterStoresTheSplashMembersOfThePlayerSettings)
                           "m_SplashScreenBackgroundLandscapeAspect 2\nm_SplashScreenBackgroundLandscapeUvs 0 0.25 1 0.5\n"
                           "m_SplashScreenBackgroundLandscape sky.texture   # the landscape background\n",
                           m_Sources + "/player-settings.txt"));
-    WriteAndLoad("Root\n");
+    // Only the written files are read: a scene load would queue the sweep of unused assets, which
+    // may take the textures (nothing of this test's world holds the settings) before they are read.
+    WriteBundle("Root\n");
     const PlayerSettings* settings = WrittenPlayerSettings(m_Bundle);
     ASSERT_NE(settings, nullptr);
     const SplashScreenSettings& splash = settings->GetSplashScreen();
