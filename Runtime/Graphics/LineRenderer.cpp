@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Math/Intersection.h"
@@ -29,6 +30,19 @@ void PrepareVisibleLineGeometry(const CullResults& results, const VisibleNodeRef
     renderers.clear();
     CollectVisibleRenderers(results, visible, count, kRendererTrail, renderers);
     PrepareTrailGeometry(renderers.data(), static_cast<int32_t>(renderers.size()), worldToCamera);
+}
+
+void PrepareSingleLineGeometry(Renderer& renderer)
+{
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    if (RenderManager* manager = GetRenderManager())
+        if (Camera* camera = manager->GetCurrentCamera())
+            worldToCamera = camera->GetWorldToCameraMatrix();
+    Renderer* const one[1] = {&renderer};
+    if (renderer.GetRendererType() == kRendererLine)
+        PrepareLineGeometry(one, 1, worldToCamera);
+    else if (renderer.GetRendererType() == kRendererTrail)
+        PrepareTrailGeometry(one, 1, worldToCamera);
 }
 
 void RegisterLineRendererType(int32_t type, void (*sceneUpdate)())

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -407,6 +408,42 @@ TEST_F(LineRendererTest, GeometryJobsEqualASingleBuildAndKeepTheirSnapshot)
         EXPECT_EQ(data.vertexByteOffset, static_cast<LineRenderer*>(lines[i])->GetVertexByteOffset());
         EXPECT_EQ(node.typeWord, static_cast<uint32_t>(kRendererLine));
     }
+}
+
+// A line or trail asked for its geometry on its own, with no camera rendering: its strip alone in
+// a chunk, built in the identity's space (view alignment), the references given back after.
+TEST_F(LineRendererTest, ASingleRendererBuildsItsGeometryAloneWithoutACamera)
+{
+    ASSERT_EQ(GetRenderManager() == nullptr ? nullptr : GetRenderManager()->GetCurrentCamera(), nullptr);
+    LineRenderer& line = Make<LineRenderer>("LineRenderer");
+    const Vector3f points[3] = {{0, 0, -5}, {1, 2, -5}, {3, 0, -6}};
+    line.SetPositionsCount(3);
+    line.SetPositions(points, 3);
+    line.GetWritableParameters().alignment = 0;
+    line.GetWritableParameters().numCornerVertices = 2;
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    trail.AddPoint(Vector3f(0, 1, -4));
+    trail.AddPoint(Vector3f(2, 1, -4));
+    TransformOf(trail).SetPosition(Vector3f(3, 1, -4));
+    SyncBoxes();
+
+    PrepareSingleLineGeometry(line);
+    std::vector<LineStripVertex> built(static_cast<size_t>(line.GetVertexCount()));
+    LineStripVertex* cursor = built.data();
+    BuildLineStrip(cursor, line.GetParameters(), Matrix4x4f::identity, Matrix4x4f::identity, points, 3, false);
+    EXPECT_EQ(line.GetVertexByteOffset(), 0u);
+    EXPECT_TRUE(SameVertices(JobVertices(line.GetChunk(), line.GetVertexByteOffset(), line.GetVertexCount()), built));
+    EXPECT_EQ(line.GetParameters().GetRefCount(), 1);
+
+    PrepareSingleLineGeometry(trail);
+    const Vector3f newestFirst[3] = {TransformOf(trail).GetPosition(), {2, 1, -4}, {0, 1, -4}};
+    ASSERT_EQ(trail.GetVertexCount(), 6);
+    std::vector<LineStripVertex> trailBuilt(6);
+    cursor = trailBuilt.data();
+    BuildLineStrip(cursor, trail.GetParameters(), Matrix4x4f::identity, Matrix4x4f::identity, newestFirst, 3, false);
+    EXPECT_EQ(trail.GetVertexByteOffset(), 0u);
+    EXPECT_TRUE(SameVertices(JobVertices(trail.GetChunk(), trail.GetVertexByteOffset(), 6), trailBuilt));
+    EXPECT_EQ(trail.GetParameters().GetRefCount(), 1);
 }
 
 // Many visible lines and trails: nodes made in the preparation jobs, those whose material is not
