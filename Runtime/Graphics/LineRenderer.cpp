@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LineGeometryJobs.h"
@@ -43,6 +44,28 @@ void PrepareSingleLineGeometry(Renderer& renderer)
         PrepareLineGeometry(one, 1, worldToCamera);
     else if (renderer.GetRendererType() == kRendererTrail)
         PrepareTrailGeometry(one, 1, worldToCamera);
+}
+
+void PrepareShadowCasterLineGeometry(const RendererCullingSource* sources, const dynamic_array<int32_t>* casters,
+                                     const Matrix4x4f& worldToView)
+{
+    dynamic_array<Renderer*> lines(MemLabel::TempAlloc), trails(MemLabel::TempAlloc);
+    for (int32_t source = 0; source < kRendererSourceCount; ++source)
+        for (const int32_t index : casters[source])
+        {
+            VEXRA_ASSERT(index >= 0 && static_cast<uint32_t>(index) < sources[source].count);
+            BaseRenderer* renderer = sources[source].nodes[index].renderer;
+            if (renderer == nullptr)
+                continue;
+            if (renderer->GetRendererType() == kRendererLine)
+                lines.push_back(static_cast<Renderer*>(renderer));
+            else if (renderer->GetRendererType() == kRendererTrail)
+                trails.push_back(static_cast<Renderer*>(renderer));
+        }
+    if (!lines.empty())
+        PrepareLineGeometry(lines.data(), static_cast<int32_t>(lines.size()), worldToView);
+    if (!trails.empty())
+        PrepareTrailGeometry(trails.data(), static_cast<int32_t>(trails.size()), worldToView);
 }
 
 void RegisterLineRendererType(int32_t type, void (*sceneUpdate)())
