@@ -13,8 +13,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/TrailRenderer.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -109,6 +112,8 @@ void LineRenderer::InitializeClass()
 {
     RegisterFieldNameConversion("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
     RegisterLineRendererType(kRendererLine, nullptr);
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterPropertyBinding(*GetClassTypeStatic(), kLineWidthBindingType, GetLineWidthMultiplierBinding());
 }
 
 void LineRenderer::CleanupClass()

@@ -18,8 +18,12 @@
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -408,6 +412,121 @@ TEST_F(LineRendererTest, GeometryJobsEqualASingleBuildAndKeepTheirSnapshot)
         EXPECT_EQ(data.vertexByteOffset, static_cast<LineRenderer*>(lines[i])->GetVertexByteOffset());
         EXPECT_EQ(node.typeWord, static_cast<uint32_t>(kRendererLine));
     }
+}
+
+// An animation module that records the bindings the classes register at start-up.
+class RecordingAnimation final : public IAnimation
+{
+public:
+    const ClassType* GetAnimatorType() const override { return nullptr; }
+    bool GetSkeletonIndices(Component&, const uint32_t*, int32_t, int32_t*) override { return false; }
+    void RegisterPropertyBinding(const ClassType& type, int32_t bindingType, const IAnimationBinding& binding) override
+    {
+        registered.push_back({&type, bindingType, &binding});
+    }
+    JobFence GetEvaluationFence(Component&) override { return JobFence(); }
+    void ComputeMatrices(const AnimatorMatrixJobData&) override {}
+    void AddEventCallback(Component&, AnimatorEventCallback, void*) override {}
+    void RemoveEventCallback(Component&, AnimatorEventCallback, void*) override {}
+    struct Registration
+    {
+        const ClassType* type;
+        int32_t bindingType;
+        const IAnimationBinding* binding;
+    };
+    std::vector<Registration> registered;
+};
+
+class LineWidthBindingTest : public LineRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        SetIAnimation(&m_Animation);
+        LineRendererTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LineRendererTest::TearDown();
+        SetIAnimation(nullptr);
+    }
+    RecordingAnimation m_Animation;
+};
+
+// "m_Parameters.widthMultiplier" is registered for lines (29) and trails (30) and binds float curves
+// of either class only; the setter writes the renderer's own parameters while a job holds the old
+// ones, and the box follows the width.
+TEST_F(LineWidthBindingTest, WidthMultiplierBindsLinesAndTrailsAndCopiesHeldParameters)
+{
+    const IAnimationBinding& width = GetLineWidthMultiplierBinding();
+    auto registeredAs = [&](const ClassType* type) {
+        for (const RecordingAnimation::Registration& r : m_Animation.registered)
+            if (r.type == type && r.binding == &width)
+                return r.bindingType;
+        return -1;
+    };
+    EXPECT_EQ(registeredAs(LineRenderer::GetClassTypeStatic()), 29);
+    EXPECT_EQ(registeredAs(TrailRenderer::GetClassTypeStatic()), 30);
+
+    LineRenderer& line = Make<LineRenderer>("LineRenderer");
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    GameObject* other = CreateGameObjectWithComponents("Other", {"Transform"});
+    m_Objects.push_back(other);
+    SyncBoxes();   // the boxes current before the width changes
+    struct Case
+    {
+        const char* path;
+        bool pptr;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"m_Parameters.widthMultiplier", false, true},
+        {"m_Parameters.widthMultiplier", true, false},
+        {"m_Parameters.WidthMultiplier", false, false},
+        {"m_Parameters.widthMultiplier.x", false, false},
+        {"m_Parameters.widthCurve", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding binding;
+        binding.isPPtrCurve = c.pptr ? 1 : 0;
+        EXPECT_EQ(width.GenerateBinding(core::string(c.path), c.pptr, binding), c.accepted) << c.path;
+    }
+    GenericBinding binding;
+    ASSERT_TRUE(width.GenerateBinding(core::string("m_Parameters.widthMultiplier"), false, binding));
+    BoundCurve unused;
+    EXPECT_EQ(width.BindValue(*other->GetTransform(), binding, unused), nullptr);
+    GenericBinding wrongKey = binding;
+    wrongKey.attribute ^= 1u;
+    EXPECT_EQ(width.BindValue(line, wrongKey, unused), nullptr);
+
+    for (Renderer* renderer : {static_cast<Renderer*>(&line), static_cast<Renderer*>(&trail)})
+    {
+        BoundCurve bound;
+        ASSERT_NE(width.BindValue(*renderer, binding, bound), nullptr);
+        bound.targetObject = renderer;
+        bound.customBinding = const_cast<IAnimationBinding*>(&width);
+        const bool isLine = renderer == &line;
+        auto parameters = [&]() -> const LineParameters& {
+            return isLine ? line.GetParameters() : trail.GetParameters();
+        };
+        EXPECT_FLOAT_EQ(width.GetFloatValue(bound), parameters().widthMultiplier);
+        // A job's reference: the write goes to a copy, the held record keeps its value.
+        const LineParameters* held = &parameters();
+        const float before = held->widthMultiplier;
+        const_cast<LineParameters*>(held)->Retain();
+        width.SetFloatValue(bound, 3.0f);
+        EXPECT_NE(&parameters(), held);
+        EXPECT_FLOAT_EQ(held->widthMultiplier, before);
+        EXPECT_FLOAT_EQ(parameters().widthMultiplier, 3.0f);
+        EXPECT_FLOAT_EQ(width.GetFloatValue(bound), 3.0f);
+        const_cast<LineParameters*>(held)->Release();
+    }
+    // The line's box widened by half the new width on every axis.
+    SyncBoxes();
+    const AABB box = line.GetTransformCache().worldAABB;
+    ExpectBox(box, Vector3f(-1.5f, -1.5f, -1.5f), Vector3f(1.5f, 1.5f, 2.5f));
 }
 
 // A line or trail asked for its geometry on its own, with no camera rendering: its strip alone in
