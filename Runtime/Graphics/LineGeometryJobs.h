@@ -99,6 +99,18 @@ void LineTransformHandler(void* jobData, int32_t ignored, const TransformAccess*
 class Camera;
 void PrepareVisibleLineGeometry(const CullResults& results, const VisibleNodeReference* visible, int32_t count,
                                 Camera& camera, const Matrix4x4f& worldToCamera);
+// One line's or trail's geometry on its own, outside a camera's batch (a renderer asked for its
+// strip between cullings): built with the current camera's world-to-camera matrix, or the
+// identity when no camera is rendering; the renderer keeps the chunk and offset as after a
+// camera's batch. Renderers of other types are left alone. Main thread.
+void PrepareSingleLineGeometry(Renderer& renderer);
+// The shadow casters of types 5 and 6 among a light's caster lists (casters[s]: indices into
+// sources[s], kRendererSourceCount of each), built with the shadow view's world-to-camera matrix
+// before the caster nodes are made, so that a line or trail seen only by the light still has its
+// strip. Nodes already made for a camera keep the chunk and offset they copied. Main thread.
+struct RendererCullingSource;
+void PrepareShadowCasterLineGeometry(const RendererCullingSource* sources, const dynamic_array<int32_t>* casters,
+                                     const Matrix4x4f& worldToView);
 // What the two classes' start-up does for their type: the sync made when missing, the type on
 // LineTransformHandler with the standard job data, the culling row (sceneUpdate before culling,
 // PrepareVisibleLineGeometry after it) and the node callbacks; Unregister empties both rows.

@@ -4,15 +4,20 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Graphics/TrailRenderer.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -29,6 +34,41 @@ void PrepareVisibleLineGeometry(const CullResults& results, const VisibleNodeRef
     renderers.clear();
     CollectVisibleRenderers(results, visible, count, kRendererTrail, renderers);
     PrepareTrailGeometry(renderers.data(), static_cast<int32_t>(renderers.size()), worldToCamera);
+}
+
+void PrepareSingleLineGeometry(Renderer& renderer)
+{
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    if (RenderManager* manager = GetRenderManager())
+        if (Camera* camera = manager->GetCurrentCamera())
+            worldToCamera = camera->GetWorldToCameraMatrix();
+    Renderer* const one[1] = {&renderer};
+    if (renderer.GetRendererType() == kRendererLine)
+        PrepareLineGeometry(one, 1, worldToCamera);
+    else if (renderer.GetRendererType() == kRendererTrail)
+        PrepareTrailGeometry(one, 1, worldToCamera);
+}
+
+void PrepareShadowCasterLineGeometry(const RendererCullingSource* sources, const dynamic_array<int32_t>* casters,
+                                     const Matrix4x4f& worldToView)
+{
+    dynamic_array<Renderer*> lines(MemLabel::TempAlloc), trails(MemLabel::TempAlloc);
+    for (int32_t source = 0; source < kRendererSourceCount; ++source)
+        for (const int32_t index : casters[source])
+        {
+            VEXRA_ASSERT(index >= 0 && static_cast<uint32_t>(index) < sources[source].count);
+            BaseRenderer* renderer = sources[source].nodes[index].renderer;
+            if (renderer == nullptr)
+                continue;
+            if (renderer->GetRendererType() == kRendererLine)
+                lines.push_back(static_cast<Renderer*>(renderer));
+            else if (renderer->GetRendererType() == kRendererTrail)
+                trails.push_back(static_cast<Renderer*>(renderer));
+        }
+    if (!lines.empty())
+        PrepareLineGeometry(lines.data(), static_cast<int32_t>(lines.size()), worldToView);
+    if (!trails.empty())
+        PrepareTrailGeometry(trails.data(), static_cast<int32_t>(trails.size()), worldToView);
 }
 
 void RegisterLineRendererType(int32_t type, void (*sceneUpdate)())
@@ -72,6 +112,8 @@ void LineRenderer::InitializeClass()
 {
     RegisterFieldNameConversion("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
     RegisterLineRendererType(kRendererLine, nullptr);
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterPropertyBinding(*GetClassTypeStatic(), kLineWidthBindingType, GetLineWidthMultiplierBinding());
 }
 
 void LineRenderer::CleanupClass()

@@ -3,7 +3,11 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Graphics/LineParameters.h"
+#include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/MeshSkinning.h"
 #include "Runtime/Materials/Material.h"
@@ -259,6 +263,57 @@ public:
     }
 };
 
+// "m_Parameters.widthMultiplier" of a line or trail renderer; the attribute is the path's CRC-32.
+class LineWidthMultiplierBinding final : public IAnimationBinding
+{
+public:
+    static constexpr const char kPath[] = "m_Parameters.widthMultiplier";
+    static uint32_t Key() { return CRC32::Compute(kPath, sizeof(kPath) - 1); }
+    static bool IsLine(const Object* object)
+    {
+        return object != nullptr && (object->Is<LineRenderer>() || object->Is<TrailRenderer>());
+    }
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        const Object* target = bound.targetObject;
+        if (!IsLine(target))
+            return 0.0f;
+        return target->Is<LineRenderer>() ? static_cast<const LineRenderer*>(target)->GetParameters().widthMultiplier
+                                          : static_cast<const TrailRenderer*>(target)->GetParameters().widthMultiplier;
+    }
+    // The line's own copy of its parameters takes the value (a geometry job keeps what it holds;
+    // the writable parameters mark the box for the new width).
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        Object* target = bound.targetObject;
+        if (!IsLine(target))
+            return;
+        if (target->Is<LineRenderer>())
+            static_cast<LineRenderer*>(target)->GetWritableParameters().widthMultiplier = value;
+        else
+            static_cast<TrailRenderer*>(target)->GetWritableParameters().widthMultiplier = value;
+    }
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
+    {
+        if (isPPtrCurve || attribute != kPath)
+            return false;
+        binding.attribute = Key();
+        return true;
+    }
+    const ClassType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        if (binding.isPPtrCurve != 0 || binding.attribute != Key() || !IsLine(&target))
+            return nullptr;
+        bound.targetPtr = nullptr;
+        return GetClassRecord(100002);   // the "float" value type
+    }
+    core::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const override { return core::string(); }
+    core::string CurveAttributeToSerializedPath(const GenericBinding&) const override { return core::string(); }
+};
+
+constinit const LineWidthMultiplierBinding gLineWidthMultiplierBinding;
 constinit const MaterialSlotBinding gMaterialSlotBinding;
 constinit const BlendShapeWeightBinding gBlendShapeWeightBinding;
 constinit const MaterialPropertyBinding gMaterialPropertyBinding;
@@ -277,4 +332,9 @@ const IAnimationBinding& GetBlendShapeWeightBinding()
 const IAnimationBinding& GetRendererMaterialPropertyBinding()
 {
     return gMaterialPropertyBinding;
+}
+
+const IAnimationBinding& GetLineWidthMultiplierBinding()
+{
+    return gLineWidthMultiplierBinding;
 }

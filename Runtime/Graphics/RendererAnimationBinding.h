@@ -19,6 +19,11 @@ const IAnimationBinding& GetRendererMaterialSlotBinding();
 const IAnimationBinding& GetBlendShapeWeightBinding();
 enum : int32_t { kBlendShapeWeightBindingType = 24 };
 const IAnimationBinding& GetRendererMaterialPropertyBinding();
+// "m_Parameters.widthMultiplier" of a line or trail renderer (float curves only; the setter writes
+// the renderer's own parameters, copied first while a geometry job holds them). The two classes'
+// start-up registers it with the animation module: binding type 29 for lines, 30 for trails.
+const IAnimationBinding& GetLineWidthMultiplierBinding();
+enum : int32_t { kLineWidthBindingType = 29, kTrailWidthBindingType = 30 };
 
 enum RendererMaterialPropertyKind : uint32_t
 {

@@ -11,9 +11,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -62,6 +65,8 @@ Transform* WatchedTransform(TrailRenderer& trail)
 void TrailRenderer::InitializeClass()
 {
     RegisterLineRendererType(kRendererTrail, &UpdateTrailsInScene);
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterPropertyBinding(*GetClassTypeStatic(), kTrailWidthBindingType, GetLineWidthMultiplierBinding());
     // The dispatch is made anew with the transforms' class, so each start-up registers again.
     TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
     s_TrailSystem = dispatch != nullptr

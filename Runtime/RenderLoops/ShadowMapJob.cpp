@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Platform/SystemInformation.h"
 #include "Runtime/RenderLoop/SharedLightData.h"
 #include "Runtime/Textures/QualitySettings.h"
@@ -266,6 +267,8 @@ PreparedShadowMap* PrepareShadowMapJob(CullResults& results, int32_t shadowedLig
     }
     input.lodData = results.sceneParameters.lodData;
     input.lodDataCount = results.sceneParameters.lodDataCount;
+    // Lines and trails build their strips for the light's view before their nodes are made.
+    PrepareShadowCasterLineGeometry(results.sceneParameters.sources, culled->casters, data.worldToLight);
     RenderNodeQueue::PrepareFromCullResults(input, 0, *prepared->casters);
     if (prepared->casters->GetRendererNodeCount() == 0)
     {

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -17,8 +18,12 @@
 #include "Runtime/Graphics/LineGeometryJobs.h"
 #include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/LineStripGeometry.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -407,6 +412,157 @@ TEST_F(LineRendererTest, GeometryJobsEqualASingleBuildAndKeepTheirSnapshot)
         EXPECT_EQ(data.vertexByteOffset, static_cast<LineRenderer*>(lines[i])->GetVertexByteOffset());
         EXPECT_EQ(node.typeWord, static_cast<uint32_t>(kRendererLine));
     }
+}
+
+// An animation module that records the bindings the classes register at start-up.
+class RecordingAnimation final : public IAnimation
+{
+public:
+    const ClassType* GetAnimatorType() const override { return nullptr; }
+    bool GetSkeletonIndices(Component&, const uint32_t*, int32_t, int32_t*) override { return false; }
+    void RegisterPropertyBinding(const ClassType& type, int32_t bindingType, const IAnimationBinding& binding) override
+    {
+        registered.push_back({&type, bindingType, &binding});
+    }
+    JobFence GetEvaluationFence(Component&) override { return JobFence(); }
+    void ComputeMatrices(const AnimatorMatrixJobData&) override {}
+    void AddEventCallback(Component&, AnimatorEventCallback, void*) override {}
+    void RemoveEventCallback(Component&, AnimatorEventCallback, void*) override {}
+    struct Registration
+    {
+        const ClassType* type;
+        int32_t bindingType;
+        const IAnimationBinding* binding;
+    };
+    std::vector<Registration> registered;
+};
+
+class LineWidthBindingTest : public LineRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        SetIAnimation(&m_Animation);
+        LineRendererTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LineRendererTest::TearDown();
+        SetIAnimation(nullptr);
+    }
+    RecordingAnimation m_Animation;
+};
+
+// "m_Parameters.widthMultiplier" is registered for lines (29) and trails (30) and binds float curves
+// of either class only; the setter writes the renderer's own parameters while a job holds the old
+// ones, and the box follows the width.
+TEST_F(LineWidthBindingTest, WidthMultiplierBindsLinesAndTrailsAndCopiesHeldParameters)
+{
+    const IAnimationBinding& width = GetLineWidthMultiplierBinding();
+    auto registeredAs = [&](const ClassType* type) {
+        for (const RecordingAnimation::Registration& r : m_Animation.registered)
+            if (r.type == type && r.binding == &width)
+                return r.bindingType;
+        return -1;
+    };
+    EXPECT_EQ(registeredAs(LineRenderer::GetClassTypeStatic()), 29);
+    EXPECT_EQ(registeredAs(TrailRenderer::GetClassTypeStatic()), 30);
+
+    LineRenderer& line = Make<LineRenderer>("LineRenderer");
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    GameObject* other = CreateGameObjectWithComponents("Other", {"Transform"});
+    m_Objects.push_back(other);
+    SyncBoxes();   // the boxes current before the width changes
+    struct Case
+    {
+        const char* path;
+        bool pptr;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"m_Parameters.widthMultiplier", false, true},
+        {"m_Parameters.widthMultiplier", true, false},
+        {"m_Parameters.WidthMultiplier", false, false},
+        {"m_Parameters.widthMultiplier.x", false, false},
+        {"m_Parameters.widthCurve", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding binding;
+        binding.isPPtrCurve = c.pptr ? 1 : 0;
+        EXPECT_EQ(width.GenerateBinding(core::string(c.path), c.pptr, binding), c.accepted) << c.path;
+    }
+    GenericBinding binding;
+    ASSERT_TRUE(width.GenerateBinding(core::string("m_Parameters.widthMultiplier"), false, binding));
+    BoundCurve unused;
+    EXPECT_EQ(width.BindValue(*other->GetTransform(), binding, unused), nullptr);
+    GenericBinding wrongKey = binding;
+    wrongKey.attribute ^= 1u;
+    EXPECT_EQ(width.BindValue(line, wrongKey, unused), nullptr);
+
+    for (Renderer* renderer : {static_cast<Renderer*>(&line), static_cast<Renderer*>(&trail)})
+    {
+        BoundCurve bound;
+        ASSERT_NE(width.BindValue(*renderer, binding, bound), nullptr);
+        bound.targetObject = renderer;
+        bound.customBinding = const_cast<IAnimationBinding*>(&width);
+        const bool isLine = renderer == &line;
+        auto parameters = [&]() -> const LineParameters& {
+            return isLine ? line.GetParameters() : trail.GetParameters();
+        };
+        EXPECT_FLOAT_EQ(width.GetFloatValue(bound), parameters().widthMultiplier);
+        // A job's reference: the write goes to a copy, the held record keeps its value.
+        const LineParameters* held = &parameters();
+        const float before = held->widthMultiplier;
+        const_cast<LineParameters*>(held)->Retain();
+        width.SetFloatValue(bound, 3.0f);
+        EXPECT_NE(&parameters(), held);
+        EXPECT_FLOAT_EQ(held->widthMultiplier, before);
+        EXPECT_FLOAT_EQ(parameters().widthMultiplier, 3.0f);
+        EXPECT_FLOAT_EQ(width.GetFloatValue(bound), 3.0f);
+        const_cast<LineParameters*>(held)->Release();
+    }
+    // The line's box widened by half the new width on every axis.
+    SyncBoxes();
+    const AABB box = line.GetTransformCache().worldAABB;
+    ExpectBox(box, Vector3f(-1.5f, -1.5f, -1.5f), Vector3f(1.5f, 1.5f, 2.5f));
+}
+
+// A line or trail asked for its geometry on its own, with no camera rendering: its strip alone in
+// a chunk, built in the identity's space (view alignment), the references given back after.
+TEST_F(LineRendererTest, ASingleRendererBuildsItsGeometryAloneWithoutACamera)
+{
+    ASSERT_EQ(GetRenderManager() == nullptr ? nullptr : GetRenderManager()->GetCurrentCamera(), nullptr);
+    LineRenderer& line = Make<LineRenderer>("LineRenderer");
+    const Vector3f points[3] = {{0, 0, -5}, {1, 2, -5}, {3, 0, -6}};
+    line.SetPositionsCount(3);
+    line.SetPositions(points, 3);
+    line.GetWritableParameters().alignment = 0;
+    line.GetWritableParameters().numCornerVertices = 2;
+    TrailRenderer& trail = Make<TrailRenderer>("TrailRenderer");
+    trail.AddPoint(Vector3f(0, 1, -4));
+    trail.AddPoint(Vector3f(2, 1, -4));
+    TransformOf(trail).SetPosition(Vector3f(3, 1, -4));
+    SyncBoxes();
+
+    PrepareSingleLineGeometry(line);
+    std::vector<LineStripVertex> built(static_cast<size_t>(line.GetVertexCount()));
+    LineStripVertex* cursor = built.data();
+    BuildLineStrip(cursor, line.GetParameters(), Matrix4x4f::identity, Matrix4x4f::identity, points, 3, false);
+    EXPECT_EQ(line.GetVertexByteOffset(), 0u);
+    EXPECT_TRUE(SameVertices(JobVertices(line.GetChunk(), line.GetVertexByteOffset(), line.GetVertexCount()), built));
+    EXPECT_EQ(line.GetParameters().GetRefCount(), 1);
+
+    PrepareSingleLineGeometry(trail);
+    const Vector3f newestFirst[3] = {TransformOf(trail).GetPosition(), {2, 1, -4}, {0, 1, -4}};
+    ASSERT_EQ(trail.GetVertexCount(), 6);
+    std::vector<LineStripVertex> trailBuilt(6);
+    cursor = trailBuilt.data();
+    BuildLineStrip(cursor, trail.GetParameters(), Matrix4x4f::identity, Matrix4x4f::identity, newestFirst, 3, false);
+    EXPECT_EQ(trail.GetVertexByteOffset(), 0u);
+    EXPECT_TRUE(SameVertices(JobVertices(trail.GetChunk(), trail.GetVertexByteOffset(), 6), trailBuilt));
+    EXPECT_EQ(trail.GetParameters().GetRefCount(), 1);
 }
 
 // Many visible lines and trails: nodes made in the preparation jobs, those whose material is not

@@ -29,6 +29,9 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Graphics/LineGeometryJobs.h"
+#include "Runtime/Graphics/LineRenderer.h"
+#include "Runtime/Graphics/LineStripGeometry.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -120,7 +123,8 @@ protected:
                                    &Shader::MakeRegistration},
                                   {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                                    &Light::MakeRegistration},
-                                  RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration)},
+                                  RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration),
+                                  RendererTestClassEntry(120, "LineRenderer", 25, &LineRenderer::MakeRegistration)},
                                  true, true);
         CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
@@ -689,6 +693,28 @@ struct ProjectSettingsScope
     ShaderPropertySheet* savedGlobals;
     ShaderPropertySheet globals{MemLabel::Shader};
 };
+
+// A hard-shadowed directional sun over the project's quality level (shadows on within 40 units, the
+// given cascades) on a device that holds native shadow maps and cube targets.
+Light& MakeShadowedSun(ProjectSettingsScope& project, int32_t cascades, std::vector<GameObject*>& objects)
+{
+    QualitySetting& level = project.quality->GetLevels()[project.quality->GetCurrentIndex()];
+    level.shadows = 2;
+    level.shadowDistance = 40.0f;
+    level.shadowCascades = cascades;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasNativeShadowMap = true;
+    caps.hasRenderToCubemap = true;
+    caps.maxRenderTextureSize = 4096;
+    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+    GameObject* go = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    objects.push_back(go);
+    Light& sun = *go->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+    sun.SetShadows(kShadowsHard);
+    static_cast<Transform*>(go->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(1.0f, 0.2f, 0.0f)));
+    return sun;
+}
 }  // namespace
 
 TEST_F(RenderLoopTest, DepthNormalsComeFromTheSettingsShaderAndLastUntilTheFinalFilters)
@@ -1049,6 +1075,67 @@ TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)
     GetRenderBufferManager().Cleanup();
 }
 
+// A line that casts shadows has its strip built again for the light's view when the light's caster
+// nodes are made; the camera's node keeps the strip built for the camera.
+TEST_F(RenderLoopTest, ShadowCastingLinesBuildTheirStripForTheLightsView)
+{
+    Camera& camera = MakeCamera();
+    ProjectSettingsScope project;
+    MakeShadowedSun(project, 1, m_Objects);
+    GameObject* lineObject = CreateGameObjectWithComponents("Line", {"Transform", "LineRenderer"});
+    m_Objects.push_back(lineObject);
+    LineRenderer& line = *lineObject->QueryComponent<LineRenderer>();
+    line.Reset();
+    const Vector3f points[3] = {{-1, 0, 5}, {0, 1, 6}, {1, 0, 7}};
+    line.SetPositionsCount(3);
+    line.SetPositions(points, 3);
+    line.SetMaterialCount(1);
+    line.SetMaterial(PPtr<Material>(MakeMaterial(2000)), 0);
+    ASSERT_EQ(line.GetParameters().alignment, 0);  // faces the view: the strip differs per view
+
+    auto strip = [&](const Matrix4x4f& worldToView) {
+        Matrix4x4f viewToWorld;
+        Matrix4x4f::InvertAffine(worldToView, viewToWorld);
+        std::vector<LineStripVertex> built(static_cast<size_t>(line.GetVertexCount()));
+        LineStripVertex* cursor = built.data();
+        BuildLineStrip(cursor, line.GetParameters(), worldToView, viewToWorld, points, 3, false);
+        return built;
+    };
+    auto nodeStrip = [&](const RenderNodeQueue& queue) {
+        for (size_t i = 0; i < queue.GetRendererNodeCount(); ++i)
+            if (queue.GetNode(i).renderer == &line)
+            {
+                const LineNodeData& data = *static_cast<const LineNodeData*>(queue.GetNode(i).typeData);
+                std::vector<LineStripVertex> out(data.vertexCount);
+                std::memcpy(out.data(), static_cast<const uint8_t*>(data.chunk.vertexData) + data.vertexByteOffset,
+                            out.size() * sizeof(LineStripVertex));
+                return out;
+            }
+        ADD_FAILURE() << "no node of the line";
+        return std::vector<LineStripVertex>();
+    };
+    auto same = [](const std::vector<LineStripVertex>& a, const std::vector<LineStripVertex>& b) {
+        return !a.empty() && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(LineStripVertex)) == 0;
+    };
+
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(results.shadowedLights.empty());
+    PreparedShadowMap* prepared = PrepareShadowMapJob(results, 0, MinMaxAABB(Vector3f(-5, -1, 0), Vector3f(5, 1, 12)),
+                                                      ShadowMapCameraValuesOf(camera, 200, 100));
+    ASSERT_NE(prepared, nullptr);
+    SyncShadowMapSetupJob(prepared->header);
+    m_Device->ReleaseSharedGeometryJobChunk();
+    const std::vector<LineStripVertex> forLight = strip(prepared->light.worldToLocal);
+    const std::vector<LineStripVertex> forCamera = strip(camera.GetWorldToCameraMatrix());
+    ASSERT_FALSE(same(forLight, forCamera));
+    EXPECT_TRUE(same(nodeStrip(*prepared->casters), forLight));
+    EXPECT_TRUE(same(nodeStrip(scene->GetRenderNodeQueue()), forCamera));
+    ReleaseShadowMapJob(prepared);
+}
+
 // A shadowed light of a camera's culling gets its map prepared: caster nodes from its caster lists,
 // the shape from the quality level's cascades (two side by side, one for an orthographic camera),
 // the setup job run; every refusal gives no map.
@@ -1062,21 +1149,8 @@ TEST_F(RenderLoopTest, AShadowedLightsMapIsPreparedFromTheCullResultsOrRefused)
     ProjectSettingsScope project;
     for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
         project.graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+    Light& sun = MakeShadowedSun(project, 2, m_Objects);
     QualitySetting& level = project.quality->GetLevels()[project.quality->GetCurrentIndex()];
-    level.shadows = 2;
-    level.shadowDistance = 40.0f;
-    level.shadowCascades = 2;
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasNativeShadowMap = true;
-    caps.hasRenderToCubemap = true;
-    caps.maxRenderTextureSize = 4096;
-    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
-    GameObject* go = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
-    m_Objects.push_back(go);
-    Light& sun = *go->QueryComponent<Light>();
-    sun.SetLightType(kLightDirectional);
-    sun.SetShadows(kShadowsHard);
-    static_cast<Transform*>(go->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(1.0f, 0.2f, 0.0f)));
 
     const MinMaxAABB receivers(Vector3f(-5, -1, 0), Vector3f(5, 1, 12));
     auto prepare = [&](const MinMaxAABB& box, auto check) {
@@ -1134,7 +1208,7 @@ TEST_F(RenderLoopTest, AShadowedLightsMapIsPreparedFromTheCullResultsOrRefused)
         EXPECT_TRUE(prepared->header.shape.cube);
     });
     for (int32_t format : {0, 12, 14, 15})
-        caps.supportsRenderTextureFormat[format] = false;
+        GetGraphicsCaps().supportsRenderTextureFormat[format] = false;
     LogCapture log;
     prepare(receivers, [](PreparedShadowMap* prepared) { EXPECT_EQ(nullptr, prepared); });
     EXPECT_TRUE(log.Messages().empty());
