@@ -1098,6 +1098,7 @@ TEST_F(RenderLoopTest, AShadowedLightsMapIsPreparedFromTheCullResultsOrRefused)
         EXPECT_EQ(prepared->header.casterRanges.size(), prepared->header.casterBounds.size());
         EXPECT_EQ(kShadowFormatShadowMap, prepared->header.format);
         EXPECT_EQ(sun.GetInstanceID(), prepared->lightInstanceID);
+        EXPECT_EQ(&sun.GetCommandBufferLists(), prepared->header.lightCommandBuffers);
     });
     // Refused: nothing receives.
     prepare(MinMaxAABB(), [](PreparedShadowMap* prepared) { EXPECT_EQ(nullptr, prepared); });
