@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -229,6 +230,21 @@ void ClearTarget(GfxDevice& device)
 {
     device.Clear(7, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
 }
+
+// The light's buffers of the event whose mask shares a bit with mask (each restores the state it
+// changed).
+void RunLightEvent(const ShadowMapJobHeader& header, LightEvent event, uint32_t mask, GfxDevice& device,
+                   PassApplyContext& context)
+{
+    if (header.lightCommandBuffers != nullptr)
+        header.lightCommandBuffers->ExecuteEvent(event, mask, device, context);
+}
+
+// The pass masks of the light's events: a directional light's cascade k is 64 << k (all four:
+// 960), a point light's face f is 1 << f (all six: 63), a spot light's view 1024.
+constexpr uint32_t kDirectionalShadowPassMask = 960u;
+constexpr uint32_t kPointShadowPassMask = 63u;
+constexpr uint32_t kSpotShadowPassMask = 1024u;
 }  // namespace
 
 uint64_t MakeShadowCasterSortKey(const RenderNode& node, uint32_t subMeshIndex, int32_t shaderInstanceID, float clipDepth)
@@ -314,8 +330,10 @@ void RenderShadowCasters(ShadowMapJobHeader& header, RenderTexture& target, cons
     if (BiasSlot() >= 0)
         savedBias = device.GetBuiltinParamValues().vectors[BiasSlot()];
 
+    // The light's buffers may set globals and keywords for the casters drawn after them.
+    PassApplyContext context = passContext;
     ShadowDrawPass* pass = VEXRA_NEW(ShadowDrawPass, MemLabel::TempJobAlloc)(header);
-    pass->dynamicBatching = IsBuildDynamicBatchingEnabled() && !passContext.m_RenderingIsJobified;
+    pass->dynamicBatching = IsBuildDynamicBatchingEnabled() && !context.m_RenderingIsJobified;
     const ShadowLightValues& light = header.values;
     const uint32_t ranges = static_cast<uint32_t>(header.casterRanges.size());
     const int32_t jobsPerView =
@@ -328,6 +346,7 @@ void RenderShadowCasters(ShadowMapJobHeader& header, RenderTexture& target, cons
         SplitShadowDrawJobs(views, jobsPerView, ranges, slices);
         RenderTexture::SetActive(&target, 0, -1, 0, 0);
         ClearTarget(device);
+        RunLightEvent(header, kLightEventBeforeShadowMap, kDirectionalShadowPassMask, device, context);
         const float normalScale =
             SoftShadowNormalBiasScale(light.shadowType, caps.graphicsShaderLevel,
                                       device.GetRendererType() == kGfxRendererOpenGLES20, header.tierUsesCascades,
@@ -349,10 +368,15 @@ void RenderShadowCasters(ShadowMapJobHeader& header, RenderTexture& target, cons
             const bool single = views == 1;
             if (single)
                 device.SetScissorRect(RectInt{viewport.x + 1, viewport.y + 1, width - 2, height - 2});
-            RunViewJobs(device, *pass, passContext, slices, k);
+            const uint32_t cascadeMask = 64u << k;
+            RunLightEvent(header, kLightEventBeforeShadowMapPass, cascadeMask, device, context);
+            RunViewJobs(device, *pass, context, slices, k);
+            RunLightEvent(header, kLightEventAfterShadowMapPass, cascadeMask, device, context);
             if (single)
                 device.DisableScissor();
         }
+        // The after-map buffers see the whole map, not the last cascade.
+        device.SetViewport(RectInt{0, 0, header.shape.width, header.shape.height});
     }
     else if (light.type == kShadowLightPoint)
     {
@@ -362,9 +386,14 @@ void RenderShadowCasters(ShadowMapJobHeader& header, RenderTexture& target, cons
         {
             RenderTexture::SetActive(&target, 0, face, 0, 0);
             ClearTarget(device);
+            if (face == 0)
+                RunLightEvent(header, kLightEventBeforeShadowMap, kPointShadowPassMask, device, context);
             device.SetProjectionMatrix(header.faces[face].projection);
             device.SetViewMatrix(header.faces[face].view);
-            RunViewJobs(device, *pass, passContext, slices, face);
+            const uint32_t faceMask = 1u << face;
+            RunLightEvent(header, kLightEventBeforeShadowMapPass, faceMask, device, context);
+            RunViewJobs(device, *pass, context, slices, face);
+            RunLightEvent(header, kLightEventAfterShadowMapPass, faceMask, device, context);
         }
     }
     else
@@ -372,11 +401,19 @@ void RenderShadowCasters(ShadowMapJobHeader& header, RenderTexture& target, cons
         SplitShadowDrawJobs(1, jobsPerView, ranges, slices);
         RenderTexture::SetActive(&target, 0, -1, 0, 0);
         ClearTarget(device);
+        RunLightEvent(header, kLightEventBeforeShadowMap, kSpotShadowPassMask, device, context);
         device.SetProjectionMatrix(header.spot.projection);
         device.SetViewMatrix(header.spot.view);
         SetBias(device, LocalShadowBias(light.bias, caps.usesMinusOneToOneClipDepth, header.reversedDepth));
-        RunViewJobs(device, *pass, passContext, slices, 0);
+        RunLightEvent(header, kLightEventBeforeShadowMapPass, kSpotShadowPassMask, device, context);
+        RunViewJobs(device, *pass, context, slices, 0);
+        RunLightEvent(header, kLightEventAfterShadowMapPass, kSpotShadowPassMask, device, context);
     }
+    // The whole map is drawn: the after-map buffers still see it as the target.
+    const uint32_t mapMask = light.type == kShadowLightDirectional ? kDirectionalShadowPassMask
+                             : light.type == kShadowLightPoint     ? kPointShadowPassMask
+                                                                   : kSpotShadowPassMask;
+    RunLightEvent(header, kLightEventAfterShadowMap, mapMask, device, context);
     pass->Release();
     RenderTexture::SetActive(savedTarget, 0, -1, 0, 0);
     device.SetViewMatrix(savedView);

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -301,6 +302,8 @@ PreparedShadowMap* PrepareShadowMapJob(CullResults& results, int32_t shadowedLig
     header.replacementShader = results.replacementShader;
     header.replacementTag = results.replacementTag;
     header.cameraViewProjection = results.shadowCullData.shadowViewProjection;
+    if (Light* owner = PPtr<Light>::FromInstanceID(data.ownerInstanceID).GetIfLoaded())
+        header.lightCommandBuffers = &owner->GetCommandBufferLists();
     header.tierUsesCascades = tierCascades;
     header.qualityShadows = level.shadows;
     header.qualityShadowDistance = level.shadowDistance;

@@ -67,6 +67,8 @@ struct ShadowLightValues
     Matrix4x4f worldToLocal = Matrix4x4f::identity;
 };
 
+class CommandBufferEventLists;
+
 struct ShadowMapJobHeader
 {
     // Inputs, written by the main thread before scheduling.
@@ -81,6 +83,8 @@ struct ShadowMapJobHeader
     Shader* replacementShader = nullptr;        // the camera's replacement shader and tag
     ShaderTagID replacementTag;
     Matrix4x4f cameraViewProjection = Matrix4x4f::identity;   // the draw order's depth
+    // The light's command buffers by light event, run around the views (null: none). Main thread.
+    CommandBufferEventLists* lightCommandBuffers = nullptr;
     bool tierUsesCascades = false;
     int32_t qualityShadows = 2;
     float qualityShadowDistance = 0.0f;

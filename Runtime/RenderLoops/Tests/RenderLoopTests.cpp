@@ -10,6 +10,8 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Halos.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
@@ -46,7 +48,9 @@
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -124,7 +128,9 @@ protected:
                                   {108, "Light", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                                    &Light::MakeRegistration},
                                   RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration),
-                                  RendererTestClassEntry(120, "LineRenderer", 25, &LineRenderer::MakeRegistration)},
+                                  RendererTestClassEntry(120, "LineRenderer", 25, &LineRenderer::MakeRegistration),
+                                  RendererTestClassEntry(28, "Texture2D", 27, &Texture2D::MakeRegistration),
+                                  RendererTestClassEntry(104, "RenderSettings", 3, &RenderSettings::MakeRegistration)},
                                  true, true);
         CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
@@ -1172,6 +1178,7 @@ TEST_F(RenderLoopTest, AShadowedLightsMapIsPreparedFromTheCullResultsOrRefused)
         EXPECT_EQ(prepared->header.casterRanges.size(), prepared->header.casterBounds.size());
         EXPECT_EQ(kShadowFormatShadowMap, prepared->header.format);
         EXPECT_EQ(sun.GetInstanceID(), prepared->lightInstanceID);
+        EXPECT_EQ(&sun.GetCommandBufferLists(), prepared->header.lightCommandBuffers);
     });
     // Refused: nothing receives.
     prepare(MinMaxAABB(), [](PreparedShadowMap* prepared) { EXPECT_EQ(nullptr, prepared); });
@@ -1258,6 +1265,41 @@ void RecordRendererDraw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, ui
     EXPECT_LT(nodeIndex, queue.GetNodeCount());
     g_RendererDraws.push_back({subMesh, CurrentGraphicsDevice().GetWorldMatrix().Get(0, 3)});
 }
+
+// The fixture's built-in shader loader and recorded GPU programs for shaders read from the test
+// shaders' folder, with the GLSL program types supported; put back on leaving.
+struct FixtureShaderScope
+{
+    FixtureShaderScope() : savedCaps(GetGraphicsCaps())
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportedShaderTypeCount = 0;
+        for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+            caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+        SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
+        SetGpuProgramFactories(&GetRecordedProgramFactories());
+        Shader::GetErrorShader();
+    }
+    ~FixtureShaderScope()
+    {
+        for (Shader* shader : shaders)
+            Object::Delete(shader);
+        DeleteFixtureBuiltinShaders();
+        Shader::DestroyDefaultRuntimeShader();
+        SetGpuProgramFactories(nullptr);
+        SetBuiltinShaderLoader(nullptr);
+        GetGraphicsCaps() = savedCaps;
+    }
+    Shader* Load(const char* name)
+    {
+        Shader* shader = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/" + name + ".bin");
+        shader->AwakeFromLoad(kDidLoadFromDisk);
+        shaders.push_back(shader);
+        return shader;
+    }
+    GraphicsCaps savedCaps;
+    std::vector<Shader*> shaders;
+};
 }  // namespace
 
 // DrawRenderer flattens the renderer into a node and draws it through the node's callback with
@@ -1266,16 +1308,8 @@ void RecordRendererDraw(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, ui
 // draws nothing.
 TEST_F(RenderLoopTest, DrawRendererDrawsTheRenderersNodeWithTheCommandsMaterial)
 {
-    const GraphicsCaps savedCaps = GetGraphicsCaps();
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.supportedShaderTypeCount = 0;
-    for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
-        caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
-    SetBuiltinShaderLoader(&LoadFixtureBuiltinShader);
-    SetGpuProgramFactories(&GetRecordedProgramFactories());
-    Shader::GetErrorShader();
-    Shader* shader = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/ForwardLit.bin");
-    shader->AwakeFromLoad(kDidLoadFromDisk);
+    FixtureShaderScope shaders;
+    Shader* shader = shaders.Load("ForwardLit");
     Material* material = Material::CreateMaterial(shader, 0);
     MarkBuilt(material);
     MeshRenderer& cube = MakeCube(Vector3f(3, 0, 0), {material});
@@ -1321,10 +1355,40 @@ TEST_F(RenderLoopTest, DrawRendererDrawsTheRenderersNodeWithTheCommandsMaterial)
     }
     InstallMeshNodeDrawCallbacks();
     Object::Delete(material);
-    Object::Delete(shader);
-    DeleteFixtureBuiltinShaders();
-    Shader::DestroyDefaultRuntimeShader();
-    SetGpuProgramFactories(nullptr);
-    SetBuiltinShaderLoader(nullptr);
-    GetGraphicsCaps() = savedCaps;
+}
+
+// A halo draws only with a halo texture, the render settings' or the built-in one: with its shader
+// and a halo in view but neither texture, nothing is drawn.
+TEST_F(RenderLoopTest, AHaloWithoutAHaloTextureDrawsNothing)
+{
+    Camera& camera = MakeCamera();
+    ProjectSettingsScope project;
+    FixtureShaderScope shaders;
+    project.graphics->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>(shaders.Load("ForwardLit"));
+    RenderSettings* settings = Object::Produce<RenderSettings>();
+    SetGameManager(kRenderSettings, settings);
+    Texture2D* texture = Object::Produce<Texture2D>();
+    ASSERT_EQ(nullptr, ::GetHaloTexture());   // the built-in textures are not made in this fixture
+    GetHalos().clear();
+    const int32_t handle = AddHalo();
+    HaloEntry& halo = GetHalos()[0];
+    ASSERT_EQ(handle, halo.handle);
+    halo.position = Vector3f(0, 0, 5);
+    halo.color = ColorRGBA32(255, 200, 100, 255);
+    for (Texture2D* haloTexture : {texture, static_cast<Texture2D*>(nullptr)})
+    {
+        settings->SetHaloTexture(haloTexture);
+        m_Device->ClearDraws();
+        RenderHalos(camera, camera.GetWorldToCameraMatrix());
+        EXPECT_EQ(haloTexture != nullptr ? 1u : 0u, m_Device->GetChunkDraws().size()) << (haloTexture != nullptr);
+    }
+    // Nor without any render settings.
+    SetGameManager(kRenderSettings, nullptr);
+    m_Device->ClearDraws();
+    RenderHalos(camera, camera.GetWorldToCameraMatrix());
+    EXPECT_TRUE(m_Device->GetChunkDraws().empty());
+    GetHalos().clear();
+    ForgetHaloMaterial();
+    Object::Delete(settings);
+    Object::Delete(texture);
 }

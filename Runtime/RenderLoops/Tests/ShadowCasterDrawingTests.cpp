@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
+#include <string>
 
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
@@ -119,9 +123,13 @@ struct CasterDraw
     float globalDepthBias;
 };
 std::vector<CasterDraw> g_CasterDraws;
+// The device's clears ("clear <red>@<viewport x>") and runs of caster draws ("draws"), in order.
+std::vector<std::string> g_Sequence;
 
 void RecordCasterDraw(uint32_t node)
 {
+    if (g_Sequence.empty() || g_Sequence.back() != "draws")
+        g_Sequence.push_back("draws");
     GfxDevice& device = GetGfxDevice();
     int32_t biasSlot = -1;
     GetBuiltinVectorParamIndex("vexra_LightShadowBias", biasSlot);
@@ -152,6 +160,12 @@ public:
         SpyGfxDevice::SetForceCullMode(cullMode);
         m_ForcedCullMode = cullMode;
     }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override
+    {
+        SpyGfxDevice::Clear(clearFlags, color, depth, stencil);
+        g_Sequence.push_back("clear " + std::to_string(static_cast<int>(color.r)) + "@" +
+                             std::to_string(GetViewport().x));
+    }
 };
 
 // The forward scene with render textures, on the recording device; the nodes log their draws.
@@ -174,6 +188,7 @@ protected:
         SetGfxDevice(&m_Caster);
         CreateTextureLookupMap();
         g_CasterDraws.clear();
+        g_Sequence.clear();
         m_Hooks.graphicsJobsEnabled = [] { return g_CasterGraphicsJobs; };
         SetGfxDeviceHooks(&m_Hooks);
     }
@@ -231,6 +246,19 @@ ShadowLightValues Sun()
     sun.right = NormalizeSafe(Cross(Vector3f(0, 1, 0), sun.direction));
     sun.up = Cross(sun.direction, sun.right);
     return sun;
+}
+
+// A wide spot light 10 above the ground, looking down.
+ShadowLightValues SpotDown()
+{
+    ShadowLightValues spot;
+    spot.type = kShadowLightSpot;
+    spot.range = 30.0f;
+    spot.cotanHalfSpotAngle = 0.3f;
+    Matrix4x4f spotToWorld;
+    spotToWorld.SetPositionAndOrthoNormalBasis(Vector3f(0, 10, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+    Matrix4x4f::InvertAffine(spotToWorld, spot.worldToLocal);
+    return spot;
 }
 }  // namespace
 
@@ -350,6 +378,81 @@ TEST_F(ShadowCasterDrawingTest, PointLightFacesDrawTheCastersOnTheirSide)
     GetRenderBufferManager().ReleaseTempBuffer(map);
 }
 
+// The light's command buffers run around its map: the before-map ones after the first clear, the
+// per-pass ones around the draws of the view their mask names (cascade k: 64 << k, face f: 1 << f,
+// the spot view: 1024), the after-map ones once the last view is drawn. Each buffer clears with
+// its own red value, so the device's clears show where it ran.
+TEST_F(ShadowCasterDrawingTest, TheLightsCommandBuffersRunAtTheirPlacesAroundTheViews)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    const ShadowLightValues spot = SpotDown();
+    // On the z axis between the two casters: the near one draws into +Z (face 4), the far one into -Z.
+    ShadowLightValues point;
+    point.type = kShadowLightPoint;
+    point.position = Vector3f(0.5f, 0.5f, -3.5f);
+    point.range = 20.0f;
+    // The near caster draws into the first cascade (and the spot view), the far one only into the
+    // second cascade.
+    AddCaster(lit, Vector3f(0, 0.5f, 8));
+    AddCaster(lit, Vector3f(1, 0.5f, -15));
+    struct Case
+    {
+        const char* name;
+        ShadowLightValues light;
+        int32_t cascades;
+        uint32_t passMask;   // of the per-pass buffers
+        std::vector<std::string> expected;
+    };
+    const std::string clear = "clear 1@0";
+    const Case cases[] = {
+        {"second cascade", Sun(), 2, 64u << 1,
+         {clear, "clear 10@0", "draws", "clear 14@128", "draws", "clear 15@128", "clear 11@0"}},
+        {"first cascade", Sun(), 2, 64u << 0,
+         {clear, "clear 10@0", "clear 14@0", "draws", "clear 15@0", "draws", "clear 11@0"}},
+        {"no cascade of the map", Sun(), 2, 1024u, {clear, "clear 10@0", "draws", "clear 11@0"}},
+        {"cube face 4", point, 1, 1u << 4,
+         {clear, "clear 10@0", clear, clear, clear, clear, "clear 14@0", "draws", "clear 15@0", clear, "draws",
+          "clear 11@0"}},
+        {"cube face 1", point, 1, 1u << 1,
+         {clear, "clear 10@0", clear, "clear 14@0", "clear 15@0", clear, clear, clear, "draws", clear, "draws",
+          "clear 11@0"}},
+        {"spot view", spot, 1, 1024u, {clear, "clear 10@0", "clear 14@0", "draws", "clear 15@0", "clear 11@0"}},
+    };
+    for (const Case& c : cases)
+    {
+        CommandBufferEventLists lists(kLightEventCount, MemLabel::Test);
+        const std::pair<LightEvent, uint32_t> events[] = {{kLightEventBeforeShadowMap, 0xFFFFFFFFu},
+                                                          {kLightEventAfterShadowMap, 0xFFFFFFFFu},
+                                                          {kLightEventBeforeShadowMapPass, c.passMask},
+                                                          {kLightEventAfterShadowMapPass, c.passMask}};
+        for (const auto& [event, mask] : events)
+        {
+            RenderingCommandBuffer* buffer = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Light");
+            // Colour (red = 10 + event, 0, 0, 1), the colour flag, depth 1, stencil 0.
+            const float color[4] = {10.0f + static_cast<float>(event), 0.0f, 0.0f, 1.0f};
+            uint8_t args[28] = {};
+            const uint32_t flags = 1;
+            const float depth = 1.0f;
+            std::memcpy(args, color, sizeof(color));
+            std::memcpy(args + 16, &flags, 4);
+            std::memcpy(args + 20, &depth, 4);
+            AppendRenderingCommand(*buffer, kRenderCommandClearRenderTarget, args, sizeof(args));
+            lists.AddBuffer(event, buffer, mask);
+            buffer->Release();
+        }
+        ShadowMapJobHeader header;
+        if (c.light.type == kShadowLightPoint)
+            header.format = kShadowFormatColorEncodedCube;
+        SetUpHeader(header, c.light, c.cascades);
+        header.lightCommandBuffers = &lists;
+        g_Sequence.clear();
+        RenderTexture* map = RenderShadowMap(header, GetDefaultPassContext());
+        ASSERT_NE(nullptr, map) << c.name;
+        EXPECT_EQ(c.expected, g_Sequence) << c.name;
+        GetRenderBufferManager().ReleaseTempBuffer(map);
+    }
+}
+
 // Many casters of a spot light split over several jobs: the draws are the same with graphics jobs
 // off and on, round after round.
 TEST_F(ShadowCasterDrawingTest, DrawJobsOnWorkersDrawAsInJobOrder)
@@ -358,13 +461,7 @@ TEST_F(ShadowCasterDrawingTest, DrawJobsOnWorkersDrawAsInJobOrder)
     for (int32_t i = 0; i < 400; ++i)
         AddCaster(lit, Vector3f(static_cast<float>(i % 20) - 10, 0.5f, static_cast<float>(i / 20) - 10)).rendererFlags =
             i % 7 == 0 ? 0x80u : 0u;
-    ShadowLightValues spot;
-    spot.type = kShadowLightSpot;
-    spot.range = 30.0f;
-    spot.cotanHalfSpotAngle = 0.3f;
-    Matrix4x4f spotToWorld;
-    spotToWorld.SetPositionAndOrthoNormalBasis(Vector3f(0, 10, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
-    Matrix4x4f::InvertAffine(spotToWorld, spot.worldToLocal);
+    const ShadowLightValues spot = SpotDown();
     ShadowMapJobHeader header;
     SetUpHeader(header, spot, 1);
     ASSERT_EQ(400u, header.casterRanges.size());
