@@ -251,6 +251,7 @@ TEST_F(RendererBindingsTest, AProjectorsMaterialIsSetAndReadByReference)
     GameObject* gameObject = MakeGameObject("Slide");
     auto* native = static_cast<::Projector*>(AddComponent(*gameObject, ::Projector::GetClassTypeStatic()));
     auto* projector = static_cast<VexraEngine::Projector*>(Wrap(native));
+    ASSERT_EQ(projector->GetClass(), VexraEngine::Projector::StaticClass()) << "scripts see the projector's own class";
     EXPECT_EQ(projector->get_material(), nullptr);
     VexraEngine::Material* material = NewMaterial("Cookie");
     projector->set_material(material);
