@@ -3,8 +3,9 @@
 // cross through their by-reference slots. CopyFrom refuses a null source, and the frustum corners
 // need an array of at least four vectors. GetAllCameras raises for a null array or one shorter
 // than the camera count. RaycastTry asks the registered ray-cast service for the nearest hit on the
-// camera's culling and event layers without "Ignore Raycast" (layer 2); the layer-mask argument is
-// not read (scripts pass the event mask they want through the camera).
+// camera's culling and event layers without "Ignore Raycast" (layer 2), RaycastTry2D the 2D
+// physics module for the first 2D collider on the same layers; the layer-mask argument is not
+// read (scripts pass the event mask they want through the camera).
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -90,21 +92,46 @@ void Camera_CopyFrom(ScriptingObject* self, ScriptingObject* other)
 
 ScriptingObject* Camera_get_main() { return Scripting::WrapperForObject(FindMainCamera()); }
 
+namespace
+{
+// The ray-test rules both camera ray tests share: null for a distance below the single-precision
+// epsilon or a direction of length 1e-5 or less (NaN fails both); otherwise the ray with its
+// direction normalised and the camera's culling and event layers without "Ignore Raycast".
+bool PrepareCameraRayTest(const Camera& camera, const Ray& ray, float distance, Ray& unit, uint32_t& mask)
+{
+    constexpr float kSingleEpsilon = 1.1920929e-7f;
+    constexpr uint32_t kIgnoreRaycastLayer = 1u << 2;
+    if (!(distance >= kSingleEpsilon))
+        return false;
+    const float length = Magnitude(ray.GetDirection());
+    if (!(length > 1e-5f))
+        return false;
+    unit = Ray(ray.GetOrigin(), ray.GetDirection() / length);
+    mask = camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayer;
+    return true;
+}
+}  // namespace
+
 ScriptingObject* Camera_INTERNAL_CALL_RaycastTry(ScriptingObject* self, const Ray* ray, float distance, int32_t /*layerMask*/)
 {
     Camera& camera = ThisCamera(&self);
-    constexpr float kSingleEpsilon = 1.1920929e-7f;
-    constexpr uint32_t kIgnoreRaycastLayer = 1u << 2;
     IRaycast* raycast = GetRaycastInterface();
-    // NaN distances and directions fail these tests too.
-    if (!(distance >= kSingleEpsilon) || raycast == nullptr)
+    Ray unit;
+    uint32_t mask = 0;
+    if (raycast == nullptr || !PrepareCameraRayTest(camera, *ray, distance, unit, mask))
         return nullptr;
-    const float length = Magnitude(ray->GetDirection());
-    if (!(length > 1e-5f))
-        return nullptr;
-    const Ray unit(ray->GetOrigin(), ray->GetDirection() / length);
-    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayer;
     return Scripting::WrapperForObject(raycast->RaycastClosest(unit, distance, mask));
+}
+
+ScriptingObject* Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObject* self, const Ray* ray, float distance, int32_t /*layerMask*/)
+{
+    Camera& camera = ThisCamera(&self);
+    IPhysics2D* physics = GetIPhysics2D();
+    Ray unit;
+    uint32_t mask = 0;
+    if (physics == nullptr || !PrepareCameraRayTest(camera, *ray, distance, unit, mask))
+        return nullptr;
+    return Scripting::WrapperForObject(physics->GetRayIntersection(unit, distance, mask));
 }
 
 ScriptingObject* Camera_get_current()

@@ -9,7 +9,9 @@
 #include "Runtime/BatchRendering/ImmediateGraphics.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/ProceduralDrawing.h"
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/IMGUI/GUITexture.h"
+#include "Runtime/Lumaform/ComputeBuffer.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Textures/CopyTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace
 {
@@ -122,6 +125,30 @@ void Graphics_DrawProcedural(int32_t topology, int32_t vertexCount, int32_t inst
 {
     Graphics::DrawProcedural(topology, vertexCount, instanceCount);
 }
+
+// The counts come from four 32-bit words of the buffer at offset: a null buffer (or one already
+// released) and an offset that is negative, not a multiple of 4 or leaves fewer than 16 bytes are
+// logged and draw nothing, so the device never reads past the buffer.
+void Graphics_DrawProceduralIndirect(int32_t topology, ScriptingObject* buffer, int32_t argumentOffset)
+{
+    auto* native = buffer != nullptr ? static_cast<::ComputeBuffer*>(static_cast<VexraEngine::ComputeBuffer*>(buffer)->m_Ptr)
+                                     : nullptr;
+    if (native == nullptr)
+    {
+        ErrorString("Graphics.DrawProceduralIndirect with null buffer");
+        return;
+    }
+    constexpr int64_t kArgumentBytes = 4 * sizeof(uint32_t);
+    if (argumentOffset < 0 || argumentOffset % 4 != 0 ||
+        static_cast<int64_t>(native->GetByteSize()) - argumentOffset < kArgumentBytes)
+    {
+        ErrorString(Format("Graphics.DrawProceduralIndirect: argument offset %d is outside the buffer", argumentOffset).c_str());
+        return;
+    }
+    Graphics::DrawProceduralIndirect(topology, native->GetBufferHandle(), static_cast<uint32_t>(argumentOffset));
+}
+
+int32_t Graphics_Internal_GetMaxDrawMeshInstanceCount() { return 1023; }
 
 void Graphics_Internal_DrawTexture(const VexraEngine::Internal_DrawTextureArguments* arguments)
 {

@@ -1,5 +1,5 @@
-// The native side of VexraEngine.Renderer, VexraEngine.MeshFilter, VexraEngine.MaterialPropertyBlock
-// and VexraEngine.Gizmos. Renderer and filter calls unwrap `this` (System.NullReferenceException with
+// The native side of VexraEngine.Renderer, VexraEngine.MeshFilter, VexraEngine.Projector,
+// VexraEngine.MaterialPropertyBlock and VexraEngine.Gizmos. Renderer and filter calls unwrap `this` (System.NullReferenceException with
 // an empty message for a null or destroyed component); object arguments go on as their instance id
 // (0 for a null or destroyed wrapper). A property block owns one reference of its native sheet in
 // its first field; its calls raise a null-reference exception ("GetRef") once the sheet is gone.
@@ -7,6 +7,7 @@
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Materials/Material.h"
@@ -151,6 +152,19 @@ ScriptingObject* MeshFilter_get_sharedMesh(ScriptingObject* self)
 void MeshFilter_set_sharedMesh(ScriptingObject* self, ScriptingObject* mesh)
 {
     ThisFilter(&self).SetSharedMesh(PPtr<Mesh>::FromInstanceID(Scripting::InstanceIDOfWrapper(mesh)));
+}
+
+// --- Projector ------------------------------------------------------------------------------------
+ScriptingObject* Projector_get_material(ScriptingObject* self)
+{
+    return Scripting::WrapperForObject(ScriptingObjectToNative<Projector>(&self)->GetMaterial());
+}
+
+void Projector_set_material(ScriptingObject* self, ScriptingObject* material)
+{
+    Projector& projector = *ScriptingObjectToNative<Projector>(&self);
+    Material* resolved = PPtr<Material>::FromInstanceID(Scripting::InstanceIDOfWrapper(material));
+    projector.SetMaterial(resolved);
 }
 
 // --- MaterialPropertyBlock -------------------------------------------------------------------------

@@ -31,6 +31,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<LineRenderer>(image);
     cv::RegisterClass<TrailRenderer>(image);
     cv::RegisterClass<MeshFilter>(image);
+    cv::RegisterClass<Projector>(image);
     cv::RegisterClass<MaterialPropertyBlock>(image);
     cv::RegisterClass<Gizmos>(image);
     cv::RegisterClass<Mathf>(image);

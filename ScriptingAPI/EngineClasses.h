@@ -350,6 +350,14 @@ public:
     CV_CLASS(MeshFilter, Component);
 };
 
+// Projects its material onto the renderers inside its frustum (the native Projector).
+class Projector final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/ProjectorMembers.h"
+    CV_CLASS(Projector, Behaviour);
+};
+
 // Per-renderer shader values over the materials' (a native ShaderPropertySheet in the first
 // field, made by the constructor, released once by DestroyBlock from the finalizer).
 class MaterialPropertyBlock final : public System::Object

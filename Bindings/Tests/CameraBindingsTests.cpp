@@ -10,6 +10,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace
@@ -188,9 +189,10 @@ TEST_F(CameraBindingsTest, TheRenderManagersCamerasAndTheCurrentOne)
 
 namespace
 {
-// A scene of one object straight ahead of the origin on +z, on its layer: what the camera asks is
-// kept for the test to read.
-class OneObjectAhead final : public IRaycast
+// A scene of one object straight ahead of the origin on +z, on its layer, up to five units away,
+// seen by the 3D ray-cast service and the 2D physics alike: what the camera asks is kept for the
+// test to read.
+class OneObjectAhead final : public IRaycast, public IPhysics2D
 {
 public:
     GameObject* RaycastClosest(const Ray& ray, float distance, uint32_t layerMask) override
@@ -201,6 +203,11 @@ public:
         const bool ahead = ray.GetDirection().z > 0.99f && distance >= 5.0f;
         return ahead && (layerMask & (1u << object->GetLayer())) != 0 ? object : nullptr;
     }
+    GameObject* GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask) override
+    {
+        return RaycastClosest(ray, distance, layerMask);
+    }
+    void SpriteTilingChanged(GameObject&, const SpriteTilingProperty&) override {}
     GameObject* object = nullptr;
     int asks = 0;
     Vector3f lastDirection;
@@ -260,6 +267,58 @@ TEST_F(CameraBindingsTest, RaycastTryAsksTheServiceOnlyForARealRayAndTheCamerasL
     EXPECT_EQ(ICall_Camera_INTERNAL_CALL_RaycastTry(wrapper, &forward, 10.0f, -1), nullptr);
     EXPECT_EQ(scene.lastMask, 1u << 3);
     SetRaycastInterface(nullptr);
+}
+
+TEST_F(CameraBindingsTest, RaycastTry2DAsksThe2DPhysicsOnlyForARealRayAndTheCamerasLayers)
+{
+    ScriptingObject* wrapper = MakeCamera("Eye", Vector3f(0, 0, 0));
+    OneObjectAhead world;
+    world.object = MakeGameObject("Sprite");
+    world.object->SetLayer(4);
+    ScriptingObject* target = Wrap(world.object);
+    const Vector3f origin(0, 0, 0);
+    const Ray forward(origin, Vector3f(0, 0, 1));
+    EXPECT_EQ(ICall_Camera_INTERNAL_CALL_RaycastTry2D(wrapper, &forward, 10.0f, -1), nullptr)
+        << "empty 2D physics slot";
+    SetIPhysics2D(&world);
+    struct Case
+    {
+        const char* what;
+        Vector3f direction;
+        float distance;
+        uint32_t cullingMask;
+        uint32_t eventMask;
+        bool hits;
+        int asks;
+    };
+    const Case cases[] = {
+        {"unit direction", Vector3f(0, 0, 1), 10.0f, ~0u, ~0u, true, 1},
+        {"long direction is normalised", Vector3f(0, 0, 7), 10.0f, ~0u, ~0u, true, 1},
+        {"too short to reach", Vector3f(0, 0, 1), 3.0f, ~0u, ~0u, false, 1},
+        {"distance 0", Vector3f(0, 0, 1), 0.0f, ~0u, ~0u, false, 0},
+        {"NaN distance", Vector3f(0, 0, 1), std::nanf(""), ~0u, ~0u, false, 0},
+        {"zero direction", Vector3f(0, 0, 0), 10.0f, ~0u, ~0u, false, 0},
+        {"tiny direction", Vector3f(0, 0, 1e-6f), 10.0f, ~0u, ~0u, false, 0},
+        {"only Ignore Raycast is culled", Vector3f(0, 0, 1), 10.0f, 1u << 2, ~0u, false, 1},
+        {"the hit layer is culled", Vector3f(0, 0, 1), 10.0f, ~(1u << 4), ~0u, false, 1},
+        {"the event mask leaves out the hit layer", Vector3f(0, 0, 1), 10.0f, ~0u, 1u << 3, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.asks = 0;
+        ICall_Camera_set_cullingMask(wrapper, static_cast<int32_t>(c.cullingMask));
+        ICall_Camera_set_eventMask(wrapper, static_cast<int32_t>(c.eventMask));
+        const Ray ray(origin, c.direction);
+        EXPECT_EQ(ICall_Camera_INTERNAL_CALL_RaycastTry2D(wrapper, &ray, c.distance, 0), c.hits ? target : nullptr);
+        EXPECT_EQ(world.asks, c.asks);
+        if (c.asks > 0)
+        {
+            EXPECT_FLOAT_EQ(Magnitude(world.lastDirection), 1.0f);
+            EXPECT_EQ(world.lastMask, c.cullingMask & c.eventMask & ~(1u << 2));
+        }
+    }
+    SetIPhysics2D(nullptr);
 }
 
 TEST_F(CameraBindingsTest, MainHdrStereoEyeAndAnExactCameraArray)

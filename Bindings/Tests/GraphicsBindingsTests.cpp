@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -256,4 +258,44 @@ TEST_F(GraphicsBindingsTest, DrawTextureHandsItsRecordToTheGUITextureDrawing)
         EXPECT_TRUE(log.Contains(c.report)) << c.what;
         EXPECT_TRUE(m_Device.GetChunkDraws().empty()) << c.what;
     }
+}
+
+// Counts in a compute buffer: the buffer's handle and offset reach the device; a null buffer and
+// an offset that leaves no four-word argument record inside the buffer are logged, nothing drawn.
+TEST_F(GraphicsBindingsTest, ProceduralDrawsFromABufferCheckTheBufferAndItsOffset)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().supportsComputeShaders = true;
+    EXPECT_EQ(1023, VexraEngine::Graphics::Internal_GetMaxDrawMeshInstanceCount());
+    {
+        LogCapture log;
+        VexraEngine::Graphics::DrawProceduralIndirect(0, nullptr, 0);
+        EXPECT_EQ(1u, log.CountOf("Graphics.DrawProceduralIndirect with null buffer"));
+    }
+    EXPECT_EQ(0u, m_Device.CountCalls("DrawNullGeometryIndirect"));
+
+    VexraEngine::ComputeBuffer* buffer = VexraEngine::ComputeBuffer::Create(8, 4, 0);   // 32 bytes
+    const struct
+    {
+        int32_t offset;
+        bool draws;
+    } cases[] = {{0, true}, {16, true}, {-4, false}, {2, false}, {20, false}, {32, false}, {INT32_MAX - 3, false}};
+    for (const auto& c : cases)
+    {
+        m_Device.ClearCalls();
+        LogCapture log;
+        VexraEngine::Graphics::DrawProceduralIndirect(0, buffer, c.offset);
+        EXPECT_EQ(c.draws ? 1u : 0u, m_Device.CountCalls("DrawNullGeometryIndirect")) << "offset " << c.offset;
+        const std::string refused =
+            "Graphics.DrawProceduralIndirect: argument offset " + std::to_string(c.offset) + " is outside the buffer";
+        EXPECT_EQ(c.draws ? 0u : 1u, log.CountOf(refused)) << "offset " << c.offset;
+    }
+    buffer->Release();
+    {
+        LogCapture log;
+        VexraEngine::Graphics::DrawProceduralIndirect(0, buffer, 0);
+        EXPECT_EQ(1u, log.CountOf("Graphics.DrawProceduralIndirect with null buffer")) << "a released buffer";
+    }
+    GetGraphicsCaps() = savedCaps;
 }

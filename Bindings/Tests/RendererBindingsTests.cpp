@@ -1,12 +1,16 @@
-// VexraEngine.Renderer, MeshFilter, MaterialPropertyBlock, Gizmos and the immediate GL primitives
+// VexraEngine.Renderer, MeshFilter, Projector, MaterialPropertyBlock, Gizmos and the immediate GL calls
 // through their internal calls: material slots by one and by all, the renderer's own instance
 // made once, property blocks copied only when they changed, sorting refusals, the block's handle
-// rule, and GL.Begin's modes reaching the device as its primitives.
+// rule, GL.Begin's modes reaching the device as its primitives, the device form of a projection
+// and the skybox clear.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -240,4 +244,106 @@ TEST_F(RendererBindingsTest, GLBeginTakesFiveModesAndRefusesTheRest)
         EXPECT_MANAGED_THROW(VexraEngine::GL::BeginInternal(mode), VexraEngine::VexraException, "Invalid mode for GL.Begin");
     EXPECT_TRUE(device.begins.empty());
     SetGfxDevice(nullptr);
+}
+
+TEST_F(RendererBindingsTest, AProjectorsMaterialIsSetAndReadByReference)
+{
+    GameObject* gameObject = MakeGameObject("Slide");
+    auto* native = static_cast<::Projector*>(AddComponent(*gameObject, ::Projector::GetClassTypeStatic()));
+    auto* projector = static_cast<VexraEngine::Projector*>(Wrap(native));
+    ASSERT_EQ(projector->GetClass(), VexraEngine::Projector::StaticClass()) << "scripts see the projector's own class";
+    EXPECT_EQ(projector->get_material(), nullptr);
+    VexraEngine::Material* material = NewMaterial("Cookie");
+    projector->set_material(material);
+    EXPECT_EQ(native->GetMaterial(), Native(material));
+    EXPECT_EQ(projector->get_material(), material);
+    projector->set_material(nullptr);
+    EXPECT_EQ(native->GetMaterial(), nullptr);
+
+    DestroyObject(native);
+    EXPECT_MANAGED_THROW(projector->get_material(), System::NullReferenceException, "");
+}
+
+// The device converts a copy of the matrix for its clip depth; only without -1..1 clip depth does
+// rendering into a texture flip it as well.
+TEST_F(RendererBindingsTest, TheGPUProjectionFollowsTheClipDepthFlagAndTheTextureTarget)
+{
+    SpyGfxDevice device;
+    SetGfxDevice(&device);
+    const GraphicsCaps saved = GetGraphicsCaps();
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 1000.0f);
+    struct Case
+    {
+        bool minusOneToOne;
+        bool intoTexture;
+        bool flipped;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{true, true, false}, Case{false, false, false},
+                          Case{false, true, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.minusOneToOne << c.intoTexture);
+        GetGraphicsCaps().usesMinusOneToOneClipDepth = c.minusOneToOne;
+        Matrix4x4f expected = projection;
+        device.CalculateDeviceProjectionMatrix(expected, c.minusOneToOne, c.flipped);
+        const Matrix4x4f given = projection;
+        Matrix4x4f result;
+        GL_INTERNAL_CALL_GetGPUProjectionMatrix(&given, c.intoTexture ? 1 : 0, &result);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(result.m_Data[i], expected.m_Data[i]) << i;
+        EXPECT_EQ(given.m_Data[5], projection.m_Data[5]) << "the argument is not changed";
+    }
+    GetGraphicsCaps().usesMinusOneToOneClipDepth = false;
+    Matrix4x4f flipped, straight;
+    GL_INTERNAL_CALL_GetGPUProjectionMatrix(&projection, 1, &flipped);
+    GL_INTERNAL_CALL_GetGPUProjectionMatrix(&projection, 0, &straight);
+    EXPECT_FLOAT_EQ(flipped.m_Data[5], -straight.m_Data[5]);
+    GetGraphicsCaps() = saved;
+    SetGfxDevice(nullptr);
+}
+
+// Without a camera, or with one that has no skybox material, the skybox clear touches nothing.
+TEST_F(RendererBindingsTest, ASkyboxClearNeedsACameraWithASkybox)
+{
+    SpyGfxDevice device;
+    SetGfxDevice(&device);
+    device.SetRecording(true);
+    VexraEngine::GL::ClearWithSkybox(true, nullptr);
+    GameObject* gameObject = MakeGameObject("Eye");
+    auto* camera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*gameObject, Camera::GetClassTypeStatic())));
+    device.ClearCalls();
+    VexraEngine::GL::ClearWithSkybox(true, camera);
+    EXPECT_TRUE(device.GetCalls().empty());
+    SetGfxDevice(nullptr);
+}
+
+// A camera with a skybox: its skybox projection and view reach the device, and depth and stencil
+// are cleared only when asked (the material has no shader, so the skybox itself draws nothing).
+TEST_F(RendererBindingsTest, ASkyboxClearTakesTheCamerasSkyboxMatrices)
+{
+    static Material* skybox = nullptr;
+    const CameraRenderLoopHooks* savedHooks = GetCameraRenderLoopHooks();
+    CameraRenderLoopHooks hooks = savedHooks != nullptr ? *savedHooks : CameraRenderLoopHooks{};
+    hooks.skyboxMaterial = [](Camera&) { return skybox; };
+    skybox = static_cast<Material*>(Native(NewMaterial("Sky")));
+    SetCameraRenderLoopHooks(&hooks);
+    SpyGfxDevice device;
+    SetGfxDevice(&device);
+    device.SetRecording(true);
+    GameObject* gameObject = MakeGameObject("Eye");
+    auto* native = static_cast<Camera*>(AddComponent(*gameObject, Camera::GetClassTypeStatic()));
+    auto* camera = static_cast<VexraEngine::Camera*>(Wrap(native));
+    for (bool clearDepth : {false, true})
+    {
+        SCOPED_TRACE(clearDepth);
+        device.ClearCalls();
+        device.SetProjectionMatrix(Matrix4x4f::identity);
+        VexraEngine::GL::ClearWithSkybox(clearDepth, camera);
+        EXPECT_EQ(clearDepth ? 1u : 0u, device.CountCalls("Clear"));
+        const Matrix4x4f expected = native->GetSkyboxProjectionMatrix(native->GetNear());
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(device.GetProjectionMatrix().m_Data[i], expected.m_Data[i]) << i;
+    }
+    SetGfxDevice(nullptr);
+    SetCameraRenderLoopHooks(savedHooks);
 }

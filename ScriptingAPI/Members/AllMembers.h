@@ -52,6 +52,7 @@
 #include "ScriptingAPI/Members/LightMembers.h"
 #include "ScriptingAPI/Members/RendererMembers.h"
 #include "ScriptingAPI/Members/MeshFilterMembers.h"
+#include "ScriptingAPI/Members/ProjectorMembers.h"
 #include "ScriptingAPI/Members/MaterialPropertyBlockMembers.h"
 #include "ScriptingAPI/Members/GizmosMembers.h"
 #include "ScriptingAPI/Members/LineRendererMembers.h"

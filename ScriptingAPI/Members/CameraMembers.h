@@ -47,6 +47,7 @@ VEXRA_INTERNAL_CALL(Camera, Vector3f, ViewportToScreenPoint, (Vector3f), "(Vexra
 VEXRA_INTERNAL_CALL(Camera, Ray, ScreenPointToRay, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Ray&)")
 VEXRA_INTERNAL_CALL(Camera, Ray, ViewportPointToRay, (Vector3f), "(VexraEngine.Camera,VexraEngine.Vector3&,VexraEngine.Ray&)")
 VEXRA_INTERNAL_CALL(Camera, VexraEngine::GameObject*, RaycastTry, (Ray, float, int32_t), "(VexraEngine.Camera,VexraEngine.Ray&,System.Single,System.Int32)")
+VEXRA_INTERNAL_CALL(Camera, VexraEngine::GameObject*, RaycastTry2D, (Ray, float, int32_t), "(VexraEngine.Camera,VexraEngine.Ray&,System.Single,System.Int32)")
 VEXRA_INTERNAL_CALL(Camera, void, CalculateFrustumCornersInternal, (Rectf, float, int32_t, cv::Array<Vector3f>*), "(VexraEngine.Camera,VexraEngine.Rect&,System.Single,VexraEngine.Camera/MonoOrStereoscopicEye,VexraEngine.Vector3[])")
 VEXRA_METHOD(Camera, void, AddCommandBuffer, (int32_t, VexraEngine::Rendering::CommandBuffer*), "(VexraEngine.Rendering.CameraEvent,VexraEngine.Rendering.CommandBuffer)")
 VEXRA_METHOD(Camera, void, RemoveAllCommandBuffers, (), "()")

@@ -1,6 +1,7 @@
 // The internal-call members of VexraEngine.Graphics: the four texture copies, and binding the
 // back buffer or one colour and depth buffer as the target, the blits, and drawing at once: a
-// mesh with the pass of the last Material.SetPass, procedural vertices, and a texture in screen space;
+// mesh with the pass of the last Material.SetPass, procedural vertices (counts given or in a
+// compute buffer), and a texture in screen space; the instanced-draw limit;
 // running a command buffer and the random-write targets (bodies in Bindings/ComputeBindings.cpp).
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/GraphicsBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
@@ -17,6 +18,8 @@ VEXRA_STATIC_METHOD(Graphics, void, Internal_BlitMultiTap, (VexraEngine::Texture
 VEXRA_STATIC_INTERNAL_CALL(Graphics, void, Internal_DrawMeshNow2, (VexraEngine::Mesh*, int32_t, Matrix4x4f), "(VexraEngine.Mesh,System.Int32,VexraEngine.Matrix4x4&)")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_DrawTexture, (VexraEngine::Internal_DrawTextureArguments), "(VexraEngine.Internal_DrawTextureArguments&)")
 VEXRA_STATIC_METHOD(Graphics, void, DrawProcedural, (int32_t, int32_t, int32_t), "(VexraEngine.MeshTopology,System.Int32,System.Int32)")
+VEXRA_STATIC_METHOD(Graphics, void, DrawProceduralIndirect, (int32_t, VexraEngine::ComputeBuffer*, int32_t), "(VexraEngine.MeshTopology,VexraEngine.ComputeBuffer,System.Int32)")
+VEXRA_STATIC_METHOD(Graphics, int32_t, Internal_GetMaxDrawMeshInstanceCount, (), "()")
 VEXRA_STATIC_METHOD(Graphics, void, ExecuteCommandBuffer, (VexraEngine::Rendering::CommandBuffer*), "(VexraEngine.Rendering.CommandBuffer)")
 VEXRA_STATIC_METHOD(Graphics, void, Internal_SetRandomWriteTargetBuffer, (int32_t, VexraEngine::ComputeBuffer*, bool), "(System.Int32,VexraEngine.ComputeBuffer,System.Boolean)")
 VEXRA_STATIC_METHOD(Graphics, void, ClearRandomWriteTargets, (), "()")

@@ -447,6 +447,7 @@ public:
         ScheduleBoxTilingJob(fence, tiling, m_Box, paths, kBoxTilingTolerance);
         WaitForJobFence(fence);
     }
+    GameObject* GetRayIntersection(const Ray&, float, uint32_t) override { return nullptr; }
 
     std::vector<GameObject*> told;
     int32_t retiled = 0;
