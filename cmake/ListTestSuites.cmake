@@ -3,9 +3,17 @@
 # in the program's order. A program that cannot list its tests fails the build.
 #   Typed and value-parameterised suites are listed as "Type/0." or "Prefix/Suite.", each test
 #   line may carry a "  # GetParam() = ..." comment; only the names before the comments are read.
-execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
-                WORKING_DIRECTORY "${WORKING_DIRECTORY}"
-                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+# A program just linked can still be open for writing in a process forked while the linker wrote
+# it, and then cannot be started ("Text file busy"); a few short waits let that process go on.
+foreach(attempt RANGE 1 5)
+  execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+                  WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+  if(NOT result MATCHES "Text file busy")
+    break()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+endforeach()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${errors}")
 endif()
