@@ -75,7 +75,7 @@ TEST(HumanBody, TheBodyFrameOfATPose)
     TPose rig;
     const math::float4 q = HumanBodyRotation(*rig.human, *rig.global);
     EXPECT_NEAR(std::fabs(q.w), 1.0f, 1e-6);
-    const Eigen::Quaterniond root(Eigen::AngleAxisd(0.4, Eigen::Vector3d::UnitY()));
+    const Eigen::Quaterniond root(Eigen::AngleAxisd(0.4, Eigen::Vector3d(0, 1, 0)));
     rig.human->m_RootX.q = {float(root.x()), float(root.y()), float(root.z()), float(root.w())};
     const math::float4 turned = HumanBodyRotation(*rig.human, *rig.global);
     const double sign = turned.w * root.w() < 0 ? -1.0 : 1.0;

@@ -364,7 +364,7 @@ TEST(BoneAxes, RotationsAndAxisValuesInvertEachOtherInsideTheLimitsForEveryType)
             {
                 // R = Rz·Ry·Rx inside the bone's frame.
                 const Eigen::Quaterniond e = Eigen::AngleAxisd(values.z, Eigen::Vector3d::UnitZ()) *
-                                             Eigen::AngleAxisd(values.y, Eigen::Vector3d::UnitY()) *
+                                             Eigen::AngleAxisd(values.y, Eigen::Vector3d(0, 1, 0)) *
                                              Eigen::AngleAxisd(values.x, Eigen::Vector3d::UnitX());
                 ExpectSameRotation(rig.L(0).q, ToEigen(axes.m_PreQ) * e * ToEigen(axes.m_PostQ).conjugate(), 1e-5);
             }
@@ -410,7 +410,7 @@ TEST(BoneAxes, LimitsSignsAndGimbalLockFollowTheirRules)
     axes = Axes();
     for (double y : {M_PI / 2, -M_PI / 2})
     {
-        const Eigen::Quaterniond e = Eigen::AngleAxisd(0.5, Eigen::Vector3d::UnitZ()) * Eigen::AngleAxisd(y, Eigen::Vector3d::UnitY()) *
+        const Eigen::Quaterniond e = Eigen::AngleAxisd(0.5, Eigen::Vector3d::UnitZ()) * Eigen::AngleAxisd(y, Eigen::Vector3d(0, 1, 0)) *
                                      Eigen::AngleAxisd(0.2, Eigen::Vector3d::UnitX());
         rig.L(0).q = FromEigen(e);
         const float3 v = RotationToAxes(*rig.skeleton, *rig.local, 0);
@@ -608,7 +608,7 @@ TEST(BoneChains, AHintTurnsTheTopAboutTheLimbLineOnlyPastTheThreshold)
 
     // Without axes, a bone keeps its rotation when aligned.
     LimbRig rig;
-    float4 r = AxisAngle(0.5, Eigen::Vector3d::UnitY());
+    float4 r = AxisAngle(0.5, Eigen::Vector3d(0, 1, 0));
     const float4 kept = r;
     AlignBoneAxis(*rig.skeleton, float4{0, 0, 0, 1}, r, 1);
     EXPECT_EQ(std::memcmp(&kept, &r, sizeof r), 0);
