@@ -121,27 +121,10 @@ void Release()
     RemoveScriptMapper(s_Mapper);
 }
 
-// One blit a frame: between iterations, untimed, what the player does once a frame for the
-// device's buffers (the present advances the buffer pool past the finished frame; the graphics-jobs
-// sync stage resets the dynamic geometry), so that the blit's quad reuses its buffer as it does
-// frame after frame in the player.
-void RunEngineBlits(benchmark::State& state, void (*blit)())
-{
-    GfxDeviceGLES& device = *s_Scene->device;
-    const GlEntryPoints& gl = device.GetApi().gl;
-    uint32_t frame = 0;
-    for (auto _ : state)
-    {
-        blit();
-        gl.glFinish();
-        state.PauseTiming();
-        device.PresentFrame(-1);
-        device.ResetDynamicResources(++frame);
-        state.ResumeTiming();
-    }
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    state.SetItemsProcessed(state.iterations());
-}
+// One blit a frame (the present between frames advances the buffer pool past the finished frame; the
+// reset stands for the graphics-jobs sync stage), so that the blit's quad reuses its buffer as it
+// does frame after frame in the player.
+void RunEngineBlits(benchmark::State& state, void (*blit)()) { TimeSceneFrames(state, *s_Scene, blit, 1); }
 
 void BM_GraphicsBlitCopy(benchmark::State& state) { RunEngineBlits(state, &BlitWithCopyMaterial); }
 void BM_GraphicsBlitMaterial(benchmark::State& state) { RunEngineBlits(state, &BlitWithMaterial); }

@@ -61,35 +61,16 @@ void Release()
     s_Buffer = nullptr;
 }
 
-// Between iterations, untimed, what the player does once a frame for the device's buffers.
-template <class Draws>
-void RunFrames(benchmark::State& state, Draws draws)
-{
-    GfxDeviceGLES& device = *s_Scene->device;
-    const GlEntryPoints& gl = device.GetApi().gl;
-    uint32_t frame = 0;
-    for (auto _ : state)
-    {
-        draws(device);
-        gl.glFinish();
-        state.PauseTiming();
-        device.PresentFrame(-1);
-        device.ResetDynamicResources(++frame);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kDraws);
-}
-
 void BM_CommandBufferReplay(benchmark::State& state)
 {
-    RunFrames(state, [](GfxDevice& device) {
-        ExecuteRenderingCommandBuffer(*s_Buffer, device, GetDefaultPassContext());
-    });
+    TimeSceneFrames(
+        state, *s_Scene, [] { ExecuteRenderingCommandBuffer(*s_Buffer, *s_Scene->device, GetDefaultPassContext()); }, kDraws);
 }
 
 void BM_DirectDraws(benchmark::State& state)
 {
-    RunFrames(state, [](GfxDevice& device) {
+    TimeSceneFrames(state, *s_Scene, [] {
+        GfxDevice& device = *s_Scene->device;
         PassApplyContext& context = GetDefaultPassContext();
         for (int i = 0; i < kDraws; ++i)
         {
@@ -97,7 +78,7 @@ void BM_DirectDraws(benchmark::State& state)
             if (s_Material->SetPass(0, context) != -1)
                 Graphics::DrawProcedural(kPrimitiveTriangles, 3, 1);
         }
-    });
+    }, kDraws);
 }
 }  // namespace
 

@@ -14,6 +14,8 @@
 //     CloseGlScene(scene);   // whatever Open and Load reached
 //
 // One scene per program, run by RunGlSceneProgram. Main thread only.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -197,6 +199,28 @@ inline RenderTexture* MakeSceneTarget(GlScene& s, int32_t size)
     texture->AwakeFromLoad(kDefaultAwakeFromLoad);
     s.objects.insert(s.objects.begin(), texture);
     return texture->Create() ? texture : nullptr;
+}
+
+// Times frames drawn by frame on the scene's device, each finished on the GPU; between two frames,
+// untimed, the frame is presented and the dynamic geometry reset, as the player's frame end does,
+// so that the next frame reuses its buffers. Afterwards the back buffer is the target again.
+inline void TimeSceneFrames(benchmark::State& state, GlScene& s, void (*frame)(), int64_t itemsPerFrame)
+{
+    GfxDeviceGLES& device = *s.device;
+    const GlEntryPoints& gl = device.GetApi().gl;
+    uint32_t frameIndex = 0;
+    for (auto _ : state)
+    {
+        frame();
+        gl.glFinish();
+        state.PauseTiming();
+        device.PresentFrame(-1);
+        device.ResetDynamicResources(++frameIndex);
+        state.ResumeTiming();
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    if (itemsPerFrame > 0)
+        state.SetItemsProcessed(state.iterations() * itemsPerFrame);
 }
 
 // The mesh renderer of each object named Format(pattern, i), i < count, gets materials[i % size];

@@ -74,24 +74,7 @@ void Release()
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
 
-// Between iterations, untimed, what the player does once a frame for the device's buffers.
-void BM_ImmediateQuads(benchmark::State& state)
-{
-    GfxDeviceGLES& device = *s_Scene->device;
-    const GlEntryPoints& gl = device.GetApi().gl;
-    uint32_t frame = 0;
-    for (auto _ : state)
-    {
-        DrawImmediateQuads();
-        gl.glFinish();
-        state.PauseTiming();
-        device.PresentFrame(-1);
-        device.ResetDynamicResources(++frame);
-        state.ResumeTiming();
-    }
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    state.SetItemsProcessed(state.iterations() * kQuads);
-}
+void BM_ImmediateQuads(benchmark::State& state) { TimeSceneFrames(state, *s_Scene, &DrawImmediateQuads, kQuads); }
 
 // The same quads in raw GL: a 512x512 texture of the source's colour and a framebuffer to draw
 // into, a program sampling the texture, the quads' vertices (position and texture coordinate, two

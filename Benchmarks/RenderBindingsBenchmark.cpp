@@ -164,26 +164,14 @@ void Release()
 }
 
 template <bool Scripted>
-void RunFrames(benchmark::State& state)
+void DrawFrame()
 {
-    GfxDeviceGLES& device = *s_Scene->device;
-    const GlEntryPoints& gl = device.GetApi().gl;
-    uint32_t frame = 0;
-    for (auto _ : state)
-    {
-        UpdateBlocks<Scripted>();
-        DrawQuads<Scripted>();
-        gl.glFinish();
-        state.PauseTiming();
-        device.PresentFrame(-1);
-        device.ResetDynamicResources(++frame);
-        state.ResumeTiming();
-    }
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    UpdateBlocks<Scripted>();
+    DrawQuads<Scripted>();
 }
 
-void BM_ScriptedFrame(benchmark::State& state) { RunFrames<true>(state); }
-void BM_NativeFrame(benchmark::State& state) { RunFrames<false>(state); }
+void BM_ScriptedFrame(benchmark::State& state) { TimeSceneFrames(state, *s_Scene, &DrawFrame<true>, 0); }
+void BM_NativeFrame(benchmark::State& state) { TimeSceneFrames(state, *s_Scene, &DrawFrame<false>, 0); }
 }  // namespace
 
 BENCHMARK(BM_ScriptedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
