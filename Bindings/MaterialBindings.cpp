@@ -10,6 +10,7 @@
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Lumaform/ShaderScripting.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Lumaform/ComputeBuffer.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -63,6 +64,14 @@ void Material_INTERNAL_CALL_SetMatrixImpl(ScriptingObject* self, int32_t id, con
 void Material_SetTextureImpl(ScriptingObject* self, int32_t id, ScriptingObject* texture)
 {
     ThisMaterial(&self).SetTexture(id, NativeOrNull<::Texture>(texture));
+}
+
+void Material_SetBufferImpl(ScriptingObject* self, int32_t id, ScriptingObject* buffer)
+{
+    ::Material& material = ThisMaterial(&self);
+    // The buffer's device handle; 0 when the managed buffer or its native part is missing.
+    const void* native = buffer != nullptr ? static_cast<VexraEngine::ComputeBuffer*>(buffer)->m_Ptr : nullptr;
+    material.SetBuffer(id, native != nullptr ? static_cast<const ::ComputeBuffer*>(native)->GetBufferHandle() : 0u);
 }
 
 float Material_GetFloatImpl(ScriptingObject* self, int32_t id) { return ThisMaterial(&self).GetFloat(id); }

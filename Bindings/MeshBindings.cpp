@@ -6,11 +6,18 @@
 // is false has no CPU data to give or change: channel and index access reports "Not allowed to
 // access ..." and reads or writes nothing, and the recalculations report "Not allowed to call ...".
 // The bounds cross as VexraEngine.Bounds (centre, extents): setting them tells the mesh's users.
+// CombineMeshes turns each VexraEngine.CombineInstance of the script's array into the mesh area's
+// record (the mesh resolved from its instance id, loaded when needed), copying the lightmap
+// scale-offsets only when the caller says its instances carry lightmap data, and hands the list to
+// the mesh area's combine, which checks and reports the rest. The PrintError entries are the texts
+// the managed side prints; the sub-mesh ones never unwrap `this` (instance id 0 without a mesh).
 #include "Bindings/BindingsCalls.h"
 #include "Kits/Corvic/Metadata.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshCombine.h"
+#include "Runtime/Objects/PPtr.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace
@@ -24,17 +31,29 @@ Mesh& ThisMesh(ScriptingObject* const* self)
     return *ScriptingObjectToNative<Mesh>(self);
 }
 
-// False, after the error naming what was asked for, when the mesh keeps no CPU data.
-bool CanAccess(const Mesh& mesh, const char* what)
+void PrintCantAccess(const Mesh& mesh, const char* what)
 {
-    if (mesh.IsReadable())
-        return true;
     ErrorStringObject(Format("Not allowed to access %s on mesh '%s' (isReadable is false; Read/Write must be "
                              "enabled in import settings)",
                              what, mesh.GetName())
                           .c_str(),
                       mesh.GetInstanceID());
+}
+
+// False, after the error naming what was asked for, when the mesh keeps no CPU data.
+bool CanAccess(const Mesh& mesh, const char* what)
+{
+    if (mesh.IsReadable())
+        return true;
+    PrintCantAccess(mesh, what);
     return false;
+}
+
+// The instance id of the wrapper's mesh without unwrapping it: 0 for none.
+int32_t InstanceIDOrZero(ScriptingObject* self)
+{
+    const Mesh* mesh = NativeOrNull<Mesh>(self);
+    return mesh != nullptr ? mesh->GetInstanceID() : 0;
 }
 
 // False, after the error naming the call, when the mesh keeps no CPU data to recalculate from.
@@ -246,4 +265,70 @@ void Mesh_RecalculateNormals(ScriptingObject* self)
     Mesh& mesh = ThisMesh(&self);
     if (CanCall(mesh, "RecalculateNormals"))
         mesh.RecalculateNormals();
+}
+
+int32_t Mesh_get_canAccess(ScriptingObject* self) { return ThisMesh(&self).IsReadable() ? 1 : 0; }
+
+void Mesh_PrintErrorCantAccessMesh(ScriptingObject* self, int32_t channel)
+{
+    const Mesh& mesh = ThisMesh(&self);
+    // The managed side passes only the eight channels; any other number is named as such.
+    PrintCantAccess(mesh, channel >= 0 && channel < kVertexChannelCount ? kChannelNames[channel] : "an unknown channel");
+}
+
+void Mesh_PrintErrorCantAccessMeshForIndices(ScriptingObject* self)
+{
+    PrintCantAccess(ThisMesh(&self), "triangles/indices");
+}
+
+void Mesh_PrintErrorBadSubmeshIndexTriangles(ScriptingObject* self)
+{
+    ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.", InstanceIDOrZero(self));
+}
+
+void Mesh_PrintErrorBadSubmeshIndexIndices(ScriptingObject* self)
+{
+    ErrorStringObject("Failed getting indices. Submesh index is out of bounds.", InstanceIDOrZero(self));
+}
+
+int32_t Mesh_HasChannel(ScriptingObject* self, int32_t channel)
+{
+    const Mesh& mesh = ThisMesh(&self);
+    if (channel < 0 || channel >= kVertexChannelCount)
+        return 0;
+    return mesh.HasChannel(channel) ? 1 : 0;
+}
+
+void Mesh_CombineMeshes(ScriptingObject* self, ScriptingArrayPtr combine, int32_t mergeSubMeshes, int32_t useMatrices,
+                        int32_t hasLightmapData)
+{
+    Mesh& mesh = ThisMesh(&self);
+    if (combine == nullptr)
+        Scripting::RaiseArgumentNullException("combine");
+    const int32_t have = cv::ArrayElementSize(combine->GetClass()->elementClass);
+    if (have != static_cast<int32_t>(sizeof(VexraEngine::CombineInstance)))
+        Scripting::RaiseArgumentException("The array's elements take %d bytes; combine instances need %d", have,
+                                          static_cast<int32_t>(sizeof(VexraEngine::CombineInstance)));
+    const auto* from = static_cast<const VexraEngine::CombineInstance*>(combine->Data());
+    const size_t count = static_cast<size_t>(combine->Length());
+    dynamic_array<::CombineInstance> instances(count, ::CombineInstance(), MemLabel::TempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        instances[i].mesh = PPtr<Mesh>::FromInstanceID(from[i].m_MeshInstanceID).Get();
+        instances[i].subMeshIndex = from[i].m_SubMeshIndex;
+        instances[i].transform = from[i].m_Transform;
+        if (hasLightmapData != 0)
+        {
+            instances[i].lightmapScaleOffset = from[i].m_LightmapScaleOffset;
+            instances[i].realtimeLightmapScaleOffset = from[i].m_RealtimeLightmapScaleOffset;
+        }
+    }
+    ::CombineMeshes(instances.data(), instances.size(), mesh, mergeSubMeshes != 0, useMatrices != 0);
+}
+
+void Mesh_MarkDynamic(ScriptingObject* self)
+{
+    Mesh& mesh = ThisMesh(&self);
+    if (mesh.IsReadable())
+        mesh.MarkDynamic();
 }

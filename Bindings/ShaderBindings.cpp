@@ -5,9 +5,9 @@
 // name and otherwise the property name's id; PerlinNoise maps the noise into about 0..1 as scripts
 // expect, (noise + 0.69) / 1.483, and GammaToLinearSpace is the property sheets' conversion of one
 // channel (v / 12.92 up to 0.04045, the 2.4 power below 1, exactly 1 at 1, the 2.2 power above).
-// The global setters write the global shader property sheet every
-// pass application reads after the material's values (a float of a gamma-flagged property is
-// converted there; a null or destroyed texture binds none).
+// The global setters (float, vector, colour, matrix, texture) write the global shader property
+// sheet every pass application reads after the material's values (a float of a gamma-flagged
+// property and a colour are converted there; a null or destroyed texture binds none).
 #include "Bindings/BindingsCalls.h"
 
 #include "Runtime/Lumaform/ScriptMapper.h"
@@ -75,4 +75,23 @@ float Mathf_PerlinNoise(float x, float y)
 float Mathf_GammaToLinearSpace(float value)
 {
     return GammaToLinearSpace(value);
+}
+
+void Shader_INTERNAL_CALL_SetGlobalVectorImpl(int32_t nameID, const Vector4f* value)
+{
+    if (ShaderPropertySheet* sheet = GetGlobalShaderProperties())
+        sheet->SetVector(nameID, *value);
+}
+
+void Shader_INTERNAL_CALL_SetGlobalColorImpl(int32_t nameID, const ColorRGBAf* value)
+{
+    // A colour is a gamma vector: converted where the pass reads it in linear space.
+    if (ShaderPropertySheet* sheet = GetGlobalShaderProperties())
+        sheet->SetVector(nameID, Vector4f(value->r, value->g, value->b, value->a), kShaderPropFlagGamma);
+}
+
+void Shader_INTERNAL_CALL_SetGlobalMatrixImpl(int32_t nameID, const Matrix4x4f* value)
+{
+    if (ShaderPropertySheet* sheet = GetGlobalShaderProperties())
+        sheet->SetMatrix(nameID, *value);
 }

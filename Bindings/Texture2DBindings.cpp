@@ -1,4 +1,6 @@
-// The native side of VexraEngine.Texture2D: every instance entry unwraps `this`
+// The native side of VexraEngine.Texture, VexraEngine.Texture2D and VexraEngine.Texture3D.
+// Texture reads the data size and texel size and forwards the sampling settings to the texture.
+// Texture2D: every instance entry unwraps `this`
 // (System.NullReferenceException with an empty message for a null or destroyed texture). Pixel
 // access, the upload, read-back and encoding first need a readable texture: one that is not raises
 // VexraEngine.VexraException, and nothing else happens. They work on image 0 and forward to the
@@ -6,6 +8,9 @@
 // checked (element size, and the count the call takes is the array's length) before a texel is
 // read; arrays the bindings return are sized in 32 bits, and a size that does not fit, or that no
 // level of the texture could fill, gives null before anything is allocated.
+// Texture3D writes a level's CPU pixels and uploads them under the same readable rule; creation
+// that the texture refuses raises "Failed to create texture because of invalid parameters." after
+// the half-made texture is destroyed, as the 2D path does.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,7 +21,9 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace
@@ -26,10 +33,16 @@ Texture2D& ThisTexture(ScriptingObject* const* self)
     return *ScriptingObjectToNative<Texture2D>(self);
 }
 
-// The texture of `this` when readable; VexraEngine.VexraException otherwise.
-Texture2D& Readable(ScriptingObject* const* self)
+::Texture& AnyTexture(ScriptingObject* const* self)
 {
-    Texture2D& texture = ThisTexture(self);
+    return *ScriptingObjectToNative<::Texture>(self);
+}
+
+// The texture of `this` when readable; VexraEngine.VexraException otherwise.
+template <class T = Texture2D>
+T& Readable(ScriptingObject* const* self)
+{
+    T& texture = *ScriptingObjectToNative<T>(self);
     if (!texture.GetIsReadable())
         Scripting::RaiseVexraException("Texture '%s' is not readable, the texture memory can not be accessed from "
                                        "scripts. You can make the texture readable in the Texture Import Settings.",
@@ -188,4 +201,58 @@ ScriptingArrayPtr Texture2D_EncodeToPNG(ScriptingObject* self)
     if (!png.empty())
         std::memcpy(bytes->Elements(), png.data(), png.size());
     return bytes;
+}
+
+ScriptingObject* Texture2D_get_whiteTexture() { return Scripting::WrapperForObject(GetWhiteTexture()); }
+
+int32_t Texture_Internal_GetWidth(ScriptingObject* texture) { return AnyTexture(&texture).GetDataWidth(); }
+
+int32_t Texture_Internal_GetHeight(ScriptingObject* texture) { return AnyTexture(&texture).GetDataHeight(); }
+
+void Texture_set_filterMode(ScriptingObject* self, int32_t mode) { AnyTexture(&self).SetFilterMode(mode); }
+
+void Texture_set_anisoLevel(ScriptingObject* self, int32_t level) { AnyTexture(&self).SetAnisoLevel(level); }
+
+int32_t Texture_get_wrapMode(ScriptingObject* self) { return AnyTexture(&self).GetWrapMode(); }
+
+void Texture_set_wrapMode(ScriptingObject* self, int32_t mode) { AnyTexture(&self).SetWrapMode(mode); }
+
+void Texture_INTERNAL_get_texelSize(ScriptingObject* self, Vector2f* value)
+{
+    AnyTexture(&self).GetTexelSize(value->x, value->y);
+}
+
+void Texture3D_Internal_Create(ScriptingObject* self, int32_t width, int32_t height, int32_t depth, int32_t format,
+                               int32_t mipmap)
+{
+    Texture3D* texture = Object::Produce<Texture3D>();
+    texture->Reset();
+    if (!texture->InitTexture(width, height, depth, format, mipmap != 0))
+    {
+        Object::DestroySingleObject(texture->GetInstanceID());   // the refused texture is not kept
+        Scripting::RaiseVexraException("Failed to create texture because of invalid parameters.");
+    }
+    if (self != nullptr)
+        Scripting::AttachWrapper(self, texture);
+    texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+void Texture3D_SetPixels(ScriptingObject* self, ScriptingArrayPtr colors, int32_t miplevel)
+{
+    Texture3D& texture = Readable<Texture3D>(&self);
+    if (colors == nullptr)
+    {
+        texture.SetPixels(nullptr, 0, miplevel);   // no colours: nothing written
+        return;
+    }
+    const int32_t have = cv::ArrayElementSize(colors->GetClass()->elementClass);
+    if (have != static_cast<int32_t>(sizeof(ColorRGBAf)))
+        Scripting::RaiseArgumentException("The array's elements take %d bytes; colours need %d", have,
+                                          static_cast<int32_t>(sizeof(ColorRGBAf)));
+    texture.SetPixels(static_cast<const ColorRGBAf*>(colors->Data()), colors->Length(), miplevel);
+}
+
+void Texture3D_Apply(ScriptingObject* self, int32_t updateMipmaps, int32_t makeNoLongerReadable)
+{
+    Readable<Texture3D>(&self).Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
 }

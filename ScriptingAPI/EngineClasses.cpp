@@ -20,14 +20,19 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Mesh>(image);
     cv::RegisterClass<Texture>(image);
     cv::RegisterClass<Texture2D>(image);
+    cv::RegisterClass<Texture3D>(image);
     cv::RegisterClass<Material>(image);
     cv::RegisterClass<Graphics>(image);
     cv::RegisterClass<GL>(image);
     cv::RegisterClass<RenderBuffer>(image);
     cv::RegisterClass<RenderTexture>(image);
+    cv::RegisterClass<SortingLayer>(image);
+    cv::RegisterClass<Sprite>(image);
     cv::RegisterClass<Camera>(image);
     cv::RegisterClass<Light>(image);
+    cv::RegisterClass<ReflectionProbe>(image);
     cv::RegisterClass<Renderer>(image);
+    cv::RegisterClass<SpriteRenderer>(image);
     cv::RegisterClass<LineRenderer>(image);
     cv::RegisterClass<TrailRenderer>(image);
     cv::RegisterClass<MeshFilter>(image);
@@ -111,6 +116,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<VexraException>(image);
     SceneManagement::RegisterSceneManagementClasses(image);
     cv::RegisterClass<Rendering::CommandBuffer>(image);
+    cv::RegisterClass<Sprites::DataUtility>(image);
     Networking::RegisterNetworkingClasses(image);
     iOS::RegisterNotificationClasses(image);
     Analytics::RegisterAnalyticsClasses(image);

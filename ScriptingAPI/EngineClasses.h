@@ -228,10 +228,14 @@ public:
     CV_CLASS(Mesh, Object, CV_METHOD_AS(Construct, ".ctor"));
 };
 
-// The base of the textures scripts use.
+// The base of the textures scripts use: the data size, the sampling settings (filter mode,
+// anisotropic level, wrap mode) and the size of one texel in texture coordinates.
 class Texture : public Object
 {
 public:
+#include "ScriptingAPI/Members/TextureMembers.h"
+    int32_t get_width() { return Internal_GetWidth(this); }
+    int32_t get_height() { return Internal_GetHeight(this); }
     CV_CLASS(Texture, Object);
 };
 
@@ -251,6 +255,22 @@ public:
     void Apply() { Apply(true, false); }
     void ReadPixels(Rectf source, int32_t destX, int32_t destY) { ReadPixels(source, destX, destY, true); }
     CV_CLASS(Texture2D, Texture, CV_METHOD_AS(Construct, ".ctor"));
+};
+
+// A volume texture whose CPU pixels scripts write level by level (width x height x depth colours,
+// slice after slice); the readable rule of Texture2D applies, and nothing reaches the GPU before
+// Apply.
+class Texture3D final : public Texture
+{
+public:
+#include "ScriptingAPI/Members/Texture3DMembers.h"
+    void Construct(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
+    {
+        Internal_Create(this, width, height, depth, format, mipmap);
+    }
+    void SetPixels(cv::Array<ColorRGBAf>* colors) { SetPixels(colors, 0); }
+    void Apply() { Apply(true, false); }
+    CV_CLASS(Texture3D, Texture, CV_METHOD_AS(Construct, ".ctor"));
 };
 
 // A shader with property values and keywords. new Material(shader) makes a native material for the
@@ -296,6 +316,27 @@ public:
     CV_CLASS(RenderTexture, Texture, CV_METHOD_AS(Construct, ".ctor"));
 };
 
+// The sorting layers of the project (the tag manager's list): a layer's value is its position
+// counted from the default layer (negative before it); id 0 and unknown ids give 0.
+class SortingLayer final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/SortingLayerMembers.h"
+    CV_CLASS(SortingLayer, System::Object);
+};
+
+// A rectangle of a texture drawn in 2D (the native Sprite): its rectangle in pixels, pixels per
+// unit, 9-slice borders (x left, y bottom, z right, w top) and its render data's texture, alpha
+// texture and packing. The texture rectangle and its offset exist only for a sprite that is not
+// tight-packed (VexraException "Sprite is not rectangle-packed. ..." otherwise).
+class Sprite final : public Object
+{
+public:
+#include "ScriptingAPI/Members/SpriteMembers.h"
+    Vector2f get_textureRectOffset() { return Internal_GetTextureRectOffset(this); }
+    CV_CLASS(Sprite, Object);
+};
+
 // A view of the scene (the native Camera): its projection and clip planes, its viewport part of
 // the screen or of its target texture, the layers it sees and its order among cameras, and the
 // conversions between world, screen (pixels, origin bottom-left, z the depth in front) and
@@ -333,6 +374,15 @@ public:
     CV_CLASS(Light, Behaviour);
 };
 
+// A reflection probe (the native ReflectionProbe); RenderProbe asks for a render now (into the
+// texture, or the probe's own for null) and answers the frame at which it was scheduled.
+class ReflectionProbe final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/ReflectionProbeMembers.h"
+    CV_CLASS(ReflectionProbe, Behaviour);
+};
+
 // The base of the renderer components (the native Renderer): enabled, shadows, materials, bounds,
 // the property block and sorting.
 class Renderer : public Component
@@ -340,6 +390,15 @@ class Renderer : public Component
 public:
 #include "ScriptingAPI/Members/RendererMembers.h"
     CV_CLASS(Renderer, Component);
+};
+
+// A renderer that draws a sprite with a colour (the native SpriteRenderer).
+class SpriteRenderer final : public Renderer
+{
+public:
+#include "ScriptingAPI/Members/SpriteRendererMembers.h"
+    void set_sprite(Sprite* sprite) { SetSprite_INTERNAL(sprite); }
+    CV_CLASS(SpriteRenderer, Renderer);
 };
 
 // The mesh a game object's mesh renderer draws (the native MeshFilter).
@@ -2154,6 +2213,22 @@ public:
 };
 CV_ASSERT_OFFSET(CommandBuffer, m_Ptr, 16)
 }  // namespace VexraEngine::Rendering
+
+namespace VexraEngine::Sprites
+{
+CV_NAMESPACE("VexraEngine.Sprites");
+
+// What the UI asks of a sprite: its texture coordinates outside and inside its borders (x, y of
+// the lower left, z, w of the upper right), its padding (left, bottom, right, top) and the least
+// size its borders need (left + right, bottom + top).
+class DataUtility final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/DataUtilityMembers.h"
+    static Vector2f GetMinSize(Sprite* sprite) { return Internal_GetMinSize(sprite); }
+    CV_CLASS(DataUtility, System::Object);
+};
+}  // namespace VexraEngine::Sprites
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"

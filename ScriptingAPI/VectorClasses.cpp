@@ -107,7 +107,60 @@ struct BoundsDescription
         cvb.End();
     }
 };
+struct RectDescription
+{
+    static cv::Class* StaticClass() noexcept { return RectClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Rectf, &RectClass>>("Rect", kCvNamespace);
+        cvb.Field("x", &Rectf::x).Field("y", &Rectf::y).Field("width", &Rectf::width).Field("height", &Rectf::height);
+        cvb.End();
+    }
+};
+struct BoneWeightDescription
+{
+    static cv::Class* StaticClass() noexcept { return BoneWeightClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<BoneWeight>("BoneWeight", kCvNamespace);
+        cvb.Field("m_Weight0", &BoneWeight::weight0).Field("m_Weight1", &BoneWeight::weight1);
+        cvb.Field("m_Weight2", &BoneWeight::weight2).Field("m_Weight3", &BoneWeight::weight3);
+        cvb.Field("m_BoneIndex0", &BoneWeight::boneIndex0).Field("m_BoneIndex1", &BoneWeight::boneIndex1);
+        cvb.Field("m_BoneIndex2", &BoneWeight::boneIndex2).Field("m_BoneIndex3", &BoneWeight::boneIndex3);
+        cvb.End();
+    }
+};
+struct CombineInstanceDescription
+{
+    static cv::Class* StaticClass() noexcept { return CombineInstanceClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<CombineInstance>("CombineInstance", kCvNamespace);
+        cvb.Field("m_MeshInstanceID", &CombineInstance::m_MeshInstanceID);
+        cvb.Field("m_SubMeshIndex", &CombineInstance::m_SubMeshIndex);
+        cvb.Field("m_Transform", &CombineInstance::m_Transform);
+        cvb.Field("m_LightmapScaleOffset", &CombineInstance::m_LightmapScaleOffset);
+        cvb.Field("m_RealtimeLightmapScaleOffset", &CombineInstance::m_RealtimeLightmapScaleOffset);
+        cvb.End();
+    }
+};
 }  // namespace
+
+cv::Class* RectClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* BoneWeightClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* CombineInstanceClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
 
 cv::Class* Vector2Class() noexcept
 {
@@ -167,5 +220,8 @@ void RegisterVectorClasses(cv::Image* image)
     cv::RegisterClass<ColorDescription>(image);
     cv::RegisterClass<Color32Description>(image);
     cv::RegisterClass<BoundsDescription>(image);
+    cv::RegisterClass<RectDescription>(image);
+    cv::RegisterClass<BoneWeightDescription>(image);
+    cv::RegisterClass<CombineInstanceDescription>(image);
 }
 }  // namespace VexraEngine

@@ -10,13 +10,20 @@
 // records are declared here: include this header wherever one is a field, parameter, box or
 // element of managed code. (Their operations that run natively are the static members of the
 // classes named for them in EngineClasses.h: VexraEngine::Vector3, Quaternion, Matrix4x4.)
+// The rectangle "VexraEngine.Rect" (x, y, width, height) is the math library's Rectf; the mesh
+// records "VexraEngine.BoneWeight" and "VexraEngine.CombineInstance" are declared here, their
+// layouts fixed (static_assert) because scripts' arrays of them are read in place.
 //
 //     cv::Box<Vector3f>* boxed = cv::BoxValue(Vector3f(1, 2, 3));   // class VexraEngine.Vector3
+#include <cstddef>
+#include <cstdint>
+
 #include "Kits/Corvic/Class.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -31,7 +38,36 @@ cv::Class* Matrix4x4Class() noexcept;
 cv::Class* ColorClass() noexcept;
 cv::Class* Color32Class() noexcept;
 cv::Class* BoundsClass() noexcept;
-// Registers the eight value types into the engine's image (from RegisterEngineScriptingClasses).
+cv::Class* RectClass() noexcept;
+cv::Class* BoneWeightClass() noexcept;
+cv::Class* CombineInstanceClass() noexcept;
+
+// A vertex's four bone influences (weights first, then the bone indices).
+struct BoneWeight
+{
+    float weight0 = 0.0f, weight1 = 0.0f, weight2 = 0.0f, weight3 = 0.0f;
+    int32_t boneIndex0 = 0, boneIndex1 = 0, boneIndex2 = 0, boneIndex3 = 0;
+    static cv::Class* StaticClass() noexcept { return BoneWeightClass(); }
+};
+static_assert(sizeof(BoneWeight) == 32);
+
+// One source of Mesh.CombineMeshes as a script fills it: the mesh by instance id (0 for none),
+// its sub-mesh, its transform, and its baked and real-time lightmap scale-offsets (x, y scale,
+// z, w offset).
+struct CombineInstance
+{
+    int32_t m_MeshInstanceID = 0;
+    int32_t m_SubMeshIndex = 0;
+    Matrix4x4f m_Transform;
+    Vector4f m_LightmapScaleOffset;
+    Vector4f m_RealtimeLightmapScaleOffset;
+    static cv::Class* StaticClass() noexcept { return CombineInstanceClass(); }
+};
+static_assert(sizeof(CombineInstance) == 104);
+static_assert(offsetof(CombineInstance, m_Transform) == 8 && offsetof(CombineInstance, m_LightmapScaleOffset) == 72 &&
+              offsetof(CombineInstance, m_RealtimeLightmapScaleOffset) == 88);
+
+// Registers the value types into the engine's image (from RegisterEngineScriptingClasses).
 void RegisterVectorClasses(cv::Image* image);
 }  // namespace VexraEngine
 
@@ -76,5 +112,10 @@ template <>
 struct TypeOfImpl<AABB>
 {
     static Class* Get() { return VexraEngine::BoundsClass(); }
+};
+template <>
+struct TypeOfImpl<Rectf>
+{
+    static Class* Get() { return VexraEngine::RectClass(); }
 };
 }  // namespace cv

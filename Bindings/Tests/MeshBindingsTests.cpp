@@ -240,3 +240,130 @@ TEST_F(MeshBindingsTest, BoundsCrossAsCentreAndExtentsAndRecalculateOnlyWhenRead
     mesh->RecalculateBounds();
     EXPECT_EQ(computed, native->GetBounds());
 }
+
+TEST_F(MeshBindingsTest, TheErrorTextsTheManagedSidePrintsNameTheChannelAndTheMesh)
+{
+    VexraEngine::Mesh* mesh = MakeQuad("Texts");
+    const char* channels[] = {"vertices", "normals", "colors", "uv", "uv2", "uv3", "uv4", "tangents"};
+    const std::string tail = " on mesh 'Texts' (isReadable is false; Read/Write must be enabled in import settings)";
+    for (int32_t channel = 0; channel < 8; ++channel)
+    {
+        LogCapture capture;
+        mesh->PrintErrorCantAccessMesh(channel);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message, std::string("Not allowed to access ") + channels[channel] + tail);
+        EXPECT_EQ(capture.Messages()[0].mode & kLogModeError, kLogModeError);
+    }
+    LogCapture capture;
+    mesh->PrintErrorCantAccessMeshForIndices();
+    EXPECT_EQ(capture.CountOf("Not allowed to access triangles/indices" + tail), 1u) << capture.Console();
+    // The sub-mesh texts carry the mesh's id, or 0 for a wrapper whose mesh is gone, and never raise.
+    const int32_t id = Native(mesh)->GetInstanceID();
+    mesh->PrintErrorBadSubmeshIndexTriangles();
+    mesh->PrintErrorBadSubmeshIndexIndices();
+    VexraEngine::Mesh* gone = MakeMesh("Gone");
+    DestroyObject(Native(gone));
+    gone->PrintErrorBadSubmeshIndexTriangles();
+    gone->PrintErrorBadSubmeshIndexIndices();
+    std::vector<std::pair<std::string, int32_t>> logged;
+    for (const CapturedMessage& message : capture.Messages())
+        logged.emplace_back(message.message, message.instanceID);
+    const std::string triangles = "Failed getting triangles. Submesh index is out of bounds.";
+    const std::string indices = "Failed getting indices. Submesh index is out of bounds.";
+    EXPECT_EQ(logged, (std::vector<std::pair<std::string, int32_t>>{
+                          {"Not allowed to access triangles/indices" + tail, id},
+                          {triangles, id}, {indices, id}, {triangles, 0}, {indices, 0}}));
+    EXPECT_MANAGED_THROW(gone->PrintErrorCantAccessMesh(0), System::NullReferenceException, "");
+}
+
+TEST_F(MeshBindingsTest, ChannelsExistOnlyWhenSetAndMinusOneIsASingleSubMesh)
+{
+    ::Mesh* native = nullptr;
+    VexraEngine::Mesh* mesh = MakeQuad("Layout", &native);
+    EXPECT_TRUE(mesh->HasChannel(0));
+    for (int32_t channel : {-1, 1, 2, 3, 7, 8})
+        EXPECT_FALSE(mesh->HasChannel(channel)) << channel;
+    mesh->SetArrayForChannelImpl(3, 0, 2, ArrayOf(std::vector<Vector2f>(4, Vector2f(0.5f, 0.5f))), 4);
+    EXPECT_TRUE(mesh->HasChannel(3));
+    // -1 is false even on a mesh that is not readable, whose layout the call never needs.
+    native->SetIsReadable(false);
+    EXPECT_FALSE(mesh->HasChannel(-1));
+    EXPECT_FALSE(mesh->get_canAccess());
+    {
+        LogCapture capture;
+        mesh->MarkDynamic();   // not readable: nothing happens, nothing is said
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+    native->SetIsReadable(true);
+    EXPECT_TRUE(mesh->get_canAccess());
+    mesh->MarkDynamic();
+
+    mesh->set_subMeshCount(3);
+    mesh->SetTrianglesImpl(2, ArrayOf(std::vector<int32_t>{3, 2, 1}), 3, true);
+    mesh->SetTrianglesImpl(-1, ArrayOf(std::vector<int32_t>{2, 1, 0}), 3, true);
+    EXPECT_EQ(mesh->get_subMeshCount(), 1);
+    EXPECT_EQ(Ints(mesh->GetTrianglesImpl(0)), (std::vector<int32_t>{2, 1, 0}));
+}
+
+TEST_F(MeshBindingsTest, CombinedMeshesTakeTheLightmapScaleOffsetsOnlyWhenAsked)
+{
+    // A quad built channel by channel: positions, first texture coordinates, triangles.
+    VexraEngine::Mesh* quad = MakeQuad("Quad");
+    const std::vector<Vector2f> uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    quad->SetArrayForChannelImpl(3, 0, 2, ArrayOf(uvs), 4);
+    EXPECT_EQ(Floats(quad->GetAllocArrayFromChannelImpl(3, 0, 2), 2),
+              (std::vector<float>{0, 0, 1, 0, 0, 1, 1, 1}));
+    quad->RecalculateNormals();
+    quad->RecalculateBounds();
+    EXPECT_EQ(quad->get_bounds(), AABB(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0)));
+
+    const int32_t quadID = Native(quad)->GetInstanceID();
+    cv::Array<VexraEngine::CombineInstance>* sources = cv::Array<VexraEngine::CombineInstance>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        VexraEngine::CombineInstance& source = (*sources)[i];
+        source.m_MeshInstanceID = quadID;
+        source.m_SubMeshIndex = 0;
+        source.m_Transform.SetTranslate(Vector3f(2.0f * i, 0, 0));
+        source.m_LightmapScaleOffset = Vector4f(0.5f, 0.5f, 0.5f * i, 0.25f);
+        source.m_RealtimeLightmapScaleOffset = Vector4f(1, 1, 0, 0);
+    }
+    struct Case
+    {
+        bool lightmapData;
+        std::vector<float> uv2;   // of the eight combined vertices
+    } cases[] = {
+        {true, {0, 0.25f, 0.5f, 0.25f, 0, 0.75f, 0.5f, 0.75f, 0.5f, 0.25f, 1, 0.25f, 0.5f, 0.75f, 1, 0.75f}},
+        // Without: the records keep the identity, so the uv2 channel is not even made.
+        {false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lightmapData);
+        VexraEngine::Mesh* combined = MakeMesh("Combined");
+        combined->CombineMeshes(sources, true, true, c.lightmapData);
+        EXPECT_EQ(combined->get_vertexCount(), 8);
+        EXPECT_EQ(combined->get_subMeshCount(), 1);
+        EXPECT_EQ(Floats(combined->GetAllocArrayFromChannelImpl(4, 0, 2), 2), c.uv2);
+        EXPECT_EQ(Floats(combined->GetAllocArrayFromChannelImpl(3, 0, 2), 2),
+                  (std::vector<float>{0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1}));
+        const std::vector<float> positions = Floats(combined->GetAllocArrayFromChannelImpl(0, 0, 3), 3);
+        ASSERT_EQ(positions.size(), 24u);
+        EXPECT_EQ(positions[12], 2.0f);   // the second quad moved by its matrix
+        EXPECT_EQ(Ints(combined->GetTrianglesImpl(0)), (std::vector<int32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+    }
+    // A null list is refused; an id that names no mesh is left to the combine's own rules.
+    VexraEngine::Mesh* target = MakeMesh("Target");
+    EXPECT_MANAGED_THROW(target->CombineMeshes(nullptr, true, true, false), System::ArgumentNullException, "Value cannot be null.");
+    (*sources)[1].m_MeshInstanceID = 0;
+    LogCapture capture;
+    target->CombineMeshes(sources, true, true, false);
+    EXPECT_EQ(target->get_vertexCount(), 4);
+
+    // The managed record: 104 bytes a element, registered under its managed name.
+    cv::Class* record = VexraEngine::CombineInstanceClass();
+    EXPECT_EQ(cv::ClassFromName(record->image, "VexraEngine", "CombineInstance"), record);
+    EXPECT_EQ(cv::ArrayElementSize(record), 104);
+    EXPECT_EQ(cv::ArrayElementSize(VexraEngine::BoneWeightClass()), 32);
+    EXPECT_EQ(cv::ArrayElementSize(VexraEngine::RectClass()), 16);
+}

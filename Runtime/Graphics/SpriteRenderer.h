@@ -67,6 +67,7 @@ public:
     const Vector2f& GetSize() const { return m_Size; }
     void SetTiling(bool adaptive, float threshold);
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
+    const ColorRGBAf& GetColor() const { return m_Color; }
     void SetFlip(bool x, bool y);
 
     // What draws: the sprite's render data in simple mode (its mesh made when missing), the own one

@@ -9,6 +9,7 @@ VEXRA_INTERNAL_CALL(Material, void, SetColorImpl, (int32_t, ColorRGBAf), "(Vexra
 VEXRA_INTERNAL_CALL(Material, void, SetVectorImpl, (int32_t, Vector4f), "(VexraEngine.Material,System.Int32,VexraEngine.Vector4&)")
 VEXRA_INTERNAL_CALL(Material, void, SetMatrixImpl, (int32_t, Matrix4x4f), "(VexraEngine.Material,System.Int32,VexraEngine.Matrix4x4&)")
 VEXRA_METHOD(Material, void, SetTextureImpl, (int32_t, VexraEngine::Texture*), "(System.Int32,VexraEngine.Texture)")
+VEXRA_METHOD(Material, void, SetBufferImpl, (int32_t, VexraEngine::ComputeBuffer*), "(System.Int32,VexraEngine.ComputeBuffer)")
 VEXRA_METHOD(Material, float, GetFloatImpl, (int32_t), "(System.Int32)")
 VEXRA_INTERNAL_CALL(Material, ColorRGBAf, GetColorImpl, (int32_t), "(VexraEngine.Material,System.Int32,VexraEngine.Color&)")
 VEXRA_METHOD(Material, VexraEngine::Texture*, GetTextureImpl, (int32_t), "(System.Int32)")

@@ -1,5 +1,6 @@
 // The internal-call members of VexraEngine.Mesh: the native mesh's creation, its per-channel vertex
-// arrays, the indices of its sub-meshes, its counts, its bounds, and the recalculations.
+// arrays, the indices of its sub-meshes, its counts, its bounds, the recalculations, combining
+// meshes, and the error texts the managed side prints (not readable, bad sub-mesh index).
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/MeshBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -17,5 +18,13 @@ VEXRA_METHOD(Mesh, void, SetIndicesImpl, (int32_t, int32_t, cv::Array<int32_t>*,
 VEXRA_STRUCT_PROPERTY(Mesh, AABB, bounds, "VexraEngine.Bounds")
 VEXRA_METHOD(Mesh, void, RecalculateBounds, (), "()")
 VEXRA_METHOD(Mesh, void, RecalculateNormals, (), "()")
+VEXRA_GETTER(Mesh, bool, canAccess)
+VEXRA_METHOD(Mesh, void, PrintErrorCantAccessMesh, (int32_t), "(VexraEngine.Mesh.InternalShaderChannel)")
+VEXRA_METHOD(Mesh, void, PrintErrorCantAccessMeshForIndices, (), "()")
+VEXRA_METHOD(Mesh, void, PrintErrorBadSubmeshIndexTriangles, (), "()")
+VEXRA_METHOD(Mesh, void, PrintErrorBadSubmeshIndexIndices, (), "()")
+VEXRA_METHOD(Mesh, bool, HasChannel, (int32_t), "(VexraEngine.Mesh.InternalShaderChannel)")
+VEXRA_METHOD(Mesh, void, CombineMeshes, (cv::Array<VexraEngine::CombineInstance>*, bool, bool, bool), "(VexraEngine.CombineInstance[],System.Boolean,System.Boolean,System.Boolean)")
+VEXRA_METHOD(Mesh, void, MarkDynamic, (), "()")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -1,6 +1,6 @@
 // The internal-call members of VexraEngine.Texture2D: creation, the CPU pixels (single pixels,
 // rectangles of colours, bilinear samples, whole levels as Color32), loading an encoded image,
-// the upload, reading the render target back and PNG encoding.
+// the upload, reading the render target back, PNG encoding and the built-in white texture.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/Texture2DBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -14,5 +14,6 @@ VEXRA_METHOD(Texture2D, bool, LoadImage, (cv::Array<uint8_t>*, bool), "(System.B
 VEXRA_METHOD(Texture2D, void, Apply, (bool, bool), "(System.Boolean,System.Boolean)")
 VEXRA_INTERNAL_CALL(Texture2D, void, ReadPixels, (Rectf, int32_t, int32_t, bool), "(VexraEngine.Texture2D,VexraEngine.Rect&,System.Int32,System.Int32,System.Boolean)")
 VEXRA_METHOD(Texture2D, cv::Array<uint8_t>*, EncodeToPNG, (), "()")
+VEXRA_STATIC_GETTER(Texture2D, VexraEngine::Texture2D*, whiteTexture)
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE
