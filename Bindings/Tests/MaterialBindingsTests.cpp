@@ -108,3 +108,32 @@ TEST_F(MaterialBindingsTest, SetPassOutOfRangeAndCopyingFromNullReportErrors)
     EXPECT_MANAGED_THROW(ICall_Material_GetFloatImpl(static_cast<ScriptingObject*>(nullptr), 0),
                          System::NullReferenceException, "");
 }
+
+TEST_F(MaterialBindingsTest, PassIndexesOutsideThePassesAndMissingBuffersAreRefusedQuietly)
+{
+    ::Material* native = nullptr;
+    VexraEngine::Material* material = MakeMaterial("Edges", &native);
+    const int32_t count = material->get_passCount();
+    for (int32_t pass : {-1, count, count + 1, -2147483647 - 1})
+    {
+        LogCapture log;
+        EXPECT_FALSE(material->SetPass(pass)) << pass;
+        EXPECT_EQ(log.CountOf("Trying to access pass " + std::to_string(pass) + ", but material 'Edges' subshader (0) has only " +
+                              std::to_string(count) + " valid passes."),
+                  1u)
+            << log.Console();
+    }
+    // A buffer property: a missing buffer, or one whose native part is gone, binds handle 0.
+    const int32_t id = ShaderPropertyName::Find("_ScriptBuffer");
+    material->SetBufferImpl(id, nullptr);
+    VexraEngine::ComputeBuffer* buffer = VexraEngine::ComputeBuffer::Create(4, 4);
+    material->SetBufferImpl(id, buffer);
+    buffer->Release();
+    material->SetBufferImpl(id, buffer);
+    // Copying from a destroyed material is copying from null.
+    VexraEngine::Material* gone = MakeMaterial("Gone");
+    DestroyObject(Native(gone));
+    LogCapture log;
+    material->CopyPropertiesFromMaterial(gone);
+    EXPECT_EQ(log.CountOf("Trying to copy properties from null material."), 1u) << log.Console();
+}

@@ -6,6 +6,7 @@
 #include "Runtime/Lumaform/ShaderScripting.h"
 #include "Runtime/Shaders/PerlinNoise.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
 using ShaderBindingsTest = BindingsTest;
 
@@ -62,4 +63,41 @@ TEST_F(ShaderBindingsTest, KeywordCallsChangeTheGlobalKeywordSet)
     EXPECT_TRUE(ShaderScripting::IsKeywordEnabled("SCRIPT_KEYWORD_ON"));
     ICall_Shader_DisableKeyword(cv::Str("SCRIPT_KEYWORD_ON").Get());
     EXPECT_FALSE(ShaderScripting::IsKeywordEnabled("SCRIPT_KEYWORD_ON"));
+}
+
+TEST_F(ShaderBindingsTest, GlobalSettersWriteTheGlobalSheetByPropertyID)
+{
+    // Without a global sheet the setters do nothing; with one they write it.
+    ShaderPropertySheet* previous = GetGlobalShaderProperties();
+    SetGlobalShaderProperties(nullptr);
+    VexraEngine::Shader::SetGlobalVectorImpl(0, Vector4f(1, 2, 3, 4));
+    ShaderPropertySheet own;
+    SetGlobalShaderProperties(&own);
+    ShaderPropertySheet* sheet = &own;
+    const int32_t vector = ShaderPropertyName::Find("_ScriptGlobalVector");
+    const int32_t color = ShaderPropertyName::Find("_ScriptGlobalColor");
+    const int32_t matrix = ShaderPropertyName::Find("_ScriptGlobalMatrix");
+    const int32_t value = ShaderPropertyName::Find("_ScriptGlobalFloat");
+    VexraEngine::Shader::SetGlobalVectorImpl(vector, Vector4f(1, 2, 3, 4));
+    VexraEngine::Shader::SetGlobalColorImpl(color, ColorRGBAf(0.5f, 0.25f, 1, 0.75f));
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(5, 6, 7));
+    VexraEngine::Shader::SetGlobalMatrixImpl(matrix, moved);
+    VexraEngine::Shader::SetGlobalFloatImpl(value, 0.125f);
+    const int32_t vectorAt = sheet->FindPropertyIndex(vector, kShaderPropertyVector);
+    const int32_t colorAt = sheet->FindPropertyIndex(color, kShaderPropertyVector);
+    const int32_t matrixAt = sheet->FindPropertyIndex(matrix, kShaderPropertyMatrix);
+    const int32_t floatAt = sheet->FindPropertyIndex(value, kShaderPropertyFloat);
+    ASSERT_GE(vectorAt, 0);
+    ASSERT_GE(colorAt, 0);
+    ASSERT_GE(matrixAt, 0);
+    ASSERT_GE(floatAt, 0);
+    EXPECT_EQ(sheet->GetVector(vectorAt), Vector4f(1, 2, 3, 4));
+    // A colour keeps the value as given, marked as a gamma value; a vector is not marked.
+    EXPECT_EQ(sheet->GetVector(colorAt), Vector4f(0.5f, 0.25f, 1, 0.75f));
+    EXPECT_NE(sheet->GetDescriptor(colorAt) & kShaderPropGammaFlag, 0u);
+    EXPECT_EQ(sheet->GetDescriptor(vectorAt) & kShaderPropGammaFlag, 0u);
+    EXPECT_EQ(sheet->GetMatrix(matrixAt).GetPosition(), Vector3f(5, 6, 7));
+    EXPECT_EQ(sheet->GetFloat(floatAt), 0.125f);
+    SetGlobalShaderProperties(previous);
 }
