@@ -165,6 +165,28 @@ ScriptingArrayPtr Texture2D_GetPixels32(ScriptingObject* self, int32_t miplevel)
     return array;
 }
 
+void Texture2D_SetPixels32(ScriptingObject* self, ScriptingArrayPtr colors, int32_t miplevel)
+{
+    Texture2D& texture = Readable(&self);
+    const void* first = CheckedElements(colors, sizeof(ColorRGBA32));
+    const int32_t count = first != nullptr ? colors->Length() : 0;
+    // Blocks of a compressed format are never written texel by texel.
+    if (IsCompressedTextureFormat(texture.GetTextureFormat()))
+    {
+        ErrorStringObject(Format("SetPixels32 failed: texture '%s' has the compressed format %d", texture.GetName(),
+                                 texture.GetTextureFormat())
+                              .c_str(),
+                          texture.GetInstanceID());
+        return;
+    }
+    // The whole level at once: an array of another length (or none) writes nothing.
+    if (!texture.SetPixels32(miplevel, static_cast<const ColorRGBA32*>(first), count))
+        ErrorStringObject(Format("SetPixels32 failed: %d colours for level %d of texture '%s', which takes %lld",
+                                 count, miplevel, texture.GetName(), static_cast<long long>(LevelTexels(texture, miplevel)))
+                              .c_str(),
+                          texture.GetInstanceID());
+}
+
 int32_t Texture2D_LoadImage(ScriptingObject* self, ScriptingArrayPtr data, int32_t markNonReadable)
 {
     Texture2D& texture = ThisTexture(&self);

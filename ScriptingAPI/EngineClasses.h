@@ -252,6 +252,7 @@ public:
         Internal_Create(this, width, height, format, mipmap, linear, nullptr);
     }
     cv::Array<ColorRGBA32>* GetPixels32() { return GetPixels32(0); }
+    void SetPixels32(cv::Array<ColorRGBA32>* colors) { SetPixels32(colors, 0); }
     void Apply() { Apply(true, false); }
     void ReadPixels(Rectf source, int32_t destX, int32_t destY) { ReadPixels(source, destX, destY, true); }
     CV_CLASS(Texture2D, Texture, CV_METHOD_AS(Construct, ".ctor"));

@@ -10,6 +10,7 @@ VEXRA_INTERNAL_CALL(Texture2D, ColorRGBAf, GetPixelBilinear, (float, float), "(V
 VEXRA_METHOD(Texture2D, void, SetPixels, (int32_t, int32_t, int32_t, int32_t, cv::Array<ColorRGBAf>*, int32_t), "(System.Int32,System.Int32,System.Int32,System.Int32,VexraEngine.Color[],System.Int32)")
 VEXRA_METHOD(Texture2D, cv::Array<ColorRGBAf>*, GetPixels, (int32_t, int32_t, int32_t, int32_t, int32_t), "(System.Int32,System.Int32,System.Int32,System.Int32,System.Int32)")
 VEXRA_METHOD(Texture2D, cv::Array<ColorRGBA32>*, GetPixels32, (int32_t), "(System.Int32)")
+VEXRA_METHOD(Texture2D, void, SetPixels32, (cv::Array<ColorRGBA32>*, int32_t), "(VexraEngine.Color32[],System.Int32)")
 VEXRA_METHOD(Texture2D, bool, LoadImage, (cv::Array<uint8_t>*, bool), "(System.Byte[],System.Boolean)")
 VEXRA_METHOD(Texture2D, void, Apply, (bool, bool), "(System.Boolean,System.Boolean)")
 VEXRA_INTERNAL_CALL(Texture2D, void, ReadPixels, (Rectf, int32_t, int32_t, bool), "(VexraEngine.Texture2D,VexraEngine.Rect&,System.Int32,System.Int32,System.Boolean)")
