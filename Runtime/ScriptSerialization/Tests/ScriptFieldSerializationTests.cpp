@@ -57,13 +57,14 @@ public:
         TEST_UNPAREN Members;                                                                               \
         CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_NATIVE(__VA_ARGS__)); \
     }
-// The vectors, rotations, matrices, colours and bounds are the engine assembly's own value types.
+// The vectors, rotations, matrices, colours, bounds and rectangles are the engine assembly's own
+// value types.
 using Vector2 = Vector2f;
 using Vector4 = Vector4f;
 using Color = ColorRGBAf;
 using Color32 = ColorRGBA32;
 using Bounds = AABB;
-TEST_STRUCT(Rect, (float x = 0; float y = 0; float width = 0; float height = 0), x, y, width, height);
+using Rect = Rectf;
 TEST_STRUCT(PropertyName, (int32_t id = 0), id);
 
 // The managed owners of native values keep a pointer to it first; the tests free them at the end.
@@ -130,7 +131,6 @@ void RegisterEngineAssembly(cv::Image* image)
     cv::RegisterClass<SerializeField>(image);
     cv::RegisterClass<SerializePrivateVariables>(image);
     cv::RegisterClass<ISerializationCallbackReceiver>(image);
-    cv::RegisterClass<Rect>(image);
     cv::RegisterClass<PropertyName>(image);
     cv::AddInternalCall("VexraEngine.AnimationCurve::Init",
                         reinterpret_cast<cv::InternalFunction>(&AnimationCurveInitForTests));
