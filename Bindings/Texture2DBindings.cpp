@@ -155,7 +155,8 @@ ScriptingArrayPtr Texture2D_GetPixels32(ScriptingObject* self, int32_t miplevel)
         return nullptr;
     }
     const int32_t format = texture.GetTextureFormat();
-    const int32_t minimum = IsCompressedTextureFormat(format) ? GetTextureFormatMinimumSize(format) : 1;
+    // The format table's minimum side (8 also for formats 60 and 61, which are not block formats).
+    const int32_t minimum = GetTextureFormatMinimumSize(format);
     const int64_t width = std::max(texture.GetDataWidth() >> miplevel, minimum);
     const int64_t height = std::max(texture.GetDataHeight() >> miplevel, minimum);
     if (width * height > std::numeric_limits<int32_t>::max())

@@ -125,6 +125,25 @@ TEST_F(Texture2DBindingsTest, ArraysAreSizedAndCheckedBeforeATexelIsTouched)
     // is 8x8, and a 256x128 RGBA texture's level 1 is 128x64.
     LogCapture quiet;
     EXPECT_EQ(MakeTexture(2, 2, 32, false)->GetPixels32(0)->Length(), 64);
+    // The minimum sides of the format table, for every format a 2x2 texture can be made in.
+    for (int32_t format = 1; format <= 64; ++format)
+    {
+        ::Texture2D* made = Object::Produce<::Texture2D>();
+        made->Reset();
+        const bool valid = made->InitTexture(2, 2, format, 0, 1, -1, 0);
+        Object::DestroySingleObject(made->GetInstanceID());
+        if (!valid)
+            continue;
+        const int32_t side = format == 30 || format == 31                                        ? 16
+                             : format == 32 || format == 33 || format == 60 || format == 61    ? 8
+                             : (format >= 10 && format <= 12) || (format >= 24 && format <= 27) ||
+                                       (format >= 34 && format <= 47 && (format < 37 || format > 40))
+                                 ? 4
+                                 : 2;
+        cv::Array<ColorRGBA32>* pixels = MakeTexture(2, 2, format, false)->GetPixels32(0);
+        ASSERT_NE(pixels, nullptr) << format;
+        EXPECT_EQ(pixels->Length(), side * side) << "format " << format;
+    }
     EXPECT_EQ(MakeTexture(256, 128, 4, true)->GetPixels32(1)->Length(), 128 * 64);
 }
 
