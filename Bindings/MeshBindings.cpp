@@ -138,6 +138,9 @@ void Mesh_Internal_Create(ScriptingObject* self)
     mesh->Reset();
     if (self != nullptr)
         Scripting::AttachWrapper(self, mesh);
+    // Completed as made from code: among other things the mesh gets the unique id render nodes
+    // tell meshes apart by.
+    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
 
 void Mesh_Clear(ScriptingObject* self, int32_t keepVertexLayout) { ThisMesh(&self).Clear(keepVertexLayout != 0); }

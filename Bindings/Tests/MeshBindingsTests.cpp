@@ -367,3 +367,16 @@ TEST_F(MeshBindingsTest, CombinedMeshesTakeTheLightmapScaleOffsetsOnlyWhenAsked)
     EXPECT_EQ(cv::ArrayElementSize(VexraEngine::BoneWeightClass()), 32);
     EXPECT_EQ(cv::ArrayElementSize(VexraEngine::RectClass()), 16);
 }
+
+TEST_F(MeshBindingsTest, AScriptsMeshIsCompletedAsMadeFromCode)
+{
+    // Render nodes tell meshes apart by their unique id: each script mesh has its own.
+    ::Mesh* first = nullptr;
+    ::Mesh* second = nullptr;
+    MakeMesh("First", &first);
+    MakeMesh("Second", &second);
+    EXPECT_NE(first->GetUniqueID(), 0u);
+    EXPECT_NE(second->GetUniqueID(), 0u);
+    EXPECT_NE(first->GetUniqueID(), second->GetUniqueID());
+    EXPECT_TRUE(first->IsReadable());
+}
