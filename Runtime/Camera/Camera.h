@@ -354,6 +354,12 @@ public:
     static void SetStereoEnabledHook(StereoEnabledHook hook);
     bool GetStereoEnabled() const;
     int32_t GetStereoActiveEye() const { return kMonoEye; }
+    // The VR device's hidden-area mesh drawn into depth and stencil over the camera's viewport
+    // rectangle, right after the camera's clear (the forward loop calls it); the device draws only
+    // while an eye whose rectangle this is renders. Nothing without a hook.
+    using StereoOcclusionMeshHook = void (*)(const Rectf& rect);
+    static void SetStereoOcclusionMeshHook(StereoOcclusionMeshHook hook);
+    void DrawStereoOcclusionMesh() const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Velocity = (world position - last position) x the inverse frame delta; the position becomes
     // the last one. Once per camera render, before it.

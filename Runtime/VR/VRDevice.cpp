@@ -6,6 +6,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/VR/VREyeRendering.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -136,6 +137,12 @@ bool CameraRendersInStereo(const Camera& camera)
     return g_Device != nullptr && g_Device->IsActive() && camera.GetTargetTexture() == nullptr;
 }
 
+void DrawOcclusionMeshOfDevice(const Rectf& rect)
+{
+    if (g_Device != nullptr)
+        g_Device->DrawOcclusionMesh(rect);
+}
+
 // In the render manager's frame: both eyes into the eye textures, then presented.
 bool RenderStereoCameraInFrame(Camera& camera)
 {
@@ -150,6 +157,7 @@ void SetVRDevice(VRDevice* device)
 {
     g_Device = device;
     Camera::SetStereoEnabledHook(device != nullptr ? CameraRendersInStereo : nullptr);
+    Camera::SetStereoOcclusionMeshHook(device != nullptr ? DrawOcclusionMeshOfDevice : nullptr);
     SetStereoCameraRenderer(device != nullptr ? RenderStereoCameraInFrame : nullptr);
 }
 
@@ -158,7 +166,28 @@ bool VRScriptSettings::GetEnabled(const VRDevice& device)
     return device.GetEnableRequested();
 }
 
-VRDevice::VRDevice(const VRDeviceDescriptor& descriptor) : m_Descriptor(&descriptor) {}
+namespace
+{
+// The orientation the screen manager was asked for, else the one it shows.
+int32_t CurrentScreenOrientation()
+{
+    const ScreenManager& screen = GetScreenManager();
+    return screen.GetRequestedOrientation() != 0 ? screen.GetRequestedOrientation() : screen.GetScreenOrientation();
+}
+
+// Asks for the orientation unless the screen was asked for it and shows it already.
+void RequestScreenOrientation(int32_t orientation)
+{
+    ScreenManager& screen = GetScreenManager();
+    if (screen.GetRequestedOrientation() != orientation || screen.GetScreenOrientation() != orientation)
+        screen.RequestOrientation(orientation);
+}
+}  // namespace
+
+VRDevice::VRDevice(const VRDeviceDescriptor& descriptor)
+    : m_Descriptor(&descriptor), m_SavedOrientation(CurrentScreenOrientation())
+{
+}
 
 VRDevice::~VRDevice() = default;
 
@@ -188,6 +217,7 @@ bool VRDevice::Initialize(bool enable)
     g_Hooks.postRender = HookPostRender;
     g_Hooks.frameEnd = HookFrameEnd;
     ApplyAudioDevices();
+    RequestScreenOrientation(kVRScreenOrientation);
     return true;
 }
 
@@ -210,6 +240,10 @@ void VRDevice::Shutdown()
     if (m_Descriptor->getAudioOutputId != nullptr)
         if (AudioManager* audio = GetAudioManagerIfExists())
             audio->SetOutputDriverByGUID(nullptr);
+    // Only an initialised device asked for its orientation; one that never was leaves the screen
+    // as the player (or a script) has set it since.
+    if (m_Initialized)
+        RequestScreenOrientation(m_SavedOrientation);
     m_Initialized = false;
 }
 
@@ -423,16 +457,33 @@ void VRDevice::BeginEye(Camera* camera, int32_t eye, int32_t mode)
         SendGraphicsEvent(kVRGfxFirstEye, m_State.frameIndex);
     }
     m_CurrentEye = eye;
+    GfxDevice* device = IsGfxDevice() ? &CurrentGraphicsDevice() : nullptr;
+    if (device != nullptr)
+        device->SetStereoEyeIndex(eye);
+    // Separate eye textures: the camera stack renders into this eye's; the stereo back buffer: the
+    // device selects the back buffer of the eye index just set.
+    if (camera != nullptr && m_State.eyeTextureCount >= 1)
+    {
+        if (CameraStackState* stack = GetCurrentCameraStackState())
+            stack->SetEyeIndex(eye);
+    }
+    else if (UsesStereoBackBuffer() && device != nullptr)
+        device->SetStereoEyeTarget(true);
+    // The eye viewport is worked out from the camera's own rectangle for every eye, so the
+    // rectangle is put back when the eye ends.
+    const Rectf base = camera == nullptr ? Rectf(0.0f, 0.0f, 1.0f, 1.0f)
+                                         : (m_EyeCamera != nullptr ? m_EyeCameraRect : camera->GetNormalizedViewportRect());
+    const Rectf viewport = GetEyeViewport(base, eye, mode);
+    if (device != nullptr)
+        device->SetStereoScaleOffset(viewport.width, viewport.height, viewport.x, viewport.y);
     if (camera != nullptr)
     {
-        // The eye viewport is worked out from the camera's own rectangle for every eye, so the
-        // rectangle is put back when the eye ends.
         if (m_EyeCamera == nullptr)
         {
             m_EyeCamera = camera;
             m_EyeCameraRect = camera->GetNormalizedViewportRect();
         }
-        camera->SetNormalizedViewportRect(GetEyeViewport(m_EyeCameraRect, eye, mode));
+        camera->SetNormalizedViewportRect(viewport);
     }
 }
 
@@ -444,6 +495,13 @@ void VRDevice::EndEye(Camera* /*camera*/, int32_t eye)
         m_EyeCamera->SetNormalizedViewportRect(m_EyeCameraRect);
     m_EyeCamera = nullptr;
     m_CurrentEye = -1;
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = CurrentGraphicsDevice();
+        if (UsesStereoBackBuffer())
+            device.SetStereoEyeTarget(false);
+        device.SetStereoEyeIndex(0);
+    }
     SendGraphicsEvent(kVRGfxEndEye, eye);
 }
 

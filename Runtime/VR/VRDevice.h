@@ -83,6 +83,9 @@ struct VRPlayerLoopHooks
 };
 const VRPlayerLoopHooks& GetVRPlayerLoopHooks();
 
+// The screen orientation a device asks for when it initialises (landscape left).
+constexpr int32_t kVRScreenOrientation = 3;
+
 // Float bits of an event value.
 intptr_t VRFloatEventValue(float value);
 
@@ -205,6 +208,10 @@ public:
     // clip planes moved by that distance.
     VRStereoCulling GetStereoCullingParameters(const Camera& camera) const;
     int32_t GetCurrentEye() const { return m_CurrentEye; }
+    // The plug-in's hidden-area mesh into depth and stencil (at the near plane) while an eye renders
+    // and rect is that eye's rectangle (each side within 1e-6): the plug-in's eye viewport, else
+    // the render viewport scale's corner. The camera calls it after its clear.
+    void DrawOcclusionMesh(const Rectf& rect);
 
     const VRDeviceDescriptor& GetDescriptor() const { return *m_Descriptor; }
     VRDeviceState& GetState() { return m_State; }
@@ -222,6 +229,8 @@ private:
     bool ReadUserPresent() const;
 
     const VRDeviceDescriptor* m_Descriptor;
+    // The screen orientation when the device was made, asked for again at shutdown.
+    int32_t m_SavedOrientation = 0;
     VRDeviceState m_State{};
     std::unique_ptr<EyeTextureManager> m_EyeTextures;
     std::unique_ptr<VRTrackedNodes> m_TrackedNodes;

@@ -1,7 +1,10 @@
-// The VR device's stereo camera services: eye viewports, aspects and per-eye matrices.
+// The VR device's stereo camera services: eye viewports, aspects, per-eye matrices and the
+// hidden-area (occlusion) mesh.
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/BatchRendering/ImmediateGraphics.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/VR/VRTrackedNodes.h"
@@ -109,4 +112,46 @@ VRStereoCulling VRDevice::GetStereoCullingParameters(const Camera& camera) const
     const float length = std::sqrt(move.x * move.x + move.y * move.y + move.z * move.z);
     culling.projection = GetStereoProjectionMatrix(camera, 2, length);
     return culling;
+}
+
+void VRDevice::DrawOcclusionMesh(const Rectf& rect)
+{
+    if (!m_Active || m_CurrentEye < 0)
+        return;
+    const Rectf expected = m_State.providesEyeViewport != 0
+                               ? Rectf(m_State.eyeViewport[0], m_State.eyeViewport[1], m_State.eyeViewport[2],
+                                       m_State.eyeViewport[3])
+                               : Rectf(0.0f, 0.0f, m_RenderViewportScale, m_RenderViewportScale);
+    const float tolerance = 1e-6f;
+    if (std::fabs(rect.x - expected.x) > tolerance || std::fabs(rect.y - expected.y) > tolerance ||
+        std::fabs(rect.width - expected.width) > tolerance || std::fabs(rect.height - expected.height) > tolerance)
+        return;
+    if (m_State.beforeOcclusionMesh != nullptr)
+        m_State.beforeOcclusionMesh(m_CurrentEye);
+    if (m_State.getOcclusionMesh == nullptr || !IsGfxDevice())
+        return;
+    const float* vertices = nullptr;
+    const uint16_t* indices = nullptr;
+    int32_t count = 0;
+    m_State.getOcclusionMesh(m_CurrentEye, &vertices, &indices, &count);
+    if (count <= 0 || vertices == nullptr || indices == nullptr)
+        return;
+    // The clear shader's depth-and-stencil pass (clear bits 2 | 4): the mesh writes the near plane's
+    // depth, so nothing the eye renders behind it passes the depth test.
+    GfxDevice& device = CurrentGraphicsDevice();
+    DeviceMatricesState savedMatrices(device);
+    LoadUnitOrthoMatrix(device, -1.0f, 100.0f);
+    int32_t mask = 0;
+    if (!ApplyClearShaderPass(6u, nullptr, mask))
+        return;
+    // The triangles go whole: a count that is not a multiple of 3 drops the last partial one.
+    device.ImmediateBegin(kPrimitiveTriangles, mask);
+    device.ImmediateColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int32_t i = 0; i + 2 < count; i += 3)
+        for (int32_t corner = 0; corner < 3; ++corner)
+        {
+            const uint16_t index = indices[i + corner];
+            device.ImmediateVertex(vertices[index * 2], vertices[index * 2 + 1], 1.0f);
+        }
+    device.ImmediateEnd();
 }

@@ -75,6 +75,17 @@ void BarrelGrid(int32_t, int32_t columns, int32_t rows, float* positions, float*
 int32_t s_PresentMode = 4;
 int32_t s_PresentFitMode = 0;
 int32_t s_SupportedLayouts = kVREyeLayoutSeparate;
+// Whether the eye device reports a hidden-area mesh: the left half of each eye.
+bool s_OcclusionMesh = false;
+
+void LeftHalfOcclusionMesh(int32_t, const float** vertices, const uint16_t** indices, int32_t* count)
+{
+    static const float kVertices[8] = {0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 1.0f, 0.0f, 1.0f};
+    static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    *vertices = kVertices;
+    *indices = kIndices;
+    *count = 6;
+}
 
 bool InitializeEyeDevice(VRDeviceState* state, bool)
 {
@@ -87,6 +98,7 @@ bool InitializeEyeDevice(VRDeviceState* state, bool)
     state->eyeTextureHeight = kSize;
     state->eyeTextureCount = 1;
     state->eyeTextureDepthFormat = 0;
+    state->getOcclusionMesh = s_OcclusionMesh ? LeftHalfOcclusionMesh : nullptr;
     return true;
 }
 
@@ -145,6 +157,7 @@ protected:
         s_PresentMode = 4;
         s_PresentFitMode = 0;
         s_SupportedLayouts = kVREyeLayoutSeparate;
+        s_OcclusionMesh = false;
         if (m_SavedArgv != nullptr)
             SetCommandLineArguments(m_SavedArgc, m_SavedArgv);
         SceneRenderTest::TearDown();
@@ -223,6 +236,49 @@ TEST_F(VREyeRender, BothEyesRenderIntoTheirEyeTexturesAndMatchTheirGoldens)
     // The camera is itself again after the eyes.
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
     EXPECT_TRUE(camera.IsProjectionImplicit());
+}
+
+// The device's hidden-area mesh goes into depth right after the camera's clear: over the left half
+// of each eye nothing of the scene draws (the clear colour stays), the right half is as without it.
+TEST_F(VREyeRender, TheOcclusionMeshHidesItsAreaOfEachEyeFromTheScene)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LoadEyeScene();
+    ASSERT_NE(RenderEyes(), nullptr);
+    const std::vector<uint8_t> open[2] = {ReadEye(0), ReadEye(1)};
+    m_Manager.UnloadDevice();
+    s_OcclusionMesh = true;
+    ASSERT_NE(RenderEyes(), nullptr);
+    const uint8_t background[3] = {26, 26, 77};
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        const std::vector<uint8_t> masked = ReadEye(eye);
+        int32_t sceneInHiddenHalf = 0, hiddenDrawn = 0, visibleChanged = 0;
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+            {
+                const uint8_t* before = At(open[eye], x, y);
+                const uint8_t* after = At(masked, x, y);
+                const bool isBackground = std::abs(before[0] - background[0]) <= 2 &&
+                                          std::abs(before[1] - background[1]) <= 2 &&
+                                          std::abs(before[2] - background[2]) <= 2;
+                const bool same = std::equal(before, before + 3, after);
+                if (x < kSize / 2 - 1)
+                {
+                    sceneInHiddenHalf += isBackground ? 0 : 1;
+                    hiddenDrawn += std::abs(after[0] - background[0]) <= 2 && std::abs(after[1] - background[1]) <= 2 &&
+                                           std::abs(after[2] - background[2]) <= 2
+                                       ? 0
+                                       : 1;
+                }
+                else if (x > kSize / 2)
+                    visibleChanged += same ? 0 : 1;
+            }
+        EXPECT_GT(sceneInHiddenHalf, 0) << "eye " << eye << ": the scene reaches the hidden half without the mesh";
+        EXPECT_EQ(hiddenDrawn, 0) << "eye " << eye;
+        EXPECT_EQ(visibleChanged, 0) << "eye " << eye;
+    }
 }
 
 TEST_F(VREyeRender, TheDistortionPassDrawsBothEyesThroughTheGridAndMatchesItsGolden)
