@@ -421,6 +421,15 @@ void VRDevice::BeginFrame()
 {
     if (!m_Active)
         return;
+    // Fence mode 2: the fence the last frame's end inserted is waited for here, just before this
+    // frame's rendering starts, and the plug-in told.
+    if (m_State.fenceMode == 2)
+    {
+        if (m_FencePending && IsGfxDevice())
+            GetGfxDevice().WaitOnCPUFence(m_PendingFence);
+        m_FencePending = false;
+        SendEvent(kVREventGpuSync, 0);
+    }
     SendGraphicsEvent(kVRGfxBeginFrame, m_State.frameIndex);
     SendEvent(kVREventBeginFrame, m_State.frameIndex);
     if (m_RebuildEyeTextures)
@@ -523,6 +532,11 @@ void VRDevice::EndFrame()
         return;
     SendGraphicsEvent(kVRGfxEndFrame, m_State.frameIndex);
     SendEvent(kVREventEndFrame, m_State.frameIndex);
+    if (m_State.fenceMode == 2 && IsGfxDevice())
+    {
+        m_PendingFence = GetGfxDevice().InsertCPUFence();
+        m_FencePending = true;
+    }
     m_State.frameIndex += 1;
 }
 

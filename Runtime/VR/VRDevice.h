@@ -242,6 +242,10 @@ private:
     float m_RenderScale = 1.0f;
     float m_RenderViewportScale = 1.0f;
     int32_t m_CurrentEye = -1;
+    // Fence mode 2: the fence inserted at the end of the last frame (any value a device gives,
+    // 0 included, is a fence).
+    uint32_t m_PendingFence = 0;
+    bool m_FencePending = false;
     bool m_EnableRequested = false;
     bool m_Initialized = false;
     bool m_UserPresent = false;
