@@ -674,8 +674,15 @@ void VRDevice::ApplyAudioDevices()
                           kLogModeWarning, 0);
     }
     if (m_Descriptor->getAudioInputId != nullptr)
-        if (const uint8_t* id = m_Descriptor->getAudioInputId())
+    {
+        const uint8_t* id = m_Descriptor->getAudioInputId();
+        FMOD_GUID guid{};
+        if (id != nullptr)
+            std::memcpy(&guid, id, sizeof(guid));
+        audio->SetInputDriverByGUID(id != nullptr ? &guid : nullptr);
+        if (id != nullptr)
             std::memcpy(m_AudioInputId, id, sizeof(m_AudioInputId));
+    }
 }
 
 bool VRDevice::AudioDevicesChanged() const

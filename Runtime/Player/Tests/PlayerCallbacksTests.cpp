@@ -12,6 +12,7 @@
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/PluginInterfaces.h"
+#include "Runtime/VR/VRDeviceManager.h"
 
 namespace
 {
@@ -172,6 +173,28 @@ TEST_F(NativePluginTest, RenderEventsAreBracketedByTheRealDeviceAndAudioCallback
     EXPECT_EQ((std::vector<std::string>{"current before", "render 6", "current after", "real before", "render 7",
                                         "real after"}),
               gCalls);
+}
+
+// A device plug-in finds the VR registration table under its key and registers its descriptor
+// through it; the manager keeps it only when the build enables the name.
+TEST_F(NativePluginTest, DevicePluginsRegisterThroughTheVRTableOfTheRegistry)
+{
+    RegisterPluginVRDeviceInterface();
+    auto* table = static_cast<const VRDeviceRegistrationInterface*>(
+        GetPluginInterfaces().GetInterfaceSplit(kVRDeviceRegistrationKeyHigh, kVRDeviceRegistrationKeyLow));
+    ASSERT_EQ(table, &GetVRDeviceRegistrationInterface());
+    VRDeviceManager& manager = GetVRDeviceManager();
+    const std::vector<std::string> saved = manager.GetEnabledDevices();
+    manager.SetEnabledDevices({"pluginhmd"});
+    for (const char* name : {"pluginhmd", "otherhmd"})
+    {
+        VRDeviceDescriptor descriptor{};
+        VRSetName(descriptor.deviceName, name);
+        table->registerDevice(&descriptor);
+    }
+    EXPECT_NE(manager.FindDevice("pluginhmd"), nullptr);
+    EXPECT_EQ(manager.FindDevice("otherhmd"), nullptr);
+    manager.SetEnabledDevices(saved);
 }
 
 TEST_F(NativePluginTest, InterfaceRegistryByPointerAndSplitForms)

@@ -590,7 +590,7 @@ TEST_F(VRPlayerFrames, TheVRSplashHoldsThePlayersFirstSceneLoadAndIsGoneAfterIt)
 }
 
 
-TEST_F(VRPlayerFrames, TheDevicesAudioOutputIsSelectedByItsIdAndAnUnknownIdFallsBackToTheDefault)
+TEST_F(VRPlayerFrames, TheDevicesAudioDriversAreSelectedByTheirIdsAndAnUnknownOutputFallsBackToTheDefault)
 {
     if (IsSkipped())
         GTEST_SKIP();
@@ -612,9 +612,10 @@ TEST_F(VRPlayerFrames, TheDevicesAudioOutputIsSelectedByItsIdAndAnUnknownIdFalls
     m_AudioIds = true;
     StartPlayer({"fakehmd"});
     ASSERT_NE(GetVRDevice(), nullptr);
-    // Initialising applied both: the output driver by its id, the input id recorded.
+    // Initialising applied both: the output driver by its id, the input driver's id selected.
     EXPECT_EQ(std::memcmp(GetVRDevice()->GetAppliedAudioOutputId(), &driver, 16), 0);
     EXPECT_EQ(std::memcmp(GetVRDevice()->GetAppliedAudioInputId(), kAudioInput, 16), 0);
+    EXPECT_EQ(std::memcmp(&audio->GetInputDriverGUID(), kAudioInput, 16), 0);
     EXPECT_EQ(log.CountOf("VR: Error setting active audio output driver.  Falling back to default."), 0u);
 
     // The device now names an output no driver has: the update tries it and keeps the old one.
