@@ -275,6 +275,7 @@ public:
     const Matrix4x4f& GetCullingMatrix();
     void SetCullingMatrix(const Matrix4x4f& m);
     void ResetCullingMatrix();
+    bool IsCullingMatrixImplicit() const { return m_ImplicitCullingMatrix; }
     // The skybox projection with its near plane moved to nearPlane.
     Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane);
     Matrix4x4f GetNonJitteredProjectionMatrix();

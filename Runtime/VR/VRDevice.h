@@ -201,11 +201,13 @@ public:
     // projection when it gives one, else the camera's frustum shifted toward the convergence.
     Matrix4x4f GetStereoViewMatrix(const Camera& camera, int32_t eye) const;
     Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye) const;
-    // Near and far planes both moved by clipOffset.
-    Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye, float clipOffset) const;
+    // Near and far planes both moved by clipOffset; the sides (of the device's own frustum, not a
+    // plug-in's) opened by widen per unit of depth.
+    Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye, float clipOffset, float widen = 0.0f) const;
     // One frustum holding both eyes' frustums: the centre eye's view pulled back along its axis by
     // half the eye separation over tan(half the field of view) (times the camera's scale), its
-    // clip planes moved by that distance.
+    // clip planes moved by that distance, its sides opened by the eyes' convergence skew. Stereo
+    // cameras cull with it (RenderCameraEyes).
     VRStereoCulling GetStereoCullingParameters(const Camera& camera) const;
     int32_t GetCurrentEye() const { return m_CurrentEye; }
     // The plug-in's hidden-area mesh into depth and stencil (at the near plane) while an eye renders

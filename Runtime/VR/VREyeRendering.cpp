@@ -10,6 +10,16 @@ bool RenderCameraEyes(Camera& camera)
         device->GetEyeTexture(1) == nullptr)
         return false;
     RenderTexture* target = camera.GetTargetTexture();
+    // Both eyes cull with the one frustum that holds them both (a culling matrix the camera was
+    // given by a script is kept).
+    const bool sharedCulling = camera.IsCullingMatrixImplicit();
+    if (sharedCulling)
+    {
+        const VRStereoCulling culling = device->GetStereoCullingParameters(camera);
+        Matrix4x4f worldToClip;
+        MultiplyMatrices4x4(culling.projection, culling.view, worldToClip);
+        camera.SetCullingMatrix(worldToClip);
+    }
     for (int32_t eye = 0; eye < 2; ++eye)
     {
         const Matrix4x4f view = device->GetStereoViewMatrix(camera, eye);
@@ -24,5 +34,7 @@ bool RenderCameraEyes(Camera& camera)
         camera.SetTargetTexture(target);
         device->EndEye(&camera, eye);
     }
+    if (sharedCulling)
+        camera.ResetCullingMatrix();
     return true;
 }

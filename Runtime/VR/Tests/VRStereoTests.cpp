@@ -2,6 +2,8 @@
 // view and projection matrices, the eye viewports and the camera rectangle during an eye, the
 // device's stereo state, the occlusion mesh and the screen orientation.
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/VR/VREyeRendering.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/VR/Tests/VRCameraFixture.h"
 
@@ -177,9 +179,8 @@ bool InsideFrustum(const Matrix4x4f& projection, const Matrix4x4f& view, const V
 
 using VRCullingTest = VRCameraTest;
 
-// The shared culling frustum holds both eyes' frustums from their near planes out to where their
-// convergence skew (which it does not follow) starts to pass its sides, and is pulled back from
-// the centre eye by half the separation over tan(half the field of view).
+// The shared culling frustum holds both eyes' frustums from their near planes on, and is pulled
+// back from the centre eye by half the separation over tan(half the field of view).
 TEST_F(VRCullingTest, TheCullingFrustumHoldsBothEyesFrustums)
 {
     Camera& camera = MakeCamera();
@@ -224,6 +225,87 @@ TEST_F(VRCullingTest, TheCullingFrustumHoldsBothEyesFrustums)
     const Vector4f h = inverse.MultiplyVector4(Vector4f(-1.0f, 0.0f, -1.0f, 1.0f));
     EXPECT_FALSE(InsideFrustum(device.GetStereoProjectionMatrix(camera, 2), centre,
                                Vector3f(h.x / h.w, h.y / h.w, h.z / h.w)));
+}
+
+// Each eye's frustum is skewed toward the convergence plane, so beyond it an eye's inner side
+// crosses over and opens wider than the centre frustum: far away (past convergence x (1 + aspect)
+// for the plain pull-back) the shared frustum still holds what each eye sees at its sides. A
+// frustum taller than wide is pulled back by its horizontal angle.
+TEST_F(VRCullingTest, TheCullingFrustumHoldsTheEyesSkewedSidesFarBeyondTheConvergencePlane)
+{
+    const struct
+    {
+        const char* name;
+        int32_t width, height;
+    } shapes[] = {{"wide eyes", 512, 256}, {"tall eyes", 256, 512}};
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        ResetFakeHmd();
+        FakeHmd().eyeTextureWidth = shape.width;
+        FakeHmd().eyeTextureHeight = shape.height;
+        Camera& camera = MakeCamera();
+        camera.SetStereoSeparation(0.2f);
+        camera.SetFar(1000.0f);
+        VRDevice& device = Start();
+        const VRStereoCulling culling = device.GetStereoCullingParameters(camera);
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            Matrix4x4f viewProjection, inverse;
+            MultiplyMatrices4x4(device.GetStereoProjectionMatrix(camera, eye),
+                                device.GetStereoViewMatrix(camera, eye), viewProjection);
+            ASSERT_TRUE(Matrix4x4f::Invert(viewProjection, inverse));
+            // Points on the eye's left and right sides (just inside) at depths from near the camera
+            // to nearly its far plane.
+            for (float depth : {1.0f, 10.0f, 60.0f, 500.0f, 990.0f})
+                for (float side : {-0.999f, 0.999f})
+                {
+                    const Matrix4x4f& projection = device.GetStereoProjectionMatrix(camera, eye);
+                    // The clip-space z of that depth: (a depth + b) / depth with a, b of the matrix.
+                    const float z = (-projection.Get(2, 2) * depth + projection.Get(2, 3)) / depth;
+                    const Vector4f h = inverse.MultiplyVector4(Vector4f(side, 0.5f, z, 1.0f));
+                    EXPECT_TRUE(InsideFrustum(culling.projection, culling.view, Vector3f(h.x / h.w, h.y / h.w, h.z / h.w)))
+                        << "eye " << eye << " side " << side << " depth " << depth;
+                }
+        }
+        m_Manager.UnloadDevice();
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+        m_Camera = nullptr;
+    }
+}
+
+Matrix4x4f g_CulledWith;
+int32_t g_Culls = 0;
+
+// A stereo camera's eyes cull with the shared frustum; afterwards the camera's culling matrix is
+// its own again, and one a script set is kept for the eyes.
+TEST_F(VRCullingTest, StereoCamerasCullBothEyesWithTheSharedFrustum)
+{
+    Camera& camera = MakeCamera();
+    VRDevice& device = Start();
+    device.BeginFrame();
+    void (*record)(Camera&) = [](Camera& culled) {
+        g_CulledWith = culled.GetCullingMatrix();
+        ++g_Culls;
+    };
+    GetGlobalCallbackArrays().cameraPreCull.Register(record);
+    const VRStereoCulling culling = device.GetStereoCullingParameters(camera);
+    Matrix4x4f shared;
+    MultiplyMatrices4x4(culling.projection, culling.view, shared);
+    g_Culls = 0;
+    ASSERT_TRUE(RenderCameraEyes(camera));
+    EXPECT_EQ(g_Culls, 2);
+    EXPECT_TRUE(CompareApproximately(g_CulledWith, shared, 1e-5f));
+    EXPECT_TRUE(camera.IsCullingMatrixImplicit());
+
+    Matrix4x4f own;
+    own.SetIdentity();
+    own.Get(0, 0) = 3.0f;
+    camera.SetCullingMatrix(own);
+    ASSERT_TRUE(RenderCameraEyes(camera));
+    EXPECT_TRUE(CompareApproximately(g_CulledWith, own, 1e-6f));
+    EXPECT_FALSE(camera.IsCullingMatrixImplicit());
+    GetGlobalCallbackArrays().cameraPreCull.Unregister(record);
 }
 }  // namespace
 
