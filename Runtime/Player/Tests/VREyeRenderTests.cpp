@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/VRSDK/VRSDK.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/VR/CardboardDevice.h"
 #include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceManager.h"
@@ -421,6 +423,7 @@ protected:
     void ReleaseScene() override
     {
         GetVRDeviceManager().UnloadDevice();
+        VRSDKRegisterClass(kCardboardIntegrationClass, nullptr);
         if (m_DataFolderSet)
             SetCurrentDirectory(core::string("/"));
         SetGameManager(kPlayerSettings, nullptr);
@@ -508,6 +511,52 @@ TEST_F(VRPlayerFrames, UnderVRModeTheFrameLoopSendsTheGoldenEventSequence)
                                         "2:0 2:0 11:0 2:0 15:0 ");
     // The camera rendered into the eye textures, which the device now has released.
     EXPECT_EQ(GetVRDevice(), nullptr);
+}
+
+// A Cardboard viewer SDK whose swap chain never yields a frame: the context, the render size and the
+// swap chain exist, the acquire always answers null.
+int s_NoFrameContext = 0;
+int s_NoFrameSwapChain = 0;
+int32_t s_NoFrameAcquires = 0;
+bool LoadNoFrameSdk(VRSDKTable* table, const char*)
+{
+    table->entries[kVRSDKCreateContext] = reinterpret_cast<void*>(+[]() -> void* { return &s_NoFrameContext; });
+    table->entries[kVRSDKGetRenderSize] = reinterpret_cast<void*>(+[](void*) { return VRSDKSize{128, 64}; });
+    table->entries[kVRSDKCreateSwapChain] =
+        reinterpret_cast<void*>(+[](void*, void**, int32_t) -> void* { return &s_NoFrameSwapChain; });
+    table->entries[kVRSDKAcquireFrame] = reinterpret_cast<void*>(+[](void*) -> void* {
+        ++s_NoFrameAcquires;
+        return nullptr;
+    });
+    return true;
+}
+const VRSDKIntegrationClass kNoFrameIntegration = {LoadNoFrameSdk, nullptr, nullptr};
+
+// Under "-vrmode cardboard" with such an SDK the player's frames go on: each frame's acquire
+// gives up after its bounded wait, logs it and presents nothing, and the device stays in VR.
+TEST_F(VRPlayerFrames, WithACardboardSdkThatNeverYieldsAFrameThePlayerKeepsRunning)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    static constexpr const char* kCardboardMode[] = {"player", "-vrmode", "cardboard"};
+    SetCommandLineArguments(3, kCardboardMode);
+    VRSDKRegisterClass(kCardboardIntegrationClass, &kNoFrameIntegration);
+    s_NoFrameAcquires = 0;
+    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                   scenerender::Quad("Near", "0,0,1.5"));
+    StartPlayer({"cardboard", "None"});
+    ASSERT_NE(GetVRDevice(), nullptr);
+    EXPECT_EQ(GetVRDeviceManager().GetCurrentDeviceName(), "cardboard");
+    ASSERT_TRUE(GetVRDevice()->IsActive());
+    const std::string message =
+        "Cardboard: the swap chain yielded no frame within 100 ms; nothing is presented this frame.";
+    const size_t atStart = log.CountOf(message);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        PlayerLoop();
+    EXPECT_EQ(log.CountOf(message), atStart + 3);
+    EXPECT_GT(s_NoFrameAcquires, 3);
+    EXPECT_TRUE(GetVRDevice()->IsActive());
 }
 
 TEST_F(VRPlayerFrames, WithNoEnabledDevicesNothingOfVRRunsInTheFrame)
