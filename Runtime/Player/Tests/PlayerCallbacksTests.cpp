@@ -240,11 +240,13 @@ TEST(PlayerStartup, RecordsCreateTheServicesInOrderAndTheirCleanupFreesThem)
     RegisterPlayerStartupRecords();
     RegisterPlayerStartupRecords();   // once per process
     const int32_t after = list.GetCount();
-    EXPECT_EQ(before + 5, after);
+    EXPECT_EQ(before + 6, after);
 
     RunInitCallbacks();
     ASSERT_NE(nullptr, GetAssetReferenceStorage());
     EXPECT_EQ(&GetPluginGraphicsInterface(), GetPluginInterfaces().GetInterface(&kVexraGraphicsInterfaceGUID));
+    EXPECT_EQ(&GetVRDeviceRegistrationInterface(),
+              GetPluginInterfaces().GetInterfaceSplit(kVRDeviceRegistrationKeyHigh, kVRDeviceRegistrationKeyLow));
     EXPECT_EQ(0, GetNativePluginCount());
 
     // The records' clean-up, last first, as the process's shutdown runs it.
