@@ -349,6 +349,7 @@ public:
     float GetStereoConvergence() const { return m_StereoConvergence; }
     void SetStereoConvergence(float v) { m_StereoConvergence = v; }
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    void SetStereoMirrorMode(bool v) { m_StereoMirrorMode = v; }
     // Whether the camera renders in stereo: the VR device answers through the hook its area sets
     // (SetCameraStereoEnabledHook); without one the camera is mono.
     using StereoEnabledHook = bool (*)(const Camera& camera);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/VR/EyeTextures.h"
@@ -512,6 +514,19 @@ void VRDevice::EndEye(Camera* /*camera*/, int32_t eye)
         device.SetStereoEyeIndex(0);
     }
     SendGraphicsEvent(kVRGfxEndEye, eye);
+}
+
+void VRDevice::OnStereoCameraRendered(Camera* camera)
+{
+    if (!m_Active || camera == nullptr || !camera->GetStereoMirrorMode())
+        return;
+    RenderTexture* left = GetEyeTexture(0);
+    RenderTexture* right = GetEyeTexture(1);
+    if (left != nullptr && right != nullptr && left != right)
+        if (Material* copy = Graphics::GetBlitCopyMaterial())
+            Graphics::BlitMaterial(GetDefaultPassContext(), left, right, 0, copy, -1, Graphics::kBlitSetTarget, -1,
+                                   Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    EndEye(camera, 1);
 }
 
 void VRDevice::PostRender()

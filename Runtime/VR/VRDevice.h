@@ -117,6 +117,9 @@ public:
     // given camera renders into the eye's viewport until EndEye puts its rectangle back.
     void BeginEye(Camera* camera, int32_t eye, int32_t mode = 0);
     void EndEye(Camera* camera, int32_t eye);
+    // After a stereo camera rendered its eyes: in stereo mirror mode the left eye's texture is
+    // copied into the right eye's (the right eye does not render) and the right eye ended.
+    void OnStereoCameraRendered(Camera* camera);
     void PostRender();
     void EndFrame();
     void SetSharedStereoCulling(bool shared);

@@ -20,7 +20,9 @@ bool RenderCameraEyes(Camera& camera)
         MultiplyMatrices4x4(culling.projection, culling.view, worldToClip);
         camera.SetCullingMatrix(worldToClip);
     }
-    for (int32_t eye = 0; eye < 2; ++eye)
+    // In mirror mode only the left eye renders; the device copies it into the right one.
+    const int32_t eyes = camera.GetStereoMirrorMode() ? 1 : 2;
+    for (int32_t eye = 0; eye < eyes; ++eye)
     {
         const Matrix4x4f view = device->GetStereoViewMatrix(camera, eye);
         const Matrix4x4f projection = device->GetStereoProjectionMatrix(camera, eye);
@@ -36,5 +38,6 @@ bool RenderCameraEyes(Camera& camera)
     }
     if (sharedCulling)
         camera.ResetCullingMatrix();
+    device->OnStereoCameraRendered(&camera);
     return true;
 }

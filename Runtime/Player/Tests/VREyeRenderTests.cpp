@@ -283,6 +283,20 @@ TEST_F(VREyeRender, TheOcclusionMeshHidesItsAreaOfEachEyeFromTheScene)
     }
 }
 
+// In stereo mirror mode only the left eye renders and the device copies it into the right eye.
+TEST_F(VREyeRender, InMirrorModeTheRightEyeIsACopyOfTheLeft)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LoadEyeScene();
+    ComponentOf<Camera>("Cam").SetStereoMirrorMode(true);
+    ASSERT_NE(RenderEyes(), nullptr);
+    const std::vector<uint8_t> left = ReadEye(0);
+    const std::vector<uint8_t> right = ReadEye(1);
+    golden::Expect(left, kSize, "VREyeLeft.ppm.txt", 2);
+    EXPECT_EQ(left, right);
+}
+
 TEST_F(VREyeRender, TheDistortionPassDrawsBothEyesThroughTheGridAndMatchesItsGolden)
 {
     if (IsSkipped())
