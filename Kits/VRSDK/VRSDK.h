@@ -41,6 +41,10 @@ struct VRSDKAngles
 {
     float left, right, bottom, top;  // degrees
 };
+struct VRSDKPoint
+{
+    float x, y;  // 0-1 across the eye's half of the display
+};
 
 // The entries the player calls, by index, with their signatures.
 enum VRSDKEntry : size_t
@@ -53,11 +57,22 @@ enum VRSDKEntry : size_t
     kVRSDKSetMultiview = 20,        // bool (void* context, int32_t on)
     kVRSDKCreateViewport = 21,      // void* (void* context)
     kVRSDKDestroyViewport = 22,     // void (void** viewport)
+    kVRSDKResetViewportSource = 23, // void (void* viewport)
+    kVRSDKSetViewportSource = 24,   // void (void* viewport, float left, float right, float bottom, float top)
     kVRSDKViewportAngles = 25,      // VRSDKAngles (void* viewport)
+    kVRSDKSetViewportLayer = 32,    // void (void* viewport, int32_t layer)
+    kVRSDKSetViewportEye = 37,      // void (void* viewport, int32_t eye)
     kVRSDKCreateViewportList = 41,  // void* (void* context)
     kVRSDKDestroyViewportList = 42, // void (void** list)
     kVRSDKGetListViewport = 44,     // void (void* list, int32_t eye, void* viewport)
     kVRSDKSetListViewport = 45,     // void (void* list, int32_t eye, void* viewport)
+    kVRSDKCreateBufferSpec = 46,    // void* (void* context)
+    kVRSDKDestroyBufferSpec = 47,   // void (void** spec)
+    kVRSDKSetBufferSize = 49,       // void (void* spec, VRSDKSize size)
+    kVRSDKSetBufferSamples = 51,    // void (void* spec, int32_t samples)
+    kVRSDKSetBufferColorFormat = 52,// void (void* spec, int32_t format) 0: 32-bit, 1: 16-bit
+    kVRSDKSetBufferDepthFormat = 53,// void (void* spec, int32_t format) 255: none
+    kVRSDKSetBufferLayers = 54,     // void (void* spec, int32_t layers)
     kVRSDKCreateSwapChain = 55,     // void* (void* context, void** specs, int32_t count)
     kVRSDKDestroySwapChain = 56,    // void (void** swapChain)
     kVRSDKAcquireFrame = 60,        // void* (void* swapChain); null: no frame yet
@@ -73,6 +88,7 @@ enum VRSDKEntry : size_t
     kVRSDKVendor = 78,              // const char* (void* context)
     kVRSDKModel = 79,               // const char* (void* context)
     kVRSDKEyeFromHead = 81,         // VRSDKMatrix (void* context, int32_t eye)
+    kVRSDKDistortPoint = 83,        // VRSDKPoint (void* context, int32_t eye, VRSDKPoint point)
 };
 
 // An integration class: a null selector is one the class does not respond to.

@@ -637,6 +637,11 @@ int32_t AudioManager::GetNumOutputDrivers() const
     return m_FMODSystem->getNumDrivers(&n) == FMOD_OK ? n : 0;
 }
 
+void AudioManager::SetInputDriverByGUID(const FMOD_GUID* guid)
+{
+    m_InputDriverGUID = guid != nullptr ? *guid : FMOD_GUID{};
+}
+
 bool AudioManager::SetOutputDriverByGUID(const FMOD_GUID* guid)
 {
     if (m_FMODSystem == nullptr)

@@ -154,6 +154,11 @@ public:
     uint64_t GetDSPClock() const;
     int32_t GetNumOutputDrivers() const;
     bool SetOutputDriverByGUID(const FMOD_GUID* guid);
+    // The input (recording) driver by its id (null or zeros: the default). The audio kit has no
+    // recording drivers yet, so this is the least form: the id is kept as the selection that
+    // recording will open, and nothing else changes.
+    void SetInputDriverByGUID(const FMOD_GUID* guid);
+    const FMOD_GUID& GetInputDriverGUID() const { return m_InputDriverGUID; }
     void AddPlayingSource(AudioSourceHooks& source);
     void ScheduleSourcePlay(AudioSourceHooks& source, double time);
     void RemoveSource(AudioSourceHooks& source);
@@ -255,6 +260,7 @@ private:
     AudioEffectDefinitionRef m_MasterDSPDefinition;
     dynamic_array<AudioEffectDefinitionRef*> m_EffectDefinitions{MemLabel::Audio};
     FMOD_GUID m_CurrentDriverGUID{};
+    FMOD_GUID m_InputDriverGUID{};
     AudioScriptBuffers* m_ScriptBuffers = nullptr;
     core::string m_OutputPath;
 };

@@ -117,25 +117,45 @@ void Clear(uint32_t clearFlags, const ColorRGBAf& color, int32_t stencil, const 
 }
 }  // namespace GL
 
-void ClearWithDraw(uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* sheet)
+namespace
 {
-    Shader* shader = Shader::GetClearShader();
+// The clear shader's active sub-shader when it has its 8 passes, else null.
+Lumaform::SubShader* ClearShaderPasses(Shader*& shader)
+{
+    shader = Shader::GetClearShader();
     if (shader == nullptr)
-        return;
+        return nullptr;
     shader->ParseIfNeeded();
     Lumaform::RuntimeShader* runtime = shader->GetRuntimeShader();
     if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
-        return;
+        return nullptr;
     Lumaform::SubShader& subShader = runtime->GetActiveSubShader();
-    if (subShader.GetPassCount() != 8)
-        return;
+    return subShader.GetPassCount() == 8 ? &subShader : nullptr;
+}
+}  // namespace
 
+bool ApplyClearShaderPass(uint32_t clearFlags, const ShaderPropertySheet* sheet, int32_t& channelMask)
+{
+    Shader* shader = nullptr;
+    Lumaform::SubShader* subShader = ClearShaderPasses(shader);
+    if (subShader == nullptr)
+        return false;
+    const int32_t passIndex = static_cast<int32_t>(clearFlags & 7u);
+    channelMask = Lumaform::ApplyPass(*subShader->GetPass(passIndex), 0, sheet, GetDefaultPassContext(), shader,
+                                      passIndex, nullptr, nullptr);
+    return true;
+}
+
+void ClearWithDraw(uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* sheet)
+{
+    Shader* shader = nullptr;
+    if (ClearShaderPasses(shader) == nullptr)
+        return;
     GfxDevice& device = CurrentGraphicsDevice();
     DeviceMatricesState savedMatrices(device);
     LoadUnitOrthoMatrix(device, -1.0f, 100.0f);
-    const int32_t passIndex = static_cast<int32_t>(clearFlags & 7u);
-    const int32_t mask = Lumaform::ApplyPass(*subShader.GetPass(passIndex), 0, sheet, GetDefaultPassContext(), shader,
-                                             passIndex, nullptr, nullptr);
+    int32_t mask = 0;
+    ApplyClearShaderPass(clearFlags, sheet, mask);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.ImmediateBegin(kPrimitiveQuads, mask);

@@ -70,6 +70,9 @@ void Clear(uint32_t clearFlags, const ColorRGBAf& color, int32_t stencil, const 
 // device's matrices and wireframe state are put back. Nothing happens without the clear shader or
 // when its active sub-shader does not have exactly 8 passes.
 void ClearWithDraw(uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* sheet);
+// Applies the clear shader's pass for the clear flags (as ClearWithDraw does) and gives its channel
+// mask; false, with nothing applied, without the clear shader or its 8 passes.
+bool ApplyClearShaderPass(uint32_t clearFlags, const ShaderPropertySheet* sheet, int32_t& channelMask);
 
 // The mesh with the given channel mask under a world matrix of the given transform type: one
 // sub-mesh, or every sub-mesh in order for -1; the device's world matrix is put back afterwards.

@@ -27,7 +27,19 @@
 namespace
 {
 Camera::StereoEnabledHook g_StereoEnabledHook = nullptr;
+Camera::StereoOcclusionMeshHook g_StereoOcclusionMeshHook = nullptr;
 }  // namespace
+
+void Camera::SetStereoOcclusionMeshHook(StereoOcclusionMeshHook hook)
+{
+    g_StereoOcclusionMeshHook = hook;
+}
+
+void Camera::DrawStereoOcclusionMesh() const
+{
+    if (g_StereoOcclusionMeshHook != nullptr)
+        g_StereoOcclusionMeshHook(GetNormalizedViewportRect());
+}
 
 void Camera::SetStereoEnabledHook(StereoEnabledHook hook)
 {

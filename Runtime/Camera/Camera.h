@@ -275,6 +275,7 @@ public:
     const Matrix4x4f& GetCullingMatrix();
     void SetCullingMatrix(const Matrix4x4f& m);
     void ResetCullingMatrix();
+    bool IsCullingMatrixImplicit() const { return m_ImplicitCullingMatrix; }
     // The skybox projection with its near plane moved to nearPlane.
     Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane);
     Matrix4x4f GetNonJitteredProjectionMatrix();
@@ -348,12 +349,19 @@ public:
     float GetStereoConvergence() const { return m_StereoConvergence; }
     void SetStereoConvergence(float v) { m_StereoConvergence = v; }
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    void SetStereoMirrorMode(bool v) { m_StereoMirrorMode = v; }
     // Whether the camera renders in stereo: the VR device answers through the hook its area sets
     // (SetCameraStereoEnabledHook); without one the camera is mono.
     using StereoEnabledHook = bool (*)(const Camera& camera);
     static void SetStereoEnabledHook(StereoEnabledHook hook);
     bool GetStereoEnabled() const;
     int32_t GetStereoActiveEye() const { return kMonoEye; }
+    // The VR device's hidden-area mesh drawn into depth and stencil over the camera's viewport
+    // rectangle, right after the camera's clear (the forward loop calls it); the device draws only
+    // while an eye whose rectangle this is renders. Nothing without a hook.
+    using StereoOcclusionMeshHook = void (*)(const Rectf& rect);
+    static void SetStereoOcclusionMeshHook(StereoOcclusionMeshHook hook);
+    void DrawStereoOcclusionMesh() const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Velocity = (world position - last position) x the inverse frame delta; the position becomes
     // the last one. Once per camera render, before it.

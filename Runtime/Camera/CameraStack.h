@@ -100,6 +100,7 @@ public:
     void Reset();
     void SetCurrentCamera(Camera* camera) { m_CurrentCamera = camera; }
     void SetEyeIndex(int32_t eye) { m_EyeIndex = eye == 1 ? 1 : 0; }
+    int32_t GetEyeIndex() const { return m_EyeIndex; }
     bool IsLastCamera() const;
     void BeginSingleCamera(Camera& camera);
     void EndSingleCamera();

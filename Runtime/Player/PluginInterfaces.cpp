@@ -1,5 +1,7 @@
 #include "Runtime/Player/PluginInterfaces.h"
 
+#include "Runtime/VR/VRDeviceManager.h"
+
 #include <map>
 
 #include "Runtime/Core/Containers/StlAllocator.h"
@@ -65,6 +67,7 @@ constinit IVexraGraphics s_GraphicsTable = {&GetGfxDeviceRendererType, &Register
 void CreateRegistryRecord(void*) { CreatePluginInterfaceRegistry(); }
 void DestroyRegistryRecord(void*) { DestroyPluginInterfaceRegistry(); }
 void RegisterGraphicsRecord(void*) { RegisterPluginGraphicsInterface(); }
+void RegisterVRDeviceRecord(void*) { RegisterPluginVRDeviceInterface(); }
 }  // namespace
 
 IVexraInterfaces& GetPluginInterfaces()
@@ -97,10 +100,18 @@ void RegisterPluginGraphicsInterface()
     s_InterfacesTable.RegisterInterface(&kVexraGraphicsInterfaceGUID, &s_GraphicsTable);
 }
 
+void RegisterPluginVRDeviceInterface()
+{
+    // The table is the VR area's constant one; plug-ins only call through it.
+    s_InterfacesTable.RegisterInterfaceSplit(kVRDeviceRegistrationKeyHigh, kVRDeviceRegistrationKeyLow,
+                                             const_cast<VRDeviceRegistrationInterface*>(&GetVRDeviceRegistrationInterface()));
+}
+
 void RegisterPluginInterfaceStatics()
 {
-    // The graphics interface goes in after the map exists: a larger order value, because records
-    // of equal order run in no particular order.
+    // The graphics and VR interfaces go in after the map exists: a larger order value, because
+    // records of equal order run in no particular order.
     RegisterInitCleanupCallbacks(&CreateRegistryRecord, &DestroyRegistryRecord, 0);
     RegisterInitCleanupCallbacks(&RegisterGraphicsRecord, nullptr, 1);
+    RegisterInitCleanupCallbacks(&RegisterVRDeviceRecord, nullptr, 1);
 }

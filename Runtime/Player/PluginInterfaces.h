@@ -1,8 +1,9 @@
 #pragma once
 // The interface registry that native plug-ins reach engine services through. An interface is a
 // table of C functions identified by a 128-bit id; a plug-in asks for one by its id and gets the
-// table, or registers a table of its own. The engine registers one table itself at start-up: the
-// graphics interface (which renderer runs, and graphics device events).
+// table, or registers a table of its own. The engine registers two tables itself at start-up: the
+// graphics interface (which renderer runs, and graphics device events) and the VR device
+// registration table (Runtime/VR/VRDeviceManager.h: a plug-in registers its device descriptor).
 //
 // The tables are plain C records of function pointers in a fixed order, so plug-ins built
 // separately can call them. Main thread only; no locking.
@@ -51,3 +52,4 @@ void RegisterPluginInterfaceStatics();
 void CreatePluginInterfaceRegistry();
 void DestroyPluginInterfaceRegistry();
 void RegisterPluginGraphicsInterface();
+void RegisterPluginVRDeviceInterface();

@@ -53,6 +53,11 @@ bool CardboardEnableTransitionView()
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     return settings != nullptr && settings->vrSettings.cardboardEnableTransitionView;
 }
+bool Use32BitDisplayBuffer()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings == nullptr || settings->use32BitDisplayBuffer;
+}
 bool ShowSplashScreen()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
@@ -122,6 +127,7 @@ void InitializeVR()
     services.sleep = &Sleep;
     services.cardboardDepthFormat = &CardboardDepthFormat;
     services.cardboardEnableTransitionView = &CardboardEnableTransitionView;
+    services.use32BitDisplayBuffer = &Use32BitDisplayBuffer;
     services.timeSinceStartup = &GetTimeSinceStartup;
     services.showSplashScreen = &ShowSplashScreen;
     services.vrSplashTexture = &VRSplashTexture;

@@ -489,7 +489,10 @@ void RunForwardShaderRenderLoop(ForwardShaderRenderLoop* loop, const ForwardLoop
     // 1.-3. The view, the target, the ambient values and the camera's callbacks before the list.
     device.SetViewMatrix(context.worldToCamera);
     if (context.camera != nullptr && settings.list.clearCamera)
+    {
         context.camera->Clear(false);
+        context.camera->DrawStereoOcclusionMesh();
+    }
     const RenderSettings* renderSettings = GetRenderSettings();
     if (renderSettings != nullptr)
         renderSettings->SetupAmbient(device.GetBuiltinParamValues());

@@ -8,19 +8,36 @@
 #include <thread>
 
 #include "Kits/VRSDK/VRSDK.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceManager.h"
 #include "Runtime/VR/VRPlayerServices.h"
+#include "Runtime/VR/VRSplashScreen.h"
 
 namespace
 {
 constexpr float kRenderScaleOffset = -0.3f;
 constexpr int64_t kUpdatePredictionNs = 50000000;
 constexpr int64_t kFramePredictionNs = 33000000;
+
+// What the render thread reads of the main thread's state: the main thread fills its own copy
+// and publishes it (at initialise and each frame's begin) into the copy the render thread reads.
+struct CardboardRenderParameters
+{
+    float viewportScale = 1.0f;
+    int32_t samples = 1;
+    bool use32BitDisplayBuffer = true;
+    bool viewportScaleChanged = false;
+    bool stereoPathSet = false;
+    VRSDKMatrix headPose{};
+    int64_t predictedTime = 0;
+};
 
 struct CardboardDevice
 {
@@ -29,9 +46,8 @@ struct CardboardDevice
     void* context = nullptr;
     VRSDKAngles angles[2] = {};
     VRSDKMatrix headPose{};
-    VRSDKMatrix renderHeadPose{};
-    float viewportScale = 1.0f;
-    bool viewportScaleChanged = false;
+    CardboardRenderParameters parameters;
+    CardboardRenderParameters published;
     bool distortionChanged = false;
     // Render-thread side.
     void* viewportList = nullptr;
@@ -43,7 +59,10 @@ struct CardboardDevice
     int32_t height = 0;
     int32_t frameBuffers[3] = {0, 0, 0};
     int32_t currentBuffer = 0;
+    int32_t swapChainSamples = 0;
+    VRSDKAngles renderAngles[2] = {};
     bool sizeChanged = false;
+    bool multiview = false;
     bool paused = false;
     bool glInitialised = false;
 };
@@ -83,7 +102,14 @@ void DeleteDevice()
     g_Cardboard.reset();
 }
 
-void RefreshViewports()
+bool OnMetal()
+{
+    return IsGfxDevice() && GetGfxDevice().GetRendererType() == kGfxRendererMetal;
+}
+
+// The SDK's recommended viewports and their angles; on the render thread (configure) each eye's
+// viewport is also pointed at its eye (and layer 0 of a multiview buffer) and stored back.
+void RefreshViewports(VRSDKAngles* angles, bool configure)
 {
     CardboardDevice& d = *g_Cardboard;
     if (d.viewportList == nullptr)
@@ -94,8 +120,70 @@ void RefreshViewports()
         if (d.viewports[eye] == nullptr)
             d.viewports[eye] = Call<void*>(kVRSDKCreateViewport, nullptr, d.context);
         CallVoid(kVRSDKGetListViewport, d.viewportList, eye, d.viewports[eye]);
-        d.angles[eye] = Call<VRSDKAngles>(kVRSDKViewportAngles, d.angles[eye], d.viewports[eye]);
+        angles[eye] = Call<VRSDKAngles>(kVRSDKViewportAngles, angles[eye], d.viewports[eye]);
+        if (configure && !OnMetal())
+        {
+            if (d.multiview)
+                CallVoid(kVRSDKSetViewportLayer, d.viewports[eye], int32_t{0});
+            CallVoid(kVRSDKSetViewportEye, d.viewports[eye], eye);
+            CallVoid(kVRSDKSetListViewport, d.viewportList, eye, d.viewports[eye]);
+        }
     }
+}
+
+// Each eye's source rectangle: the corner 0-scale of its buffer.
+void ApplyViewportScale(float scale)
+{
+    CardboardDevice& d = *g_Cardboard;
+    if (d.viewportList == nullptr)
+        return;
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        if (d.viewports[eye] == nullptr)
+            continue;
+        CallVoid(kVRSDKGetListViewport, d.viewportList, eye, d.viewports[eye]);
+        CallVoid(kVRSDKResetViewportSource, d.viewports[eye]);
+        CallVoid(kVRSDKSetViewportSource, d.viewports[eye], 0.0f, scale, 0.0f, scale);
+        CallVoid(kVRSDKSetListViewport, d.viewportList, eye, d.viewports[eye]);
+    }
+}
+
+// The swap chain's buffers: one multiview buffer, else one per eye; a new sample count makes a
+// new chain.
+void CreateSwapChain(int32_t width, int32_t height, int32_t samples)
+{
+    CardboardDevice& d = *g_Cardboard;
+    if (OnMetal())
+        return;
+    if (d.swapChain != nullptr && samples != d.swapChainSamples)
+        CallVoid(kVRSDKDestroySwapChain, &d.swapChain);
+    if (d.swapChain == nullptr)
+    {
+        void* specs[2] = {nullptr, nullptr};
+        const int32_t count = d.multiview ? 1 : 2;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            specs[i] = Call<void*>(kVRSDKCreateBufferSpec, nullptr, d.context);
+            CallVoid(kVRSDKSetBufferSize, specs[i], VRSDKSize{width, height});
+            CallVoid(kVRSDKSetBufferSamples, specs[i], samples);
+            CallVoid(kVRSDKSetBufferColorFormat, specs[i], d.published.use32BitDisplayBuffer ? 0 : 1);
+            CallVoid(kVRSDKSetBufferDepthFormat, specs[i], int32_t{255});
+            if (d.multiview)
+                CallVoid(kVRSDKSetBufferLayers, specs[i], int32_t{2});
+        }
+        d.swapChain = Call<void*>(kVRSDKCreateSwapChain, nullptr, d.context, static_cast<void**>(specs), count);
+        d.swapChainSamples = samples;
+        for (int32_t i = 0; i < count; ++i)
+            if (specs[i] != nullptr)
+                CallVoid(kVRSDKDestroyBufferSpec, &specs[i]);
+    }
+    RefreshViewports(d.renderAngles, true);
+    ApplyViewportScale(d.published.viewportScale);
+}
+
+void Publish()
+{
+    g_Cardboard->published = g_Cardboard->parameters;
 }
 
 void ReleaseViewports()
@@ -118,7 +206,7 @@ void CheckRenderSize()
     d.halfWidth = size.width / 2;
     d.height = size.height;
     d.sizeChanged = true;
-    RefreshViewports();
+    RefreshViewports(d.renderAngles, true);
     d.lastSize = size;
 }
 
@@ -127,7 +215,7 @@ void SubmitFrame()
     CardboardDevice& d = *g_Cardboard;
     if (d.frame == nullptr)
         return;
-    CallVoid(kVRSDKSubmitFrame, d.frame, d.viewportList, d.renderHeadPose);
+    CallVoid(kVRSDKSubmitFrame, d.frame, d.viewportList, d.published.headPose);
     d.frame = nullptr;
 }
 
@@ -186,11 +274,20 @@ void OnEvent(int32_t code, intptr_t value)
             d.headPose = PredictedHead(kUpdatePredictionNs);
             break;
         case 2:
-            d.renderHeadPose = d.headPose = PredictedHead(kFramePredictionNs);
-            d.viewportScaleChanged = false;
+            d.parameters.samples = std::max(GetQualityMSAASamples(), 1);
+            d.parameters.predictedTime = Call<int64_t>(kVRSDKNow, int64_t{0}) + kFramePredictionNs;
+            d.parameters.headPose = d.headPose = PredictedHead(kFramePredictionNs);
+            Publish();
+            d.parameters.viewportScaleChanged = false;
+            std::copy(d.renderAngles, d.renderAngles + 2, d.angles);
             d.state->eyeTextureWidth = d.halfWidth;
             d.state->eyeTextureHeight = d.height;
             d.state->frameIndex = d.currentBuffer;
+            if (d.multiview)
+            {
+                d.state->eyeTextureFlags |= 4;
+                d.state->supportedLayouts |= 4;
+            }
             if (d.sizeChanged)
             {
                 d.sizeChanged = false;
@@ -200,8 +297,8 @@ void OnEvent(int32_t code, intptr_t value)
         case 4:
         {
             const uint32_t bits = static_cast<uint32_t>(value);
-            std::memcpy(&d.viewportScale, &bits, sizeof(bits));
-            d.viewportScaleChanged = true;
+            std::memcpy(&d.parameters.viewportScale, &bits, sizeof(bits));
+            d.parameters.viewportScaleChanged = true;
             break;
         }
         case 10:
@@ -228,6 +325,10 @@ void OnRenderThreadEvent(int32_t code, intptr_t value)
     CardboardDevice& d = *g_Cardboard;
     switch (code)
     {
+        case 0:
+            if (!d.paused && d.published.viewportScaleChanged)
+                ApplyViewportScale(d.published.viewportScale);
+            break;
         case 2:
             if (!d.paused)
             {
@@ -237,15 +338,16 @@ void OnRenderThreadEvent(int32_t code, intptr_t value)
             }
             break;
         case 4:
-            if (!d.glInitialised)
+            if (!d.glInitialised && !OnMetal())
             {
                 d.glInitialised = true;
                 CallVoid(kVRSDKInitializeGL, d.context);
+                if (d.published.stereoPathSet)
+                    d.multiview = Call<bool>(kVRSDKSetMultiview, false, d.context, int32_t{1});
             }
             CheckRenderSize();
             d.sizeChanged = false;
-            if (d.swapChain == nullptr)
-                d.swapChain = Call<void*>(kVRSDKCreateSwapChain, nullptr, d.context, static_cast<void**>(nullptr), 0);
+            CreateSwapChain(d.halfWidth, d.height, d.published.samples);
             // The first frame is held from the start, as the eye surfaces would take it.
             if (d.frame == nullptr)
                 AcquireFrame(false);
@@ -255,7 +357,9 @@ void OnRenderThreadEvent(int32_t code, intptr_t value)
             if (d.swapChain != nullptr)
                 CallVoid(kVRSDKDestroySwapChain, &d.swapChain);
             d.swapChain = nullptr;
+            d.swapChainSamples = 0;
             ReleaseViewports();
+            d.lastSize = VRSDKSize{0, 0};
             break;
         case 6:
             d.paused = value != 0;
@@ -372,6 +476,101 @@ bool DistortionMaterialChanged(void*)
     return changed;
 }
 
+// The distortion grid: each vertex of a columns x rows grid has the texture coordinate of its place
+// in the grid and the position whose distorted image (entry 83) is that coordinate, found by a
+// secant search per axis to within 0.001. The search gives up after kDistortionSearchSteps steps
+// (an SDK whose distortion does not converge would otherwise hold the frame for ever) and keeps its
+// last guess; a step with no usable slope moves by 0.01 of the error.
+constexpr int32_t kDistortionSearchSteps = 64;
+
+VRSDKPoint Distort(int32_t eye, VRSDKPoint point)
+{
+    return Call<VRSDKPoint>(kVRSDKDistortPoint, point, g_Cardboard->context, eye, point);
+}
+
+float SecantSlope(float guess, float previousGuess, float image, float previousImage)
+{
+    const float step = guess - previousGuess;
+    const float rise = image - previousImage;
+    if (std::fabs(step) <= 1e-8f * std::fabs(guess) || rise == 0.0f)
+        return 0.01f;
+    const float slope = step / rise * 0.7f;
+    return std::isfinite(slope) ? std::clamp(slope, -1.0f, 1.0f) : 0.01f;
+}
+
+VRSDKPoint UndistortPoint(int32_t eye, VRSDKPoint target)
+{
+    const float dx = target.x - 0.5f, dy = target.y - 0.5f;
+    VRSDKPoint previous = dx * dx + dy * dy < 0.1f ? VRSDKPoint{0.7f, 0.7f} : VRSDKPoint{0.5f, 0.5f};
+    VRSDKPoint previousImage = Distort(eye, previous);
+    VRSDKPoint guess = target;
+    VRSDKPoint image = Distort(eye, guess);
+    const float tolerance = 0.001f;
+    for (int32_t step = 0; step < kDistortionSearchSteps; ++step)
+    {
+        const float ex = image.x - target.x, ey = image.y - target.y;
+        if (ex * ex + ey * ey <= tolerance * tolerance)
+            break;
+        const float slopeX = SecantSlope(guess.x, previous.x, image.x, previousImage.x);
+        const float slopeY = SecantSlope(guess.y, previous.y, image.y, previousImage.y);
+        previous = guess;
+        previousImage = image;
+        guess.x += slopeX * (target.x - image.x);
+        guess.y += slopeY * (target.y - image.y);
+        image = Distort(eye, guess);
+    }
+    return guess;
+}
+
+void GetDistortionMesh(int32_t eye, int32_t columns, int32_t rows, float* positions, float* uvs, uint16_t* indices)
+{
+    if (!g_Cardboard || columns < 2 || rows < 2 || positions == nullptr || uvs == nullptr || indices == nullptr)
+        return;
+    int32_t n = 0;
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t k = 0; k < columns; ++k, ++n)
+        {
+            const VRSDKPoint target{static_cast<float>(k) / static_cast<float>(columns - 1),
+                                    static_cast<float>(i) / static_cast<float>(rows - 1)};
+            const VRSDKPoint position = UndistortPoint(eye, target);
+            positions[n * 2] = position.x;
+            positions[n * 2 + 1] = position.y;
+            uvs[n * 2] = target.x;
+            uvs[n * 2 + 1] = target.y;
+        }
+    int32_t t = 0;
+    for (int32_t i = 1; i < rows; ++i)
+        for (int32_t k = 1; k < columns; ++k)
+        {
+            const auto v = static_cast<uint16_t>(i * columns + k);
+            const uint16_t cell[6] = {v,
+                                      static_cast<uint16_t>(v - columns),
+                                      static_cast<uint16_t>(v - columns - 1),
+                                      static_cast<uint16_t>(v - columns - 1),
+                                      static_cast<uint16_t>(v - 1),
+                                      v};
+            std::copy(cell, cell + 6, indices + t);
+            t += 6;
+        }
+}
+
+// The Cardboard splash: fixed in place, 4.5 s on a grey background 2 m away, fading over 1.5 s,
+// which the user may quit.
+VRSplashScreen* MakeCardboardSplash()
+{
+    VRSplashParameters parameters = VRSplashScreen::DefaultParameters(true);
+    parameters.placementMode = 0;
+    parameters.asyncLoad = 1;
+    parameters.displayTime = 4.5f;
+    parameters.backgroundColor[0] = parameters.backgroundColor[1] = parameters.backgroundColor[2] = 0.3019608f;
+    parameters.backgroundColor[3] = 1.0f;
+    parameters.distance = 2.0f;
+    parameters.cameraPosition[0] = parameters.cameraPosition[1] = parameters.cameraPosition[2] = 0.0f;
+    parameters.fadeTime = 1.5f;
+    parameters.allowQuit = 1;
+    return new VRSplashScreen(parameters);
+}
+
 bool Initialize(VRDeviceState* state, bool /*enable*/)
 {
     if (!g_Cardboard)
@@ -404,9 +603,12 @@ bool Initialize(VRDeviceState* state, bool /*enable*/)
     state->providesSeparation = 1;
     state->renderScaleOffset = kRenderScaleOffset;
     state->pluginContext = d.context;
+    if (OnMetal())
+        state->presentMode = 4;
     state->supportedLayouts = kVREyeLayoutSeparate;
     state->eyeTextureCount = 1;
-    state->eyeTextureColorFormat = 4;
+    const bool use32Bit = services.use32BitDisplayBuffer == nullptr || services.use32BitDisplayBuffer();
+    state->eyeTextureColorFormat = use32Bit ? 0 : 4;
     state->eyeTextureFlags = 0;
     const int32_t depth = services.cardboardDepthFormat != nullptr ? services.cardboardDepthFormat() : 0;
     state->eyeTextureDepthFormat = depth >= 0 && depth < 3 ? 2 - depth : 3;
@@ -416,9 +618,20 @@ bool Initialize(VRDeviceState* state, bool /*enable*/)
     state->getProjection = GetProjection;
     state->onSessionStart = OnSessionStart;
     state->destroyEyeSurface = DestroyEyeSurface;
+    state->getDistortionMesh = GetDistortionMesh;
     state->distortionMaterialChanged = DistortionMaterialChanged;
-    d.headPose = d.renderHeadPose = Identity();
-    RefreshViewports();
+    // The manager publishes the device before it initialises it.
+    if (VRDevice* device = GetVRDevice())
+        device->SetSplashFactory(MakeCardboardSplash);
+    d.headPose = Identity();
+    d.parameters = CardboardRenderParameters();
+    d.parameters.headPose = d.headPose;
+    d.parameters.samples = std::max(GetQualityMSAASamples(), 1);
+    d.parameters.use32BitDisplayBuffer = use32Bit;
+    d.parameters.stereoPathSet = services.stereoRenderingPath != nullptr && services.stereoRenderingPath() != 0;
+    RefreshViewports(d.angles, false);
+    std::copy(d.angles, d.angles + 2, d.renderAngles);
+    Publish();
     return true;
 }
 

@@ -5,13 +5,16 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/VR/VREyeRendering.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/VR/EyeTextures.h"
@@ -136,6 +139,12 @@ bool CameraRendersInStereo(const Camera& camera)
     return g_Device != nullptr && g_Device->IsActive() && camera.GetTargetTexture() == nullptr;
 }
 
+void DrawOcclusionMeshOfDevice(const Rectf& rect)
+{
+    if (g_Device != nullptr)
+        g_Device->DrawOcclusionMesh(rect);
+}
+
 // In the render manager's frame: both eyes into the eye textures, then presented.
 bool RenderStereoCameraInFrame(Camera& camera)
 {
@@ -150,6 +159,7 @@ void SetVRDevice(VRDevice* device)
 {
     g_Device = device;
     Camera::SetStereoEnabledHook(device != nullptr ? CameraRendersInStereo : nullptr);
+    Camera::SetStereoOcclusionMeshHook(device != nullptr ? DrawOcclusionMeshOfDevice : nullptr);
     SetStereoCameraRenderer(device != nullptr ? RenderStereoCameraInFrame : nullptr);
 }
 
@@ -158,7 +168,28 @@ bool VRScriptSettings::GetEnabled(const VRDevice& device)
     return device.GetEnableRequested();
 }
 
-VRDevice::VRDevice(const VRDeviceDescriptor& descriptor) : m_Descriptor(&descriptor) {}
+namespace
+{
+// The orientation the screen manager was asked for, else the one it shows.
+int32_t CurrentScreenOrientation()
+{
+    const ScreenManager& screen = GetScreenManager();
+    return screen.GetRequestedOrientation() != 0 ? screen.GetRequestedOrientation() : screen.GetScreenOrientation();
+}
+
+// Asks for the orientation unless the screen was asked for it and shows it already.
+void RequestScreenOrientation(int32_t orientation)
+{
+    ScreenManager& screen = GetScreenManager();
+    if (screen.GetRequestedOrientation() != orientation || screen.GetScreenOrientation() != orientation)
+        screen.RequestOrientation(orientation);
+}
+}  // namespace
+
+VRDevice::VRDevice(const VRDeviceDescriptor& descriptor)
+    : m_Descriptor(&descriptor), m_SavedOrientation(CurrentScreenOrientation())
+{
+}
 
 VRDevice::~VRDevice() = default;
 
@@ -188,6 +219,7 @@ bool VRDevice::Initialize(bool enable)
     g_Hooks.postRender = HookPostRender;
     g_Hooks.frameEnd = HookFrameEnd;
     ApplyAudioDevices();
+    RequestScreenOrientation(kVRScreenOrientation);
     return true;
 }
 
@@ -210,6 +242,10 @@ void VRDevice::Shutdown()
     if (m_Descriptor->getAudioOutputId != nullptr)
         if (AudioManager* audio = GetAudioManagerIfExists())
             audio->SetOutputDriverByGUID(nullptr);
+    // Only an initialised device asked for its orientation; one that never was leaves the screen
+    // as the player (or a script) has set it since.
+    if (m_Initialized)
+        RequestScreenOrientation(m_SavedOrientation);
     m_Initialized = false;
 }
 
@@ -387,6 +423,15 @@ void VRDevice::BeginFrame()
 {
     if (!m_Active)
         return;
+    // Fence mode 2: the fence the last frame's end inserted is waited for here, just before this
+    // frame's rendering starts, and the plug-in told.
+    if (m_State.fenceMode == 2)
+    {
+        if (m_FencePending && IsGfxDevice())
+            GetGfxDevice().WaitOnCPUFence(m_PendingFence);
+        m_FencePending = false;
+        SendEvent(kVREventGpuSync, 0);
+    }
     SendGraphicsEvent(kVRGfxBeginFrame, m_State.frameIndex);
     SendEvent(kVREventBeginFrame, m_State.frameIndex);
     if (m_RebuildEyeTextures)
@@ -423,16 +468,33 @@ void VRDevice::BeginEye(Camera* camera, int32_t eye, int32_t mode)
         SendGraphicsEvent(kVRGfxFirstEye, m_State.frameIndex);
     }
     m_CurrentEye = eye;
+    GfxDevice* device = IsGfxDevice() ? &CurrentGraphicsDevice() : nullptr;
+    if (device != nullptr)
+        device->SetStereoEyeIndex(eye);
+    // Separate eye textures: the camera stack renders into this eye's; the stereo back buffer: the
+    // device selects the back buffer of the eye index just set.
+    if (camera != nullptr && m_State.eyeTextureCount >= 1)
+    {
+        if (CameraStackState* stack = GetCurrentCameraStackState())
+            stack->SetEyeIndex(eye);
+    }
+    else if (UsesStereoBackBuffer() && device != nullptr)
+        device->SetStereoEyeTarget(true);
+    // The eye viewport is worked out from the camera's own rectangle for every eye, so the
+    // rectangle is put back when the eye ends.
+    const Rectf base = camera == nullptr ? Rectf(0.0f, 0.0f, 1.0f, 1.0f)
+                                         : (m_EyeCamera != nullptr ? m_EyeCameraRect : camera->GetNormalizedViewportRect());
+    const Rectf viewport = GetEyeViewport(base, eye, mode);
+    if (device != nullptr)
+        device->SetStereoScaleOffset(viewport.width, viewport.height, viewport.x, viewport.y);
     if (camera != nullptr)
     {
-        // The eye viewport is worked out from the camera's own rectangle for every eye, so the
-        // rectangle is put back when the eye ends.
         if (m_EyeCamera == nullptr)
         {
             m_EyeCamera = camera;
             m_EyeCameraRect = camera->GetNormalizedViewportRect();
         }
-        camera->SetNormalizedViewportRect(GetEyeViewport(m_EyeCameraRect, eye, mode));
+        camera->SetNormalizedViewportRect(viewport);
     }
 }
 
@@ -444,7 +506,27 @@ void VRDevice::EndEye(Camera* /*camera*/, int32_t eye)
         m_EyeCamera->SetNormalizedViewportRect(m_EyeCameraRect);
     m_EyeCamera = nullptr;
     m_CurrentEye = -1;
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = CurrentGraphicsDevice();
+        if (UsesStereoBackBuffer())
+            device.SetStereoEyeTarget(false);
+        device.SetStereoEyeIndex(0);
+    }
     SendGraphicsEvent(kVRGfxEndEye, eye);
+}
+
+void VRDevice::OnStereoCameraRendered(Camera* camera)
+{
+    if (!m_Active || camera == nullptr || !camera->GetStereoMirrorMode())
+        return;
+    RenderTexture* left = GetEyeTexture(0);
+    RenderTexture* right = GetEyeTexture(1);
+    if (left != nullptr && right != nullptr && left != right)
+        if (Material* copy = Graphics::GetBlitCopyMaterial())
+            Graphics::BlitMaterial(GetDefaultPassContext(), left, right, 0, copy, -1, Graphics::kBlitSetTarget, -1,
+                                   Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    EndEye(camera, 1);
 }
 
 void VRDevice::PostRender()
@@ -465,6 +547,11 @@ void VRDevice::EndFrame()
         return;
     SendGraphicsEvent(kVRGfxEndFrame, m_State.frameIndex);
     SendEvent(kVREventEndFrame, m_State.frameIndex);
+    if (m_State.fenceMode == 2 && IsGfxDevice())
+    {
+        m_PendingFence = GetGfxDevice().InsertCPUFence();
+        m_FencePending = true;
+    }
     m_State.frameIndex += 1;
 }
 
@@ -602,8 +689,15 @@ void VRDevice::ApplyAudioDevices()
                           kLogModeWarning, 0);
     }
     if (m_Descriptor->getAudioInputId != nullptr)
-        if (const uint8_t* id = m_Descriptor->getAudioInputId())
+    {
+        const uint8_t* id = m_Descriptor->getAudioInputId();
+        FMOD_GUID guid{};
+        if (id != nullptr)
+            std::memcpy(&guid, id, sizeof(guid));
+        audio->SetInputDriverByGUID(id != nullptr ? &guid : nullptr);
+        if (id != nullptr)
             std::memcpy(m_AudioInputId, id, sizeof(m_AudioInputId));
+    }
 }
 
 bool VRDevice::AudioDevicesChanged() const

@@ -83,6 +83,9 @@ struct VRPlayerLoopHooks
 };
 const VRPlayerLoopHooks& GetVRPlayerLoopHooks();
 
+// The screen orientation a device asks for when it initialises (landscape left).
+constexpr int32_t kVRScreenOrientation = 3;
+
 // Float bits of an event value.
 intptr_t VRFloatEventValue(float value);
 
@@ -114,6 +117,9 @@ public:
     // given camera renders into the eye's viewport until EndEye puts its rectangle back.
     void BeginEye(Camera* camera, int32_t eye, int32_t mode = 0);
     void EndEye(Camera* camera, int32_t eye);
+    // After a stereo camera rendered its eyes: in stereo mirror mode the left eye's texture is
+    // copied into the right eye's (the right eye does not render) and the right eye ended.
+    void OnStereoCameraRendered(Camera* camera);
     void PostRender();
     void EndFrame();
     void SetSharedStereoCulling(bool shared);
@@ -198,13 +204,19 @@ public:
     // projection when it gives one, else the camera's frustum shifted toward the convergence.
     Matrix4x4f GetStereoViewMatrix(const Camera& camera, int32_t eye) const;
     Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye) const;
-    // Near and far planes both moved by clipOffset.
-    Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye, float clipOffset) const;
+    // Near and far planes both moved by clipOffset; the sides (of the device's own frustum, not a
+    // plug-in's) opened by widen per unit of depth.
+    Matrix4x4f GetStereoProjectionMatrix(const Camera& camera, int32_t eye, float clipOffset, float widen = 0.0f) const;
     // One frustum holding both eyes' frustums: the centre eye's view pulled back along its axis by
     // half the eye separation over tan(half the field of view) (times the camera's scale), its
-    // clip planes moved by that distance.
+    // clip planes moved by that distance, its sides opened by the eyes' convergence skew. Stereo
+    // cameras cull with it (RenderCameraEyes).
     VRStereoCulling GetStereoCullingParameters(const Camera& camera) const;
     int32_t GetCurrentEye() const { return m_CurrentEye; }
+    // The plug-in's hidden-area mesh into depth and stencil (at the near plane) while an eye renders
+    // and rect is that eye's rectangle (each side within 1e-6): the plug-in's eye viewport, else
+    // the render viewport scale's corner. The camera calls it after its clear.
+    void DrawOcclusionMesh(const Rectf& rect);
 
     const VRDeviceDescriptor& GetDescriptor() const { return *m_Descriptor; }
     VRDeviceState& GetState() { return m_State; }
@@ -222,6 +234,8 @@ private:
     bool ReadUserPresent() const;
 
     const VRDeviceDescriptor* m_Descriptor;
+    // The screen orientation when the device was made, asked for again at shutdown.
+    int32_t m_SavedOrientation = 0;
     VRDeviceState m_State{};
     std::unique_ptr<EyeTextureManager> m_EyeTextures;
     std::unique_ptr<VRTrackedNodes> m_TrackedNodes;
@@ -233,6 +247,10 @@ private:
     float m_RenderScale = 1.0f;
     float m_RenderViewportScale = 1.0f;
     int32_t m_CurrentEye = -1;
+    // Fence mode 2: the fence inserted at the end of the last frame (any value a device gives,
+    // 0 included, is a fence).
+    uint32_t m_PendingFence = 0;
+    bool m_FencePending = false;
     bool m_EnableRequested = false;
     bool m_Initialized = false;
     bool m_UserPresent = false;

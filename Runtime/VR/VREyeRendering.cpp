@@ -10,7 +10,19 @@ bool RenderCameraEyes(Camera& camera)
         device->GetEyeTexture(1) == nullptr)
         return false;
     RenderTexture* target = camera.GetTargetTexture();
-    for (int32_t eye = 0; eye < 2; ++eye)
+    // Both eyes cull with the one frustum that holds them both (a culling matrix the camera was
+    // given by a script is kept).
+    const bool sharedCulling = camera.IsCullingMatrixImplicit();
+    if (sharedCulling)
+    {
+        const VRStereoCulling culling = device->GetStereoCullingParameters(camera);
+        Matrix4x4f worldToClip;
+        MultiplyMatrices4x4(culling.projection, culling.view, worldToClip);
+        camera.SetCullingMatrix(worldToClip);
+    }
+    // In mirror mode only the left eye renders; the device copies it into the right one.
+    const int32_t eyes = camera.GetStereoMirrorMode() ? 1 : 2;
+    for (int32_t eye = 0; eye < eyes; ++eye)
     {
         const Matrix4x4f view = device->GetStereoViewMatrix(camera, eye);
         const Matrix4x4f projection = device->GetStereoProjectionMatrix(camera, eye);
@@ -24,5 +36,8 @@ bool RenderCameraEyes(Camera& camera)
         camera.SetTargetTexture(target);
         device->EndEye(&camera, eye);
     }
+    if (sharedCulling)
+        camera.ResetCullingMatrix();
+    device->OnStereoCameraRendered(&camera);
     return true;
 }

@@ -21,6 +21,8 @@ struct VRPlayerServices
     // The player settings' Cardboard VR settings.
     int32_t (*cardboardDepthFormat)() = nullptr;
     bool (*cardboardEnableTransitionView)() = nullptr;
+    // The player settings' "use32BitDisplayBuffer" (null: true, the settings' default).
+    bool (*use32BitDisplayBuffer)() = nullptr;
 
     // The VR splash's needs. The monotonic clock in seconds (null: the splash never advances).
     double (*timeSinceStartup)() = nullptr;

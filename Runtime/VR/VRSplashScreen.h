@@ -56,6 +56,7 @@ public:
     GameObject* GetCamera() const { return m_Camera; }
     GameObject* GetRoot() const { return m_Root; }
     GameObject* GetQuad() const { return m_Quad; }
+    const VRSplashParameters& GetParameters() const { return m_Parameters; }
     // The texture shown (null: none resolved, the splash is skipped).
     Texture2D* GetTexture() const { return m_Texture; }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Player/NativePluginCallbacks.h"
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/PluginInterfaces.h"
+#include "Runtime/VR/VRDeviceManager.h"
 
 namespace
 {
@@ -174,6 +175,28 @@ TEST_F(NativePluginTest, RenderEventsAreBracketedByTheRealDeviceAndAudioCallback
               gCalls);
 }
 
+// A device plug-in finds the VR registration table under its key and registers its descriptor
+// through it; the manager keeps it only when the build enables the name.
+TEST_F(NativePluginTest, DevicePluginsRegisterThroughTheVRTableOfTheRegistry)
+{
+    RegisterPluginVRDeviceInterface();
+    auto* table = static_cast<const VRDeviceRegistrationInterface*>(
+        GetPluginInterfaces().GetInterfaceSplit(kVRDeviceRegistrationKeyHigh, kVRDeviceRegistrationKeyLow));
+    ASSERT_EQ(table, &GetVRDeviceRegistrationInterface());
+    VRDeviceManager& manager = GetVRDeviceManager();
+    const std::vector<std::string> saved = manager.GetEnabledDevices();
+    manager.SetEnabledDevices({"pluginhmd"});
+    for (const char* name : {"pluginhmd", "otherhmd"})
+    {
+        VRDeviceDescriptor descriptor{};
+        VRSetName(descriptor.deviceName, name);
+        table->registerDevice(&descriptor);
+    }
+    EXPECT_NE(manager.FindDevice("pluginhmd"), nullptr);
+    EXPECT_EQ(manager.FindDevice("otherhmd"), nullptr);
+    manager.SetEnabledDevices(saved);
+}
+
 TEST_F(NativePluginTest, InterfaceRegistryByPointerAndSplitForms)
 {
     IVexraInterfaces& interfaces = GetPluginInterfaces();
@@ -217,11 +240,13 @@ TEST(PlayerStartup, RecordsCreateTheServicesInOrderAndTheirCleanupFreesThem)
     RegisterPlayerStartupRecords();
     RegisterPlayerStartupRecords();   // once per process
     const int32_t after = list.GetCount();
-    EXPECT_EQ(before + 5, after);
+    EXPECT_EQ(before + 6, after);
 
     RunInitCallbacks();
     ASSERT_NE(nullptr, GetAssetReferenceStorage());
     EXPECT_EQ(&GetPluginGraphicsInterface(), GetPluginInterfaces().GetInterface(&kVexraGraphicsInterfaceGUID));
+    EXPECT_EQ(&GetVRDeviceRegistrationInterface(),
+              GetPluginInterfaces().GetInterfaceSplit(kVRDeviceRegistrationKeyHigh, kVRDeviceRegistrationKeyLow));
     EXPECT_EQ(0, GetNativePluginCount());
 
     // The records' clean-up, last first, as the process's shutdown runs it.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/VRSDK/VRSDK.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/VR/CardboardDevice.h"
 #include "Runtime/VR/EyeTextures.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRDeviceManager.h"
@@ -75,6 +77,17 @@ void BarrelGrid(int32_t, int32_t columns, int32_t rows, float* positions, float*
 int32_t s_PresentMode = 4;
 int32_t s_PresentFitMode = 0;
 int32_t s_SupportedLayouts = kVREyeLayoutSeparate;
+// Whether the eye device reports a hidden-area mesh: the left half of each eye.
+bool s_OcclusionMesh = false;
+
+void LeftHalfOcclusionMesh(int32_t, const float** vertices, const uint16_t** indices, int32_t* count)
+{
+    static const float kVertices[8] = {0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 1.0f, 0.0f, 1.0f};
+    static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    *vertices = kVertices;
+    *indices = kIndices;
+    *count = 6;
+}
 
 bool InitializeEyeDevice(VRDeviceState* state, bool)
 {
@@ -87,6 +100,7 @@ bool InitializeEyeDevice(VRDeviceState* state, bool)
     state->eyeTextureHeight = kSize;
     state->eyeTextureCount = 1;
     state->eyeTextureDepthFormat = 0;
+    state->getOcclusionMesh = s_OcclusionMesh ? LeftHalfOcclusionMesh : nullptr;
     return true;
 }
 
@@ -145,6 +159,7 @@ protected:
         s_PresentMode = 4;
         s_PresentFitMode = 0;
         s_SupportedLayouts = kVREyeLayoutSeparate;
+        s_OcclusionMesh = false;
         if (m_SavedArgv != nullptr)
             SetCommandLineArguments(m_SavedArgc, m_SavedArgv);
         SceneRenderTest::TearDown();
@@ -223,6 +238,63 @@ TEST_F(VREyeRender, BothEyesRenderIntoTheirEyeTexturesAndMatchTheirGoldens)
     // The camera is itself again after the eyes.
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
     EXPECT_TRUE(camera.IsProjectionImplicit());
+}
+
+// The device's hidden-area mesh goes into depth right after the camera's clear: over the left half
+// of each eye nothing of the scene draws (the clear colour stays), the right half is as without it.
+TEST_F(VREyeRender, TheOcclusionMeshHidesItsAreaOfEachEyeFromTheScene)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LoadEyeScene();
+    ASSERT_NE(RenderEyes(), nullptr);
+    const std::vector<uint8_t> open[2] = {ReadEye(0), ReadEye(1)};
+    m_Manager.UnloadDevice();
+    s_OcclusionMesh = true;
+    ASSERT_NE(RenderEyes(), nullptr);
+    const uint8_t background[3] = {26, 26, 77};
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        const std::vector<uint8_t> masked = ReadEye(eye);
+        int32_t sceneInHiddenHalf = 0, hiddenDrawn = 0, visibleChanged = 0;
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+            {
+                const uint8_t* before = At(open[eye], x, y);
+                const uint8_t* after = At(masked, x, y);
+                const bool isBackground = std::abs(before[0] - background[0]) <= 2 &&
+                                          std::abs(before[1] - background[1]) <= 2 &&
+                                          std::abs(before[2] - background[2]) <= 2;
+                const bool same = std::equal(before, before + 3, after);
+                if (x < kSize / 2 - 1)
+                {
+                    sceneInHiddenHalf += isBackground ? 0 : 1;
+                    hiddenDrawn += std::abs(after[0] - background[0]) <= 2 && std::abs(after[1] - background[1]) <= 2 &&
+                                           std::abs(after[2] - background[2]) <= 2
+                                       ? 0
+                                       : 1;
+                }
+                else if (x > kSize / 2)
+                    visibleChanged += same ? 0 : 1;
+            }
+        EXPECT_GT(sceneInHiddenHalf, 0) << "eye " << eye << ": the scene reaches the hidden half without the mesh";
+        EXPECT_EQ(hiddenDrawn, 0) << "eye " << eye;
+        EXPECT_EQ(visibleChanged, 0) << "eye " << eye;
+    }
+}
+
+// In stereo mirror mode only the left eye renders and the device copies it into the right eye.
+TEST_F(VREyeRender, InMirrorModeTheRightEyeIsACopyOfTheLeft)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LoadEyeScene();
+    ComponentOf<Camera>("Cam").SetStereoMirrorMode(true);
+    ASSERT_NE(RenderEyes(), nullptr);
+    const std::vector<uint8_t> left = ReadEye(0);
+    const std::vector<uint8_t> right = ReadEye(1);
+    golden::Expect(left, kSize, "VREyeLeft.ppm.txt", 2);
+    EXPECT_EQ(left, right);
 }
 
 TEST_F(VREyeRender, TheDistortionPassDrawsBothEyesThroughTheGridAndMatchesItsGolden)
@@ -365,6 +437,7 @@ protected:
     void ReleaseScene() override
     {
         GetVRDeviceManager().UnloadDevice();
+        VRSDKRegisterClass(kCardboardIntegrationClass, nullptr);
         if (m_DataFolderSet)
             SetCurrentDirectory(core::string("/"));
         SetGameManager(kPlayerSettings, nullptr);
@@ -454,6 +527,52 @@ TEST_F(VRPlayerFrames, UnderVRModeTheFrameLoopSendsTheGoldenEventSequence)
     EXPECT_EQ(GetVRDevice(), nullptr);
 }
 
+// A Cardboard viewer SDK whose swap chain never yields a frame: the context, the render size and the
+// swap chain exist, the acquire always answers null.
+int s_NoFrameContext = 0;
+int s_NoFrameSwapChain = 0;
+int32_t s_NoFrameAcquires = 0;
+bool LoadNoFrameSdk(VRSDKTable* table, const char*)
+{
+    table->entries[kVRSDKCreateContext] = reinterpret_cast<void*>(+[]() -> void* { return &s_NoFrameContext; });
+    table->entries[kVRSDKGetRenderSize] = reinterpret_cast<void*>(+[](void*) { return VRSDKSize{128, 64}; });
+    table->entries[kVRSDKCreateSwapChain] =
+        reinterpret_cast<void*>(+[](void*, void**, int32_t) -> void* { return &s_NoFrameSwapChain; });
+    table->entries[kVRSDKAcquireFrame] = reinterpret_cast<void*>(+[](void*) -> void* {
+        ++s_NoFrameAcquires;
+        return nullptr;
+    });
+    return true;
+}
+const VRSDKIntegrationClass kNoFrameIntegration = {LoadNoFrameSdk, nullptr, nullptr};
+
+// Under "-vrmode cardboard" with such an SDK the player's frames go on: each frame's acquire
+// gives up after its bounded wait, logs it and presents nothing, and the device stays in VR.
+TEST_F(VRPlayerFrames, WithACardboardSdkThatNeverYieldsAFrameThePlayerKeepsRunning)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    static constexpr const char* kCardboardMode[] = {"player", "-vrmode", "cardboard"};
+    SetCommandLineArguments(3, kCardboardMode);
+    VRSDKRegisterClass(kCardboardIntegrationClass, &kNoFrameIntegration);
+    s_NoFrameAcquires = 0;
+    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                   scenerender::Quad("Near", "0,0,1.5"));
+    StartPlayer({"cardboard", "None"});
+    ASSERT_NE(GetVRDevice(), nullptr);
+    EXPECT_EQ(GetVRDeviceManager().GetCurrentDeviceName(), "cardboard");
+    ASSERT_TRUE(GetVRDevice()->IsActive());
+    const std::string message =
+        "Cardboard: the swap chain yielded no frame within 100 ms; nothing is presented this frame.";
+    const size_t atStart = log.CountOf(message);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        PlayerLoop();
+    EXPECT_EQ(log.CountOf(message), atStart + 3);
+    EXPECT_GT(s_NoFrameAcquires, 3);
+    EXPECT_TRUE(GetVRDevice()->IsActive());
+}
+
 TEST_F(VRPlayerFrames, WithNoEnabledDevicesNothingOfVRRunsInTheFrame)
 {
     if (IsSkipped())
@@ -534,7 +653,7 @@ TEST_F(VRPlayerFrames, TheVRSplashHoldsThePlayersFirstSceneLoadAndIsGoneAfterIt)
 }
 
 
-TEST_F(VRPlayerFrames, TheDevicesAudioOutputIsSelectedByItsIdAndAnUnknownIdFallsBackToTheDefault)
+TEST_F(VRPlayerFrames, TheDevicesAudioDriversAreSelectedByTheirIdsAndAnUnknownOutputFallsBackToTheDefault)
 {
     if (IsSkipped())
         GTEST_SKIP();
@@ -556,9 +675,10 @@ TEST_F(VRPlayerFrames, TheDevicesAudioOutputIsSelectedByItsIdAndAnUnknownIdFalls
     m_AudioIds = true;
     StartPlayer({"fakehmd"});
     ASSERT_NE(GetVRDevice(), nullptr);
-    // Initialising applied both: the output driver by its id, the input id recorded.
+    // Initialising applied both: the output driver by its id, the input driver's id selected.
     EXPECT_EQ(std::memcmp(GetVRDevice()->GetAppliedAudioOutputId(), &driver, 16), 0);
     EXPECT_EQ(std::memcmp(GetVRDevice()->GetAppliedAudioInputId(), kAudioInput, 16), 0);
+    EXPECT_EQ(std::memcmp(&audio->GetInputDriverGUID(), kAudioInput, 16), 0);
     EXPECT_EQ(log.CountOf("VR: Error setting active audio output driver.  Falling back to default."), 0u);
 
     // The device now names an output no driver has: the update tries it and keeps the old one.

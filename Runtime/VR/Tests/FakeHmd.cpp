@@ -43,6 +43,7 @@ bool Initialize(VRDeviceState* state, bool)
     state->eyeTextureDepthFormat = g_Settings.depthCode;
     state->cannotUnload = g_Settings.cannotUnload ? 1 : 0;
     state->renderScaleOffset = g_Settings.renderScaleOffset;
+    state->fenceMode = g_Settings.fenceMode;
     state->onEvent = OnEvent;
     state->onSessionStart = OnSessionStart;
     state->shouldPause = ShouldPauseNever;

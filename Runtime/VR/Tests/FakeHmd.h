@@ -18,6 +18,7 @@ struct FakeHmdSettings
     int32_t depthCode = 0;
     int32_t supportedLayouts = kVREyeLayoutSeparate;
     float renderScaleOffset = 0.0f;
+    int32_t fenceMode = 0;
     // Controllers reported through getControllerStates (none installed when false).
     bool reportsControllers = false;
     std::vector<VRControllerState> controllers;

@@ -52,6 +52,7 @@ protected:
         SetGfxDevice(nullptr);
         StopObjectModel();
         GetFixedSizeScreenManager().SetSize(0, 0);
+        GetFixedSizeScreenManager().RequestOrientation(0);
         GetGraphicsCaps() = m_SavedCaps;
     }
     VRDevice& Start()

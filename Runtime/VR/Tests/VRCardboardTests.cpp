@@ -8,6 +8,7 @@
 #include "Runtime/TimeAndInput/KeyNames.h"
 #include "Runtime/VR/CardboardDevice.h"
 #include "Runtime/VR/Tests/VRCameraFixture.h"
+#include "Runtime/VR/VRSplashScreen.h"
 #include "Runtime/VR/VRTrackedNodes.h"
 
 namespace
@@ -18,11 +19,34 @@ struct FakeSdk
 {
     float yaw = 0.0f;
     bool frameReady = true;
+    bool multiviewAvailable = false;
+    // The distortion entry 83 answers with: barrel (the point pushed out by a fifth of its squared
+    // distance from the centre) or one that never reaches any target.
+    bool distortionDiverges = false;
     int32_t acquireCalls = 0;
     int32_t submits = 0;
+    int32_t distortCalls = 0;
+    // The swap chain's buffer specs as the device described them.
+    struct Spec
+    {
+        VRSDKSize size{0, 0};
+        int32_t samples = 0, colorFormat = -1, depthFormat = -1, layers = 0;
+    };
+    std::vector<Spec> specs;
+    int32_t specsDestroyed = 0;
+    int32_t swapChains = 0;
+    int32_t chainBuffers = 0;
+    // The last source rectangle set per eye's viewport (left, right, bottom, top) and how often.
+    float source[4] = {0, 0, 0, 0};
+    int32_t sourceSets = 0;
 };
 FakeSdk g_Sdk;
 int g_Context, g_Viewport, g_List, g_SwapChain, g_Frame;
+
+FakeSdk::Spec& SpecOf(void* spec)
+{
+    return g_Sdk.specs[static_cast<size_t>(reinterpret_cast<intptr_t>(spec) - 1)];
+}
 
 VRSDKMatrix Rotation(float yawDegrees)
 {
@@ -54,7 +78,38 @@ bool LoadFakeSdk(VRSDKTable* table, const char* name)
     Fill(table, kVRSDKCreateViewport, [](void*) -> void* { return &g_Viewport; });
     Fill(table, kVRSDKCreateViewportList, [](void*) -> void* { return &g_List; });
     Fill(table, kVRSDKViewportAngles, [](void*) { return VRSDKAngles{40.0f, 40.0f, 45.0f, 45.0f}; });
-    Fill(table, kVRSDKCreateSwapChain, [](void*, void**, int32_t) -> void* { return &g_SwapChain; });
+    Fill(table, kVRSDKCreateSwapChain, [](void*, void** specs, int32_t count) -> void* {
+        ++g_Sdk.swapChains;
+        g_Sdk.chainBuffers = specs != nullptr ? count : 0;
+        return &g_SwapChain;
+    });
+    Fill(table, kVRSDKSetMultiview, [](void*, int32_t) { return g_Sdk.multiviewAvailable; });
+    Fill(table, kVRSDKCreateBufferSpec, [](void*) -> void* {
+        g_Sdk.specs.emplace_back();
+        return reinterpret_cast<void*>(static_cast<intptr_t>(g_Sdk.specs.size()));
+    });
+    Fill(table, kVRSDKDestroyBufferSpec, [](void** spec) {
+        ++g_Sdk.specsDestroyed;
+        *spec = nullptr;
+    });
+    Fill(table, kVRSDKSetBufferSize, [](void* spec, VRSDKSize size) { SpecOf(spec).size = size; });
+    Fill(table, kVRSDKSetBufferSamples, [](void* spec, int32_t samples) { SpecOf(spec).samples = samples; });
+    Fill(table, kVRSDKSetBufferColorFormat, [](void* spec, int32_t format) { SpecOf(spec).colorFormat = format; });
+    Fill(table, kVRSDKSetBufferDepthFormat, [](void* spec, int32_t format) { SpecOf(spec).depthFormat = format; });
+    Fill(table, kVRSDKSetBufferLayers, [](void* spec, int32_t layers) { SpecOf(spec).layers = layers; });
+    Fill(table, kVRSDKSetViewportSource, [](void*, float left, float right, float bottom, float top) {
+        const float rect[4] = {left, right, bottom, top};
+        std::copy(rect, rect + 4, g_Sdk.source);
+        ++g_Sdk.sourceSets;
+    });
+    Fill(table, kVRSDKDistortPoint, [](void*, int32_t, VRSDKPoint p) {
+        ++g_Sdk.distortCalls;
+        if (g_Sdk.distortionDiverges)
+            return VRSDKPoint{p.x + 5.0f, p.y + 5.0f};
+        const float dx = p.x - 0.5f, dy = p.y - 0.5f;
+        const float push = 1.0f + 0.2f * (dx * dx + dy * dy);
+        return VRSDKPoint{0.5f + dx * push, 0.5f + dy * push};
+    });
     Fill(table, kVRSDKAcquireFrame, [](void*) -> void* {
         ++g_Sdk.acquireCalls;
         return g_Sdk.frameReady ? &g_Frame : nullptr;
@@ -174,6 +229,130 @@ TEST_F(VRCardboardTest, ASwapChainThatNeverYieldsAFrameCostsABoundedWaitPerFrame
     RunFrame();
     EXPECT_EQ(m_Log.CountOf(message), 2u);
     EXPECT_GE(g_Sdk.submits, 1);
+}
+
+// Entering VR makes the swap chain: two buffers (one per eye) of half the render width, or one
+// two-layer buffer when the stereo path asks for multiview and the SDK has it; each with the
+// quality level's samples, the display buffer's colour depth and no depth; the specs are released
+// once the chain is made. Multiview shows in the device's layouts from the next frame.
+TEST_F(VRCardboardTest, EnteringVRMakesTheSwapChainFromBufferSpecs)
+{
+    const struct
+    {
+        const char* name;
+        int32_t stereoPath;
+        bool multiviewAvailable;
+        size_t buffers;
+        int32_t layers;
+    } cases[] = {
+        {"one buffer per eye", 0, false, 2, 0},
+        {"the stereo path without multiview", 1, false, 2, 0},
+        {"multiview", 1, true, 1, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Sdk = FakeSdk();
+        g_Sdk.multiviewAvailable = c.multiviewAvailable;
+        static int32_t s_StereoPath;
+        s_StereoPath = c.stereoPath;
+        VRPlayerServices services;
+        services.stereoRenderingPath = []() { return s_StereoPath; };
+        services.use32BitDisplayBuffer = []() { return false; };
+        SetVRPlayerServices(services);
+        Camera& camera = MakeCamera();
+        VRDevice& device = Start();
+        ASSERT_TRUE(device.IsActive());
+        EXPECT_EQ(g_Sdk.swapChains, 1);
+        EXPECT_EQ(static_cast<size_t>(g_Sdk.chainBuffers), c.buffers);
+        ASSERT_EQ(g_Sdk.specs.size(), c.buffers);
+        for (const FakeSdk::Spec& spec : g_Sdk.specs)
+        {
+            EXPECT_EQ(spec.size.width, 512);
+            EXPECT_EQ(spec.size.height, 512);
+            EXPECT_EQ(spec.samples, 1);
+            EXPECT_EQ(spec.colorFormat, 1);
+            EXPECT_EQ(spec.depthFormat, 255);
+            EXPECT_EQ(spec.layers, c.layers);
+        }
+        EXPECT_EQ(static_cast<size_t>(g_Sdk.specsDestroyed), c.buffers);
+        EXPECT_EQ(device.GetState().eyeTextureColorFormat, 4);
+        RunFrame();
+        EXPECT_EQ((device.GetState().supportedLayouts & 4) != 0, c.multiviewAvailable);
+        EXPECT_EQ((device.GetState().eyeTextureFlags & 4) != 0, c.multiviewAvailable);
+        m_Manager.UnloadDevice();
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+        m_Camera = nullptr;
+    }
+}
+
+// A render viewport scale reaches the SDK as each eye's source rectangle (0 to the scale in both
+// axes) at the render thread's next frame begin, after the main thread published it.
+TEST_F(VRCardboardTest, TheRenderViewportScaleBecomesEachEyesSourceRectangle)
+{
+    MakeCamera();
+    VRDevice& device = Start();
+    RunFrame();
+    device.SetRenderViewportScale(0.5f);
+    g_Sdk.sourceSets = 0;
+    RunFrame();
+    EXPECT_GE(g_Sdk.sourceSets, 2);
+    EXPECT_FLOAT_EQ(g_Sdk.source[0], 0.0f);
+    EXPECT_FLOAT_EQ(g_Sdk.source[1], 0.5f);
+    EXPECT_FLOAT_EQ(g_Sdk.source[2], 0.0f);
+    EXPECT_FLOAT_EQ(g_Sdk.source[3], 0.5f);
+}
+
+// The distortion grid's positions are the points the SDK distorts onto the grid's texture
+// coordinates (within 0.001), with two triangles per cell; an SDK whose distortion never reaches
+// a target costs a bounded search per vertex, not a hang.
+TEST_F(VRCardboardTest, TheDistortionGridInvertsTheSdksDistortion)
+{
+    VRDevice& device = Start();
+    ASSERT_NE(device.GetState().getDistortionMesh, nullptr);
+    constexpr int32_t kGrid = 40;
+    std::vector<float> positions(kGrid * kGrid * 2), uvs(kGrid * kGrid * 2);
+    std::vector<uint16_t> indices((kGrid - 1) * (kGrid - 1) * 6);
+    device.GetState().getDistortionMesh(0, kGrid, kGrid, positions.data(), uvs.data(), indices.data());
+    float worst = 0.0f;
+    for (int32_t n = 0; n < kGrid * kGrid; ++n)
+    {
+        const float dx = positions[n * 2] - 0.5f, dy = positions[n * 2 + 1] - 0.5f;
+        const float push = 1.0f + 0.2f * (dx * dx + dy * dy);
+        worst = std::max({worst, std::fabs(0.5f + dx * push - uvs[n * 2]), std::fabs(0.5f + dy * push - uvs[n * 2 + 1])});
+    }
+    EXPECT_LT(worst, 0.001f);
+    EXPECT_FLOAT_EQ(uvs[(kGrid + 2) * 2], 2.0f / 39.0f);
+    EXPECT_FLOAT_EQ(uvs[(kGrid + 2) * 2 + 1], 1.0f / 39.0f);
+    // The first cell (row 1, column 1: vertex 41).
+    const uint16_t firstCell[6] = {41, 1, 0, 0, 40, 41};
+    EXPECT_TRUE(std::equal(firstCell, firstCell + 6, indices.begin()));
+    EXPECT_EQ(indices.back(), kGrid * kGrid - 1);
+
+    g_Sdk.distortionDiverges = true;
+    g_Sdk.distortCalls = 0;
+    device.GetState().getDistortionMesh(1, kGrid, kGrid, positions.data(), uvs.data(), indices.data());
+    EXPECT_LE(g_Sdk.distortCalls, kGrid * kGrid * 70);
+    for (float p : positions)
+        EXPECT_TRUE(std::isfinite(p));
+}
+
+// The Cardboard device makes its own splash: fixed in place, 2 m away on grey, 4.5 s with a 1.5 s
+// fade, quittable.
+TEST_F(VRCardboardTest, TheDevicesSplashIsTheCardboardOne)
+{
+    VRDevice& device = Start();
+    device.CreateSplash();
+    ASSERT_NE(device.GetSplash(), nullptr);
+    const VRSplashParameters& p = device.GetSplash()->GetParameters();
+    EXPECT_EQ(p.placementMode, 0);
+    EXPECT_EQ(p.asyncLoad, 1);
+    EXPECT_FLOAT_EQ(p.displayTime, 4.5f);
+    EXPECT_FLOAT_EQ(p.backgroundColor[0], 0.3019608f);
+    EXPECT_FLOAT_EQ(p.backgroundColor[3], 1.0f);
+    EXPECT_FLOAT_EQ(p.distance, 2.0f);
+    EXPECT_FLOAT_EQ(p.fadeTime, 1.5f);
+    EXPECT_EQ(p.allowQuit, 1);
 }
 
 using VRControllerTest = VRCameraTest;

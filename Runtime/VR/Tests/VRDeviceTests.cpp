@@ -38,6 +38,41 @@ TEST_F(VRDeviceTest, AFakeHmdSessionSendsTheGoldenEventSequence)
     EXPECT_EQ(FakeHmdLog().events[7].second, VRFloatEventValue(1.0f));
 }
 
+// Fence mode 1 waits for the GPU after rendering (a sync before post-render); mode 2 inserts a
+// fence at the frame's end and waits for it as the next frame begins (a sync before begin-frame).
+TEST_F(VRDeviceTest, TheFenceModeSetsWhereEachFrameWaitsForTheGpu)
+{
+    const struct
+    {
+        int32_t fenceMode;
+        const char* frames;
+        size_t waits;
+    } cases[] = {
+        {0, "1:0 0:0 3:0 6:0 4:1 5:0 8:0 9:0 1:0 0:1 3:1 6:0 4:1 5:1 8:1 9:1 ", 0},
+        {1, "1:0 0:0 3:0 6:0 4:1 5:0 2:0 8:0 9:0 1:0 0:1 3:1 6:0 4:1 5:1 2:0 8:1 9:1 ", 2},
+        {2, "1:0 0:0 2:0 3:0 6:0 4:1 5:0 8:0 9:0 1:0 0:1 2:0 3:1 6:0 4:1 5:1 8:1 9:1 ", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fenceMode);
+        ResetFakeHmd();
+        FakeHmd().fenceMode = c.fenceMode;
+        VRDeviceManager& manager = Manager({"fakehmd"});
+        ASSERT_NE(StartUp(manager), nullptr);
+        FakeHmdLog().events.clear();
+        device.ClearCalls();
+        device.SetRecording(true);
+        RunFrame(manager);
+        RunFrame(manager);
+        device.SetRecording(false);
+        EXPECT_EQ(Describe(FakeHmdLog().events), c.frames);
+        // Mode 2 waits only for the fence of a frame that ended (the second frame's begin).
+        EXPECT_EQ(device.CountCalls("WaitOnCPUFence"), c.waits);
+        EXPECT_EQ(device.CountCalls("InsertCPUFence"), c.fenceMode == 0 ? 0u : 2u);
+        manager.UnloadDevice();
+    }
+}
+
 TEST_F(VRDeviceTest, LosingPresenceLeavesVRAndRegainingItReloadsTheDevice)
 {
     VRDeviceManager& manager = Manager({"fakehmd"});

@@ -1,5 +1,10 @@
 // Stereo camera services: the camera asks the device whether it renders in stereo, the per-eye
-// view and projection matrices, the eye viewports and the camera rectangle during an eye.
+// view and projection matrices, the eye viewports and the camera rectangle during an eye, the
+// device's stereo state, the occlusion mesh and the screen orientation.
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/VR/VREyeRendering.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/VR/Tests/VRCameraFixture.h"
 
 namespace
@@ -174,9 +179,8 @@ bool InsideFrustum(const Matrix4x4f& projection, const Matrix4x4f& view, const V
 
 using VRCullingTest = VRCameraTest;
 
-// The shared culling frustum holds both eyes' frustums from their near planes out to where their
-// convergence skew (which it does not follow) starts to pass its sides, and is pulled back from
-// the centre eye by half the separation over tan(half the field of view).
+// The shared culling frustum holds both eyes' frustums from their near planes on, and is pulled
+// back from the centre eye by half the separation over tan(half the field of view).
 TEST_F(VRCullingTest, TheCullingFrustumHoldsBothEyesFrustums)
 {
     Camera& camera = MakeCamera();
@@ -221,5 +225,221 @@ TEST_F(VRCullingTest, TheCullingFrustumHoldsBothEyesFrustums)
     const Vector4f h = inverse.MultiplyVector4(Vector4f(-1.0f, 0.0f, -1.0f, 1.0f));
     EXPECT_FALSE(InsideFrustum(device.GetStereoProjectionMatrix(camera, 2), centre,
                                Vector3f(h.x / h.w, h.y / h.w, h.z / h.w)));
+}
+
+// Each eye's frustum is skewed toward the convergence plane, so beyond it an eye's inner side
+// crosses over and opens wider than the centre frustum: far away (past convergence x (1 + aspect)
+// for the plain pull-back) the shared frustum still holds what each eye sees at its sides. A
+// frustum taller than wide is pulled back by its horizontal angle.
+TEST_F(VRCullingTest, TheCullingFrustumHoldsTheEyesSkewedSidesFarBeyondTheConvergencePlane)
+{
+    const struct
+    {
+        const char* name;
+        int32_t width, height;
+    } shapes[] = {{"wide eyes", 512, 256}, {"tall eyes", 256, 512}};
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        ResetFakeHmd();
+        FakeHmd().eyeTextureWidth = shape.width;
+        FakeHmd().eyeTextureHeight = shape.height;
+        Camera& camera = MakeCamera();
+        camera.SetStereoSeparation(0.2f);
+        camera.SetFar(1000.0f);
+        VRDevice& device = Start();
+        const VRStereoCulling culling = device.GetStereoCullingParameters(camera);
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            Matrix4x4f viewProjection, inverse;
+            MultiplyMatrices4x4(device.GetStereoProjectionMatrix(camera, eye),
+                                device.GetStereoViewMatrix(camera, eye), viewProjection);
+            ASSERT_TRUE(Matrix4x4f::Invert(viewProjection, inverse));
+            // Points on the eye's left and right sides (just inside) at depths from near the camera
+            // to nearly its far plane.
+            for (float depth : {1.0f, 10.0f, 60.0f, 500.0f, 990.0f})
+                for (float side : {-0.999f, 0.999f})
+                {
+                    const Matrix4x4f& projection = device.GetStereoProjectionMatrix(camera, eye);
+                    // The clip-space z of that depth: (a depth + b) / depth with a, b of the matrix.
+                    const float z = (-projection.Get(2, 2) * depth + projection.Get(2, 3)) / depth;
+                    const Vector4f h = inverse.MultiplyVector4(Vector4f(side, 0.5f, z, 1.0f));
+                    EXPECT_TRUE(InsideFrustum(culling.projection, culling.view, Vector3f(h.x / h.w, h.y / h.w, h.z / h.w)))
+                        << "eye " << eye << " side " << side << " depth " << depth;
+                }
+        }
+        m_Manager.UnloadDevice();
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+        m_Camera = nullptr;
+    }
+}
+
+Matrix4x4f g_CulledWith;
+int32_t g_Culls = 0;
+
+// A stereo camera's eyes cull with the shared frustum; afterwards the camera's culling matrix is
+// its own again, and one a script set is kept for the eyes.
+TEST_F(VRCullingTest, StereoCamerasCullBothEyesWithTheSharedFrustum)
+{
+    Camera& camera = MakeCamera();
+    VRDevice& device = Start();
+    device.BeginFrame();
+    void (*record)(Camera&) = [](Camera& culled) {
+        g_CulledWith = culled.GetCullingMatrix();
+        ++g_Culls;
+    };
+    GetGlobalCallbackArrays().cameraPreCull.Register(record);
+    const VRStereoCulling culling = device.GetStereoCullingParameters(camera);
+    Matrix4x4f shared;
+    MultiplyMatrices4x4(culling.projection, culling.view, shared);
+    g_Culls = 0;
+    ASSERT_TRUE(RenderCameraEyes(camera));
+    EXPECT_EQ(g_Culls, 2);
+    EXPECT_TRUE(CompareApproximately(g_CulledWith, shared, 1e-5f));
+    EXPECT_TRUE(camera.IsCullingMatrixImplicit());
+
+    Matrix4x4f own;
+    own.SetIdentity();
+    own.Get(0, 0) = 3.0f;
+    camera.SetCullingMatrix(own);
+    ASSERT_TRUE(RenderCameraEyes(camera));
+    EXPECT_TRUE(CompareApproximately(g_CulledWith, own, 1e-6f));
+    EXPECT_FALSE(camera.IsCullingMatrixImplicit());
+    GetGlobalCallbackArrays().cameraPreCull.Unregister(record);
+}
+}  // namespace
+
+namespace
+{
+using VRStereoStateTest = VRCameraTest;
+
+// While an eye renders, the graphics device carries its index (with the shaders' companion
+// float), the eye viewport as its stereo scale and offset, and the camera stack renders into that
+// eye's texture; after the eye the device is back to eye 0. A device over the stereo back buffer
+// has the device select the eye's back buffer instead, and end it after the eye.
+TEST_F(VRStereoStateTest, AnEyeSetsTheDevicesStereoStateAndTheCameraStacksEye)
+{
+    for (const bool backBuffer : {false, true})
+    {
+        SCOPED_TRACE(backBuffer ? "stereo back buffer" : "eye textures");
+        ResetFakeHmd();
+        FakeHmd().eyeTextureCount = backBuffer ? 0 : 2;
+        VRDeviceDescriptor descriptor = MakeFakeHmdDescriptor();
+        descriptor.usesStereoBackBuffer = backBuffer ? 1 : 0;
+        m_Manager.RegisterDevice(descriptor);
+        Camera& camera = MakeCamera();
+        VRDevice& device = Start();
+        device.SetRenderViewportScale(0.5f);
+        device.BeginFrame();
+        CameraStackState stack;
+        stack.BeginSingleCamera(camera);
+        const BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
+        m_Device.SetRecording(true);
+        device.BeginEye(&camera, 1);
+        EXPECT_EQ(m_Device.GetEyeIndex(), 1);
+        EXPECT_FLOAT_EQ(values.vectors[kShaderVecStereoEyeIndex].x, 1.0f);
+        const Vector4f scaleOffset = values.vectors[kShaderVecStereoScaleOffset];
+        EXPECT_FLOAT_EQ(scaleOffset.x, 0.5f);
+        EXPECT_FLOAT_EQ(scaleOffset.y, 0.5f);
+        EXPECT_FLOAT_EQ(scaleOffset.z, 0.0f);
+        EXPECT_FLOAT_EQ(scaleOffset.w, 0.0f);
+        EXPECT_EQ(stack.GetEyeIndex(), backBuffer ? 0 : 1);
+        EXPECT_EQ(m_Device.CountCalls("SetStereoEyeTarget"), backBuffer ? 1u : 0u);
+        device.EndEye(&camera, 1);
+        EXPECT_EQ(m_Device.GetEyeIndex(), 0);
+        EXPECT_FLOAT_EQ(values.vectors[kShaderVecStereoEyeIndex].x, 0.0f);
+        EXPECT_EQ(m_Device.CountCalls("SetStereoEyeTarget"), backBuffer ? 2u : 0u);
+        m_Device.SetRecording(false);
+        m_Device.ClearCalls();
+        stack.EndSingleCamera();
+        m_Manager.UnloadDevice();
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+        m_Camera = nullptr;
+    }
+}
+
+struct OcclusionCalls
+{
+    int32_t before = 0;
+    int32_t meshes = 0;
+    int32_t eye = -1;
+};
+OcclusionCalls g_Occlusion;
+
+// The hidden-area mesh is asked for only while an eye renders and only over that eye's rectangle
+// (the plug-in's viewport, else the viewport scale's corner), each side within 1e-6.
+TEST_F(VRStereoStateTest, TheOcclusionMeshDrawsOnlyOverTheRenderingEyesRectangle)
+{
+    Camera& camera = MakeCamera();
+    VRDevice& device = Start();
+    device.GetState().beforeOcclusionMesh = [](int32_t eye) {
+        ++g_Occlusion.before;
+        g_Occlusion.eye = eye;
+    };
+    device.GetState().getOcclusionMesh = [](int32_t, const float**, const uint16_t**, int32_t* count) {
+        ++g_Occlusion.meshes;
+        *count = 0;
+    };
+    device.SetRenderViewportScale(0.5f);
+    const struct
+    {
+        const char* name;
+        bool inEye;
+        bool providesViewport;
+        Rectf rect;
+        bool draws;
+    } cases[] = {
+        {"the eye's rectangle", true, false, Rectf(0.0f, 0.0f, 0.5f, 0.5f), true},
+        {"within 1e-6", true, false, Rectf(0.0f, 0.0f, 0.5f + 5e-7f, 0.5f), true},
+        {"2e-6 off", true, false, Rectf(0.0f, 2e-6f, 0.5f, 0.5f), false},
+        {"a whole-screen rectangle", true, false, Rectf(0.0f, 0.0f, 1.0f, 1.0f), false},
+        {"no eye rendering", false, false, Rectf(0.0f, 0.0f, 0.5f, 0.5f), false},
+        {"the plug-in's viewport", true, true, Rectf(0.1f, 0.2f, 0.3f, 0.4f), true},
+        {"the scale's corner with a plug-in viewport", true, true, Rectf(0.0f, 0.0f, 0.5f, 0.5f), false},
+    };
+    const float given[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    std::copy(given, given + 4, device.GetState().eyeViewport);
+    for (const auto& c : cases)
+    {
+        g_Occlusion = OcclusionCalls();
+        device.GetState().providesEyeViewport = c.providesViewport ? 1 : 0;
+        if (c.inEye)
+            device.BeginEye(nullptr, 1);
+        device.DrawOcclusionMesh(c.rect);
+        if (c.inEye)
+            device.EndEye(nullptr, 1);
+        EXPECT_EQ(g_Occlusion.before, c.draws ? 1 : 0) << c.name;
+        EXPECT_EQ(g_Occlusion.meshes, c.draws ? 1 : 0) << c.name;
+        if (c.draws)
+        {
+            EXPECT_EQ(g_Occlusion.eye, 1) << c.name;
+        }
+    }
+    // The camera reaches it through its hook while the device is published, over its own rectangle.
+    g_Occlusion = OcclusionCalls();
+    device.GetState().providesEyeViewport = 0;
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    device.BeginEye(&camera, 0);
+    camera.DrawStereoOcclusionMesh();
+    device.EndEye(&camera, 0);
+    EXPECT_EQ(g_Occlusion.meshes, 1);
+    m_Manager.UnloadDevice();
+    g_Occlusion = OcclusionCalls();
+    camera.DrawStereoOcclusionMesh();
+    EXPECT_EQ(g_Occlusion.before, 0);
+}
+
+// An initialised device asks for landscape-left; its shutdown asks for the orientation the screen
+// had when the device was made.
+TEST_F(VRStereoStateTest, TheDeviceTurnsTheScreenAndTurnsItBackAtShutdown)
+{
+    FixedSizeScreenManager& screen = GetFixedSizeScreenManager();
+    screen.RequestOrientation(0);
+    screen.SetScreenOrientation(1);
+    Start();
+    EXPECT_EQ(screen.GetRequestedOrientation(), kVRScreenOrientation);
+    m_Manager.UnloadDevice();
+    EXPECT_EQ(screen.GetRequestedOrientation(), 1);
+    screen.RequestOrientation(0);
 }
 }  // namespace

@@ -37,6 +37,7 @@ protected:
         m_Manager.reset();
         SetCommandLineArguments(m_SavedArgc, m_SavedArgv);
         GetFixedSizeScreenManager().SetSize(0, 0);
+        GetFixedSizeScreenManager().RequestOrientation(0);
         TextureTest::TearDown();
     }
     // A manager with these enabled devices, "fakehmd" registered, the built-in entries too.
