@@ -197,6 +197,9 @@ void HumanPoseToSkeleton(const Human& human, const HumanPose& pose, const HumanP
 {
     const skeleton::Skeleton& s = *human.m_Skeleton;
     const float scale = human.m_Scale;
+    // The whole record first: the goals' weights and hints and the look-at values, which the
+    // pose copy leaves alone, go to the IK pass with the pose.
+    work = pose;
     HumanPoseCopy(work, pose, 0);
     work.m_RootX.t = Scale(work.m_RootX.t, scale);
     work.m_RootX = math::Compose(x, work.m_RootX);
