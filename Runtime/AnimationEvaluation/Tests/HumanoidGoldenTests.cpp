@@ -28,36 +28,6 @@ namespace
 {
 const char* const kGoldenPath = VEXRA_SOURCE_DIR "/Runtime/AnimationEvaluation/Tests/Golden/Humanoid.txt";
 
-// A walking-like muscle pose with open hands, its look-at target ahead and to the left and both
-// feet planted on goals.
-HumanPose FixturePose()
-{
-    HumanPose pose;
-    for (int i = 0; i < kMuscleCount; ++i)
-        pose.m_DoFArray[i] = 0.45f * std::sin(1.7f * float(i) + 0.3f);
-    for (int i = 0; i < kHandDoFCount; ++i)
-    {
-        pose.m_LeftHandPose.m_DoFArray[i] = 0.3f * std::cos(0.9f * float(i));
-        pose.m_RightHandPose.m_DoFArray[i] = -0.25f * std::sin(1.3f * float(i) + 0.5f);
-    }
-    pose.m_RootX.t = {0.05f, 1.02f, 0.1f, 0};
-    const Eigen::Quaterniond root(Eigen::AngleAxisd(0.2, Eigen::Vector3d(0.1, 1, 0).normalized()));
-    pose.m_RootX.q = {float(root.x()), float(root.y()), float(root.z()), float(root.w())};
-    pose.m_LookAtPosition = {-0.6f, 1.5f, 1.2f, 0};
-    pose.m_LookAtWeight = {0.5f, 0.4f, 0.8f, 1.0f};
-    const float feet[2][3] = {{-0.16f, 0.2f, 0.18f}, {0.14f, 0.22f, -0.05f}};
-    for (int g = 0; g < 2; ++g)
-    {
-        HumanGoal& goal = pose.m_GoalArray[g];
-        goal.m_X.t = {feet[g][0], feet[g][1], feet[g][2], 0};
-        const Eigen::Quaterniond q(Eigen::AngleAxisd(g == 0 ? 0.3 : -0.2, Eigen::Vector3d(0.2, 1, 0.1).normalized()));
-        goal.m_X.q = {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
-        goal.m_WeightT = 1.0f;
-        goal.m_WeightR = 0.7f;
-    }
-    return pose;
-}
-
 std::string NodeName(const HumanoidRig& rig, uint32_t node)
 {
     for (int b = 0; b < kHumanBoneCount; ++b)
@@ -72,13 +42,9 @@ std::string NodeName(const HumanoidRig& rig, uint32_t node)
 
 std::string Evaluate(bool reduced, HumanoidRig& rig)
 {
-    const HumanPose pose = FixturePose();
+    const HumanPose pose = humanoid_rig::FixturePose();
     HumanPose work;
-    HumanPoseToSkeleton(*rig.human, pose, nullptr, math::xform(), work, *rig.local, *rig.global);
-    skeleton::LocalToGlobalXformPose(*rig.skeleton, *rig.local, *rig.global);
-    SolveHumanIK(*rig.human, work, *rig.local, *rig.global, *rig.scratch);
-    DistributeLimbTwists(*rig.human, *rig.local, *rig.scratch);
-    skeleton::LocalToGlobalXformPose(*rig.skeleton, *rig.local, *rig.global);
+    humanoid_rig::RunRetargetAndIK(rig, pose, work);
     std::ostringstream log;
     log << (reduced ? "rig without Chest UpperChest Neck eyes" : "rig whole") << "\n";
     char line[160];
@@ -136,7 +102,7 @@ TEST(HumanoidGolden, APoseThroughRetargetLookAtGoalsAndTwistMatchesItsGolden)
         HumanoidRig rig(reduced);
         log += Evaluate(reduced, rig);
         // Independently of the golden: the feet stand on their goals, nothing is not a number.
-        const HumanPose pose = FixturePose();
+        const HumanPose pose = humanoid_rig::FixturePose();
         for (int g = 0; g < 2; ++g)
         {
             const math::float3& foot = rig.global->m_X[rig.Node(g == 0 ? kLeftFoot : kRightFoot)].t;

@@ -4,13 +4,17 @@
 // zero-muscle rotation is the T pose (m_PreQ = m_PostQ, identity local rotations). Left limbs use
 // axes type 1, right limbs type 2 with flipped signs, the trunk, head and fingers type 0; limits
 // are asymmetric. The variant without Chest, UpperChest, Neck and eyes leaves those bones out
-// (their children hang from the nearest present ancestor at the same place).
+// (their children hang from the nearest present ancestor at the same place). FixturePose is the
+// muscle pose with look-at target and foot goals that the golden run and the benchmark evaluate.
 #include <Eigen/Geometry>
 #include <cmath>
 #include <vector>
 
 #include "Runtime/AnimationEvaluation/BlobTransfer.h"
 #include "Runtime/AnimationEvaluation/Human.h"
+#include "Runtime/AnimationEvaluation/HumanIK.h"
+#include "Runtime/AnimationEvaluation/HumanPose.h"
+#include "Runtime/AnimationEvaluation/HumanRetarget.h"
 
 namespace humanoid_rig
 {
@@ -174,4 +178,45 @@ struct HumanoidRig
     int Node(int bone) const { return nodeOfBone[bone]; }
     uint32_t Count() const { return skeleton->m_Count; }
 };
+// A walking-like muscle pose with open hands, its look-at target ahead and to the left and both
+// feet planted on goals.
+inline HumanPose FixturePose()
+{
+    HumanPose pose;
+    for (int i = 0; i < kMuscleCount; ++i)
+        pose.m_DoFArray[i] = 0.45f * std::sin(1.7f * float(i) + 0.3f);
+    for (int i = 0; i < kHandDoFCount; ++i)
+    {
+        pose.m_LeftHandPose.m_DoFArray[i] = 0.3f * std::cos(0.9f * float(i));
+        pose.m_RightHandPose.m_DoFArray[i] = -0.25f * std::sin(1.3f * float(i) + 0.5f);
+    }
+    pose.m_RootX.t = {0.05f, 1.02f, 0.1f, 0};
+    const Eigen::Quaterniond root(Eigen::AngleAxisd(0.2, Eigen::Vector3d(0.1, 1, 0).normalized()));
+    pose.m_RootX.q = {float(root.x()), float(root.y()), float(root.z()), float(root.w())};
+    pose.m_LookAtPosition = {-0.6f, 1.5f, 1.2f, 0};
+    pose.m_LookAtWeight = {0.5f, 0.4f, 0.8f, 1.0f};
+    const float feet[2][3] = {{-0.16f, 0.2f, 0.18f}, {0.14f, 0.22f, -0.05f}};
+    for (int g = 0; g < 2; ++g)
+    {
+        HumanGoal& goal = pose.m_GoalArray[g];
+        goal.m_X.t = {feet[g][0], feet[g][1], feet[g][2], 0};
+        const Eigen::Quaterniond q(Eigen::AngleAxisd(g == 0 ? 0.3 : -0.2, Eigen::Vector3d(0.2, 1, 0.1).normalized()));
+        goal.m_X.q = {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+        goal.m_WeightT = 1.0f;
+        goal.m_WeightR = 0.7f;
+    }
+    return pose;
+}
+
+
+// One evaluation as the animator runs it: the pose placed on the skeleton, the IK pass (look-at,
+// goals), the limb twists spread, the global pose brought up to date.
+inline void RunRetargetAndIK(HumanoidRig& rig, const HumanPose& pose, HumanPose& work)
+{
+    HumanPoseToSkeleton(*rig.human, pose, nullptr, math::xform(), work, *rig.local, *rig.global);
+    skeleton::LocalToGlobalXformPose(*rig.skeleton, *rig.local, *rig.global);
+    SolveHumanIK(*rig.human, work, *rig.local, *rig.global, *rig.scratch);
+    DistributeLimbTwists(*rig.human, *rig.local, *rig.scratch);
+    skeleton::LocalToGlobalXformPose(*rig.skeleton, *rig.local, *rig.global);
+}
 }  // namespace humanoid_rig
