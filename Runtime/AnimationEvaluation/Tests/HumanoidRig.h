@@ -211,12 +211,18 @@ inline HumanPose FixturePose()
 
 // One evaluation as the animator runs it: the pose placed on the skeleton, the IK pass (look-at,
 // goals), the limb twists spread, the global pose brought up to date.
+inline void RunRetargetAndIK(const Human& human, const HumanPose& pose, HumanPose& work, skeleton::SkeletonPose& local,
+                             skeleton::SkeletonPose& global, skeleton::SkeletonPose& scratch)
+{
+    const skeleton::Skeleton& s = *human.m_Skeleton;
+    HumanPoseToSkeleton(human, pose, nullptr, math::xform(), work, local, global);
+    skeleton::LocalToGlobalXformPose(s, local, global);
+    SolveHumanIK(human, work, local, global, scratch);
+    DistributeLimbTwists(human, local, scratch);
+    skeleton::LocalToGlobalXformPose(s, local, global);
+}
 inline void RunRetargetAndIK(HumanoidRig& rig, const HumanPose& pose, HumanPose& work)
 {
-    HumanPoseToSkeleton(*rig.human, pose, nullptr, math::xform(), work, *rig.local, *rig.global);
-    skeleton::LocalToGlobalXformPose(*rig.skeleton, *rig.local, *rig.global);
-    SolveHumanIK(*rig.human, work, *rig.local, *rig.global, *rig.scratch);
-    DistributeLimbTwists(*rig.human, *rig.local, *rig.scratch);
-    skeleton::LocalToGlobalXformPose(*rig.skeleton, *rig.local, *rig.global);
+    RunRetargetAndIK(*rig.human, pose, work, *rig.local, *rig.global, *rig.scratch);
 }
 }  // namespace humanoid_rig
