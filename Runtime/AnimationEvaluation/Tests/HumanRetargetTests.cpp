@@ -389,6 +389,16 @@ TEST(LimbTwist, AFractionOfTheTwistStaysAndTheChildKeepsItsRotation)
         if (c.keep != 1.0f)
             EXPECT_GT(std::fabs(after.x - before.x), 1e-3) << HumanBoneName(c.a);
     }
+    // Axes type 3 does not undo its limit scaling on the way back: with limits other than ±1 even
+    // a kept twist changes the bone, while the child still keeps its rotation.
+    HumanoidRig rig;
+    TwistLimbs(rig);
+    rig.skeleton->m_AxesArray[rig.skeleton->m_Node[rig.Node(kLeftLowerArm)].m_AxesId].m_Type = 3;
+    const math::float4 oldA = rig.local->m_X[rig.Node(kLeftLowerArm)].q;
+    const Eigen::Quaterniond k = UnderParentOf(rig, kLeftLowerArm, kLeftHand);
+    DistributeBoneTwist(*rig.human, *rig.local, *rig.scratch, kLeftLowerArm, kLeftHand, 1.0f);
+    EXPECT_GT(AngleBetween(rig.local->m_X[rig.Node(kLeftLowerArm)].q, oldA), 1e-3);
+    EXPECT_LT(k.angularDistance(UnderParentOf(rig, kLeftLowerArm, kLeftHand)), 1e-5);
 }
 
 TEST(LimbTwist, SpreadingTheLimbsKeepsJointsAndEndsInPlace)
