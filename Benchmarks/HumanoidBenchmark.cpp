@@ -2,7 +2,8 @@
 // spine, limbs and fingers as a tree), 1,000 poses a run, through LocalToGlobalXformPose against a
 // plain Eigen loop over the same parents and transforms (per node the parent's translation plus
 // its rotated, scaled child translation, the quaternion product and the scale product). Time per
-// pose is the "per_pose" counter.
+// pose is the "per_pose" counter. Also one whole retarget-and-IK pass of the humanoid golden rig,
+// timed on its own (its goal is an absolute 20 µs on one core).
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
@@ -12,6 +13,7 @@
 
 #include "Benchmarks/InterleavedComparison.h"
 #include "Runtime/AnimationEvaluation/Skeleton.h"
+#include "Runtime/AnimationEvaluation/Tests/HumanoidRig.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -119,6 +121,22 @@ void BM_EigenLocalToGlobalLoop(benchmark::State& state)
     SetPerPose(state);
 }
 
+// One whole humanoid evaluation of the golden run's rig (56 nodes): the muscle pose placed on the
+// skeleton, the IK pass with look-at and both feet's goals, the limb twists, the global pose.
+void BM_HumanoidRetargetAndIK(benchmark::State& state)
+{
+    humanoid_rig::HumanoidRig rig;
+    const orvane::human::HumanPose pose = humanoid_rig::FixturePose();
+    orvane::human::HumanPose work;
+    for (auto _ : state)
+    {
+        humanoid_rig::RunRetargetAndIK(rig, pose, work);
+        benchmark::DoNotOptimize(rig.global->m_X.Get());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_HumanoidRetargetAndIK)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocalToGlobalPoses)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EigenLocalToGlobalLoop)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }  // namespace

@@ -129,6 +129,47 @@ void Avatar::CheckConsistency()
     CheckConstant();
 }
 
+void Avatar::RootMotionBoneCompensation(const AvatarConstant& constant, const orvane::animation::SkeletonTQSMap* indexes,
+                                        const orvane::math::xform& motion, orvane::animation::TransformValues& values,
+                                        orvane::skeleton::SkeletonPose& poseA, orvane::skeleton::SkeletonPose& poseB)
+{
+    using namespace orvane;
+    if (constant.m_RootMotionSkeleton.IsNull() || constant.m_AvatarSkeletonPose.IsNull())
+        return;
+    const skeleton::Skeleton& chain = *constant.m_RootMotionSkeleton;
+    const int32_t d = static_cast<int32_t>(chain.m_Count);
+    // The root alone: its own values are never touched.
+    if (d < 2)
+        return;
+    const int32_t g = d - 1;
+    const int32_t* toAvatar = constant.m_RootMotionSkeletonIndexArray.Get();
+    poseA.m_X[0] = math::xform();
+    animation::ValuesToSkeletonPoseAlongParents(chain, *constant.m_AvatarSkeletonPose, values, indexes, toAvatar, poseA, g, 0);
+    skeleton::LocalToGlobalXformPose(chain, poseA, poseB);
+    poseA.m_X[0] = motion;
+    if (constant.m_RootMotionBoneIndex > 0)
+        skeleton::LocalToGlobalChain(chain, poseA, poseB, d - 2, 0);
+    const int32_t parent = chain.m_Node[g].m_ParentId;
+    poseA.m_X[g] = math::InverseCompose(poseB.m_X[parent], poseB.m_X[g]);
+    poseA.m_X[0] = math::xform();
+    animation::SkeletonPoseToValuesAlongParents(chain, poseA, indexes, toAvatar, values, g, 0);
+}
+
+void Avatar::RootMotionBoneCompensationSet(const AvatarConstant& constant, const orvane::animation::SkeletonTQSMap* indexes,
+                                           const orvane::math::xform& motion, const orvane::math::xform& motionStart,
+                                           const orvane::math::xform& motionStop, orvane::animation::TransformValues& current,
+                                           orvane::animation::TransformValues& start, orvane::animation::TransformValues& stop,
+                                           orvane::skeleton::SkeletonPose& poseA, orvane::skeleton::SkeletonPose& poseB,
+                                           bool withStartStop)
+{
+    if (withStartStop)
+    {
+        RootMotionBoneCompensation(constant, indexes, motionStart, start, poseA, poseB);
+        RootMotionBoneCompensation(constant, indexes, motionStop, stop, poseA, poseB);
+    }
+    RootMotionBoneCompensation(constant, indexes, motion, current, poseA, poseB);
+}
+
 void Avatar::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);

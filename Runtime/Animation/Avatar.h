@@ -11,6 +11,7 @@
 //
 // Users (animators, by instance id, each once) hear "OnDidModifyAvatar" when the avatar loads,
 // when its constant is replaced and when it goes away.
+#include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/AnimationEvaluation/AvatarConstant.h"
 #include "Runtime/AnimationEvaluation/BlobMemory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -45,6 +46,26 @@ public:
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+
+    // Root-motion bone compensation of a generic rig (no human, a root-motion bone): the chain's
+    // values under a root moved by motion keep the root-motion bone where it was, so the motion
+    // is taken out of the bone; the root's own values are never touched. indexes is the value
+    // index triple of each avatar skeleton node; poseA and poseB are scratch poses of the
+    // root-motion skeleton. A chain of the root alone has nothing to compensate.
+    static void RootMotionBoneCompensation(const orvane::animation::AvatarConstant& constant,
+                                           const orvane::animation::SkeletonTQSMap* indexes, const orvane::math::xform& motion,
+                                           orvane::animation::TransformValues& values, orvane::skeleton::SkeletonPose& poseA,
+                                           orvane::skeleton::SkeletonPose& poseB);
+    // The current values with the motion transform and, with withStartStop, first the start and
+    // stop values with theirs.
+    static void RootMotionBoneCompensationSet(const orvane::animation::AvatarConstant& constant,
+                                              const orvane::animation::SkeletonTQSMap* indexes,
+                                              const orvane::math::xform& motion, const orvane::math::xform& motionStart,
+                                              const orvane::math::xform& motionStop,
+                                              orvane::animation::TransformValues& current,
+                                              orvane::animation::TransformValues& start,
+                                              orvane::animation::TransformValues& stop, orvane::skeleton::SkeletonPose& poseA,
+                                              orvane::skeleton::SkeletonPose& poseB, bool withStartStop);
 
 private:
     void NotifyUsers(const MessageIdentifier& message);

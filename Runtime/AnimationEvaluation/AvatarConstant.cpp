@@ -1,11 +1,62 @@
 #include "Runtime/AnimationEvaluation/AvatarConstant.h"
 
+#include <algorithm>
+
 #include "Runtime/AnimationEvaluation/BlobTransfer.h"
 
 namespace orvane::animation
 {
 using blob::TransferBlobArray;
 using blob::TransferOffsetPtr;
+
+namespace
+{
+// Older constants had no root-motion chain: the whole avatar skeleton stands for it.
+void BuildRootMotionChainOfWholeSkeleton(AvatarConstant& constant, memory::Allocator& allocator)
+{
+    if (constant.m_RootMotionBoneIndex == -1 || constant.m_AvatarSkeleton.IsNull())
+        return;
+    const skeleton::Skeleton& avatar = *constant.m_AvatarSkeleton;
+    skeleton::Skeleton* chain = skeleton::AllocSkeleton(avatar.m_Count, avatar.m_AxesCount, allocator);
+    skeleton::SkeletonPose* pose = chain == nullptr ? nullptr : skeleton::AllocXformPose(*chain, allocator);
+    int32_t* indexes = blob::NewBlobElements<int32_t>(&allocator, avatar.m_Count);
+    if (pose == nullptr || (avatar.m_Count != 0 && indexes == nullptr))
+        return;
+    skeleton::CopySkeletonData(avatar, *chain);
+    if (!constant.m_AvatarSkeletonPose.IsNull() && constant.m_AvatarSkeletonPose->m_Count == avatar.m_Count)
+        skeleton::CopyXformPose(*constant.m_AvatarSkeletonPose, *pose);
+    for (uint32_t i = 0; i < avatar.m_Count; ++i)
+        indexes[i] = static_cast<int32_t>(i);
+    constant.m_RootMotionSkeleton.Set(chain);
+    constant.m_RootMotionSkeletonPose.Set(pose);
+    constant.m_RootMotionSkeletonIndexArray.Set(indexes);
+    constant.m_RootMotionSkeletonIndexCount = avatar.m_Count;
+}
+
+// Older constants kept no avatar-to-human map: it is the inverse of the human-to-avatar one
+// (entries past the avatar skeleton are left for the consistency check to refuse).
+void RebuildHumanReverseIndex(AvatarConstant& constant, memory::Allocator& allocator)
+{
+    if (!HasHuman(constant) || constant.m_AvatarSkeleton.IsNull())
+        return;
+    const uint32_t n = constant.m_AvatarSkeleton->m_Count;
+    int32_t* reverse = blob::NewBlobElements<int32_t>(&allocator, n);
+    if (n != 0 && reverse == nullptr)
+        return;
+    for (uint32_t j = 0; j < n; ++j)
+        reverse[j] = -1;
+    const uint32_t humanCount = constant.m_Human->m_Skeleton->m_Count;
+    const uint32_t mapped = std::min(humanCount, constant.m_HumanSkeletonIndexCount);
+    for (uint32_t i = 0; i < mapped; ++i)
+    {
+        const int32_t j = constant.m_HumanSkeletonIndexArray[i];
+        if (j >= 0 && static_cast<uint32_t>(j) < n)
+            reverse[j] = static_cast<int32_t>(i);
+    }
+    constant.m_HumanSkeletonReverseIndexArray.Set(reverse);
+    constant.m_HumanSkeletonReverseIndexCount = n;
+}
+}  // namespace
 
 template <class TransferFunction>
 void AvatarConstant::Transfer(TransferFunction& transfer)
@@ -26,6 +77,14 @@ void AvatarConstant::Transfer(TransferFunction& transfer)
     TransferBlobArray(transfer, m_RootMotionSkeletonIndexArray, m_RootMotionSkeletonIndexCount,
                       "m_RootMotionSkeletonIndexArray");
     transfer.Align();
+    if constexpr (std::is_same_v<TransferFunction, CheckedBinaryReader>)
+    {
+        memory::Allocator* allocator = blob::CurrentAllocator(transfer);
+        if (transfer.IsStoredVersionAtMost(1))
+            BuildRootMotionChainOfWholeSkeleton(*this, *allocator);
+        if (transfer.IsStoredVersionAtMost(2))
+            RebuildHumanReverseIndex(*this, *allocator);
+    }
 }
 
 bool HasHuman(const AvatarConstant& constant)

@@ -32,7 +32,7 @@ inline float3 Cross(const float3& a, const float3& b)
 // Square root of a length; 0 stays 0.
 inline float Length(const float3& a) { return std::sqrt(Dot(a, a)); }
 
-inline float4 QMul(const float4& a, const float4& b)
+[[gnu::always_inline]] inline float4 QMul(const float4& a, const float4& b)
 {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
@@ -44,11 +44,13 @@ inline float4 QSub(const float4& a, const float4& b) { return {a.x - b.x, a.y - 
 inline float4 QScale(const float4& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 inline float4 QNeg(const float4& a) { return {-a.x, -a.y, -a.z, -a.w}; }
 
-inline float RSqrt(float x) { return ::RSqrt(Float4(x)).v[0]; }
-inline float Reciprocal(float x) { return ::Reciprocal(Float4(x)).v[0]; }
+// One lane of the Float4 kernels (the same bytes as their four-wide forms, without filling a
+// vector for a single value).
+inline float RSqrt(float x) { return float4kernels::RSqrtLane(x); }
+inline float Reciprocal(float x) { return float4kernels::ReciprocalLane(x); }
 
 // q / |q| over all four components (a zero quaternion gives no number).
-inline float4 Normalize(const float4& q) { return QScale(q, RSqrt(QDot(q, q))); }
+[[gnu::always_inline]] inline float4 Normalize(const float4& q) { return QScale(q, RSqrt(QDot(q, q))); }
 // As Normalize, but a quaternion of (nearly) zero length gives the identity: for shortest arcs
 // between degenerate directions, where no turn is the only meaningful answer.
 inline float4 NormalizeOrIdentity(const float4& q)

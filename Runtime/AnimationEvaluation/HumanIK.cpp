@@ -5,6 +5,7 @@
 #include "Runtime/AnimationEvaluation/BoneMath.h"
 #include "Runtime/AnimationEvaluation/HumanBody.h"
 #include "Runtime/AnimationEvaluation/HumanLookAt.h"
+#include "Runtime/AnimationEvaluation/HumanRetarget.h"
 
 namespace orvane::human
 {
@@ -20,16 +21,18 @@ float4 PostQ(const skeleton::Skeleton& s, int32_t node)
 }  // namespace
 
 void SetGoalEndRotation(const Human& human, const float4& rotation, int goal, skeleton::SkeletonPose& local,
-                        const skeleton::SkeletonPose& global)
+                        const skeleton::SkeletonPose& global, skeleton::SkeletonPose& scratch)
 {
     const skeleton::Skeleton& s = *human.m_Skeleton;
     const int32_t end = human.m_HumanBoneIndex[GetGoalBones(goal).end];
     const int32_t parent = s.m_Node[end].m_ParentId;
     const float4 p = parent < 0 ? float4{0, 0, 0, 1} : global.m_X[parent].q;
     local.m_X[end].q = Normalize(QMul(QConj(p), rotation));
+    TransferEndTwist(human, local, scratch, GetGoalBones(goal).middle, GetGoalBones(goal).end, 0.05f);
 }
 
-void SolveHumanIK(const Human& human, const HumanPose& pose, skeleton::SkeletonPose& local, skeleton::SkeletonPose& global)
+void SolveHumanIK(const Human& human, const HumanPose& pose, skeleton::SkeletonPose& local, skeleton::SkeletonPose& global,
+                  skeleton::SkeletonPose& scratch)
 {
     if (human.m_Skeleton.IsNull())
         return;
@@ -71,7 +74,7 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, skeleton::SkeletonP
         const float4 cur = Normalize(QMul(global.m_X[end].q, post));
         const float4 gq = SignBit(QDot(cur, goal.m_X.q)) ? QNeg(goal.m_X.q) : goal.m_X.q;
         const float4 m = Normalize(QAdd(cur, QScale(QSub(gq, cur), w)));
-        SetGoalEndRotation(human, Normalize(QMul(m, QConj(post))), g, local, global);
+        SetGoalEndRotation(human, Normalize(QMul(m, QConj(post))), g, local, global, scratch);
     }
 }
 }  // namespace orvane::human

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Runtime/AnimationEvaluation/BoneMath.h"
+#include "Runtime/AnimationEvaluation/XformKernels.h"
 
 namespace orvane::skeleton
 {
@@ -51,14 +52,7 @@ void FreePose(Pose* pose, memory::Allocator& allocator)
     allocator.Deallocate(pose);
 }
 
-xform ComposeX(const xform& p, const xform& l)
-{
-    xform g;
-    g.t = Add(p.t, Rotate(p.q, Mul(p.s, l.t)));
-    g.q = QMul(p.q, l.q);
-    g.s = Mul(p.s, l.s);
-    return g;
-}
+xform ComposeX(const xform& p, const xform& l) { return xformkernels::ComposeXform(p, l); }
 
 xform DecomposeX(const xform& p, const xform& g)
 {

@@ -1,16 +1,20 @@
 // Fuzz target of the avatar reader: any bytes read as an Avatar in the plain, the byte-swapped and
 // the type-tree-checked kind (against the avatar's own layout). Whatever the reader keeps, the
 // skeleton kernels then walk it (whole-pose transforms of the avatar and human skeletons, the
-// axes conversions of every node, the human bones' chains), and the result is written again.
+// axes conversions of every node, the human bones' chains, a whole humanoid evaluation of pose,
+// IK and twists), and the result is written again.
 // Built with clang's -fsanitize=fuzzer (VEXRA_FUZZ) it is a libFuzzer target; otherwise its own
 // main runs the files named on the command line, then random mutations of built-in seed avatars
 // (generic and humanoid, in both byte orders).
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Tests/AvatarTestSupport.h"
+#include "Runtime/AnimationEvaluation/HumanIK.h"
+#include "Runtime/AnimationEvaluation/HumanRetarget.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Tools/Fuzz/FuzzMainThread.h"
@@ -109,6 +113,30 @@ void Walk(Avatar& avatar)
         orvane::skeleton::SolveTwoBoneChain(skeleton, human.m_HumanBoneIndex[limb[0]], human.m_HumanBoneIndex[limb[1]],
                                             human.m_HumanBoneIndex[limb[2]], orvane::math::float3{0.1f, 0.2f, 0.3f, 0},
                                             *local, *global, 1.0f);
+    // And a whole humanoid evaluation: a muscle pose placed on the skeleton (with a second pose),
+    // the IK pass with look-at and every goal, the limb twists.
+    orvane::skeleton::SkeletonPose* spare = orvane::skeleton::AllocXformPose(skeleton, scratch);
+    if (spare == nullptr)
+        return;
+    orvane::human::HumanPose pose, work;
+    for (int i = 0; i < orvane::human::kMuscleCount; ++i)
+        pose.m_DoFArray[i] = 0.8f * std::sin(1.3f * float(i));
+    for (int i = 0; i < orvane::human::kHandDoFCount; ++i)
+        pose.m_LeftHandPose.m_DoFArray[i] = pose.m_RightHandPose.m_DoFArray[i] = 0.5f * std::cos(float(i));
+    for (int i = 0; i < orvane::human::kTDoFCount; ++i)
+        pose.m_TDoFArray[i] = {0.01f, -0.02f, 0.01f, 0};
+    for (orvane::human::HumanGoal& goal : pose.m_GoalArray)
+    {
+        goal.m_X.t = {0.2f, 0.4f, 0.1f, 0};
+        goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 1.0f;
+    }
+    pose.m_LookAtPosition = {0.3f, 1.5f, 1.0f, 0};
+    pose.m_LookAtWeight = {1, 1, 1, 1};
+    orvane::human::HumanPoseToSkeleton(human, pose, &pose, orvane::math::xform(), work, *local, *global);
+    orvane::skeleton::LocalToGlobalXformPose(skeleton, *local, *global);
+    orvane::human::SolveHumanIK(human, work, *local, *global, *spare);
+    orvane::human::DistributeLimbTwists(human, *local, *spare);
+    orvane::human::SkeletonToHumanPose(human, *local, *global, work);
 }
 
 void Run(const uint8_t* data, size_t size)

@@ -41,6 +41,7 @@
 #include "Tools/SerializedFileTool/AssetBundleSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileSource.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/Animation/AvatarSource.h"
 #include "Runtime/RenderLoop/LightProbesSource.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/MaterialSource.h"
@@ -250,8 +251,8 @@ bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std:
 }
 
 // "engine" blocks: fonts by the text area's maker, materials and textures by theirs, sprites by
-// the bundle writer's, GUI skins by the immediate-mode GUI's, light-probe sets by the render loop's, clips by
-// the animation's.
+// the bundle writer's, GUI skins by the immediate-mode GUI's, light-probe sets by the render loop's, clips and
+// avatars by the animation's.
 bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                                 SerializedFileWriter& writer, core::string& error)
 {
@@ -267,6 +268,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
         return MakeGUISkinFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "LightProbes") == 0)
         return MakeLightProbesFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "Avatar") == 0)
+        return MakeAvatarFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -291,6 +294,7 @@ int main(int argc, char** argv)
         SetSerializedFileSourceObjectMaker(&MakeEngineObjectFromSource);
         result = Write(argc, argv);
         ReleaseSourceClips();
+        ReleaseSourceAvatars();
         ReleaseSourceLightProbes();
         TextRendering::ReleaseSourceFonts();
         ReleaseSourceSkins();

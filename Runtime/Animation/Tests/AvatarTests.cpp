@@ -2,6 +2,9 @@
 // humanoid kernels, and the users' notifications.
 #include <gtest/gtest.h>
 
+#include <Eigen/Geometry>
+#include <cstring>
+
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Tests/AvatarTestSupport.h"
 #include "Runtime/AnimationEvaluation/BlobTransfer.h"
@@ -171,4 +174,81 @@ TEST_F(AvatarTest, ConsistencyRebuildsAHumanMapOfTheWrongSize)
     EXPECT_EQ(constant->m_HumanSkeletonIndexArray[7], 7);
     EXPECT_TRUE(avatar->IsHuman());
     Object::Delete(avatar);
+}
+
+namespace
+{
+math::xform RandomishXform(double angle, const Eigen::Vector3d& axis, const Eigen::Vector3d& t)
+{
+    const Eigen::Quaterniond q(Eigen::AngleAxisd(angle, axis.normalized()));
+    math::xform x;
+    x.t = {float(t.x()), float(t.y()), float(t.z()), 0};
+    x.q = {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+    return x;
+}
+Eigen::Affine3d Affine(const math::xform& x)
+{
+    return Eigen::Translation3d(x.t.x, x.t.y, x.t.z) * Eigen::Quaterniond(x.q.w, x.q.x, x.q.y, x.q.z).normalized();
+}
+}  // namespace
+
+TEST_F(AvatarTest, RootMotionCompensationKeepsTheBoneWhereItWas)
+{
+    // Avatar nodes root, a, b, c in a chain; the root-motion bone is a (chain root, a) or b
+    // (chain root, a, b). Positions and rotations of a and b are bound, scales are not.
+    for (const int32_t bone : {0, 1, 2})
+    {
+        memory::ChainedAllocator allocator(MemLabel::Test);
+        AvatarConstant* c = blob::NewBlobElements<AvatarConstant>(&allocator, 1);
+        skeleton::Skeleton* avatar = ChainSkeleton(allocator, {-1, 0, 1, 2});
+        c->m_AvatarSkeleton.Set(avatar);
+        skeleton::SkeletonPose* rest = skeleton::AllocXformPose(*avatar, allocator);
+        for (int i = 0; i < 4; ++i)
+            rest->m_X[i] = RandomishXform(0.1 * i, {0, 0, 1}, {0, 0.5 * i, 0});
+        c->m_AvatarSkeletonPose.Set(rest);
+        c->m_RootMotionBoneIndex = bone;
+        std::vector<int32_t> parents;
+        for (int32_t i = 0; i <= bone; ++i)
+            parents.push_back(i - 1);
+        skeleton::Skeleton* chain = ChainSkeleton(allocator, parents);
+        c->m_RootMotionSkeleton.Set(chain);
+        int32_t* toAvatar = blob::NewBlobElements<int32_t>(&allocator, parents.size());
+        for (int32_t i = 0; i <= bone; ++i)
+            toAvatar[i] = i;
+        c->m_RootMotionSkeletonIndexArray.Set(toAvatar);
+        c->m_RootMotionSkeletonIndexCount = uint32_t(parents.size());
+        skeleton::SkeletonPose* poseA = skeleton::AllocXformPose(*chain, allocator);
+        skeleton::SkeletonPose* poseB = skeleton::AllocXformPose(*chain, allocator);
+
+        animation::SkeletonTQSMap indexes[4];
+        indexes[1] = {0, 0, -1};
+        indexes[2] = {1, 1, -1};
+        const math::xform a = RandomishXform(0.7, {1, 2, 0}, {0.1, 1.0, 0.2});
+        const math::xform b = RandomishXform(-0.4, {0, 1, 1}, {0.3, 0.4, -0.1});
+        math::float3 positions[2] = {a.t, b.t}, scales[1];
+        math::float4 rotations[2] = {a.q, b.q};
+        animation::TransformValues values{positions, rotations, scales};
+        const math::xform motion = RandomishXform(1.1, {0, 1, 0}, {2.0, 0.0, -1.0});
+        Avatar::RootMotionBoneCompensation(*c, indexes, motion, values, *poseA, *poseB);
+
+        math::xform after[2] = {a, b};
+        for (int i = 0; i < 2; ++i)
+            after[i].t = positions[i], after[i].q = rotations[i];
+        if (bone == 0)
+        {
+            // The root alone: nothing to compensate.
+            EXPECT_EQ(std::memcmp(&after[0], &a, sizeof(math::xform)), 0);
+            EXPECT_EQ(std::memcmp(&after[1], &b, sizeof(math::xform)), 0);
+            continue;
+        }
+        // Under the moved root the bone lands where it was under the unmoved one; the nodes above
+        // it keep their values.
+        const Eigen::Affine3d before = bone == 1 ? Affine(a) : Affine(a) * Affine(b);
+        const Eigen::Affine3d moved = bone == 1 ? Affine(motion) * Affine(after[0]) : Affine(motion) * Affine(after[0]) * Affine(after[1]);
+        EXPECT_LT((moved.matrix() - before.matrix()).norm(), 1e-5) << bone;
+        if (bone == 2)
+            EXPECT_EQ(std::memcmp(&after[0], &a, sizeof(math::xform)), 0);
+        else
+            EXPECT_EQ(std::memcmp(&after[1], &b, sizeof(math::xform)), 0);
+    }
 }

@@ -22,6 +22,7 @@ struct IKRig
     skeleton::Skeleton* skeleton = nullptr;
     skeleton::SkeletonPose* local = nullptr;
     skeleton::SkeletonPose* global = nullptr;
+    skeleton::SkeletonPose* scratch = nullptr;
 
     IKRig()
     {
@@ -32,6 +33,7 @@ struct IKRig
         skeleton = skeleton::AllocSkeleton(16, 0, allocator);
         local = skeleton::AllocXformPose(*skeleton, allocator);
         global = skeleton::AllocXformPose(*skeleton, allocator);
+        scratch = skeleton::AllocXformPose(*skeleton, allocator);
         for (int i = 0; i < 16; ++i)
         {
             skeleton->m_Node[i].m_ParentId = parents[i];
@@ -59,11 +61,11 @@ TEST(HumanIK, ZeroWeightsLeaveThePoseAndExcessWeightsActAsOne)
         g.m_X.t = {0.3f, 0.5f, 0.2f, 0};
     IKRig rig;
     const IKRig untouched;
-    SolveHumanIK(*rig.human, pose, *rig.local, *rig.global);
+    SolveHumanIK(*rig.human, pose, *rig.local, *rig.global, *rig.scratch);
     EXPECT_EQ(std::memcmp(rig.local->m_X.Get(), untouched.local->m_X.Get(), 16 * sizeof(math::xform)), 0);
     for (HumanGoal& g : pose.m_GoalArray)
         g.m_WeightT = g.m_WeightR = g.m_HintWeightT = -2.0f;
-    SolveHumanIK(*rig.human, pose, *rig.local, *rig.global);
+    SolveHumanIK(*rig.human, pose, *rig.local, *rig.global, *rig.scratch);
     EXPECT_EQ(std::memcmp(rig.local->m_X.Get(), untouched.local->m_X.Get(), 16 * sizeof(math::xform)), 0);
 
     HumanPose one = pose, many = pose;
@@ -74,8 +76,8 @@ TEST(HumanIK, ZeroWeightsLeaveThePoseAndExcessWeightsActAsOne)
         one.m_GoalArray[g].m_HintWeightT = many.m_GoalArray[g].m_HintWeightT = 0.0f;
     }
     IKRig a, b;
-    SolveHumanIK(*a.human, one, *a.local, *a.global);
-    SolveHumanIK(*b.human, many, *b.local, *b.global);
+    SolveHumanIK(*a.human, one, *a.local, *a.global, *a.scratch);
+    SolveHumanIK(*b.human, many, *b.local, *b.global, *b.scratch);
     EXPECT_EQ(std::memcmp(a.local->m_X.Get(), b.local->m_X.Get(), 16 * sizeof(math::xform)), 0);
 }
 
@@ -92,7 +94,7 @@ TEST(HumanIK, ReachableGoalsAreReachedWithTheirRotations)
         pose.m_GoalArray[g].m_WeightT = 1.0f;
         pose.m_GoalArray[g].m_WeightR = 1.0f;
     }
-    SolveHumanIK(*rig.human, pose, *rig.local, *rig.global);
+    SolveHumanIK(*rig.human, pose, *rig.local, *rig.global, *rig.scratch);
     skeleton::LocalToGlobalXformPose(*rig.skeleton, *rig.local, *rig.global);
     const int32_t ends[4] = {4, 7, 12, 15};
     for (int g = 0; g < kGoalCount; ++g)

@@ -11,6 +11,7 @@
 
 #include "Runtime/AnimationEvaluation/BoneMath.h"
 #include "Runtime/AnimationEvaluation/Skeleton.h"
+#include "Runtime/AnimationEvaluation/XformKernels.h"
 #include "Runtime/Core/Math/Float4Kernels.h"
 
 using namespace orvane;
@@ -616,4 +617,33 @@ TEST(BoneChains, AHintTurnsTheTopAboutTheLimbLineOnlyPastTheThreshold)
     AlignBoneAxis(*rig.skeleton, AxisAngle(0.9, Eigen::Vector3d::UnitZ()), r, 2);
     const Eigen::Vector3d x = ToEigen(r) * Eigen::Vector3d::UnitX();
     EXPECT_NEAR(x.dot(Eigen::Vector3d(std::cos(0.9), std::sin(0.9), 0)), 1.0, 1e-5);
+}
+
+TEST(XformKernels, PortableAndSSECompositionsGiveTheSameBytesAndTheReference)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f), scale(0.1f, 3.0f);
+    auto randomXform = [&](bool zeroScale) {
+        Eigen::Quaternionf q(value(rng), value(rng), value(rng), value(rng));
+        q.normalize();
+        xform x;
+        x.t = {value(rng), value(rng), value(rng), 0};
+        x.q = {q.x(), q.y(), q.z(), q.w()};
+        x.s = {zeroScale ? 0.0f : scale(rng), scale(rng), -scale(rng), 0};
+        return x;
+    };
+    for (int i = 0; i < 2000; ++i)
+    {
+        const xform p = randomXform(i % 97 == 0), l = randomXform(false);
+        const xform g = xformkernels::ComposeXform(p, l), gp = xformkernels::ComposeXformPortable(p, l);
+        ASSERT_EQ(std::memcmp(&g, &gp, sizeof(xform)), 0) << i;
+        const Eigen::Quaterniond pq(p.q.w, p.q.x, p.q.y, p.q.z), lq(l.q.w, l.q.x, l.q.y, l.q.z);
+        const Eigen::Vector3d t = Eigen::Vector3d(p.t.x, p.t.y, p.t.z) +
+                                  pq * Eigen::Vector3d(p.s.x * double(l.t.x), p.s.y * double(l.t.y), p.s.z * double(l.t.z));
+        const Eigen::Quaterniond q = pq * lq;
+        EXPECT_LT((Eigen::Vector3d(g.t.x, g.t.y, g.t.z) - t).norm(), 1e-5) << i;
+        EXPECT_LT((Eigen::Vector4d(g.q.x, g.q.y, g.q.z, g.q.w) - q.coeffs()).norm(), 1e-6) << i;
+        EXPECT_EQ(g.t.w, 0.0f);
+        EXPECT_EQ(g.s.y, p.s.y * l.s.y);
+    }
 }
