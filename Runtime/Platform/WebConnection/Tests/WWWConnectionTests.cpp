@@ -459,6 +459,10 @@ TEST_F(WWWConnectionTest, ShutdownEndsTheTransfersAndJoinsEveryThread)
     while (s_Server->Seen().empty())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A pool thread the I/O thread has just started carries the I/O thread's name until its own
+    // first step renames it: count once the names have settled.
+    for (int i = 0; i < 200 && ThreadsNamed("WebIO") != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(1, ThreadsNamed("WebIO"));
     EXPECT_LE(1, ThreadsNamed("WebPool"));
     EXPECT_LE(1, ThreadsNamed("WebFiles"));
