@@ -397,6 +397,12 @@ VEXRA_STYLE_FLAG(stretchHeight, m_StretchHeight)
 
 float GUIStyle_get_lineHeight(ScriptingObject* self) { return GUIStyleOps::GetLineHeight(Style(self)); }
 
+// The static form the text editor calls with a style's record (not checked, as drawing's are).
+float GUIStyle_Internal_GetLineHeight(intptr_t style)
+{
+    return GUIStyleOps::GetLineHeight(StyleOf(style, DefaultKind::kLabel));
+}
+
 void GUIStyle_INTERNAL_CALL_Internal_SetTextColor(ScriptingObject* self, int32_t stateIndex, const ColorRGBAf* color)
 {
     GUIStyle& style = Style(self);

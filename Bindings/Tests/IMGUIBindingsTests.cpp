@@ -557,6 +557,7 @@ TEST_F(IMGUIBindingsTest, StyleRowsSetTheTooltipReadColoursAndFollowTheLastInput
     EXPECT_EQ(state.mouseTooltip, std::u16string(u"Tip"));
     EXPECT_EQ(state.mouseTooltipRect, Rectf(1, 2, 3, 4));
     EXPECT_EQ(style->GetNumCharactersThatFitWithinWidth(CV_LIT(u"abc"), 100), 0) << "no text module here";
+    EXPECT_EQ(VexraEngine::GUIStyle::Internal_GetLineHeight(style->Native()), style->get_lineHeight());
 
     style->get_normal()->set_textColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     EXPECT_EQ(style->get_normal()->get_textColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
