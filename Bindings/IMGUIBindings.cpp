@@ -23,7 +23,7 @@
 
 namespace
 {
-GUIState* CurrentState() { return GetGUIStateForDisplay(GetCurrentGUIDisplayIndex()); }
+GUIState* CurrentState() { return GetCurrentGUIState(); }
 }  // namespace
 
 int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
@@ -129,6 +129,28 @@ const GUIContent& ContentInto(ScriptingObject* managed, GUIContent& record)
     AssignText(record.tooltip, content->m_Tooltip);
     record.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
     return record;
+}
+
+// A managed content's text where the string lies and its image's id: what the measuring entries
+// read, with no copy (null is reported as the conversion reports it, and empty).
+struct ContentText
+{
+    std::u16string_view text;
+    int32_t image = 0;
+};
+ContentText ContentTextOf(ScriptingObject* managed)
+{
+    if (managed == nullptr)
+    {
+        GUIContentOrNone(nullptr);
+        return ContentText();
+    }
+    const auto* content = static_cast<const VexraEngine::GUIContent*>(managed);
+    ContentText result;
+    if (!content->m_Text.IsNull())
+        result.text = std::u16string_view(content->m_Text.Get()->Chars(), static_cast<size_t>(content->m_Text.Get()->Length()));
+    result.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
+    return result;
 }
 
 // The record every drawing and measuring entry converts into.
@@ -347,7 +369,7 @@ GUIStyle& Style(ScriptingObject* self)
 }
 
 // The state of a measurement: the current display's, or none before the module started.
-GUIState* MeasureState() { return GetGUIStateForDisplay(GetCurrentGUIDisplayIndex()); }
+GUIState* MeasureState() { return GetCurrentGUIState(); }
 }  // namespace
 
 void GUIStyle_Init(ScriptingObject* self)
@@ -439,7 +461,13 @@ void GUIStyle_INTERNAL_CALL_Internal_CalcSize(ScriptingObject* self, ScriptingOb
 {
     const GUIStyle& style = Style(self);
     GUIState* state = MeasureState();
-    *result = state != nullptr ? GUIStyleOps::CalcSize(style, *state, ContentOf(content)) : Vector2f(0.0f, 0.0f);
+    if (state == nullptr)
+    {
+        *result = Vector2f(0.0f, 0.0f);
+        return;
+    }
+    const ContentText measured = ContentTextOf(content);
+    *result = GUIStyleOps::CalcSize(style, *state, measured.text, measured.image);
 }
 
 float GUIStyle_Internal_CalcHeight(ScriptingObject* self, ScriptingObject* content, float width)
@@ -771,9 +799,13 @@ void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(ScriptingObject* se
 {
     const GUIStyle& style = Style(self);
     GUIState* state = MeasureState();
-    *result = state != nullptr ? GUIStyleOps::CalcSizeWithConstraints(style, *state, ContentOf(content), maximum->x,
-                                                                       maximum->y)
-                               : Vector2f(0.0f, 0.0f);
+    if (state == nullptr)
+    {
+        *result = Vector2f(0.0f, 0.0f);
+        return;
+    }
+    const ContentText measured = ContentTextOf(content);
+    *result = GUIStyleOps::CalcSizeWithConstraints(style, *state, measured.text, measured.image, maximum->x, maximum->y);
 }
 
 void GUIStyle_INTERNAL_CALL_Internal_CalcMinMaxWidth(ScriptingObject* self, ScriptingObject* content, Vector2f* result)

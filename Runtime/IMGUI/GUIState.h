@@ -152,6 +152,8 @@ int32_t FindNextKeyboardControl(const std::vector<ObjectGUIState*>& states, bool
 GUIState* GetGUIStateForDisplay(int32_t display);
 GUIState& GetGUIState();
 int32_t GetCurrentGUIDisplayIndex();
+// The current display's state, null before the states are made (one call for the bindings).
+GUIState* GetCurrentGUIState();
 void PushGUIDisplay(int32_t display);
 void PopGUIDisplay();
 void CreateGUIStates();

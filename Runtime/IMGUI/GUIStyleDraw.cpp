@@ -51,15 +51,16 @@ bool HasBackground(const GUIStyleState& state)
     return s_Resources.getImageSize == nullptr || s_Resources.getImageSize(state.m_Background.instanceID, size);
 }
 
-Vector2f ImageSize(const GUIContent& content, int32_t imagePosition)
+Vector2f ImageSize(int32_t image, int32_t imagePosition)
 {
     Vector2f size(0.0f, 0.0f);
-    if (content.image == 0 || imagePosition == 3 || s_Resources.getImageSize == nullptr)
+    if (image == 0 || imagePosition == 3 || s_Resources.getImageSize == nullptr)
         return Vector2f(0.0f, 0.0f);
-    if (!s_Resources.getImageSize(content.image, size))
+    if (!s_Resources.getImageSize(image, size))
         return Vector2f(0.0f, 0.0f);
     return size;
 }
+Vector2f ImageSize(const GUIContent& content, int32_t imagePosition) { return ImageSize(content.image, imagePosition); }
 
 int32_t s_ScriptDefaultFont = 0;
 
@@ -76,10 +77,11 @@ TextRendering::Font* StyleFont(const GUIStyle& style)
 
 // The laid-out text for a rectangle, or null (no text module, no font, or no text).
 TextRendering::TextMeshGeneratorCacheEntry* TextFor(const GUIStyle& style, const GUIState& state, const Rectf& rect,
-                                                    const GUIContent& content, ColorRGBA32 color)
+                                                    std::u16string_view content, int32_t contentImage,
+                                                    ColorRGBA32 color)
 {
     TextRendering::ITextRendering* text = GetITextRendering();
-    if (text == nullptr || content.text.empty())
+    if (text == nullptr || content.empty())
         return nullptr;
     TextRendering::Font* font = StyleFont(style);
     if (font == nullptr)
@@ -94,17 +96,21 @@ TextRendering::TextMeshGeneratorCacheEntry* TextFor(const GUIStyle& style, const
         wrapWidth = contentRect.width;
         if (style.m_ImagePosition == 0)
         {
-            const Vector2f image = ImageSize(content, style.m_ImagePosition);
+            const Vector2f image = ImageSize(contentImage, style.m_ImagePosition);
             if (image.x > 0.0f && image.y > 0.0f)
                 wrapWidth -= Round(image.x * std::clamp(std::min(contentRect.height / image.y, contentRect.width / image.x),
                                                         0.0f, 1.0f));
         }
     }
     const float scale = state.pixelsPerPoint * state.clip.GetTopScale();
-    return &text->GetGenerator(reinterpret_cast<const uint16_t*>(content.text.data()),
-                               static_cast<int32_t>(content.text.size()), *font, style.m_Alignment, 3,
-                               style.m_RichText, true, color, offsets.fontSize, wrapWidth, 16.0f, 1.0f, scale,
-                               style.m_FontStyle);
+    return &text->GetGenerator(reinterpret_cast<const uint16_t*>(content.data()), static_cast<int32_t>(content.size()),
+                               *font, style.m_Alignment, 3, style.m_RichText, true, color, offsets.fontSize, wrapWidth,
+                               16.0f, 1.0f, scale, style.m_FontStyle);
+}
+TextRendering::TextMeshGeneratorCacheEntry* TextFor(const GUIStyle& style, const GUIState& state, const Rectf& rect,
+                                                    const GUIContent& content, ColorRGBA32 color)
+{
+    return TextFor(style, state, rect, content.text, content.image, color);
 }
 
 Vector2f TextSize(TextRendering::TextMeshGeneratorCacheEntry* entry)
@@ -976,14 +982,20 @@ float GetLineHeight(const GUIStyle& style)
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
                                  float maxHeight)
 {
+    return CalcSizeWithConstraints(style, state, content.text, content.image, maxWidth, maxHeight);
+}
+
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t contentImage,
+                                 float maxWidth, float maxHeight)
+{
     const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
     if (offsets.fixedWidth != 0.0f && offsets.fixedHeight != 0.0f)
         return Vector2f(offsets.fixedWidth, offsets.fixedHeight);
     Vector2f textSize(0.0f, 0.0f);
-    if (!content.text.empty() && style.m_ImagePosition != 2)
-        textSize = TextSize(TextFor(style, state, Rectf(0, 0, 0, 0), content, MeasureColor(style, state)));
+    if (!text.empty() && style.m_ImagePosition != 2)
+        textSize = TextSize(TextFor(style, state, Rectf(0, 0, 0, 0), text, contentImage, MeasureColor(style, state)));
     const float tw = textSize.x, th = textSize.y;
-    Vector2f image = ImageSize(content, style.m_ImagePosition);
+    Vector2f image = ImageSize(contentImage, style.m_ImagePosition);
     float iw = image.x, ih = image.y;
     float width = 0.0f, height = 0.0f;
     switch (style.m_ImagePosition)
@@ -1032,7 +1044,7 @@ Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const G
         default:
             break;
     }
-    if (style.m_ImagePosition != 2 && content.image == 0 && content.text.empty())
+    if (style.m_ImagePosition != 2 && contentImage == 0 && text.empty())
         height = GetLineHeight(style);
     return Vector2f(offsets.fixedWidth != 0.0f ? offsets.fixedWidth
                                                : width + offsets.padding.left + offsets.padding.right,
@@ -1042,7 +1054,12 @@ Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const G
 
 Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content)
 {
-    return CalcSizeWithConstraints(style, state, content, 0.0f, 0.0f);
+    return CalcSizeWithConstraints(style, state, content.text, content.image, 0.0f, 0.0f);
+}
+
+Vector2f CalcSize(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t image)
+{
+    return CalcSizeWithConstraints(style, state, text, image, 0.0f, 0.0f);
 }
 
 float CalcHeight(const GUIStyle& style, GUIState& state, const GUIContent& content, float width)

@@ -9,6 +9,7 @@
 // padding, margin or font size counts as 0, and a NaN fixed size as not fixed.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -108,6 +109,11 @@ int32_t GetNumCharactersThatFitWithinWidth(const GUIStyle& style, const std::u16
 Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content);
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
                                  float maxHeight);
+// The same of a text read where it lies (a script's string is measured without a copy) and an
+// image's instance id.
+Vector2f CalcSize(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t image);
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t image,
+                                 float maxWidth, float maxHeight);
 float CalcHeight(const GUIStyle& style, GUIState& state, const GUIContent& content, float width);
 void CalcMinMaxWidth(const GUIStyle& style, GUIState& state, const GUIContent& content, float& minWidth,
                      float& maxWidth);
