@@ -581,6 +581,8 @@ TEST_F(IMGUIBindingsTest, StyleRowsSetTheTooltipReadColoursAndFollowTheLastInput
                                  ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0, 0, 1, 1));
     EXPECT_EQ(log.Count(), 0u) << log.Console();
     state.event = nullptr;
+    own->Cleanup();
+    style->Cleanup();
 }
 
 // A script's own style: its record lives with the managed object, its options read back, and it
