@@ -628,19 +628,29 @@ bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIConte
     constexpr int32_t kToggleHint = 0x546f676c;
     return DoClickable(state, kToggleHint, position, content, style, value) ? !value : value;
 }
-
 }  // namespace GUIStyleOps
 
 namespace
 {
-std::u16string Utf16Of(const std::string& utf8)
+// Text the platform hands over (the on-screen keyboard's, the input method's); false, reported
+// once for each such text, when it is not UTF-8.
+bool Utf16OfPlatformText(const std::string& utf8, std::u16string& out, const char* what)
 {
-    std::u16string result(utf8.size(), u'\0');
+    out.assign(utf8.size(), u'\0');
     size_t units = 0;
-    if (!ConvertUTF8ToUTF16(utf8.data(), utf8.size(), reinterpret_cast<uint16_t*>(result.data()), &units))
-        units = 0;
-    result.resize(units);
-    return result;
+    if (ConvertUTF8ToUTF16(utf8.data(), utf8.size(), reinterpret_cast<uint16_t*>(out.data()), &units))
+    {
+        out.resize(units);
+        return true;
+    }
+    out.clear();
+    static std::string s_LastReported;
+    if (utf8 != s_LastReported)
+    {
+        s_LastReported = utf8;
+        ErrorString((std::string(what) + " is not UTF-8 text; the text field ignores it").c_str());
+    }
+    return false;
 }
 
 std::string Utf8Of(const std::u16string& utf16)
@@ -681,7 +691,11 @@ void ReleaseScreenKeyboard(GUIState& state)
 std::u16string CompositionString()
 {
     const InputManager* input = GetInputManagerIfExists();
-    return input != nullptr ? Utf16Of(std::string(input->GetCompositionString().c_str())) : std::u16string();
+    std::u16string composition;
+    if (input != nullptr)
+        Utf16OfPlatformText(std::string(input->GetCompositionString().c_str()), composition,
+                            "The input method's composition string");
+    return composition;
 }
 
 // Scrolls one axis so that [cursor, cursor + extent) lies inside [scroll, scroll + visible); a
@@ -743,11 +757,14 @@ bool DoTouchTextField(GUIState& state, int32_t id, const Rectf& position, std::u
             bool changed = false;
             if (HoldsScreenKeyboard(state, id))
             {
-                std::u16string typed = Utf16Of(IOSKeyboardGetText());
-                CutToLength(typed, maxLength);
-                changed = typed != text;
-                if (changed)
-                    text = std::move(typed);
+                std::u16string typed;
+                if (Utf16OfPlatformText(IOSKeyboardGetText(), typed, "The on-screen keyboard's text"))
+                {
+                    CutToLength(typed, maxLength);
+                    changed = typed != text;
+                    if (changed)
+                        text = std::move(typed);
+                }
                 if (IOSKeyboardIsDone())
                 {
                     ReleaseScreenKeyboard(state);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUITextEditor.h"
 #include "Runtime/IMGUI/ITextRendering.h"
@@ -449,6 +450,15 @@ TEST_F(GUITextFieldTest, APressOpensTheScreenKeyboardWhoseTextComesBackUntilItIs
     Repaint();
     EXPECT_EQ(other, U("typed"));
     EXPECT_EQ(text, U("hello th"));
+
+    // Text that is not UTF-8 from the platform is reported once and leaves the field as it was.
+    LogCapture log;
+    IOSKeyboardUserText("ok \x80 more");
+    Repaint();
+    Repaint();
+    EXPECT_EQ(other, U("typed"));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, "The on-screen keyboard's text is not UTF-8 text; the text field ignores it");
     Manager().RemoveGUIBehaviour(script);
 }
 }  // namespace
