@@ -7,6 +7,7 @@
 // a null content is reported and drawn empty.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUITexture.h"
@@ -16,11 +17,13 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/TimeAndInput/InputManager.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace
 {
-GUIState* CurrentState() { return GetGUIStateForDisplay(GetCurrentGUIDisplayIndex()); }
+GUIState* CurrentState() { return GetCurrentGUIState(); }
 }  // namespace
 
 int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
@@ -115,18 +118,54 @@ ScriptingStringPtr NewText(const std::u16string& text)
     return cv::NewString(text.data(), static_cast<int32_t>(text.size()));
 }
 
-// The managed content in the reused native record (or the reported empty one).
-const GUIContent& ContentOf(ScriptingObject* managed)
+// The managed content in a reused native record (or the reported empty one).
+const GUIContent& ContentInto(ScriptingObject* managed, GUIContent& record)
 {
-    static GUIContent s_Content;
     if (managed == nullptr)
         return GUIContentOrNone(nullptr);
     const auto* content = static_cast<const VexraEngine::GUIContent*>(managed);
     // Assigned in place: the record keeps its strings' storage from call to call.
-    AssignText(s_Content.text, content->m_Text);
-    AssignText(s_Content.tooltip, content->m_Tooltip);
-    s_Content.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
-    return s_Content;
+    AssignText(record.text, content->m_Text);
+    AssignText(record.tooltip, content->m_Tooltip);
+    record.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
+    return record;
+}
+
+// A managed content's text where the string lies and its image's id: what the measuring entries
+// read, with no copy (null is reported as the conversion reports it, and empty).
+struct ContentText
+{
+    std::u16string_view text;
+    int32_t image = 0;
+};
+ContentText ContentTextOf(ScriptingObject* managed)
+{
+    if (managed == nullptr)
+    {
+        GUIContentOrNone(nullptr);
+        return ContentText();
+    }
+    const auto* content = static_cast<const VexraEngine::GUIContent*>(managed);
+    ContentText result;
+    if (!content->m_Text.IsNull())
+        result.text = std::u16string_view(content->m_Text.Get()->Chars(), static_cast<size_t>(content->m_Text.Get()->Length()));
+    result.image = content->m_Image != nullptr ? Scripting::InstanceIDOfWrapper(content->m_Image) : 0;
+    return result;
+}
+
+// The record every drawing and measuring entry converts into.
+const GUIContent& ContentOf(ScriptingObject* managed)
+{
+    static GUIContent s_Content;
+    return ContentInto(managed, s_Content);
+}
+
+// The time of the current display's last mouse press, release or key press (0 before the GUI
+// module started).
+float LastInputTime()
+{
+    const GUIManager* manager = GetGUIManagerIfExists();
+    return manager != nullptr ? manager->GetLastInputTime(GetCurrentGUIDisplayIndex()) : 0.0f;
 }
 }  // namespace
 
@@ -269,16 +308,24 @@ void GUI_INTERNAL_CALL_DragWindow(const Rectf* position)
         GUIWindows::DragWindow(*state, *position);
 }
 
+// A password's mask character (0: none) and the cursor's flash speed come from the managed side;
+// the blink runs from the display's last input.
 ScriptingStringPtr GUI_INTERNAL_CALL_DoTextField(const Rectf* position, ScriptingStringPtr text, int32_t maxLength,
-                                                 int32_t multiline, intptr_t style)
+                                                 int32_t multiline, intptr_t style, char16_t maskCharacter,
+                                                 float cursorFlashSpeed)
 {
     GUIState* state = CurrentState();
     if (state == nullptr)
         return text;
     std::u16string value = TextOf(text);
     const size_t before = value.size();
+    GUITextFieldOptions options;
+    options.maskCharacter = maskCharacter;
+    const TimeManager* time = GetTimeManagerIfExists();
+    options.cursorShown = GUICursorBlinkShown(cursorFlashSpeed, time != nullptr ? time->GetRealtimeSinceStartup() : 0.0,
+                                              LastInputTime());
     const bool changed = GUIStyleOps::DoTextField(*state, *position, value, maxLength, multiline != 0,
-                                                  StyleOf(style, DefaultKind::kTextField));
+                                                  StyleOf(style, DefaultKind::kTextField), options);
     return changed || value.size() != before ? NewText(value) : text;
 }
 
@@ -322,7 +369,7 @@ GUIStyle& Style(ScriptingObject* self)
 }
 
 // The state of a measurement: the current display's, or none before the module started.
-GUIState* MeasureState() { return GetGUIStateForDisplay(GetCurrentGUIDisplayIndex()); }
+GUIState* MeasureState() { return GetCurrentGUIState(); }
 }  // namespace
 
 void GUIStyle_Init(ScriptingObject* self)
@@ -372,6 +419,12 @@ VEXRA_STYLE_FLAG(stretchHeight, m_StretchHeight)
 
 float GUIStyle_get_lineHeight(ScriptingObject* self) { return GUIStyleOps::GetLineHeight(Style(self)); }
 
+// The static form the text editor calls with a style's record (not checked, as drawing's are).
+float GUIStyle_Internal_GetLineHeight(intptr_t style)
+{
+    return GUIStyleOps::GetLineHeight(StyleOf(style, DefaultKind::kLabel));
+}
+
 void GUIStyle_INTERNAL_CALL_Internal_SetTextColor(ScriptingObject* self, int32_t stateIndex, const ColorRGBAf* color)
 {
     GUIStyle& style = Style(self);
@@ -408,7 +461,13 @@ void GUIStyle_INTERNAL_CALL_Internal_CalcSize(ScriptingObject* self, ScriptingOb
 {
     const GUIStyle& style = Style(self);
     GUIState* state = MeasureState();
-    *result = state != nullptr ? GUIStyleOps::CalcSize(style, *state, ContentOf(content)) : Vector2f(0.0f, 0.0f);
+    if (state == nullptr)
+    {
+        *result = Vector2f(0.0f, 0.0f);
+        return;
+    }
+    const ContentText measured = ContentTextOf(content);
+    *result = GUIStyleOps::CalcSize(style, *state, measured.text, measured.image);
 }
 
 float GUIStyle_Internal_CalcHeight(ScriptingObject* self, ScriptingObject* content, float width)
@@ -532,6 +591,8 @@ void GUIStyleState_INTERNAL_set_textColor(ScriptingObject* self, const ColorRGBA
     OwnState(self).m_TextColor = *color;
 }
 
+void GUIStyleState_INTERNAL_get_textColor(ScriptingObject* self, ColorRGBAf* out) { *out = OwnState(self).m_TextColor; }
+
 // A copy of every field of the other style; nothing is allocated when it has no record.
 void GUIStyle_InitCopy(ScriptingObject* self, ScriptingObject* other)
 {
@@ -596,8 +657,46 @@ void GUIStyle_Internal_Draw(intptr_t style, const Rectf* position, ScriptingObje
                           isActive != 0, on != 0, hasKeyboardFocus != 0);
 }
 
-// The cursor does not blink: its phase stays at 0.
-float GUIStyle_Internal_GetCursorFlashOffset() { return 0.0f; }
+// Where the cursor's blink starts: the current display's last input.
+float GUIStyle_Internal_GetCursorFlashOffset() { return LastInputTime(); }
+
+void GUIStyle_INTERNAL_CALL_SetMouseTooltip(ScriptingObject* self, ScriptingStringPtr tooltip, const Rectf* screenRect)
+{
+    Style(self);   // a style without its record raises
+    if (GUIState* state = CurrentState())
+    {
+        state->mouseTooltip = TextOf(tooltip);
+        state->mouseTooltipRect = *screenRect;
+    }
+}
+
+// A prefix label converts its content into a record of its own, so that the control's content
+// converted before it stays as it was.
+void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(intptr_t style, const Rectf* position, ScriptingObject* content,
+                                                     int32_t controlID, int32_t on)
+{
+    static GUIContent s_PrefixContent;
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::DrawControl(StyleOf(style, DefaultKind::kLabel), *state, *position,
+                                 ContentInto(content, s_PrefixContent), controlID, on != 0);
+}
+
+void GUIStyle_Internal_DrawWithTextSelection(intptr_t style, const Rectf* position, ScriptingObject* content,
+                                             int32_t firstPosition, int32_t lastPosition, const ColorRGBAf* cursorColor,
+                                             const ColorRGBAf* selectionColor, int32_t isHover, int32_t isActive,
+                                             int32_t on, int32_t hasKeyboardFocus, int32_t drawSelectionAsComposition)
+{
+    if (GUIState* state = CurrentState())
+        GUIStyleOps::DrawWithTextSelection(StyleOf(style, DefaultKind::kTextField), *state, *position,
+                                           ContentOf(content), isHover != 0, isActive != 0, on != 0,
+                                           hasKeyboardFocus != 0, drawSelectionAsComposition != 0, firstPosition,
+                                           lastPosition, *cursorColor, *selectionColor);
+}
+
+int32_t GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(intptr_t style, ScriptingStringPtr text, float width)
+{
+    return GUIStyleOps::GetNumCharactersThatFitWithinWidth(StyleOf(style, DefaultKind::kLabel), TextOf(text), width);
+}
 
 // --- The GUI state's colour, scale and flags, the copy buffer, windows and the clip stack ---------
 
@@ -656,6 +755,12 @@ ScriptingStringPtr GUIUtility_get_systemCopyBuffer() { return NewText(CopyBuffer
 void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value) { CopyBuffer() = TextOf(value); }
 void GUIUtility_Internal_ExitGUI() {}
 
+void GUIUtility_set_textFieldInput(int32_t value)
+{
+    if (InputManager* input = GetInputManagerIfExists())
+        input->SetTextFieldInput(value != 0);
+}
+
 float GUISettings_Internal_GetCursorFlashSpeed() { return 2.0f; }
 
 void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int32_t windowID, Rectf* out)
@@ -694,9 +799,13 @@ void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(ScriptingObject* se
 {
     const GUIStyle& style = Style(self);
     GUIState* state = MeasureState();
-    *result = state != nullptr ? GUIStyleOps::CalcSizeWithConstraints(style, *state, ContentOf(content), maximum->x,
-                                                                       maximum->y)
-                               : Vector2f(0.0f, 0.0f);
+    if (state == nullptr)
+    {
+        *result = Vector2f(0.0f, 0.0f);
+        return;
+    }
+    const ContentText measured = ContentTextOf(content);
+    *result = GUIStyleOps::CalcSizeWithConstraints(style, *state, measured.text, measured.image, maximum->x, maximum->y);
 }
 
 void GUIStyle_INTERNAL_CALL_Internal_CalcMinMaxWidth(ScriptingObject* self, ScriptingObject* content, Vector2f* result)

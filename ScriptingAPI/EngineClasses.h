@@ -920,6 +920,7 @@ public:
     void Finalize();
     Texture2D* get_background() { return GetBackgroundInternal(); }
     void set_background(Texture2D* value) { SetBackgroundInternal(value); }
+    ColorRGBAf get_textColor() { return INTERNAL_get_textColor(); }
     void set_textColor(const ColorRGBAf& value) { INTERNAL_set_textColor(value); }
     CV_CLASS(GUIStyleState, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle), CV_FINALIZER(),
              CV_METHOD_AS(Construct, ".ctor"));
@@ -991,6 +992,20 @@ public:
     {
         return Internal_GetCursorStringIndex(position, content, cursorPixelPosition);
     }
+    // The text with its cursor (first equals last) or selection, or its composition underlined.
+    void DrawWithTextSelection(const Rectf& position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition,
+                               const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
+    // A label before a control: drawn for the control as Draw does.
+    void DrawPrefixLabel(const Rectf& position, GUIContent* content, int32_t controlID)
+    {
+        Internal_DrawPrefixLabel(Native(), position, content, controlID, false);
+    }
+    // How many characters of text fit in width inside the padding.
+    int32_t GetNumCharactersThatFitWithinWidth(cv::Str text, float width)
+    {
+        return Internal_GetNumCharactersThatFitWithinWidth(Native(), text, width);
+    }
     Font* get_font() { return GetFontInternal(); }
     void set_font(Font* value) { SetFontInternal(value); }
     float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
@@ -1020,6 +1035,8 @@ public:
     static void set_skin(GUISkin* value) { s_Skin = value; }
     // A slot of the current skin (0 without one), by its accessor.
     static intptr_t SkinStyle(GUIStyle* (GUISkin::*slot)());
+    // The current skin's cursor flash speed (the settings' default without a skin).
+    static float CursorFlashSpeed();
     static void Label(const Rectf& position, cv::Str text, GUIStyle* style)
     {
         DoLabel(position, GUIContent::Temp(text), StyleOf(style));
@@ -1035,6 +1052,9 @@ public:
     // A single-line text field: the text as edited (cut to maxLength when that is not negative).
     static cv::Str TextField(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
     static cv::Str TextArea(const Rectf& position, cv::Str text, int32_t maxLength = -1, GUIStyle* style = nullptr);
+    // A single-line field that shows maskChar for each character of the password.
+    static cv::Str PasswordField(const Rectf& position, cv::Str password, char16_t maskChar, int32_t maxLength = -1,
+                                 GUIStyle* style = nullptr);
     static ColorRGBAf get_color() { return INTERNAL_get_color(); }
     static void set_color(const ColorRGBAf& value) { INTERNAL_set_color(value); }
     static cv::Str get_tooltip() { return Internal_GetTooltip(); }

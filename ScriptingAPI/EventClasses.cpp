@@ -79,6 +79,26 @@ GUIStyle* GUIStyle::CopyOf(GUIStyle* other)
     return style;
 }
 
+void GUIStyle::DrawWithTextSelection(const Rectf& position, GUIContent* content, int32_t controlID,
+                                     int32_t firstSelectedCharacter, int32_t lastSelectedCharacter,
+                                     bool drawSelectionAsComposition, const ColorRGBAf& cursorColor,
+                                     const ColorRGBAf& selectionColor)
+{
+    const int32_t hot = GUIUtility::Internal_GetHotControl();
+    const bool focused = GUIUtility::Internal_GetKeyboardControl() == controlID;
+    Event* current = Event::get_current();
+    bool inside = false;
+    if (current != nullptr)
+    {
+        const Vector2f mouse = current->get_mousePosition();
+        inside = mouse.x >= position.x && mouse.x < position.x + position.width && mouse.y >= position.y &&
+                 mouse.y < position.y + position.height;
+    }
+    Internal_DrawWithTextSelection(Native(), position, content, firstSelectedCharacter, lastSelectedCharacter,
+                                   cursorColor, selectionColor, inside && (hot == controlID || hot == 0),
+                                   hot == controlID, false, focused, drawSelectionAsComposition);
+}
+
 GUIStyleState* GUIStyle::GetState(int32_t index)
 {
     GUIStyleState* state = cv::New<GUIStyleState>();
@@ -304,15 +324,29 @@ bool GUI::Toggle(const Rectf& position, bool value, cv::Str text)
     return DoToggle(position, value, GUIContent::Temp(text), SkinStyle(&GUISkin::get_toggle));
 }
 
+float GUI::CursorFlashSpeed()
+{
+    GUISkin* skin = get_skin();
+    return skin != nullptr ? skin->get_settings()->get_cursorFlashSpeed() : GUISettings::Internal_GetCursorFlashSpeed();
+}
+
 cv::Str GUI::TextField(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
 {
     return DoTextField(position, text, maxLength, false,
-                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField));
+                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField), 0, CursorFlashSpeed());
 }
 
 cv::Str GUI::TextArea(const Rectf& position, cv::Str text, int32_t maxLength, GUIStyle* style)
 {
     return DoTextField(position, text, maxLength, true,
-                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textArea));
+                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textArea), 0, CursorFlashSpeed());
+}
+
+cv::Str GUI::PasswordField(const Rectf& position, cv::Str password, char16_t maskChar, int32_t maxLength,
+                           GUIStyle* style)
+{
+    return DoTextField(position, password, maxLength, false,
+                       style != nullptr ? StyleOf(style) : SkinStyle(&GUISkin::get_textField), maskChar,
+                       CursorFlashSpeed());
 }
 }  // namespace VexraEngine

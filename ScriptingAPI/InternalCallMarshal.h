@@ -27,11 +27,19 @@ constexpr uint32_t InternalCallSignatureTag(const char* text)
     return hash | 1u;
 }
 
+// A slot's function: once resolved it is read here, without a call into the runtime; the first
+// call of a slot resolves it (and raises for a missing entry) as ResolveSlot does.
+inline cv::InternalFunction SlotFunction(cv::InternalCallSlot& slot)
+{
+    const cv::InternalFunction cached = __atomic_load_n(&slot.cached, __ATOMIC_ACQUIRE);
+    return cached != nullptr ? cached : cv::ResolveSlot(slot);
+}
+
 // A call through a cache slot with the caller's argument types.
 template <class R, class... A>
 R CallInternal(cv::InternalCallSlot& slot, A... args)
 {
-    return reinterpret_cast<R (*)(A...)>(cv::ResolveSlot(slot))(args...);
+    return reinterpret_cast<R (*)(A...)>(SlotFunction(slot))(args...);
 }
 
 namespace MemberRows
@@ -238,7 +246,7 @@ R ForwardStructResult(Fn* function, System::Object* self, const A&... args)
 template <bool kStatic, class R, class Fn, class... A>
 R Forward(cv::InternalCallSlot& slot, System::Object* self, const A&... args)
 {
-    Fn* function = reinterpret_cast<Fn*>(cv::ResolveSlot(slot));
+    Fn* function = reinterpret_cast<Fn*>(SlotFunction(slot));
     if constexpr (kIsStruct<R>)
         return ForwardStructResult<kStatic, R>(function, self, args...);
     else if constexpr (std::is_void_v<R>)

@@ -13,6 +13,9 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/ITextRendering.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/TextRendering/Font.h"
 
 namespace
@@ -271,5 +274,69 @@ TEST_F(GUIStyleMeasures, AStylesMeasuresAndCursorPlacesAreTheStyleCodesAndItsFon
     style->set_font(nullptr);
     EXPECT_EQ(record.m_Font.instanceID, 0);
     style->Cleanup();
+}
+
+// A text module that lays every character out 7 points wide and 13 high, keeping the last text.
+struct LengthText
+{
+    Vector2f size;
+    std::u16string text;
+};
+class LengthTextRendering final : public TextRendering::ITextRendering
+{
+public:
+    TextRendering::TextMeshGeneratorCacheEntry& GetGenerator(const uint16_t* text, int32_t length, TextRendering::Font&,
+                                                             int32_t, int32_t, bool, bool, ColorRGBA32, int32_t, float,
+                                                             float, float, float, int32_t) override
+    {
+        last.text.assign(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length));
+        last.size = Vector2f(7.0f * static_cast<float>(length), 13.0f);
+        return *reinterpret_cast<TextRendering::TextMeshGeneratorCacheEntry*>(&last);
+    }
+    Vector2f GetCursorPosition(const TextRendering::TextMeshGeneratorCacheEntry&, const Rectf& rect, int32_t) override
+    {
+        return Vector2f(rect.x, rect.y);
+    }
+    int32_t GetCursorIndex(const TextRendering::TextMeshGeneratorCacheEntry&, const Rectf&, const Vector2f&) override
+    {
+        return 0;
+    }
+    void Flush() override {}
+    int32_t GetCharacterIndexAtWidth(TextRendering::Font&, const uint16_t*, int32_t, int32_t, int32_t, float) override
+    {
+        return 0;
+    }
+    LengthText last;
+};
+char g_AnyFont;
+
+// A script's text is measured where its string lies: the module sees the same characters and the
+// sizes are the style code's; a null content is reported and measures as empty.
+TEST_F(GUIStyleMeasures, AScriptsTextIsMeasuredInPlaceAndANullContentIsReported)
+{
+    LengthTextRendering rendering;
+    SetITextRendering(&rendering);
+    const GUIStyleResources before = GetGUIStyleResources();
+    GUIStyleResources resources = before;
+    resources.getDefaultFont = [] { return reinterpret_cast<TextRendering::Font*>(&g_AnyFont); };
+    resources.getTextSize = [](const TextRendering::TextMeshGeneratorCacheEntry& entry) {
+        return reinterpret_cast<const LengthText&>(entry).size;
+    };
+    SetGUIStyleResources(resources);
+    VexraEngine::GUIStyle* style = VexraEngine::GUIStyle::Create(CV_LIT(u"measured"));
+    style->SetPadding(4, 6, 2, 3);
+    EXPECT_EQ(style->CalcSize(VexraEngine::GUIContent::Temp(CV_LIT(u"Measured"))), Vector2f(7 * 8 + 10, 13 + 5));
+    EXPECT_EQ(rendering.last.text, u"Measured");
+    EXPECT_EQ(style->CalcSizeWithConstraints(VexraEngine::GUIContent::Temp(CV_LIT(u"abc")), Vector2f(300, 300)),
+              Vector2f(7 * 3 + 10, 13 + 5));
+    EXPECT_EQ(rendering.last.text, u"abc");
+    {
+        LogCapture log;
+        EXPECT_EQ(style->CalcSize(nullptr), Vector2f(10, 5)) << "empty text and no line height without metrics";
+        EXPECT_TRUE(log.Contains("GUIContent is null. Use GUIContent.none."));
+    }
+    style->Cleanup();
+    SetGUIStyleResources(before);
+    SetITextRendering(nullptr);
 }
 }  // namespace

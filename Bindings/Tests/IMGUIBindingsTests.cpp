@@ -17,6 +17,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
@@ -128,6 +129,21 @@ public:
     cv::Str text = CV_LIT(u"abc");
     bool focus = false;
     CV_CLASS(Typing, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(text, focus));
+};
+
+// A password field of at most six characters masked with '*'; the script keeps its text and the
+// GUI's changed flag after it.
+class Password final : public VexraEngine::MonoBehaviour
+{
+public:
+    void OnGUI()
+    {
+        text = VexraEngine::GUI::PasswordField(Rectf(10, 10, 100, 20), text, u'*', 6);
+        changed = changed || VexraEngine::GUI::get_changed();
+    }
+    cv::Str text = CV_LIT(u"pw");
+    bool changed = false;
+    CV_CLASS(Password, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(text, changed));
 };
 
 // OnGUI marked for displays 0 and 2 (mask 5); each call logs its display's depth marker.
@@ -283,6 +299,7 @@ void RegisterIMGUITestScripts(cv::Image* image)
     cv::RegisterClass<GUIScripts::Windowed>(image);
     cv::RegisterClass<GUIScripts::Disabled>(image);
     cv::RegisterClass<GUIScripts::Typing>(image);
+    cv::RegisterClass<GUIScripts::Password>(image);
     cv::RegisterClass<GUIScripts::OnDisplays>(image);
     cv::RegisterClass<GUIScripts::Laidout>(image);
     cv::RegisterClass<GUIScripts::Modal>(image);
@@ -457,6 +474,11 @@ TEST_F(IMGUIBindingsTest, TheCurrentEventOfADisabledGUIReadsAMouseDownAsIgnore)
 // name; the tooltip of the button under the mouse.
 TEST_F(IMGUIBindingsTest, AScriptTextFieldTakesTypedKeysAndNamedFocusAndTheTooltipReadBack)
 {
+    struct HardwareKeyboard
+    {
+        HardwareKeyboard() { IOSKeyboardSetAvailable(false); }
+        ~HardwareKeyboard() { IOSKeyboardSetAvailable(true); }
+    } keys;
     auto* script = AddScript<GUIScripts::Typing>(*MakeGameObject("Typing"));
     GUIManager& manager = *GetGUIManagerIfExists();
     LogCapture log;
@@ -487,6 +509,80 @@ TEST_F(IMGUIBindingsTest, AScriptTextFieldTakesTypedKeysAndNamedFocusAndTheToolt
     EXPECT_EQ(gFocused, "name");
     EXPECT_EQ(gTooltip, "Shows the help");
     EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+// On this device a tap on a script's password field opens the on-screen keyboard (secure, with the
+// password); what the user types there comes back cut to the field's length, and the keyboard's
+// end sets the GUI's changed flag.
+TEST_F(IMGUIBindingsTest, AScriptPasswordFieldTakesItsTextFromTheScreenKeyboard)
+{
+    TestTimeAndInputManagers managers;
+    managers.Make(1.0);
+    ResetKeyboard();
+    auto* script = AddScript<GUIScripts::Password>(*MakeGameObject("Password"));
+    GUIManager& manager = *GetGUIManagerIfExists();
+    queue(kEventMouseDown, 20, 20);
+    queue(kEventMouseUp, 20, 20);
+    manager.DoGUIEventsFromQueue(1.0f);
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
+    ASSERT_TRUE(TakeKeyboardShowRequest());
+    EXPECT_TRUE(IOSKeyboardGetParams().secure);
+    EXPECT_EQ(IOSKeyboardGetText(), "pw");
+
+    IOSKeyboardShow();   // as the shell does at its repaint
+    IOSKeyboardUserText("secret words");
+    manager.Repaint(0);
+    EXPECT_EQ(Scripting::StringToStdString(script->text.Get()), "secret");
+    EXPECT_FALSE(script->changed);
+    IOSKeyboardUserFinished(false);
+    manager.Repaint(0);
+    EXPECT_TRUE(script->changed);
+    ResetKeyboard();
+}
+
+// The style rows the text editor uses: the mouse tooltip for a rectangle, characters that fit,
+// a state's text colour read back, the blink's start, the text-field-input flag, and a prefix
+// label drawn without disturbing the control's converted content.
+TEST_F(IMGUIBindingsTest, StyleRowsSetTheTooltipReadColoursAndFollowTheLastInput)
+{
+    using namespace VexraEngine;
+    TestTimeAndInputManagers managers;
+    managers.Make(1.0);
+    GUIState& state = *GetGUIStateForDisplay(0);
+    InputEvent event(0);
+    event.type = kEventRepaint;
+    state.SetEvent(event);
+    VexraEngine::GUIStyle* style = VexraEngine::GUIStyle::Create(CV_LIT(u"field"));
+    style->SetMouseTooltip(CV_LIT(u"Tip"), Rectf(1, 2, 3, 4));
+    EXPECT_EQ(state.mouseTooltip, std::u16string(u"Tip"));
+    EXPECT_EQ(state.mouseTooltipRect, Rectf(1, 2, 3, 4));
+    EXPECT_EQ(style->GetNumCharactersThatFitWithinWidth(CV_LIT(u"abc"), 100), 0) << "no text module here";
+    EXPECT_EQ(VexraEngine::GUIStyle::Internal_GetLineHeight(style->Native()), style->get_lineHeight());
+
+    style->get_normal()->set_textColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(style->get_normal()->get_textColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    auto* own = cv::New<VexraEngine::GUIStyleState>();
+    own->Construct();
+    EXPECT_EQ(own->get_textColor(), ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f)) << "a new state's text is opaque black";
+
+    queue(kEventKeyDown, 0, 0);
+    GetGUIManagerIfExists()->DoGUIEventsFromQueue(4.5f);
+    GetGUIEventManager().Clear();
+    EXPECT_EQ(VexraEngine::GUIStyle::Internal_GetCursorFlashOffset(), 4.5f);
+
+    GUIUtility::set_textFieldInput(true);
+    EXPECT_TRUE(managers.input->GetTextFieldInput());
+    GUIUtility::set_textFieldInput(false);
+    EXPECT_FALSE(managers.input->GetTextFieldInput());
+
+    LogCapture log;
+    style->DrawPrefixLabel(Rectf(0, 0, 10, 10), GUIContent::Temp(CV_LIT(u"Name")), 3);
+    style->DrawWithTextSelection(Rectf(0, 0, 10, 10), GUIContent::Temp(CV_LIT(u"abc")), 3, 1, 2, false,
+                                 ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0, 0, 1, 1));
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    state.event = nullptr;
+    own->Cleanup();
+    style->Cleanup();
 }
 
 // A script's own style: its record lives with the managed object, its options read back, and it

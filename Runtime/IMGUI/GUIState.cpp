@@ -276,6 +276,8 @@ GUIState* GetGUIStateForDisplay(int32_t display)
 
 int32_t GetCurrentGUIDisplayIndex() { return s_DisplayTop >= 0 ? s_DisplayStack[s_DisplayTop] : 0; }
 
+GUIState* GetCurrentGUIState() { return GetGUIStateForDisplay(GetCurrentGUIDisplayIndex()); }
+
 GUIState& GetGUIState()
 {
     GUIState* state = s_States[GetCurrentGUIDisplayIndex()];

@@ -33,6 +33,9 @@ struct GUIControlState
     int32_t hotControl = 0;
     bool canHover = true;
     bool blocked = false;
+    // The text field that opened the on-screen keyboard (-1, -1: none); one field holds it.
+    int32_t keyboardFieldDisplay = -1;
+    int32_t keyboardFieldID = -1;
 };
 GUIControlState& GetGUIControlState();
 
@@ -89,6 +92,8 @@ struct GUIState
     bool hasNextControlName = false;
     std::string nextControlName;
     std::u16string mouseTooltip, keyboardTooltip;
+    // The screen rectangle a script's style gave its mouse tooltip for (GUIStyle.SetMouseTooltip).
+    Rectf mouseTooltipRect{0.0f, 0.0f, 0.0f, 0.0f};
     ObjectGUIState* objectGUIState = nullptr;
     GUIClipState clip;
     int32_t mouseUsed = 0;
@@ -147,6 +152,8 @@ int32_t FindNextKeyboardControl(const std::vector<ObjectGUIState*>& states, bool
 GUIState* GetGUIStateForDisplay(int32_t display);
 GUIState& GetGUIState();
 int32_t GetCurrentGUIDisplayIndex();
+// The current display's state, null before the states are made (one call for the bindings).
+GUIState* GetCurrentGUIState();
 void PushGUIDisplay(int32_t display);
 void PopGUIDisplay();
 void CreateGUIStates();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Containers/ConvertUTF.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -10,6 +11,8 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/IMGUI/ITextRendering.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Platform/Keyboard.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -48,15 +51,16 @@ bool HasBackground(const GUIStyleState& state)
     return s_Resources.getImageSize == nullptr || s_Resources.getImageSize(state.m_Background.instanceID, size);
 }
 
-Vector2f ImageSize(const GUIContent& content, int32_t imagePosition)
+Vector2f ImageSize(int32_t image, int32_t imagePosition)
 {
     Vector2f size(0.0f, 0.0f);
-    if (content.image == 0 || imagePosition == 3 || s_Resources.getImageSize == nullptr)
+    if (image == 0 || imagePosition == 3 || s_Resources.getImageSize == nullptr)
         return Vector2f(0.0f, 0.0f);
-    if (!s_Resources.getImageSize(content.image, size))
+    if (!s_Resources.getImageSize(image, size))
         return Vector2f(0.0f, 0.0f);
     return size;
 }
+Vector2f ImageSize(const GUIContent& content, int32_t imagePosition) { return ImageSize(content.image, imagePosition); }
 
 int32_t s_ScriptDefaultFont = 0;
 
@@ -73,10 +77,11 @@ TextRendering::Font* StyleFont(const GUIStyle& style)
 
 // The laid-out text for a rectangle, or null (no text module, no font, or no text).
 TextRendering::TextMeshGeneratorCacheEntry* TextFor(const GUIStyle& style, const GUIState& state, const Rectf& rect,
-                                                    const GUIContent& content, ColorRGBA32 color)
+                                                    std::u16string_view content, int32_t contentImage,
+                                                    ColorRGBA32 color)
 {
     TextRendering::ITextRendering* text = GetITextRendering();
-    if (text == nullptr || content.text.empty())
+    if (text == nullptr || content.empty())
         return nullptr;
     TextRendering::Font* font = StyleFont(style);
     if (font == nullptr)
@@ -91,17 +96,21 @@ TextRendering::TextMeshGeneratorCacheEntry* TextFor(const GUIStyle& style, const
         wrapWidth = contentRect.width;
         if (style.m_ImagePosition == 0)
         {
-            const Vector2f image = ImageSize(content, style.m_ImagePosition);
+            const Vector2f image = ImageSize(contentImage, style.m_ImagePosition);
             if (image.x > 0.0f && image.y > 0.0f)
                 wrapWidth -= Round(image.x * std::clamp(std::min(contentRect.height / image.y, contentRect.width / image.x),
                                                         0.0f, 1.0f));
         }
     }
     const float scale = state.pixelsPerPoint * state.clip.GetTopScale();
-    return &text->GetGenerator(reinterpret_cast<const uint16_t*>(content.text.data()),
-                               static_cast<int32_t>(content.text.size()), *font, style.m_Alignment, 3,
-                               style.m_RichText, true, color, offsets.fontSize, wrapWidth, 16.0f, 1.0f, scale,
-                               style.m_FontStyle);
+    return &text->GetGenerator(reinterpret_cast<const uint16_t*>(content.data()), static_cast<int32_t>(content.size()),
+                               *font, style.m_Alignment, 3, style.m_RichText, true, color, offsets.fontSize, wrapWidth,
+                               16.0f, 1.0f, scale, style.m_FontStyle);
+}
+TextRendering::TextMeshGeneratorCacheEntry* TextFor(const GUIStyle& style, const GUIState& state, const Rectf& rect,
+                                                    const GUIContent& content, ColorRGBA32 color)
+{
+    return TextFor(style, state, rect, content.text, content.image, color);
 }
 
 Vector2f TextSize(TextRendering::TextMeshGeneratorCacheEntry* entry)
@@ -278,10 +287,22 @@ struct TextHighlight
 {
     int32_t cursor = 0, last = 0;
     bool composition = false;
+    bool cursorShown = true;
     ColorRGBAf cursorColor, selectionColor;
 };
 void DrawTextHighlight(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
                        const GUIStyleState& selected, const TextHighlight& highlight);
+
+// The padded rectangle shifted by the content and clip offsets, inside the visible rectangle.
+Rectf TextClipRect(const GUIStyle& style, const Rectf& contentRect, const Rectf& visible)
+{
+    const float x = contentRect.x + style.m_ContentOffset.x + style.m_ClipOffset.x;
+    const float y = contentRect.y + style.m_ContentOffset.y + style.m_ClipOffset.y;
+    const float x0 = std::max(x, visible.x), y0 = std::max(y, visible.y);
+    const float x1 = std::min(x + contentRect.width, visible.x + visible.width);
+    const float y1 = std::min(y + contentRect.height, visible.y + visible.height);
+    return Rectf(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
 
 // The selected state's background, the highlight when given, and the content of rect (already
 // rounded), clipped to the visible rectangle (and to the padded rectangle for clipping styles whose
@@ -324,12 +345,7 @@ void DrawStyleParts(const GUIStyle& style, GUIState& state, const Rectf& rect, c
     bool clipChanged = false;
     if (style.m_TextClipping != 0 && (placement.size.x > contentRect.width || placement.size.y > contentRect.height))
     {
-        Rectf clip(contentRect.x + style.m_ContentOffset.x, contentRect.y + style.m_ContentOffset.y, contentRect.width,
-                   contentRect.height);
-        const float x0 = std::max(clip.x, visible.x), y0 = std::max(clip.y, visible.y);
-        const float x1 = std::min(clip.x + clip.width, visible.x + visible.width);
-        const float y1 = std::min(clip.y + clip.height, visible.y + visible.height);
-        clip = Rectf(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+        const Rectf clip = TextClipRect(style, contentRect, visible);
         if (clip.width == 0.0f || clip.height == 0.0f)
             return;
         SetGUIClipTextureMatrix(clip, inverse);
@@ -361,16 +377,41 @@ void DrawTextHighlight(const GUIStyle& style, GUIState& state, const Rectf& rect
         return;
     const float lineHeight = GUIStyleOps::GetLineHeight(style);
     const Rectf contentRect = Shrink(rect, GetSanitizedOffsets(style).padding);
+    // A clipping style keeps the highlight of a scrolled text inside its padded rectangle.
+    const Rectf& visible = state.clip.GetVisibleRect();
+    const GUIClipRecord* top = state.clip.GetTop();
+    const Matrix4x4f& inverse = top != nullptr ? top->inverseMatrix : Matrix4x4f::identity;
+    struct ClipScope
+    {
+        const Rectf* restore = nullptr;
+        const Matrix4x4f* inverse = nullptr;
+        ~ClipScope()
+        {
+            if (restore != nullptr)
+                SetGUIClipTextureMatrix(*restore, *inverse);
+        }
+    } clipScope;
+    if (style.m_TextClipping == 1)
+    {
+        const Rectf clip = TextClipRect(style, contentRect, visible);
+        if (clip.width == 0.0f || clip.height == 0.0f)
+            return;
+        SetGUIClipTextureMatrix(clip, inverse);
+        clipScope.restore = &visible;
+        clipScope.inverse = &inverse;
+    }
+    // Positions of the drawn (scrolled) text: the cursor positions less the clip offset.
+    auto at = [&](int32_t index) {
+        return GUIStyleOps::GetCursorPixelPosition(style, state, rect, content, index) - style.m_ClipOffset;
+    };
     int32_t cursor = highlight.cursor;
     if (highlight.composition)
     {
         // The composition underline: one strip per line from the first to the last position.
         const ColorRGBAf color = Multiply(Multiply(selected.m_TextColor, state.color), state.contentColor);
         const float thickness = std::max(lineHeight * 0.03f, 1.0f);
-        const Vector2f start = GUIStyleOps::GetCursorPixelPosition(style, state, rect, content,
-                                                                   std::min(highlight.cursor, highlight.last));
-        const Vector2f end = GUIStyleOps::GetCursorPixelPosition(style, state, rect, content,
-                                                                 std::max(highlight.cursor, highlight.last));
+        const Vector2f start = at(std::min(highlight.cursor, highlight.last));
+        const Vector2f end = at(std::max(highlight.cursor, highlight.last));
         float y = start.y, x = start.x;
         while (y < end.y - 0.01f && lineHeight > 0.0f)
         {
@@ -385,17 +426,17 @@ void DrawTextHighlight(const GUIStyle& style, GUIState& state, const Rectf& rect
     }
     if (cursor == highlight.last)
     {
-        Vector2f at = GUIStyleOps::GetCursorPixelPosition(style, state, rect, content, cursor);
-        if (cursor >= static_cast<int32_t>(content.text.size()) && at.x >= rect.x + rect.width)
-            at.x -= 1.0f;
-        DrawHighlightRect(Rectf(at.x, at.y, 1.0f, lineHeight), Multiply(highlight.cursorColor, state.color));
+        if (!highlight.cursorShown)
+            return;
+        Vector2f position = at(cursor);
+        if (cursor >= static_cast<int32_t>(content.text.size()) && position.x >= rect.x + rect.width)
+            position.x -= 1.0f;
+        DrawHighlightRect(Rectf(position.x, position.y, 1.0f, lineHeight), Multiply(highlight.cursorColor, state.color));
         return;
     }
     const ColorRGBAf color = Multiply(highlight.selectionColor, state.color);
-    const Vector2f start =
-        GUIStyleOps::GetCursorPixelPosition(style, state, rect, content, std::min(cursor, highlight.last));
-    const Vector2f end =
-        GUIStyleOps::GetCursorPixelPosition(style, state, rect, content, std::max(cursor, highlight.last));
+    const Vector2f start = at(std::min(cursor, highlight.last));
+    const Vector2f end = at(std::max(cursor, highlight.last));
     if (start.y == end.y)
     {
         DrawHighlightRect(Rectf(start.x, start.y, end.x - start.x + 1.0f, lineHeight), color);
@@ -406,6 +447,19 @@ void DrawTextHighlight(const GUIStyle& style, GUIState& state, const Rectf& rect
                       color);
     if (end.x != contentRect.x)
         DrawHighlightRect(Rectf(contentRect.x, end.y, end.x - contentRect.x + 1.0f, lineHeight), color);
+}
+
+// The selected state's background, the highlight when given, and the content, in the rectangle
+// rounded point by point (its width and height too).
+void DrawHighlighted(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
+                     bool isHover, bool isActive, bool on, bool hasKeyboardFocus, const TextHighlight* highlight)
+{
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    const Rectf rect(Round(position.x), Round(position.y),
+                     Round(offsets.fixedWidth != 0.0f ? offsets.fixedWidth : position.width),
+                     Round(offsets.fixedHeight != 0.0f ? offsets.fixedHeight : position.height));
+    const GUIStyleState& selected = SelectGUIStyleState(style, state, isHover, isActive, on, hasKeyboardFocus);
+    DrawStyleParts(style, state, rect, content, selected, highlight);
 }
 }  // namespace
 
@@ -431,18 +485,14 @@ void DrawWithTextSelection(const GUIStyle& style, GUIState& state, const Rectf& 
                            int32_t firstPosition, int32_t lastPosition, const ColorRGBAf& cursorColor,
                            const ColorRGBAf& selectionColor)
 {
-    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
-    const Rectf rect(Round(position.x), Round(position.y),
-                     Round(offsets.fixedWidth != 0.0f ? offsets.fixedWidth : position.width),
-                     Round(offsets.fixedHeight != 0.0f ? offsets.fixedHeight : position.height));
-    const GUIStyleState& selected = SelectGUIStyleState(style, state, isHover, isActive, on, hasKeyboardFocus);
     TextHighlight highlight;
     highlight.cursor = firstPosition;
     highlight.last = lastPosition;
     highlight.composition = drawSelectionAsComposition;
     highlight.cursorColor = cursorColor;
     highlight.selectionColor = selectionColor;
-    DrawStyleParts(style, state, rect, content, selected, hasKeyboardFocus ? &highlight : nullptr);
+    DrawHighlighted(style, state, position, content, isHover, isActive, on, hasKeyboardFocus,
+                    hasKeyboardFocus ? &highlight : nullptr);
 }
 
 void DrawCursor(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
@@ -450,7 +500,7 @@ void DrawCursor(const GUIStyle& style, GUIState& state, const Rectf& position, c
 {
     if (state.enabled == 0)
         return;
-    const Vector2f at = GetCursorPixelPosition(style, state, position, content, index);
+    const Vector2f at = GetCursorPixelPosition(style, state, position, content, index) - style.m_ClipOffset;
     DrawHighlightRect(Rectf(at.x, at.y, 1.0f, GetLineHeight(style)), Multiply(cursorColor, state.color));
 }
 
@@ -459,10 +509,11 @@ Vector2f GetCursorPixelPosition(const GUIStyle& style, GUIState& state, const Re
 {
     TextRendering::TextMeshGeneratorCacheEntry* text = TextFor(style, state, position, content, MeasureColor(style, state));
     const Rectf contentRect = Shrink(position, GetSanitizedOffsets(style).padding);
+    const Vector2f offset = style.m_ContentOffset + style.m_ClipOffset;
     if (text == nullptr)
-        return Vector2f(contentRect.x + style.m_ContentOffset.x, contentRect.y + style.m_ContentOffset.y);
+        return Vector2f(contentRect.x, contentRect.y) + offset;
     const int32_t clamped = std::clamp(index, 0, static_cast<int32_t>(content.text.size()));
-    return GetITextRendering()->GetCursorPosition(*text, contentRect, clamped) + style.m_ContentOffset;
+    return GetITextRendering()->GetCursorPosition(*text, contentRect, clamped) + offset;
 }
 
 int32_t GetCursorStringIndex(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
@@ -472,8 +523,21 @@ int32_t GetCursorStringIndex(const GUIStyle& style, GUIState& state, const Rectf
     if (text == nullptr)
         return 0;
     const Rectf contentRect = Shrink(position, GetSanitizedOffsets(style).padding);
-    const int32_t index = GetITextRendering()->GetCursorIndex(*text, contentRect, point - style.m_ContentOffset);
+    const int32_t index = GetITextRendering()->GetCursorIndex(*text, contentRect,
+                                                              point - style.m_ContentOffset - style.m_ClipOffset);
     return std::clamp(index, 0, static_cast<int32_t>(content.text.size()));
+}
+
+int32_t GetNumCharactersThatFitWithinWidth(const GUIStyle& style, const std::u16string& text, float width)
+{
+    TextRendering::ITextRendering* rendering = GetITextRendering();
+    TextRendering::Font* font = StyleFont(style);
+    if (rendering == nullptr || font == nullptr)
+        return 0;
+    const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
+    return rendering->GetCharacterIndexAtWidth(*font, reinterpret_cast<const uint16_t*>(text.data()),
+                                               static_cast<int32_t>(text.size()), offsets.fontSize, style.m_FontStyle,
+                                               width - static_cast<float>(offsets.padding.left + offsets.padding.right));
 }
 
 void DrawControl(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
@@ -564,14 +628,197 @@ bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIConte
     constexpr int32_t kToggleHint = 0x546f676c;
     return DoClickable(state, kToggleHint, position, content, style, value) ? !value : value;
 }
+}  // namespace GUIStyleOps
 
+namespace
+{
+// Text the platform hands over (the on-screen keyboard's, the input method's); false, reported
+// once for each such text, when it is not UTF-8.
+bool Utf16OfPlatformText(const std::string& utf8, std::u16string& out, const char* what)
+{
+    out.assign(utf8.size(), u'\0');
+    size_t units = 0;
+    if (ConvertUTF8ToUTF16(utf8.data(), utf8.size(), reinterpret_cast<uint16_t*>(out.data()), &units))
+    {
+        out.resize(units);
+        return true;
+    }
+    out.clear();
+    static std::string s_LastReported;
+    if (utf8 != s_LastReported)
+    {
+        s_LastReported = utf8;
+        ErrorString((std::string(what) + " is not UTF-8 text; the text field ignores it").c_str());
+    }
+    return false;
+}
+
+std::string Utf8Of(const std::u16string& utf16)
+{
+    std::string result(utf16.size() * 4, '\0');
+    size_t bytes = 0;
+    ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(utf16.data()), utf16.size(), result.data(), &bytes);
+    result.resize(bytes);
+    return result;
+}
+
+void CutToLength(std::u16string& text, int32_t maxLength)
+{
+    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength))
+        text.resize(static_cast<size_t>(maxLength));
+}
+
+// What a field shows: a password as one mask character per character.
+void AssignShown(std::u16string& shown, const std::u16string& text, char16_t mask)
+{
+    if (mask != 0)
+        shown.assign(text.size(), mask);
+    else
+        shown = text;
+}
+
+bool HoldsScreenKeyboard(const GUIState& state, int32_t id)
+{
+    return state.control->keyboardFieldDisplay == state.displayIndex && state.control->keyboardFieldID == id;
+}
+
+void ReleaseScreenKeyboard(GUIState& state)
+{
+    state.control->keyboardFieldDisplay = -1;
+    state.control->keyboardFieldID = -1;
+}
+
+std::u16string CompositionString()
+{
+    const InputManager* input = GetInputManagerIfExists();
+    std::u16string composition;
+    if (input != nullptr)
+        Utf16OfPlatformText(std::string(input->GetCompositionString().c_str()), composition,
+                            "The input method's composition string");
+    return composition;
+}
+
+// Scrolls one axis so that [cursor, cursor + extent) lies inside [scroll, scroll + visible); a
+// text that fits is not scrolled.
+void ScrollAxis(float& scroll, float cursor, float extent, float visible, float textSize)
+{
+    if (textSize <= visible || visible <= 0.0f)
+    {
+        scroll = 0.0f;
+        return;
+    }
+    if (cursor + extent > scroll + visible)
+        scroll = cursor + extent - visible;
+    if (cursor < scroll)
+        scroll = cursor;
+    scroll = std::clamp(scroll, 0.0f, textSize + extent - visible);
+}
+
+// The focused field's scroll offset for its cursor, measured on the unscrolled text.
+void UpdateScrollOffset(GUITextEditor& editor, const GUIStyle& style, GUIState& state, const Rectf& position,
+                        const GUIContent& shown)
+{
+    TextRendering::TextMeshGeneratorCacheEntry* text = TextFor(style, state, position, shown, MeasureColor(style, state));
+    if (text == nullptr)
+    {
+        editor.scrollOffset = Vector2f(0.0f, 0.0f);
+        return;
+    }
+    const Rectf contentRect = Shrink(position, GetSanitizedOffsets(style).padding);
+    const Vector2f size = TextSize(text);
+    const int32_t index = std::clamp(editor.cursor, 0, static_cast<int32_t>(shown.text.size()));
+    const Vector2f at = GetITextRendering()->GetCursorPosition(*text, contentRect, index) -
+                        Vector2f(contentRect.x, contentRect.y);
+    ScrollAxis(editor.scrollOffset.x, at.x, 1.0f, contentRect.width, size.x);
+    if (editor.multiline)
+        ScrollAxis(editor.scrollOffset.y, at.y, GUIStyleOps::GetLineHeight(style), contentRect.height, size.y);
+    else
+        editor.scrollOffset.y = 0.0f;
+}
+
+bool FontTakes(const GUIStyle& style, char16_t c)
+{
+    if (s_Resources.fontHasCharacter == nullptr)
+        return c >= 32;
+    TextRendering::Font* font = StyleFont(style);
+    return font != nullptr && s_Resources.fontHasCharacter(*font, c);
+}
+
+// The touch form: a press opens the on-screen keyboard, repaints take its text back.
+bool DoTouchTextField(GUIState& state, int32_t id, const Rectf& position, std::u16string& text, int32_t maxLength,
+                      bool multiline, const GUIStyle& style, const GUITextFieldOptions& options)
+{
+    InputEvent& event = *state.event;
+    GUIControlState& control = *state.control;
+    switch (GetEventTypeForControl(state, id))
+    {
+        case kEventRepaint:
+        {
+            bool changed = false;
+            if (HoldsScreenKeyboard(state, id))
+            {
+                std::u16string typed;
+                if (Utf16OfPlatformText(IOSKeyboardGetText(), typed, "The on-screen keyboard's text"))
+                {
+                    CutToLength(typed, maxLength);
+                    changed = typed != text;
+                    if (changed)
+                        text = std::move(typed);
+                }
+                if (IOSKeyboardIsDone())
+                {
+                    ReleaseScreenKeyboard(state);
+                    state.changed = 1;
+                }
+            }
+            GUIContent content;
+            AssignShown(content.text, text, options.maskCharacter);
+            GUIStyleOps::DrawControl(style, state, position, content, id, false);
+            return changed;
+        }
+        case kEventMouseDown:
+            if (!GUIRectContains(position, event.mousePosition))
+                return false;
+            control.hotControl = id;
+            control.keyboardFieldDisplay = state.displayIndex;   // a field that held it lets it go
+            control.keyboardFieldID = id;
+            state.keyboardControl = id;
+            IOSKeyboardSetParams(0, 1, multiline ? 1 : 0, options.maskCharacter != 0 ? 1 : 0, 0, Utf8Of(text).c_str(),
+                                 "");
+            RequestKeyboardShow();
+            event.type = kEventUsed;
+            return false;
+        case kEventMouseUp:
+            // The press made the field hot; holding it past the release would keep every other
+            // control from hovering.
+            if (control.hotControl == id)
+            {
+                control.hotControl = 0;
+                event.type = kEventUsed;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+bool GUICursorBlinkShown(float flashSpeed, double now, double lastInputTime)
+{
+    if (!(flashSpeed > 0.0f))
+        return true;
+    const double phase = (now - lastInputTime) * static_cast<double>(flashSpeed);
+    return phase - std::floor(phase) < 0.5;
+}
+
+namespace GUIStyleOps
+{
 bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, int32_t maxLength, bool multiline,
-                 const GUIStyle& style, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+                 const GUIStyle& style, const GUITextFieldOptions& options)
 {
     constexpr int32_t kTextFieldHint = 0x54657874;
     const int32_t id = state.GetControlID(kTextFieldHint, kGUIFocusKeyboard, position);
-    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength))
-        text.resize(static_cast<size_t>(maxLength));
+    CutToLength(text, maxLength);
     GUITextEditor& editor = state.GetTextEditor(id);
     editor.multiline = multiline;
     const bool focused = state.keyboardControl == id;
@@ -581,11 +828,17 @@ bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, i
         editor.OnFocus();
     else if (!focused && editor.hasFocus)
         editor.OnLostFocus();
+    if (IOSKeyboardIsAvailable())
+        return DoTouchTextField(state, id, position, text, maxLength, multiline, style, options);
+    else if (HoldsScreenKeyboard(state, id))
+        ReleaseScreenKeyboard(state);
+
     GUIContent content;
     InputEvent& event = *state.event;
     GUIControlState& control = *state.control;
+    const int64_t type = GetEventTypeForControl(state, id);
     bool changed = false;
-    switch (GetEventTypeForControl(state, id))
+    switch (type)
     {
         case kEventMouseDown:
         {
@@ -597,8 +850,9 @@ bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, i
                 state.keyboardControl = id;
                 editor.hasFocus = true;
             }
-            content.text = editor.text;
-            editor.MoveCursorTo(GetCursorStringIndex(style, state, position, content, event.mousePosition),
+            AssignShown(content.text, editor.text, options.maskCharacter);
+            editor.MoveCursorTo(GetCursorStringIndex(style, state, position, content,
+                                                     event.mousePosition + editor.scrollOffset),
                                 (event.modifiers & kGUIModifierShift) != 0);
             if (event.clickCount == 2)
                 editor.SelectWordAtCursor();
@@ -617,8 +871,10 @@ bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, i
         case kEventMouseDrag:
             if (control.hotControl == id)
             {
-                content.text = editor.text;
-                editor.MoveCursorTo(GetCursorStringIndex(style, state, position, content, event.mousePosition), true);
+                AssignShown(content.text, editor.text, options.maskCharacter);
+                editor.MoveCursorTo(GetCursorStringIndex(style, state, position, content,
+                                                         event.mousePosition + editor.scrollOffset),
+                                    true);
                 event.type = kEventUsed;
             }
             break;
@@ -638,44 +894,91 @@ bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, i
                 break;
             if (c == u'\n' && !multiline && (event.modifiers & kGUIModifierAlt) == 0)
                 break;
-            if (c == u'\n' || c >= 32)
+            if (c == u'\n' || (c != 0 && FontTakes(style, c)))
             {
                 editor.ReplaceSelection(std::u16string(1, c));
                 changed = true;
                 event.type = kEventUsed;
             }
             else if (c == 0)
+            {
+                // The input method's composing ends: what it replaces goes.
+                if (!CompositionString().empty())
+                {
+                    editor.ReplaceSelection(std::u16string());
+                    changed = true;
+                }
                 event.type = kEventUsed;
+            }
             break;
         }
         case kEventRepaint:
             if (state.keyboardControl != id)
             {
-                content.text = text;
+                AssignShown(content.text, text, options.maskCharacter);
                 DrawControl(style, state, position, content, id, false);
             }
             else
             {
-                content.text = editor.text;
+                const std::u16string composition = CompositionString();
+                TextHighlight highlight;
+                highlight.cursorColor = options.cursorColor;
+                highlight.selectionColor = options.selectionColor;
+                highlight.cursorShown = options.cursorShown;
+                if (composition.empty())
+                {
+                    AssignShown(content.text, editor.text, options.maskCharacter);
+                    highlight.cursor = editor.cursor;
+                    highlight.last = editor.selectIndex;
+                }
+                else
+                {
+                    // The composing text stands in for the selection, underlined.
+                    const size_t from = static_cast<size_t>(std::min(editor.cursor, editor.selectIndex));
+                    const size_t to = static_cast<size_t>(std::max(editor.cursor, editor.selectIndex));
+                    AssignShown(content.text,
+                                editor.text.substr(0, from) + composition + editor.text.substr(to),
+                                options.maskCharacter);
+                    highlight.cursor = static_cast<int32_t>(from);
+                    highlight.last = static_cast<int32_t>(from + composition.size());
+                    highlight.composition = true;
+                }
                 const bool hover = GUIRectContains(position, event.mousePosition) && state.clip.IsMouseInside();
-                DrawWithTextSelection(style, state, position, content, hover, control.hotControl == id, false, true,
-                                      false, editor.cursor, editor.selectIndex, cursorColor, selectionColor);
+                const bool scrolled = editor.scrollOffset.x != 0.0f || editor.scrollOffset.y != 0.0f;
+                GUIStyle scrolledStyle;
+                if (scrolled)
+                {
+                    scrolledStyle = style;
+                    scrolledStyle.m_ContentOffset = scrolledStyle.m_ContentOffset - editor.scrollOffset;
+                    scrolledStyle.m_ClipOffset = scrolledStyle.m_ClipOffset + editor.scrollOffset;
+                }
+                DrawHighlighted(scrolled ? scrolledStyle : style, state, position, content, hover,
+                                control.hotControl == id, false, true, &highlight);
             }
             break;
         default:
             break;
     }
-    if (!changed)
-        return false;
-    state.changed = 1;
-    text = editor.text;
-    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength))
+    if (changed)
     {
-        text.resize(static_cast<size_t>(maxLength));
-        editor.SetText(text);
+        state.changed = 1;
+        text = editor.text;
+        if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength))
+        {
+            CutToLength(text, maxLength);
+            editor.SetText(text);
+        }
+        event.type = kEventUsed;
     }
-    event.type = kEventUsed;
-    return true;
+    if (type != kEventRepaint && type != kEventLayout && state.keyboardControl == id)
+    {
+        AssignShown(content.text, editor.text, options.maskCharacter);
+        UpdateScrollOffset(editor, style, state, position, content);
+    }
+    if (state.keyboardControl == id)
+        if (InputManager* input = GetInputManagerIfExists())
+            input->SetTextFieldInput(true);
+    return changed;
 }
 
 float GetLineHeight(const GUIStyle& style)
@@ -696,14 +999,20 @@ float GetLineHeight(const GUIStyle& style)
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
                                  float maxHeight)
 {
+    return CalcSizeWithConstraints(style, state, content.text, content.image, maxWidth, maxHeight);
+}
+
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t contentImage,
+                                 float maxWidth, float maxHeight)
+{
     const GUIStyleOffsets offsets = GetSanitizedOffsets(style);
     if (offsets.fixedWidth != 0.0f && offsets.fixedHeight != 0.0f)
         return Vector2f(offsets.fixedWidth, offsets.fixedHeight);
     Vector2f textSize(0.0f, 0.0f);
-    if (!content.text.empty() && style.m_ImagePosition != 2)
-        textSize = TextSize(TextFor(style, state, Rectf(0, 0, 0, 0), content, MeasureColor(style, state)));
+    if (!text.empty() && style.m_ImagePosition != 2)
+        textSize = TextSize(TextFor(style, state, Rectf(0, 0, 0, 0), text, contentImage, MeasureColor(style, state)));
     const float tw = textSize.x, th = textSize.y;
-    Vector2f image = ImageSize(content, style.m_ImagePosition);
+    Vector2f image = ImageSize(contentImage, style.m_ImagePosition);
     float iw = image.x, ih = image.y;
     float width = 0.0f, height = 0.0f;
     switch (style.m_ImagePosition)
@@ -752,7 +1061,7 @@ Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const G
         default:
             break;
     }
-    if (style.m_ImagePosition != 2 && content.image == 0 && content.text.empty())
+    if (style.m_ImagePosition != 2 && contentImage == 0 && text.empty())
         height = GetLineHeight(style);
     return Vector2f(offsets.fixedWidth != 0.0f ? offsets.fixedWidth
                                                : width + offsets.padding.left + offsets.padding.right,
@@ -762,7 +1071,12 @@ Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const G
 
 Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content)
 {
-    return CalcSizeWithConstraints(style, state, content, 0.0f, 0.0f);
+    return CalcSizeWithConstraints(style, state, content.text, content.image, 0.0f, 0.0f);
+}
+
+Vector2f CalcSize(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t image)
+{
+    return CalcSizeWithConstraints(style, state, text, image, 0.0f, 0.0f);
 }
 
 float CalcHeight(const GUIStyle& style, GUIState& state, const GUIContent& content, float width)

@@ -9,6 +9,7 @@
 // padding, margin or font size counts as 0, and a NaN fixed size as not fixed.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -48,6 +49,21 @@ const GUIStyleState& SelectGUIStyleState(const GUIStyle& style, const GUIState& 
 // A null managed content: reported ("GUIContent is null. Use GUIContent.none.") and empty.
 const GUIContent& GUIContentOrNone(const GUIContent* content);
 
+// How a text field looks beyond its style.
+struct GUITextFieldOptions
+{
+    ColorRGBAf cursorColor{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBAf selectionColor{0.5f, 0.5f, 1.0f, 1.0f};
+    // A password field shows this character for each of its characters (0: the text itself).
+    char16_t maskCharacter = 0;
+    // False in the dark half of the cursor's blink (GUICursorBlinkShown): no cursor is drawn.
+    bool cursorShown = true;
+};
+
+// Whether a blinking cursor shows now: always at flashSpeed 0 (or below), else during the first
+// half of each 1 / flashSpeed seconds since the display's last input (times in seconds).
+bool GUICursorBlinkShown(float flashSpeed, double now, double lastInputTime);
+
 namespace GUIStyleOps
 {
 void Draw(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content, bool isHover,
@@ -59,14 +75,18 @@ bool DoButton(GUIState& state, const Rectf& position, const GUIContent& content,
 // A button drawn in its "on" states while value is set; a click flips the value, which it returns.
 bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContent& content, const GUIStyle& style);
 
-// A single- or multi-line text field (keyboard focusable): a press places the cursor (Shift
-// extends the selection, a double press selects a word, a triple press all), a drag selects, and
-// with keyboard control the editor's commands and typed characters edit the text (cut to
-// maxLength when that is not negative). Without keyboard control it draws like a control; with it,
-// the editor's text with its cursor or selection. True when the text changed (it is written back).
+// A single- or multi-line text field (keyboard focusable), cut to maxLength when that is not
+// negative. Where the on-screen keyboard is available (IOSKeyboardIsAvailable) a press opens it
+// with the field's text (one field holds it at a time); each repaint takes the keyboard's text
+// back and, once the keyboard reports done, lets it go and sets the GUI's changed flag. Elsewhere
+// a press places the cursor (Shift extends the selection, a double press selects a word, a triple
+// press all), a drag selects, and with keyboard control the editor's commands and typed
+// characters the style's font has edit the text; the input method's composition string is drawn
+// underlined at the cursor. A focused field scrolls its text to keep the cursor inside its padded
+// rectangle. Without keyboard control it draws like a control; with it, the editor's text with its
+// cursor or selection. True when the text changed (it is written back).
 bool DoTextField(GUIState& state, const Rectf& position, std::u16string& text, int32_t maxLength, bool multiline,
-                 const GUIStyle& style, const ColorRGBAf& cursorColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f),
-                 const ColorRGBAf& selectionColor = ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f));
+                 const GUIStyle& style, const GUITextFieldOptions& options = GUITextFieldOptions());
 
 // The background, the cursor (when firstPosition equals lastPosition) or the selection between
 // them, and the content; with drawSelectionAsComposition the range is underlined and the cursor
@@ -82,10 +102,18 @@ Vector2f GetCursorPixelPosition(const GUIStyle& style, GUIState& state, const Re
                                 const GUIContent& content, int32_t index);
 int32_t GetCursorStringIndex(const GUIStyle& style, GUIState& state, const Rectf& position, const GUIContent& content,
                              const Vector2f& point);
+// How many characters of text fit in width less the style's horizontal padding (0 without the
+// text module or a font).
+int32_t GetNumCharactersThatFitWithinWidth(const GUIStyle& style, const std::u16string& text, float width);
 
 Vector2f CalcSize(const GUIStyle& style, GUIState& state, const GUIContent& content);
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, const GUIContent& content, float maxWidth,
                                  float maxHeight);
+// The same of a text read where it lies (a script's string is measured without a copy) and an
+// image's instance id.
+Vector2f CalcSize(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t image);
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, GUIState& state, std::u16string_view text, int32_t image,
+                                 float maxWidth, float maxHeight);
 float CalcHeight(const GUIStyle& style, GUIState& state, const GUIContent& content, float width);
 void CalcMinMaxWidth(const GUIStyle& style, GUIState& state, const GUIContent& content, float& minWidth,
                      float& maxWidth);
@@ -111,6 +139,8 @@ struct GUIStyleResources
                         const ColorRGBAf& color) = nullptr;
     // The generator's text rectangle size.
     Vector2f (*getTextSize)(const TextRendering::TextMeshGeneratorCacheEntry& text) = nullptr;
+    // Whether the font has a glyph for the character; null: every character is taken.
+    bool (*fontHasCharacter)(TextRendering::Font& font, char16_t character) = nullptr;
 };
 void SetGUIStyleResources(const GUIStyleResources& resources);
 // The font of styles without one (scripts' GUIStyle.SetDefaultFont; 0: the resources' default).

@@ -50,7 +50,11 @@ void GUITextEditor::OnFocus()
         SelectAll();
 }
 
-void GUITextEditor::OnLostFocus() { hasFocus = false; }
+void GUITextEditor::OnLostFocus()
+{
+    hasFocus = false;
+    scrollOffset = Vector2f(0.0f, 0.0f);
+}
 
 void GUITextEditor::SelectAll()
 {

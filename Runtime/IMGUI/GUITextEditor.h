@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "Runtime/Core/Math/Vector2.h"
+
 struct InputEvent;
 
 // Key codes and modifier bits of GUI key events the editor reads.
@@ -36,6 +38,9 @@ struct GUITextEditor
     int32_t selectIndex = 0;
     bool hasFocus = false;
     bool multiline = false;
+    // How far the text is scrolled left (and up) so that the cursor stays inside the field; 0
+    // while the field is not focused.
+    Vector2f scrollOffset{0.0f, 0.0f};
 
     // Takes text, keeping the cursor and anchor inside it.
     void SetText(const std::u16string& value);
@@ -43,6 +48,7 @@ struct GUITextEditor
     std::u16string SelectedText() const;
     // Focus gained: a single-line field selects all, a multi-line one puts the cursor at the start.
     void OnFocus();
+    // Focus lost: the scroll offset returns to 0.
     void OnLostFocus();
     void SelectAll();
     // Moves the cursor to index; with extend the anchor stays (a selection grows or shrinks).

@@ -12,6 +12,8 @@ struct KeyboardState
     KeyboardArea area;
 };
 
+bool s_Available = true;
+
 KeyboardState& Keyboard()
 {
     static KeyboardState s_Keyboard;
@@ -101,5 +103,8 @@ void IOSKeyboardUserFinished(bool canceled)
     keyboard.done = true;
     keyboard.canceled = canceled;
 }
+
+bool IOSKeyboardIsAvailable() { return s_Available; }
+void IOSKeyboardSetAvailable(bool available) { s_Available = available; }
 
 void ResetKeyboard() { Keyboard() = KeyboardState(); }

@@ -61,5 +61,11 @@ bool TakeKeyboardShowRequest();
 // cancelled) hides the keyboard.
 void IOSKeyboardUserText(const char* text);
 void IOSKeyboardUserFinished(bool canceled);
-// Forgets the keyboard (shut-down, tests).
+// Whether this device has an on-screen keyboard (true unless set otherwise): the GUI's text fields
+// open it where it is, and take keys from a hardware keyboard where not (tests of that path set it
+// false).
+bool IOSKeyboardIsAvailable();
+void IOSKeyboardSetAvailable(bool available);
+
+// Forgets the keyboard (shut-down, tests); its availability stays.
 void ResetKeyboard();

@@ -1,6 +1,6 @@
 // What the immediate-mode GUI's styles need of fonts and laid-out text: the font of an instance
 // id, the built-in default font, a font's size and line spacing, a layout's text size, an image's
-// size, and the drawing of a laid-out text with the GUI text material. Installed while the text
+// size, whether a font has a character, and the drawing of a laid-out text with the GUI text material. Installed while the text
 // module runs.
 #include "Runtime/BatchRendering/MeshDrawing.h"
 #include "Runtime/Core/Startup/Log.h"
@@ -42,6 +42,8 @@ Vector2f TextSize(const TextMeshGeneratorCacheEntry& entry)
 {
     return Vector2f(entry.textRect.width, entry.textRect.height);
 }
+
+bool FontHasCharacter(Font& font, char16_t character) { return font.GetImpl().HasCharacter(character); }
 
 bool ImageSize(int32_t instanceID, Vector2f& size)
 {
@@ -88,6 +90,7 @@ void InstallGUIStyleText()
     resources.getTextSize = &TextSize;
     resources.getImageSize = &ImageSize;
     resources.drawText = &DrawText;
+    resources.fontHasCharacter = &FontHasCharacter;
     SetGUIStyleResources(resources);
 }
 
@@ -100,6 +103,7 @@ void RemoveGUIStyleText()
     resources.getTextSize = nullptr;
     resources.getImageSize = nullptr;
     resources.drawText = nullptr;
+    resources.fontHasCharacter = nullptr;
     SetGUIStyleResources(resources);
 }
 }  // namespace TextRendering

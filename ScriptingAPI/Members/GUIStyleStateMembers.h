@@ -9,5 +9,6 @@ VEXRA_METHOD(GUIStyleState, void, SetBackgroundInternal, (VexraEngine::Texture2D
 VEXRA_METHOD(GUIStyleState, VexraEngine::Texture2D*, GetBackgroundInternal, (), "()")
 VEXRA_METHOD(GUIStyleState, VexraEngine::Texture2D*, GetBackgroundInternalFromDeserialization, (), "()")
 VEXRA_METHOD(GUIStyleState, void, INTERNAL_set_textColor, (ColorRGBAf), "(VexraEngine.Color&)")
+VEXRA_METHOD(GUIStyleState, ColorRGBAf, INTERNAL_get_textColor, (), "(VexraEngine.Color&)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -1,6 +1,6 @@
 // The internal-call members of VexraEngine.GUIUtility: control ids, the hot and keyboard controls
 // and the depth of GUI calls of the current display, its pixels per point and mouse-used flag, the
-// program's copy buffer, and the built-in default skin.
+// program's copy buffer, the built-in default skin, and the input manager's text-field-input flag.
 // (row kinds: ScriptingAPI/MemberRows.h; native bodies: Bindings/IMGUIBindings.cpp)
 #define VEXRA_ROWS_SCOPE VexraEngine
 #define VEXRA_ROWS_NAMESPACE "VexraEngine."
@@ -17,6 +17,7 @@ VEXRA_STATIC_METHOD(GUIUtility, void, set_mouseUsed, (bool), "(System.Boolean)")
 VEXRA_STATIC_GETTER(GUIUtility, cv::Str, systemCopyBuffer)
 VEXRA_STATIC_METHOD(GUIUtility, void, set_systemCopyBuffer, (cv::Str), "(System.String)")
 VEXRA_STATIC_METHOD(GUIUtility, void, Internal_ExitGUI, (), "()")
+VEXRA_STATIC_METHOD(GUIUtility, void, set_textFieldInput, (bool), "(System.Boolean)")
 VEXRA_STATIC_METHOD(GUIUtility, VexraEngine::GUISkin*, Internal_GetDefaultSkin, (int32_t), "(System.Int32)")
 #undef VEXRA_ROWS_NAMESPACE
 #undef VEXRA_ROWS_SCOPE

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,42 @@ TEST_F(GUIStyleTest, DisabledGUIDrawsTheNormalStateAndANullContentIsReportedAndE
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0].message, "GUIContent is null. Use GUIContent.none.");
     EXPECT_EQ(log.Messages()[0].mode & kLogModeWarning, kLogModeWarning);
+}
+
+// Offsets loaded from outside: a negative border and overflow draw as 0.
+TEST_F(GUIStyleTest, ALoadedStylesNegativeBorderAndOverflowDrawAsZero)
+{
+    struct Drawn
+    {
+        Rectf rect;
+        GUIStyleOffset border;
+    };
+    static std::vector<Drawn> drawn;
+    drawn.clear();
+    GUIStyleResources resources = GetGUIStyleResources();
+    resources.drawTexture = [](const Rectf& rect, int32_t, const GUIStyleOffset& border, const ColorRGBAf&) {
+        drawn.push_back({rect, border});
+    };
+    SetGUIStyleResources(resources);
+    GUIStyle style = Style();
+    style.m_Normal.m_Background.instanceID = kBackground;
+    style.m_Border = {-3, 4, -1, 2};
+    style.m_Overflow = {-2, -2, 1, -7};
+    GUITestScript script(1, [&](GUIState& state) {
+        GUIStyleOps::Draw(style, state, Rectf(10, 10, 50, 20), GUIContent(), false, false, false, false);
+    });
+    script.useLayout = false;
+    Manager().AddGUIBehaviour(script);
+    InputEvent repaint(0);
+    repaint.type = kEventRepaint;
+    Manager().DoGUIEvent(repaint, false);
+    Manager().RemoveGUIBehaviour(script);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].rect, Rectf(10, 9, 50, 21));
+    EXPECT_EQ(drawn[0].border.left, 0);
+    EXPECT_EQ(drawn[0].border.right, 4);
+    EXPECT_EQ(drawn[0].border.top, 0);
+    EXPECT_EQ(drawn[0].border.bottom, 2);
 }
 
 TEST_F(GUIStyleTest, AButtonClicksOnlyWhenReleasedInsideAndClearsTheHotControl)

@@ -1,6 +1,7 @@
 // The text editor's commands, and text fields: the mouse placing the cursor and selecting, keys
-// editing the focused field only, the maximum length, Tab selecting all, and the cursor and
-// selection drawn under the text (glyphs 8 points wide, lines 16 points high).
+// editing the focused field only, the maximum length, Tab selecting all, the cursor and selection
+// drawn under the text (glyphs 8 points wide, lines 16 points high), scrolling, password masks,
+// the font's characters, the input method's composition, the blink, and the on-screen keyboard.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/GUITextEditor.h"
 #include "Runtime/IMGUI/ITextRendering.h"
 #include "Runtime/IMGUI/Tests/GUITestScript.h"
+#include "Runtime/Platform/Keyboard.h"
+#include "Runtime/TimeAndInput/Tests/TimeAndInputTestFixture.h"
 
 namespace
 {
@@ -112,10 +116,11 @@ struct LineText
 class LineTextRendering final : public TextRendering::ITextRendering
 {
 public:
-    TextRendering::TextMeshGeneratorCacheEntry& GetGenerator(const uint16_t*, int32_t length, TextRendering::Font&,
+    TextRendering::TextMeshGeneratorCacheEntry& GetGenerator(const uint16_t* text, int32_t length, TextRendering::Font&,
                                                              int32_t, int32_t, bool, bool, ColorRGBA32, int32_t, float,
                                                              float, float, float, int32_t) override
     {
+        laidOut.assign(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length));
         m_Last.size = Vector2f(8.0f * static_cast<float>(length), 16.0f);
         return *reinterpret_cast<TextRendering::TextMeshGeneratorCacheEntry*>(&m_Last);
     }
@@ -130,10 +135,14 @@ public:
         return std::max(0, static_cast<int32_t>(std::floor((point.x - rect.x) / 8.0f + 0.5f)));
     }
     void Flush() override {}
-    int32_t GetCharacterIndexAtWidth(TextRendering::Font&, const uint16_t*, int32_t, int32_t, int32_t, float) override
+    int32_t GetCharacterIndexAtWidth(TextRendering::Font&, const uint16_t*, int32_t length, int32_t, int32_t,
+                                     float width) override
     {
-        return 0;
+        return std::clamp(static_cast<int32_t>(std::floor(width / 8.0f)), 0, length);
     }
+
+    // The last text laid out (what a field showed).
+    std::u16string laidOut;
 
 private:
     LineText m_Last;
@@ -147,6 +156,26 @@ struct TextFieldDraw
 };
 std::vector<TextFieldDraw> g_TextFieldDraws;
 
+// One font of 8-point glyphs and 16-point lines; drawn rectangles are recorded.
+GUIStyleResources LineTextResources()
+{
+    GUIStyleResources resources;
+    resources.getFont = [](int32_t) { return reinterpret_cast<TextRendering::Font*>(&g_LineFont); };
+    resources.getDefaultFont = [] { return reinterpret_cast<TextRendering::Font*>(&g_LineFont); };
+    resources.getFontMetrics = [](TextRendering::Font&, int32_t& size, float& lineSpacing) {
+        size = 14;
+        lineSpacing = 16.0f;
+        return true;
+    };
+    resources.getTextSize = [](const TextRendering::TextMeshGeneratorCacheEntry& entry) {
+        return reinterpret_cast<const LineText&>(entry).size;
+    };
+    resources.drawTexture = [](const Rectf& rect, int32_t texture, const GUIStyleOffset&, const ColorRGBAf&) {
+        g_TextFieldDraws.push_back({rect, texture});
+    };
+    return resources;
+}
+
 class GUITextFieldTest : public GUIManagerTest
 {
 protected:
@@ -154,27 +183,18 @@ protected:
     {
         GUIManagerTest::SetUp();
         SetITextRendering(&m_Text);
-        GUIStyleResources resources;
-        resources.getFont = [](int32_t) { return reinterpret_cast<TextRendering::Font*>(&g_LineFont); };
-        resources.getDefaultFont = [] { return reinterpret_cast<TextRendering::Font*>(&g_LineFont); };
-        resources.getFontMetrics = [](TextRendering::Font&, int32_t& size, float& lineSpacing) {
-            size = 14;
-            lineSpacing = 16.0f;
-            return true;
-        };
-        resources.getTextSize = [](const TextRendering::TextMeshGeneratorCacheEntry& entry) {
-            return reinterpret_cast<const LineText&>(entry).size;
-        };
-        resources.drawTexture = [](const Rectf& rect, int32_t texture, const GUIStyleOffset&, const ColorRGBAf&) {
-            g_TextFieldDraws.push_back({rect, texture});
-        };
+        GUIStyleResources resources = LineTextResources();
+        resources.fontHasCharacter = [](TextRendering::Font&, char16_t c) { return c >= 32 && c != u'~'; };
         SetGUIStyleResources(resources);
+        IOSKeyboardSetAvailable(false);
         m_Style.m_Font.instanceID = 1;
         m_Style.m_Padding = {2, 2, 3, 3};
         g_TextFieldDraws.clear();
     }
     void TearDown() override
     {
+        IOSKeyboardSetAvailable(true);
+        ResetKeyboard();
         SetGUIStyleResources({});
         SetITextRendering(nullptr);
         GUIManagerTest::TearDown();
@@ -202,15 +222,25 @@ protected:
     {
         return GUITestScript(1, [this](GUIState& state) {
             GUIStyleOps::DoButton(state, Rectf(10, 40, 50, 20), GUIContent(), m_Style);
-            changed |= GUIStyleOps::DoTextField(state, Rectf(10, 10, 200, 22), text, maxLength, false, m_Style);
+            changed |= GUIStyleOps::DoTextField(state, Rectf(10, 10, 200, 22), text, maxLength, false, m_Style, options);
+            guiChanged = state.changed != 0;
         });
+    }
+    void Repaint()
+    {
+        InputEvent repaint(0);
+        repaint.type = kEventRepaint;
+        g_TextFieldDraws.clear();
+        Send(repaint);
     }
 
     LineTextRendering m_Text;
     GUIStyle m_Style;
     std::u16string text = U("hello");
     int32_t maxLength = -1;
+    GUITextFieldOptions options;
     bool changed = false;
+    bool guiChanged = false;
     int64_t lastType = kEventIgnore;
 };
 
@@ -291,4 +321,193 @@ TEST_F(GUITextFieldTest, TabSelectsAllAndRepaintDrawsTheCursorOrSelection)
     EXPECT_EQ(g_TextFieldDraws[0].rect, Rectf(12 + 8 * 5, 13, 1, 16));
     Manager().RemoveGUIBehaviour(script);
 }
+TEST_F(GUITextFieldTest, ALongTextScrollsToKeepTheCursorInsideTheField)
+{
+    // The content is 196 points wide (24.5 glyphs); the text is 40 glyphs.
+    text = U("abcdefghijabcdefghijabcdefghijabcdefghij");
+    m_Style.m_TextClipping = 1;
+    GUITestScript script = Script();
+    Manager().AddGUIBehaviour(script);
+    Click(12 + 8 * 20);
+    Send(Key(kGUIKeyEnd));
+    Repaint();
+    // The cursor at 320 points into the text is the field's last visible point: scrolled by 125.
+    ASSERT_EQ(g_TextFieldDraws.size(), 1u);
+    EXPECT_EQ(g_TextFieldDraws[0].rect, Rectf(12 + 320 - 125, 13, 1, 16));
+    EXPECT_EQ(m_Text.laidOut, text) << "the whole text is drawn, shifted";
+
+    Click(12 + 8 * 3);   // on the scrolled text: glyph 3 + 125 / 8 = index 19
+    Type("_");
+    EXPECT_EQ(text, U("abcdefghijabcdefghi_jabcdefghijabcdefghij"));
+    Send(Key(kGUIKeyHome));
+    Repaint();
+    ASSERT_EQ(g_TextFieldDraws.size(), 1u);
+    EXPECT_EQ(g_TextFieldDraws[0].rect, Rectf(12, 13, 1, 16)) << "back at the start, the text is not scrolled";
+
+    Manager().RemoveGUIBehaviour(script);
+}
+
+TEST_F(GUITextFieldTest, APasswordFieldShowsItsMaskAndEditsItsText)
+{
+    options.maskCharacter = u'*';
+    GUITestScript script = Script();
+    Manager().AddGUIBehaviour(script);
+    Repaint();
+    EXPECT_EQ(m_Text.laidOut, U("*****"));
+    Click(12 + 8 * 2);
+    Type("X");
+    EXPECT_EQ(text, U("heXllo"));
+    Repaint();
+    EXPECT_EQ(m_Text.laidOut, U("******")) << "the focused field shows the mask too";
+    Manager().RemoveGUIBehaviour(script);
+}
+
+TEST_F(GUITextFieldTest, CharactersTheFontLacksAreIgnoredAndTheBlinkHidesOnlyTheCursor)
+{
+    GUITestScript script = Script();
+    Manager().AddGUIBehaviour(script);
+    Click(12 + 8 * 5);
+    Type("a~");
+    EXPECT_EQ(lastType, kEventKeyDown) << "the font has no '~': the key is left to others";
+    Type("b");
+    EXPECT_EQ(text, U("helloab"));
+
+    options.cursorShown = false;
+    Repaint();
+    EXPECT_TRUE(g_TextFieldDraws.empty()) << "no cursor in the blink's dark half";
+    Send(Key(kGUIKeyLeft, kGUIModifierShift));
+    Repaint();
+    EXPECT_EQ(g_TextFieldDraws.size(), 1u) << "a selection is drawn all the same";
+    Manager().RemoveGUIBehaviour(script);
+
+    struct Case
+    {
+        float speed;
+        double now, lastInput;
+        bool shown;
+    };
+    const Case cases[] = {
+        {0.0f, 10.3, 10.0, true},   {-1.0f, 10.3, 10.0, true}, {2.0f, 10.0, 10.0, true},
+        {2.0f, 10.2, 10.0, true},   {2.0f, 10.3, 10.0, false}, {2.0f, 10.6, 10.0, true},
+        {1.0f, 10.75, 10.0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GUICursorBlinkShown(c.speed, c.now, c.lastInput), c.shown) << c.speed << " at " << c.now - c.lastInput;
+}
+
+TEST_F(GUITextFieldTest, CharactersThatFitLeaveOutThePadding)
+{
+    EXPECT_EQ(GUIStyleOps::GetNumCharactersThatFitWithinWidth(m_Style, U("abcdefgh"), 4 + 8 * 3 + 5), 3);
+    EXPECT_EQ(GUIStyleOps::GetNumCharactersThatFitWithinWidth(m_Style, U("ab"), 100), 2);
+    SetITextRendering(nullptr);
+    EXPECT_EQ(GUIStyleOps::GetNumCharactersThatFitWithinWidth(m_Style, U("abcdefgh"), 100), 0);
+}
+
+// The on-screen keyboard, as the shell would drive it: shown after the request, typed into, closed.
+TEST_F(GUITextFieldTest, APressOpensTheScreenKeyboardWhoseTextComesBackUntilItIsDone)
+{
+    IOSKeyboardSetAvailable(true);
+    std::u16string other = U("second");
+    GUITestScript script(1, [&](GUIState& state) {
+        changed |= GUIStyleOps::DoTextField(state, Rectf(10, 10, 200, 22), text, 8, false, m_Style, options);
+        GUIStyleOps::DoTextField(state, Rectf(10, 50, 200, 22), other, -1, true, m_Style);
+        guiChanged = state.changed != 0;
+    });
+    Manager().AddGUIBehaviour(script);
+    Type("x");
+    EXPECT_EQ(text, U("hello")) << "keys do not edit a touch field";
+
+    options.maskCharacter = u'*';
+    Click(20);
+    EXPECT_EQ(GetGUIControlState().hotControl, 0) << "the release lets the field go";
+    EXPECT_NE(KeyboardControl(0), 0);
+    ASSERT_TRUE(TakeKeyboardShowRequest());
+    EXPECT_EQ(IOSKeyboardGetText(), "hello");
+    EXPECT_TRUE(IOSKeyboardGetParams().secure);
+    EXPECT_FALSE(IOSKeyboardGetParams().multiline);
+    IOSKeyboardShow();
+    IOSKeyboardUserText("hello there");
+    Repaint();
+    EXPECT_EQ(text, U("hello th")) << "the keyboard's text, cut to the field's length";
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(guiChanged) << "not changed until the keyboard is done";
+
+    IOSKeyboardUserFinished(false);
+    Repaint();
+    EXPECT_TRUE(guiChanged);
+    IOSKeyboardSetText("ignored");
+    Repaint();
+    EXPECT_EQ(text, U("hello th")) << "a closed keyboard's text is not taken again";
+
+    // The second field takes the keyboard; the first no longer reads it.
+    InputEvent down = MouseEvent(kEventMouseDown, 20, 60);
+    Send(down);
+    Send(MouseEvent(kEventMouseUp, 20, 60));
+    EXPECT_TRUE(IOSKeyboardGetParams().multiline);
+    EXPECT_FALSE(IOSKeyboardGetParams().secure);
+    IOSKeyboardShow();
+    IOSKeyboardUserText("typed");
+    Repaint();
+    EXPECT_EQ(other, U("typed"));
+    EXPECT_EQ(text, U("hello th"));
+
+    // Text that is not UTF-8 from the platform is reported once and leaves the field as it was.
+    LogCapture log;
+    IOSKeyboardUserText("ok \x80 more");
+    Repaint();
+    Repaint();
+    EXPECT_EQ(other, U("typed"));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, "The on-screen keyboard's text is not UTF-8 text; the text field ignores it");
+    Manager().RemoveGUIBehaviour(script);
+}
 }  // namespace
+
+// The input method's composing text, from the input manager.
+class GUITextFieldCompositionTest : public ManagersTest
+{
+};
+
+TEST_F(GUITextFieldCompositionTest, TheCompositionIsDrawnUnderlinedAtTheCursorAndEndsWithItsKey)
+{
+    GUIManagerScope manager;
+    LineTextRendering rendering;
+    SetITextRendering(&rendering);
+    SetGUIStyleResources(LineTextResources());
+    IOSKeyboardSetAvailable(false);
+
+    GUIStyle style;
+    std::u16string text = U("abcd");
+    GUITestScript script(1, [&](GUIState& state) {
+        GUIStyleOps::DoTextField(state, Rectf(0, 0, 200, 16), text, -1, false, style);
+    });
+    GetGUIManagerIfExists()->AddGUIBehaviour(script);
+    auto send = [](InputEvent event) { GetGUIManagerIfExists()->DoGUIEvent(event, true); };
+    send(MouseEvent(kEventMouseDown, 8 * 2, 8));
+    send(MouseEvent(kEventMouseUp, 8 * 2, 8));
+    m_Input->SetCompositionString("xy");
+    InputEvent repaint(0);
+    repaint.type = kEventRepaint;
+    g_TextFieldDraws.clear();
+    send(repaint);
+    EXPECT_EQ(rendering.laidOut, U("abxycd"));
+    // The underline from index 2 to 4 (16 to 32 points), 1 point thick at the line's foot, then the
+    // cursor after the composition.
+    ASSERT_EQ(g_TextFieldDraws.size(), 2u);
+    EXPECT_EQ(g_TextFieldDraws[0].rect, Rectf(16, 16 * 0.95f - 1, 17, 1));
+    EXPECT_EQ(g_TextFieldDraws[1].rect, Rectf(32, 0, 1, 16));
+
+    send(KeyEvent(0, false));   // the composition's end, with a selection to replace
+    EXPECT_EQ(text, U("abcd")) << "no selection: nothing goes";
+    InputEvent shiftRight = KeyEvent(0, true);
+    shiftRight.keyCode = kGUIKeyRight;
+    send(shiftRight);
+    send(KeyEvent(0, false));
+    EXPECT_EQ(text, U("abd"));
+    m_Input->SetCompositionString("");
+
+    GetGUIManagerIfExists()->RemoveGUIBehaviour(script);
+    IOSKeyboardSetAvailable(true);
+    SetGUIStyleResources({});
+    SetITextRendering(nullptr);
+}
