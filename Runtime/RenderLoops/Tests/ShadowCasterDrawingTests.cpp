@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "Runtime/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/RenderLoops/Tests/ForwardSceneFixture.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsTestSupport.h"
 #include "Runtime/RenderLoops/Tests/ShadowTestScene.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -425,21 +425,9 @@ TEST_F(ShadowCasterDrawingTest, TheLightsCommandBuffersRunAtTheirPlacesAroundThe
                                                           {kLightEventAfterShadowMap, 0xFFFFFFFFu},
                                                           {kLightEventBeforeShadowMapPass, c.passMask},
                                                           {kLightEventAfterShadowMapPass, c.passMask}};
+        // Each buffer clears to red 10 + event.
         for (const auto& [event, mask] : events)
-        {
-            RenderingCommandBuffer* buffer = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Light");
-            // Colour (red = 10 + event, 0, 0, 1), the colour flag, depth 1, stencil 0.
-            const float color[4] = {10.0f + static_cast<float>(event), 0.0f, 0.0f, 1.0f};
-            uint8_t args[28] = {};
-            const uint32_t flags = 1;
-            const float depth = 1.0f;
-            std::memcpy(args, color, sizeof(color));
-            std::memcpy(args + 16, &flags, 4);
-            std::memcpy(args + 20, &depth, 4);
-            AppendRenderingCommand(*buffer, kRenderCommandClearRenderTarget, args, sizeof(args));
-            lists.AddBuffer(event, buffer, mask);
-            buffer->Release();
-        }
+            AddColorClearBuffer(lists, event, mask, 10.0f + static_cast<float>(event));
         ShadowMapJobHeader header;
         if (c.light.type == kShadowLightPoint)
             header.format = kShadowFormatColorEncodedCube;
