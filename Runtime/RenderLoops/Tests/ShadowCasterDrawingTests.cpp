@@ -121,6 +121,7 @@ struct CasterDraw
     int32_t cullMode;
     float normalBias;
     float globalDepthBias;
+    bool cubeFaceRendering;
 };
 std::vector<CasterDraw> g_CasterDraws;
 // The device's clears ("clear <red>@<viewport x>") and runs of caster draws ("draws"), in order.
@@ -136,7 +137,8 @@ void RecordCasterDraw(uint32_t node)
     float depthBias = 0.0f, slopeBias = 0.0f;
     device.GetGlobalDepthBias(depthBias, slopeBias);
     g_CasterDraws.push_back(CasterDraw{node, device.GetViewport().x, device.GetForcedCullMode(),
-                                       device.GetBuiltinParamValues().vectors[biasSlot].z, depthBias});
+                                       device.GetBuiltinParamValues().vectors[biasSlot].z, depthBias,
+                                       device.IsCubeFaceRendering()});
 }
 void RecordCasterOne(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
 {
@@ -376,6 +378,37 @@ TEST_F(ShadowCasterDrawingTest, PointLightFacesDrawTheCastersOnTheirSide)
     EXPECT_EQ(6u, m_Caster.CountCalls("Clear"));
     ASSERT_EQ(1u, g_CasterDraws.size());   // +X only: the caster sits on its axis
     GetRenderBufferManager().ReleaseTempBuffer(map);
+}
+
+// The device's cube-face switch is on while a point light draws its faces and off for the other
+// lights' views, and is what it was once the map is drawn.
+TEST_F(ShadowCasterDrawingTest, PointLightFacesDrawWithTheCubeFaceSwitchOn)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    AddCaster(lit, Vector3f(0, 0.5f, 8));
+    AddCaster(lit, Vector3f(6, 2, 0));
+    ShadowLightValues point;
+    point.type = kShadowLightPoint;
+    point.position = Vector3f(3, 2, 0);
+    point.range = 20.0f;
+    for (const ShadowLightValues& light : {Sun(), SpotDown(), point})
+        for (const bool before : {false, true})
+        {
+            ShadowMapJobHeader header;
+            if (light.type == kShadowLightPoint)
+                header.format = kShadowFormatColorEncodedCube;
+            SetUpHeader(header, light, 1);
+            m_Caster.SetCubeFaceRendering(before);
+            g_CasterDraws.clear();
+            RenderTexture* map = RenderShadowMap(header, GetDefaultPassContext());
+            ASSERT_NE(nullptr, map) << light.type;
+            ASSERT_FALSE(g_CasterDraws.empty()) << light.type;
+            for (const CasterDraw& draw : g_CasterDraws)
+                EXPECT_EQ(light.type == kShadowLightPoint, draw.cubeFaceRendering) << light.type << " " << before;
+            EXPECT_EQ(before, m_Caster.IsCubeFaceRendering()) << light.type;
+            GetRenderBufferManager().ReleaseTempBuffer(map);
+        }
+    m_Caster.SetCubeFaceRendering(false);
 }
 
 // The light's command buffers run around its map: the before-map ones after the first clear, the
