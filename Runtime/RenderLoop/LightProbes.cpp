@@ -9,7 +9,31 @@
 VEXRA_IMPLEMENT_OBJECT_CLASS(LightProbes)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(LightProbes)
 
-LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_RealtimeCoefficients(label)
+{
+}
+
+LightProbeDrawData LightProbes::GetDrawData() const
+{
+    LightProbeDrawData data = m_Data.GetDrawData();
+    // A table left from before the probes were loaded again is not theirs.
+    if (!m_RealtimeCoefficients.empty() && GetRealtimeCoefficientCount() == GetProbeCount())
+    {
+        data.secondCoefficients = reinterpret_cast<const LightProbeCoefficients*>(m_RealtimeCoefficients.data());
+        data.secondCount = GetRealtimeCoefficientCount();
+    }
+    return data;
+}
+
+bool LightProbes::SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, int32_t count)
+{
+    m_RealtimeCoefficients.clear();
+    if (coefficients == nullptr || count != GetProbeCount())
+        return false;
+    m_RealtimeCoefficients.assign(coefficients, coefficients + count);
+    return true;
+}
 
 LightProbes::~LightProbes() = default;
 
