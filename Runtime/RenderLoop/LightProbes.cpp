@@ -28,10 +28,15 @@ LightProbeDrawData LightProbes::GetDrawData() const
 
 bool LightProbes::SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, int32_t count)
 {
-    m_RealtimeCoefficients.clear();
-    if (coefficients == nullptr || count != GetProbeCount())
+    // One set a probe, or none at all (null and 0) for a set without probes.
+    const bool none = coefficients == nullptr && count == 0 && GetProbeCount() == 0;
+    if (!none && (coefficients == nullptr || count != GetProbeCount()))
         return false;
-    m_RealtimeCoefficients.assign(coefficients, coefficients + count);
+    m_RealtimeCoefficients.clear();
+    if (!none)
+        m_RealtimeCoefficients.assign(coefficients, coefficients + count);
+    // The proxy volumes resample.
+    GetGlobalCallbackArrays().lightingDataChanged.Invoke();
     return true;
 }
 

@@ -40,8 +40,9 @@ public:
     // The stored probes with the realtime coefficients as the second table.
     LightProbeDrawData GetDrawData() const;
     // The realtime coefficients (one set per probe, written by the realtime lighting; never
-    // stored), which drawing adds to the baked ones scaled by the indirect output scale. False,
-    // with none kept, when the count is not the probe count.
+    // stored), which drawing adds to the baked ones scaled by the indirect output scale. Taken
+    // when count is the probe count (or null and 0 for a set without probes), and then the
+    // lighting-data-changed callbacks run; otherwise false and the table is kept.
     bool SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, int32_t count);
     int32_t GetRealtimeCoefficientCount() const { return int32_t(m_RealtimeCoefficients.size()); }
 
