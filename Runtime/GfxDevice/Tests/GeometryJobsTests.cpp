@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 #include <pthread.h>
@@ -96,11 +97,15 @@ TEST(GeometryJobs, TasksOfDifferentStridesShareOneChunk)
 
 namespace
 {
-// The threads the tasks ran on.
+// The threads the tasks ran on (tasks on workers run at once: the lock keeps their notes and
+// counts apart).
 std::vector<pthread_t> g_TaskThreads;
+std::mutex g_TaskLock;
 void NoteTaskThread(DynamicVBOGeometryJobTask* task, void* userData)
 {
-    FillTask(task, userData);
+    std::memset(task->vertexData, static_cast<int>(task->vertexStride), task->vertexCount * task->vertexStride);
+    std::lock_guard<std::mutex> hold(g_TaskLock);
+    ++*static_cast<int*>(userData);
     g_TaskThreads.push_back(pthread_self());
 }
 }  // namespace
