@@ -481,6 +481,14 @@ inline bool ReplayDrawsEngineFrame(GfxDeviceGLES& device, int32_t size, const ch
 }
 // The timed loops of a frame benchmark's two sides: the engine's frame, or the set-up replay and
 // then the timed frame replayed, each iteration ended with glFinish, counting the items of a frame.
+// What the player's frame end does after a frame: present it and start the dynamic geometry on a
+// new frame, so that the next frame reuses the buffers of this one.
+inline void EndEngineFrame(GfxDeviceGLES& device)
+{
+    static uint32_t frameIndex = 0;
+    device.PresentFrame(-1);
+    device.ResetDynamicResources(++frameIndex);
+}
 inline void TimeEngineFrames(benchmark::State& state, GfxDeviceGLES& device, void (*frame)(), int64_t itemsPerFrame)
 {
     const GlEntryPoints& gl = device.GetApi().gl;
@@ -488,6 +496,9 @@ inline void TimeEngineFrames(benchmark::State& state, GfxDeviceGLES& device, voi
     {
         frame();
         gl.glFinish();
+        state.PauseTiming();
+        EndEngineFrame(device);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * itemsPerFrame);
 }
@@ -511,8 +522,12 @@ inline int RecordAndCompare(GfxDeviceGLES& device, int32_t size, void (*frame)()
                             char** argv, const BenchmarkPair& pair)
 {
     for (int i = 0; i < 3; ++i)
+    {
         frame();
+        EndEngineFrame(device);
+    }
     Record(device, frame);
+    EndEngineFrame(device);
     if (!ReplayDrawsEngineFrame(device, size, program))
         return 1;
     return RunInterleavedComparisons(program, argc, argv, {pair});

@@ -1,6 +1,10 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/RenderLoop/LightProbeTetrahedra.h"
 #include "Runtime/Core/Allocator/PageAllocator.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/RenderLoop/RenderNode.h"
@@ -76,11 +80,16 @@ void BaseRenderer::FillRenderNode(const BaseRenderer& renderer, RenderNode& node
 
 void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const LightProbeContext& probes, RenderNode& node)
 {
-    // No reflection probes exist: the anchors stay unset and the probes are picked by the world
-    // bounds. No proxy volume exists either, so "use proxy volume" blends probes instead.
-    node.probeBounds = node.worldBounds;
-    node.reflectionProbeAnchorIndices[0] = -1;
-    node.reflectionProbeAnchorIndices[1] = -1;
+    // The anchor's reflection probe (its data index and importance), else the anchor's position
+    // with the renderer's extents, else the world bounds. The anchor is only looked up: a job
+    // reads the instance-id map, which nothing changes while nodes are prepared.
+    const Transform* anchor =
+        renderer.m_ProbeAnchorID != 0 ? PPtr<Transform>::FromInstanceID(renderer.m_ProbeAnchorID).GetIfLoaded() : nullptr;
+    int32_t anchorIndex = -1, anchorImportance = -1;
+    GetReflectionProbeAnchor(anchor, node.worldBounds, node.probeBounds, anchorIndex, anchorImportance);
+    node.reflectionProbeAnchorIndices[0] = static_cast<int16_t>(anchorIndex);
+    node.reflectionProbeAnchorIndices[1] = static_cast<int16_t>(anchorImportance);
+    // No proxy-volume lookup: "use proxy volume" blends probes.
     node.lightProbeProxyVolumeIndex = -1;
     uint32_t usage = (node.rendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift;
     if (usage == 2)
@@ -97,11 +106,15 @@ void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const LightProbe
         sample.index = renderer.m_LightProbeHint;
         return;
     }
-    // The tetrahedron search starts at the renderer's hint; without tetrahedra it finds none and
-    // the hint is kept for when probes arrive.
+    // Without tetrahedra the search finds none and the hint is kept for when probes arrive.
     if (!probes.hasTetrahedra)
         return;
-    sample.index = renderer.m_LightProbeHint;
+    // The walk starts where the renderer's last one ended; the cell found is the next start.
+    const Vector3f position = anchor != nullptr ? anchor->GetPosition() : node.worldBounds.GetCenter();
+    int32_t hint = renderer.m_LightProbeHint;
+    FindLightProbeTetrahedron(probes.data, position, hint, sample.weights, sample.fifth);
+    sample.index = hint;
+    renderer.m_LightProbeHint = hint;
 }
 
 namespace

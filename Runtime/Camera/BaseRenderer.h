@@ -167,6 +167,12 @@ public:
     uint16_t GetFirstSubMesh() const { return m_FirstSubMesh; }
     uint16_t GetStaticSubMeshCount() const { return m_SubMeshCount; }
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }   // kNoLightmap when none
+    // The probe anchor (a transform's instance id, 0 for none): its reflection probe, else its
+    // position, stands for the renderer's bounds when probes are picked and interpolated.
+    int32_t GetProbeAnchorID() const { return m_ProbeAnchorID; }
+    void SetProbeAnchorID(int32_t transformID) { m_ProbeAnchorID = transformID; }
+    // The cell the last light-probe search ended in (-1: none yet), where the next one starts.
+    int32_t GetLightProbeHint() const { return m_LightProbeHint; }
 
 protected:
     int32_t m_FrameStamp = -1;
@@ -181,6 +187,7 @@ protected:
     uint16_t m_LightmapIndex = kNoLightmap;
     uint16_t m_LightmapIndexDynamic = kNoLightmap;
     int32_t m_LightProbeHint = -1;
+    int32_t m_ProbeAnchorID = 0;
     uint32_t m_RendererFlags;
     int32_t m_SceneHandle = -1;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/LightProbeProxyVolumes.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,7 @@ void DestroyLightProbeProxyVolumeManager()
 
 LightProbeProxyVolumeManager::~LightProbeProxyVolumeManager()
 {
+    VEXRA_DELETE(m_SceneProbes, MemLabel::Renderer);
     for (LightProbeProxyVolumeRecord* volume : m_Volumes)
         volume->index = -1;
 }
@@ -226,6 +228,14 @@ void LightProbeProxyVolumeManager::UpdateAll()
     if (m_Volumes.empty())
         return;
     m_RenderData.clear();
+    if (m_FollowScene)
+    {
+        const LightProbeContext scene = BuildLightProbeContext();
+        if (m_SceneProbes == nullptr)
+            m_SceneProbes = VEXRA_NEW(LightProbeDrawData, MemLabel::Renderer)();
+        *m_SceneProbes = scene.data;
+        m_Probes = scene.hasProbes ? m_SceneProbes : nullptr;
+    }
     const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
     const bool tierOn = settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().shaderHardwareTier).enableLPPV;
     m_Supported = m_Probes != nullptr && m_Probes->probeCount > 0 && IsLightProbeProxyVolumeSupported() && tierOn;

@@ -6,7 +6,7 @@
 // threads into the volume's next texture, with the record the render loop binds.
 //
 //     LightProbeProxyVolumeManager& volumes = *GetLightProbeProxyVolumeManager();
-//     volumes.SetLightProbes(&probeView);        // the scene's probes (null: none)
+//     volumes.SetLightProbes(&probeView);        // probes of its own (else the scene's)
 //     volumes.Register(record);                  // by the owning component
 //     volumes.UpdateAll();                       // once a frame; GetRenderData()[record.index]
 //
@@ -98,8 +98,15 @@ public:
 
     void Register(LightProbeProxyVolumeRecord& volume);
     void Unregister(LightProbeProxyVolumeRecord& volume);
-    // The scene's light probes (a view that must live while set); null: none.
-    void SetLightProbes(const LightProbeDrawData* probes) { m_Probes = probes; }
+    // Probes of the caller's own (a view that must live while set; null: none) in place of the
+    // scene's; FollowSceneLightProbes goes back to the scene's, which UpdateAll takes each frame
+    // from the light-probe context of the lightmap settings' set (BuildLightProbeContext).
+    void SetLightProbes(const LightProbeDrawData* probes)
+    {
+        m_Probes = probes;
+        m_FollowScene = false;
+    }
+    void FollowSceneLightProbes() { m_FollowScene = true; }
     // Every volume with automatic refresh needs an update.
     void OnLightProbesChanged();
     void UpdateAll();
@@ -118,6 +125,8 @@ private:
     dynamic_array<LightProbeProxyVolumeRecord*> m_Volumes;
     dynamic_array<LightProbeProxyVolumeRenderData> m_RenderData;
     const LightProbeDrawData* m_Probes = nullptr;
+    LightProbeDrawData* m_SceneProbes = nullptr;   // the scene's view, refreshed by UpdateAll
+    bool m_FollowScene = true;
     bool m_Supported = false;
 };
 

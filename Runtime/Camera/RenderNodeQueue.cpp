@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/RenderLoop/LightProbes.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -231,8 +235,23 @@ RenderNodeQueue& GetRenderNodePrepareQueue(const RenderNodePrepareJob& job)
 
 LightProbeContext BuildLightProbeContext()
 {
-    // The lightmap settings hold no light probes yet: no probes, no tetrahedra.
-    return LightProbeContext{};
+    LightProbeContext context;
+    const LightmapSettings* lightmaps = GetLightmapSettingsIfExists();
+    const int32_t setID = lightmaps != nullptr ? lightmaps->GetLightProbesID() : 0;
+    const LightProbes* set = setID != 0 ? PPtr<LightProbes>::FromInstanceID(setID).GetIfLoaded() : nullptr;
+    if (set != nullptr)
+    {
+        context.data = set->GetDrawData();
+        // Positions without coefficients (dropped when loaded) light nothing.
+        if (context.data.coefficients == nullptr)
+            context.data = LightProbeDrawData{};
+        context.data.indirectOutputScale = lightmaps->GetGISettings().m_IndirectOutputScale;
+    }
+    if (const RenderSettings* settings = GetRenderSettings())
+        context.data.ambient = settings->GetAmbientProbeInUse().sh;
+    context.hasProbes = context.data.probeCount > 0;
+    context.hasTetrahedra = context.hasProbes && context.data.tetrahedronCount > 0;
+    return context;
 }
 
 // ---- The projector list ----

@@ -28,6 +28,7 @@
 #include "Runtime/Camera/RendererCullingTypes.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Allocator/PageAllocator.h"
+#include "Runtime/RenderLoop/LightProbeDrawData.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
@@ -58,13 +59,19 @@ struct RenderNodePrepareInput
     uint32_t lodDataCount = 0;
 };
 
-// The scene's light-probe state a preparation reads.
+// The scene's light-probe state a preparation and a render loop read: the flags and the probes as
+// drawing reads them (the render settings' ambient probe in use, the lightmap settings' indirect
+// output scale, and the arrays of their light-probe set, with its realtime coefficients). The
+// pointers stay valid while the settings and the set do (the frame); the view reads no probes
+// while the set holds no coefficients.
 struct LightProbeContext
 {
     bool hasTetrahedra = false;   // the scene's probes form at least one tetrahedron
     bool hasProbes = false;       // the scene has at least one light probe
+    LightProbeDrawData data;
 };
-// The light-probe context of the current lightmap and render settings.
+// The light-probe context of the current lightmap and render settings. Resolves only loaded
+// objects, so a preparation job may build one too.
 LightProbeContext BuildLightProbeContext();
 
 // Per-type callbacks of the renderer-type table.

@@ -205,7 +205,15 @@ void GfxDevice::ScheduleDynamicVBOGeometryJobs(DynamicVBOGeometryJobFunc functio
     }
 
     m_SharedJob = SharedGeometryJob{function, finish, userData, tasks};
-    if (haveChunk)
+    if (haveChunk && count == 1)
+    {
+        // One task has nothing to share out: waking a worker and waiting for it costs more than
+        // writing the geometry here.
+        JobFence::Sync(m_SharedChunkFence);
+        RunSharedGeometryJob(&m_SharedJob, 0);
+        FinishSharedGeometryJob(&m_SharedJob);
+    }
+    else if (haveChunk)
         ScheduleJobForEach(m_SharedChunkFence, &RunSharedGeometryJob, &m_SharedJob, count, &FinishSharedGeometryJob);
     else if (finish != nullptr)
         finish(userData);   // nothing to write: the records are freed at once

@@ -374,6 +374,11 @@ void GfxDevice::SetInvertProjectionMatrix(bool invert)
     UpdateViewProjectionMatrix();
 }
 
+void GfxDevice::SetCubeFaceRendering(bool enable)
+{
+    m_CubeFaceRendering = enable;
+}
+
 void GfxDevice::SaveState(GfxDeviceState& state) const
 {
     state.world = m_WorldMatrix;

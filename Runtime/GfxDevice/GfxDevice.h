@@ -152,6 +152,9 @@ public:
     uint32_t GetTransformChanges() const { return m_TransformChanges; }
     void ClearTransformChanges() { m_TransformChanges = 0; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    // Whether draws go into one face of a cube target (SetCubeFaceRendering: a point light's
+    // shadow faces set it around their views).
+    bool IsCubeFaceRendering() const { return m_CubeFaceRendering; }
     bool IsThreadable() const { return m_Threadable; }
     bool IsRecording() const { return m_IsRecording; }
     int32_t GetExtraStencilRefBits() const { return m_ExtraStencilRefBits; }
@@ -187,6 +190,7 @@ protected:
     float m_GlobalSlopeDepthBias = 0.0f;
     int32_t m_ExtraStencilRefBits = 0;
     bool m_InvertProjectionMatrix = false;
+    bool m_CubeFaceRendering = false;
     bool m_UserBackface = false;
     int32_t m_ForcedCullMode = -1;
     int32_t m_Renderer = 0;

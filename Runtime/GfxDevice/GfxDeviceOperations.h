@@ -18,6 +18,7 @@ VEXRA_GFX_OPERATION(BASE, void, SetCapsField, (int32_t field, int32_t value), (f
 VEXRA_GFX_OPERATION(BASE, void, SetMaxBufferedFrames, (int32_t frames), (frames), )
 VEXRA_GFX_OPERATION(PURE, void, Clear, (uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil), (clearFlags, color, depth, stencil), )
 VEXRA_GFX_OPERATION(BASE, void, SetInvertProjectionMatrix, (bool invert), (invert), )
+VEXRA_GFX_OPERATION(BASE, void, SetCubeFaceRendering, (bool enable), (enable), )
 VEXRA_GFX_OPERATION(BASE, void, BlendBarrier, (), (), )
 VEXRA_GFX_OPERATION(BASE, int32_t, GetWorkerThreadCount, (), (), const)
 VEXRA_GFX_OPERATION(BASE, int32_t, GetMaxComputeBufferInputs, (), (), const)

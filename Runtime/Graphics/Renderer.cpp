@@ -368,6 +368,7 @@ void Renderer::RefreshSceneState()
 void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    SetProbeAnchorID(m_ProbeAnchor.GetInstanceID());
     // The stored layer value is what was saved; an id the tag manager knows names it anew.
     RefreshSceneState();
 }

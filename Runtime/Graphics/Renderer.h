@@ -124,6 +124,14 @@ public:
         m_RendererFlags = (m_RendererFlags & ~RendererFlags::kLightProbeUsageMask) |
                           ((uint32_t(usage) & 3u) << RendererFlags::kLightProbeUsageShift);
     }
+    // The transform whose reflection probe or position picks and interpolates this renderer's
+    // probes ("m_ProbeAnchor"; null: the world bounds).
+    Transform* GetProbeAnchor() const { return m_ProbeAnchor; }
+    void SetProbeAnchor(Transform* anchor)
+    {
+        m_ProbeAnchor = anchor;
+        SetProbeAnchorID(m_ProbeAnchor.GetInstanceID());
+    }
     void SetLODGroupInfo(const RendererLODGroupInfo* info);
 
     // --- Sorting ---

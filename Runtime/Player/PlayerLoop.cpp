@@ -10,6 +10,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
@@ -530,6 +531,13 @@ void PresentFrame()
     GfxDevice& device = CurrentGraphicsDevice();
     device.SetInvertProjectionMatrix(false);
     device.PresentFrame(-1);
+    // The frame's dynamic geometry is done with: the next frame's chunks reuse its buffers (and
+    // handles of this frame stop being current) instead of each chunk taking a buffer of its own
+    // for good.
+    static uint32_t s_DynamicGeometryFrame = 0;
+    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    device.ResetDynamicResources(hooks.dynamicVBOFrameValue != nullptr ? hooks.dynamicVBOFrameValue()
+                                                                       : ++s_DynamicGeometryFrame);
     SetFrameAwaitingPresent(false);
 }
 }  // namespace PlayerLoopStages

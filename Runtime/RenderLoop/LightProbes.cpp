@@ -9,7 +9,36 @@
 VEXRA_IMPLEMENT_OBJECT_CLASS(LightProbes)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(LightProbes)
 
-LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_RealtimeCoefficients(label)
+{
+}
+
+LightProbeDrawData LightProbes::GetDrawData() const
+{
+    LightProbeDrawData data = m_Data.GetDrawData();
+    // A table left from before the probes were loaded again is not theirs.
+    if (!m_RealtimeCoefficients.empty() && GetRealtimeCoefficientCount() == GetProbeCount())
+    {
+        data.secondCoefficients = reinterpret_cast<const LightProbeCoefficients*>(m_RealtimeCoefficients.data());
+        data.secondCount = GetRealtimeCoefficientCount();
+    }
+    return data;
+}
+
+bool LightProbes::SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, int32_t count)
+{
+    // One set a probe, or none at all (null and 0) for a set without probes.
+    const bool none = coefficients == nullptr && count == 0 && GetProbeCount() == 0;
+    if (!none && (coefficients == nullptr || count != GetProbeCount()))
+        return false;
+    m_RealtimeCoefficients.clear();
+    if (!none)
+        m_RealtimeCoefficients.assign(coefficients, coefficients + count);
+    // The proxy volumes resample.
+    GetGlobalCallbackArrays().lightingDataChanged.Invoke();
+    return true;
+}
 
 LightProbes::~LightProbes() = default;
 

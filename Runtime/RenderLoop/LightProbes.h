@@ -37,10 +37,18 @@ public:
     const LightProbeData& GetData() const { return m_Data; }
     int32_t GetProbeCount() const { return int32_t(m_Data.positions.size()); }
     int32_t GetTetrahedronCount() const { return int32_t(m_Data.cells.size()); }
-    LightProbeDrawData GetDrawData() const { return m_Data.GetDrawData(); }
+    // The stored probes with the realtime coefficients as the second table.
+    LightProbeDrawData GetDrawData() const;
+    // The realtime coefficients (one set per probe, written by the realtime lighting; never
+    // stored), which drawing adds to the baked ones scaled by the indirect output scale. Taken
+    // when count is the probe count (or null and 0 for a set without probes), and then the
+    // lighting-data-changed callbacks run; otherwise false and the table is kept.
+    bool SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, int32_t count);
+    int32_t GetRealtimeCoefficientCount() const { return int32_t(m_RealtimeCoefficients.size()); }
 
 private:
     LightProbeData m_Data;
+    dynamic_array<SphericalHarmonicsL2> m_RealtimeCoefficients;
 };
 
 // The light-probe set of the active scene's lightmap settings, or null without settings, without a

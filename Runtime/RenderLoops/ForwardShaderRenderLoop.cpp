@@ -404,6 +404,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     }
     loop->realtimeLightmapDecode = LightmapSettings::GetRealtimeLightmapDecodeValues();
     loop->reflectionProbes.Capture();
+    loop->lightProbes = BuildLightProbeContext();
     const size_t count = loop->entries.size();
     loop->lightOffsets.resize_uninitialized(count);
     loop->lightBlocks.reserve(count * (sizeof(ForwardLightsBlock) + 8 * (sizeof(void*) + sizeof(float))));
@@ -449,6 +450,9 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         object.layer = node.layer;
         object.bounds = node.worldBounds;
         object.rendererFlags = node.rendererFlags;
+        SphericalHarmonicsL2 nodeCoefficients;
+        AmbientProbeTracker::Compute(node, loop->lightProbes.data, nodeCoefficients.sh);
+        object.sh = &nodeCoefficients;
         const PerObjectLightLists::Run run = lists.GetNodeLights(entry.nodeIndex);
         loop->lightOffsets[i] = static_cast<uint32_t>(
             SelectForwardLights(loop->lightBlocks, run.first, run.count, lights, summary, object, lightSettings));

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
@@ -85,6 +86,9 @@ public:
     LightCookieTexture attenuation;
     // The reflection probes at preparation; each node draws with its two probes from it.
     ReflectionProbeSnapshot reflectionProbes;
+    // The scene's light probes and ambient at preparation: each entry's light block starts from
+    // its node's coefficients (the ambient, or its probes' interpolation when probes light it).
+    LightProbeContext lightProbes;
     uint8_t flags = 0;
     bool opaque = true;
     // The shadowed lights of the entries with their receivers and, once rendered, their maps.

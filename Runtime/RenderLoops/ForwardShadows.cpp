@@ -115,7 +115,8 @@ void TakeCacheEntry(ForwardShadowRecord& record, const ShadowMapCacheEntry& entr
 // "Screenspace ShadowMap" (the map goes back to the pool); the camera's target is active again
 // afterwards. Null when the collection cannot run.
 RenderTexture* CollectForwardScreenSpaceShadows(Camera& camera, const ForwardShadowRecord& record,
-                                                const ShadowMapCacheEntry& entry, const ForwardShadowSettings& settings)
+                                                const ShadowMapCacheEntry& entry, const ForwardShadowSettings& settings,
+                                                CommandBufferEventLists* lightCommandBuffers)
 {
     BuiltinShaderParamValues& values = CurrentGraphicsDevice().GetBuiltinParamValues();
     ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
@@ -130,7 +131,7 @@ RenderTexture* CollectForwardScreenSpaceShadows(Camera& camera, const ForwardSha
         values.SetMatrix(cameraToWorld, camera.GetCameraToWorldMatrix());
     RenderTexture* savedTarget = RenderTexture::GetActive(0);
     RenderTexture* collected =
-        RenderScreenSpaceShadowMap(camera, entry.texture, record.light.shadowType,
+        RenderScreenSpaceShadowMap(camera, lightCommandBuffers, entry.texture, record.light.shadowType,
                                    settings.stableFit ? kShadowProjectionStableFit : 0, keywords, settings.softAllowed);
     RenderTexture::SetActive(savedTarget, 0, -1, 0, 0);
     return collected;
@@ -190,7 +191,8 @@ void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, S
             if (screenCamera != nullptr && record.light.type == kShadowLightDirectional &&
                 prepared->header.tierUsesCascades)
             {
-                entry.texture = CollectForwardScreenSpaceShadows(*screenCamera, record, entry, settings);
+                entry.texture = CollectForwardScreenSpaceShadows(*screenCamera, record, entry, settings,
+                                                                 prepared->header.lightCommandBuffers);
                 entry.screenSpace = true;
             }
         }

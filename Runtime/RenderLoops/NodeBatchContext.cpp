@@ -86,7 +86,7 @@ void AddProbeCoefficients(const LightProbeDrawData& probes, int32_t probe, float
 {
     if (probe < 0)
         return;
-    if (probe < probes.probeCount)
+    if (probe < probes.probeCount && probes.coefficients != nullptr)
         for (int32_t i = 0; i < 27; ++i)
             out[i] += probes.coefficients[probe].values[i] * weight;
     if (probes.secondCoefficients != nullptr && probe < probes.secondCount)

@@ -4,6 +4,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/RuntimeShader.h"
@@ -82,8 +84,9 @@ int32_t ChooseScreenSpaceShadowSubShader(const Shader& shader, bool soft, bool f
     return found < 1 ? 0 : found;
 }
 
-RenderTexture* RenderScreenSpaceShadowMap(Camera& camera, RenderTexture* shadowMap, int32_t shadowType,
-                                          int32_t projectionMode, ShaderKeywordSet& keywords, bool softAllowed)
+RenderTexture* RenderScreenSpaceShadowMap(Camera& camera, CommandBufferEventLists* lightCommandBuffers,
+                                          RenderTexture* shadowMap, int32_t shadowType, int32_t projectionMode,
+                                          ShaderKeywordSet& keywords, bool softAllowed)
 {
     RenderBufferManager& pool = GetRenderBufferManager();
     Material* material = GetScreenSpaceShadowMaterial();
@@ -120,6 +123,10 @@ RenderTexture* RenderScreenSpaceShadowMap(Camera& camera, RenderTexture* shadowM
     device.SetWorldMatrix(Matrix4x4f::identity);
     if (shadowMap != nullptr)
         material->SetTexture(ShaderPropertyName::Find("_ShadowMapTexture"), shadowMap);
+    PassApplyContext& context = GetDefaultPassContext();
+    // Each buffer run puts back the matrices and targets it changed.
+    if (lightCommandBuffers != nullptr)
+        lightCommandBuffers->ExecuteEvent(kLightEventBeforeScreenspaceMask, 0xFFFFFFFFu, device, context);
 
     const bool soft = shadowType == 2 && softAllowed;
     const Matrix4x4f& projection = camera.GetProjectionMatrix();
@@ -127,7 +134,6 @@ RenderTexture* RenderScreenSpaceShadowMap(Camera& camera, RenderTexture* shadowM
                               (projection.Get(3, 0) != 0.0f || projection.Get(3, 1) != 0.0f ||
                                projection.Get(3, 2) != 0.0f || projection.Get(3, 3) != 1.0f);
     const int32_t subShader = ChooseScreenSpaceShadowSubShader(*shader, soft, forceInverse);
-    PassApplyContext& context = GetDefaultPassContext();
     const ShaderKeywordSet savedKeywords = context.m_EnabledKeywords;
     context.m_EnabledKeywords = keywords;
     if (material->SetPass(0, context, subShader) >= 0)
@@ -158,5 +164,7 @@ RenderTexture* RenderScreenSpaceShadowMap(Camera& camera, RenderTexture* shadowM
     // What the lighting passes sample with.
     SetShadowKeywords(keywords, kShadowLightDirectional, shadowType, projectionMode == kShadowProjectionStableFit, true,
                       true);
+    if (lightCommandBuffers != nullptr)
+        lightCommandBuffers->ExecuteEvent(kLightEventAfterScreenspaceMask, 0xFFFFFFFFu, device, context);
     return collected;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Camera;
+class CommandBufferEventLists;
 class Material;
 class RenderTexture;
 class Shader;
@@ -37,9 +38,14 @@ int32_t ChooseScreenSpaceShadowSubShader(const Shader& shader, bool soft, bool f
 // The collection pass for the camera: "Screenspace ShadowMap" (the camera's pixel size, format 0,
 // no depth) cleared to (1, 0, 1, 0), the quad drawn with the chosen sub-shader's first pass under
 // "SHADOWS_DEPTH" (and "SHADOWS_SPLIT_SPHERES" for stable fit), then the keywords left for the
-// lighting passes ("SHADOWS_SCREEN", "SHADOWS_SOFT" for soft shadows). The shadow map always goes
+// lighting passes ("SHADOWS_SCREEN", "SHADOWS_SOFT" for soft shadows). The light's command buffers
+// (lightCommandBuffers, the owner light's event lists; null for none) run for the before-mask event
+// once the texture is the target and the pass's matrices and "_ShadowMapTexture" are set, and for
+// the after-mask event once the lighting keywords are set, with the texture still the target; a
+// collection that cannot run runs neither. The shadow map always goes
 // back to the temporary pool; the result (the caller releases it) is null when the material is
 // missing (reported once) or the texture cannot be made. softAllowed: SoftShadowsAvailable with
 // a device of shader level 30 or more.
-RenderTexture* RenderScreenSpaceShadowMap(Camera& camera, RenderTexture* shadowMap, int32_t shadowType,
-                                          int32_t projectionMode, ShaderKeywordSet& keywords, bool softAllowed);
+RenderTexture* RenderScreenSpaceShadowMap(Camera& camera, CommandBufferEventLists* lightCommandBuffers,
+                                          RenderTexture* shadowMap, int32_t shadowType, int32_t projectionMode,
+                                          ShaderKeywordSet& keywords, bool softAllowed);

@@ -339,6 +339,9 @@ void RenderShadowCasters(ShadowMapJobHeader& header, RenderTexture& target, cons
     const int32_t jobsPerView =
         GetShadowDrawJobsPerView(GfxDeviceAsyncCommand::GetRenderJobLimit(device), static_cast<int32_t>(ranges));
     dynamic_array<ShadowDrawJobSlice> slices(MemLabel::TempJobAlloc);
+    // A point light's views go into the faces of its cube.
+    const bool savedCubeFaceRendering = device.IsCubeFaceRendering();
+    device.SetCubeFaceRendering(light.type == kShadowLightPoint);
 
     if (light.type == kShadowLightDirectional)
     {
@@ -409,6 +412,7 @@ void RenderShadowCasters(ShadowMapJobHeader& header, RenderTexture& target, cons
         RunViewJobs(device, *pass, context, slices, 0);
         RunLightEvent(header, kLightEventAfterShadowMapPass, kSpotShadowPassMask, device, context);
     }
+    device.SetCubeFaceRendering(savedCubeFaceRendering);
     // The whole map is drawn: the after-map buffers still see it as the target.
     const uint32_t mapMask = light.type == kShadowLightDirectional ? kDirectionalShadowPassMask
                              : light.type == kShadowLightPoint     ? kPointShadowPassMask

@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoop/LightProbeData.h"
+#include "Runtime/RenderLoop/LightProbes.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 
@@ -74,6 +76,10 @@ protected:
                          &GraphicsSettings::MakeRegistration});
         extra.push_back({259, "LightProbeProxyVolume", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                          &LightProbeProxyVolume::MakeRegistration});
+        extra.push_back({157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                         &LightmapSettings::MakeRegistration});
+        extra.push_back({258, "LightProbes", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                         &LightProbes::MakeRegistration});
         StartCameraObjectModel(64, 32, extra);
         SetGfxDevice(&m_Device);
         CreateTextureLookupMap();
@@ -213,6 +219,35 @@ TEST_F(LightProbeProxyVolumeTest, SamplesTheProbesIntoTheTexelLayout)
     EXPECT_EQ(data.textureID, int32_t(texture->GetTextureID()));
     EXPECT_FALSE(data.usesLocalSpace);
     EXPECT_EQ(data.gridExtents.x, 1.0f) << "cell corners: 0.5 widened by 2 / 1";
+}
+
+// Without probes of its own the manager samples the lightmap settings' set, taken again each
+// frame: once the settings reference none, volumes are off.
+TEST_F(LightProbeProxyVolumeTest, WithoutProbesOfItsOwnTheScenesSetIsSampled)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    manager.FollowSceneLightProbes();
+    manager.UpdateAll();
+    EXPECT_FALSE(manager.AreVolumesSupported()) << "no lightmap settings";
+
+    LightmapSettings* lightmaps = Object::Produce<LightmapSettings>();
+    SetGameManager(27, lightmaps);
+    LightProbes* set = Object::Produce<LightProbes>();
+    set->GetData() = m_Data;
+    lightmaps->SetLightProbesID(set->GetInstanceID());
+    m_Volume.needsUpdate = true;
+    manager.UpdateAll();
+    ASSERT_TRUE(manager.AreVolumesSupported());
+    // The far corner (1, 1, 1): texel x 1, y 1, z 1 of the 2 x 2 x 2 grid, red channel.
+    const ColorRGBAf corner = Texel(1 + 4 * 2 * (1 + 2 * 1));
+    EXPECT_NEAR(corner.g, Coefficient(Vector3f(1, 1, 1), 1), 1e-3f);
+
+    lightmaps->SetLightProbesID(0);
+    manager.UpdateAll();
+    EXPECT_FALSE(manager.AreVolumesSupported());
+    SetGameManager(27, nullptr);
+    Object::Delete(set);
+    Object::Delete(lightmaps);
 }
 
 TEST_F(LightProbeProxyVolumeTest, RefreshModesDecideWhenToSample)

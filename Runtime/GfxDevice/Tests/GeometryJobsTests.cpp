@@ -2,8 +2,12 @@
 
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <vector>
 
+#include <pthread.h>
+
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/VertexData/VertexTransform.h"
 
@@ -89,6 +93,56 @@ TEST(GeometryJobs, TasksOfDifferentStridesShareOneChunk)
     EXPECT_EQ(16, draw.vertices[48]);
     EXPECT_EQ(16, draw.vertices[79]);
     EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 0, 1, 2, 3, 4, 5}), draw.indices);
+}
+
+namespace
+{
+// The threads the tasks ran on (tasks on workers run at once: the lock keeps their notes and
+// counts apart).
+std::vector<pthread_t> g_TaskThreads;
+std::mutex g_TaskLock;
+void NoteTaskThread(DynamicVBOGeometryJobTask* task, void* userData)
+{
+    std::memset(task->vertexData, static_cast<int>(task->vertexStride), task->vertexCount * task->vertexStride);
+    std::lock_guard<std::mutex> hold(g_TaskLock);
+    ++*static_cast<int*>(userData);
+    g_TaskThreads.push_back(pthread_self());
+}
+}  // namespace
+
+// With workers running, a call of one task writes its geometry on the calling thread before the
+// call returns (there is nothing to share out); several tasks go to the workers and are there
+// once the chunk is released.
+TEST(GeometryJobs, OneTaskIsWrittenOnTheCallingThread)
+{
+    CreateJobQueue(2);
+    SpyGfxDevice device;
+    for (const int32_t count : {1, 3})
+    {
+        SCOPED_TRACE(count);
+        g_TaskThreads.clear();
+        DynamicVBOGeometryJobTask tasks[3] = {};
+        for (DynamicVBOGeometryJobTask& task : tasks)
+        {
+            task.vertexCount = 4;
+            task.vertexStride = 12;
+        }
+        int calls = 0;
+        DynamicVBOChunkHandle chunk;
+        device.ScheduleDynamicVBOGeometryJobs(&NoteTaskThread, &CountFinish, &calls, nullptr, tasks, count,
+                                              kPrimitiveTriangles, &chunk);
+        ASSERT_TRUE(chunk.IsValid());
+        if (count == 1)
+        {
+            EXPECT_EQ(101, calls);
+            ASSERT_EQ(1u, g_TaskThreads.size());
+            EXPECT_TRUE(pthread_equal(pthread_self(), g_TaskThreads[0]));
+        }
+        device.ReleaseSharedGeometryJobChunk();
+        EXPECT_EQ(100 + count, calls);
+        EXPECT_EQ(12, static_cast<uint8_t*>(chunk.vertexData)[count * 48 - 1]);
+    }
+    DestroyJobQueue();
 }
 
 TEST(GeometryJobs, MappedBuffersAreUnmappedOnceWhenTheirFenceIsPut)

@@ -13,6 +13,13 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Graphics/Tests/RendererTestClasses.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/RenderLoop/LightProbes.h"
+#include "Runtime/RenderLoop/Tests/ProbeInterpolation.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Textures/LODGroupManager.h"
 
@@ -32,6 +39,10 @@ public:
     int32_t GetSubMeshIndex(int32_t index) const override { return index; }
     int32_t GetRendererInstanceID() const override { return instanceID; }
     void SetPropertyBlock(ShaderPropertySheet* sheet) { m_PropertyBlock = sheet; }
+    void SetLightProbeUsage(uint32_t usage)
+    {
+        m_RendererFlags = (m_RendererFlags & ~RendererFlags::kLightProbeUsageMask) | (usage << RendererFlags::kLightProbeUsageShift);
+    }
 
     std::vector<PPtr<Material> > materials;
     int32_t layer = 0;
@@ -495,3 +506,90 @@ TEST_F(RenderNodeQueueTest, PageExhaustionIsReportedWithTheQueueName)
     EXPECT_TRUE(reported);
 }
 }  // namespace
+
+namespace
+{
+// The scene's light probes (a unit cube of them) referenced by the lightmap settings.
+class RenderNodeProbesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererObjectModel({RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration),
+                                  RendererTestClassEntry(258, "LightProbes", 130, &LightProbes::MakeRegistration)});
+        CreateJobQueue(2);
+        m_Scene.Start();
+    }
+    void TearDown() override
+    {
+        m_Scene.Stop();
+        DestroyJobQueue();
+        StopObjectModel();
+    }
+    // The renderer's node as the preparation makes it.
+    static RenderNode Prepare(NodeRenderer& renderer)
+    {
+        Scene scene;
+        scene.renderers.emplace_back(&renderer);
+        SceneNode entry;
+        entry.renderer = &renderer;
+        scene.entries[kRendererSourceDynamic].push_back(entry);
+        scene.bounds[kRendererSourceDynamic].push_back(AABB::zero);
+        scene.indices[kRendererSourceDynamic].push_back(0);
+        RenderNodeQueue queue;
+        RenderNodeQueue::PrepareFromCullResults(scene.Input(), kRenderNodePrepareLightProbes, queue);
+        scene.renderers.front().release();
+        EXPECT_EQ(queue.GetNodeCount(), 1u);
+        return queue.GetNodeCount() == 1 ? queue.GetNode(0) : RenderNode{};
+    }
+    // The first red coefficient the node's sample interpolates, -1 without a cell.
+    float Interpolated(const RenderNode& node) const
+    {
+        const LightProbeDrawData view = m_Scene.probes->GetDrawData();
+        const RenderNodeLightProbeSample& sample = node.lightProbeSample;
+        if (sample.index < 0 || sample.index >= view.tetrahedronCount)
+            return -1.0f;
+        float sum = 0.0f;
+        const LightProbeTetrahedron& cell = view.tetrahedra[sample.index];
+        for (int32_t v = 0; v < cell.GetProbeCount(); ++v)
+            sum += sample.weights[v] * view.coefficients[cell.probes[v]].values[0];
+        return sum;
+    }
+
+    CubeLightProbesScene m_Scene;
+};
+}  // namespace
+
+// A probe-lit renderer's node takes its cell and weights from the walk over the lightmap settings'
+// set, at its bounds' centre or at its probe anchor, and the cell found becomes the renderer's
+// hint; a renderer with probes off gets no sample.
+TEST_F(RenderNodeProbesTest, NodesTakeTheirCellFromTheScenesProbesAndKeepItAsTheHint)
+{
+    NodeRenderer renderer(kPlainType);
+    renderer.SetLightProbeUsage(1);
+    renderer.GetTransformCache().worldAABB = AABB(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0.1f, 0.2f, 0.3f));
+    const RenderNode centred = Prepare(renderer);
+    ASSERT_GE(centred.lightProbeSample.index, 0);
+    EXPECT_NEAR(Interpolated(centred), 3.5f, 1e-4f);
+    EXPECT_EQ(renderer.GetLightProbeHint(), centred.lightProbeSample.index);
+
+    // The anchor's position stands for the bounds: the probe there (probe 3, at (1, 1, 0)), and
+    // the probe bounds centred on it with the renderer's extents.
+    GameObject* anchor = CreateGameObjectWithComponents("Anchor", {"Transform"});
+    Transform& anchorTransform = *anchor->QueryComponent<Transform>();
+    anchorTransform.SetPosition(Vector3f(1, 1, 0));
+    renderer.SetProbeAnchorID(anchorTransform.GetInstanceID());
+    const RenderNode anchored = Prepare(renderer);
+    EXPECT_NEAR(Interpolated(anchored), 3.0f, 1e-4f);
+    EXPECT_EQ(anchored.probeBounds.GetCenter(), Vector3f(1, 1, 0));
+    EXPECT_EQ(anchored.probeBounds.GetExtent(), Vector3f(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(anchored.reflectionProbeAnchorIndices[0], -1);   // no reflection probe on the anchor
+    EXPECT_EQ(renderer.GetLightProbeHint(), anchored.lightProbeSample.index);
+    DestroyGameObjectHierarchy(*anchor);
+
+    // A deleted anchor leaves the bounds; probes off: no sample.
+    const RenderNode unanchored = Prepare(renderer);
+    EXPECT_EQ(unanchored.probeBounds.GetCenter(), Vector3f(0.5f, 0.5f, 0.5f));
+    renderer.SetLightProbeUsage(0);
+    EXPECT_EQ(Prepare(renderer).lightProbeSample.index, -1);
+}

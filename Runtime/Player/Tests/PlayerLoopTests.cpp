@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Tests/RendererCullingTestScene.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -221,6 +222,42 @@ TEST_F(PlayerLoopTest, BatchModeSkipsRenderingAndPresentation)
 }
 
 // A screen that records the resolutions applied to it.
+// The recording device with the OpenGL ES device's dynamic geometry: a buffer per chunk of a
+// frame, reused by position in the next one.
+class BufferPerChunkDevice : public SpyGfxDevice
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        return VEXRA_NEW(GenericDynamicVBO, MemLabel::GfxDevice)(*this, kGfxBufferModeDynamic, 0, 0);
+    }
+};
+
+// The frame's end hands the dynamic geometry a new frame: frame after frame the same chunks reuse
+// the same buffers instead of each chunk keeping one of its own for good.
+TEST_F(PlayerLoopTest, PresentedFramesReuseTheirDynamicGeometryBuffers)
+{
+    BufferPerChunkDevice device;
+    SetGfxDevice(&device);
+    auto frame = [&] {
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        for (int32_t draw = 0; draw < 3; ++draw)
+        {
+            DynamicVBOChunkHandle chunk;
+            ASSERT_TRUE(vbo.GetChunk(12, 4, 0, kPrimitiveQuads, &chunk));
+            vbo.ReleaseChunk(chunk, 4, 0);
+        }
+        PlayerLoopStages::PresentFrame();
+    };
+    frame();
+    const int32_t buffers = device.GetLiveBufferCount();
+    EXPECT_GT(buffers, 0);
+    for (int32_t i = 0; i < 8; ++i)
+        frame();
+    EXPECT_EQ(buffers, device.GetLiveBufferCount());
+    SetGfxDevice(nullptr);
+}
+
 class ResizableScreen final : public ScreenManager
 {
 public:

@@ -226,6 +226,36 @@ TEST_F(LightProbesTest, TheCacheTakesOnlyTheReferencedSet)
 
 // The sorted key index finds every key it was built from, whatever their order, by both halves,
 // and answers -1 for absent keys and when empty.
+// The realtime coefficients are taken only as one set a probe (or none for a set without probes),
+// each time raising the lighting-data change; the view carries them as its second table, and a
+// refused table leaves the one held.
+TEST_F(LightProbesTest, RealtimeCoefficientsAreTakenOneSetAProbe)
+{
+    LightProbes* probes = Object::Produce<LightProbes>();
+    m_Objects.push_back(probes);
+    EXPECT_TRUE(probes->SetRealtimeCoefficients(nullptr, 0));   // no probes yet: none is right
+    EXPECT_EQ(g_LightingChanges, 1);
+    FillCubeLightProbes(probes->GetData());
+    std::vector<SphericalHarmonicsL2> realtime(9);
+    for (SphericalHarmonicsL2& sh : realtime)
+        sh.SetZero();
+    realtime[3].sh[0] = 5.0f;
+    EXPECT_FALSE(probes->SetRealtimeCoefficients(realtime.data(), 7));
+    EXPECT_FALSE(probes->SetRealtimeCoefficients(nullptr, 0));
+    EXPECT_EQ(probes->GetDrawData().secondCoefficients, nullptr);
+    ASSERT_TRUE(probes->SetRealtimeCoefficients(realtime.data(), 8));
+    EXPECT_EQ(g_LightingChanges, 2);
+    EXPECT_FALSE(probes->SetRealtimeCoefficients(realtime.data(), 9));
+    EXPECT_EQ(g_LightingChanges, 2);
+    const LightProbeDrawData view = probes->GetDrawData();
+    ASSERT_NE(view.secondCoefficients, nullptr);
+    EXPECT_EQ(view.secondCount, 8);
+    EXPECT_EQ(view.secondCoefficients[3].values[0], 5.0f);
+    // Probes loaded again with another count drop the table from the view.
+    probes->GetData().positions.push_back(Vector3f(2, 2, 2));
+    EXPECT_EQ(probes->GetDrawData().secondCoefficients, nullptr);
+}
+
 TEST(SortedKeyIndex, FindsEveryKeyAndNothingElse)
 {
     SortedKeyIndex index;

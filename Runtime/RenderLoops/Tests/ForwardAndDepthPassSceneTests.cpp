@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <map>
 
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/RenderLoop/LightProbes.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/RenderLoop/Tests/ProbeInterpolation.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/RenderLoops/Tests/ForwardSceneFixture.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 
@@ -24,7 +29,98 @@ void LogProbes(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
     std::snprintf(text, sizeof(text), "%u %.2f", texture, blend);
     g_ProbesSeen[node] = text;
 }
+
+// The scene with render settings (a custom ambient probe) and lightmap settings whose light-probe
+// set is a unit cube of probes.
+class ForwardSceneProbesTest : public ForwardSceneTest
+{
+protected:
+    std::vector<ClassListEntry> ExtraClasses() const override
+    {
+        return {{104, "RenderSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                 &RenderSettings::MakeRegistration},
+                {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                 &LightmapSettings::MakeRegistration},
+                {258, "LightProbes", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                 &LightProbes::MakeRegistration}};
+    }
+    void SetUp() override
+    {
+        ForwardSceneTest::SetUp();
+        m_Render = Object::Produce<RenderSettings>();
+        SetGameManager(26, m_Render);
+        m_Cube.Start();
+        m_Lightmaps = m_Cube.settings;
+        m_Probes = m_Cube.probes;
+    }
+    void TearDown() override
+    {
+        SetGameManager(26, nullptr);
+        m_Cube.Stop();
+        Object::Delete(m_Render);
+        ForwardSceneTest::TearDown();
+    }
+    // The light block's coefficients of the loop's entry for the node.
+    static const float* BlockCoefficientsOf(const ForwardShaderRenderLoop& loop, uint32_t nodeIndex)
+    {
+        for (uint32_t i = 0; i < loop.entries.size(); ++i)
+            if (loop.entries[i].nodeIndex == nodeIndex)
+                return loop.GetLights(i).sh.sh;
+        return nullptr;
+    }
+
+    RenderSettings* m_Render = nullptr;
+    CubeLightProbesScene m_Cube;
+    LightmapSettings* m_Lightmaps = nullptr;
+    LightProbes* m_Probes = nullptr;
+};
 }  // namespace
+
+// Each entry's light block starts from its node's coefficients: the render settings' ambient probe
+// for a node that probes do not light, the interpolation over its cell of the set's baked
+// coefficients plus its realtime ones times the indirect output scale for a probe-lit node.
+TEST_F(ForwardSceneProbesTest, LightBlocksStartFromTheAmbientOrTheNodesProbes)
+{
+    SphericalHarmonicsL2 ambient{};
+    for (int32_t i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        ambient.sh[i] = 0.01f * static_cast<float>(i + 1);
+    m_Render->SetAmbientProbe(ambient);
+    m_Render->SetAmbientMode(RenderSettings::kAmbientCustom);
+    m_Render->UpdateAmbientProbe();
+    std::vector<SphericalHarmonicsL2> realtime(8);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        realtime[i].SetZero();
+        realtime[i].sh[0] = 10.0f * static_cast<float>(i);
+    }
+    ASSERT_TRUE(m_Probes->SetRealtimeCoefficients(realtime.data(), 8));
+    m_Lightmaps->GetGISettings().m_IndirectOutputScale = 2.0f;
+
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    AddNode(lit, 3.0f);                            // 0: probes off
+    RenderNode& probeLit = AddNode(lit, 4.0f);     // 1: in the cube's centre cell
+    probeLit.rendererFlags |= 1u << RendererFlags::kLightProbeUsageShift;
+    int32_t cell = -1;
+    float t = 0.0f;
+    FindLightProbeTetrahedron(m_Probes->GetDrawData(), Vector3f(0.5f, 0.5f, 0.5f), cell, probeLit.lightProbeSample.weights, t);
+    probeLit.lightProbeSample.index = cell;
+
+    RenderLoopContext* context = MakeContext();
+    BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+    ForwardLoopSettings settings;
+    settings.dynamicBatching = false;
+    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings);
+    const float* unlit = BlockCoefficientsOf(*loop, 0);
+    const float* lighted = BlockCoefficientsOf(*loop, 1);
+    ASSERT_NE(unlit, nullptr);
+    ASSERT_NE(lighted, nullptr);
+    for (int32_t i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        EXPECT_FLOAT_EQ(ambient.sh[i], unlit[i]) << i;
+    EXPECT_NEAR(lighted[0], 3.5f + 2.0f * 35.0f, 1e-3f);
+    EXPECT_EQ(lighted[1], 0.0f);
+    loop->Release();
+    context->Release();
+}
 
 // A lit scene: five point lights around the near objects, one object far to the side that no light
 // reaches, projector nodes in both windows. With a pixel-light limit of 2 each lit object gets a

@@ -3,6 +3,8 @@
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/RenderLoops/ForwardShadows.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
@@ -58,6 +60,30 @@ TEST(ForwardShadowValues, MatrixFadeOffsetsAndPointRange)
     int32_t slot = -1;
     ASSERT_TRUE(GetBuiltinMatrixParamIndex("vexra_WorldToShadow0", slot));
     EXPECT_TRUE(CompareApproximately(matrix, values.matrices[slot], 0.0f));
+}
+
+// A light whose map was refused (its record has no texture) or that has no record draws without
+// shadows: every shadow keyword a pass before it left is cleared.
+TEST(ForwardShadowApply, ALightWithoutAMapDrawsWithItsShadowKeywordsCleared)
+{
+    ForwardShadowRecords records(MemLabel::TempAlloc);
+    AddShadowReceiver(records, ShadowReceiverLight(7, 1, 0, 0), AABB(Vector3f(0, 0, -5), Vector3f(1, 1, 1)),
+                      Matrix4x4f::identity, 40.0f);
+    ASSERT_EQ(1u, records.size());
+    ASSERT_EQ(nullptr, records[0].texture);
+    const int32_t shadowKeywords[] = {kKeywordShadowsDepth, kKeywordShadowsScreen, kKeywordShadowsCube,
+                                      kKeywordShadowsSoft, kKeywordShadowsSplitSpheres, kKeywordShadowsSingleCascade};
+    BuiltinShaderParamValues values;
+    ShaderPropertySheet properties(MemLabel::TempAlloc);
+    for (const int32_t light : {7, 99})
+    {
+        ShaderKeywordSet keywords;
+        for (const int32_t keyword : shadowKeywords)
+            keywords.Enable(keyword);
+        ApplyForwardShadow(records, light, ForwardShadowSettings{true, true}, values, keywords, properties);
+        for (const int32_t keyword : shadowKeywords)
+            EXPECT_FALSE(keywords.IsEnabled(keyword)) << light << " keyword " << keyword;
+    }
 }
 
 TEST(ShadowMapCacheEntries, FindStoreAndReplaceByLight)

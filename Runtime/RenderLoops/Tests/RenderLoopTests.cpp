@@ -13,11 +13,13 @@
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsTestSupport.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Core/Math/ColorUtility.h"
@@ -75,6 +77,18 @@ public:
         m_SRGB = enable;
     }
     bool GetSRGBWrite() override { return m_SRGB; }
+    // Clears ("clear <red>") and immediate draws ("quad") in order.
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override
+    {
+        SpyGfxDevice::Clear(clearFlags, color, depth, stencil);
+        m_Sequence.push_back("clear " + std::to_string(static_cast<int>(color.r)));
+    }
+    void ImmediateEnd() override
+    {
+        SpyGfxDevice::ImmediateEnd();
+        m_Sequence.push_back("quad");
+    }
+    std::vector<std::string> m_Sequence;
 
 private:
     bool m_Wire = false;
@@ -177,6 +191,27 @@ protected:
         MarkBuilt(material);
         m_Materials.push_back(material);
         return material;
+    }
+    // The fixture's screen-space shadow collector with recorded programs (shadow-map format and
+    // GLSL programs supported); the unload forgets its material and empties the setting.
+    Shader* LoadScreenShadowCollector()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
+        caps.supportedShaderTypeCount = 0;
+        for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
+            caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
+        SetGpuProgramFactories(&GetRecordedProgramFactories());
+        Shader* collector = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/ScreenShadowFilters.bin");
+        collector->AwakeFromLoad(kDidLoadFromDisk);
+        return collector;
+    }
+    void UnloadScreenShadowCollector(Shader* collector, BuiltinShaderSettings& setting)
+    {
+        ForgetScreenSpaceShadowMaterial();
+        setting.m_Shader = PPtr<Shader>();
+        Object::Delete(collector);
+        SetGpuProgramFactories(nullptr);
     }
     Camera& MakeCamera(const Vector3f& position = Vector3f(0, 0, 0))
     {
@@ -1000,7 +1035,7 @@ TEST_F(RenderLoopTest, ScreenSpaceCollectionWithoutItsShaderGivesTheMapBack)
             RenderTexture* map =
                 AcquireShadowMapTexture(GetShadowMapShape(kShadowLightDirectional, 64, 2), kShadowFormatShadowMap, false);
             ASSERT_NE(nullptr, map);
-            EXPECT_EQ(nullptr, RenderScreenSpaceShadowMap(camera, map, 1, kShadowProjectionCloseFit, keywords, true));
+            EXPECT_EQ(nullptr, RenderScreenSpaceShadowMap(camera, nullptr, map, 1, kShadowProjectionCloseFit, keywords, true));
             EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
         }
         EXPECT_EQ(1u, log.CountOf("Screenspace cascaded shadow map support is disabled in graphics settings"));
@@ -1013,14 +1048,7 @@ TEST_F(RenderLoopTest, ScreenSpaceCollectionWithoutItsShaderGivesTheMapBack)
 TEST_F(RenderLoopTest, ScreenSpaceCollectionDrawsIntoItsTextureAndLeavesTheScreenKeywords)
 {
     ProjectSettingsScope project;
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.supportsRenderTextureFormat[kShadowFormatShadowMap] = true;
-    caps.supportedShaderTypeCount = 0;
-    for (int32_t type = kShaderGpuProgramGLSLFirst; type <= kShaderGpuProgramGLSLLast; ++type)
-        caps.supportedShaderTypes[caps.supportedShaderTypeCount++] = type;
-    SetGpuProgramFactories(&GetRecordedProgramFactories());
-    Shader* collector = ReadFixtureShader(std::string(VEXRA_RENDERLOOPS_SHADERS) + "/ScreenShadowFilters.bin");
-    collector->AwakeFromLoad(kDidLoadFromDisk);
+    Shader* collector = LoadScreenShadowCollector();
     BuiltinShaderSettings& setting = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
     setting.m_Shader = PPtr<Shader>(collector);
     setting.m_Mode = 1;
@@ -1035,7 +1063,7 @@ TEST_F(RenderLoopTest, ScreenSpaceCollectionDrawsIntoItsTextureAndLeavesTheScree
         m_Device->SetRecording(true);
         m_Device->ClearCalls();
         RenderTexture* collected =
-            RenderScreenSpaceShadowMap(camera, map, shadowType, kShadowProjectionStableFit, keywords, true);
+            RenderScreenSpaceShadowMap(camera, nullptr, map, shadowType, kShadowProjectionStableFit, keywords, true);
         m_Device->SetRecording(false);
         ASSERT_NE(nullptr, collected);
         EXPECT_STREQ("Screenspace ShadowMap", collected->GetName());
@@ -1049,10 +1077,63 @@ TEST_F(RenderLoopTest, ScreenSpaceCollectionDrawsIntoItsTextureAndLeavesTheScree
         EXPECT_EQ(shadowType == 2, keywords.IsEnabled(kKeywordShadowsSoft));
         GetRenderBufferManager().ReleaseTempBuffer(collected);
     }
-    ForgetScreenSpaceShadowMaterial();
-    setting.m_Shader = PPtr<Shader>();
-    Object::Delete(collector);
-    SetGpuProgramFactories(nullptr);
+    UnloadScreenShadowCollector(collector, setting);
+}
+
+// The light's screen-space mask buffers: the before-mask ones after the texture's clear and
+// before the quad, the after-mask ones after the quad, both into the collected texture and under
+// the keywords of their moment; without a collector shader neither runs.
+TEST_F(RenderLoopTest, ScreenSpaceCollectionRunsTheLightsMaskBuffersAroundItsQuad)
+{
+    ProjectSettingsScope project;
+    Shader* collector = LoadScreenShadowCollector();
+    BuiltinShaderSettings& setting = project.graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        const char* name;
+        bool before, after, collector;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no buffers", false, false, true, {"clear 1", "quad"}},
+        {"before the mask", true, false, true, {"clear 1", "clear 12", "quad"}},
+        {"after the mask", false, true, true, {"clear 1", "quad", "clear 13"}},
+        {"both", true, true, true, {"clear 1", "clear 12", "quad", "clear 13"}},
+        {"no collector", true, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        setting.m_Shader = c.collector ? PPtr<Shader>(collector) : PPtr<Shader>();
+        setting.m_Mode = 1;
+        CommandBufferEventLists lists(kLightEventCount, MemLabel::Test);
+        if (c.before)
+            AddColorClearBuffer(lists, kLightEventBeforeScreenspaceMask, 0xFFFFFFFFu, 12.0f);
+        if (c.after)
+            AddColorClearBuffer(lists, kLightEventAfterScreenspaceMask, 0xFFFFFFFFu, 13.0f);
+        // The other events are not the collection's.
+        for (const LightEvent other : {kLightEventBeforeShadowMap, kLightEventAfterShadowMap,
+                                       kLightEventBeforeShadowMapPass, kLightEventAfterShadowMapPass})
+            AddColorClearBuffer(lists, other, 0xFFFFFFFFu, 20.0f + static_cast<float>(other));
+        RenderTexture* map =
+            AcquireShadowMapTexture(GetShadowMapShape(kShadowLightDirectional, 64, 2), kShadowFormatShadowMap, false);
+        ASSERT_NE(nullptr, map);
+        ShaderKeywordSet keywords;
+        m_Device->m_Sequence.clear();
+        RenderTexture* collected =
+            RenderScreenSpaceShadowMap(camera, &lists, map, 1, kShadowProjectionCloseFit, keywords, true);
+        EXPECT_EQ(c.expected, m_Device->m_Sequence) << c.name;
+        EXPECT_EQ(c.collector, collected != nullptr) << c.name;
+        if (collected != nullptr)
+        {
+            EXPECT_EQ(collected, RenderTexture::GetActive(0)) << c.name;   // the buffers left the target
+            EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsScreen)) << c.name;
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+            GetRenderBufferManager().ReleaseTempBuffer(collected);
+        }
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << c.name;
+    }
+    UnloadScreenShadowCollector(collector, setting);
 }
 
 TEST_F(RenderLoopTest, ShadowMapTexturesComeFromThePoolByShapeAndFormat)

@@ -1,5 +1,8 @@
 #include "Runtime/RenderLoops/Tests/RenderLoopsTestSupport.h"
 
+#include <cstring>
+
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
@@ -26,6 +29,22 @@ void RecordBatchDraw(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t, u
     RenderLoopsTest::Draws().push_back({text, CurrentLightmapST()});
 }
 }  // namespace
+
+void AddColorClearBuffer(CommandBufferEventLists& lists, int32_t event, uint32_t mask, float red)
+{
+    RenderingCommandBuffer* buffer = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Light");
+    // Colour, the colour flag, depth 1, stencil 0.
+    const float color[4] = {red, 0.0f, 0.0f, 1.0f};
+    uint8_t args[28] = {};
+    const uint32_t flags = 1;
+    const float depth = 1.0f;
+    std::memcpy(args, color, sizeof(color));
+    std::memcpy(args + 16, &flags, 4);
+    std::memcpy(args + 20, &depth, 4);
+    AppendRenderingCommand(*buffer, kRenderCommandClearRenderTarget, args, sizeof(args));
+    lists.AddBuffer(event, buffer, mask);
+    buffer->Release();
+}
 
 std::vector<RenderLoopsTest::DrawRecord>& RenderLoopsTest::Draws()
 {

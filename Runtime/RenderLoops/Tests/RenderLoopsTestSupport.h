@@ -11,6 +11,12 @@
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Lumaform/PassApplication.h"
 
+class CommandBufferEventLists;
+
+// Puts on the event (with its pass mask) a buffer of one colour clear to (red, 0, 0, 1), so a
+// device that logs its clears shows where the event's buffers ran.
+void AddColorClearBuffer(CommandBufferEventLists& lists, int32_t event, uint32_t mask, float red);
+
 class RenderLoopsTest : public ::testing::Test
 {
 public:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "Runtime/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/RenderLoops/Tests/ForwardSceneFixture.h"
+#include "Runtime/RenderLoops/Tests/RenderLoopsTestSupport.h"
 #include "Runtime/RenderLoops/Tests/ShadowTestScene.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -121,6 +121,7 @@ struct CasterDraw
     int32_t cullMode;
     float normalBias;
     float globalDepthBias;
+    bool cubeFaceRendering;
 };
 std::vector<CasterDraw> g_CasterDraws;
 // The device's clears ("clear <red>@<viewport x>") and runs of caster draws ("draws"), in order.
@@ -136,7 +137,8 @@ void RecordCasterDraw(uint32_t node)
     float depthBias = 0.0f, slopeBias = 0.0f;
     device.GetGlobalDepthBias(depthBias, slopeBias);
     g_CasterDraws.push_back(CasterDraw{node, device.GetViewport().x, device.GetForcedCullMode(),
-                                       device.GetBuiltinParamValues().vectors[biasSlot].z, depthBias});
+                                       device.GetBuiltinParamValues().vectors[biasSlot].z, depthBias,
+                                       device.IsCubeFaceRendering()});
 }
 void RecordCasterOne(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
 {
@@ -378,6 +380,37 @@ TEST_F(ShadowCasterDrawingTest, PointLightFacesDrawTheCastersOnTheirSide)
     GetRenderBufferManager().ReleaseTempBuffer(map);
 }
 
+// The device's cube-face switch is on while a point light draws its faces and off for the other
+// lights' views, and is what it was once the map is drawn.
+TEST_F(ShadowCasterDrawingTest, PointLightFacesDrawWithTheCubeFaceSwitchOn)
+{
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    AddCaster(lit, Vector3f(0, 0.5f, 8));
+    AddCaster(lit, Vector3f(6, 2, 0));
+    ShadowLightValues point;
+    point.type = kShadowLightPoint;
+    point.position = Vector3f(3, 2, 0);
+    point.range = 20.0f;
+    for (const ShadowLightValues& light : {Sun(), SpotDown(), point})
+        for (const bool before : {false, true})
+        {
+            ShadowMapJobHeader header;
+            if (light.type == kShadowLightPoint)
+                header.format = kShadowFormatColorEncodedCube;
+            SetUpHeader(header, light, 1);
+            m_Caster.SetCubeFaceRendering(before);
+            g_CasterDraws.clear();
+            RenderTexture* map = RenderShadowMap(header, GetDefaultPassContext());
+            ASSERT_NE(nullptr, map) << light.type;
+            ASSERT_FALSE(g_CasterDraws.empty()) << light.type;
+            for (const CasterDraw& draw : g_CasterDraws)
+                EXPECT_EQ(light.type == kShadowLightPoint, draw.cubeFaceRendering) << light.type << " " << before;
+            EXPECT_EQ(before, m_Caster.IsCubeFaceRendering()) << light.type;
+            GetRenderBufferManager().ReleaseTempBuffer(map);
+        }
+    m_Caster.SetCubeFaceRendering(false);
+}
+
 // The light's command buffers run around its map: the before-map ones after the first clear, the
 // per-pass ones around the draws of the view their mask names (cascade k: 64 << k, face f: 1 << f,
 // the spot view: 1024), the after-map ones once the last view is drawn. Each buffer clears with
@@ -425,21 +458,9 @@ TEST_F(ShadowCasterDrawingTest, TheLightsCommandBuffersRunAtTheirPlacesAroundThe
                                                           {kLightEventAfterShadowMap, 0xFFFFFFFFu},
                                                           {kLightEventBeforeShadowMapPass, c.passMask},
                                                           {kLightEventAfterShadowMapPass, c.passMask}};
+        // Each buffer clears to red 10 + event.
         for (const auto& [event, mask] : events)
-        {
-            RenderingCommandBuffer* buffer = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Light");
-            // Colour (red = 10 + event, 0, 0, 1), the colour flag, depth 1, stencil 0.
-            const float color[4] = {10.0f + static_cast<float>(event), 0.0f, 0.0f, 1.0f};
-            uint8_t args[28] = {};
-            const uint32_t flags = 1;
-            const float depth = 1.0f;
-            std::memcpy(args, color, sizeof(color));
-            std::memcpy(args + 16, &flags, 4);
-            std::memcpy(args + 20, &depth, 4);
-            AppendRenderingCommand(*buffer, kRenderCommandClearRenderTarget, args, sizeof(args));
-            lists.AddBuffer(event, buffer, mask);
-            buffer->Release();
-        }
+            AddColorClearBuffer(lists, event, mask, 10.0f + static_cast<float>(event));
         ShadowMapJobHeader header;
         if (c.light.type == kShadowLightPoint)
             header.format = kShadowFormatColorEncodedCube;

@@ -107,6 +107,7 @@ TEST(GfxDeviceClient, MirroredAnswersEqualTheRealDevicesForEveryQuery)
         client.SetViewMatrix(TestMatrix(2));
         client.SetProjectionMatrix(TestMatrix(3));
         client.SetGlobalDepthBias(0.5f, 2.0f);
+        client.SetCubeFaceRendering(true);
         // The test asks the real device on this thread: it borrows it (the client's answers come
         // from its mirror either way).
         client.AcquireThreadOwnership();
@@ -118,6 +119,8 @@ TEST(GfxDeviceClient, MirroredAnswersEqualTheRealDevicesForEveryQuery)
         EXPECT_EQ(client.GetSRGBWrite(), real.GetSRGBWrite()) << threaded;
         EXPECT_EQ(client.GetUserBackfaceMode(), real.GetUserBackfaceMode()) << threaded;
         EXPECT_EQ(client.GetForcedCullMode(), real.GetForcedCullMode()) << threaded;
+        EXPECT_TRUE(client.IsCubeFaceRendering()) << threaded;
+        EXPECT_EQ(client.IsCubeFaceRendering(), real.IsCubeFaceRendering()) << threaded;
         EXPECT_TRUE(SameMatrix(client.GetWorldMatrix(), real.GetWorldMatrix())) << threaded;
         EXPECT_TRUE(SameMatrix(client.GetViewMatrix(), real.GetViewMatrix())) << threaded;
         EXPECT_TRUE(SameMatrix(client.GetProjectionMatrix(), real.GetProjectionMatrix())) << threaded;
