@@ -316,6 +316,9 @@ void OnEvent(int32_t code, intptr_t value)
             if (integration != nullptr && integration->onVRChangedEnableStatus != nullptr)
                 integration->onVRChangedEnableStatus(code == 10);
             break;
+        case 14:
+            CallVoid(kVRSDKDeviceEvent14, d.context, value);
+            break;
         case 15:
             DeleteDevice();
             break;

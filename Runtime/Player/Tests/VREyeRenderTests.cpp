@@ -517,11 +517,12 @@ TEST_F(VRPlayerFrames, UnderVRModeTheFrameLoopSendsTheGoldenEventSequence)
     PlayerLoop();
     PlayerLoop();
     GetVRDeviceManager().UnloadDevice();
-    // Enter; per frame update, fixed step, begin (after the late scripts), the eyes (viewport
-    // scale and first eye), post-render, end; then leave and shut down.
+    // Enter; per frame update, fixed step, begin (after the late scripts), the stereo camera's
+    // shared culling, the eyes (viewport scale and first eye), post-render, end; then leave and
+    // shut down.
     EXPECT_EQ(Describe(s_PlayerEvents), "2:0 10:0 2:0 "
-                                        "0:0 1:0 3:0 6:0 4:1 5:0 8:0 9:0 "
-                                        "0:1 1:0 3:1 6:0 4:1 5:1 8:1 9:1 "
+                                        "0:0 1:0 3:0 6:0 7:1 4:1 5:0 8:0 9:0 "
+                                        "0:1 1:0 3:1 6:0 7:1 4:1 5:1 8:1 9:1 "
                                         "2:0 2:0 11:0 2:0 15:0 ");
     // The camera rendered into the eye textures, which the device now has released.
     EXPECT_EQ(GetVRDevice(), nullptr);

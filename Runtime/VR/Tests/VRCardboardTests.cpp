@@ -31,6 +31,8 @@ struct FakeSdk
     // 11 + k mod 3 + 100 e.
     int32_t framesGiven = 0;
     int32_t binds = 0;
+    // Entry 74's calls: the context it was given and the value.
+    std::vector<std::pair<void*, intptr_t>> event14;
     int32_t submits = 0;
     int32_t distortCalls = 0;
     // The swap chain's buffer specs as the device described them.
@@ -126,6 +128,7 @@ bool LoadFakeSdk(VRSDKTable* table, const char* name)
         return static_cast<int32_t>(11 + (static_cast<int*>(frame) - g_Frames) + 100 * eye);
     });
     Fill(table, kVRSDKBindFrame, [](void*) { ++g_Sdk.binds; });
+    Fill(table, kVRSDKDeviceEvent14, [](void* context, intptr_t value) { g_Sdk.event14.emplace_back(context, value); });
     Fill(table, kVRSDKSubmitFrame, [](void*, void*, VRSDKMatrix) { ++g_Sdk.submits; });
     Fill(table, kVRSDKNow, []() { return int64_t{1000}; });
     Fill(table, kVRSDKHeadPoseAt, [](void*, int64_t) { return Rotation(g_Sdk.yaw); });
@@ -237,6 +240,20 @@ TEST_F(VRCardboardTest, EyeSurfacesAreTheSdksFrameBuffersAndTheAcquiredBufferPic
     EXPECT_FALSE(hooks.destroy(&eyes[0])) << "a surface is forgotten once destroyed";
     EXPECT_FALSE(hooks.destroy(&stranger));
     SetFramebufferColorTextureQuery(nullptr);
+}
+
+// The device's event 14 goes to the SDK's entry 74 with the context and the event's value; other
+// events do not reach it.
+TEST_F(VRCardboardTest, EventFourteenCallsTheSdksEntry74WithTheContext)
+{
+    VRDevice& device = Start();
+    RunFrame();
+    EXPECT_TRUE(g_Sdk.event14.empty());
+    ASSERT_NE(device.GetState().onEvent, nullptr);
+    device.GetState().onEvent(14, 5);
+    ASSERT_EQ(g_Sdk.event14.size(), 1u);
+    EXPECT_EQ(g_Sdk.event14[0].first, static_cast<void*>(&g_Context));
+    EXPECT_EQ(g_Sdk.event14[0].second, 5);
 }
 
 TEST_F(VRCardboardTest, WithoutTheIntegrationClassTheLoaderMovesOnToNone)
