@@ -450,6 +450,16 @@ protected:
     }
     // The platform's start-up from the device being ready to the first scene, with the build
     // listing these devices and the recording plug-in registered as a plug-in would.
+    // The player started under "-vrmode cardboard" over a viewer SDK, on a camera and a near quad.
+    void StartCardboardPlayer(const VRSDKIntegrationClass& sdk)
+    {
+        static constexpr const char* kCardboardMode[] = {"player", "-vrmode", "cardboard"};
+        SetCommandLineArguments(3, kCardboardMode);
+        VRSDKRegisterClass(kCardboardIntegrationClass, &sdk);
+        LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                       scenerender::Quad("Near", "0,0,1.5"));
+        StartPlayer({"cardboard", "None"});
+    }
     void StartPlayer(std::initializer_list<const char*> enabled)
     {
         // The frames run the unused-asset sweep the scene load queued; the test's own objects stay.
@@ -554,13 +564,8 @@ TEST_F(VRPlayerFrames, WithACardboardSdkThatNeverYieldsAFrameThePlayerKeepsRunni
     if (IsSkipped())
         GTEST_SKIP();
     LogCapture log;
-    static constexpr const char* kCardboardMode[] = {"player", "-vrmode", "cardboard"};
-    SetCommandLineArguments(3, kCardboardMode);
-    VRSDKRegisterClass(kCardboardIntegrationClass, &kNoFrameIntegration);
     s_NoFrameAcquires = 0;
-    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
-                   scenerender::Quad("Near", "0,0,1.5"));
-    StartPlayer({"cardboard", "None"});
+    StartCardboardPlayer(kNoFrameIntegration);
     ASSERT_NE(GetVRDevice(), nullptr);
     EXPECT_EQ(GetVRDeviceManager().GetCurrentDeviceName(), "cardboard");
     ASSERT_TRUE(GetVRDevice()->IsActive());
@@ -627,14 +632,9 @@ TEST_F(VRPlayerFrames, UnderCardboardTheEyesRenderIntoTheSdksFrameBuffers)
     if (IsSkipped())
         GTEST_SKIP();
     LogCapture log;
-    static constexpr const char* kCardboardMode[] = {"player", "-vrmode", "cardboard"};
-    SetCommandLineArguments(3, kCardboardMode);
     s_GlSdk = GlSdk();
-    VRSDKRegisterClass(kCardboardIntegrationClass, &kGlSdkIntegration);
-    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
-                   scenerender::Quad("Near", "0,0,1.5"));
+    StartCardboardPlayer(kGlSdkIntegration);
     ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.3f, 1.0f));
-    StartPlayer({"cardboard", "None"});
     ASSERT_NE(GetVRDevice(), nullptr);
     ASSERT_TRUE(GetVRDevice()->IsActive());
     for (int32_t frame = 0; frame < 3; ++frame)
