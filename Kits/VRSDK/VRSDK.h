@@ -84,6 +84,7 @@ enum VRSDKEntry : size_t
     kVRSDKApplyNeckModel = 71,      // VRSDKMatrix (void* context, VRSDKMatrix head, float factor)
     kVRSDKPause = 72,               // void (void* context)
     kVRSDKResume = 73,              // void (void* context)
+    kVRSDKDeviceEvent14 = 74,       // void (void* context, intptr_t value): the device's event 14
     kVRSDKRefreshViewer = 77,       // void (void* context)
     kVRSDKVendor = 78,              // const char* (void* context)
     kVRSDKModel = 79,               // const char* (void* context)

@@ -355,6 +355,13 @@ public:
     using StereoEnabledHook = bool (*)(const Camera& camera);
     static void SetStereoEnabledHook(StereoEnabledHook hook);
     bool GetStereoEnabled() const;
+    // Both eyes cull once, with the frustum that holds them both: stereo with the device's own eye
+    // matrices and both eyes targeted, or mirror mode.
+    bool UseSharedStereoCulling() const
+    {
+        return (GetStereoEnabled() && m_ImplicitStereoView && m_ImplicitStereoProjection && m_TargetEye == 3) ||
+               m_StereoMirrorMode;
+    }
     int32_t GetStereoActiveEye() const { return kMonoEye; }
     // The VR device's hidden-area mesh drawn into depth and stencil over the camera's viewport
     // rectangle, right after the camera's clear (the forward loop calls it); the device draws only
@@ -478,6 +485,10 @@ public:
     // intermediate renderers are cleared afterwards. A standalone render started from inside
     // another returns at once.
     void StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag);
+    // The standalone render of one eye of a stereo camera whose eyes share one cull: the first eye
+    // culls into results (for both eyes, kCullFlagStereo), the next renders from them. The caller
+    // clears the intermediate renderers after the last eye (GetIntermediateRenderers().Clear(0)).
+    void StandaloneRenderSharedCull(uint32_t flags, CullResults& results);
     // Renders the faces of target selected by faceMask (bit i: face i, in +X, -X, +Y, -Y, +Z, -Z
     // order) from the camera's position, field of view 90 and aspect 1, each face culled and
     // rendered on its own. target is a readable Cubemap (RGBA32, ARGB32, RGB24, RGBAFloat or
@@ -621,6 +632,8 @@ private:
     bool m_ForceIntoRT;
     bool m_StereoMirrorMode;
     bool m_IsRendering = false;
+    void StandaloneRenderWith(uint32_t flags, Shader* replacementShader, const core::string& replacementTag,
+                              CullResults* sharedResults);
     IntermediateRenderers m_IntermediateRenderers;
     bool m_IsCulling = false;
     bool m_HasNonJitteredProjection = false;

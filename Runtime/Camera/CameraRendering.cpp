@@ -348,6 +348,17 @@ void SetCameraHalosAndFlaresHook(CameraHalosAndFlaresHook hook) { gHalosAndFlare
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const core::string& replacementTag)
 {
+    StandaloneRenderWith(flags, replacementShader, replacementTag, nullptr);
+}
+
+void Camera::StandaloneRenderSharedCull(uint32_t flags, CullResults& results)
+{
+    StandaloneRenderWith(flags, nullptr, core::string(), &results);
+}
+
+void Camera::StandaloneRenderWith(uint32_t flags, Shader* replacementShader, const core::string& replacementTag,
+                                  CullResults* sharedResults)
+{
     if (gInStandaloneRender)
         return;
     gInStandaloneRender = true;
@@ -359,7 +370,9 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
         scene->ApplyPendingChanges();
     if (gExplicitRenderHook != nullptr)
         gExplicitRenderHook();
-    GetGlobalCallbackArrays().cameraPreCull.Invoke(*this);
+    // The pre-cull callbacks run before each cull: once for eyes that share one.
+    if (sharedResults == nullptr || !sharedResults->IsCullingDone())
+        GetGlobalCallbackArrays().cameraPreCull.Invoke(*this);
     const bool saveState = (flags & kRenderFlagNoStateSave) == 0;
     SavedCameraRenderState saved;
     if (saveState)
@@ -373,8 +386,14 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
     if (m_ImplicitAspect)
         ResetAspect();
     {
-        CullResults results;
-        CullForStandaloneRender(results, replacementShader, replacementTag);
+        // Shared results are culled once, for both eyes, by the first eye that renders from them;
+        // the intermediate renderers they hold stay until the caller is done with them.
+        CullResults ownResults;
+        CullResults& results = sharedResults != nullptr ? *sharedResults : ownResults;
+        if (sharedResults == nullptr)
+            CullForStandaloneRender(results, replacementShader, replacementTag);
+        else if (!results.IsCullingDone())
+            CullWithFlags(results, kCullFlagForceEvenIfCameraIsNotActive | kCullFlagStereo);
         const bool beganFrame = BeginFrameIfNeeded();
         if (!beganFrame || CurrentGraphicsDevice().IsValidState())
         {
@@ -383,7 +402,8 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
             UpdateVelocity();
             Render(results, renderFlags, DefaultPerformRenderFunction::Get());
         }
-        m_IntermediateRenderers.Clear(0);
+        if (sharedResults == nullptr)
+            m_IntermediateRenderers.Clear(0);
         if (beganFrame)
             CurrentGraphicsDevice().EndFrame();
     }

@@ -10,6 +10,7 @@
 #include "Kits/VRSDK/VRSDK.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VREyeSurfaceHooks.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -105,6 +106,13 @@ void DeleteDevice()
 bool OnMetal()
 {
     return IsGfxDevice() && GetGfxDevice().GetRendererType() == kGfxRendererMetal;
+}
+
+// The real device binds what the SDK bound behind its back only once it forgets its cached state.
+void ForgetDeviceState()
+{
+    if (IsGfxDevice())
+        GetUncheckedRealGfxDevice().InvalidateState();
 }
 
 // The SDK's recommended viewports and their angles; on the render thread (configure) each eye's
@@ -216,6 +224,7 @@ void SubmitFrame()
     if (d.frame == nullptr)
         return;
     CallVoid(kVRSDKSubmitFrame, d.frame, d.viewportList, d.published.headPose);
+    ForgetDeviceState();
     d.frame = nullptr;
 }
 
@@ -247,6 +256,7 @@ bool AcquireFrame(bool bind)
     {
         const int32_t id = Call<int32_t>(kVRSDKFrameBuffer, 0, d.frame, 0);
         CallVoid(kVRSDKBindFrame, d.frame);
+        ForgetDeviceState();
         const int32_t* found = std::find(d.frameBuffers, d.frameBuffers + 3, id);
         if (found != d.frameBuffers + 3)
             d.currentBuffer = static_cast<int32_t>(found - d.frameBuffers);
@@ -306,6 +316,9 @@ void OnEvent(int32_t code, intptr_t value)
             if (integration != nullptr && integration->onVRChangedEnableStatus != nullptr)
                 integration->onVRChangedEnableStatus(code == 10);
             break;
+        case 14:
+            CallVoid(kVRSDKDeviceEvent14, d.context, value);
+            break;
         case 15:
             DeleteDevice();
             break;
@@ -348,9 +361,6 @@ void OnRenderThreadEvent(int32_t code, intptr_t value)
             CheckRenderSize();
             d.sizeChanged = false;
             CreateSwapChain(d.halfWidth, d.height, d.published.samples);
-            // The first frame is held from the start, as the eye surfaces would take it.
-            if (d.frame == nullptr)
-                AcquireFrame(false);
             break;
         case 5:
             SubmitFrame();
@@ -460,6 +470,36 @@ void OnSessionStart(VRDeviceState* state)
     state->aspect = denominator != 0.0f
                         ? std::tan((d.angles[0].left + d.angles[1].right) * 0.5f * toRadians) / denominator
                         : 1.0f;
+}
+
+// An eye texture's surface is the SDK's: the first eye of a frame takes a new frame (set 0's first
+// eye makes the swap chain for the surface's size and samples), and the surface renders into the
+// texture of that eye's frame buffer. Set i's left frame buffer is remembered, so acquiring a frame
+// later tells which ring set it is.
+bool CreateEyeSurface(int32_t eye, int32_t setIndex, uint32_t* outNativeTexture, int32_t, const void* size, bool)
+{
+    if (!g_Cardboard || OnMetal() || size == nullptr || outNativeTexture == nullptr)
+        return false;
+    CardboardDevice& d = *g_Cardboard;
+    if (eye == 0 || d.frame == nullptr)
+    {
+        SubmitFrame();
+        if (eye == 0 && setIndex == 0)
+        {
+            VREyeSurfaceSize record;
+            std::memcpy(&record, size, sizeof(record));
+            CreateSwapChain(record.width, record.height, record.samples);
+        }
+        if (!AcquireFrame(false))
+            return false;
+    }
+    const int32_t framebuffer = Call<int32_t>(kVRSDKFrameBuffer, 0, d.frame, eye);
+    CallVoid(kVRSDKBindFrame, d.frame);
+    ForgetDeviceState();
+    *outNativeTexture = GetFramebufferColorTexture(static_cast<uint32_t>(framebuffer));
+    if (eye == 0 && setIndex >= 0 && setIndex < 3)
+        d.frameBuffers[setIndex] = framebuffer;
+    return true;
 }
 
 bool DestroyEyeSurface(int32_t, int32_t)
@@ -617,6 +657,7 @@ bool Initialize(VRDeviceState* state, bool /*enable*/)
     state->getTrackedNode = GetTrackedNode;
     state->getProjection = GetProjection;
     state->onSessionStart = OnSessionStart;
+    state->createEyeSurface = CreateEyeSurface;
     state->destroyEyeSurface = DestroyEyeSurface;
     state->getDistortionMesh = GetDistortionMesh;
     state->distortionMaterialChanged = DistortionMaterialChanged;

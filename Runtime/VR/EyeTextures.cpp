@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VREyeSurfaceHooks.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -101,9 +103,10 @@ int64_t EyeTextureManager::EstimateMemory(float scale) const
            m_AntiAliasing;
 }
 
-RenderTexture* EyeTextureManager::CreateEyeTexture(const char* name, int32_t layout, bool throughDevice,
-                                                   int32_t antiAliasing)
+RenderTexture* EyeTextureManager::CreateEyeTexture(RenderTexture*& slot, const char* name, int32_t layout,
+                                                   bool throughDevice, int32_t antiAliasing)
 {
+    slot = nullptr;
     RenderTexture* texture = Object::Produce<RenderTexture>();
     if (texture == nullptr)
         return nullptr;
@@ -129,11 +132,13 @@ RenderTexture* EyeTextureManager::CreateEyeTexture(const char* name, int32_t lay
     texture->SetAllocateWithVRDevice(throughDevice);
     texture->SetName(name);
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    slot = texture;
     if (texture->GetRuntimeMemorySize() == 0 || desc.width > GetGraphicsCaps().maxRenderTextureSize ||
         desc.height > GetGraphicsCaps().maxRenderTextureSize || !texture->Create())
     {
         texture->MainThreadCleanup();
         Object::Delete(texture);
+        slot = nullptr;
         return nullptr;
     }
     return texture;
@@ -149,7 +154,7 @@ bool EyeTextureManager::CreateSet(EyeTextureSet& set, int32_t layout, bool throu
         for (int32_t eye = 0; eye < 2; ++eye)
         {
             std::snprintf(name, sizeof(name), "RTEyeTexture%s%d", eye == 0 ? "Left" : "Right", index);
-            set.textures[eye] = CreateEyeTexture(name, kVREyeLayoutSeparate, throughDevice, antiAliasing);
+            CreateEyeTexture(set.textures[eye], name, kVREyeLayoutSeparate, throughDevice, antiAliasing);
             if (set.textures[eye] == nullptr)
                 return false;
         }
@@ -170,8 +175,7 @@ bool EyeTextureManager::CreateSet(EyeTextureSet& set, int32_t layout, bool throu
         set.layout = 0;
         return true;
     }
-    set.textures[0] = CreateEyeTexture(name, set.layout, throughDevice, antiAliasing);
-    return set.textures[0] != nullptr;
+    return CreateEyeTexture(set.textures[0], name, set.layout, throughDevice, antiAliasing) != nullptr;
 }
 
 bool EyeTextureManager::CreateTextures(float scale)
@@ -203,6 +207,7 @@ void EyeTextureManager::DestroySet(EyeTextureSet& set)
         Object::Delete(texture);
         texture = nullptr;
     }
+    set.surfaces[0] = set.surfaces[1] = nullptr;
     set.layout = 0;
 }
 
@@ -252,4 +257,44 @@ RenderTexture* EyeTextureManager::GetEyeTexture(int32_t eye) const
     if (m_Current->layout == kVREyeLayoutSeparate)
         return m_Current->textures[eye == 1 ? 1 : 0];
     return m_Current->textures[0];
+}
+
+bool EyeTextureManager::CreateEyeTextureSurface(const VRDeviceState& state, const RenderSurfaceBase* surface,
+                                                const VREyeSurfaceSize& size, bool flag, bool* outNotIntermediate,
+                                                uint32_t* outNativeTexture)
+{
+    if (surface == nullptr || surface->textureID == 0)
+        return false;
+    for (size_t index = 0; index < m_Ring.size(); ++index)
+    {
+        EyeTextureSet& set = m_Ring[index];
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            if (set.textures[eye] == nullptr || set.textures[eye]->GetTextureID() != surface->textureID)
+                continue;
+            set.surfaces[eye] = surface;
+            if (outNotIntermediate != nullptr)
+                *outNotIntermediate = !m_Intermediate;
+            if (state.createEyeSurface == nullptr)
+                return false;
+            return state.createEyeSurface(eye, static_cast<int32_t>(index), outNativeTexture, GetEffectiveLayout(),
+                                          &size, flag);
+        }
+    }
+    return false;
+}
+
+bool EyeTextureManager::DestroyEyeTextureSurface(const VRDeviceState& state, const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return false;
+    for (size_t index = 0; index < m_Ring.size(); ++index)
+        for (int32_t eye = 0; eye < 2; ++eye)
+            if (m_Ring[index].surfaces[eye] == surface)
+            {
+                m_Ring[index].surfaces[eye] = nullptr;
+                return state.destroyEyeSurface != nullptr &&
+                       state.destroyEyeSurface(eye, static_cast<int32_t>(index));
+            }
+    return false;
 }

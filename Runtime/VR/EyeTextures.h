@@ -14,10 +14,14 @@
 #include "Runtime/VR/VRDeviceBlocks.h"
 
 class RenderTexture;
+struct RenderSurfaceBase;
+struct VREyeSurfaceSize;
 
 struct EyeTextureSet
 {
     RenderTexture* textures[2] = {nullptr, nullptr};
+    // The colour surfaces the graphics back end made for the textures through the device.
+    const RenderSurfaceBase* surfaces[2] = {nullptr, nullptr};
     int32_t layout = 0;
 };
 
@@ -72,9 +76,20 @@ public:
     const EyeTextureSet* GetDeviceSet() const { return m_Intermediate ? m_DeviceSet : nullptr; }
     float GetScale() const { return m_Scale; }
 
+    // The graphics back end making (destroying) the colour surface of a ring texture allocated
+    // through the device: the surface is kept with its set and eye and the device's callback
+    // asked. False for a surface of no ring texture, or without the callback.
+    bool CreateEyeTextureSurface(const VRDeviceState& state, const RenderSurfaceBase* surface,
+                                 const VREyeSurfaceSize& size, bool flag, bool* outNotIntermediate,
+                                 uint32_t* outNativeTexture);
+    bool DestroyEyeTextureSurface(const VRDeviceState& state, const RenderSurfaceBase* surface);
+
 private:
     bool CreateSet(EyeTextureSet& set, int32_t layout, bool throughDevice, int32_t antiAliasing, int32_t index);
-    RenderTexture* CreateEyeTexture(const char* name, int32_t layout, bool throughDevice, int32_t antiAliasing);
+    // Made into `slot`, which holds the texture while its surfaces are made (the back end finds it
+    // there); null when it could not be made.
+    RenderTexture* CreateEyeTexture(RenderTexture*& slot, const char* name, int32_t layout, bool throughDevice,
+                                    int32_t antiAliasing);
     static void DestroySet(EyeTextureSet& set);
 
     std::vector<EyeTextureSet> m_Ring;

@@ -153,11 +153,29 @@ bool RenderStereoCameraInFrame(Camera& camera)
     g_Device->PresentEyeTextures();
     return true;
 }
+
+// The graphics back end's questions about the surfaces of render textures made through the device.
+bool CreateEyeSurfaceOfDevice(const RenderSurfaceBase* surface, const VREyeSurfaceSize& size, bool flag,
+                              bool* outNotIntermediate, uint32_t* outNativeTexture)
+{
+    EyeTextureManager* manager = g_Device != nullptr ? g_Device->GetEyeTextureManager() : nullptr;
+    return manager != nullptr && manager->CreateEyeTextureSurface(g_Device->GetState(), surface, size, flag,
+                                                                  outNotIntermediate, outNativeTexture);
+}
+
+bool DestroyEyeSurfaceOfDevice(const RenderSurfaceBase* surface)
+{
+    EyeTextureManager* manager = g_Device != nullptr ? g_Device->GetEyeTextureManager() : nullptr;
+    return manager != nullptr && manager->DestroyEyeTextureSurface(g_Device->GetState(), surface);
+}
+
+const VREyeSurfaceHooks kEyeSurfaceHooks = {CreateEyeSurfaceOfDevice, DestroyEyeSurfaceOfDevice};
 }  // namespace
 
 void SetVRDevice(VRDevice* device)
 {
     g_Device = device;
+    SetVREyeSurfaceHooks(device != nullptr ? &kEyeSurfaceHooks : nullptr);
     Camera::SetStereoEnabledHook(device != nullptr ? CameraRendersInStereo : nullptr);
     Camera::SetStereoOcclusionMeshHook(device != nullptr ? DrawOcclusionMeshOfDevice : nullptr);
     SetStereoCameraRenderer(device != nullptr ? RenderStereoCameraInFrame : nullptr);

@@ -102,7 +102,10 @@ struct VRDeviceState
     void (*onRenderThreadEvent)(int32_t code, intptr_t value);
     bool (*getTrackedNode)(int32_t index, VRTrackedNodeState* out);
     void (*onSessionStart)(VRDeviceState* state);
-    bool (*createEyeSurface)(int32_t eye, int32_t setIndex, int32_t layout, const void* size, bool flag);
+    // A ring texture's surface: the device may write its own native texture (0 leaves the back
+    // end's); `size` is the surface's 16-byte size record (width, height, samples, depth).
+    bool (*createEyeSurface)(int32_t eye, int32_t setIndex, uint32_t* outNativeTexture, int32_t layout,
+                             const void* size, bool flag);
     bool (*destroyEyeSurface)(int32_t eye, int32_t setIndex);
     bool (*getProjection)(int32_t eye, float* outMatrix, float nearPlane, float farPlane);
     bool (*shouldPause)();

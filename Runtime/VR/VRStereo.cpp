@@ -60,6 +60,26 @@ Matrix4x4f VRDevice::GetStereoViewMatrix(const Camera& camera, int32_t eye) cons
     return view;
 }
 
+namespace
+{
+// A perspective frustum's left and right sides moved out by `widen` x near at the near plane (so by
+// `widen` per unit of depth); any other matrix is left as it is.
+void WidenFrustumSides(Matrix4x4f& projection, float nearPlane, float widen)
+{
+    const float m00 = projection.Get(0, 0);
+    if (widen == 0.0f || m00 == 0.0f || projection.Get(3, 2) != -1.0f || projection.Get(3, 0) != 0.0f ||
+        projection.Get(3, 1) != 0.0f || projection.Get(3, 3) != 0.0f)
+        return;
+    const float width = 2.0f * nearPlane / m00;                // right - left
+    const float centre = projection.Get(0, 2) * width * 0.5f;  // (right + left) / 2
+    const float wider = width + 2.0f * widen * nearPlane;
+    if (!(wider > 0.0f) || !std::isfinite(wider))
+        return;
+    projection.Get(0, 0) = 2.0f * nearPlane / wider;
+    projection.Get(0, 2) = 2.0f * centre / wider;
+}
+}  // namespace
+
 Matrix4x4f VRDevice::GetStereoProjectionMatrix(const Camera& camera, int32_t eye) const
 {
     return GetStereoProjectionMatrix(camera, eye, 0.0f);
@@ -72,7 +92,10 @@ Matrix4x4f VRDevice::GetStereoProjectionMatrix(const Camera& camera, int32_t eye
     const float farPlane = camera.GetFar() + clipOffset;
     Matrix4x4f projection;
     if (m_State.getProjection != nullptr && m_State.getProjection(eye, projection.GetPtr(), nearPlane, farPlane))
+    {
+        WidenFrustumSides(projection, nearPlane, widen);
         return projection;
+    }
     const float fov = ProvidesFieldOfView() ? GetFieldOfView() : camera.GetFieldOfView();
     const float aspect = GetEyeAspect(camera.GetNormalizedViewportRect(), eye, 0);
     const double pi = 3.14159265358979323846;

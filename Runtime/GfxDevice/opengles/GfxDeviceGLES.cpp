@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/VREyeSurfaceHooks.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
@@ -125,7 +126,10 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(MemLabel::GfxDevice)
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (s_ProgramDevice == this)
+    {
         s_ProgramDevice = nullptr;
+        SetFramebufferColorTextureQuery(nullptr);
+    }
     // The main context owns what the device made.
     if (s_PlatformHooks.acquireMainContext != nullptr)
         s_PlatformHooks.acquireMainContext();
@@ -204,6 +208,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     m_ContextMap->MakeCurrent(m_Api, context);
     SetGlBoundStateDirtyFlag(&m_State.dirty);
     s_ProgramDevice = this;
+    SetFramebufferColorTextureQuery(FramebufferColorTexture);
     InitDeviceStates();
     GraphicsCaps& caps = GetGraphicsCaps();
     m_Renderer = IsGlLevelDesktop(m_Level) ? kGfxRendererOpenGLCore

@@ -323,6 +323,9 @@ private:
     void SetupRenderSurface(RenderSurfaceGLES& surface);
     bool CreateSurfaceObjects(RenderSurfaceGLES& surface);
     void ReleaseSurfaceObjects(RenderSurfaceGLES& surface);
+    bool OfferSurfaceToVRDevice(RenderSurfaceGLES& surface);
+    // The texture at colour attachment 0 of a framebuffer of the current context (0 for none).
+    static uint32_t FramebufferColorTexture(uint32_t framebuffer);
     // Removes a texture id and frees its record; the GL texture stays (another id names it).
     void ForgetTextureRecord(TextureID texture);
     void GenerateWaitingMips();

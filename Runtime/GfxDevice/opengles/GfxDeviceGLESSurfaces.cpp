@@ -11,6 +11,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/TextureHandleMap.h"
+#include "Runtime/GfxDevice/VREyeSurfaceHooks.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
 #include "Runtime/Image/ImageFormat.h"
@@ -172,7 +173,68 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface,
     if (s.formatRow == kGlFormatUnsupported)
         return false;
     SetupRenderSurface(s);
+    if ((s.flags & kSurfaceVRDevice) != 0 && OfferSurfaceToVRDevice(s))
+        return true;
     return CreateSurfaceObjects(s);
+}
+
+// A render texture allocated through the VR device: the device learns of its surface, and when it
+// answers a texture of its own (a single-sampled 2D surface only) the surface renders into that
+// texture, which the device keeps owning.
+bool GfxDeviceGLES::OfferSurfaceToVRDevice(RenderSurfaceGLES& s)
+{
+    const VREyeSurfaceHooks& hooks = GetVREyeSurfaceHooks();
+    if (hooks.create == nullptr)
+        return false;
+    const VREyeSurfaceSize size{s.width, s.height, s.samples, s.depth};
+    bool notIntermediate = false;
+    uint32_t native = 0;
+    if (!hooks.create(&s, size, (s.flags & kSurfaceSRGB) != 0, &notIntermediate, &native) || native == 0)
+        return false;
+    const int32_t dimension = s.dimension > 0 ? s.dimension : kGlTexDim2D;
+    if (s.textureID == 0 || s.samples > 1 || dimension != kGlTexDim2D)
+        return false;
+    const GlTranslation& translation = m_Api.Translation();
+    const uint32_t target = translation.TextureTarget(kGlTexDim2D);
+    TextureRecordGLES* record = FindOrCreateTexture(s.textureID, target);
+    if (record->name != 0 && record->name != kGlInvalidName && record->ownsName && record->name != native)
+        m_Api.DeleteGlTexture(record->name);
+    record->name = native;
+    record->target = target;
+    record->ownsName = false;
+    record->internalFormat = translation.FormatRow(s.formatRow).internalFormat;
+    record->width = s.width;
+    record->height = s.height;
+    record->depth = 1;
+    record->mipCount = 1;
+    record->formatRow = s.formatRow;
+    return true;
+}
+
+uint32_t GfxDeviceGLES::FramebufferColorTexture(uint32_t framebuffer)
+{
+    if (gGlApi == nullptr || framebuffer == 0)
+        return 0;
+    const GlEntryPoints& gl = gGlApi->gl;
+    if (gl.glGetFramebufferAttachmentParameteriv == nullptr)
+        return 0;
+    GLint previous = 0, bound = 0;
+    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLint type = GL_NONE, name = 0;
+    // A name that is no framebuffer binds nothing; the bound one's attachment is not asked then.
+    if (static_cast<uint32_t>(bound) == framebuffer)
+    {
+        gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_TEXTURE)
+            gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<uint32_t>(previous));
+    for (int32_t i = 0; i < 8 && gl.glGetError() != GL_NO_ERROR; ++i) {}
+    return type == GL_TEXTURE ? static_cast<uint32_t>(name) : 0;
 }
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags)
@@ -199,6 +261,16 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     RenderSurfaceGLES& s = *GlesSurface(surface);
+    if ((s.flags & kSurfaceVRDevice) != 0 && s.colorSurface != 0)
+        if (const VREyeSurfaceHooks& hooks = GetVREyeSurfaceHooks(); hooks.destroy != nullptr)
+        {
+            // A device texture stays with the device when it says it owns it; one it gives up is
+            // deleted with the surface.
+            const bool deviceOwns = hooks.destroy(surface);
+            TextureRecordGLES* record = s.textureID != 0 ? FindTexture(s.textureID) : nullptr;
+            if (!deviceOwns && record != nullptr && !record->ownsName)
+                record->ownsName = true;
+        }
     if (m_ContextMap != nullptr)
         m_ContextMap->NotifySurfaceDestroyed(s);
     ReleaseSurfaceObjects(s);

@@ -450,6 +450,16 @@ protected:
     }
     // The platform's start-up from the device being ready to the first scene, with the build
     // listing these devices and the recording plug-in registered as a plug-in would.
+    // The player started under "-vrmode cardboard" over a viewer SDK, on a camera and a near quad.
+    void StartCardboardPlayer(const VRSDKIntegrationClass& sdk)
+    {
+        static constexpr const char* kCardboardMode[] = {"player", "-vrmode", "cardboard"};
+        SetCommandLineArguments(3, kCardboardMode);
+        VRSDKRegisterClass(kCardboardIntegrationClass, &sdk);
+        LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
+                       scenerender::Quad("Near", "0,0,1.5"));
+        StartPlayer({"cardboard", "None"});
+    }
     void StartPlayer(std::initializer_list<const char*> enabled)
     {
         // The frames run the unused-asset sweep the scene load queued; the test's own objects stay.
@@ -517,11 +527,12 @@ TEST_F(VRPlayerFrames, UnderVRModeTheFrameLoopSendsTheGoldenEventSequence)
     PlayerLoop();
     PlayerLoop();
     GetVRDeviceManager().UnloadDevice();
-    // Enter; per frame update, fixed step, begin (after the late scripts), the eyes (viewport
-    // scale and first eye), post-render, end; then leave and shut down.
+    // Enter; per frame update, fixed step, begin (after the late scripts), the stereo camera's
+    // shared culling, the eyes (viewport scale and first eye), post-render, end; then leave and
+    // shut down.
     EXPECT_EQ(Describe(s_PlayerEvents), "2:0 10:0 2:0 "
-                                        "0:0 1:0 3:0 6:0 4:1 5:0 8:0 9:0 "
-                                        "0:1 1:0 3:1 6:0 4:1 5:1 8:1 9:1 "
+                                        "0:0 1:0 3:0 6:0 7:1 4:1 5:0 8:0 9:0 "
+                                        "0:1 1:0 3:1 6:0 7:1 4:1 5:1 8:1 9:1 "
                                         "2:0 2:0 11:0 2:0 15:0 ");
     // The camera rendered into the eye textures, which the device now has released.
     EXPECT_EQ(GetVRDevice(), nullptr);
@@ -553,13 +564,8 @@ TEST_F(VRPlayerFrames, WithACardboardSdkThatNeverYieldsAFrameThePlayerKeepsRunni
     if (IsSkipped())
         GTEST_SKIP();
     LogCapture log;
-    static constexpr const char* kCardboardMode[] = {"player", "-vrmode", "cardboard"};
-    SetCommandLineArguments(3, kCardboardMode);
-    VRSDKRegisterClass(kCardboardIntegrationClass, &kNoFrameIntegration);
     s_NoFrameAcquires = 0;
-    LoadFrameScene(std::string("Cam @0,0,0\n") + scenerender::CameraLine("depth=0") +
-                   scenerender::Quad("Near", "0,0,1.5"));
-    StartPlayer({"cardboard", "None"});
+    StartCardboardPlayer(kNoFrameIntegration);
     ASSERT_NE(GetVRDevice(), nullptr);
     EXPECT_EQ(GetVRDeviceManager().GetCurrentDeviceName(), "cardboard");
     ASSERT_TRUE(GetVRDevice()->IsActive());
@@ -571,6 +577,99 @@ TEST_F(VRPlayerFrames, WithACardboardSdkThatNeverYieldsAFrameThePlayerKeepsRunni
     EXPECT_EQ(log.CountOf(message), atStart + 3);
     EXPECT_GT(s_NoFrameAcquires, 3);
     EXPECT_TRUE(GetVRDevice()->IsActive());
+}
+
+// A Cardboard viewer SDK with one frame of two GL frame buffers (one per eye), each over a texture
+// of its own filled with magenta when the swap chain is made.
+struct GlSdk
+{
+    GLuint textures[2] = {0, 0};
+    GLuint framebuffers[2] = {0, 0};
+    int32_t submits = 0;
+};
+GlSdk s_GlSdk;
+int s_GlSdkContext = 0, s_GlSdkSwapChain = 0, s_GlSdkFrame = 0;
+constexpr int32_t kGlSdkSize = 256;
+bool LoadGlSdk(VRSDKTable* table, const char*)
+{
+    table->entries[kVRSDKCreateContext] = reinterpret_cast<void*>(+[]() -> void* { return &s_GlSdkContext; });
+    table->entries[kVRSDKGetRenderSize] = reinterpret_cast<void*>(+[](void*) { return VRSDKSize{128, 64}; });
+    table->entries[kVRSDKCreateSwapChain] = reinterpret_cast<void*>(+[](void*, void**, int32_t) -> void* {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            if (s_GlSdk.textures[eye] != 0)
+                continue;
+            glGenTextures(1, &s_GlSdk.textures[eye]);
+            glBindTexture(GL_TEXTURE_2D, s_GlSdk.textures[eye]);
+            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kGlSdkSize, kGlSdkSize);
+            glGenFramebuffers(1, &s_GlSdk.framebuffers[eye]);
+            glBindFramebuffer(GL_FRAMEBUFFER, s_GlSdk.framebuffers[eye]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s_GlSdk.textures[eye], 0);
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        return &s_GlSdkSwapChain;
+    });
+    table->entries[kVRSDKViewportAngles] =
+        reinterpret_cast<void*>(+[](void*) { return VRSDKAngles{40.0f, 40.0f, 45.0f, 45.0f}; });
+    table->entries[kVRSDKAcquireFrame] = reinterpret_cast<void*>(+[](void*) -> void* { return &s_GlSdkFrame; });
+    table->entries[kVRSDKFrameBuffer] = reinterpret_cast<void*>(
+        +[](void*, int32_t eye) { return static_cast<int32_t>(s_GlSdk.framebuffers[eye == 1 ? 1 : 0]); });
+    table->entries[kVRSDKSubmitFrame] =
+        reinterpret_cast<void*>(+[](void*, void*, VRSDKMatrix) { ++s_GlSdk.submits; });
+    return true;
+}
+const VRSDKIntegrationClass kGlSdkIntegration = {LoadGlSdk, nullptr, nullptr};
+
+// Under "-vrmode cardboard" on the OpenGL ES device the eye textures are the SDK's: each eye's
+// camera render (its clear) lands in the texture of that eye's frame buffer, which the frame then
+// submits; the eye textures' own reads see the same texels.
+TEST_F(VRPlayerFrames, UnderCardboardTheEyesRenderIntoTheSdksFrameBuffers)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LogCapture log;
+    s_GlSdk = GlSdk();
+    StartCardboardPlayer(kGlSdkIntegration);
+    ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.3f, 1.0f));
+    ASSERT_NE(GetVRDevice(), nullptr);
+    ASSERT_TRUE(GetVRDevice()->IsActive());
+    for (int32_t frame = 0; frame < 3; ++frame)
+        PlayerLoop();
+    EXPECT_GE(s_GlSdk.submits, 2);
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        SCOPED_TRACE(eye);
+        RenderTexture* texture = GetVRDevice()->GetEyeTexture(eye);
+        ASSERT_NE(texture, nullptr);
+        const int32_t width = std::min(texture->GetWidth(), kGlSdkSize);
+        const int32_t height = std::min(texture->GetHeight(), kGlSdkSize);
+        ASSERT_NE(s_GlSdk.framebuffers[eye], 0u);
+        std::vector<uint8_t> sdk(static_cast<size_t>(width) * height * 4, 0);
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s_GlSdk.framebuffers[eye]);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, sdk.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+        m_Device->InvalidateState();
+        // Nothing of the magenta fill is left where the eye rendered: the camera's clear is there.
+        size_t magenta = 0, clear = 0;
+        for (size_t i = 0; i < sdk.size(); i += 4)
+        {
+            magenta += sdk[i] == 255 && sdk[i + 1] == 0 && sdk[i + 2] == 255 ? 1 : 0;
+            clear += std::abs(sdk[i] - 26) <= 2 && std::abs(sdk[i + 1] - 26) <= 2 && std::abs(sdk[i + 2] - 77) <= 2 ? 1 : 0;
+        }
+        EXPECT_EQ(magenta, 0u);
+        EXPECT_EQ(clear, sdk.size() / 4);
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        const std::vector<uint8_t> engine = ReadPixels(0, 0, width, height);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        EXPECT_EQ(engine, sdk);
+    }
 }
 
 TEST_F(VRPlayerFrames, WithNoEnabledDevicesNothingOfVRRunsInTheFrame)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+
 namespace
 {
 FakeHmdSettings g_Settings;
@@ -28,6 +30,16 @@ void GetControllerStates(VRControllerState* buffer, int32_t count)
         buffer[i] = g_Settings.controllers[i];
 }
 
+bool GetProjection(int32_t, float* out, float nearPlane, float farPlane)
+{
+    const float* sides = g_Settings.projectionSides;
+    Matrix4x4f m;
+    m.SetFrustum(sides[0] * nearPlane, sides[1] * nearPlane, sides[2] * nearPlane, sides[3] * nearPlane, nearPlane,
+                 farPlane);
+    std::memcpy(out, m.GetPtr(), 16 * sizeof(float));
+    return true;
+}
+
 bool Initialize(VRDeviceState* state, bool)
 {
     ++g_Record.initializeCalls;
@@ -47,6 +59,8 @@ bool Initialize(VRDeviceState* state, bool)
     state->onEvent = OnEvent;
     state->onSessionStart = OnSessionStart;
     state->shouldPause = ShouldPauseNever;
+    if (g_Settings.providesProjection)
+        state->getProjection = GetProjection;
     if (g_Settings.reportsControllers)
     {
         state->wantsTrackedNodes = 1;

@@ -19,6 +19,10 @@ struct FakeHmdSettings
     int32_t supportedLayouts = kVREyeLayoutSeparate;
     float renderScaleOffset = 0.0f;
     int32_t fenceMode = 0;
+    // A projection of its own for every eye (getProjection): the frustum whose sides at the near
+    // plane are these multiples of near (left, right, bottom, top; left and bottom negative).
+    bool providesProjection = false;
+    float projectionSides[4] = {-0.9f, 1.1f, -0.8f, 0.7f};
     // Controllers reported through getControllerStates (none installed when false).
     bool reportsControllers = false;
     std::vector<VRControllerState> controllers;

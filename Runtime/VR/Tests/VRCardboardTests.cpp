@@ -3,6 +3,9 @@
 // costs a bounded wait and a logged error, not the player; and controllers reach Input as
 // joysticks.
 #include "Kits/VRSDK/VRSDK.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VREyeSurfaceHooks.h"
+#include "Runtime/VR/EyeTextures.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/TimeAndInput/KeyNames.h"
@@ -24,6 +27,12 @@ struct FakeSdk
     // distance from the centre) or one that never reaches any target.
     bool distortionDiverges = false;
     int32_t acquireCalls = 0;
+    // Frames given out so far: frame k is buffer k mod 3 of the chain, whose eye e is frame buffer
+    // 11 + k mod 3 + 100 e.
+    int32_t framesGiven = 0;
+    int32_t binds = 0;
+    // Entry 74's calls: the context it was given and the value.
+    std::vector<std::pair<void*, intptr_t>> event14;
     int32_t submits = 0;
     int32_t distortCalls = 0;
     // The swap chain's buffer specs as the device described them.
@@ -41,7 +50,7 @@ struct FakeSdk
     int32_t sourceSets = 0;
 };
 FakeSdk g_Sdk;
-int g_Context, g_Viewport, g_List, g_SwapChain, g_Frame;
+int g_Context, g_Viewport, g_List, g_SwapChain, g_Frames[3];
 
 FakeSdk::Spec& SpecOf(void* spec)
 {
@@ -83,6 +92,7 @@ bool LoadFakeSdk(VRSDKTable* table, const char* name)
         g_Sdk.chainBuffers = specs != nullptr ? count : 0;
         return &g_SwapChain;
     });
+    Fill(table, kVRSDKDestroySwapChain, [](void** chain) { *chain = nullptr; });
     Fill(table, kVRSDKSetMultiview, [](void*, int32_t) { return g_Sdk.multiviewAvailable; });
     Fill(table, kVRSDKCreateBufferSpec, [](void*) -> void* {
         g_Sdk.specs.emplace_back();
@@ -112,8 +122,13 @@ bool LoadFakeSdk(VRSDKTable* table, const char* name)
     });
     Fill(table, kVRSDKAcquireFrame, [](void*) -> void* {
         ++g_Sdk.acquireCalls;
-        return g_Sdk.frameReady ? &g_Frame : nullptr;
+        return g_Sdk.frameReady ? &g_Frames[g_Sdk.framesGiven++ % 3] : nullptr;
     });
+    Fill(table, kVRSDKFrameBuffer, [](void* frame, int32_t eye) {
+        return static_cast<int32_t>(11 + (static_cast<int*>(frame) - g_Frames) + 100 * eye);
+    });
+    Fill(table, kVRSDKBindFrame, [](void*) { ++g_Sdk.binds; });
+    Fill(table, kVRSDKDeviceEvent14, [](void* context, intptr_t value) { g_Sdk.event14.emplace_back(context, value); });
     Fill(table, kVRSDKSubmitFrame, [](void*, void*, VRSDKMatrix) { ++g_Sdk.submits; });
     Fill(table, kVRSDKNow, []() { return int64_t{1000}; });
     Fill(table, kVRSDKHeadPoseAt, [](void*, int64_t) { return Rotation(g_Sdk.yaw); });
@@ -162,6 +177,84 @@ protected:
         device->EndFrame();
     }
 };
+
+// The graphics back end offers the eye textures' surfaces to the device: the first eye's takes a
+// frame (set 0's makes the swap chain for the surface), each surface gets the texture of its eye's
+// frame buffer, and the frame buffer the render thread acquires after a frame picks the ring set
+// the next frame renders into.
+TEST_F(VRCardboardTest, EyeSurfacesAreTheSdksFrameBuffersAndTheAcquiredBufferPicksTheRingSet)
+{
+    SetFramebufferColorTextureQuery([](uint32_t framebuffer) { return framebuffer + 1000u; });
+    VRDevice& device = Start();
+    RunFrame();
+    EyeTextureManager* manager = device.GetEyeTextureManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->HasTextures());
+    const VREyeSurfaceHooks& hooks = GetVREyeSurfaceHooks();
+    ASSERT_NE(hooks.create, nullptr);
+    ASSERT_NE(hooks.destroy, nullptr);
+
+    RenderSurfaceBase stranger{};
+    stranger.textureID = 0x7777;
+    RenderSurfaceBase eyes[2] = {};
+    eyes[0].textureID = manager->GetEyeTexture(0)->GetTextureID();
+    eyes[1].textureID = manager->GetEyeTexture(1)->GetTextureID();
+    const VREyeSurfaceSize size{600, 700, 2, 1};
+    bool notIntermediate = false;
+    uint32_t native = 0;
+    const int32_t framesBefore = g_Sdk.framesGiven;
+    EXPECT_FALSE(hooks.create(&stranger, size, false, &notIntermediate, &native));
+    EXPECT_EQ(g_Sdk.framesGiven, framesBefore);
+
+    g_Sdk.framesGiven = 0;
+    const int32_t chains = g_Sdk.swapChains;
+    ASSERT_TRUE(hooks.create(&eyes[0], size, false, &notIntermediate, &native));
+    EXPECT_TRUE(notIntermediate);
+    EXPECT_EQ(native, 1011u);
+    EXPECT_EQ(g_Sdk.swapChains, chains + 1);   // two samples now: a new chain of the surface's size
+    ASSERT_FALSE(g_Sdk.specs.empty());
+    EXPECT_EQ(g_Sdk.specs.back().size.width, 600);
+    EXPECT_EQ(g_Sdk.specs.back().size.height, 700);
+    EXPECT_EQ(g_Sdk.specs.back().samples, 2);
+    ASSERT_TRUE(hooks.create(&eyes[1], size, false, &notIntermediate, &native));
+    EXPECT_EQ(native, 1111u);   // the same frame's right buffer
+    EXPECT_EQ(g_Sdk.framesGiven, 1);
+
+    // Sets 1 and 2 as a ring of three has them: each first eye takes the next frame.
+    VRDeviceState& state = device.GetState();
+    ASSERT_NE(state.createEyeSurface, nullptr);
+    EXPECT_TRUE(state.createEyeSurface(0, 1, &native, kVREyeLayoutSeparate, &size, false));
+    EXPECT_EQ(native, 1012u);
+    EXPECT_TRUE(state.createEyeSurface(0, 2, &native, kVREyeLayoutSeparate, &size, false));
+    EXPECT_EQ(native, 1013u);
+
+    std::vector<int32_t> frameIndices;
+    for (int32_t frame = 0; frame < 5; ++frame)
+    {
+        RunFrame();
+        frameIndices.push_back(state.frameIndex - 1);   // the index the frame ran with
+    }
+    EXPECT_EQ(frameIndices, (std::vector<int32_t>{0, 0, 1, 2, 0}));
+
+    EXPECT_TRUE(hooks.destroy(&eyes[0]));
+    EXPECT_FALSE(hooks.destroy(&eyes[0])) << "a surface is forgotten once destroyed";
+    EXPECT_FALSE(hooks.destroy(&stranger));
+    SetFramebufferColorTextureQuery(nullptr);
+}
+
+// The device's event 14 goes to the SDK's entry 74 with the context and the event's value; other
+// events do not reach it.
+TEST_F(VRCardboardTest, EventFourteenCallsTheSdksEntry74WithTheContext)
+{
+    VRDevice& device = Start();
+    RunFrame();
+    EXPECT_TRUE(g_Sdk.event14.empty());
+    ASSERT_NE(device.GetState().onEvent, nullptr);
+    device.GetState().onEvent(14, 5);
+    ASSERT_EQ(g_Sdk.event14.size(), 1u);
+    EXPECT_EQ(g_Sdk.event14[0].first, static_cast<void*>(&g_Context));
+    EXPECT_EQ(g_Sdk.event14[0].second, 5);
+}
 
 TEST_F(VRCardboardTest, WithoutTheIntegrationClassTheLoaderMovesOnToNone)
 {

@@ -277,9 +277,20 @@ TEST_F(VRCullingTest, TheCullingFrustumHoldsTheEyesSkewedSidesFarBeyondTheConver
 Matrix4x4f g_CulledWith;
 int32_t g_Culls = 0;
 
-// A stereo camera's eyes cull with the shared frustum; afterwards the camera's culling matrix is
-// its own again, and one a script set is kept for the eyes.
-TEST_F(VRCullingTest, StereoCamerasCullBothEyesWithTheSharedFrustum)
+// The events the plug-in was told of shared culling (event 7), in order.
+std::vector<intptr_t> SharedCullingEvents()
+{
+    std::vector<intptr_t> values;
+    for (const auto& [code, value] : FakeHmdLog().events)
+        if (code == kVREventSharedCulling)
+            values.push_back(value);
+    return values;
+}
+
+// A stereo camera's eyes share one cull with the shared frustum, and the plug-in is told; afterwards
+// the camera's culling matrix is its own again, and one a script set is kept for that cull. A camera
+// that targets one eye only culls each eye with its own matrices.
+TEST_F(VRCullingTest, StereoCamerasCullBothEyesOnceWithTheSharedFrustum)
 {
     Camera& camera = MakeCamera();
     VRDevice& device = Start();
@@ -293,19 +304,62 @@ TEST_F(VRCullingTest, StereoCamerasCullBothEyesWithTheSharedFrustum)
     Matrix4x4f shared;
     MultiplyMatrices4x4(culling.projection, culling.view, shared);
     g_Culls = 0;
+    FakeHmdLog().events.clear();
     ASSERT_TRUE(RenderCameraEyes(camera));
-    EXPECT_EQ(g_Culls, 2);
+    EXPECT_EQ(g_Culls, 1);
     EXPECT_TRUE(CompareApproximately(g_CulledWith, shared, 1e-5f));
     EXPECT_TRUE(camera.IsCullingMatrixImplicit());
+    EXPECT_EQ(SharedCullingEvents(), std::vector<intptr_t>{1});
 
     Matrix4x4f own;
     own.SetIdentity();
     own.Get(0, 0) = 3.0f;
     camera.SetCullingMatrix(own);
+    g_Culls = 0;
     ASSERT_TRUE(RenderCameraEyes(camera));
+    EXPECT_EQ(g_Culls, 1);
     EXPECT_TRUE(CompareApproximately(g_CulledWith, own, 1e-6f));
     EXPECT_FALSE(camera.IsCullingMatrixImplicit());
+    camera.ResetCullingMatrix();
+
+    camera.SetTargetEye(1);
+    g_Culls = 0;
+    FakeHmdLog().events.clear();
+    ASSERT_TRUE(RenderCameraEyes(camera));
+    EXPECT_EQ(g_Culls, 2);
+    Matrix4x4f rightEye;
+    MultiplyMatrices4x4(device.GetStereoProjectionMatrix(camera, 1), device.GetStereoViewMatrix(camera, 1), rightEye);
+    EXPECT_TRUE(CompareApproximately(g_CulledWith, rightEye, 1e-5f));
+    EXPECT_EQ(SharedCullingEvents(), std::vector<intptr_t>{0});
     GetGlobalCallbackArrays().cameraPreCull.Unregister(record);
+}
+
+// A plug-in's own centre-eye projection opens by the eyes' convergence skew as the engine's own
+// does: half the separation over the convergence distance per unit of depth on each side; the top
+// and bottom stay the plug-in's.
+TEST_F(VRCullingTest, APluginsOwnCentreProjectionOpensByTheEyesSkew)
+{
+    ResetFakeHmd();
+    FakeHmd().providesProjection = true;
+    Camera& camera = MakeCamera();
+    VRDevice& device = Start();
+    const VRStereoCulling culling = device.GetStereoCullingParameters(camera);
+    const Matrix4x4f& m = culling.projection;
+    ASSERT_FLOAT_EQ(m.Get(3, 2), -1.0f);
+    const float nearPlane = m.Get(2, 3) / (m.Get(2, 2) - 1.0f);
+    const float width = 2.0f * nearPlane / m.Get(0, 0), centre = m.Get(0, 2) * width * 0.5f;
+    const float height = 2.0f * nearPlane / m.Get(1, 1), middle = m.Get(1, 2) * height * 0.5f;
+    const float skew = 0.5f * camera.GetStereoSeparation() / camera.GetStereoConvergence();
+    const float* sides = FakeHmd().projectionSides;
+    EXPECT_NEAR((centre - width * 0.5f) / nearPlane, sides[0] - skew, 1e-4f);
+    EXPECT_NEAR((centre + width * 0.5f) / nearPlane, sides[1] + skew, 1e-4f);
+    EXPECT_NEAR((middle - height * 0.5f) / nearPlane, sides[2], 1e-4f);
+    EXPECT_NEAR((middle + height * 0.5f) / nearPlane, sides[3], 1e-4f);
+    // The eyes' own projections are the plug-in's as it gave them.
+    Matrix4x4f plugin;
+    plugin.SetFrustum(sides[0] * camera.GetNear(), sides[1] * camera.GetNear(), sides[2] * camera.GetNear(),
+                      sides[3] * camera.GetNear(), camera.GetNear(), camera.GetFar());
+    EXPECT_TRUE(CompareApproximately(device.GetStereoProjectionMatrix(camera, 0), plugin, 1e-6f));
 }
 }  // namespace
 

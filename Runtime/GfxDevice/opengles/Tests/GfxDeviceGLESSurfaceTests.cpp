@@ -11,6 +11,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
+#include "Runtime/GfxDevice/VREyeSurfaceHooks.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 
 namespace
@@ -508,4 +509,160 @@ TEST_F(GlesSurfaces, GrabsFromAMultisampledBackBufferResolveFirst)
     }
     api.DeleteRenderbuffer(colorRB);
     api.DeleteRenderbuffer(depthRB);
+}
+
+namespace
+{
+// A VR device that answers every surface offered with a texture of its own (0 gives none) and
+// says on destroy whether it keeps owning it.
+struct FakeEyeSurfaceDevice
+{
+    uint32_t native = 0;
+    bool ownsOnDestroy = true;
+    int32_t offers = 0, destroys = 0;
+    VREyeSurfaceSize size;
+    const RenderSurfaceBase* offered = nullptr;
+    const RenderSurfaceBase* destroyed = nullptr;
+};
+FakeEyeSurfaceDevice g_EyeDevice;
+
+const VREyeSurfaceHooks kFakeEyeSurfaceHooks = {
+    [](const RenderSurfaceBase* surface, const VREyeSurfaceSize& size, bool, bool*, uint32_t* native) {
+        ++g_EyeDevice.offers;
+        g_EyeDevice.offered = surface;
+        g_EyeDevice.size = size;
+        *native = g_EyeDevice.native;
+        return true;
+    },
+    [](const RenderSurfaceBase* surface) {
+        ++g_EyeDevice.destroys;
+        g_EyeDevice.destroyed = surface;
+        return g_EyeDevice.ownsOnDestroy;
+    }};
+
+class GlesVREyeSurfaces : public GlesSurfaces
+{
+protected:
+    void SetUp() override
+    {
+        GlesSurfaces::SetUp();
+        g_EyeDevice = FakeEyeSurfaceDevice();
+        SetVREyeSurfaceHooks(&kFakeEyeSurfaceHooks);
+    }
+    void TearDown() override
+    {
+        SetVREyeSurfaceHooks(nullptr);
+        for (GLuint framebuffer : m_Framebuffers)
+            glDeleteFramebuffers(1, &framebuffer);
+        for (GLuint texture : m_GlTextures)
+            if (glIsTexture(texture))
+                glDeleteTextures(1, &texture);
+        GlesSurfaces::TearDown();
+    }
+    // A texture and a framebuffer with it at colour attachment 0, made as an SDK would.
+    GLuint DeviceTexture(GLuint* framebuffer = nullptr)
+    {
+        GLuint texture = 0, fb = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 8, 8);
+        glGenFramebuffers(1, &fb);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        m_GlTextures.push_back(texture);
+        m_Framebuffers.push_back(fb);
+        if (framebuffer != nullptr)
+            *framebuffer = fb;
+        m_Device->InvalidateState();
+        return texture;
+    }
+    RenderSurfaceHandle EyeSurface(uint32_t flags = kSurfaceVRDevice, int32_t samples = 1)
+    {
+        m_Surfaces.push_back(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, samples, 2,
+                                                                kRTFormatARGB32, flags, flags));
+        return m_Surfaces.back();
+    }
+    void Destroy(RenderSurfaceHandle surface)
+    {
+        auto it = std::find(m_Surfaces.begin(), m_Surfaces.end(), surface);
+        ASSERT_NE(it, m_Surfaces.end());
+        m_Device->DestroyRenderSurface(*it);
+        m_Surfaces.erase(it);
+    }
+    std::vector<GLuint> m_GlTextures, m_Framebuffers;
+};
+}  // namespace
+
+TEST_F(GlesVREyeSurfaces, ASurfaceMadeThroughTheVRDeviceRendersIntoTheDevicesTextureWhichOutlivesIt)
+{
+    GfxDeviceGLES& d = *m_Device;
+    GLuint framebuffer = 0;
+    g_EyeDevice.native = DeviceTexture(&framebuffer);
+    EXPECT_EQ(GetFramebufferColorTexture(framebuffer), g_EyeDevice.native);
+
+    RenderSurfaceHandle surface = EyeSurface();
+    EXPECT_EQ(g_EyeDevice.offers, 1);
+    EXPECT_EQ(g_EyeDevice.offered, surface);
+    EXPECT_EQ(g_EyeDevice.size.width, 8);
+    EXPECT_EQ(g_EyeDevice.size.height, 8);
+    EXPECT_EQ(g_EyeDevice.size.samples, 1);
+    ASSERT_NE(d.FindTextureRecord(surface->textureID), nullptr);
+    EXPECT_EQ(d.FindTextureRecord(surface->textureID)->name, g_EyeDevice.native);
+
+    // What the camera clears into the surface is in the device's texture.
+    Target(surface, nullptr);
+    d.Clear(1, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    BackBuffer();
+    const std::vector<uint8_t> texels = TexturePixels(surface->textureID, 8, 8);
+    EXPECT_EQ(std::vector<uint8_t>(texels.begin(), texels.begin() + 4), std::vector<uint8_t>(kGreen, kGreen + 4));
+
+    const RenderSurfaceBase* address = surface;
+    Destroy(surface);
+    EXPECT_EQ(g_EyeDevice.destroys, 1);
+    EXPECT_EQ(g_EyeDevice.destroyed, address);
+    EXPECT_TRUE(glIsTexture(g_EyeDevice.native)) << "the device's texture was deleted with the surface";
+}
+
+TEST_F(GlesVREyeSurfaces, TheBackEndMakesItsOwnTextureWhereTheDeviceGivesNoneOrCannotBeUsed)
+{
+    GfxDeviceGLES& d = *m_Device;
+    // No device texture: the surface's own is made, and deleted with it although the device says
+    // it owns its surfaces.
+    RenderSurfaceHandle own = EyeSurface();
+    ASSERT_NE(d.FindTextureRecord(own->textureID), nullptr);
+    const uint32_t ownName = d.FindTextureRecord(own->textureID)->name;
+    EXPECT_NE(ownName, 0u);
+    Destroy(own);
+    EXPECT_FALSE(glIsTexture(ownName));
+
+    // A device texture it gives up on destroy goes with the surface.
+    g_EyeDevice.native = DeviceTexture();
+    g_EyeDevice.ownsOnDestroy = false;
+    Destroy(EyeSurface());
+    EXPECT_FALSE(glIsTexture(g_EyeDevice.native));
+
+    // A surface not marked for the device is never offered; a multisampled one cannot take a
+    // texture and gets its renderbuffer.
+    g_EyeDevice = FakeEyeSurfaceDevice();
+    g_EyeDevice.native = DeviceTexture();
+    RenderSurfaceHandle plain = EyeSurface(0);
+    EXPECT_EQ(g_EyeDevice.offers, 0);
+    EXPECT_NE(d.FindTextureRecord(plain->textureID)->name, g_EyeDevice.native);
+    if (GetGraphicsCaps().gles.maxAASamples >= 4)
+    {
+        RenderSurfaceHandle multisampled = EyeSurface(kSurfaceVRDevice, 4);
+        EXPECT_EQ(g_EyeDevice.offers, 1);
+        EXPECT_FALSE(multisampled->flags & kSurfaceCreationFailed);
+        const TextureRecordGLES* record = d.FindTextureRecord(multisampled->textureID);
+        EXPECT_TRUE(record == nullptr || record->name != g_EyeDevice.native);
+    }
+    // A name that is no framebuffer has no texture, and the bound framebuffer stays.
+    GLint before = 0, after = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    EXPECT_EQ(GetFramebufferColorTexture(0x7fff0), 0u);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(before, after);
 }
