@@ -478,6 +478,8 @@ const char* CheckBlendTreeConstant(const BlendTreeConstant& tree, uint32_t clipC
         }
         if (!Present(node.m_ChildIndices, node.m_ChildCount))
             return "a blend-tree node's children have no storage";
+        if (node.m_ChildCount > tree.m_NodeCount)
+            return "a blend-tree node has more children than its tree has nodes";
         // Children strictly after their parent: no node is reached twice along a path, so no cycle.
         for (uint32_t c = 0; c < node.m_ChildCount; ++c)
             if (node.m_ChildIndices[c] <= i || node.m_ChildIndices[c] >= tree.m_NodeCount)
