@@ -2,6 +2,8 @@
 // of loaded constants and the look-ups by id.
 #include "Runtime/AnimationEvaluation/ControllerConstant.h"
 
+#include <algorithm>
+
 #include "Runtime/AnimationEvaluation/BlobRecordPtrTransfer.h"
 
 namespace orvane::animation
@@ -377,8 +379,12 @@ const char* CheckTransitions(const OffsetPtr<BlobRecordPtr<TransitionConstant>>&
     return nullptr;
 }
 
-const char* CheckStateMachine(const StateMachineConstant& stateMachine, uint32_t clipCount)
+const char* CheckStateMachine(const StateMachineConstant& stateMachine, uint32_t clipCount, uint32_t layerCount)
 {
+    // Each motion set is one layer's view of the machine, and the count sizes allocations: a
+    // machine without states would leave it bounded by nothing.
+    if (stateMachine.m_MotionSetCount > std::max<uint32_t>(layerCount, 1))
+        return "a state machine has more motion sets than the controller has layers";
     if (!RecordsPresent(stateMachine.m_StateConstantArray, stateMachine.m_StateConstantCount) ||
         !RecordsPresent(stateMachine.m_SelectorStateConstantArray, stateMachine.m_SelectorStateConstantCount))
         return "a state machine's lists have no storage";
@@ -499,7 +505,7 @@ const char* CheckControllerConstant(const ControllerConstant& constant, uint32_t
     if (const char* reason = CheckValues(constant))
         return reason;
     for (uint32_t m = 0; m < constant.m_StateMachineCount; ++m)
-        if (const char* reason = CheckStateMachine(*constant.m_StateMachineArray[m], clipCount))
+        if (const char* reason = CheckStateMachine(*constant.m_StateMachineArray[m], clipCount, constant.m_LayerCount))
             return reason;
     for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
     {

@@ -303,6 +303,13 @@ TEST(ControllerConstant, DamagedControllersAreRefusedWithTheirReason)
         {"parameter index", [&](ControllerConstant& c, ControllerBuilder&) { c.m_Values->m_ValueArray[2].m_Index = 2; },
          "a parameter's index is past its default values"},
         {"parameters missing", [&](ControllerConstant& c, ControllerBuilder&) { c.m_DefaultValues.Reset(); }, "its parameters are missing"},
+        {"motion sets past the layers",
+         [&](ControllerConstant& c, ControllerBuilder&) {
+             machine(c).m_StateConstantCount = 0;
+             machine(c).m_AnyStateTransitionConstantCount = 0;
+             machine(c).m_MotionSetCount = 0x40000000;
+         },
+         "a state machine has more motion sets than the controller has layers"},
         {"layer list", [&](ControllerConstant& c, ControllerBuilder&) { c.m_LayerArray.Reset(); },
          "its layer or state machine list has no storage"},
     };
