@@ -332,9 +332,10 @@ void ValueArrayMaskInvert(ValueArrayMask& mask)
 
 namespace
 {
-// Positions and scales share one form: four floats with weight sums.
-void AccumulateVectors(uint32_t count, float3* sum, float* weights, uint8_t* defined, const float3* input, const uint8_t* inputMask,
-                       float w)
+// Positions and scales share one form: four floats with weight sums. The sections are reached
+// through restrict pointers, so that the flag bytes written do not make every offset reload.
+void AccumulateVectors(uint32_t count, float3* __restrict sum, float* __restrict weights, uint8_t* __restrict defined,
+                       const float3* __restrict input, const uint8_t* __restrict inputMask, float w)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -348,6 +349,61 @@ void AccumulateVectors(uint32_t count, float3* sum, float* weights, uint8_t* def
         }
         weights[i] += w;
         sum[i] = {sum[i].x + w * input[i].x, sum[i].y + w * input[i].y, sum[i].z + w * input[i].z, sum[i].w + w * input[i].w};
+    }
+}
+
+void AccumulateQuaternions(uint32_t count, float4* __restrict sum, float* __restrict weights, uint8_t* __restrict defined,
+                           const float4* __restrict input, const uint8_t* __restrict inputMask, float w)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (inputMask[i] == 0)
+            continue;
+        if (defined[i] == 0)
+        {
+            weights[i] = 0.0f;
+            sum[i] = float4{};
+            defined[i] = 1;
+        }
+        weights[i] += w;
+        sum[i] = bone::QAdd(sum[i], Hemisphere(bone::QScale(input[i], w), sum[i]));
+    }
+}
+
+// Selects instead of branches, so that the loop runs over whole vectors.
+void AccumulateFloats(uint32_t count, float* __restrict sum, float* __restrict weights, uint8_t* __restrict defined,
+                      const float* __restrict input, const uint8_t* __restrict inputMask, float w)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const bool provided = inputMask[i] != 0;
+        const bool started = defined[i] != 0;
+        const float weight = started ? weights[i] : 0.0f;
+        const float value = started ? sum[i] : 0.0f;
+        weights[i] = provided ? weight + w : weights[i];
+        sum[i] = provided ? value + w * input[i] : sum[i];
+        defined[i] = static_cast<uint8_t>(started || provided);
+    }
+}
+
+void AccumulateInts(uint32_t count, int32_t* __restrict sum, float* __restrict weights, uint8_t* __restrict defined,
+                    const int32_t* __restrict input, const uint8_t* __restrict inputMask, float w)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (inputMask[i] == 0)
+            continue;
+        if (defined[i] == 0)
+        {
+            weights[i] = -1.0f;
+            sum[i] = 0;
+            defined[i] = 1;
+        }
+        if (weights[i] < w)
+        {
+            weights[i] = w;
+            sum[i] = input[i];
+        }
     }
 }
 
@@ -391,49 +447,12 @@ void ValueArrayBlendAccumulate(ValueArray& sum, ValueArrayWeight& weights, Value
                       input.m_PositionValues.Get(), inputMask.m_PositionValues.Get(), w);
     AccumulateVectors(sum.m_ScaleCount, sum.m_ScaleValues.Get(), weights.m_ScaleValues.Get(), defined.m_ScaleValues.Get(),
                       input.m_ScaleValues.Get(), inputMask.m_ScaleValues.Get(), w);
-    for (uint32_t i = 0; i < sum.m_QuaternionCount; ++i)
-    {
-        if (inputMask.m_QuaternionValues[i] == 0)
-            continue;
-        float4& s = sum.m_QuaternionValues[i];
-        if (defined.m_QuaternionValues[i] == 0)
-        {
-            weights.m_QuaternionValues[i] = 0.0f;
-            s = float4{};
-            defined.m_QuaternionValues[i] = 1;
-        }
-        weights.m_QuaternionValues[i] += w;
-        s = bone::QAdd(s, Hemisphere(bone::QScale(input.m_QuaternionValues[i], w), s));
-    }
-    for (uint32_t i = 0; i < sum.m_FloatCount; ++i)
-    {
-        if (inputMask.m_FloatValues[i] == 0)
-            continue;
-        if (defined.m_FloatValues[i] == 0)
-        {
-            weights.m_FloatValues[i] = 0.0f;
-            sum.m_FloatValues[i] = 0.0f;
-            defined.m_FloatValues[i] = 1;
-        }
-        weights.m_FloatValues[i] += w;
-        sum.m_FloatValues[i] += w * input.m_FloatValues[i];
-    }
-    for (uint32_t i = 0; i < sum.m_IntCount; ++i)
-    {
-        if (inputMask.m_IntValues[i] == 0)
-            continue;
-        if (defined.m_IntValues[i] == 0)
-        {
-            weights.m_IntValues[i] = -1.0f;
-            sum.m_IntValues[i] = 0;
-            defined.m_IntValues[i] = 1;
-        }
-        if (weights.m_IntValues[i] < w)
-        {
-            weights.m_IntValues[i] = w;
-            sum.m_IntValues[i] = input.m_IntValues[i];
-        }
-    }
+    AccumulateQuaternions(sum.m_QuaternionCount, sum.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get(),
+                          defined.m_QuaternionValues.Get(), input.m_QuaternionValues.Get(), inputMask.m_QuaternionValues.Get(), w);
+    AccumulateFloats(sum.m_FloatCount, sum.m_FloatValues.Get(), weights.m_FloatValues.Get(), defined.m_FloatValues.Get(),
+                     input.m_FloatValues.Get(), inputMask.m_FloatValues.Get(), w);
+    AccumulateInts(sum.m_IntCount, sum.m_IntValues.Get(), weights.m_IntValues.Get(), defined.m_IntValues.Get(), input.m_IntValues.Get(),
+                   inputMask.m_IntValues.Get(), w);
 }
 
 void ValueArrayBlendFinish(ValueArray& sum, const ValueArrayMask& defined, const ValueArrayWeight& weights, const ValueArray* defaults)
