@@ -7,6 +7,7 @@
 #include "Runtime/AnimationEvaluation/BlobRecordPtrTransfer.h"
 #include "Runtime/AnimationEvaluation/Tests/ControllerTestSupport.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Serialize/FieldNameConversion.h"
 
 using namespace orvane;
 using namespace orvane::animation;
@@ -349,4 +350,20 @@ TEST(ControllerConstant, StoredCountsPastTheBytesReadAsEmptyLists)
             EXPECT_TRUE(read.m_ConditionConstantArray.IsNull()) << count << checked;
         }
     }
+}
+
+TEST(ControllerConstant, OldLayerListNamesReadThroughTheirRename)
+{
+    // The animation module registers this rename at start-up.
+    RegisterFieldNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    ChainedAllocator allocator(MemLabel::Test);
+    ControllerConstant& original = *BuildLocomotionController(allocator);
+    const BlobBytes written = WriteBlob(original, &allocator);
+    TypeTree tree;
+    BlobTypeTree(original, tree);
+    tree.SetFieldName(tree.Root().FindChild("m_LayerArray"), "m_HumanLayerArray");
+    ControllerConstant read;
+    ASSERT_TRUE(ReadBlobChecked(read, written, tree, &allocator));
+    ASSERT_EQ(read.m_LayerCount, 1u);
+    EXPECT_EQ(read.m_LayerArray[0]->m_Binding, NameId("Base Layer"));
 }
