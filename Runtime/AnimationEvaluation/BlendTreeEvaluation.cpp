@@ -283,7 +283,43 @@ float PolarPairWeight(const Blend2dDataConstant& data, const Vector2f* points, u
 }
 }  // namespace
 
-void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, float* weights, Vector2f* points, float x, float y)
+namespace
+{
+// The limit of child i by its pair weights (pair(j) for neighbour j): the neighbour list, or every
+// other child when precomputing, which records the child that last lowered the limit instead.
+template <class PairWeight>
+float LimitByPairs(const Blend2dDataConstant& data, uint32_t i, float start, bool precompute, int32_t* closest,
+                   bool endAtZero, PairWeight&& pair)
+{
+    const uint32_t n = data.m_ChildCount;
+    float weight = start;
+    int32_t lowered = -1;
+    const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
+    const uint32_t count = precompute ? n : neighbours.m_Count;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        const uint32_t j = precompute ? k : neighbours.m_NeighborArray[k];
+        if (j == i)
+            continue;
+        const float h = LimitOrNone(pair(j));
+        if ((endAtZero || precompute) ? h <= 0.0f : h < 0.0f)
+        {
+            weight = 0.0f;
+            lowered = -1;
+            break;
+        }
+        if (h < weight)
+            lowered = static_cast<int32_t>(j);
+        weight = std::min(weight, h);
+    }
+    if (precompute)
+        closest[i] = lowered;
+    return weight;
+}
+}  // namespace
+
+void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, float* weights, int32_t* closest, Vector2f* points,
+                                       bool precompute, float x, float y)
 {
     const uint32_t n = data.m_ChildCount;
     if (n == 0)
@@ -306,25 +342,19 @@ void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, float* w
     }
     for (uint32_t i = 0; i < n; ++i)
     {
-        float weight = 1.0f - std::fabs(points[i].x) * kInversePi;
-        const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
-        for (uint32_t k = 0; k < neighbours.m_Count; ++k)
-        {
-            const float h = LimitOrNone(PolarPairWeight(data, points, i, neighbours.m_NeighborArray[k], p));
-            if (h <= 0.0f)
-            {
-                weight = 0.0f;
-                break;
-            }
-            weight = std::min(weight, h);
-        }
-        weights[i] = weight;
+        const float weight = LimitByPairs(data, i, 1.0f - std::fabs(points[i].x) * kInversePi, precompute, closest, true,
+                                          [&](uint32_t j) { return PolarPairWeight(data, points, i, j, p); });
+        if (!precompute)
+            weights[i] = weight;
     }
+    if (precompute)
+        return;
     ZeroNonFinite(weights, n);
     NormalizeOrEven(weights, n);
 }
 
-void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, float* weights, Vector2f* points, float x, float y)
+void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, float* weights, int32_t* closest, Vector2f* points,
+                                     bool precompute, float x, float y)
 {
     const uint32_t n = data.m_ChildCount;
     if (n == 0)
@@ -333,24 +363,14 @@ void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, float* wei
         points[i] = Vector2f(x - data.m_ChildPositionArray[i].x, y - data.m_ChildPositionArray[i].y);
     for (uint32_t i = 0; i < n; ++i)
     {
-        float weight = 1.0f;
-        const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
-        for (uint32_t k = 0; k < neighbours.m_Count; ++k)
-        {
-            const uint32_t j = neighbours.m_NeighborArray[k];
-            if (j == i)
-                continue;
-            const float h =
-                LimitOrNone(1.0f - Dot2(points[i], data.m_ChildPairVectorArray[i + j * n]) * data.m_ChildPairAvgMagInvArray[i + j * n]);
-            if (h < 0.0f)
-            {
-                weight = 0.0f;
-                break;
-            }
-            weight = std::min(weight, h);
-        }
-        weights[i] = weight;
+        const float weight = LimitByPairs(data, i, 1.0f, precompute, closest, false, [&](uint32_t j) {
+            return 1.0f - Dot2(points[i], data.m_ChildPairVectorArray[i + j * n]) * data.m_ChildPairAvgMagInvArray[i + j * n];
+        });
+        if (!precompute)
+            weights[i] = weight;
     }
+    if (precompute)
+        return;
     ZeroNonFinite(weights, n);
     NormalizeOrEven(weights, n);
 }
@@ -361,8 +381,12 @@ void ComputeBlendNodeWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspa
     {
     case kBlendSimple1D: ComputeBlend1dWeights(*node.m_Blend1dData, weights, x); break;
     case kBlendSimpleDirectional2D: ComputeSimpleDirectionalWeights(*node.m_Blend2dData, weights, x, y); break;
-    case kBlendFreeformDirectional2D: ComputeFreeformDirectionalWeights(*node.m_Blend2dData, weights, workspace.childPoints, x, y); break;
-    case kBlendFreeformCartesian2D: ComputeFreeformCartesianWeights(*node.m_Blend2dData, weights, workspace.childPoints, x, y); break;
+    case kBlendFreeformDirectional2D:
+        ComputeFreeformDirectionalWeights(*node.m_Blend2dData, weights, workspace.closestNeighbours, workspace.childPoints, false, x, y);
+        break;
+    case kBlendFreeformCartesian2D:
+        ComputeFreeformCartesianWeights(*node.m_Blend2dData, weights, workspace.closestNeighbours, workspace.childPoints, false, x, y);
+        break;
     default:
         for (uint32_t i = 0; i < node.m_ChildCount; ++i)
             weights[i] = 0.0f;

@@ -75,6 +75,12 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
 void ComputeBlendNodeWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* weights, float x, float y);
 void ComputeBlend1dWeights(const Blend1dDataConstant& data, float* weights, float x);
 void ComputeSimpleDirectionalWeights(const Blend2dDataConstant& data, float* weights, float x, float y);
-void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, float* weights, Vector2f* points, float x, float y);
-void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, float* weights, Vector2f* points, float x, float y);
+// The freeform blends limit each child's weight by its pair weights against its neighbours. With
+// precompute set they scan every other child instead and record, per child, the one that last
+// lowered its limit (-1 when none did or a pair weight of 0 or less ended the scan) in closest;
+// weights are then not written.
+void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, float* weights, int32_t* closest, Vector2f* points,
+                                       bool precompute, float x, float y);
+void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, float* weights, int32_t* closest, Vector2f* points,
+                                     bool precompute, float x, float y);
 }  // namespace orvane::animation

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Runtime/AnimationEvaluation/BlobRecordPtrTransfer.h"
+#include "Runtime/AnimationEvaluation/BlobRootTransfer.h"
 
 namespace orvane::animation
 {
@@ -250,6 +251,52 @@ void ControllerConstant::Transfer(TransferFunction& transfer)
     TransferBlobArray(transfer, m_StateMachineArray, m_StateMachineCount, "m_StateMachineArray");
     TransferOffsetPtr(transfer, m_Values, "m_Values");
     TransferOffsetPtr(transfer, m_DefaultValues, "m_DefaultValues");
+}
+
+ControllerConstant* CreateControllerConstant(memory::Allocator& allocator)
+{
+    ControllerConstant* constant = blob::NewBlobElements<ControllerConstant>(&allocator, 1);
+    if (constant == nullptr)
+        return nullptr;
+    constant->m_Values.Set(blob::NewBlobElements<ValueArrayConstant>(&allocator, 1));
+    constant->m_DefaultValues.Set(blob::NewBlobElements<ValueArray>(&allocator, 1));
+    return constant;
+}
+
+namespace
+{
+template <class TransferFunction>
+void TransferControllerConstantImpl(TransferFunction& transfer, ControllerConstant*& constant, uint32_t& size,
+                                    memory::ChainedAllocator& allocator, bool& sizeRefused)
+{
+    blob::TransferBlobRoot(transfer, constant, size, allocator, sizeRefused, "m_ControllerSize", "m_Controller",
+                           &CreateControllerConstant);
+}
+}  // namespace
+
+void TransferControllerConstant(StreamedBinaryRead& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused)
+{
+    TransferControllerConstantImpl(transfer, constant, size, allocator, sizeRefused);
+}
+void TransferControllerConstant(CheckedBinaryReader& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused)
+{
+    TransferControllerConstantImpl(transfer, constant, size, allocator, sizeRefused);
+}
+void TransferControllerConstant(StreamedBinaryWrite& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused)
+{
+    TransferControllerConstantImpl(transfer, constant, size, allocator, sizeRefused);
+}
+void TransferControllerConstant(TypeTreeBuilder& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused)
+{
+    TransferControllerConstantImpl(transfer, constant, size, allocator, sizeRefused);
+}
+void TransferControllerConstant(RemapPPtrTransfer&, ControllerConstant*&, uint32_t&, memory::ChainedAllocator&, bool& sizeRefused)
+{
+    sizeRefused = false;
 }
 
 Destination DecodeDestination(uint32_t destination)

@@ -24,6 +24,18 @@
 #include "Runtime/AnimationEvaluation/OffsetPtr.h"
 #include "Runtime/AnimationEvaluation/ValueArray.h"
 
+class CheckedBinaryReader;
+class RemapPPtrTransfer;
+class StreamedBinaryRead;
+class StreamedBinaryWrite;
+class TypeTreeBuilder;
+
+namespace orvane::memory
+{
+class Allocator;
+class ChainedAllocator;
+}
+
 namespace orvane::animation
 {
 constexpr uint32_t kSelectorStateEncodeBase = 30000;
@@ -233,6 +245,25 @@ struct ControllerConstant
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+
+// A default constant (no layers or state machines, empty parameter records); null when the
+// allocator fails.
+ControllerConstant* CreateControllerConstant(memory::Allocator& allocator);
+
+// "m_ControllerSize" and "m_Controller" in each kind, with the transfer's current allocator set to
+// the owner's: a read into an owner without a constant reserves the stored size for it when the
+// size is plausible for the object's bytes (sizeRefused tells when not); the write makes a default
+// constant where there is none (BlobRootTransfer.h). The constant holds no object references.
+void TransferControllerConstant(StreamedBinaryRead& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused);
+void TransferControllerConstant(CheckedBinaryReader& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused);
+void TransferControllerConstant(StreamedBinaryWrite& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused);
+void TransferControllerConstant(TypeTreeBuilder& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused);
+void TransferControllerConstant(RemapPPtrTransfer& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator, bool& sizeRefused);
 
 // Null when the constant may be walked by the kernels: every record present; every state machine,
 // motion set, state, selector, blend-tree, node, child and clip index inside what it indexes

@@ -244,3 +244,30 @@ TEST(BlendTreeEvaluation, DirectBlendsNormaliseWhenTheFlagSays)
     EXPECT_EQ(run.output->leaves[0].clipId, kNoClip);
     EXPECT_EQ(run.output->duration, 1.0f);
 }
+
+TEST(BlendTreeEvaluation, PrecomputingRecordsEachChildsClosestNeighbour)
+{
+    TreeRun run;
+    Blend2dDataConstant* data = run.Positions({{-1, 0}, {1, 0}, {3, 0}});
+    run.Precompute(*data, false);
+    float weights[3] = {7.0f, 7.0f, 7.0f};
+    int32_t closest[3] = {9, 9, 9};
+    Vector2f points[3];
+    ComputeFreeformCartesianWeights(*data, weights, closest, points, true, 0.0f, 0.0f);
+    // Child 0 is limited most by child 1 and child 1 by child 0; child 2's scan ends at a pair
+    // weight below 0 (child 1 lies between it and the input).
+    EXPECT_EQ(closest[0], 1);
+    EXPECT_EQ(closest[1], 0);
+    EXPECT_EQ(closest[2], -1);
+    EXPECT_EQ(weights[0], 7.0f);  // not written
+    ComputeFreeformCartesianWeights(*data, weights, closest, points, false, 0.0f, 0.0f);
+    EXPECT_NEAR(weights[0] + weights[1], 1.0f, 1e-6f);
+    EXPECT_EQ(weights[2], 0.0f);
+    // The directional form on children at one magnitude: at a child's direction the others'
+    // scans end at once.
+    Blend2dDataConstant* ring = run.Positions({{1, 0}, {0, 1}, {-1, 0}});
+    run.Precompute(*ring, true);
+    ComputeFreeformDirectionalWeights(*ring, weights, closest, points, true, 0.0f, 1.0f);
+    EXPECT_EQ(closest[0], -1);
+    EXPECT_EQ(closest[2], -1);
+}

@@ -367,3 +367,55 @@ TEST(ControllerConstant, OldLayerListNamesReadThroughTheirRename)
     ASSERT_EQ(read.m_LayerCount, 1u);
     EXPECT_EQ(read.m_LayerArray[0]->m_Binding, NameId("Base Layer"));
 }
+
+TEST(ControllerConstant, TheOwnersStoredSizeReservesTheBlobOnlyWhenTheBytesCanHoldIt)
+{
+    ChainedAllocator allocator(MemLabel::Test);
+    ControllerConstant* original = BuildLocomotionController(allocator);
+    for (uint32_t stored : {4096u, 0xFFFFFF00u})
+    {
+        uint32_t size = stored;
+        bool refused = true;
+        BlobBytes bytes(MemLabel::Test);
+        {
+            MemoryCacheWriter cacher(bytes);
+            StreamedBinaryWrite writer;
+            writer.Init(kNoTransferOptions);
+            writer.SetCacheWriter(cacher);
+            TransferControllerConstant(writer, original, size, allocator, refused);
+            writer.CompleteWriting();
+        }
+        EXPECT_FALSE(refused);
+        ChainedAllocator readAllocator(MemLabel::Test, 1024);
+        ControllerConstant* read = nullptr;
+        uint32_t readSize = 0;
+        MemoryCacheReader cacher(bytes);
+        StreamedBinaryRead reader;
+        reader.Init(kNoTransferOptions, MemLabel::Test);
+        reader.InitRead(cacher, 0, bytes.size());
+        TransferControllerConstant(reader, read, readSize, readAllocator, refused);
+        reader.EndReading();
+        EXPECT_EQ(readSize, stored);
+        EXPECT_EQ(refused, stored != 4096u) << stored;
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(CheckControllerConstant(*read, 4), nullptr);
+        // A plausible size is one block holding the whole blob; a refused one never drives an
+        // allocation.
+        EXPECT_EQ(readAllocator.GetFirstBlock()->capacity, stored == 4096u ? 4096u : 1024u) << stored;
+        if (stored == 4096u)
+            EXPECT_EQ(readAllocator.GetFirstBlock(), readAllocator.GetLastBlock());
+    }
+    // Without a constant the write makes the default one.
+    ControllerConstant* none = nullptr;
+    uint32_t size = 0;
+    bool refused = false;
+    BlobBytes bytes(MemLabel::Test);
+    MemoryCacheWriter cacher(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(kNoTransferOptions);
+    writer.SetCacheWriter(cacher);
+    TransferControllerConstant(writer, none, size, allocator, refused);
+    writer.CompleteWriting();
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(bytes.size(), 4u + 36u);
+}
