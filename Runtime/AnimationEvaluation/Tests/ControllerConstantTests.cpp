@@ -368,24 +368,32 @@ TEST(ControllerConstant, OldLayerListNamesReadThroughTheirRename)
     EXPECT_EQ(read.m_LayerArray[0]->m_Binding, NameId("Base Layer"));
 }
 
+namespace
+{
+// The owner's size and constant written as an object's fields.
+BlobBytes WriteOwnerFields(ControllerConstant*& constant, uint32_t size, ChainedAllocator& allocator)
+{
+    bool refused = true;
+    BlobBytes bytes(MemLabel::Test);
+    MemoryCacheWriter cacher(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(kNoTransferOptions);
+    writer.SetCacheWriter(cacher);
+    TransferControllerConstant(writer, constant, size, allocator, refused);
+    writer.CompleteWriting();
+    EXPECT_FALSE(refused);
+    return bytes;
+}
+}  // namespace
+
 TEST(ControllerConstant, TheOwnersStoredSizeReservesTheBlobOnlyWhenTheBytesCanHoldIt)
 {
     ChainedAllocator allocator(MemLabel::Test);
     ControllerConstant* original = BuildLocomotionController(allocator);
     for (uint32_t stored : {4096u, 0xFFFFFF00u})
     {
-        uint32_t size = stored;
-        bool refused = true;
-        BlobBytes bytes(MemLabel::Test);
-        {
-            MemoryCacheWriter cacher(bytes);
-            StreamedBinaryWrite writer;
-            writer.Init(kNoTransferOptions);
-            writer.SetCacheWriter(cacher);
-            TransferControllerConstant(writer, original, size, allocator, refused);
-            writer.CompleteWriting();
-        }
-        EXPECT_FALSE(refused);
+        const BlobBytes bytes = WriteOwnerFields(original, stored, allocator);
+        bool refused = false;
         ChainedAllocator readAllocator(MemLabel::Test, 1024);
         ControllerConstant* read = nullptr;
         uint32_t readSize = 0;
@@ -407,15 +415,6 @@ TEST(ControllerConstant, TheOwnersStoredSizeReservesTheBlobOnlyWhenTheBytesCanHo
     }
     // Without a constant the write makes the default one.
     ControllerConstant* none = nullptr;
-    uint32_t size = 0;
-    bool refused = false;
-    BlobBytes bytes(MemLabel::Test);
-    MemoryCacheWriter cacher(bytes);
-    StreamedBinaryWrite writer;
-    writer.Init(kNoTransferOptions);
-    writer.SetCacheWriter(cacher);
-    TransferControllerConstant(writer, none, size, allocator, refused);
-    writer.CompleteWriting();
-    ASSERT_NE(none, nullptr);
-    EXPECT_EQ(bytes.size(), 4u + 36u);
+    EXPECT_EQ(WriteOwnerFields(none, 0, allocator).size(), 4u + 36u);
+    EXPECT_NE(none, nullptr);
 }
