@@ -332,6 +332,12 @@ void ValueArrayMaskInvert(ValueArrayMask& mask)
 
 namespace
 {
+// Whether every flag of a section is set (memchr runs over whole vectors).
+bool AllSet(const uint8_t* flags, uint32_t count)
+{
+    return count == 0 || std::memchr(flags, 0, count) == nullptr;
+}
+
 // Positions and scales share one form: four floats with weight sums. The sections are reached
 // through restrict pointers, so that the flag bytes written do not make every offset reload.
 void AccumulateVectors(uint32_t count, float3* __restrict sum, float* __restrict weights, uint8_t* __restrict defined,
@@ -366,23 +372,45 @@ void AccumulateQuaternions(uint32_t count, float4* __restrict sum, float* __rest
             defined[i] = 1;
         }
         weights[i] += w;
-        sum[i] = bone::QAdd(sum[i], Hemisphere(bone::QScale(input[i], w), sum[i]));
+        // The weighted input flipped into the sum's hemisphere (the sign bit of their dot product).
+        const float4 q = input[i];
+        float4 s = sum[i];
+        const float x = w * q.x, y = w * q.y, z = w * q.z, v = w * q.w;
+        const float k = std::signbit(s.x * x + s.y * y + s.z * z + s.w * v) ? -1.0f : 1.0f;
+        s.x += k * x;
+        s.y += k * y;
+        s.z += k * z;
+        s.w += k * v;
+        sum[i] = s;
     }
 }
 
-// Selects instead of branches, so that the loop runs over whole vectors.
 void AccumulateFloats(uint32_t count, float* __restrict sum, float* __restrict weights, uint8_t* __restrict defined,
                       const float* __restrict input, const uint8_t* __restrict inputMask, float w)
 {
+    // The common case after the first input: every value provided and already started, one
+    // straight pass without a flag test per value.
+    if (AllSet(inputMask, count) && AllSet(defined, count))
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            weights[i] += w;
+            sum[i] += w * input[i];
+        }
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
-        const bool provided = inputMask[i] != 0;
-        const bool started = defined[i] != 0;
-        const float weight = started ? weights[i] : 0.0f;
-        const float value = started ? sum[i] : 0.0f;
-        weights[i] = provided ? weight + w : weights[i];
-        sum[i] = provided ? value + w * input[i] : sum[i];
-        defined[i] = static_cast<uint8_t>(started || provided);
+        if (inputMask[i] == 0)
+            continue;
+        if (defined[i] == 0)
+        {
+            weights[i] = 0.0f;
+            sum[i] = 0.0f;
+            defined[i] = 1;
+        }
+        weights[i] += w;
+        sum[i] += w * input[i];
     }
 }
 
