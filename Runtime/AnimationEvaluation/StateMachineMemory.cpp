@@ -46,6 +46,42 @@ void FreeStateMachineMemory(StateMachineMemory* memory, memory::Allocator& alloc
     allocator.Deallocate(memory);
 }
 
+ControllerMemory* AllocControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator)
+{
+    ControllerMemory* memory = blob::NewBlobElements<ControllerMemory>(&allocator, 1);
+    if (memory == nullptr)
+        return nullptr;
+    memory->m_StateMachineCount = constant.m_StateMachineCount;
+    OffsetPtr<StateMachineMemory>* machines = blob::NewBlobElements<OffsetPtr<StateMachineMemory>>(&allocator, constant.m_StateMachineCount);
+    memory->m_StateMachineMemory.Set(machines);
+    for (uint32_t m = 0; machines != nullptr && m < constant.m_StateMachineCount; ++m)
+        machines[m].Set(AllocStateMachineMemory(*constant.m_StateMachineArray[m], allocator));
+    memory->m_LayerCount = constant.m_LayerCount;
+    float* weights = blob::NewBlobElements<float>(&allocator, constant.m_LayerCount);
+    memory->m_LayerWeights.Set(weights);
+    for (uint32_t l = 0; weights != nullptr && l < constant.m_LayerCount; ++l)
+        weights[l] = constant.m_LayerArray[l]->m_DefaultWeight;
+    if (const ValueArrayConstant* parameters = constant.m_Values.Get())
+    {
+        memory->m_Values.Set(CreateValueArray(*parameters, allocator));
+        if (!memory->m_Values.IsNull() && !constant.m_DefaultValues.IsNull())
+            ValueArrayCopy(*constant.m_DefaultValues, *memory->m_Values);
+    }
+    return memory;
+}
+
+void FreeControllerMemory(ControllerMemory* memory, memory::Allocator& allocator)
+{
+    if (memory == nullptr)
+        return;
+    for (uint32_t m = 0; !memory->m_StateMachineMemory.IsNull() && m < memory->m_StateMachineCount; ++m)
+        FreeStateMachineMemory(memory->m_StateMachineMemory[m].Get(), allocator);
+    ReleaseBlock(allocator, memory->m_StateMachineMemory.Get());
+    ReleaseBlock(allocator, memory->m_LayerWeights.Get());
+    DestroyValueArray(memory->m_Values.Get(), allocator);
+    allocator.Deallocate(memory);
+}
+
 uint32_t LargestBlendTreeNodeCount(const StateMachineConstant& constant)
 {
     uint32_t largest = 0;
@@ -204,6 +240,44 @@ void WriteValueArrayBlob(BlobWriter& writer, dynamic_array<uint8_t>& output, con
     WriteWord(writer, output, values.m_BoolCount);
     WriteArrayField(writer, output, values.m_BoolValues.Get(), values.m_BoolCount, 1, 1);
     writer.Pop();
+}
+
+void WriteControllerMemoryBlob(BlobWriter& writer, dynamic_array<uint8_t>& output, const ControllerMemory& memory)
+{
+    writer.Push(sizeof(ControllerMemory), &memory, 8);
+    WriteWord(writer, output, memory.m_StateMachineCount);
+    writer.AlignCurrent(7);
+    const OffsetPtr<StateMachineMemory>* machines = memory.m_StateMachineMemory.Get();
+    const bool present = memory.m_StateMachineCount != 0 && machines != nullptr;
+    writer.WritePointer(present, 8);
+    if (present)
+    {
+        // The block of pointers, each followed by its record tree.
+        writer.Push(8ull * memory.m_StateMachineCount, machines, 8);
+        for (uint32_t m = 0; m < memory.m_StateMachineCount; ++m)
+        {
+            const StateMachineMemory* machine = machines[m].Get();
+            writer.WritePointer(machine != nullptr, 8);
+            if (machine != nullptr)
+                WriteStateMachineMemoryBlob(writer, output, *machine);
+        }
+        writer.Pop();
+    }
+    WriteWord(writer, output, memory.m_LayerCount);
+    WriteArrayField(writer, output, memory.m_LayerWeights.Get(), memory.m_LayerCount, 4, 4);
+    writer.AlignCurrent(7);
+    writer.WritePointer(!memory.m_Values.IsNull(), 8);
+    if (!memory.m_Values.IsNull())
+        WriteValueArrayBlob(writer, output, *memory.m_Values);
+    WriteWord(writer, output, static_cast<uint32_t>(memory.m_FirstEval));
+    output[writer.Top().start + writer.Top().current] = memory.m_InPlayback ? 1 : 0;
+    writer.Advance(1);
+    writer.Pop();
+}
+
+ControllerMemory* CloneControllerMemory(const ControllerMemory& memory, memory::Allocator& allocator)
+{
+    return CloneThroughBlob(memory, allocator, &WriteControllerMemoryBlob);
 }
 
 StateMachineMemory* CloneStateMachineMemory(const StateMachineMemory& memory, memory::Allocator& allocator)

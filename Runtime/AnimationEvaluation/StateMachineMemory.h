@@ -99,6 +99,20 @@ struct StateMachineResult
     bool m_TransitionEnded = false;
 };
 
+// The run-time memory of a whole controller: one StateMachineMemory per state machine, the layer
+// weights and the parameter values. The animator owns it; cloned as one blob.
+struct ControllerMemory
+{
+    uint32_t m_StateMachineCount = 0;
+    OffsetPtr<OffsetPtr<StateMachineMemory>> m_StateMachineMemory;
+    uint32_t m_LayerCount = 0;
+    OffsetPtr<float> m_LayerWeights;
+    OffsetPtr<ValueArray> m_Values;
+    int32_t m_FirstEval = 1;
+    bool m_InPlayback = false;
+};
+static_assert(sizeof(ControllerMemory) == 48);
+
 // Starts in m_DefaultState with no transition (type 1, indexes −1); auto weights zero, null
 // without motion sets. Null when the allocator fails.
 StateMachineMemory* AllocStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator);
@@ -112,6 +126,11 @@ void FreeMotionSetScratch(MotionSetScratch* scratch, memory::Allocator& allocato
 StateMachineResult* AllocStateMachineResult(const StateMachineConstant& constant, uint32_t leafCapacity, memory::Allocator& allocator);
 void FreeStateMachineResult(StateMachineResult* result, memory::Allocator& allocator);
 
+// Every state machine's memory, the layers' default weights and the parameters' default values
+// (a checked constant); null when the allocator fails. Freed by FreeControllerMemory.
+ControllerMemory* AllocControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator);
+void FreeControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
+
 // The largest node count of any existing tree of any state and motion set.
 uint32_t LargestBlendTreeNodeCount(const StateMachineConstant& constant);
 // The state's tree for a motion set, null where it plays nothing (or past its motion sets).
@@ -122,6 +141,10 @@ const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t 
 // clone is released as that one block: Deallocate the record, not the Free functions).
 void WriteStateMachineMemoryBlob(BlobWriter& writer, dynamic_array<uint8_t>& output, const StateMachineMemory& memory);
 void WriteValueArrayBlob(BlobWriter& writer, dynamic_array<uint8_t>& output, const ValueArray& values);
+// The controller memory's blob: its 48-byte record, then each state machine's record tree in
+// order after the block of their pointers, the layer weights and the values.
+void WriteControllerMemoryBlob(BlobWriter& writer, dynamic_array<uint8_t>& output, const ControllerMemory& memory);
 StateMachineMemory* CloneStateMachineMemory(const StateMachineMemory& memory, memory::Allocator& allocator);
+ControllerMemory* CloneControllerMemory(const ControllerMemory& memory, memory::Allocator& allocator);
 ValueArray* CloneValueArray(const ValueArray& values, memory::Allocator& allocator);
 }  // namespace orvane::animation

@@ -385,6 +385,43 @@ TEST(ValueArrays, BlobFormsAreRelocatableAndClonesReadTheSame)
     EXPECT_TRUE(AllocStateMachineMemory(none, allocator)->m_MotionSetAutoWeightArray.IsNull());
 }
 
+TEST(ValueArrays, AControllersMemoryClonesAsOneBlob)
+{
+    ChainedAllocator allocator(MemLabel::Test);
+    ControllerConstant& controller = *BuildLocomotionController(allocator);
+    ControllerMemory* memory = AllocControllerMemory(controller, allocator);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->m_LayerWeights[0], 1.0f);
+    EXPECT_TRUE(memory->m_Values->m_BoolValues[1]);  // "Grounded" starts true
+    memory->m_StateMachineMemory[0]->m_CurrentStateIndex = 1;
+    memory->m_StateMachineMemory[0]->m_MotionSetAutoWeightArray[0] = 0.5f;
+    memory->m_Values->m_FloatValues[0] = 0.75f;
+    memory->m_InPlayback = true;
+
+    dynamic_array<uint8_t> blob(MemLabel::Test);
+    BlobWriter writer(blob, kNoTransferOptions, kRunningBuildTarget);
+    WriteControllerMemoryBlob(writer, blob, *memory);
+    // Record 48, one pointer, the machine's 120-byte record and its weight, the layer weight, the
+    // values' 96-byte record at the next multiple of 8, one float and two bools.
+    ASSERT_EQ(blob.size(), 48u + 8u + 120u + 4u + 4u + 96u + 4u + 2u);
+    int64_t offset = 0;
+    std::memcpy(&offset, blob.data() + 48, 8);
+    EXPECT_EQ(offset, 8);  // the first record right after the block of pointers
+    EXPECT_EQ(blob[44], 1);
+
+    ControllerMemory* copy = CloneControllerMemory(*memory, allocator);
+    const StateMachineMemory& machine = *copy->m_StateMachineMemory[0];
+    EXPECT_EQ(machine.m_CurrentStateIndex, 1u);
+    EXPECT_EQ(machine.m_MotionSetAutoWeightArray[0], 0.5f);
+    EXPECT_EQ(copy->m_LayerWeights[0], 1.0f);
+    EXPECT_EQ(copy->m_Values->m_FloatValues[0], 0.75f);
+    EXPECT_TRUE(copy->m_Values->m_BoolValues[1]);
+    EXPECT_EQ(copy->m_FirstEval, 1);
+    EXPECT_TRUE(copy->m_InPlayback);
+    memory::OrvaneAllocator heap(MemLabel::Test);
+    FreeControllerMemory(AllocControllerMemory(controller, heap), heap);
+}
+
 TEST(ValueArrays, BuiltinValueNamesResolveToTheirIds)
 {
     const BuiltinValueName* table = GetBuiltinValueNameTable();
