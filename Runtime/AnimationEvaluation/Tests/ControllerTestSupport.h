@@ -3,6 +3,8 @@
 // locomotion controller (a 1D blend tree of idle, walk and run, a jump by trigger from any state).
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/AnimationEvaluation/BlobTransfer.h"
