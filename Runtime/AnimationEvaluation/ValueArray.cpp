@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/AnimationEvaluation/BlobMemory.h"
 #include "Runtime/AnimationEvaluation/BlobTransfer.h"
 #include "Runtime/AnimationEvaluation/BoneMath.h"
@@ -392,7 +396,17 @@ void AccumulateFloats(uint32_t count, float* __restrict sum, float* __restrict w
     // straight pass without a flag test per value.
     if (AllSet(inputMask, count) && AllSet(defined, count))
     {
-        for (uint32_t i = 0; i < count; ++i)
+        uint32_t i = 0;
+#if defined(__SSE2__)
+        // Four at a time: the same multiplies and adds as the scalar loop, so the same bytes.
+        const __m128 weight = _mm_set1_ps(w);
+        for (; i + 4 <= count; i += 4)
+        {
+            _mm_storeu_ps(weights + i, _mm_add_ps(_mm_loadu_ps(weights + i), weight));
+            _mm_storeu_ps(sum + i, _mm_add_ps(_mm_loadu_ps(sum + i), _mm_mul_ps(weight, _mm_loadu_ps(input + i))));
+        }
+#endif
+        for (; i < count; ++i)
         {
             weights[i] += w;
             sum[i] += w * input[i];

@@ -248,6 +248,29 @@ TEST(ValueArrays, AWeightedSumTakesDefaultsFlipsRotationsAndKeepsTheHeaviestInte
     EXPECT_FLOAT_EQ(blend.sum->m_PositionValues[0].z, 3.0f);
 }
 
+TEST(ValueArrays, LongSectionsSumLikeShortOnes)
+{
+    // Seven floats: sections every input provides run four at a time with a scalar tail.
+    ChainedAllocator allocator(MemLabel::Test);
+    Blend blend(allocator, {kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType});
+    ValueArray* a = blend.Input(allocator);
+    ValueArray* b = blend.Input(allocator);
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        a->m_FloatValues[i] = 0.1f * static_cast<float>(i);
+        b->m_FloatValues[i] = 3.0f - static_cast<float>(i);
+    }
+    ValueArrayMaskClear(*blend.defined);
+    ValueArrayBlendAccumulate(*blend.sum, *blend.weights, *blend.defined, *a, *blend.all, 0.3f);
+    ValueArrayBlendAccumulate(*blend.sum, *blend.weights, *blend.defined, *b, *blend.all, 0.7f);
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        const float expected = 0.3f * a->m_FloatValues[i] + 0.7f * b->m_FloatValues[i];
+        EXPECT_EQ(blend.sum->m_FloatValues[i], expected) << i;
+        EXPECT_EQ(blend.weights->m_FloatValues[i], 0.3f + 0.7f) << i;
+    }
+}
+
 TEST(ValueArrays, LayersOverrideOrAddByWeight)
 {
     ChainedAllocator allocator(MemLabel::Test);
