@@ -218,6 +218,7 @@ void RegisterAnimationFieldRenames()
     RegisterFieldNameConversion("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterFieldNameConversion("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
     RegisterFieldNameConversion("StateConstant", "m_ID", "m_PathID");
+    RegisterFieldNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
 }
 
 void BuildAnimationManagedClassTable()

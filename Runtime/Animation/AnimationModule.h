@@ -76,5 +76,5 @@ void OnScriptCacheCreated(ScriptCache& cache);
 
 // The stored-field renames of the module: "m_PlayFixedFrameRate" -> "m_AnimatePhysics" and
 // "m_AnimateIfVisible" -> "m_AnimateOnlyIfVisible" on "Animation", "m_ID" -> "m_PathID" on
-// "StateConstant".
+// "StateConstant", "m_HumanLayerArray" -> "m_LayerArray" on "ControllerConstant".
 void RegisterAnimationFieldRenames();

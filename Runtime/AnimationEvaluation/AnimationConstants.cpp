@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/AnimationEvaluation/BlobRootTransfer.h"
 #include "Runtime/AnimationEvaluation/BlobTransfer.h"
 #include "Runtime/AnimationEvaluation/ClipMuscle.h"
 
@@ -255,57 +256,12 @@ ClipMuscleConstant* CreateClipMuscleConstant(memory::Allocator& allocator)
 
 namespace
 {
-// A stored blob size larger than this cannot come from the object's bytes: the blob is at most a
-// small multiple of its stream (counts become count and offset, float3 four floats).
-constexpr uint64_t kBlobSizeSlack = 16384;
-
-template <class TransferFunction>
-uint64_t ObjectByteCount(TransferFunction& transfer)
-{
-    const CachedReader& cache = transfer.GetCachedReader();
-    return cache.GetRangeEnd() - cache.GetRangeStart();
-}
-
 template <class TransferFunction>
 void TransferMuscleClipImpl(TransferFunction& transfer, ClipMuscleConstant*& constant, uint32_t& size,
                             memory::ChainedAllocator& allocator, bool& sizeRefused)
 {
-    sizeRefused = false;
-    transfer.Transfer(size, "m_MuscleClipSize");
-    void* previous = transfer.GetUserData();
-    transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-    if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
-    {
-        ClipMuscleConstant description;
-        transfer.Transfer(constant != nullptr ? *constant : description, "m_MuscleClip");
-    }
-    else
-    {
-        if (constant == nullptr)
-        {
-            if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWrite>)
-                constant = CreateClipMuscleConstant(allocator);
-            else
-            {
-                if (size > 2 * ObjectByteCount(transfer) + kBlobSizeSlack)
-                    sizeRefused = true;
-                else
-                    allocator.Reserve(size);
-                constant = blob::NewBlobElements<ClipMuscleConstant>(&allocator, 1);
-            }
-        }
-        if (constant != nullptr)
-            transfer.Transfer(*constant, "m_MuscleClip");
-        else
-        {
-            // No storage: the stored constant is read past and dropped.
-            memory::ChainedAllocator scratchAllocator(MemLabel::TempAlloc);
-            transfer.SetUserData(static_cast<memory::Allocator*>(&scratchAllocator));
-            ClipMuscleConstant scratch;
-            transfer.Transfer(scratch, "m_MuscleClip");
-        }
-    }
-    transfer.SetUserData(previous);
+    blob::TransferBlobRoot(transfer, constant, size, allocator, sizeRefused, "m_MuscleClipSize", "m_MuscleClip",
+                           &CreateClipMuscleConstant);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/AnimationEvaluation/BoneMath.h"
+#include "Runtime/AnimationEvaluation/HumanPose.h"
 
 namespace orvane::human
 {
