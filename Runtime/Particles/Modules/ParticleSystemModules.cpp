@@ -76,6 +76,7 @@ void SetRamps(MinMaxCurve& a, MinMaxCurve& b, MinMaxCurve& c)
 
 void InitialModule::ResetDefaults()
 {
+    startOverrides = StartOverrides();
     SetConstant(startLifetime, 5.0f);
     SetConstant(startSpeed, 5.0f);
     startColor.Initialize(0);

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
@@ -61,6 +62,16 @@ struct InitialModule : ParticleSystemModule
     MinMaxCurve gravityModifier;
     float inheritVelocity = 0.0f;  // read only from data of version 1 or lower
     RandX4 random;
+    // What a sub-emitter spawn takes from its parent particle; at these defaults otherwise (never
+    // stored). The colour multiplies the start colour per channel, the size scales the start size,
+    // the rotation is added to the start rotation, and a non-zero axis replaces the rotation axis.
+    struct StartOverrides
+    {
+        uint32_t color = 0xFFFFFFFFu;
+        Vector3f sizeScale = Vector3f(1, 1, 1);
+        Vector3f rotationOffset = Vector3f(0, 0, 0);
+        Vector3f rotationAxis = Vector3f(0, 0, 0);
+    } startOverrides;
 };
 
 struct MultiModeParameter
