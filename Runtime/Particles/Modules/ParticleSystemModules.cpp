@@ -150,6 +150,9 @@ void MultiModeParameter::Transfer(TransferFunction& transfer)
 
 void ShapeModule::ResetDefaults()
 {
+    cachedMesh = nullptr;
+    cachedBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    totalArea = 0.0f;
     type = 4;
     angle = 25.0f;
     length = 5.0f;

@@ -1,8 +1,10 @@
 #pragma once
 // The object model of the particle tests, benchmark and fuzz target: the object-model test list
-// with the particle system class (198) added, started as the player's start-up does.
+// with the particle system (198) and mesh (43, the shapes' sources) classes added, started as the
+// player's start-up does.
 #include <vector>
 
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -12,5 +14,7 @@ inline void StartParticleObjectModel()
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
     entries.push_back(ClassListEntry{198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                                      &ParticleSystem::MakeRegistration});
+    entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                     &Mesh::MakeRegistration});
     StartObjectModelWithClasses(entries);
 }
