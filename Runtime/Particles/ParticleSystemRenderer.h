@@ -15,7 +15,9 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/VertexData/VertexChannelLayout.h"
 
+class MeshVertexFormat;
 class TypeRegistry;
 
 // Vertex stream codes of a particle vertex layout; kStreamListEnd ends a stream list.
@@ -45,6 +47,9 @@ enum ParticleSystemVertexStream : uint8_t
     kStreamCustomData1_4 = 38,
     kStreamListEnd = 39,
 };
+// The floats a stream kind adds to the texture-coordinate block (kinds 4 to 38); 0 for the
+// attributes with channels of their own and for codes past the last kind.
+int ParticleStreamFloats(uint8_t code);
 
 // A stream list: up to 39 codes, then kStreamListEnd.
 struct ParticleStreamList
@@ -96,6 +101,11 @@ public:
     void SmartReset() override;
     float GetSortingFudge() const { return m_SortingFudge; }
 
+    // Brings the vertex layout up to date with the stream list (custom or the default of the
+    // render mode and first mesh): activeVertexStreams, the strides, the UV count, the channel
+    // layout and vertex format, and the batch key (xxHash32 of the list when custom, else 0).
+    void UpdateVertexLayout();
+
     // Resolves the four mesh slots into the usable meshes: a mesh with exactly one sub-mesh, in
     // slot order; a triangle strip gets a converted triangle list without degenerate triangles.
     void UpdateMeshes();
@@ -124,6 +134,8 @@ public:
     uint16_t customStreamStride = 0;
     uint16_t uvChannelCount = 0;
     float maxMeshExtent = 0.0f;
+    VertexChannelLayout channelLayout = {};
+    MeshVertexFormat* vertexFormat = nullptr;
     Mesh* usableMeshes[kMeshSlots] = {};
     dynamic_array<uint16_t> convertedMeshIndices[kMeshSlots];
     AABB particleWorldBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
