@@ -1,0 +1,77 @@
+#pragma once
+// The per-renderer record of a particle geometry job and its per-particle render data, and the
+// set-up that runs before any vertex is written: the camera velocity in view space, the sort, the
+// render attributes, the texture-sheet tile constants, the axes spanning horizontal and vertical
+// billboards, the sheet flag bits and the normal-bending constants. Runs inside the renderer's
+// geometry job on a job worker; it touches only its record, its render data and (reading) the
+// store.
+//
+// This is the least form of the geometry job record until the render preparation is built: the
+// fields the set-up reads and writes.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
+#include "Runtime/Particles/ParticleSort.h"
+
+struct ParticleSystemModules;
+class ParticleStore;
+class ParticleSystemRenderer;
+
+// The renderer settings a geometry job works with (copied from the renderer once a frame).
+struct ParticleRendererSettings
+{
+    uint16_t renderMode = 0;
+    uint16_t sortMode = 0;
+    float minParticleSize = 0.0f;
+    float maxParticleSize = 0.5f;
+    float cameraVelocityScale = 0.0f;
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
+    float sortingFudge = 0.0f;
+    float normalDirection = 1.0f;
+    int32_t renderAlignment = 0;
+    Vector3f pivot = Vector3f(0, 0, 0);
+    bool useCustomVertexStreams = false;
+};
+ParticleRendererSettings CopyRendererSettings(const ParticleSystemRenderer& renderer);
+
+// geometryFlags: tiles X in bits 0-11, tiles Y in 12-23, the sheet's UV channel mask in 24-28,
+// per-particle sheet frames (29), a flipping sheet (30), geometry in the system's local space (31).
+enum : uint32_t
+{
+    kGeometryTilesXMask = 0xFFFu,
+    kGeometryTilesYShift = 12,
+    kGeometryUVMaskShift = 24,
+    kGeometrySheetFrames = 1u << 29,
+    kGeometrySheetFlip = 1u << 30,
+    kGeometryLocalSpace = 1u << 31,
+};
+
+struct ParticleGeometryJob
+{
+    Matrix4x4f viewMatrix = Matrix4x4f::identity;
+    Matrix4x4f inverseViewMatrix = Matrix4x4f::identity;
+    Matrix4x4f localToViewMatrix = Matrix4x4f::identity;
+    Vector3f cameraVelocity = Vector3f(0, 0, 0);
+    uint32_t geometryFlags = 1u | (1u << kGeometryTilesYShift);
+    float sheetTileCount = 1.0f, sheetTileWidth = 1.0f, sheetTileHeight = 1.0f;
+    Vector3f spanAxisA = Vector3f(0, 0, 0), spanAxisB = Vector3f(0, 0, 0);
+    float normalBendFactor = 0.0f;
+    Vector3f normalBendVector = Vector3f(0, 0, 0);
+    ParticleRendererSettings settings;
+};
+
+struct ParticleRenderData
+{
+    ParticleRenderAttributes attributes;
+    bool hasSheetFrames = false;
+    dynamic_array<float, 16> sheetFrames = dynamic_array<float, 16>(MemLabel::TempJobAlloc);
+    dynamic_array<ParticleSortRecord> sortKeys = dynamic_array<ParticleSortRecord>(MemLabel::TempJobAlloc);
+};
+
+// Fills the render data and finishes the record; returns normalBendFactor. Runs once per record
+// (the camera velocity is rotated in place).
+float SetupParticleGeometry(const ParticleSystemModules& modules, ParticleRenderData& data, ParticleStore& store,
+                            ParticleGeometryJob& job);
