@@ -6,24 +6,6 @@
 #include "Runtime/Particles/ParticleStore.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
-ParticleRendererSettings CopyRendererSettings(const ParticleSystemRenderer& r)
-{
-    ParticleRendererSettings s;
-    s.renderMode = r.m_RenderMode;
-    s.sortMode = r.m_SortMode;
-    s.minParticleSize = r.m_MinParticleSize;
-    s.maxParticleSize = r.m_MaxParticleSize;
-    s.cameraVelocityScale = r.m_CameraVelocityScale;
-    s.velocityScale = r.m_VelocityScale;
-    s.lengthScale = r.m_LengthScale;
-    s.sortingFudge = r.m_SortingFudge;
-    s.normalDirection = r.m_NormalDirection;
-    s.renderAlignment = r.m_RenderAlignment;
-    s.pivot = r.m_Pivot;
-    s.useCustomVertexStreams = r.m_UseCustomVertexStreams;
-    return s;
-}
-
 float SetupParticleGeometry(const ParticleSystemModules& modules, ParticleRenderData& data, ParticleStore& store,
                             ParticleGeometryJob& job)
 {

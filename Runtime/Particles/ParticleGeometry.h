@@ -14,28 +14,11 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleSort.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 struct ParticleSystemModules;
 class ParticleStore;
-class ParticleSystemRenderer;
 
-// The renderer settings a geometry job works with (copied from the renderer once a frame).
-struct ParticleRendererSettings
-{
-    uint16_t renderMode = 0;
-    uint16_t sortMode = 0;
-    float minParticleSize = 0.0f;
-    float maxParticleSize = 0.5f;
-    float cameraVelocityScale = 0.0f;
-    float velocityScale = 0.0f;
-    float lengthScale = 2.0f;
-    float sortingFudge = 0.0f;
-    float normalDirection = 1.0f;
-    int32_t renderAlignment = 0;
-    Vector3f pivot = Vector3f(0, 0, 0);
-    bool useCustomVertexStreams = false;
-};
-ParticleRendererSettings CopyRendererSettings(const ParticleSystemRenderer& renderer);
 
 // geometryFlags: tiles X in bits 0-11, tiles Y in 12-23, the sheet's UV channel mask in 24-28,
 // per-particle sheet frames (29), a flipping sheet (30), geometry in the system's local space (31).

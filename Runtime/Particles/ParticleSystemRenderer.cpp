@@ -130,18 +130,7 @@ void ParticleSystemRenderer::CleanupClass() {}
 
 void ParticleSystemRenderer::SetDefaults()
 {
-    m_RenderMode = kParticleRenderBillboard;
-    m_SortMode = 0;
-    m_MinParticleSize = 0.0f;
-    m_MaxParticleSize = 0.5f;
-    m_CameraVelocityScale = 0.0f;
-    m_VelocityScale = 0.0f;
-    m_LengthScale = 2.0f;
-    m_SortingFudge = 0.0f;
-    m_NormalDirection = 1.0f;
-    m_RenderAlignment = 0;
-    m_Pivot = Vector3f(0, 0, 0);
-    m_UseCustomVertexStreams = false;
+    m_Settings = ParticleRendererSettings();
     layoutBuiltForCustom = 1;
     m_VertexStreams.Assign(kDefaultStreams, 4);
     activeVertexStreams.Assign(nullptr, 0);
@@ -184,23 +173,24 @@ void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 void ParticleSystemRenderer::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_MinParticleSize = m_MinParticleSize > 0.0f ? Finite(m_MinParticleSize, 0.0f) : 0.0f;
-    if (!std::isfinite(m_MaxParticleSize))
-        m_MaxParticleSize = 0.5f;
-    if (!(m_MinParticleSize < m_MaxParticleSize))
-        m_MaxParticleSize = m_MinParticleSize;
-    m_NormalDirection = std::isnan(m_NormalDirection) ? 1.0f : m_NormalDirection < 0.0f ? 0.0f : std::fmin(m_NormalDirection, 1.0f);
-    m_Pivot = Vector3f(Finite(m_Pivot.x, 0.0f), Finite(m_Pivot.y, 0.0f), Finite(m_Pivot.z, 0.0f));
-    m_CameraVelocityScale = Finite(m_CameraVelocityScale, 0.0f);
-    m_VelocityScale = Finite(m_VelocityScale, 0.0f);
-    m_LengthScale = Finite(m_LengthScale, 2.0f);
-    m_SortingFudge = Finite(m_SortingFudge, 0.0f);
-    if (m_RenderMode > kParticleRenderNone)
-        m_RenderMode = kParticleRenderBillboard;
-    if (m_SortMode > 3)
-        m_SortMode = 0;
-    if (m_RenderAlignment < 0 || m_RenderAlignment > 3)
-        m_RenderAlignment = 0;
+    ParticleRendererSettings& s = m_Settings;
+    s.minParticleSize = s.minParticleSize > 0.0f ? Finite(s.minParticleSize, 0.0f) : 0.0f;
+    if (!std::isfinite(s.maxParticleSize))
+        s.maxParticleSize = 0.5f;
+    if (!(s.minParticleSize < s.maxParticleSize))
+        s.maxParticleSize = s.minParticleSize;
+    s.normalDirection = std::isnan(s.normalDirection) ? 1.0f : s.normalDirection < 0.0f ? 0.0f : std::fmin(s.normalDirection, 1.0f);
+    s.pivot = Vector3f(Finite(s.pivot.x, 0.0f), Finite(s.pivot.y, 0.0f), Finite(s.pivot.z, 0.0f));
+    s.cameraVelocityScale = Finite(s.cameraVelocityScale, 0.0f);
+    s.velocityScale = Finite(s.velocityScale, 0.0f);
+    s.lengthScale = Finite(s.lengthScale, 2.0f);
+    s.sortingFudge = Finite(s.sortingFudge, 0.0f);
+    if (s.renderMode > kParticleRenderNone)
+        s.renderMode = kParticleRenderBillboard;
+    if (s.sortMode > 3)
+        s.sortMode = 0;
+    if (s.renderAlignment < 0 || s.renderAlignment > 3)
+        s.renderAlignment = 0;
 }
 
 void ParticleSystemRenderer::UpdateMeshes()
@@ -293,19 +283,19 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
-    const uint16_t modeBefore = m_RenderMode;
-    transfer.Transfer(m_RenderMode, "m_RenderMode");
-    transfer.Transfer(m_SortMode, "m_SortMode");
-    transfer.Transfer(m_MinParticleSize, "m_MinParticleSize");
-    transfer.Transfer(m_MaxParticleSize, "m_MaxParticleSize");
-    transfer.Transfer(m_CameraVelocityScale, "m_CameraVelocityScale");
-    transfer.Transfer(m_VelocityScale, "m_VelocityScale");
-    transfer.Transfer(m_LengthScale, "m_LengthScale");
-    transfer.Transfer(m_SortingFudge, "m_SortingFudge");
-    transfer.Transfer(m_NormalDirection, "m_NormalDirection");
-    transfer.Transfer(m_RenderAlignment, "m_RenderAlignment");
-    transfer.Transfer(m_Pivot, "m_Pivot", static_cast<TransferMetaFlags>(0x200000));
-    transfer.Transfer(m_UseCustomVertexStreams, "m_UseCustomVertexStreams", static_cast<TransferMetaFlags>(0x800000));
+    const uint16_t modeBefore = m_Settings.renderMode;
+    transfer.Transfer(m_Settings.renderMode, "m_RenderMode");
+    transfer.Transfer(m_Settings.sortMode, "m_SortMode");
+    transfer.Transfer(m_Settings.minParticleSize, "m_MinParticleSize");
+    transfer.Transfer(m_Settings.maxParticleSize, "m_MaxParticleSize");
+    transfer.Transfer(m_Settings.cameraVelocityScale, "m_CameraVelocityScale");
+    transfer.Transfer(m_Settings.velocityScale, "m_VelocityScale");
+    transfer.Transfer(m_Settings.lengthScale, "m_LengthScale");
+    transfer.Transfer(m_Settings.sortingFudge, "m_SortingFudge");
+    transfer.Transfer(m_Settings.normalDirection, "m_NormalDirection");
+    transfer.Transfer(m_Settings.renderAlignment, "m_RenderAlignment");
+    transfer.Transfer(m_Settings.pivot, "m_Pivot", static_cast<TransferMetaFlags>(0x200000));
+    transfer.Transfer(m_Settings.useCustomVertexStreams, "m_UseCustomVertexStreams", static_cast<TransferMetaFlags>(0x800000));
     transfer.Align();
     {
         // Presented as a vector of the codes before the end code; a reader that finds no field
@@ -321,15 +311,15 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Meshes[1], "m_Mesh1");
     transfer.Transfer(m_Meshes[2], "m_Mesh2");
     transfer.Transfer(m_Meshes[3], "m_Mesh3");
-    if (m_RenderMode != modeBefore)
-        layoutBuiltForCustom = m_UseCustomVertexStreams ? 0 : 1;
+    if (m_Settings.renderMode != modeBefore)
+        layoutBuiltForCustom = m_Settings.useCustomVertexStreams ? 0 : 1;
     if (transfer.IsReading() && transfer.IsStoredVersionAtMost(2))
     {
         int32_t mask = kDefaultStreamMask;
         transfer.Transfer(mask, "m_VertexStreamMask");
         ConvertStreamMask(mask);
         if (transfer.IsStoredVersionAtMost(1) && mask != kDefaultStreamMask)
-            m_UseCustomVertexStreams = true;
+            m_Settings.useCustomVertexStreams = true;
     }
 }
 

@@ -62,6 +62,24 @@ struct ParticleStreamList
     bool operator==(const ParticleStreamList& other) const;
 };
 
+// The renderer settings a geometry job works with (copied from the renderer once a frame); the
+// stored names are "m_RenderMode" ... "m_UseCustomVertexStreams".
+struct ParticleRendererSettings
+{
+    uint16_t renderMode = 0;       // ParticleRenderMode
+    uint16_t sortMode = 0;         // ParticleSortMode
+    float minParticleSize = 0.0f;  // fraction of the view's width at the particle's depth
+    float maxParticleSize = 0.5f;
+    float cameraVelocityScale = 0.0f;  // stretched billboards only
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
+    float sortingFudge = 0.0f;
+    float normalDirection = 1.0f;  // billboard normal bending, 0 to 1
+    int32_t renderAlignment = 0;   // 0 view, 1 world, 2 local, 3 facing
+    Vector3f pivot = Vector3f(0, 0, 0);
+    bool useCustomVertexStreams = false;
+};
+
 enum ParticleRenderMode : uint16_t
 {
     kParticleRenderBillboard = 0,
@@ -99,7 +117,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void SmartReset() override;
-    float GetSortingFudge() const { return m_SortingFudge; }
+    float GetSortingFudge() const { return m_Settings.sortingFudge; }
 
     // Brings the vertex layout up to date with the stream list (custom or the default of the
     // render mode and first mesh): activeVertexStreams, the strides, the UV count, the channel
@@ -110,19 +128,9 @@ public:
     // slot order; a triangle strip gets a converted triangle list without degenerate triangles.
     void UpdateMeshes();
 
-    // The settings (scripts and tests write them directly; CheckConsistency clamps them).
-    uint16_t m_RenderMode = kParticleRenderBillboard;
-    uint16_t m_SortMode = 0;
-    float m_MinParticleSize = 0.0f;
-    float m_MaxParticleSize = 0.5f;
-    float m_CameraVelocityScale = 0.0f;
-    float m_VelocityScale = 0.0f;
-    float m_LengthScale = 2.0f;
-    float m_SortingFudge = 0.0f;
-    float m_NormalDirection = 1.0f;
-    int32_t m_RenderAlignment = 0;
-    Vector3f m_Pivot = Vector3f(0, 0, 0);
-    bool m_UseCustomVertexStreams = false;
+    // The settings block (scripts and tests write it directly; CheckConsistency clamps it), copied
+    // as one unit into every geometry job; the stream list and the meshes.
+    ParticleRendererSettings m_Settings;
     ParticleStreamList m_VertexStreams;
     PPtr<Mesh> m_Meshes[kMeshSlots];
 

@@ -29,8 +29,8 @@ int ParticleStreamFloats(uint8_t code)
 
 void ParticleSystemRenderer::UpdateVertexLayout()
 {
-    const bool custom = m_UseCustomVertexStreams;
-    const bool meshMode = m_RenderMode == kParticleRenderMesh;
+    const bool custom = m_Settings.useCustomVertexStreams;
+    const bool meshMode = m_Settings.renderMode == kParticleRenderMesh;
     if (custom)
     {
         if (std::memcmp(activeVertexStreams.codes, m_VertexStreams.codes, sizeof(m_VertexStreams.codes)) == 0 &&

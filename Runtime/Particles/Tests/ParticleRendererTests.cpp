@@ -98,15 +98,15 @@ protected:
 TEST_F(ParticleRendererTest, ANewRendererHasTheDefaultSettingsAndNoShadowsOrProbes)
 {
     ParticleSystemRenderer& r = MakeRenderer();
-    EXPECT_EQ(r.m_RenderMode, kParticleRenderBillboard);
-    EXPECT_EQ(r.m_SortMode, 0);
-    EXPECT_EQ(r.m_MinParticleSize, 0.0f);
-    EXPECT_EQ(r.m_MaxParticleSize, 0.5f);
-    EXPECT_EQ(r.m_LengthScale, 2.0f);
-    EXPECT_EQ(r.m_NormalDirection, 1.0f);
-    EXPECT_EQ(r.m_RenderAlignment, 0);
-    EXPECT_EQ(r.m_Pivot, Vector3f(0, 0, 0));
-    EXPECT_FALSE(r.m_UseCustomVertexStreams);
+    EXPECT_EQ(r.m_Settings.renderMode, kParticleRenderBillboard);
+    EXPECT_EQ(r.m_Settings.sortMode, 0);
+    EXPECT_EQ(r.m_Settings.minParticleSize, 0.0f);
+    EXPECT_EQ(r.m_Settings.maxParticleSize, 0.5f);
+    EXPECT_EQ(r.m_Settings.lengthScale, 2.0f);
+    EXPECT_EQ(r.m_Settings.normalDirection, 1.0f);
+    EXPECT_EQ(r.m_Settings.renderAlignment, 0);
+    EXPECT_EQ(r.m_Settings.pivot, Vector3f(0, 0, 0));
+    EXPECT_FALSE(r.m_Settings.useCustomVertexStreams);
     EXPECT_EQ(Codes(r.m_VertexStreams), (std::vector<int>{0, 1, 3, 4}));
     EXPECT_EQ(r.activeVertexStreams.Count(), 0);
     EXPECT_EQ(r.layoutBuiltForCustom, 1);
@@ -114,10 +114,10 @@ TEST_F(ParticleRendererTest, ANewRendererHasTheDefaultSettingsAndNoShadowsOrProb
     EXPECT_EQ(r.GetShadowCastingMode(), 0);
     EXPECT_EQ(r.GetLightProbeUsage(), 0);
 
-    r.m_LengthScale = 7.0f;
+    r.m_Settings.lengthScale = 7.0f;
     r.m_VertexStreams.Assign(nullptr, 0);
     r.Reset();
-    EXPECT_EQ(r.m_LengthScale, 2.0f);
+    EXPECT_EQ(r.m_Settings.lengthScale, 2.0f);
     EXPECT_EQ(Codes(r.m_VertexStreams), (std::vector<int>{0, 1, 3, 4}));
 }
 
@@ -138,17 +138,17 @@ TEST_F(ParticleRendererTest, TheConsistencyCheckClampsSizesNormalBendingAndNotAN
     for (const Case& c : cases)
     {
         ParticleSystemRenderer& r = MakeRenderer();
-        r.m_MinParticleSize = c.min;
-        r.m_MaxParticleSize = c.max;
-        r.m_NormalDirection = c.normal;
-        r.m_Pivot = Vector3f(c.pivotX, nan, 1.0f);
-        r.m_RenderMode = 9;
+        r.m_Settings.minParticleSize = c.min;
+        r.m_Settings.maxParticleSize = c.max;
+        r.m_Settings.normalDirection = c.normal;
+        r.m_Settings.pivot = Vector3f(c.pivotX, nan, 1.0f);
+        r.m_Settings.renderMode = 9;
         r.CheckConsistency();
-        EXPECT_EQ(r.m_MinParticleSize, c.wantMin) << c.min;
-        EXPECT_EQ(r.m_MaxParticleSize, c.wantMax) << c.max;
-        EXPECT_EQ(r.m_NormalDirection, c.wantNormal) << c.normal;
-        EXPECT_EQ(r.m_Pivot, Vector3f(c.wantPivotX, 0.0f, 1.0f));
-        EXPECT_EQ(r.m_RenderMode, kParticleRenderBillboard);
+        EXPECT_EQ(r.m_Settings.minParticleSize, c.wantMin) << c.min;
+        EXPECT_EQ(r.m_Settings.maxParticleSize, c.wantMax) << c.max;
+        EXPECT_EQ(r.m_Settings.normalDirection, c.wantNormal) << c.normal;
+        EXPECT_EQ(r.m_Settings.pivot, Vector3f(c.wantPivotX, 0.0f, 1.0f));
+        EXPECT_EQ(r.m_Settings.renderMode, kParticleRenderBillboard);
     }
 }
 
@@ -221,13 +221,13 @@ TEST_F(ParticleRendererTest, EveryTransferKindAndByteOrderRoundTripsTheSettings)
 {
     Mesh& mesh = MakeMesh();
     ParticleSystemRenderer& source = MakeRenderer();
-    source.m_RenderMode = kParticleRenderStretch;
-    source.m_SortMode = 2;
-    source.m_MinParticleSize = 0.125f;
-    source.m_LengthScale = 3.5f;
-    source.m_RenderAlignment = 3;
-    source.m_Pivot = Vector3f(0.5f, -1.0f, 2.0f);
-    source.m_UseCustomVertexStreams = true;
+    source.m_Settings.renderMode = kParticleRenderStretch;
+    source.m_Settings.sortMode = 2;
+    source.m_Settings.minParticleSize = 0.125f;
+    source.m_Settings.lengthScale = 3.5f;
+    source.m_Settings.renderAlignment = 3;
+    source.m_Settings.pivot = Vector3f(0.5f, -1.0f, 2.0f);
+    source.m_Settings.useCustomVertexStreams = true;
     const uint8_t streams[3] = {kStreamPosition, kStreamColor, kStreamUV0};
     source.m_VertexStreams.Assign(streams, 3);
     source.m_Meshes[1] = PPtr<Mesh>(&mesh);
@@ -236,13 +236,13 @@ TEST_F(ParticleRendererTest, EveryTransferKindAndByteOrderRoundTripsTheSettings)
         const TransferBytes bytes = WriteObjectBytes(source, options);
         ParticleSystemRenderer& target = MakeRenderer();
         ASSERT_TRUE(ReadInto(target, bytes, options));
-        EXPECT_EQ(target.m_RenderMode, kParticleRenderStretch);
-        EXPECT_EQ(target.m_SortMode, 2);
-        EXPECT_EQ(target.m_MinParticleSize, 0.125f);
-        EXPECT_EQ(target.m_LengthScale, 3.5f);
-        EXPECT_EQ(target.m_RenderAlignment, 3);
-        EXPECT_EQ(target.m_Pivot, Vector3f(0.5f, -1.0f, 2.0f));
-        EXPECT_TRUE(target.m_UseCustomVertexStreams);
+        EXPECT_EQ(target.m_Settings.renderMode, kParticleRenderStretch);
+        EXPECT_EQ(target.m_Settings.sortMode, 2);
+        EXPECT_EQ(target.m_Settings.minParticleSize, 0.125f);
+        EXPECT_EQ(target.m_Settings.lengthScale, 3.5f);
+        EXPECT_EQ(target.m_Settings.renderAlignment, 3);
+        EXPECT_EQ(target.m_Settings.pivot, Vector3f(0.5f, -1.0f, 2.0f));
+        EXPECT_TRUE(target.m_Settings.useCustomVertexStreams);
         EXPECT_EQ(Codes(target.m_VertexStreams), (std::vector<int>{0, 3, 4}));
         EXPECT_EQ(target.m_Meshes[1], PPtr<Mesh>(&mesh));
         const TransferBytes again = WriteObjectBytes(target, options);
@@ -309,7 +309,7 @@ TEST_F(ParticleRendererTest, OlderRecordsTurnTheirStreamMaskIntoTheList)
         Older layout{c.version, c.hasMask, c.mask};
         ASSERT_TRUE(ReadOlderLayout(layout, r));
         EXPECT_EQ(Codes(r.m_VertexStreams), c.codes) << c.version << " " << c.mask;
-        EXPECT_EQ(r.m_UseCustomVertexStreams, c.custom) << c.version << " " << c.mask;
+        EXPECT_EQ(r.m_Settings.useCustomVertexStreams, c.custom) << c.version << " " << c.mask;
     }
     uint8_t all[ParticleStreamList::kCapacity];
     EXPECT_EQ(ParticleStreamsFromMask(0x3FFF, all), 23);
@@ -318,19 +318,19 @@ TEST_F(ParticleRendererTest, OlderRecordsTurnTheirStreamMaskIntoTheList)
 TEST_F(ParticleRendererTest, ReadingAnotherRenderModeForcesTheLayoutToBeBuiltAgain)
 {
     ParticleSystemRenderer& source = MakeRenderer();
-    source.m_RenderMode = kParticleRenderHorizontalBillboard;
+    source.m_Settings.renderMode = kParticleRenderHorizontalBillboard;
     const TransferBytes other = WriteObjectBytes(source);
     for (bool custom : {false, true})
     {
         ParticleSystemRenderer& target = MakeRenderer();
-        target.m_UseCustomVertexStreams = custom;
+        target.m_Settings.useCustomVertexStreams = custom;
         target.layoutBuiltForCustom = custom ? 1 : 0;  // built for the current choice
         ParticleSystemRenderer& same = MakeRenderer();
-        same.m_RenderMode = kParticleRenderHorizontalBillboard;
+        same.m_Settings.renderMode = kParticleRenderHorizontalBillboard;
         same.layoutBuiltForCustom = 0;
         ASSERT_TRUE(ReadInto(same, other));
         EXPECT_EQ(same.layoutBuiltForCustom, 0);  // same mode: left as it was
-        source.m_UseCustomVertexStreams = custom;
+        source.m_Settings.useCustomVertexStreams = custom;
         ASSERT_TRUE(ReadInto(target, WriteObjectBytes(source)));
         EXPECT_EQ(target.layoutBuiltForCustom, custom ? 0 : 1) << custom;
     }

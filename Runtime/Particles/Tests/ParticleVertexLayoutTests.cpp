@@ -20,7 +20,7 @@ protected:
         auto* r = static_cast<ParticleSystemRenderer*>(AddComponent(*go, ParticleSystemRenderer::GetClassTypeStatic()));
         if (streams.size() > 0)
         {
-            r->m_UseCustomVertexStreams = true;
+            r->m_Settings.useCustomVertexStreams = true;
             r->m_VertexStreams.Assign(streams.begin(), static_cast<int>(streams.size()));
         }
         return *r;
@@ -80,7 +80,7 @@ TEST_F(ParticleVertexLayoutTest, CustomListsPackTheirBlockInListOrderAndKeepTheC
     for (const Case& c : cases)
     {
         ParticleSystemRenderer& r = MakeRenderer();
-        r.m_UseCustomVertexStreams = true;
+        r.m_Settings.useCustomVertexStreams = true;
         r.m_VertexStreams.Assign(c.list.data(), static_cast<int>(c.list.size()));
         r.UpdateVertexLayout();
         EXPECT_EQ(r.vertexStride, c.stride) << c.list.size();
@@ -95,7 +95,7 @@ TEST_F(ParticleVertexLayoutTest, CustomListsPackTheirBlockInListOrderAndKeepTheC
 TEST_F(ParticleVertexLayoutTest, ACodePastTheLastKindIsReportedAndSkippedOnEachRebuild)
 {
     ParticleSystemRenderer& r = MakeRenderer();
-    r.m_UseCustomVertexStreams = true;
+    r.m_Settings.useCustomVertexStreams = true;
     r.m_VertexStreams.Assign(nullptr, 0);
     r.m_VertexStreams.codes[0] = kStreamPosition;
     r.m_VertexStreams.codes[1] = 45;
@@ -115,7 +115,7 @@ TEST_F(ParticleVertexLayoutTest, TheLayoutIsRebuiltWhenTheListOrTheCustomFlagCha
     r.UpdateVertexLayout();
     EXPECT_EQ(r.layoutBuiltForCustom, 0);
     // Custom on with the list the layout was built from: the flag differs, so it rebuilds.
-    r.m_UseCustomVertexStreams = true;
+    r.m_Settings.useCustomVertexStreams = true;
     r.UpdateVertexLayout();
     EXPECT_EQ(r.layoutBuiltForCustom, 1);
     EXPECT_NE(r.vertexStreamsHash, 0u);
@@ -126,7 +126,7 @@ TEST_F(ParticleVertexLayoutTest, TheLayoutIsRebuiltWhenTheListOrTheCustomFlagCha
     EXPECT_EQ(r.vertexStride, 16);
     EXPECT_NE(r.vertexStreamsHash, key);
     // Off again: the default list, without a key.
-    r.m_UseCustomVertexStreams = false;
+    r.m_Settings.useCustomVertexStreams = false;
     r.UpdateVertexLayout();
     EXPECT_EQ(r.vertexStride, 36);
     EXPECT_EQ(r.vertexStreamsHash, 0u);
@@ -145,7 +145,7 @@ TEST_F(ParticleVertexLayoutTest, TheDefaultMeshLayoutFollowsTheFirstMeshsChannel
     const uint32_t indices[3] = {0, 1, 2};
     ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, 0));
     ParticleSystemRenderer& r = MakeRenderer();
-    r.m_RenderMode = kParticleRenderMesh;
+    r.m_Settings.renderMode = kParticleRenderMesh;
     r.m_Meshes[0] = PPtr<Mesh>(mesh);
     r.UpdateMeshes();
     r.UpdateVertexLayout();
