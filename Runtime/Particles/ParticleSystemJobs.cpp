@@ -6,7 +6,9 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 int32_t GetParticleRaycastBudget();
 
@@ -56,6 +58,15 @@ void ParticleSystem::SyncAllJobs()
 void ParticleSystem::FinishUpdate()
 {
     ++m_FinishedUpdates;
+    // The renderer on the game object takes the particles' world box; its transform handler moves
+    // the box into the scene.
+    if (GameObject* go = GetGameObjectPtr())
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        {
+            renderer->particleWorldBounds = GetWorldBounds();
+            if (RendererTransformSync* sync = RendererTransformSync::Get())
+                sync->MarkChanged(*renderer);
+        }
     m_Playback->transformChangePending = false;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -124,6 +125,11 @@ void ParticleSystemRenderer::InitializeClass()
     MessageHandler& handler = MessageHandler::Get();
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &OnMeshDeleted, nullptr);
+    RendererTransformSync::Create();
+    RendererTransformSync::Get()->RegisterType(kRendererParticleSystem, &UpdateTransforms,
+                                               &RendererTransformSync::CreateBatchJobData,
+                                               &RendererTransformSync::CreateSingleJobData,
+                                               &RendererTransformSync::DestroyJobData);
 }
 
 void ParticleSystemRenderer::CleanupClass() {}

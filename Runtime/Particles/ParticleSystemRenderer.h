@@ -18,7 +18,10 @@
 #include "Runtime/VertexData/VertexChannelLayout.h"
 
 class MeshVertexFormat;
+class ParticleSystem;
 class TypeRegistry;
+struct Quaternionf;
+struct TransformAccess;
 
 // Vertex stream codes of a particle vertex layout; kStreamListEnd ends a stream list.
 enum ParticleSystemVertexStream : uint8_t
@@ -152,6 +155,8 @@ private:
     void SetDefaults();
     void ReportStreamListCut(int kept);
     static void OnMeshDeleted(Object* receiver, int32_t, MessageData& data);
+    // Renderer type 7's transform handler: the boxes above into the renderer's cache and scene.
+    static void UpdateTransforms(void* jobData, int32_t, const TransformAccess* records, uint32_t count);
     // Reads the stored stream list into m_VertexStreams; codes past the last kind cut it.
     void ReadStreamList(const dynamic_array<uint8_t>& stored);
     // The stream list of an older record's bit mask.
@@ -165,3 +170,10 @@ private:
 int ParticleStreamsFromMask(int32_t mask, uint8_t* out);
 
 void RegisterParticleRendererClass(TypeRegistry& registry);
+
+// A particle renderer's world and local boxes for its world matrix M: without a system a point
+// box at M's position and a zero local box; with one the system's world box, and as local box that
+// box taken into the system's frame (M's inverse in hierarchy scaling, the identity when M is
+// singular; else the world position and rotation alone).
+void ComputeParticleRendererBoxes(const Matrix4x4f& world, const ParticleSystem* system, const AABB& particleWorldBounds,
+                                  const Quaternionf& worldRotation, AABB& worldBox, AABB& localBox);

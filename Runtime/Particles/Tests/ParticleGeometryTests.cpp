@@ -1,8 +1,10 @@
 // The geometry set-up of a particle renderer's job: normal bending, the span axes of horizontal
 // and vertical billboards (a view along the up axis collapses them to zero, never to NaN), the
-// texture-sheet tiles and flag bits, the camera velocity in view space and the sort.
+// texture-sheet tiles and flag bits, the camera velocity in view space and the sort; the
+// renderer's world and local boxes.
 #include <cmath>
 
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
@@ -135,5 +137,67 @@ TEST_F(ParticleGeometryTest, TheCameraVelocityTurnsIntoViewSpaceAndOnlySortedRen
     sorted.settings.sortMode = kParticleSortYoungestInFront;
     SetupParticleGeometry(system->GetModules(), data, system->GetStore(), sorted);
     EXPECT_EQ(data.sortKeys.size(), 8u);
+}
+}  // namespace
+
+namespace
+{
+using ParticleRendererBoundsTest = ParticleTest;
+
+TEST_F(ParticleRendererBoundsTest, TheBoxesFollowTheSystemAndFallBackWhenTheMatrixIsSingular)
+{
+    ParticleSystem* system = MakeSystem();
+    const AABB particles(Vector3f(4, 2, 0), Vector3f(1, 2, 3));
+    struct Case
+    {
+        const char* name;
+        bool withSystem;
+        int32_t scalingMode;
+        Vector3f position, scale;
+        AABB wantWorld, wantLocal;
+    };
+    const Case cases[] = {
+        // No system: a point box at the renderer's position.
+        {"no system", false, 0, Vector3f(5, 6, 7), Vector3f(1, 1, 1), AABB(Vector3f(5, 6, 7), Vector3f(0, 0, 0)),
+         AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0))},
+        // Hierarchy scaling with a zero scale: the world box is the local box.
+        {"singular", true, 0, Vector3f(1, 0, 0), Vector3f(0, 1, 1), particles, particles},
+        // Hierarchy scaling, scale 2: the local box is half the size, around the moved centre.
+        {"hierarchy", true, 0, Vector3f(2, 0, 0), Vector3f(2, 2, 2), particles,
+         AABB(Vector3f(1, 1, 0), Vector3f(0.5f, 1, 1.5f))},
+        // Local scaling ignores the scale: only the position moves the box.
+        {"local", true, 1, Vector3f(2, 0, 0), Vector3f(2, 2, 2), particles, AABB(Vector3f(2, 2, 0), Vector3f(1, 2, 3))},
+    };
+    for (const Case& c : cases)
+    {
+        system->GetSettings().scalingMode = c.scalingMode;
+        Matrix4x4f world;
+        world.SetTRS(c.position, Quaternionf::identity, c.scale);
+        AABB worldBox, localBox;
+        ComputeParticleRendererBoxes(world, c.withSystem ? system : nullptr, particles, Quaternionf::identity, worldBox,
+                                     localBox);
+        EXPECT_EQ(worldBox.GetCenter(), c.wantWorld.GetCenter()) << c.name;
+        EXPECT_EQ(worldBox.GetExtent(), c.wantWorld.GetExtent()) << c.name;
+        EXPECT_TRUE(CompareApproximately(localBox.GetCenter(), c.wantLocal.GetCenter())) << c.name;
+        EXPECT_TRUE(CompareApproximately(localBox.GetExtent(), c.wantLocal.GetExtent())) << c.name;
+    }
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ParticleRendererBoundsTest, EachFinishedUpdateGivesTheRendererTheParticlesWorldBox)
+{
+    ParticleSystem* system = MakeSystem();
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        AddComponent(*system->GetGameObjectPtr(), ParticleSystemRenderer::GetClassTypeStatic()));
+    ASSERT_NE(renderer, nullptr);
+    system->Play();
+    RunFor(0.5f);
+    ASSERT_GT(system->GetStore().GetCount(), 0u);
+    const AABB box = system->GetWorldBounds();
+    EXPECT_EQ(renderer->particleWorldBounds.GetCenter(), box.GetCenter());
+    EXPECT_EQ(renderer->particleWorldBounds.GetExtent(), box.GetExtent());
+    EXPECT_GT(Magnitude(box.GetExtent()), 0.0f);
 }
 }  // namespace
