@@ -54,6 +54,24 @@ struct ParticleRenderData
     dynamic_array<ParticleSortRecord> sortKeys = dynamic_array<ParticleSortRecord>(MemLabel::TempJobAlloc);
 };
 
+// Where each stream kind of a custom block lives: for position, normal, tangent and colour the
+// staging start (present), for the others particle 0's slot (particle i's is i x stride further);
+// null for kinds not listed. A kind listed twice names its later slot.
+struct CustomStreamSlots
+{
+    uint8_t* slots[39] = {};
+};
+
+// Writes the per-particle values of the custom stream block into staging (one block of stride
+// bytes per live particle, in store order) and fills slots; the kinds the writers compute (UV0,
+// UV1, the particle centre, the corner index) keep their slots zeroed, as do UV2 and UV3, which
+// the billboard writers leave. A code past the last kind is reported and takes no space.
+void WriteCustomStreamBlock(const uint8_t* list, uint8_t* staging, uint16_t stride, bool rotation3D,
+                            const ParticleGeometryJob& job, const ParticleStore& store, const ParticleRenderData& data,
+                            CustomStreamSlots& slots);
+// The block's per-particle random value in [0, 1).
+float CustomStreamRandom(uint32_t x);
+
 // Fills the render data and finishes the record; returns normalBendFactor. Runs once per record
 // (the camera velocity is rotated in place).
 float SetupParticleGeometry(const ParticleSystemModules& modules, ParticleRenderData& data, ParticleStore& store,

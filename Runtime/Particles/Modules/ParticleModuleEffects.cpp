@@ -294,11 +294,8 @@ constexpr uint32_t kSizeBySpeedSalt = 0x6E7F8091u;
 
 uint32_t MultiplyColor(uint32_t a, const ColorRGBA32& b)
 {
-    const uint32_t channels[4] = {b.r, b.g, b.b, b.a};
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c)
-        out |= ((((a >> (8 * c)) & 0xFFu) * (channels[c] + 1u)) >> 8) << (8 * c);
-    return out;
+    return MultiplyColor(a, static_cast<uint32_t>(b.r) | (static_cast<uint32_t>(b.g) << 8) |
+                                (static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) << 24));
 }
 
 ColorRGBA32 GradientColor(const MinMaxGradient& value, float t, float r)
