@@ -44,6 +44,15 @@ struct ParticleGeometryJob
     float normalBendFactor = 0.0f;
     Vector3f normalBendVector = Vector3f(0, 0, 0);
     ParticleRendererSettings settings;
+    // The quad writers' inputs.
+    Matrix4x4f localToWorldMatrix = Matrix4x4f::identity;   // simulation space to world
+    Matrix4x4f systemRotationMatrix = Matrix4x4f::identity; // the system's world rotation
+    Vector3f systemScale = Vector3f(1, 1, 1);
+    float depthPlane[4] = {0, 0, -1, 0};  // the view-space z row of simulation-to-view
+    float minSizeSlope = 0.0f, minSizeOffset = 0.0f;
+    float maxSizeSlope = 0.0f, maxSizeOffset = 1e30f;
+    ParticleStreamList activeStreams;  // the renderer's layout list
+    uint16_t customStreamStride = 0;
 };
 
 struct ParticleRenderData
@@ -71,6 +80,16 @@ void WriteCustomStreamBlock(const uint8_t* list, uint8_t* staging, uint16_t stri
                             CustomStreamSlots& slots);
 // The block's per-particle random value in [0, 1).
 float CustomStreamRandom(uint32_t x);
+
+// Writes four vertices per particle for the count rounded up to 4, in drawing order (the sort keys
+// when present), as billboards of the settings' alignment (view, world, local, facing) with 2D or
+// 3D rotation, pivot, screen-size clamp, bent normals, random flip and sheet frames, in the fixed
+// 36-byte layout or the custom one (position, normal, colour, stream block, tangent). vertices
+// must hold 4 x roundup4(count) vertices of the layout's stride.
+void WriteBillboardQuads(uint8_t* vertices, const ParticleGeometryJob& job, const ParticleSystemModules& modules,
+                         const ParticleStore& store, const ParticleRenderData& data, bool rotation3D);
+// The writers' sine and cosine of theta (one polynomial, within about 1e-6).
+void ParticleSinCos(float theta, float& sine, float& cosine);
 
 // Fills the render data and finishes the record; returns normalBendFactor. Runs once per record
 // (the camera velocity is rotated in place).

@@ -67,6 +67,23 @@ void ParticleSystemRenderer::UpdateVertexLayout()
         }
     }
 
+    // The writers always emit the position first: a custom list without it is completed with it,
+    // so the layout agrees with what they write.
+    if (custom)
+    {
+        bool hasPosition = false;
+        for (int i = 0; i < ParticleStreamList::kCapacity && activeVertexStreams.codes[i] != kStreamListEnd; ++i)
+            hasPosition = hasPosition || activeVertexStreams.codes[i] == kStreamPosition;
+        if (!hasPosition)
+        {
+            uint8_t completed[ParticleStreamList::kCapacity];
+            completed[0] = kStreamPosition;
+            const int count = std::min(activeVertexStreams.Count(), ParticleStreamList::kCapacity - 1);
+            std::memcpy(completed + 1, activeVertexStreams.codes, static_cast<size_t>(count));
+            activeVertexStreams.Assign(completed, count + 1);
+        }
+    }
+
     // Each of position, normal, colour and tangent has one channel and is written once a vertex:
     // listed again it adds nothing (counting its bytes again would make the stride disagree with
     // what the writers write).

@@ -160,3 +160,16 @@ TEST_F(ParticleVertexLayoutTest, TheDefaultMeshLayoutFollowsTheFirstMeshsChannel
     DestroyObject(mesh);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleVertexLayoutTest, ACustomListWithoutPositionIsCompletedWithIt)
+{
+    // The writers always emit the position: without it the stride would be 12 bytes short.
+    ParticleSystemRenderer& r = MakeRenderer({kStreamColor, kStreamUV0});
+    r.UpdateVertexLayout();
+    EXPECT_EQ(r.vertexStride, 12 + 4 + 8);
+    EXPECT_EQ(Channel(r, kVertexChannelPosition), std::make_pair(0, 3));
+    EXPECT_EQ(r.activeVertexStreams.codes[0], kStreamPosition);
+}
+}  // namespace
