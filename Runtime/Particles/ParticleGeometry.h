@@ -82,12 +82,14 @@ void WriteCustomStreamBlock(const uint8_t* list, uint8_t* staging, uint16_t stri
 float CustomStreamRandom(uint32_t x);
 
 // Writes four vertices per particle for the count rounded up to 4, in drawing order (the sort keys
-// when present), as billboards of the settings' alignment (view, world, local, facing) with 2D or
-// 3D rotation, pivot, screen-size clamp, bent normals, random flip and sheet frames, in the fixed
-// 36-byte layout or the custom one (position, normal, colour, stream block, tangent). vertices
-// must hold 4 x roundup4(count) vertices of the layout's stride.
-void WriteBillboardQuads(uint8_t* vertices, const ParticleGeometryJob& job, const ParticleSystemModules& modules,
-                         const ParticleStore& store, const ParticleRenderData& data, bool rotation3D);
+// when present), as quads of the settings' render mode: billboards of the alignment (view, world,
+// local, facing) with 2D or 3D rotation, stretched quads along the motion relative to the camera,
+// horizontal and vertical quads along the span axes; with pivot, screen-size clamp, bent normals,
+// random flip and sheet frames, in the fixed 36-byte layout or the custom one (position, normal,
+// colour, stream block, tangent). vertices must hold 4 x roundup4(count) vertices of the layout's
+// stride.
+void WriteParticleQuads(uint8_t* vertices, const ParticleGeometryJob& job, const ParticleSystemModules& modules,
+                        const ParticleStore& store, const ParticleRenderData& data, bool rotation3D);
 // The writers' sine and cosine of theta (one polynomial, within about 1e-6).
 void ParticleSinCos(float theta, float& sine, float& cosine);
 

@@ -1,7 +1,9 @@
-// The billboard quad writer: four vertices per particle, in drawing order, for the count rounded
+// The quad writers: four vertices per particle, in drawing order, for the count rounded
 // up to four (the last group's extra particles read the store's readable tail or repeat the last
 // sort key, and are never drawn). Corners 0 to 3 are left-top, right-top, right-bottom,
-// left-bottom; the shared index pattern draws 0-1-2 and 0-2-3. Scalar: one particle at a time.
+// left-bottom; the shared index pattern draws 0-1-2 and 0-2-3. Billboards are spanned by their
+// alignment's basis; stretched quads run along the motion relative to the camera, horizontal and
+// vertical ones along the set-up's two span axes. Scalar: one particle at a time.
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +51,38 @@ void SheetRect(float f, float tilesX, const ParticleGeometryJob& job, float (&uv
     std::memcpy(uv, corners, sizeof(corners));
 }
 
+// The basis rotated by the particle's angles: about the normal by z (2D), or Ry(-y) Rx(-x) Rz(-z)
+// applied to the basis columns (3D; equal to the 2D rule when x and y are 0).
+void RotateBasis(const ParticleStore& store, size_t index, bool rotation3D, const Vector3f& R, const Vector3f& U,
+                 const Vector3f& N, Vector3f& R2, Vector3f& U2, Vector3f& N2)
+{
+    float sz, cz;
+    ParticleSinCos(store.rotationZ[index], sz, cz);
+    if (!rotation3D || !store.has3DRotation)
+    {
+        R2 = R * cz - U * sz;
+        U2 = R * sz + U * cz;
+        N2 = N;
+        return;
+    }
+    float sx, cx, sy, cy;
+    ParticleSinCos(store.rotationX[index], sx, cx);
+    ParticleSinCos(store.rotationY[index], sy, cy);
+    const float rz[3][3] = {{cz, sz, 0}, {-sz, cz, 0}, {0, 0, 1}};
+    const float rx[3][3] = {{1, 0, 0}, {0, cx, sx}, {0, -sx, cx}};
+    const float ry[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
+    float xz[3][3], m[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            xz[r][c] = rx[r][0] * rz[0][c] + rx[r][1] * rz[1][c] + rx[r][2] * rz[2][c];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m[r][c] = ry[r][0] * xz[0][c] + ry[r][1] * xz[1][c] + ry[r][2] * xz[2][c];
+    R2 = R * m[0][0] + U * m[1][0] + N * m[2][0];
+    U2 = R * m[0][1] + U * m[1][1] + N * m[2][1];
+    N2 = R * m[0][2] + U * m[1][2] + N * m[2][2];
+}
+
 void Put(uint8_t*& out, const void* data, size_t bytes)
 {
     std::memcpy(out, data, bytes);
@@ -68,10 +102,12 @@ void ParticleSinCos(float theta, float& sine, float& cosine)
     sine = f(t - 0.25f);
 }
 
-void WriteBillboardQuads(uint8_t* vertices, const ParticleGeometryJob& job, const ParticleSystemModules& modules,
-                         const ParticleStore& store, const ParticleRenderData& data, bool rotation3D)
+void WriteParticleQuads(uint8_t* vertices, const ParticleGeometryJob& job, const ParticleSystemModules& modules,
+                        const ParticleStore& store, const ParticleRenderData& data, bool rotation3DWanted)
 {
     const ParticleRendererSettings& settings = job.settings;
+    // Only billboards rotate in 3D; the other quads fill their stream block as 2D.
+    const bool rotation3D = rotation3DWanted && settings.renderMode == kParticleRenderBillboard;
     const size_t n = store.GetCount();
     const size_t written = (n + 3) & ~size_t(3);
     const bool facing = settings.renderAlignment == 3;
@@ -112,6 +148,17 @@ void WriteBillboardQuads(uint8_t* vertices, const ParticleGeometryJob& job, cons
         return slots.slots[code] != nullptr ? slots.slots[code] + index * stride : nullptr;
     };
 
+    // Stretched, horizontal and vertical quads: view space back to world through the view basis
+    // with the same crossed scales.
+    const uint16_t mode = settings.renderMode;
+    Matrix4x4f viewMatrix;
+    if (!Matrix4x4f::InvertAffine(job.inverseViewMatrix, viewMatrix))
+        viewMatrix = Matrix4x4f::identity;
+    const auto ToWorld = [&](const Vector3f& v) {
+        const Vector3f a = job.inverseViewMatrix.MultiplyVector3(v);
+        return Vector3f(a.x * job.systemScale.x, a.y * job.systemScale.z, a.z * job.systemScale.y);
+    };
+
     const float defaultUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     uint8_t* out = vertices;
     for (size_t v = 0; v < written; ++v)
@@ -132,54 +179,91 @@ void WriteBillboardQuads(uint8_t* vertices, const ParticleGeometryJob& job, cons
         const float k = h / m;
         const float hX = dead ? 0.0f : sizeX * k, hY = dead ? 0.0f : sizeY * k;
 
-        Vector3f R = axes[0], U = axes[1], N = axes[2];
-        if (facing)
+        Vector3f corners[4], normals[4];
+        const float f = job.normalBendFactor;
+        const Vector3f& b = job.normalBendVector;
+        if (mode == kParticleRenderStretch)
         {
-            const Vector3f F = NormalizeOr(P - camera, Vector3f(0, 0, 1));
-            R = NormalizeOr(Cross(cameraUp, F), Vector3f(1, 0, 0));
-            U = Cross(F, R);
-            N = F;
+            // Along the motion relative to the camera, in view space; the width parallel to the
+            // screen.
+            const Vector3f velocity(store.velocityX[index] + store.animatedVelocityX[index],
+                                    store.velocityY[index] + store.animatedVelocityY[index],
+                                    store.velocityZ[index] + store.animatedVelocityZ[index]);
+            const Vector3f dv = job.localToViewMatrix.MultiplyVector3(velocity) -
+                                job.cameraVelocity * (settings.cameraVelocityScale * job.systemScale.x);
+            const float dv2 = SqrMagnitude(dv);
+            const float g = dv2 > 1e-5f ? 1.0f / std::sqrt(dv2) : 0.0f;
+            const Vector3f Pv = viewMatrix.MultiplyPoint3(P);
+            Vector3f H = Pv + dv * (pivot.y * sizeY * g);
+            const float stretch = settings.velocityScale + settings.lengthScale * job.systemScale.x * sizeY * g;
+            Vector3f T = H - dv * stretch;
+            Vector3f w(H.z * T.y - H.y * T.z, H.x * T.z - H.z * T.x, 0.0f);
+            const float w2 = w.x * w.x + w.y * w.y;
+            w = w2 > 1e-5f ? w / std::sqrt(w2) : Vector3f(0, 0, 0);
+            H = H + w * (pivot.x * sizeX);
+            T = T + w * (pivot.x * sizeX);
+            const Vector3f Hw = job.inverseViewMatrix.MultiplyPoint3(H), Tw = job.inverseViewMatrix.MultiplyPoint3(T);
+            const Vector3f ew = ToWorld(w * hX);
+            corners[0] = Hw + ew;
+            corners[1] = Tw + ew;
+            corners[2] = Tw - ew;
+            corners[3] = Hw - ew;
+            const Vector3f n = NormalizeOr(ew, Vector3f(0, 0, 0));
+            normals[0] = normals[1] = b + n * f;
+            normals[2] = normals[3] = b - n * f;
         }
-        float sz, cz;
-        ParticleSinCos(store.rotationZ[index], sz, cz);
-        Vector3f R2, U2, N2;
-        if (rotation3D && store.has3DRotation)
+        else if (mode == kParticleRenderHorizontalBillboard || mode == kParticleRenderVerticalBillboard)
         {
-            float sx, cx, sy, cy;
-            ParticleSinCos(store.rotationX[index], sx, cx);
-            ParticleSinCos(store.rotationY[index], sy, cy);
-            // Ry(-y) Rx(-x) Rz(-z), applied to the basis columns.
-            const float rz[3][3] = {{cz, sz, 0}, {-sz, cz, 0}, {0, 0, 1}};
-            const float rx[3][3] = {{1, 0, 0}, {0, cx, sx}, {0, -sx, cx}};
-            const float ry[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
-            float xz[3][3], m3[3][3];
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    xz[r][c] = rx[r][0] * rz[0][c] + rx[r][1] * rz[1][c] + rx[r][2] * rz[2][c];
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    m3[r][c] = ry[r][0] * xz[0][c] + ry[r][1] * xz[1][c] + ry[r][2] * xz[2][c];
-            R2 = R * m3[0][0] + U * m3[1][0] + N * m3[2][0];
-            U2 = R * m3[0][1] + U * m3[1][1] + N * m3[2][1];
-            N2 = R * m3[0][2] + U * m3[1][2] + N * m3[2][2];
+            const float theta = store.rotationZ[index];
+            float sd, cd, S, C;
+            ParticleSinCos(theta + 0.7853982f, sd, cd);
+            ParticleSinCos(theta, S, C);
+            const Vector3f a = job.spanAxisA * hX, c = job.spanAxisB * hY;
+            const Vector3f d1 = ToWorld(a * cd + c * sd), d2 = ToWorld(c * cd - a * sd);
+            Vector3f q(0, 0, 0);
+            if (general)
+                q = mode == kParticleRenderHorizontalBillboard
+                        ? Vector3f(pivot.x * sizeX, -pivot.y * sizeY * S + pivot.z * sizeX * C,
+                                   pivot.y * sizeY * C + pivot.z * sizeX * S)
+                        : Vector3f(pivot.x * sizeX * C + pivot.y * sizeY * S, -pivot.x * sizeX * S + pivot.y * sizeY * C,
+                                   pivot.z * sizeX);
+            const Vector3f o = P + ToWorld(q);
+            corners[0] = o + d1;
+            corners[1] = o + d2;
+            corners[2] = o - d1;
+            corners[3] = o - d2;
+            const Vector3f r1 = NormalizeOr(d1, Vector3f(0, 0, 0)), r2 = NormalizeOr(d2, Vector3f(0, 0, 0));
+            normals[0] = b + r1 * f;
+            normals[1] = b + r2 * f;
+            normals[2] = b - r1 * f;
+            normals[3] = b - r2 * f;
         }
         else
         {
-            R2 = R * cz - U * sz;
-            U2 = R * sz + U * cz;
-            N2 = N;
+            Vector3f R = axes[0], U = axes[1], N = axes[2];
+            if (facing)
+            {
+                const Vector3f F = NormalizeOr(P - camera, Vector3f(0, 0, 1));
+                R = NormalizeOr(Cross(cameraUp, F), Vector3f(1, 0, 0));
+                U = Cross(F, R);
+                N = F;
+            }
+            Vector3f R2, U2, N2;
+            RotateBasis(store, index, rotation3D, R, U, N, R2, U2, N2);
+            const float xL = pivot.x * sizeX - hX, xR = pivot.x * sizeX + hX;
+            const float yT = pivot.y * sizeY + hY, yB = pivot.y * sizeY - hY;
+            const float z = pivot.z * sizeX;
+            corners[0] = P + R2 * xL + U2 * yT + N2 * z;
+            corners[1] = P + R2 * xR + U2 * yT + N2 * z;
+            corners[2] = P + R2 * xR + U2 * yB + N2 * z;
+            corners[3] = P + R2 * xL + U2 * yB + N2 * z;
+            const Vector3f n0 = NormalizeOr(corners[0] - P, Vector3f(0, 0, 0));
+            const Vector3f n1 = NormalizeOr(corners[1] - P, Vector3f(0, 0, 0));
+            normals[0] = b + n0 * f;
+            normals[1] = b + n1 * f;
+            normals[2] = b - n0 * f;
+            normals[3] = b - n1 * f;
         }
-
-        const float xL = pivot.x * sizeX - hX, xR = pivot.x * sizeX + hX;
-        const float yT = pivot.y * sizeY + hY, yB = pivot.y * sizeY - hY;
-        const float z = pivot.z * sizeX;
-        const Vector3f corners[4] = {P + R2 * xL + U2 * yT + N2 * z, P + R2 * xR + U2 * yT + N2 * z,
-                                     P + R2 * xR + U2 * yB + N2 * z, P + R2 * xL + U2 * yB + N2 * z};
-        const Vector3f n0 = NormalizeOr(corners[0] - P, Vector3f(0, 0, 0));
-        const Vector3f n1 = NormalizeOr(corners[1] - P, Vector3f(0, 0, 0));
-        const float f = job.normalBendFactor;
-        const Vector3f& b = job.normalBendVector;
-        const Vector3f normals[4] = {b + n0 * f, b + n1 * f, b - n0 * f, b - n1 * f};
 
         int perm[4] = {0, 1, 2, 3};
         if (flip)

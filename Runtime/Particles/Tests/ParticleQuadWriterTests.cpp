@@ -49,7 +49,7 @@ protected:
         }
         ComputeRenderAttributes(system->GetModules(), store, data.attributes);
         std::vector<uint8_t> bytes(36 * 16 + 64, 0xCD);
-        WriteBillboardQuads(bytes.data(), job, system->GetModules(), store, data, false);
+        WriteParticleQuads(bytes.data(), job, system->GetModules(), store, data, false);
         EXPECT_EQ(bytes[36 * 16], 0xCD);  // nothing past the four particles' vertices
         std::vector<Vertex> out(16);
         for (size_t i = 0; i < 16; ++i)
@@ -185,7 +185,7 @@ TEST_F(ParticleQuadWriterTest, TheCustomLayoutWritesPositionNormalColourBlockAnd
     ComputeRenderAttributes(system->GetModules(), store, data.attributes);
     const size_t stride = 12 + 4 + 12 + 16;
     std::vector<uint8_t> bytes(stride * 16 + 8, 0xCD);
-    WriteBillboardQuads(bytes.data(), job, system->GetModules(), store, data, false);
+    WriteParticleQuads(bytes.data(), job, system->GetModules(), store, data, false);
     EXPECT_EQ(bytes[stride * 16], 0xCD);
     for (int j = 0; j < 4; ++j)
     {
@@ -213,5 +213,67 @@ TEST(ParticleSinCos, ThePolynomialIsCloseToTheLibrarysSineAndCosine)
         EXPECT_NEAR(s, std::sin(theta), 2e-6f) << theta;
         EXPECT_NEAR(c, std::cos(theta), 2e-6f) << theta;
     }
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ParticleQuadWriterTest, StretchedQuadsRunBackAlongTheMotionRelativeToTheCamera)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f velocity, cameraVelocity;
+        float cameraScale, velocityScale, lengthScale;
+        float length;  // |C1 - C0|: head to tail
+    };
+    const Case cases[] = {
+        {"at rest", {0, 0, 0}, {0, 0, 0}, 0, 0, 2, 0},
+        {"length scale", {0, 3, 0}, {0, 0, 0}, 0, 0, 2, 2 * 1},  // sizeY 1 below
+        {"velocity scale", {0, 3, 0}, {0, 0, 0}, 0, 0.5f, 0, 1.5f},
+        {"camera along", {0, 3, 0}, {0, 3, 0}, 1, 0.5f, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleStore& store = system->GetStore();
+        store.velocityX[0] = c.velocity.x;
+        store.velocityY[0] = c.velocity.y;
+        store.velocityZ[0] = c.velocity.z;
+        ParticleGeometryJob job;
+        job.settings.renderMode = kParticleRenderStretch;
+        job.cameraVelocity = c.cameraVelocity;
+        job.settings.cameraVelocityScale = c.cameraScale;
+        job.settings.velocityScale = c.velocityScale;
+        job.settings.lengthScale = c.lengthScale;
+        // A camera at (0, 0, 10) looking down -z at the particle.
+        job.inverseViewMatrix.SetTranslate(Vector3f(0, 0, 10));
+        Matrix4x4f::InvertAffine(job.inverseViewMatrix, job.localToViewMatrix);
+        const std::vector<Vertex> v = Write(job, 1.0f);
+        EXPECT_NEAR(Magnitude(v[1].position - v[0].position), c.length, 1e-4f) << c.name;
+        EXPECT_NEAR(Magnitude(v[2].position - v[3].position), c.length, 1e-4f) << c.name;
+        for (const Vertex& vertex : v)
+            EXPECT_TRUE(std::isfinite(vertex.position.x) && std::isfinite(vertex.normal.x)) << c.name;
+    }
+}
+
+TEST_F(ParticleQuadWriterTest, HorizontalAndVerticalQuadsSpanSeventyPercentOfTheirAxes)
+{
+    std::vector<Vertex> modes[2];
+    for (int m = 0; m < 2; ++m)
+    {
+        ParticleGeometryJob job;
+        job.settings.renderMode = m == 0 ? kParticleRenderHorizontalBillboard : kParticleRenderVerticalBillboard;
+        job.spanAxisA = Vector3f(-1, 0, 0);
+        job.spanAxisB = Vector3f(0, 0, 1);
+        system->GetStore().sizeX[0] = 1.0f;
+        modes[m] = Write(job);
+    }
+    // Size 1, rotation 0: corner 0 at (+0.35355339, +0.35355339) in the span frame.
+    const Vector3f offset = modes[0][0].position - Vector3f(1, 2, 3);
+    EXPECT_NEAR(-offset.x, 0.35355339f, 1e-6f);
+    EXPECT_NEAR(offset.z, 0.35355339f, 1e-6f);
+    EXPECT_NEAR(offset.y, 0.0f, 1e-6f);
+    for (size_t i = 0; i < 16; ++i)  // the simple members agree for the same axes
+        EXPECT_EQ(modes[0][i].position, modes[1][i].position) << i;
 }
 }  // namespace
