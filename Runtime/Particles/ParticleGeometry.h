@@ -53,7 +53,47 @@ struct ParticleGeometryJob
     float maxSizeSlope = 0.0f, maxSizeOffset = 1e30f;
     ParticleStreamList activeStreams;  // the renderer's layout list
     uint16_t customStreamStride = 0;
+    // The counted hold on the system's store (and its module set) the job drops; none for the
+    // shared index request.
+    ParticleStore* store = nullptr;
+    ParticleSystemModules* modules = nullptr;
 };
+
+// One geometry request: the memory the device reserved for it (null where its count is 0).
+struct ParticleGeometryRequest
+{
+    uint8_t* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+};
+
+// The most quads one draw covers (and the shared index pattern holds): 16-bit indices.
+constexpr uint32_t kMaxParticleQuadsPerDraw = 16384;
+
+// The request sizes of quad renderers with these particle counts: 4 x roundup4(count) vertices
+// each, and the shared index request's min(largest roundup4(count), 16384) x 6 indices (0 when no
+// renderer has particles).
+void SizeParticleQuadRequests(const size_t* particleCounts, size_t renderers, uint32_t* vertexCounts,
+                              uint32_t& sharedIndexCount);
+// Quads 0-1-2 and 0-2-3 for floor(indexCount / 6) quads.
+void WriteQuadIndexPattern(uint16_t* indices, uint32_t indexCount);
+// The job's counted hold on a system's store (the render preparation takes it).
+class ParticleSystem;
+void HoldParticleStore(ParticleGeometryJob& job, ParticleSystem& system);
+// One request: the index pattern, or the render data, the set-up and the quad writer; then the
+// job's hold on the store is dropped (the last hold frees the store and module set of a system
+// destroyed meanwhile).
+void RunParticleGeometryJob(ParticleGeometryRequest& request, ParticleGeometryJob& job);
+
+// One sub-draw of a chunk: stride, vertex byte offset, vertex count, index byte offset, index count.
+struct ParticleSubDraw
+{
+    uint32_t stride, vertexByteOffset, vertexCount, indexByteOffset, indexCount;
+};
+// A quad renderer's draws of at most 16384 quads each, sharing the index block.
+void AppendParticleQuadSubDraws(uint32_t stride, uint32_t vertexByteOffset, uint32_t indexByteOffset,
+                                size_t particleCount, dynamic_array<ParticleSubDraw>& list);
 
 struct ParticleRenderData
 {
