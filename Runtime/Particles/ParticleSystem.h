@@ -161,6 +161,9 @@ public:
     bool CanSimulateProcedurally() const;
     void EnterCulling();
     void LeaveCulling();
+    // The renderer went out of view: a playing system whose renderer is in the scene, that is
+    // not culled and can be simulated in closed form, enters culling.
+    void OnBecameInvisible();
     void ReserveForPlay();
     size_t EstimateMaxParticles() const;
     void ReseedModules();

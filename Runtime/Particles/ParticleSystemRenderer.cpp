@@ -10,6 +10,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(ParticleSystemRenderer)
@@ -197,6 +198,22 @@ void ParticleSystemRenderer::CheckConsistency()
         s.sortMode = 0;
     if (s.renderAlignment < 0 || s.renderAlignment > 3)
         s.renderAlignment = 0;
+}
+
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Super::RendererBecameVisible();
+    if (GameObject* go = GetGameObjectPtr())
+        if (ParticleSystem* system = go->QueryComponent<ParticleSystem>())
+            system->LeaveCulling();
+}
+
+void ParticleSystemRenderer::RendererBecameInvisible()
+{
+    Super::RendererBecameInvisible();
+    if (GameObject* go = GetGameObjectPtr())
+        if (ParticleSystem* system = go->QueryComponent<ParticleSystem>())
+            system->OnBecameInvisible();
 }
 
 void ParticleSystemRenderer::UpdateMeshes()

@@ -121,6 +121,10 @@ public:
     void Reset() override;
     void SmartReset() override;
     float GetSortingFudge() const { return m_Settings.sortingFudge; }
+    // The renderer's notifications, then the system's culling: visible leaves it (catching up),
+    // invisible enters it for a system that can be culled.
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
 
     // Brings the vertex layout up to date with the stream list (custom or the default of the
     // render mode and first mesh): activeVertexStreams, the strides, the UV count, the channel

@@ -336,3 +336,27 @@ TEST_F(ParticleRendererTest, ReadingAnotherRenderModeForcesTheLayoutToBeBuiltAga
     }
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleRendererTest, VisibilityChangesReachTheSystemsCulling)
+{
+    for (bool closedForm : {true, false})
+    {
+        GameObject* go = CreateGameObject("Smoke");
+        m_Objects.push_back(go);
+        particletest::gClock.playing = false;
+        auto* system = static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::GetClassTypeStatic()));
+        auto* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(*go, ParticleSystemRenderer::GetClassTypeStatic()));
+        particletest::gClock.playing = true;
+        system->GetModules().noise.enabled = !closedForm;  // noise has no closed form
+        system->Play();
+        ASSERT_NE(renderer->GetSceneHandle(), -1);
+        renderer->RendererBecameInvisible();
+        EXPECT_EQ(system->GetPlayback().culled, closedForm) << closedForm;
+        renderer->RendererBecameVisible();
+        EXPECT_FALSE(system->GetPlayback().culled);
+        EXPECT_TRUE(system->IsPlaying());
+    }
+}
+}  // namespace
