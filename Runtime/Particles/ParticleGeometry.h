@@ -86,6 +86,42 @@ void HoldParticleStore(ParticleGeometryJob& job, ParticleSystem& system);
 // destroyed meanwhile).
 void RunParticleGeometryJob(ParticleGeometryRequest& request, ParticleGeometryJob& job);
 
+// What the preparation needs of the camera: its world-to-camera matrix, projection kind, far clip
+// distance, the world width of its pixel rectangle at the far plane, and its velocity.
+struct ParticleCameraView
+{
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    bool orthographic = false;
+    float farClip = 1000.0f;
+    float viewWidth = 1.0f;
+    Vector3f velocity = Vector3f(0, 0, 0);
+};
+
+// The camera-dependent fields of a renderer's job: matrices, depth plane, size limits, camera
+// velocity, system scale, sheet tiles; and the settings copy (local alignment when the shape
+// aligns to the direction).
+void FillParticleGeometryJob(const ParticleSystemRenderer& renderer, const ParticleSystem& system,
+                             const ParticleCameraView& camera, ParticleGeometryJob& job);
+
+// Where a prepared renderer's geometry lies in the frame's chunk.
+struct ParticleDrawPlacement
+{
+    uint32_t vertexByteOffset = 0;
+    uint32_t indexByteOffset = 0;
+    uint32_t particleCount = 0;
+    uint32_t vertexStride = 0;
+    int32_t job = -1;  // its job, -1 when it has none
+};
+
+// The CPU side of a camera's preparation for quad renderers (mesh particles and trails aside):
+// each renderer with particles and a drawing mode gets a job (holding its store) and a request
+// of 4 x roundup4(count) vertices at an offset rounded up to its stride; one more job writes the
+// shared quad indices. Renderers without a system, without particles or in mode None get no job
+// and hold nothing. jobs and requests are filled in order; placements has one entry a renderer.
+void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count, const ParticleCameraView& camera,
+                          dynamic_array<ParticleGeometryJob>& jobs, dynamic_array<ParticleGeometryRequest>& requests,
+                          ParticleDrawPlacement* placements);
+
 // One sub-draw of a chunk: stride, vertex byte offset, vertex count, index byte offset, index count.
 struct ParticleSubDraw
 {

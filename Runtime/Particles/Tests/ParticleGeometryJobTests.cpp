@@ -1,6 +1,7 @@
 // The geometry jobs: request sizes, the shared quad index pattern, a renderer's job writing its
 // quads and dropping its hold on the store (freeing it when the system went meanwhile), and the
 // sub-draws of at most 16384 quads.
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Particles/ParticleGeometry.h"
@@ -102,5 +103,120 @@ TEST_F(ParticleGeometryJobTest, AJobWritesItsQuadsAndDropsItsHoldEvenWhenTheSyst
         // With the system gone the job was the last holder and freed the store (the sanitizer
         // builds see a leak or a late read otherwise).
     }
+}
+}  // namespace
+
+namespace
+{
+class ParticlePreparationTest : public ParticleTest
+{
+protected:
+    // A system with count particles at rest and its renderer, on one game object.
+    ParticleSystemRenderer* MakePair(size_t count, uint16_t mode = kParticleRenderBillboard, bool withSystem = true)
+    {
+        GameObject* go = CreateGameObject("Pair");
+        m_Objects.push_back(go);
+        particletest::gClock.playing = false;
+        if (withSystem)
+        {
+            auto* system = static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::GetClassTypeStatic()));
+            ParticleStore& store = system->GetStore();
+            EXPECT_TRUE(store.Reserve(count + 4));
+            store.Resize(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                for (ParticleFloats* a : {&store.positionX, &store.positionY, &store.positionZ, &store.velocityX,
+                                          &store.velocityY, &store.velocityZ, &store.animatedVelocityX,
+                                          &store.animatedVelocityY, &store.animatedVelocityZ, &store.rotationZ})
+                    (*a)[i] = 0.0f;
+                store.sizeX[i] = 1.0f;
+                store.agePercent[i] = 1.0f;
+                store.invStartLifetime[i] = 0.01f;
+                store.color[i] = 0xFFFFFFFFu;
+                store.randomSeed[i] = static_cast<uint32_t>(i);
+            }
+        }
+        particletest::gClock.playing = true;
+        auto* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(*go, ParticleSystemRenderer::GetClassTypeStatic()));
+        renderer->m_Settings.renderMode = mode;
+        return renderer;
+    }
+    static ParticleStore& StoreOf(ParticleSystemRenderer& r)
+    {
+        return r.GetGameObjectPtr()->QueryComponent<ParticleSystem>()->GetStore();
+    }
+};
+
+TEST_F(ParticlePreparationTest, RenderersWithParticlesGetJobsAtTheirStridesAndTheRestHoldNothing)
+{
+    ParticleSystemRenderer* small = MakePair(10);
+    ParticleSystemRenderer* large = MakePair(20000);
+    large->m_Settings.useCustomVertexStreams = true;
+    const uint8_t forty[5] = {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamSize1};
+    large->m_VertexStreams.Assign(forty, 5);  // 40 bytes a vertex
+    ParticleSystemRenderer* empty = MakePair(0);
+    ParticleSystemRenderer* none = MakePair(7, kParticleRenderNone);
+    ParticleSystemRenderer* alone = MakePair(0, kParticleRenderBillboard, false);
+    ParticleSystemRenderer* renderers[5] = {small, large, empty, none, alone};
+    dynamic_array<ParticleGeometryJob> jobs(MemLabel::TempAlloc);
+    dynamic_array<ParticleGeometryRequest> requests(MemLabel::TempAlloc);
+    ParticleDrawPlacement places[5];
+    ParticleCameraView camera;
+    PlanParticleGeometry(renderers, 5, camera, jobs, requests, places);
+
+    ASSERT_EQ(jobs.size(), 3u);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].vertexCount, 48u);
+    EXPECT_EQ(requests[1].vertexCount, 80000u);
+    EXPECT_EQ(requests[2].vertexCount, 0u);
+    EXPECT_EQ(requests[2].indexCount, 16384u * 6u);
+    EXPECT_EQ(places[0].vertexByteOffset, 0u);
+    EXPECT_EQ(places[1].vertexStride, 40u);
+    EXPECT_EQ(places[1].vertexByteOffset, 1760u);  // 48 x 36 rounded up to a multiple of 40
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(places[i].job, -1) << i;
+    EXPECT_EQ(places[3].particleCount, 7u);
+    EXPECT_EQ(StoreOf(*none).referenceCount.load(), 1);  // mode None: no hold
+    EXPECT_EQ(StoreOf(*empty).referenceCount.load(), 1);
+    EXPECT_EQ(StoreOf(*small).referenceCount.load(), 2);
+    EXPECT_EQ(StoreOf(*large).referenceCount.load(), 2);
+    EXPECT_EQ(jobs[2].store, nullptr);
+
+    // The jobs run into memory of exactly the requested sizes and drop their holds.
+    std::vector<uint8_t> a(48 * 36), b(80000 * 40);
+    std::vector<uint16_t> indices(16384 * 6);
+    requests[0].vertices = a.data();
+    requests[1].vertices = b.data();
+    requests[2].indices = indices.data();
+    for (size_t j = 0; j < jobs.size(); ++j)
+        RunParticleGeometryJob(requests[j], jobs[j]);
+    EXPECT_EQ(StoreOf(*small).referenceCount.load(), 1);
+    EXPECT_EQ(StoreOf(*large).referenceCount.load(), 1);
+    EXPECT_EQ(indices[6 * 16383 + 5], 4 * 16383 + 3);
+}
+
+TEST_F(ParticlePreparationTest, SizeLimitsFollowTheCameraKind)
+{
+    ParticleSystemRenderer* r = MakePair(4);
+    r->m_Settings.minParticleSize = 0.1f;
+    r->m_Settings.maxParticleSize = 0.5f;
+    ParticleSystem& system = *r->GetGameObjectPtr()->QueryComponent<ParticleSystem>();
+    ParticleCameraView camera;
+    camera.viewWidth = 20.0f;
+    camera.farClip = 100.0f;
+    ParticleGeometryJob job;
+    FillParticleGeometryJob(*r, system, camera, job);
+    EXPECT_FLOAT_EQ(job.minSizeSlope, 0.1f * -20.0f / 100.0f);
+    EXPECT_FLOAT_EQ(job.maxSizeSlope, 0.5f * -20.0f / 100.0f);
+    EXPECT_EQ(job.minSizeOffset, 0.0f);
+    EXPECT_EQ(job.maxSizeOffset, 0.0f);
+    camera.orthographic = true;
+    FillParticleGeometryJob(*r, system, camera, job);
+    EXPECT_EQ(job.minSizeSlope, 0.0f);
+    EXPECT_FLOAT_EQ(job.maxSizeOffset, 10.0f);
+    camera.farClip = 0.0f;  // a broken camera: no NaN limits
+    camera.orthographic = false;
+    FillParticleGeometryJob(*r, system, camera, job);
+    EXPECT_TRUE(std::isfinite(job.minSizeSlope) && std::isfinite(job.maxSizeSlope));
 }
 }  // namespace
