@@ -66,6 +66,7 @@ struct ParticleGeometryRequest
     uint16_t* indices = nullptr;
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
+    uint32_t vertexStride = 0;
 };
 
 // The most quads one draw covers (and the shared index pattern holds): 16-bit indices.
@@ -121,6 +122,15 @@ struct ParticleDrawPlacement
 void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count, const ParticleCameraView& camera,
                           dynamic_array<ParticleGeometryJob>& jobs, dynamic_array<ParticleGeometryRequest>& requests,
                           ParticleDrawPlacement* placements);
+
+// Hands a plan to the device: one geometry job per request into one chunk of the device's dynamic
+// buffer (chunk), run on job workers; the jobs (moved out of jobs) drop their store holds as they
+// run, also when the device has no chunk for them. The device's geometry-job fence orders the
+// draws after them.
+class GfxDevice;
+struct DynamicVBOChunkHandle;
+void ScheduleParticleGeometry(GfxDevice& device, dynamic_array<ParticleGeometryJob>& jobs,
+                              const dynamic_array<ParticleGeometryRequest>& requests, DynamicVBOChunkHandle* chunk);
 
 // One sub-draw of a chunk: stride, vertex byte offset, vertex count, index byte offset, index count.
 struct ParticleSubDraw

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -158,6 +160,7 @@ void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count
         place.job = static_cast<int32_t>(jobs.size() - 1);
         ParticleGeometryRequest request;
         request.vertexCount = static_cast<uint32_t>(4 * quads);
+        request.vertexStride = r.vertexStride;
         requests.push_back(request);
         vertexBytes = offset + stride * 4 * quads;
         largest = std::max(largest, quads);
@@ -167,6 +170,57 @@ void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count
         jobs.emplace_back();
         ParticleGeometryRequest indices;
         indices.indexCount = static_cast<uint32_t>(std::min<size_t>(largest, kMaxParticleQuadsPerDraw) * 6);
+        indices.vertexStride = 1;
         requests.push_back(indices);
     }
+}
+
+namespace
+{
+struct ScheduledParticleGeometry
+{
+    dynamic_array<ParticleGeometryJob> jobs{MemLabel::TempJobAlloc};
+    dynamic_array<DynamicVBOGeometryJobTask> tasks{MemLabel::TempJobAlloc};
+};
+
+void RunScheduledParticleJob(DynamicVBOGeometryJobTask* task, void* userData)
+{
+    ScheduledParticleGeometry& batch = *static_cast<ScheduledParticleGeometry*>(userData);
+    ParticleGeometryRequest request;
+    request.vertices = static_cast<uint8_t*>(task->vertexData);
+    request.indices = task->indexData;
+    request.vertexCount = task->vertexCount;
+    request.indexCount = task->indexCount;
+    request.vertexStride = task->vertexStride;
+    RunParticleGeometryJob(request, batch.jobs[task->userValue]);
+}
+
+void FreeScheduledParticleGeometry(void* userData)
+{
+    ScheduledParticleGeometry* batch = static_cast<ScheduledParticleGeometry*>(userData);
+    VEXRA_DELETE(batch, MemLabel::TempJobAlloc);
+}
+}  // namespace
+
+void ScheduleParticleGeometry(GfxDevice& device, dynamic_array<ParticleGeometryJob>& jobs,
+                              const dynamic_array<ParticleGeometryRequest>& requests, DynamicVBOChunkHandle* chunk)
+{
+    VEXRA_ASSERT(jobs.size() == requests.size());
+    if (jobs.empty())
+        return;
+    ScheduledParticleGeometry* batch = VEXRA_NEW(ScheduledParticleGeometry, MemLabel::TempJobAlloc)();
+    batch->jobs.assign(jobs.begin(), jobs.end());
+    jobs.clear();
+    batch->tasks.resize_initialized(requests.size(), DynamicVBOGeometryJobTask{});
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        DynamicVBOGeometryJobTask& task = batch->tasks[i];
+        task.vertexCount = requests[i].vertexCount;
+        task.indexCount = requests[i].indexCount;
+        task.vertexStride = requests[i].vertexStride;
+        task.userValue = static_cast<uint32_t>(i);
+    }
+    device.ScheduleDynamicVBOGeometryJobs(&RunScheduledParticleJob, &FreeScheduledParticleGeometry, batch, nullptr,
+                                          batch->tasks.data(), static_cast<int32_t>(batch->tasks.size()),
+                                          kPrimitiveTriangles, chunk);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
@@ -218,5 +220,59 @@ TEST_F(ParticlePreparationTest, SizeLimitsFollowTheCameraKind)
     camera.orthographic = false;
     FillParticleGeometryJob(*r, system, camera, job);
     EXPECT_TRUE(std::isfinite(job.minSizeSlope) && std::isfinite(job.maxSizeSlope));
+}
+}  // namespace
+
+namespace
+{
+// The plan on the recording device: one geometry-job schedule for the camera, each renderer's
+// quads at its offset in the one chunk, the shared indices after them, the store holds given back
+// once the jobs ran; on one and on four workers the same bytes.
+TEST_F(ParticlePreparationTest, TheDeviceRunsThePlansJobsIntoOneChunk)
+{
+    std::vector<uint8_t> firstRun;
+    for (int workers : {1, 4})
+    {
+        CreateJobQueue(workers);
+        {
+            ParticleSystemRenderer* a = MakePair(10);
+            ParticleSystemRenderer* b = MakePair(300);
+            ParticleSystemRenderer* renderers[2] = {a, b};
+            dynamic_array<ParticleGeometryJob> jobs(MemLabel::TempAlloc);
+            dynamic_array<ParticleGeometryRequest> requests(MemLabel::TempAlloc);
+            ParticleDrawPlacement places[2];
+            // A camera 10 units in front of the particles, wide enough that no size limit bites.
+            ParticleCameraView camera;
+            camera.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+            camera.viewWidth = 1000.0f;
+            PlanParticleGeometry(renderers, 2, camera, jobs, requests, places);
+            SpyGfxDevice device;
+            device.SetRecording(true);
+            DynamicVBOChunkHandle chunk;
+            ScheduleParticleGeometry(device, jobs, requests, &chunk);
+            ASSERT_TRUE(chunk.IsValid());
+            device.ReleaseSharedGeometryJobChunk();  // waits for the jobs
+            EXPECT_EQ(device.CountCalls("ScheduleDynamicVBOGeometryJobs"), 1u);
+            EXPECT_TRUE(jobs.empty());
+            EXPECT_EQ(StoreOf(*a).referenceCount.load(), 1);
+            EXPECT_EQ(StoreOf(*b).referenceCount.load(), 1);
+            const uint8_t* base = static_cast<const uint8_t*>(chunk.vertexData);
+            float x0;
+            std::memcpy(&x0, base + places[1].vertexByteOffset, 4);
+            EXPECT_EQ(x0, -0.5f);  // b's first corner: a particle of size 1 at the origin
+            const uint16_t* indices = chunk.indexData;
+            EXPECT_EQ(indices[5], 3);
+            const size_t bytes = places[1].vertexByteOffset + 4u * 300u * 36u;
+            std::vector<uint8_t> run(base, base + bytes);
+            if (firstRun.empty())
+                firstRun = run;
+            else
+                EXPECT_TRUE(run == firstRun);  // the same bytes on four workers
+            for (GameObject* go : m_Objects)
+                DestroyGameObjectHierarchy(*go);
+            m_Objects.clear();
+        }
+        DestroyJobQueue();
+    }
 }
 }  // namespace
