@@ -152,6 +152,11 @@ TEST_F(ParticleSubEmitterTest, ASystemListingItselfOrAnInactiveChildSpawnsNothin
     parent->GetModules().emission.burstCount = 1;
     parent->GetModules().sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(parent), kSubEmitterDeath, 0});
     child->GetGameObjectPtr()->SetActive(false);
+    ParticleUpdateContext context;
+    ContextFor(*parent, context);
+    parent->BeginModulesUpdate(context);
+    EXPECT_EQ(context.deathCount, 0u);  // neither the system itself nor the inactive child
+    EXPECT_TRUE(context.subEmitters.empty());
     KillParentParticles(2);
     EXPECT_EQ(child->GetStore().GetCount(), 0u);
 }
