@@ -224,7 +224,8 @@ void ParticleSystemRenderer::UpdateMeshes()
     {
         usableMeshes[i] = nullptr;
         Mesh* mesh = m_Meshes[i].Get();
-        if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+        // Mesh particles read the mesh's data on the CPU: a mesh without readable data is left out.
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1 || !mesh->IsReadable())
         {
             if (i >= u)
             {

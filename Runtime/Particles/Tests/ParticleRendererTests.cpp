@@ -187,6 +187,15 @@ TEST_F(ParticleRendererTest, UsableMeshesAreTheSingleSubMeshOnesInSlotOrder)
     EXPECT_TRUE(r.convertedMeshIndices[0].empty());
     EXPECT_NEAR(r.maxMeshExtent, Magnitude(first.GetBounds().GetExtent()), 1e-6f);
 
+    // A mesh whose data is not readable is left out.
+    first.SetIsReadable(false);
+    r.UpdateMeshes();
+    EXPECT_EQ(r.usableMeshes[0], &strip);
+    EXPECT_EQ(r.usableMeshes[1], nullptr);
+    EXPECT_EQ(first.GetUserCount(), 0u);
+    first.SetIsReadable(true);
+    r.UpdateMeshes();
+
     // A list mesh in the strip's place leaves the converted list empty.
     Mesh& list = MakeMesh();
     r.m_Meshes[2] = PPtr<Mesh>(&list);
