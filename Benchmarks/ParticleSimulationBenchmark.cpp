@@ -6,7 +6,10 @@
 // CPU time ("jobWallUs", "jobCpuUs"), the share of jobs the main thread ran ("onMain"), the workers
 // that took a job per frame and how long after the frame's start ("workersPerFrame",
 // "workerStartUs"), a worker's time between its jobs of one frame ("workerGapUs"), and the main
-// thread's time in the scheduling stage ("scheduleUs").
+// thread's time in the scheduling stage ("scheduleUs"); per frame the last job's end and the latest
+// first job of a thread after the frame's start ("lastJobEndUs", "latestStartUs"), the most jobs one
+// thread ran ("mostJobs") and the longest job ("longestJobUs"); the jobs that lost their core for more
+// than 200 us ("preemptedPerFrame") and the time they lost ("preemptedUs"), per frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -94,6 +97,18 @@ std::atomic<int64_t> gGapNs{0};   // a worker's time between two of its jobs of 
 std::atomic<int64_t> gJobWallNs{0}, gJobCpuNs{0}, gJobs{0}, gMainJobs{0};
 // The frame's number and start; per frame and worker, the delay to the worker's first job.
 std::atomic<int64_t> gFrame{0}, gFrameStartNs{0}, gWorkerStartNs{0}, gWorkerStarts{0};
+// Per frame: the last job's end and the latest first job of a thread after the frame's start, the
+// most jobs one thread ran and the longest job.
+std::atomic<int64_t> gLastEndNs{0}, gLatestStartNs{0}, gMostJobs{0}, gLongestJobNs{0};
+std::atomic<int64_t> gPreemptedJobs{0}, gPreemptedNs{0};  // jobs that lost their core, and the time lost
+thread_local int64_t tJobsThisFrame = 0, tJobsFrame = -1;
+void RaiseTo(std::atomic<int64_t>& a, int64_t v)
+{
+    int64_t seen = a.load();
+    while (v > seen && !a.compare_exchange_weak(seen, v))
+    {
+    }
+}
 void TimeJobs(const ParticleSystem&, bool finished)
 {
     if (!finished)
@@ -105,15 +120,31 @@ void TimeJobs(const ParticleSystem&, bool finished)
         {
             tLastFrame = gFrame.load();
             gWorkerStartNs += static_cast<int64_t>(tJobWallStart * 1e9) - gFrameStartNs.load();
+            RaiseTo(gLatestStartNs, static_cast<int64_t>(tJobWallStart * 1e9) - gFrameStartNs.load());
             ++gWorkerStarts;
         }
         tJobCpuStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
         return;
     }
     tJobWallEnd = Seconds(CLOCK_MONOTONIC);
+    RaiseTo(gLastEndNs, static_cast<int64_t>(tJobWallEnd * 1e9) - gFrameStartNs.load());
     gJobWallNs += static_cast<int64_t>((tJobWallEnd - tJobWallStart) * 1e9);
-    gJobCpuNs += static_cast<int64_t>((Seconds(CLOCK_THREAD_CPUTIME_ID) - tJobCpuStart) * 1e9);
+    RaiseTo(gLongestJobNs, static_cast<int64_t>((tJobWallEnd - tJobWallStart) * 1e9));
+    const double cpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - tJobCpuStart;
+    gJobCpuNs += static_cast<int64_t>(cpu * 1e9);
+    // A job whose wall time exceeds its CPU time by more than 200 us lost its core meanwhile.
+    if (tJobWallEnd - tJobWallStart - cpu > 200e-6)
+    {
+        ++gPreemptedJobs;
+        gPreemptedNs += static_cast<int64_t>((tJobWallEnd - tJobWallStart - cpu) * 1e9);
+    }
     ++gJobs;
+    if (tJobsFrame != gFrame.load())
+    {
+        tJobsFrame = gFrame.load();
+        tJobsThisFrame = 0;
+    }
+    RaiseTo(gMostJobs, ++tJobsThisFrame);
     if (tMainThread)
         ++gMainJobs;
 }
@@ -123,18 +154,25 @@ void DriverFrames(benchmark::State& state, int workers)
     UseWorkers(workers);
     std::vector<ParticleSystem*>& systems = Systems();
     tMainThread = true;
+    gPreemptedJobs = 0, gPreemptedNs = 0;
     gJobWallNs = 0, gJobCpuNs = 0, gJobs = 0, gMainJobs = 0, gWorkerStartNs = 0, gWorkerStarts = 0, gGapNs = 0;
     SetParticleUpdateObserver(&TimeJobs);
     double scheduleSeconds = 0.0;  // the main thread's time in the scheduling stage
+    double lastJobSeconds = 0.0, latestStartSeconds = 0.0, mostJobs = 0.0, longestJobSeconds = 0.0;
     int64_t frames = 0;
     for (auto _ : state)
     {
         gClock.deltaTime = kFrame;
         ++gFrame;
+        gLastEndNs = 0;
         gFrameStartNs = static_cast<int64_t>(Seconds(CLOCK_MONOTONIC) * 1e9);
         ParticleSystem::BeginUpdateAll();
         scheduleSeconds += Seconds(CLOCK_MONOTONIC) - static_cast<double>(gFrameStartNs.load()) * 1e-9;
         ParticleSystem::EndUpdateAll();
+        latestStartSeconds += static_cast<double>(gLatestStartNs.exchange(0)) * 1e-9;
+        mostJobs += static_cast<double>(gMostJobs.exchange(0));
+        longestJobSeconds += static_cast<double>(gLongestJobNs.exchange(0)) * 1e-9;
+        lastJobSeconds += static_cast<double>(gLastEndNs.load()) * 1e-9;
         gClock.time += kFrame;
         ++frames;
     }
@@ -143,6 +181,14 @@ void DriverFrames(benchmark::State& state, int workers)
         static_cast<double>(gGapNs.load()) / static_cast<double>(std::max<int64_t>(gWorkerStarts.load(), 1)) * 1e-3;
     state.counters["workersPerFrame"] =
         static_cast<double>(gWorkerStarts.load()) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["lastJobEndUs"] = lastJobSeconds / static_cast<double>(std::max<int64_t>(frames, 1)) * 1e6;
+    state.counters["latestStartUs"] = latestStartSeconds / static_cast<double>(std::max<int64_t>(frames, 1)) * 1e6;
+    state.counters["longestJobUs"] = longestJobSeconds / static_cast<double>(std::max<int64_t>(frames, 1)) * 1e6;
+    state.counters["preemptedPerFrame"] =
+        static_cast<double>(gPreemptedJobs.load()) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["preemptedUs"] =
+        static_cast<double>(gPreemptedNs.load()) / static_cast<double>(std::max<int64_t>(frames, 1)) * 1e-3;
+    state.counters["mostJobs"] = mostJobs / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["scheduleUs"] = scheduleSeconds / static_cast<double>(std::max<int64_t>(frames, 1)) * 1e6;
     size_t particles = 0;
     for (ParticleSystem* system : systems)
@@ -162,13 +208,14 @@ BENCHMARK(BM_HundredSystemsOnFourWorkers)->Unit(benchmark::kMicrosecond)->Repeti
 void BM_HundredSystemsOnOneWorker(benchmark::State& state) { DriverFrames(state, 1); }
 BENCHMARK(BM_HundredSystemsOnOneWorker)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// One system of 100,000 long-lived particles, not emitting.
+// One system of 100,000 long-lived particles, not emitting. It is stepped directly and never
+// played: a played system is live, and the frame driver of the other comparison would update it
+// in every frame (one job of about 2 ms that no number of workers shortens).
 ParticleSystem& BigSystem()
 {
     static ParticleSystem* system = [] {
         ParticleSystem* made = MakeSystem(7, 0.0f, static_cast<int>(kBigCount));
         made->GetModules().emission.enabled = false;
-        made->Play();
         ParticleStore& store = made->GetStore();
         store.Reserve(kBigCount);
         store.Resize(kBigCount);

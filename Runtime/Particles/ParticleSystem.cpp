@@ -93,6 +93,22 @@ void HandleTransformChanged(Object* receiver, int32_t, MessageData& data)
     static_cast<ParticleSystem*>(receiver)->OnTransformChanged(data.GetInt());
 }
 
+// The shape's source mesh changed: its table is rebuilt. Deleted: the mesh is forgotten (the mesh
+// unlinks its users after telling them).
+void HandleMeshChanged(Object* receiver, int32_t, MessageData&)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+    system.SyncJobs(false);
+    system.GetModules().shape.BuildTriangleTable();
+}
+
+void HandleMeshDeleted(Object* receiver, int32_t, MessageData&)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+    system.SyncJobs(false);
+    system.GetModules().shape.ForgetMesh();
+}
+
 ParticleSystem* SystemOf(Transform& transform)
 {
     GameObject* go = transform.GetGameObjectPtr();
@@ -105,7 +121,11 @@ void ParticleSystem::InitializeClass()
     RegisterFieldNameConversion("ParticleSystem", "speed", "simulationSpeed");
     MessageHandler& handler = MessageHandler::Get();
     if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
+    {
         handler.RegisterMessageCallback(GetClassTypeStatic(), kOnTransformChanged, &HandleTransformChanged, nullptr);
+        handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMeshDelete, &HandleMeshDeleted, nullptr);
+        handler.RegisterMessageCallback(GetClassTypeStatic(), kOnDidModifyMesh, &HandleMeshChanged, nullptr);
+    }
     if (gLiveSystems == nullptr)
         gLiveSystems = VEXRA_NEW(LiveParticleSystems, MemLabel::Particles)();
 }
@@ -141,6 +161,8 @@ void ParticleSystem::ReleaseData()
     SyncJobs(false);
     if (LiveParticleSystems* live = GetLiveParticleSystems())
         live->Remove(*this);
+    if (m_Modules != nullptr)
+        m_Modules->shape.DetachFromMesh();
     if (m_Playback != nullptr)
         VEXRA_DELETE(m_Playback, MemLabel::Particles);
     if (m_Settings != nullptr)
@@ -258,6 +280,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
         return;
     SyncJobs(false);
     m_Modules->Reseed(m_Settings->randomSeed);
+    m_Modules->shape.Refresh(*this);
     ParticleSystemPlayback& p = *m_Playback;
     ComputeTransforms(p.localToWorld, p.localRotation, p.shapeScale, p.systemScale, p.emitMatrix);
     Matrix4x4f::Invert(p.localToWorld, p.worldToLocal);

@@ -78,6 +78,26 @@ struct ParticleUpdateContext
     const SubEmitterEntry* Deaths() const { return subEmitters.data() + birthCount + collisionCount; }
 };
 
+// What a child system emits for one event of a parent particle.
+enum SubEmitterEventType : int32_t { kSubEmitterBirth = 0, kSubEmitterCollision = 1, kSubEmitterDeath = 2 };
+enum SubEmitterInherit : int32_t { kInheritColor = 1, kInheritSize = 2, kInheritRotation = 4 };
+struct SubEmitterEvent
+{
+    EmissionState* emission = nullptr;
+    Vector3f position = Vector3f(0, 0, 0);  // world space
+    Vector3f velocity = Vector3f(0, 0, 0);  // world space
+    uint32_t color = 0xFFFFFFFFu;
+    Vector3f size = Vector3f(1, 1, 1);
+    Vector3f rotation = Vector3f(0, 0, 0);
+    Vector3f axisOfRotation = Vector3f(0, 0, 0);
+    uint64_t count = 0;
+    uint32_t spread = 0;
+    uint32_t entryIndex = 0;
+    float dt = 0.0f;
+    float t = 0.0f;             // cycle time for the child's curves
+    float remainingAge = 0.0f;  // time between the event and the end of the parent's update
+};
+
 // The process-wide list of simulated systems.
 struct LiveParticleSystems
 {
@@ -141,6 +161,9 @@ public:
     bool CanSimulateProcedurally() const;
     void EnterCulling();
     void LeaveCulling();
+    // The renderer went out of view: a playing system whose renderer is in the scene, that is
+    // not culled and can be simulated in closed form, enters culling.
+    void OnBecameInvisible();
     void ReserveForPlay();
     size_t EstimateMaxParticles() const;
     void ReseedModules();
@@ -180,6 +203,24 @@ public:
                                        const Vector3f& emitterVelocity, const Matrix4x4f& emitMatrix, size_t blockStart,
                                        size_t& count, size_t spread, float dt, float t, float delayFraction);
     bool PreparePrewarm(float& span, float t);
+
+    // --- Sub-emitter spawning (inside the parent's update) ---
+    // One event of the parent particle at index particle for the entry at index among the
+    // entries of its type: t is the time within the parent's cycle (for a birth, the particle's
+    // age less the child's start delay), dt the event's span, duration the curve-time divisor.
+    static void EmitSubEmitterParticles(EmissionState& emission, ParticleUpdateContext& context, int32_t type,
+                                        size_t index, size_t particle, float t, float dt, float duration);
+    // The parent particle's world position and velocity (velocity plus animated velocity).
+    static void ComputeSubEmitterSource(Vector3f& position, Vector3f& velocity, const ParticleUpdateContext& context,
+                                        size_t particle);
+    // Spawns the event's particles into the child, pre-aged over the parent's remaining time.
+    static void EmitFromParentParticle(ParticleSystem& child, const SubEmitterEvent& event, const ParticleClock& clock);
+    // Birth children for the particles [first, end), every group of four with the lane steps dt.
+    static void UpdateSubEmitterBirths(ParticleUpdateContext& context, size_t first, size_t end, const Float4& dt);
+    // Death children for the particle at index, before it is removed.
+    static void EmitSubEmitterDeaths(ParticleUpdateContext& context, size_t index);
+    // A random integer between min and max from the generator (min above max counts down).
+    static int32_t RandomBetween(Rand& random, int32_t min, int32_t max);
     void UpdateBounds();
     AABB GetWorldBounds() const;
 

@@ -6,7 +6,9 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 int32_t GetParticleRaycastBudget();
 
@@ -56,6 +58,15 @@ void ParticleSystem::SyncAllJobs()
 void ParticleSystem::FinishUpdate()
 {
     ++m_FinishedUpdates;
+    // The renderer on the game object takes the particles' world box; its transform handler moves
+    // the box into the scene.
+    if (GameObject* go = GetGameObjectPtr())
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        {
+            renderer->particleWorldBounds = GetWorldBounds();
+            if (RendererTransformSync* sync = RendererTransformSync::Get())
+                sync->MarkChanged(*renderer);
+        }
     m_Playback->transformChangePending = false;
 }
 
@@ -66,31 +77,43 @@ void ParticleSystem::BeginModulesUpdate(ParticleUpdateContext& context)
     const SubModule& sub = m_Modules->sub;
     if (!sub.enabled)
         return;
+    // Births, then collisions, then deaths, each by the child's instance id; a child listed
+    // again under the same type counts once (with the first entry's properties), and a system
+    // never spawns into itself (it would grow the store it is walking).
     for (int32_t type = 0; type < 3; ++type)
     {
+        const size_t typeStart = context.subEmitters.size();
         for (const SubEmitterData& entry : sub.subEmitters)
         {
             if (entry.type != type)
                 continue;
             ParticleSystem* child = entry.emitter.GetIfLoaded();
-            if (child == nullptr)
+            if (child == nullptr || child == this)
+                continue;
+            const GameObject* go = child->GetGameObjectPtr();
+            if (go == nullptr || !go->IsActive())
+                continue;
+            bool listed = false;
+            for (size_t k = typeStart; k < context.subEmitters.size() && !listed; ++k)
+                listed = context.subEmitters[k].system == child;
+            if (listed)
                 continue;
             const ParticleSystemSettings& cs = *child->m_Settings;
             SubEmitterEntry e;
             e.startLifetime = child->m_Modules->initial.startLifetime.scalar;
-            e.startDelay = cs.startDelay.Evaluate(0.0f, 0.0f);
+            e.startDelay = cs.startDelay.Evaluate(0.0f, Rand(cs.randomSeed).GetFloat());
             e.lengthInSec = cs.looping ? 3.402823466e+38f : cs.lengthInSec;
             e.inheritProperties = entry.properties;
             e.system = child;
-            context.subEmitters.push_back(e);
+            size_t at = context.subEmitters.size();
+            while (at > typeStart && context.subEmitters[at - 1].system->GetInstanceID() > child->GetInstanceID())
+                --at;
+            context.subEmitters.insert(context.subEmitters.begin() + at, e);
             (type == 0 ? context.birthCount : type == 1 ? context.collisionCount : context.deathCount)++;
-            if (child != this)
-            {
-                child->ConfigureStreams();
-                child->m_Playback->stopEmitting = true;
-                child->m_Playback->isSubEmitter = true;
-                child->m_Playback->proceduralBroken = true;
-            }
+            child->ConfigureStreams();
+            child->m_Playback->stopEmitting = true;
+            child->m_Playback->isSubEmitter = true;
+            child->m_Playback->proceduralBroken = true;
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 namespace
 {
@@ -308,6 +309,16 @@ void ParticleSystem::EnterCulling()
     m_Playback->culled = true;
     m_Playback->playStartTime = GetParticleClock().time;
     RemoveFromLive(*this);
+}
+
+void ParticleSystem::OnBecameInvisible()
+{
+    const GameObject* go = GetGameObjectPtr();
+    const ParticleSystemRenderer* renderer = go != nullptr ? go->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    const ParticleSystemPlayback& p = *m_Playback;
+    if (renderer == nullptr || renderer->GetSceneHandle() == -1 || p.culled || !p.canBeProcedural || p.proceduralBroken)
+        return;
+    EnterCulling();
 }
 
 void ParticleSystem::LeaveCulling()

@@ -34,14 +34,8 @@ uint32_t CountBursts(EmissionState& state, const EmissionModule& module, bool wi
         }
         if (!fires)
             continue;
-        const uint32_t d = state.random.Get();
-        const int32_t lo = static_cast<int32_t>(burst.minCount), hi = static_cast<int32_t>(burst.maxCount);
-        if (lo <= hi)
-            total += burst.minCount + d % (burst.maxCount - burst.minCount + 1u);
-        else if (lo == hi + 1)
-            total += burst.minCount;
-        else
-            total += burst.minCount - d % (burst.minCount - burst.maxCount - 1u);
+        total += static_cast<uint32_t>(ParticleSystem::RandomBetween(state.random, static_cast<int32_t>(burst.minCount),
+                                                                     static_cast<int32_t>(burst.maxCount)));
     }
     return total;
 }
@@ -338,6 +332,7 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
                     .Store(store.rotationY.data() + i);
             }
         }
+        UpdateSubEmitterBirths(context, i, std::min(i + 4, end), age);
     }
     // Particles already past their life die before the gap closes.
     for (size_t i = blockStart; i < end;)
@@ -403,7 +398,8 @@ bool ParticleSystem::PreparePrewarm(float& span, float t)
 
 void ParticleSystem::KillParticle(ParticleUpdateContext& context, size_t index, size_t& count)
 {
-    // Death sub-emitters fire here once sub-emitter spawning exists.
+    if (context.deathCount > 0)
+        EmitSubEmitterDeaths(context, index);
     ParticleStore& store = *context.system->m_Store;
     store.CopyParticle(index, count - 1);
     --count;
@@ -478,6 +474,7 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     for (size_t i = from; i < count; i += 4)
         UpdateModulesGroup(*system.m_Modules, *context.settings, *context.playback, store, i, dt4, gravity);
     Integrate(context, from, dt, killCount);
+    UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
         store.trailPoints.Reset();
 }

@@ -27,6 +27,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -261,7 +262,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &CGProgram::MakeRegistration},  // base TextAsset
     {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &LightmapSettings::MakeRegistration},  // base LevelGameManager
-    {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed},  // base Renderer
+    {199, "ParticleSystemRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &ParticleSystemRenderer::MakeRegistration},  // base Renderer
     {142, "AssetBundle", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &MakeAssetBundleRegistration},  // base NamedObject
     {121, "Flare", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

@@ -301,6 +301,15 @@ ParticleSystem& Particles(Object& component) { return static_cast<ParticleSystem
 ParticleSystemModules& ParticleModules(Object& component) { return Particles(component).GetModules(); }
 void SetConstantCurve(MinMaxCurve& curve, double v) { curve.SetScalarAndMode(kMinMaxConstant, static_cast<float>(v)); }
 
+// The entry a sub-emitter setting changes: the last one named (a fresh birth entry when none is).
+SubEmitterData& LastSubEmitter(Object& component)
+{
+    SubModule& sub = ParticleModules(component).sub;
+    if (sub.subEmitters.empty())
+        sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(), 0, 0});
+    return sub.subEmitters.back();
+}
+
 bool SetSubEmitter(Object& component, const core::string& name, SceneAssets&, core::string& error)
 {
     dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
@@ -362,6 +371,20 @@ const Setting kParticleSystemSettings[] = {
     {"shape", kBool, [](Object& c, double v) { ParticleModules(c).shape.enabled = v != 0.0; }, nullptr},
     {"shapeType", kInt, [](Object& c, double v) { ParticleModules(c).shape.type = static_cast<int32_t>(v); }, nullptr},
     {"subEmitter", kAsset, nullptr, &SetSubEmitter},
+    // The last named sub-emitter's type (0 birth, 1 collision, 2 death) and inherit flags.
+    {"subEmitterType", kInt, [](Object& c, double v) { LastSubEmitter(c).type = static_cast<int32_t>(v); }, nullptr},
+    {"subEmitterProperties", kInt, [](Object& c, double v) { LastSubEmitter(c).properties = static_cast<int32_t>(v); }, nullptr},
+    // What an older record's legacy "inheritVelocity" reads as: the inherit-velocity module on,
+    // inheriting the emitter's velocity at birth by that constant (the writer stores only the
+    // current version).
+    {"inheritVelocity", kNumber,
+     [](Object& c, double v) {
+         InheritVelocityModule& inherit = ParticleModules(c).inheritVelocity;
+         inherit.enabled = true;
+         inherit.mode = 0;
+         SetConstantCurve(inherit.curve, v);
+     },
+     nullptr},
 };
 
 struct ComponentSettings

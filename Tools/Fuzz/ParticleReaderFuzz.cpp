@@ -2,7 +2,9 @@
 // orders) on a live game object, then simulated with a restart and stepped through a few frames
 // of the frame driver. Without libFuzzer its own main runs files, a corpus or random mutations of
 // seed systems (FuzzSupport.h): a default system, a bursting one-shot with curves and gradients,
-// and a prewarmed looping one with gravity and velocity.
+// and a prewarmed looping one with gravity and velocity. The system's particles are then written
+// as quads by a renderer whose mode, sort mode and stream list come from the same bytes, into a
+// buffer of exactly the layout's size (the sanitizers catch a write past it).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,7 +15,9 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Particles/Tests/ParticleObjectModel.h"
+#include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -43,6 +47,38 @@ ParticleSystem* MakeSystem()
     ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::GetClassTypeStatic()));
     s_Clock.playing = true;
     return system;
+}
+
+void WriteQuads(ParticleSystem& system, const uint8_t* data, size_t size)
+{
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        AddComponent(*system.GetGameObjectPtr(), ParticleSystemRenderer::GetClassTypeStatic()));
+    if (renderer == nullptr)
+        return;
+    const uint8_t* tail = size >= 12 ? data + size - 12 : nullptr;
+    if (tail != nullptr)
+    {
+        renderer->m_Settings.renderMode = static_cast<uint16_t>(tail[0] % 6);
+        renderer->m_Settings.sortMode = static_cast<uint16_t>(tail[1] % 4);
+        renderer->m_Settings.renderAlignment = tail[2] % 4;
+        renderer->m_Settings.useCustomVertexStreams = (tail[3] & 1) != 0;
+        for (int i = 0; i < 8; ++i)
+            renderer->m_VertexStreams.codes[i] = tail[4 + i] % 48;
+        renderer->m_VertexStreams.codes[8] = kStreamListEnd;
+    }
+    renderer->CheckConsistency();
+    renderer->UpdateVertexLayout();
+    ParticleGeometryJob job;
+    job.settings = renderer->m_Settings;
+    job.activeStreams = renderer->activeVertexStreams;
+    job.customStreamStride = renderer->customStreamStride;
+    HoldParticleStore(job, system);
+    const size_t quads = (system.GetStore().GetCount() + 3) & ~size_t(3);
+    const size_t stride = renderer->m_Settings.useCustomVertexStreams ? renderer->vertexStride : 36;
+    std::vector<uint8_t> vertices(4 * quads * stride);
+    ParticleGeometryRequest request;
+    request.vertices = vertices.empty() ? nullptr : vertices.data();
+    RunParticleGeometryJob(request, job);
 }
 
 void ReadSystem(const uint8_t* data, size_t size)
@@ -76,6 +112,7 @@ void ReadSystem(const uint8_t* data, size_t size)
             ParticleSystem::EndUpdateAll();
             s_Clock.time += 0.05;
         }
+        WriteQuads(*system, data, size);
         DestroyGameObjectHierarchy(*go);
     }
 }

@@ -44,6 +44,57 @@ ColorRGBAf StartColor(const MinMaxGradient& value, float t, float r)
 
 // A float in [0, 1] from the system's emission generator.
 float Draw(Rand& random) { return random.GetFloat(); }
+
+// Channel by channel (a x (b + 1)) >> 8: opaque white leaves a colour as it is.
+uint32_t MultiplyColor(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ((((a >> shift) & 0xFFu) * (((b >> shift) & 0xFFu) + 1u)) >> 8) << shift;
+    return out;
+}
+
+// A sub-emitter spawn's inherited values over the block [first, end); nothing at the defaults.
+void ApplyStartOverrides(const InitialModule::StartOverrides& o, ParticleStore& store, size_t first, size_t end)
+{
+    if (o.color != 0xFFFFFFFFu)
+        for (size_t p = first; p < end; ++p)
+            store.color[p] = MultiplyColor(store.color[p], o.color);
+    if (o.sizeScale != Vector3f(1, 1, 1))
+    {
+        for (size_t p = first; p < end; ++p)
+        {
+            store.sizeX[p] *= o.sizeScale.x;
+            if (store.has3DSize)
+            {
+                store.sizeY[p] *= o.sizeScale.y;
+                store.sizeZ[p] *= o.sizeScale.z;
+            }
+        }
+    }
+    if (o.rotationOffset != Vector3f(0, 0, 0))
+    {
+        for (size_t p = first; p < end; ++p)
+        {
+            store.rotationZ[p] += o.rotationOffset.z;
+            if (store.has3DRotation)
+            {
+                store.rotationX[p] += o.rotationOffset.x;
+                store.rotationY[p] += o.rotationOffset.y;
+            }
+        }
+    }
+    if (store.hasAxisOfRotation && SqrMagnitude(o.rotationAxis) >= 0.00001f)
+    {
+        const Vector3f axis = Normalize(o.rotationAxis);
+        for (size_t p = first; p < end; ++p)
+        {
+            store.axisOfRotationX[p] = axis.x;
+            store.axisOfRotationY[p] = axis.y;
+            store.axisOfRotationZ[p] = axis.z;
+        }
+    }
+}
 }  // namespace
 
 void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSettings& settings, ParticleStore& store,
@@ -109,6 +160,7 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
         for (int a = 0; a < store.emitAccumulatorCount; ++a)
             Float4(0.0f).Store(store.emitAccumulator[a].data() + i);
     }
+    ApplyStartOverrides(initial.startOverrides, store, first, end);
 }
 
 void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
@@ -242,11 +294,8 @@ constexpr uint32_t kSizeBySpeedSalt = 0x6E7F8091u;
 
 uint32_t MultiplyColor(uint32_t a, const ColorRGBA32& b)
 {
-    const uint32_t channels[4] = {b.r, b.g, b.b, b.a};
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c)
-        out |= ((((a >> (8 * c)) & 0xFFu) * (channels[c] + 1u)) >> 8) << (8 * c);
-    return out;
+    return MultiplyColor(a, static_cast<uint32_t>(b.r) | (static_cast<uint32_t>(b.g) << 8) |
+                                (static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) << 24));
 }
 
 ColorRGBA32 GradientColor(const MinMaxGradient& value, float t, float r)

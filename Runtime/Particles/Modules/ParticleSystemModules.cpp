@@ -76,6 +76,7 @@ void SetRamps(MinMaxCurve& a, MinMaxCurve& b, MinMaxCurve& c)
 
 void InitialModule::ResetDefaults()
 {
+    startOverrides = StartOverrides();
     SetConstant(startLifetime, 5.0f);
     SetConstant(startSpeed, 5.0f);
     startColor.Initialize(0);
@@ -149,6 +150,9 @@ void MultiModeParameter::Transfer(TransferFunction& transfer)
 
 void ShapeModule::ResetDefaults()
 {
+    cachedMesh = nullptr;
+    cachedBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    totalArea = 0.0f;
     type = 4;
     angle = 25.0f;
     length = 5.0f;

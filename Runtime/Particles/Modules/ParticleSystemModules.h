@@ -12,8 +12,11 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
@@ -61,6 +64,16 @@ struct InitialModule : ParticleSystemModule
     MinMaxCurve gravityModifier;
     float inheritVelocity = 0.0f;  // read only from data of version 1 or lower
     RandX4 random;
+    // What a sub-emitter spawn takes from its parent particle; at these defaults otherwise (never
+    // stored). The colour multiplies the start colour per channel, the size scales the start size,
+    // the rotation is added to the start rotation, and a non-zero axis replaces the rotation axis.
+    struct StartOverrides
+    {
+        uint32_t color = 0xFFFFFFFFu;
+        Vector3f sizeScale = Vector3f(1, 1, 1);
+        Vector3f rotationOffset = Vector3f(0, 0, 0);
+        Vector3f rotationAxis = Vector3f(0, 0, 0);
+    } startOverrides;
 };
 
 struct MultiModeParameter
@@ -72,6 +85,26 @@ struct MultiModeParameter
     int32_t mode = 0;
     float spread = 0.0f;
     MinMaxCurve speed;
+};
+
+// One triangle of a mesh source: its area, vertex indices and the ordinal of its sub-mesh among
+// the included ones.
+struct ShapeTriangle
+{
+    float area;
+    uint16_t index0, index1, index2;
+    uint16_t subMeshOrdinal;
+};
+
+// The shape module's place in its cached mesh's list of users. A copy starts unlinked; it leaves
+// the list when destroyed.
+struct ShapeMeshUser
+{
+    MeshUserNode node;
+    ShapeMeshUser() = default;
+    ShapeMeshUser(const ShapeMeshUser&) {}
+    ShapeMeshUser& operator=(const ShapeMeshUser&) { return *this; }
+    ~ShapeMeshUser();
 };
 
 struct ShapeModule : ParticleSystemModule
@@ -98,6 +131,19 @@ struct ShapeModule : ParticleSystemModule
     float randomDirectionAmount = 0.0f;
     float sphericalDirectionAmount = 0.0f;
     RandX4 random;
+
+    // The mesh-source cache (never stored; main thread, between updates). Sources other than
+    // "m_Mesh" (the renderer types 13 and 14) cache no mesh yet.
+    void Refresh(Object& owner);         // joins the source mesh's users and builds the tables
+    void UpdateMeshCache();
+    void BuildTriangleTable();           // "OnDidModifyMesh"
+    void ForgetMesh() { cachedMesh = nullptr; }  // "OnDidModifyMeshDelete"
+    void DetachFromMesh();
+    Mesh* cachedMesh = nullptr;
+    AABB cachedBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    float totalArea = 0.0f;
+    dynamic_array<ShapeTriangle> triangles{MemLabel::Particles};
+    ShapeMeshUser meshUser;
 };
 
 struct ParticleSystemEmissionBurst

@@ -1,16 +1,26 @@
 #pragma once
 // The object model of the particle tests, benchmark and fuzz target: the object-model test list
-// with the particle system class (198) added, started as the player's start-up does.
+// with the particle system (198), its renderer (199, over the renderer base 25) and mesh (43, the
+// shapes' and renderers' meshes) classes added, started as the player's start-up does.
 #include <vector>
 
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 inline void StartParticleObjectModel()
 {
     static std::vector<ClassListEntry> entries;
     entries.assign(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
+    for (ClassListEntry& entry : entries)
+        if (entry.classID == Renderer::GetClassIDStatic())
+            entry.makeRegistration = &Renderer::MakeRegistration;
     entries.push_back(ClassListEntry{198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                                      &ParticleSystem::MakeRegistration});
+    entries.push_back(ClassListEntry{199, "ParticleSystemRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr,
+                                     nullptr, &ParticleSystemRenderer::MakeRegistration});
+    entries.push_back(ClassListEntry{43, "Mesh", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                     &Mesh::MakeRegistration});
     StartObjectModelWithClasses(entries);
 }

@@ -10,22 +10,7 @@ namespace
 {
 using ParticleStepTest = ParticleTest;
 
-// n particles at rest at x = 100 + i, alive, living 100 s.
-void Seed(ParticleSystem& system, size_t n)
-{
-    ParticleStore& store = system.GetStore();
-    ASSERT_TRUE(store.Reserve(32));
-    store.Resize(n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        store.positionX[i] = 100.0f + static_cast<float>(i);
-        for (ParticleFloats* a : {&store.positionY, &store.positionZ, &store.velocityX, &store.velocityY, &store.velocityZ,
-                                  &store.animatedVelocityX, &store.animatedVelocityY, &store.animatedVelocityZ})
-            (*a)[i] = 0.0f;
-        store.agePercent[i] = 1.0f;
-        store.invStartLifetime[i] = 0.01f;
-    }
-}
+void Seed(ParticleSystem& system, size_t n) { particletest::SeedParticles(system, n); }
 
 TEST_F(ParticleStepTest, ANewBlockStartsAtTheNextMultipleOfFourAndClosesDownOverTheGap)
 {

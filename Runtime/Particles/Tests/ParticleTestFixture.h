@@ -25,6 +25,23 @@ inline void Frame(float dt)
     ParticleSystem::EndUpdateAll();
     gClock.time += dt;
 }
+
+// n particles at rest at x = 100 + i, alive, living 100 s.
+inline void SeedParticles(ParticleSystem& system, size_t n)
+{
+    ParticleStore& store = system.GetStore();
+    ASSERT_TRUE(store.Reserve(32));
+    store.Resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        store.positionX[i] = 100.0f + static_cast<float>(i);
+        for (ParticleFloats* a : {&store.positionY, &store.positionZ, &store.velocityX, &store.velocityY, &store.velocityZ,
+                                  &store.animatedVelocityX, &store.animatedVelocityY, &store.animatedVelocityZ})
+            (*a)[i] = 0.0f;
+        store.agePercent[i] = 1.0f;
+        store.invStartLifetime[i] = 0.01f;
+    }
+}
 }  // namespace particletest
 
 class ParticleTest : public testing::Test

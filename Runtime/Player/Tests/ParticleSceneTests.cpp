@@ -3,7 +3,7 @@
 // loop with the time stage and the particle module: per frame each system's particle count, play
 // state, bounds and first ten particles (position, age, colour) against the golden text
 // Golden/ParticleScene.txt (numbers within 1e-5), identical on one and on four worker threads,
-// and checked against the counts and the free fall the sources ask for.
+// and checked against the counts, the free fall and the sub-emitters the sources ask for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,7 @@
 
 namespace
 {
-constexpr const char* kSystems[] = {"Default", "Burst", "Prewarmed", "Parent", "Child"};
+constexpr const char* kSystems[] = {"Default", "Burst", "Prewarmed", "Parent", "Child", "Sparks", "Legacy"};
 constexpr int kFrames = 120;
 constexpr double kFrameTime = 1.0 / 60.0;
 
@@ -136,7 +136,23 @@ protected:
             }
             m_Counts[frame] = systems[0]->GetStore().GetCount();
             m_BurstCounts[frame] = systems[1]->GetStore().GetCount();
+            m_SparkCounts[frame] = systems[5]->GetStore().GetCount();
+            m_ChildCounts[frame] = systems[4]->GetStore().GetCount();
         }
+        // The sparks are at rest where the one-shot's particles died, in their colours.
+        const ParticleStore& sparks = systems[5]->GetStore();
+        for (size_t i = 0; i < sparks.GetCount(); ++i)
+        {
+            EXPECT_EQ(sparks.positionX[i], 0.0f);
+            EXPECT_EQ(sparks.positionZ[i], 0.0f);
+            EXPECT_LT(sparks.positionY[i], 0.0f);
+            EXPECT_EQ(sparks.color[i] & 0xFF0000FFu, 0xFF0000FFu) << i;  // red to white: full red and alpha
+        }
+        const InheritVelocityModule& legacy = systems[6]->GetModules().inheritVelocity;
+        EXPECT_TRUE(legacy.enabled);
+        EXPECT_EQ(legacy.mode, 0);
+        EXPECT_EQ(legacy.curve.minMaxState, kMinMaxConstant);
+        EXPECT_EQ(legacy.curve.scalar, 0.5f);
         const auto& children = systems[3]->GetModules().sub.subEmitters;
         EXPECT_EQ(children.size(), 1u);
         if (!children.empty())
@@ -170,6 +186,8 @@ protected:
     TimeManager* m_Time = nullptr;
     size_t m_Counts[kFrames] = {};
     size_t m_BurstCounts[kFrames] = {};
+    size_t m_SparkCounts[kFrames] = {};
+    size_t m_ChildCounts[kFrames] = {};
 };
 }  // namespace
 
@@ -194,4 +212,14 @@ TEST_F(ParticleSceneTest, TheWrittenFixtureSystemsPlayAsTheGoldenTextSaysOnOneAn
     EXPECT_GE(m_BurstCounts[31], 30u + 4u);
     EXPECT_LE(m_BurstCounts[31], 30u + 9u);
     EXPECT_EQ(m_BurstCounts[kFrames - 1], 0u);
+    // Each of the one-shot's particles leaves five sparks when it dies, none before; the sparks
+    // live 5 s.
+    EXPECT_EQ(m_SparkCounts[0], 0u);
+    EXPECT_EQ(m_SparkCounts[kFrames - 1] % 5u, 0u);
+    EXPECT_GE(m_SparkCounts[kFrames - 1], 5u * (30u + 4u));
+    EXPECT_LE(m_SparkCounts[kFrames - 1], 5u * (30u + 9u));
+    for (int frame = 1; frame < kFrames; ++frame)
+        EXPECT_GE(m_SparkCounts[frame], m_SparkCounts[frame - 1]) << "frame " << frame;
+    // The parent's particles make the child emit while they live.
+    EXPECT_GT(m_ChildCounts[kFrames - 1], 0u);
 }

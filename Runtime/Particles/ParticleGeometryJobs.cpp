@@ -1,0 +1,226 @@
+// The geometry jobs of particle renderers: one request per renderer with particles and one shared
+// quad index request, each run on a job worker; the draws split a renderer's quads into pieces of
+// at most 16384 that reuse the shared indices.
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Particles/ParticleGeometry.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+void SizeParticleQuadRequests(const size_t* particleCounts, size_t renderers, uint32_t* vertexCounts,
+                              uint32_t& sharedIndexCount)
+{
+    size_t largest = 0;
+    for (size_t i = 0; i < renderers; ++i)
+    {
+        const size_t quads = (particleCounts[i] + 3) & ~size_t(3);
+        vertexCounts[i] = static_cast<uint32_t>(4 * quads);
+        largest = std::max(largest, quads);
+    }
+    sharedIndexCount = static_cast<uint32_t>(std::min<size_t>(largest, kMaxParticleQuadsPerDraw) * 6);
+}
+
+void WriteQuadIndexPattern(uint16_t* indices, uint32_t indexCount)
+{
+    for (uint32_t q = 0; q < indexCount / 6; ++q)
+    {
+        const uint16_t base = static_cast<uint16_t>(4 * q);
+        const uint16_t six[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                 base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
+        std::copy(six, six + 6, indices + 6 * q);
+    }
+}
+
+void HoldParticleStore(ParticleGeometryJob& job, ParticleSystem& system)
+{
+    job.store = &system.GetStore();
+    job.modules = &system.GetModules();
+    job.store->AddReference();
+}
+
+void RunParticleGeometryJob(ParticleGeometryRequest& request, ParticleGeometryJob& job)
+{
+    if (request.vertices == nullptr && request.indices != nullptr)
+        WriteQuadIndexPattern(request.indices, request.indexCount);
+    else if (request.vertices != nullptr && job.store != nullptr && job.modules != nullptr)
+    {
+        ParticleRenderData data;
+        SetupParticleGeometry(*job.modules, data, *job.store, job);
+        const uint16_t mode = job.settings.renderMode;
+        // Mesh particles have writers of their own; other modes write nothing.
+        if (mode <= kParticleRenderVerticalBillboard)
+            WriteParticleQuads(request.vertices, job, *job.modules, *job.store, data, job.store->has3DRotation);
+    }
+    if (job.store != nullptr)
+    {
+        if (job.store->Release())
+        {
+            VEXRA_DELETE(job.modules, MemLabel::Particles);
+            VEXRA_DELETE(job.store, MemLabel::Particles);
+        }
+        job.modules = nullptr;
+        job.store = nullptr;
+    }
+}
+
+void AppendParticleQuadSubDraws(uint32_t stride, uint32_t vertexByteOffset, uint32_t indexByteOffset,
+                                size_t particleCount, dynamic_array<ParticleSubDraw>& list)
+{
+    for (size_t before = 0; before < particleCount;)
+    {
+        const uint32_t quads = static_cast<uint32_t>(std::min<size_t>(particleCount - before, kMaxParticleQuadsPerDraw));
+        list.push_back(ParticleSubDraw{stride, static_cast<uint32_t>(vertexByteOffset + 4 * stride * before), 4 * quads,
+                                       indexByteOffset, 6 * quads});
+        before += quads;
+    }
+}
+
+void FillParticleGeometryJob(const ParticleSystemRenderer& renderer, const ParticleSystem& system,
+                             const ParticleCameraView& camera, ParticleGeometryJob& job)
+{
+    const ParticleSystemPlayback& p = system.GetPlayback();
+    const bool world = system.GetSettings().moveWithTransform == 1;
+    job.localToWorldMatrix = world ? Matrix4x4f::identity : p.localToWorld;
+    Matrix4x4f rotation(p.localRotation);
+    job.systemRotationMatrix = rotation;
+    Matrix4x4f depth;
+    MultiplyMatrices3x4(camera.worldToCamera, job.localToWorldMatrix, depth);
+    for (int c = 0; c < 4; ++c)
+        job.depthPlane[c] = depth.Get(2, c);
+    const ParticleRendererSettings& s = renderer.m_Settings;
+    job.minSizeSlope = job.maxSizeSlope = job.minSizeOffset = job.maxSizeOffset = 0.0f;
+    if (camera.orthographic)
+    {
+        job.minSizeOffset = s.minParticleSize * camera.viewWidth;
+        job.maxSizeOffset = s.maxParticleSize * camera.viewWidth;
+    }
+    else
+    {
+        job.minSizeSlope = s.minParticleSize * -camera.viewWidth / camera.farClip;
+        job.maxSizeSlope = s.maxParticleSize * -camera.viewWidth / camera.farClip;
+    }
+    for (float* minimum : {&job.minSizeSlope, &job.minSizeOffset})
+        if (!std::isfinite(*minimum))
+            *minimum = 0.0f;
+    for (float* maximum : {&job.maxSizeSlope, &job.maxSizeOffset})
+        if (!std::isfinite(*maximum))
+            *maximum = -1.0f;
+    job.viewMatrix = camera.worldToCamera;
+    if (!Matrix4x4f::InvertAffine(job.viewMatrix, job.inverseViewMatrix))
+        job.inverseViewMatrix = Matrix4x4f::identity;
+    MultiplyMatrices3x4(job.viewMatrix, job.localToWorldMatrix, job.localToViewMatrix);
+    job.cameraVelocity = camera.velocity;
+    job.systemScale = p.systemScale;
+    const UVModule& uv = system.GetModules().uv;
+    const uint32_t tilesX = uv.enabled ? static_cast<uint32_t>(uv.tilesX) & kGeometryTilesXMask : 1u;
+    const uint32_t tilesY = uv.enabled ? static_cast<uint32_t>(uv.tilesY) & kGeometryTilesXMask : 1u;
+    job.geometryFlags = (job.geometryFlags & 0xFF000000u) | std::max(tilesX, 1u) | (std::max(tilesY, 1u) << kGeometryTilesYShift);
+    job.settings = s;
+    if (system.GetModules().shape.enabled && system.GetModules().shape.alignToDirection)
+        job.settings.renderAlignment = 2;
+    job.activeStreams = renderer.activeVertexStreams;
+    job.customStreamStride = renderer.customStreamStride;
+}
+
+void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count, const ParticleCameraView& camera,
+                          dynamic_array<ParticleGeometryJob>& jobs, dynamic_array<ParticleGeometryRequest>& requests,
+                          ParticleDrawPlacement* placements)
+{
+    jobs.clear();
+    requests.clear();
+    uint64_t vertexBytes = 0;
+    size_t largest = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystemRenderer& r = *renderers[i];
+        ParticleDrawPlacement& place = placements[i];
+        place = ParticleDrawPlacement();
+        const GameObject* go = r.GetGameObjectPtr();
+        ParticleSystem* system = go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
+        if (system == nullptr)
+            continue;
+        system->SyncJobs(false);
+        const size_t particles = system->GetStore().GetCount();
+        place.particleCount = static_cast<uint32_t>(particles);
+        if (particles == 0 || r.m_Settings.renderMode == kParticleRenderNone ||
+            r.m_Settings.renderMode == kParticleRenderMesh)
+            continue;
+        r.UpdateVertexLayout();
+        place.vertexStride = r.vertexStride;
+        ParticleGeometryJob& job = jobs.emplace_back();
+        HoldParticleStore(job, *system);
+        FillParticleGeometryJob(r, *system, camera, job);
+        const uint64_t stride = std::max<uint32_t>(r.vertexStride, 1);
+        const uint64_t offset = (vertexBytes + stride - 1) / stride * stride;
+        const size_t quads = (particles + 3) & ~size_t(3);
+        place.vertexByteOffset = static_cast<uint32_t>(offset);
+        place.job = static_cast<int32_t>(jobs.size() - 1);
+        ParticleGeometryRequest request;
+        request.vertexCount = static_cast<uint32_t>(4 * quads);
+        request.vertexStride = r.vertexStride;
+        requests.push_back(request);
+        vertexBytes = offset + stride * 4 * quads;
+        largest = std::max(largest, quads);
+    }
+    if (largest > 0)
+    {
+        jobs.emplace_back();
+        ParticleGeometryRequest indices;
+        indices.indexCount = static_cast<uint32_t>(std::min<size_t>(largest, kMaxParticleQuadsPerDraw) * 6);
+        indices.vertexStride = 1;
+        requests.push_back(indices);
+    }
+}
+
+namespace
+{
+struct ScheduledParticleGeometry
+{
+    dynamic_array<ParticleGeometryJob> jobs{MemLabel::TempJobAlloc};
+    dynamic_array<DynamicVBOGeometryJobTask> tasks{MemLabel::TempJobAlloc};
+};
+
+void RunScheduledParticleJob(DynamicVBOGeometryJobTask* task, void* userData)
+{
+    ScheduledParticleGeometry& batch = *static_cast<ScheduledParticleGeometry*>(userData);
+    ParticleGeometryRequest request;
+    request.vertices = static_cast<uint8_t*>(task->vertexData);
+    request.indices = task->indexData;
+    request.vertexCount = task->vertexCount;
+    request.indexCount = task->indexCount;
+    request.vertexStride = task->vertexStride;
+    RunParticleGeometryJob(request, batch.jobs[task->userValue]);
+}
+
+void FreeScheduledParticleGeometry(void* userData)
+{
+    ScheduledParticleGeometry* batch = static_cast<ScheduledParticleGeometry*>(userData);
+    VEXRA_DELETE(batch, MemLabel::TempJobAlloc);
+}
+}  // namespace
+
+void ScheduleParticleGeometry(GfxDevice& device, dynamic_array<ParticleGeometryJob>& jobs,
+                              const dynamic_array<ParticleGeometryRequest>& requests, DynamicVBOChunkHandle* chunk)
+{
+    VEXRA_ASSERT(jobs.size() == requests.size());
+    if (jobs.empty())
+        return;
+    ScheduledParticleGeometry* batch = VEXRA_NEW(ScheduledParticleGeometry, MemLabel::TempJobAlloc)();
+    batch->jobs.assign(jobs.begin(), jobs.end());
+    jobs.clear();
+    batch->tasks.resize_initialized(requests.size(), DynamicVBOGeometryJobTask{});
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        DynamicVBOGeometryJobTask& task = batch->tasks[i];
+        task.vertexCount = requests[i].vertexCount;
+        task.indexCount = requests[i].indexCount;
+        task.vertexStride = requests[i].vertexStride;
+        task.userValue = static_cast<uint32_t>(i);
+    }
+    device.ScheduleDynamicVBOGeometryJobs(&RunScheduledParticleJob, &FreeScheduledParticleGeometry, batch, nullptr,
+                                          batch->tasks.data(), static_cast<int32_t>(batch->tasks.size()),
+                                          kPrimitiveTriangles, chunk);
+}

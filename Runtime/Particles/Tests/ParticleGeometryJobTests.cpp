@@ -1,0 +1,278 @@
+// The geometry jobs: request sizes, the shared quad index pattern, a renderer's job writing its
+// quads and dropping its hold on the store (freeing it when the system went meanwhile), and the
+// sub-draws of at most 16384 quads.
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Particles/ParticleGeometry.h"
+#include "Runtime/Particles/Tests/ParticleTestFixture.h"
+
+namespace
+{
+using ParticleGeometryJobTest = ParticleTest;
+
+TEST(ParticleGeometryRequests, QuadRenderersRequestFourVerticesAParticleAndShareOneIndexBlock)
+{
+    const size_t counts[2] = {10, 20000};
+    uint32_t vertices[2];
+    uint32_t indices = 0;
+    SizeParticleQuadRequests(counts, 2, vertices, indices);
+    EXPECT_EQ(vertices[0], 48u);
+    EXPECT_EQ(vertices[1], 80000u);
+    EXPECT_EQ(indices, 16384u * 6u);
+    const size_t small[1] = {5};
+    SizeParticleQuadRequests(small, 1, vertices, indices);
+    EXPECT_EQ(indices, 8u * 6u);
+
+    std::vector<uint16_t> pattern(16384 * 6 + 2, 0xBEEF);
+    WriteQuadIndexPattern(pattern.data(), 16384 * 6);
+    for (uint32_t q = 0; q < 16384; q += 4095)
+    {
+        const uint16_t* six = pattern.data() + 6 * q;
+        const uint16_t want[6] = {uint16_t(4 * q), uint16_t(4 * q + 1), uint16_t(4 * q + 2),
+                                  uint16_t(4 * q), uint16_t(4 * q + 2), uint16_t(4 * q + 3)};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(six[k], want[k]) << q;
+    }
+    EXPECT_EQ(pattern[16384 * 6], 0xBEEF);
+    std::vector<uint16_t> few(5, 0xBEEF);
+    WriteQuadIndexPattern(few.data(), 5);  // fewer than six: nothing
+    EXPECT_EQ(few[0], 0xBEEF);
+}
+
+TEST(ParticleGeometryRequests, FortyThousandBillboardsDrawAsThreeSubDraws)
+{
+    dynamic_array<ParticleSubDraw> list(MemLabel::TempAlloc);
+    AppendParticleQuadSubDraws(36, 1000, 64, 40000, list);
+    ASSERT_EQ(list.size(), 3u);
+    const uint32_t quads[3] = {16384, 16384, 7232};
+    const uint32_t offsets[3] = {1000, 1000 + 65536 * 36, 1000 + 131072 * 36};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(list[i].vertexCount, 4 * quads[i]);
+        EXPECT_EQ(list[i].indexCount, 6 * quads[i]);
+        EXPECT_EQ(list[i].vertexByteOffset, offsets[i]);
+        EXPECT_EQ(list[i].indexByteOffset, 64u);
+        EXPECT_EQ(list[i].stride, 36u);
+    }
+    list.clear();
+    AppendParticleQuadSubDraws(36, 0, 0, 1, list);  // one live particle: one quad drawn
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].vertexCount, 4u);
+    list.clear();
+    AppendParticleQuadSubDraws(36, 0, 0, 0, list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(ParticleGeometryJobTest, AJobWritesItsQuadsAndDropsItsHoldEvenWhenTheSystemWentMeanwhile)
+{
+    for (bool destroyFirst : {false, true})
+    {
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 3);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            system->GetStore().sizeX[i] = 1.0f;
+            system->GetStore().rotationZ[i] = 0.0f;
+        }
+        ParticleGeometryJob job;
+        HoldParticleStore(job, *system);
+        ParticleStore* store = job.store;
+        EXPECT_EQ(store->referenceCount.load(), 2);
+        if (destroyFirst)
+        {
+            GameObject* go = system->GetGameObjectPtr();
+            m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), go));
+            DestroyGameObjectHierarchy(*go);  // the job's hold keeps the store alive
+        }
+        else
+            EXPECT_EQ(&system->GetStore(), store);
+        std::vector<uint8_t> vertices(36 * 16, 0);
+        ParticleGeometryRequest request;
+        request.vertices = vertices.data();
+        request.vertexCount = 16;
+        RunParticleGeometryJob(request, job);
+        EXPECT_EQ(job.store, nullptr);
+        float x;
+        std::memcpy(&x, vertices.data(), 4);
+        if (!destroyFirst)
+        {
+            EXPECT_EQ(x, 99.5f);  // particle 0 at x 100, half size 0.5
+            EXPECT_EQ(system->GetStore().referenceCount.load(), 1);
+        }
+        // With the system gone the job was the last holder and freed the store (the sanitizer
+        // builds see a leak or a late read otherwise).
+    }
+}
+}  // namespace
+
+namespace
+{
+class ParticlePreparationTest : public ParticleTest
+{
+protected:
+    // A system with count particles at rest and its renderer, on one game object.
+    ParticleSystemRenderer* MakePair(size_t count, uint16_t mode = kParticleRenderBillboard, bool withSystem = true)
+    {
+        GameObject* go = CreateGameObject("Pair");
+        m_Objects.push_back(go);
+        particletest::gClock.playing = false;
+        if (withSystem)
+        {
+            auto* system = static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::GetClassTypeStatic()));
+            ParticleStore& store = system->GetStore();
+            EXPECT_TRUE(store.Reserve(count + 4));
+            store.Resize(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                for (ParticleFloats* a : {&store.positionX, &store.positionY, &store.positionZ, &store.velocityX,
+                                          &store.velocityY, &store.velocityZ, &store.animatedVelocityX,
+                                          &store.animatedVelocityY, &store.animatedVelocityZ, &store.rotationZ})
+                    (*a)[i] = 0.0f;
+                store.sizeX[i] = 1.0f;
+                store.agePercent[i] = 1.0f;
+                store.invStartLifetime[i] = 0.01f;
+                store.color[i] = 0xFFFFFFFFu;
+                store.randomSeed[i] = static_cast<uint32_t>(i);
+            }
+        }
+        particletest::gClock.playing = true;
+        auto* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(*go, ParticleSystemRenderer::GetClassTypeStatic()));
+        renderer->m_Settings.renderMode = mode;
+        return renderer;
+    }
+    static ParticleStore& StoreOf(ParticleSystemRenderer& r)
+    {
+        return r.GetGameObjectPtr()->QueryComponent<ParticleSystem>()->GetStore();
+    }
+};
+
+TEST_F(ParticlePreparationTest, RenderersWithParticlesGetJobsAtTheirStridesAndTheRestHoldNothing)
+{
+    ParticleSystemRenderer* small = MakePair(10);
+    ParticleSystemRenderer* large = MakePair(20000);
+    large->m_Settings.useCustomVertexStreams = true;
+    const uint8_t forty[5] = {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamSize1};
+    large->m_VertexStreams.Assign(forty, 5);  // 40 bytes a vertex
+    ParticleSystemRenderer* empty = MakePair(0);
+    ParticleSystemRenderer* none = MakePair(7, kParticleRenderNone);
+    ParticleSystemRenderer* alone = MakePair(0, kParticleRenderBillboard, false);
+    ParticleSystemRenderer* renderers[5] = {small, large, empty, none, alone};
+    dynamic_array<ParticleGeometryJob> jobs(MemLabel::TempAlloc);
+    dynamic_array<ParticleGeometryRequest> requests(MemLabel::TempAlloc);
+    ParticleDrawPlacement places[5];
+    ParticleCameraView camera;
+    PlanParticleGeometry(renderers, 5, camera, jobs, requests, places);
+
+    ASSERT_EQ(jobs.size(), 3u);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].vertexCount, 48u);
+    EXPECT_EQ(requests[1].vertexCount, 80000u);
+    EXPECT_EQ(requests[2].vertexCount, 0u);
+    EXPECT_EQ(requests[2].indexCount, 16384u * 6u);
+    EXPECT_EQ(places[0].vertexByteOffset, 0u);
+    EXPECT_EQ(places[1].vertexStride, 40u);
+    EXPECT_EQ(places[1].vertexByteOffset, 1760u);  // 48 x 36 rounded up to a multiple of 40
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(places[i].job, -1) << i;
+    EXPECT_EQ(places[3].particleCount, 7u);
+    EXPECT_EQ(StoreOf(*none).referenceCount.load(), 1);  // mode None: no hold
+    EXPECT_EQ(StoreOf(*empty).referenceCount.load(), 1);
+    EXPECT_EQ(StoreOf(*small).referenceCount.load(), 2);
+    EXPECT_EQ(StoreOf(*large).referenceCount.load(), 2);
+    EXPECT_EQ(jobs[2].store, nullptr);
+
+    // The jobs run into memory of exactly the requested sizes and drop their holds.
+    std::vector<uint8_t> a(48 * 36), b(80000 * 40);
+    std::vector<uint16_t> indices(16384 * 6);
+    requests[0].vertices = a.data();
+    requests[1].vertices = b.data();
+    requests[2].indices = indices.data();
+    for (size_t j = 0; j < jobs.size(); ++j)
+        RunParticleGeometryJob(requests[j], jobs[j]);
+    EXPECT_EQ(StoreOf(*small).referenceCount.load(), 1);
+    EXPECT_EQ(StoreOf(*large).referenceCount.load(), 1);
+    EXPECT_EQ(indices[6 * 16383 + 5], 4 * 16383 + 3);
+}
+
+TEST_F(ParticlePreparationTest, SizeLimitsFollowTheCameraKind)
+{
+    ParticleSystemRenderer* r = MakePair(4);
+    r->m_Settings.minParticleSize = 0.1f;
+    r->m_Settings.maxParticleSize = 0.5f;
+    ParticleSystem& system = *r->GetGameObjectPtr()->QueryComponent<ParticleSystem>();
+    ParticleCameraView camera;
+    camera.viewWidth = 20.0f;
+    camera.farClip = 100.0f;
+    ParticleGeometryJob job;
+    FillParticleGeometryJob(*r, system, camera, job);
+    EXPECT_FLOAT_EQ(job.minSizeSlope, 0.1f * -20.0f / 100.0f);
+    EXPECT_FLOAT_EQ(job.maxSizeSlope, 0.5f * -20.0f / 100.0f);
+    EXPECT_EQ(job.minSizeOffset, 0.0f);
+    EXPECT_EQ(job.maxSizeOffset, 0.0f);
+    camera.orthographic = true;
+    FillParticleGeometryJob(*r, system, camera, job);
+    EXPECT_EQ(job.minSizeSlope, 0.0f);
+    EXPECT_FLOAT_EQ(job.maxSizeOffset, 10.0f);
+    camera.farClip = 0.0f;  // a broken camera: no NaN limits
+    camera.orthographic = false;
+    FillParticleGeometryJob(*r, system, camera, job);
+    EXPECT_TRUE(std::isfinite(job.minSizeSlope) && std::isfinite(job.maxSizeSlope));
+}
+}  // namespace
+
+namespace
+{
+// The plan on the recording device: one geometry-job schedule for the camera, each renderer's
+// quads at its offset in the one chunk, the shared indices after them, the store holds given back
+// once the jobs ran; on one and on four workers the same bytes.
+TEST_F(ParticlePreparationTest, TheDeviceRunsThePlansJobsIntoOneChunk)
+{
+    std::vector<uint8_t> firstRun;
+    for (int workers : {1, 4})
+    {
+        CreateJobQueue(workers);
+        {
+            ParticleSystemRenderer* a = MakePair(10);
+            ParticleSystemRenderer* b = MakePair(300);
+            ParticleSystemRenderer* renderers[2] = {a, b};
+            dynamic_array<ParticleGeometryJob> jobs(MemLabel::TempAlloc);
+            dynamic_array<ParticleGeometryRequest> requests(MemLabel::TempAlloc);
+            ParticleDrawPlacement places[2];
+            // A camera 10 units in front of the particles, wide enough that no size limit bites.
+            ParticleCameraView camera;
+            camera.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+            camera.viewWidth = 1000.0f;
+            PlanParticleGeometry(renderers, 2, camera, jobs, requests, places);
+            SpyGfxDevice device;
+            device.SetRecording(true);
+            DynamicVBOChunkHandle chunk;
+            ScheduleParticleGeometry(device, jobs, requests, &chunk);
+            ASSERT_TRUE(chunk.IsValid());
+            device.ReleaseSharedGeometryJobChunk();  // waits for the jobs
+            EXPECT_EQ(device.CountCalls("ScheduleDynamicVBOGeometryJobs"), 1u);
+            EXPECT_TRUE(jobs.empty());
+            EXPECT_EQ(StoreOf(*a).referenceCount.load(), 1);
+            EXPECT_EQ(StoreOf(*b).referenceCount.load(), 1);
+            const uint8_t* base = static_cast<const uint8_t*>(chunk.vertexData);
+            float x0;
+            std::memcpy(&x0, base + places[1].vertexByteOffset, 4);
+            EXPECT_EQ(x0, -0.5f);  // b's first corner: a particle of size 1 at the origin
+            const uint16_t* indices = chunk.indexData;
+            EXPECT_EQ(indices[5], 3);
+            const size_t bytes = places[1].vertexByteOffset + 4u * 300u * 36u;
+            std::vector<uint8_t> run(base, base + bytes);
+            if (firstRun.empty())
+                firstRun = run;
+            else
+                EXPECT_TRUE(run == firstRun);  // the same bytes on four workers
+            for (GameObject* go : m_Objects)
+                DestroyGameObjectHierarchy(*go);
+            m_Objects.clear();
+        }
+        DestroyJobQueue();
+    }
+}
+}  // namespace
