@@ -65,6 +65,9 @@ function(vexra_master_rows target)
         COMMAND vexra-masterdata-rows "${row_source}" "${row_out}" ${row_vocabulary}
         DEPENDS "${row_source}" vexra-masterdata-rows "${data_dir}/Master/MasterTexts.h" "${data_dir}/Model/StatTexts.h"
         COMMENT "Master rows of ${row_table}" VERBATIM)
+      # A row array includes nothing but <cstdint>: loading the target's precompiled header would
+      # cost each of these units more than compiling it.
+      set_source_files_properties("${row_out}/${row_table}Rows.cpp" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       target_sources(${job_${job}} PRIVATE ${row_files})
       list(APPEND outputs ${row_files})
       if(NOT row_area IN_LIST areas)
