@@ -23,7 +23,7 @@ int32_t Input_get_mousePresent() { return 0; }
 void Input_GetTouch(int32_t index, VexraEngine::Touch* out)
 {
     if (index < 0 || index >= Input_get_touchCount())
-        Scripting::RaiseVexraException("Index out of bounds.");
+        Scripting::RaiseArgumentException("Index out of bounds.");
     if (s_Source.get == nullptr || !s_Source.get(index, out))
         Scripting::RaiseVexraException("Internal error.");
 }
