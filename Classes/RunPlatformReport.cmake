@@ -7,14 +7,16 @@
 # can be made (unshare, ip), the player runs in one with only the loopback (0), with a pair of
 # local interfaces up (2) and with a pair of carrier modems up (1); elsewhere (or without the ip
 # tool and virtual interface pairs, for the last two) the value is only checked to be one of the
-# three.
+# three. The probe also prints the folders (the bundle's "Data" and "Data/Raw", the sandbox's
+# "Documents", made by the query), the system family and device type and the screen, then quits:
+# the player ends with 0 after that frame although more frames were allowed.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 # Runs the player (after the command words in ARGN, if any) and sets `report` to the probe's lines.
 function(run_report bundle)
   execute_process(COMMAND ${ARGN} ${CMAKE_COMMAND} -E env LANG=pt_BR.UTF-8 VEXRA_SANDBOX_PATH=${WORK}/sandbox
-                          ${PLAYER} -bundle ${bundle} -frames 2 -display-mode fast -nographics
+                          ${PLAYER} -bundle ${bundle} -frames 30 -display-mode fast -nographics
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
@@ -38,11 +40,23 @@ endfunction()
 
 run_report(${BUNDLE})
 list(LENGTH report count)
-if(NOT count EQUAL 7)
-  message(FATAL_ERROR "the probe printed ${count} lines, not 7:\n${log}")
+if(NOT count EQUAL 15)
+  message(FATAL_ERROR "the probe printed ${count} lines, not 15:\n${log}")
 endif()
 expect_lines("the bundle" "identifier 'com.example.services'" "version '2.7'" "installerName 'Apple Store'"
-             "installMode 1" "systemLanguage 28" "platform 8")
+             "installMode 1" "systemLanguage 28" "platform 8" "dataPath '${BUNDLE}/Data'"
+             "streamingAssetsPath '${BUNDLE}/Data/Raw'" "persistentDataPath '${WORK}/sandbox/Documents'"
+             "operatingSystemFamily 0" "deviceType 1" "quit asked")
+if(NOT IS_DIRECTORY ${WORK}/sandbox/Documents)
+  message(FATAL_ERROR "the persistent folder was not made:\n${log}")
+endif()
+# The quit of the first frame: its Update still runs, no frame after it.
+set(lines "${report}")
+list(FILTER lines INCLUDE REGEX "^(update at frame|screen )")
+list(LENGTH lines updates)
+if(NOT updates EQUAL 2)
+  message(FATAL_ERROR "the probe's screen and update lines: ${lines}, not one of each:\n${log}")
+endif()
 list(FILTER report INCLUDE REGEX "^internetReachability [012]$")
 if(NOT report)
   message(FATAL_ERROR "no internetReachability line of 0, 1 or 2:\n${log}")

@@ -163,6 +163,9 @@ TEST_F(TimeInputBindings, TouchesAndAccelerationComeFromTheScriptedSourceAndInde
     EXPECT_EQ(acceleration.x, 0.25f);
     EXPECT_EQ(acceleration.y, -1.0f);
     EXPECT_EQ(acceleration.z, 0.5f);
+    // Mouse button 6 is key code 329.
+    m_Input->SetKeyState(329, true);
+    EXPECT_TRUE(Input::GetMouseButton(6));
     EXPECT_TRUE(Input::get_touchSupported());
     EXPECT_FALSE(Input::get_mousePresent());
     SetScriptTouchSource({nullptr, nullptr, nullptr});

@@ -405,6 +405,19 @@ void PlatformReport::Start()
     Report(*this, cv::Format(CV_LIT(u"systemLanguage {0}"), Application::get_systemLanguage()));
     Report(*this, cv::Format(CV_LIT(u"internetReachability {0}"), Application::get_internetReachability()));
     Report(*this, cv::Format(CV_LIT(u"platform {0}"), static_cast<int32_t>(Application::get_platform())));
+    Report(*this, cv::Format(CV_LIT(u"dataPath {0}"), Quoted(Application::get_dataPath())));
+    Report(*this, cv::Format(CV_LIT(u"streamingAssetsPath {0}"), Quoted(Application::get_streamingAssetsPath())));
+    Report(*this, cv::Format(CV_LIT(u"persistentDataPath {0}"), Quoted(Application::get_persistentDataPath())));
+    Report(*this, cv::Format(CV_LIT(u"operatingSystemFamily {0}"), VexraEngine::SystemInfo::get_operatingSystemFamily()));
+    Report(*this, cv::Format(CV_LIT(u"deviceType {0}"), VexraEngine::SystemInfo::get_deviceType()));
+    Report(*this, cv::Format(CV_LIT(u"screen {0}x{1}"), VexraEngine::Screen::get_width(), VexraEngine::Screen::get_height()));
+    Application::Quit();
+    Report(*this, CV_LIT(u"quit asked"));
+}
+
+void PlatformReport::Update()
+{
+    Report(*this, cv::Format(CV_LIT(u"update at frame {0}"), VexraEngine::Time::get_frameCount()));
 }
 
 // --- Orienter, Typist, Tilt ---------------------------------------------------------------------
