@@ -9,7 +9,9 @@
 # tool and virtual interface pairs, for the last two) the value is only checked to be one of the
 # three. The probe also prints the folders (the bundle's "Data" and "Data/Raw", the sandbox's
 # "Documents", made by the query), the system family and device type and the screen, then quits:
-# the player ends with 0 after that frame although more frames were allowed.
+# the player ends with 0 after that frame although more frames were allowed. It reads and saves
+# three preferences; the next run of the player (the profiled copy, same identifier and sandbox)
+# reads them back, and the store's file is the only one in its folder (written atomically).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -40,13 +42,14 @@ endfunction()
 
 run_report(${BUNDLE})
 list(LENGTH report count)
-if(NOT count EQUAL 15)
-  message(FATAL_ERROR "the probe printed ${count} lines, not 15:\n${log}")
+if(NOT count EQUAL 16)
+  message(FATAL_ERROR "the probe printed ${count} lines, not 16:\n${log}")
 endif()
 expect_lines("the bundle" "identifier 'com.example.services'" "version '2.7'" "installerName 'Apple Store'"
              "installMode 1" "systemLanguage 28" "platform 8" "dataPath '${BUNDLE}/Data'"
              "streamingAssetsPath '${BUNDLE}/Data/Raw'" "persistentDataPath '${WORK}/sandbox/Documents'"
-             "operatingSystemFamily 0" "deviceType 1" "quit asked")
+             "operatingSystemFamily 0" "deviceType 1" "quit asked"
+             "prefs runs 0 ratio 0.25 name 'none'")
 if(NOT IS_DIRECTORY ${WORK}/sandbox/Documents)
   message(FATAL_ERROR "the persistent folder was not made:\n${log}")
 endif()
@@ -69,7 +72,12 @@ file(WRITE ${WORK}/profiled/embedded.mobileprovision
      "<key>ProvisionedDevices</key><array><string>0000-device</string></array>\n"
      "<key>Entitlements</key><dict><key>get-task-allow</key><true/></dict>\n</dict></plist> more signature bytes")
 run_report(${WORK}/profiled)
-expect_lines("the bundle with a development profile" "installMode 2" "installerName ''" "identifier 'com.example.services'")
+expect_lines("the bundle with a development profile" "installMode 2" "installerName ''" "identifier 'com.example.services'"
+             "prefs runs 1 ratio 1.5 name 'run 0'")
+file(GLOB stored RELATIVE ${WORK}/sandbox/Library/Preferences ${WORK}/sandbox/Library/Preferences/*)
+if(NOT stored STREQUAL "com.example.services.plist")
+  message(FATAL_ERROR "the preferences folder holds '${stored}', not the store's file alone")
+endif()
 
 find_program(UNSHARE unshare)
 find_program(IP ip PATHS /usr/sbin /sbin)

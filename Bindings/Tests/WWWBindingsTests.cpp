@@ -128,6 +128,8 @@ TEST_F(WWWBindingsTest, APngBodyBecomesATextureOfItsPixels)
     EXPECT_EQ(0u, log.Count());
     ASSERT_EQ(kWidth, texture->GetDataWidth());
     ASSERT_EQ(kHeight, texture->GetDataHeight());
+    // Made as RGBA32; the image loader keeps a PNG's 32 bits a texel in its own channel order.
+    EXPECT_EQ(kTexFormatARGB32, texture->GetTextureFormat());
     ASSERT_NE(nullptr, texture->GetCPUData());
     const PixelBufferView view = texture->GetCPUData()->GetImage(0, 0);
     ASSERT_FALSE(view.IsEmpty());
