@@ -36,20 +36,19 @@ namespace
 {
 constinit ScriptDeviceSource s_Device = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
-ScriptingStringPtr NewString(const core::string& text) { return Scripting::NewStringWithLength(text.c_str(), text.size()); }
 }  // namespace
 
 void SetScriptDeviceSource(const ScriptDeviceSource& source) { s_Device = source; }
 
 // The sandbox's Documents folder, made with its parents when missing; empty when that fails.
-ScriptingStringPtr Application_get_persistentDataPath() { return NewString(GetPersistentDataPath()); }
-ScriptingStringPtr Application_get_dataPath() { return NewString(GetDataFolderPath()); }
-ScriptingStringPtr Application_get_streamingAssetsPath() { return NewString(GetStreamingAssetsPath()); }
+ScriptingStringPtr Application_get_persistentDataPath() { return NewStringOf(GetPersistentDataPath()); }
+ScriptingStringPtr Application_get_dataPath() { return NewStringOf(GetDataFolderPath()); }
+ScriptingStringPtr Application_get_streamingAssetsPath() { return NewStringOf(GetStreamingAssetsPath()); }
 ScriptingStringPtr Application_get_vexraVersion() { return Scripting::NewString(GetEngineVersionString()); }
 ScriptingStringPtr Application_get_cloudProjectId()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr ? NewString(settings->cloudProjectId) : Scripting::NewString("");
+    return settings != nullptr ? NewStringOf(settings->cloudProjectId) : Scripting::NewString("");
 }
 int32_t Application_get_isPlaying() { return IsWorldPlaying() ? 1 : 0; }
 int32_t Application_get_isEditor() { return 0; }
@@ -67,7 +66,7 @@ ScriptingStringPtr SystemInfo_get_operatingSystem() { return Scripting::NewStrin
 int32_t Application_get_platform() { return GetRuntimePlatform(); }
 ScriptingStringPtr SystemInfo_get_deviceModel() { return Scripting::NewString(GetDeviceModelName().c_str()); }
 int32_t SystemInfo_get_operatingSystemFamily() { return 0; }
-ScriptingStringPtr SystemInfo_get_graphicsDeviceVersion() { return NewString(GetGraphicsCaps().deviceVersionString); }
+ScriptingStringPtr SystemInfo_get_graphicsDeviceVersion() { return NewStringOf(GetGraphicsCaps().deviceVersionString); }
 int32_t SystemInfo_get_graphicsShaderLevel() { return GetGraphicsCaps().graphicsShaderLevel; }
 // Image effects need a render target to draw into.
 int32_t SystemInfo_get_supportsImageEffects() { return GetGraphicsCaps().maxRenderTargets > 0 ? 1 : 0; }
