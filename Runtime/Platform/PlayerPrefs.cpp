@@ -1,6 +1,7 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Kits/UIKit/UserDefaults.h"
@@ -60,9 +61,9 @@ void GetStringBytes(const core::string& key, std::string& value)
 
 void MapKeyInPlace(std::string& key)
 {
-    for (char& c : key)
-        if (c == '@')
-            c = '_';
+    for (char* at = static_cast<char*>(std::memchr(key.data(), '@', key.size())); at != nullptr;
+         at = static_cast<char*>(std::memchr(at + 1, '@', key.size() - static_cast<size_t>(at + 1 - key.data()))))
+        *at = '_';
 }
 
 int32_t GetInt(const core::string& key, int32_t defaultValue) { return GetIntForStoreKey(StoreKey(key), defaultValue); }
