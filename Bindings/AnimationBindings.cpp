@@ -2,7 +2,8 @@
 // the legacy animation's play, cross-fade, queued play, stop and sample, its states by name with
 // their time and name, the managed AnimationEvent handed to event handlers that take one, and the
 // animator's parameter-name hash (the CRC-32 of the name's UTF-8 bytes up to the first zero byte,
-// as a signed integer; 0 for a null name).
+// as a signed integer; 0 for a null name), and the playable handle's validity
+// (Runtime/Animation/PlayableHandle.h).
 //
 // A state's managed object is made on first request and kept by the state: its m_Ptr is the state,
 // the state holds it through a strong handle (its managed reference), and the state's destruction
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Animation/PlayableHandle.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
 #include "Runtime/LegacyAnimation/AnimationEvents.h"
@@ -131,4 +133,12 @@ int32_t Animator_StringToHash(ScriptingStringPtr name)
         return 0;
     const core::string text = Scripting::StringToCoreString(name);
     return static_cast<int32_t>(CRC32::Compute(text.c_str(), std::strlen(text.c_str())));
+}
+
+// The managed handle has the native one's layout: the node's pointer, then the version.
+static_assert(sizeof(VexraEngine::Experimental::Director::PlayableHandle) == sizeof(HandleOfPlayable));
+static_assert(offsetof(VexraEngine::Experimental::Director::PlayableHandle, m_Version) == offsetof(HandleOfPlayable, m_Version));
+int32_t PlayableHandle_INTERNAL_CALL_IsValidInternal(VexraEngine::Experimental::Director::PlayableHandle* handle)
+{
+    return handle != nullptr && reinterpret_cast<const HandleOfPlayable*>(handle)->IsValid() ? 1 : 0;
 }

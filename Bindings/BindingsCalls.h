@@ -32,6 +32,12 @@ T* NativeOrNull(ScriptingObject* wrapper)
     return wrapper != nullptr ? static_cast<T*>(Scripting::NativePointerOfWrapper(wrapper)) : nullptr;
 }
 
+// A new managed string of an engine string's UTF-8 bytes (NULs included).
+inline ScriptingStringPtr NewStringOf(const core::string& text)
+{
+    return Scripting::NewStringWithLength(text.c_str(), text.size());
+}
+
 // Registers every member row of the engine assembly's classes, list by list; the installer the
 // player hands the scripting core (SetInternalCallInstallers).
 void InstallBindingsInternalCalls();

@@ -23,7 +23,7 @@ int32_t Input_get_mousePresent() { return 0; }
 void Input_GetTouch(int32_t index, VexraEngine::Touch* out)
 {
     if (index < 0 || index >= Input_get_touchCount())
-        Scripting::RaiseVexraException("Index out of bounds.");
+        Scripting::RaiseArgumentException("Index out of bounds.");
     if (s_Source.get == nullptr || !s_Source.get(index, out))
         Scripting::RaiseVexraException("Internal error.");
 }
@@ -87,7 +87,6 @@ int32_t MouseButtonKeyCode(int32_t button)
     return kMouseButtonKeyCode0 + button;
 }
 
-ScriptingStringPtr NewString(const core::string& text) { return Scripting::NewStringWithLength(text.c_str(), text.size()); }
 }  // namespace
 
 int32_t Input_GetKeyInt(int32_t code) { return CheckKeyCode(code) && GetInputManager().GetKey(code) ? 1 : 0; }
@@ -120,8 +119,8 @@ void Input_INTERNAL_get_mousePosition(Vector3f* out)
 void Input_INTERNAL_get_mouseScrollDelta(Vector2f* out) { *out = GetInputManager().GetScrollDelta(); }
 int32_t Input_get_anyKey() { return GetInputManager().GetAnyKey() ? 1 : 0; }
 int32_t Input_get_anyKeyDown() { return GetInputManager().GetAnyKeyDown() ? 1 : 0; }
-ScriptingStringPtr Input_get_inputString() { return NewString(GetInputManager().GetInputString()); }
-ScriptingStringPtr Input_get_compositionString() { return NewString(GetInputManager().GetCompositionString()); }
+ScriptingStringPtr Input_get_inputString() { return NewStringOf(GetInputManager().GetInputString()); }
+ScriptingStringPtr Input_get_compositionString() { return NewStringOf(GetInputManager().GetCompositionString()); }
 void Input_INTERNAL_get_compositionCursorPos(Vector2f* out) { *out = GetInputManager().GetCompositionCursorPos(); }
 void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value) { GetInputManager().SetCompositionCursorPos(*value); }
 int32_t Input_get_imeCompositionMode() { return GetInputManager().GetIMECompositionMode(); }

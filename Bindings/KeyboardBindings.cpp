@@ -1,7 +1,8 @@
 // The native side of VexraEngine.TouchScreenKeyboard: the glue between a script's keyboard object
 // and the platform keyboard (Runtime/Platform/Keyboard.h). Opening one records its parameters in
 // the object's native record, hands them to the keyboard and asks the shell to show it at its
-// next repaint.
+// next repaint. Unlike the other handle classes, a null `this` or a keyboard whose record is gone
+// (destroyed) raises nothing: its getters answer empty values and its setters do nothing.
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Platform/Keyboard.h"
@@ -20,6 +21,9 @@ VexraEngine::TouchScreenKeyboard* Keyboard(ScriptingObject* self)
 {
     return static_cast<VexraEngine::TouchScreenKeyboard*>(self);
 }
+
+// Whether the object still holds its record.
+bool IsOpen(ScriptingObject* self) { return self != nullptr && Keyboard(self)->m_Ptr != nullptr; }
 
 void FreeRecord(VexraEngine::TouchScreenKeyboard* keyboard)
 {
@@ -51,29 +55,42 @@ void TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(Scripting
     RequestKeyboardShow();
 }
 
-void TouchScreenKeyboard_Destroy(ScriptingObject* self) { FreeRecord(Keyboard(self)); }
-
-System::String* TouchScreenKeyboard_get_text(ScriptingObject*) { return Scripting::NewString(IOSKeyboardGetText().c_str()); }
-
-void TouchScreenKeyboard_set_text(ScriptingObject*, System::String* text)
+void TouchScreenKeyboard_Destroy(ScriptingObject* self)
 {
-    IOSKeyboardSetText(Scripting::StringToCoreString(text).c_str());
+    if (self != nullptr)
+        FreeRecord(Keyboard(self));
+}
+
+System::String* TouchScreenKeyboard_get_text(ScriptingObject* self)
+{
+    return Scripting::NewString(IsOpen(self) ? IOSKeyboardGetText().c_str() : "");
+}
+
+void TouchScreenKeyboard_set_text(ScriptingObject* self, System::String* text)
+{
+    if (IsOpen(self))
+        IOSKeyboardSetText(Scripting::StringToCoreString(text).c_str());
 }
 
 void TouchScreenKeyboard_set_hideInput(int32_t hidden) { IOSKeyboardSetInputHidden(hidden != 0); }
 
-int32_t TouchScreenKeyboard_get_active(ScriptingObject*) { return IOSKeyboardIsActive() ? 1 : 0; }
+int32_t TouchScreenKeyboard_get_active(ScriptingObject* self) { return IsOpen(self) && IOSKeyboardIsActive() ? 1 : 0; }
 
-void TouchScreenKeyboard_set_active(ScriptingObject*, int32_t active)
+void TouchScreenKeyboard_set_active(ScriptingObject* self, int32_t active)
 {
+    if (!IsOpen(self) || !IOSKeyboardIsInitialized())
+        return;
     if (active != 0)
         IOSKeyboardShow();
     else
         IOSKeyboardHide();
 }
 
-int32_t TouchScreenKeyboard_get_done(ScriptingObject*) { return IOSKeyboardIsDone() ? 1 : 0; }
-int32_t TouchScreenKeyboard_get_wasCanceled(ScriptingObject*) { return IOSKeyboardWasCanceled() ? 1 : 0; }
+int32_t TouchScreenKeyboard_get_done(ScriptingObject* self) { return IsOpen(self) && IOSKeyboardIsDone() ? 1 : 0; }
+int32_t TouchScreenKeyboard_get_wasCanceled(ScriptingObject* self)
+{
+    return IsOpen(self) && IOSKeyboardWasCanceled() ? 1 : 0;
+}
 int32_t TouchScreenKeyboard_get_canGetSelection(ScriptingObject*) { return IOSKeyboardIsInitialized() ? 1 : 0; }
 
 void TouchScreenKeyboard_INTERNAL_get_area(Rectf* out)

@@ -25,7 +25,14 @@ int32_t PlayerPrefs_TrySetSetString(ScriptingStringPtr key, ScriptingStringPtr v
 {
     return ::PlayerPrefs::SetString(Text(key), Text(value)) ? 1 : 0;
 }
-int32_t PlayerPrefs_GetInt(ScriptingStringPtr key, int32_t defaultValue) { return ::PlayerPrefs::GetInt(Text(key), defaultValue); }
+// The key converted straight into the store's form (the most frequent read: no core::string copy).
+int32_t PlayerPrefs_GetInt(ScriptingStringPtr key, int32_t defaultValue)
+{
+    const ScriptingStringUTF8 text(key);
+    std::string storeKey(text.c_str(), text.size());
+    ::PlayerPrefs::MapKeyInPlace(storeKey);
+    return ::PlayerPrefs::GetIntForStoreKey(storeKey, defaultValue);
+}
 float PlayerPrefs_GetFloat(ScriptingStringPtr key, float defaultValue) { return ::PlayerPrefs::GetFloat(Text(key), defaultValue); }
 ScriptingStringPtr PlayerPrefs_GetString(ScriptingStringPtr key, ScriptingStringPtr defaultValue)
 {

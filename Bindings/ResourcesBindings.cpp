@@ -1,5 +1,7 @@
 // The native side of VexraEngine.Resources: assets by resource path and built-in resources by
-// class and name; and of VexraEngine.TextAsset's text.
+// class and name; and of VexraEngine.TextAsset's text and bytes.
+#include <cstring>
+
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -66,8 +68,19 @@ ScriptingObject* Resources_GetBuiltinResource(ScriptingTypePtr type, ScriptingSt
     return WrapperIs(wrapper, klass) ? wrapper : nullptr;
 }
 
+// The text up to its first NUL byte, as UTF-8.
 ScriptingStringPtr TextAsset_get_text(ScriptingObject* self)
 {
     const core::string& script = ScriptingObjectToNative<TextAsset>(&self)->GetScript();
-    return Scripting::NewStringWithLength(script.c_str(), script.size());
+    return Scripting::NewStringWithLength(script.c_str(), std::strlen(script.c_str()));
+}
+
+// Every stored byte, NULs included, in a new array.
+System::Array* TextAsset_get_bytes(ScriptingObject* self)
+{
+    const core::string& script = ScriptingObjectToNative<TextAsset>(&self)->GetScript();
+    cv::Array<uint8_t>* bytes = cv::Array<uint8_t>::New(static_cast<int32_t>(script.size()));
+    if (!script.empty())
+        std::memcpy(bytes->Elements(), script.c_str(), script.size());
+    return bytes;
 }

@@ -1,11 +1,16 @@
 // The native side of VexraEngine.WWW: the managed object holds one reference of its download in
-// its first field; DestroyWWW (Dispose, or the finalizer without cancelling) gives it up once.
+// its first field; DestroyWWW (Dispose, or the finalizer without cancelling) gives it up once (a
+// cancelling one through a delayed call on the main thread, WWW::Dispose).
 // The body and its text are there once the download is done (empty before); GetTexture makes a
 // new texture of the body through the image decoders.
 #include <cstring>
 
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Networking/WWW.h"
+#include "Runtime/Networking/WebRequestErrors.h"
+#include "Runtime/Platform/WebConnection/WWWConnection.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -25,14 +30,45 @@ WWW& GetWWW(ScriptingObject* self)
 }
 }  // namespace
 
+namespace
+{
+// The header pairs (a trailing name without its value is dropped; a name given twice keeps the
+// last value) into the map; 0, or the error code of the first pair refused: 32 for a name that is
+// not a token, 33 for a value with a bare CR or LF (a header line of its own) or another byte
+// that may not appear there.
+int32_t CollectHeaders(System::Array* headers, HeaderMap& map)
+{
+    cv::Array<System::String*>* pairs = cv::ArrayCast<System::String*>(headers);
+    if (pairs == nullptr)
+        return 0;
+    for (int32_t i = 0; i + 1 < pairs->Length(); i += 2)
+    {
+        const core::string name = Scripting::StringToCoreString((*pairs)[i]);
+        const core::string value = Scripting::StringToCoreString((*pairs)[i + 1]);
+        if (!HeaderHelper::IsValidHeaderName(name.c_str()))
+            return kWebErrorHeaderNameContainsInvalidCharacters;
+        if (!HeaderHelper::IsValidHeaderValue(value.c_str(), false))
+            return kWebErrorHeaderValueContainsInvalidCharacters;
+        HeaderHelper::AddHeader(map, name.c_str(), value.c_str(), true);
+    }
+    return 0;
+}
+}  // namespace
+
+// A refused header fails the download before anything is sent: the error is the code's text,
+// logged once.
 void WWW_InitWWW(ScriptingObject* self, System::String* url, System::Array* postData, System::Array* headers)
 {
     HeaderMap map;
-    if (cv::Array<System::String*>* pairs = cv::ArrayCast<System::String*>(headers))
-        for (int32_t i = 0; i + 1 < pairs->Length(); i += 2)
-            HeaderHelper::AddHeader(map, Scripting::StringToCoreString((*pairs)[i]).c_str(),
-                                    Scripting::StringToCoreString((*pairs)[i + 1]).c_str(), true);
+    const int32_t refused = CollectHeaders(headers, map);
     const core::string text = Scripting::StringToCoreString(url);
+    if (refused != 0)
+    {
+        const char* reason = GetWebErrorString(refused);
+        ErrorString(Format("WWW: %s (%s)", reason, WWWURLWithoutUserInfo(text.c_str()).c_str()).c_str());
+        WWWField(self) = WWW::CreateFailed(text.c_str(), reason);
+        return;
+    }
     const void* body = postData != nullptr ? postData->Data() : nullptr;
     const int32_t length = postData != nullptr ? postData->Length() : -1;
     WWWField(self) = WWW::Create(text.c_str(), body, length, map, false, 0, 0, 0);

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Bindings/ApplicationBindings.h"
 #include "Bindings/InputBindings.h"
+#include "Classes/DeviceInformation.h"
+#include "Classes/DisplayManager.h"
 #include "Classes/GameControllers.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/ScreenManagerIPhone.h"
@@ -111,6 +114,23 @@ void SetUpScreenOrientation()
     if (orientation >= 0 && orientation <= 4)
         screen.RequestOrientation(kRequested[orientation]);
 }
+
+// The scripts' display queries: a handle names one of the display manager's screens (anything else
+// reads 0 x 0); every display has its own coordinates, so a position lies on the main display.
+void ScriptDisplaySystemSize(void* display, int32_t* width, int32_t* height)
+{
+    IOSGetDisplaySystemSize(static_cast<uikit::Screen*>(display), width, height);
+}
+void ScriptDisplayRenderingSize(void* display, int32_t* width, int32_t* height)
+{
+    IOSGetDisplayRenderingSize(static_cast<uikit::Screen*>(display), width, height);
+}
+int32_t ScriptRelativeMouseAt(int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY)
+{
+    *relativeX = x;
+    *relativeY = y;
+    return 0;
+}
 }  // namespace
 
 void IOSInitRuntime(int argc, char** argv)
@@ -148,6 +168,8 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);
     InstallStreamedAssetBundleDownloads();
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord, &GetLastAcceleration});
+    SetScriptDeviceSource({&IOSGetDeviceName, &IOSGetDeviceUniqueIdentifier, &ScriptDisplaySystemSize,
+                           &ScriptDisplayRenderingSize, &ScriptRelativeMouseAt});
     SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
     SetGameCenterFocusHandler(&IOSSetPlayerFocus);
     InstallWebPageLoader();
@@ -194,6 +216,7 @@ void IOSShutdownEngine()
     // The cache's index scan stops before the file system goes.
     ShutdownCachingManager();
     SetScriptTouchSource({nullptr, nullptr, nullptr});
+    SetScriptDeviceSource({nullptr, nullptr, nullptr, nullptr, nullptr});
     SetMouseSimulationTouchSource({nullptr, nullptr, nullptr});
     SetTargetFrameRateObserver(nullptr);
     // The social gaming service's thread stops and its queued results let their callbacks go.

@@ -7,14 +7,18 @@
 # can be made (unshare, ip), the player runs in one with only the loopback (0), with a pair of
 # local interfaces up (2) and with a pair of carrier modems up (1); elsewhere (or without the ip
 # tool and virtual interface pairs, for the last two) the value is only checked to be one of the
-# three.
+# three. The probe also prints the folders (the bundle's "Data" and "Data/Raw", the sandbox's
+# "Documents", made by the query), the system family and device type and the screen, then quits:
+# the player ends with 0 after that frame although more frames were allowed. It reads and saves
+# three preferences; the next run of the player (the profiled copy, same identifier and sandbox)
+# reads them back, and the store's file is the only one in its folder (written atomically).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 # Runs the player (after the command words in ARGN, if any) and sets `report` to the probe's lines.
 function(run_report bundle)
   execute_process(COMMAND ${ARGN} ${CMAKE_COMMAND} -E env LANG=pt_BR.UTF-8 VEXRA_SANDBOX_PATH=${WORK}/sandbox
-                          ${PLAYER} -bundle ${bundle} -frames 2 -display-mode fast -nographics
+                          ${PLAYER} -bundle ${bundle} -frames 30 -display-mode fast -nographics
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
@@ -38,11 +42,24 @@ endfunction()
 
 run_report(${BUNDLE})
 list(LENGTH report count)
-if(NOT count EQUAL 7)
-  message(FATAL_ERROR "the probe printed ${count} lines, not 7:\n${log}")
+if(NOT count EQUAL 16)
+  message(FATAL_ERROR "the probe printed ${count} lines, not 16:\n${log}")
 endif()
 expect_lines("the bundle" "identifier 'com.example.services'" "version '2.7'" "installerName 'Apple Store'"
-             "installMode 1" "systemLanguage 28" "platform 8")
+             "installMode 1" "systemLanguage 28" "platform 8" "dataPath '${BUNDLE}/Data'"
+             "streamingAssetsPath '${BUNDLE}/Data/Raw'" "persistentDataPath '${WORK}/sandbox/Documents'"
+             "operatingSystemFamily 0" "deviceType 1" "quit asked"
+             "prefs runs 0 ratio 0.25 name 'none'")
+if(NOT IS_DIRECTORY ${WORK}/sandbox/Documents)
+  message(FATAL_ERROR "the persistent folder was not made:\n${log}")
+endif()
+# The quit of the first frame: its Update still runs, no frame after it.
+set(lines "${report}")
+list(FILTER lines INCLUDE REGEX "^(update at frame|screen )")
+list(LENGTH lines updates)
+if(NOT updates EQUAL 2)
+  message(FATAL_ERROR "the probe's screen and update lines: ${lines}, not one of each:\n${log}")
+endif()
 list(FILTER report INCLUDE REGEX "^internetReachability [012]$")
 if(NOT report)
   message(FATAL_ERROR "no internetReachability line of 0, 1 or 2:\n${log}")
@@ -55,7 +72,12 @@ file(WRITE ${WORK}/profiled/embedded.mobileprovision
      "<key>ProvisionedDevices</key><array><string>0000-device</string></array>\n"
      "<key>Entitlements</key><dict><key>get-task-allow</key><true/></dict>\n</dict></plist> more signature bytes")
 run_report(${WORK}/profiled)
-expect_lines("the bundle with a development profile" "installMode 2" "installerName ''" "identifier 'com.example.services'")
+expect_lines("the bundle with a development profile" "installMode 2" "installerName ''" "identifier 'com.example.services'"
+             "prefs runs 1 ratio 1.5 name 'run 0'")
+file(GLOB stored RELATIVE ${WORK}/sandbox/Library/Preferences ${WORK}/sandbox/Library/Preferences/*)
+if(NOT stored STREQUAL "com.example.services.plist")
+  message(FATAL_ERROR "the preferences folder holds '${stored}', not the store's file alone")
+endif()
 
 find_program(UNSHARE unshare)
 find_program(IP ip PATHS /usr/sbin /sbin)

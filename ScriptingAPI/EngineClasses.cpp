@@ -103,6 +103,10 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterEnum<RuntimePlatform>(image, "RuntimePlatform", "VexraEngine", kPlatformNames, kPlatformValues, 7);
     cv::RegisterClass<Application>(image);
     cv::RegisterClass<SystemInfo>(image);
+    cv::RegisterClass<Display>(image);
+    cv::RegisterClass<AndroidJNIHelper>(image);
+    cv::RegisterClass<AndroidJNI>(image);
+    cv::RegisterClass<Random>(image);
     cv::RegisterClass<Resolution>(image);
     cv::RegisterClass<Screen>(image);
     cv::RegisterClass<ScreenCapture>(image);
@@ -117,6 +121,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     SceneManagement::RegisterSceneManagementClasses(image);
     cv::RegisterClass<Rendering::CommandBuffer>(image);
     cv::RegisterClass<Sprites::DataUtility>(image);
+    cv::RegisterClass<Experimental::Director::PlayableHandle>(image);
     Networking::RegisterNetworkingClasses(image);
     iOS::RegisterNotificationClasses(image);
     Analytics::RegisterAnalyticsClasses(image);

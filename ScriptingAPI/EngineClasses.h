@@ -200,7 +200,8 @@ struct LayerMask
     CV_STRUCT(LayerMask, CV_FIELD(m_Mask, {cv::kFieldAttrPrivate}));
 };
 
-// A text loaded with the game's data (get_text: its text, decoded as UTF-8).
+// A text loaded with the game's data: get_text its text decoded as UTF-8 up to the first NUL,
+// get_bytes every stored byte (NULs included).
 class TextAsset final : public Object
 {
 public:
@@ -1868,13 +1869,52 @@ public:
     CV_CLASS(Application, System::Object);
 };
 
-// The device's system: the operating system's name and version ("Linux 6.1.0-18-amd64") and the
-// device model (the configured model, else the machine's hardware name).
+// The device's system: the operating system's name and version ("Linux 6.1.0-18-amd64"), its
+// family (0), the graphics capabilities, the device's names and model (the configured model, else
+// the machine's hardware name) and type (1, handheld).
 class SystemInfo final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/SystemInfoMembers.h"
     CV_CLASS(SystemInfo, System::Object);
+};
+
+// The displays as scripts see them: a display's system and rendering sizes by its native handle,
+// and which display a screen position falls on.
+class Display final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/DisplayMembers.h"
+    CV_CLASS(Display, System::Object);
+};
+
+// The other platform's bridge to its virtual machine: every entry binds and does nothing here
+// (results are zero, handles null).
+class AndroidJNIHelper final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/AndroidJNIHelperMembers.h"
+    CV_CLASS(AndroidJNIHelper, System::Object);
+};
+class AndroidJNI final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/AndroidJNIMembers.h"
+    CV_CLASS(AndroidJNI, System::Object);
+};
+
+// Random numbers from the engine's one generator (main thread only): value in [0, 1] with both
+// ends included, Range between two floats (either order) or integers (min included, max excluded;
+// reversed bounds give (max, min]), points on and inside the unit sphere, rotations with w >= 0.
+class Random final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/RandomMembers.h"
+    static int32_t Range(int32_t min, int32_t max) { return RandomRangeInt(min, max); }
+    static Vector3f get_insideUnitSphere() { return INTERNAL_get_insideUnitSphere(); }
+    static Vector3f get_onUnitSphere() { return INTERNAL_get_onUnitSphere(); }
+    static Quaternionf get_rotation() { return INTERNAL_get_rotation(); }
+    CV_CLASS(Random, System::Object);
 };
 
 // A screen resolution: width and height in pixels, refresh rate in hertz (0: not known).
@@ -2250,6 +2290,19 @@ public:
     CV_CLASS(DataUtility, System::Object);
 };
 }  // namespace VexraEngine::Sprites
+namespace VexraEngine::Experimental::Director
+{
+// A playable's handle: the node and the version it had when the handle was made; valid while the
+// node lives with that version.
+struct PlayableHandle
+{
+    void* m_Handle = nullptr;
+    int32_t m_Version = 0;
+#include "ScriptingAPI/Members/PlayableHandleMembers.h"
+    bool IsValid() { return IsValidInternal(this); }
+    CV_STRUCT(PlayableHandle, CV_FIELD(m_Handle, {cv::kFieldAttrPrivate}), CV_FIELD(m_Version, {cv::kFieldAttrPrivate}));
+};
+}  // namespace VexraEngine::Experimental::Director
 
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/NotificationClasses.h"

@@ -1,13 +1,25 @@
 // VexraEngine.Application's package and device members on a bundle made here: the identifier and
 // version from its "Info.plist", the store install mode without a profile, the language from the
-// user defaults, reachability following the interface list, and URL opening.
+// user defaults, reachability following the interface list, URL opening, the folders of a bundle
+// and sandbox of the test's own, the quit request and the frame rate; VexraEngine.SystemInfo over
+// the capability record, VexraEngine.Display over the shell's device source, and the inert
+// entries of the other platform's bridge.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include <filesystem>
+
+#include "Bindings/ApplicationBindings.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/TimeAndInput/InputManager.h"
 #include "Kits/UIKit/Bundle.h"
 #include "Kits/UIKit/PropertyList.h"
 #include "Kits/UIKit/UserDefaults.h"
@@ -141,5 +153,165 @@ TEST_F(ApplicationBindings, CursorMembersReachTheScreenManager)
     screen.SetAllowCursorLock(false);
     EXPECT_EQ(VexraEngine::Cursor::get_lockState(), VexraEngine::CursorLockMode::None);
     SetScreenManager(nullptr);
+}
+
+TEST_F(ApplicationBindings, FoldersComeFromTheBundleAndTheSandboxAndThePersistentOneIsMadeOnFirstUse)
+{
+    const std::string bundle = folder + "/Game.app";
+    const std::string sandbox = folder + "/sandbox";
+    std::filesystem::create_directories(bundle);
+    std::filesystem::create_directories(sandbox);
+    // The persistent folder is made through the engine's file system, as in the player.
+    const bool ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    setenv("VEXRA_BUNDLE_PATH", bundle.c_str(), 1);
+    setenv("VEXRA_SANDBOX_PATH", sandbox.c_str(), 1);
+    ResetPlatformFolders();
+    EXPECT_EQ(Utf8Of(Application::get_dataPath()), bundle + "/Data");
+    EXPECT_EQ(Utf8Of(Application::get_streamingAssetsPath()), bundle + "/Data/Raw");
+    EXPECT_FALSE(std::filesystem::exists(sandbox + "/Documents"));
+    EXPECT_EQ(Utf8Of(Application::get_persistentDataPath()), sandbox + "/Documents");
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox + "/Documents"));
+    // A sandbox that cannot hold the folder: the empty text.
+    const std::string blocked = folder + "/blocked";
+    FILE* file = std::fopen(blocked.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    setenv("VEXRA_SANDBOX_PATH", blocked.c_str(), 1);
+    ResetPlatformFolders();
+    EXPECT_EQ(Utf8Of(Application::get_persistentDataPath()), "");
+    unsetenv("VEXRA_BUNDLE_PATH");
+    unsetenv("VEXRA_SANDBOX_PATH");
+    ResetPlatformFolders();
+    if (ownFileSystem)
+        DestroyFileSystem();
+}
+
+TEST_F(ApplicationBindings, QuitSetsBothFlagsAndTheFrameRateIsStoredAsGivenAndAnnounced)
+{
+    InputManagerServices::CancelQuit();
+    Application::Quit();
+    Application::Quit();
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequested, 1);
+    EXPECT_EQ(InputManagerServices::GetQuitRequestFlags().quitRequestedByScript, 1);
+    InputManagerServices::CancelQuit();
+
+    static int32_t s_Heard = 0;
+    const int32_t previous = GetTargetFrameRate();
+    SetTargetFrameRateObserver([](int32_t rate) { s_Heard = rate; });
+    Application::set_targetFrameRate(-1);
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+    EXPECT_EQ(s_Heard, -1);
+    Application::set_targetFrameRate(240);
+    EXPECT_EQ(GetTargetFrameRate(), 240);
+    EXPECT_EQ(s_Heard, 240);
+    SetTargetFrameRateObserver(nullptr);
+    SetTargetFrameRate(previous);
+
+    EXPECT_EQ(Application::get_platform(), VexraEngine::RuntimePlatform::IPhonePlayer);
+    EXPECT_FALSE(Application::get_isEditor());
+    EXPECT_EQ(Utf8Of(Application::get_vexraVersion()), GetEngineVersionString());
+}
+
+TEST_F(ApplicationBindings, SystemInfoReadsTheCapabilityRecordAndRefusesUnknownFormats)
+{
+    using VexraEngine::SystemInfo;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.deviceVersionString = "OpenGL ES 3.1 Mesa";
+    caps.graphicsShaderLevel = 50;
+    caps.supports3DTextures = true;
+    caps.supportsComputeShaders = false;
+    caps.supportsRenderTextureFormat[25] = true;
+    caps.supportsRenderTextureFormat[24] = false;
+    EXPECT_EQ(Utf8Of(SystemInfo::get_graphicsDeviceVersion()), "OpenGL ES 3.1 Mesa");
+    EXPECT_EQ(SystemInfo::get_graphicsShaderLevel(), 50);
+    EXPECT_TRUE(SystemInfo::get_supports3DTextures());
+    EXPECT_FALSE(SystemInfo::get_supportsComputeShaders());
+    EXPECT_TRUE(SystemInfo::SupportsRenderTextureFormat(25));
+    EXPECT_FALSE(SystemInfo::SupportsRenderTextureFormat(24));
+    for (int32_t format : {26, -1, INT32_MIN})
+        EXPECT_MANAGED_THROW(SystemInfo::SupportsRenderTextureFormat(format), System::ArgumentException,
+                             "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    caps = saved;
+
+    EXPECT_EQ(SystemInfo::get_operatingSystemFamily(), 0);
+    EXPECT_EQ(SystemInfo::get_deviceType(), 1);
+    const std::string os = Utf8Of(SystemInfo::get_operatingSystem());
+    EXPECT_EQ(std::count(os.begin(), os.end(), ' ') >= 1, true) << os;
+    EXPECT_EQ(os.find("  "), std::string::npos) << os;
+}
+
+TEST_F(ApplicationBindings, DeviceNamesAndDisplaysComeFromTheShellsSource)
+{
+    using VexraEngine::Display;
+    using VexraEngine::SystemInfo;
+    int32_t w = -1, h = -1, rx = -1, ry = -1;
+    // Unset: empty names, no sizes, every position on display 0.
+    EXPECT_EQ(Utf8Of(SystemInfo::get_deviceName()), "");
+    EXPECT_EQ(Utf8Of(SystemInfo::get_deviceUniqueIdentifier()), "");
+    Display::GetSystemExtImpl(nullptr, &w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(Display::RelativeMouseAtImpl(30, 40, &rx, &ry), 0);
+    EXPECT_EQ(rx, 30);
+    EXPECT_EQ(ry, 40);
+
+    static int s_Display = 0;
+    SetScriptDeviceSource({[] { return "test-phone"; }, [] { return static_cast<const char*>(nullptr); },
+                           [](void* display, int32_t* width, int32_t* height) {
+                               *width = display == &s_Display ? 1334 : 0;
+                               *height = display == &s_Display ? 750 : 0;
+                           },
+                           [](void* display, int32_t* width, int32_t* height) {
+                               *width = display == &s_Display ? 667 : 0;
+                               *height = display == &s_Display ? 375 : 0;
+                           },
+                           [](int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY) {
+                               *relativeX = x - 100;
+                               *relativeY = y;
+                               return 1;
+                           }});
+    EXPECT_EQ(Utf8Of(SystemInfo::get_deviceName()), "test-phone");
+    EXPECT_EQ(Utf8Of(SystemInfo::get_deviceUniqueIdentifier()), "");
+    Display::GetSystemExtImpl(&s_Display, &w, &h);
+    EXPECT_EQ(w, 1334);
+    EXPECT_EQ(h, 750);
+    Display::GetRenderingExtImpl(&s_Display, &w, &h);
+    EXPECT_EQ(w, 667);
+    EXPECT_EQ(h, 375);
+    Display::GetRenderingExtImpl(&w, &w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(Display::RelativeMouseAtImpl(130, 40, &rx, &ry), 1);
+    EXPECT_EQ(rx, 30);
+    SetScriptDeviceSource({nullptr, nullptr, nullptr, nullptr, nullptr});
+}
+
+TEST_F(ApplicationBindings, TheOtherPlatformsBridgeBindsAndDoesNothing)
+{
+    using VexraEngine::AndroidJNI;
+    int marker = 0;
+    void* handle = &marker;
+    AndroidJNI::FindClass(CV_LIT(u"java/lang/String"), &handle);
+    EXPECT_EQ(handle, nullptr);
+    handle = &marker;
+    AndroidJNI::NewObjectArray(3, &marker, &marker, &handle);
+    EXPECT_EQ(handle, nullptr);
+    handle = &marker;
+    VexraEngine::AndroidJNIHelper::CreateJavaProxy(1, nullptr, &handle);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(AndroidJNI::CallIntMethod(&marker, &marker, nullptr), 0);
+    EXPECT_FALSE(AndroidJNI::CallStaticBooleanMethod(&marker, nullptr, nullptr));
+    EXPECT_EQ(AndroidJNI::GetStaticDoubleField(nullptr, nullptr), 0.0);
+    EXPECT_TRUE(AndroidJNI::CallStringMethod(&marker, &marker, nullptr).IsNull());
+    EXPECT_EQ(AndroidJNI::FromIntArray(&marker), nullptr);
+    EXPECT_EQ(AndroidJNI::GetArrayLength(&marker), 0);
+    LogCapture log;
+    AndroidJNI::SetIntField(&marker, &marker, 5);
+    AndroidJNI::DeleteGlobalRef(&marker);
+    AndroidJNI::CallStaticVoidMethod(nullptr, nullptr, nullptr);
+    VexraEngine::AndroidJNIHelper::set_debug(true);
+    EXPECT_EQ(log.Count(), 0u);
 }
 }  // namespace

@@ -1,11 +1,14 @@
 // VexraEngine.PlayerPrefs through its internal calls: the key mapping, the kinds a key reads back
-// as, deletion, and Save writing the store that a new store reads.
+// as, deletion, Save writing the store that a new store reads, the listeners around DeleteAll and
+// keys and values of any length and content.
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 
 namespace
 {
@@ -54,5 +57,69 @@ TEST_F(PlayerPrefsBindings, ScriptsReadBackWhatTheyWroteOfTheSameKind)
     uikit::UserDefaults::ConfigureStandard(folder, "com.example", 0, nullptr, nullptr);
     EXPECT_FALSE(PlayerPrefs::HasKey(CV_LIT(u"_best")));
     EXPECT_FALSE(PlayerPrefs::HasKey(CV_LIT(u"ratio")));
+}
+
+// What the listeners and the store saw, in order.
+std::string s_Order;
+void RecordPhase(int32_t phase)
+{
+    s_Order += phase == 0 ? "before(" : "after(";
+    s_Order += std::to_string(VexraEngine::PlayerPrefs::HasKey(CV_LIT(u"kept")) ? 1 : 0) + ") ";
+}
+
+TEST_F(PlayerPrefsBindings, DeleteAllTellsTheListenersBeforeAndAfterThenSaves)
+{
+    CallbackArray<void(int32_t)>& listeners = ::PlayerPrefs::GetDeleteAllCallbacks();
+    const CallbackArray<void(int32_t)> saved = listeners;
+    listeners = CallbackArray<void(int32_t)>();
+    listeners.Register(&RecordPhase);
+    s_Order.clear();
+    PlayerPrefs::SetInt(CV_LIT(u"kept"), 1);
+    PlayerPrefs::DeleteAll();
+    EXPECT_EQ(s_Order, "before(1) after(0) ");
+    // Saved: a fresh store reads the empty domain.
+    uikit::UserDefaults::ConfigureStandard(folder, "com.example", 0, nullptr, nullptr);
+    EXPECT_FALSE(PlayerPrefs::HasKey(CV_LIT(u"kept")));
+    // Both calls also with nothing stored.
+    s_Order.clear();
+    PlayerPrefs::DeleteAll();
+    EXPECT_EQ(s_Order, "before(0) after(0) ");
+
+    // 64 places; the 65th is refused with the error and nothing is written past the list.
+    listeners = CallbackArray<void(int32_t)>();
+    for (int i = 0; i < kMaxCallback; ++i)
+        listeners.Register(&RecordPhase);
+    {
+        LogCapture log;
+        listeners.Register([](int32_t) { s_Order += "65th "; });
+        EXPECT_TRUE(log.Contains("Callback registration failed. Increase kMaxCallback."));
+    }
+    EXPECT_EQ(listeners.GetNumRegistered(), static_cast<uint32_t>(kMaxCallback));
+    s_Order.clear();
+    PlayerPrefs::DeleteAll();
+    EXPECT_EQ(s_Order.find("65th"), std::string::npos);
+    listeners = saved;
+}
+
+TEST_F(PlayerPrefsBindings, KeysOfAnyContentAndLargeValuesRoundTrip)
+{
+    // A text with lone surrogates does not convert: it is the empty key, as the engine's
+    // conversion of such texts gives everywhere.
+    const char16_t lone[] = {u'a', 0xDC00, u'b', 0xD83D};
+    const cv::Str oddKey(cv::NewString(lone, 4));
+    PlayerPrefs::SetInt(oddKey, 5);
+    EXPECT_EQ(PlayerPrefs::GetInt(oddKey, 0), 5);
+    const std::u16string longKey(70000, u'k');
+    const cv::Str bigKey(cv::NewString(longKey.c_str(), static_cast<int32_t>(longKey.size())));
+    const std::u16string bigValue(1 << 20, u'\u00e9');
+    const cv::Str value(cv::NewString(bigValue.c_str(), static_cast<int32_t>(bigValue.size())));
+    PlayerPrefs::SetString(bigKey, value);
+    PlayerPrefs::Save();
+    uikit::UserDefaults::ConfigureStandard(folder, "com.example", 0, nullptr, nullptr);
+    EXPECT_TRUE(PlayerPrefs::GetString(bigKey, cv::Str()) == value);
+    // Absent and mistyped keys give the default.
+    EXPECT_EQ(PlayerPrefs::GetInt(bigKey, -3), -3);
+    EXPECT_TRUE(PlayerPrefs::GetString(oddKey, CV_LIT(u"d")) == cv::Str(CV_LIT(u"d")));
+    EXPECT_EQ(PlayerPrefs::GetFloat(cv::Str(), 1.5f), 1.5f);
 }
 }  // namespace

@@ -1,4 +1,7 @@
+#include <cstring>
+
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -116,4 +119,26 @@ TEST_F(ResourcesBindingsTest, StoredFormRoundTripsAndSortsDependencies)
         Object::Delete(damaged);
     }
     Object::Delete(copy);
+}
+
+// A text asset's text stops at its first NUL byte; its bytes keep every byte.
+TEST_F(ResourcesBindingsTest, TextAssetTextStopsAtTheFirstNulAndBytesKeepThemAll)
+{
+    TextAsset* asset = Object::Produce<TextAsset>();
+    m_Made.push_back(asset->GetInstanceID());
+    const char stored[] = {'h', '\xC3', '\xA9', 0, 'x', 0, 'y'};
+    asset->SetScript(core::string(stored, sizeof(stored)), true);
+    auto* wrapper = static_cast<VexraEngine::TextAsset*>(Wrap(asset));
+    EXPECT_TRUE(wrapper->get_text() == cv::Str(CV_LIT(u"h\u00e9")));
+    cv::Array<uint8_t>* bytes = wrapper->get_bytes();
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(bytes->Length(), static_cast<int32_t>(sizeof(stored)));
+    EXPECT_EQ(std::memcmp(bytes->Elements(), stored, sizeof(stored)), 0);
+    // A new array each time: a script's change to one is not the asset's.
+    (*bytes)[0] = 'J';
+    EXPECT_EQ((*wrapper->get_bytes())[0], 'h');
+
+    asset->SetScript(core::string(), false);
+    EXPECT_EQ(wrapper->get_bytes()->Length(), 0);
+    EXPECT_TRUE(wrapper->get_text() == cv::Str(CV_LIT(u"")));
 }

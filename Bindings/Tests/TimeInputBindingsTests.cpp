@@ -1,8 +1,12 @@
 // VexraEngine.Time and VexraEngine.Input through their internal calls: the fixed record inside a
-// fixed step, the time-scale rule, and the range errors of key and mouse-button queries.
+// fixed step, the time-scale rule, the range errors of key and mouse-button queries, touches and
+// acceleration from a scripted touch source, and VexraEngine.TouchScreenKeyboard without a record.
+#include <cstring>
 #include <string>
 
+#include "Bindings/InputBindings.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
@@ -120,5 +124,97 @@ TEST_F(TimeInputBindings, MousePositionCarriesAZeroDepth)
     EXPECT_EQ(position.x, 12.0f);
     EXPECT_EQ(position.y, 34.0f);
     EXPECT_EQ(position.z, 0.0f);
+}
+
+// Two scripted touches (finger ids 4 and 9) and a reading of (0.25, -1, 0.5) G.
+struct ScriptedTouches
+{
+    static int32_t Count() { return 2; }
+    static bool Get(int32_t index, void* record)
+    {
+        VexraEngine::Touch touch{};
+        touch.m_FingerId = index == 0 ? 4 : 9;
+        touch.m_Position = Vector2f(10.0f * index, 20.0f);
+        touch.m_Phase = index;
+        std::memcpy(record, &touch, sizeof(touch));
+        return true;
+    }
+    static void Acceleration(float out[3])
+    {
+        out[0] = 0.25f;
+        out[1] = -1.0f;
+        out[2] = 0.5f;
+    }
+};
+
+TEST_F(TimeInputBindings, TouchesAndAccelerationComeFromTheScriptedSourceAndIndexesAreChecked)
+{
+    EXPECT_EQ(Input::get_touchCount(), 0);
+    EXPECT_EQ(Input::get_acceleration().y, 0.0f);
+    EXPECT_MANAGED_THROW(Input::GetTouch(0), System::ArgumentException, "Index out of bounds.");
+    SetScriptTouchSource({&ScriptedTouches::Count, &ScriptedTouches::Get, &ScriptedTouches::Acceleration});
+    EXPECT_EQ(Input::get_touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).get_fingerId(), 4);
+    EXPECT_EQ(Input::GetTouch(1).get_fingerId(), 9);
+    EXPECT_EQ(Input::GetTouch(1).get_position().x, 10.0f);
+    for (int32_t index : {2, -1, INT32_MIN})
+        EXPECT_MANAGED_THROW(Input::GetTouch(index), System::ArgumentException, "Index out of bounds.");
+    const Vector3f acceleration = Input::get_acceleration();
+    EXPECT_EQ(acceleration.x, 0.25f);
+    EXPECT_EQ(acceleration.y, -1.0f);
+    EXPECT_EQ(acceleration.z, 0.5f);
+    // Mouse button 6 is key code 329.
+    m_Input->SetKeyState(329, true);
+    EXPECT_TRUE(Input::GetMouseButton(6));
+    EXPECT_TRUE(Input::get_touchSupported());
+    EXPECT_FALSE(Input::get_mousePresent());
+    SetScriptTouchSource({nullptr, nullptr, nullptr});
+}
+
+TEST_F(TimeInputBindings, KeyNamesAndAxesThatAreUnknown)
+{
+    EXPECT_MANAGED_THROW(Input::GetKey(cv::Str(CV_LIT(u""))), System::ArgumentException, "Input Key named:  is unknown");
+    EXPECT_MANAGED_THROW(Input::GetKey(cv::Str()), System::ArgumentException, "Input Key named:  is unknown");
+    EXPECT_EQ(Input::GetAxis(CV_LIT(u"No Such Axis")), 0.0f);
+    EXPECT_FALSE(Input::GetButtonDown(CV_LIT(u"No Such Axis")));
+    // A lone surrogate and a long name convert and are simply unknown.
+    const char16_t lone[] = {u'K', 0xD800, u'x'};
+    std::string message;
+    try
+    {
+        Input::GetKey(cv::Str(cv::NewString(lone, 3)));
+    }
+    catch (System::ArgumentException* e)
+    {
+        message = Utf8Of(e->message);
+    }
+    EXPECT_EQ(message.rfind("Input Key named: K", 0), 0u) << message;
+    const std::u16string longName(100000, u'q');
+    EXPECT_EQ(Input::GetAxisRaw(cv::Str(cv::NewString(longName.c_str(), static_cast<int32_t>(longName.size())))), 0.0f);
+}
+
+TEST_F(TimeInputBindings, AKeyboardWithoutItsRecordAnswersEmptyAndIgnoresSetters)
+{
+    IOSKeyboardSetParams(0, 1, 0, 0, 0, "kept", "");
+    IOSKeyboardShow();
+    VexraEngine::TouchScreenKeyboard* keyboard = VexraEngine::TouchScreenKeyboard::Open(CV_LIT(u"typed"));
+    EXPECT_EQ(Utf8Of(keyboard->get_text()), "typed");
+    keyboard->Destroy();
+    keyboard->Destroy();
+    EXPECT_EQ(Utf8Of(keyboard->get_text()), "");
+    EXPECT_FALSE(keyboard->get_done());
+    EXPECT_FALSE(keyboard->get_wasCanceled());
+    keyboard->set_text(CV_LIT(u"lost"));
+    keyboard->set_active(false);
+    EXPECT_EQ(IOSKeyboardGetText(), "typed") << "a destroyed keyboard's setters do nothing";
+
+    // A null `this` (the native bodies are called with it directly).
+    EXPECT_EQ(Utf8Of(cv::Str(TouchScreenKeyboard_get_text(nullptr))), "");
+    EXPECT_EQ(TouchScreenKeyboard_get_active(nullptr), 0);
+    TouchScreenKeyboard_set_text(nullptr, nullptr);
+    TouchScreenKeyboard_set_active(nullptr, 1);
+    TouchScreenKeyboard_Destroy(nullptr);
+    EXPECT_EQ(IOSKeyboardGetText(), "typed");
+    IOSKeyboardHide();
 }
 }  // namespace

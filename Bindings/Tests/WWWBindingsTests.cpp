@@ -1,12 +1,21 @@
 // VexraEngine.WWW's texture: a PNG served by the loopback server becomes a texture of its pixels
 // (rows bottom-up), a body that is no image the placeholder picture with a warning, and the
-// non-readable form keeps no CPU copy.
+// non-readable form keeps no CPU copy. The scripts' header pairs: a refused name or value fails
+// the download before anything is sent, a trailing unpaired name is dropped. A cancelling dispose
+// lets the download go on the main thread through a delayed call; the body's bytes are copies.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Networking/WWW.h"
+#include "Runtime/Networking/WebRequestErrors.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 #include "Runtime/Image/PixelBuffer.h"
 #include "Runtime/Image/SharedTextureData.h"
@@ -51,6 +60,19 @@ protected:
         server.Get("/text", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("not a picture", "text/plain");
         });
+        // Counts its requests and keeps the last one's "X-" headers.
+        server.Get("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            std::string seen;
+            for (const auto& [name, value] : request.headers)
+                if (name.rfind("X-", 0) == 0 && name != "X-Vexra-Version")
+                    seen += name + "=" + value + ";";
+            {
+                std::lock_guard<std::mutex> lock(s_EchoMutex);
+                s_EchoHeaders = seen;
+            }
+            ++s_EchoCount;
+            response.set_content("echo", "text/plain");
+        });
         s_Server->Start();
     }
     static void TearDownTestSuite()
@@ -74,7 +96,25 @@ protected:
         return texture;
     }
 
+    // A download of the path with the scripts' header strings.
+    static VexraEngine::WWW* WithHeaders(const char* path, std::initializer_list<const char16_t*> strings)
+    {
+        cv::Array<System::String*>* headers = cv::Array<System::String*>::New(static_cast<int32_t>(strings.size()));
+        int32_t i = 0;
+        for (const char16_t* text : strings)
+            (*headers)[i++] = cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text)));
+        return VexraEngine::WWW::Create(cv::Str(s_Server->Url(path).c_str()), nullptr, headers);
+    }
+    static std::string EchoHeaders()
+    {
+        std::lock_guard<std::mutex> lock(s_EchoMutex);
+        return s_EchoHeaders;
+    }
+
     static LoopbackServer* s_Server;
+    static inline std::atomic<int> s_EchoCount{0};
+    static inline std::mutex s_EchoMutex;
+    static inline std::string s_EchoHeaders;
 };
 LoopbackServer* WWWBindingsTest::s_Server = nullptr;
 }  // namespace
@@ -88,6 +128,8 @@ TEST_F(WWWBindingsTest, APngBodyBecomesATextureOfItsPixels)
     EXPECT_EQ(0u, log.Count());
     ASSERT_EQ(kWidth, texture->GetDataWidth());
     ASSERT_EQ(kHeight, texture->GetDataHeight());
+    // Made as RGBA32; the image loader keeps a PNG's 32 bits a texel in its own channel order.
+    EXPECT_EQ(kTexFormatARGB32, texture->GetTextureFormat());
     ASSERT_NE(nullptr, texture->GetCPUData());
     const PixelBufferView view = texture->GetCPUData()->GetImage(0, 0);
     ASSERT_FALSE(view.IsEmpty());
@@ -137,5 +179,90 @@ TEST_F(WWWBindingsTest, CallsAfterDisposalRaiseTheDisposedText)
     EXPECT_MANAGED_THROW(www->get_text(), System::NullReferenceException, "WWW class has already been disposed.");
     EXPECT_MANAGED_THROW(www->GetTexture(false), System::NullReferenceException,
                          "WWW class has already been disposed.");
+}
+
+TEST_F(WWWBindingsTest, ARefusedHeaderFailsTheDownloadBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        const char16_t* name;
+        const char16_t* value;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {u"X-Token", u"a\r\nX-Injected: b", kWebErrorHeaderValueContainsInvalidCharacters},
+        {u"X-Token", u"a\nX-Injected: b", kWebErrorHeaderValueContainsInvalidCharacters},
+        {u"X-Bad Name", u"1", kWebErrorHeaderNameContainsInvalidCharacters},
+        {u"X-Split\r\nX-Injected", u"1", kWebErrorHeaderNameContainsInvalidCharacters},
+        {u"", u"1", kWebErrorHeaderNameContainsInvalidCharacters},
+    };
+    const int before = s_EchoCount;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Utf8Of(cv::Str(cv::NewString(c.name, static_cast<int32_t>(std::char_traits<char16_t>::length(c.name))))));
+        LogCapture log;
+        VexraEngine::WWW* www = WithHeaders("/echo", {u"X-Fine", u"ok", c.name, c.value});
+        EXPECT_TRUE(www->get_isDone());
+        EXPECT_EQ(Utf8Of(www->get_error()), GetWebErrorString(c.code));
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(www->get_bytes()->Length(), 0);
+        www->Dispose();
+    }
+    // A request made after them is the server's first since.
+    VexraEngine::WWW* fine = WithHeaders("/echo", {u"X-Fine", u"ok"});
+    static_cast<WWW*>(fine->m_Ptr)->BlockUntilDone();
+    EXPECT_TRUE(fine->get_error().IsNull());
+    EXPECT_EQ(s_EchoCount - before, 1);
+    fine->Dispose();
+}
+
+TEST_F(WWWBindingsTest, HeaderPairsDropAnUnpairedNameAndKeepTheLastValueOfARepeatedOne)
+{
+    VexraEngine::WWW* www = WithHeaders("/echo", {u"X-A", u"1", u"X-A", u"2", u"X-Folded", u"one\r\n two", u"X-B"});
+    static_cast<WWW*>(www->m_Ptr)->BlockUntilDone();
+    EXPECT_TRUE(www->get_error().IsNull());
+    EXPECT_EQ(EchoHeaders(), "X-A=2;X-Folded=one two;");
+    // The body is copied for each call.
+    cv::Array<uint8_t>* bytes = www->get_bytes();
+    ASSERT_EQ(bytes->Length(), 4);
+    (*bytes)[0] = 'X';
+    EXPECT_EQ((*www->get_bytes())[0], 'e');
+    www->Dispose();
+}
+
+TEST_F(WWWBindingsTest, ACancellingDisposeLetsTheDownloadGoOnTheMainThreadThroughADelayedCall)
+{
+    const bool ownCalls = GetDelayedCallManager() == nullptr;
+    if (ownCalls)
+        SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
+    VexraEngine::WWW* www = Download("/text");
+    WWW* native = static_cast<WWW*>(www->m_Ptr);
+    native->AddRef();
+    www->Dispose();
+    EXPECT_EQ(www->m_Ptr, nullptr);
+    EXPECT_MANAGED_THROW(www->get_bytes(), System::NullReferenceException, "WWW class has already been disposed.");
+    // Nothing lets it go off the main thread meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(native->GetRefCount(), 2);
+    GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(native->GetRefCount(), 1);
+    EXPECT_TRUE(native->IsDone());
+    native->Release();
+
+    // One still queued when the delayed calls are cleared is let go then.
+    VexraEngine::WWW* pending = Download("/text");
+    WWW* held = static_cast<WWW*>(pending->m_Ptr);
+    held->AddRef();
+    pending->Dispose();
+    EXPECT_EQ(held->GetRefCount(), 2);
+    GetDelayedCallManager()->ClearAll();
+    EXPECT_EQ(held->GetRefCount(), 1);
+    held->Release();
+    if (ownCalls)
+    {
+        DelayedCallManager* calls = GetDelayedCallManager();
+        SetGameManager(kDelayedCallManager, nullptr);
+        Object::Delete(calls);
+    }
 }
 }  // namespace

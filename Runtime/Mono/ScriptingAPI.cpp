@@ -242,6 +242,8 @@ size_t ConvertStringToUTF8(ScriptingStringPtr string, char* out)
 {
     const size_t units = static_cast<size_t>(string->Length());
     const size_t ascii = cv::NarrowAscii(string->Chars(), units, out);
+    if (ascii == units)
+        return ascii;
     size_t bytes = 0;
     const bool converted =
         ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, out + ascii, &bytes);

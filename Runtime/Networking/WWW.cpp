@@ -58,7 +58,9 @@ void SetCachedAssetBundleSource(CachedAssetBundleSource source)
 
 namespace
 {
-// A cached request served from the cache: no transfer, no bytes; its stream loads the bundle.
+// A request without a transfer, done from the start and without bytes: a cached request served
+// from the cache (its stream loads the bundle), or a request refused before anything was sent
+// (its error says why).
 class CachedWWW final : public WWW
 {
 public:
@@ -67,6 +69,11 @@ public:
     {
         m_Url = url;
         AttachAssetBundleStream(stream);
+    }
+    CachedWWW(const char* url, const char* error) : WWW(false, 0, 0, 0), m_Url(MemLabel::WebRequest), m_Type(1)
+    {
+        m_Url = url != nullptr ? url : "";
+        SetError(core::string(error));
     }
     const uint8_t* GetData() override { return nullptr; }
     const uint8_t* GetPartialData() const override { return nullptr; }
@@ -81,11 +88,12 @@ public:
     const char* GetUrl() const override { return m_Url.c_str(); }
     bool HasDownloadedEverything() const override { return true; }
     void BlockUntilDone() override {}
-    int32_t GetType() const override { return 2; }
+    int32_t GetType() const override { return m_Type; }
     bool IsDownloadingDone() const override { return true; }
 
 private:
     core::string m_Url;
+    int32_t m_Type = 2;
 };
 }  // namespace
 
@@ -173,25 +181,38 @@ void WWW::Release()
         VEXRA_DELETE(this, MemLabel::WebRequest);
 }
 
+WWW* WWW::CreateFailed(const char* url, const char* error)
+{
+    return VEXRA_NEW(CachedWWW, MemLabel::WebRequest)(url, error);
+}
+
+namespace
+{
+// The delayed dispose: the entry's clean-up cancels and lets go, whether the entry runs (its call
+// answers 1, so the clean-up follows) or is cleared with the manager.
+int32_t DisposeCancelledWWW(Object*, void*) { return 1; }
+void CancelAndReleaseWWW(void* data)
+{
+    WWW* www = static_cast<WWW*>(data);
+    www->Cancel();
+    www->Release();
+}
+}  // namespace
+
 void WWW::Dispose(WWW* www, bool cancel)
 {
     if (www == nullptr)
         return;
-    BackgroundWorker* worker = GetBackgroundWorker();
-    if (!cancel || worker == nullptr)
+    DelayedCallManager* calls = cancel ? GetDelayedCallManager() : nullptr;
+    if (calls == nullptr)
     {
         if (cancel)
             www->Cancel();
         www->Release();
         return;
     }
-    worker->ScheduleJob(
-        [](void* data) {
-            WWW* target = static_cast<WWW*>(data);
-            target->Cancel();
-            target->Release();
-        },
-        www);
+    calls->CallDelayed(&DisposeCancelledWWW, 0, www, &CancelAndReleaseWWW, kRunDynamicFrameRate | kCallOnClearAll, 0.0f,
+                       0.0f);
 }
 
 void WWW::FeedAssetBundleData(bool final)

@@ -6,7 +6,7 @@
 //
 //     WWW* www = WWW::Create("http://127.0.0.1:8080/x", nullptr, -1, headers, false, 0, 0, 0);
 //     ... www->IsDone() ...  www->GetData(), www->GetSize()
-//     WWW::Dispose(www, true);   // cancels a download still running, then lets go
+//     WWW::Dispose(www, true);   // cancels a download still running, then lets go (main thread)
 //
 // References (atomic): the creator's, each coroutine wait's, and the transfer's around its final
 // report; the last release destroys the object. The transfer's thread writes the body and the
@@ -115,7 +115,11 @@ public:
     }
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
-    // Without cancel: releases now; with it, a background job cancels the transfer, then releases.
+    // A request refused before anything was sent: done, without bytes, its error the text given.
+    static WWW* CreateFailed(const char* url, const char* error);
+    // Without cancel: releases now; with it, a delayed call on the main thread (after the next
+    // script updates, or when the delayed calls are cleared) cancels the transfer, then releases;
+    // without a delayed-call manager both happen at once. Main thread.
     static void Dispose(WWW* www, bool cancel);
 
     // After each received block (final false) and once at the end of a download that completed

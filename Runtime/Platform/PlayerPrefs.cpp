@@ -1,6 +1,7 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Kits/UIKit/UserDefaults.h"
@@ -58,9 +59,18 @@ void GetStringBytes(const core::string& key, std::string& value)
         value.clear();
 }
 
-int32_t GetInt(const core::string& key, int32_t defaultValue)
+void MapKeyInPlace(std::string& key)
 {
-    const uikit::PropertyValue value = Store().ValueForKey(StoreKey(key));
+    for (char* at = static_cast<char*>(std::memchr(key.data(), '@', key.size())); at != nullptr;
+         at = static_cast<char*>(std::memchr(at + 1, '@', key.size() - static_cast<size_t>(at + 1 - key.data()))))
+        *at = '_';
+}
+
+int32_t GetInt(const core::string& key, int32_t defaultValue) { return GetIntForStoreKey(StoreKey(key), defaultValue); }
+
+int32_t GetIntForStoreKey(const std::string& storeKey, int32_t defaultValue)
+{
+    const uikit::PropertyValue value = Store().ValueForKey(storeKey);
     if (value.GetKind() != uikit::PropertyValue::Kind::Integer && value.GetKind() != uikit::PropertyValue::Kind::Boolean)
         return defaultValue;
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value.GetInteger())));

@@ -42,4 +42,9 @@ bool Sync();
 CallbackArray<void(int32_t phase)>& GetDeleteAllCallbacks();
 // The store key of an engine key.
 core::string MapKey(const core::string& key);
+// MapKey on the key's bytes in place.
+void MapKeyInPlace(std::string& key);
+// GetInt of a key already in the store's form, for callers that hold it as bytes (the scripts'
+// reads: no copy through core::string).
+int32_t GetIntForStoreKey(const std::string& storeKey, int32_t defaultValue);
 }  // namespace PlayerPrefs

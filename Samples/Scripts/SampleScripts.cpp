@@ -405,6 +405,29 @@ void PlatformReport::Start()
     Report(*this, cv::Format(CV_LIT(u"systemLanguage {0}"), Application::get_systemLanguage()));
     Report(*this, cv::Format(CV_LIT(u"internetReachability {0}"), Application::get_internetReachability()));
     Report(*this, cv::Format(CV_LIT(u"platform {0}"), static_cast<int32_t>(Application::get_platform())));
+    Report(*this, cv::Format(CV_LIT(u"dataPath {0}"), Quoted(Application::get_dataPath())));
+    Report(*this, cv::Format(CV_LIT(u"streamingAssetsPath {0}"), Quoted(Application::get_streamingAssetsPath())));
+    Report(*this, cv::Format(CV_LIT(u"persistentDataPath {0}"), Quoted(Application::get_persistentDataPath())));
+    Report(*this, cv::Format(CV_LIT(u"operatingSystemFamily {0}"), VexraEngine::SystemInfo::get_operatingSystemFamily()));
+    Report(*this, cv::Format(CV_LIT(u"deviceType {0}"), VexraEngine::SystemInfo::get_deviceType()));
+    Report(*this, cv::Format(CV_LIT(u"screen {0}x{1}"), VexraEngine::Screen::get_width(), VexraEngine::Screen::get_height()));
+    // The preferences an earlier run left, then this run's, saved.
+    using VexraEngine::PlayerPrefs;
+    const int32_t runs = PlayerPrefs::GetInt(CV_LIT(u"runs"), 0);
+    Report(*this, cv::Format(CV_LIT(u"prefs runs {0} ratio {1} name {2}"), runs,
+                             PlayerPrefs::GetFloat(CV_LIT(u"ratio"), 0.25f),
+                             Quoted(PlayerPrefs::GetString(CV_LIT(u"name"), CV_LIT(u"none")))));
+    PlayerPrefs::SetInt(CV_LIT(u"runs"), runs + 1);
+    PlayerPrefs::SetFloat(CV_LIT(u"ratio"), 1.5f + static_cast<float>(runs));
+    PlayerPrefs::SetString(CV_LIT(u"name"), cv::Format(CV_LIT(u"run {0}"), runs));
+    PlayerPrefs::Save();
+    Application::Quit();
+    Report(*this, CV_LIT(u"quit asked"));
+}
+
+void PlatformReport::Update()
+{
+    Report(*this, cv::Format(CV_LIT(u"update at frame {0}"), VexraEngine::Time::get_frameCount()));
 }
 
 // --- Orienter, Typist, Tilt ---------------------------------------------------------------------

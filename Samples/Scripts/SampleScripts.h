@@ -175,10 +175,14 @@ public:
              CV_NONSERIALIZED(frame), CV_METHODS(Step, Land));
 };
 
+// Logs at Start what Application, SystemInfo and Screen say and the preferences an earlier run
+// saved (runs, ratio, name), saves this run's, asks the application to quit and
+// logs each Update after that (the quit ends the player after the frame, so one such line).
 class PlatformReport final : public VexraEngine::MonoBehaviour
 {
 public:
     void Start();
+    void Update();
     CV_CLASS(PlatformReport, VexraEngine::MonoBehaviour);
 };
 

@@ -195,7 +195,7 @@ TEST_F(WWWTest, DefaultsAndCancel)
     www->SetUserPointer(&marker);
     EXPECT_EQ(&marker, www->GetUserPointer());
     www->BlockUntilDone();
-    WWW::Dispose(www, true);   // cancel and release on a job
+    WWW::Dispose(www, true);   // without delayed calls: cancelled and released at once
 }
 
 TEST_F(WWWTest, ADownloadThatIsNoArchiveMakesNoStream)
