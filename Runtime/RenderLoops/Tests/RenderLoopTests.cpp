@@ -85,11 +85,14 @@ private:
 std::vector<std::string> g_Stages;
 Material* g_SkyboxMaterial = nullptr;
 
+bool g_RecordFog = false;   // the forward stages also note the render settings' fog flag
 void RecordForward(RenderLoopContext&, RenderObjectList& list, CullResults&, const ForwardListFlags& flags)
 {
+    const RenderSettings* settings = g_RecordFog ? GetRenderSettings() : nullptr;
     g_Stages.push_back(std::string(flags.opaque ? "forward opaque" : "forward transparent") +
                        (flags.afterDeferred ? " after deferred" : "") + (flags.clearCamera ? " clear" : "") + " " +
-                       std::to_string(list.size()));
+                       std::to_string(list.size()) +
+                       (settings != nullptr ? (settings->GetUseFog() ? " fog" : " no fog") : ""));
     CurrentGraphicsDevice().SetWireframe(true);   // a path that changes the flag
 }
 void RecordDeferred(const char* name, RenderObjectList& opaque, DeferredPathOutput& out)
@@ -391,6 +394,41 @@ TEST_F(RenderLoopTest, EachPathRunsThenTheFixedStagesAndTheWireframeFlagIsRestor
         }
         EXPECT_EQ(g_Stages, c.stages) << c.path;
     }
+}
+
+TEST_F(RenderLoopTest, ForwardObjectsAfterDeferredShadingDrawWithoutFogAndFogComesBack)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000), MakeMaterial(3000)});
+    RenderSettings* settings = Object::Produce<RenderSettings>();
+    SetGameManager(kRenderSettings, settings);
+    g_RecordFog = true;
+    struct Case
+    {
+        int32_t path;
+        bool fog;
+        std::vector<std::string> forward;
+    };
+    const Case cases[] = {
+        {kRenderingPathDeferredShading, true, {"forward opaque after deferred 1 no fog", "forward transparent 1 fog"}},
+        {kRenderingPathDeferredShading, false, {"forward opaque after deferred 1 no fog", "forward transparent 1 no fog"}},
+        {kRenderingPathLegacyDeferred, true, {"forward opaque after deferred 1 fog", "forward transparent 1 fog"}},
+    };
+    for (const Case& c : cases)
+    {
+        settings->SetUseFog(c.fog);
+        g_Stages.clear();
+        ReleaseRenderLoopContext(Render(camera, c.path));
+        std::vector<std::string> forward;
+        for (const std::string& stage : g_Stages)
+            if (stage.rfind("forward", 0) == 0)
+                forward.push_back(stage);
+        EXPECT_EQ(forward, c.forward) << c.path << " " << c.fog;
+        EXPECT_EQ(settings->GetUseFog(), c.fog);
+    }
+    g_RecordFog = false;
+    SetGameManager(kRenderSettings, nullptr);
+    Object::Delete(settings);
 }
 
 TEST_F(RenderLoopTest, TheCamerasPerformRenderHookRunsTheLoopWithTheDefaultStages)
