@@ -1,8 +1,353 @@
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
 
+#include <cmath>
+
+#include "Runtime/Camera/Blit.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Halos.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/SharedMaterialData.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
+#include "Runtime/RenderLoops/DeferredPasses.h"
+#include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/DrawMergeTest.h"
+#include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/RenderLoops/NodeBatchContext.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/ActiveRenderTarget.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureShaderProperties.h"
+
 namespace
 {
-void HandBackEverything(RenderObjectList& opaque, DeferredPathOutput& out)
+enum : uint32_t { kDeferredClearColor = 1, kDeferredClearDepth = 2, kDeferredClearStencil = 4 };
+enum : int32_t { kDeferredFormatARGB32 = 0, kDeferredFormatARGB2101010 = 8 };
+enum : int32_t { kDeferredReadWriteDefault = 0, kDeferredReadWriteLinear = 1 };
+enum : int32_t { kDeferredFilterPoint = 0 };
+constexpr int32_t kGBufferTypes[5] = {10, 11, 12, 13, 16};
+constexpr uint32_t kDeferredNotInstancedFlag = 1u << 1;   // batchFlags bit 1: lightmapped and probe-lit nodes never instance
+
+int32_t g_DeferredMaterial = 0;
+DeferredLightMeshLookup g_LightMeshLookup = nullptr;
+
+int32_t DeferredPropertyID(FastPropertyName& name, const char* text)
+{
+    if (!name.IsValid())
+        name.Init(text);
+    return name.index;
+}
+
+void SetDeferredBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int32_t slot = -1;
+    if (GetBuiltinVectorParamIndex(name, slot))
+        device.GetBuiltinParamValues().SetVector(slot, value);
+}
+
+// What every G-buffer job reads: the sorted entries, their filter bytes and the layer table.
+class DeferredRenderLoop final : public GfxDeviceAsyncCommand::Arg
+{
+public:
+    explicit DeferredRenderLoop(RenderLoopContext& owner)
+        : Arg(MemLabel::TempJobAlloc), context(owner), entries(MemLabel::TempJobAlloc), order(MemLabel::TempJobAlloc)
+    {
+        context.Retain();
+    }
+    ~DeferredRenderLoop() override { context.Release(); }
+
+    RenderLoopContext& context;
+    RenderObjectList entries;
+    dynamic_array<uint32_t> order;
+    DeferredFilterResult filter;
+    DeferredFilterSettings filterSettings;
+    LightLayerTable layers;
+    bool dynamicBatching = false;
+};
+
+class GBufferScratch final : public GfxDeviceAsyncCommand::ArgScratch
+{
+public:
+    GBufferScratch(const PassApplyContext& pass, RenderLoopContext& owner)
+        : ArgScratch(MemLabel::TempJobAlloc), passContext(pass), context(owner)
+    {
+        context.Retain();
+    }
+    ~GBufferScratch() override { context.Release(); }
+
+    PassApplyContext passContext;
+    RenderLoopContext& context;
+    DeviceStencilState* stencil = nullptr;
+    uint32_t first = 0;
+    uint32_t end = 0;
+};
+
+bool DeferredPassDisabled(const SharedMaterialData& material)
+{
+    const ShaderTagID tag = kLightModeTagValueIDs[kLightModeDeferred];
+    for (const ShaderTagID& disabled : material.m_DisabledPassTags)
+        if (disabled == tag)
+            return true;
+    return false;
+}
+
+void GBufferJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCommand::Arg* arg)
+{
+    auto& scratch = *static_cast<GBufferScratch*>(base);
+    const auto& loop = *static_cast<const DeferredRenderLoop*>(arg);
+    GfxDevice& device = *scratch.device;
+    RenderNodeQueue& queue = *loop.context.renderNodes;
+    NodeBatchContext batch(scratch.passContext, queue, loop.dynamicBatching, true,
+                           scratch.passContext.m_RenderingIsJobified, device);
+    LightmapSTTracker lightmapST;
+    LODFadeTracker lodFade;
+    device.SetViewMatrix(loop.context.worldToCamera);
+    SetDeferredBuiltinVector(device, "vexra_LightmapST", Vector4f(1, 1, 0, 0));
+    SetDeferredBuiltinVector(device, "vexra_DynamicLightmapST", Vector4f(1, 1, 0, 0));
+    SetDeferredBuiltinVector(device, "vexra_LODFade", Vector4f(0, 0, 0, 0));
+    SetDeferredBuiltinVector(device, "vexra_ProbesOcclusion", Vector4f(0, 0, 0, 0));
+    const int32_t extraBits = device.GetExtraStencilRefBits();
+
+    DrawState applied;
+    bool haveApplied = false;
+    for (uint32_t i = scratch.first; i < scratch.end; ++i)
+    {
+        const uint8_t filter = loop.filter.filterBytes[i];
+        if ((filter & kDeferredFilterToForward) != 0)
+            continue;
+        const RenderObjectEntry& entry = loop.entries[loop.order[i]];
+        const int32_t subShaderIndex = DeferredSubShaderOf(entry);
+        const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(entry.shader);
+        if (subShaderIndex < 0 || runtime == nullptr || subShaderIndex >= runtime->GetSubShaderCount())
+            continue;
+        const RenderNode& node = queue.GetNode(entry.nodeIndex);
+        const SharedMaterialData* material = node.materials[entry.materialIndex].sharedMaterialData;
+        if (material == nullptr || DeferredPassDisabled(*material))
+            continue;
+        const bool probeLit = RenderNode::UsesLightProbes(node, loop.filterSettings.sceneHasTetrahedra,
+                                                          loop.filterSettings.sceneProbeFlags);
+        const uint32_t reference = DeferredStencilReference(
+            node, probeLit, (filter & kDeferredFilterInShadowRange) != 0, loop.layers);
+        const uint32_t batchFlags =
+            IsStaticLightmapped(node) || probeLit ? node.batchFlags & ~kDeferredNotInstancedFlag : node.batchFlags;
+        lightmapST.Apply(batch, node);
+        lodFade.Apply(batch, node.lodFade);
+
+        Lumaform::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
+        for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
+        {
+            Lumaform::Pass* pass = subShader.GetPass(p);
+            if (pass == nullptr || pass->m_State.m_LightMode != kLightModeDeferred)
+                continue;
+            DrawState next;
+            next.material = material;
+            next.pass = pass;
+            next.stateWord = MakeDrawStateWord(subShaderIndex, node);
+            next.lightmapIndices = MakeLightmapWord(node);
+            next.stencilRef = reference;
+            if (!haveApplied || CompareDrawStateDeferred(applied, next) || !CanMergeIntoBatch(batch, node, batchFlags))
+            {
+                batch.Flush();
+                batch.SetLODFadeKeywordsForSign(node.lodFade > 0.0f ? 1.0f : node.lodFade < 0.0f ? -1.0f : 0.0f);
+                batch.SetNegativeScaleSign((node.transformType & 4u) != 0);
+                batch.ApplyPass(*material, entry.shader, *pass, p, batchFlags, false);
+                device.SetStencilState(scratch.stencil, static_cast<int32_t>(reference) | extraBits);
+                applied = next;
+                haveApplied = true;
+            }
+            batch.AddNode(MaterialSlotReference(node, entry.nodeIndex, entry.materialIndex));
+        }
+    }
+    batch.Flush();
+    scratch.passContext.m_EnabledKeywords.Disable(kKeywordInstancingOn);
+    device.SetUserBackfaceMode(false);
+}
+
+// The G-buffer slots of one camera render, from the camera stack's built-in textures.
+struct GBuffer
+{
+    RenderTexture* slots[5] = {};
+    int32_t count = 4;
+    bool hdr = false;
+};
+
+// Takes the slots in order; false (and the camera stack has warned) when one cannot be made.
+bool AcquireGBuffer(CameraStackState* stack, RenderTexture* target, bool hdr, int32_t shadowMaskMode, GBuffer& out)
+{
+    out.hdr = hdr;
+    out.count = shadowMaskMode == 1 ? 5 : 4;
+    if (stack == nullptr)
+        return false;
+    const int32_t width = target != nullptr ? target->GetWidth() : -1;
+    const int32_t height = target != nullptr ? target->GetHeight() : -1;
+    const bool packed = GetGraphicsCaps().supportsRenderTextureFormat[kDeferredFormatARGB2101010];
+    for (int32_t slot = 0; slot < 5; ++slot)
+    {
+        if (slot == 3 && hdr)
+        {
+            out.slots[3] = target;
+            continue;
+        }
+        if (slot == 4 && shadowMaskMode != 1)
+            continue;
+        const int32_t format = (slot == 2 || slot == 3) && packed ? kDeferredFormatARGB2101010 : kDeferredFormatARGB32;
+        const int32_t readWrite = slot >= 2 ? kDeferredReadWriteLinear : kDeferredReadWriteDefault;
+        RenderTexture* texture =
+            GetTemporaryBuiltinRenderTexture(*stack, kGBufferTypes[slot], width, height, 0, format, 0, readWrite, 0);
+        if (texture == nullptr)
+            return false;
+        texture->SetName("Deferred GBuffer");
+        texture->SetFilterMode(kDeferredFilterPoint);
+        if (!texture->IsCreated() && !texture->Create())
+            return false;
+        out.slots[slot] = texture;
+    }
+    return true;
+}
+
+RenderSurfaceHandle DeferredDepthSurfaceOf(RenderTexture* target)
+{
+    return target != nullptr ? target->GetDepthSurface() : GetGfxDevice().GetBackBufferDepthSurface();
+}
+
+void BindGBufferSlots(const GBuffer& gbuffer, int32_t count, RenderTexture* target, uint32_t flags)
+{
+    RenderSurfaceHandle colors[5] = {};
+    RenderTexture* textures[5] = {};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        textures[i] = gbuffer.slots[i];
+        colors[i] = gbuffer.slots[i] != nullptr ? gbuffer.slots[i]->GetColorSurface()
+                                                : GetGfxDevice().GetBackBufferColorSurface();
+    }
+    RenderTexture::SetActiveSurfaces(count, colors, DeferredDepthSurfaceOf(target), textures, 0, -1, 0, flags);
+}
+
+void RenderGBuffer(DeferredRenderLoop& loop, Camera& camera, RenderTexture* target, GBuffer& gbuffer,
+                   const PassApplyContext& passTemplate)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SetUserBackfaceMode(false);
+    DeviceStencilState* stencil = device.CreateStencilState(GBufferStencilState());
+
+    // 4.-8. The HDR camera's own target first, then the slots.
+    if (gbuffer.hdr)
+    {
+        RenderTexture::SetActive(target, 0, -1, 0, kActiveKeepViewport);
+        camera.Clear(false);
+    }
+    const bool keep = camera.GetClearFlags() == Camera::kDontClear;
+    const uint32_t clearMask = keep ? kDeferredClearColor : kDeferredClearColor | kDeferredClearDepth | kDeferredClearStencil;
+    const uint32_t surfaceFlags = keep ? kActiveKeepViewport | kActiveColorDontCare
+                                       : kActiveKeepViewport | kActiveColorDontCare | kActiveDepthDontCare;
+    if (gbuffer.count == 5)
+    {
+        RenderTexture::SetActive(gbuffer.slots[4], 0, -1, 0, 0);
+        device.Clear(kDeferredClearColor | kDeferredClearDepth | kDeferredClearStencil, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+    BindGBufferSlots(gbuffer, gbuffer.hdr ? 3 : 4, target, surfaceFlags);
+    device.Clear(clearMask, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (gbuffer.hdr || gbuffer.count == 5)
+        BindGBufferSlots(gbuffer, gbuffer.count, target, surfaceFlags & ~(kActiveColorDontCare | kActiveDepthDontCare));
+
+    // 9.-10. The camera's view, then the before-G-buffer command buffers.
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer, GetDefaultPassContext(), *loop.context.renderNodes);
+
+    // 12.-13. The jobs: at least 128 nodes each, at least one job even for no node.
+    const int32_t n = static_cast<int32_t>(loop.order.size());
+    const int32_t limit = GfxDeviceAsyncCommand::GetRenderJobLimit(device);
+    const int32_t perJob = std::max(n / std::max(limit, 1) + 1, static_cast<int32_t>(GfxDeviceAsyncCommand::kMinItemsPerRenderJob));
+    PassApplyContext copy = passTemplate;
+    copy.m_RenderingIsJobified = GfxDeviceAsyncCommand::RunsOnJobQueue(device);
+    dynamic_array<GBufferScratch*> scratches(MemLabel::TempJobAlloc);
+    for (int32_t first = 0; first < n || scratches.empty(); first += perJob)
+    {
+        auto* scratch = VEXRA_NEW(GBufferScratch, MemLabel::TempJobAlloc)(copy, loop.context);
+        scratch->stencil = stencil;
+        scratch->first = static_cast<uint32_t>(first);
+        scratch->end = static_cast<uint32_t>(std::min(first + perJob, n));
+        scratches.push_back(scratch);
+    }
+    GfxDeviceAsyncCommand::Execute(device, static_cast<int32_t>(scratches.size()), &GBufferJob,
+                                   reinterpret_cast<GfxDeviceAsyncCommand::ArgScratch* const*>(scratches.data()), &loop,
+                                   JobFence());
+    for (GBufferScratch* scratch : scratches)
+        scratch->Release();
+
+    ExecuteCameraEvent(camera, kCameraEventAfterGBuffer, GetDefaultPassContext(), *loop.context.renderNodes);
+}
+
+void BindGBufferTextures(const GBuffer& gbuffer)
+{
+    static FastPropertyName names[5];
+    static constexpr const char* kNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
+                                              "_CameraGBufferTexture2", "_CameraGBufferTexture3",
+                                              "_CameraGBufferTexture4"};
+    ShaderPropertySheet* globals = GetGlobalShaderProperties();
+    if (globals == nullptr)
+        return;
+    for (int32_t i = 0; i < gbuffer.count; ++i)
+        if (gbuffer.slots[i] != nullptr)
+            SetTextureProperty(*globals, DeferredPropertyID(names[i], kNames[i]), gbuffer.slots[i]);
+}
+
+// Pass 1 of the deferred material over the whole target, on deferred pixels (the pass tests
+// "_StencilNonBackground"), between camera events 8 and 9.
+void RenderDeferredFinalPass(DeferredRenderLoop& loop, Camera& camera, Material& material, RenderTexture* target,
+                             RenderTexture* lightBuffer)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SetUserBackfaceMode(false);
+    const RenderSurfaceHandle color =
+        target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
+    RenderTexture* textures[1] = {target};
+    RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), textures, 0, -1, 0, 0);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    static FastPropertyName stencilName, lightBufferName;
+    PassApplyContext& passContext = GetDefaultPassContext();
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+    {
+        globals->SetFloat(DeferredPropertyID(stencilName, "_StencilNonBackground"), 128.0f);
+        if (lightBuffer != nullptr)
+            SetTextureProperty(*globals, DeferredPropertyID(lightBufferName, "_LightBuffer"), lightBuffer);
+    }
+    // Colour only: the depth and stencil of the G-buffer pass stay for the forward objects and
+    // the skybox that follow.
+    camera.Clear(true);
+    ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass, passContext, *loop.context.renderNodes);
+    Graphics::BlitMaterial(passContext, nullptr, target, 0, &material, 1, 0, -1, Vector2f(1, 1), Vector2f(0, 0));
+    ExecuteCameraEvent(camera, kCameraEventAfterFinalPass, passContext, *loop.context.renderNodes);
+    device.SetWireframe(wireframe);
+}
+
+// Hands the whole list back for the forward objects, over a cleared camera target.
+void FallBackToForwardPath(Camera& camera, RenderTexture* target, RenderObjectList& opaque, DeferredPathOutput& out)
+{
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    camera.Clear(false);
+    out.forwardList.assign(opaque.begin(), opaque.end());
+}
+
+void HandBackEveryEntry(RenderObjectList& opaque, DeferredPathOutput& out)
 {
     out.forwardList.assign(opaque.begin(), opaque.end());
     out.depthTexture = nullptr;
@@ -11,12 +356,118 @@ void HandBackEverything(RenderObjectList& opaque, DeferredPathOutput& out)
 }
 }  // namespace
 
-void RenderDeferredShading(RenderLoopContext&, RenderObjectList& opaque, CullResults&, DeferredPathOutput& out)
+void SetDeferredLightMeshLookup(DeferredLightMeshLookup lookup)
 {
-    HandBackEverything(opaque, out);
+    g_LightMeshLookup = lookup;
+}
+
+void ForgetDeferredMaterials()
+{
+    g_DeferredMaterial = 0;
+}
+
+void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque, CullResults& cullResults,
+                           DeferredPathOutput& out)
+{
+    out.depthTexture = nullptr;
+    out.depthNormalsTexture = nullptr;
+    out.depthTexturesWanted = false;
+    VEXRA_ASSERT(context.camera != nullptr && context.renderNodes != nullptr);
+    if (context.camera == nullptr || context.renderNodes == nullptr || !IsGfxDevice())
+        return;
+    Camera& camera = *context.camera;
+    Material* material = GetBuiltinShaderMaterial(kBuiltinShaderDeferred, g_DeferredMaterial, 2);
+    if (material == nullptr)
+        return;
+    PassApplyContext& global = GetDefaultPassContext();
+    const ShaderKeywordSet savedKeywords = global.m_EnabledKeywords;
+    GfxDevice& device = CurrentGraphicsDevice();
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+
+    // 3.-7. The loop record: entries, their order, the layer table and the filter.
+    auto* loop = VEXRA_NEW(DeferredRenderLoop, MemLabel::TempJobAlloc)(context);
+    loop->dynamicBatching = IsBuildDynamicBatchingEnabled() && !global.m_RenderingIsJobified;
+    loop->entries.assign(opaque.begin(), opaque.end());
+    loop->order.resize_uninitialized(loop->entries.size());
+    for (uint32_t i = 0; i < loop->order.size(); ++i)
+        loop->order[i] = i;
+    RenderNodeQueue& queue = *context.renderNodes;
+    const DeferredSortInput input{loop->entries.data(), queue.GetNodes(), true};
+    SortDeferredOrder(input, loop->order.data(), loop->order.size());
+
+    const dynamic_array<ActiveLight>& lights = context.scene != nullptr ? context.scene->GetActiveLights()
+                                                                         : cullResults.activeLights;
+    const ActiveLightSummary& summary = context.scene != nullptr ? context.scene->GetActiveLightSummary()
+                                                                 : cullResults.activeLightSummary;
+    loop->layers = BuildLightLayerTable(lights.data(), lights.size());
+    DeferredFilterSettings& filter = loop->filterSettings;
+    const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
+    filter.viewRow2 = Vector3f(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2));
+    filter.shadowDistance = cullResults.shadowCullData.range.shadowDistance;
+    filter.mainLightMixed = summary.hasMainLight && !lights.empty() && lights[0].bakeType == 1;
+    filter.shadowMaskMode = 0;
+    RunDeferredNodeFilter(input, loop->order.data(), loop->order.size(), filter, loop->filter);
+
+    // The G-buffer, or the forward path for this frame when a slot cannot be made.
+    GBuffer gbuffer;
+    const bool hdr = camera.GetAllowHDR() && target != nullptr && IsHDRRenderTextureFormat(target->GetColorFormat());
+    if (!AcquireGBuffer(GetCurrentCameraStackState(), target, hdr, filter.shadowMaskMode, gbuffer))
+    {
+        FallBackToForwardPath(camera, target, opaque, out);
+        loop->Release();
+        return;
+    }
+
+    // 8.-9. Shadow fade and ambient.
+    Vector4f fadeCentre;
+    float shadowDistance = 0.0f, fadeEnd = 0.0f;
+    GetShadowFadeCenterAndType(cullResults.shadowCullData.range, fadeCentre, shadowDistance, fadeEnd);
+    SetDeferredBuiltinVector(device, "vexra_ShadowFadeCenterAndType", fadeCentre);
+    const Vector4f fade = CalculateShadowFadeParams(1.0f, camera.GetFar(), shadowDistance, fadeEnd);
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        ColorRGBAf ambient = settings->GetAmbientSkyColor();
+        if (GetActiveColorSpace() == kLinearColorSpace)
+            ambient = GammaToLinearSpace(ambient);
+        SetDeferredBuiltinVector(device, "vexra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+
+    // 12. The G-buffer.
+    SetDeferredBuiltinVector(device, "vexra_LightmapFade", Vector4f(fade.x, fade.y, 1, 1));
+    PassApplyContext passTemplate = global;
+    RenderGBuffer(*loop, camera, target, gbuffer, passTemplate);
+    GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
+    out.depthTexture = gbuffer.slots[0];
+
+    // 17. The G-buffer textures for the lights and the forward objects.
+    BindGBufferTextures(gbuffer);
+
+    // 19. The lights go into slot 3 (not built yet: the lighting buffer holds what the G-buffer
+    // pass wrote there).
+    SetDeferredBuiltinVector(device, "vexra_LightmapFade", fade);
+    ExecuteCameraEvent(camera, kCameraEventBeforeLighting, global, queue);
+    ExecuteCameraEvent(camera, kCameraEventAfterLighting, global, queue);
+
+    // 20. Composing: an HDR camera's slot 3 is its target already.
+    if (gbuffer.hdr)
+    {
+        ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass, global, queue);
+        ExecuteCameraEvent(camera, kCameraEventAfterFinalPass, global, queue);
+    }
+    else
+        RenderDeferredFinalPass(*loop, camera, *material, target, gbuffer.slots[3]);
+
+    // 22.-23. The camera target again, the state back, the forward list handed over.
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    device.SetUserBackfaceMode(false);
+    SetDeferredBuiltinVector(device, "vexra_WorldTransformParams", Vector4f(0, 0, 0, 1));
+    out.forwardList.assign(loop->filter.forwardList.begin(), loop->filter.forwardList.end());
+    loop->Release();
+    global.m_EnabledKeywords = savedKeywords;
 }
 
 void RenderLegacyDeferred(RenderLoopContext&, RenderObjectList& opaque, CullResults&, DeferredPathOutput& out)
 {
-    HandBackEverything(opaque, out);
+    HandBackEveryEntry(opaque, out);
 }

@@ -42,6 +42,10 @@
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
+#include "Runtime/RenderLoops/DeferredRenderLoops.h"
+#include "Runtime/Camera/CameraStack.h"
+#include <algorithm>
+#include <memory>
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/SharedMaterialData.h"
@@ -75,6 +79,28 @@ public:
         m_SRGB = enable;
     }
     bool GetSRGBWrite() override { return m_SRGB; }
+    // With logging on: "stencil <ref>" for every object-pass stencil state (write mask 239), "clear <bits>
+    // <r>" for clears and "targets <colour count>" for every target binding.
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override
+    {
+        SpyGfxDevice::SetStencilState(state, stencilRef);
+        if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.writeMask == 239)
+            m_Events.push_back("stencil " + std::to_string(stencilRef));
+    }
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int32_t stencil) override
+    {
+        SpyGfxDevice::Clear(flags, color, depth, stencil);
+        if (m_Log)
+            m_Events.push_back("clear " + std::to_string(flags) + " " + std::to_string(static_cast<int32_t>(color.r)));
+    }
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
+    {
+        SpyGfxDevice::SetRenderTargetsImpl(setup);
+        if (m_Log)
+            m_Events.push_back("targets " + std::to_string(setup.colorCount));
+    }
+    bool m_Log = false;
+    std::vector<std::string> m_Events;
 
 private:
     bool m_Wire = false;
@@ -1429,4 +1455,171 @@ TEST_F(RenderLoopTest, AHaloWithoutAHaloTextureDrawsNothing)
     ForgetHaloMaterial();
     Object::Delete(settings);
     Object::Delete(texture);
+}
+
+namespace
+{
+// The recording stages with the real deferred shading path.
+const RenderLoopStages kDeferredShadingStages = [] {
+    RenderLoopStages stages = kRecordingStages;
+    stages.deferredShading = &RenderDeferredShading;
+    return stages;
+}();
+
+// A deferred camera rendering into a 64 x 32 target inside a single-camera stack (whose built-in
+// textures the G-buffer takes), with the fixture's deferred shaders and the graphics settings'
+// "m_Deferred" named or not.
+class DeferredShadingTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_Project = std::make_unique<ProjectSettingsScope>();
+        m_Shaders = std::make_unique<FixtureShaderScope>();
+        GetGraphicsCaps().hasDeferredPasses = true;
+        GetGraphicsCaps().maxRenderTargets = 8;
+        m_DeferredLit = m_Shaders->Load("DeferredLit");
+        m_ForwardOnly = m_Shaders->Load("ForwardLit");
+        m_Deferred = m_Shaders->Load("DeferredShading");
+        m_OnePass = m_Shaders->Load("ForwardTransparent");
+        ForgetDeferredMaterials();
+    }
+    void TearDown() override
+    {
+        ForgetDeferredMaterials();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        if (m_Target != nullptr)
+            Object::Delete(m_Target);
+        m_Shaders.reset();
+        m_Project.reset();
+        RenderLoopTest::TearDown();
+    }
+    void NameDeferredShader(Shader* shader)
+    {
+        m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader = PPtr<Shader>(shader);
+    }
+    Material* MaterialWith(Shader* shader, int32_t queue = -1)
+    {
+        Material* material = MakeMaterial(-1);
+        material->SetShader(shader);
+        material->SetRenderQueue(queue);
+        MarkBuilt(material);
+        return material;
+    }
+    Camera& MakeDeferredCamera(bool withTarget = true)
+    {
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(kRenderingPathDeferredShading);
+        camera.SetClearFlags(Camera::kSolidColor);
+        if (withTarget)
+        {
+            m_Target = Object::Produce<RenderTexture>();
+            m_Target->SetWidth(64);
+            m_Target->SetHeight(32);
+            m_Target->SetDepth(2);
+            EXPECT_TRUE(m_Target->Create());
+            camera.SetTargetTexture(m_Target);
+        }
+        return camera;
+    }
+    // One render of the camera inside its own stack, device events logged.
+    void RenderInStack(Camera& camera)
+    {
+        CameraStackState stack;
+        stack.BeginSingleCamera(camera);
+        g_Stages.clear();
+        m_Device->m_Events.clear();
+        m_Device->m_Log = true;
+        CameraRenderLoop& loop = Render(camera, kRenderingPathDeferredShading, &kDeferredShadingStages);
+        m_Device->m_Log = false;
+        ReleaseRenderLoopContext(loop);
+        stack.EndSingleCamera();
+        stack.ReleaseTargets();
+    }
+    std::vector<std::string> Events(const char* prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : m_Device->m_Events)
+            if (e.rfind(prefix, 0) == 0)
+                out.push_back(e);
+        return out;
+    }
+
+    std::unique_ptr<ProjectSettingsScope> m_Project;
+    std::unique_ptr<FixtureShaderScope> m_Shaders;
+    Shader* m_DeferredLit = nullptr;
+    Shader* m_ForwardOnly = nullptr;
+    Shader* m_Deferred = nullptr;
+    Shader* m_OnePass = nullptr;
+    RenderTexture* m_Target = nullptr;
+};
+}  // namespace
+
+TEST_F(DeferredShadingTest, WithoutAUsableDeferredShaderThePathDrawsNothing)
+{
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    // No shader named, then one with a single pass (reported against the shader).
+    for (Shader* shader : {static_cast<Shader*>(nullptr), m_OnePass})
+    {
+        NameDeferredShader(shader);
+        LogCapture log;
+        RenderInStack(camera);
+        EXPECT_EQ(g_Stages, (std::vector<std::string>{"motion vectors", "forward transparent 0"}));
+        EXPECT_TRUE(Events("stencil").empty());
+        EXPECT_EQ(log.CountOf("This custom render path shader needs to have at least 2 passes."), shader != nullptr ? 1u : 0u);
+    }
+}
+
+TEST_F(DeferredShadingTest, TheGBufferIsMarkedInStencilAndWhatCannotBeDeferredGoesForward)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    // A light that leaves out layers 3 and 9: layer 3 gets stencil bit 3, layer 9 bit 2.
+    GameObject* lightObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(lightObject);
+    Light& sun = *lightObject->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+    sun.SetCullingMask(~((1u << 3) | (1u << 9)));
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MeshRenderer& layered = MakeCube(Vector3f(1, 0, 6), {MaterialWith(m_DeferredLit)});
+    layered.GetGameObject().SetLayer(3);
+    MakeCube(Vector3f(-1, 0, 7), {MaterialWith(m_ForwardOnly)});   // no deferred sub-shader
+    MakeCube(Vector3f(0, 1, 8), {MaterialWith(m_DeferredLit, 3000)});   // transparent
+    RenderInStack(camera);
+
+    EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque after deferred 1", "motion vectors",
+                                                  "forward transparent 1"}));
+    // Shadows are off: every node lies beyond the shadow distance (bit 5). Neither is lightmapped
+    // nor probe-lit (bit 6); the layered one carries its layer's bit.
+    std::vector<std::string> stencil = Events("stencil");
+    std::sort(stencil.begin(), stencil.end());
+    EXPECT_EQ(stencil, (std::vector<std::string>{"stencil 224", "stencil 232"}));
+    // The four slots bound and cleared to black with depth and stencil, then the final pass over
+    // the camera target clears only its colour.
+    const std::vector<std::string>& events = m_Device->m_Events;
+    const auto mrt = std::find(events.begin(), events.end(), "targets 4");
+    ASSERT_NE(mrt, events.end());
+    ASSERT_NE(mrt + 1, events.end());
+    EXPECT_EQ(*(mrt + 1), "clear 7 0");
+    EXPECT_EQ(Events("clear").back(), "clear 1 0");
+}
+
+TEST_F(DeferredShadingTest, ACameraWhoseGBufferCannotBeMadeRendersThatFrameForward)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera(false);   // the screen's size for the slots...
+    GetFixedSizeScreenManager().SetSize(0, 0);    // ...which is none: the stack cannot make them
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MakeCube(Vector3f(0, 0, 6), {MaterialWith(m_ForwardOnly)});
+    LogCapture log;
+    RenderInStack(camera);
+    EXPECT_GE(log.CountOf("Failed to create temporary builtin render texture (type 10 size -1x-1 color format 0 depth format 0)"), 1u);
+    // Both opaque entries go forward over a cleared camera; nothing was drawn into a G-buffer.
+    EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque after deferred 2", "motion vectors",
+                                                  "forward transparent 0"}));
+    EXPECT_TRUE(Events("stencil").empty());
+    EXPECT_EQ(Events("clear"), (std::vector<std::string>{"clear 7 0"}));
+    GetFixedSizeScreenManager().SetSize(200, 100);
 }
