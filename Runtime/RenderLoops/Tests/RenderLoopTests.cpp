@@ -80,7 +80,8 @@ public:
     }
     bool GetSRGBWrite() override { return m_SRGB; }
     // With logging on: "stencil <ref>" for every object-pass stencil state (write mask 239), "clear <bits>
-    // <r>" for clears and "targets <colour count>" for every target binding.
+    // <r>" for clears, "targets <colour count>" for every target binding and "quad" for every
+    // immediate-mode primitive (blits).
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override
     {
         SpyGfxDevice::SetStencilState(state, stencilRef);
@@ -98,6 +99,12 @@ public:
         SpyGfxDevice::SetRenderTargetsImpl(setup);
         if (m_Log)
             m_Events.push_back("targets " + std::to_string(setup.colorCount));
+    }
+    void ImmediateBegin(int32_t primitive, int32_t channelMask) override
+    {
+        SpyGfxDevice::ImmediateBegin(primitive, channelMask);
+        if (m_Log)
+            m_Events.push_back("quad");
     }
     bool m_Log = false;
     std::vector<std::string> m_Events;
@@ -1507,7 +1514,7 @@ protected:
         MarkBuilt(material);
         return material;
     }
-    Camera& MakeDeferredCamera(bool withTarget = true)
+    Camera& MakeDeferredCamera(bool withTarget = true, bool hdr = false)
     {
         Camera& camera = MakeCamera();
         camera.SetRenderingPath(kRenderingPathDeferredShading);
@@ -1518,6 +1525,13 @@ protected:
             m_Target->SetWidth(64);
             m_Target->SetHeight(32);
             m_Target->SetDepth(2);
+            if (hdr)
+            {
+                constexpr int32_t kHalfFloat = 2;
+                GetGraphicsCaps().supportsRenderTextureFormat[kHalfFloat] = true;
+                m_Target->SetFormat(kHalfFloat);
+                camera.SetAllowHDR(true);
+            }
             EXPECT_TRUE(m_Target->Create());
             camera.SetTargetTexture(m_Target);
         }
@@ -1622,4 +1636,45 @@ TEST_F(DeferredShadingTest, ACameraWhoseGBufferCannotBeMadeRendersThatFrameForwa
     EXPECT_TRUE(Events("stencil").empty());
     EXPECT_EQ(Events("clear"), (std::vector<std::string>{"clear 7 0"}));
     GetFixedSizeScreenManager().SetSize(200, 100);
+}
+
+TEST_F(DeferredShadingTest, AnHDRCameraLightsItsOwnTargetAndGetsNoFinalBlitButItsFinalPassEvents)
+{
+    NameDeferredShader(m_Deferred);
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    const int32_t probe = ShaderPropertyName::Find("_DeferredFinalProbe");
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        Camera& camera = MakeDeferredCamera(true, hdr);
+        RenderingCommandBuffer* before = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Before");
+        RenderingCommandBuffer* after = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "After");
+        AppendSetGlobalFloat(*before, probe, 8.0f);
+        AppendSetGlobalFloat(*after, probe, 9.0f);
+        camera.GetCommandBufferLists().AddBuffer(kCameraEventBeforeFinalPass, before, 0xFFFFFFFFu);
+        camera.GetCommandBufferLists().AddBuffer(kCameraEventAfterFinalPass, after, 0xFFFFFFFFu);
+        before->Release();
+        after->Release();
+        ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+        globals.SetFloat(probe, 0.0f);
+        RenderInStack(camera);
+        EXPECT_EQ(globals.GetFloat(globals.FindFloatOffset(probe)), 9.0f);
+        // The HDR camera's target is cleared and bound as the fourth colour target of the
+        // G-buffer; only the LDR camera composes its lighting buffer with a blit.
+        EXPECT_EQ(Events("quad").size(), hdr ? 0u : 1u);
+        const std::vector<std::string>& events = m_Device->m_Events;
+        if (hdr)
+        {
+            const auto three = std::find(events.begin(), events.end(), "targets 3");
+            ASSERT_NE(three, events.end());
+            EXPECT_NE(std::find(three, events.end(), "targets 4"), events.end());
+            EXPECT_EQ(Events("clear").size(), 2u);
+        }
+        else
+            EXPECT_EQ(std::find(events.begin(), events.end(), "targets 3"), events.end());
+        camera.GetCommandBufferLists().ClearAll();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        Object::Delete(m_Target);
+        m_Target = nullptr;
+    }
 }
