@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/BatchRendering/ImmediateGraphics.h"
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
@@ -339,6 +340,248 @@ void RenderDeferredFinalPass(DeferredRenderLoop& loop, Camera& camera, Material&
     device.SetWireframe(wireframe);
 }
 
+// ---- Lights -----------------------------------------------------------------------------------
+
+enum : int32_t { kLightSpot = 0, kLightDirectional = 1, kLightPoint = 2 };
+enum : uint8_t { kCullOff = 0, kCullFront = 1, kCullBack = 2 };
+enum : uint8_t { kDepthLessEqual = 4, kDepthGreater = 5 };
+
+int32_t g_StencilWriteMaterial = 0;
+
+struct LightMeshes
+{
+    Mesh* lowSphere = nullptr;    // "icosahedron.fbx"
+    Mesh* highSphere = nullptr;   // "icosphere.fbx"
+    Mesh* pyramid = nullptr;      // "pyramid.fbx"
+};
+
+LightMeshes GetDeferredLightMeshes()
+{
+    LightMeshes meshes;
+    if (g_LightMeshLookup != nullptr)
+    {
+        meshes.lowSphere = g_LightMeshLookup("icosahedron.fbx");
+        meshes.highSphere = g_LightMeshLookup("icosphere.fbx");
+        meshes.pyramid = g_LightMeshLookup("pyramid.fbx");
+    }
+    return meshes;
+}
+
+// One quad over rect (viewport units) under the unit-square projection; each corner's normal is
+// its world point at distance d, from which the light shaders rebuild the view ray.
+void DrawViewportQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float d)
+{
+    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
+    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
+    device.ImmediateBegin(kPrimitiveQuads, -1);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const Vector3f ray = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], d));
+        device.ImmediateNormal(ray.x, ray.y, ray.z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+struct DeferredLightContext
+{
+    Camera& camera;
+    Material& material;
+    GfxDevice& device;
+    const LightMeshes& meshes;
+    const LightLayerTable& layers;
+    const Vector4f& fade;
+    RenderTexture* target;
+    RenderTexture* lightingBuffer;
+    bool hdr;
+};
+
+bool IsVolumeLight(const ActiveLight& light)
+{
+    return light.lightType == kLightPoint || light.lightType == kLightSpot;
+}
+
+// The light's volume or quad; a volume whose mesh is missing draws nothing.
+void DrawLightGeometry(const DeferredLightContext& c, const ActiveLight& light, bool asQuad)
+{
+    const SharedLightData& data = *light.light;
+    if (asQuad || !IsVolumeLight(light))
+    {
+        DrawViewportQuad(c.device, c.camera, light.screenRects[0], c.camera.GetNear() * 1.001f);
+        return;
+    }
+    const float range = data.range;
+    if (light.lightType == kLightSpot)
+    {
+        if (c.meshes.pyramid == nullptr)
+            return;
+        const float cot = data.cotanHalfSpotAngle > 0.0f ? data.cotanHalfSpotAngle : 1.0f;
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(range / cot, range / cot, range));
+        DrawMesh(~0u, *c.meshes.pyramid, -1, data.lightToWorld * scale, 0);
+        return;
+    }
+    Mesh* sphere = light.screenRects[0].height > 0.25f ? c.meshes.highSphere : c.meshes.lowSphere;
+    if (sphere == nullptr)
+        return;
+    Matrix4x4f matrix;
+    matrix.SetTranslate(data.GetWorldPosition());
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(range, range, range));
+    DrawMesh(~0u, *sphere, -1, matrix * scale, 0);
+}
+
+void SetLightKeywords(ShaderKeywordSet& keywords, const ActiveLight& light)
+{
+    for (int32_t k = kKeywordSpot; k <= kKeywordPointCookie; ++k)
+        keywords.Disable(k);
+    for (int32_t k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
+        keywords.Disable(k);
+    switch (light.lightType)
+    {
+        case kLightSpot: keywords.Enable(kKeywordSpot); break;
+        case kLightDirectional: keywords.Enable(light.hasCookie ? kKeywordDirectionalCookie : kKeywordDirectional); break;
+        case kLightPoint: keywords.Enable(light.hasCookie ? kKeywordPointCookie : kKeywordPoint); break;
+        default: break;
+    }
+}
+
+void SetGlobalVector(const char* name, FastPropertyName& id, const Vector4f& value)
+{
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+        globals->SetVector(DeferredPropertyID(id, name), value);
+}
+
+void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light, PassApplyContext& passContext)
+{
+    const SharedLightData& data = *light.light;
+    static FastPropertyName posName, dirName, colorName, asQuadName, srcName, dstName;
+    SetLightKeywords(passContext.m_EnabledKeywords, light);
+
+    const bool asQuad = (light.reachesNear && light.reachesFar) || light.lightType == kLightDirectional;
+    const Vector3f position = data.GetWorldPosition();
+    const Vector3f direction = data.GetForward();
+    const float range = light.range > 0.0f ? light.range : data.range;
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+        globals->SetFloat(DeferredPropertyID(asQuadName, "_LightAsQuad"), asQuad ? 1.0f : 0.0f);
+    SetGlobalVector("_LightPos", posName, Vector4f(position.x, position.y, position.z, range > 0.0f ? 1.0f / (range * range) : 0.0f));
+    SetGlobalVector("_LightDir", dirName, Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    SetGlobalVector("_LightColor", colorName, Vector4f(data.finalColor.r, data.finalColor.g, data.finalColor.b, data.finalColor.a));
+
+    // 8. The lighting buffer with the camera's depth.
+    const RenderSurfaceHandle color =
+        c.lightingBuffer != nullptr ? c.lightingBuffer->GetColorSurface() : c.device.GetBackBufferColorSurface();
+    RenderTexture* textures[1] = {c.lightingBuffer};
+    RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(c.target), textures, 0, -1, 0, kActiveKeepViewport);
+
+    // 9. A quad light under the unit-square projection.
+    const Matrix4x4f savedView = c.device.GetViewMatrix();
+    const Matrix4x4f savedProjection = c.device.GetProjectionMatrix();
+    if (asQuad)
+    {
+        LoadUnitOrthoMatrix(c.device, 0.0f, c.camera.GetFar());
+        c.device.SetViewMatrix(Matrix4x4f::identity);
+    }
+
+    // 10.-11. The passes and the volume marking.
+    const uint32_t layerBits = ExcludedLayerStencilBits(c.layers, light.cullingMask);
+    const bool marks = IsVolumeLight(light) && !light.reachesNear && !light.reachesFar;
+    const DeferredLightStencilPlan plan = PlanDeferredLightStencil(light.bakeType, layerBits, marks);
+    Lumaform::SubShader* sub = nullptr;
+    if (const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(c.material.GetShader());
+        runtime != nullptr && runtime->GetSubShaderCount() > 0)
+        sub = &runtime->GetActiveSubShader();
+    if (sub == nullptr || sub->GetPassCount() == 0)
+        return;
+    Lumaform::Pass& lightPass = *sub->GetPass(0);
+    if (plan.marks)
+    {
+        Material* stencilWrite = Graphics::GetBuiltinBlitMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite", nullptr);
+        if (stencilWrite == nullptr)
+            stencilWrite = Material::GetDefaultMaterial();
+        const Lumaform::RuntimeShader* writeRuntime = stencilWrite != nullptr ? GetDrawnRuntimeShader(stencilWrite->GetShader()) : nullptr;
+        if (writeRuntime != nullptr && writeRuntime->GetSubShaderCount() > 0 && writeRuntime->GetActiveSubShader().GetPassCount() > 0)
+        {
+            stencilWrite->SetPassWithShader(*writeRuntime->GetActiveSubShader().GetPass(0), passContext, stencilWrite->GetShader(), 0);
+            GfxBlendState blend{};
+            for (GfxBlendTarget& t : blend.renderTarget)
+                t = GfxBlendTarget{15, 1, 0, 1, 0, 0, 0, 0};
+            blend.renderTarget[0].writeMask = 0;
+            blend.flags = 2;
+            c.device.SetBlendState(c.device.CreateBlendState(blend));
+            c.device.SetRasterState(c.device.CreateRasterState(GfxRasterState{kCullOff, 0, 0.0f}));
+            c.device.SetDepthState(c.device.CreateDepthState(GfxDepthState{0, kDepthLessEqual}));
+            c.device.SetStencilState(c.device.CreateStencilState(plan.marking), static_cast<int32_t>(plan.markingReference));
+            DrawLightGeometry(c, light, false);
+            GfxBlendState restore{};
+            for (GfxBlendTarget& t : restore.renderTarget)
+                t = GfxBlendTarget{15, 1, 0, 1, 0, 0, 0, 0};
+            c.device.SetBlendState(c.device.CreateBlendState(restore));
+        }
+    }
+    const bool insideVolume = IsVolumeLight(light) && light.reachesNear && !light.reachesFar;
+    DeviceStencilState* drawing = c.device.CreateStencilState(plan.drawing);
+    for (int32_t i = 0; i < plan.passCount; ++i)
+    {
+        const bool first = i == 0 || light.bakeType == 0;
+        SetDeferredBuiltinVector(c.device, "vexra_LightmapFade",
+                                 first ? Vector4f(c.fade.x, c.fade.y, 0, 0) : c.fade);
+        SetDeferredBuiltinVector(c.device, "_LightShadowData",
+                                 first ? Vector4f(1.0f, c.fade.y, c.fade.z, c.fade.w) : Vector4f(1.0f, c.fade.y, 0, 0));
+        c.material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), c.hdr ? 1.0f : 2.0f);
+        c.material.SetFloat(DeferredPropertyID(dstName, "_DstBlend"), c.hdr ? 1.0f : 0.0f);
+        if (c.material.SetPassWithShader(lightPass, passContext, c.material.GetShader(), 0) == -1)
+            continue;
+        c.device.SetStencilState(drawing, static_cast<int32_t>(plan.references[i]));
+        c.device.SetRasterState(c.device.CreateRasterState(GfxRasterState{insideVolume ? kCullFront : kCullBack, 0, 0.0f}));
+        c.device.SetDepthState(c.device.CreateDepthState(GfxDepthState{0, insideVolume ? kDepthGreater : kDepthLessEqual}));
+        DrawLightGeometry(c, light, asQuad);
+    }
+    c.device.SetForceCullMode(-1);
+    c.device.SetViewMatrix(savedView);
+    c.device.SetProjectionMatrix(savedProjection);
+}
+
+// Every visible light (the main light last) into the lighting buffer with pass 0 of the deferred
+// material, between camera events 6 and 7.
+void RenderDeferredLights(const DeferredLightContext& c, const dynamic_array<ActiveLight>& lights,
+                          const ActiveLightSummary& summary, const GBuffer& gbuffer, RenderNodeQueue& queue)
+{
+    PassApplyContext& passContext = GetDefaultPassContext();
+    static FastPropertyName normalsName, lastNormalsName;
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties(); globals != nullptr && gbuffer.slots[2] != nullptr)
+    {
+        SetTextureProperty(*globals, DeferredPropertyID(normalsName, "_CameraNormalsTexture"), gbuffer.slots[2]);
+        SetTextureProperty(*globals, DeferredPropertyID(lastNormalsName, "_LastCameraNormalsTexture"), gbuffer.slots[2]);
+    }
+    const bool wireframe = c.device.GetWireframe();
+    c.device.SetWireframe(false);
+    c.device.SetUserBackfaceMode(false);
+    DeviceStencilState* noStencil = c.device.CreateStencilState(NoStencilState());
+    const Matrix4x4f savedWorld = c.device.GetWorldMatrix();
+    const Matrix4x4f savedView = c.device.GetViewMatrix();
+    const Matrix4x4f savedProjection = c.device.GetProjectionMatrix();
+    c.device.SetWorldMatrix(Matrix4x4f::identity);
+    ExecuteCameraEvent(c.camera, kCameraEventBeforeLighting, passContext, queue);
+
+    const size_t mainIndex = summary.hasMainLight && !lights.empty() ? 0 : lights.size();
+    auto drawable = [](const ActiveLight& light) { return light.light != nullptr && !light.offScreen; };
+    for (size_t i = 0; i < lights.size(); ++i)
+        if (i != mainIndex && drawable(lights[i]))
+            RenderDeferredLight(c, lights[i], passContext);
+    if (mainIndex < lights.size() && drawable(lights[mainIndex]))
+        RenderDeferredLight(c, lights[mainIndex], passContext);
+
+    for (int32_t k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
+        passContext.m_EnabledKeywords.Disable(k);
+    c.device.SetStencilState(noStencil, 0);
+    ExecuteCameraEvent(c.camera, kCameraEventAfterLighting, passContext, queue);
+    c.device.SetWorldMatrix(savedWorld);
+    c.device.SetViewMatrix(savedView);
+    c.device.SetProjectionMatrix(savedProjection);
+    c.device.SetWireframe(wireframe);
+}
+
 // Hands the whole list back for the forward objects, over a cleared camera target.
 void FallBackToForwardPath(Camera& camera, RenderTexture* target, RenderObjectList& opaque, DeferredPathOutput& out)
 {
@@ -364,6 +607,7 @@ void SetDeferredLightMeshLookup(DeferredLightMeshLookup lookup)
 void ForgetDeferredMaterials()
 {
     g_DeferredMaterial = 0;
+    g_StencilWriteMaterial = 0;
 }
 
 void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque, CullResults& cullResults,
@@ -442,11 +686,12 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     // 17. The G-buffer textures for the lights and the forward objects.
     BindGBufferTextures(gbuffer);
 
-    // 19. The lights go into slot 3 (not built yet: the lighting buffer holds what the G-buffer
-    // pass wrote there).
+    // 19. The lights into slot 3.
     SetDeferredBuiltinVector(device, "vexra_LightmapFade", fade);
-    ExecuteCameraEvent(camera, kCameraEventBeforeLighting, global, queue);
-    ExecuteCameraEvent(camera, kCameraEventAfterLighting, global, queue);
+    const LightMeshes meshes = GetDeferredLightMeshes();
+    const DeferredLightContext lightContext{camera, *material, device, meshes, loop->layers, fade,
+                                            target, gbuffer.slots[3], gbuffer.hdr};
+    RenderDeferredLights(lightContext, lights, summary, gbuffer, queue);
 
     // 20. Composing: an HDR camera's slot 3 is its target already.
     if (gbuffer.hdr)

@@ -79,7 +79,8 @@ public:
         m_SRGB = enable;
     }
     bool GetSRGBWrite() override { return m_SRGB; }
-    // With logging on: "stencil <ref>" for every object-pass stencil state (write mask 239), "clear <bits>
+    // With logging on: "stencil <ref>" for every object-pass stencil state (write mask 239), "light
+    // stencil <read mask> <ref>" for the lights' (compare equal), "mark <ref>" for volume marking, "clear <bits>
     // <r>" for clears, "targets <colour count>" for every target binding and "quad" for every
     // immediate-mode primitive (blits).
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override
@@ -87,6 +88,10 @@ public:
         SpyGfxDevice::SetStencilState(state, stencilRef);
         if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.writeMask == 239)
             m_Events.push_back("stencil " + std::to_string(stencilRef));
+        if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.front.comp == 3)
+            m_Events.push_back("light stencil " + std::to_string(state->source.readMask) + " " + std::to_string(stencilRef));
+        if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.front.zFail == 5)
+            m_Events.push_back("mark " + std::to_string(stencilRef));
     }
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int32_t stencil) override
     {
@@ -1677,4 +1682,86 @@ TEST_F(DeferredShadingTest, AnHDRCameraLightsItsOwnTargetAndGetsNoFinalBlitButIt
         Object::Delete(m_Target);
         m_Target = nullptr;
     }
+}
+
+namespace
+{
+Mesh* g_LightVolume = nullptr;
+Mesh* LightVolumeLookup(const char*)
+{
+    return g_LightVolume;
+}
+}  // namespace
+
+TEST_F(DeferredShadingTest, EachLightDrawsUnderTheStencilOfItsLightingModeAndLayers)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    struct LightSpec
+    {
+        int32_t bakedMask;   // the baking output's lightmapping mask: 0 realtime, 4 mixed, 2 baked
+        uint32_t cullingMask;
+        float intensity;
+    };
+    // The brightest directional light is the main light, drawn last.
+    // (Baked lights never reach the lights the culling hands over; their two passes are pinned
+    // by DeferredStencil.LightPassPlansPerLightingMode.)
+    const LightSpec specs[] = {{0, ~0u, 3.0f}, {4, ~0u, 1.0f}, {0, ~(1u << 3), 1.0f}};
+    for (const LightSpec& spec : specs)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Light", {"Transform", "Light"});
+        m_Objects.push_back(go);
+        Light& light = *go->QueryComponent<Light>();
+        light.SetLightType(kLightDirectional);
+        light.SetIntensity(spec.intensity);
+        light.SetCullingMask(spec.cullingMask);
+        if (spec.bakedMask != 0)
+            light.SetBakingOutput(LightBakingOutput{-1, -1, spec.bakedMask});
+    }
+    RenderInStack(camera);
+    // Directional lights draw as quads without marking. Mixed lights test bit 6 too; a light that
+    // leaves out layer 3 reads that layer's bit (3) as well.
+    std::vector<std::string> lights = Events("light stencil");
+    std::sort(lights.begin(), lights.end());
+    EXPECT_EQ(lights, (std::vector<std::string>{"light stencil 128 128", "light stencil 136 128", "light stencil 192 192"}));
+    EXPECT_EQ(Events("light stencil").back(), "light stencil 128 128");   // the main light
+    EXPECT_TRUE(Events("mark").empty());
+    EXPECT_EQ(Events("quad").size(), 3u + 1u);   // three light quads and the final blit
+}
+
+TEST_F(DeferredShadingTest, APointLightIsMarkedAndDrawnAsItsVolumeAndNotAtAllWithoutItsMesh)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    GameObject* go = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+    m_Objects.push_back(go);
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0, 0, 6));
+    Light& lamp = *go->QueryComponent<Light>();
+    lamp.SetLightType(kLightPoint);
+    lamp.SetRange(2.0f);
+    Mesh* sphere = Object::Produce<Mesh>();
+    sphere->Reset();
+    const Vector3f corners[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    ASSERT_TRUE(sphere->SetVertices(corners, 3));
+    const uint32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(sphere->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    for (Mesh* volume : {static_cast<Mesh*>(nullptr), sphere})
+    {
+        SCOPED_TRACE(volume != nullptr ? "with its mesh" : "without");
+        g_LightVolume = volume;
+        SetDeferredLightMeshLookup(volume != nullptr ? &LightVolumeLookup : nullptr);
+        m_Device->ClearDraws();
+        RenderInStack(camera);
+        // The volume twice (marking, lighting) with its mesh, not at all without.
+        EXPECT_EQ(m_Device->GetBufferDraws().size(), volume != nullptr ? 2u : 0u);
+        // Marked in bit 4 (reference 192, no layers), then drawn where the mark is (read 144).
+        EXPECT_EQ(Events("mark"), (std::vector<std::string>{"mark 192"}));
+        EXPECT_EQ(Events("light stencil"), (std::vector<std::string>{"light stencil 144 144"}));
+        EXPECT_EQ(Events("quad").size(), 1u);   // the final blit only: the volume is a mesh
+    }
+    SetDeferredLightMeshLookup(nullptr);
+    g_LightVolume = nullptr;
+    Object::Delete(sphere);
 }
