@@ -29,6 +29,8 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/LineGeometryJobs.h"
@@ -1764,4 +1766,66 @@ TEST_F(DeferredShadingTest, APointLightIsMarkedAndDrawnAsItsVolumeAndNotAtAllWit
     SetDeferredLightMeshLookup(nullptr);
     g_LightVolume = nullptr;
     Object::Delete(sphere);
+}
+
+namespace
+{
+bool g_DeferredGraphicsJobs = false;
+}  // namespace
+
+// Enough nodes for four G-buffer jobs: with graphics jobs on four workers the device sees the
+// same stencil references, target bindings, clears and light passes in the same order as with
+// one job, frame after frame.
+TEST_F(DeferredShadingTest, GBufferJobsOnFourWorkersDrawAsOneJob)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    GameObject* lightObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(lightObject);
+    Light& sun = *lightObject->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+    sun.SetCullingMask(~0x1Eu);   // layers 1-4 get bits 3-0
+    Mesh* triangle = Object::Produce<Mesh>();
+    triangle->Reset();
+    const Vector3f corners[3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0.5f, 0}};
+    ASSERT_TRUE(triangle->SetVertices(corners, 3));
+    const uint32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(triangle->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    Material* materials[3] = {MaterialWith(m_DeferredLit), MaterialWith(m_DeferredLit), MaterialWith(m_DeferredLit)};
+    for (int32_t i = 0; i < 600; ++i)
+    {
+        MeshRenderer& cube = MakeCube(Vector3f(static_cast<float>(i % 30) - 15.0f, static_cast<float>(i / 30) * 0.5f - 5.0f,
+                                               10.0f + static_cast<float>(i % 7)),
+                                      {materials[i % 3]});
+        cube.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(triangle));
+        cube.GetGameObject().SetLayer(static_cast<uint32_t>(i % 5));
+    }
+    // A job starts by applying its first node's state even where one long job would have gone on
+    // with the same state: the same reference set twice in a row counts once.
+    auto frame = [&] {
+        RenderInStack(camera);
+        std::vector<std::string> seen;
+        for (const std::string& event : m_Device->m_Events)
+            if (seen.empty() || seen.back() != event || event.rfind("stencil", 0) != 0)
+                seen.push_back(event);
+        return seen;
+    };
+    const std::vector<std::string> oneJob = frame();
+    EXPECT_GT(Events("stencil").size(), 100u);
+
+    GfxDeviceHooks hooks;
+    hooks.graphicsJobsEnabled = [] { return g_DeferredGraphicsJobs; };
+    SetGfxDeviceHooks(&hooks);
+    DestroyJobQueue();
+    CreateJobQueue(4);
+    g_DeferredGraphicsJobs = true;
+    ASSERT_TRUE(GfxDeviceAsyncCommand::RunsOnJobQueue(*m_Device));
+    ASSERT_EQ(GfxDeviceAsyncCommand::GetRenderJobLimit(*m_Device), 4);
+    for (int32_t round = 0; round < 3; ++round)
+        EXPECT_EQ(frame(), oneJob) << round;
+    g_DeferredGraphicsJobs = false;
+    SetGfxDeviceHooks(nullptr);
+    DestroyJobQueue();
+    CreateJobQueue(2);
+    Object::Delete(triangle);
 }
