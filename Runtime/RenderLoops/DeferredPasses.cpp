@@ -253,12 +253,14 @@ DeferredLightStencilPlan PlanDeferredLightStencil(int32_t lightingMode, uint32_t
     return plan;
 }
 
-int32_t DeferredSubShaderOf(const RenderObjectEntry& entry)
+int32_t DeferredSubShaderOf(const RenderObjectEntry& entry, int32_t renderPath)
 {
     if (entry.subShaderIndex >= 0)
         return entry.subShaderIndex;
     const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(entry.shader);
-    return runtime != nullptr ? runtime->m_SubShaderForPath[Lumaform::kRenderPathDeferred] : -1;
+    if (runtime == nullptr || renderPath < 0 || renderPath >= Lumaform::kRenderPathCount)
+        return -1;
+    return runtime->m_SubShaderForPath[renderPath];
 }
 
 bool IsWithinShadowDistance(const RenderObjectEntry& entry, const RenderNode& node, const DeferredFilterSettings& s)
@@ -303,7 +305,7 @@ void RunDeferredNodeFilter(const DeferredSortInput& input, const uint32_t* order
                 grew = true;
             }
         }
-        if (DeferredSubShaderOf(entry) < 0)
+        if (DeferredSubShaderOf(entry, settings.renderPath) < 0)
         {
             out.forwardList.push_back(entry);
             out.forwardReceivers |= grew;

@@ -122,6 +122,7 @@ struct DeferredFilterSettings
     int32_t shadowMaskMode = 0;   // 0 none, 1 in G-buffer slot 4, 2 needed but not storable
     bool sceneHasTetrahedra = false;
     uint32_t sceneProbeFlags = 0; // bit 0: the scene has a probe
+    int32_t renderPath = 4;       // Lumaform::kRenderPathDeferred; kRenderPathPrepass (3) for the legacy path
 };
 
 struct DeferredFilterResult
@@ -133,8 +134,9 @@ struct DeferredFilterResult
     bool forwardReceivers = false;
 };
 
-// The sub-shader an entry draws deferred with: its own, else the shader's deferred one; -1 none.
-int32_t DeferredSubShaderOf(const RenderObjectEntry& entry);
+// The sub-shader an entry draws a deferred path with: its own, else the shader's sub-shader for
+// renderPath (Lumaform::kRenderPathDeferred, or kRenderPathPrepass for the legacy path); -1 none.
+int32_t DeferredSubShaderOf(const RenderObjectEntry& entry, int32_t renderPath);
 // Within the shadow distance: not both the view depth and the near side of the box past it.
 bool IsWithinShadowDistance(const RenderObjectEntry& entry, const RenderNode& node, const DeferredFilterSettings& s);
 // The filter over the sorted order: filter bytes, the forward list (in order), the receivers.

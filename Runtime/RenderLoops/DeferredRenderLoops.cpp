@@ -34,6 +34,8 @@
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/ActiveRenderTarget.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureShaderProperties.h"
 
@@ -43,7 +45,7 @@ enum : uint32_t { kDeferredClearColor = 1, kDeferredClearDepth = 2, kDeferredCle
 enum : int32_t { kDeferredFormatARGB32 = 0, kDeferredFormatARGB2101010 = 8 };
 enum : int32_t { kDeferredReadWriteDefault = 0, kDeferredReadWriteLinear = 1 };
 enum : int32_t { kDeferredFilterPoint = 0 };
-constexpr int32_t kGBufferTypes[5] = {10, 11, 12, 13, 16};
+constexpr int32_t kDeferredGBufferTypes[5] = {10, 11, 12, 13, 16};
 constexpr uint32_t kDeferredNotInstancedFlag = 1u << 1;   // batchFlags bit 1: lightmapped and probe-lit nodes never instance
 
 int32_t g_DeferredMaterial = 0;
@@ -61,6 +63,16 @@ void SetDeferredBuiltinVector(GfxDevice& device, const char* name, const Vector4
     int32_t slot = -1;
     if (GetBuiltinVectorParamIndex(name, slot))
         device.GetBuiltinParamValues().SetVector(slot, value);
+}
+
+const dynamic_array<ActiveLight>& LightsOf(const RenderLoopContext& context, const CullResults& cullResults)
+{
+    return context.scene != nullptr ? context.scene->GetActiveLights() : cullResults.activeLights;
+}
+
+const ActiveLightSummary& LightSummaryOf(const RenderLoopContext& context, const CullResults& cullResults)
+{
+    return context.scene != nullptr ? context.scene->GetActiveLightSummary() : cullResults.activeLightSummary;
 }
 
 // What every G-buffer job reads: the sorted entries, their filter bytes and the layer table.
@@ -81,6 +93,10 @@ public:
     DeferredFilterSettings filterSettings;
     LightLayerTable layers;
     bool dynamicBatching = false;
+    // What the object jobs draw: the passes of this light mode, with the stencil reference of each
+    // node (the G-buffer and base passes) or without (the legacy final pass).
+    int32_t lightMode = kLightModeDeferred;
+    bool writesStencil = true;
 };
 
 class GBufferScratch final : public GfxDeviceAsyncCommand::ArgScratch
@@ -100,16 +116,18 @@ public:
     uint32_t end = 0;
 };
 
-bool DeferredPassDisabled(const SharedMaterialData& material)
+bool PassDisabled(const SharedMaterialData& material, int32_t lightMode)
 {
-    const ShaderTagID tag = kLightModeTagValueIDs[kLightModeDeferred];
+    const ShaderTagID tag = kLightModeTagValueIDs[lightMode];
     for (const ShaderTagID& disabled : material.m_DisabledPassTags)
         if (disabled == tag)
             return true;
     return false;
 }
 
-void GBufferJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCommand::Arg* arg)
+// One job of the G-buffer pass (and of the legacy base and final passes): the loop's entries of
+// its range with the passes of the loop's light mode.
+void DeferredObjectJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCommand::Arg* arg)
 {
     auto& scratch = *static_cast<GBufferScratch*>(base);
     const auto& loop = *static_cast<const DeferredRenderLoop*>(arg);
@@ -134,13 +152,13 @@ void GBufferJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
         if ((filter & kDeferredFilterToForward) != 0)
             continue;
         const RenderObjectEntry& entry = loop.entries[loop.order[i]];
-        const int32_t subShaderIndex = DeferredSubShaderOf(entry);
+        const int32_t subShaderIndex = DeferredSubShaderOf(entry, loop.filterSettings.renderPath);
         const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(entry.shader);
         if (subShaderIndex < 0 || runtime == nullptr || subShaderIndex >= runtime->GetSubShaderCount())
             continue;
         const RenderNode& node = queue.GetNode(entry.nodeIndex);
         const SharedMaterialData* material = node.materials[entry.materialIndex].sharedMaterialData;
-        if (material == nullptr || DeferredPassDisabled(*material))
+        if (material == nullptr || PassDisabled(*material, loop.lightMode))
             continue;
         const bool probeLit = RenderNode::UsesLightProbes(node, loop.filterSettings.sceneHasTetrahedra,
                                                           loop.filterSettings.sceneProbeFlags);
@@ -155,21 +173,22 @@ void GBufferJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
         for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
         {
             Lumaform::Pass* pass = subShader.GetPass(p);
-            if (pass == nullptr || pass->m_State.m_LightMode != kLightModeDeferred)
+            if (pass == nullptr || pass->m_State.m_LightMode != loop.lightMode)
                 continue;
             DrawState next;
             next.material = material;
             next.pass = pass;
             next.stateWord = MakeDrawStateWord(subShaderIndex, node);
             next.lightmapIndices = MakeLightmapWord(node);
-            next.stencilRef = reference;
+            next.stencilRef = loop.writesStencil ? reference : 0u;
             if (!haveApplied || CompareDrawStateDeferred(applied, next) || !CanMergeIntoBatch(batch, node, batchFlags))
             {
                 batch.Flush();
                 batch.SetLODFadeKeywordsForSign(node.lodFade > 0.0f ? 1.0f : node.lodFade < 0.0f ? -1.0f : 0.0f);
                 batch.SetNegativeScaleSign((node.transformType & 4u) != 0);
                 batch.ApplyPass(*material, entry.shader, *pass, p, batchFlags, false);
-                device.SetStencilState(scratch.stencil, static_cast<int32_t>(reference) | extraBits);
+                if (loop.writesStencil)
+                    device.SetStencilState(scratch.stencil, static_cast<int32_t>(reference) | extraBits);
                 applied = next;
                 haveApplied = true;
             }
@@ -179,6 +198,32 @@ void GBufferJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     batch.Flush();
     scratch.passContext.m_EnabledKeywords.Disable(kKeywordInstancingOn);
     device.SetUserBackfaceMode(false);
+}
+
+// The object jobs over the loop's order: at least 128 nodes each, at least one job even for no
+// node; each with its own copy of the pass context.
+void RunDeferredObjectJobs(DeferredRenderLoop& loop, DeviceStencilState* stencil, const PassApplyContext& passTemplate)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    const int32_t n = static_cast<int32_t>(loop.order.size());
+    const int32_t limit = GfxDeviceAsyncCommand::GetRenderJobLimit(device);
+    const int32_t perJob = std::max(n / std::max(limit, 1) + 1, static_cast<int32_t>(GfxDeviceAsyncCommand::kMinItemsPerRenderJob));
+    PassApplyContext copy = passTemplate;
+    copy.m_RenderingIsJobified = GfxDeviceAsyncCommand::RunsOnJobQueue(device);
+    dynamic_array<GBufferScratch*> scratches(MemLabel::TempJobAlloc);
+    for (int32_t first = 0; first < n || scratches.empty(); first += perJob)
+    {
+        auto* scratch = VEXRA_NEW(GBufferScratch, MemLabel::TempJobAlloc)(copy, loop.context);
+        scratch->stencil = stencil;
+        scratch->first = static_cast<uint32_t>(first);
+        scratch->end = static_cast<uint32_t>(std::min(first + perJob, n));
+        scratches.push_back(scratch);
+    }
+    GfxDeviceAsyncCommand::Execute(device, static_cast<int32_t>(scratches.size()), &DeferredObjectJob,
+                                   reinterpret_cast<GfxDeviceAsyncCommand::ArgScratch* const*>(scratches.data()), &loop,
+                                   JobFence());
+    for (GBufferScratch* scratch : scratches)
+        scratch->Release();
 }
 
 // The G-buffer slots of one camera render, from the camera stack's built-in textures.
@@ -211,7 +256,7 @@ bool AcquireGBuffer(CameraStackState* stack, RenderTexture* target, bool hdr, in
         const int32_t format = (slot == 2 || slot == 3) && packed ? kDeferredFormatARGB2101010 : kDeferredFormatARGB32;
         const int32_t readWrite = slot >= 2 ? kDeferredReadWriteLinear : kDeferredReadWriteDefault;
         RenderTexture* texture =
-            GetTemporaryBuiltinRenderTexture(*stack, kGBufferTypes[slot], width, height, 0, format, 0, readWrite, 0);
+            GetTemporaryBuiltinRenderTexture(*stack, kDeferredGBufferTypes[slot], width, height, 0, format, 0, readWrite, 0);
         if (texture == nullptr)
             return false;
         texture->SetName("Deferred GBuffer");
@@ -272,26 +317,8 @@ void RenderGBuffer(DeferredRenderLoop& loop, Camera& camera, RenderTexture* targ
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
     ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer, GetDefaultPassContext(), *loop.context.renderNodes);
 
-    // 12.-13. The jobs: at least 128 nodes each, at least one job even for no node.
-    const int32_t n = static_cast<int32_t>(loop.order.size());
-    const int32_t limit = GfxDeviceAsyncCommand::GetRenderJobLimit(device);
-    const int32_t perJob = std::max(n / std::max(limit, 1) + 1, static_cast<int32_t>(GfxDeviceAsyncCommand::kMinItemsPerRenderJob));
-    PassApplyContext copy = passTemplate;
-    copy.m_RenderingIsJobified = GfxDeviceAsyncCommand::RunsOnJobQueue(device);
-    dynamic_array<GBufferScratch*> scratches(MemLabel::TempJobAlloc);
-    for (int32_t first = 0; first < n || scratches.empty(); first += perJob)
-    {
-        auto* scratch = VEXRA_NEW(GBufferScratch, MemLabel::TempJobAlloc)(copy, loop.context);
-        scratch->stencil = stencil;
-        scratch->first = static_cast<uint32_t>(first);
-        scratch->end = static_cast<uint32_t>(std::min(first + perJob, n));
-        scratches.push_back(scratch);
-    }
-    GfxDeviceAsyncCommand::Execute(device, static_cast<int32_t>(scratches.size()), &GBufferJob,
-                                   reinterpret_cast<GfxDeviceAsyncCommand::ArgScratch* const*>(scratches.data()), &loop,
-                                   JobFence());
-    for (GBufferScratch* scratch : scratches)
-        scratch->Release();
+    // 12.-13. The jobs.
+    RunDeferredObjectJobs(loop, stencil, passTemplate);
 
     ExecuteCameraEvent(camera, kCameraEventAfterGBuffer, GetDefaultPassContext(), *loop.context.renderNodes);
 }
@@ -342,9 +369,9 @@ void RenderDeferredFinalPass(DeferredRenderLoop& loop, Camera& camera, Material&
 
 // ---- Lights -----------------------------------------------------------------------------------
 
-enum : int32_t { kLightSpot = 0, kLightDirectional = 1, kLightPoint = 2 };
-enum : uint8_t { kCullOff = 0, kCullFront = 1, kCullBack = 2 };
-enum : uint8_t { kDepthLessEqual = 4, kDepthGreater = 5 };
+enum : int32_t { kDeferredLightSpot = 0, kDeferredLightDirectional = 1, kDeferredLightPoint = 2 };
+enum : uint8_t { kDeferredCullOff = 0, kDeferredCullFront = 1, kDeferredCullBack = 2 };
+enum : uint8_t { kDeferredDepthLessEqual = 4, kDeferredDepthGreater = 5 };
 
 int32_t g_StencilWriteMaterial = 0;
 
@@ -394,11 +421,13 @@ struct DeferredLightContext
     RenderTexture* target;
     RenderTexture* lightingBuffer;
     bool hdr;
+    int32_t lightPass;   // the material's pass that lights: 0; the legacy material's HDR pass is 1
+    bool setsBlend;      // "_SrcBlend" / "_DstBlend" on the material by the camera's HDR flag
 };
 
 bool IsVolumeLight(const ActiveLight& light)
 {
-    return light.lightType == kLightPoint || light.lightType == kLightSpot;
+    return light.lightType == kDeferredLightPoint || light.lightType == kDeferredLightSpot;
 }
 
 // The light's volume or quad; a volume whose mesh is missing draws nothing.
@@ -411,7 +440,7 @@ void DrawLightGeometry(const DeferredLightContext& c, const ActiveLight& light, 
         return;
     }
     const float range = data.range;
-    if (light.lightType == kLightSpot)
+    if (light.lightType == kDeferredLightSpot)
     {
         if (c.meshes.pyramid == nullptr)
             return;
@@ -439,9 +468,9 @@ void SetLightKeywords(ShaderKeywordSet& keywords, const ActiveLight& light)
         keywords.Disable(k);
     switch (light.lightType)
     {
-        case kLightSpot: keywords.Enable(kKeywordSpot); break;
-        case kLightDirectional: keywords.Enable(light.hasCookie ? kKeywordDirectionalCookie : kKeywordDirectional); break;
-        case kLightPoint: keywords.Enable(light.hasCookie ? kKeywordPointCookie : kKeywordPoint); break;
+        case kDeferredLightSpot: keywords.Enable(kKeywordSpot); break;
+        case kDeferredLightDirectional: keywords.Enable(light.hasCookie ? kKeywordDirectionalCookie : kKeywordDirectional); break;
+        case kDeferredLightPoint: keywords.Enable(light.hasCookie ? kKeywordPointCookie : kKeywordPoint); break;
         default: break;
     }
 }
@@ -458,7 +487,7 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
     static FastPropertyName posName, dirName, colorName, asQuadName, srcName, dstName;
     SetLightKeywords(passContext.m_EnabledKeywords, light);
 
-    const bool asQuad = (light.reachesNear && light.reachesFar) || light.lightType == kLightDirectional;
+    const bool asQuad = (light.reachesNear && light.reachesFar) || light.lightType == kDeferredLightDirectional;
     const Vector3f position = data.GetWorldPosition();
     const Vector3f direction = data.GetForward();
     const float range = light.range > 0.0f ? light.range : data.range;
@@ -491,9 +520,13 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
     if (const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(c.material.GetShader());
         runtime != nullptr && runtime->GetSubShaderCount() > 0)
         sub = &runtime->GetActiveSubShader();
-    if (sub == nullptr || sub->GetPassCount() == 0)
+    if (sub == nullptr || sub->GetPassCount() <= c.lightPass)
+    {
+        c.device.SetViewMatrix(savedView);
+        c.device.SetProjectionMatrix(savedProjection);
         return;
-    Lumaform::Pass& lightPass = *sub->GetPass(0);
+    }
+    Lumaform::Pass& lightPass = *sub->GetPass(c.lightPass);
     if (plan.marks)
     {
         Material* stencilWrite = Graphics::GetBuiltinBlitMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite", nullptr);
@@ -509,8 +542,8 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
             blend.renderTarget[0].writeMask = 0;
             blend.flags = 2;
             c.device.SetBlendState(c.device.CreateBlendState(blend));
-            c.device.SetRasterState(c.device.CreateRasterState(GfxRasterState{kCullOff, 0, 0.0f}));
-            c.device.SetDepthState(c.device.CreateDepthState(GfxDepthState{0, kDepthLessEqual}));
+            c.device.SetRasterState(c.device.CreateRasterState(GfxRasterState{kDeferredCullOff, 0, 0.0f}));
+            c.device.SetDepthState(c.device.CreateDepthState(GfxDepthState{0, kDeferredDepthLessEqual}));
             c.device.SetStencilState(c.device.CreateStencilState(plan.marking), static_cast<int32_t>(plan.markingReference));
             DrawLightGeometry(c, light, false);
             GfxBlendState restore{};
@@ -528,13 +561,16 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
                                  first ? Vector4f(c.fade.x, c.fade.y, 0, 0) : c.fade);
         SetDeferredBuiltinVector(c.device, "_LightShadowData",
                                  first ? Vector4f(1.0f, c.fade.y, c.fade.z, c.fade.w) : Vector4f(1.0f, c.fade.y, 0, 0));
-        c.material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), c.hdr ? 1.0f : 2.0f);
-        c.material.SetFloat(DeferredPropertyID(dstName, "_DstBlend"), c.hdr ? 1.0f : 0.0f);
-        if (c.material.SetPassWithShader(lightPass, passContext, c.material.GetShader(), 0) == -1)
+        if (c.setsBlend)
+        {
+            c.material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), c.hdr ? 1.0f : 2.0f);
+            c.material.SetFloat(DeferredPropertyID(dstName, "_DstBlend"), c.hdr ? 1.0f : 0.0f);
+        }
+        if (c.material.SetPassWithShader(lightPass, passContext, c.material.GetShader(), c.lightPass) == -1)
             continue;
         c.device.SetStencilState(drawing, static_cast<int32_t>(plan.references[i]));
-        c.device.SetRasterState(c.device.CreateRasterState(GfxRasterState{insideVolume ? kCullFront : kCullBack, 0, 0.0f}));
-        c.device.SetDepthState(c.device.CreateDepthState(GfxDepthState{0, insideVolume ? kDepthGreater : kDepthLessEqual}));
+        c.device.SetRasterState(c.device.CreateRasterState(GfxRasterState{insideVolume ? kDeferredCullFront : kDeferredCullBack, 0, 0.0f}));
+        c.device.SetDepthState(c.device.CreateDepthState(GfxDepthState{0, insideVolume ? kDeferredDepthGreater : kDeferredDepthLessEqual}));
         DrawLightGeometry(c, light, asQuad);
     }
     c.device.SetForceCullMode(-1);
@@ -544,15 +580,28 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
 
 // Every visible light (the main light last) into the lighting buffer with pass 0 of the deferred
 // material, between camera events 6 and 7.
+bool IsDrawableLight(const ActiveLight& light)
+{
+    return light.light != nullptr && !light.offScreen;
+}
+
+bool HasDrawableLight(const dynamic_array<ActiveLight>& lights)
+{
+    for (const ActiveLight& light : lights)
+        if (IsDrawableLight(light))
+            return true;
+    return false;
+}
+
 void RenderDeferredLights(const DeferredLightContext& c, const dynamic_array<ActiveLight>& lights,
-                          const ActiveLightSummary& summary, const GBuffer& gbuffer, RenderNodeQueue& queue)
+                          const ActiveLightSummary& summary, RenderTexture* normals, RenderNodeQueue& queue)
 {
     PassApplyContext& passContext = GetDefaultPassContext();
     static FastPropertyName normalsName, lastNormalsName;
-    if (ShaderPropertySheet* globals = GetGlobalShaderProperties(); globals != nullptr && gbuffer.slots[2] != nullptr)
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties(); globals != nullptr && normals != nullptr)
     {
-        SetTextureProperty(*globals, DeferredPropertyID(normalsName, "_CameraNormalsTexture"), gbuffer.slots[2]);
-        SetTextureProperty(*globals, DeferredPropertyID(lastNormalsName, "_LastCameraNormalsTexture"), gbuffer.slots[2]);
+        SetTextureProperty(*globals, DeferredPropertyID(normalsName, "_CameraNormalsTexture"), normals);
+        SetTextureProperty(*globals, DeferredPropertyID(lastNormalsName, "_LastCameraNormalsTexture"), normals);
     }
     const bool wireframe = c.device.GetWireframe();
     c.device.SetWireframe(false);
@@ -565,11 +614,10 @@ void RenderDeferredLights(const DeferredLightContext& c, const dynamic_array<Act
     ExecuteCameraEvent(c.camera, kCameraEventBeforeLighting, passContext, queue);
 
     const size_t mainIndex = summary.hasMainLight && !lights.empty() ? 0 : lights.size();
-    auto drawable = [](const ActiveLight& light) { return light.light != nullptr && !light.offScreen; };
     for (size_t i = 0; i < lights.size(); ++i)
-        if (i != mainIndex && drawable(lights[i]))
+        if (i != mainIndex && IsDrawableLight(lights[i]))
             RenderDeferredLight(c, lights[i], passContext);
-    if (mainIndex < lights.size() && drawable(lights[mainIndex]))
+    if (mainIndex < lights.size() && IsDrawableLight(lights[mainIndex]))
         RenderDeferredLight(c, lights[mainIndex], passContext);
 
     for (int32_t k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
@@ -582,6 +630,100 @@ void RenderDeferredLights(const DeferredLightContext& c, const dynamic_array<Act
     c.device.SetWireframe(wireframe);
 }
 
+// ---- Legacy deferred lighting ------------------------------------------------------------------
+
+int32_t g_LegacyDeferredMaterial = 0;
+enum : int32_t { kDeferredNormalsSpecType = 7, kDeferredLightBufferType = 8, kDeferredLightBufferHDRFormat = 2 };
+
+// The base pass: every object's "PREPASSBASE" passes into "Deferred NormalsSpec" over the camera
+// target's depth, stencil-marked as the G-buffer is; null (the stack has warned) when the texture
+// cannot be made.
+RenderTexture* RenderLegacyDeferredBasePass(DeferredRenderLoop& loop, Camera& camera, RenderTexture* target,
+                                            const PassApplyContext& passTemplate)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    if (stack == nullptr)
+        return nullptr;
+    GfxDevice& device = CurrentGraphicsDevice();
+    RenderTexture* normals = GetTemporaryBuiltinRenderTexture(
+        *stack, kDeferredNormalsSpecType, target != nullptr ? target->GetWidth() : -1,
+        target != nullptr ? target->GetHeight() : -1, 0, kDeferredFormatARGB32, 0, kDeferredReadWriteDefault, 0);
+    if (normals == nullptr)
+        return nullptr;
+    normals->SetName("Deferred NormalsSpec");
+    normals->SetFilterMode(kDeferredFilterPoint);
+    if (!normals->IsCreated() && !normals->Create())
+        return nullptr;
+    const RenderSurfaceHandle color = normals->GetColorSurface();
+    RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), &normals, 0, -1, 0, 0);
+    const bool keep = camera.GetClearFlags() == Camera::kDontClear;
+    device.Clear(keep ? kDeferredClearColor : kDeferredClearColor | kDeferredClearDepth | kDeferredClearStencil,
+                 ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer, GetDefaultPassContext(), *loop.context.renderNodes);
+    loop.lightMode = kLightModePrePassBase;
+    loop.writesStencil = true;
+    RunDeferredObjectJobs(loop, device.CreateStencilState(GBufferStencilState()), passTemplate);
+    ExecuteCameraEvent(camera, kCameraEventAfterGBuffer, GetDefaultPassContext(), *loop.context.renderNodes);
+    return normals;
+}
+
+// The light buffer the lights add into, cleared to white (black for an HDR camera); without a
+// drawable light the 16 x 16 "Fake Light Buffer" the final pass reads instead.
+RenderTexture* MakeLegacyLightBuffer(RenderTexture* target, bool hdr, bool anyLight)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    if (stack == nullptr)
+        return nullptr;
+    const int32_t width = anyLight ? (target != nullptr ? target->GetWidth() : -1) : 16;
+    const int32_t height = anyLight ? (target != nullptr ? target->GetHeight() : -1) : 16;
+    RenderTexture* buffer = GetTemporaryBuiltinRenderTexture(*stack, kDeferredLightBufferType, width, height, 0,
+                                                             hdr ? kDeferredLightBufferHDRFormat : kDeferredFormatARGB32, 0,
+                                                             kDeferredReadWriteDefault, 0);
+    if (buffer == nullptr)
+        return nullptr;
+    buffer->SetName(anyLight ? "Light Buffer" : "Fake Light Buffer");
+    buffer->SetFilterMode(kDeferredFilterPoint);
+    if (!buffer->IsCreated() && !buffer->Create())
+        return nullptr;
+    if (anyLight)
+    {
+        const RenderSurfaceHandle color = buffer->GetColorSurface();
+        RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), &buffer, 0, -1, 0, 0);
+    }
+    else
+        RenderTexture::SetActive(buffer, 0, -1, 0, 0);
+    const float c = hdr ? 0.0f : 1.0f;
+    CurrentGraphicsDevice().Clear(kDeferredClearColor, ColorRGBAf(c, c, c, c), 1.0f, 0);
+    return buffer;
+}
+
+// Every object again with its "PREPASSFINAL" passes over the light buffer ("_LightBuffer"; without
+// one the built-in black texture for an HDR camera, white otherwise), keeping depth and stencil.
+void RenderLegacyDeferredFinalPass(DeferredRenderLoop& loop, Camera& camera, RenderTexture* target,
+                                   RenderTexture* lightBuffer, bool hdr, const PassApplyContext& passTemplate)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    device.SetUserBackfaceMode(false);
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    camera.Clear(true);
+    static FastPropertyName lightBufferName;
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+    {
+        const Texture* texture = lightBuffer;
+        if (texture == nullptr)
+            texture = FindBuiltinTexture(hdr ? "VexraBlack" : "VexraWhite");
+        if (texture != nullptr)
+            SetTextureProperty(*globals, DeferredPropertyID(lightBufferName, "_LightBuffer"), texture);
+    }
+    ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass, GetDefaultPassContext(), *loop.context.renderNodes);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    loop.lightMode = kLightModePrePassFinal;
+    loop.writesStencil = false;
+    RunDeferredObjectJobs(loop, nullptr, passTemplate);
+    ExecuteCameraEvent(camera, kCameraEventAfterFinalPass, GetDefaultPassContext(), *loop.context.renderNodes);
+}
+
 // Hands the whole list back for the forward objects, over a cleared camera target.
 void FallBackToForwardPath(Camera& camera, RenderTexture* target, RenderObjectList& opaque, DeferredPathOutput& out)
 {
@@ -590,13 +732,87 @@ void FallBackToForwardPath(Camera& camera, RenderTexture* target, RenderObjectLi
     out.forwardList.assign(opaque.begin(), opaque.end());
 }
 
-void HandBackEveryEntry(RenderObjectList& opaque, DeferredPathOutput& out)
+// The loop record of one path: the entries in draw order (the deferred order over positions, or
+// the legacy order of the list itself), the light-layer table and the filter over them.
+DeferredRenderLoop* MakeDeferredLoop(RenderLoopContext& context, RenderObjectList& opaque, CullResults& cullResults,
+                                     int32_t renderPath)
 {
-    out.forwardList.assign(opaque.begin(), opaque.end());
+    Camera& camera = *context.camera;
+    auto* loop = VEXRA_NEW(DeferredRenderLoop, MemLabel::TempJobAlloc)(context);
+    loop->dynamicBatching = IsBuildDynamicBatchingEnabled() && !GetDefaultPassContext().m_RenderingIsJobified;
+    RenderNodeQueue& queue = *context.renderNodes;
+    if (renderPath == Lumaform::kRenderPathPrepass)
+        SortLegacyDeferredEntries(queue.GetNodes(), true, opaque.data(), opaque.size());
+    loop->entries.assign(opaque.begin(), opaque.end());
+    loop->order.resize_uninitialized(loop->entries.size());
+    for (uint32_t i = 0; i < loop->order.size(); ++i)
+        loop->order[i] = i;
+    const DeferredSortInput input{loop->entries.data(), queue.GetNodes(), true};
+    if (renderPath != Lumaform::kRenderPathPrepass)
+        SortDeferredOrder(input, loop->order.data(), loop->order.size());
+
+    const dynamic_array<ActiveLight>& lights = LightsOf(context, cullResults);
+    const ActiveLightSummary& summary = LightSummaryOf(context, cullResults);
+    loop->layers = BuildLightLayerTable(lights.data(), lights.size());
+    DeferredFilterSettings& filter = loop->filterSettings;
+    const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
+    filter.viewRow2 = Vector3f(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2));
+    filter.shadowDistance = cullResults.shadowCullData.range.shadowDistance;
+    filter.renderPath = renderPath;
+    // Only deferred shading moves lightmapped nodes under a mixed main light forward.
+    filter.mainLightMixed = renderPath != Lumaform::kRenderPathPrepass && summary.hasMainLight && !lights.empty() &&
+                            lights[0].bakeType == 1;
+    filter.shadowMaskMode = 0;
+    RunDeferredNodeFilter(input, loop->order.data(), loop->order.size(), filter, loop->filter);
+    return loop;
+}
+
+// "vexra_ShadowFadeCenterAndType" and "vexra_Ambient" (gamma to linear in a linear project); the
+// fade vector for strength 1.
+Vector4f SetFadeAndAmbient(GfxDevice& device, Camera& camera, CullResults& cullResults)
+{
+    Vector4f fadeCentre;
+    float shadowDistance = 0.0f, fadeEnd = 0.0f;
+    GetShadowFadeCenterAndType(cullResults.shadowCullData.range, fadeCentre, shadowDistance, fadeEnd);
+    SetDeferredBuiltinVector(device, "vexra_ShadowFadeCenterAndType", fadeCentre);
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        ColorRGBAf ambient = settings->GetAmbientSkyColor();
+        if (GetActiveColorSpace() == kLinearColorSpace)
+            ambient = GammaToLinearSpace(ambient);
+        SetDeferredBuiltinVector(device, "vexra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+    return CalculateShadowFadeParams(1.0f, camera.GetFar(), shadowDistance, fadeEnd);
+}
+
+// Clears the outputs; false when there is nothing to draw with (no camera, queue or device).
+bool BeginDeferredPath(const RenderLoopContext& context, DeferredPathOutput& out)
+{
     out.depthTexture = nullptr;
     out.depthNormalsTexture = nullptr;
     out.depthTexturesWanted = false;
+    VEXRA_ASSERT(context.camera != nullptr && context.renderNodes != nullptr);
+    return context.camera != nullptr && context.renderNodes != nullptr && IsGfxDevice();
 }
+
+// An HDR camera: it allows HDR and draws into a floating-point target.
+bool IsHDRCamera(Camera& camera, const RenderTexture* target)
+{
+    return camera.GetAllowHDR() && target != nullptr && IsHDRRenderTextureFormat(target->GetColorFormat());
+}
+
+// The end of both paths: the camera target again, the device state back, the forward list.
+void FinishDeferredPath(DeferredRenderLoop* loop, Camera& camera, RenderTexture* target, DeferredPathOutput& out)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    device.SetUserBackfaceMode(false);
+    SetDeferredBuiltinVector(device, "vexra_WorldTransformParams", Vector4f(0, 0, 0, 1));
+    out.forwardList.assign(loop->filter.forwardList.begin(), loop->filter.forwardList.end());
+    loop->Release();
+}
+
 }  // namespace
 
 void SetDeferredLightMeshLookup(DeferredLightMeshLookup lookup)
@@ -608,16 +824,13 @@ void ForgetDeferredMaterials()
 {
     g_DeferredMaterial = 0;
     g_StencilWriteMaterial = 0;
+    g_LegacyDeferredMaterial = 0;
 }
 
 void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque, CullResults& cullResults,
                            DeferredPathOutput& out)
 {
-    out.depthTexture = nullptr;
-    out.depthNormalsTexture = nullptr;
-    out.depthTexturesWanted = false;
-    VEXRA_ASSERT(context.camera != nullptr && context.renderNodes != nullptr);
-    if (context.camera == nullptr || context.renderNodes == nullptr || !IsGfxDevice())
+    if (!BeginDeferredPath(context, out))
         return;
     Camera& camera = *context.camera;
     Material* material = GetBuiltinShaderMaterial(kBuiltinShaderDeferred, g_DeferredMaterial, 2);
@@ -627,59 +840,25 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     const ShaderKeywordSet savedKeywords = global.m_EnabledKeywords;
     GfxDevice& device = CurrentGraphicsDevice();
     RenderTexture* target = camera.GetCurrentTargetTexture();
+    RenderNodeQueue& queue = *context.renderNodes;
 
     // 3.-7. The loop record: entries, their order, the layer table and the filter.
-    auto* loop = VEXRA_NEW(DeferredRenderLoop, MemLabel::TempJobAlloc)(context);
-    loop->dynamicBatching = IsBuildDynamicBatchingEnabled() && !global.m_RenderingIsJobified;
-    loop->entries.assign(opaque.begin(), opaque.end());
-    loop->order.resize_uninitialized(loop->entries.size());
-    for (uint32_t i = 0; i < loop->order.size(); ++i)
-        loop->order[i] = i;
-    RenderNodeQueue& queue = *context.renderNodes;
-    const DeferredSortInput input{loop->entries.data(), queue.GetNodes(), true};
-    SortDeferredOrder(input, loop->order.data(), loop->order.size());
-
-    const dynamic_array<ActiveLight>& lights = context.scene != nullptr ? context.scene->GetActiveLights()
-                                                                         : cullResults.activeLights;
-    const ActiveLightSummary& summary = context.scene != nullptr ? context.scene->GetActiveLightSummary()
-                                                                 : cullResults.activeLightSummary;
-    loop->layers = BuildLightLayerTable(lights.data(), lights.size());
-    DeferredFilterSettings& filter = loop->filterSettings;
-    const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
-    filter.viewRow2 = Vector3f(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2));
-    filter.shadowDistance = cullResults.shadowCullData.range.shadowDistance;
-    filter.mainLightMixed = summary.hasMainLight && !lights.empty() && lights[0].bakeType == 1;
-    filter.shadowMaskMode = 0;
-    RunDeferredNodeFilter(input, loop->order.data(), loop->order.size(), filter, loop->filter);
+    DeferredRenderLoop* loop = MakeDeferredLoop(context, opaque, cullResults, Lumaform::kRenderPathDeferred);
 
     // The G-buffer, or the forward path for this frame when a slot cannot be made.
     GBuffer gbuffer;
-    const bool hdr = camera.GetAllowHDR() && target != nullptr && IsHDRRenderTextureFormat(target->GetColorFormat());
-    if (!AcquireGBuffer(GetCurrentCameraStackState(), target, hdr, filter.shadowMaskMode, gbuffer))
+    const bool hdr = IsHDRCamera(camera, target);
+    if (!AcquireGBuffer(GetCurrentCameraStackState(), target, hdr, loop->filterSettings.shadowMaskMode, gbuffer))
     {
         FallBackToForwardPath(camera, target, opaque, out);
         loop->Release();
         return;
     }
 
-    // 8.-9. Shadow fade and ambient.
-    Vector4f fadeCentre;
-    float shadowDistance = 0.0f, fadeEnd = 0.0f;
-    GetShadowFadeCenterAndType(cullResults.shadowCullData.range, fadeCentre, shadowDistance, fadeEnd);
-    SetDeferredBuiltinVector(device, "vexra_ShadowFadeCenterAndType", fadeCentre);
-    const Vector4f fade = CalculateShadowFadeParams(1.0f, camera.GetFar(), shadowDistance, fadeEnd);
-    if (const RenderSettings* settings = GetRenderSettings())
-    {
-        ColorRGBAf ambient = settings->GetAmbientSkyColor();
-        if (GetActiveColorSpace() == kLinearColorSpace)
-            ambient = GammaToLinearSpace(ambient);
-        SetDeferredBuiltinVector(device, "vexra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    }
-
-    // 12. The G-buffer.
+    // 8.-9. Shadow fade and ambient; 12. the G-buffer.
+    const Vector4f fade = SetFadeAndAmbient(device, camera, cullResults);
     SetDeferredBuiltinVector(device, "vexra_LightmapFade", Vector4f(fade.x, fade.y, 1, 1));
-    PassApplyContext passTemplate = global;
-    RenderGBuffer(*loop, camera, target, gbuffer, passTemplate);
+    RenderGBuffer(*loop, camera, target, gbuffer, global);
     GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
     out.depthTexture = gbuffer.slots[0];
 
@@ -690,8 +869,9 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     SetDeferredBuiltinVector(device, "vexra_LightmapFade", fade);
     const LightMeshes meshes = GetDeferredLightMeshes();
     const DeferredLightContext lightContext{camera, *material, device, meshes, loop->layers, fade,
-                                            target, gbuffer.slots[3], gbuffer.hdr};
-    RenderDeferredLights(lightContext, lights, summary, gbuffer, queue);
+                                            target, gbuffer.slots[3], gbuffer.hdr, 0, true};
+    RenderDeferredLights(lightContext, LightsOf(context, cullResults), LightSummaryOf(context, cullResults),
+                         gbuffer.slots[2], queue);
 
     // 20. Composing: an HDR camera's slot 3 is its target already.
     if (gbuffer.hdr)
@@ -702,17 +882,56 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     else
         RenderDeferredFinalPass(*loop, camera, *material, target, gbuffer.slots[3]);
 
-    // 22.-23. The camera target again, the state back, the forward list handed over.
-    RenderTexture::SetActive(target, 0, -1, 0, 0);
-    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
-    device.SetUserBackfaceMode(false);
-    SetDeferredBuiltinVector(device, "vexra_WorldTransformParams", Vector4f(0, 0, 0, 1));
-    out.forwardList.assign(loop->filter.forwardList.begin(), loop->filter.forwardList.end());
-    loop->Release();
+    // 22.-23.
+    FinishDeferredPath(loop, camera, target, out);
     global.m_EnabledKeywords = savedKeywords;
 }
 
-void RenderLegacyDeferred(RenderLoopContext&, RenderObjectList& opaque, CullResults&, DeferredPathOutput& out)
+void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, CullResults& cullResults,
+                          DeferredPathOutput& out)
 {
-    HandBackEveryEntry(opaque, out);
+    if (!BeginDeferredPath(context, out))
+        return;
+    Camera& camera = *context.camera;
+    PassApplyContext& global = GetDefaultPassContext();
+    const ShaderKeywordSet savedKeywords = global.m_EnabledKeywords;
+    GfxDevice& device = CurrentGraphicsDevice();
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    RenderNodeQueue& queue = *context.renderNodes;
+    const bool hdr = IsHDRCamera(camera, target);
+
+    // 1.-8. The sorted list, the filter, fade and ambient, then the base pass; a camera whose
+    // normals texture cannot be made renders forward for the frame.
+    DeferredRenderLoop* loop = MakeDeferredLoop(context, opaque, cullResults, Lumaform::kRenderPathPrepass);
+    const Vector4f fade = SetFadeAndAmbient(device, camera, cullResults);
+    SetDeferredBuiltinVector(device, "vexra_LightmapFade", fade);
+    RenderTexture* normals = RenderLegacyDeferredBasePass(*loop, camera, target, global);
+    if (normals == nullptr)
+    {
+        FallBackToForwardPath(camera, target, opaque, out);
+        loop->Release();
+        return;
+    }
+    GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
+
+    // 11. The lighting step into the light buffer.
+    RenderTexture* lightBuffer = nullptr;
+    if (Material* lighting = GetBuiltinShaderMaterial(kBuiltinShaderLegacyDeferred, g_LegacyDeferredMaterial, 2))
+    {
+        const LightMeshes meshes = GetDeferredLightMeshes();
+        const dynamic_array<ActiveLight>& lights = LightsOf(context, cullResults);
+        lightBuffer = MakeLegacyLightBuffer(target, hdr, HasDrawableLight(lights));
+        if (lightBuffer != nullptr)
+        {
+            const DeferredLightContext lightContext{camera, *lighting, device, meshes, loop->layers, fade,
+                                                    target, lightBuffer, hdr, hdr ? 1 : 0, false};
+            RenderDeferredLights(lightContext, lights, LightSummaryOf(context, cullResults), normals, queue);
+        }
+    }
+    SetDeferredBuiltinVector(device, "vexra_LightmapFade", Vector4f(fade.x, fade.y, 1, 1));
+
+    // 13. The final pass: every object again with its own material over the light buffer.
+    RenderLegacyDeferredFinalPass(*loop, camera, target, lightBuffer, hdr, global);
+    FinishDeferredPath(loop, camera, target, out);
+    global.m_EnabledKeywords = savedKeywords;
 }

@@ -48,14 +48,14 @@ protected:
     std::vector<RenderNode> m_Nodes;
     std::vector<RenderObjectEntry> m_Entries;
 };
-using Order = std::vector<uint32_t>;
+using EntryOrder = std::vector<uint32_t>;
 }  // namespace
 
 TEST_F(DeferredOrderTest, SortingValueIsComparedUnsignedThenTheQueue)
 {
     const uint32_t last = Add(-1.0f, 0, -1), later = Add(-1.0f, 0, 5, 1000), first = Add(-1.0f, 0, 5, 900);
-    EXPECT_EQ(Deferred(false), (Order{first, later, last}));
-    EXPECT_EQ(Motion(), (Order{first, later, last}));
+    EXPECT_EQ(Deferred(false), (EntryOrder{first, later, last}));
+    EXPECT_EQ(Motion(), (EntryOrder{first, later, last}));
 }
 
 TEST_F(DeferredOrderTest, StaticBatchesComeFirstOrderedByKeyMeshAndFirstSubMesh)
@@ -66,7 +66,7 @@ TEST_F(DeferredOrderTest, StaticBatchesComeFirstOrderedByKeyMeshAndFirstSubMesh)
     NodeOf(a).typeWord = NodeOf(b).typeWord = 4;
     NodeOf(a).staticBatchFirstSubMesh = 1;
     NodeOf(b).staticBatchFirstSubMesh = 6;
-    EXPECT_EQ(Deferred(true), (Order{c, a, b, loose}));
+    EXPECT_EQ(Deferred(true), (EntryOrder{c, a, b, loose}));
     // Equal batched entries are not less either way.
     const DeferredSortInput input{m_Entries.data(), m_Nodes.data(), false};
     EXPECT_FALSE(DeferredEntryLess(input, m_Entries[a], m_Entries[a]));
@@ -78,20 +78,20 @@ TEST_F(DeferredOrderTest, WithoutTheBucketTheStaticBatchWordDecidesBeforeDistanc
     const uint32_t nearOne = Add(-1.0f), farOne = Add(-1.0e6f);
     m_Entries[nearOne].staticBatchWord = 1;
     m_Entries[farOne].staticBatchWord = 9;
-    EXPECT_EQ(Deferred(false), (Order{farOne, nearOne}));
+    EXPECT_EQ(Deferred(false), (EntryOrder{farOne, nearOne}));
     // With the bucket first the near one leads (the far distance's pattern has the larger bucket).
     EXPECT_LT(DistanceBucket(-1.0f), DistanceBucket(-1.0e6f));
-    EXPECT_EQ(Deferred(true), (Order{nearOne, farOne}));
+    EXPECT_EQ(Deferred(true), (EntryOrder{nearOne, farOne}));
     // Same word: the nearer first.
     m_Entries[farOne].staticBatchWord = 1;
-    EXPECT_EQ(Deferred(false), (Order{nearOne, farOne}));
+    EXPECT_EQ(Deferred(false), (EntryOrder{nearOne, farOne}));
 }
 
 TEST_F(DeferredOrderTest, LightmapsThenBatchingKeyGroupUnbatchedEntries)
 {
     const uint32_t a = Add(-5.0f, 2), b = Add(-4.0f, 1), c = Add(-3.0f, 1);
     NodeOf(c).lightmapIndex = 3;   // lightmapped sorts before 0xFFFF
-    EXPECT_EQ(Deferred(false), (Order{c, b, a}));
+    EXPECT_EQ(Deferred(false), (EntryOrder{c, b, a}));
 }
 
 TEST_F(DeferredOrderTest, LegacyOrderBreaksDistanceTiesByTheLargerCanvasWordAndMotionByIndex)
@@ -105,9 +105,9 @@ TEST_F(DeferredOrderTest, LegacyOrderBreaksDistanceTiesByTheLargerCanvasWordAndM
     const DeferredSortInput input{m_Entries.data(), m_Nodes.data(), false};
     EXPECT_FALSE(DeferredEntryLess(input, m_Entries[a], m_Entries[b]));
     EXPECT_FALSE(DeferredEntryLess(input, m_Entries[b], m_Entries[a]));
-    EXPECT_EQ(Motion(), (Order{b, a}));
+    EXPECT_EQ(Motion(), (EntryOrder{b, a}));
     NodeOf(a).canvasOrder = 5;
-    EXPECT_EQ(Motion(), (Order{a, b}));
+    EXPECT_EQ(Motion(), (EntryOrder{a, b}));
 }
 
 TEST(LightLayerTable, MasksBitsAndCounts)

@@ -1473,10 +1473,11 @@ TEST_F(RenderLoopTest, AHaloWithoutAHaloTextureDrawsNothing)
 
 namespace
 {
-// The recording stages with the real deferred shading path.
+// The recording stages with the real deferred paths.
 const RenderLoopStages kDeferredShadingStages = [] {
     RenderLoopStages stages = kRecordingStages;
     stages.deferredShading = &RenderDeferredShading;
+    stages.legacyDeferred = &RenderLegacyDeferred;
     return stages;
 }();
 
@@ -1497,6 +1498,7 @@ protected:
         m_ForwardOnly = m_Shaders->Load("ForwardLit");
         m_Deferred = m_Shaders->Load("DeferredShading");
         m_OnePass = m_Shaders->Load("ForwardTransparent");
+        m_LegacyLit = m_Shaders->Load("LegacyDeferredLit");
         ForgetDeferredMaterials();
     }
     void TearDown() override
@@ -1545,14 +1547,14 @@ protected:
         return camera;
     }
     // One render of the camera inside its own stack, device events logged.
-    void RenderInStack(Camera& camera)
+    void RenderInStack(Camera& camera, int32_t path = kRenderingPathDeferredShading)
     {
         CameraStackState stack;
         stack.BeginSingleCamera(camera);
         g_Stages.clear();
         m_Device->m_Events.clear();
         m_Device->m_Log = true;
-        CameraRenderLoop& loop = Render(camera, kRenderingPathDeferredShading, &kDeferredShadingStages);
+        CameraRenderLoop& loop = Render(camera, path, &kDeferredShadingStages);
         m_Device->m_Log = false;
         ReleaseRenderLoopContext(loop);
         stack.EndSingleCamera();
@@ -1573,6 +1575,7 @@ protected:
     Shader* m_ForwardOnly = nullptr;
     Shader* m_Deferred = nullptr;
     Shader* m_OnePass = nullptr;
+    Shader* m_LegacyLit = nullptr;
     RenderTexture* m_Target = nullptr;
 };
 }  // namespace
@@ -1828,4 +1831,43 @@ TEST_F(DeferredShadingTest, GBufferJobsOnFourWorkersDrawAsOneJob)
     DestroyJobQueue();
     CreateJobQueue(2);
     Object::Delete(triangle);
+}
+
+// The legacy path: the base pass marks stencil as the G-buffer does, objects without a legacy
+// sub-shader go forward, the lights add into a light buffer cleared to white (black for HDR) with
+// the lighting material's pass 0 (1 for HDR), and the final pass runs between its camera events.
+// Without a lighting material the final pass reads the built-in white texture instead.
+TEST_F(DeferredShadingTest, LegacyDeferredMarksItsBasePassLightsALightBufferAndHandsBackTheRest)
+{
+    Camera& camera = MakeDeferredCamera();
+    GameObject* lightObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(lightObject);
+    lightObject->QueryComponent<Light>()->SetLightType(kLightDirectional);
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_LegacyLit)});
+    MakeCube(Vector3f(1, 0, 6), {MaterialWith(m_DeferredLit)});   // no legacy sub-shader
+    const int32_t probe = ShaderPropertyName::Find("_LegacyFinalProbe");
+    RenderingCommandBuffer* after = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "After");
+    AppendSetGlobalFloat(*after, probe, 9.0f);
+    camera.GetCommandBufferLists().AddBuffer(kCameraEventAfterFinalPass, after, 0xFFFFFFFFu);
+    after->Release();
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    for (bool lighting : {true, false})
+    {
+        SCOPED_TRACE(lighting ? "lighting material" : "none");
+        m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader =
+            PPtr<Shader>(lighting ? m_Deferred : nullptr);
+        globals.SetFloat(probe, 0.0f);
+        RenderInStack(camera, kRenderingPathLegacyDeferred);
+        EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque after deferred 1", "motion vectors",
+                                                      "forward transparent 0"}));
+        EXPECT_EQ(Events("stencil"), (std::vector<std::string>{"stencil 224"}));
+        EXPECT_EQ(Events("light stencil"), lighting ? std::vector<std::string>{"light stencil 128 128"}
+                                                    : std::vector<std::string>{});
+        // The normals texture cleared to black with depth and stencil, the light buffer's colour
+        // to white, the camera's colour for the final pass.
+        EXPECT_EQ(Events("clear"), lighting ? (std::vector<std::string>{"clear 7 0", "clear 1 1", "clear 1 0"})
+                                            : (std::vector<std::string>{"clear 7 0", "clear 1 0"}));
+        EXPECT_EQ(globals.GetFloat(globals.FindFloatOffset(probe)), 9.0f);
+    }
+    camera.GetCommandBufferLists().ClearAll();
 }
