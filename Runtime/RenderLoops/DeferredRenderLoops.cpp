@@ -394,22 +394,6 @@ LightMeshes GetDeferredLightMeshes()
     return meshes;
 }
 
-// One quad over rect (viewport units) under the unit-square projection; each corner's normal is
-// its world point at distance d, from which the light shaders rebuild the view ray.
-void DrawViewportQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float d)
-{
-    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
-    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
-    device.ImmediateBegin(kPrimitiveQuads, -1);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        const Vector3f ray = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], d));
-        device.ImmediateNormal(ray.x, ray.y, ray.z);
-        device.ImmediateVertex(xs[i], ys[i], 0.0f);
-    }
-    device.ImmediateEnd();
-}
-
 struct DeferredLightContext
 {
     Camera& camera;
@@ -825,6 +809,20 @@ void ForgetDeferredMaterials()
     g_DeferredMaterial = 0;
     g_StencilWriteMaterial = 0;
     g_LegacyDeferredMaterial = 0;
+}
+
+void DrawViewportQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float d)
+{
+    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
+    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
+    device.ImmediateBegin(kPrimitiveQuads, -1);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const Vector3f ray = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], d));
+        device.ImmediateNormal(ray.x, ray.y, ray.z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
 }
 
 void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque, CullResults& cullResults,

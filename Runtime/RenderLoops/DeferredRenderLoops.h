@@ -15,7 +15,9 @@
 // read the loop record and the node queue only.
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 
+class GfxDevice;
 class Mesh;
+struct Rectf;
 
 void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque, CullResults& cullResults,
                            DeferredPathOutput& out);
@@ -31,3 +33,8 @@ void SetDeferredLightMeshLookup(DeferredLightMeshLookup lookup);
 
 // The process-wide deferred material's slot (GetBuiltinShaderMaterial), forgotten at clean-up.
 void ForgetDeferredMaterials();
+
+// One quad over rect (viewport units, under the unit-square projection the caller loads); each
+// corner's normal is the camera's world point of that corner at distance d, from which the light,
+// reflection and motion shaders rebuild the view ray.
+void DrawViewportQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float d);

@@ -45,6 +45,7 @@
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
+#include "Runtime/RenderLoops/MotionVectors.h"
 #include "Runtime/Camera/CameraStack.h"
 #include <algorithm>
 #include <memory>
@@ -1870,4 +1871,115 @@ TEST_F(DeferredShadingTest, LegacyDeferredMarksItsBasePassLightsALightBufferAndH
         EXPECT_EQ(globals.GetFloat(globals.FindFloatOffset(probe)), 9.0f);
     }
     camera.GetCommandBufferLists().ClearAll();
+}
+
+// Which opaque entries draw motion, and with which pass: none of mode 0; of mode 1 only what
+// moved, has last-position data or its own motion pass; of mode 2 (no motion forced) every one.
+TEST_F(DeferredShadingTest, MotionRecordsCoverMovingDeformingAndForcedObjects)
+{
+    Shader* motion = m_Shaders->Load("MotionVectors");
+    Shader* ownPass = m_Shaders->Load("MotionLit");
+    Camera& camera = MakeDeferredCamera();
+    Material* plain = MaterialWith(m_ForwardOnly);
+    struct Case
+    {
+        const char* name;
+        Shader* shader;
+        uint32_t mode;
+        bool moved;
+        bool lastPosition;
+        bool drawn;
+        bool ownPassUsed;
+    };
+    const Case cases[] = {
+        {"mode 0, moved", m_ForwardOnly, 0, true, false, false, false},
+        {"still", m_ForwardOnly, 1, false, false, false, false},
+        {"moved", m_ForwardOnly, 1, true, false, true, false},
+        {"forced no motion", m_ForwardOnly, 2, false, false, true, false},
+        {"skinned with last positions", m_ForwardOnly, 1, false, true, true, false},
+        {"own motion pass", ownPass, 1, false, false, true, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        MakeCube(Vector3f(static_cast<float>(i), 0, 5.0f + static_cast<float>(i)),
+                 {cases[i].shader == m_ForwardOnly ? plain : MaterialWith(cases[i].shader)});
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    CameraRenderLoop& loop = *camera.GetRenderLoop();
+    CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
+    RenderLoopContext& context = *loop.context;
+    SetupTransparencySorting(context, false, false);
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    ASSERT_EQ(context.opaqueList.size(), std::size(cases));
+    for (const RenderObjectEntry& entry : context.opaqueList)
+    {
+        RenderNode& node = context.renderNodes->GetNode(entry.nodeIndex);
+        const Case& c = cases[static_cast<size_t>(std::lround(node.worldBounds.GetCenter().x))];
+        node.rendererFlags = (node.rendererFlags & ~(3u << 10) & ~(1u << 9)) | (c.mode << 10) | (c.lastPosition ? 1u << 9 : 0u);
+        node.prevWorldMatrix = node.worldMatrix;
+        if (c.moved)
+            node.prevWorldMatrix.SetTranslate(Vector3f(0, 3, 0));
+    }
+    Material* fallbackMaterial = MaterialWith(motion);
+    SharedMaterialData* fallback = fallbackMaterial->GetSharedMaterialData();
+    int32_t fallbackIndex = 0;
+    Lumaform::Pass* fallbackPass = motion->GetRuntimeShader()->GetActiveSubShader().GetPass(fallbackIndex);
+    dynamic_array<MotionRecord> records(MemLabel::Test);
+    BuildMotionRecords(context.opaqueList, *context.renderNodes, fallback, motion, fallbackPass, fallbackIndex,
+                       Matrix4x4f::identity, Matrix4x4f::identity, records);
+    std::vector<std::string> drawn, expected;
+    for (const MotionRecord& record : records)
+    {
+        const RenderNode& node = context.renderNodes->GetNode(context.opaqueList[record.entryIndex].nodeIndex);
+        const Case& c = cases[static_cast<size_t>(std::lround(node.worldBounds.GetCenter().x))];
+        drawn.push_back(std::string(c.name) + (record.pass != fallbackPass ? " (own pass)" : ""));
+    }
+    for (const Case& c : cases)
+        if (c.drawn)
+            expected.push_back(std::string(c.name) + (c.ownPassUsed ? " (own pass)" : ""));
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drawn, expected);
+    fallback->Release();
+    ReleaseRenderLoopContext(loop);
+}
+
+// The pass runs only for a camera that asks for depth and motion vectors: the camera's motion as
+// one quad, then the objects, and the texture bound for what follows. (A mode of motion vectors
+// without depth cannot be set: the camera stores them with depth.)
+TEST_F(DeferredShadingTest, MotionVectorsNeedDepthAndMotionBitsAndBindTheirTexture)
+{
+    Shader* motion = m_Shaders->Load("MotionVectors");
+    m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors).m_Shader = PPtr<Shader>(motion);
+    GetGraphicsCaps().supportsRenderTextureFormat[13] = true;
+    ASSERT_TRUE(MotionVectorsSupported());
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_ForwardOnly)});
+    const int32_t textureID = ShaderPropertyName::Find("_CameraMotionVectorsTexture");
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    // Depth alone gets none; motion vectors are stored with depth, so asking for them runs.
+    for (int32_t mode : {0, static_cast<int32_t>(Camera::kDepthTexDepth), static_cast<int32_t>(Camera::kDepthTexMotionVectors)})
+    {
+        SCOPED_TRACE(mode);
+        camera.SetDepthTextureMode(mode);
+        CameraStackState stack;
+        stack.BeginSingleCamera(camera);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        CameraRenderLoop& loop = *camera.GetRenderLoop();
+        CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
+        SetupTransparencySorting(*loop.context, false, false);
+        BuildRenderObjectLists(*loop.context, nullptr, ShaderTagID());
+        m_Device->m_Events.clear();
+        m_Device->m_Log = true;
+        RenderMotionVectors(*loop.context, results);
+        m_Device->m_Log = false;
+        const bool runs = (camera.GetDepthTextureMode() & Camera::kDepthTexMotionVectors) != 0;
+        EXPECT_EQ(runs, mode == Camera::kDepthTexMotionVectors);
+        EXPECT_EQ(Events("quad").size(), runs ? 1u : 0u);
+        EXPECT_EQ(globals.FindProperty(textureID) >= 0, runs);
+        ReleaseRenderLoopContext(loop);
+        stack.EndSingleCamera();
+        stack.ReleaseTargets();
+    }
+    ForgetMotionVectorMaterial();
 }
