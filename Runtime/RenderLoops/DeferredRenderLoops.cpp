@@ -708,6 +708,76 @@ void RenderLegacyDeferredFinalPass(DeferredRenderLoop& loop, Camera& camera, Ren
     ExecuteCameraEvent(camera, kCameraEventAfterFinalPass, GetDefaultPassContext(), *loop.context.renderNodes);
 }
 
+// ---- Depth copy and depth-normals ------------------------------------------------------------
+
+enum : int32_t { kDeferredDepthCopyType = 5, kDeferredDepthNormalsType = 4, kDeferredDepthFormat = 1 };
+int32_t g_CombineDepthNormalsMaterial = 0;
+
+// The OpenGL-family devices (kinds 11 and 17) sample depth only from a copy: "Deferred Depth", the
+// target's depth resolved into it. Null when the device needs none (copied stays false) or when
+// the copy cannot be made (copied true: the caller must not go on without it).
+RenderTexture* CopyDeferredDepth(RenderTexture* target, bool& needed)
+{
+    GfxDevice& device = CurrentGraphicsDevice();
+    const int32_t kind = device.GetRendererType();
+    needed = kind == kGfxRendererOpenGLES3x || kind == kGfxRendererOpenGLCore;
+    CameraStackState* stack = GetCurrentCameraStackState();
+    if (!needed || stack == nullptr)
+        return nullptr;
+    RenderTexture* copy = GetTemporaryBuiltinRenderTexture(*stack, kDeferredDepthCopyType, -1, -1,
+                                                           target != nullptr ? target->GetDepthFormat() : 2,
+                                                           kDeferredDepthFormat, 4, kDeferredReadWriteLinear, 0);
+    if (copy == nullptr)
+        return nullptr;
+    copy->SetName("Deferred Depth");
+    copy->SetFilterMode(kDeferredFilterPoint);
+    if (!copy->IsCreated() && !copy->Create())
+        return nullptr;
+    device.ResolveDepthIntoTexture(DeferredDepthSurfaceOf(target), copy->GetDepthSurface());
+    return copy;
+}
+
+void BindCameraDepthTexture(RenderTexture* depth)
+{
+    static FastPropertyName depthName, lastDepthName;
+    ShaderPropertySheet* globals = GetGlobalShaderProperties();
+    if (globals == nullptr || depth == nullptr)
+        return;
+    SetTextureProperty(*globals, DeferredPropertyID(depthName, "_CameraDepthTexture"), depth);
+    SetTextureProperty(*globals, DeferredPropertyID(lastDepthName, "_LastCameraDepthTexture"), depth);
+}
+
+// "Camera DepthNormals" from the G-buffer with pass 0 of "Hidden/Internal-CombineDepthNormals".
+// Null without the shader (no texture this frame); failed set when the texture cannot be made.
+RenderTexture* RenderCameraDepthNormals(bool& failed)
+{
+    failed = false;
+    Material* combine =
+        Graphics::GetBuiltinBlitMaterial(g_CombineDepthNormalsMaterial, "Hidden/Internal-CombineDepthNormals", nullptr);
+    CameraStackState* stack = GetCurrentCameraStackState();
+    if (combine == nullptr || stack == nullptr)
+        return nullptr;
+    RenderTexture* texture = GetTemporaryBuiltinRenderTexture(*stack, kDeferredDepthNormalsType, -1, -1, 0,
+                                                              kDeferredFormatARGB32, 0, kDeferredReadWriteLinear, 0);
+    if (texture == nullptr || (!texture->IsCreated() && !texture->Create()))
+    {
+        failed = true;
+        return nullptr;
+    }
+    texture->SetName("Camera DepthNormals");
+    texture->SetFilterMode(kDeferredFilterPoint);
+    RenderTexture::SetActive(texture, 0, -1, 0, 0);
+    CurrentGraphicsDevice().Clear(kDeferredClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    Graphics::BlitMaterial(GetDefaultPassContext(), nullptr, texture, 0, combine, 0, 0, -1, Vector2f(1, 1), Vector2f(0, 0));
+    static FastPropertyName name, lastName;
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+    {
+        SetTextureProperty(*globals, DeferredPropertyID(name, "_CameraDepthNormalsTexture"), texture);
+        SetTextureProperty(*globals, DeferredPropertyID(lastName, "_LastCameraDepthNormalsTexture"), texture);
+    }
+    return texture;
+}
+
 // Hands the whole list back for the forward objects, over a cleared camera target.
 void FallBackToForwardPath(Camera& camera, RenderTexture* target, RenderObjectList& opaque, DeferredPathOutput& out)
 {
@@ -809,6 +879,7 @@ void ForgetDeferredMaterials()
     g_DeferredMaterial = 0;
     g_StencilWriteMaterial = 0;
     g_LegacyDeferredMaterial = 0;
+    g_CombineDepthNormalsMaterial = 0;
 }
 
 void DrawViewportQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float d)
@@ -860,7 +931,22 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
     out.depthTexture = gbuffer.slots[0];
 
-    // 17. The G-buffer textures for the lights and the forward objects.
+    // 16.-17. The depth copy where the device needs one (a copy that cannot be made sends the
+    // frame forward rather than binding none), then the G-buffer textures.
+    bool copyNeeded = false;
+    if (RenderTexture* depthCopy = CopyDeferredDepth(target, copyNeeded))
+    {
+        out.depthTexture = depthCopy;
+        BindCameraDepthTexture(depthCopy);
+    }
+    else if (copyNeeded && GetCurrentCameraStackState() != nullptr)
+    {
+        FallBackToForwardPath(camera, target, opaque, out);
+        out.depthTexture = nullptr;
+        loop->Release();
+        global.m_EnabledKeywords = savedKeywords;
+        return;
+    }
     BindGBufferTextures(gbuffer);
 
     // 19. The lights into slot 3.
@@ -879,6 +965,22 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     }
     else
         RenderDeferredFinalPass(*loop, camera, *material, target, gbuffer.slots[3]);
+
+    // 21. The depth-normals texture when the camera asks for one; one that cannot be made sends
+    // the frame forward.
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormals) != 0)
+    {
+        bool failed = false;
+        out.depthNormalsTexture = RenderCameraDepthNormals(failed);
+        if (failed)
+        {
+            FallBackToForwardPath(camera, target, opaque, out);
+            out.depthTexture = nullptr;
+            loop->Release();
+            global.m_EnabledKeywords = savedKeywords;
+            return;
+        }
+    }
 
     // 22.-23.
     FinishDeferredPath(loop, camera, target, out);

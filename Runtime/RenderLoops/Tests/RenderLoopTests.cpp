@@ -46,6 +46,7 @@
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/RenderLoops/MotionVectors.h"
+#include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Camera/CameraStack.h"
 #include <algorithm>
 #include <memory>
@@ -114,6 +115,13 @@ public:
         if (m_Log)
             m_Events.push_back("quad");
     }
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        SpyGfxDevice::ResolveDepthIntoTexture(source, destination);
+        if (m_Log)
+            m_Events.push_back("resolve depth");
+    }
+    void SetRendererKind(int32_t kind) { m_Renderer = kind; }
     bool m_Log = false;
     std::vector<std::string> m_Events;
 
@@ -174,7 +182,9 @@ protected:
                                   RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration),
                                   RendererTestClassEntry(120, "LineRenderer", 25, &LineRenderer::MakeRegistration),
                                   RendererTestClassEntry(28, "Texture2D", 27, &Texture2D::MakeRegistration),
-                                  RendererTestClassEntry(104, "RenderSettings", 3, &RenderSettings::MakeRegistration)},
+                                  RendererTestClassEntry(104, "RenderSettings", 3, &RenderSettings::MakeRegistration),
+                                  {94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &ScriptMapper::MakeRegistration}},
                                  true, true);
         CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
@@ -1982,4 +1992,59 @@ TEST_F(DeferredShadingTest, MotionVectorsNeedDepthAndMotionBitsAndBindTheirTextu
         stack.ReleaseTargets();
     }
     ForgetMotionVectorMaterial();
+}
+
+// The depth copy of the OpenGL-family devices and the depth-normals texture: made and bound; when
+// either cannot be made (here: the screen-sized texture of a zero-sized screen) the camera renders
+// the frame forward instead of binding a missing texture.
+TEST_F(DeferredShadingTest, DepthCopyAndDepthNormalsAreBoundOrTheFrameGoesForward)
+{
+    NameDeferredShader(m_Deferred);
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+    SetGameManager(kScriptMapper, mapper);
+    mapper->Insert(PPtr<Shader>(m_Deferred), core::string("Hidden/Internal-CombineDepthNormals"));
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    const int32_t depthID = ShaderPropertyName::Find("_CameraDepthTexture");
+    const int32_t normalsID = ShaderPropertyName::Find("_CameraDepthNormalsTexture");
+    struct Case
+    {
+        const char* name;
+        bool glesKind;
+        bool depthNormals;
+        bool screen;
+        std::vector<std::string> forward;
+        bool depthBound, normalsBound;
+    };
+    const Case cases[] = {
+        {"no copy on this device", false, false, true, {}, false, false},
+        {"copy", true, false, true, {}, true, false},
+        {"copy cannot be made", true, false, false, {"forward opaque after deferred 1"}, false, false},
+        {"depth-normals", false, true, true, {}, false, true},
+        {"depth-normals cannot be made", false, true, false, {"forward opaque after deferred 1"}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        globals.Clear();
+        m_Device->SetRendererKind(c.glesKind ? kGfxRendererOpenGLES3x : 0);
+        camera.SetDepthTextureMode(c.depthNormals ? Camera::kDepthTexDepthNormals : 0);
+        GetFixedSizeScreenManager().SetSize(c.screen ? 200 : 0, c.screen ? 100 : 0);
+        LogCapture log;
+        RenderInStack(camera);
+        std::vector<std::string> forward;
+        for (const std::string& stage : g_Stages)
+            if (stage.rfind("forward opaque", 0) == 0)
+                forward.push_back(stage);
+        EXPECT_EQ(forward, c.forward);
+        EXPECT_EQ(Events("resolve depth").size(), c.glesKind && c.screen ? 1u : 0u);
+        EXPECT_EQ(globals.FindProperty(depthID) >= 0, c.depthBound);
+        EXPECT_EQ(globals.FindProperty(normalsID) >= 0, c.normalsBound);
+        EXPECT_EQ(log.Console().find("Failed to create temporary builtin render texture") != std::string::npos, !c.screen);
+    }
+    m_Device->SetRendererKind(0);
+    GetFixedSizeScreenManager().SetSize(200, 100);
+    SetGameManager(kScriptMapper, nullptr);
+    Object::Delete(mapper);
 }
