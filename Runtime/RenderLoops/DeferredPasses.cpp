@@ -332,3 +332,25 @@ void GrowReceiverBounds(Vector3f& min, Vector3f& max)
     min = Vector3f(min.x - 0.01f, min.y - 0.01f, min.z - 0.01f);
     max = Vector3f(max.x + 0.01f, max.y + 0.01f, max.z + 0.01f);
 }
+
+ReflectionBoxCrossing ClassifyReflectionBox(const Vector3f& centre, const Vector3f& grownExtents, const Vector3f& eye,
+                                            const Vector3f& backwardAxis, float nearPlane, float farPlane)
+{
+    const float r = std::sqrt(grownExtents.x * grownExtents.x + grownExtents.y * grownExtents.y +
+                              grownExtents.z * grownExtents.z);
+    const Vector3f toEye(eye.x - centre.x, eye.y - centre.y, eye.z - centre.z);
+    const float d = toEye.x * backwardAxis.x + toEye.y * backwardAxis.y + toEye.z * backwardAxis.z;
+    return ReflectionBoxCrossing{nearPlane >= d - r, farPlane <= d + r};
+}
+
+void SortReflectionProbeOrder(const int32_t* importance, const Vector3f* extents, int32_t* order, size_t count)
+{
+    auto volume = [extents](int32_t i) { return extents[i].x * extents[i].y * extents[i].z; };
+    SortRenderLoopList(order, order + count, [&](int32_t a, int32_t b) {
+        if (importance[a] != importance[b])
+            return importance[a] < importance[b];
+        if (volume(a) != volume(b))
+            return volume(a) > volume(b);
+        return a < b;
+    });
+}

@@ -144,3 +144,23 @@ void RunDeferredNodeFilter(const DeferredSortInput& input, const uint32_t* order
                            const DeferredFilterSettings& settings, DeferredFilterResult& out);
 // min - 0.01 and max + 0.01 unless the box is still empty (+inf / -inf everywhere).
 void GrowReceiverBounds(Vector3f& min, Vector3f& max);
+
+// ---- Reflection probe boxes ------------------------------------------------------------------
+
+// How a reflection probe's box (grown by its blend distance) meets the clip planes: d is the box
+// centre's depth along the camera's view (eye minus centre against the camera's backward axis), r
+// the length of the grown extents; it crosses the near plane when nearPlane >= d - r, the far plane
+// when farPlane <= d + r. A box that crosses both draws as a full-screen quad, one that crosses the
+// near plane only as its back faces with depth test greater, one that crosses neither is marked in
+// stencil first.
+struct ReflectionBoxCrossing
+{
+    bool crossesNear;
+    bool crossesFar;
+};
+ReflectionBoxCrossing ClassifyReflectionBox(const Vector3f& centre, const Vector3f& grownExtents, const Vector3f& eye,
+                                            const Vector3f& backwardAxis, float nearPlane, float farPlane);
+
+// The draw order of probes: lower importance first, then larger boxes (extents' volume) first,
+// then the set's order.
+void SortReflectionProbeOrder(const int32_t* importance, const Vector3f* extents, int32_t* order, size_t count);

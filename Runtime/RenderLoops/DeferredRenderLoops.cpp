@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Halos.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -29,6 +30,9 @@
 #include "Runtime/RenderLoops/DrawMergeTest.h"
 #include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/RenderLoops/NodeBatchContext.h"
+#include "Runtime/RenderLoops/PerDrawState.h"
+#include "Runtime/RenderLoops/RenderLoopShaderValues.h"
+#include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -662,7 +666,7 @@ RenderTexture* MakeLegacyLightBuffer(RenderTexture* target, bool hdr, bool anyLi
     const int32_t width = anyLight ? (target != nullptr ? target->GetWidth() : -1) : 16;
     const int32_t height = anyLight ? (target != nullptr ? target->GetHeight() : -1) : 16;
     RenderTexture* buffer = GetTemporaryBuiltinRenderTexture(*stack, kDeferredLightBufferType, width, height, 0,
-                                                             hdr ? kDeferredLightBufferHDRFormat : kDeferredFormatARGB32, 0,
+                                                             hdr ? int32_t{kDeferredLightBufferHDRFormat} : int32_t{kDeferredFormatARGB32}, 0,
                                                              kDeferredReadWriteDefault, 0);
     if (buffer == nullptr)
         return nullptr;
@@ -778,6 +782,200 @@ RenderTexture* RenderCameraDepthNormals(bool& failed)
     return texture;
 }
 
+// ---- Deferred reflections -----------------------------------------------------------------------
+
+enum : int32_t { kDeferredReflectionsType = 14 };
+int32_t g_DeferredReflectionsMaterial = 0;
+
+void SetSpecCubeValues(GfxDevice& device, int32_t textureID, const Vector4f& decode, const Vector4f& boxMin,
+                       const Vector4f& boxMax, const Vector4f& position, const Vector4f& blend)
+{
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    const int32_t slot = FindBuiltinTextureSlot("vexra_SpecCube0");
+    if (slot >= 0)
+        SetBuiltinTexture(builtins, slot, static_cast<uint32_t>(textureID), kTexDimCube);
+    SetDeferredBuiltinVector(device, "vexra_SpecCube0_HDR", decode);
+    SetDeferredBuiltinVector(device, "vexra_SpecCube0_BoxMin", boxMin);
+    SetDeferredBuiltinVector(device, "vexra_SpecCube0_BoxMax", boxMax);
+    SetDeferredBuiltinVector(device, "vexra_SpecCube0_ProbePosition", position);
+    SetDeferredBuiltinVector(device, "vexra_SpecCube1_ProbePosition", blend);
+}
+
+// The scene's default reflection and every probe of the probe set into "Deferred Reflections",
+// blended over each other, on deferred pixels (stencil bit 7); null (nothing drawn, not even camera
+// events 21 and 22) when the texture cannot be made.
+RenderTexture* RenderDeferredReflections(Camera& camera, Material& material, RenderTexture* target, bool hdr,
+                                         RenderNodeQueue& queue)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    if (stack == nullptr)
+        return nullptr;
+    GfxDevice& device = CurrentGraphicsDevice();
+    RenderTexture* reflections = GetTemporaryBuiltinRenderTexture(
+        *stack, kDeferredReflectionsType, target != nullptr ? target->GetWidth() : -1,
+        target != nullptr ? target->GetHeight() : -1, 0,
+        hdr && target != nullptr ? target->GetColorFormat() : kDeferredFormatARGB32, 0, kDeferredReadWriteDefault, 0);
+    if (reflections == nullptr)
+        return nullptr;
+    reflections->SetName("Deferred Reflections");
+    reflections->SetFilterMode(kDeferredFilterPoint);
+    if (!reflections->IsCreated() && !reflections->Create())
+        return nullptr;
+    const RenderSurfaceHandle color = reflections->GetColorSurface();
+    RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), &reflections, 0, -1, 0, 0);
+    device.Clear(kDeferredClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetUserBackfaceMode(false);
+    PassApplyContext& passContext = GetDefaultPassContext();
+    ExecuteCameraEvent(camera, kCameraEventBeforeReflections, passContext, queue);
+
+    const float nearPlane = camera.GetNear() * 1.001f, farPlane = camera.GetFar() * 0.999f;
+    const Matrix4x4f& cameraToWorld = camera.GetCameraToWorldMatrix();
+    Vector3f axis(cameraToWorld.Get(0, 2), cameraToWorld.Get(1, 2), cameraToWorld.Get(2, 2));
+    const float axisLength = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    axis = axisLength > 1e-5f ? Vector3f(axis.x / axisLength, axis.y / axisLength, axis.z / axisLength) : Vector3f(0, 0, 0);
+    const Vector3f eye = camera.GetPosition();
+    DeviceStencilState* noStencil = device.CreateStencilState(NoStencilState());
+    device.SetStencilState(noStencil, 0);
+    DeviceStencilState* deferredOnly = device.CreateStencilState(MakeStencilState(true, 128, 255, 3, 0, 0, 0));
+    DeviceStencilState* insideMark = device.CreateStencilState(MakeStencilState(true, 144, 16, 3, 1, 1, 1));
+    Mesh* cube = g_LightMeshLookup != nullptr ? g_LightMeshLookup("Cube.fbx") : nullptr;
+    const float inf = __builtin_huge_valf();
+    static FastPropertyName asQuadName, srcName, dstName;
+    ShaderPropertySheet* globals = GetGlobalShaderProperties();
+    const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(material.GetShader());
+    Lumaform::Pass* pass0 = runtime != nullptr && runtime->GetSubShaderCount() > 0 &&
+                                    runtime->GetActiveSubShader().GetPassCount() > 0
+                                ? runtime->GetActiveSubShader().GetPass(0)
+                                : nullptr;
+    const ReflectionProbes* manager = GetReflectionProbes();
+    const ReflectionProbeSet set = manager != nullptr ? manager->GetProbeSet() : ReflectionProbeSet{};
+    if (globals != nullptr)
+        globals->SetFloat(DeferredPropertyID(asQuadName, "_LightAsQuad"), 1.0f);
+    material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), 1.0f);
+    material.SetFloat(DeferredPropertyID(dstName, "_DstBlend"), 0.0f);
+
+    auto drawQuad = [&] {
+        const Matrix4x4f savedView = device.GetViewMatrix();
+        const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+        LoadUnitOrthoMatrix(device, 0.0f, camera.GetFar());
+        device.SetViewMatrix(Matrix4x4f::identity);
+        DrawViewportQuad(device, camera, Rectf(0, 0, 1, 1), nearPlane);
+        device.SetViewMatrix(savedView);
+        device.SetProjectionMatrix(savedProjection);
+    };
+    // 7. The default reflection, when the scene has one of its own.
+    const ReflectionProbeSlot& sky = set.defaults.slots[0];
+    if (pass0 != nullptr && sky.textureID != 0 && sky.textureID != static_cast<int32_t>(GetBlackCubeTextureID()))
+    {
+        SetSpecCubeValues(device, sky.textureID, sky.decode, Vector4f(-inf, -inf, -inf, 1), Vector4f(inf, inf, inf, 1),
+                          Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1));
+        if (material.SetPassWithShader(*pass0, passContext, material.GetShader(), 0) != -1)
+        {
+            device.SetDepthState(device.CreateDepthState(GfxDepthState{0, 8}));
+            device.SetStencilState(deferredOnly, 128);
+            drawQuad();
+        }
+    }
+
+    // 8.-9. The probes by importance, larger boxes first among equals, alpha blended.
+    dynamic_array<int32_t> order(MemLabel::TempJobAlloc);
+    dynamic_array<int32_t> importance(MemLabel::TempJobAlloc);
+    dynamic_array<Vector3f> extents(MemLabel::TempJobAlloc);
+    for (int32_t i = 0; i < set.count; ++i)
+    {
+        order.push_back(i);
+        importance.push_back(set.rows[i].importance);
+        extents.push_back(set.boxes[i].extents);
+    }
+    SortReflectionProbeOrder(importance.data(), extents.data(), order.data(), order.size());
+    material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), 5.0f);
+    material.SetFloat(DeferredPropertyID(dstName, "_DstBlend"), 10.0f);
+    for (int32_t i : order)
+    {
+        if (pass0 == nullptr)
+            break;
+        const ReflectionProbeBox& box = set.boxes[i];
+        const ReflectionProbeRow& row = set.rows[i];
+        const float b = row.blendDistance;
+        const Vector3f grown(box.extents.x + b, box.extents.y + b, box.extents.z + b);
+        const Vector3f position = row.localToWorld.GetPosition();
+        SetSpecCubeValues(device, row.textureID, row.decode,
+                          Vector4f(box.centre.x - box.extents.x, box.centre.y - box.extents.y, box.centre.z - box.extents.z, 1),
+                          Vector4f(box.centre.x + box.extents.x, box.centre.y + box.extents.y, box.centre.z + box.extents.z, 1),
+                          Vector4f(position.x, position.y, position.z, row.boxProjection ? 1.0f : 0.0f),
+                          Vector4f(0, 0, 0, std::max(b, 0.001f)));
+        const ReflectionBoxCrossing crossing = ClassifyReflectionBox(box.centre, grown, eye, axis, nearPlane, farPlane);
+        const bool crossesNear = crossing.crossesNear, crossesFar = crossing.crossesFar;
+        const bool asQuad = crossesNear && crossesFar;
+        if (globals != nullptr)
+            globals->SetFloat(DeferredPropertyID(asQuadName, "_LightAsQuad"), asQuad ? 1.0f : 0.0f);
+        Matrix4x4f matrix;
+        matrix.SetTranslate(box.centre);
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(2 * grown.x, 2 * grown.y, 2 * grown.z));
+        matrix = matrix * scale;
+        const bool marks = !crossesNear && !crossesFar && cube != nullptr;
+        if (marks)
+        {
+            const DeferredLightStencilPlan plan = PlanDeferredLightStencil(0, 0, true);
+            GfxStencilState marking = plan.marking;
+            marking.front.comp = marking.back.comp = 8;
+            device.SetStencilState(device.CreateStencilState(marking), 128);
+            DrawMesh(~0u, *cube, -1, matrix, 0);
+        }
+        if (material.SetPassWithShader(*pass0, passContext, material.GetShader(), 0) == -1)
+            continue;
+        if (asQuad)
+        {
+            device.SetStencilState(deferredOnly, 128);
+            drawQuad();
+            continue;
+        }
+        if (crossesNear)
+        {
+            device.SetRasterState(device.CreateRasterState(GfxRasterState{kDeferredCullFront, 0, 0.0f}));
+            device.SetDepthState(device.CreateDepthState(GfxDepthState{0, kDeferredDepthGreater}));
+        }
+        device.SetStencilState(marks ? insideMark : deferredOnly, marks ? 144 : 128);
+        if (cube != nullptr)
+            DrawMesh(~0u, *cube, -1, matrix, 0);
+    }
+    device.SetStencilState(noStencil, 0);
+    ExecuteCameraEvent(camera, kCameraEventAfterReflections, passContext, queue);
+    return reflections;
+}
+
+// Pass 1 of the reflections material adds them into the lighting buffer (multiplies for LDR).
+void AddReflectionsToLighting(Camera& camera, Material& material, RenderTexture* reflections,
+                              RenderTexture* lightingBuffer, RenderTexture* target, bool hdr)
+{
+    const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(material.GetShader());
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || runtime->GetSubShader(0).GetPassCount() <= 1)
+        return;
+    GfxDevice& device = CurrentGraphicsDevice();
+    static FastPropertyName srcName, dstName, texName, asQuadName;
+    material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), hdr ? 1.0f : 2.0f);
+    material.SetFloat(DeferredPropertyID(dstName, "_DstBlend"), hdr ? 1.0f : 0.0f);
+    if (ShaderPropertySheet* globals = GetGlobalShaderProperties())
+    {
+        if (reflections != nullptr)
+            SetTextureProperty(*globals, DeferredPropertyID(texName, "_CameraReflectionsTexture"), reflections);
+        globals->SetFloat(DeferredPropertyID(asQuadName, "_LightAsQuad"), 1.0f);
+    }
+    const RenderSurfaceHandle color =
+        lightingBuffer != nullptr ? lightingBuffer->GetColorSurface() : device.GetBackBufferColorSurface();
+    RenderTexture* textures[1] = {lightingBuffer};
+    RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), textures, 0, -1, 0, 0);
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    LoadUnitOrthoMatrix(device, 0.0f, camera.GetFar());
+    device.SetViewMatrix(Matrix4x4f::identity);
+    if (material.SetPassWithShader(*runtime->GetSubShader(0).GetPass(1), GetDefaultPassContext(), material.GetShader(), 1) != -1)
+        DrawViewportQuad(device, camera, Rectf(0, 0, 1, 1), camera.GetNear() * 1.001f);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
 // Hands the whole list back for the forward objects, over a cleared camera target.
 void FallBackToForwardPath(Camera& camera, RenderTexture* target, RenderObjectList& opaque, DeferredPathOutput& out)
 {
@@ -880,6 +1078,7 @@ void ForgetDeferredMaterials()
     g_StencilWriteMaterial = 0;
     g_LegacyDeferredMaterial = 0;
     g_CombineDepthNormalsMaterial = 0;
+    g_DeferredReflectionsMaterial = 0;
 }
 
 void DrawViewportQuad(GfxDevice& device, Camera& camera, const Rectf& rect, float d)
@@ -948,6 +1147,17 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
         return;
     }
     BindGBufferTextures(gbuffer);
+
+    // 11., 18. Deferred reflections (off without their material or when the setting is off),
+    // added into the lighting buffer.
+    const GraphicsSettings* graphics = GetGraphicsSettingsIfExists();
+    Material* reflections = GetBuiltinShaderMaterial(kBuiltinShaderDeferredReflections, g_DeferredReflectionsMaterial, 1);
+    if (reflections != nullptr && graphics != nullptr &&
+        graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).IsEnabled())
+    {
+        RenderTexture* reflectionsTexture = RenderDeferredReflections(camera, *reflections, target, gbuffer.hdr, queue);
+        AddReflectionsToLighting(camera, *reflections, reflectionsTexture, gbuffer.slots[3], target, gbuffer.hdr);
+    }
 
     // 19. The lights into slot 3.
     SetDeferredBuiltinVector(device, "vexra_LightmapFade", fade);

@@ -317,3 +317,37 @@ TEST_F(DeferredFilterTest, MixedMainLightAndUnstorableShadowMasksMoveNodesForwar
     EXPECT_EQ(m_Result.filterBytes[probeLit] & kDeferredFilterToForward, 0);
     EXPECT_EQ(m_Result.forwardList.size(), 2u);
 }
+
+TEST(ReflectionProbeBoxes, CrossingsOfTheClipPlanes)
+{
+    // The camera at the origin looking along +z: its backward axis is -z.
+    const Vector3f eye(0, 0, 0), back(0, 0, -1);
+    struct Case
+    {
+        const char* name;
+        Vector3f centre, extents;
+        bool crossesNear, crossesFar;
+    };
+    const Case cases[] = {
+        {"in front, clear of both", {0, 0, 20}, {1, 1, 1}, false, false},
+        {"around the camera", {0, 0, 0.5f}, {2, 2, 2}, true, false},
+        {"over both planes", {0, 0, 50}, {100, 100, 100}, true, true},
+        {"through the far plane", {0, 0, 99}, {1, 1, 1}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ReflectionBoxCrossing crossing = ClassifyReflectionBox(c.centre, c.extents, eye, back, 0.3f * 1.001f, 99.9f);
+        EXPECT_EQ(crossing.crossesNear, c.crossesNear);
+        EXPECT_EQ(crossing.crossesFar, c.crossesFar);
+    }
+}
+
+TEST(ReflectionProbeBoxes, LowerImportanceFirstThenLargerBoxes)
+{
+    const int32_t importance[4] = {2, 1, 1, 1};
+    const Vector3f extents[4] = {{9, 9, 9}, {1, 1, 1}, {3, 3, 3}, {1, 1, 1}};
+    int32_t order[4] = {0, 1, 2, 3};
+    SortReflectionProbeOrder(importance, extents, order, 4);
+    EXPECT_EQ(std::vector<int32_t>(order, order + 4), (std::vector<int32_t>{2, 1, 3, 0}));
+}

@@ -2048,3 +2048,43 @@ TEST_F(DeferredShadingTest, DepthCopyAndDepthNormalsAreBoundOrTheFrameGoesForwar
     SetGameManager(kScriptMapper, nullptr);
     Object::Delete(mapper);
 }
+
+// Without a reflections material (or with its setting off) reflections are off: no reflection
+// events, nothing added. With one, the reflections run between camera events 21 and 22 and are
+// added into the lighting buffer with the material's second pass.
+TEST_F(DeferredShadingTest, ReflectionsAreOffWithoutTheirMaterialAndAddedIntoTheLightingWithIt)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    const int32_t probe = ShaderPropertyName::Find("_ReflectionEventsProbe");
+    RenderingCommandBuffer* before = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Before");
+    RenderingCommandBuffer* after = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "After");
+    AppendSetGlobalFloat(*before, probe, 21.0f);
+    AppendSetGlobalFloat(*after, probe, 22.0f);
+    camera.GetCommandBufferLists().AddBuffer(kCameraEventBeforeReflections, before, 0xFFFFFFFFu);
+    camera.GetCommandBufferLists().AddBuffer(kCameraEventAfterReflections, after, 0xFFFFFFFFu);
+    before->Release();
+    after->Release();
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    BuiltinShaderSettings& setting = m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+    struct Case
+    {
+        const char* name;
+        Shader* shader;
+        int32_t mode;
+        bool on;
+    };
+    const Case cases[] = {{"no material", nullptr, 1, false}, {"setting off", m_Deferred, 0, false}, {"on", m_Deferred, 1, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setting.m_Shader = PPtr<Shader>(c.shader);
+        setting.m_Mode = c.mode;
+        globals.SetFloat(probe, 0.0f);
+        RenderInStack(camera);
+        EXPECT_EQ(globals.GetFloat(globals.FindFloatOffset(probe)), c.on ? 22.0f : 0.0f);
+        EXPECT_EQ(Events("quad").size(), c.on ? 2u : 1u);   // the added reflections, the final blit
+    }
+    camera.GetCommandBufferLists().ClearAll();
+}
