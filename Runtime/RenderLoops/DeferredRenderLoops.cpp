@@ -230,6 +230,34 @@ void RunDeferredObjectJobs(DeferredRenderLoop& loop, DeviceStencilState* stencil
         scratch->Release();
 }
 
+// A built-in temporary texture of the current camera stack, named, point filtered and created;
+// null (the stack has warned) when there is no stack or the texture cannot be made.
+RenderTexture* AcquireDeferredTexture(int32_t type, int32_t width, int32_t height, int32_t depthFormat, int32_t format,
+                                      uint32_t flags, int32_t readWrite, const char* name)
+{
+    CameraStackState* stack = GetCurrentCameraStackState();
+    RenderTexture* texture = stack != nullptr ? GetTemporaryBuiltinRenderTexture(*stack, type, width, height, depthFormat,
+                                                                                  format, flags, readWrite, 0)
+                                              : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(kDeferredFilterPoint);
+    if (!texture->IsCreated() && !texture->Create())
+        return nullptr;
+    return texture;
+}
+
+// The target's width or height, -1 (the screen's) for the back buffer.
+int32_t TargetWidth(const RenderTexture* target)
+{
+    return target != nullptr ? target->GetWidth() : -1;
+}
+int32_t TargetHeight(const RenderTexture* target)
+{
+    return target != nullptr ? target->GetHeight() : -1;
+}
+
 // The G-buffer slots of one camera render, from the camera stack's built-in textures.
 struct GBuffer
 {
@@ -245,8 +273,8 @@ bool AcquireGBuffer(CameraStackState* stack, RenderTexture* target, bool hdr, in
     out.count = shadowMaskMode == 1 ? 5 : 4;
     if (stack == nullptr)
         return false;
-    const int32_t width = target != nullptr ? target->GetWidth() : -1;
-    const int32_t height = target != nullptr ? target->GetHeight() : -1;
+    const int32_t width = TargetWidth(target);
+    const int32_t height = TargetHeight(target);
     const bool packed = GetGraphicsCaps().supportsRenderTextureFormat[kDeferredFormatARGB2101010];
     for (int32_t slot = 0; slot < 5; ++slot)
     {
@@ -260,12 +288,8 @@ bool AcquireGBuffer(CameraStackState* stack, RenderTexture* target, bool hdr, in
         const int32_t format = (slot == 2 || slot == 3) && packed ? kDeferredFormatARGB2101010 : kDeferredFormatARGB32;
         const int32_t readWrite = slot >= 2 ? kDeferredReadWriteLinear : kDeferredReadWriteDefault;
         RenderTexture* texture =
-            GetTemporaryBuiltinRenderTexture(*stack, kDeferredGBufferTypes[slot], width, height, 0, format, 0, readWrite, 0);
+            AcquireDeferredTexture(kDeferredGBufferTypes[slot], width, height, 0, format, 0, readWrite, "Deferred GBuffer");
         if (texture == nullptr)
-            return false;
-        texture->SetName("Deferred GBuffer");
-        texture->SetFilterMode(kDeferredFilterPoint);
-        if (!texture->IsCreated() && !texture->Create())
             return false;
         out.slots[slot] = texture;
     }
@@ -629,18 +653,11 @@ enum : int32_t { kDeferredNormalsSpecType = 7, kDeferredLightBufferType = 8, kDe
 RenderTexture* RenderLegacyDeferredBasePass(DeferredRenderLoop& loop, Camera& camera, RenderTexture* target,
                                             const PassApplyContext& passTemplate)
 {
-    CameraStackState* stack = GetCurrentCameraStackState();
-    if (stack == nullptr)
-        return nullptr;
     GfxDevice& device = CurrentGraphicsDevice();
-    RenderTexture* normals = GetTemporaryBuiltinRenderTexture(
-        *stack, kDeferredNormalsSpecType, target != nullptr ? target->GetWidth() : -1,
-        target != nullptr ? target->GetHeight() : -1, 0, kDeferredFormatARGB32, 0, kDeferredReadWriteDefault, 0);
+    RenderTexture* normals = AcquireDeferredTexture(kDeferredNormalsSpecType, TargetWidth(target), TargetHeight(target), 0,
+                                                    kDeferredFormatARGB32, 0, kDeferredReadWriteDefault,
+                                                    "Deferred NormalsSpec");
     if (normals == nullptr)
-        return nullptr;
-    normals->SetName("Deferred NormalsSpec");
-    normals->SetFilterMode(kDeferredFilterPoint);
-    if (!normals->IsCreated() && !normals->Create())
         return nullptr;
     const RenderSurfaceHandle color = normals->GetColorSurface();
     RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), &normals, 0, -1, 0, 0);
@@ -660,19 +677,11 @@ RenderTexture* RenderLegacyDeferredBasePass(DeferredRenderLoop& loop, Camera& ca
 // drawable light the 16 x 16 "Fake Light Buffer" the final pass reads instead.
 RenderTexture* MakeLegacyLightBuffer(RenderTexture* target, bool hdr, bool anyLight)
 {
-    CameraStackState* stack = GetCurrentCameraStackState();
-    if (stack == nullptr)
-        return nullptr;
-    const int32_t width = anyLight ? (target != nullptr ? target->GetWidth() : -1) : 16;
-    const int32_t height = anyLight ? (target != nullptr ? target->GetHeight() : -1) : 16;
-    RenderTexture* buffer = GetTemporaryBuiltinRenderTexture(*stack, kDeferredLightBufferType, width, height, 0,
-                                                             hdr ? int32_t{kDeferredLightBufferHDRFormat} : int32_t{kDeferredFormatARGB32}, 0,
-                                                             kDeferredReadWriteDefault, 0);
+    RenderTexture* buffer = AcquireDeferredTexture(
+        kDeferredLightBufferType, anyLight ? TargetWidth(target) : 16, anyLight ? TargetHeight(target) : 16, 0,
+        hdr ? int32_t{kDeferredLightBufferHDRFormat} : int32_t{kDeferredFormatARGB32}, 0, kDeferredReadWriteDefault,
+        anyLight ? "Light Buffer" : "Fake Light Buffer");
     if (buffer == nullptr)
-        return nullptr;
-    buffer->SetName(anyLight ? "Light Buffer" : "Fake Light Buffer");
-    buffer->SetFilterMode(kDeferredFilterPoint);
-    if (!buffer->IsCreated() && !buffer->Create())
         return nullptr;
     if (anyLight)
     {
@@ -725,17 +734,12 @@ RenderTexture* CopyDeferredDepth(RenderTexture* target, bool& needed)
     GfxDevice& device = CurrentGraphicsDevice();
     const int32_t kind = device.GetRendererType();
     needed = kind == kGfxRendererOpenGLES3x || kind == kGfxRendererOpenGLCore;
-    CameraStackState* stack = GetCurrentCameraStackState();
-    if (!needed || stack == nullptr)
+    if (!needed || GetCurrentCameraStackState() == nullptr)
         return nullptr;
-    RenderTexture* copy = GetTemporaryBuiltinRenderTexture(*stack, kDeferredDepthCopyType, -1, -1,
-                                                           target != nullptr ? target->GetDepthFormat() : 2,
-                                                           kDeferredDepthFormat, 4, kDeferredReadWriteLinear, 0);
+    RenderTexture* copy =
+        AcquireDeferredTexture(kDeferredDepthCopyType, -1, -1, target != nullptr ? target->GetDepthFormat() : 2,
+                               kDeferredDepthFormat, 4, kDeferredReadWriteLinear, "Deferred Depth");
     if (copy == nullptr)
-        return nullptr;
-    copy->SetName("Deferred Depth");
-    copy->SetFilterMode(kDeferredFilterPoint);
-    if (!copy->IsCreated() && !copy->Create())
         return nullptr;
     device.ResolveDepthIntoTexture(DeferredDepthSurfaceOf(target), copy->GetDepthSurface());
     return copy;
@@ -758,18 +762,15 @@ RenderTexture* RenderCameraDepthNormals(bool& failed)
     failed = false;
     Material* combine =
         Graphics::GetBuiltinBlitMaterial(g_CombineDepthNormalsMaterial, "Hidden/Internal-CombineDepthNormals", nullptr);
-    CameraStackState* stack = GetCurrentCameraStackState();
-    if (combine == nullptr || stack == nullptr)
+    if (combine == nullptr || GetCurrentCameraStackState() == nullptr)
         return nullptr;
-    RenderTexture* texture = GetTemporaryBuiltinRenderTexture(*stack, kDeferredDepthNormalsType, -1, -1, 0,
-                                                              kDeferredFormatARGB32, 0, kDeferredReadWriteLinear, 0);
-    if (texture == nullptr || (!texture->IsCreated() && !texture->Create()))
+    RenderTexture* texture = AcquireDeferredTexture(kDeferredDepthNormalsType, -1, -1, 0, kDeferredFormatARGB32, 0,
+                                                    kDeferredReadWriteLinear, "Camera DepthNormals");
+    if (texture == nullptr)
     {
         failed = true;
         return nullptr;
     }
-    texture->SetName("Camera DepthNormals");
-    texture->SetFilterMode(kDeferredFilterPoint);
     RenderTexture::SetActive(texture, 0, -1, 0, 0);
     CurrentGraphicsDevice().Clear(kDeferredClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
     Graphics::BlitMaterial(GetDefaultPassContext(), nullptr, texture, 0, combine, 0, 0, -1, Vector2f(1, 1), Vector2f(0, 0));
@@ -807,19 +808,12 @@ void SetSpecCubeValues(GfxDevice& device, int32_t textureID, const Vector4f& dec
 RenderTexture* RenderDeferredReflections(Camera& camera, Material& material, RenderTexture* target, bool hdr,
                                          RenderNodeQueue& queue)
 {
-    CameraStackState* stack = GetCurrentCameraStackState();
-    if (stack == nullptr)
-        return nullptr;
     GfxDevice& device = CurrentGraphicsDevice();
-    RenderTexture* reflections = GetTemporaryBuiltinRenderTexture(
-        *stack, kDeferredReflectionsType, target != nullptr ? target->GetWidth() : -1,
-        target != nullptr ? target->GetHeight() : -1, 0,
-        hdr && target != nullptr ? target->GetColorFormat() : kDeferredFormatARGB32, 0, kDeferredReadWriteDefault, 0);
+    RenderTexture* reflections = AcquireDeferredTexture(
+        kDeferredReflectionsType, TargetWidth(target), TargetHeight(target), 0,
+        hdr && target != nullptr ? target->GetColorFormat() : int32_t{kDeferredFormatARGB32}, 0, kDeferredReadWriteDefault,
+        "Deferred Reflections");
     if (reflections == nullptr)
-        return nullptr;
-    reflections->SetName("Deferred Reflections");
-    reflections->SetFilterMode(kDeferredFilterPoint);
-    if (!reflections->IsCreated() && !reflections->Create())
         return nullptr;
     const RenderSurfaceHandle color = reflections->GetColorSurface();
     RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), &reflections, 0, -1, 0, 0);

@@ -1659,6 +1659,23 @@ TEST_F(DeferredShadingTest, ACameraWhoseGBufferCannotBeMadeRendersThatFrameForwa
     GetFixedSizeScreenManager().SetSize(200, 100);
 }
 
+namespace
+{
+// Command buffers on two camera events that set the global float probe to the given values.
+void AddEventProbes(Camera& camera, int32_t probe, CameraEvent first, float firstValue, CameraEvent second,
+                    float secondValue)
+{
+    RenderingCommandBuffer* a = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "First");
+    RenderingCommandBuffer* b = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Second");
+    AppendSetGlobalFloat(*a, probe, firstValue);
+    AppendSetGlobalFloat(*b, probe, secondValue);
+    camera.GetCommandBufferLists().AddBuffer(first, a, 0xFFFFFFFFu);
+    camera.GetCommandBufferLists().AddBuffer(second, b, 0xFFFFFFFFu);
+    a->Release();
+    b->Release();
+}
+}  // namespace
+
 TEST_F(DeferredShadingTest, AnHDRCameraLightsItsOwnTargetAndGetsNoFinalBlitButItsFinalPassEvents)
 {
     NameDeferredShader(m_Deferred);
@@ -1668,14 +1685,7 @@ TEST_F(DeferredShadingTest, AnHDRCameraLightsItsOwnTargetAndGetsNoFinalBlitButIt
     {
         SCOPED_TRACE(hdr ? "HDR" : "LDR");
         Camera& camera = MakeDeferredCamera(true, hdr);
-        RenderingCommandBuffer* before = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Before");
-        RenderingCommandBuffer* after = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "After");
-        AppendSetGlobalFloat(*before, probe, 8.0f);
-        AppendSetGlobalFloat(*after, probe, 9.0f);
-        camera.GetCommandBufferLists().AddBuffer(kCameraEventBeforeFinalPass, before, 0xFFFFFFFFu);
-        camera.GetCommandBufferLists().AddBuffer(kCameraEventAfterFinalPass, after, 0xFFFFFFFFu);
-        before->Release();
-        after->Release();
+        AddEventProbes(camera, probe, kCameraEventBeforeFinalPass, 8.0f, kCameraEventAfterFinalPass, 9.0f);
         ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
         globals.SetFloat(probe, 0.0f);
         RenderInStack(camera);
@@ -2058,14 +2068,7 @@ TEST_F(DeferredShadingTest, ReflectionsAreOffWithoutTheirMaterialAndAddedIntoThe
     Camera& camera = MakeDeferredCamera();
     MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
     const int32_t probe = ShaderPropertyName::Find("_ReflectionEventsProbe");
-    RenderingCommandBuffer* before = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Before");
-    RenderingCommandBuffer* after = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "After");
-    AppendSetGlobalFloat(*before, probe, 21.0f);
-    AppendSetGlobalFloat(*after, probe, 22.0f);
-    camera.GetCommandBufferLists().AddBuffer(kCameraEventBeforeReflections, before, 0xFFFFFFFFu);
-    camera.GetCommandBufferLists().AddBuffer(kCameraEventAfterReflections, after, 0xFFFFFFFFu);
-    before->Release();
-    after->Release();
+    AddEventProbes(camera, probe, kCameraEventBeforeReflections, 21.0f, kCameraEventAfterReflections, 22.0f);
     ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
     BuiltinShaderSettings& setting = m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
     struct Case
