@@ -1218,6 +1218,23 @@ void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, 
     }
     GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
 
+    // 10. The camera's depth texture: on OpenGL-family devices the depth copy (one that cannot be
+    // made sends the frame forward), bound for the lights and handed on.
+    bool copyNeeded = false;
+    if (RenderTexture* depthCopy = CopyDeferredDepth(target, copyNeeded))
+    {
+        out.depthTexture = depthCopy;
+        out.depthTexturesWanted = true;
+        BindCameraDepthTexture(depthCopy);
+    }
+    else if (copyNeeded)
+    {
+        FallBackToForwardPath(camera, target, opaque, out);
+        loop->Release();
+        global.m_EnabledKeywords = savedKeywords;
+        return;
+    }
+
     // 11. The lighting step into the light buffer.
     RenderTexture* lightBuffer = nullptr;
     if (Material* lighting = GetBuiltinShaderMaterial(kBuiltinShaderLegacyDeferred, g_LegacyDeferredMaterial, 2))
@@ -1236,6 +1253,22 @@ void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, 
 
     // 13. The final pass: every object again with its own material over the light buffer.
     RenderLegacyDeferredFinalPass(*loop, camera, target, lightBuffer, hdr, global);
+
+    // 14. The depth-normals texture when the camera asks for one (as for deferred shading).
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormals) != 0)
+    {
+        bool failed = false;
+        out.depthNormalsTexture = RenderCameraDepthNormals(failed);
+        if (failed)
+        {
+            FallBackToForwardPath(camera, target, opaque, out);
+            out.depthTexture = nullptr;
+            out.depthTexturesWanted = false;
+            loop->Release();
+            global.m_EnabledKeywords = savedKeywords;
+            return;
+        }
+    }
     FinishDeferredPath(loop, camera, target, out);
     global.m_EnabledKeywords = savedKeywords;
 }

@@ -2004,8 +2004,8 @@ TEST_F(DeferredShadingTest, MotionVectorsNeedDepthAndMotionBitsAndBindTheirTextu
     ForgetMotionVectorMaterial();
 }
 
-// The depth copy of the OpenGL-family devices and the depth-normals texture: made and bound; when
-// either cannot be made (here: the screen-sized texture of a zero-sized screen) the camera renders
+// The depth copy of the OpenGL-family devices and the depth-normals texture, on both deferred
+// paths: made and bound; when either cannot be made (here: the screen-sized texture of a zero-sized screen) the camera renders
 // the frame forward instead of binding a missing texture.
 TEST_F(DeferredShadingTest, DepthCopyAndDepthNormalsAreBoundOrTheFrameGoesForward)
 {
@@ -2015,6 +2015,7 @@ TEST_F(DeferredShadingTest, DepthCopyAndDepthNormalsAreBoundOrTheFrameGoesForwar
     mapper->Insert(PPtr<Shader>(m_Deferred), core::string("Hidden/Internal-CombineDepthNormals"));
     Camera& camera = MakeDeferredCamera();
     MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MakeCube(Vector3f(0, 0, 6), {MaterialWith(m_LegacyLit)});
     ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
     const int32_t depthID = ShaderPropertyName::Find("_CameraDepthTexture");
     const int32_t normalsID = ShaderPropertyName::Find("_CameraDepthNormalsTexture");
@@ -2028,30 +2029,34 @@ TEST_F(DeferredShadingTest, DepthCopyAndDepthNormalsAreBoundOrTheFrameGoesForwar
         bool depthBound, normalsBound;
     };
     const Case cases[] = {
-        {"no copy on this device", false, false, true, {}, false, false},
+        {"no copy on this device", false, false, true, {}, false, false},   // {}: the one cube each path hands back
         {"copy", true, false, true, {}, true, false},
-        {"copy cannot be made", true, false, false, {"forward opaque after deferred 1"}, false, false},
+        {"copy cannot be made", true, false, false, {"forward opaque after deferred 2"}, false, false},
         {"depth-normals", false, true, true, {}, false, true},
-        {"depth-normals cannot be made", false, true, false, {"forward opaque after deferred 1"}, false, false},
+        {"depth-normals cannot be made", false, true, false, {"forward opaque after deferred 2"}, false, false},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        globals.Clear();
-        m_Device->SetRendererKind(c.glesKind ? kGfxRendererOpenGLES3x : 0);
-        camera.SetDepthTextureMode(c.depthNormals ? Camera::kDepthTexDepthNormals : 0);
-        GetFixedSizeScreenManager().SetSize(c.screen ? 200 : 0, c.screen ? 100 : 0);
-        LogCapture log;
-        RenderInStack(camera);
-        std::vector<std::string> forward;
-        for (const std::string& stage : g_Stages)
-            if (stage.rfind("forward opaque", 0) == 0)
-                forward.push_back(stage);
-        EXPECT_EQ(forward, c.forward);
-        EXPECT_EQ(Events("resolve depth").size(), c.glesKind && c.screen ? 1u : 0u);
-        EXPECT_EQ(globals.FindProperty(depthID) >= 0, c.depthBound);
-        EXPECT_EQ(globals.FindProperty(normalsID) >= 0, c.normalsBound);
-        EXPECT_EQ(log.Console().find("Failed to create temporary builtin render texture") != std::string::npos, !c.screen);
+        for (int32_t path : {kRenderingPathDeferredShading, kRenderingPathLegacyDeferred})
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << " on path " << path);
+            globals.Clear();
+            m_Device->SetRendererKind(c.glesKind ? kGfxRendererOpenGLES3x : 0);
+            camera.SetDepthTextureMode(c.depthNormals ? Camera::kDepthTexDepthNormals : 0);
+            GetFixedSizeScreenManager().SetSize(c.screen ? 200 : 0, c.screen ? 100 : 0);
+            LogCapture log;
+            RenderInStack(camera, path);
+            std::vector<std::string> forward;
+            for (const std::string& stage : g_Stages)
+                if (stage.rfind("forward opaque", 0) == 0)
+                    forward.push_back(stage);
+            // Each path defers one of the two cubes and hands the other back.
+            EXPECT_EQ(forward, c.forward.empty() ? std::vector<std::string>{"forward opaque after deferred 1"} : c.forward);
+            EXPECT_EQ(Events("resolve depth").size(), c.glesKind && c.screen ? 1u : 0u);
+            EXPECT_EQ(globals.FindProperty(depthID) >= 0, c.depthBound);
+            EXPECT_EQ(globals.FindProperty(normalsID) >= 0, c.normalsBound);
+            EXPECT_EQ(log.Console().find("Failed to create temporary builtin render texture") != std::string::npos, !c.screen);
+        }
     }
     m_Device->SetRendererKind(0);
     GetFixedSizeScreenManager().SetSize(200, 100);
