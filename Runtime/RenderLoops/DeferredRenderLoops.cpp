@@ -1031,6 +1031,28 @@ Vector4f SetFadeAndAmbient(GfxDevice& device, Camera& camera, CullResults& cullR
     return CalculateShadowFadeParams(1.0f, camera.GetFar(), shadowDistance, fadeEnd);
 }
 
+// A texture the path needs cannot be made: the camera is cleared and the whole opaque list goes to
+// the forward objects for this frame, with no depth textures; the loop is released.
+void AbandonDeferredPath(DeferredRenderLoop* loop, Camera& camera, RenderTexture* target, RenderObjectList& opaque,
+                         DeferredPathOutput& out)
+{
+    FallBackToForwardPath(camera, target, opaque, out);
+    out.depthTexture = nullptr;
+    out.depthNormalsTexture = nullptr;
+    out.depthTexturesWanted = false;
+    loop->Release();
+}
+
+// The depth-normals texture into out when the camera asks for one; false when it cannot be made.
+bool TakeDepthNormals(Camera& camera, DeferredPathOutput& out)
+{
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormals) == 0)
+        return true;
+    bool failed = false;
+    out.depthNormalsTexture = RenderCameraDepthNormals(failed);
+    return !failed;
+}
+
 // Clears the outputs; false when there is nothing to draw with (no camera, queue or device).
 bool BeginDeferredPath(const RenderLoopContext& context, DeferredPathOutput& out)
 {
@@ -1112,8 +1134,7 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     const bool hdr = IsHDRCamera(camera, target);
     if (!AcquireGBuffer(GetCurrentCameraStackState(), target, hdr, loop->filterSettings.shadowMaskMode, gbuffer))
     {
-        FallBackToForwardPath(camera, target, opaque, out);
-        loop->Release();
+        AbandonDeferredPath(loop, camera, target, opaque, out);
         return;
     }
 
@@ -1134,9 +1155,7 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     }
     else if (copyNeeded && GetCurrentCameraStackState() != nullptr)
     {
-        FallBackToForwardPath(camera, target, opaque, out);
-        out.depthTexture = nullptr;
-        loop->Release();
+        AbandonDeferredPath(loop, camera, target, opaque, out);
         global.m_EnabledKeywords = savedKeywords;
         return;
     }
@@ -1172,18 +1191,11 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
 
     // 21. The depth-normals texture when the camera asks for one; one that cannot be made sends
     // the frame forward.
-    if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormals) != 0)
+    if (!TakeDepthNormals(camera, out))
     {
-        bool failed = false;
-        out.depthNormalsTexture = RenderCameraDepthNormals(failed);
-        if (failed)
-        {
-            FallBackToForwardPath(camera, target, opaque, out);
-            out.depthTexture = nullptr;
-            loop->Release();
-            global.m_EnabledKeywords = savedKeywords;
-            return;
-        }
+        AbandonDeferredPath(loop, camera, target, opaque, out);
+        global.m_EnabledKeywords = savedKeywords;
+        return;
     }
 
     // 22.-23.
@@ -1212,8 +1224,7 @@ void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, 
     RenderTexture* normals = RenderLegacyDeferredBasePass(*loop, camera, target, global);
     if (normals == nullptr)
     {
-        FallBackToForwardPath(camera, target, opaque, out);
-        loop->Release();
+        AbandonDeferredPath(loop, camera, target, opaque, out);
         return;
     }
     GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
@@ -1229,8 +1240,7 @@ void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, 
     }
     else if (copyNeeded)
     {
-        FallBackToForwardPath(camera, target, opaque, out);
-        loop->Release();
+        AbandonDeferredPath(loop, camera, target, opaque, out);
         global.m_EnabledKeywords = savedKeywords;
         return;
     }
@@ -1255,19 +1265,11 @@ void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, 
     RenderLegacyDeferredFinalPass(*loop, camera, target, lightBuffer, hdr, global);
 
     // 14. The depth-normals texture when the camera asks for one (as for deferred shading).
-    if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormals) != 0)
+    if (!TakeDepthNormals(camera, out))
     {
-        bool failed = false;
-        out.depthNormalsTexture = RenderCameraDepthNormals(failed);
-        if (failed)
-        {
-            FallBackToForwardPath(camera, target, opaque, out);
-            out.depthTexture = nullptr;
-            out.depthTexturesWanted = false;
-            loop->Release();
-            global.m_EnabledKeywords = savedKeywords;
-            return;
-        }
+        AbandonDeferredPath(loop, camera, target, opaque, out);
+        global.m_EnabledKeywords = savedKeywords;
+        return;
     }
     FinishDeferredPath(loop, camera, target, out);
     global.m_EnabledKeywords = savedKeywords;
