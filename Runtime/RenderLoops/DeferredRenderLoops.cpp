@@ -1031,6 +1031,41 @@ Vector4f SetFadeAndAmbient(GfxDevice& device, Camera& camera, CullResults& cullR
     return CalculateShadowFadeParams(1.0f, camera.GetFar(), shadowDistance, fadeEnd);
 }
 
+// The depth of the entries handed back to the forward objects, drawn into the camera's depth
+// before it is copied or sampled: all of them when the camera asks for depth, else only the
+// shadow receivers with a forward sub-shader (what a shadowed main light's screen-space shadows
+// read); nothing without such entries or when the device cannot sample its depth buffer.
+void RenderForwardListDepth(RenderLoopContext& context, Camera& camera, RenderTexture* target, RenderTexture* colour,
+                            const RenderObjectList& forward, const dynamic_array<ActiveLight>& lights,
+                            const ActiveLightSummary& summary)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasNativeDepthTexture || !caps.hasStencilInDepthTexture || forward.empty() || context.renderNodes == nullptr)
+        return;
+    const bool requested = (camera.GetDepthTextureMode() & Camera::kDepthTexDepth) != 0;
+    const bool shadowedSun = summary.hasMainLight && !lights.empty() && lights[0].lightType == kDeferredLightDirectional &&
+                             lights[0].shadowType != 0;
+    if (!requested && !shadowedSun)
+        return;
+    RenderObjectList list(MemLabel::TempJobAlloc);
+    for (const RenderObjectEntry& entry : forward)
+    {
+        const RenderNode& node = context.renderNodes->GetNode(entry.nodeIndex);
+        const Lumaform::RuntimeShader* runtime = GetDrawnRuntimeShader(entry.shader);
+        const bool receiver = (node.rendererFlags & (1u << 8)) != 0 && runtime != nullptr &&
+                              runtime->m_SubShaderForPath[Lumaform::kRenderPathForward] >= 0;
+        if (requested || receiver)
+            list.push_back(entry);
+    }
+    if (list.empty())
+        return;
+    const RenderSurfaceHandle color =
+        colour != nullptr ? colour->GetColorSurface() : CurrentGraphicsDevice().GetBackBufferColorSurface();
+    RenderTexture* textures[1] = {colour};
+    RenderTexture::SetActiveSurfaces(1, &color, DeferredDepthSurfaceOf(target), textures, 0, -1, 0, 0);
+    context.stages->depthPassForList(context, list);
+}
+
 // A texture the path needs cannot be made: the camera is cleared and the whole opaque list goes to
 // the forward objects for this frame, with no depth textures; the loop is released.
 void AbandonDeferredPath(DeferredRenderLoop* loop, Camera& camera, RenderTexture* target, RenderObjectList& opaque,
@@ -1145,6 +1180,12 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
     out.depthTexture = gbuffer.slots[0];
 
+    // 15. The forward entries' depth, then (an HDR camera) its target bound again.
+    RenderForwardListDepth(context, camera, target, gbuffer.slots[0], loop->filter.forwardList,
+                           LightsOf(context, cullResults), LightSummaryOf(context, cullResults));
+    if (gbuffer.hdr)
+        RenderTexture::SetActive(target, 0, -1, 0, kActiveKeepViewport);
+
     // 16.-17. The depth copy where the device needs one (a copy that cannot be made sends the
     // frame forward rather than binding none), then the G-buffer textures.
     bool copyNeeded = false;
@@ -1229,8 +1270,11 @@ void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, 
     }
     GrowReceiverBounds(loop->filter.receiverMin, loop->filter.receiverMax);
 
-    // 10. The camera's depth texture: on OpenGL-family devices the depth copy (one that cannot be
-    // made sends the frame forward), bound for the lights and handed on.
+    // 10. The forward entries' depth into the camera's, then its depth texture: on OpenGL-family
+    // devices the depth copy (one that cannot be made sends the frame forward), bound for the
+    // lights and handed on.
+    RenderForwardListDepth(context, camera, target, normals, loop->filter.forwardList, LightsOf(context, cullResults),
+                           LightSummaryOf(context, cullResults));
     bool copyNeeded = false;
     if (RenderTexture* depthCopy = CopyDeferredDepth(target, copyNeeded))
     {

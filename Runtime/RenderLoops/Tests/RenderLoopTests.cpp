@@ -2096,3 +2096,34 @@ TEST_F(DeferredShadingTest, ReflectionsAreOffWithoutTheirMaterialAndAddedIntoThe
     }
     camera.GetCommandBufferLists().ClearAll();
 }
+
+// The entries handed back are drawn into the camera's depth (the depth pass over them) before it
+// is copied, on both paths, when the camera asks for depth and the device samples its depth
+// buffer; not otherwise (no shadowed sun here).
+TEST_F(DeferredShadingTest, HandedBackEntriesDrawTheirDepthWhenTheCameraAsksForDepth)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MakeCube(Vector3f(0, 0, 6), {MaterialWith(m_LegacyLit)});
+    struct Case
+    {
+        bool sampledDepth;
+        int32_t mode;
+        bool drawn;
+    };
+    const Case cases[] = {{true, Camera::kDepthTexDepth, true}, {true, 0, false}, {false, Camera::kDepthTexDepth, false}};
+    for (const Case& c : cases)
+        for (int32_t path : {kRenderingPathDeferredShading, kRenderingPathLegacyDeferred})
+        {
+            SCOPED_TRACE(::testing::Message() << c.sampledDepth << " " << c.mode << " path " << path);
+            GetGraphicsCaps().hasNativeDepthTexture = c.sampledDepth;
+            GetGraphicsCaps().hasStencilInDepthTexture = c.sampledDepth;
+            camera.SetDepthTextureMode(c.mode);
+            RenderInStack(camera, path);
+            const auto depth = std::find(g_Stages.begin(), g_Stages.end(), "depth pass");
+            EXPECT_EQ(depth != g_Stages.end(), c.drawn);
+            if (depth != g_Stages.end())
+                EXPECT_EQ(depth, g_Stages.begin());   // before the forward objects
+        }
+}
