@@ -623,6 +623,10 @@ void RenderDeferredLights(const DeferredLightContext& c, const dynamic_array<Act
     const Matrix4x4f savedView = c.device.GetViewMatrix();
     const Matrix4x4f savedProjection = c.device.GetProjectionMatrix();
     c.device.SetWorldMatrix(Matrix4x4f::identity);
+    // The lights find their pixels' positions from the depth copy through the camera's inverse
+    // view and projection: the ones of the view the G-buffer was drawn with (quad lights replace
+    // the device's own matrices).
+    SetCameraBuiltinMatricesFromDevice(c.device);
     ExecuteCameraEvent(c.camera, kCameraEventBeforeLighting, passContext, queue);
 
     const size_t mainIndex = summary.hasMainLight && !lights.empty() ? 0 : lights.size();

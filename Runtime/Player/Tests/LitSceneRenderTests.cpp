@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/RenderLoops/DeferredRenderLoops.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/MeshSource/MeshSource.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -40,7 +46,9 @@ constexpr const char* kQuadMesh =
 // looking along +z; the quad at z 2.5; the directional light from the upper left (rotated to
 // point down and right), the point lights in front of the grid's corners.
 constexpr int32_t kCubeCount = 5 * 3 * 4;
-std::string SceneSource()
+// extraLights more point lights (intensity 0.3, range 4) in a ring of 7 before each of the first four layers'
+// faces, warm to cool.
+std::string SceneSource(int32_t extraLights = 0)
 {
     std::string scene =
         "= RenderSettings fog=1 fogMode=1 fogStartDistance=6 fogEndDistance=30 fogColor=\"0.55,0.6,0.7\" "
@@ -57,6 +65,14 @@ std::string SceneSource()
                         static_cast<float>(i % 5) * 3.0f - 6.0f, static_cast<float>((i / 5) % 3) * 3.0f - 3.0f,
                         static_cast<float>(i / 15) * 6.0f + 4.0f)
                      .c_str();
+    for (int32_t i = 0; i < extraLights; ++i)
+    {
+        const float angle = static_cast<float>(i % 7) * 0.8976f;
+        scene += Format("Extra%d @%g,%g,%g\n+ Light type=2 color=\"%g,%g,%g\" intensity=0.3 range=4\n", i,
+                        std::cos(angle) * 4.5f, std::sin(angle) * 2.5f, static_cast<float>(i / 7) * 6.0f + 2.5f,
+                        1.0f - 0.12f * static_cast<float>(i % 7), 0.5f, 0.2f + 0.12f * static_cast<float>(i % 7))
+                     .c_str();
+    }
     return scene;
 }
 
@@ -66,9 +82,9 @@ protected:
     LitSceneRender() : SceneRenderTest(kSize) {}
 
     // Writes and loads the scene, then gives its renderers their materials and the scene its sky.
-    void Load()
+    void Load(int32_t extraLights = 0)
     {
-        SceneRenderTest::Load(SceneSource(), {{"cube.mesh", litscene::kCubeMesh}, {"quad.mesh", kQuadMesh}});
+        SceneRenderTest::Load(SceneSource(extraLights), {{"cube.mesh", litscene::kCubeMesh}, {"quad.mesh", kQuadMesh}});
         if (HasFatalFailure())
             return;
         // Ten materials over the grid, warm to cool.
@@ -107,6 +123,13 @@ protected:
         return *main->QueryComponent<Camera>();
     }
     // The camera culled and drawn on the given path; the target read back.
+    // The render manager's frame with the camera on the given path (through the camera stack,
+    // which gives the deferred paths their targets).
+    std::vector<uint8_t> RenderCameras(int32_t renderingPath)
+    {
+        MainCamera().SetRenderingPath(renderingPath);
+        return RenderFrame();
+    }
     std::vector<uint8_t> Render(int32_t renderingPath)
     {
         Camera& camera = MainCamera();
@@ -217,3 +240,109 @@ TEST_F(LitSceneRender, TheDepthNormalsTextureMatchesItsGolden)
     EXPECT_NEAR(At(pixels, 64, 64)[2], 14, 1);
 }
 
+
+namespace
+{
+// The light volumes as the built-in resources hold them: the "engine <id> Mesh" blocks of the
+// built-in resource source, made from their mesh sources.
+MeshSourceSet* s_LightVolumeSources = nullptr;
+std::vector<std::pair<std::string, Mesh*>> s_LightVolumes;
+
+Mesh* FindLightVolume(const char* name)
+{
+    for (const auto& volume : s_LightVolumes)
+        if (volume.first == name)
+            return volume.second;
+    return nullptr;
+}
+
+void MakeLightVolumes()
+{
+    std::ifstream in(std::string(VEXRA_SOURCE_DIR) + "/Samples/Shaders/builtin-resources.txt");
+    ASSERT_TRUE(in.good());
+    s_LightVolumeSources = new MeshSourceSet();
+    std::string line, block;
+    bool inMesh = false;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("engine ", 0) == 0 && line.size() > 5 && line.compare(line.size() - 5, 5, " Mesh") == 0)
+        {
+            inMesh = true;
+            block.clear();
+        }
+        else if (inMesh && line == "end")
+        {
+            inMesh = false;
+            core::string error;
+            Mesh* mesh = s_LightVolumeSources->Make(core::string(block.c_str()), core::string("light volume"), error);
+            ASSERT_NE(mesh, nullptr) << error.c_str();
+            mesh->AwakeFromLoad(kDidLoadFromDisk);
+            s_LightVolumes.emplace_back(mesh->GetName(), mesh);
+        }
+        else if (inMesh)
+            block += line + "\n";
+    }
+    ASSERT_EQ(s_LightVolumes.size(), 3u);
+    SetDeferredLightMeshLookup(&FindLightVolume);
+}
+
+void ReleaseLightVolumes()
+{
+    SetDeferredLightMeshLookup(nullptr);
+    s_LightVolumes.clear();
+    delete s_LightVolumeSources;
+    s_LightVolumeSources = nullptr;
+}
+}  // namespace
+
+// The lit scene with 32 point lights on the deferred shading path: the G-buffer of the lit
+// material's deferred pass, every light drawn into the lighting buffer through the built-in
+// "Hidden/Internal-DeferredShading" (the lights near the camera as quads, the others as the
+// built-in light volumes, marked in stencil first) and composed into the target; the
+// transparent quad and the sky are drawn by the forward loop afterwards (the quad's material has
+// no deferred pass). The frame matches its golden; the same scene forward lights the same cubes.
+TEST_F(LitSceneRender, TheDeferredShadingFrameWith32PointLightsMatchesItsGolden)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferredPasses);
+    Load(28);
+    if (HasFatalFailure())
+        return;
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    m_Objects.push_back(settings);
+    SetGameManager(kGraphicsSettings, settings);
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader =
+        PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-DeferredShading.bin"));
+    // The camera stack's copy into the back buffer, and the volumes marked in stencil with the
+    // built-in stencil writer, both found by name.
+    MapBlitCopyShader();
+    if (Object* mapper = MapFixtureShader(
+            *LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-StencilWrite.bin"), "Hidden/Internal-StencilWrite"))
+        Keep(mapper);
+    MakeLightVolumes();
+    if (HasFatalFailure())
+        return;
+    const std::vector<uint8_t> deferred = RenderCameras(kRenderingPathDeferredShading);
+    const std::vector<uint8_t> forward = RenderCameras(kRenderingPathForward);
+    ReleaseLightVolumes();
+    // Without the light volumes the lights away from the camera draw nothing: the cubes they
+    // reach are darker.
+    const std::vector<uint8_t> withoutVolumes = RenderCameras(kRenderingPathDeferredShading);
+    SetGameManager(kGraphicsSettings, nullptr);
+    golden::Expect(deferred, kSize, "LitSceneDeferred.ppm.txt", 3);
+    int32_t darker = 0;
+    for (size_t i = 0; i < deferred.size(); ++i)
+        darker += withoutVolumes[i] + 8 < deferred[i] ? 1 : 0;
+    EXPECT_GT(darker, 200);
+
+    // The sky behind and the cyan quad blended over the cubes: both drawn forward.
+    EXPECT_GT(At(deferred, 2, 125)[2], At(deferred, 2, 125)[0] + 100);
+    EXPECT_GT(At(deferred, 64, 64)[1], At(deferred, 64, 64)[0] + 80);
+    // Lit from the lights' sides as on the forward path: red high on the left, green high on the
+    // right, blue low on the left, yellow low on the right.
+    for (const std::vector<uint8_t>* frame : {&deferred, &forward})
+    {
+        const std::vector<uint8_t>& pixels = *frame;
+        EXPECT_GT(At(pixels, 31, 97)[0], At(pixels, 31, 97)[1] + 30);
+        EXPECT_GT(At(pixels, 97, 97)[1], At(pixels, 97, 97)[0] + 30);
+    }
+}
