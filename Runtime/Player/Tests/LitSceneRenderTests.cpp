@@ -307,6 +307,11 @@ TEST_F(LitSceneRender, TheDeferredShadingFrameWith32PointLightsMatchesItsGolden)
     Load(28);
     if (HasFatalFailure())
         return;
+    // The cube at (0, -3, 10) with an unlit material that has no deferred pass: handed back to the
+    // forward loop, it shows as its flat colour at the bottom centre.
+    GameObject* flat = scenetest::FindByName("Cube17");
+    ASSERT_NE(flat, nullptr);
+    flat->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(Flat(1, 0, 1)), 0);
     GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
     m_Objects.push_back(settings);
     SetGameManager(kGraphicsSettings, settings);
@@ -342,6 +347,9 @@ TEST_F(LitSceneRender, TheDeferredShadingFrameWith32PointLightsMatchesItsGolden)
     for (const std::vector<uint8_t>* frame : {&deferred, &forward})
     {
         const std::vector<uint8_t>& pixels = *frame;
+        EXPECT_EQ(At(pixels, 64, 31)[0], 255);
+        EXPECT_EQ(At(pixels, 64, 31)[1], 0);
+        EXPECT_EQ(At(pixels, 64, 31)[2], 255);
         EXPECT_GT(At(pixels, 31, 97)[0], At(pixels, 31, 97)[1] + 30);
         EXPECT_GT(At(pixels, 97, 97)[1], At(pixels, 97, 97)[0] + 30);
     }
