@@ -4,7 +4,9 @@
 // light attenuated over its range ("_LightPos".w = 1 / range squared; a spot light adds the falloff
 // of its cone). A light drawn as a quad ("_LightAsQuad" 1) has its corners in viewport units
 // under the quad's projection; a volume is placed by its object matrix. LDR lighting buffers get
-// exp2(-light), which the blend multiplies in.
+// exp2(-light), which the blend multiplies in. The legacy deferred lighting path's shader sets
+// "_LegacyLighting" 1: the normal comes from its normals texture and the light is not multiplied
+// by the albedo (its final pass does that).
 uniform highp mat4 vexra_MatrixVP;
 uniform highp mat4 vexra_ObjectToWorld;
 uniform highp float _LightAsQuad;
@@ -28,15 +30,18 @@ uniform highp float _DstBlend;
 uniform highp sampler2D _CameraDepthTexture;
 uniform lowp sampler2D _CameraGBufferTexture0;
 uniform mediump sampler2D _CameraGBufferTexture2;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform highp float _LegacyLighting;
 layout(location = 0) out mediump vec4 outColor;
 void main()
 {
-    highp vec2 uv = gl_FragCoord.xy / vec2(textureSize(_CameraGBufferTexture0, 0));
+    bool legacy = _LegacyLighting > 0.5;
+    highp vec2 uv = gl_FragCoord.xy / vec2(legacy ? textureSize(_CameraNormalsTexture, 0) : textureSize(_CameraGBufferTexture0, 0));
     highp float depth = texture(_CameraDepthTexture, uv).r;
     highp vec4 view = vexra_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
     highp vec3 world = (vexra_CameraToWorld * vec4(view.xyz / view.w, 1.0)).xyz;
-    mediump vec3 normal = normalize(texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
-    lowp vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
+    mediump vec3 normal = normalize((legacy ? texture(_CameraNormalsTexture, uv).xyz : texture(_CameraGBufferTexture2, uv).xyz) * 2.0 - 1.0);
+    lowp vec3 albedo = legacy ? vec3(1.0) : texture(_CameraGBufferTexture0, uv).rgb;
 #ifdef DIRECTIONAL
     highp vec3 toLight = -_LightDir.xyz;
     highp float atten = 1.0;

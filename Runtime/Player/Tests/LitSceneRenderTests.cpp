@@ -293,64 +293,90 @@ void ReleaseLightVolumes()
     delete s_LightVolumeSources;
     s_LightVolumeSources = nullptr;
 }
+// The lit scene with 32 point lights for a deferred path: the cube at (0, -3, 10) gets an unlit
+// material without deferred passes (handed back to the forward loop, its flat colour at the bottom
+// centre), the graphics settings name the path's built-in lighting shader, and the camera stack's
+// copy, the stencil writer and the light volumes are found by name.
+class DeferredLitScene : public LitSceneRender
+{
+protected:
+    void LoadFor(int32_t builtinShader, const char* shaderFile)
+    {
+        ASSERT_TRUE(GetGraphicsCaps().hasDeferredPasses);
+        Load(28);
+        if (HasFatalFailure())
+            return;
+        GameObject* flat = scenetest::FindByName("Cube17");
+        ASSERT_NE(flat, nullptr);
+        flat->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(Flat(1, 0, 1)), 0);
+        GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+        m_Objects.push_back(settings);
+        SetGameManager(kGraphicsSettings, settings);
+        settings->GetBuiltinShaderSettings(builtinShader).m_Shader =
+            PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + shaderFile));
+        MapBlitCopyShader();
+        if (Object* mapper = MapFixtureShader(
+                *LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-StencilWrite.bin"), "Hidden/Internal-StencilWrite"))
+            Keep(mapper);
+        MakeLightVolumes();
+    }
+    void TearDown() override
+    {
+        ReleaseLightVolumes();
+        if (m_Started)
+            SetGameManager(kGraphicsSettings, nullptr);
+        LitSceneRender::TearDown();
+    }
+    // The frame on the path, the same scene forward and the path's frame without light volumes
+    // (the lights away from the camera draw nothing: fewer lit pixels); the checks both frames share.
+    void ExpectFrame(int32_t renderingPath, const char* golden)
+    {
+        const std::vector<uint8_t> frame = RenderCameras(renderingPath);
+        const std::vector<uint8_t> forward = RenderCameras(kRenderingPathForward);
+        SetDeferredLightMeshLookup(nullptr);
+        const std::vector<uint8_t> withoutVolumes = RenderCameras(renderingPath);
+        golden::Expect(frame, kSize, golden, 3);
+        int32_t darker = 0;
+        for (size_t i = 0; i < frame.size(); ++i)
+            darker += withoutVolumes[i] + 8 < frame[i] ? 1 : 0;
+        EXPECT_GT(darker, 200);
+        // The sky behind and the cyan quad blended over the cubes: both drawn forward.
+        EXPECT_GT(At(frame, 2, 125)[2], At(frame, 2, 125)[0] + 100);
+        EXPECT_GT(At(frame, 64, 64)[1], At(frame, 64, 64)[0] + 80);
+        // The flat cube, and lit from the lights' sides as on the forward path: red high on the
+        // left, green high on the right.
+        for (const std::vector<uint8_t>* each : {&frame, &forward})
+        {
+            const std::vector<uint8_t>& pixels = *each;
+            EXPECT_EQ(At(pixels, 64, 31)[0], 255);
+            EXPECT_EQ(At(pixels, 64, 31)[1], 0);
+            EXPECT_EQ(At(pixels, 64, 31)[2], 255);
+            EXPECT_GT(At(pixels, 31, 97)[0], At(pixels, 31, 97)[1] + 30);
+            EXPECT_GT(At(pixels, 97, 97)[1], At(pixels, 97, 97)[0] + 30);
+        }
+    }
+};
 }  // namespace
 
-// The lit scene with 32 point lights on the deferred shading path: the G-buffer of the lit
-// material's deferred pass, every light drawn into the lighting buffer through the built-in
-// "Hidden/Internal-DeferredShading" (the lights near the camera as quads, the others as the
-// built-in light volumes, marked in stencil first) and composed into the target; the
-// transparent quad and the sky are drawn by the forward loop afterwards (the quad's material has
-// no deferred pass). The frame matches its golden; the same scene forward lights the same cubes.
-TEST_F(LitSceneRender, TheDeferredShadingFrameWith32PointLightsMatchesItsGolden)
+// The deferred shading path: the G-buffer of the lit material's deferred pass, every light drawn
+// into the lighting buffer through the built-in "Hidden/Internal-DeferredShading" (the lights near
+// the camera as quads, the others as the built-in light volumes, marked in stencil first) and
+// composed into the target; the transparent quad, the flat cube and the sky drawn forward after.
+TEST_F(DeferredLitScene, TheDeferredShadingFrameWith32PointLightsMatchesItsGolden)
 {
-    ASSERT_TRUE(GetGraphicsCaps().hasDeferredPasses);
-    Load(28);
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
     if (HasFatalFailure())
         return;
-    // The cube at (0, -3, 10) with an unlit material that has no deferred pass: handed back to the
-    // forward loop, it shows as its flat colour at the bottom centre.
-    GameObject* flat = scenetest::FindByName("Cube17");
-    ASSERT_NE(flat, nullptr);
-    flat->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(Flat(1, 0, 1)), 0);
-    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
-    m_Objects.push_back(settings);
-    SetGameManager(kGraphicsSettings, settings);
-    settings->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader =
-        PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-DeferredShading.bin"));
-    // The camera stack's copy into the back buffer, and the volumes marked in stencil with the
-    // built-in stencil writer, both found by name.
-    MapBlitCopyShader();
-    if (Object* mapper = MapFixtureShader(
-            *LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-StencilWrite.bin"), "Hidden/Internal-StencilWrite"))
-        Keep(mapper);
-    MakeLightVolumes();
-    if (HasFatalFailure())
-        return;
-    const std::vector<uint8_t> deferred = RenderCameras(kRenderingPathDeferredShading);
-    const std::vector<uint8_t> forward = RenderCameras(kRenderingPathForward);
-    ReleaseLightVolumes();
-    // Without the light volumes the lights away from the camera draw nothing: the cubes they
-    // reach are darker.
-    const std::vector<uint8_t> withoutVolumes = RenderCameras(kRenderingPathDeferredShading);
-    SetGameManager(kGraphicsSettings, nullptr);
-    golden::Expect(deferred, kSize, "LitSceneDeferred.ppm.txt", 3);
-    int32_t darker = 0;
-    for (size_t i = 0; i < deferred.size(); ++i)
-        darker += withoutVolumes[i] + 8 < deferred[i] ? 1 : 0;
-    EXPECT_GT(darker, 200);
+    ExpectFrame(kRenderingPathDeferredShading, "LitSceneDeferred.ppm.txt");
+}
 
-    // The sky behind and the cyan quad blended over the cubes: both drawn forward.
-    EXPECT_GT(At(deferred, 2, 125)[2], At(deferred, 2, 125)[0] + 100);
-    EXPECT_GT(At(deferred, 64, 64)[1], At(deferred, 64, 64)[0] + 80);
-    // Lit from the lights' sides as on the forward path: red high on the left, green high on the
-    // right, blue low on the left, yellow low on the right.
-    for (const std::vector<uint8_t>* frame : {&deferred, &forward})
-    {
-        const std::vector<uint8_t>& pixels = *frame;
-        EXPECT_EQ(At(pixels, 64, 31)[0], 255);
-        EXPECT_EQ(At(pixels, 64, 31)[1], 0);
-        EXPECT_EQ(At(pixels, 64, 31)[2], 255);
-        EXPECT_GT(At(pixels, 31, 97)[0], At(pixels, 31, 97)[1] + 30);
-        EXPECT_GT(At(pixels, 97, 97)[1], At(pixels, 97, 97)[0] + 30);
-    }
+// The legacy deferred lighting path: the lit material's base pass into the normals texture, the
+// lights into the light buffer through the built-in "Hidden/Internal-PrePassLighting", and its
+// final pass over that buffer.
+TEST_F(DeferredLitScene, TheLegacyDeferredFrameWith32PointLightsMatchesItsGolden)
+{
+    LoadFor(kBuiltinShaderLegacyDeferred, "Internal-PrePassLighting.bin");
+    if (HasFatalFailure())
+        return;
+    ExpectFrame(kRenderingPathLegacyDeferred, "LitSceneLegacyDeferred.ppm.txt");
 }
