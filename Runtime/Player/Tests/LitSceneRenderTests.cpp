@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,8 +26,6 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/MeshSource/MeshSource.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -42,12 +38,10 @@ constexpr const char* kQuadMesh =
     "Mesh name=\"quad\"\nvertices\n-0.5 -0.5 0\n0.5 -0.5 0\n0.5 0.5 0\n-0.5 0.5 0\n"
     "normals\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\nsubmesh triangles\n0 2 1\n0 3 2\n0 1 2\n0 2 3\n";
 
-// 5 x 3 x 4 cubes from x -6 to 6, y -3 to 3, z 4 to 22 in front of the camera at the origin
-// looking along +z; the quad at z 2.5; the directional light from the upper left (rotated to
-// point down and right), the point lights in front of the grid's corners.
-constexpr int32_t kCubeCount = 5 * 3 * 4;
-// extraLights more point lights (intensity 0.3, range 4) in a ring of 7 before each of the first four layers'
-// faces, warm to cool.
+// The cubes and point lights of LitSceneSupport.h in front of the camera at the origin looking
+// along +z (extraLights more point lights for the deferred paths); the quad at z 2.5; the
+// directional light from the upper left (rotated to point down and right).
+constexpr int32_t kCubeCount = litscene::kLitSceneCubes;
 std::string SceneSource(int32_t extraLights = 0)
 {
     std::string scene =
@@ -55,25 +49,8 @@ std::string SceneSource(int32_t extraLights = 0)
         "ambientMode=3 ambientSkyColor=\"0.1,0.1,0.1\"\n"
         "Main @0,0,0\n+ Camera fieldOfView=60 nearClipPlane=0.3 farClipPlane=60 clearFlags=1\n"
         "Sun @0,10,0\n+ Light type=1 color=\"#fff2d9\" intensity=0.6\n"
-        "Red @-4,2,3\n+ Light type=2 color=\"#ff3020\" intensity=1 range=8\n"
-        "Green @4,2,3\n+ Light type=2 color=\"#30ff30\" intensity=1 range=8\n"
-        "Blue @-4,-2,8\n+ Light type=2 color=\"#3040ff\" intensity=1 range=8\n"
-        "Yellow @4,-2,8\n+ Light type=2 color=\"#ffe020\" intensity=1 range=8\n"
         "Glass @0,0,2.5\n+ MeshFilter mesh=\"quad.mesh\"\n+ MeshRenderer\n";
-    for (int32_t i = 0; i < kCubeCount; ++i)
-        scene += Format("Cube%d @%g,%g,%g\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n", i,
-                        static_cast<float>(i % 5) * 3.0f - 6.0f, static_cast<float>((i / 5) % 3) * 3.0f - 3.0f,
-                        static_cast<float>(i / 15) * 6.0f + 4.0f)
-                     .c_str();
-    for (int32_t i = 0; i < extraLights; ++i)
-    {
-        const float angle = static_cast<float>(i % 7) * 0.8976f;
-        scene += Format("Extra%d @%g,%g,%g\n+ Light type=2 color=\"%g,%g,%g\" intensity=0.3 range=4\n", i,
-                        std::cos(angle) * 4.5f, std::sin(angle) * 2.5f, static_cast<float>(i / 7) * 6.0f + 2.5f,
-                        1.0f - 0.12f * static_cast<float>(i % 7), 0.5f, 0.2f + 0.12f * static_cast<float>(i % 7))
-                     .c_str();
-    }
-    return scene;
+    return scene + litscene::LightsAndCubesSource(extraLights);
 }
 
 class LitSceneRender : public SceneRenderTest
@@ -243,56 +220,6 @@ TEST_F(LitSceneRender, TheDepthNormalsTextureMatchesItsGolden)
 
 namespace
 {
-// The light volumes as the built-in resources hold them: the "engine <id> Mesh" blocks of the
-// built-in resource source, made from their mesh sources.
-MeshSourceSet* s_LightVolumeSources = nullptr;
-std::vector<std::pair<std::string, Mesh*>> s_LightVolumes;
-
-Mesh* FindLightVolume(const char* name)
-{
-    for (const auto& volume : s_LightVolumes)
-        if (volume.first == name)
-            return volume.second;
-    return nullptr;
-}
-
-void MakeLightVolumes()
-{
-    std::ifstream in(std::string(VEXRA_SOURCE_DIR) + "/Samples/Shaders/builtin-resources.txt");
-    ASSERT_TRUE(in.good());
-    s_LightVolumeSources = new MeshSourceSet();
-    std::string line, block;
-    bool inMesh = false;
-    while (std::getline(in, line))
-    {
-        if (line.rfind("engine ", 0) == 0 && line.size() > 5 && line.compare(line.size() - 5, 5, " Mesh") == 0)
-        {
-            inMesh = true;
-            block.clear();
-        }
-        else if (inMesh && line == "end")
-        {
-            inMesh = false;
-            core::string error;
-            Mesh* mesh = s_LightVolumeSources->Make(core::string(block.c_str()), core::string("light volume"), error);
-            ASSERT_NE(mesh, nullptr) << error.c_str();
-            mesh->AwakeFromLoad(kDidLoadFromDisk);
-            s_LightVolumes.emplace_back(mesh->GetName(), mesh);
-        }
-        else if (inMesh)
-            block += line + "\n";
-    }
-    ASSERT_EQ(s_LightVolumes.size(), 3u);
-    SetDeferredLightMeshLookup(&FindLightVolume);
-}
-
-void ReleaseLightVolumes()
-{
-    SetDeferredLightMeshLookup(nullptr);
-    s_LightVolumes.clear();
-    delete s_LightVolumeSources;
-    s_LightVolumeSources = nullptr;
-}
 // The lit scene with 32 point lights for a deferred path: the cube at (0, -3, 10) gets an unlit
 // material without deferred passes (handed back to the forward loop, its flat colour at the bottom
 // centre), the graphics settings name the path's built-in lighting shader, and the camera stack's
@@ -318,11 +245,11 @@ protected:
         if (Object* mapper = MapFixtureShader(
                 *LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-StencilWrite.bin"), "Hidden/Internal-StencilWrite"))
             Keep(mapper);
-        MakeLightVolumes();
+        ASSERT_TRUE(litscene::MakeLightVolumes(VEXRA_SOURCE_DIR));
     }
     void TearDown() override
     {
-        ReleaseLightVolumes();
+        litscene::ReleaseLightVolumes();
         if (m_Started)
             SetGameManager(kGraphicsSettings, nullptr);
         LitSceneRender::TearDown();
