@@ -23,6 +23,6 @@ subshader
     state stencilReadMask 128
     state stencilWriteMask 0
     state stencilOp.comp 3
-    variant DeferredFinal.glsl
+    variant DeferredBlit.glsl
   end
 end

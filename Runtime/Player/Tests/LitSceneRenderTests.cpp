@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -306,4 +307,58 @@ TEST_F(DeferredLitScene, TheLegacyDeferredFrameWith32PointLightsMatchesItsGolden
     if (HasFatalFailure())
         return;
     ExpectFrame(kRenderingPathLegacyDeferred, "LitSceneLegacyDeferred.ppm.txt");
+}
+
+// A deferred camera that asks for depth and normals gets them from the G-buffer through the built-in
+// "Hidden/Internal-CombineDepthNormals", in the encoding of a camera's own depth-normals pass: the
+// cubes' view-space normals and depths, the sky facing the camera, far away. The transparent quad
+// (no deferred pass) is not in it; the texture is read back from the global property the frame
+// left it under; it is the forward camera's texture of the scene but for the cube without a
+// deferred pass.
+TEST_F(DeferredLitScene, TheDeferredDepthNormalsTextureMatchesItsGolden)
+{
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+    if (HasFatalFailure())
+        return;
+    MapFixtureShader(*LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-CombineDepthNormals.bin"),
+                     "Hidden/Internal-CombineDepthNormals");
+    MainCamera().SetDepthTextureMode(Camera::kDepthTexDepthNormals);
+    RenderCameras(kRenderingPathDeferredShading);
+    const ShaderPropertySheet* globals = GetGlobalShaderProperties();
+    ASSERT_NE(globals, nullptr);
+    const int32_t offset = globals->FindProperty(ShaderPropertyName::Find("_CameraDepthNormalsTexture"));
+    ASSERT_GE(offset, 0);
+    Texture* texture = Texture::FindTextureByID(TextureID{globals->GetTextureValue(offset).textureID});
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->Is<RenderTexture>());
+    RenderTexture* depthNormals = static_cast<RenderTexture*>(texture);
+    EXPECT_EQ(depthNormals->GetWidth(), kSize);
+    RenderTexture::SetActive(depthNormals, 0, -1, 0, 0);
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    golden::Expect(pixels, kSize, "LitSceneDeferredDepthNormals.ppm.txt", 2);
+    // The same as the forward camera's own depth-normals texture of the scene, but for the flat
+    // cube at the bottom centre, which has no deferred pass (and this test's settings no
+    // depth-normals shader for the forward objects).
+    std::ifstream in(std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/LitSceneDepthNormals.ppm.txt");
+    std::string magic;
+    int32_t width = 0, height = 0, top = 0, off = 0;
+    in >> magic >> width >> height >> top;
+    ASSERT_EQ(width, kSize);
+    for (int32_t i = 0; i < kSize * kSize * 3; ++i)
+    {
+        int32_t value = 0;
+        in >> value;
+        const int32_t x = i / 3 % kSize, y = i / 3 / kSize;
+        const bool flatCube = x >= 56 && x <= 71 && y >= 21 && y <= 39;
+        off += !flatCube && std::abs(pixels[static_cast<size_t>(i / 3) * 4 + i % 3] - value) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(off, 0);
+    // The sky: the clear colour (0.5, 0.5, 1); behind the quad, the front face of the cube at z 4
+    // (its face at 3.5) facing the camera, depth 3.5 / 60 (high byte 14), as the forward camera's.
+    EXPECT_NEAR(At(pixels, 2, 125)[0], 128, 1);
+    EXPECT_NEAR(At(pixels, 2, 125)[2], 255, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[0], 128, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[1], 128, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[2], 14, 1);
 }
