@@ -74,8 +74,9 @@ void GraphicsCaps::PostInitialize(int32_t physicalMemoryMB)
 {
     hasPrePassRendering = graphicsShaderLevel >= 30 && supportsRenderTextureFormat[kRenderTextureFormatDepth] &&
                           (physicalMemoryMB < 0 || physicalMemoryMB >= 450);
-    // The deferred path stays off on every device.
-    hasDeferredPasses = false;
+    // The deferred path as the back end found it, on a device that also runs path 2 and draws
+    // into four colour targets at once.
+    hasDeferredPasses = hasDeferredPasses && hasPrePassRendering && maxRenderTargets >= 4;
     GetGlobalCallbackArrays().graphicsDeviceReady.Invoke();
 }
 

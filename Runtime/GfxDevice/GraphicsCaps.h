@@ -67,8 +67,9 @@ struct GraphicsCaps
     bool hasSRGBReadWrite = false;        // linear rendering works
     bool supportsComputeShaders = false;
     bool hasPrePassRendering = false;     // set by PostInitialize
-    // Rendering path 3 and the passes with light mode "DEFERRED": PostInitialize clears it on
-    // every device, so those passes are never built.
+    // Rendering path 3 and the passes with light mode "DEFERRED" (not built without it): set by the
+    // back end (OpenGL ES 3 and up with four colour targets and a depth texture with stencil);
+    // PostInitialize keeps it only with path 2 and four colour targets.
     bool hasDeferredPasses = false;
     // The OpenGL version the driver reports (the family level is gles.level).
     int32_t glMajorVersion = 0;

@@ -67,7 +67,9 @@
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/RenderLoops/Skybox.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPause.h"
@@ -358,6 +360,18 @@ void MapAlwaysIncludedShaders()
 }
 }  // namespace
 
+namespace
+{
+// A light volume of the deferred paths by its built-in name; null (the light is not drawn) when the
+// built-in resources have no such mesh.
+Mesh* FindBuiltinLightMesh(const char* name)
+{
+    BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists();
+    Object* mesh = builtins != nullptr ? builtins->GetResource(Mesh::GetClassTypeStatic(), name) : nullptr;
+    return mesh != nullptr && mesh->Is<Mesh>() ? static_cast<Mesh*>(mesh) : nullptr;
+}
+}  // namespace
+
 bool PlayerInitEngineGraphics()
 {
     if (!InitializeEngineGraphics())
@@ -411,6 +425,8 @@ bool InitializeEngineGraphics()
     // anything asks for a shader (the missing-material's error shader among the callbacks).
     if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
         manager->LoadHeldReferences();
+    // The deferred paths' light volumes are built-in meshes.
+    SetDeferredLightMeshLookup(&FindBuiltinLightMesh);
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
     return true;
@@ -503,6 +519,7 @@ void CleanupEngine()
         CurrentGraphicsDevice().FinishRendering();
     if (s_EngineGraphicsInitialized)
         CleanupEngineGraphicsObjects();
+    SetDeferredLightMeshLookup(nullptr);
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerIfExists())
         builtins->DestroyAllResources();
     DestroyAllObjects();

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/RuntimeShader.h"
@@ -298,12 +299,17 @@ void RenderForwardObjectsAfterDeferred(int32_t renderingPath, RenderLoopContext&
 {
     if (list.empty())
         return;
-    // Path 3 draws these with fog off; the render settings' fog switch comes with the render
-    // settings, so there is no fog to turn off yet.
-    (void)renderingPath;
+    // Path 3 draws these with fog off (the lighting buffer was composed without fog) and puts the
+    // render settings' fog flag back afterwards.
+    RenderSettings* settings = renderingPath == kRenderingPathDeferredShading ? GetRenderSettings() : nullptr;
+    const bool fog = settings != nullptr && settings->GetUseFog();
+    if (fog)
+        settings->SetUseFog(false);
     context.stages->forwardList(context, list, cullResults, ForwardListFlags{true, true, false, 128u});
     RenderDepthTexturesForForwardObjects(context, depthTexture, depthNormalsTexture, list, false, true, true,
                                          GetDefaultPassContext());
+    if (fog)
+        settings->SetUseFog(true);
 }
 
 void RenderDepthTexturesForForwardObjects(RenderLoopContext& context, RenderTexture* depthTexture,

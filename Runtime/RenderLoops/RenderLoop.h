@@ -66,6 +66,12 @@ enum : int32_t
 // Camera events (the command-buffer lists of a camera).
 enum CameraEvent : int32_t
 {
+    kCameraEventBeforeGBuffer = 4,
+    kCameraEventAfterGBuffer = 5,
+    kCameraEventBeforeLighting = 6,
+    kCameraEventAfterLighting = 7,
+    kCameraEventBeforeFinalPass = 8,
+    kCameraEventAfterFinalPass = 9,
     kCameraEventBeforeForwardOpaque = 10,
     kCameraEventAfterForwardOpaque = 11,
     kCameraEventBeforeImageEffectsOpaque = 12,
@@ -77,6 +83,8 @@ enum CameraEvent : int32_t
     kCameraEventBeforeImageEffects = 18,
     kCameraEventAfterImageEffects = 19,
     kCameraEventAfterEverything = 20,
+    kCameraEventBeforeReflections = 21,
+    kCameraEventAfterReflections = 22,
 };
 
 // The unit every path sorts and draws: one visible (render node, material slot) pair.

@@ -14,7 +14,9 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/BatchRendering/MeshNodeDrawing.h"
 #include "Runtime/BatchRendering/SpriteNodeDrawing.h"
+#include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/MotionVectors.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
@@ -112,6 +114,8 @@ void RegisterRenderLoopsStatic()
             RemoveSpriteNodeDrawCallbacks();
             RemoveLineNodeDrawCallbacks();
             ForgetScreenSpaceShadowMaterial();
+            ForgetDeferredMaterials();
+            ForgetMotionVectorMaterial();
         },
         kRenderLoopsInitOrder);
 }

@@ -51,6 +51,7 @@
 #include "Tools/SerializedFileTool/FieldDump.h"
 #include "Tools/SerializedFileTool/FileRewrite.h"
 #include "Runtime/MeshSource/MeshSource.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/TextureSource/TextureSource.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -250,14 +251,35 @@ bool MakeTextureFromSource(int64_t pathID, const std::vector<std::pair<int, std:
     return true;
 }
 
-// "engine" blocks: fonts by the text area's maker, materials and textures by theirs, sprites by
-// the bundle writer's, GUI skins by the immediate-mode GUI's, light-probe sets by the render loop's, clips and
-// avatars by the animation's.
+// The meshes of "engine <path id> Mesh" blocks (a ".mesh" source in the block), kept until the
+// file is written.
+MeshSourceSet* s_SourceMeshes = nullptr;
+
+bool MakeMeshFromSource(int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
+                        SerializedFileWriter& writer, core::string& error)
+{
+    if (s_SourceMeshes == nullptr)
+        s_SourceMeshes = new MeshSourceSet();
+    std::string text;
+    for (const auto& line : lines)
+        text += line.second + "\n";
+    Mesh* mesh = s_SourceMeshes->Make(core::string(text.c_str()), core::string("engine block"), error);
+    if (mesh == nullptr)
+        return false;
+    writer.AddObject(pathID, *mesh);
+    return true;
+}
+
+// "engine" blocks: meshes and textures from their sources, fonts by the text area's maker, materials
+// and textures by theirs, sprites by the bundle writer's, GUI skins by the immediate-mode GUI's,
+// light-probe sets by the render loop's, clips and avatars by the animation's.
 bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std::vector<std::pair<int, std::string>>& lines,
                                 SerializedFileWriter& writer, core::string& error)
 {
     if (std::strcmp(className, "Texture2D") == 0)
         return MakeTextureFromSource(pathID, lines, writer, error);
+    if (std::strcmp(className, "Mesh") == 0)
+        return MakeMeshFromSource(pathID, lines, writer, error);
     if (std::strcmp(className, "Font") == 0)
         return TextRendering::MakeFontFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "Material") == 0)
@@ -302,6 +324,8 @@ int main(int argc, char** argv)
         ReleaseSourceSprites();
         delete s_SourceTextures;
         s_SourceTextures = nullptr;
+        delete s_SourceMeshes;
+        s_SourceMeshes = nullptr;
         SetSerializedFileSourceObjectMaker(nullptr);
         CallCleanupClassCallbacks(*GetTypeRegistry());
         Object::CleanupObjectModel();

@@ -74,7 +74,7 @@ void OnReady()
 }
 }  // namespace
 
-TEST(GraphicsCaps, PostInitializeDerivesThePathsAndNeverBuildsDeferredPasses)
+TEST(GraphicsCaps, PostInitializeDerivesThePathsFromWhatTheDeviceFound)
 {
     GetGlobalCallbackArrays().graphicsDeviceReady.Register(&OnReady);
     const struct
@@ -83,18 +83,24 @@ TEST(GraphicsCaps, PostInitializeDerivesThePathsAndNeverBuildsDeferredPasses)
         bool depth;
         int32_t memory;
         bool prePass;
-    } cases[] = {{30, true, -1, true}, {30, true, 450, true}, {30, true, 449, false},
-                 {20, true, 1024, false}, {50, false, 1024, false}};
+        bool deviceDeferred;   // what the back end found
+        int32_t targets;
+        bool deferred;
+    } cases[] = {{30, true, -1, true, true, 4, true},     {30, true, 450, true, true, 8, true},
+                 {30, true, 449, false, true, 4, false},  {20, true, 1024, false, true, 4, false},
+                 {50, false, 1024, false, true, 4, false}, {50, true, 1024, true, false, 4, false},
+                 {50, true, 1024, true, true, 3, false}};
     for (const auto& c : cases)
     {
         GraphicsCaps caps;
         caps.graphicsShaderLevel = c.level;
         caps.supportsRenderTextureFormat[GraphicsCaps::kRenderTextureFormatDepth] = c.depth;
-        caps.hasDeferredPasses = true;   // whatever the device reported
+        caps.hasDeferredPasses = c.deviceDeferred;
+        caps.maxRenderTargets = c.targets;
         const int before = s_ReadyCalls;
         caps.PostInitialize(c.memory);
         EXPECT_EQ(c.prePass, caps.hasPrePassRendering) << c.level << " " << c.memory;
-        EXPECT_FALSE(caps.hasDeferredPasses);
+        EXPECT_EQ(c.deferred, caps.hasDeferredPasses) << c.level << " " << c.memory << " " << c.targets;
         EXPECT_EQ(before + 1, s_ReadyCalls);
     }
     GetGlobalCallbackArrays().graphicsDeviceReady.Unregister(&OnReady);

@@ -551,6 +551,13 @@ void InitRenderTextureFormatsGLES(const GlEntryPoints& gl, const GlTranslation& 
     for (int32_t depth = 1; depth < GraphicsCaps::kDepthFormatCount; ++depth)
         caps.depthSampleCounts[depth] =
             SampleCountsOf(gl, translation, translation.RowOfDepthFormat(depth), query, maxSamples);
+
+    // The rendering paths drawn through off-screen passes: the legacy deferred lighting path needs a
+    // depth render texture; the deferred shading path four colour targets drawn at once (the
+    // G-buffer), a sampled depth copy and a depth buffer with stencil for its light masks.
+    caps.hasPrePassRendering = caps.graphicsShaderLevel >= 30 && r[1];
+    caps.hasDeferredPasses = caps.hasPrePassRendering && !es2 && caps.maxRenderTargets >= 4 &&
+                             caps.hasStencilInDepthTexture;
     if (gl.glGetError != nullptr)
         while (gl.glGetError() != GL_NO_ERROR)
         {

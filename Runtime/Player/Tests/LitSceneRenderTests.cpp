@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -36,28 +39,19 @@ constexpr const char* kQuadMesh =
     "Mesh name=\"quad\"\nvertices\n-0.5 -0.5 0\n0.5 -0.5 0\n0.5 0.5 0\n-0.5 0.5 0\n"
     "normals\n0 0 -1\n0 0 -1\n0 0 -1\n0 0 -1\nsubmesh triangles\n0 2 1\n0 3 2\n0 1 2\n0 2 3\n";
 
-// 5 x 3 x 4 cubes from x -6 to 6, y -3 to 3, z 4 to 22 in front of the camera at the origin
-// looking along +z; the quad at z 2.5; the directional light from the upper left (rotated to
-// point down and right), the point lights in front of the grid's corners.
-constexpr int32_t kCubeCount = 5 * 3 * 4;
-std::string SceneSource()
+// The cubes and point lights of LitSceneSupport.h in front of the camera at the origin looking
+// along +z (extraLights more point lights for the deferred paths); the quad at z 2.5; the
+// directional light from the upper left (rotated to point down and right).
+constexpr int32_t kCubeCount = litscene::kLitSceneCubes;
+std::string SceneSource(int32_t extraLights = 0)
 {
     std::string scene =
         "= RenderSettings fog=1 fogMode=1 fogStartDistance=6 fogEndDistance=30 fogColor=\"0.55,0.6,0.7\" "
         "ambientMode=3 ambientSkyColor=\"0.1,0.1,0.1\"\n"
         "Main @0,0,0\n+ Camera fieldOfView=60 nearClipPlane=0.3 farClipPlane=60 clearFlags=1\n"
         "Sun @0,10,0\n+ Light type=1 color=\"#fff2d9\" intensity=0.6\n"
-        "Red @-4,2,3\n+ Light type=2 color=\"#ff3020\" intensity=1 range=8\n"
-        "Green @4,2,3\n+ Light type=2 color=\"#30ff30\" intensity=1 range=8\n"
-        "Blue @-4,-2,8\n+ Light type=2 color=\"#3040ff\" intensity=1 range=8\n"
-        "Yellow @4,-2,8\n+ Light type=2 color=\"#ffe020\" intensity=1 range=8\n"
         "Glass @0,0,2.5\n+ MeshFilter mesh=\"quad.mesh\"\n+ MeshRenderer\n";
-    for (int32_t i = 0; i < kCubeCount; ++i)
-        scene += Format("Cube%d @%g,%g,%g\n+ MeshFilter mesh=\"cube.mesh\"\n+ MeshRenderer\n", i,
-                        static_cast<float>(i % 5) * 3.0f - 6.0f, static_cast<float>((i / 5) % 3) * 3.0f - 3.0f,
-                        static_cast<float>(i / 15) * 6.0f + 4.0f)
-                     .c_str();
-    return scene;
+    return scene + litscene::LightsAndCubesSource(extraLights);
 }
 
 class LitSceneRender : public SceneRenderTest
@@ -66,9 +60,9 @@ protected:
     LitSceneRender() : SceneRenderTest(kSize) {}
 
     // Writes and loads the scene, then gives its renderers their materials and the scene its sky.
-    void Load()
+    void Load(int32_t extraLights = 0)
     {
-        SceneRenderTest::Load(SceneSource(), {{"cube.mesh", litscene::kCubeMesh}, {"quad.mesh", kQuadMesh}});
+        SceneRenderTest::Load(SceneSource(extraLights), {{"cube.mesh", litscene::kCubeMesh}, {"quad.mesh", kQuadMesh}});
         if (HasFatalFailure())
             return;
         // Ten materials over the grid, warm to cool.
@@ -107,6 +101,13 @@ protected:
         return *main->QueryComponent<Camera>();
     }
     // The camera culled and drawn on the given path; the target read back.
+    // The render manager's frame with the camera on the given path (through the camera stack,
+    // which gives the deferred paths their targets).
+    std::vector<uint8_t> RenderCameras(int32_t renderingPath)
+    {
+        MainCamera().SetRenderingPath(renderingPath);
+        return RenderFrame();
+    }
     std::vector<uint8_t> Render(int32_t renderingPath)
     {
         Camera& camera = MainCamera();
@@ -217,3 +218,147 @@ TEST_F(LitSceneRender, TheDepthNormalsTextureMatchesItsGolden)
     EXPECT_NEAR(At(pixels, 64, 64)[2], 14, 1);
 }
 
+
+namespace
+{
+// The lit scene with 32 point lights for a deferred path: the cube at (0, -3, 10) gets an unlit
+// material without deferred passes (handed back to the forward loop, its flat colour at the bottom
+// centre), the graphics settings name the path's built-in lighting shader, and the camera stack's
+// copy, the stencil writer and the light volumes are found by name.
+class DeferredLitScene : public LitSceneRender
+{
+protected:
+    void LoadFor(int32_t builtinShader, const char* shaderFile)
+    {
+        ASSERT_TRUE(GetGraphicsCaps().hasDeferredPasses);
+        Load(28);
+        if (HasFatalFailure())
+            return;
+        GameObject* flat = scenetest::FindByName("Cube17");
+        ASSERT_NE(flat, nullptr);
+        flat->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(Flat(1, 0, 1)), 0);
+        GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+        m_Objects.push_back(settings);
+        SetGameManager(kGraphicsSettings, settings);
+        settings->GetBuiltinShaderSettings(builtinShader).m_Shader =
+            PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + shaderFile));
+        MapBlitCopyShader();
+        if (Object* mapper = MapFixtureShader(
+                *LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-StencilWrite.bin"), "Hidden/Internal-StencilWrite"))
+            Keep(mapper);
+        ASSERT_TRUE(litscene::MakeLightVolumes(VEXRA_SOURCE_DIR));
+    }
+    void TearDown() override
+    {
+        litscene::ReleaseLightVolumes();
+        if (m_Started)
+            SetGameManager(kGraphicsSettings, nullptr);
+        LitSceneRender::TearDown();
+    }
+    // The frame on the path, the same scene forward and the path's frame without light volumes
+    // (the lights away from the camera draw nothing: fewer lit pixels); the checks both frames share.
+    void ExpectFrame(int32_t renderingPath, const char* golden)
+    {
+        const std::vector<uint8_t> frame = RenderCameras(renderingPath);
+        const std::vector<uint8_t> forward = RenderCameras(kRenderingPathForward);
+        SetDeferredLightMeshLookup(nullptr);
+        const std::vector<uint8_t> withoutVolumes = RenderCameras(renderingPath);
+        golden::Expect(frame, kSize, golden, 3);
+        int32_t darker = 0;
+        for (size_t i = 0; i < frame.size(); ++i)
+            darker += withoutVolumes[i] + 8 < frame[i] ? 1 : 0;
+        EXPECT_GT(darker, 200);
+        // The sky behind and the cyan quad blended over the cubes: both drawn forward.
+        EXPECT_GT(At(frame, 2, 125)[2], At(frame, 2, 125)[0] + 100);
+        EXPECT_GT(At(frame, 64, 64)[1], At(frame, 64, 64)[0] + 80);
+        // The flat cube, and lit from the lights' sides as on the forward path: red high on the
+        // left, green high on the right.
+        for (const std::vector<uint8_t>* each : {&frame, &forward})
+        {
+            const std::vector<uint8_t>& pixels = *each;
+            EXPECT_EQ(At(pixels, 64, 31)[0], 255);
+            EXPECT_EQ(At(pixels, 64, 31)[1], 0);
+            EXPECT_EQ(At(pixels, 64, 31)[2], 255);
+            EXPECT_GT(At(pixels, 31, 97)[0], At(pixels, 31, 97)[1] + 30);
+            EXPECT_GT(At(pixels, 97, 97)[1], At(pixels, 97, 97)[0] + 30);
+        }
+    }
+};
+}  // namespace
+
+// The deferred shading path: the G-buffer of the lit material's deferred pass, every light drawn
+// into the lighting buffer through the built-in "Hidden/Internal-DeferredShading" (the lights near
+// the camera as quads, the others as the built-in light volumes, marked in stencil first) and
+// composed into the target; the transparent quad, the flat cube and the sky drawn forward after.
+TEST_F(DeferredLitScene, TheDeferredShadingFrameWith32PointLightsMatchesItsGolden)
+{
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+    if (HasFatalFailure())
+        return;
+    ExpectFrame(kRenderingPathDeferredShading, "LitSceneDeferred.ppm.txt");
+}
+
+// The legacy deferred lighting path: the lit material's base pass into the normals texture, the
+// lights into the light buffer through the built-in "Hidden/Internal-PrePassLighting", and its
+// final pass over that buffer.
+TEST_F(DeferredLitScene, TheLegacyDeferredFrameWith32PointLightsMatchesItsGolden)
+{
+    LoadFor(kBuiltinShaderLegacyDeferred, "Internal-PrePassLighting.bin");
+    if (HasFatalFailure())
+        return;
+    ExpectFrame(kRenderingPathLegacyDeferred, "LitSceneLegacyDeferred.ppm.txt");
+}
+
+// A deferred camera that asks for depth and normals gets them from the G-buffer through the built-in
+// "Hidden/Internal-CombineDepthNormals", in the encoding of a camera's own depth-normals pass: the
+// cubes' view-space normals and depths, the sky facing the camera, far away. The transparent quad
+// (no deferred pass) is not in it; the texture is read back from the global property the frame
+// left it under; it is the forward camera's texture of the scene but for the cube without a
+// deferred pass.
+TEST_F(DeferredLitScene, TheDeferredDepthNormalsTextureMatchesItsGolden)
+{
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+    if (HasFatalFailure())
+        return;
+    MapFixtureShader(*LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-CombineDepthNormals.bin"),
+                     "Hidden/Internal-CombineDepthNormals");
+    MainCamera().SetDepthTextureMode(Camera::kDepthTexDepthNormals);
+    RenderCameras(kRenderingPathDeferredShading);
+    const ShaderPropertySheet* globals = GetGlobalShaderProperties();
+    ASSERT_NE(globals, nullptr);
+    const int32_t offset = globals->FindProperty(ShaderPropertyName::Find("_CameraDepthNormalsTexture"));
+    ASSERT_GE(offset, 0);
+    Texture* texture = Texture::FindTextureByID(TextureID{globals->GetTextureValue(offset).textureID});
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->Is<RenderTexture>());
+    RenderTexture* depthNormals = static_cast<RenderTexture*>(texture);
+    EXPECT_EQ(depthNormals->GetWidth(), kSize);
+    RenderTexture::SetActive(depthNormals, 0, -1, 0, 0);
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    golden::Expect(pixels, kSize, "LitSceneDeferredDepthNormals.ppm.txt", 2);
+    // The same as the forward camera's own depth-normals texture of the scene, but for the flat
+    // cube at the bottom centre, which has no deferred pass (and this test's settings no
+    // depth-normals shader for the forward objects).
+    std::ifstream in(std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/LitSceneDepthNormals.ppm.txt");
+    std::string magic;
+    int32_t width = 0, height = 0, top = 0, off = 0;
+    in >> magic >> width >> height >> top;
+    ASSERT_EQ(width, kSize);
+    for (int32_t i = 0; i < kSize * kSize * 3; ++i)
+    {
+        int32_t value = 0;
+        in >> value;
+        const int32_t x = i / 3 % kSize, y = i / 3 / kSize;
+        const bool flatCube = x >= 56 && x <= 71 && y >= 21 && y <= 39;
+        off += !flatCube && std::abs(pixels[static_cast<size_t>(i / 3) * 4 + i % 3] - value) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(off, 0);
+    // The sky: the clear colour (0.5, 0.5, 1); behind the quad, the front face of the cube at z 4
+    // (its face at 3.5) facing the camera, depth 3.5 / 60 (high byte 14), as the forward camera's.
+    EXPECT_NEAR(At(pixels, 2, 125)[0], 128, 1);
+    EXPECT_NEAR(At(pixels, 2, 125)[2], 255, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[0], 128, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[1], 128, 1);
+    EXPECT_NEAR(At(pixels, 64, 64)[2], 14, 1);
+}

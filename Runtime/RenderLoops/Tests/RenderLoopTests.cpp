@@ -31,6 +31,8 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Graphics/LineGeometryJobs.h"
@@ -44,6 +46,12 @@
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/RenderLoops/RenderLoopsStartup.h"
+#include "Runtime/RenderLoops/DeferredRenderLoops.h"
+#include "Runtime/RenderLoops/MotionVectors.h"
+#include "Runtime/Lumaform/ScriptMapper.h"
+#include "Runtime/Camera/CameraStack.h"
+#include <algorithm>
+#include <memory>
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/SharedMaterialData.h"
@@ -77,17 +85,54 @@ public:
         m_SRGB = enable;
     }
     bool GetSRGBWrite() override { return m_SRGB; }
-    // Clears ("clear <red>") and immediate draws ("quad") in order.
-    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override
+    // With logging on: "stencil <ref>" for every object-pass stencil state (write mask 239), "light
+    // stencil <read mask> <ref>" for the lights' (compare equal), "mark <ref>" for volume marking, "clear <bits>
+    // <r>" for clears, "targets <colour count>" for every target binding and "quad" for every
+    // immediate-mode primitive (blits).
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override
     {
-        SpyGfxDevice::Clear(clearFlags, color, depth, stencil);
+        SpyGfxDevice::SetStencilState(state, stencilRef);
+        if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.writeMask == 239)
+            m_Events.push_back("stencil " + std::to_string(stencilRef));
+        if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.front.comp == 3)
+            m_Events.push_back("light stencil " + std::to_string(state->source.readMask) + " " + std::to_string(stencilRef));
+        if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.front.zFail == 5)
+            m_Events.push_back("mark " + std::to_string(stencilRef));
+    }
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int32_t stencil) override
+    {
+        SpyGfxDevice::Clear(flags, color, depth, stencil);
         m_Sequence.push_back("clear " + std::to_string(static_cast<int>(color.r)));
+        if (m_Log)
+            m_Events.push_back("clear " + std::to_string(flags) + " " + std::to_string(static_cast<int32_t>(color.r)));
+    }
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
+    {
+        SpyGfxDevice::SetRenderTargetsImpl(setup);
+        if (m_Log)
+            m_Events.push_back("targets " + std::to_string(setup.colorCount));
+    }
+    void ImmediateBegin(int32_t primitive, int32_t channelMask) override
+    {
+        SpyGfxDevice::ImmediateBegin(primitive, channelMask);
+        if (m_Log)
+            m_Events.push_back("quad");
+    }
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        SpyGfxDevice::ResolveDepthIntoTexture(source, destination);
+        if (m_Log)
+            m_Events.push_back("resolve depth");
     }
     void ImmediateEnd() override
     {
         SpyGfxDevice::ImmediateEnd();
         m_Sequence.push_back("quad");
     }
+    void SetRendererKind(int32_t kind) { m_Renderer = kind; }
+    bool m_Log = false;
+    std::vector<std::string> m_Events;
+    // Clears ("clear <red>") and immediate draws ("quad") in order, logging on or off.
     std::vector<std::string> m_Sequence;
 
 private:
@@ -99,11 +144,14 @@ private:
 std::vector<std::string> g_Stages;
 Material* g_SkyboxMaterial = nullptr;
 
+bool g_RecordFog = false;   // the forward stages also note the render settings' fog flag
 void RecordForward(RenderLoopContext&, RenderObjectList& list, CullResults&, const ForwardListFlags& flags)
 {
+    const RenderSettings* settings = g_RecordFog ? GetRenderSettings() : nullptr;
     g_Stages.push_back(std::string(flags.opaque ? "forward opaque" : "forward transparent") +
                        (flags.afterDeferred ? " after deferred" : "") + (flags.clearCamera ? " clear" : "") + " " +
-                       std::to_string(list.size()));
+                       std::to_string(list.size()) +
+                       (settings != nullptr ? (settings->GetUseFog() ? " fog" : " no fog") : ""));
     CurrentGraphicsDevice().SetWireframe(true);   // a path that changes the flag
 }
 void RecordDeferred(const char* name, RenderObjectList& opaque, DeferredPathOutput& out)
@@ -144,7 +192,9 @@ protected:
                                   RendererTestClassEntry(157, "LightmapSettings", 3, &LightmapSettings::MakeRegistration),
                                   RendererTestClassEntry(120, "LineRenderer", 25, &LineRenderer::MakeRegistration),
                                   RendererTestClassEntry(28, "Texture2D", 27, &Texture2D::MakeRegistration),
-                                  RendererTestClassEntry(104, "RenderSettings", 3, &RenderSettings::MakeRegistration)},
+                                  RendererTestClassEntry(104, "RenderSettings", 3, &RenderSettings::MakeRegistration),
+                                  {94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                                   &ScriptMapper::MakeRegistration}},
                                  true, true);
         CreateTextureLookupMap();
         GetFixedSizeScreenManager().SetSize(200, 100);
@@ -426,6 +476,41 @@ TEST_F(RenderLoopTest, EachPathRunsThenTheFixedStagesAndTheWireframeFlagIsRestor
         }
         EXPECT_EQ(g_Stages, c.stages) << c.path;
     }
+}
+
+TEST_F(RenderLoopTest, ForwardObjectsAfterDeferredShadingDrawWithoutFogAndFogComesBack)
+{
+    Camera& camera = MakeCamera();
+    MakeCube(Vector3f(0, 0, 5), {MakeMaterial(2000), MakeMaterial(3000)});
+    RenderSettings* settings = Object::Produce<RenderSettings>();
+    SetGameManager(kRenderSettings, settings);
+    g_RecordFog = true;
+    struct Case
+    {
+        int32_t path;
+        bool fog;
+        std::vector<std::string> forward;
+    };
+    const Case cases[] = {
+        {kRenderingPathDeferredShading, true, {"forward opaque after deferred 1 no fog", "forward transparent 1 fog"}},
+        {kRenderingPathDeferredShading, false, {"forward opaque after deferred 1 no fog", "forward transparent 1 no fog"}},
+        {kRenderingPathLegacyDeferred, true, {"forward opaque after deferred 1 fog", "forward transparent 1 fog"}},
+    };
+    for (const Case& c : cases)
+    {
+        settings->SetUseFog(c.fog);
+        g_Stages.clear();
+        ReleaseRenderLoopContext(Render(camera, c.path));
+        std::vector<std::string> forward;
+        for (const std::string& stage : g_Stages)
+            if (stage.rfind("forward", 0) == 0)
+                forward.push_back(stage);
+        EXPECT_EQ(forward, c.forward) << c.path << " " << c.fog;
+        EXPECT_EQ(settings->GetUseFog(), c.fog);
+    }
+    g_RecordFog = false;
+    SetGameManager(kRenderSettings, nullptr);
+    Object::Delete(settings);
 }
 
 TEST_F(RenderLoopTest, TheCamerasPerformRenderHookRunsTheLoopWithTheDefaultStages)
@@ -1472,4 +1557,650 @@ TEST_F(RenderLoopTest, AHaloWithoutAHaloTextureDrawsNothing)
     ForgetHaloMaterial();
     Object::Delete(settings);
     Object::Delete(texture);
+}
+
+namespace
+{
+// The recording stages with the real deferred paths.
+const RenderLoopStages kDeferredShadingStages = [] {
+    RenderLoopStages stages = kRecordingStages;
+    stages.deferredShading = &RenderDeferredShading;
+    stages.legacyDeferred = &RenderLegacyDeferred;
+    return stages;
+}();
+
+// A deferred camera rendering into a 64 x 32 target inside a single-camera stack (whose built-in
+// textures the G-buffer takes), with the fixture's deferred shaders and the graphics settings'
+// "m_Deferred" named or not.
+class DeferredShadingTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_Project = std::make_unique<ProjectSettingsScope>();
+        m_Shaders = std::make_unique<FixtureShaderScope>();
+        GetGraphicsCaps().hasDeferredPasses = true;
+        GetGraphicsCaps().maxRenderTargets = 8;
+        m_DeferredLit = m_Shaders->Load("DeferredLit");
+        m_ForwardOnly = m_Shaders->Load("ForwardLit");
+        m_Deferred = m_Shaders->Load("DeferredShading");
+        m_OnePass = m_Shaders->Load("ForwardTransparent");
+        m_LegacyLit = m_Shaders->Load("LegacyDeferredLit");
+        ForgetDeferredMaterials();
+    }
+    void TearDown() override
+    {
+        ForgetDeferredMaterials();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        if (m_Target != nullptr)
+            Object::Delete(m_Target);
+        m_Shaders.reset();
+        m_Project.reset();
+        RenderLoopTest::TearDown();
+    }
+    void NameDeferredShader(Shader* shader)
+    {
+        m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader = PPtr<Shader>(shader);
+    }
+    Material* MaterialWith(Shader* shader, int32_t queue = -1)
+    {
+        Material* material = MakeMaterial(-1);
+        material->SetShader(shader);
+        material->SetRenderQueue(queue);
+        MarkBuilt(material);
+        return material;
+    }
+    Camera& MakeDeferredCamera(bool withTarget = true, bool hdr = false)
+    {
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(kRenderingPathDeferredShading);
+        camera.SetClearFlags(Camera::kSolidColor);
+        if (withTarget)
+        {
+            m_Target = Object::Produce<RenderTexture>();
+            m_Target->SetWidth(64);
+            m_Target->SetHeight(32);
+            m_Target->SetDepth(2);
+            if (hdr)
+            {
+                constexpr int32_t kHalfFloat = 2;
+                GetGraphicsCaps().supportsRenderTextureFormat[kHalfFloat] = true;
+                m_Target->SetFormat(kHalfFloat);
+                camera.SetAllowHDR(true);
+            }
+            EXPECT_TRUE(m_Target->Create());
+            camera.SetTargetTexture(m_Target);
+        }
+        return camera;
+    }
+    // One render of the camera inside its own stack, device events logged.
+    void RenderInStack(Camera& camera, int32_t path = kRenderingPathDeferredShading)
+    {
+        CameraStackState stack;
+        stack.BeginSingleCamera(camera);
+        g_Stages.clear();
+        m_Device->m_Events.clear();
+        m_Device->m_Log = true;
+        CameraRenderLoop& loop = Render(camera, path, &kDeferredShadingStages);
+        m_Device->m_Log = false;
+        ReleaseRenderLoopContext(loop);
+        stack.EndSingleCamera();
+        stack.ReleaseTargets();
+    }
+    std::vector<std::string> Events(const char* prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : m_Device->m_Events)
+            if (e.rfind(prefix, 0) == 0)
+                out.push_back(e);
+        return out;
+    }
+
+    std::unique_ptr<ProjectSettingsScope> m_Project;
+    std::unique_ptr<FixtureShaderScope> m_Shaders;
+    Shader* m_DeferredLit = nullptr;
+    Shader* m_ForwardOnly = nullptr;
+    Shader* m_Deferred = nullptr;
+    Shader* m_OnePass = nullptr;
+    Shader* m_LegacyLit = nullptr;
+    RenderTexture* m_Target = nullptr;
+};
+}  // namespace
+
+TEST_F(DeferredShadingTest, WithoutAUsableDeferredShaderThePathDrawsNothing)
+{
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    // No shader named, then one with a single pass (reported against the shader).
+    for (Shader* shader : {static_cast<Shader*>(nullptr), m_OnePass})
+    {
+        NameDeferredShader(shader);
+        LogCapture log;
+        RenderInStack(camera);
+        EXPECT_EQ(g_Stages, (std::vector<std::string>{"motion vectors", "forward transparent 0"}));
+        EXPECT_TRUE(Events("stencil").empty());
+        EXPECT_EQ(log.CountOf("This custom render path shader needs to have at least 2 passes."), shader != nullptr ? 1u : 0u);
+    }
+}
+
+TEST_F(DeferredShadingTest, TheGBufferIsMarkedInStencilAndWhatCannotBeDeferredGoesForward)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    // A light that leaves out layers 3 and 9: layer 3 gets stencil bit 3, layer 9 bit 2.
+    GameObject* lightObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(lightObject);
+    Light& sun = *lightObject->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+    sun.SetCullingMask(~((1u << 3) | (1u << 9)));
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MeshRenderer& layered = MakeCube(Vector3f(1, 0, 6), {MaterialWith(m_DeferredLit)});
+    layered.GetGameObject().SetLayer(3);
+    MakeCube(Vector3f(-1, 0, 7), {MaterialWith(m_ForwardOnly)});   // no deferred sub-shader
+    MakeCube(Vector3f(0, 1, 8), {MaterialWith(m_DeferredLit, 3000)});   // transparent
+    RenderInStack(camera);
+
+    EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque after deferred 1", "motion vectors",
+                                                  "forward transparent 1"}));
+    // Shadows are off: every node lies beyond the shadow distance (bit 5). Neither is lightmapped
+    // nor probe-lit (bit 6); the layered one carries its layer's bit.
+    std::vector<std::string> stencil = Events("stencil");
+    std::sort(stencil.begin(), stencil.end());
+    EXPECT_EQ(stencil, (std::vector<std::string>{"stencil 224", "stencil 232"}));
+    // The four slots bound and cleared to black with depth and stencil, then the final pass over
+    // the camera target clears only its colour.
+    const std::vector<std::string>& events = m_Device->m_Events;
+    const auto mrt = std::find(events.begin(), events.end(), "targets 4");
+    ASSERT_NE(mrt, events.end());
+    ASSERT_NE(mrt + 1, events.end());
+    EXPECT_EQ(*(mrt + 1), "clear 7 0");
+    EXPECT_EQ(Events("clear").back(), "clear 1 0");
+}
+
+TEST_F(DeferredShadingTest, ACameraWhoseGBufferCannotBeMadeRendersThatFrameForward)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera(false);   // the screen's size for the slots...
+    GetFixedSizeScreenManager().SetSize(0, 0);    // ...which is none: the stack cannot make them
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MakeCube(Vector3f(0, 0, 6), {MaterialWith(m_ForwardOnly)});
+    LogCapture log;
+    RenderInStack(camera);
+    EXPECT_GE(log.CountOf("Failed to create temporary builtin render texture (type 10 size -1x-1 color format 0 depth format 0)"), 1u);
+    // Both opaque entries go forward over a cleared camera; nothing was drawn into a G-buffer.
+    EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque after deferred 2", "motion vectors",
+                                                  "forward transparent 0"}));
+    EXPECT_TRUE(Events("stencil").empty());
+    EXPECT_EQ(Events("clear"), (std::vector<std::string>{"clear 7 0"}));
+    GetFixedSizeScreenManager().SetSize(200, 100);
+}
+
+namespace
+{
+// Command buffers on two camera events that set the global float probe to the given values.
+void AddEventProbes(Camera& camera, int32_t probe, CameraEvent first, float firstValue, CameraEvent second,
+                    float secondValue)
+{
+    RenderingCommandBuffer* a = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "First");
+    RenderingCommandBuffer* b = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "Second");
+    AppendSetGlobalFloat(*a, probe, firstValue);
+    AppendSetGlobalFloat(*b, probe, secondValue);
+    camera.GetCommandBufferLists().AddBuffer(first, a, 0xFFFFFFFFu);
+    camera.GetCommandBufferLists().AddBuffer(second, b, 0xFFFFFFFFu);
+    a->Release();
+    b->Release();
+}
+}  // namespace
+
+TEST_F(DeferredShadingTest, AnHDRCameraLightsItsOwnTargetAndGetsNoFinalBlitButItsFinalPassEvents)
+{
+    NameDeferredShader(m_Deferred);
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    const int32_t probe = ShaderPropertyName::Find("_DeferredFinalProbe");
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        Camera& camera = MakeDeferredCamera(true, hdr);
+        AddEventProbes(camera, probe, kCameraEventBeforeFinalPass, 8.0f, kCameraEventAfterFinalPass, 9.0f);
+        ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+        globals.SetFloat(probe, 0.0f);
+        RenderInStack(camera);
+        EXPECT_EQ(globals.GetFloat(globals.FindFloatOffset(probe)), 9.0f);
+        // The HDR camera's target is cleared and bound as the fourth colour target of the
+        // G-buffer; only the LDR camera composes its lighting buffer with a blit.
+        EXPECT_EQ(Events("quad").size(), hdr ? 0u : 1u);
+        const std::vector<std::string>& events = m_Device->m_Events;
+        if (hdr)
+        {
+            const auto three = std::find(events.begin(), events.end(), "targets 3");
+            ASSERT_NE(three, events.end());
+            EXPECT_NE(std::find(three, events.end(), "targets 4"), events.end());
+            EXPECT_EQ(Events("clear").size(), 2u);
+        }
+        else
+            EXPECT_EQ(std::find(events.begin(), events.end(), "targets 3"), events.end());
+        camera.GetCommandBufferLists().ClearAll();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        Object::Delete(m_Target);
+        m_Target = nullptr;
+    }
+}
+
+namespace
+{
+Mesh* g_LightVolume = nullptr;
+Mesh* LightVolumeLookup(const char*)
+{
+    return g_LightVolume;
+}
+}  // namespace
+
+TEST_F(DeferredShadingTest, EachLightDrawsUnderTheStencilOfItsLightingModeAndLayers)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    struct LightSpec
+    {
+        int32_t bakedMask;   // the baking output's lightmapping mask: 0 realtime, 4 mixed, 2 baked
+        uint32_t cullingMask;
+        float intensity;
+    };
+    // The brightest directional light is the main light, drawn last.
+    // (Baked lights never reach the lights the culling hands over; their two passes are pinned
+    // by DeferredStencil.LightPassPlansPerLightingMode.)
+    const LightSpec specs[] = {{0, ~0u, 3.0f}, {4, ~0u, 1.0f}, {0, ~(1u << 3), 1.0f}};
+    for (const LightSpec& spec : specs)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Light", {"Transform", "Light"});
+        m_Objects.push_back(go);
+        Light& light = *go->QueryComponent<Light>();
+        light.SetLightType(kLightDirectional);
+        light.SetIntensity(spec.intensity);
+        light.SetCullingMask(spec.cullingMask);
+        if (spec.bakedMask != 0)
+            light.SetBakingOutput(LightBakingOutput{-1, -1, spec.bakedMask});
+    }
+    RenderInStack(camera);
+    // Directional lights draw as quads without marking. Mixed lights test bit 6 too; a light that
+    // leaves out layer 3 reads that layer's bit (3) as well.
+    std::vector<std::string> lights = Events("light stencil");
+    std::sort(lights.begin(), lights.end());
+    EXPECT_EQ(lights, (std::vector<std::string>{"light stencil 128 128", "light stencil 136 128", "light stencil 192 192"}));
+    EXPECT_EQ(Events("light stencil").back(), "light stencil 128 128");   // the main light
+    EXPECT_TRUE(Events("mark").empty());
+    EXPECT_EQ(Events("quad").size(), 3u + 1u);   // three light quads and the final blit
+}
+
+TEST_F(DeferredShadingTest, APointLightIsMarkedAndDrawnAsItsVolumeAndNotAtAllWithoutItsMesh)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    GameObject* go = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+    m_Objects.push_back(go);
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0, 0, 6));
+    Light& lamp = *go->QueryComponent<Light>();
+    lamp.SetLightType(kLightPoint);
+    lamp.SetRange(2.0f);
+    Mesh* sphere = Object::Produce<Mesh>();
+    sphere->Reset();
+    const Vector3f corners[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    ASSERT_TRUE(sphere->SetVertices(corners, 3));
+    const uint32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(sphere->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    for (Mesh* volume : {static_cast<Mesh*>(nullptr), sphere})
+    {
+        SCOPED_TRACE(volume != nullptr ? "with its mesh" : "without");
+        g_LightVolume = volume;
+        SetDeferredLightMeshLookup(volume != nullptr ? &LightVolumeLookup : nullptr);
+        m_Device->ClearDraws();
+        RenderInStack(camera);
+        // The volume twice (marking, lighting) with its mesh, not at all without.
+        EXPECT_EQ(m_Device->GetBufferDraws().size(), volume != nullptr ? 2u : 0u);
+        // Marked in bit 4 (reference 192, no layers), then drawn where the mark is (read 144).
+        EXPECT_EQ(Events("mark"), (std::vector<std::string>{"mark 192"}));
+        EXPECT_EQ(Events("light stencil"), (std::vector<std::string>{"light stencil 144 144"}));
+        EXPECT_EQ(Events("quad").size(), 1u);   // the final blit only: the volume is a mesh
+    }
+    SetDeferredLightMeshLookup(nullptr);
+    g_LightVolume = nullptr;
+    Object::Delete(sphere);
+}
+
+namespace
+{
+bool g_DeferredGraphicsJobs = false;
+}  // namespace
+
+// Enough nodes for four G-buffer jobs: with graphics jobs on four workers the device sees the
+// same stencil references, target bindings, clears and light passes in the same order as with
+// one job, frame after frame.
+TEST_F(DeferredShadingTest, GBufferJobsOnFourWorkersDrawAsOneJob)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    GameObject* lightObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(lightObject);
+    Light& sun = *lightObject->QueryComponent<Light>();
+    sun.SetLightType(kLightDirectional);
+    sun.SetCullingMask(~0x1Eu);   // layers 1-4 get bits 3-0
+    Mesh* triangle = Object::Produce<Mesh>();
+    triangle->Reset();
+    const Vector3f corners[3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0.5f, 0}};
+    ASSERT_TRUE(triangle->SetVertices(corners, 3));
+    const uint32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(triangle->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    Material* materials[3] = {MaterialWith(m_DeferredLit), MaterialWith(m_DeferredLit), MaterialWith(m_DeferredLit)};
+    for (int32_t i = 0; i < 600; ++i)
+    {
+        MeshRenderer& cube = MakeCube(Vector3f(static_cast<float>(i % 30) - 15.0f, static_cast<float>(i / 30) * 0.5f - 5.0f,
+                                               10.0f + static_cast<float>(i % 7)),
+                                      {materials[i % 3]});
+        cube.GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(triangle));
+        cube.GetGameObject().SetLayer(static_cast<uint32_t>(i % 5));
+    }
+    // A job starts by applying its first node's state even where one long job would have gone on
+    // with the same state: the same reference set twice in a row counts once.
+    auto frame = [&] {
+        RenderInStack(camera);
+        std::vector<std::string> seen;
+        for (const std::string& event : m_Device->m_Events)
+            if (seen.empty() || seen.back() != event || event.rfind("stencil", 0) != 0)
+                seen.push_back(event);
+        return seen;
+    };
+    const std::vector<std::string> oneJob = frame();
+    EXPECT_GT(Events("stencil").size(), 100u);
+
+    GfxDeviceHooks hooks;
+    hooks.graphicsJobsEnabled = [] { return g_DeferredGraphicsJobs; };
+    SetGfxDeviceHooks(&hooks);
+    DestroyJobQueue();
+    CreateJobQueue(4);
+    g_DeferredGraphicsJobs = true;
+    ASSERT_TRUE(GfxDeviceAsyncCommand::RunsOnJobQueue(*m_Device));
+    ASSERT_EQ(GfxDeviceAsyncCommand::GetRenderJobLimit(*m_Device), 4);
+    for (int32_t round = 0; round < 3; ++round)
+        EXPECT_EQ(frame(), oneJob) << round;
+    g_DeferredGraphicsJobs = false;
+    SetGfxDeviceHooks(nullptr);
+    DestroyJobQueue();
+    CreateJobQueue(2);
+    Object::Delete(triangle);
+}
+
+// The legacy path: the base pass marks stencil as the G-buffer does, objects without a legacy
+// sub-shader go forward, the lights add into a light buffer cleared to white (black for HDR) with
+// the lighting material's pass 0 (1 for HDR), and the final pass runs between its camera events.
+// Without a lighting material the final pass reads the built-in white texture instead.
+TEST_F(DeferredShadingTest, LegacyDeferredMarksItsBasePassLightsALightBufferAndHandsBackTheRest)
+{
+    Camera& camera = MakeDeferredCamera();
+    GameObject* lightObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    m_Objects.push_back(lightObject);
+    lightObject->QueryComponent<Light>()->SetLightType(kLightDirectional);
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_LegacyLit)});
+    MakeCube(Vector3f(1, 0, 6), {MaterialWith(m_DeferredLit)});   // no legacy sub-shader
+    const int32_t probe = ShaderPropertyName::Find("_LegacyFinalProbe");
+    RenderingCommandBuffer* after = VEXRA_NEW(RenderingCommandBuffer, MemLabel::Test)(MemLabel::Test, "After");
+    AppendSetGlobalFloat(*after, probe, 9.0f);
+    camera.GetCommandBufferLists().AddBuffer(kCameraEventAfterFinalPass, after, 0xFFFFFFFFu);
+    after->Release();
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    for (bool lighting : {true, false})
+    {
+        SCOPED_TRACE(lighting ? "lighting material" : "none");
+        m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader =
+            PPtr<Shader>(lighting ? m_Deferred : nullptr);
+        globals.SetFloat(probe, 0.0f);
+        RenderInStack(camera, kRenderingPathLegacyDeferred);
+        EXPECT_EQ(g_Stages, (std::vector<std::string>{"forward opaque after deferred 1", "motion vectors",
+                                                      "forward transparent 0"}));
+        EXPECT_EQ(Events("stencil"), (std::vector<std::string>{"stencil 224"}));
+        EXPECT_EQ(Events("light stencil"), lighting ? std::vector<std::string>{"light stencil 128 128"}
+                                                    : std::vector<std::string>{});
+        // The normals texture cleared to black with depth and stencil, the light buffer's colour
+        // to white, the camera's colour for the final pass.
+        EXPECT_EQ(Events("clear"), lighting ? (std::vector<std::string>{"clear 7 0", "clear 1 1", "clear 1 0"})
+                                            : (std::vector<std::string>{"clear 7 0", "clear 1 0"}));
+        EXPECT_EQ(globals.GetFloat(globals.FindFloatOffset(probe)), 9.0f);
+    }
+    camera.GetCommandBufferLists().ClearAll();
+}
+
+// Which opaque entries draw motion, and with which pass: none of mode 0; of mode 1 only what
+// moved, has last-position data or its own motion pass; of mode 2 (no motion forced) every one.
+TEST_F(DeferredShadingTest, MotionRecordsCoverMovingDeformingAndForcedObjects)
+{
+    Shader* motion = m_Shaders->Load("MotionVectors");
+    Shader* ownPass = m_Shaders->Load("MotionLit");
+    Camera& camera = MakeDeferredCamera();
+    Material* plain = MaterialWith(m_ForwardOnly);
+    struct Case
+    {
+        const char* name;
+        Shader* shader;
+        uint32_t mode;
+        bool moved;
+        bool lastPosition;
+        bool drawn;
+        bool ownPassUsed;
+    };
+    const Case cases[] = {
+        {"mode 0, moved", m_ForwardOnly, 0, true, false, false, false},
+        {"still", m_ForwardOnly, 1, false, false, false, false},
+        {"moved", m_ForwardOnly, 1, true, false, true, false},
+        {"forced no motion", m_ForwardOnly, 2, false, false, true, false},
+        {"skinned with last positions", m_ForwardOnly, 1, false, true, true, false},
+        {"own motion pass", ownPass, 1, false, false, true, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        MakeCube(Vector3f(static_cast<float>(i), 0, 5.0f + static_cast<float>(i)),
+                 {cases[i].shader == m_ForwardOnly ? plain : MaterialWith(cases[i].shader)});
+    CullResults results;
+    camera.CullWithFlags(results, 0);
+    CameraRenderLoop& loop = *camera.GetRenderLoop();
+    CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
+    RenderLoopContext& context = *loop.context;
+    SetupTransparencySorting(context, false, false);
+    BuildRenderObjectLists(context, nullptr, ShaderTagID());
+    ASSERT_EQ(context.opaqueList.size(), std::size(cases));
+    for (const RenderObjectEntry& entry : context.opaqueList)
+    {
+        RenderNode& node = context.renderNodes->GetNode(entry.nodeIndex);
+        const Case& c = cases[static_cast<size_t>(std::lround(node.worldBounds.GetCenter().x))];
+        node.rendererFlags = (node.rendererFlags & ~(3u << 10) & ~(1u << 9)) | (c.mode << 10) | (c.lastPosition ? 1u << 9 : 0u);
+        node.prevWorldMatrix = node.worldMatrix;
+        if (c.moved)
+            node.prevWorldMatrix.SetTranslate(Vector3f(0, 3, 0));
+    }
+    Material* fallbackMaterial = MaterialWith(motion);
+    SharedMaterialData* fallback = fallbackMaterial->GetSharedMaterialData();
+    int32_t fallbackIndex = 0;
+    Lumaform::Pass* fallbackPass = motion->GetRuntimeShader()->GetActiveSubShader().GetPass(fallbackIndex);
+    dynamic_array<MotionRecord> records(MemLabel::Test);
+    BuildMotionRecords(context.opaqueList, *context.renderNodes, fallback, motion, fallbackPass, fallbackIndex,
+                       Matrix4x4f::identity, Matrix4x4f::identity, records);
+    std::vector<std::string> drawn, expected;
+    for (const MotionRecord& record : records)
+    {
+        const RenderNode& node = context.renderNodes->GetNode(context.opaqueList[record.entryIndex].nodeIndex);
+        const Case& c = cases[static_cast<size_t>(std::lround(node.worldBounds.GetCenter().x))];
+        drawn.push_back(std::string(c.name) + (record.pass != fallbackPass ? " (own pass)" : ""));
+    }
+    for (const Case& c : cases)
+        if (c.drawn)
+            expected.push_back(std::string(c.name) + (c.ownPassUsed ? " (own pass)" : ""));
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drawn, expected);
+    fallback->Release();
+    ReleaseRenderLoopContext(loop);
+}
+
+// The pass runs only for a camera that asks for depth and motion vectors: the camera's motion as
+// one quad, then the objects, and the texture bound for what follows. (A mode of motion vectors
+// without depth cannot be set: the camera stores them with depth.)
+TEST_F(DeferredShadingTest, MotionVectorsNeedDepthAndMotionBitsAndBindTheirTexture)
+{
+    Shader* motion = m_Shaders->Load("MotionVectors");
+    m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors).m_Shader = PPtr<Shader>(motion);
+    GetGraphicsCaps().supportsRenderTextureFormat[13] = true;
+    ASSERT_TRUE(MotionVectorsSupported());
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_ForwardOnly)});
+    const int32_t textureID = ShaderPropertyName::Find("_CameraMotionVectorsTexture");
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    // Depth alone gets none; motion vectors are stored with depth, so asking for them runs.
+    for (int32_t mode : {0, static_cast<int32_t>(Camera::kDepthTexDepth), static_cast<int32_t>(Camera::kDepthTexMotionVectors)})
+    {
+        SCOPED_TRACE(mode);
+        camera.SetDepthTextureMode(mode);
+        CameraStackState stack;
+        stack.BeginSingleCamera(camera);
+        CullResults results;
+        camera.CullWithFlags(results, 0);
+        CameraRenderLoop& loop = *camera.GetRenderLoop();
+        CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
+        SetupTransparencySorting(*loop.context, false, false);
+        BuildRenderObjectLists(*loop.context, nullptr, ShaderTagID());
+        m_Device->m_Events.clear();
+        m_Device->m_Log = true;
+        RenderMotionVectors(*loop.context, results);
+        m_Device->m_Log = false;
+        const bool runs = (camera.GetDepthTextureMode() & Camera::kDepthTexMotionVectors) != 0;
+        EXPECT_EQ(runs, mode == Camera::kDepthTexMotionVectors);
+        EXPECT_EQ(Events("quad").size(), runs ? 1u : 0u);
+        EXPECT_EQ(globals.FindProperty(textureID) >= 0, runs);
+        ReleaseRenderLoopContext(loop);
+        stack.EndSingleCamera();
+        stack.ReleaseTargets();
+    }
+    ForgetMotionVectorMaterial();
+}
+
+// The depth copy of the OpenGL-family devices and the depth-normals texture, on both deferred
+// paths: made and bound; when either cannot be made (here: the screen-sized texture of a zero-sized screen) the camera renders
+// the frame forward instead of binding a missing texture.
+TEST_F(DeferredShadingTest, DepthCopyAndDepthNormalsAreBoundOrTheFrameGoesForward)
+{
+    NameDeferredShader(m_Deferred);
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+    SetGameManager(kScriptMapper, mapper);
+    mapper->Insert(PPtr<Shader>(m_Deferred), core::string("Hidden/Internal-CombineDepthNormals"));
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MakeCube(Vector3f(0, 0, 6), {MaterialWith(m_LegacyLit)});
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    const int32_t depthID = ShaderPropertyName::Find("_CameraDepthTexture");
+    const int32_t normalsID = ShaderPropertyName::Find("_CameraDepthNormalsTexture");
+    struct Case
+    {
+        const char* name;
+        bool glesKind;
+        bool depthNormals;
+        bool screen;
+        std::vector<std::string> forward;
+        bool depthBound, normalsBound;
+    };
+    const Case cases[] = {
+        {"no copy on this device", false, false, true, {}, false, false},   // {}: the one cube each path hands back
+        {"copy", true, false, true, {}, true, false},
+        {"copy cannot be made", true, false, false, {"forward opaque after deferred 2"}, false, false},
+        {"depth-normals", false, true, true, {}, false, true},
+        {"depth-normals cannot be made", false, true, false, {"forward opaque after deferred 2"}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        for (int32_t path : {kRenderingPathDeferredShading, kRenderingPathLegacyDeferred})
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << " on path " << path);
+            globals.Clear();
+            m_Device->SetRendererKind(c.glesKind ? kGfxRendererOpenGLES3x : 0);
+            camera.SetDepthTextureMode(c.depthNormals ? Camera::kDepthTexDepthNormals : 0);
+            GetFixedSizeScreenManager().SetSize(c.screen ? 200 : 0, c.screen ? 100 : 0);
+            LogCapture log;
+            RenderInStack(camera, path);
+            std::vector<std::string> forward;
+            for (const std::string& stage : g_Stages)
+                if (stage.rfind("forward opaque", 0) == 0)
+                    forward.push_back(stage);
+            // Each path defers one of the two cubes and hands the other back.
+            EXPECT_EQ(forward, c.forward.empty() ? std::vector<std::string>{"forward opaque after deferred 1"} : c.forward);
+            EXPECT_EQ(Events("resolve depth").size(), c.glesKind && c.screen ? 1u : 0u);
+            EXPECT_EQ(globals.FindProperty(depthID) >= 0, c.depthBound);
+            EXPECT_EQ(globals.FindProperty(normalsID) >= 0, c.normalsBound);
+            EXPECT_EQ(log.Console().find("Failed to create temporary builtin render texture") != std::string::npos, !c.screen);
+        }
+    }
+    m_Device->SetRendererKind(0);
+    GetFixedSizeScreenManager().SetSize(200, 100);
+    SetGameManager(kScriptMapper, nullptr);
+    Object::Delete(mapper);
+}
+
+// Without a reflections material (or with its setting off) reflections are off: no reflection
+// events, nothing added. With one, the reflections run between camera events 21 and 22 and are
+// added into the lighting buffer with the material's second pass.
+TEST_F(DeferredShadingTest, ReflectionsAreOffWithoutTheirMaterialAndAddedIntoTheLightingWithIt)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    const int32_t probe = ShaderPropertyName::Find("_ReflectionEventsProbe");
+    AddEventProbes(camera, probe, kCameraEventBeforeReflections, 21.0f, kCameraEventAfterReflections, 22.0f);
+    ShaderPropertySheet& globals = *GetDefaultPassContext().m_GlobalProperties;
+    BuiltinShaderSettings& setting = m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+    struct Case
+    {
+        const char* name;
+        Shader* shader;
+        int32_t mode;
+        bool on;
+    };
+    const Case cases[] = {{"no material", nullptr, 1, false}, {"setting off", m_Deferred, 0, false}, {"on", m_Deferred, 1, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setting.m_Shader = PPtr<Shader>(c.shader);
+        setting.m_Mode = c.mode;
+        globals.SetFloat(probe, 0.0f);
+        RenderInStack(camera);
+        EXPECT_EQ(globals.GetFloat(globals.FindFloatOffset(probe)), c.on ? 22.0f : 0.0f);
+        EXPECT_EQ(Events("quad").size(), c.on ? 2u : 1u);   // the added reflections, the final blit
+    }
+    camera.GetCommandBufferLists().ClearAll();
+}
+
+// The entries handed back are drawn into the camera's depth (the depth pass over them) before it
+// is copied, on both paths, when the camera asks for depth and the device samples its depth
+// buffer; not otherwise (no shadowed sun here).
+TEST_F(DeferredShadingTest, HandedBackEntriesDrawTheirDepthWhenTheCameraAsksForDepth)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MakeCube(Vector3f(0, 0, 6), {MaterialWith(m_LegacyLit)});
+    struct Case
+    {
+        bool sampledDepth;
+        int32_t mode;
+        bool drawn;
+    };
+    const Case cases[] = {{true, Camera::kDepthTexDepth, true}, {true, 0, false}, {false, Camera::kDepthTexDepth, false}};
+    for (const Case& c : cases)
+        for (int32_t path : {kRenderingPathDeferredShading, kRenderingPathLegacyDeferred})
+        {
+            SCOPED_TRACE(::testing::Message() << c.sampledDepth << " " << c.mode << " path " << path);
+            GetGraphicsCaps().hasNativeDepthTexture = c.sampledDepth;
+            GetGraphicsCaps().hasStencilInDepthTexture = c.sampledDepth;
+            camera.SetDepthTextureMode(c.mode);
+            RenderInStack(camera, path);
+            const auto depth = std::find(g_Stages.begin(), g_Stages.end(), "depth pass");
+            EXPECT_EQ(depth != g_Stages.end(), c.drawn);
+            if (depth != g_Stages.end())
+                EXPECT_EQ(depth, g_Stages.begin());   // before the forward objects
+        }
 }

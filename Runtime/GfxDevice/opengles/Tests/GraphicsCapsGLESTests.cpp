@@ -267,10 +267,15 @@ TEST(GraphicsCapsGLES, MesaAnswersArePinned)
         // Render textures: mips, and from ES 3 on volume targets, sampled depth with stencil and
         // the driver's own sample counts (4 for RGBA8 and both depth buffers; bit 1 never set).
         EXPECT_TRUE(caps.hasMipMappedRenderTextures);
+        // The off-screen lighting paths: the legacy one wherever depth textures exist (ES 2.0
+        // without extensions has none), deferred shading from ES 3 on.
+        EXPECT_EQ(caps.hasPrePassRendering, c.level != kGlLevelES20 || std::string(c.option) != "-no-extensions");
+        EXPECT_EQ(caps.hasDeferredPasses, c.level != kGlLevelES20);
         if (c.level != kGlLevelES20)
         {
             EXPECT_TRUE(caps.hasRenderTo3DTexture);
             EXPECT_TRUE(caps.hasStencilInDepthTexture);
+            EXPECT_GE(caps.maxRenderTargets, 4);   // the deferred shading path's G-buffer
             EXPECT_NE(caps.renderTextureSampleCounts[0] & 0x10u, 0u);
             EXPECT_NE(caps.renderTextureSampleCountsSRGB[0] & 0x10u, 0u);
             EXPECT_NE(caps.depthSampleCounts[1] & caps.depthSampleCounts[2] & 0x10u, 0u);

@@ -1,5 +1,7 @@
 # The acceptance scene's lit surface: a forward sub-shader (base pass: ambient and the main light;
-# additive pass: one more light each) and a vertex-lit one, both with linear fog.
+# additive pass: one more light each; the G-buffer pass of the deferred shading path; the base and
+# final passes of the legacy deferred lighting path) and a vertex-lit one, both with linear fog
+# (the deferred passes have none).
 shader Test/SceneLit
 property _Color "Color" color 1 1 1 1
 subshader
@@ -19,6 +21,27 @@ subshader
     state rtBlend0.srcBlend 1
     state rtBlend0.destBlend 1
     variant SceneLit.glsl
+  end
+  pass GBUFFER
+    statetag LightMode Deferred
+    state zTest 4
+    state zWrite 1
+    state culling 2
+    variant SceneLitDeferred.glsl
+  end
+  pass PREPASSBASE
+    statetag LightMode PrePassBase
+    state zTest 4
+    state zWrite 1
+    state culling 2
+    variant SceneLitDeferred.glsl PREPASS_BASE
+  end
+  pass PREPASSFINAL
+    statetag LightMode PrePassFinal
+    state zTest 4
+    state zWrite 0
+    state culling 2
+    variant SceneLitDeferred.glsl PREPASS_FINAL
   end
 end
 subshader
