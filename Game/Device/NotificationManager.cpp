@@ -198,7 +198,11 @@ int32_t NotificationTime::SecondsFromNow(System::DateTime date)
 
 cv::Str LocalNotificationScheduler::ParkedFilePath()
 {
-    return VexraEngine::Application::get_persistentDataPath() + cv::Str(kParkedFileName);
+    // Without a persistent folder there is nowhere to park: not the root of the file system.
+    const cv::Str folder = VexraEngine::Application::get_persistentDataPath();
+    if (folder.IsNull() || folder.Length() == 0)
+        return CV_LIT(u"");
+    return folder + cv::Str(kParkedFileName);
 }
 
 int32_t LocalNotificationScheduler::RepeatUnitFor(int32_t intervalSeconds)
@@ -523,8 +527,10 @@ void LocalNotificationScheduler::SetBadge(int32_t n)
 void LocalNotificationScheduler::LoadParked()
 {
     const std::string path = ToUtf8(ParkedFilePath());
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::ifstream file;
+    if (!path.empty())
+        file.open(path, std::ios::binary);
+    if (!file.is_open())
     {
         parked = nullptr;
         return;
@@ -541,6 +547,12 @@ void LocalNotificationScheduler::LoadParked()
 void LocalNotificationScheduler::SaveParked()
 {
     const std::string path = ToUtf8(ParkedFilePath());
+    if (path.empty())
+    {
+        if (parked != nullptr && parked->get_Count() > 0)
+            Debug::LogError(CV_LIT(u"NotificationManager: there is no persistent folder to park the notifications in."));
+        return;
+    }
     if (parked == nullptr || parked->get_Count() == 0)
     {
         std::remove(path.c_str());

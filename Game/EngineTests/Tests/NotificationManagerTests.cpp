@@ -24,6 +24,7 @@
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Platform/PlatformFolders.h"
 
 namespace
@@ -149,6 +150,10 @@ protected:
         g_Documents = m_Root + "/Documents";
         setenv("VEXRA_SANDBOX_PATH", m_Root.c_str(), 1);
         ResetPlatformFolders();
+        // The persistent folder the parked list goes to is checked through the engine's file system.
+        m_OwnFileSystem = GetFileSystem() == nullptr;
+        if (m_OwnFileSystem)
+            CreateFileSystem();
         uikit::UserDefaults::ConfigureStandard(m_Root + "/Preferences", "com.example.game", 0, nullptr, nullptr);
         cv::SetClockSource(&FixedClock);
         // The poll reads the unscaled time.
@@ -174,6 +179,8 @@ protected:
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
         unsetenv("VEXRA_SANDBOX_PATH");
         ResetPlatformFolders();
+        if (m_OwnFileSystem)
+            DestroyFileSystem();
         std::filesystem::remove_all(m_Root);
         BindingsTest::TearDown();
         // The script asset that adding the component made goes too, so later tests count only
@@ -182,6 +189,7 @@ protected:
             DestroyObject(script);
     }
     std::string m_Root;
+    bool m_OwnFileSystem = false;
     TestTimeAndInputManagers m_Managers;
 };
 }  // namespace
@@ -357,4 +365,19 @@ TEST_F(NotificationManagerTest, ThePollHandsReceivedAndOpenedNotificationsToTheH
         "NotificationManager: notifications scheduled twice under id 4; the newest is kept."};
     EXPECT_EQ(twice, expectedTwice);
     EXPECT_TRUE(log.Contains("NotificationManager: remote notifications are not allowed by the notification settings."));
+}
+
+TEST_F(NotificationManagerTest, WithoutAPersistentFolderTheParkedFileHasNoPath)
+{
+    // A file where the sandbox's folder should be: the persistent folder cannot be made, so the
+    // parked list has no file (it would have gone to the root of the file system).
+    const std::string blocked = m_Root + "/blocked";
+    std::ofstream(blocked) << "a file where a folder should be";
+    setenv("VEXRA_SANDBOX_PATH", blocked.c_str(), 1);
+    ResetPlatformFolders();
+    LogCapture log;
+    EXPECT_EQ(Utf8Of(Game::LocalNotificationScheduler::ParkedFilePath()), "");
+    setenv("VEXRA_SANDBOX_PATH", m_Root.c_str(), 1);
+    ResetPlatformFolders();
+    EXPECT_EQ(Utf8Of(Game::LocalNotificationScheduler::ParkedFilePath()), g_Documents + "/ParkedNotifications.bin");
 }
