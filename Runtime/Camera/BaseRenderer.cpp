@@ -1,7 +1,10 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Runtime/Camera/LightProbeProxyVolume.h"
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/RenderLoop/LightProbeTetrahedra.h"
@@ -78,6 +81,36 @@ void BaseRenderer::FillRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.renderer = const_cast<BaseRenderer*>(&renderer);
 }
 
+namespace
+{
+// The volume index of the object's proxy-volume component, -1 when it has none or the volume is
+// not drawn this frame (not registered, or without a written texture: it draws blending probes).
+int32_t ProxyVolumeIndexOf(const GameObject* object, const LightProbeProxyVolumeManager& volumes)
+{
+    if (object == nullptr)
+        return -1;
+    const LightProbeProxyVolume* volume = object->QueryComponent<LightProbeProxyVolume>();
+    if (volume == nullptr || !volume->IsRegistered())
+        return -1;
+    const int32_t index = volume->GetRecord().index;
+    const dynamic_array<LightProbeProxyVolumeRenderData>& data = volumes.GetRenderData();
+    return index >= 0 && static_cast<size_t>(index) < data.size() && data[index].textureID != 0 ? index : -1;
+}
+}  // namespace
+
+int32_t BaseRenderer::FindProxyVolumeIndex(const BaseRenderer& renderer)
+{
+    // Jobs read the manager's frame state, which only the main thread's update changes.
+    const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
+    if (volumes == nullptr || !volumes->AreVolumesSupported())
+        return -1;
+    const GameObject* own = nullptr;
+    const GameObject* override = nullptr;
+    renderer.GetProxyVolumeObjects(own, override);
+    const int32_t index = ProxyVolumeIndexOf(own, *volumes);
+    return index >= 0 ? index : ProxyVolumeIndexOf(override, *volumes);
+}
+
 void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const LightProbeContext& probes, RenderNode& node)
 {
     // The anchor's reflection probe (its data index and importance), else the anchor's position
@@ -89,10 +122,11 @@ void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const LightProbe
     GetReflectionProbeAnchor(anchor, node.worldBounds, node.probeBounds, anchorIndex, anchorImportance);
     node.reflectionProbeAnchorIndices[0] = static_cast<int16_t>(anchorIndex);
     node.reflectionProbeAnchorIndices[1] = static_cast<int16_t>(anchorImportance);
-    // No proxy-volume lookup: "use proxy volume" blends probes.
     node.lightProbeProxyVolumeIndex = -1;
     uint32_t usage = (node.rendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift;
     if (usage == 2)
+        node.lightProbeProxyVolumeIndex = static_cast<int16_t>(FindProxyVolumeIndex(renderer));
+    if (usage == 2 && node.lightProbeProxyVolumeIndex < 0)
     {
         usage = 1;
         node.rendererFlags = (node.rendererFlags & ~RendererFlags::kLightProbeUsageMask) | (1u << RendererFlags::kLightProbeUsageShift);

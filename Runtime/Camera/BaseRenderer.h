@@ -11,6 +11,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class BaseRenderer;
+class GameObject;
 class Material;
 class Object;
 class RenderNodeQueue;
@@ -111,6 +112,14 @@ public:
     virtual void RefreshSceneState() {}
     // The component's instance id (component renderers), else 0.
     virtual int32_t GetRendererInstanceID() const { return 0; }
+    // Where a renderer that uses a proxy volume looks for its volume component: its own game
+    // object (component renderers) first, then its override object; null for none. Read by
+    // node preparation jobs: only loaded objects are answered.
+    virtual void GetProxyVolumeObjects(const GameObject*& own, const GameObject*& override) const
+    {
+        own = nullptr;
+        override = nullptr;
+    }
 
     // --- Render nodes ---
     // The node's common part: matrices, bounds, transform type and the renderer data block
@@ -122,10 +131,15 @@ public:
     // The same with the layer the renderer's scene entry carries (kept current with the game
     // object's layer, and the one culling tested), sparing the walk to the game object.
     static void FillRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade, int32_t layer);
-    // Probe bounds and reflection-probe anchors, the proxy-volume index (none: usage 2 falls back
-    // to 1), then for usage 1 or 2 the light-probe sample (flag bit 13: the renderer's one probe
-    // with weights 0; otherwise the tetrahedron search, whose index is written back as the hint).
+    // Probe bounds and reflection-probe anchors, the proxy-volume index (usage 2 only, while the
+    // frame's volumes are supported: the index of the first registered volume of
+    // GetProxyVolumeObjects that has a written texture; none: usage 2 falls back to 1), then for
+    // usage 1 or 2 the light-probe sample (flag bit 13: the renderer's one probe with weights 0;
+    // otherwise the tetrahedron search, whose index is written back as the hint).
     static void FillRenderNodeProbes(BaseRenderer& renderer, const LightProbeContext& probes, RenderNode& node);
+    // The proxy-volume index FillRenderNodeProbes gives a node of a renderer that uses one, -1 for
+    // none.
+    static int32_t FindProxyVolumeIndex(const BaseRenderer& renderer);
     // Main thread: the material slots from the page buffer (16 bytes each; a renderer without
     // materials gets a null pointer), each holding the material's shared data (loading and
     // building it when needed; the default material's for an empty or missing slot, with -1) and

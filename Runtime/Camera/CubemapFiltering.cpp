@@ -84,7 +84,9 @@ public:
 
     ShaderPropertySheet& Sheet() { return *m_Sheet; }
     // Draws the face quad into target's (mip, face): corner 0 at (0, 0), 3 at (0, 1), 2 at (1, 1),
-    // 1 at (1, 0), each carrying its face direction.
+    // 1 at (1, 0), each carrying its face direction. A strip of two triangles: a quad would take
+    // an index buffer of its own for every face drawn (the directions are affine across the face,
+    // so either diagonal interpolates them alike).
     void DrawFace(RenderTexture& target, int32_t mip, int32_t face, float depth)
     {
         GfxDevice& device = GetGfxDevice();
@@ -98,15 +100,15 @@ public:
             return;
         device.SetShaderPropertiesCopied(*m_Sheet);
         const Vector3f (&c)[4] = GetCubeFaceCorners(face);
-        device.ImmediateBegin(kPrimitiveQuads, -1);
+        device.ImmediateBegin(kPrimitiveTriangleStrip, -1);
         device.ImmediateTexCoordAll(c[0].x, c[0].y, c[0].z);
         device.ImmediateVertex(0.0f, 0.0f, depth);
         device.ImmediateTexCoordAll(c[3].x, c[3].y, c[3].z);
         device.ImmediateVertex(0.0f, 1.0f, depth);
-        device.ImmediateTexCoordAll(c[2].x, c[2].y, c[2].z);
-        device.ImmediateVertex(1.0f, 1.0f, depth);
         device.ImmediateTexCoordAll(c[1].x, c[1].y, c[1].z);
         device.ImmediateVertex(1.0f, 0.0f, depth);
+        device.ImmediateTexCoordAll(c[2].x, c[2].y, c[2].z);
+        device.ImmediateVertex(1.0f, 1.0f, depth);
         device.ImmediateEnd();
     }
 

@@ -27,7 +27,7 @@ void LightProbeProxyVolume::Reset()
     Super::Reset();
     const bool registered = m_Registered;
     RemoveFromManager();
-    m_Record = LightProbeProxyVolumeRecord();
+    m_Record = ProxyVolumeRecord();
     if (registered)
         AddToManager();
 }
@@ -35,7 +35,7 @@ void LightProbeProxyVolume::Reset()
 void LightProbeProxyVolume::CheckConsistency()
 {
     Super::CheckConsistency();
-    using R = LightProbeProxyVolumeRecord;
+    using R = ProxyVolumeRecord;
     m_Record.boundingBoxMode = InRange(m_Record.boundingBoxMode, R::kBoxCustom, R::kBoxAutomaticLocal);
     m_Record.resolutionMode = InRange(m_Record.resolutionMode, R::kResolutionCustom, R::kResolutionAutomatic);
     m_Record.refreshMode = InRange(m_Record.refreshMode, R::kRefreshViaScripting, R::kRefreshAutomatic);

@@ -30,13 +30,13 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    LightProbeProxyVolumeRecord& GetRecord() { return m_Record; }
-    const LightProbeProxyVolumeRecord& GetRecord() const { return m_Record; }
+    ProxyVolumeRecord& GetRecord() { return m_Record; }
+    const ProxyVolumeRecord& GetRecord() const { return m_Record; }
     bool IsRegistered() const { return m_Registered; }
     // Asks for a resample on the next update (refresh mode 2, "via scripting").
     void RequestUpdate() { m_Record.needsUpdate = true; }
 
 private:
-    LightProbeProxyVolumeRecord m_Record;
+    ProxyVolumeRecord m_Record;
     bool m_Registered = false;
 };

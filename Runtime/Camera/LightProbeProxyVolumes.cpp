@@ -24,7 +24,7 @@ namespace
 LightProbeProxyVolumeManager* gVolumes = nullptr;
 ProxyVolumeRendererBoxesQuery gRendererBoxes = nullptr;
 
-const Transform* OwnerTransform(const LightProbeProxyVolumeRecord& volume)
+const Transform* OwnerTransform(const ProxyVolumeRecord& volume)
 {
     return volume.owner != nullptr ? static_cast<const Transform*>(volume.owner->GetTransform()) : nullptr;
 }
@@ -54,10 +54,10 @@ bool SameBox(const AABB& a, const AABB& b)
 
 // The grid's extents: for probes at cell corners each axis widens by n / (n - 1), so that the
 // outer probes lie on the box.
-Vector3f GridExtents(const LightProbeProxyVolumeRecord& volume)
+Vector3f GridExtents(const ProxyVolumeRecord& volume)
 {
     Vector3f extents = volume.box.GetExtent();
-    if (volume.probePositionMode == LightProbeProxyVolumeRecord::kProbesAtCellCorners)
+    if (volume.probePositionMode == ProxyVolumeRecord::kProbesAtCellCorners)
         for (int32_t axis = 0; axis < 3; ++axis)
             if (volume.resolution[axis] > 1)
                 extents[axis] *= float(volume.resolution[axis]) / float(volume.resolution[axis] - 1);
@@ -133,15 +133,15 @@ int32_t ComputeAutomaticProxyVolumeResolution(float size, float density)
     return (value - lower) < (upper - value) ? lower : upper;
 }
 
-void UpdateProxyVolumeResolution(LightProbeProxyVolumeRecord& volume, const Vector3f& size)
+void UpdateProxyVolumeResolution(ProxyVolumeRecord& volume, const Vector3f& size)
 {
     for (int32_t axis = 0; axis < 3; ++axis)
     {
-        int32_t value = volume.resolutionMode != LightProbeProxyVolumeRecord::kResolutionAutomatic
+        int32_t value = volume.resolutionMode != ProxyVolumeRecord::kResolutionAutomatic
                             ? std::max(volume.customResolution[axis], 1)
                             : ComputeAutomaticProxyVolumeResolution(size[axis], volume.probeDensity);
         value = std::min(value, kProxyVolumeMaxResolution);
-        if (volume.refreshMode == LightProbeProxyVolumeRecord::kRefreshAutomatic && value != volume.resolution[axis])
+        if (volume.refreshMode == ProxyVolumeRecord::kRefreshAutomatic && value != volume.resolution[axis])
             volume.needsUpdate = true;
         volume.resolution[axis] = value;
     }
@@ -193,17 +193,17 @@ void DestroyLightProbeProxyVolumeManager()
 LightProbeProxyVolumeManager::~LightProbeProxyVolumeManager()
 {
     VEXRA_DELETE(m_SceneProbes, MemLabel::Renderer);
-    for (LightProbeProxyVolumeRecord* volume : m_Volumes)
+    for (ProxyVolumeRecord* volume : m_Volumes)
         volume->index = -1;
 }
 
-void LightProbeProxyVolumeManager::Register(LightProbeProxyVolumeRecord& volume)
+void LightProbeProxyVolumeManager::Register(ProxyVolumeRecord& volume)
 {
     if (std::find(m_Volumes.begin(), m_Volumes.end(), &volume) == m_Volumes.end())
         m_Volumes.push_back(&volume);
 }
 
-void LightProbeProxyVolumeManager::Unregister(LightProbeProxyVolumeRecord& volume)
+void LightProbeProxyVolumeManager::Unregister(ProxyVolumeRecord& volume)
 {
     m_Volumes.erase(std::remove(m_Volumes.begin(), m_Volumes.end(), &volume), m_Volumes.end());
     volume.index = -1;
@@ -217,8 +217,8 @@ void LightProbeProxyVolumeManager::Unregister(LightProbeProxyVolumeRecord& volum
 
 void LightProbeProxyVolumeManager::OnLightProbesChanged()
 {
-    for (LightProbeProxyVolumeRecord* volume : m_Volumes)
-        if (volume->refreshMode == LightProbeProxyVolumeRecord::kRefreshAutomatic)
+    for (ProxyVolumeRecord* volume : m_Volumes)
+        if (volume->refreshMode == ProxyVolumeRecord::kRefreshAutomatic)
             volume->needsUpdate = true;
 }
 
@@ -246,13 +246,13 @@ void LightProbeProxyVolumeManager::UpdateAll()
     }
 }
 
-Matrix4x4f LightProbeProxyVolumeManager::VolumeToWorld(const LightProbeProxyVolumeRecord& volume) const
+Matrix4x4f LightProbeProxyVolumeManager::VolumeToWorld(const ProxyVolumeRecord& volume) const
 {
-    if (volume.boundingBoxMode == LightProbeProxyVolumeRecord::kBoxAutomaticWorld)
+    if (volume.boundingBoxMode == ProxyVolumeRecord::kBoxAutomaticWorld)
         return Matrix4x4f::identity;
     const Transform* transform = OwnerTransform(volume);
     Matrix4x4f matrix = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
-    if (volume.boundingBoxMode == LightProbeProxyVolumeRecord::kBoxCustom)
+    if (volume.boundingBoxMode == ProxyVolumeRecord::kBoxCustom)
     {
         Matrix4x4f origin;
         origin.SetTranslate(volume.customOrigin);
@@ -261,13 +261,13 @@ Matrix4x4f LightProbeProxyVolumeManager::VolumeToWorld(const LightProbeProxyVolu
     return matrix;
 }
 
-void LightProbeProxyVolumeManager::ComputeBox(LightProbeProxyVolumeRecord& volume)
+void LightProbeProxyVolumeManager::ComputeBox(ProxyVolumeRecord& volume)
 {
     const Transform* transform = OwnerTransform(volume);
     const Vector3f half(0.5f, 0.5f, 0.5f);
     switch (volume.boundingBoxMode)
     {
-        case LightProbeProxyVolumeRecord::kBoxCustom:
+        case ProxyVolumeRecord::kBoxCustom:
             if (std::isinf(volume.customSize.x) && std::isinf(volume.customSize.y) && std::isinf(volume.customSize.z))
             {
                 AABB bounds(Vector3f::zero, half);
@@ -277,7 +277,7 @@ void LightProbeProxyVolumeManager::ComputeBox(LightProbeProxyVolumeRecord& volum
             }
             volume.box = AABB(Vector3f::zero, volume.customSize * 0.5f);
             break;
-        case LightProbeProxyVolumeRecord::kBoxAutomaticWorld:
+        case ProxyVolumeRecord::kBoxAutomaticWorld:
             if (!UnionOfRendererBoxes(volume.owner, true, volume.box))
                 volume.box = AABB(transform != nullptr ? transform->GetPosition() : Vector3f::zero, half);
             break;
@@ -287,37 +287,37 @@ void LightProbeProxyVolumeManager::ComputeBox(LightProbeProxyVolumeRecord& volum
             break;
     }
     const AABB world = TransformAABBByCorners(volume.box, VolumeToWorld(volume));
-    if (volume.refreshMode == LightProbeProxyVolumeRecord::kRefreshAutomatic && !SameBox(world, volume.previousWorldBox))
+    if (volume.refreshMode == ProxyVolumeRecord::kRefreshAutomatic && !SameBox(world, volume.previousWorldBox))
         volume.needsUpdate = true;
     volume.previousWorldBox = world;
 }
 
-void LightProbeProxyVolumeManager::UpdateVolume(LightProbeProxyVolumeRecord& volume, int32_t index)
+void LightProbeProxyVolumeManager::UpdateVolume(ProxyVolumeRecord& volume, int32_t index)
 {
     volume.index = static_cast<int16_t>(index);
     ComputeBox(volume);
     Vector3f size = volume.box.GetExtent() * 2.0f;
-    if (volume.boundingBoxMode != LightProbeProxyVolumeRecord::kBoxAutomaticWorld)
+    if (volume.boundingBoxMode != ProxyVolumeRecord::kBoxAutomaticWorld)
         if (const Transform* transform = OwnerTransform(volume))
         {
             const Vector3f scale = transform->GetLocalScale();
             size = Vector3f(size.x * std::fabs(scale.x), size.y * std::fabs(scale.y), size.z * std::fabs(scale.z));
         }
     UpdateProxyVolumeResolution(volume, size);
-    if (!m_Supported || !(volume.refreshMode == LightProbeProxyVolumeRecord::kRefreshEveryFrame || volume.needsUpdate))
+    if (!m_Supported || !(volume.refreshMode == ProxyVolumeRecord::kRefreshEveryFrame || volume.needsUpdate))
         return;
     EnsureTextures(volume);
     SampleVolume(volume);
     volume.needsUpdate = false;
 }
 
-Texture3D* LightProbeProxyVolumeManager::GetWrittenTexture(const LightProbeProxyVolumeRecord& volume) const
+Texture3D* LightProbeProxyVolumeManager::GetWrittenTexture(const ProxyVolumeRecord& volume) const
 {
     Object* object = Object::IDToPointer(volume.textures[volume.written]);
     return object != nullptr && object->Is<Texture3D>() ? static_cast<Texture3D*>(object) : nullptr;
 }
 
-void LightProbeProxyVolumeManager::EnsureTextures(LightProbeProxyVolumeRecord& volume)
+void LightProbeProxyVolumeManager::EnsureTextures(ProxyVolumeRecord& volume)
 {
     const int32_t width = 4 * volume.resolution[0], height = volume.resolution[1], depth = volume.resolution[2];
     for (int32_t& id : volume.textures)
@@ -344,7 +344,7 @@ void LightProbeProxyVolumeManager::EnsureTextures(LightProbeProxyVolumeRecord& v
     }
 }
 
-void LightProbeProxyVolumeManager::SampleVolume(LightProbeProxyVolumeRecord& volume)
+void LightProbeProxyVolumeManager::SampleVolume(ProxyVolumeRecord& volume)
 {
     volume.written ^= 1;
     Texture3D* texture = GetWrittenTexture(volume);
@@ -356,7 +356,7 @@ void LightProbeProxyVolumeManager::SampleVolume(LightProbeProxyVolumeRecord& vol
     positions.resize_uninitialized(size_t(count));
     const Vector3f extents = GridExtents(volume);
     const Vector3f corner = volume.box.GetCenter() - extents;
-    const bool local = volume.boundingBoxMode != LightProbeProxyVolumeRecord::kBoxAutomaticWorld;
+    const bool local = volume.boundingBoxMode != ProxyVolumeRecord::kBoxAutomaticWorld;
     const Matrix4x4f toWorld = VolumeToWorld(volume);
     for (int32_t z = 0, i = 0; z < n[2]; ++z)
         for (int32_t y = 0; y < n[1]; ++y)
@@ -385,7 +385,7 @@ void LightProbeProxyVolumeManager::SampleVolume(LightProbeProxyVolumeRecord& vol
     texture->Apply(false);
 }
 
-LightProbeProxyVolumeRenderData LightProbeProxyVolumeManager::MakeRenderData(const LightProbeProxyVolumeRecord& volume) const
+LightProbeProxyVolumeRenderData LightProbeProxyVolumeManager::MakeRenderData(const ProxyVolumeRecord& volume) const
 {
     LightProbeProxyVolumeRenderData data;
     const Texture3D* texture = GetWrittenTexture(volume);
@@ -393,16 +393,17 @@ LightProbeProxyVolumeRenderData LightProbeProxyVolumeManager::MakeRenderData(con
         return data;
     data.textureID = int32_t(texture->GetTextureID());
     data.textureSecond = texture->CountMipmaps();
+    data.texelSize = 1.0f / static_cast<float>(std::max(texture->GetDataWidth(), 1));
     data.gridCentre = volume.box.GetCenter();
     data.gridExtents = GridExtents(volume);
     const Transform* transform = OwnerTransform(volume);
     data.worldToVolume = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
-    if (volume.boundingBoxMode == LightProbeProxyVolumeRecord::kBoxCustom)
+    if (volume.boundingBoxMode == ProxyVolumeRecord::kBoxCustom)
     {
         Matrix4x4f origin;
         origin.SetTranslate(-volume.customOrigin);
         data.worldToVolume = origin * data.worldToVolume;
     }
-    data.usesLocalSpace = volume.boundingBoxMode != LightProbeProxyVolumeRecord::kBoxAutomaticWorld;
+    data.usesLocalSpace = volume.boundingBoxMode != ProxyVolumeRecord::kBoxAutomaticWorld;
     return data;
 }

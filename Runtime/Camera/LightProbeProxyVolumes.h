@@ -26,7 +26,7 @@ struct LightProbeDrawData;
 inline constexpr int32_t kProxyVolumeMaxResolution = 32;
 inline constexpr int32_t kProxyVolumeBatchSize = 64;
 
-struct LightProbeProxyVolumeRecord
+struct ProxyVolumeRecord
 {
     enum : int32_t
     {
@@ -68,6 +68,7 @@ struct LightProbeProxyVolumeRenderData
     Vector3f gridExtents;
     Matrix4x4f worldToVolume;
     bool usesLocalSpace = false;
+    float texelSize = 1.0f;      // 1 / the texture's width: one texel across a probe's four
 };
 
 // The grid resolution of one axis in automatic mode: the size times the density (clamped to
@@ -77,7 +78,7 @@ int32_t ComputeAutomaticProxyVolumeResolution(float size, float density);
 // The record's resolution for a box of the given full size: the custom values (at least 1) or the
 // automatic ones, at most 32 per axis; an automatic refresh marks the record for update when an
 // axis changed.
-void UpdateProxyVolumeResolution(LightProbeProxyVolumeRecord& record, const Vector3f& size);
+void UpdateProxyVolumeResolution(ProxyVolumeRecord& record, const Vector3f& size);
 
 // The boxes of the renderers a volume covers, as the renderer classes above give them: world
 // boxes (world true) or boxes in the owner's local space of every enabled renderer with the
@@ -96,8 +97,8 @@ public:
     LightProbeProxyVolumeManager(const LightProbeProxyVolumeManager&) = delete;
     LightProbeProxyVolumeManager& operator=(const LightProbeProxyVolumeManager&) = delete;
 
-    void Register(LightProbeProxyVolumeRecord& volume);
-    void Unregister(LightProbeProxyVolumeRecord& volume);
+    void Register(ProxyVolumeRecord& volume);
+    void Unregister(ProxyVolumeRecord& volume);
     // Probes of the caller's own (a view that must live while set; null: none) in place of the
     // scene's; FollowSceneLightProbes goes back to the scene's, which UpdateAll takes each frame
     // from the light-probe context of the lightmap settings' set (BuildLightProbeContext).
@@ -110,19 +111,19 @@ public:
     // Every volume with automatic refresh needs an update.
     void OnLightProbesChanged();
     void UpdateAll();
-    void UpdateVolume(LightProbeProxyVolumeRecord& volume, int32_t index);
+    void UpdateVolume(ProxyVolumeRecord& volume, int32_t index);
     bool AreVolumesSupported() const { return m_Supported; }
     const dynamic_array<LightProbeProxyVolumeRenderData>& GetRenderData() const { return m_RenderData; }
-    Texture3D* GetWrittenTexture(const LightProbeProxyVolumeRecord& volume) const;
+    Texture3D* GetWrittenTexture(const ProxyVolumeRecord& volume) const;
 
 private:
-    void ComputeBox(LightProbeProxyVolumeRecord& volume);
-    Matrix4x4f VolumeToWorld(const LightProbeProxyVolumeRecord& volume) const;
-    void EnsureTextures(LightProbeProxyVolumeRecord& volume);
-    void SampleVolume(LightProbeProxyVolumeRecord& volume);
-    LightProbeProxyVolumeRenderData MakeRenderData(const LightProbeProxyVolumeRecord& volume) const;
+    void ComputeBox(ProxyVolumeRecord& volume);
+    Matrix4x4f VolumeToWorld(const ProxyVolumeRecord& volume) const;
+    void EnsureTextures(ProxyVolumeRecord& volume);
+    void SampleVolume(ProxyVolumeRecord& volume);
+    LightProbeProxyVolumeRenderData MakeRenderData(const ProxyVolumeRecord& volume) const;
 
-    dynamic_array<LightProbeProxyVolumeRecord*> m_Volumes;
+    dynamic_array<ProxyVolumeRecord*> m_Volumes;
     dynamic_array<LightProbeProxyVolumeRenderData> m_RenderData;
     const LightProbeDrawData* m_Probes = nullptr;
     LightProbeDrawData* m_SceneProbes = nullptr;   // the scene's view, refreshed by UpdateAll

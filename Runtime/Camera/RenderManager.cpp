@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -215,6 +216,12 @@ void RenderManager::RenderList(const std::vector<int32_t>& list, int32_t display
     }
     m_Rendering = false;
     ApplyPendingCameraChanges();
+}
+
+void RenderManager::UpdateAllRenderers()
+{
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->UpdateAll();
 }
 
 void RenderManager::RenderOffscreenCameras()

@@ -62,6 +62,9 @@ public:
 
     // --- Frame rendering ---
     // Cameras with a target texture, in depth order.
+    // Once a frame after the scripts' late update: the light-probe proxy volumes and their
+    // render records (the renderers' own updates and transform syncs run in their own stages).
+    static void UpdateAllRenderers();
     void RenderOffscreenCameras();
     // The on-screen cameras of the display, in depth order; perCameraCallback (may be null) runs
     // after each camera not skipped.

@@ -204,6 +204,13 @@ void GetProxyVolumeRendererBoxes(GameObject& owner, bool world, dynamic_array<AA
 }
 }  // namespace
 
+void Renderer::GetProxyVolumeObjects(const GameObject*& own, const GameObject*& override) const
+{
+    own = GetGameObjectPtr();
+    const int32_t id = m_LightProbeVolumeOverride.GetInstanceID();
+    override = id != 0 ? PPtr<GameObject>::FromInstanceID(id).GetIfLoaded() : nullptr;
+}
+
 void Renderer::InitializeClass()
 {
     SetProxyVolumeRendererBoxesQuery(&GetProxyVolumeRendererBoxes);

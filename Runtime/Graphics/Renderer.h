@@ -81,6 +81,7 @@ public:
     // UpdatePresence, UpdateSortKey, and the node's shadow bits when in the scene.
     void RefreshSceneState() override;
     int32_t GetRendererInstanceID() const override { return GetInstanceID(); }
+    void GetProxyVolumeObjects(const GameObject*& own, const GameObject*& override) const override;
 
     // Hooks of the subclasses around entering and leaving the scene.
     virtual void OnEnteredScene() {}
@@ -132,6 +133,9 @@ public:
         m_ProbeAnchor = anchor;
         SetProbeAnchorID(m_ProbeAnchor.GetInstanceID());
     }
+    // The object whose proxy volume this renderer draws with when its own object has none
+    // ("m_LightProbeVolumeOverride"; null: none).
+    void SetLightProbeVolumeOverride(GameObject* object) { m_LightProbeVolumeOverride = object; }
     void SetLODGroupInfo(const RendererLODGroupInfo* info);
 
     // --- Sorting ---

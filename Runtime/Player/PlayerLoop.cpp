@@ -303,7 +303,7 @@ void UpdateTexturesForTime()
         return;
     manager->Update(time->GetFrameCount(), time->GetDeltaTime(), false);
 }
-void RenderLoopPostUpdate() {}
+void RenderLoopPostUpdate() { RenderManager::UpdateAllRenderers(); }
 void DeliverHostMessages()
 {
     if (s_HostMessages != nullptr)

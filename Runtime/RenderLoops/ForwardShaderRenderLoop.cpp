@@ -8,6 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
@@ -280,7 +281,8 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& loopContext,
       entries(list, MemLabel::TempJobAlloc),
       lightOffsets(MemLabel::TempJobAlloc),
       lightBlocks(MemLabel::TempJobAlloc),
-      passes(MemLabel::TempJobAlloc)
+      passes(MemLabel::TempJobAlloc),
+      proxyVolumes(MemLabel::TempJobAlloc)
 {
     context.Retain();
 }
@@ -390,6 +392,31 @@ int32_t AppendForwardPassRecords(ForwardShaderRenderLoop& loop, uint32_t entryIn
     return added;
 }
 
+namespace
+{
+// The proxy volumes' records as the manager updated them this frame.
+void CaptureProxyVolumes(ForwardShaderRenderLoop& loop)
+{
+    const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
+    loop.proxyVolumesOn = volumes != nullptr && volumes->AreVolumesSupported();
+    if (!loop.proxyVolumesOn)
+        return;
+    const dynamic_array<LightProbeProxyVolumeRenderData>& data = volumes->GetRenderData();
+    loop.proxyVolumes.resize_uninitialized(data.size());
+    for (size_t i = 0; i < data.size(); ++i)
+    {
+        LightProbeProxyVolumeRecord& record = loop.proxyVolumes[i];
+        record = LightProbeProxyVolumeRecord{};
+        record.texture = static_cast<uint32_t>(data[i].textureID);
+        record.texelSize = data[i].texelSize;
+        record.centre = data[i].gridCentre;
+        record.extents = data[i].gridExtents;
+        record.worldToObject = data[i].worldToVolume;
+        record.localSpace = data[i].usesLocalSpace;
+    }
+}
+}  // namespace
+
 ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& context, const RenderObjectList& list,
                                                         const ForwardLoopSettings& settings)
 {
@@ -405,6 +432,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->realtimeLightmapDecode = LightmapSettings::GetRealtimeLightmapDecodeValues();
     loop->reflectionProbes.Capture();
     loop->lightProbes = BuildLightProbeContext();
+    CaptureProxyVolumes(*loop);
     const size_t count = loop->entries.size();
     loop->lightOffsets.resize_uninitialized(count);
     loop->lightBlocks.reserve(count * (sizeof(ForwardLightsBlock) + 8 * (sizeof(void*) + sizeof(float))));
@@ -601,6 +629,10 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
     uint32_t probeNode = UINT32_MAX;
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     SetProbeValuesOnDevice(probeRecord, builtins);
+    ProbeVolumeTracker volumeTracker;
+    const LightProbeProxyVolumeRecord volumeDefaults = MakeDefaultProxyVolumeRecord(builtins);
+    if (loop.proxyVolumesOn)
+        volumeTracker.ResetOnDevice(batch, volumeDefaults);
     SetBuiltinVector(builtins, "vexra_LightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVector(builtins, "vexra_DynamicLightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVector(builtins, "vexra_LODFade", Vector4f(0, 0, 0, 0));
@@ -680,6 +712,9 @@ void ForwardJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceAsyncCom
             loop.reflectionProbes.GetNodeData(node, probeRecord);
         }
         reflections.Apply(batch, probeRecord);
+        if (loop.proxyVolumesOn)
+            volumeTracker.Apply(batch, node, loop.proxyVolumes.data(), static_cast<int32_t>(loop.proxyVolumes.size()),
+                                volumeDefaults);
 
         const int32_t passIndex = static_cast<int32_t>(record.flags & kForwardPassIndexMask);
         const RenderNodeReference reference{entry.nodeIndex, entry.subMeshIndex};

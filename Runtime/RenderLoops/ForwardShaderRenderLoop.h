@@ -26,6 +26,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
 #include "Runtime/RenderLoops/ForwardShadows.h"
+#include "Runtime/RenderLoops/NodeBatchContext.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoops/RenderLoopStages.h"
 #include "Runtime/Lumaform/PassApplication.h"
@@ -89,6 +90,11 @@ public:
     // The scene's light probes and ambient at preparation: each entry's light block starts from
     // its node's coefficients (the ambient, or its probes' interpolation when probes light it).
     LightProbeContext lightProbes;
+    // The frame's light-probe proxy volumes at preparation, by volume index; proxyVolumesOn only
+    // while the volumes are supported: then every node draws with its volume's values, or the
+    // default record's without one.
+    dynamic_array<LightProbeProxyVolumeRecord> proxyVolumes;
+    bool proxyVolumesOn = false;
     uint8_t flags = 0;
     bool opaque = true;
     // The shadowed lights of the entries with their receivers and, once rendered, their maps.

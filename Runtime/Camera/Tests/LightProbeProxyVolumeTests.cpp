@@ -6,16 +6,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/LightProbeProxyVolumes.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Tests/CameraTestClasses.h"
+#include "Runtime/Camera/Tests/ProxyVolumeTestSetup.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoop/LightProbeData.h"
 #include "Runtime/RenderLoop/LightProbes.h"
+#include "Runtime/RenderLoop/RenderNode.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureObjectMap.h"
@@ -29,20 +33,20 @@ TEST(LightProbeProxyVolumeResolutionTest, AutomaticAndCustomResolutions)
         int32_t custom, expected;
     };
     const Case cases[] = {
-        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 12.0f, 1.0f, 0, 16},   // 12.5 -> 12: 8 and 16, 16 not farther
-        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 5.0f, 1.0f, 0, 4},
-        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 1000.0f, 1.0f, 0, 32},  // 1024, stored as 32
-        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 1e30f, 1.0f, 0, 32},
-        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 6.0f, 5.0f, 0, 8},      // density clamped to 1
-        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 1000.0f, 0.0f, 0, 8},   // density 0.01: 10.5 -> 10
-        {LightProbeProxyVolumeRecord::kResolutionAutomatic, 0.0f, 1.0f, 0, 1},
-        {LightProbeProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 1000, 32},
-        {LightProbeProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 0, 1},
-        {LightProbeProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 5, 5},
+        {ProxyVolumeRecord::kResolutionAutomatic, 12.0f, 1.0f, 0, 16},   // 12.5 -> 12: 8 and 16, 16 not farther
+        {ProxyVolumeRecord::kResolutionAutomatic, 5.0f, 1.0f, 0, 4},
+        {ProxyVolumeRecord::kResolutionAutomatic, 1000.0f, 1.0f, 0, 32},  // 1024, stored as 32
+        {ProxyVolumeRecord::kResolutionAutomatic, 1e30f, 1.0f, 0, 32},
+        {ProxyVolumeRecord::kResolutionAutomatic, 6.0f, 5.0f, 0, 8},      // density clamped to 1
+        {ProxyVolumeRecord::kResolutionAutomatic, 1000.0f, 0.0f, 0, 8},   // density 0.01: 10.5 -> 10
+        {ProxyVolumeRecord::kResolutionAutomatic, 0.0f, 1.0f, 0, 1},
+        {ProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 1000, 32},
+        {ProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 0, 1},
+        {ProxyVolumeRecord::kResolutionCustom, 3.0f, 1.0f, 5, 5},
     };
     for (const Case& c : cases)
     {
-        LightProbeProxyVolumeRecord volume;
+        ProxyVolumeRecord volume;
         volume.resolutionMode = c.mode;
         volume.probeDensity = c.density;
         volume.customResolution[0] = volume.customResolution[1] = volume.customResolution[2] = c.custom;
@@ -84,17 +88,7 @@ protected:
         SetGfxDevice(&m_Device);
         CreateTextureLookupMap();
         CreateJobQueue(2);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.rendererType = kGfxRendererOpenGLCore;
-        caps.supports3DTextures = true;
-        caps.hasFloatFiltering = true;
-        caps.npotSupport = 2;
-        m_Settings = Object::Produce<GraphicsSettings>();
-        m_Settings->Reset();
-        for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
-            m_Settings->GetTierSettings(tier).enableLPPV = true;
-        SetGameManager(kGraphicsSettings, m_Settings);
-        CreateLightProbeProxyVolumeManager();
+        m_Proxy.Start();
         SetProxyVolumeRendererBoxesQuery(&UnitCubeRenderer);
         gHasRenderer = true;
 
@@ -113,21 +107,11 @@ protected:
         ASSERT_TRUE(m_Data.SetTetrahedra(tetrahedra, 6));
         m_View = m_Data.GetDrawData();
         GetLightProbeProxyVolumeManager()->SetLightProbes(&m_View);
-        m_Owner = CreateGameObjectWithComponents("volume", {"Transform"});
-        m_Volume.owner = m_Owner;
-        m_Volume.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxAutomaticWorld;
-        m_Volume.resolutionMode = LightProbeProxyVolumeRecord::kResolutionCustom;
-        m_Volume.customResolution[0] = m_Volume.customResolution[1] = m_Volume.customResolution[2] = 2;
-        GetLightProbeProxyVolumeManager()->Register(m_Volume);
     }
     void TearDown() override
     {
-        GetLightProbeProxyVolumeManager()->Unregister(m_Volume);
-        DestroyLightProbeProxyVolumeManager();
+        m_Proxy.Stop();
         SetProxyVolumeRendererBoxesQuery(nullptr);
-        DestroyGameObjectHierarchy(*m_Owner);
-        SetGameManager(kGraphicsSettings, nullptr);
-        Object::Delete(m_Settings);
         DestroyJobQueue();
         StopCameraObjectModelWithDevice(m_SavedCaps);
     }
@@ -146,11 +130,10 @@ protected:
 
     SpyGfxDevice m_Device{kGfxRendererOpenGLCore};
     GraphicsCaps m_SavedCaps;
-    GraphicsSettings* m_Settings = nullptr;
+    SupportedProxyVolumes m_Proxy;
     LightProbeData m_Data;
     LightProbeDrawData m_View;
-    GameObject* m_Owner = nullptr;
-    LightProbeProxyVolumeRecord m_Volume;
+    ProxyVolumeRecord& m_Volume = m_Proxy.volume;
 };
 }  // namespace
 
@@ -258,8 +241,8 @@ TEST_F(LightProbeProxyVolumeTest, RefreshModesDecideWhenToSample)
         int32_t mode;
         bool sampledAgain;   // on a second frame with nothing changed
     };
-    for (const Case& c : {Case{LightProbeProxyVolumeRecord::kRefreshAutomatic, false}, Case{LightProbeProxyVolumeRecord::kRefreshEveryFrame, true},
-                          Case{LightProbeProxyVolumeRecord::kRefreshViaScripting, false}})
+    for (const Case& c : {Case{ProxyVolumeRecord::kRefreshAutomatic, false}, Case{ProxyVolumeRecord::kRefreshEveryFrame, true},
+                          Case{ProxyVolumeRecord::kRefreshViaScripting, false}})
     {
         SCOPED_TRACE(c.mode);
         m_Volume.refreshMode = c.mode;
@@ -274,7 +257,7 @@ TEST_F(LightProbeProxyVolumeTest, RefreshModesDecideWhenToSample)
     m_Volume.needsUpdate = true;
     manager.UpdateAll();
     EXPECT_NE(m_Volume.written, written);
-    m_Volume.refreshMode = LightProbeProxyVolumeRecord::kRefreshAutomatic;
+    m_Volume.refreshMode = ProxyVolumeRecord::kRefreshAutomatic;
     manager.UpdateAll();
     const int32_t settled = m_Volume.written;
     manager.OnLightProbesChanged();
@@ -282,7 +265,7 @@ TEST_F(LightProbeProxyVolumeTest, RefreshModesDecideWhenToSample)
     EXPECT_NE(m_Volume.written, settled);
     // With no renderer the world box is a unit box around the owner.
     gHasRenderer = false;
-    static_cast<Transform*>(m_Owner->GetTransform())->SetPosition(Vector3f(3, 4, 5));
+    static_cast<Transform*>(m_Proxy.owner->GetTransform())->SetPosition(Vector3f(3, 4, 5));
     manager.UpdateAll();
     EXPECT_EQ(m_Volume.box.GetCenter(), Vector3f(3, 4, 5));
     EXPECT_EQ(m_Volume.box.GetExtent(), Vector3f(0.5f, 0.5f, 0.5f));
@@ -315,13 +298,110 @@ TEST_F(LightProbeProxyVolumeTest, TheComponentsVolumeIsSampledWhileItIsEnabled)
     EXPECT_EQ(manager.GetRenderData().size(), 1u);
 }
 
+namespace
+{
+// A renderer that names the objects its proxy volume is looked up on.
+class VolumeLookupRenderer : public BaseRenderer
+{
+public:
+    VolumeLookupRenderer() : BaseRenderer(kRendererMesh) {}
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    PPtr<Material> GetMaterial(int32_t) const override { return PPtr<Material>(); }
+    int32_t GetSubMeshIndex(int32_t) const override { return 0; }
+    void GetProxyVolumeObjects(const GameObject*& own, const GameObject*& override) const override
+    {
+        own = m_Own;
+        override = m_Override;
+    }
+    // The node's volume index and light-probe usage as the probe step leaves them, for usage.
+    std::pair<int32_t, uint32_t> Lookup(uint32_t usage)
+    {
+        RenderNode node;
+        ResetRenderNode(node);
+        node.rendererFlags = usage << RendererFlags::kLightProbeUsageShift;
+        FillRenderNodeProbes(*this, BuildLightProbeContext(), node);
+        return {node.lightProbeProxyVolumeIndex,
+                (node.rendererFlags & RendererFlags::kLightProbeUsageMask) >> RendererFlags::kLightProbeUsageShift};
+    }
+    const GameObject* m_Own = nullptr;
+    const GameObject* m_Override = nullptr;
+};
+}  // namespace
+
+// A renderer that uses a proxy volume gets the volume of its own object, else of its override
+// object; with neither, with a volume that is not registered or has no written texture yet, or
+// while volumes are not supported, the node has none and blends probes. Other usages never get
+// one.
+TEST_F(LightProbeProxyVolumeTest, ARendererTakesTheVolumeOfItsObjectOrItsOverride)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    GameObject* own = CreateGameObjectWithComponents("own", {"Transform", "LightProbeProxyVolume"});
+    GameObject* other = CreateGameObjectWithComponents("override", {"Transform", "LightProbeProxyVolume"});
+    GameObject* unsampled = CreateGameObjectWithComponents("unsampled", {"Transform", "LightProbeProxyVolume"});
+    GameObject* plain = CreateGameObjectWithComponents("plain", {"Transform"});
+    ProxyVolumeRecord& waiting = unsampled->QueryComponent<LightProbeProxyVolume>()->GetRecord();
+    waiting.refreshMode = ProxyVolumeRecord::kRefreshViaScripting;
+    waiting.needsUpdate = false;
+    manager.UpdateAll();
+    ASSERT_TRUE(manager.AreVolumesSupported());
+    const int32_t ownIndex = own->QueryComponent<LightProbeProxyVolume>()->GetRecord().index;
+    const int32_t otherIndex = other->QueryComponent<LightProbeProxyVolume>()->GetRecord().index;
+    ASSERT_EQ(ownIndex, 1);
+    ASSERT_EQ(otherIndex, 2);
+    ASSERT_EQ(waiting.index, 3);
+
+    struct Case
+    {
+        const GameObject* own;
+        const GameObject* override;
+        uint32_t usage;
+        int32_t index;
+        uint32_t usageAfter;
+    };
+    const Case cases[] = {
+        {own, nullptr, 2, ownIndex, 2},
+        {own, other, 2, ownIndex, 2},
+        {nullptr, other, 2, otherIndex, 2},
+        {plain, other, 2, otherIndex, 2},
+        {unsampled, other, 2, otherIndex, 2},   // no texture yet: the override's
+        {unsampled, nullptr, 2, -1, 1},
+        {plain, nullptr, 2, -1, 1},
+        {nullptr, nullptr, 2, -1, 1},
+        {own, other, 1, -1, 1},
+        {own, other, 0, -1, 0},
+        {own, other, 3, -1, 3},
+    };
+    VolumeLookupRenderer renderer;
+    for (const Case& c : cases)
+    {
+        renderer.m_Own = c.own;
+        renderer.m_Override = c.override;
+        const std::pair<int32_t, uint32_t> found = renderer.Lookup(c.usage);
+        EXPECT_EQ(found.first, c.index) << (c.own != nullptr ? c.own->GetName() : "-") << " " << c.usage;
+        EXPECT_EQ(found.second, c.usageAfter) << (c.own != nullptr ? c.own->GetName() : "-") << " " << c.usage;
+    }
+
+    // A disabled volume is not registered: the override's is taken.
+    renderer.m_Own = own;
+    renderer.m_Override = other;
+    own->QueryComponent<LightProbeProxyVolume>()->SetEnabled(false);
+    EXPECT_EQ(renderer.Lookup(2).first, otherIndex);
+    // Volumes off for the frame (the tier does not allow them): none.
+    m_Proxy.AllowInTiers(false);
+    manager.UpdateAll();
+    EXPECT_EQ(renderer.Lookup(2), std::make_pair(-1, 1u));
+    for (GameObject* go : {own, other, unsampled, plain})
+        DestroyGameObjectHierarchy(*go);
+}
+
 // Stored values out of range are brought back when the component loads: resolutions into
 // [1, 32], unknown modes to their defaults, a density that is no positive number to 1, a size that
 // is not positive and finite to "not set yet".
 TEST_F(LightProbeProxyVolumeTest, TheComponentKeepsItsStoredValuesInRange)
 {
     LightProbeProxyVolume* component = Object::Produce<LightProbeProxyVolume>();
-    LightProbeProxyVolumeRecord& record = component->GetRecord();
+    ProxyVolumeRecord& record = component->GetRecord();
     record.customResolution[0] = 1000;
     record.customResolution[1] = 0;
     record.customResolution[2] = -5;
@@ -336,20 +416,20 @@ TEST_F(LightProbeProxyVolumeTest, TheComponentKeepsItsStoredValuesInRange)
     EXPECT_EQ(record.customResolution[0], 32);
     EXPECT_EQ(record.customResolution[1], 1);
     EXPECT_EQ(record.customResolution[2], 1);
-    EXPECT_EQ(record.boundingBoxMode, LightProbeProxyVolumeRecord::kBoxAutomaticLocal);
-    EXPECT_EQ(record.resolutionMode, LightProbeProxyVolumeRecord::kResolutionAutomatic);
-    EXPECT_EQ(record.refreshMode, LightProbeProxyVolumeRecord::kRefreshAutomatic);
-    EXPECT_EQ(record.probePositionMode, LightProbeProxyVolumeRecord::kProbesAtCellCorners);
+    EXPECT_EQ(record.boundingBoxMode, ProxyVolumeRecord::kBoxAutomaticLocal);
+    EXPECT_EQ(record.resolutionMode, ProxyVolumeRecord::kResolutionAutomatic);
+    EXPECT_EQ(record.refreshMode, ProxyVolumeRecord::kRefreshAutomatic);
+    EXPECT_EQ(record.probePositionMode, ProxyVolumeRecord::kProbesAtCellCorners);
     EXPECT_EQ(record.probeDensity, 1.0f);
     EXPECT_TRUE(std::isinf(record.customSize.x));
     EXPECT_EQ(record.customOrigin, Vector3f::zero);
     // Values in range stay.
     record.customResolution[0] = 8;
-    record.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxCustom;
+    record.boundingBoxMode = ProxyVolumeRecord::kBoxCustom;
     record.customSize = Vector3f(2, 3, 4);
     component->CheckConsistency();
     EXPECT_EQ(record.customResolution[0], 8);
-    EXPECT_EQ(record.boundingBoxMode, LightProbeProxyVolumeRecord::kBoxCustom);
+    EXPECT_EQ(record.boundingBoxMode, ProxyVolumeRecord::kBoxCustom);
     EXPECT_EQ(record.customSize, Vector3f(2, 3, 4));
     Object::Delete(component);
 }

@@ -19,6 +19,24 @@ bool RowHasColour(const GlApi& api, int32_t row)
 }
 }  // namespace
 
+std::strong_ordering GlFramebufferKey::operator<=>(const GlFramebufferKey& other) const
+{
+    for (auto order : {face <=> other.face, mipLevel <=> other.mipLevel, layer <=> other.layer,
+                       colorCount <=> other.colorCount})
+        if (order != 0)
+            return order;
+    for (int32_t i = 0; i < 8; ++i)
+        for (int32_t j = 0; j < 2; ++j)
+            if (auto order = color[i][j] <=> other.color[i][j]; order != 0)
+                return order;
+    for (auto order : {hasDepth <=> other.hasDepth, depthRenderbuffer <=> other.depthRenderbuffer,
+                       depthTexture <=> other.depthTexture, stencilRenderbuffer <=> other.stencilRenderbuffer,
+                       depthExtra <=> other.depthExtra})
+        if (order != 0)
+            return order;
+    return std::strong_ordering::equal;
+}
+
 GlFramebufferKey GlFramebufferKey::FromSetup(const GfxRenderTargetSetup& setup)
 {
     GlFramebufferKey key;

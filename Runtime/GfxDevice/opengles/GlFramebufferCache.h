@@ -14,6 +14,7 @@
 //
 // The map owns its records and each record its cache (and the cache its blit program); everything
 // is used on the thread that owns the GL contexts, the texture handle map under its own lock.
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -50,7 +51,10 @@ struct GlFramebufferKey
     int32_t face = 0;
     int32_t layer = 0;
     int32_t mipLevel = 0;   // each mip of a texture is its own attachment
-    auto operator<=>(const GlFramebufferKey&) const = default;
+    // The cache's order: face, mip, layer and colour count first, so that the lookups of one
+    // cube's faces and mips (a probe's passes switch target every draw) are told apart without
+    // walking the colour array; then the attachments.
+    std::strong_ordering operator<=>(const GlFramebufferKey& other) const;
     bool operator==(const GlFramebufferKey&) const = default;
 
     static GlFramebufferKey FromSetup(const GfxRenderTargetSetup& setup);

@@ -271,9 +271,9 @@ TEST_F(RendererTest, AProxyVolumeCoversTheProxyVolumeRenderersOfItsHierarchy)
 
     CreateLightProbeProxyVolumeManager();
     LightProbeProxyVolumeManager& volumes = *GetLightProbeProxyVolumeManager();
-    LightProbeProxyVolumeRecord record;
+    ProxyVolumeRecord record;
     record.owner = &owner.GetGameObject();
-    record.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxAutomaticWorld;
+    record.boundingBoxMode = ProxyVolumeRecord::kBoxAutomaticWorld;
     volumes.Register(record);
     volumes.UpdateVolume(record, 0);
     // Owner [9, 11] x [-1, 1]; the child at x 10 + 2 * 2, [13, 15]; the grandchild at y 3 * 2, [5, 7].
@@ -286,12 +286,32 @@ TEST_F(RendererTest, AProxyVolumeCoversTheProxyVolumeRenderersOfItsHierarchy)
     };
     expectBox(Vector3f(12, 3, 0), Vector3f(3, 4, 1));
 
-    record.boundingBoxMode = LightProbeProxyVolumeRecord::kBoxAutomaticLocal;
+    record.boundingBoxMode = ProxyVolumeRecord::kBoxAutomaticLocal;
     volumes.UpdateVolume(record, 0);
     // In the owner's space: itself [-0.5, 0.5], the child at x 2 [1.5, 2.5], the grandchild at y 3.
     expectBox(Vector3f(1, 1.5f, 0), Vector3f(1.5f, 2, 0.5f));
     volumes.Unregister(record);
     DestroyLightProbeProxyVolumeManager();
+}
+
+// A renderer looks for its proxy volume on its own object, then on its override object while
+// that is loaded.
+TEST_F(RendererTest, ProxyVolumesAreLookedUpOnTheOwnAndTheOverrideObject)
+{
+    TestRenderer& renderer = Add("Renderer");
+    TestRenderer& holder = Add("Holder");
+    const GameObject* own = nullptr;
+    const GameObject* override = &holder.GetGameObject();
+    renderer.GetProxyVolumeObjects(own, override);
+    EXPECT_EQ(own, &renderer.GetGameObject());
+    EXPECT_EQ(override, nullptr);
+    renderer.SetLightProbeVolumeOverride(&holder.GetGameObject());
+    renderer.GetProxyVolumeObjects(own, override);
+    EXPECT_EQ(override, &holder.GetGameObject());
+    DestroyGameObjectHierarchy(holder.GetGameObject());
+    m_Objects.pop_back();
+    renderer.GetProxyVolumeObjects(own, override);
+    EXPECT_EQ(override, nullptr);
 }
 
 TEST_F(RendererTest, TypesWithTheSameJobFunctionsShareOneSystem)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/RendererCullingTestScene.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -256,6 +257,22 @@ TEST_F(PlayerLoopTest, PresentedFramesReuseTheirDynamicGeometryBuffers)
         frame();
     EXPECT_EQ(buffers, device.GetLiveBufferCount());
     SetGfxDevice(nullptr);
+}
+
+// After the scripts' late update each frame the proxy volumes are updated: a registered volume
+// gets its index and render record, which the frame's renderers and loops then read.
+TEST_F(PlayerLoopTest, EachFrameUpdatesTheProxyVolumesAfterTheLateUpdate)
+{
+    CreateLightProbeProxyVolumeManager();
+    ProxyVolumeRecord volume;
+    GetLightProbeProxyVolumeManager()->Register(volume);
+    PlayerLoopStages::InstallPlayerStages();
+    SetBatchMode(true);
+    PlayerLoop();
+    EXPECT_EQ(volume.index, 0);
+    EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetRenderData().size(), 1u);
+    GetLightProbeProxyVolumeManager()->Unregister(volume);
+    DestroyLightProbeProxyVolumeManager();
 }
 
 class ResizableScreen final : public ScreenManager

@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <map>
 
+#include "Runtime/Camera/Tests/ProxyVolumeTestSetup.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoop/LightProbes.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/RenderLoop/Tests/ProbeInterpolation.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TextureObjectMap.h"
 #include "Runtime/RenderLoops/Tests/ForwardSceneFixture.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 
@@ -120,6 +124,104 @@ TEST_F(ForwardSceneProbesTest, LightBlocksStartFromTheAmbientOrTheNodesProbes)
     EXPECT_EQ(lighted[1], 0.0f);
     loop->Release();
     context->Release();
+}
+
+namespace
+{
+// Per node the proxy-volume texture and the "volume present" value it drew with, as
+// "<texture> <present>".
+std::map<uint32_t, std::string> g_VolumesSeen;
+void LogVolume(RenderNodeQueue&, uint32_t node, uint32_t, uint32_t)
+{
+    const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    const uint32_t texture = builtins.textures[FindBuiltinTextureSlot("vexra_ProbeVolumeSH")].textureID;
+    const Vector4f params = builtins.vectors[FindBuiltinVectorSlot("vexra_ProbeVolumeParams")];
+    char text[48];
+    std::snprintf(text, sizeof(text), "%u %.0f %.3f", texture, params.x, params.z);
+    g_VolumesSeen[node] = text;
+}
+
+// The probes' scene with proxy volumes supported: a device kind and capabilities that have
+// them, the tiers allowing them, and one volume of 2 x 2 x 2 probes sampled from the scene's set.
+class ForwardSceneProxyVolumeTest : public ForwardSceneProbesTest
+{
+protected:
+    std::vector<ClassListEntry> ExtraClasses() const override
+    {
+        std::vector<ClassListEntry> classes = ForwardSceneProbesTest::ExtraClasses();
+        classes.push_back({27, "Texture", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+                           &Texture::MakeRegistration});
+        classes.push_back({117, "Texture3D", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &Texture3D::MakeRegistration});
+        classes.push_back({30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &GraphicsSettings::MakeRegistration});
+        return classes;
+    }
+    void SetUp() override
+    {
+        ForwardSceneProbesTest::SetUp();
+        CreateTextureLookupMap();
+        CreateJobQueue(2);
+        m_Proxy.Start();
+    }
+    void TearDown() override
+    {
+        m_Proxy.Stop();
+        DestroyJobQueue();
+        DestroyTextureLookupMap();
+        ForwardSceneProbesTest::TearDown();
+    }
+
+    SupportedProxyVolumes m_Proxy;
+    ProxyVolumeRecord& m_Volume = m_Proxy.volume;
+};
+}  // namespace
+
+// A node with a proxy volume draws with its volume's written texture, "present" on and the texel
+// size of its 8-texel rows; a node without one with the default record's grey texture and
+// "present" off. With volumes off for the frame nothing of them is bound.
+TEST_F(ForwardSceneProxyVolumeTest, ANodeWithAProxyVolumeDrawsWithItsTexture)
+{
+    LightProbeProxyVolumeManager& volumes = *GetLightProbeProxyVolumeManager();
+    volumes.UpdateAll();
+    ASSERT_TRUE(volumes.AreVolumesSupported());
+    const Texture3D* written = volumes.GetWrittenTexture(m_Volume);
+    ASSERT_NE(written, nullptr);
+    const uint32_t texture = written->GetTextureID();
+    ASSERT_NE(texture, 0u);
+
+    SharedMaterialData* lit = MakeMaterial(m_Lit);
+    const int32_t indices[] = {0, -1, 0, 5};   // 5: past the frame's volumes, drawn as none
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        RenderNode& node = AddNode(lit, 3.0f + float(i));
+        node.drawOne = &LogVolume;
+        node.rendererFlags |= 2u << RendererFlags::kLightProbeUsageShift;
+        node.lightProbeProxyVolumeIndex = static_cast<int16_t>(indices[i]);
+    }
+    const auto run = [&] {
+        RenderLoopContext* context = MakeContext();
+        BuildRenderObjectLists(*context, nullptr, ShaderTagID{});
+        ForwardLoopSettings settings;
+        settings.dynamicBatching = false;
+        g_VolumesSeen.clear();
+        RunForwardShaderRenderLoop(PrepareForwardShaderRenderLoop(*context, context->opaqueList, settings), settings);
+        context->Release();
+    };
+    run();
+    const uint32_t grey = MakeDefaultProxyVolumeRecord(m_Device.GetBuiltinParamValues()).texture;
+    char withVolume[48], without[48];
+    std::snprintf(withVolume, sizeof(withVolume), "%u 1 0.125", texture);
+    std::snprintf(without, sizeof(without), "%u 0 1.000", grey);
+    EXPECT_EQ((std::map<uint32_t, std::string>{{0, withVolume}, {1, without}, {2, withVolume}, {3, without}}),
+              g_VolumesSeen);
+
+    m_Proxy.AllowInTiers(false);
+    volumes.UpdateAll();
+    m_Device.GetBuiltinParamValues().textures[FindBuiltinTextureSlot("vexra_ProbeVolumeSH")].textureID = 0;
+    run();
+    for (const auto& [node, seen] : g_VolumesSeen)
+        EXPECT_EQ(seen.rfind("0 ", 0), 0u) << node << ": " << seen;
 }
 
 // A lit scene: five point lights around the near objects, one object far to the side that no light
