@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -731,11 +732,13 @@ TEST_F(SceneLoadingTest, TheGlobalManagersHoldTheGraphicsSettingsOfTheirTextSour
                                 [&](const PPtr<Shader>& reference) { return reference.GetInstanceID() == shader; }))
             << "built-in shader " << pathID;
     }
-    // The deferred paths' lighting shaders (82, 83), built in.
-    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Mode, 1);
-    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader.GetInstanceID(), builtinShader(82));
-    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Mode, 1);
-    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader.GetInstanceID(), builtinShader(83));
+    // The deferred paths' lighting shaders (82, 83) and the motion-vector shader (85), built in.
+    for (const auto& [type, pathID] : {std::pair{kBuiltinShaderDeferred, 82}, std::pair{kBuiltinShaderLegacyDeferred, 83},
+                                       std::pair{kBuiltinShaderMotionVectors, 85}})
+    {
+        EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, 1) << "built-in shader " << pathID;
+        EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Shader.GetInstanceID(), builtinShader(pathID));
+    }
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Mode, 0);
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Mode, 1);
     EXPECT_EQ(settings.GetTierSettings(2).hdrMode, 1);
