@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
+#include "Runtime/Lumaform/PassApplication.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
@@ -255,6 +261,15 @@ protected:
             SetGameManager(kGraphicsSettings, nullptr);
         LitSceneRender::TearDown();
     }
+    // The render texture a frame left under the global texture property, or null.
+    static RenderTexture* GlobalRenderTexture(const char* property)
+    {
+        const ShaderPropertySheet* globals = GetGlobalShaderProperties();
+        const int32_t offset = globals != nullptr ? globals->FindProperty(ShaderPropertyName::Find(property)) : -1;
+        Texture* texture =
+            offset >= 0 ? Texture::FindTextureByID(TextureID{globals->GetTextureValue(offset).textureID}) : nullptr;
+        return texture != nullptr && texture->Is<RenderTexture>() ? static_cast<RenderTexture*>(texture) : nullptr;
+    }
     // The frame on the path, the same scene forward and the path's frame without light volumes
     // (the lights away from the camera draw nothing: fewer lit pixels); the checks both frames share.
     void ExpectFrame(int32_t renderingPath, const char* golden)
@@ -324,14 +339,8 @@ TEST_F(DeferredLitScene, TheDeferredDepthNormalsTextureMatchesItsGolden)
                      "Hidden/Internal-CombineDepthNormals");
     MainCamera().SetDepthTextureMode(Camera::kDepthTexDepthNormals);
     RenderCameras(kRenderingPathDeferredShading);
-    const ShaderPropertySheet* globals = GetGlobalShaderProperties();
-    ASSERT_NE(globals, nullptr);
-    const int32_t offset = globals->FindProperty(ShaderPropertyName::Find("_CameraDepthNormalsTexture"));
-    ASSERT_GE(offset, 0);
-    Texture* texture = Texture::FindTextureByID(TextureID{globals->GetTextureValue(offset).textureID});
-    ASSERT_NE(texture, nullptr);
-    ASSERT_TRUE(texture->Is<RenderTexture>());
-    RenderTexture* depthNormals = static_cast<RenderTexture*>(texture);
+    RenderTexture* depthNormals = GlobalRenderTexture("_CameraDepthNormalsTexture");
+    ASSERT_NE(depthNormals, nullptr);
     EXPECT_EQ(depthNormals->GetWidth(), kSize);
     RenderTexture::SetActive(depthNormals, 0, -1, 0, 0);
     const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
@@ -361,4 +370,58 @@ TEST_F(DeferredLitScene, TheDeferredDepthNormalsTextureMatchesItsGolden)
     EXPECT_NEAR(At(pixels, 64, 64)[0], 128, 1);
     EXPECT_NEAR(At(pixels, 64, 64)[1], 128, 1);
     EXPECT_NEAR(At(pixels, 64, 64)[2], 14, 1);
+}
+
+// Two frames of a deferred camera that asks for depth and motion vectors, with the camera turned
+// by two degrees about y and one cube moved right between them (the player loop storing the
+// camera's last view-projection and stepping the renderers' frame first): the motion-vector
+// texture through the built-in "Hidden/Internal-MotionVectors", read back as motion x 4 + 0.5 per
+// channel (a blit into eight bits). Where only the camera turned, the scene moves left (red below
+// mid-grey); the moved cube, drawn by the object pass, moves right against it.
+TEST_F(DeferredLitScene, TheMotionVectorTextureOfAMovingCubeAndATurningCameraMatchesItsGolden)
+{
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(GetGraphicsCaps().supportsRenderTextureFormat[13]);
+    GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    ASSERT_NE(settings, nullptr);
+    BuiltinShaderSettings& motion = settings->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors);
+    motion.m_Mode = 1;
+    motion.m_Shader = PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-MotionVectors.bin"));
+    Camera& camera = MainCamera();
+    camera.SetDepthTextureMode(Camera::kDepthTexDepth | Camera::kDepthTexMotionVectors);
+    RenderCameras(kRenderingPathDeferredShading);
+
+    camera.ResetPreviousViewProjection();
+    RendererTransformSync::Get()->AdvanceFrame();
+    Transform& eye = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+    eye.SetRotation(EulerToQuaternion(Vector3f(0.0f, 2.0f, 0.0f) * kDeg2Rad));
+    // The test process announces no transform changes to the camera: its view is recomputed here.
+    camera.ResetWorldToCameraMatrix();
+    GameObject* moved = scenetest::FindByName("Cube6");
+    ASSERT_NE(moved, nullptr);
+    Transform& cube = *static_cast<Transform*>(moved->GetTransform());
+    cube.SetPosition(cube.GetPosition() + Vector3f(0.4f, 0.0f, 0.0f));
+    RenderCameras(kRenderingPathDeferredShading);
+
+    RenderTexture* texture = GlobalRenderTexture("_CameraMotionVectorsTexture");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), kSize);
+    Material* view = Keep(Material::CreateMaterial(LoadShader("SceneMotionView"), 0));
+    AimAtBackBuffer(*m_Device, kSize);
+    Graphics::BlitMaterial(GetDefaultPassContext(), texture, nullptr, 0, view, 0, 0, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kSize, kSize);
+    golden::Expect(pixels, kSize, "LitSceneMotionVectors.ppm.txt", 2);
+
+    // The sky in a corner and the middle of the picture: the camera's turn only, to the left, with
+    // no vertical motion on the middle row.
+    for (const auto& [x, y] : {std::pair{2, 120}, std::pair{64, 64}})
+    {
+        SCOPED_TRACE(Format("pixel %d, %d", x, y).c_str());
+        EXPECT_LT(At(pixels, x, y)[0], 105);
+    }
+    EXPECT_NEAR(At(pixels, 64, 64)[1], 128, 2);
+    // The moved cube at the left edge: to the right, against the camera's motion.
+    EXPECT_GT(At(pixels, 3, 64)[0], 150);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -715,18 +716,28 @@ TEST_F(SceneLoadingTest, TheGlobalManagersHoldTheGraphicsSettingsOfTheirTextSour
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(object->Is<GraphicsSettings>());
     const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
-    EXPECT_EQ(settings.GetAlwaysIncludedShaders().size(), 12u);
+    EXPECT_EQ(settings.GetAlwaysIncludedShaders().size(), 14u);
     EXPECT_FALSE(settings.GetAlwaysIncludedShaders()[0].IsNull());
-    // The GUI's four shaders (path ids 77-80 of the built-in resources) are always included, so the
-    // player's shader name map, made from this list, finds them and script GUI draws there.
-    for (int64_t pathID = 77; pathID <= 80; ++pathID)
+    // The GUI's four shaders (path ids 77-80 of the built-in resources) and the deferred paths'
+    // stencil writer (71) and depth-normals combiner (84) are always included, so the player's
+    // shader name map, made from this list, finds them and script GUI and deferred cameras draw.
+    const auto builtinShader = [](int64_t pathID) {
+        return GetPathNamePersistentManager()->GetInstanceIDInFile(core::string("library/vexra default resources"), pathID);
+    };
+    for (int64_t pathID : {77, 78, 79, 80, 71, 84})
     {
-        const int32_t shader =
-            GetPathNamePersistentManager()->GetInstanceIDInFile(core::string("library/vexra default resources"), pathID);
+        const int32_t shader = builtinShader(pathID);
         const auto& included = settings.GetAlwaysIncludedShaders();
         EXPECT_TRUE(std::any_of(included.begin(), included.end(),
                                 [&](const PPtr<Shader>& reference) { return reference.GetInstanceID() == shader; }))
             << "built-in shader " << pathID;
+    }
+    // The deferred paths' lighting shaders (82, 83) and the motion-vector shader (85), built in.
+    for (const auto& [type, pathID] : {std::pair{kBuiltinShaderDeferred, 82}, std::pair{kBuiltinShaderLegacyDeferred, 83},
+                                       std::pair{kBuiltinShaderMotionVectors, 85}})
+    {
+        EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, 1) << "built-in shader " << pathID;
+        EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Shader.GetInstanceID(), builtinShader(pathID));
     }
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Mode, 0);
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Mode, 1);
