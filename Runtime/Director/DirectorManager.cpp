@@ -21,8 +21,9 @@ double ComputeClockDelta(FrameClock& clock)
     }
     else if (clock.realDelta > 0.33333334f)
     {
+        // A sample clock past the expected position gives no time back (nor a wrapped count).
         clock.drift = 0.0;
-        result = (static_cast<double>(clock.nextExpectedSample) - static_cast<double>(clock.currentSample)) / clock.sampleRate;
+        result = std::max(0.0, (static_cast<double>(clock.nextExpectedSample) - static_cast<double>(clock.currentSample)) / clock.sampleRate);
     }
     else
     {
