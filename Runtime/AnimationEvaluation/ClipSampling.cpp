@@ -235,4 +235,109 @@ math::float4 EulerToQuaternion(float x, float y, float z, int32_t order)
     q.w = signs.a.w * (cy * (cx * cz)) + signs.b.w * (sy * (sx * sz));
     return q;
 }
+
+namespace
+{
+void CheckBindingIndex(const ClipValueBinding& binding, int32_t index, uint32_t width)
+{
+    VEXRA_ASSERT(index >= 0 && static_cast<uint32_t>(index) + width <= binding.totalCurveCount);
+    static_cast<void>(binding);
+    static_cast<void>(index);
+    static_cast<void>(width);
+}
+
+void VectorsToValues(const math::float3* defaults, const float* output, const ClipValueBinding& binding, const int16_t* indexes,
+                     uint32_t count, math::float3* values, uint8_t* mask, bool markDefaults)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int32_t index = indexes != nullptr ? indexes[i] : -1;
+        if (index < 0)
+        {
+            values[i] = defaults[i];
+            mask[i] = markDefaults ? 1 : 0;
+            continue;
+        }
+        CheckBindingIndex(binding, index, 3);
+        values[i] = math::float3{output[index], output[index + 1], output[index + 2], 0.0f};
+        mask[i] = 1;
+    }
+}
+}  // namespace
+
+void ClipValuesToValueArray(const ValueArray& defaults, const float* output, const ClipValueBinding& binding,
+                            uint32_t referenceStride, ValueArray& values, ValueArrayMask& mask, bool markDefaults)
+{
+    const uint8_t unanimated = markDefaults ? 1 : 0;
+    VectorsToValues(defaults.m_PositionValues.Get(), output, binding, binding.positionIndexes, values.m_PositionCount,
+                    values.m_PositionValues.Get(), mask.m_PositionValues.Get(), markDefaults);
+    VectorsToValues(defaults.m_ScaleValues.Get(), output, binding, binding.scaleIndexes, values.m_ScaleCount,
+                    values.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), markDefaults);
+    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+    {
+        const int32_t qi = binding.quaternionIndexes != nullptr ? binding.quaternionIndexes[i] : -1;
+        const int32_t ei = binding.eulerIndexes != nullptr ? binding.eulerIndexes[i] : -1;
+        math::float4& value = values.m_QuaternionValues[i];
+        uint8_t& flag = mask.m_QuaternionValues[i];
+        if (qi >= 0)
+        {
+            CheckBindingIndex(binding, qi, 4);
+            const math::float4 q{output[qi], output[qi + 1], output[qi + 2], output[qi + 3]};
+            const float dot = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+            if (dot > 1e-30f)
+            {
+                const float inverse = 1.0f / std::sqrt(dot);
+                value = math::float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
+            }
+            else
+            {
+                value = math::float4{0.0f, 0.0f, 0.0f, 1.0f};
+            }
+            flag = 1;
+        }
+        else if (ei >= 0)
+        {
+            CheckBindingIndex(binding, ei, 3);
+            const int32_t order = binding.rotationOrders != nullptr ? binding.rotationOrders[i] : 0;
+            value = EulerToQuaternion(output[ei], output[ei + 1], output[ei + 2], order);
+            flag = 1;
+        }
+        else
+        {
+            value = defaults.m_QuaternionValues[i];
+            flag = unanimated;
+        }
+    }
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+    {
+        const int32_t index = binding.floatIndexes != nullptr ? binding.floatIndexes[i] : -1;
+        if (index >= 0)
+            CheckBindingIndex(binding, index, 1);
+        values.m_FloatValues[i] = index >= 0 ? output[index] : defaults.m_FloatValues[i];
+        mask.m_FloatValues[i] = index >= 0 ? 1 : unanimated;
+    }
+    for (uint32_t i = 0; i < values.m_IntCount; ++i)
+    {
+        const int32_t index = binding.intIndexes != nullptr ? binding.intIndexes[i] : -1;
+        bool animated = false;
+        if (index >= 0 && binding.referenceTable != nullptr && referenceStride >= sizeof(int32_t))
+        {
+            CheckBindingIndex(binding, index, 1);
+            // The curve's value picks an entry; a value outside the table (clips come from bundles)
+            // leaves the default.
+            const float selector = output[index];
+            if (selector >= 0.0f && selector < static_cast<float>(binding.referenceCount))
+            {
+                const uint64_t offset = static_cast<uint64_t>(static_cast<uint32_t>(selector)) * referenceStride;
+                int32_t entry;
+                std::memcpy(&entry, reinterpret_cast<const uint8_t*>(binding.referenceTable) + offset, sizeof(entry));
+                values.m_IntValues[i] = entry;
+                animated = true;
+            }
+        }
+        if (!animated)
+            values.m_IntValues[i] = defaults.m_IntValues[i];
+        mask.m_IntValues[i] = animated ? 1 : unanimated;
+    }
+}
 }  // namespace orvane::animation

@@ -11,6 +11,7 @@
 #include "Runtime/AnimationEvaluation/AnimationMath.h"
 #include "Runtime/AnimationEvaluation/BlobMemory.h"
 #include "Runtime/AnimationEvaluation/ClipMuscle.h"
+#include "Runtime/AnimationEvaluation/ValueArray.h"
 
 namespace orvane::animation
 {
@@ -76,4 +77,31 @@ extern const RotationOrderSigns kRotationOrderSigns[6];
 
 // Degrees about x, y and z to a quaternion in the rotation order (0 to 5).
 math::float4 EulerToQuaternion(float x, float y, float z, int32_t order);
+
+// Where one clip's curves go in an animation set's value array: per value of each section the
+// index of its first curve in the clip's output (16-bit, −1 where the clip does not animate it).
+// Positions and scales take three curves, quaternions four; a rotation without quaternion curves
+// may have three Euler curves (degrees) with its rotation order. Int curves select an entry of the
+// reference table. The set's builder checks every index against the clip's curve count.
+struct ClipValueBinding
+{
+    const Clip* clip = nullptr;
+    uint32_t totalCurveCount = 0;
+    const int16_t* positionIndexes = nullptr;
+    const int16_t* quaternionIndexes = nullptr;
+    const int16_t* eulerIndexes = nullptr;
+    const int16_t* rotationOrders = nullptr;
+    const int16_t* scaleIndexes = nullptr;
+    const int16_t* floatIndexes = nullptr;
+    const int16_t* intIndexes = nullptr;
+    const int32_t* referenceTable = nullptr;
+    uint32_t referenceCount = 0;  // entries of referenceStride bytes
+};
+
+// The sampled curves into the values (a value array of the set) with their mask flags: 1 where the
+// clip animates the value, else the default and markDefaults. A quaternion is normalized (the
+// identity when its length is zero). An int curve's entry outside the reference table gives the
+// default as an unanimated value.
+void ClipValuesToValueArray(const ValueArray& defaults, const float* output, const ClipValueBinding& binding,
+                            uint32_t referenceStride, ValueArray& values, ValueArrayMask& mask, bool markDefaults);
 }  // namespace orvane::animation

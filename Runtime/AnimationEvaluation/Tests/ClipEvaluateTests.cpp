@@ -164,4 +164,88 @@ TEST(ClipTime, PolynomialSineCosineAndEuler)
         EXPECT_NEAR(q.w, expected[3], 1e-5);
     }
 }
+
+// A value array over local storage: two positions, three rotations, one scale, one float, two ints.
+struct LocalValues
+{
+    math::float3 positions[2], scales[1];
+    math::float4 rotations[3];
+    float floats[1];
+    int32_t ints[2];
+    uint8_t flags[9];
+    ValueArray values;
+    ValueArrayMask mask;
+
+    LocalValues()
+    {
+        values.m_PositionCount = mask.m_PositionCount = 2;
+        values.m_QuaternionCount = mask.m_QuaternionCount = 3;
+        values.m_ScaleCount = mask.m_ScaleCount = 1;
+        values.m_FloatCount = mask.m_FloatCount = 1;
+        values.m_IntCount = mask.m_IntCount = 2;
+        values.m_PositionValues.Set(positions);
+        values.m_QuaternionValues.Set(rotations);
+        values.m_ScaleValues.Set(scales);
+        values.m_FloatValues.Set(floats);
+        values.m_IntValues.Set(ints);
+        mask.m_PositionValues.Set(flags);
+        mask.m_QuaternionValues.Set(flags + 2);
+        mask.m_ScaleValues.Set(flags + 5);
+        mask.m_FloatValues.Set(flags + 6);
+        mask.m_IntValues.Set(flags + 7);
+    }
+    LocalValues(const LocalValues&) = delete;
+};
+
+TEST(ClipValueBindings, CurvesIntoValuesWithDefaultsAndMask)
+{
+    LocalValues defaults;
+    defaults.positions[0] = defaults.positions[1] = math::float3{-1, -2, -3, 0};
+    defaults.scales[0] = math::float3{1, 1, 1, 0};
+    for (math::float4& q : defaults.rotations)
+        q = math::float4{0, 0, 0, 1};
+    defaults.floats[0] = 42.0f;
+    defaults.ints[0] = defaults.ints[1] = 77;
+    // Curves: position 0..2, a zero quaternion 3..6, a non-unit one 7..10, Euler 11..13, a float
+    // 14, int selectors 15 (in the table) and 16 (past it).
+    const float curves[] = {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 2, 90, 0, 0, 0.5f, 1, 5};
+    const int16_t positions[] = {0, -1};
+    const int16_t quaternions[] = {3, 7, -1};
+    const int16_t eulers[] = {-1, -1, 11};
+    const int16_t orders[] = {0, 0, 0};
+    const int16_t scales[] = {-1};
+    const int16_t floats[] = {14};
+    const int16_t ints[] = {15, 16};
+    const int32_t table[] = {100, 200, 300};
+    ClipValueBinding binding;
+    binding.totalCurveCount = 17;
+    binding.positionIndexes = positions;
+    binding.quaternionIndexes = quaternions;
+    binding.eulerIndexes = eulers;
+    binding.rotationOrders = orders;
+    binding.scaleIndexes = scales;
+    binding.floatIndexes = floats;
+    binding.intIndexes = ints;
+    binding.referenceTable = table;
+    binding.referenceCount = 3;
+    for (bool markDefaults : {false, true})
+    {
+        LocalValues out;
+        ClipValuesToValueArray(defaults.values, curves, binding, sizeof(int32_t), out.values, out.mask, markDefaults);
+        const uint8_t d = markDefaults ? 1 : 0;
+        const std::vector<uint8_t> expectedFlags = {1, d, 1, 1, 1, d, 1, 1, d};
+        EXPECT_EQ(std::vector<uint8_t>(out.flags, out.flags + 9), expectedFlags);
+        EXPECT_EQ(out.positions[0].x, 1.0f);
+        EXPECT_EQ(out.positions[0].z, 3.0f);
+        EXPECT_EQ(out.positions[1].y, -2.0f);
+        EXPECT_EQ(out.scales[0].x, 1.0f);
+        EXPECT_EQ(out.rotations[0].w, 1.0f) << "a zero quaternion is the identity";
+        EXPECT_EQ(out.rotations[1].w, 1.0f) << "normalized";
+        EXPECT_NEAR(out.rotations[2].x, std::sqrt(0.5), 1e-5);
+        EXPECT_NEAR(out.rotations[2].w, std::sqrt(0.5), 1e-5);
+        EXPECT_EQ(out.floats[0], 0.5f);
+        EXPECT_EQ(out.ints[0], 200);
+        EXPECT_EQ(out.ints[1], 77) << "a selector past the table";
+    }
+}
 }  // namespace
