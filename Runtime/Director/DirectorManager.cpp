@@ -8,6 +8,9 @@
 
 namespace
 {
+// A graph's traversal is often well under a microsecond: jobs take runs of graphs so that the
+// job system's cost per job does not outweigh them.
+constexpr size_t kGraphsPerJob = 8;
 DirectorManager* g_Director = nullptr;
 uint64_t g_WalkMark = 0;
 }  // namespace
@@ -224,8 +227,10 @@ double DirectorManager::GraphDelta(const ScheduleEntry& entry)
 void DirectorManager::EvaluateJob(void* userData, unsigned index)
 {
     DirectorManager* director = static_cast<DirectorManager*>(userData);
-    const ScheduleEntry& entry = director->m_Stages[director->m_JobStage].jobSafe[index];
-    entry.graph->SendEvent(kEvaluationUpdate, GraphDelta(entry));
+    const std::vector<ScheduleEntry>& entries = director->m_Stages[director->m_JobStage].jobSafe;
+    const size_t end = std::min(entries.size(), static_cast<size_t>(index + 1) * kGraphsPerJob);
+    for (size_t i = static_cast<size_t>(index) * kGraphsPerJob; i < end; ++i)
+        entries[i].graph->SendEvent(kEvaluationUpdate, GraphDelta(entries[i]));
 }
 
 void DirectorManager::EvaluateStage(int32_t stage)
@@ -239,7 +244,8 @@ void DirectorManager::EvaluateStage(int32_t stage)
             entry.clock = clock;
         m_JobStage = stage;
         JobFence fence;
-        ScheduleJobForEach(fence, &EvaluateJob, this, static_cast<int32_t>(s.jobSafe.size()));
+        const size_t jobs = (s.jobSafe.size() + kGraphsPerJob - 1) / kGraphsPerJob;
+        ScheduleJobForEach(fence, &EvaluateJob, this, static_cast<int32_t>(jobs));
         WaitForJobFence(fence);
     }
     for (ScheduleEntry& entry : s.mainThread)
