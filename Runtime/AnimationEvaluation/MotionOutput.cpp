@@ -245,3 +245,73 @@ math::xform GetMotionDeltaX(const MotionOutput& motion)
     return x;
 }
 }  // namespace orvane::animation
+
+namespace orvane::animation
+{
+namespace
+{
+human::HumanPose* NewHumanPose(memory::Allocator& allocator)
+{
+    human::HumanPose* pose = new (allocator.Allocate(sizeof(human::HumanPose), alignof(human::HumanPose))) human::HumanPose();
+    human::HumanPoseSetIdentity(*pose);
+    return pose;
+}
+}  // namespace
+
+EvaluationOutput* CreateEvaluationOutput(const ValueArrayConstant& valueConstant, uint32_t withRootMotion, bool human,
+                                         uint32_t excludeBasePose, memory::Allocator& allocator)
+{
+    EvaluationOutput* output = new (allocator.Allocate(sizeof(EvaluationOutput), alignof(EvaluationOutput))) EvaluationOutput();
+    output->values = CreateValueArray(valueConstant, allocator);
+    output->mask = CreateValueArrayMask(valueConstant, allocator);
+    if ((withRootMotion & 1u) != 0 || human)
+        output->motion = new (allocator.Allocate(sizeof(MotionOutput), 16)) MotionOutput();
+    if (human)
+    {
+        output->pose = NewHumanPose(allocator);
+        if ((excludeBasePose & 1u) == 0)
+            output->basePose = NewHumanPose(allocator);
+    }
+    return output;
+}
+
+void DestroyEvaluationOutput(EvaluationOutput* output, memory::Allocator& allocator)
+{
+    if (output == nullptr)
+        return;
+    DestroyValueArray(output->values, allocator);
+    DestroyValueArrayMask(output->mask, allocator);
+    for (void* part : {static_cast<void*>(output->motion), static_cast<void*>(output->pose), static_cast<void*>(output->basePose)})
+        if (part != nullptr)
+            allocator.Deallocate(part);
+    allocator.Deallocate(output);
+}
+
+void CopyEvaluationOutput(const EvaluationOutput& source, EvaluationOutput& destination, bool withRoot, bool human,
+                          const human::HumanPoseMask& mask)
+{
+    ValueArrayCopy(*source.values, *destination.values);
+    ValueArrayMaskCopy(*destination.mask, *source.mask);
+    if (source.motion != nullptr && destination.motion != nullptr)
+        CopyMotionOutput(*destination.motion, *source.motion, withRoot, human, mask);
+    if (human && source.pose != nullptr && destination.pose != nullptr)
+    {
+        human::HumanPoseCopyMasked(*destination.pose, *source.pose, mask);
+        if (source.basePose != nullptr && destination.basePose != nullptr)
+            human::HumanPoseCopyMasked(*destination.basePose, *source.basePose, mask);
+    }
+}
+
+void ResetEvaluationOutput(EvaluationOutput& output, bool human)
+{
+    if (output.motion == nullptr)
+        return;
+    ResetMotionOutput(*output.motion);
+    if (human)
+        for (human::HumanPose* pose : {output.pose, output.basePose})
+            if (pose != nullptr)
+                human::HumanPoseSetIdentity(*pose);
+    output.hasRootMotion = false;
+    output.hasCurves = false;
+}
+}  // namespace orvane::animation

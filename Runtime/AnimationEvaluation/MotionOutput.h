@@ -8,7 +8,9 @@
 // human pose mask's root entry selects body and target, its foot goal entries the feet). Without
 // useMask only the body block is touched, and horizontalMotionWeight only with it.
 #include "Runtime/AnimationEvaluation/AnimationMath.h"
+#include "Runtime/AnimationEvaluation/BlobMemory.h"
 #include "Runtime/AnimationEvaluation/HumanPoseOps.h"
+#include "Runtime/AnimationEvaluation/ValueArray.h"
 
 namespace orvane::animation
 {
@@ -49,4 +51,31 @@ void LerpMotionOutput(MotionOutput& self, const MotionOutput& other, bool withRo
 math::float3 GetMotionDeltaPosition(const MotionOutput& motion);
 math::float4 GetMotionDeltaRotation(const MotionOutput& motion);
 math::xform GetMotionDeltaX(const MotionOutput& motion);
+}  // namespace orvane::animation
+
+namespace orvane::animation
+{
+// One evaluation's result: the animated values with the mask of those written, the root motion
+// (only with root motion or a human), the human pose and a second one kept beside it.
+struct EvaluationOutput
+{
+    ValueArray* values = nullptr;
+    ValueArrayMask* mask = nullptr;
+    MotionOutput* motion = nullptr;
+    bool hasRootMotion = false;
+    human::HumanPose* pose = nullptr;
+    human::HumanPose* basePose = nullptr;
+    bool hasCurves = false;
+};
+
+// Bit 0 of withRootMotion asks for the motion output; a human gets one too, and its poses (the
+// base pose unless bit 0 of excludeBasePose).
+EvaluationOutput* CreateEvaluationOutput(const ValueArrayConstant& valueConstant, uint32_t withRootMotion, bool human,
+                                         uint32_t excludeBasePose, memory::Allocator& allocator);
+void DestroyEvaluationOutput(EvaluationOutput* output, memory::Allocator& allocator);
+// The values and mask, the motion output's selected parts and, for a human, the poses through the mask.
+void CopyEvaluationOutput(const EvaluationOutput& source, EvaluationOutput& destination, bool withRoot, bool human,
+                          const human::HumanPoseMask& mask);
+// Nothing without a motion output; otherwise it and the poses reset and both flags cleared.
+void ResetEvaluationOutput(EvaluationOutput& output, bool human);
 }  // namespace orvane::animation

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/AnimationEvaluation/BlobMemory.h"
 #include "Runtime/AnimationEvaluation/MotionOutput.h"
 
 using namespace orvane;
@@ -120,5 +121,38 @@ TEST(MotionOutputs, LerpEndsAndDeltas)
     const math::xform d = GetMotionDeltaX(m);
     EXPECT_FLOAT_EQ(d.t.x, 1.0f);
     ExpectQuat(d.q, AxisAngle(0, 1, 0, 1.0f), 2e-6f, "one radian about y");
+}
+
+TEST(MotionOutputs, EvaluationOutputsByKindCopyAndReset)
+{
+    memory::ChainedAllocator allocator(MemLabel::Test);
+    ValueArrayConstant* constant = CreateValueArrayConstant(kFloatType, 3, allocator);
+    EvaluationOutput* plain = CreateEvaluationOutput(*constant, 0, false, 0, allocator);
+    EXPECT_EQ(plain->motion, nullptr);
+    EXPECT_EQ(plain->pose, nullptr);
+    EXPECT_EQ(plain->values->m_FloatCount, 3u);
+    ResetEvaluationOutput(*plain, false);  // nothing without a motion output
+    EvaluationOutput* rooted = CreateEvaluationOutput(*constant, 1, false, 0, allocator);
+    ASSERT_NE(rooted->motion, nullptr);
+    EXPECT_EQ(rooted->pose, nullptr);
+    EvaluationOutput* humanoid = CreateEvaluationOutput(*constant, 0, true, 1, allocator);
+    ASSERT_NE(humanoid->motion, nullptr);
+    ASSERT_NE(humanoid->pose, nullptr);
+    EXPECT_EQ(humanoid->basePose, nullptr) << "excluded";
+
+    rooted->values->m_FloatValues[1] = 2.5f;
+    rooted->mask->m_FloatValues[1] = 1;
+    rooted->motion->velocity = math::float3{1, 2, 3, 0};
+    CopyEvaluationOutput(*rooted, *humanoid, true, false, kNoMask);
+    EXPECT_EQ(humanoid->values->m_FloatValues[1], 2.5f);
+    EXPECT_EQ(humanoid->mask->m_FloatValues[1], 1);
+    EXPECT_EQ(humanoid->motion->velocity.y, 2.0f);
+    humanoid->hasRootMotion = humanoid->hasCurves = true;
+    ResetEvaluationOutput(*humanoid, true);
+    EXPECT_EQ(humanoid->motion->velocity.y, 0.0f);
+    EXPECT_FALSE(humanoid->hasRootMotion);
+    EXPECT_FALSE(humanoid->hasCurves);
+    for (EvaluationOutput* output : {plain, rooted, humanoid})
+        DestroyEvaluationOutput(output, allocator);
 }
 }  // namespace
