@@ -4,6 +4,7 @@
 // graphs into seven stages and advances each once per frame (stages 2 to 6) or fixed step (stages
 // 0 and 1). Graphs whose playables run no script code are traversed on worker jobs; the others on
 // the main thread. The outputs' stage callbacks run once per stage with all outputs that asked.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

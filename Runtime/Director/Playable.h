@@ -9,6 +9,7 @@
 // connected playables form trees. A connection that closes a cycle is not refused; every
 // traversal and every recursive destruction stops at a node it already reached, so a cycle is
 // walked once and its nodes are freed once.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
