@@ -156,18 +156,17 @@ void Avatar::RootMotionBoneCompensation(const AvatarConstant& constant, const or
 }
 
 void Avatar::RootMotionBoneCompensationSet(const AvatarConstant& constant, const orvane::animation::SkeletonTQSMap* indexes,
-                                           const orvane::math::xform& motion, const orvane::math::xform& motionStart,
-                                           const orvane::math::xform& motionStop, orvane::animation::TransformValues& current,
+                                           const orvane::animation::MotionOutput& motion, orvane::animation::TransformValues& current,
                                            orvane::animation::TransformValues& start, orvane::animation::TransformValues& stop,
                                            orvane::skeleton::SkeletonPose& poseA, orvane::skeleton::SkeletonPose& poseB,
                                            bool withStartStop)
 {
     if (withStartStop)
     {
-        RootMotionBoneCompensation(constant, indexes, motionStart, start, poseA, poseB);
-        RootMotionBoneCompensation(constant, indexes, motionStop, stop, poseA, poseB);
+        RootMotionBoneCompensation(constant, indexes, motion.motionStartX, start, poseA, poseB);
+        RootMotionBoneCompensation(constant, indexes, motion.motionStopX, stop, poseA, poseB);
     }
-    RootMotionBoneCompensation(constant, indexes, motion, current, poseA, poseB);
+    RootMotionBoneCompensation(constant, indexes, motion.motionX, current, poseA, poseB);
 }
 
 void Avatar::AwakeFromLoad(AwakeFromLoadMode mode)

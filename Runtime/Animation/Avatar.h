@@ -14,6 +14,7 @@
 #include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/AnimationEvaluation/AvatarConstant.h"
 #include "Runtime/AnimationEvaluation/BlobMemory.h"
+#include "Runtime/AnimationEvaluation/MotionOutput.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/NamedObject.h"
 
@@ -56,12 +57,11 @@ public:
                                            const orvane::animation::SkeletonTQSMap* indexes, const orvane::math::xform& motion,
                                            orvane::animation::TransformValues& values, orvane::skeleton::SkeletonPose& poseA,
                                            orvane::skeleton::SkeletonPose& poseB);
-    // The current values with the motion transform and, with withStartStop, first the start and
-    // stop values with theirs.
+    // The current values with the root motion's motionX and, with withStartStop, first the start
+    // and stop values with its motionStartX and motionStopX.
     static void RootMotionBoneCompensationSet(const orvane::animation::AvatarConstant& constant,
                                               const orvane::animation::SkeletonTQSMap* indexes,
-                                              const orvane::math::xform& motion, const orvane::math::xform& motionStart,
-                                              const orvane::math::xform& motionStop,
+                                              const orvane::animation::MotionOutput& motion,
                                               orvane::animation::TransformValues& current,
                                               orvane::animation::TransformValues& start,
                                               orvane::animation::TransformValues& stop, orvane::skeleton::SkeletonPose& poseA,

@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -48,10 +49,81 @@ void CleanupAnimation()
     CleanupAnimationModule();
 }
 
+// The director's functions in the loop: the clocks at the frame's and each fixed step's start,
+// stages 0 and 1 in the fixed steps, 2 to 5 around the scripts' updates (the destroy flush after
+// 5), the requested evaluations of a frame that does not play, and stage 6 after the skinning.
+void DirectorBeginFrame()
+{
+    const TimeManager& time = GetTimeManager();
+    DirectorManager::Get().BeginFrame(time.GetTimeScale(), time.GetDeltaTime(), time.GetUnscaledDeltaTime());
+}
+
+void DirectorBeginFixedFrame()
+{
+    const TimeManager& time = GetTimeManager();
+    DirectorManager::Get().BeginFixedFrame(time.GetTimeScale(), time.GetFixedDeltaTime());
+}
+
+template <int32_t Stage>
+void DirectorStage()
+{
+    DirectorManager::Get().RunStage(Stage, GetFramePlayingFlag());
+}
+
+void DirectorRequestedEvaluations()
+{
+    if (!GetFramePlayingFlag())
+        DirectorManager::Get().EvaluateRequestedGraphs();
+}
+
+void DirectorCommandsBeforeShutdown()
+{
+    DirectorManager::Get().ProcessCommands();
+}
+
+struct DirectorSlot
+{
+    int32_t slot;
+    PlayerLoopFunction function;
+};
+constexpr DirectorSlot kDirectorSlots[] = {
+    {31, &DirectorBeginFrame},    {35, &DirectorBeginFixedFrame}, {38, &DirectorStage<0>},
+    {43, &DirectorStage<1>},      {57, &DirectorStage<2>},        {60, &DirectorStage<3>},
+    {62, &DirectorStage<4>},      {74, &DirectorStage<5>},        {76, &DirectorRequestedEvaluations},
+    {88, &DirectorStage<6>},
+};
+
+void InitializeDirector()
+{
+    for (const DirectorSlot& entry : kDirectorSlots)
+        PlayerLoopSlots[entry.slot] = entry.function;
+    GetGlobalCallbackArrays().beforeShutdown.Register(&DirectorCommandsBeforeShutdown);
+}
+
+void CleanupDirector()
+{
+    for (const DirectorSlot& entry : kDirectorSlots)
+        PlayerLoopSlots[entry.slot] = nullptr;
+    GetGlobalCallbackArrays().beforeShutdown.Unregister(&DirectorCommandsBeforeShutdown);
+    DirectorManager::Shutdown();
+}
+
+void InitializeAnimationAndDirector()
+{
+    InitializeDirector();
+    InitializeAnimation();
+}
+
+void CleanupAnimationAndDirector()
+{
+    CleanupAnimation();
+    CleanupDirector();
+}
+
 void RegisterAnimationModule(ModuleCallbacks& block)
 {
-    block.moduleInitialize.Register(&InitializeAnimation);
-    block.moduleCleanup.Register(&CleanupAnimation);
+    block.moduleInitialize.Register(&InitializeAnimationAndDirector);
+    block.moduleCleanup.Register(&CleanupAnimationAndDirector);
 }
 
 // The particle module publishes its interface and fills the stages around the late update.

@@ -229,7 +229,30 @@ TEST_F(AvatarTest, RootMotionCompensationKeepsTheBoneWhereItWas)
         math::float4 rotations[2] = {a.q, b.q};
         animation::TransformValues values{positions, rotations, scales};
         const math::xform motion = RandomishXform(1.1, {0, 1, 0}, {2.0, 0.0, -1.0});
+        // The set of a root-motion output: current by motionX, start and stop by theirs.
+        math::float3 setPositions[3][2] = {{a.t, b.t}, {a.t, b.t}, {a.t, b.t}}, setScales[3][1];
+        math::float4 setRotations[3][2] = {{a.q, b.q}, {a.q, b.q}, {a.q, b.q}};
+        animation::TransformValues setValues[3] = {{setPositions[0], setRotations[0], setScales[0]},
+                                                   {setPositions[1], setRotations[1], setScales[1]},
+                                                   {setPositions[2], setRotations[2], setScales[2]}};
+        animation::MotionOutput rootMotion;
+        rootMotion.motionX = motion;
+        rootMotion.motionStartX = RandomishXform(0.3, {1, 0, 0}, {0.5, 0.0, 0.0});
+        rootMotion.motionStopX = RandomishXform(-0.8, {0, 0, 1}, {0.0, 0.0, 1.5});
+        Avatar::RootMotionBoneCompensationSet(*c, indexes, rootMotion, setValues[0], setValues[1], setValues[2], *poseA, *poseB, true);
         Avatar::RootMotionBoneCompensation(*c, indexes, motion, values, *poseA, *poseB);
+        EXPECT_EQ(std::memcmp(setPositions[0], positions, sizeof(positions)), 0) << bone;
+        EXPECT_EQ(std::memcmp(setRotations[0], rotations, sizeof(rotations)), 0) << bone;
+        for (int k = 1; k < 3; ++k)
+        {
+            math::float3 p[2] = {a.t, b.t}, sc[1];
+            math::float4 q[2] = {a.q, b.q};
+            animation::TransformValues direct{p, q, sc};
+            Avatar::RootMotionBoneCompensation(*c, indexes, k == 1 ? rootMotion.motionStartX : rootMotion.motionStopX, direct, *poseA,
+                                               *poseB);
+            EXPECT_EQ(std::memcmp(setPositions[k], p, sizeof(p)), 0) << bone << " " << k;
+            EXPECT_EQ(std::memcmp(setRotations[k], q, sizeof(q)), 0) << bone << " " << k;
+        }
 
         math::xform after[2] = {a, b};
         for (int i = 0; i < 2; ++i)
