@@ -1,0 +1,195 @@
+#pragma once
+// The rigid-body scene the physics module builds on: a thin adapter over Bullet (the only unit
+// that includes Bullet's headers is PhysicsAdapter.cpp). It offers the shapes the module needs:
+// one scene, rigid static and dynamic actors, box and sphere shapes carrying four filter words and
+// a user pointer, triggers (shapes without contact response), the simulation step, and the scene
+// queries (nearest and all hits of a ray, shapes overlapping a sphere).
+//
+//     physx::PxScene* scene = physx::PxCreateScene(&MyFilterShader);
+//     physx::PxRigidActor* floor = scene->CreateRigidStatic(physx::PxTransform());
+//     physx::PxShape* box = scene->CreateBoxShape(*floor, Vector3f(5, 0.5f, 5), physx::PxTransform(), false);
+//     scene->Simulate(0.02f);
+//
+// Queries test the ray against each candidate's exact geometry (the broad phase only finds the
+// candidates): a ray that starts inside a shape does not hit it. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+namespace physx
+{
+// Word 0: bits 0-7 the layer, bits 8-31 the contact reports asked for; words 1 and 3 the owner's
+// address (low, high); word 2 flag bits (kFilterCollidesWithNothing).
+struct PxFilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+};
+constexpr uint32_t kFilterCollidesWithNothing = 1u << 4;
+
+struct PxTransform
+{
+    Vector3f p = Vector3f(0, 0, 0);
+    Quaternionf q = Quaternionf::identity;
+    PxTransform() = default;
+    PxTransform(const Vector3f& position, const Quaternionf& rotation) : p(position), q(rotation) {}
+};
+
+enum class PxGeometryType : uint8_t
+{
+    kSphere,
+    kBox,
+};
+
+class PxRigidActor;
+class PxScene;
+
+class PxShape
+{
+public:
+    PxGeometryType GetType() const { return m_Type; }
+    // Box half extents, or (radius, radius, radius) for a sphere.
+    const Vector3f& GetHalfExtents() const { return m_HalfExtents; }
+    float GetRadius() const { return m_HalfExtents.x; }
+    const PxTransform& GetLocalPose() const { return m_LocalPose; }
+    PxTransform GetGlobalPose() const;
+    bool IsTrigger() const { return m_Trigger; }
+    const PxFilterData& GetFilterData() const { return m_Filter; }
+    void SetFilterData(const PxFilterData& filter);
+    PxRigidActor& GetActor() const { return *m_Actor; }
+    void* userData = nullptr;
+
+private:
+    friend class PxScene;
+    friend class PxRigidActor;
+    PxShape() = default;
+    PxGeometryType m_Type = PxGeometryType::kBox;
+    Vector3f m_HalfExtents = Vector3f(0.5f, 0.5f, 0.5f);
+    PxTransform m_LocalPose;
+    PxFilterData m_Filter;
+    bool m_Trigger = false;
+    PxRigidActor* m_Actor = nullptr;
+    void* m_Object = nullptr;  // the shape's collision object (statics) or compound child (dynamics)
+};
+
+class PxRigidActor
+{
+public:
+    bool IsDynamic() const { return m_Dynamic; }
+    PxTransform GetGlobalPose() const;
+    void SetGlobalPose(const PxTransform& pose);
+    const std::vector<PxShape*>& GetShapes() const { return m_Shapes; }
+
+    // Dynamic actors only (nothing for statics).
+    void SetMass(float mass);
+    float GetMass() const { return m_Mass; }
+    Vector3f GetLinearVelocity() const;
+    void SetLinearVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    void AddForce(const Vector3f& force);
+    void AddImpulse(const Vector3f& impulse);
+    void SetDamping(float linear, float angular);
+    void SetKinematic(bool kinematic);
+    bool IsKinematic() const { return m_Kinematic; }
+    void SetGravityEnabled(bool enabled);
+    bool IsSleeping() const;
+    void WakeUp();
+    void* userData = nullptr;
+
+private:
+    friend class PxScene;
+    friend class PxShape;
+    PxRigidActor() = default;
+    void RebuildShape();
+    PxScene* m_Scene = nullptr;
+    bool m_Dynamic = false;
+    bool m_Kinematic = false;
+    bool m_Gravity = true;
+    float m_Mass = 1.0f;
+    std::vector<PxShape*> m_Shapes;
+    void* m_Body = nullptr;      // dynamics: the rigid body
+    void* m_Compound = nullptr;  // dynamics: the compound of its shapes
+    PxTransform m_StaticPose;    // statics: the actor's pose
+};
+
+struct PxRaycastHit
+{
+    PxShape* shape = nullptr;
+    Vector3f position = Vector3f(0, 0, 0);
+    Vector3f normal = Vector3f(0, 0, 0);
+    float distance = 0.0f;
+};
+
+// The pair filter: whether two shapes' filter data let them collide.
+using PxFilterShader = bool (*)(const PxFilterData& a, const PxFilterData& b);
+// The query filter: whether a shape takes part in a query.
+using PxQueryFilter = bool (*)(const PxShape& shape, void* userData);
+
+// A pair of shapes that touch (trigger pairs included), as the step found them.
+struct PxContactPair
+{
+    PxShape* shapes[2] = {nullptr, nullptr};
+    Vector3f point = Vector3f(0, 0, 0);   // the deepest contact point (none for triggers)
+    Vector3f normal = Vector3f(0, 0, 0);
+    int pointCount = 0;
+};
+
+class PxScene
+{
+public:
+    ~PxScene();
+    PxScene(const PxScene&) = delete;
+    PxScene& operator=(const PxScene&) = delete;
+
+    void SetGravity(const Vector3f& gravity);
+    Vector3f GetGravity() const;
+
+    PxRigidActor* CreateRigidStatic(const PxTransform& pose);
+    PxRigidActor* CreateRigidDynamic(const PxTransform& pose, float mass);
+    // Releases the actor with its shapes.
+    void ReleaseActor(PxRigidActor* actor);
+    PxShape* CreateBoxShape(PxRigidActor& actor, const Vector3f& halfExtents, const PxTransform& localPose, bool trigger);
+    PxShape* CreateSphereShape(PxRigidActor& actor, float radius, const PxTransform& localPose, bool trigger);
+    void ReleaseShape(PxShape* shape);
+    size_t GetActorCount() const { return m_Actors.size(); }
+    size_t GetDynamicActorCount() const;
+
+    // Advances the scene by dt seconds; the touching pairs (triggers included) land in pairs.
+    void Simulate(float dt, std::vector<PxContactPair>* pairs = nullptr);
+
+    // The hits of a unit-direction ray within distance (the nearest only when closestOnly), nearest
+    // first, over the shapes filter accepts (null: all).
+    void Raycast(const Vector3f& origin, const Vector3f& unitDirection, float distance, bool closestOnly,
+                 PxQueryFilter filter, void* filterData, std::vector<PxRaycastHit>& hits) const;
+    // The shapes overlapping the sphere that filter accepts.
+    void OverlapSphere(const Vector3f& center, float radius, PxQueryFilter filter, void* filterData,
+                       std::vector<PxShape*>& shapes) const;
+
+    // The Bullet world, for the benchmark's peer (a btDiscreteDynamicsWorld*).
+    void* GetNativeWorld() const;
+
+private:
+    friend PxScene* PxCreateScene(PxFilterShader shader);
+    friend class PxRigidActor;
+    friend class PxShape;
+    explicit PxScene(PxFilterShader shader);
+    PxShape* AddShape(PxRigidActor& actor, PxGeometryType type, const Vector3f& halfExtents,
+                      const PxTransform& localPose, bool trigger);
+    struct Native;
+    Native* m_Native = nullptr;
+    PxFilterShader m_Shader = nullptr;
+    std::vector<PxRigidActor*> m_Actors;
+};
+
+PxScene* PxCreateScene(PxFilterShader shader);
+void PxReleaseScene(PxScene* scene);
+
+// The exact tests the queries use (exposed for the tests): the entry distance of a ray into an
+// oriented box or a sphere, false when it starts inside or misses.
+bool RayBoxEntry(const Vector3f& origin, const Vector3f& dir, const PxTransform& pose, const Vector3f& halfExtents,
+                 float maxDistance, float& t, Vector3f& normal);
+bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f& center, float radius,
+                    float maxDistance, float& t, Vector3f& normal);
+}  // namespace physx

@@ -1,0 +1,16 @@
+#include "Runtime/Physics/PhysicsModule.h"
+
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+
+void RegisterPhysicsClasses(TypeRegistry& registry)
+{
+    ClassRegistration manager = PhysicsManager::MakeRegistration(55);
+    manager.initializeClass = &PhysicsManager::InitializeClass;
+    manager.cleanupClass = &PhysicsManager::CleanupClass;
+    RegisterClass(registry, manager);
+    RegisterClass(registry, Collider::MakeRegistration(56, true));
+    RegisterClass(registry, BoxCollider::MakeRegistration(65));
+    RegisterClass(registry, SphereCollider::MakeRegistration(135));
+}
