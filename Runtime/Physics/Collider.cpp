@@ -7,7 +7,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
+#include "Runtime/Physics/PhysicsComponentUtility.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(Collider)
@@ -19,11 +21,6 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(SphereCollider)
 
 namespace
 {
-Transform* TransformOf(const Vexra::Component& component)
-{
-    GameObject* go = component.GetGameObjectPtr();
-    return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
-}
 
 constexpr float kMinimumHalfExtent = 1.1920929e-7f;
 constexpr float kMinimumRadius = 1e-5f;
@@ -63,6 +60,17 @@ void SphereCollider::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     transfer.Transfer(m_Radius, "m_Radius");
     transfer.Transfer(m_Center, "m_Center");
+}
+
+physx::PxScene* SceneForNewActor(const Vexra::Component& component, const Transform*& transform)
+{
+    physx::PxScene* scene = GetPhysicsScene();
+    transform = PhysicsTransformOf(component);
+    if (scene != nullptr && transform != nullptr)
+        return scene;
+    VEXRA_REPORT("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?",
+                 kLogModeError, component.GetInstanceID());
+    return nullptr;
 }
 
 Collider::Collider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
@@ -127,7 +135,7 @@ physx::PxFilterData Collider::MakeFilterData() const
     const auto address = reinterpret_cast<uint64_t>(this);
     filter.word1 = static_cast<uint32_t>(address);
     filter.word3 = static_cast<uint32_t>(address >> 32);
-    filter.word2 = 1;  // a static actor of its own
+    filter.word2 = m_Body != nullptr ? 2u : 1u;  // 1: an actor of its own, 2: a body's actor
     return filter;
 }
 
@@ -138,30 +146,41 @@ Collider* Collider::ColliderFromFilterData(const physx::PxFilterData& filter)
 
 Vector3f Collider::TransformLocalPoint(const Vector3f& point) const
 {
-    const Transform* transform = TransformOf(*this);
+    const Transform* transform = PhysicsTransformOf(*this);
     return transform != nullptr ? transform->TransformPoint(point) : point;
 }
 
 Vector3f Collider::GetLossyScale() const
 {
-    const Transform* transform = TransformOf(*this);
+    const Transform* transform = PhysicsTransformOf(*this);
     return transform != nullptr ? transform->GetLossyScale() : Vector3f(1, 1, 1);
+}
+
+physx::PxTransform Collider::ComputeLocalPose() const
+{
+    const Transform* transform = PhysicsTransformOf(*this);
+    if (m_Body == nullptr || transform == nullptr)
+        return physx::PxTransform();
+    // The collider's pose in the body's frame (scale is in the geometry).
+    const physx::PxTransform body = m_Body->GetActor()->GetGlobalPose();
+    const Quaternionf inverse = Conjugate(body.q);
+    const Vector3f offset = GetWorldCenter() - body.p;
+    return physx::PxTransform(RotateVectorByQuat(inverse, offset), Normalize(inverse * transform->GetRotation()));
 }
 
 void Collider::CreateShape()
 {
     if (m_Shape != nullptr)
         return;
-    physx::PxScene* scene = GetPhysicsScene();
-    const Transform* transform = TransformOf(*this);
-    if (scene == nullptr || transform == nullptr)
-    {
-        VEXRA_REPORT("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?",
-                     kLogModeError, GetInstanceID());
+    const Transform* transform = nullptr;
+    physx::PxScene* scene = SceneForNewActor(*this, transform);
+    if (scene == nullptr)
         return;
-    }
-    m_StaticActor = scene->CreateRigidStatic(physx::PxTransform(GetWorldCenter(), transform->GetRotation()));
-    AdoptShape(CreateGeometryShape(*m_StaticActor));
+    m_Body = Rigidbody::FindAttachedBody(*this);
+    physx::PxRigidActor* actor = m_Body != nullptr ? m_Body->GetActor() : nullptr;
+    if (actor == nullptr)
+        actor = m_StaticActor = scene->CreateRigidStatic(physx::PxTransform(GetWorldCenter(), transform->GetRotation()));
+    AdoptShape(CreateGeometryShape(*actor, ComputeLocalPose()));
 }
 
 void Collider::AdoptShape(physx::PxShape* shape)
@@ -173,12 +192,26 @@ void Collider::AdoptShape(physx::PxShape* shape)
 
 void Collider::ReleaseShape()
 {
-    if (m_StaticActor == nullptr)
-        return;
-    if (physx::PxScene* scene = GetPhysicsScene())
+    physx::PxScene* scene = GetPhysicsScene();
+    if (m_StaticActor != nullptr && scene != nullptr)
         scene->ReleaseActor(m_StaticActor);
+    else if (m_Shape != nullptr && scene != nullptr)
+        scene->ReleaseShape(m_Shape);
     m_StaticActor = nullptr;
     m_Shape = nullptr;
+    m_Body = nullptr;
+}
+
+void Collider::DetachFromBody()
+{
+    if (m_Body == nullptr)
+        return;
+    if (physx::PxScene* scene = GetPhysicsScene())
+        scene->ReleaseShape(m_Shape);
+    m_Shape = nullptr;
+    m_Body = nullptr;
+    if (ShouldHaveShape() && !IsDestroying())
+        CreateShape();
 }
 
 void Collider::RecreateShape()
@@ -188,13 +221,27 @@ void Collider::RecreateShape()
         CreateShape();
 }
 
+void Collider::ReplaceGeometry()
+{
+    physx::PxRigidActor& actor = m_Shape->GetActor();
+    const physx::PxTransform localPose = m_Shape->GetLocalPose();
+    GetPhysicsScene()->ReleaseShape(m_Shape);
+    AdoptShape(CreateGeometryShape(actor, localPose));
+}
+
 void Collider::TransformChanged()
 {
     if (m_Shape == nullptr)
         return;
-    const Transform* transform = TransformOf(*this);
+    const Transform* transform = PhysicsTransformOf(*this);
     if (transform == nullptr)
         return;
+    if (m_Body != nullptr)
+    {
+        // A new local pose on the body's actor.
+        RecreateShape();
+        return;
+    }
     UpdateGeometry();
     m_StaticActor->SetGlobalPose(physx::PxTransform(GetWorldCenter(), transform->GetRotation()));
 }
@@ -262,10 +309,10 @@ Vector3f BoxCollider::GetWorldHalfExtents(const Vector3f& factor)
 
 Vector3f BoxCollider::GetWorldCenter() const { return TransformLocalPoint(m_Center); }
 
-physx::PxShape* BoxCollider::CreateGeometryShape(physx::PxRigidActor& actor)
+physx::PxShape* BoxCollider::CreateGeometryShape(physx::PxRigidActor& actor, const physx::PxTransform& localPose)
 {
     physx::PxScene& scene = *GetPhysicsScene();
-    physx::PxShape* shape = scene.CreateBoxShape(actor, GetWorldHalfExtents(), physx::PxTransform(), m_IsTrigger);
+    physx::PxShape* shape = scene.CreateBoxShape(actor, GetWorldHalfExtents(), localPose, m_IsTrigger);
     // The warning needs the shape, which exists only now.
     m_Shape = shape;
     GetWorldHalfExtents();
@@ -276,13 +323,8 @@ void BoxCollider::UpdateGeometry()
 {
     if (m_Shape == nullptr)
         return;
-    // The shape's geometry is rebuilt in place of the old one on the same actor.
-    physx::PxScene& scene = *GetPhysicsScene();
-    const Vector3f half = GetWorldHalfExtents();
-    if (half == m_Shape->GetHalfExtents())
-        return;
-    scene.ReleaseShape(m_Shape);
-    AdoptShape(scene.CreateBoxShape(*m_StaticActor, half, physx::PxTransform(), m_IsTrigger));
+    if (GetWorldHalfExtents() != m_Shape->GetHalfExtents())
+        ReplaceGeometry();
 }
 
 SphereCollider::SphereCollider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -331,19 +373,15 @@ float SphereCollider::GetWorldRadius(const Vector3f& factor) const
 
 Vector3f SphereCollider::GetWorldCenter() const { return TransformLocalPoint(m_Center); }
 
-physx::PxShape* SphereCollider::CreateGeometryShape(physx::PxRigidActor& actor)
+physx::PxShape* SphereCollider::CreateGeometryShape(physx::PxRigidActor& actor, const physx::PxTransform& localPose)
 {
-    return GetPhysicsScene()->CreateSphereShape(actor, GetWorldRadius(), physx::PxTransform(), m_IsTrigger);
+    return GetPhysicsScene()->CreateSphereShape(actor, GetWorldRadius(), localPose, m_IsTrigger);
 }
 
 void SphereCollider::UpdateGeometry()
 {
     if (m_Shape == nullptr)
         return;
-    physx::PxScene& scene = *GetPhysicsScene();
-    const float radius = GetWorldRadius();
-    if (radius == m_Shape->GetRadius())
-        return;
-    scene.ReleaseShape(m_Shape);
-    AdoptShape(scene.CreateSphereShape(*m_StaticActor, radius, physx::PxTransform(), m_IsTrigger));
+    if (GetWorldRadius() != m_Shape->GetRadius())
+        ReplaceGeometry();
 }

@@ -17,7 +17,10 @@ namespace physx
 class PxRigidActor;
 class PxShape;
 struct PxFilterData;
+struct PxTransform;
 }  // namespace physx
+
+class Rigidbody;
 
 class Collider : public Vexra::Component
 {
@@ -43,6 +46,12 @@ public:
     void TransformChanged();
     // The game object's layer changed: a new shape with the new filter words.
     void LayerChanged() { RecreateShape(); }
+    // A new shape on the actor of the nearest body, or on an actor of its own (a body appeared).
+    void RebuildShape() { RecreateShape(); }
+    // The body's actor goes away: the shape on it is gone, the collider takes an actor of its own.
+    void DetachFromBody();
+    // The body whose actor holds the shape, or null for an actor of the collider's own.
+    Rigidbody* GetAttachedRigidbody() const { return m_Body; }
 
     // The filter words of this collider's shape.
     physx::PxFilterData MakeFilterData() const;
@@ -54,8 +63,12 @@ public:
     ~Collider() override;
 
 protected:
-    // The shape of the concrete geometry on actor at the given local pose.
-    virtual physx::PxShape* CreateGeometryShape(physx::PxRigidActor& actor) = 0;
+    // The shape of the concrete geometry on actor at the local pose.
+    virtual physx::PxShape* CreateGeometryShape(physx::PxRigidActor& actor, const physx::PxTransform& localPose) = 0;
+    // The shape's pose relative to its actor: identity on an actor of its own, else relative to the body.
+    physx::PxTransform ComputeLocalPose() const;
+    // Replaces the shape by one of the current geometry on the same actor and local pose.
+    void ReplaceGeometry();
     // Writes the current geometry (size in world scale) into the shape.
     virtual void UpdateGeometry() = 0;
     // The world position of the shape's centre.
@@ -77,6 +90,7 @@ protected:
     float m_ContactOffset = 0.0f;
     physx::PxShape* m_Shape = nullptr;
     physx::PxRigidActor* m_StaticActor = nullptr;
+    Rigidbody* m_Body = nullptr;
 };
 
 class BoxCollider final : public Collider
@@ -103,7 +117,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
-    physx::PxShape* CreateGeometryShape(physx::PxRigidActor& actor) override;
+    physx::PxShape* CreateGeometryShape(physx::PxRigidActor& actor, const physx::PxTransform& localPose) override;
     void UpdateGeometry() override;
     Vector3f m_Center = Vector3f(0, 0, 0);
     Vector3f m_Size = Vector3f(1, 1, 1);
@@ -131,7 +145,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
-    physx::PxShape* CreateGeometryShape(physx::PxRigidActor& actor) override;
+    physx::PxShape* CreateGeometryShape(physx::PxRigidActor& actor, const physx::PxTransform& localPose) override;
     void UpdateGeometry() override;
     float m_Radius = 0.5f;
     Vector3f m_Center = Vector3f(0, 0, 0);

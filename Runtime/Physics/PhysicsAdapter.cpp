@@ -287,6 +287,34 @@ void PxRigidActor::AddImpulse(const Vector3f& impulse)
     body->activate(true);
     body->applyCentralImpulse(ToBt(impulse));
 }
+void PxRigidActor::AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse)
+{
+    if (!m_Dynamic || m_Kinematic)
+        return;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->activate(true);
+    const btVector3 arm = ToBt(position) - body->getCenterOfMassPosition();
+    if (impulse)
+        body->applyImpulse(ToBt(force), arm);
+    else
+        body->applyForce(ToBt(force), arm);
+}
+Vector3f PxRigidActor::GetMassSpaceInertia() const
+{
+    if (!m_Dynamic)
+        return Vector3f(0, 0, 0);
+    const btVector3 inverse = static_cast<btRigidBody*>(m_Body)->getInvInertiaDiagLocal();
+    return Vector3f(inverse.x() != 0 ? 1 / inverse.x() : 0, inverse.y() != 0 ? 1 / inverse.y() : 0,
+                    inverse.z() != 0 ? 1 / inverse.z() : 0);
+}
+void PxRigidActor::SetMassSpaceInertia(const Vector3f& inertia)
+{
+    if (!m_Dynamic)
+        return;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->setMassProps(m_Kinematic ? 0.0f : m_Mass, ToBt(inertia));
+    body->updateInertiaTensor();
+}
 void PxRigidActor::SetDamping(float linear, float angular)
 {
     if (m_Dynamic)

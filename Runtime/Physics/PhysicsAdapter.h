@@ -90,6 +90,11 @@ public:
     void SetAngularVelocity(const Vector3f& velocity);
     void AddForce(const Vector3f& force);
     void AddImpulse(const Vector3f& impulse);
+    // A force (or impulse) acting at a world point.
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse);
+    // The inertia about the actor's axes (automatic from the shapes after SetMass).
+    Vector3f GetMassSpaceInertia() const;
+    void SetMassSpaceInertia(const Vector3f& inertia);
     void SetDamping(float linear, float angular);
     void SetKinematic(bool kinematic);
     bool IsKinematic() const { return m_Kinematic; }
@@ -154,6 +159,7 @@ public:
     PxShape* CreateSphereShape(PxRigidActor& actor, float radius, const PxTransform& localPose, bool trigger);
     void ReleaseShape(PxShape* shape);
     size_t GetActorCount() const { return m_Actors.size(); }
+    const std::vector<PxRigidActor*>& GetActors() const { return m_Actors; }
     size_t GetDynamicActorCount() const;
 
     // Advances the scene by dt seconds; the touching pairs (triggers included) land in pairs.

@@ -8,6 +8,9 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -184,4 +187,40 @@ void PhysicsManager::ReportDeferredDiagnostics()
         WarningStringObject(entry.message, entry.instanceID);
     }
     m_DeferredWarnings.clear();
+}
+
+void PhysicsManager::FixedUpdate(float dt)
+{
+    ReportDeferredDiagnostics();
+    if (s_Scene == nullptr || s_Scene->GetDynamicActorCount() == 0)
+        return;
+    // The bodies by hierarchy depth: parents are written before their children.
+    std::vector<Rigidbody*> depthLists[kMaxOrderingDepth + 1];
+    for (physx::PxRigidActor* actor : s_Scene->GetActors())
+    {
+        auto* body = static_cast<Rigidbody*>(actor->userData);
+        if (!actor->IsDynamic() || body == nullptr)
+            continue;
+        int32_t depth = 0;
+        if (GameObject* go = body->GetGameObjectPtr())
+            depth = static_cast<Transform*>(go->GetTransform())->GetDepth();
+        if (depth >= kMaxOrderingDepth)
+        {
+            if (std::find(m_TooDeepReported.begin(), m_TooDeepReported.end(), body->GetInstanceID()) == m_TooDeepReported.end())
+            {
+                m_TooDeepReported.push_back(body->GetInstanceID());
+                VEXRA_REPORT("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
+                             kLogModeError, body->GetInstanceID());
+            }
+            depth = kMaxOrderingDepth;
+        }
+        depthLists[depth].push_back(body);
+        body->BeginStep();
+    }
+    s_Scene->Simulate(dt);
+    SetTransformMessagesEnabled(false);
+    for (const std::vector<Rigidbody*>& list : depthLists)
+        for (Rigidbody* body : list)
+            body->WriteBack();
+    SetTransformMessagesEnabled(true);
 }

@@ -71,6 +71,13 @@ public:
 
     static int32_t ClampSolverIterations(int32_t iterations);
 
+    // The fixed step: the deferred diagnostics, then (when the scene holds a dynamic body) the
+    // simulation of dt seconds, the write-back of awake bodies' poses to their transforms, parents
+    // before children (depth 0 to 62; deeper hierarchies are ordered at depth 63 with one error per
+    // body), with transform messages off meanwhile.
+    void FixedUpdate(float dt);
+    static constexpr int kMaxOrderingDepth = 63;
+
     // The deferred diagnostics: an entry (object, message) is kept at most once until the next
     // step reports the list, each message of an object as a warning only the first time.
     void QueueDeferredWarning(int32_t instanceID, const char* message);
@@ -86,6 +93,7 @@ private:
     };
     std::vector<DeferredWarning> m_DeferredWarnings;
     std::vector<DeferredWarning> m_ReportedWarnings;
+    std::vector<int32_t> m_TooDeepReported;  // bodies told their hierarchy is too deep
 
     void SetDefaults();
 

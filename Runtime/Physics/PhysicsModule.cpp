@@ -3,6 +3,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 void RegisterPhysicsClasses(TypeRegistry& registry)
 {
@@ -10,6 +11,7 @@ void RegisterPhysicsClasses(TypeRegistry& registry)
     manager.initializeClass = &PhysicsManager::InitializeClass;
     manager.cleanupClass = &PhysicsManager::CleanupClass;
     RegisterClass(registry, manager);
+    RegisterClass(registry, Rigidbody::MakeRegistration(54));
     RegisterClass(registry, Collider::MakeRegistration(56, true));
     RegisterClass(registry, BoxCollider::MakeRegistration(65));
     RegisterClass(registry, SphereCollider::MakeRegistration(135));

@@ -63,7 +63,9 @@ TEST_F(PhysicsQueryTest, ShortDirectionsQueryNothing)
         Vector3f d = c.direction;
         EXPECT_EQ(NormalizeQueryDirection(d), c.queried) << c.direction.x << " " << c.direction.y;
         if (c.queried)
+        {
             EXPECT_NEAR(Magnitude(d), 1.0f, 1e-6f);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 class PhysicsTest : public ::testing::Test
 {
@@ -59,6 +60,23 @@ protected:
         collider.TransformChanged();
         return collider;
     }
+
+    // A game object with a transform at position and the named components after it.
+    GameObject& Make(const char* name, std::initializer_list<const char*> components, const Vector3f& position,
+                     Transform* parent = nullptr)
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, {"Transform"});
+        auto* transform = static_cast<Transform*>(go->GetTransform());
+        if (parent != nullptr)
+            transform->SetParent(parent);
+        else
+            m_Objects.push_back(go);
+        transform->SetPosition(position);
+        for (const char* component : components)
+            AddComponentByName(*go, component, nullptr);
+        return *go;
+    }
+    static Transform& TransformOf(GameObject& go) { return *static_cast<Transform*>(go.GetTransform()); }
 
     PhysicsManager* manager = nullptr;
     std::vector<GameObject*> m_Objects;
