@@ -192,6 +192,9 @@ void Collider::AdoptShape(physx::PxShape* shape)
 
 void Collider::ReleaseShape()
 {
+    if (m_Shape != nullptr)
+        if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+            manager->GetEvents().ForgetCollider(GetInstanceID());
     physx::PxScene* scene = GetPhysicsScene();
     if (m_StaticActor != nullptr && scene != nullptr)
         scene->ReleaseActor(m_StaticActor);

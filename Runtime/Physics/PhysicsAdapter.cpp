@@ -527,9 +527,14 @@ void PxScene::Simulate(float dt, std::vector<PxContactPair>* pairs)
         }
         if (pair.shapes[0] == nullptr || pair.shapes[1] == nullptr)
             continue;
-        pair.point = FromBt(point.getPositionWorldOnB());
-        pair.normal = FromBt(point.m_normalWorldOnB);
-        pair.pointCount = manifold->getNumContacts();
+        pair.pointCount = std::min(manifold->getNumContacts(), PxContactPair::kMaxPoints);
+        for (int p = 0; p < pair.pointCount; ++p)
+        {
+            const btManifoldPoint& contact = manifold->getContactPoint(p);
+            pair.points[p].point = FromBt(contact.getPositionWorldOnB());
+            pair.points[p].normal = FromBt(contact.m_normalWorldOnB);
+            pair.points[p].separation = contact.getDistance();
+        }
         pairs->push_back(pair);
     }
 }

@@ -133,11 +133,17 @@ using PxFilterShader = bool (*)(const PxFilterData& a, const PxFilterData& b);
 using PxQueryFilter = bool (*)(const PxShape& shape, void* userData);
 
 // A pair of shapes that touch (trigger pairs included), as the step found them.
+struct PxContactPoint
+{
+    Vector3f point = Vector3f(0, 0, 0);
+    Vector3f normal = Vector3f(0, 0, 0);  // from shape 1 towards shape 0
+    float separation = 0.0f;
+};
 struct PxContactPair
 {
+    static constexpr int kMaxPoints = 4;
     PxShape* shapes[2] = {nullptr, nullptr};
-    Vector3f point = Vector3f(0, 0, 0);   // the deepest contact point (none for triggers)
-    Vector3f normal = Vector3f(0, 0, 0);
+    PxContactPoint points[kMaxPoints];
     int pointCount = 0;
 };
 

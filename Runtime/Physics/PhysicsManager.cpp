@@ -94,6 +94,7 @@ void PhysicsManager::Reset()
 {
     Super::Reset();
     SetDefaults();
+    m_Events.Clear();
 }
 
 void PhysicsManager::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -217,10 +218,11 @@ void PhysicsManager::FixedUpdate(float dt)
         depthLists[depth].push_back(body);
         body->BeginStep();
     }
-    s_Scene->Simulate(dt);
+    s_Scene->Simulate(dt, &m_Pairs);
     SetTransformMessagesEnabled(false);
     for (const std::vector<Rigidbody*>& list : depthLists)
         for (Rigidbody* body : list)
             body->WriteBack();
     SetTransformMessagesEnabled(true);
+    m_Events.Process(m_Pairs);
 }

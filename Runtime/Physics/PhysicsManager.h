@@ -15,11 +15,9 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Physics/PhysicsAdapter.h"
+#include "Runtime/Physics/PhysicsEvents.h"
 
-namespace physx
-{
-class PxScene;
-}
 
 class PhysicsManager : public GlobalGameManager
 {
@@ -77,6 +75,7 @@ public:
     // body), with transform messages off meanwhile.
     void FixedUpdate(float dt);
     static constexpr int kMaxOrderingDepth = 63;
+    PhysicsEvents& GetEvents() { return m_Events; }
 
     // The deferred diagnostics: an entry (object, message) is kept at most once until the next
     // step reports the list, each message of an object as a warning only the first time.
@@ -94,6 +93,8 @@ private:
     std::vector<DeferredWarning> m_DeferredWarnings;
     std::vector<DeferredWarning> m_ReportedWarnings;
     std::vector<int32_t> m_TooDeepReported;  // bodies told their hierarchy is too deep
+    PhysicsEvents m_Events;
+    std::vector<physx::PxContactPair> m_Pairs;  // the last step's touching pairs
 
     void SetDefaults();
 

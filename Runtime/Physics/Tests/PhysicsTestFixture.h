@@ -9,6 +9,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -23,15 +24,24 @@ class PhysicsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        CleanupMessageSystem();
         TypeRegistryStartup();
+        const ClassList& list = GetObjectModelTestClassList();
+        for (int32_t i = 0; i < list.pseudoTypeCount; ++i)
+            RegisterPseudoType(*GetTypeRegistry(), list.pseudoTypes[i].classID, &list.pseudoTypeRecords[i],
+                               list.pseudoTypes[i].name, "");
         // The object model's test list without its stand-ins for the physics classes.
         for (const ClassListEntry& entry : kObjectModelTestClasses)
             if (entry.classID != 54 && entry.classID != 56 && entry.classID != 57 && entry.classID != 65 &&
                 entry.classID != 135 && entry.classID != 145)
                 RegisterClass(*GetTypeRegistry(), MakeClassListRegistration(GetObjectModelTestClassList(), entry));
         RegisterPhysicsClasses(*GetTypeRegistry());
+        RegisterTestClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
+        InitializeMessageSystem(GetTypeRegistry());
+        RegisterTestHandlers();
+        MessageHandler::Get().InitializeClasses();
         PhysicsManager::InitializeClass();
         manager = Object::Produce<PhysicsManager>();
         SetGameManager(kPhysicsManager, manager);
@@ -44,8 +54,12 @@ protected:
         SetGameManager(kPhysicsManager, nullptr);
         Object::Delete(manager);
         PhysicsManager::CleanupClass();
+        CleanupMessageSystem();
         TypeRegistryCleanup();
     }
+    // The test's own classes and their message handlers.
+    virtual void RegisterTestClasses(TypeRegistry&) {}
+    virtual void RegisterTestHandlers() {}
 
     // A game object with a transform at position (scale given) and a collider of class T.
     template <class T>
