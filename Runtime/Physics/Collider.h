@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/PPtr.h"
 
 namespace physx
 {
@@ -37,7 +38,7 @@ public:
 
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
-    int32_t GetMaterialID() const { return m_Material; }
+    int32_t GetMaterialID() const { return m_Material.GetInstanceID(); }
     float GetContactOffset() const { return m_ContactOffset; }
     physx::PxShape* GetShape() const { return m_Shape; }
 
@@ -84,7 +85,7 @@ protected:
     void RecreateShape();
     bool ShouldHaveShape() const;
 
-    int32_t m_Material = 0;
+    PPtr<Object> m_Material;  // the physic material (no material class yet)
     bool m_IsTrigger = false;
     bool m_Enabled = true;
     float m_ContactOffset = 0.0f;

@@ -360,6 +360,8 @@ PxScene::PxScene(PxFilterShader shader) : m_Native(new Native), m_Shader(shader)
 
 PxScene::~PxScene()
 {
+    while (!m_Joints.empty())
+        ReleaseJoint(m_Joints.back());
     while (!m_Actors.empty())
         ReleaseActor(m_Actors.back());
     delete m_Native;
@@ -414,6 +416,18 @@ void PxScene::ReleaseActor(PxRigidActor* actor)
 {
     if (actor == nullptr)
         return;
+    // Joints on the actor lose it: a joint without its first actor does nothing.
+    for (PxDistanceJoint* joint : m_Joints)
+    {
+        if (joint->actor0 == actor)
+            joint->actor0 = nullptr;
+        if (joint->actor1 == actor)
+        {
+            // The world keeps the anchor where it was.
+            joint->anchor1 = Compose(actor->GetGlobalPose(), PxTransform(joint->anchor1, Quaternionf::identity)).p;
+            joint->actor1 = nullptr;
+        }
+    }
     while (!actor->m_Shapes.empty())
         ReleaseShape(actor->m_Shapes.back());
     if (actor->m_Dynamic)
@@ -490,8 +504,73 @@ void PxScene::ReleaseShape(PxShape* shape)
     delete shape;
 }
 
-void PxScene::Simulate(float dt, std::vector<PxContactPair>* pairs)
+PxDistanceJoint* PxScene::CreateDistanceJoint(PxRigidActor& actor0, PxRigidActor* actor1)
 {
+    auto* joint = new PxDistanceJoint;
+    joint->actor0 = &actor0;
+    joint->actor1 = actor1;
+    m_Joints.push_back(joint);
+    return joint;
+}
+
+void PxScene::ReleaseJoint(PxDistanceJoint* joint)
+{
+    if (joint == nullptr)
+        return;
+    std::erase(m_Joints, joint);
+    delete joint;
+}
+
+void PxScene::ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken)
+{
+    for (PxDistanceJoint* joint : m_Joints)
+    {
+        joint->appliedForce = 0.0f;
+        if (joint->broken || joint->actor0 == nullptr || !joint->actor0->IsDynamic())
+            continue;
+        const PxTransform pose0 = joint->actor0->GetGlobalPose();
+        const Vector3f p0 = Compose(pose0, PxTransform(joint->anchor0, Quaternionf::identity)).p;
+        Vector3f p1 = joint->anchor1;
+        Vector3f v1(0, 0, 0);
+        if (joint->actor1 != nullptr)
+        {
+            p1 = Compose(joint->actor1->GetGlobalPose(), PxTransform(joint->anchor1, Quaternionf::identity)).p;
+            v1 = joint->actor1->GetLinearVelocity();
+        }
+        const Vector3f delta = p1 - p0;
+        const float distance = Magnitude(delta);
+        const float low = std::min(joint->minDistance, joint->maxDistance);
+        const float high = std::max(joint->minDistance, joint->maxDistance);
+        float stretch = 0.0f;
+        if (distance > high + joint->tolerance)
+            stretch = distance - high;
+        else if (distance < low - joint->tolerance)
+            stretch = distance - low;
+        if (stretch == 0.0f || !(distance > 1e-6f))
+            continue;
+        const Vector3f axis = delta / distance;
+        const float closing = Dot(v1 - joint->actor0->GetLinearVelocity(), axis);
+        const float size = joint->stiffness * stretch + joint->damping * closing;
+        joint->appliedForce = std::fabs(size);
+        if (!(joint->appliedForce <= joint->breakForce))
+        {
+            joint->broken = true;
+            if (broken != nullptr)
+                broken->push_back(joint);
+            continue;
+        }
+        joint->actor0->AddForceAtPosition(axis * size, p0, false);
+        if (joint->actor1 != nullptr)
+            joint->actor1->AddForceAtPosition(axis * -size, p1, false);
+    }
+    (void)dt;
+}
+
+void PxScene::Simulate(float dt, std::vector<PxContactPair>* pairs, std::vector<PxDistanceJoint*>* broken)
+{
+    if (broken != nullptr)
+        broken->clear();
+    ApplyJoints(dt, broken);
     // One step of exactly dt: the fixed step is the caller's.
     m_Native->world.stepSimulation(dt, 0, dt);
     if (pairs == nullptr)

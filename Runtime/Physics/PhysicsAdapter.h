@@ -127,6 +127,24 @@ struct PxRaycastHit
     float distance = 0.0f;
 };
 
+// A distance joint between an actor and a second actor or the world: a spring that pulls the
+// anchors back within [minDistance, maxDistance] (plus tolerance), with damping along the axis.
+// It breaks when the force it applies exceeds breakForce; a broken joint applies nothing.
+class PxDistanceJoint
+{
+public:
+    PxRigidActor* actor0 = nullptr;
+    PxRigidActor* actor1 = nullptr;  // null: the world
+    Vector3f anchor0 = Vector3f(0, 0, 0);  // in actor 0's frame
+    Vector3f anchor1 = Vector3f(0, 0, 0);  // in actor 1's frame, or world space
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    float stiffness = 10.0f, damping = 0.2f, tolerance = 0.025f;
+    float breakForce = 3.4028235e38f, breakTorque = 3.4028235e38f;
+    bool broken = false;
+    float appliedForce = 0.0f;  // the size of the force of the last step
+    void* userData = nullptr;
+};
+
 // The pair filter: whether two shapes' filter data let them collide.
 using PxFilterShader = bool (*)(const PxFilterData& a, const PxFilterData& b);
 // The query filter: whether a shape takes part in a query.
@@ -168,8 +186,12 @@ public:
     const std::vector<PxRigidActor*>& GetActors() const { return m_Actors; }
     size_t GetDynamicActorCount() const;
 
-    // Advances the scene by dt seconds; the touching pairs (triggers included) land in pairs.
-    void Simulate(float dt, std::vector<PxContactPair>* pairs = nullptr);
+    // Advances the scene by dt seconds; the touching pairs (triggers included) land in pairs and
+    // the joints that broke in this step in broken.
+    void Simulate(float dt, std::vector<PxContactPair>* pairs = nullptr, std::vector<PxDistanceJoint*>* broken = nullptr);
+
+    PxDistanceJoint* CreateDistanceJoint(PxRigidActor& actor0, PxRigidActor* actor1);
+    void ReleaseJoint(PxDistanceJoint* joint);
 
     // The hits of a unit-direction ray within distance (the nearest only when closestOnly), nearest
     // first, over the shapes filter accepts (null: all).
@@ -193,6 +215,8 @@ private:
     Native* m_Native = nullptr;
     PxFilterShader m_Shader = nullptr;
     std::vector<PxRigidActor*> m_Actors;
+    std::vector<PxDistanceJoint*> m_Joints;
+    void ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken);
 };
 
 PxScene* PxCreateScene(PxFilterShader shader);

@@ -9,6 +9,10 @@
 #include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
@@ -82,7 +86,7 @@ void PhysicsManager::SetDefaults()
     m_BounceThreshold = 2.0f;
     m_QueriesHitTriggers = true;
     m_EnableAdaptiveForce = false;
-    m_DefaultMaterial = 0;
+    m_DefaultMaterial = PPtr<Object>();
     m_DefaultSolverIterations = 6;
     m_DefaultSolverVelocityIterations = 1;
     m_LayerCollisionMatrix.assign(kLayerCount, 0xFFFFFFFFu);
@@ -218,11 +222,42 @@ void PhysicsManager::FixedUpdate(float dt)
         depthLists[depth].push_back(body);
         body->BeginStep();
     }
-    s_Scene->Simulate(dt, &m_Pairs);
+    s_Scene->Simulate(dt, &m_Pairs, &m_BrokenNative);
     SetTransformMessagesEnabled(false);
     for (const std::vector<Rigidbody*>& list : depthLists)
         for (Rigidbody* body : list)
             body->WriteBack();
     SetTransformMessagesEnabled(true);
     m_Events.Process(m_Pairs);
+    ProcessJointBreaks();
+}
+
+void PhysicsManager::ProcessJointBreaks()
+{
+    // By instance id, each once: a joint destroyed by an earlier message of this step is skipped,
+    // and one reported twice is told once.
+    std::vector<int32_t> ids;
+    for (const physx::PxDistanceJoint* native : m_BrokenNative)
+        if (auto* joint = static_cast<Vexra::Joint*>(native->userData))
+            if (std::find(ids.begin(), ids.end(), joint->GetInstanceID()) == ids.end())
+                ids.push_back(joint->GetInstanceID());
+    m_BrokenNative.clear();
+    std::vector<float> forces;
+    for (int32_t id : ids)
+    {
+        auto* joint = dynamic_cast<Vexra::Joint*>(Object::IDToPointer(id));
+        const bool live = joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActiveInHierarchy();
+        forces.push_back(live ? joint->GetAppliedForce() : 0.0f);
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        auto* joint = dynamic_cast<Vexra::Joint*>(Object::IDToPointer(ids[i]));
+        if (joint == nullptr || joint->GetGameObjectPtr() == nullptr || !joint->GetGameObject().IsActiveInHierarchy())
+            continue;
+        MessageData data;
+        data.SetFloat(forces[i], kOnJointBreak.parameterType);
+        joint->GetGameObject().SendMessage(kOnJointBreak, data);
+        if (auto* still = dynamic_cast<Vexra::Joint*>(Object::IDToPointer(ids[i])); still != nullptr && still->GetGameObjectPtr() != nullptr)
+            DestroyObject(still);
+    }
 }

@@ -15,6 +15,7 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/PhysicsEvents.h"
 
@@ -54,7 +55,7 @@ public:
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     bool GetEnablePCM() const { return m_EnablePCM; }
-    int32_t GetDefaultMaterialID() const { return m_DefaultMaterial; }
+    int32_t GetDefaultMaterialID() const { return m_DefaultMaterial.GetInstanceID(); }
 
     // True when layers a and b do not collide: bit b of entry a clear (only entry a is read).
     // A layer outside 0..31 is reported as an error and gives false.
@@ -95,6 +96,8 @@ private:
     std::vector<int32_t> m_TooDeepReported;  // bodies told their hierarchy is too deep
     PhysicsEvents m_Events;
     std::vector<physx::PxContactPair> m_Pairs;  // the last step's touching pairs
+    std::vector<physx::PxDistanceJoint*> m_BrokenNative;
+    void ProcessJointBreaks();
 
     void SetDefaults();
 
@@ -105,7 +108,7 @@ private:
     bool m_QueriesHitTriggers;
     bool m_EnableAdaptiveForce;
     bool m_TransformMessagesEnabled = true;
-    int32_t m_DefaultMaterial;  // the default physic material's instance id (0: none)
+    PPtr<Object> m_DefaultMaterial;  // the default physic material (no material class yet)
     int32_t m_DefaultSolverIterations;
     int32_t m_DefaultSolverVelocityIterations;
     std::vector<uint32_t> m_LayerCollisionMatrix;

@@ -3,6 +3,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 void RegisterPhysicsClasses(TypeRegistry& registry)
@@ -13,6 +14,8 @@ void RegisterPhysicsClasses(TypeRegistry& registry)
     RegisterClass(registry, manager);
     RegisterClass(registry, Rigidbody::MakeRegistration(54));
     RegisterClass(registry, Collider::MakeRegistration(56, true));
+    RegisterClass(registry, Vexra::Joint::MakeRegistration(57, true, "Vexra"));
+    RegisterClass(registry, Vexra::SpringJoint::MakeRegistration(145, false, "Vexra"));
     RegisterClass(registry, BoxCollider::MakeRegistration(65));
     RegisterClass(registry, SphereCollider::MakeRegistration(135));
 }

@@ -37,7 +37,7 @@ TEST_F(PhysicsManagerTest, AFreshManagerHasTheDefaultSettings)
 struct StoredSettings
 {
     Vector3f gravity = Vector3f(0, -9.81f, 0);
-    int32_t material = 0;
+    PPtr<Object> material;
     float bounce = 2, sleep = 0.005f, offset = 0.01f;
     int32_t iterations = 6, velocityIterations = 1;
     bool backfaces = false, hitTriggers = true, adaptive = false, pcm = true;

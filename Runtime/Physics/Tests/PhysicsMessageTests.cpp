@@ -1,10 +1,13 @@
 // The step's messages: trigger enter, stay and exit with their deliveries, collision records with
 // contact points, and handlers that destroy objects while records are still to be sent.
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsEvents.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -27,6 +30,8 @@ public:
     static inline int s_ContactCount = 0;
     // When set, the receiver of "OnCollisionEnter" destroys the other side's game object.
     static inline bool s_DestroyOtherOnEnter = false;
+    // When set, the receiver of "OnCollisionEnter" destroys the spring joint of its game object.
+    static inline bool s_DestroyJointOnEnter = false;
 
     static void Trigger(Object* receiver, const char* message, MessageData& data)
     {
@@ -43,6 +48,9 @@ public:
         s_ContactCount = static_cast<int>(record.contacts.size());
         if (s_DestroyOtherOnEnter && std::string(message) == "OnCollisionEnter" && other != nullptr)
             DestroyObject(other->GetGameObjectPtr());
+        if (s_DestroyJointOnEnter && std::string(message) == "OnCollisionEnter")
+            if (auto* joint = self->GetGameObject().QueryComponent<Vexra::SpringJoint>())
+                DestroyObject(joint);
     }
     static void RegisterHandlers()
     {
@@ -63,6 +71,13 @@ public:
         h.RegisterMessageCallback(type, kOnCollisionExit,
                                   [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionExit", d); },
                                   kOnCollisionExit.parameterType);
+        h.RegisterMessageCallback(
+            type, kOnJointBreak,
+            [](Object* r, int32_t, MessageData& d) {
+                s_Log.push_back(std::string(static_cast<Component*>(r)->GetName()) + ":OnJointBreak:" +
+                                (d.GetFloat() > 0 ? "force" : "none"));
+            },
+            kOnJointBreak.parameterType);
     }
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS(PhysicsMessageProbe)
@@ -80,6 +95,7 @@ protected:
         PhysicsMessageProbe::RegisterHandlers();
         PhysicsMessageProbe::s_Log.clear();
         PhysicsMessageProbe::s_DestroyOtherOnEnter = false;
+        PhysicsMessageProbe::s_DestroyJointOnEnter = false;
     }
     void Steps(int count)
     {
@@ -172,5 +188,57 @@ TEST_F(PhysicsMessageTest, AHandlerThatDestroysTheOtherSideDoesNotBreakTheRecord
     for (size_t i = 1; i < log.size(); ++i)
         EXPECT_EQ(log[i].find(":Floor"), std::string::npos) << log[i];
     m_Objects.erase(m_Objects.begin());  // the floor is destroyed
+}
+TEST_F(PhysicsMessageTest, ASpringHoldsItsBodyUntilTheLoadBreaksItOnce)
+{
+    GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "SpringJoint", "PhysicsMessageProbe"}, Vector3f(0, 5, 0));
+    auto& spring = *ball.QueryComponent<Vexra::SpringJoint>();
+    spring.SetSpring(100);
+    spring.SetDamper(5);
+    Steps(200);
+    // Hangs where the spring carries its weight: 9.81 / 100 below its anchor.
+    EXPECT_NEAR(ball.QueryComponent<Rigidbody>()->GetPosition().y, 5 - 0.0981f, 0.03f);
+    EXPECT_EQ(TakeLog(), Log{});
+
+    ball.QueryComponent<Rigidbody>()->AddForce(Vector3f(0, -600, 0), kForceModeImpulse);
+    spring.SetBreakForce(50);
+    Steps(3);
+    EXPECT_EQ(TakeLog(), Log{"Ball:OnJointBreak:force"});
+    EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>(), nullptr);
+    Steps(3);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(PhysicsMessageTest, AJointDestroyedInTheStepItBreaksIsNotReported)
+{
+    Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
+    // Touching the floor and stretched past its break force from the start: the first step both
+    // breaks the joint and reports the contact, whose "OnCollisionEnter" handler destroys the joint
+    // before the break is processed.
+    GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "SpringJoint", "PhysicsMessageProbe"}, Vector3f(0, 0.45f, 0));
+    auto& spring = *ball.QueryComponent<Vexra::SpringJoint>();
+    spring.SetSpring(1000);
+    spring.SetConnectedAnchor(Vector3f(0, 0.7f, 0));  // already stretched: breaks in the first step
+    spring.SetBreakForce(1e-3f);
+    ball.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(0, -10, 0));
+    PhysicsMessageProbe::s_DestroyJointOnEnter = true;
+    Steps(1);
+    const Log log = TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "Ball:OnCollisionEnter:Floor");
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("OnJointBreak"), std::string::npos) << line;
+    EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>(), nullptr);
+}
+
+TEST_F(PhysicsMessageTest, AJointCannotConnectItsOwnBody)
+{
+    GameObject& go = Make("Self", {"Rigidbody", "SpringJoint"}, Vector3f(0, 0, 0));
+    auto& spring = *go.QueryComponent<Vexra::SpringJoint>();
+    LogCapture log;
+    spring.SetConnectedBody(go.QueryComponent<Rigidbody>());
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, "A joint can't connect the body to itself.");
+    EXPECT_EQ(spring.GetConnectedBody(), nullptr);
 }
 }  // namespace
