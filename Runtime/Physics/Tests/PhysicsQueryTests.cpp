@@ -131,3 +131,77 @@ TEST_F(PhysicsQueryTest, TheMouseEventRaySkipsLayerTwo)
     EXPECT_EQ(hit.collider, &ignored);
 }
 }  // namespace
+
+namespace
+{
+// The entry distance of a ray into an axis-aligned box, in double precision; false on a miss or
+// from inside.
+bool AnalyticEntry(const Vector3f& o, const Vector3f& d, const Vector3f& lo, const Vector3f& hi, double& t)
+{
+    double enter = -INFINITY, leave = INFINITY;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (d[axis] == 0.0f)
+        {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis])
+                return false;
+            continue;
+        }
+        double t0 = (double(lo[axis]) - o[axis]) / d[axis], t1 = (double(hi[axis]) - o[axis]) / d[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave || enter < 0)
+        return false;
+    t = enter;
+    return true;
+}
+
+TEST_F(PhysicsQueryTest, RaysThroughAHundredScreenPointsAgreeWithTheAnalyticHits)
+{
+    // A 6 x 6 grid of boxes of varied sizes at depths 8 to 13, seen from an eye at (0, 0, -5).
+    struct Box
+    {
+        Vector3f lo, hi;
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+        {
+            const Vector3f center(-5 + 2.0f * i, -5 + 2.0f * j, 8 + float((i * 7 + j * 3) % 6));
+            const Vector3f size(1.2f + 0.1f * j, 1.0f + 0.15f * i, 1.5f);
+            BoxCollider& box = Add<BoxCollider>("Cell", center);
+            box.SetSize(size);
+            boxes.push_back({center - size * 0.5f, center + size * 0.5f});
+        }
+    const Vector3f eye(0, 0, -5);
+    int hits = 0;
+    for (int sy = 0; sy < 10; ++sy)
+        for (int sx = 0; sx < 10; ++sx)
+        {
+            // The screen point on the plane z = 0, 4 units wide.
+            Vector3f direction = Vector3f(-2 + 4 * (sx + 0.5f) / 10, -2 + 4 * (sy + 0.5f) / 10, 0) - eye;
+            ASSERT_TRUE(NormalizeQueryDirection(direction));
+            double nearest = INFINITY;
+            for (const Box& b : boxes)
+            {
+                double t = 0;
+                if (AnalyticEntry(eye, direction, b.lo, b.hi, t))
+                    nearest = std::min(nearest, t);
+            }
+            RaycastHit hit;
+            const bool found = Physics::Raycast(Ray(eye, direction), hit, kAllLayers, kQueryTriggerUseGlobal, 1000);
+            ASSERT_EQ(found, std::isfinite(nearest)) << sx << " " << sy;
+            if (found)
+            {
+                ++hits;
+                EXPECT_NEAR(hit.distance, nearest, 1e-4) << sx << " " << sy;
+                EXPECT_NEAR(hit.point.z, eye.z + direction.z * nearest, 1e-4) << sx << " " << sy;
+            }
+        }
+    EXPECT_GT(hits, 30);
+    EXPECT_LT(hits, 100);
+}
+}  // namespace
