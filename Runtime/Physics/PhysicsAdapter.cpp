@@ -676,5 +676,16 @@ void PxScene::OverlapSphere(const Vector3f& center, float radius, PxQueryFilter 
         });
 }
 
-void* PxScene::GetNativeWorld() const { return &m_Native->world; }
+bool PxScene::PeerRaycastClosest(const Vector3f& origin, const Vector3f& dir, float distance, float& hitDistance) const
+{
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    m_Native->world.rayTest(from, to, callback);
+    if (!callback.hasHit())
+        return false;
+    hitDistance = callback.m_closestHitFraction * distance;
+    return true;
+}
+
+void PxScene::PeerStep(float dt) { m_Native->world.stepSimulation(dt, 0, dt); }
 }  // namespace physx

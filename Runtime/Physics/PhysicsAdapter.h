@@ -201,8 +201,10 @@ public:
     void OverlapSphere(const Vector3f& center, float radius, PxQueryFilter filter, void* filterData,
                        std::vector<PxShape*>& shapes) const;
 
-    // The Bullet world, for the benchmark's peer (a btDiscreteDynamicsWorld*).
-    void* GetNativeWorld() const;
+    // Bullet's own answers on this scene's objects, the peers of the benchmarks: its closest-hit
+    // ray test (true on a hit, with the distance), and its bare step of dt.
+    bool PeerRaycastClosest(const Vector3f& origin, const Vector3f& unitDirection, float distance, float& hitDistance) const;
+    void PeerStep(float dt);
 
 private:
     friend PxScene* PxCreateScene(PxFilterShader shader);
