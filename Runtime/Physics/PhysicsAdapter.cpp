@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "Runtime/Core/Startup/Assert.h"
@@ -368,6 +369,37 @@ PxScene::~PxScene()
 }
 
 PxScene* PxCreateScene(PxFilterShader shader) { return new PxScene(shader); }
+
+bool PxComputeConvexHull(const std::vector<Vector3f>& points, std::vector<Vector3f>& hullVertices,
+                         std::vector<uint32_t>& hullTriangles)
+{
+    hullVertices.clear();
+    hullTriangles.clear();
+    if (points.size() < 4)
+        return false;
+    btConvexHullComputer computer;
+    // compute answers the shrink applied (0 here): the hull's faces tell whether it spans a volume.
+    computer.compute(&points[0].x, sizeof(Vector3f), static_cast<int>(points.size()), 0, 0);
+    if (computer.faces.size() < 4 || computer.vertices.size() < 4)
+        return false;
+    for (int i = 0; i < computer.vertices.size(); ++i)
+        hullVertices.push_back(FromBt(computer.vertices[i]));
+    // Each face is a fan of its edge loop.
+    for (int f = 0; f < computer.faces.size(); ++f)
+    {
+        const btConvexHullComputer::Edge* first = &computer.edges[computer.faces[f]];
+        const int a = first->getSourceVertex();
+        const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+        int b = edge->getSourceVertex();
+        for (edge = edge->getNextEdgeOfFace(); edge != first; edge = edge->getNextEdgeOfFace())
+        {
+            const int c = edge->getSourceVertex();
+            hullTriangles.insert(hullTriangles.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
+            b = c;
+        }
+    }
+    return !hullTriangles.empty();
+}
 void PxReleaseScene(PxScene* scene) { delete scene; }
 
 void PxScene::SetGravity(const Vector3f& gravity)

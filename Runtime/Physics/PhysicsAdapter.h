@@ -222,6 +222,11 @@ private:
 };
 
 PxScene* PxCreateScene(PxFilterShader shader);
+
+// The convex hull of points (Bullet's hull computer): its vertices and triangles; false when the
+// points span no volume.
+bool PxComputeConvexHull(const std::vector<Vector3f>& points, std::vector<Vector3f>& hullVertices,
+                         std::vector<uint32_t>& hullTriangles);
 void PxReleaseScene(PxScene* scene);
 
 // The exact tests the queries use (exposed for the tests): the entry distance of a ray into an
