@@ -223,6 +223,14 @@ void PhysicsManager::FixedUpdate(float dt)
         body->BeginStep();
     }
     s_Scene->Simulate(dt, &m_Pairs, &m_BrokenNative);
+    // The broken joints by instance id, each once, before any message: a handler may destroy a
+    // joint (and its native joint) before the breaks are processed.
+    m_BrokenJoints.clear();
+    for (const physx::PxDistanceJoint* native : m_BrokenNative)
+        if (const auto* joint = static_cast<const Vexra::Joint*>(native->userData))
+            if (std::find(m_BrokenJoints.begin(), m_BrokenJoints.end(), joint->GetInstanceID()) == m_BrokenJoints.end())
+                m_BrokenJoints.push_back(joint->GetInstanceID());
+    m_BrokenNative.clear();
     SetTransformMessagesEnabled(false);
     for (const std::vector<Rigidbody*>& list : depthLists)
         for (Rigidbody* body : list)
@@ -234,14 +242,9 @@ void PhysicsManager::FixedUpdate(float dt)
 
 void PhysicsManager::ProcessJointBreaks()
 {
-    // By instance id, each once: a joint destroyed by an earlier message of this step is skipped,
-    // and one reported twice is told once.
-    std::vector<int32_t> ids;
-    for (const physx::PxDistanceJoint* native : m_BrokenNative)
-        if (auto* joint = static_cast<Vexra::Joint*>(native->userData))
-            if (std::find(ids.begin(), ids.end(), joint->GetInstanceID()) == ids.end())
-                ids.push_back(joint->GetInstanceID());
-    m_BrokenNative.clear();
+    // By instance id, each once: a joint destroyed by an earlier message of this step is skipped.
+    const std::vector<int32_t> ids = std::move(m_BrokenJoints);
+    m_BrokenJoints.clear();
     std::vector<float> forces;
     for (int32_t id : ids)
     {

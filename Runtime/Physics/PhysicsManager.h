@@ -96,7 +96,8 @@ private:
     std::vector<int32_t> m_TooDeepReported;  // bodies told their hierarchy is too deep
     PhysicsEvents m_Events;
     std::vector<physx::PxContactPair> m_Pairs;  // the last step's touching pairs
-    std::vector<physx::PxDistanceJoint*> m_BrokenNative;
+    std::vector<physx::PxDistanceJoint*> m_BrokenNative;  // valid only until the step's messages
+    std::vector<int32_t> m_BrokenJoints;
     void ProcessJointBreaks();
 
     void SetDefaults();

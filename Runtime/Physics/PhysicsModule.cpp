@@ -1,10 +1,29 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/Rigidbody.h"
+
+namespace
+{
+using FramePlayingQuery = bool (*)();
+constinit FramePlayingQuery s_FramePlaying = nullptr;
+}
+
+void SetPhysicsStageQueries(bool (*framePlaying)()) { s_FramePlaying = framePlaying; }
+
+void PhysicsFixedUpdateStage()
+{
+    if (s_FramePlaying != nullptr && !s_FramePlaying())
+        return;
+    PhysicsManager* manager = GetPhysicsManagerIfExists();
+    TimeManager* time = GetTimeManagerIfExists();
+    if (manager != nullptr && time != nullptr)
+        manager->FixedUpdate(time->GetFixedDeltaTime());
+}
 
 void RegisterPhysicsClasses(TypeRegistry& registry)
 {
