@@ -1,15 +1,26 @@
 // The 3D physics against Bullet's own calls on the same objects in the same run: 10,000 nearest-hit
 // ray casts (Physics::Raycast, with its layer and trigger filter and the exact box test, against
-// Bullet's closest-hit ray test) into 1,000 box shapes, and one step of 500 falling and resting
-// boxes (the adapter's step with the touching-pair report, against Bullet's bare step).
+// Bullet's closest-hit ray test) into 1,000 box shapes, and one fixed step of 500 falling and
+// resting boxes: the physics manager's step over Rigidbody and BoxCollider components (write-back
+// to the transforms, contact messages) and the adapter's step alone, against Bullet's bare step of
+// an identical scene.
 //
-// The scenes are built through the module's scene (PhysicsAdapter.h) rather than from collider
-// and body components: the figures are those of the query and step paths themselves.
+// The ray scene's boxes are shapes made through the module's scene (PhysicsAdapter.h).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "Benchmarks/BenchmarkMain.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQueries.h"
@@ -91,7 +102,61 @@ void BM_BulletRayTest(benchmark::State& state)
 }
 BENCHMARK(BM_BulletRayTest)->Unit(benchmark::kMillisecond);
 
-// A floor and 500 boxes: half resting on it, half falling from above, in a 25 x 20 grid.
+// Where the 500 boxes of a step scene stand: half resting on the floor, half falling from above,
+// in a 25 x 20 grid.
+Vector3f StepBoxPosition(int i)
+{
+    const float height = i % 2 == 0 ? 0.5f : 5.0f + float(i % 7);
+    return Vector3f(float(i % 25) * 2.0f - 25, height, float(i / 25) * 2.0f - 20);
+}
+
+PhysicsManager& GetManager()
+{
+    static PhysicsManager* manager = [] {
+        PhysicsManager::InitializeClass();
+        auto* made = Object::Produce<PhysicsManager>();
+        SetGameManager(kPhysicsManager, made);
+        return made;
+    }();
+    return *manager;
+}
+
+// The component scene, far from the ray scene's boxes: a floor collider and 500 bodies, made anew
+// for each repetition as the peer's scene is.
+std::vector<GameObject*> MakeComponentStepScene()
+{
+    std::vector<GameObject*> made;
+    const Vector3f offset(1000, 0, 0);
+    // Components take their transform's pose when they are added (transform messages do not move
+    // them yet), so every object is placed first.
+    GameObject* floor = CreateGameObjectWithComponents("Floor", {"Transform"});
+    static_cast<Transform*>(floor->GetTransform())->SetPosition(offset + Vector3f(0, -0.5f, 0));
+    AddComponentByName(*floor, "BoxCollider", nullptr);
+    floor->QueryComponent<BoxCollider>()->SetSize(Vector3f(200, 1, 200));
+    made.push_back(floor);
+    for (int i = 0; i < kBodies; ++i)
+    {
+        GameObject* box = CreateGameObjectWithComponents("Box", {"Transform"});
+        static_cast<Transform*>(box->GetTransform())->SetPosition(offset + StepBoxPosition(i));
+        AddComponentByName(*box, "Rigidbody", nullptr);
+        AddComponentByName(*box, "BoxCollider", nullptr);
+        made.push_back(box);
+    }
+    return made;
+}
+
+void BM_PhysicsFixedStep(benchmark::State& state)
+{
+    PhysicsManager& manager = GetManager();
+    const std::vector<GameObject*> scene = MakeComponentStepScene();
+    for (auto _ : state)
+        manager.FixedUpdate(0.02f);
+    state.counters["pairs"] = double(manager.GetEvents().GetTouchingPairCount());
+    for (GameObject* go : scene)
+        DestroyGameObjectHierarchy(*go);
+}
+BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
 physx::PxScene* MakeStepScene()
 {
     physx::PxScene* scene = physx::PxCreateScene(nullptr);
@@ -99,9 +164,8 @@ physx::PxScene* MakeStepScene()
     scene->CreateBoxShape(*floor, Vector3f(100, 0.5f, 100), physx::PxTransform(), false);
     for (int i = 0; i < kBodies; ++i)
     {
-        const float height = i % 2 == 0 ? 0.5f : 5.0f + float(i % 7);
-        physx::PxRigidActor* body = scene->CreateRigidDynamic(
-            physx::PxTransform(Vector3f(float(i % 25) * 2.0f - 25, height, float(i / 25) * 2.0f - 20), Quaternionf::identity), 1.0f);
+        physx::PxRigidActor* body = scene->CreateRigidDynamic(physx::PxTransform(StepBoxPosition(i), Quaternionf::identity), 1.0f);
+        body->SetDamping(0.0f, 0.05f);  // a body component's default drag
         scene->CreateBoxShape(*body, Vector3f(0.5f, 0.5f, 0.5f), physx::PxTransform(), false);
     }
     return scene;
@@ -129,4 +193,22 @@ void BM_BulletStep(benchmark::State& state)
 BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond)->Iterations(300);
 }  // namespace
 
-int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID(Thread::CurrentThreadID());
+    GetMemoryManager().AttachMainThread();
+    TypeRegistryStartup();
+    TypeRegistry& registry = *GetTypeRegistry();
+    RegisterPlayerClasses(registry);
+    InitializeTypes(registry);
+    Object::InitializeObjectModel();
+    InitializeMessageSystem(&registry);
+    GameObject::InitializeClass();
+    MessageHandler::Get().InitializeClasses();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -50,6 +50,14 @@ void SendTriggerMessage(int32_t triggerID, int32_t otherID, const MessageIdentif
         Send(triggerBody, message, *other);
 }
 
+// Whether the game object that hears a collider's collisions handles any collision message.
+bool Listens(const Collider& collider)
+{
+    GameObject* go = BodyGameObject(collider);
+    return go != nullptr && (go->WillHandleMessage(kOnCollisionEnter) || go->WillHandleMessage(kOnCollisionStay) ||
+                             go->WillHandleMessage(kOnCollisionExit));
+}
+
 int32_t BodyID(const Collider& collider)
 {
     const Rigidbody* body = collider.GetAttachedRigidbody();
@@ -131,6 +139,10 @@ void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
             }
         const Key key = swap ? Key(b, a) : Key(a, b);
         if (!touching.emplace(key, pair).second)
+            continue;
+        // Collision records only for pairs whose receivers handle a collision message (decided
+        // before any message of this step is sent, while the shapes' colliders are all alive).
+        if (!pair.trigger && !Listens(*colliderA) && !Listens(*colliderB))
             continue;
         pending.push_back({m_Touching.count(key) != 0 ? kStay : kEnter, pair});
     }
