@@ -446,7 +446,8 @@ PxRigidActor* PxScene::CreateRigidDynamic(const PxTransform& pose, float mass)
 
 void PxScene::ReleaseActor(PxRigidActor* actor)
 {
-    if (actor == nullptr)
+    // An actor of another (released) scene is not ours to free.
+    if (actor == nullptr || std::find(m_Actors.begin(), m_Actors.end(), actor) == m_Actors.end())
         return;
     // Joints on the actor lose it: a joint without its first actor does nothing.
     for (PxDistanceJoint* joint : m_Joints)
@@ -469,7 +470,7 @@ void PxScene::ReleaseActor(PxRigidActor* actor)
         delete body;
         delete static_cast<btCompoundShape*>(actor->m_Compound);
     }
-    m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), actor));
+    std::erase(m_Actors, actor);
     delete actor;
 }
 

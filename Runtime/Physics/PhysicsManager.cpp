@@ -7,6 +7,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Joint.h"
@@ -64,10 +65,12 @@ void PhysicsManager::InitializeClass()
     }
     if (s_Scene == nullptr)
         s_Scene = physx::PxCreateScene(&PhysicsFilterShader);
+    CreatePhysicsModuleInterface();
 }
 
 void PhysicsManager::CleanupClass()
 {
+    DestroyPhysicsModuleInterface();
     if (GetRaycastInterface() == s_Raycast)
         SetRaycastInterface(nullptr);
     delete s_Raycast;

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Physics/Collider.h"
@@ -11,6 +12,51 @@ namespace
 {
 using FramePlayingQuery = bool (*)();
 constinit FramePlayingQuery s_FramePlaying = nullptr;
+
+
+class PhysicsModule final : public IPhysics
+{
+public:
+    Vector3f GetGravity() override
+    {
+        const PhysicsManager* manager = GetPhysicsManagerIfExists();
+        return manager != nullptr ? manager->GetGravity() : Vector3f(0, -9.81f, 0);
+    }
+    Vector3f GetRigidbodyVelocity(Rigidbody& body) override { return body.GetVelocity(); }
+    bool GetRigidbodyIsKinematic(Rigidbody& body) override { return body.GetIsKinematic(); }
+    void GetRigidbodyState(Rigidbody& body, RigidbodyState& out) override
+    {
+        out.position = body.GetPosition();
+        out.rotation = body.GetRotation();
+        out.velocity = body.GetVelocity();
+        out.angularVelocity = body.GetAngularVelocity();
+    }
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override
+    {
+        body.SetPosition(state.position);
+        body.SetRotation(state.rotation);
+        body.SetVelocity(state.velocity);
+        body.SetAngularVelocity(state.angularVelocity);
+    }
+    int32_t GetColliderMaterial(Collider& collider) override { return collider.GetMaterialID(); }
+};
+constinit PhysicsModule* s_Module = nullptr;
+}  // namespace
+
+void CreatePhysicsModuleInterface()
+{
+    if (s_Module != nullptr)
+        return;
+    s_Module = new PhysicsModule;
+    SetIPhysics(s_Module);
+}
+
+void DestroyPhysicsModuleInterface()
+{
+    if (GetIPhysics() == s_Module)
+        SetIPhysics(nullptr);
+    delete s_Module;
+    s_Module = nullptr;
 }
 
 void SetPhysicsStageQueries(bool (*framePlaying)()) { s_FramePlaying = framePlaying; }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 
 namespace
@@ -178,5 +180,42 @@ TEST_F(RigidbodyTest, CollidersMoveOntoTheBodyAndBackToTheirOwnActor)
     ASSERT_NE(box.GetShape(), nullptr);
     EXPECT_FALSE(box.GetShape()->GetActor().IsDynamic());
     EXPECT_EQ(scene.GetActorCount(), 1u);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(RigidbodyTest, TheModuleInterfaceReadsAndWritesBodies)
+{
+    IPhysics* physics = GetIPhysics();
+    ASSERT_NE(physics, nullptr);
+    manager->SetGravity(Vector3f(0, -3, 0));
+    EXPECT_EQ(physics->GetGravity(), Vector3f(0, -3, 0));
+    Rigidbody& body = Body("Net", Vector3f(0, 0, 0));
+    RigidbodyState state;
+    state.position = Vector3f(1, 2, 3);
+    state.rotation = Quaternionf(0, 0.70710678f, 0, 0.70710678f);
+    state.velocity = Vector3f(4, 0, 0);
+    state.angularVelocity = Vector3f(0, 1, 0);
+    physics->SetRigidbodyState(body, state);
+    RigidbodyState read;
+    physics->GetRigidbodyState(body, read);
+    EXPECT_EQ(read.position, state.position);
+    EXPECT_NEAR(read.rotation.y, state.rotation.y, 1e-6f);
+    EXPECT_EQ(physics->GetRigidbodyVelocity(body), Vector3f(4, 0, 0));
+    EXPECT_FALSE(physics->GetRigidbodyIsKinematic(body));
+    // A rotation that is not unit length is refused; the rest is applied.
+    LogCapture log;
+    state.rotation = Quaternionf(0, 0, 0, 3);
+    state.velocity = Vector3f(0, 5, 0);
+    physics->SetRigidbodyState(body, state);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(physics->GetRigidbodyVelocity(body), Vector3f(0, 5, 0));
+    // The module stops after its objects are gone.
+    DestroyGameObjectHierarchy(body.GetGameObject());
+    m_Objects.pop_back();
+    PhysicsManager::CleanupClass();
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    PhysicsManager::InitializeClass();
 }
 }  // namespace
