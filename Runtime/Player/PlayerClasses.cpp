@@ -28,6 +28,10 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -162,12 +166,18 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &RectTransform::MakeRegistration},  // base Transform
     {198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &ParticleSystem::MakeRegistration},  // base Component
-    {54, "Rigidbody", "", 2, kClassFlagSealed},  // base Component
-    {57, "Joint", "Vexra", 2, kClassFlagAbstract},  // base Component
-    {145, "SpringJoint", "Vexra", 57, kClassFlagSealed},  // base Joint
-    {56, "Collider", "", 2, kClassFlagAbstract},  // base Component
-    {65, "BoxCollider", "", 56, kClassFlagSealed},  // base Collider
-    {135, "SphereCollider", "", 56, kClassFlagSealed},  // base Collider
+    {54, "Rigidbody", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &Rigidbody::MakeRegistration},  // base Component
+    {57, "Joint", "Vexra", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Vexra::Joint::MakeRegistration},  // base Component
+    {145, "SpringJoint", "Vexra", 57, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &Vexra::SpringJoint::MakeRegistration},  // base Joint
+    {56, "Collider", "", 2, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &Collider::MakeRegistration},  // base Component
+    {65, "BoxCollider", "", 56, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &BoxCollider::MakeRegistration},  // base Collider
+    {135, "SphereCollider", "", 56, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
+     &SphereCollider::MakeRegistration},  // base Collider
     {50, "Rigidbody2D", "", 2, kClassFlagSealed},  // base Component
     {53, "Collider2D", "", 8, kClassFlagAbstract},  // base Behaviour
     {61, "BoxCollider2D", "", 53, kClassFlagSealed},  // base Collider2D
@@ -228,7 +238,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
     {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, &RenderManager::InitializeClass, nullptr,
      &RenderManager::CleanupClass, &GraphicsSettings::MakeRegistration},  // base GlobalGameManager
-    {55, "PhysicsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {55, "PhysicsManager", "", 6, kClassFlagNone, 0, nullptr, &PhysicsManager::InitializeClass, nullptr,
+     &PhysicsManager::CleanupClass, &PhysicsManager::MakeRegistration},  // base GlobalGameManager
     {78, "TagManager", "", 6, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &TagManager::MakeRegistration},  // base GlobalGameManager
     {94, "ScriptMapper", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -145,6 +146,25 @@ void RegisterParticleSystemModule(ModuleCallbacks& block)
 {
     block.moduleInitialize.Register(&InitializeParticles);
     block.moduleCleanup.Register(&CleanupParticles);
+}
+
+// The 3D physics' fixed step runs in its slot while the frame plays.
+void InitializePhysics()
+{
+    SetPhysicsStageQueries(&GetFramePlayingFlag);
+    PlayerLoopSlots[kPhysicsFixedUpdateStageSlot] = &PhysicsFixedUpdateStage;
+}
+
+void CleanupPhysics()
+{
+    PlayerLoopSlots[kPhysicsFixedUpdateStageSlot] = nullptr;
+    SetPhysicsStageQueries(nullptr);
+}
+
+void RegisterPhysicsModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializePhysics);
+    block.moduleCleanup.Register(&CleanupPhysics);
 }
 
 void RegisterWebRequestModule(ModuleCallbacks& block)
@@ -321,7 +341,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"ParticleSystem", &RegisterParticleSystemModule},
     {"ParticlesLegacy", nullptr},
     {"PerformanceReporting", nullptr},
-    {"Physics", nullptr},
+    {"Physics", &RegisterPhysicsModule},
     {"Physics2D", nullptr},
     {"TextRendering", &RegisterTextRenderingModule},
     {"UI", &RegisterUIModule},

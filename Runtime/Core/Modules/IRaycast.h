@@ -1,8 +1,9 @@
 #pragma once
 // The 3D ray-cast service the physics integration publishes through SetRaycastInterface
 // (ModuleInterfaces.h): cameras ask it for the object under a ray, lens flares whether anything
-// hides them. This is the least form until the physics integration is built: the nearest-hit
-// query and the any-hit query over it; its particle collision and trigger queries come with it.
+// hides them. The 3D physics implements it (PhysXRaycast, Runtime/Physics/PhysicsQueries.h): the
+// nearest-hit query and the any-hit query; the particle collision and trigger queries are not
+// part of it yet.
 //
 //     if (IRaycast* raycast = GetRaycastInterface())
 //         GameObject* hit = raycast->RaycastClosest(ray, 100.0f, mask);

@@ -414,13 +414,13 @@ TEST(PlayerClassList, EntriesFromTheListOrFromTheClass)
     // From the list: the list's record, base record and flags.
     const PlayerClassEntry* entries = GetPlayerClassEntries();
     int32_t probe = 0;
-    while (probe < kPlayerClassCount && entries[probe].classID != 54)
+    while (probe < kPlayerClassCount && entries[probe].classID != 50)
         ++probe;
     ASSERT_LT(probe, kPlayerClassCount);
     const PlayerClassEntry& listed = entries[probe];
-    ASSERT_STREQ(listed.className, "Rigidbody");
+    ASSERT_STREQ(listed.className, "Rigidbody2D");
     const ClassRegistration fromList = MakePlayerClassRegistration(listed);
-    EXPECT_EQ(fromList.destination, GetPlayerClassType(54));
+    EXPECT_EQ(fromList.destination, GetPlayerClassType(50));
     EXPECT_EQ(fromList.base, GetPlayerClassType(2));
     EXPECT_STREQ(fromList.classNamespace, "");
     EXPECT_TRUE(fromList.isSealed);

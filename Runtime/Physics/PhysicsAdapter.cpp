@@ -1,0 +1,724 @@
+#include "Runtime/Physics/PhysicsAdapter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <LinearMath/btConvexHullComputer.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "Runtime/Core/Startup/Assert.h"
+
+namespace physx
+{
+namespace
+{
+// Collision objects say what their user pointer is: one static shape, or a dynamic actor whose
+// shapes are the children of its compound.
+constexpr int kStaticShapeObject = 1;
+constexpr int kDynamicActorObject = 2;
+
+btVector3 ToBt(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
+Vector3f FromBt(const btVector3& v) { return Vector3f(v.x(), v.y(), v.z()); }
+btQuaternion ToBt(const Quaternionf& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quaternionf FromBt(const btQuaternion& q) { return Quaternionf(q.x(), q.y(), q.z(), q.w()); }
+btTransform ToBt(const PxTransform& t) { return btTransform(ToBt(t.q), ToBt(t.p)); }
+PxTransform FromBt(const btTransform& t) { return PxTransform(FromBt(t.getOrigin()), FromBt(t.getRotation())); }
+
+Vector3f Rotate(const Quaternionf& q, const Vector3f& v) { return FromBt(quatRotate(ToBt(q), ToBt(v))); }
+Vector3f InverseRotate(const Quaternionf& q, const Vector3f& v) { return FromBt(quatRotate(ToBt(q).inverse(), ToBt(v))); }
+
+PxTransform Compose(const PxTransform& parent, const PxTransform& child) { return FromBt(ToBt(parent) * ToBt(child)); }
+
+btCollisionShape* MakeShape(PxGeometryType type, const Vector3f& halfExtents)
+{
+    if (type == PxGeometryType::kSphere)
+        return new btSphereShape(halfExtents.x);
+    return new btBoxShape(ToBt(halfExtents));
+}
+
+// The filter words a collision object stands for: its shape's, or a dynamic actor's first shape's.
+const PxFilterData* FilterOf(const btCollisionObject* object)
+{
+    if (object->getUserIndex() == kStaticShapeObject)
+        return &static_cast<const PxShape*>(object->getUserPointer())->GetFilterData();
+    const auto* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
+    return actor->GetShapes().empty() ? nullptr : &actor->GetShapes().front()->GetFilterData();
+}
+
+// The broad phase asks the scene's filter shader for each new pair; two statics never pair.
+struct PairFilter final : btOverlapFilterCallback
+{
+    PxFilterShader shader = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+    {
+        const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        if (a->getUserIndex() == kStaticShapeObject && b->getUserIndex() == kStaticShapeObject)
+            return false;
+        const PxFilterData* fa = FilterOf(a);
+        const PxFilterData* fb = FilterOf(b);
+        if (fa == nullptr || fb == nullptr)
+            return false;
+        return shader == nullptr || shader(*fa, *fb);
+    }
+};
+
+struct RayCandidates final : btBroadphaseRayCallback
+{
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+struct BoxCandidates final : btBroadphaseAabbCallback
+{
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+bool SphereOverlapsShape(const Vector3f& center, float radius, const PxShape& shape)
+{
+    const PxTransform pose = shape.GetGlobalPose();
+    if (shape.GetType() == PxGeometryType::kSphere)
+    {
+        const Vector3f d = center - pose.p;
+        const float r = radius + shape.GetRadius();
+        return Dot(d, d) <= r * r;
+    }
+    const Vector3f local = InverseRotate(pose.q, center - pose.p);
+    const Vector3f& e = shape.GetHalfExtents();
+    const Vector3f closest(std::clamp(local.x, -e.x, e.x), std::clamp(local.y, -e.y, e.y), std::clamp(local.z, -e.z, e.z));
+    const Vector3f d = local - closest;
+    return Dot(d, d) <= radius * radius;
+}
+
+template <class Visit>
+void ForEachShape(const btCollisionObject* object, Visit&& visit)
+{
+    if (object->getUserIndex() == kStaticShapeObject)
+        visit(*static_cast<PxShape*>(object->getUserPointer()));
+    else
+        for (PxShape* shape : static_cast<PxRigidActor*>(object->getUserPointer())->GetShapes())
+            visit(*shape);
+}
+}  // namespace
+
+struct PxScene::Native
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter filter;
+};
+
+bool RayBoxEntry(const Vector3f& origin, const Vector3f& dir, const PxTransform& pose, const Vector3f& e, float maxDistance,
+                 float& t, Vector3f& normal)
+{
+    const Vector3f o = InverseRotate(pose.q, origin - pose.p);
+    const Vector3f d = InverseRotate(pose.q, dir);
+    float enter = -INFINITY, leave = INFINITY;
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::fabs(d[axis]) < 1e-12f)
+        {
+            if (o[axis] < -e[axis] || o[axis] > e[axis])
+                return false;
+            continue;
+        }
+        float t0 = (-e[axis] - o[axis]) / d[axis];
+        float t1 = (e[axis] - o[axis]) / d[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter)
+        {
+            enter = t0;
+            enterAxis = axis;
+        }
+        leave = std::min(leave, t1);
+    }
+    // Starting inside (no entry ahead of the origin) is no hit.
+    if (enterAxis < 0 || enter > leave || enter < 0.0f || enter > maxDistance)
+        return false;
+    Vector3f n(0, 0, 0);
+    n[enterAxis] = d[enterAxis] > 0 ? -1.0f : 1.0f;
+    normal = Rotate(pose.q, n);
+    t = enter;
+    return true;
+}
+
+bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f& center, float radius, float maxDistance,
+                    float& t, Vector3f& normal)
+{
+    const Vector3f m = origin - center;
+    const float c = Dot(m, m) - radius * radius;
+    if (c <= 0.0f)
+        return false;  // starts inside
+    const float b = Dot(m, dir);
+    const float disc = b * b - c;
+    if (b > 0.0f || disc < 0.0f)
+        return false;
+    t = -b - std::sqrt(disc);
+    if (t > maxDistance)
+        return false;
+    normal = Normalize(origin + dir * t - center);
+    return true;
+}
+
+PxTransform PxShape::GetGlobalPose() const { return Compose(m_Actor->GetGlobalPose(), m_LocalPose); }
+
+void PxShape::SetFilterData(const PxFilterData& filter)
+{
+    m_Filter = filter;
+    // New words may allow or forbid pairs: the broad phase drops the object's pairs and finds them anew.
+    auto* object = static_cast<btCollisionObject*>(m_Actor->m_Dynamic ? m_Actor->m_Body : m_Object);
+    if (object != nullptr && object->getBroadphaseHandle() != nullptr)
+    {
+        btDiscreteDynamicsWorld& world = m_Actor->m_Scene->m_Native->world;
+        world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(),
+                                                                            world.getDispatcher());
+    }
+}
+
+PxTransform PxRigidActor::GetGlobalPose() const
+{
+    if (!m_Dynamic)
+        return m_StaticPose;
+    return FromBt(static_cast<btRigidBody*>(m_Body)->getWorldTransform());
+}
+
+void PxRigidActor::SetGlobalPose(const PxTransform& pose)
+{
+    btDiscreteDynamicsWorld& world = m_Scene->m_Native->world;
+    if (!m_Dynamic)
+    {
+        m_StaticPose = pose;
+        for (PxShape* shape : m_Shapes)
+        {
+            auto* object = static_cast<btCollisionObject*>(shape->m_Object);
+            object->setWorldTransform(ToBt(Compose(pose, shape->m_LocalPose)));
+            world.updateSingleAabb(object);
+        }
+        return;
+    }
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->setWorldTransform(ToBt(pose));
+    if (body->getMotionState() != nullptr)
+        body->getMotionState()->setWorldTransform(ToBt(pose));
+    body->setInterpolationWorldTransform(ToBt(pose));
+    world.updateSingleAabb(body);
+}
+
+void PxRigidActor::RebuildShape()
+{
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    auto* compound = static_cast<btCompoundShape*>(m_Compound);
+    while (compound->getNumChildShapes() > 0)
+        compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    bool allTriggers = !m_Shapes.empty();
+    for (PxShape* shape : m_Shapes)
+    {
+        compound->addChildShape(ToBt(shape->m_LocalPose), static_cast<btCollisionShape*>(shape->m_Object));
+        allTriggers = allTriggers && shape->m_Trigger;
+    }
+    int flags = body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (allTriggers)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body->setCollisionFlags(flags);
+    SetMass(m_Mass);
+    m_Scene->m_Native->world.updateSingleAabb(body);
+}
+
+void PxRigidActor::SetMass(float mass)
+{
+    m_Mass = mass;
+    if (!m_Dynamic)
+        return;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    btVector3 inertia(0, 0, 0);
+    auto* compound = static_cast<btCompoundShape*>(m_Compound);
+    if (!m_Kinematic && compound->getNumChildShapes() > 0)
+        compound->calculateLocalInertia(mass, inertia);
+    else if (!m_Kinematic)
+        inertia.setValue(mass, mass, mass);
+    body->setMassProps(m_Kinematic ? 0.0f : mass, inertia);
+    body->updateInertiaTensor();
+}
+
+Vector3f PxRigidActor::GetLinearVelocity() const
+{
+    return m_Dynamic ? FromBt(static_cast<btRigidBody*>(m_Body)->getLinearVelocity()) : Vector3f(0, 0, 0);
+}
+void PxRigidActor::SetLinearVelocity(const Vector3f& velocity)
+{
+    if (m_Dynamic)
+        static_cast<btRigidBody*>(m_Body)->setLinearVelocity(ToBt(velocity));
+}
+Vector3f PxRigidActor::GetAngularVelocity() const
+{
+    return m_Dynamic ? FromBt(static_cast<btRigidBody*>(m_Body)->getAngularVelocity()) : Vector3f(0, 0, 0);
+}
+void PxRigidActor::SetAngularVelocity(const Vector3f& velocity)
+{
+    if (m_Dynamic)
+        static_cast<btRigidBody*>(m_Body)->setAngularVelocity(ToBt(velocity));
+}
+void PxRigidActor::AddForce(const Vector3f& force)
+{
+    if (!m_Dynamic || m_Kinematic)
+        return;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->activate(true);
+    body->applyCentralForce(ToBt(force));
+}
+void PxRigidActor::AddImpulse(const Vector3f& impulse)
+{
+    if (!m_Dynamic || m_Kinematic)
+        return;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->activate(true);
+    body->applyCentralImpulse(ToBt(impulse));
+}
+void PxRigidActor::AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse)
+{
+    if (!m_Dynamic || m_Kinematic)
+        return;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->activate(true);
+    const btVector3 arm = ToBt(position) - body->getCenterOfMassPosition();
+    if (impulse)
+        body->applyImpulse(ToBt(force), arm);
+    else
+        body->applyForce(ToBt(force), arm);
+}
+Vector3f PxRigidActor::GetMassSpaceInertia() const
+{
+    if (!m_Dynamic)
+        return Vector3f(0, 0, 0);
+    const btVector3 inverse = static_cast<btRigidBody*>(m_Body)->getInvInertiaDiagLocal();
+    return Vector3f(inverse.x() != 0 ? 1 / inverse.x() : 0, inverse.y() != 0 ? 1 / inverse.y() : 0,
+                    inverse.z() != 0 ? 1 / inverse.z() : 0);
+}
+void PxRigidActor::SetMassSpaceInertia(const Vector3f& inertia)
+{
+    if (!m_Dynamic)
+        return;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->setMassProps(m_Kinematic ? 0.0f : m_Mass, ToBt(inertia));
+    body->updateInertiaTensor();
+}
+void PxRigidActor::SetDamping(float linear, float angular)
+{
+    if (m_Dynamic)
+        static_cast<btRigidBody*>(m_Body)->setDamping(linear, angular);
+}
+void PxRigidActor::SetKinematic(bool kinematic)
+{
+    if (!m_Dynamic || kinematic == m_Kinematic)
+        return;
+    m_Kinematic = kinematic;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic)
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(flags);
+    body->setActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    SetMass(m_Mass);
+}
+void PxRigidActor::SetGravityEnabled(bool enabled)
+{
+    if (!m_Dynamic)
+        return;
+    m_Gravity = enabled;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    body->setGravity(enabled ? m_Scene->m_Native->world.getGravity() : btVector3(0, 0, 0));
+}
+bool PxRigidActor::IsSleeping() const
+{
+    return m_Dynamic && static_cast<btRigidBody*>(m_Body)->getActivationState() == ISLAND_SLEEPING;
+}
+void PxRigidActor::WakeUp()
+{
+    if (m_Dynamic)
+        static_cast<btRigidBody*>(m_Body)->activate(true);
+}
+
+PxScene::PxScene(PxFilterShader shader) : m_Native(new Native), m_Shader(shader)
+{
+    m_Native->filter.shader = shader;
+    m_Native->world.getPairCache()->setOverlapFilterCallback(&m_Native->filter);
+    m_Native->world.setGravity(btVector3(0, -9.81f, 0));
+}
+
+PxScene::~PxScene()
+{
+    while (!m_Joints.empty())
+        ReleaseJoint(m_Joints.back());
+    while (!m_Actors.empty())
+        ReleaseActor(m_Actors.back());
+    delete m_Native;
+}
+
+PxScene* PxCreateScene(PxFilterShader shader) { return new PxScene(shader); }
+
+bool PxComputeConvexHull(const std::vector<Vector3f>& points, std::vector<Vector3f>& hullVertices,
+                         std::vector<uint32_t>& hullTriangles)
+{
+    hullVertices.clear();
+    hullTriangles.clear();
+    if (points.size() < 4)
+        return false;
+    btConvexHullComputer computer;
+    // compute answers the shrink applied (0 here): the hull's faces tell whether it spans a volume.
+    computer.compute(&points[0].x, sizeof(Vector3f), static_cast<int>(points.size()), 0, 0);
+    if (computer.faces.size() < 4 || computer.vertices.size() < 4)
+        return false;
+    for (int i = 0; i < computer.vertices.size(); ++i)
+        hullVertices.push_back(FromBt(computer.vertices[i]));
+    // Each face is a fan of its edge loop.
+    for (int f = 0; f < computer.faces.size(); ++f)
+    {
+        const btConvexHullComputer::Edge* first = &computer.edges[computer.faces[f]];
+        const int a = first->getSourceVertex();
+        const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+        int b = edge->getSourceVertex();
+        for (edge = edge->getNextEdgeOfFace(); edge != first; edge = edge->getNextEdgeOfFace())
+        {
+            const int c = edge->getSourceVertex();
+            hullTriangles.insert(hullTriangles.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
+            b = c;
+        }
+    }
+    return !hullTriangles.empty();
+}
+void PxReleaseScene(PxScene* scene) { delete scene; }
+
+void PxScene::SetGravity(const Vector3f& gravity)
+{
+    m_Native->world.setGravity(ToBt(gravity));
+    for (PxRigidActor* actor : m_Actors)
+        if (actor->m_Dynamic && !actor->m_Gravity)
+            static_cast<btRigidBody*>(actor->m_Body)->setGravity(btVector3(0, 0, 0));
+}
+Vector3f PxScene::GetGravity() const { return FromBt(m_Native->world.getGravity()); }
+
+size_t PxScene::GetDynamicActorCount() const
+{
+    return static_cast<size_t>(std::count_if(m_Actors.begin(), m_Actors.end(), [](const PxRigidActor* a) { return a->m_Dynamic; }));
+}
+
+PxRigidActor* PxScene::CreateRigidStatic(const PxTransform& pose)
+{
+    auto* actor = new PxRigidActor;
+    actor->m_Scene = this;
+    actor->m_StaticPose = pose;
+    m_Actors.push_back(actor);
+    return actor;
+}
+
+PxRigidActor* PxScene::CreateRigidDynamic(const PxTransform& pose, float mass)
+{
+    auto* actor = new PxRigidActor;
+    actor->m_Scene = this;
+    actor->m_Dynamic = true;
+    actor->m_Mass = mass;
+    auto* compound = new btCompoundShape(true, 1);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound, btVector3(mass, mass, mass));
+    auto* body = new btRigidBody(info);
+    body->setWorldTransform(ToBt(pose));
+    body->setUserPointer(actor);
+    body->setUserIndex(kDynamicActorObject);
+    actor->m_Body = body;
+    actor->m_Compound = compound;
+    m_Native->world.addRigidBody(body);
+    m_Actors.push_back(actor);
+    return actor;
+}
+
+void PxScene::ReleaseActor(PxRigidActor* actor)
+{
+    // An actor of another (released) scene is not ours to free.
+    if (actor == nullptr || std::find(m_Actors.begin(), m_Actors.end(), actor) == m_Actors.end())
+        return;
+    // Joints on the actor lose it: a joint without its first actor does nothing.
+    for (PxDistanceJoint* joint : m_Joints)
+    {
+        if (joint->actor0 == actor)
+            joint->actor0 = nullptr;
+        if (joint->actor1 == actor)
+        {
+            // The world keeps the anchor where it was.
+            joint->anchor1 = Compose(actor->GetGlobalPose(), PxTransform(joint->anchor1, Quaternionf::identity)).p;
+            joint->actor1 = nullptr;
+        }
+    }
+    while (!actor->m_Shapes.empty())
+        ReleaseShape(actor->m_Shapes.back());
+    if (actor->m_Dynamic)
+    {
+        auto* body = static_cast<btRigidBody*>(actor->m_Body);
+        m_Native->world.removeRigidBody(body);
+        delete body;
+        delete static_cast<btCompoundShape*>(actor->m_Compound);
+    }
+    std::erase(m_Actors, actor);
+    delete actor;
+}
+
+PxShape* PxScene::AddShape(PxRigidActor& actor, PxGeometryType type, const Vector3f& halfExtents, const PxTransform& localPose,
+                           bool trigger)
+{
+    VEXRA_ASSERT(actor.m_Scene == this);
+    auto* shape = new PxShape;
+    shape->m_Type = type;
+    shape->m_HalfExtents = halfExtents;
+    shape->m_LocalPose = localPose;
+    shape->m_Trigger = trigger;
+    shape->m_Actor = &actor;
+    actor.m_Shapes.push_back(shape);
+    btCollisionShape* geometry = MakeShape(type, halfExtents);
+    if (actor.m_Dynamic)
+    {
+        shape->m_Object = geometry;
+        actor.RebuildShape();
+    }
+    else
+    {
+        auto* object = new btCollisionObject;
+        object->setCollisionShape(geometry);
+        object->setWorldTransform(ToBt(Compose(actor.m_StaticPose, localPose)));
+        object->setUserPointer(shape);
+        object->setUserIndex(kStaticShapeObject);
+        if (trigger)
+            object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        shape->m_Object = object;
+        m_Native->world.addCollisionObject(object, btBroadphaseProxy::StaticFilter,
+                                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+    return shape;
+}
+
+PxShape* PxScene::CreateBoxShape(PxRigidActor& actor, const Vector3f& halfExtents, const PxTransform& localPose, bool trigger)
+{
+    return AddShape(actor, PxGeometryType::kBox, halfExtents, localPose, trigger);
+}
+PxShape* PxScene::CreateSphereShape(PxRigidActor& actor, float radius, const PxTransform& localPose, bool trigger)
+{
+    return AddShape(actor, PxGeometryType::kSphere, Vector3f(radius, radius, radius), localPose, trigger);
+}
+
+void PxScene::ReleaseShape(PxShape* shape)
+{
+    if (shape == nullptr)
+        return;
+    PxRigidActor& actor = *shape->m_Actor;
+    actor.m_Shapes.erase(std::find(actor.m_Shapes.begin(), actor.m_Shapes.end(), shape));
+    if (actor.m_Dynamic)
+    {
+        actor.RebuildShape();
+        delete static_cast<btCollisionShape*>(shape->m_Object);
+    }
+    else
+    {
+        auto* object = static_cast<btCollisionObject*>(shape->m_Object);
+        m_Native->world.removeCollisionObject(object);
+        delete object->getCollisionShape();
+        delete object;
+    }
+    delete shape;
+}
+
+PxDistanceJoint* PxScene::CreateDistanceJoint(PxRigidActor& actor0, PxRigidActor* actor1)
+{
+    auto* joint = new PxDistanceJoint;
+    joint->actor0 = &actor0;
+    joint->actor1 = actor1;
+    m_Joints.push_back(joint);
+    return joint;
+}
+
+void PxScene::ReleaseJoint(PxDistanceJoint* joint)
+{
+    if (joint == nullptr)
+        return;
+    std::erase(m_Joints, joint);
+    delete joint;
+}
+
+void PxScene::ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken)
+{
+    for (PxDistanceJoint* joint : m_Joints)
+    {
+        joint->appliedForce = 0.0f;
+        if (joint->broken || joint->actor0 == nullptr || !joint->actor0->IsDynamic())
+            continue;
+        const PxTransform pose0 = joint->actor0->GetGlobalPose();
+        const Vector3f p0 = Compose(pose0, PxTransform(joint->anchor0, Quaternionf::identity)).p;
+        Vector3f p1 = joint->anchor1;
+        Vector3f v1(0, 0, 0);
+        if (joint->actor1 != nullptr)
+        {
+            p1 = Compose(joint->actor1->GetGlobalPose(), PxTransform(joint->anchor1, Quaternionf::identity)).p;
+            v1 = joint->actor1->GetLinearVelocity();
+        }
+        const Vector3f delta = p1 - p0;
+        const float distance = Magnitude(delta);
+        const float low = std::min(joint->minDistance, joint->maxDistance);
+        const float high = std::max(joint->minDistance, joint->maxDistance);
+        float stretch = 0.0f;
+        if (distance > high + joint->tolerance)
+            stretch = distance - high;
+        else if (distance < low - joint->tolerance)
+            stretch = distance - low;
+        if (stretch == 0.0f || !(distance > 1e-6f))
+            continue;
+        const Vector3f axis = delta / distance;
+        const float closing = Dot(v1 - joint->actor0->GetLinearVelocity(), axis);
+        const float size = joint->stiffness * stretch + joint->damping * closing;
+        joint->appliedForce = std::fabs(size);
+        if (!(joint->appliedForce <= joint->breakForce))
+        {
+            joint->broken = true;
+            if (broken != nullptr)
+                broken->push_back(joint);
+            continue;
+        }
+        joint->actor0->AddForceAtPosition(axis * size, p0, false);
+        if (joint->actor1 != nullptr)
+            joint->actor1->AddForceAtPosition(axis * -size, p1, false);
+    }
+    (void)dt;
+}
+
+void PxScene::Simulate(float dt, std::vector<PxContactPair>* pairs, std::vector<PxDistanceJoint*>* broken)
+{
+    if (broken != nullptr)
+        broken->clear();
+    ApplyJoints(dt, broken);
+    // One step of exactly dt: the fixed step is the caller's.
+    m_Native->world.stepSimulation(dt, 0, dt);
+    if (pairs == nullptr)
+        return;
+    pairs->clear();
+    btDispatcher& dispatcher = *m_Native->world.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+    {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const btCollisionObject* objects[2] = {manifold->getBody0(), manifold->getBody1()};
+        // The deepest point names the shapes (compound children by their index).
+        int deepest = 0;
+        for (int p = 1; p < manifold->getNumContacts(); ++p)
+            if (manifold->getContactPoint(p).getDistance() < manifold->getContactPoint(deepest).getDistance())
+                deepest = p;
+        const btManifoldPoint& point = manifold->getContactPoint(deepest);
+        PxContactPair pair;
+        for (int side = 0; side < 2; ++side)
+        {
+            const btCollisionObject* object = objects[side];
+            if (object->getUserIndex() == kStaticShapeObject)
+                pair.shapes[side] = static_cast<PxShape*>(object->getUserPointer());
+            else
+            {
+                const auto* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
+                const int child = side == 0 ? point.m_index0 : point.m_index1;
+                if (actor->GetShapes().empty())
+                    continue;
+                pair.shapes[side] = actor->GetShapes()[child >= 0 && child < static_cast<int>(actor->GetShapes().size()) ? child : 0];
+            }
+        }
+        if (pair.shapes[0] == nullptr || pair.shapes[1] == nullptr)
+            continue;
+        pair.pointCount = std::min(manifold->getNumContacts(), PxContactPair::kMaxPoints);
+        for (int p = 0; p < pair.pointCount; ++p)
+        {
+            const btManifoldPoint& contact = manifold->getContactPoint(p);
+            pair.points[p].point = FromBt(contact.getPositionWorldOnB());
+            pair.points[p].normal = FromBt(contact.m_normalWorldOnB);
+            pair.points[p].separation = contact.getDistance();
+        }
+        pairs->push_back(pair);
+    }
+}
+
+void PxScene::Raycast(const Vector3f& origin, const Vector3f& dir, float distance, bool closestOnly, PxQueryFilter filter,
+                      void* filterData, std::vector<PxRaycastHit>& hits) const
+{
+    hits.clear();
+    if (!(distance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z + dir.x + dir.y + dir.z))
+        return;
+    // An infinite distance reaches the far side of the scene's bounds.
+    const float reach = std::isfinite(distance) ? distance : 1e7f;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+    std::vector<const btCollisionObject*> candidates;
+    RayCandidates collect;
+    collect.out = &candidates;
+    const btVector3 delta = to - from;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        collect.m_rayDirectionInverse[axis] = delta[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / delta[axis];
+        collect.m_signs[axis] = collect.m_rayDirectionInverse[axis] < 0.0 ? 1u : 0u;
+    }
+    collect.m_lambda_max = delta.dot(to - from);
+    m_Native->broadphase.rayTest(from, to, collect);
+    for (const btCollisionObject* object : candidates)
+        ForEachShape(object, [&](PxShape& shape) {
+            if (filter != nullptr && !filter(shape, filterData))
+                return;
+            PxRaycastHit hit;
+            const PxTransform pose = shape.GetGlobalPose();
+            const bool found = shape.GetType() == PxGeometryType::kSphere
+                                   ? RaySphereEntry(origin, dir, pose.p, shape.GetRadius(), distance, hit.distance, hit.normal)
+                                   : RayBoxEntry(origin, dir, pose, shape.GetHalfExtents(), distance, hit.distance, hit.normal);
+            if (!found)
+                return;
+            hit.shape = &shape;
+            hit.position = origin + dir * hit.distance;
+            hits.push_back(hit);
+        });
+    std::sort(hits.begin(), hits.end(), [](const PxRaycastHit& a, const PxRaycastHit& b) { return a.distance < b.distance; });
+    if (closestOnly && hits.size() > 1)
+        hits.resize(1);
+}
+
+void PxScene::OverlapSphere(const Vector3f& center, float radius, PxQueryFilter filter, void* filterData,
+                            std::vector<PxShape*>& shapes) const
+{
+    shapes.clear();
+    if (!(radius >= 0.0f) || !std::isfinite(center.x + center.y + center.z + radius))
+        return;
+    std::vector<const btCollisionObject*> candidates;
+    BoxCandidates collect;
+    collect.out = &candidates;
+    const btVector3 r(radius, radius, radius);
+    m_Native->broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, collect);
+    for (const btCollisionObject* object : candidates)
+        ForEachShape(object, [&](PxShape& shape) {
+            if ((filter == nullptr || filter(shape, filterData)) && SphereOverlapsShape(center, radius, shape))
+                shapes.push_back(&shape);
+        });
+}
+
+bool PxScene::PeerRaycastClosest(const Vector3f& origin, const Vector3f& dir, float distance, float& hitDistance) const
+{
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    m_Native->world.rayTest(from, to, callback);
+    if (!callback.hasHit())
+        return false;
+    hitDistance = callback.m_closestHitFraction * distance;
+    return true;
+}
+
+void PxScene::PeerStep(float dt) { m_Native->world.stepSimulation(dt, 0, dt); }
+}  // namespace physx

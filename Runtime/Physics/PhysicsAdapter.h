@@ -1,0 +1,238 @@
+#pragma once
+// The rigid-body scene the physics module builds on: a thin adapter over Bullet (the only unit
+// that includes Bullet's headers is PhysicsAdapter.cpp). It offers the shapes the module needs:
+// one scene, rigid static and dynamic actors, box and sphere shapes carrying four filter words and
+// a user pointer, triggers (shapes without contact response), the simulation step, and the scene
+// queries (nearest and all hits of a ray, shapes overlapping a sphere).
+//
+//     physx::PxScene* scene = physx::PxCreateScene(&MyFilterShader);
+//     physx::PxRigidActor* floor = scene->CreateRigidStatic(physx::PxTransform());
+//     physx::PxShape* box = scene->CreateBoxShape(*floor, Vector3f(5, 0.5f, 5), physx::PxTransform(), false);
+//     scene->Simulate(0.02f);
+//
+// Queries test the ray against each candidate's exact geometry (the broad phase only finds the
+// candidates): a ray that starts inside a shape does not hit it. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+namespace physx
+{
+// Word 0: bits 0-7 the layer, bits 8-31 the contact reports asked for; words 1 and 3 the owner's
+// address (low, high); word 2 flag bits (kFilterCollidesWithNothing).
+struct PxFilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+};
+constexpr uint32_t kFilterCollidesWithNothing = 1u << 4;
+
+struct PxTransform
+{
+    Vector3f p = Vector3f(0, 0, 0);
+    Quaternionf q = Quaternionf::identity;
+    PxTransform() = default;
+    PxTransform(const Vector3f& position, const Quaternionf& rotation) : p(position), q(rotation) {}
+};
+
+enum class PxGeometryType : uint8_t
+{
+    kSphere,
+    kBox,
+};
+
+class PxRigidActor;
+class PxScene;
+
+class PxShape
+{
+public:
+    PxGeometryType GetType() const { return m_Type; }
+    // Box half extents, or (radius, radius, radius) for a sphere.
+    const Vector3f& GetHalfExtents() const { return m_HalfExtents; }
+    float GetRadius() const { return m_HalfExtents.x; }
+    const PxTransform& GetLocalPose() const { return m_LocalPose; }
+    PxTransform GetGlobalPose() const;
+    bool IsTrigger() const { return m_Trigger; }
+    const PxFilterData& GetFilterData() const { return m_Filter; }
+    void SetFilterData(const PxFilterData& filter);
+    PxRigidActor& GetActor() const { return *m_Actor; }
+    void* userData = nullptr;
+
+private:
+    friend class PxScene;
+    friend class PxRigidActor;
+    PxShape() = default;
+    PxGeometryType m_Type = PxGeometryType::kBox;
+    Vector3f m_HalfExtents = Vector3f(0.5f, 0.5f, 0.5f);
+    PxTransform m_LocalPose;
+    PxFilterData m_Filter;
+    bool m_Trigger = false;
+    PxRigidActor* m_Actor = nullptr;
+    void* m_Object = nullptr;  // the shape's collision object (statics) or compound child (dynamics)
+};
+
+class PxRigidActor
+{
+public:
+    bool IsDynamic() const { return m_Dynamic; }
+    PxTransform GetGlobalPose() const;
+    void SetGlobalPose(const PxTransform& pose);
+    const std::vector<PxShape*>& GetShapes() const { return m_Shapes; }
+
+    // Dynamic actors only (nothing for statics).
+    void SetMass(float mass);
+    float GetMass() const { return m_Mass; }
+    Vector3f GetLinearVelocity() const;
+    void SetLinearVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    void AddForce(const Vector3f& force);
+    void AddImpulse(const Vector3f& impulse);
+    // A force (or impulse) acting at a world point.
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse);
+    // The inertia about the actor's axes (automatic from the shapes after SetMass).
+    Vector3f GetMassSpaceInertia() const;
+    void SetMassSpaceInertia(const Vector3f& inertia);
+    void SetDamping(float linear, float angular);
+    void SetKinematic(bool kinematic);
+    bool IsKinematic() const { return m_Kinematic; }
+    void SetGravityEnabled(bool enabled);
+    bool IsSleeping() const;
+    void WakeUp();
+    void* userData = nullptr;
+
+private:
+    friend class PxScene;
+    friend class PxShape;
+    PxRigidActor() = default;
+    void RebuildShape();
+    PxScene* m_Scene = nullptr;
+    bool m_Dynamic = false;
+    bool m_Kinematic = false;
+    bool m_Gravity = true;
+    float m_Mass = 1.0f;
+    std::vector<PxShape*> m_Shapes;
+    void* m_Body = nullptr;      // dynamics: the rigid body
+    void* m_Compound = nullptr;  // dynamics: the compound of its shapes
+    PxTransform m_StaticPose;    // statics: the actor's pose
+};
+
+struct PxRaycastHit
+{
+    PxShape* shape = nullptr;
+    Vector3f position = Vector3f(0, 0, 0);
+    Vector3f normal = Vector3f(0, 0, 0);
+    float distance = 0.0f;
+};
+
+// A distance joint between an actor and a second actor or the world: a spring that pulls the
+// anchors back within [minDistance, maxDistance] (plus tolerance), with damping along the axis.
+// It breaks when the force it applies exceeds breakForce; a broken joint applies nothing.
+class PxDistanceJoint
+{
+public:
+    PxRigidActor* actor0 = nullptr;
+    PxRigidActor* actor1 = nullptr;  // null: the world
+    Vector3f anchor0 = Vector3f(0, 0, 0);  // in actor 0's frame
+    Vector3f anchor1 = Vector3f(0, 0, 0);  // in actor 1's frame, or world space
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    float stiffness = 10.0f, damping = 0.2f, tolerance = 0.025f;
+    float breakForce = 3.4028235e38f, breakTorque = 3.4028235e38f;
+    bool broken = false;
+    float appliedForce = 0.0f;  // the size of the force of the last step
+    void* userData = nullptr;
+};
+
+// The pair filter: whether two shapes' filter data let them collide.
+using PxFilterShader = bool (*)(const PxFilterData& a, const PxFilterData& b);
+// The query filter: whether a shape takes part in a query.
+using PxQueryFilter = bool (*)(const PxShape& shape, void* userData);
+
+// A pair of shapes that touch (trigger pairs included), as the step found them.
+struct PxContactPoint
+{
+    Vector3f point = Vector3f(0, 0, 0);
+    Vector3f normal = Vector3f(0, 0, 0);  // from shape 1 towards shape 0
+    float separation = 0.0f;
+};
+struct PxContactPair
+{
+    static constexpr int kMaxPoints = 4;
+    PxShape* shapes[2] = {nullptr, nullptr};
+    PxContactPoint points[kMaxPoints];
+    int pointCount = 0;
+};
+
+class PxScene
+{
+public:
+    ~PxScene();
+    PxScene(const PxScene&) = delete;
+    PxScene& operator=(const PxScene&) = delete;
+
+    void SetGravity(const Vector3f& gravity);
+    Vector3f GetGravity() const;
+
+    PxRigidActor* CreateRigidStatic(const PxTransform& pose);
+    PxRigidActor* CreateRigidDynamic(const PxTransform& pose, float mass);
+    // Releases the actor with its shapes.
+    void ReleaseActor(PxRigidActor* actor);
+    PxShape* CreateBoxShape(PxRigidActor& actor, const Vector3f& halfExtents, const PxTransform& localPose, bool trigger);
+    PxShape* CreateSphereShape(PxRigidActor& actor, float radius, const PxTransform& localPose, bool trigger);
+    void ReleaseShape(PxShape* shape);
+    size_t GetActorCount() const { return m_Actors.size(); }
+    const std::vector<PxRigidActor*>& GetActors() const { return m_Actors; }
+    size_t GetDynamicActorCount() const;
+
+    // Advances the scene by dt seconds; the touching pairs (triggers included) land in pairs and
+    // the joints that broke in this step in broken.
+    void Simulate(float dt, std::vector<PxContactPair>* pairs = nullptr, std::vector<PxDistanceJoint*>* broken = nullptr);
+
+    PxDistanceJoint* CreateDistanceJoint(PxRigidActor& actor0, PxRigidActor* actor1);
+    void ReleaseJoint(PxDistanceJoint* joint);
+
+    // The hits of a unit-direction ray within distance (the nearest only when closestOnly), nearest
+    // first, over the shapes filter accepts (null: all).
+    void Raycast(const Vector3f& origin, const Vector3f& unitDirection, float distance, bool closestOnly,
+                 PxQueryFilter filter, void* filterData, std::vector<PxRaycastHit>& hits) const;
+    // The shapes overlapping the sphere that filter accepts.
+    void OverlapSphere(const Vector3f& center, float radius, PxQueryFilter filter, void* filterData,
+                       std::vector<PxShape*>& shapes) const;
+
+    // Bullet's own answers on this scene's objects, the peers of the benchmarks: its closest-hit
+    // ray test (true on a hit, with the distance), and its bare step of dt.
+    bool PeerRaycastClosest(const Vector3f& origin, const Vector3f& unitDirection, float distance, float& hitDistance) const;
+    void PeerStep(float dt);
+
+private:
+    friend PxScene* PxCreateScene(PxFilterShader shader);
+    friend class PxRigidActor;
+    friend class PxShape;
+    explicit PxScene(PxFilterShader shader);
+    PxShape* AddShape(PxRigidActor& actor, PxGeometryType type, const Vector3f& halfExtents,
+                      const PxTransform& localPose, bool trigger);
+    struct Native;
+    Native* m_Native = nullptr;
+    PxFilterShader m_Shader = nullptr;
+    std::vector<PxRigidActor*> m_Actors;
+    std::vector<PxDistanceJoint*> m_Joints;
+    void ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken);
+};
+
+PxScene* PxCreateScene(PxFilterShader shader);
+
+// The convex hull of points (Bullet's hull computer): its vertices and triangles; false when the
+// points span no volume.
+bool PxComputeConvexHull(const std::vector<Vector3f>& points, std::vector<Vector3f>& hullVertices,
+                         std::vector<uint32_t>& hullTriangles);
+void PxReleaseScene(PxScene* scene);
+
+// The exact tests the queries use (exposed for the tests): the entry distance of a ray into an
+// oriented box or a sphere, false when it starts inside or misses.
+bool RayBoxEntry(const Vector3f& origin, const Vector3f& dir, const PxTransform& pose, const Vector3f& halfExtents,
+                 float maxDistance, float& t, Vector3f& normal);
+bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f& center, float radius,
+                    float maxDistance, float& t, Vector3f& normal);
+}  // namespace physx

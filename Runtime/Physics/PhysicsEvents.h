@@ -1,0 +1,64 @@
+#pragma once
+// The contact and trigger bookkeeping of the fixed step: which pairs of shapes touch, step to
+// step, turned into "OnTriggerEnter" / "OnTriggerStay" / "OnTriggerExit" (the other Collider as
+// data) and "OnCollisionEnter" / "OnCollisionStay" / "OnCollisionExit" (a CollisionRecord as data).
+//
+// Records name colliders and bodies by instance id and resolve them at delivery, so a handler
+// that destroys objects does not leave the records still to be sent pointing at freed memory: a
+// record whose colliders are gone is skipped. A pair whose shape was released (collider disabled,
+// destroyed or rebuilt) is forgotten without an exit message. Main thread only.
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector3.h"
+
+namespace physx
+{
+struct PxContactPair;
+class PxShape;
+}  // namespace physx
+class Collider;
+
+struct ContactPointRecord
+{
+    int32_t collider0 = 0, collider1 = 0;
+    Vector3f point = Vector3f(0, 0, 0);
+    Vector3f normal = Vector3f(0, 0, 0);
+    float separation = 0.0f;
+};
+
+// The data of the collision messages: side 0 is the receiver while flipped is false.
+struct CollisionRecord
+{
+    bool flipped = false;
+    int32_t body0 = 0, body1 = 0;
+    int32_t collider0 = 0, collider1 = 0;
+    std::vector<ContactPointRecord> contacts;
+};
+
+class PhysicsEvents
+{
+public:
+    // The pairs the step found touching, in report order: the messages of this step.
+    void Process(const std::vector<physx::PxContactPair>& pairs);
+    // Forgets every pair naming the collider (no message): it lost its shape.
+    void ForgetCollider(int32_t colliderID);
+    void Clear() { m_Touching.clear(); }
+    size_t GetTouchingPairCount() const { return m_Touching.size(); }
+
+private:
+    struct Pair
+    {
+        int32_t collider0 = 0, collider1 = 0;
+        bool trigger = false;  // collider0 is the trigger
+        ContactPointRecord contacts[4];
+        int contactCount = 0;
+    };
+    using Key = std::pair<const physx::PxShape*, const physx::PxShape*>;
+    std::map<Key, Pair> m_Touching;
+};
+
+// The collider an instance id names while it is alive, or null.
+Collider* ResolveCollider(int32_t instanceID);

@@ -1,0 +1,51 @@
+#pragma once
+// The 3D physics module's classes, for programs that build their own class registry (the tests
+// and tools; the player registers the same classes from its class list), and its fixed-step
+// stage, which the player installs:
+//
+//     SetPhysicsStageQueries(&GetFramePlayingFlag);
+//     PlayerLoopSlots[kPhysicsFixedUpdateStageSlot] = &PhysicsFixedUpdateStage;  // once per fixed step
+#include <cstdint>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+class Collider;
+class Rigidbody;
+class TypeRegistry;
+
+// A body's pose and velocities, as the networking layer reads and writes them.
+struct RigidbodyState
+{
+    Vector3f position = Vector3f(0, 0, 0);
+    Quaternionf rotation = Quaternionf::identity;
+    Vector3f velocity = Vector3f(0, 0, 0);
+    Vector3f angularVelocity = Vector3f(0, 0, 0);
+};
+
+// The road by which areas above the physics reach it (GetIPhysics, null while the module is down).
+// This build offers the body and gravity queries; the mesh, height-field and geometry operations
+// come with the mesh colliders.
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+    virtual Vector3f GetGravity() = 0;
+    virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
+    virtual bool GetRigidbodyIsKinematic(Rigidbody& body) = 0;
+    virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& out) = 0;
+    // Position, rotation (a unit quaternion, else refused), velocity, angular velocity, in that order.
+    virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
+    virtual int32_t GetColliderMaterial(Collider& collider) = 0;
+};
+
+inline constexpr int32_t kPhysicsFixedUpdateStageSlot = 41;
+
+void RegisterPhysicsClasses(TypeRegistry& registry);
+// The fixed step of the physics manager (slot 9) with the time manager's fixed delta, while the
+// frame is playing (always while no query is set).
+void PhysicsFixedUpdateStage();
+void SetPhysicsStageQueries(bool (*framePlaying)());
+// Publish and withdraw the IPhysics slot (the physics manager's class start-up and clean-up).
+void CreatePhysicsModuleInterface();
+void DestroyPhysicsModuleInterface();

@@ -1,0 +1,71 @@
+#pragma once
+// The scene queries of the 3D physics: rays (nearest hit, any hit, every hit, hits into a caller's
+// array) and sphere overlaps, over the module's scene. Each takes the ray as origin and unit
+// direction; the script bindings normalise the direction first and query nothing when its length
+// is 1e-5 or less (NormalizeQueryDirection).
+//
+//     RaycastHit hit;
+//     if (Physics::Raycast(Ray(origin, dir), hit, mask, kQueryTriggerUseGlobal, 100.0f))
+//         Collider* collider = hit.collider;
+//
+// A trigger is hit when the interaction is kQueryTriggerCollide, or kQueryTriggerUseGlobal with the
+// physics manager's "m_QueriesHitTriggers" on (its default, also when no manager exists). A ray that
+// starts inside a shape does not hit it; an overlap sphere does report it. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Modules/IRaycast.h"
+
+class Collider;
+
+enum QueryTriggerInteraction : int32_t
+{
+    kQueryTriggerUseGlobal = 0,
+    kQueryTriggerIgnore = 1,
+    kQueryTriggerCollide = 2,
+};
+
+// The 48-byte hit record, the same in native lists and for scripts.
+struct RaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    int32_t faceID;  // -1: boxes and spheres have no faces
+    float distance;
+    Vector2f barycentricCoordinate;
+    Collider* collider;
+};
+static_assert(sizeof(RaycastHit) == 48, "the hit record is 48 bytes");
+
+// Divides direction by its length; false (direction unchanged) when the length is 1e-5 or less.
+bool NormalizeQueryDirection(Vector3f& direction);
+
+namespace Physics
+{
+bool Raycast(const Ray& ray, RaycastHit& hit, uint32_t layerMask, QueryTriggerInteraction interaction, float maxDistance);
+bool RaycastTest(const Ray& ray, uint32_t layerMask, QueryTriggerInteraction interaction, float maxDistance);
+// Every hit, nearest first.
+const std::vector<RaycastHit>& RaycastAll(const Ray& ray, uint32_t layerMask, QueryTriggerInteraction interaction,
+                                          float maxDistance);
+// Writes at most count hits (nearest first) into hits; returns how many were written.
+int32_t RaycastNonAlloc(const Ray& ray, RaycastHit* hits, int32_t count, uint32_t layerMask,
+                        QueryTriggerInteraction interaction, float maxDistance);
+// The colliders whose shapes overlap the sphere.
+const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask,
+                                            QueryTriggerInteraction interaction);
+}  // namespace Physics
+
+// The ray-cast interface the module publishes (GetRaycastInterface).
+class PhysXRaycast final : public IRaycast
+{
+public:
+    GameObject* RaycastClosest(const Ray& ray, float distance, uint32_t layerMask) override;
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask) override;
+    // The camera's mouse-event ray: the nearest hit, layer 2 (ignore ray cast) always skipped.
+    bool Raycast(const Ray& ray, uint32_t layerMask, QueryTriggerInteraction interaction, RaycastHit& hit, float maxDistance);
+    void RaycastAllAppend(const Ray& ray, uint32_t layerMask, QueryTriggerInteraction interaction,
+                          std::vector<RaycastHit>& out, float maxDistance);
+    GameObject* GetHitGameObject(const RaycastHit& hit) const;
+};

@@ -1,0 +1,244 @@
+// The step's messages: trigger enter, stay and exit with their deliveries, collision records with
+// contact points, and handlers that destroy objects while records are still to be sent.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/PhysicsEvents.h"
+#include "Runtime/Physics/Tests/PhysicsTestFixture.h"
+#include "Runtime/Serialize/TransferKinds.h"
+
+namespace
+{
+// Records the physics messages its game object receives as "<receiver>:<message>:<other>".
+class PhysicsMessageProbe : public Vexra::Component
+{
+    VEXRA_DECLARE_OBJECT_CLASS(PhysicsMessageProbe, Vexra::Component)
+public:
+    PhysicsMessageProbe(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+
+    static inline std::vector<std::string> s_Log;
+    static inline int s_ContactCount = 0;
+    // When set, the receiver of "OnCollisionEnter" destroys the other side's game object.
+    static inline bool s_DestroyOtherOnEnter = false;
+    // When set, the receiver of "OnCollisionEnter" destroys the spring joint of its game object.
+    static inline bool s_DestroyJointOnEnter = false;
+
+    static void Trigger(Object* receiver, const char* message, MessageData& data)
+    {
+        auto* self = static_cast<PhysicsMessageProbe*>(receiver);
+        auto* other = static_cast<Collider*>(data.GetObject());
+        s_Log.push_back(std::string(self->GetName()) + ":" + message + ":" + other->GetName());
+    }
+    static void Collision(Object* receiver, const char* message, MessageData& data)
+    {
+        auto* self = static_cast<PhysicsMessageProbe*>(receiver);
+        const auto& record = *static_cast<const CollisionRecord*>(data.GetPointer());
+        Collider* other = ResolveCollider(record.flipped ? record.collider0 : record.collider1);
+        s_Log.push_back(std::string(self->GetName()) + ":" + message + ":" + (other != nullptr ? other->GetName() : "-"));
+        s_ContactCount = static_cast<int>(record.contacts.size());
+        if (s_DestroyOtherOnEnter && std::string(message) == "OnCollisionEnter" && other != nullptr)
+            DestroyObject(other->GetGameObjectPtr());
+        if (s_DestroyJointOnEnter && std::string(message) == "OnCollisionEnter")
+            if (auto* joint = self->GetGameObject().QueryComponent<Vexra::SpringJoint>())
+                DestroyObject(joint);
+    }
+    static void RegisterHandlers()
+    {
+        MessageHandler& h = MessageHandler::Get();
+        const ClassType* type = GetClassTypeStatic();
+        h.RegisterMessageCallback(type, kOnTriggerEnter, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerEnter", d); },
+                                  kOnTriggerEnter.parameterType);
+        h.RegisterMessageCallback(type, kOnTriggerStay, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerStay", d); },
+                                  kOnTriggerStay.parameterType);
+        h.RegisterMessageCallback(type, kOnTriggerExit, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerExit", d); },
+                                  kOnTriggerExit.parameterType);
+        h.RegisterMessageCallback(type, kOnCollisionEnter,
+                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionEnter", d); },
+                                  kOnCollisionEnter.parameterType);
+        h.RegisterMessageCallback(type, kOnCollisionStay,
+                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionStay", d); },
+                                  kOnCollisionStay.parameterType);
+        h.RegisterMessageCallback(type, kOnCollisionExit,
+                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionExit", d); },
+                                  kOnCollisionExit.parameterType);
+        h.RegisterMessageCallback(
+            type, kOnJointBreak,
+            [](Object* r, int32_t, MessageData& d) {
+                s_Log.push_back(std::string(static_cast<Component*>(r)->GetName()) + ":OnJointBreak:" +
+                                (d.GetFloat() > 0 ? "force" : "none"));
+            },
+            kOnJointBreak.parameterType);
+    }
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS(PhysicsMessageProbe)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PhysicsMessageProbe)
+
+class PhysicsMessageTest : public PhysicsTest
+{
+protected:
+    void RegisterTestClasses(TypeRegistry& registry) override
+    {
+        RegisterClass(registry, PhysicsMessageProbe::MakeRegistration(90501));
+    }
+    void RegisterTestHandlers() override
+    {
+        PhysicsMessageProbe::RegisterHandlers();
+        PhysicsMessageProbe::s_Log.clear();
+        PhysicsMessageProbe::s_DestroyOtherOnEnter = false;
+        PhysicsMessageProbe::s_DestroyJointOnEnter = false;
+    }
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            manager->FixedUpdate(0.02f);
+    }
+    static std::vector<std::string> TakeLog() { return std::exchange(PhysicsMessageProbe::s_Log, {}); }
+    using Log = std::vector<std::string>;
+};
+
+TEST_F(PhysicsMessageTest, AStaticSceneSendsNothing)
+{
+    Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0)).QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    Make("Wall", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0.5f, 0, 0));
+    Steps(3);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(PhysicsMessageTest, ABodyPassingThroughATriggerEntersStaysAndExits)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0)).QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(-2, 0, 0));
+    ball.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(10, 0, 0));
+    Steps(6);  // touches the zone in the fifth step
+    const Log entering = TakeLog();
+    ASSERT_GE(entering.size(), 4u);
+    EXPECT_EQ(entering[0], "Zone:OnTriggerEnter:Ball");
+    EXPECT_EQ(entering[1], "Ball:OnTriggerEnter:Zone");
+    EXPECT_EQ(entering[2], "Zone:OnTriggerStay:Ball");
+    EXPECT_EQ(entering[3], "Ball:OnTriggerStay:Zone");
+    Steps(20);
+    const Log later = TakeLog();
+    ASSERT_GE(later.size(), 2u);
+    EXPECT_EQ(later[later.size() - 2], "Zone:OnTriggerExit:Ball");
+    EXPECT_EQ(later.back(), "Ball:OnTriggerExit:Zone");
+    Steps(2);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(PhysicsMessageTest, DisablingAColliderInsideATriggerForgetsThePairWithoutAnExit)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0)).QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+    Steps(2);
+    EXPECT_EQ(TakeLog().front(), "Zone:OnTriggerEnter:Ball");
+    ball.QueryComponent<SphereCollider>()->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(TakeLog(), Log{});
+    EXPECT_EQ(manager->GetEvents().GetTouchingPairCount(), 0u);
+    // Enabled again inside: a new enter.
+    ball.QueryComponent<SphereCollider>()->SetEnabled(true);
+    Steps(1);
+    const Log again = TakeLog();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.front(), "Zone:OnTriggerEnter:Ball");
+}
+
+TEST_F(PhysicsMessageTest, ACollisionReachesBothSidesWithItsContactPoints)
+{
+    Make("Floor", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, -0.5f, 0))
+        .QueryComponent<BoxCollider>()
+        ->SetSize(Vector3f(10, 1, 10));
+    Make("Crate", {"Rigidbody", "BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0.6f, 0));
+    Steps(10);
+    const Log log = TakeLog();
+    ASSERT_GE(log.size(), 4u);
+    // The first contact: an enter to each side, then stays.
+    const bool crateFirst = log[0] == "Crate:OnCollisionEnter:Floor";
+    EXPECT_EQ(log[0], crateFirst ? "Crate:OnCollisionEnter:Floor" : "Floor:OnCollisionEnter:Crate");
+    EXPECT_EQ(log[1], crateFirst ? "Floor:OnCollisionEnter:Crate" : "Crate:OnCollisionEnter:Floor");
+    EXPECT_NE(log[2].find("OnCollisionStay"), std::string::npos);
+    EXPECT_GE(PhysicsMessageProbe::s_ContactCount, 1);
+}
+
+TEST_F(PhysicsMessageTest, AHandlerThatDestroysTheOtherSideDoesNotBreakTheRecordsLeft)
+{
+    PhysicsMessageProbe::s_DestroyOtherOnEnter = true;
+    Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 1, 20));
+    // Two crates landing in the same step, each destroying what it touches on entering; the floor
+    // has no probe, so only the crates hear and the first one destroys the floor.
+    Make("A", {"Rigidbody", "BoxCollider", "PhysicsMessageProbe"}, Vector3f(-3, 0.6f, 0));
+    Make("B", {"Rigidbody", "BoxCollider", "PhysicsMessageProbe"}, Vector3f(3, 0.6f, 0));
+    Steps(10);
+    const Log log = TakeLog();
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(1), ":OnCollisionEnter:Floor");
+    // The second crate's record names a floor that is gone: it hears nothing naming it.
+    for (size_t i = 1; i < log.size(); ++i)
+        EXPECT_EQ(log[i].find(":Floor"), std::string::npos) << log[i];
+    m_Objects.erase(m_Objects.begin());  // the floor is destroyed
+}
+TEST_F(PhysicsMessageTest, ASpringHoldsItsBodyUntilTheLoadBreaksItOnce)
+{
+    GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "SpringJoint", "PhysicsMessageProbe"}, Vector3f(0, 5, 0));
+    auto& spring = *ball.QueryComponent<Vexra::SpringJoint>();
+    spring.SetSpring(100);
+    spring.SetDamper(5);
+    Steps(200);
+    // Hangs where the spring carries its weight: 9.81 / 100 below its anchor.
+    EXPECT_NEAR(ball.QueryComponent<Rigidbody>()->GetPosition().y, 5 - 0.0981f, 0.03f);
+    EXPECT_EQ(TakeLog(), Log{});
+
+    ball.QueryComponent<Rigidbody>()->AddForce(Vector3f(0, -600, 0), kForceModeImpulse);
+    spring.SetBreakForce(50);
+    Steps(3);
+    EXPECT_EQ(TakeLog(), Log{"Ball:OnJointBreak:force"});
+    EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>(), nullptr);
+    Steps(3);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(PhysicsMessageTest, AJointDestroyedInTheStepItBreaksIsNotReported)
+{
+    Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
+    // Touching the floor and stretched past its break force from the start: the first step both
+    // breaks the joint and reports the contact, whose "OnCollisionEnter" handler destroys the joint
+    // before the break is processed.
+    GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "SpringJoint", "PhysicsMessageProbe"}, Vector3f(0, 0.45f, 0));
+    auto& spring = *ball.QueryComponent<Vexra::SpringJoint>();
+    spring.SetSpring(1000);
+    spring.SetConnectedAnchor(Vector3f(0, 0.7f, 0));  // already stretched: breaks in the first step
+    spring.SetBreakForce(1e-3f);
+    ball.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(0, -10, 0));
+    PhysicsMessageProbe::s_DestroyJointOnEnter = true;
+    Steps(1);
+    const Log log = TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "Ball:OnCollisionEnter:Floor");
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("OnJointBreak"), std::string::npos) << line;
+    EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>(), nullptr);
+}
+
+TEST_F(PhysicsMessageTest, AJointCannotConnectItsOwnBody)
+{
+    GameObject& go = Make("Self", {"Rigidbody", "SpringJoint"}, Vector3f(0, 0, 0));
+    auto& spring = *go.QueryComponent<Vexra::SpringJoint>();
+    LogCapture log;
+    spring.SetConnectedBody(go.QueryComponent<Rigidbody>());
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, "A joint can't connect the body to itself.");
+    EXPECT_EQ(spring.GetConnectedBody(), nullptr);
+}
+}  // namespace

@@ -1,0 +1,221 @@
+// Rigid bodies: the checked setters, force modes, explosions, and the fixed step's write-back
+// (order, depth limit, frozen axes, poses that are not finite).
+#include <cmath>
+#include <string>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Physics/PhysicsAdapter.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/Tests/PhysicsTestFixture.h"
+
+namespace
+{
+class RigidbodyTest : public PhysicsTest
+{
+protected:
+    Rigidbody& Body(const char* name, const Vector3f& position, Transform* parent = nullptr)
+    {
+        return *Make(name, {"Rigidbody", "BoxCollider"}, position, parent).QueryComponent<Rigidbody>();
+    }
+};
+
+TEST_F(RigidbodyTest, MassesAreClampedAndBadInertiaOrRotationIsRefused)
+{
+    Rigidbody& body = Body("Crate", Vector3f(0, 0, 0));
+    ASSERT_NE(body.GetActor(), nullptr);
+    struct Case
+    {
+        float set, stored;
+    };
+    for (const Case c : {Case{0, 1e-7f}, Case{-3, 1e-7f}, Case{2e9f, 1e9f}, Case{NAN, 1e-7f}, Case{5, 5}})
+    {
+        body.SetMass(c.set);
+        EXPECT_EQ(body.GetMass(), c.stored) << c.set;
+        EXPECT_EQ(body.GetActor()->GetMass(), c.stored) << c.set;
+    }
+
+    body.SetInertiaTensor(Vector3f(2, 3, 4));
+    LogCapture log;
+    body.SetInertiaTensor(Vector3f(1, 0, 1));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, "Inertia tensor must be larger then zero in all coordinates.");
+    EXPECT_EQ(log.Messages()[0].instanceID, body.GetInstanceID());
+    EXPECT_NEAR(body.GetInertiaTensor().y, 3.0f, 1e-5f);
+
+    const Quaternionf before = body.GetRotation();
+    body.SetRotation(Quaternionf(0, 0, 0, 2));
+    body.SetRotation(Quaternionf(NAN, 0, 0, 1));
+    ASSERT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Messages()[1].message, "Rotation quaternions must be unit length.");
+    EXPECT_EQ(body.GetRotation(), before);
+}
+
+TEST_F(RigidbodyTest, ForceModesScaleByTheStoredMass)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    struct Case
+    {
+        int32_t mode;
+        float velocityAfterStep;  // mass 2, vector (1, 0, 0), one step of 0.02 s
+    };
+    for (const Case c : {Case{kForceModeImpulse, 0.5f}, Case{kForceModeVelocityChange, 1.0f},
+                         Case{kForceModeAcceleration, 0.02f}, Case{kForceModeForce, 0.01f}, Case{3, 0.01f}})
+    {
+        Rigidbody& body = Body("Puck", Vector3f(0, 0, 0));
+        body.SetMass(2);
+        body.SetAngularDrag(0);
+        body.AddForce(Vector3f(1, 0, 0), c.mode);
+        manager->FixedUpdate(0.02f);
+        EXPECT_NEAR(body.GetVelocity().x, c.velocityAfterStep, 1e-5f) << c.mode;
+        DestroyGameObjectHierarchy(body.GetGameObject());
+        m_Objects.pop_back();
+    }
+}
+
+TEST_F(RigidbodyTest, ExplosionsFallOffWithDistanceAndRefuseNaN)
+{
+    EXPECT_EQ(Rigidbody::ExplosionFalloff(3, 0), 1.0f);
+    EXPECT_EQ(Rigidbody::ExplosionFalloff(2, 4), 0.5f);
+    EXPECT_EQ(Rigidbody::ExplosionFalloff(4, 4), 0.0f);
+    EXPECT_EQ(Rigidbody::ExplosionFalloff(9, 4), 0.0f);
+
+    manager->SetGravity(Vector3f(0, 0, 0));
+    // A unit box at x = 2.5: its bounds are 2 units from the origin.
+    Rigidbody& body = Body("Target", Vector3f(2.5f, 0, 0));
+    body.AddExplosionForce(10, Vector3f(0, 0, 0), 4, 0, kForceModeVelocityChange);
+    EXPECT_NEAR(body.GetVelocity().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(body.GetVelocity().y, 0.0f, 1e-4f);
+
+    body.SetVelocity(Vector3f(0, 0, 0));
+    body.AddExplosionForce(10, Vector3f(0, 0, 0), 0, 0, kForceModeVelocityChange);
+    EXPECT_NEAR(body.GetVelocity().x, 10.0f, 1e-4f);
+
+    body.SetVelocity(Vector3f(0, 0, 0));
+    LogCapture log;
+    body.AddExplosionForce(10, Vector3f(0, 0, 0), NAN, 0, kForceModeVelocityChange);
+    body.AddExplosionForce(NAN, Vector3f(0, 0, 0), 4, 0, kForceModeVelocityChange);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_EQ(body.GetVelocity(), Vector3f(0, 0, 0));
+    manager->FixedUpdate(0.02f);
+    EXPECT_TRUE(IsFinite(body.GetPosition()));
+}
+
+TEST_F(RigidbodyTest, ParentsAreWrittenBackBeforeTheirChildren)
+{
+    Rigidbody& parent = Body("Parent", Vector3f(0, 10, 0));
+    Rigidbody& child = Body("Child", Vector3f(3, 10, 0), &TransformOf(parent.GetGameObject()));
+    for (int i = 0; i < 5; ++i)
+        manager->FixedUpdate(0.02f);
+    // Written after its parent, the child's transform holds its own simulated pose.
+    EXPECT_NEAR(TransformOf(child.GetGameObject()).GetPosition().y, child.GetPosition().y, 1e-5f);
+    EXPECT_NEAR(TransformOf(parent.GetGameObject()).GetPosition().y, parent.GetPosition().y, 1e-5f);
+    EXPECT_LT(parent.GetPosition().y, 10.0f);
+}
+
+TEST_F(RigidbodyTest, AHierarchyDeeperThan62IsOrderedAtDepth63WithOneError)
+{
+    Transform* parent = &TransformOf(Make("Root", {}, Vector3f(0, 0, 0)));
+    for (int depth = 1; depth < 70; ++depth)
+        parent = &TransformOf(Make("Link", {}, Vector3f(0, 0, 0), parent));
+    Rigidbody& deep = Body("Deep", Vector3f(0, 50, 0), parent);
+    LogCapture log;
+    manager->FixedUpdate(0.02f);
+    manager->FixedUpdate(0.02f);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+    EXPECT_LT(TransformOf(deep.GetGameObject()).GetPosition().y, 50.0f);
+}
+
+TEST_F(RigidbodyTest, FrozenAxesKeepTheirPositionAndVelocity)
+{
+    Rigidbody& body = Body("Slider", Vector3f(0, 5, 0));
+    body.SetConstraints(kFreezePositionY);
+    body.SetVelocity(Vector3f(1, 0, 0));
+    for (int i = 0; i < 10; ++i)
+    {
+        manager->FixedUpdate(0.02f);
+        ASSERT_EQ(body.GetPosition().y, 5.0f) << i;
+        ASSERT_EQ(body.GetVelocity().y, 0.0f) << i;
+    }
+    EXPECT_NEAR(body.GetPosition().x, 0.2f, 1e-3f);
+    EXPECT_EQ(TransformOf(body.GetGameObject()).GetPosition().y, 5.0f);
+}
+
+TEST_F(RigidbodyTest, APoseThatIsNotFiniteIsPutBackWithAnErrorNamingTheBody)
+{
+    Rigidbody& body = Body("Broken", Vector3f(0, 5, 0));
+    manager->FixedUpdate(0.02f);
+    const Vector3f valid = body.GetPosition();
+    // What a script or a hostile value could leave in the solver.
+    body.GetActor()->SetLinearVelocity(Vector3f(NAN, 0, 0));
+    LogCapture log;
+    manager->FixedUpdate(0.02f);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Messages()[0].message.find("\"Broken\""), std::string::npos) << log.Messages()[0].message;
+    EXPECT_EQ(log.Messages()[0].instanceID, body.GetInstanceID());
+    EXPECT_EQ(body.GetPosition(), valid);
+    EXPECT_EQ(TransformOf(body.GetGameObject()).GetPosition(), valid);
+    manager->FixedUpdate(0.02f);
+    EXPECT_TRUE(IsFinite(body.GetPosition()));
+    EXPECT_LT(body.GetPosition().y, valid.y);
+}
+
+TEST_F(RigidbodyTest, CollidersMoveOntoTheBodyAndBackToTheirOwnActor)
+{
+    GameObject& go = Make("Crate", {"BoxCollider"}, Vector3f(0, 2, 0));
+    BoxCollider& box = *go.QueryComponent<BoxCollider>();
+    physx::PxScene& scene = *GetPhysicsScene();
+    EXPECT_EQ(box.GetAttachedRigidbody(), nullptr);
+    EXPECT_EQ(scene.GetDynamicActorCount(), 0u);
+    // A scene of statics only is not simulated.
+    manager->FixedUpdate(0.02f);
+    AddComponentByName(go, "Rigidbody", nullptr);
+    Rigidbody& body = *go.QueryComponent<Rigidbody>();
+    EXPECT_EQ(box.GetAttachedRigidbody(), &body);
+    EXPECT_EQ(&box.GetShape()->GetActor(), body.GetActor());
+    EXPECT_EQ(scene.GetActorCount(), 1u);
+    body.Deactivate(0);
+    EXPECT_EQ(box.GetAttachedRigidbody(), nullptr);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_FALSE(box.GetShape()->GetActor().IsDynamic());
+    EXPECT_EQ(scene.GetActorCount(), 1u);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(RigidbodyTest, TheModuleInterfaceReadsAndWritesBodies)
+{
+    IPhysics* physics = GetIPhysics();
+    ASSERT_NE(physics, nullptr);
+    manager->SetGravity(Vector3f(0, -3, 0));
+    EXPECT_EQ(physics->GetGravity(), Vector3f(0, -3, 0));
+    Rigidbody& body = Body("Net", Vector3f(0, 0, 0));
+    RigidbodyState state;
+    state.position = Vector3f(1, 2, 3);
+    state.rotation = Quaternionf(0, 0.70710678f, 0, 0.70710678f);
+    state.velocity = Vector3f(4, 0, 0);
+    state.angularVelocity = Vector3f(0, 1, 0);
+    physics->SetRigidbodyState(body, state);
+    RigidbodyState read;
+    physics->GetRigidbodyState(body, read);
+    EXPECT_EQ(read.position, state.position);
+    EXPECT_NEAR(read.rotation.y, state.rotation.y, 1e-6f);
+    EXPECT_EQ(physics->GetRigidbodyVelocity(body), Vector3f(4, 0, 0));
+    EXPECT_FALSE(physics->GetRigidbodyIsKinematic(body));
+    // A rotation that is not unit length is refused; the rest is applied.
+    LogCapture log;
+    state.rotation = Quaternionf(0, 0, 0, 3);
+    state.velocity = Vector3f(0, 5, 0);
+    physics->SetRigidbodyState(body, state);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(physics->GetRigidbodyVelocity(body), Vector3f(0, 5, 0));
+    // The module stops after its objects are gone.
+    DestroyGameObjectHierarchy(body.GetGameObject());
+    m_Objects.pop_back();
+    PhysicsManager::CleanupClass();
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    PhysicsManager::InitializeClass();
+}
+}  // namespace
