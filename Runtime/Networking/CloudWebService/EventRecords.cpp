@@ -51,38 +51,73 @@ void ParseStoredEventLine(const char* line, size_t length, uint32_t& flags, cons
     textLength = length - at - 1;
 }
 
-size_t ReadStoredEventLines(const char* data, size_t length, std::vector<StoredEvent>& out)
+void StoredEventLineReader::TakeLine(const char* line, size_t length)
 {
-    size_t skipped = 0;
+    if (length == 0)
+        return;
+    if (length > kMaxStoredEventLineBytes)
+    {
+        ++m_Skipped;
+        return;
+    }
+    uint32_t flags = 0;
+    const char* text = nullptr;
+    size_t textLength = 0;
+    ParseStoredEventLine(line, length, flags, text, textLength);
+    if (!IsSendableEventRecord(text, textLength) || !IsWellFormedJsonText(text, textLength))
+    {
+        ++m_Skipped;
+        return;
+    }
+    StoredEvent& event = m_Out.emplace_back();
+    event.text.assign(text, textLength);
+    event.flags = flags;
+}
+
+void StoredEventLineReader::Feed(const char* data, size_t length)
+{
     size_t at = 0;
     while (at < length)
     {
         const void* found = std::memchr(data + at, '\n', length - at);
-        const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : length;
-        const size_t lineLength = end - at;
-        const char* line = data + at;
+        if (found == nullptr)
+        {
+            // The line goes on in the next block: keep its start unless it is already too long.
+            const size_t piece = length - at;
+            if (!m_Overlong && m_Partial.size() + piece > kMaxStoredEventLineBytes)
+            {
+                m_Overlong = true;
+                m_Partial.Deallocate();
+            }
+            if (!m_Overlong)
+                m_Partial.append(data + at, piece);
+            return;
+        }
+        const size_t end = static_cast<size_t>(static_cast<const char*>(found) - data);
+        if (m_Overlong)
+        {
+            ++m_Skipped;
+            m_Overlong = false;
+        }
+        else if (!m_Partial.empty())
+        {
+            m_Partial.append(data + at, end - at);
+            TakeLine(m_Partial.data(), m_Partial.size());
+            m_Partial.clear();
+        }
+        else
+        {
+            TakeLine(data + at, end - at);
+        }
         at = end + 1;
-        if (lineLength == 0)
-            continue;
-        uint32_t flags = 0;
-        const char* text = nullptr;
-        size_t textLength = 0;
-        if (lineLength > kMaxStoredEventLineBytes)
-        {
-            ++skipped;
-            continue;
-        }
-        ParseStoredEventLine(line, lineLength, flags, text, textLength);
-        if (!IsSendableEventRecord(text, textLength) || !IsWellFormedJsonText(text, textLength))
-        {
-            ++skipped;
-            continue;
-        }
-        StoredEvent& event = out.emplace_back();
-        event.text.assign(text, textLength);
-        event.flags = flags;
     }
-    return skipped;
+}
+
+size_t ReadStoredEventLines(const char* data, size_t length, std::vector<StoredEvent>& out)
+{
+    StoredEventLineReader reader(out);
+    reader.Feed(data, length);
+    return reader.GetSkipped();
 }
 
 namespace

@@ -40,7 +40,27 @@ struct StoredEvent
     uint32_t flags = 0;
 };
 
-// Reads an "e" file's bytes: every valid line is appended to out; returns the lines skipped.
+// Reads an "e" file's bytes as they come, block by block: every complete valid line is appended
+// to the output; an unterminated last piece (a write cut short) is dropped. A line past the bound
+// is never held whole: its bytes are dropped as they arrive.
+class StoredEventLineReader
+{
+public:
+    explicit StoredEventLineReader(std::vector<StoredEvent>& out) : m_Out(out) {}
+    void Feed(const char* data, size_t length);
+    // Lines skipped as invalid so far.
+    size_t GetSkipped() const { return m_Skipped; }
+
+private:
+    void TakeLine(const char* line, size_t length);
+
+    std::vector<StoredEvent>& m_Out;
+    core::string m_Partial{MemLabel::CloudService};
+    bool m_Overlong = false;
+    size_t m_Skipped = 0;
+};
+
+// The reader over a whole file's bytes; returns the lines skipped.
 size_t ReadStoredEventLines(const char* data, size_t length, std::vector<StoredEvent>& out);
 
 // A group id: creation time in whole seconds since the epoch times 100000, plus a process-wide

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -30,7 +31,7 @@ public:
     }
 };
 
-std::string Str(const core::string& s) { return std::string(s.data(), s.size()); }
+std::string RecordText(const core::string& s) { return std::string(s.data(), s.size()); }
 
 EventSessionHeader SmallHeader()
 {
@@ -51,23 +52,23 @@ TEST(UsageEventRecord, VersionedRecordsNestMsgAndVersionZeroIsFlat)
     event.SetTimestamp(1700000000123ull);
     core::string out;
     event.ToJson(out, 1, "analytics");
-    EXPECT_EQ(Str(out), "{\"type\":\"analytics.level.v1\",\"msg\":{\"ts\":1700000000123,\"n\":4}}");
+    EXPECT_EQ(RecordText(out), "{\"type\":\"analytics.level.v1\",\"msg\":{\"ts\":1700000000123,\"n\":4}}");
     event.ToJson(out, 3, nullptr);
-    EXPECT_EQ(Str(out), "{\"type\":\"level.v3\",\"msg\":{\"ts\":1700000000123,\"n\":4}}");
+    EXPECT_EQ(RecordText(out), "{\"type\":\"level.v3\",\"msg\":{\"ts\":1700000000123,\"n\":4}}");
     event.ToJson(out, 0, "analytics");
-    EXPECT_EQ(Str(out), "{\"type\":\"level\",\"ts\":1700000000123,\"n\":4}");
+    EXPECT_EQ(RecordText(out), "{\"type\":\"level\",\"ts\":1700000000123,\"n\":4}");
 
     // A name too long for the fixed type buffer is still written whole.
     const std::string longName(300, 'x');
     CloudServiceEvent longEvent(longName.c_str(), 0);
     longEvent.ToJson(out, 1, "perf");
-    EXPECT_EQ(Str(out), "{\"type\":\"perf." + longName + ".v1\",\"msg\":{\"ts\":0}}");
+    EXPECT_EQ(RecordText(out), "{\"type\":\"perf." + longName + ".v1\",\"msg\":{\"ts\":0}}");
 }
 
 TEST(UsageEventRecord, DeleteFailedReportHasFixedNameAndIntegerResults)
 {
     DataErrorEvent report;
-    EXPECT_EQ(Str(report.GetName()), "error");
+    EXPECT_EQ(RecordText(report.GetName()), "error");
     EXPECT_EQ(report.GetFlags(), 1u);
     report.params.path = "/p/ArchivedEvents";
     report.params.folder = "170000000000001.0badf00d";
@@ -75,7 +76,7 @@ TEST(UsageEventRecord, DeleteFailedReportHasFixedNameAndIntegerResults)
     report.params.files[1] = {"s", 0, 1};
     core::string out;
     report.ToJson(out, 0, nullptr);
-    EXPECT_EQ(Str(out), "{\"type\":\"error\",\"ts\":0,\"name\":\"delete_failed\",\"custom_params\":{\"path\":\"/p/ArchivedEvents\","
+    EXPECT_EQ(RecordText(out), "{\"type\":\"error\",\"ts\":0,\"name\":\"delete_failed\",\"custom_params\":{\"path\":\"/p/ArchivedEvents\","
                         "\"folder\":\"170000000000001.0badf00d\",\"files\":[{\"name\":\"e\",\"result\":1,\"locked\":0},"
                         "{\"name\":\"s\",\"result\":0,\"locked\":1}]}}");
 }
@@ -87,14 +88,14 @@ TEST(UsageEventRecord, SessionHeaderWritesOptionalMembersOnlyWhenSet)
     header.ToJson(out);
     const std::string required = "\"appid\":\"app\",\"userid\":\"u1\",\"sessionid\":12345678901234567890,"
                                  "\"platform\":\"iPhonePlayer\",\"platformid\":8,\"sdk_ver\":\"v1.2\"";
-    EXPECT_EQ(Str(out), "{" + required + "}");
+    EXPECT_EQ(RecordText(out), "{" + required + "}");
     header.debugDevice = true;
     header.cloudprojectid = "cp";
     header.deviceid = "dev";
     header.ToJson(out);
-    EXPECT_EQ(Str(out), "{" + required + ",\"debug_device\":true,\"cloudprojectid\":\"cp\",\"deviceid\":\"dev\"}");
+    EXPECT_EQ(RecordText(out), "{" + required + ",\"debug_device\":true,\"cloudprojectid\":\"cp\",\"deviceid\":\"dev\"}");
     header.ToJsonWithKey(out, "common");
-    EXPECT_EQ(Str(out), "{\"common\":{" + required + ",\"debug_device\":true,\"cloudprojectid\":\"cp\",\"deviceid\":\"dev\"}}");
+    EXPECT_EQ(RecordText(out), "{\"common\":{" + required + ",\"debug_device\":true,\"cloudprojectid\":\"cp\",\"deviceid\":\"dev\"}}");
 }
 
 TEST(UsageEventRecord, StoredLinesRoundTripTheirFlags)
@@ -102,7 +103,7 @@ TEST(UsageEventRecord, StoredLinesRoundTripTheirFlags)
     core::string file;
     AppendStoredEventLine(file, 0, core::string("{\"a\":1}"));
     AppendStoredEventLine(file, 3, core::string("{\"b\":2}"));
-    EXPECT_EQ(Str(file), "{\"a\":1}\n(3){\"b\":2}\n");
+    EXPECT_EQ(RecordText(file), "{\"a\":1}\n(3){\"b\":2}\n");
 
     const struct
     {
@@ -130,7 +131,7 @@ TEST(UsageEventRecord, StoredLinesRoundTripTheirFlags)
     }
 }
 
-TEST(UsageEventRecord, StoredFileSkipsBadLinesOneByOne)
+TEST(UsageEventRecord, StoredFileSkipsBadLinesOneByOneInAnyBlockSize)
 {
     std::string file = "(1){\"a\":1}\n";
     file += "{\"broken\":\n";
@@ -138,15 +139,21 @@ TEST(UsageEventRecord, StoredFileSkipsBadLinesOneByOne)
     file += "(2)" + std::string("{\"big\":\"") + std::string(kMaxStoredEventLineBytes, 'x') + "\"}\n";
     file += "\n";
     file += "(4)\n";
-    file += "{\"b\":2}";  // the last line may lack its line break
-    std::vector<StoredEvent> events;
-    const size_t skipped = ReadStoredEventLines(file.data(), file.size(), events);
-    EXPECT_EQ(skipped, 4u);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(Str(events[0].text), "{\"a\":1}");
-    EXPECT_EQ(events[0].flags, 1u);
-    EXPECT_EQ(Str(events[1].text), "{\"b\":2}");
-    EXPECT_EQ(events[1].flags, 0u);
+    file += "{\"b\":2}\n";
+    file += "{\"torn\":";  // a write cut short: no line break, dropped
+    for (size_t block : {file.size(), size_t(1), size_t(7), size_t(2048)})
+    {
+        std::vector<StoredEvent> events;
+        StoredEventLineReader reader(events);
+        for (size_t at = 0; at < file.size(); at += block)
+            reader.Feed(file.data() + at, std::min(block, file.size() - at));
+        EXPECT_EQ(reader.GetSkipped(), 4u) << block;
+        ASSERT_EQ(events.size(), 2u) << block;
+        EXPECT_EQ(RecordText(events[0].text), "{\"a\":1}");
+        EXPECT_EQ(events[0].flags, 1u);
+        EXPECT_EQ(RecordText(events[1].text), "{\"b\":2}");
+        EXPECT_EQ(events[1].flags, 0u);
+    }
 }
 
 TEST(UsageEventRecord, GroupFolderNamesHashTheHeaderAndAreCheckedOnTheWayBack)
@@ -160,12 +167,12 @@ TEST(UsageEventRecord, GroupFolderNamesHashTheHeaderAndAreCheckedOnTheWayBack)
     const core::string a = MakeEventGroupFolderName(first, header);
     const core::string b = MakeEventGroupFolderName(second, header);
     ASSERT_EQ(a.size(), std::to_string(first).size() + 9);
-    EXPECT_EQ(Str(a).substr(0, std::to_string(first).size() + 1), std::to_string(first) + ".");
-    EXPECT_EQ(Str(a).substr(a.size() - 8), Str(b).substr(b.size() - 8));
-    EXPECT_NE(Str(MakeEventGroupFolderName(first, core::string("{}"))), Str(a));
+    EXPECT_EQ(RecordText(a).substr(0, std::to_string(first).size() + 1), std::to_string(first) + ".");
+    EXPECT_EQ(RecordText(a).substr(a.size() - 8), RecordText(b).substr(b.size() - 8));
+    EXPECT_NE(RecordText(MakeEventGroupFolderName(first, core::string("{}"))), RecordText(a));
     char expected[32];
     std::snprintf(expected, sizeof(expected), "5.%08x", XXH32(header.data(), header.size(), 0x8f37154b));
-    EXPECT_EQ(Str(MakeEventGroupFolderName(5, header)), expected);
+    EXPECT_EQ(RecordText(MakeEventGroupFolderName(5, header)), expected);
 
     const struct
     {
@@ -207,21 +214,21 @@ TEST(UsageEventBatch, LineAndObjectBatchesCarryTheHeaderAndSkipInvalidRecords)
     const EventBatchSource source{header, events, 5};
     EventBatch batch;
     BuildLineBatch(source, 4, "common", batch);
-    EXPECT_EQ(Str(batch.body), "{\"common\":{\"appid\":\"app\"}}\n{\"a\":1}\n{\"b\":2}\n");
+    EXPECT_EQ(RecordText(batch.body), "{\"common\":{\"appid\":\"app\"}}\n{\"a\":1}\n{\"b\":2}\n");
     EXPECT_EQ(batch.written, 2u);
     EXPECT_EQ(batch.skipped, 2u);
 
     BuildObjectBatch(source, 100, "header", "events", batch);
-    EXPECT_EQ(Str(batch.body), "{\"header\":{\"appid\":\"app\"},\"events\":[{\"a\":1},{\"b\":2},{\"c\":3}]}");
+    EXPECT_EQ(RecordText(batch.body), "{\"header\":{\"appid\":\"app\"},\"events\":[{\"a\":1},{\"b\":2},{\"c\":3}]}");
     EXPECT_EQ(batch.written, 3u);
     EXPECT_EQ(batch.skipped, 2u);
 
     const core::string noHeader;
     const EventBatchSource bare{noHeader, events, 5};
     BuildLineBatch(bare, 100, "common", batch);
-    EXPECT_EQ(Str(batch.body), "{\"a\":1}\n{\"b\":2}\n{\"c\":3}\n");
+    EXPECT_EQ(RecordText(batch.body), "{\"a\":1}\n{\"b\":2}\n{\"c\":3}\n");
     BuildObjectBatch(bare, 1, "header", "events", batch);
-    EXPECT_EQ(Str(batch.body), "{\"events\":[{\"a\":1}]}");
+    EXPECT_EQ(RecordText(batch.body), "{\"events\":[{\"a\":1}]}");
 
     // Nothing valid taken: no events, an empty array.
     const EventBatchSource invalidOnly{header, events + 1, 2};
@@ -229,7 +236,7 @@ TEST(UsageEventBatch, LineAndObjectBatchesCarryTheHeaderAndSkipInvalidRecords)
     EXPECT_EQ(batch.written, 0u);
     EXPECT_EQ(batch.skipped, 2u);
     BuildObjectBatch(invalidOnly, 100, "header", "events", batch);
-    EXPECT_EQ(Str(batch.body), "{\"header\":{\"appid\":\"app\"},\"events\":[]}");
+    EXPECT_EQ(RecordText(batch.body), "{\"header\":{\"appid\":\"app\"},\"events\":[]}");
 }
 
 TEST(UsageEventBatch, DeleteFailedReportInBothFormats)
@@ -244,9 +251,9 @@ TEST(UsageEventBatch, DeleteFailedReportInBothFormats)
     const core::string header("{\"appid\":\"app\"}");
     EventBatch batch;
     ASSERT_TRUE(BuildDeleteFailedBatch(report, header, 1, "common", "header", "events", batch));
-    EXPECT_EQ(Str(batch.body), "{\"header\":{\"appid\":\"app\"},\"events\":[" + Str(record) + "]}");
+    EXPECT_EQ(RecordText(batch.body), "{\"header\":{\"appid\":\"app\"},\"events\":[" + RecordText(record) + "]}");
     ASSERT_TRUE(BuildDeleteFailedBatch(report, header, 2, "common", "header", "events", batch));
-    EXPECT_EQ(Str(batch.body), "{\"common\":{\"appid\":\"app\"}}\n" + Str(record));
+    EXPECT_EQ(RecordText(batch.body), "{\"common\":{\"appid\":\"app\"}}\n" + RecordText(record));
     EXPECT_EQ(batch.written, 1u);
     EXPECT_FALSE(BuildDeleteFailedBatch(report, header, 3, "common", "header", "events", batch));
 }
@@ -255,12 +262,12 @@ TEST(UsageEventBatch, DataBlockIdIsTheBodyHashInMemoryOrder)
 {
     const core::string a = MakeDataBlockId("body", 4);
     EXPECT_EQ(a.size(), 32u);
-    EXPECT_EQ(Str(a), Str(MakeDataBlockId("body", 4)));
-    EXPECT_NE(Str(a), Str(MakeDataBlockId("bodY", 4)));
-    for (char c : Str(a))
-        EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << Str(a);
+    EXPECT_EQ(RecordText(a), RecordText(MakeDataBlockId("body", 4)));
+    EXPECT_NE(RecordText(a), RecordText(MakeDataBlockId("bodY", 4)));
+    for (char c : RecordText(a))
+        EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << RecordText(a);
     // Zero bytes with seeds 0: the published short-form result.
-    EXPECT_EQ(Str(MakeDataBlockId("", 0)), Str(MakeDataBlockId(nullptr, 0)));
+    EXPECT_EQ(RecordText(MakeDataBlockId("", 0)), RecordText(MakeDataBlockId(nullptr, 0)));
 }
 
 TEST(ChunkedTextBuilder, JoinsAppendsAcrossBlocksInOrder)
@@ -278,11 +285,11 @@ TEST(ChunkedTextBuilder, JoinsAppendsAcrossBlocksInOrder)
     EXPECT_EQ(builder.GetLength(), expected.size());
     core::string out;
     builder.Produce(out);
-    EXPECT_EQ(Str(out), expected);
+    EXPECT_EQ(RecordText(out), expected);
     builder.Clear();
     builder.Produce(out);
     EXPECT_TRUE(out.empty());
     builder.Append("x");
     builder.Produce(out);
-    EXPECT_EQ(Str(out), "x");
+    EXPECT_EQ(RecordText(out), "x");
 }
