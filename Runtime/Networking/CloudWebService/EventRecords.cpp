@@ -64,7 +64,7 @@ void StoredEventLineReader::TakeLine(const char* line, size_t length)
     const char* text = nullptr;
     size_t textLength = 0;
     ParseStoredEventLine(line, length, flags, text, textLength);
-    if (!IsSendableEventRecord(text, textLength) || !IsWellFormedJsonText(text, textLength))
+    if (!IsSendableEventRecord(text, textLength) || !m_Checker.IsWellFormed(text, textLength))
     {
         ++m_Skipped;
         return;

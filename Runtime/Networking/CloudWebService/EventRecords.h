@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/Json/JsonTextWriter.h"
 
 namespace VexraEngine
 {
@@ -55,6 +56,7 @@ private:
     void TakeLine(const char* line, size_t length);
 
     std::vector<StoredEvent>& m_Out;
+    JsonTextChecker m_Checker;
     core::string m_Partial{MemLabel::CloudService};
     bool m_Overlong = false;
     size_t m_Skipped = 0;

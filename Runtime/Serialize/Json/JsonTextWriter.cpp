@@ -82,17 +82,32 @@ struct DepthCheckHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Depth
 };
 }  // namespace
 
-bool IsWellFormedJsonText(const char* text, size_t length)
+struct JsonTextChecker::State
 {
-    if (text == nullptr)
-        return false;
+    State() : reader(&allocator, 256) {}
+
     JsonBlockAllocator allocator;
-    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonBlockAllocator> reader(&allocator, 256);
-    rapidjson::MemoryStream bytes(text, length);
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonBlockAllocator> reader;
+};
+
+JsonTextChecker::JsonTextChecker() : m_State(VEXRA_NEW(State, MemLabel::TempJobAlloc)) {}
+JsonTextChecker::~JsonTextChecker() { VEXRA_DELETE(m_State, MemLabel::TempJobAlloc); }
+
+bool JsonTextChecker::IsWellFormed(const char* text, size_t length)
+{
+    // The stream reads a NUL as the end of the text: a NUL inside is refused here.
+    if (text == nullptr || length == 0 || std::memchr(text, '\0', length) != nullptr)
+        return false;
+    rapidjson::MemoryStream stream(text, length);
     DepthCheckHandler handler;
     // The reader refuses anything but white space after the value.
     const rapidjson::ParseResult result =
-        reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream, handler);
+        m_State->reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream, handler);
     return !result.IsError();
+}
+
+bool IsWellFormedJsonText(const char* text, size_t length)
+{
+    JsonTextChecker checker;
+    return checker.IsWellFormed(text, length);
 }

@@ -54,6 +54,21 @@ private:
     State* m_State;
 };
 
-// Whether text is one well-formed JSON value in valid UTF-8 (nesting at most kMaxJsonNestingDepth),
-// read without building a tree.
+// Whether a text is one well-formed JSON value in valid UTF-8 with no NUL byte (nesting at most
+// kMaxJsonNestingDepth), read without building a tree. A checker keeps its reader's stack between
+// texts, so checking many short texts allocates once.
+class JsonTextChecker
+{
+public:
+    JsonTextChecker();
+    ~JsonTextChecker();
+    JsonTextChecker(const JsonTextChecker&) = delete;
+    JsonTextChecker& operator=(const JsonTextChecker&) = delete;
+    bool IsWellFormed(const char* text, size_t length);
+
+private:
+    struct State;
+    State* m_State;
+};
+
 bool IsWellFormedJsonText(const char* text, size_t length);
