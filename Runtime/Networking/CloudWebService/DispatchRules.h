@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Containers/String.h"
+
 namespace VexraEngine
 {
 namespace CloudWebService
@@ -24,6 +26,11 @@ struct DispatcherConfig
     uint32_t maxContinuousRequests = 20;     // "max_continuous_request", 0 = no limit
     uint32_t continuousPauseSeconds = 60;    // "max_continuous_request_timeout_in_sec", 0 = no pause
     std::vector<uint32_t> retryWaits;        // "dispatch_retry_in_sec"
+    core::string headerKey{"header"};
+    core::string commonKey{"common"};
+    core::string eventsKey{"events"};
+    core::string url1;                       // "events_end_point": object batches
+    core::string url2;                       // "events_new_end_point": line batches
 };
 
 // The configuration's default "dispatch_retry_in_sec": the first entry is the wait after
