@@ -1,5 +1,7 @@
 #include "Runtime/Networking/CloudWebService/WWWRestClient.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <vector>
 
@@ -41,6 +43,7 @@ struct WWWRestClient::Record
             return;
         }
         record->responded = true;
+        record->result.etag = FindResponseHeader(headerText, "ETag");
         record->result.status = status > 0 && status < 1000 ? static_cast<int32_t>(status) : 0;
     }
     static bool ReceiveData(void* udata, const void* bytes, int32_t length, uint64_t)
@@ -72,15 +75,57 @@ const WWWConnectionCallbacks kRestCallbacks = {&WWWRestClient::Record::ReportErr
 WWWRestClient::WWWRestClient() = default;
 WWWRestClient::~WWWRestClient() { Cancel(); }
 
+core::string FindResponseHeader(const char* headerText, const char* name)
+{
+    core::string value(MemLabel::CloudService);
+    if (headerText == nullptr)
+        return value;
+    const size_t nameLength = std::strlen(name);
+    for (const char* line = headerText; *line != '\0';)
+    {
+        const char* end = std::strstr(line, "\r\n");
+        const size_t length = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
+        if (length > nameLength && line[nameLength] == ':' && strncasecmp(line, name, nameLength) == 0)
+        {
+            const char* start = line + nameLength + 1;
+            const char* stop = line + length;
+            while (start < stop && (*start == ' ' || *start == '\t'))
+                ++start;
+            while (stop > start && (stop[-1] == ' ' || stop[-1] == '\t'))
+                --stop;
+            value.assign(start, static_cast<size_t>(stop - start));
+            return value;
+        }
+        if (end == nullptr)
+            break;
+        line = end + 2;
+    }
+    return value;
+}
+
 bool WWWRestClient::Post(const char* body, size_t length, IRestDownloaderListener* listener)
+{
+    return Send("POST", body, length, m_Headers, listener);
+}
+
+bool WWWRestClient::Get(const core::string& etag, IRestDownloaderListener* listener)
+{
+    std::map<core::string, core::string> headers = m_Headers;
+    if (!etag.empty())
+        headers[core::string("If-None-Match")] = etag;
+    return Send("GET", nullptr, 0, headers, listener);
+}
+
+bool WWWRestClient::Send(const char* method, const char* body, size_t length, const std::map<core::string, core::string>& headers,
+                         IRestDownloaderListener* listener)
 {
     if (IsBusy() || listener == nullptr)
         return false;
     m_Listener = listener;
     m_Record = VEXRA_NEW(Record, MemLabel::CloudService);
     std::vector<WWWHeaderField> fields;
-    fields.reserve(m_Headers.size());
-    for (const auto& header : m_Headers)
+    fields.reserve(headers.size());
+    for (const auto& header : headers)
         fields.push_back(WWWHeaderField{header.first.c_str(), header.second.c_str()});
     if (WWWCheckURL(m_Url.c_str()) != 0 || length > UINT32_MAX)
     {
@@ -90,7 +135,7 @@ bool WWWRestClient::Post(const char* body, size_t length, IRestDownloaderListene
         m_Record->done.store(true);
         return true;
     }
-    m_Connection = WWWCreateConnection(m_Url.c_str(), "POST", fields.data(), static_cast<int32_t>(fields.size()), &kRestCallbacks, m_Record);
+    m_Connection = WWWCreateConnection(m_Url.c_str(), method, fields.data(), static_cast<int32_t>(fields.size()), &kRestCallbacks, m_Record);
     if (m_Connection == nullptr)
     {
         m_Record->result.failed = true;

@@ -24,8 +24,13 @@ struct RestResult
     bool failed = false;
     int32_t status = 0;  // the HTTP status; 0 when no answer came
     core::string body{MemLabel::CloudService};
+    core::string etag{MemLabel::CloudService};  // the answer's "ETag", empty when none
     core::string error{MemLabel::CloudService};
 };
+
+// The value of a field of the connection's header text ("Name: value" lines ending in CR LF),
+// the name matched without regard to case; empty when absent.
+core::string FindResponseHeader(const char* headerText, const char* name);
 
 class IRestDownloaderListener
 {
@@ -53,6 +58,9 @@ public:
 
     // Starts the POST of the body (copied). False while a request is in flight.
     bool Post(const char* body, size_t length, IRestDownloaderListener* listener);
+    // Starts a GET; with an ETag it is sent as "If-None-Match", and an unchanged resource answers
+    // 304 (not a failure, no body).
+    bool Get(const core::string& etag, IRestDownloaderListener* listener);
     bool IsBusy() const { return m_Listener != nullptr; }
     // Main thread, once a frame: a finished request reports to its listener.
     void Poll();
@@ -64,6 +72,8 @@ public:
 
 private:
     void Release();
+    bool Send(const char* method, const char* body, size_t length, const std::map<core::string, core::string>& headers,
+              IRestDownloaderListener* listener);
 
     core::string m_Url{MemLabel::CloudService};
     std::map<core::string, core::string> m_Headers;

@@ -54,6 +54,16 @@ protected:
         s_Server->server().Post("/big", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(WWWRestClient::kMaxResponseBodyBytes + 1, 'b'), "text/plain");
         });
+        s_Server->server().Get("/config", [](const httplib::Request& request, httplib::Response& response) {
+            s_Server->Record(request);
+            response.set_header("ETag", "\"v7\"");
+            if (request.get_header_value("If-None-Match") == "\"v7\"")
+            {
+                response.status = 304;
+                return;
+            }
+            response.set_content("{\"connect\":{}}", "application/json");
+        });
         s_Server->Start();
     }
     static void TearDownTestSuite()
@@ -139,4 +149,39 @@ TEST_F(RestClientTest, NoAnswerIsStatusZeroAndEveryFailureCompletes)
         // The client is free for the next request.
         EXPECT_FALSE(client.IsBusy());
     }
+}
+
+TEST_F(RestClientTest, ConfigurationDownloadKeepsItsETagAndAnUnchangedOneAnswers304)
+{
+    WWWRestClient client;
+    client.SetUrl(core::string(s_Server->Url("/config").c_str()));
+    ResultListener first;
+    ASSERT_TRUE(client.Get(core::string(), &first));
+    ASSERT_TRUE(PollUntilDone(client, first));
+    EXPECT_FALSE(first.last.failed);
+    EXPECT_EQ(first.last.status, 200);
+    EXPECT_EQ(std::string(first.last.body.c_str()), "{\"connect\":{}}");
+    EXPECT_EQ(std::string(first.last.etag.c_str()), "\"v7\"");
+
+    ResultListener second;
+    ASSERT_TRUE(client.Get(first.last.etag, &second));
+    ASSERT_TRUE(PollUntilDone(client, second));
+    EXPECT_FALSE(second.last.failed);
+    EXPECT_EQ(second.last.status, 304);
+    EXPECT_TRUE(second.last.body.empty());
+    // The ETag travelled only with the second request.
+    const std::vector<SeenRequest> seen = s_Server->Seen();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_FALSE(seen[seen.size() - 2].HasHeader("If-None-Match"));
+    EXPECT_EQ(seen.back().Header("If-None-Match"), "\"v7\"");
+}
+
+TEST(RestHeaders, FindResponseHeaderMatchesNamesWithoutCase)
+{
+    const char* text = "Status: HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\netag:  \"x\" \r\nX-Last: 1";
+    EXPECT_EQ(std::string(FindResponseHeader(text, "ETag").c_str()), "\"x\"");
+    EXPECT_EQ(std::string(FindResponseHeader(text, "content-type").c_str()), "text/plain");
+    EXPECT_EQ(std::string(FindResponseHeader(text, "X-Last").c_str()), "1");
+    EXPECT_TRUE(FindResponseHeader(text, "Content").empty());
+    EXPECT_TRUE(FindResponseHeader(nullptr, "ETag").empty());
 }
