@@ -237,6 +237,16 @@ void DataDispatcher::OnDownloadDone(const RestResult& result)
     m_Scheduler->ScheduleJob(&DataDispatcher::RunBatchDone, this);
 }
 
+void DataDispatcher::ResetRetryWait()
+{
+    m_RetryIndex = 0;
+    uint32_t wait = m_Wait.load();
+    const uint32_t first = m_Config.retryWaits.empty() ? kRetryWaitWithoutList : m_Config.retryWaits[0];
+    while (wait != 0 && !m_Wait.compare_exchange_weak(wait, first))
+    {
+    }
+}
+
 void DataDispatcher::Update(uint64_t nowSeconds)
 {
     m_LastNow.store(nowSeconds);

@@ -45,6 +45,8 @@ public:
     void Kick();
     // Main thread, once a frame; nowSeconds: seconds since start-up.
     void Update(uint64_t nowSeconds);
+    // Main thread: the retries start over; a pending wait becomes the first configured wait.
+    void ResetRetryWait();
     void SetWallClock(WallClock clock) { m_WallClock = clock; }
     void SetArchiveBound(uint32_t maxGroups, uint64_t maxBytes);
 

@@ -285,3 +285,25 @@ TEST_F(DispatcherTest, ArchivedGroupsOfAnInterruptedRunAreUploadedOnceByTheNext)
     EXPECT_EQ(Lines(seen[0].body).size(), 7u);  // the "common" line and the six events
     EXPECT_EQ(ArchivedGroups(), 0u);
 }
+
+TEST_F(DispatcherTest, ResetRetryWaitShortensAPendingWaitToTheFirstOne)
+{
+    m_Service.Answer({500, 500, 200});
+    Pipeline run(m_Archive, m_Service.Server().Url("/v1/events"));
+    run.Add(1, kEventFlagUrgent);
+    uint64_t now = 10;
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.GetWait() != 0; }));
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.GetWait() == 2; }));
+    run.dispatcher.ResetRetryWait();
+    EXPECT_EQ(run.dispatcher.GetWait(), 1u);
+    now += 1;
+    ASSERT_TRUE(run.Pump(now, [&] { return m_Service.Server().Seen().size() == 2 && run.dispatcher.GetWait() != 0; }));
+    EXPECT_EQ(run.dispatcher.GetWait(), 2u);  // the index started over: the next failure waits 2 again
+    run.dispatcher.ResetRetryWait();
+    EXPECT_EQ(run.dispatcher.GetWait(), 1u);
+    now += 1;
+    ASSERT_TRUE(run.Pump(now, [&] { return m_Service.Server().Seen().size() == 3 && run.dispatcher.IsIdle(); }));
+    EXPECT_EQ(ArchivedGroups(), 0u);
+    run.dispatcher.ResetRetryWait();  // no wait pending: none made
+    EXPECT_EQ(run.dispatcher.GetWait(), 0u);
+}
