@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Networking/CloudWebService/CloudJobScheduler.h"
 #include "Runtime/Networking/CloudWebService/DataDispatcher.h"
@@ -306,4 +307,29 @@ TEST_F(DispatcherTest, ResetRetryWaitShortensAPendingWaitToTheFirstOne)
     EXPECT_EQ(ArchivedGroups(), 0u);
     run.dispatcher.ResetRetryWait();  // no wait pending: none made
     EXPECT_EQ(run.dispatcher.GetWait(), 0u);
+}
+
+TEST_F(DispatcherTest, AGroupOfInvalidRecordsPostsNothingAndIsDeleted)
+{
+    Pipeline run(m_Archive, m_Service.Server().Url("/v1/events"));
+    for (const char* text : {"[1]", "", "{\"open\":"})
+    {
+        QueuedEvent event;
+        event.text = text;
+        event.kind = QueuedEvent::kOtherVersionRecord;
+        run.queue.AddEvent(event);
+    }
+    run.queue.Flush();
+    Semaphore grouped;  // every grouping, closing and sending job has run
+    run.scheduler.ScheduleJob([](void* s) { static_cast<Semaphore*>(s)->Signal(); }, &grouped);
+    grouped.WaitForSignal();
+    EXPECT_TRUE(run.dispatcher.IsIdle());
+    uint64_t now = 0;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        run.dispatcher.Update(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(m_Service.Server().Seen().empty());
+    EXPECT_EQ(ArchivedGroups(), 0u);
 }
