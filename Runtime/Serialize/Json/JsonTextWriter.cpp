@@ -257,6 +257,22 @@ inline void SkipSpace(const unsigned char*& p, const unsigned char* end)
     while (p < end && IsJsonSpace(*p))
         ++p;
 }
+
+// A member's key, its colon and the space after it.
+bool SkipMemberKey(const unsigned char*& p, const unsigned char* end)
+{
+    if (p >= end || *p != '"')
+        return false;
+    ++p;
+    if (!SkipString(p, end))
+        return false;
+    SkipSpace(p, end);
+    if (p >= end || *p != ':')
+        return false;
+    ++p;
+    SkipSpace(p, end);
+    return true;
+}
 }  // namespace
 
 JsonTextChecker::JsonTextChecker() : m_State(VEXRA_NEW(State, MemLabel::TempJobAlloc)) {}
@@ -292,20 +308,9 @@ bool JsonTextChecker::IsWellFormed(const char* text, size_t length)
             else
             {
                 scalar = false;
-                if (c == '{')
-                {
-                    // A member: its key and colon, then the value on the next turn.
-                    if (p >= end || *p != '"')
-                        return false;
-                    ++p;
-                    if (!SkipString(p, end))
-                        return false;
-                    SkipSpace(p, end);
-                    if (p >= end || *p != ':')
-                        return false;
-                    ++p;
-                    SkipSpace(p, end);
-                }
+                // A member: its key and colon, then the value on the next turn.
+                if (c == '{' && !SkipMemberKey(p, end))
+                    return false;
             }
             if (!scalar)
                 continue;
@@ -349,19 +354,8 @@ bool JsonTextChecker::IsWellFormed(const char* text, size_t length)
             {
                 ++p;
                 SkipSpace(p, end);
-                if (container == '{')
-                {
-                    if (p >= end || *p != '"')
-                        return false;
-                    ++p;
-                    if (!SkipString(p, end))
-                        return false;
-                    SkipSpace(p, end);
-                    if (p >= end || *p != ':')
-                        return false;
-                    ++p;
-                    SkipSpace(p, end);
-                }
+                if (container == '{' && !SkipMemberKey(p, end))
+                    return false;
                 break;
             }
             if (*p != (container == '{' ? '}' : ']'))
