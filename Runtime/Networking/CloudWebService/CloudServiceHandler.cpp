@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 
 namespace VexraEngine
 {
@@ -94,6 +95,37 @@ bool CloudServiceHandler::StartDispatcher(const DispatcherConfig& config, const 
     m_Config = config;
     m_Client.GetRequestHeaders() = requestHeaders;
     return m_Dispatcher.Start(m_Config);
+}
+
+bool CloudServiceHandler::SaveFile(const char* name, const core::string& text)
+{
+    if (!m_Initialized)
+        return false;
+    return WriteBytesToFile(text.data(), text.size(), AppendPathName(m_ServiceFolder, core::string(name)));
+}
+
+bool CloudServiceHandler::ReadFile(const char* name, core::string& out)
+{
+    out.clear();
+    if (!m_Initialized)
+        return false;
+    const core::string path = AppendPathName(m_ServiceFolder, core::string(name));
+    if (!IsFileCreated(path))
+        return false;
+    const uint64_t length = GetFileLength(path);
+    if (length > kMaxServiceFileBytes)
+    {
+        ErrorString(Format("The file '%s' of the %s service is %llu bytes, over the limit of %llu", path.c_str(), m_Name.c_str(),
+                           static_cast<unsigned long long>(length), static_cast<unsigned long long>(kMaxServiceFileBytes))
+                        .c_str());
+        return false;
+    }
+    if (length == 0 || !ReadStringFromFile(&out, path) || out.size() > kMaxServiceFileBytes)
+    {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 bool CloudServiceHandler::Update(uint64_t nowSeconds)

@@ -60,6 +60,12 @@ public:
     bool StartDispatcher(const DispatcherConfig& config, const std::map<core::string, core::string>& requestHeaders);
     bool StopDispatcher();
     bool Flush();
+    // Files of the service folder (the configuration, the persistent values). SaveFile replaces the
+    // file; ReadFile is false for a missing or empty file and, with an error in the log, for one
+    // past kMaxServiceFileBytes (out is left empty then).
+    static constexpr uint64_t kMaxServiceFileBytes = 1024 * 1024;
+    bool SaveFile(const char* name, const core::string& text);
+    bool ReadFile(const char* name, core::string& out);
     // Main thread, once a frame; true when the handler leaves the update list.
     bool Update(uint64_t nowSeconds);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Networking/CloudWebService/CloudServiceHandler.h"
 
@@ -121,4 +122,31 @@ TEST_F(CloudServiceHandlerTest, LastReleaseShutsTheHandlerDownAndJoinsItsWorker)
     }
     EXPECT_EQ(groups, 1u);
     EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), 50);
+}
+
+TEST_F(CloudServiceHandlerTest, ServiceFilesRoundTripAndOversizedOnesAreRefused)
+{
+    CloudWebServicesManager manager;
+    manager.SetDataRoot(core::string(m_Root.string().c_str()));
+    CloudServiceHandler* handler = manager.GetCloudServiceHandler(kCloudServiceAnalytics);
+    core::string text;
+    EXPECT_FALSE(handler->SaveFile("values", core::string("{}")));  // not initialised
+    ASSERT_TRUE(handler->Initialize(core::string("proj"), 0));
+    ASSERT_TRUE(handler->SaveFile("values", core::string("{\"app_installed\":true}")));
+    ASSERT_TRUE(handler->ReadFile("values", text));
+    EXPECT_STREQ(text.c_str(), "{\"app_installed\":true}");
+    ASSERT_TRUE(handler->SaveFile("values", core::string("{}")));  // replaced, not appended
+    ASSERT_TRUE(handler->ReadFile("values", text));
+    EXPECT_STREQ(text.c_str(), "{}");
+
+    EXPECT_FALSE(handler->ReadFile("missing", text));
+    ASSERT_TRUE(handler->SaveFile("empty", core::string()));
+    EXPECT_FALSE(handler->ReadFile("empty", text));
+
+    const fs::path big = m_Root / "Vexra" / "proj" / "Analytics" / "config";
+    std::ofstream(big) << std::string(CloudServiceHandler::kMaxServiceFileBytes + 1, ' ');
+    LogCapture log;
+    EXPECT_FALSE(handler->ReadFile("config", text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(log.Contains("The file '" + big.string() + "' of the Analytics service is 1048577 bytes, over the limit of 1048576"));
 }
