@@ -1,0 +1,121 @@
+#pragma once
+// One online service's usage-event pipeline: its folders under the persistent data path
+// ("Vexra/<project id>/<service name>", "ArchivedEvents" in it), its worker thread, its event-group
+// queue, dispatcher and REST client; and the manager that makes one handler per service type and
+// updates the initialised ones once a frame.
+//
+// The manager is a plain object so far: its game-manager slot (20), class record (301) and the
+// "CloudWebServices" module's registration come with the connect client that drives it.
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Networking/CloudWebService/CloudJobScheduler.h"
+#include "Runtime/Networking/CloudWebService/DataDispatcher.h"
+#include "Runtime/Networking/CloudWebService/EventGroupQueue.h"
+#include "Runtime/Networking/CloudWebService/WWWRestClient.h"
+
+namespace VexraEngine
+{
+namespace CloudWebService
+{
+enum CloudServiceType : int32_t
+{
+    kCloudServiceUnknown = 0,
+    kCloudServiceAnalytics = 1,
+    kCloudServiceEditor = 2,
+    kCloudServiceTypeCount = 3,
+};
+const char* GetCloudServiceName(int32_t type);  // "UnknownType", "Analytics", "Editor"
+
+class CloudWebServicesManager;
+
+class CloudServiceHandler
+{
+public:
+    enum InitializeFlags : uint32_t
+    {
+        kDeleteArchivedEvents = 1 << 0,
+        kDeleteServiceFolder = 1 << 1,
+    };
+
+    CloudServiceHandler(CloudWebServicesManager* manager, int32_t type);
+    ~CloudServiceHandler();
+    CloudServiceHandler(const CloudServiceHandler&) = delete;
+    CloudServiceHandler& operator=(const CloudServiceHandler&) = delete;
+
+    // False when already initialised, or when the service folder cannot be made.
+    bool Initialize(const core::string& projectId, uint32_t flags);
+    bool Shutdown();
+    void AddRef() { m_References.fetch_add(1); }
+    // The last release shuts an initialised handler down, then destroys it.
+    void Release();
+
+    bool StartEventQueue(const core::string& sessionHeader, int32_t maxEventsInQueue, int32_t timeoutSeconds);
+    bool PauseEventQueue(bool closeOpenGroup);
+    bool StopEventQueue();
+    bool QueueEvent(const QueuedEvent& event);
+    bool StartDispatcher(const DispatcherConfig& config, const std::map<core::string, core::string>& requestHeaders);
+    bool StopDispatcher();
+    bool Flush();
+    // Files of the service folder (the configuration, the persistent values). SaveFile replaces the
+    // file; ReadFile is false for a missing or empty file and, with an error in the log, for one
+    // past kMaxServiceFileBytes (out is left empty then).
+    static constexpr uint64_t kMaxServiceFileBytes = 1024 * 1024;
+    bool SaveFile(const char* name, const core::string& text);
+    bool ReadFile(const char* name, core::string& out);
+    // Main thread, once a frame; true when the handler leaves the update list.
+    bool Update(uint64_t nowSeconds);
+
+    int32_t GetType() const { return m_Type; }
+    const core::string& GetName() const { return m_Name; }
+    const core::string& GetServiceFolder() const { return m_ServiceFolder; }
+    const core::string& GetArchiveFolder() const { return m_ArchiveFolder; }
+    bool IsInitialized() const { return m_Initialized; }
+    DataDispatcher& GetDispatcher() { return m_Dispatcher; }
+
+private:
+    friend class CloudWebServicesManager;
+    CloudWebServicesManager* m_Manager;
+    int32_t m_Type;
+    core::string m_ProjectId{MemLabel::CloudService};
+    core::string m_Name{MemLabel::CloudService};
+    core::string m_ServiceFolder{MemLabel::CloudService};
+    core::string m_ArchiveFolder{MemLabel::CloudService};
+    DispatcherConfig m_Config;
+    CloudJobScheduler m_Scheduler;
+    EventGroupQueue m_Queue;
+    WWWRestClient m_Client;
+    DataDispatcher m_Dispatcher;
+    bool m_Initialized = false;
+    std::atomic<int32_t> m_References{1};
+};
+
+class CloudWebServicesManager
+{
+public:
+    CloudWebServicesManager() = default;
+    // Releases the manager's reference of every handler.
+    ~CloudWebServicesManager();
+
+    // The handler of the type, made on first use; null for type 0 and the count.
+    CloudServiceHandler* GetCloudServiceHandler(int32_t type);
+    // Once a frame: updates the handlers on the list, dropping those that ask to leave it.
+    void UpdateHandlers(uint64_t nowSeconds);
+    size_t GetUpdateListSize() const { return m_UpdateList.size(); }
+
+    // The folder under which the services' folders are made: the persistent data path (the
+    // temporary cache path when it is empty) unless set.
+    void SetDataRoot(const core::string& root) { m_DataRoot = root; }
+    core::string GetDataRoot() const;
+
+private:
+    friend class CloudServiceHandler;
+    std::map<int32_t, CloudServiceHandler*> m_Handlers;
+    std::list<CloudServiceHandler*> m_UpdateList;
+    core::string m_DataRoot;
+};
+}  // namespace CloudWebService
+}  // namespace VexraEngine

@@ -1,0 +1,49 @@
+#pragma once
+// The device, build and graphics facts of the deviceInfo event, in the form the event carries,
+// and the rules that turn the platform's answers into that form. Gathering the facts from the
+// platform and the graphics device is not built yet: the caller fills DeviceFacts.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Containers/String.h"
+
+namespace VexraEngine
+{
+namespace CloudWebService
+{
+struct DeviceFacts
+{
+    // The cheap part, hashed into "device_info_hash".
+    core::string osVersion, appVersion, engineVersion;
+    bool debugBuild = false;
+    core::string vrDeviceName, vrDeviceModel;
+    // The collect step.
+    std::vector<core::string> vrDevices, buildTags;
+    core::string make{"iPhonePlayer"}, model, deviceName, cpu;
+    uint32_t cpuCount = 0, cpuFrequency = 0, ram = 0, vram = 0;
+    core::string screen;
+    uint32_t dpi = 0;
+    core::string language;
+    uint32_t sensors = 0, flags = 0;
+    core::string appName, appInstallMode, appInstallStore, appBuildVersion;
+    int32_t gfxDeviceId = 0, gfxVendorId = 0;
+    core::string gfxName, gfxVendor, gfxVersion, gfxDriver;
+    uint32_t gfxShader = 0, gfxApi = 0, gfxTex = 0, gfxRt = 0, gfxFlags = 0;
+    int32_t maxTextureSize = 0;
+    uint32_t copyTextureSupport = 0;
+    int32_t maxCubemapSize = 0, renderTargetCount = 0;
+};
+
+// "app_install_mode" of the platform's install kind: 1 "store", 2 "dev_release", 3 "adhoc",
+// 4 "enterprise", 5 "editor", anything else empty; "app_install_store" is "Apple Store" for 1.
+const char* InstallModeText(int32_t installKind);
+const char* InstallStoreText(int32_t installKind);
+// "gfx_ver": the version text without the driver text and the character before it, when the
+// driver text is found at index 2 or later; else the version text unchanged.
+core::string GraphicsVersionText(const core::string& version, const core::string& driver);
+// "flags": bits 6, 11, 30 and 31 always; 24 and 25 from the two render-texture capabilities.
+uint32_t DeviceFlagBits(bool renderTextureFormat1, bool renderTextureFormat3);
+// "screen": "<width> x <height>".
+core::string ScreenText(uint32_t width, uint32_t height);
+}  // namespace CloudWebService
+}  // namespace VexraEngine

@@ -1,0 +1,188 @@
+// The lifecycle and deviceInfo events, the device facts' rules and the persistent values.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Networking/CloudWebService/DeviceFacts.h"
+#include "Runtime/Networking/Connect/LifecycleEvents.h"
+#include "Runtime/Serialize/Json/JsonTextWriter.h"
+
+using namespace VexraEngine::Connect;
+namespace CloudWebService = VexraEngine::CloudWebService;
+using CloudWebService::DeviceFacts;
+
+namespace
+{
+std::string FlatRecord(const CloudServiceEvent& event)
+{
+    core::string out;
+    event.ToJson(out, 0, nullptr);
+    return std::string(out.data(), out.size());
+}
+
+DeviceFacts CheapFacts()
+{
+    DeviceFacts facts;
+    facts.osVersion = "17.2";
+    facts.appVersion = "1.4";
+    facts.engineVersion = "2019.4.1";
+    facts.debugBuild = true;
+    return facts;
+}
+}  // namespace
+
+TEST(LifecycleEvent, EventsWriteTheirMembersAndOptionalOnesOnlyWhenSet)
+{
+    AppInstallEvent install;
+    EXPECT_EQ(install.GetFlags(), 1u);
+    EXPECT_EQ(FlatRecord(install), "{\"type\":\"appInstall\",\"ts\":0}");
+    install.engineVersion = "2019.4.1";
+    install.appVersion = "1.4";
+    EXPECT_EQ(FlatRecord(install), "{\"type\":\"appInstall\",\"ts\":0,\"vexra_ver\":\"2019.4.1\",\"app_ver\":\"1.4\"}");
+    AppUpdateEvent update;
+    update.appVersion = "1.5";
+    EXPECT_EQ(FlatRecord(update), "{\"type\":\"appUpdate\",\"ts\":0,\"app_ver\":\"1.5\"}");
+
+    EXPECT_EQ(FlatRecord(AppRunningEvent(42, 0, 0, 0)), "{\"type\":\"appRunning\",\"ts\":0,\"duration\":42,\"local_time_offset\":0}");
+    AppRunningEvent running(42, 40, 30, 20);
+    running.localTimeOffset = -3600;
+    EXPECT_EQ(FlatRecord(running), "{\"type\":\"appRunning\",\"ts\":0,\"duration\":42,\"focus_duration\":40,\"play_duration\":30,"
+                                   "\"user_duration\":20,\"local_time_offset\":-3600}");
+    EXPECT_EQ(running.GetFlags(), 0u);
+
+    AppStartEvent start;
+    AppStopEvent stop;
+    EXPECT_EQ(FlatRecord(start), "{\"type\":\"appStart\",\"ts\":0}");
+    EXPECT_EQ(FlatRecord(stop), "{\"type\":\"appStop\",\"ts\":0}");
+    EXPECT_EQ(start.GetFlags(), 1u);
+    EXPECT_EQ(stop.GetFlags(), 1u);
+}
+
+TEST(LifecycleEvent, DeviceInfoHashIgnoresTheCollectStep)
+{
+    DeviceInfoEvent first(CheapFacts());
+    EXPECT_EQ(first.GetFlags(), 2u);
+    DeviceFacts rest = CheapFacts();
+    rest.model = "iPhone8,2";
+    rest.ram = 2048;
+    rest.gfxName = "Renderer";
+    rest.osVersion = "ignored";  // the cheap part of the collect step's input is not taken
+    first.Collect(rest);
+    EXPECT_EQ(first.GetHash(), DeviceInfoEvent(CheapFacts()).GetHash());
+    EXPECT_EQ(std::string(first.GetFacts().osVersion.c_str()), "17.2");
+    EXPECT_EQ(std::string(first.GetFacts().model.c_str()), "iPhone8,2");
+
+    // Each cheap member does change it.
+    DeviceFacts other = CheapFacts();
+    other.debugBuild = false;
+    EXPECT_NE(DeviceInfoEvent(other).GetHash(), first.GetHash());
+    other = CheapFacts();
+    other.vrDeviceModel = "m";
+    EXPECT_NE(DeviceInfoEvent(other).GetHash(), first.GetHash());
+
+    const std::string record = FlatRecord(first);
+    EXPECT_EQ(record.rfind("{\"type\":\"deviceInfo\",\"ts\":0,\"os_ver\":\"17.2\",\"app_ver\":\"1.4\",\"debug_build\":true,"
+                           "\"device_info_hash\":" + std::to_string(first.GetHash()) + ",\"make\":\"iPhonePlayer\",\"model\":\"iPhone8,2\"",
+                           0),
+              0u)
+        << record;
+    EXPECT_NE(record.find("\"cpu_freq\":0,"), std::string::npos);
+    EXPECT_NE(record.find(",\"render_target_count\":0}"), std::string::npos);
+    EXPECT_TRUE(IsWellFormedJsonText(record.data(), record.size()));
+
+    EXPECT_EQ(FlatRecord(DeviceInfoEvent("ads-1", true)), "{\"type\":\"deviceInfo\",\"ts\":0,\"adsid\":\"ads-1\",\"ads_tracking\":true}");
+}
+
+TEST(DeviceFacts, InstallKindsGraphicsVersionAndFlags)
+{
+    const struct
+    {
+        int32_t kind;
+        const char* mode;
+        const char* store;
+    } kinds[] = {{0, "", ""}, {1, "store", "Apple Store"}, {2, "dev_release", ""}, {3, "adhoc", ""},
+                 {4, "enterprise", ""}, {5, "editor", ""}, {6, "", ""}, {-1, "", ""}};
+    for (const auto& k : kinds)
+    {
+        EXPECT_STREQ(CloudWebService::InstallModeText(k.kind), k.mode) << k.kind;
+        EXPECT_STREQ(CloudWebService::InstallStoreText(k.kind), k.store) << k.kind;
+    }
+
+    const struct
+    {
+        const char* version;
+        const char* driver;
+        const char* expected;
+    } versions[] = {
+        {"OpenGL ES 3.2 Mesa 22.3", "Mesa 22.3", "OpenGL ES 3.2"},
+        {"Metal 2 drv", "drv", "Metal 2"},
+        {"drv Metal", "drv", "drv Metal"},
+        {"Xdrv Metal", "drv", "Xdrv Metal"},
+        {"Metal 2", "none", "Metal 2"},
+        {"Metal 2", "", "Metal 2"},
+    };
+    for (const auto& v : versions)
+        EXPECT_EQ(std::string(CloudWebService::GraphicsVersionText(core::string(v.version), core::string(v.driver)).c_str()), v.expected)
+            << v.version;
+
+    const uint32_t always = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31);
+    EXPECT_EQ(CloudWebService::DeviceFlagBits(false, false), always);
+    EXPECT_EQ(CloudWebService::DeviceFlagBits(true, true), always | (1u << 24) | (1u << 25));
+    EXPECT_EQ(DeviceFacts().cpuFrequency, 0u);
+    EXPECT_EQ(std::string(CloudWebService::ScreenText(1334, 750).c_str()), "1334 x 750");
+}
+
+TEST(PersistentValues, RoundTripAndRefuseEmptyOrBrokenTexts)
+{
+    PersistentValues values;
+    values.config_etag = "\"abc\"";
+    values.engine_ver = "2019.4.1";
+    values.app_ver = "1.4";
+    values.app_info_hash = 4000000000u;
+    values.app_installed = true;
+    values.custom_event_time = 1700000000123ull;
+    values.custom_event_count = 7;
+    const core::string text = values.ToJson();
+    EXPECT_EQ(std::string(text.c_str()), "{\"config_etag\":\"\\\"abc\\\"\",\"app_info_hash\":4000000000,\"app_installed\":true,"
+                                         "\"engine_ver\":\"2019.4.1\",\"app_ver\":\"1.4\",\"custom_event_time\":1700000000123,"
+                                         "\"custom_event_count\":7}");
+    PersistentValues read;
+    ASSERT_TRUE(read.FromJson(text));
+    EXPECT_EQ(read.ToJson(), text);
+
+    PersistentValues untouched;
+    untouched.app_ver = "keep";
+    EXPECT_FALSE(untouched.FromJson(core::string()));
+    LogCapture log;
+    EXPECT_FALSE(untouched.FromJson(core::string("{\"app_ver\":")));
+    EXPECT_FALSE(untouched.FromJson(core::string("[1]")));
+    EXPECT_TRUE(log.Contains("The stored connect values are not a JSON object; ignored"));
+    EXPECT_EQ(std::string(untouched.app_ver.c_str()), "keep");
+
+    read.Reset();
+    EXPECT_TRUE(read.config_etag.empty());
+    EXPECT_EQ(read.app_info_hash, 0u);
+    EXPECT_FALSE(read.app_installed);
+    EXPECT_EQ(read.custom_event_count, 0u);
+    EXPECT_EQ(std::string(read.app_ver.c_str()), "1.4");
+}
+
+TEST(PersistentValues, FirstRunInstallsSameBuildStartsVersionChangeUpdates)
+{
+    const core::string engine("2019.4.1"), app("1.4");
+    PersistentValues stored;  // first run: nothing stored
+    LifecycleStartEvents events = DecideStartEvents(stored, engine, app);
+    EXPECT_TRUE(events.install && events.start && !events.update);
+
+    stored.app_installed = true;
+    stored.engine_ver = engine;
+    stored.app_ver = app;
+    PersistentValues reloaded;
+    ASSERT_TRUE(reloaded.FromJson(stored.ToJson()));  // the second run reads what the first stored
+    events = DecideStartEvents(reloaded, engine, app);
+    EXPECT_TRUE(events.start && !events.install && !events.update);
+
+    events = DecideStartEvents(reloaded, engine, core::string("1.5"));
+    EXPECT_TRUE(events.start && events.update && !events.install);
+}
