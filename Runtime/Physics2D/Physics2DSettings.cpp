@@ -11,6 +11,7 @@
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Physics2D/CapsuleShape.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -145,6 +146,7 @@ void Physics2DSettings::ApplyGravity() const
 
 void Physics2DSettings::ApplyBox2DSettings() const
 {
+    SetPolygonSkinRadius(m_DefaultContactOffset);
     // The solver keeps these values compiled in; a setting moved from both its default and the
     // compiled value has no effect, which the project is told once per load.
     struct SolverValue

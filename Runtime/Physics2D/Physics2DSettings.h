@@ -39,7 +39,8 @@ public:
     bool GetIgnoreLayerCollision(int32_t layerA, int32_t layerB) const;
     // The world's gravity; any gravity but (0, 0) wakes the dynamic bodies it pulls.
     void ApplyGravity() const;
-    // Warns once for each solver value that differs from what the solver is compiled with.
+    // Sets the polygon skin radius from the contact offset, and warns once for each solver value
+    // that differs from what the solver is compiled with.
     void ApplyBox2DSettings() const;
 
     const Vector2f& GetGravity() const { return m_Gravity; }
