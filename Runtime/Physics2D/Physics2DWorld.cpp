@@ -1,6 +1,8 @@
 #include "Runtime/Physics2D/Physics2DWorld.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_broad_phase.h>
+#include <box2d/b2_contact_manager.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
@@ -79,6 +81,24 @@ bool RecreateWorldIfEmpty()
     return true;
 }
 }  // namespace Physics2DWorld
+
+void QueryFixtureChildren(const b2World& world, const b2AABB& box, FixtureChildVisitor visit, void* userData)
+{
+    struct Query
+    {
+        const b2BroadPhase* broadPhase;
+        FixtureChildVisitor visit;
+        void* userData;
+        bool QueryCallback(int32 proxyId)
+        {
+            b2FixtureProxy& proxy = *static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            return visit(userData, *proxy.fixture, proxy.childIndex);
+        }
+    };
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    Query query{&broadPhase, visit, userData};
+    broadPhase.Query(&query, box);
+}
 
 void InitializePhysics2D()
 {

@@ -8,6 +8,7 @@
 // After a single scene load has destroyed the previous scene's objects the world is made anew
 // when nothing but the ground body is left (RecreateWorldIfEmpty), with the settings' gravity.
 // Main thread.
+#include <box2d/b2_collision.h>
 #include <box2d/b2_math.h>
 #include <box2d/b2_world_callbacks.h>
 
@@ -37,6 +38,12 @@ bool IsInitialized();
 // without settings). Answers whether it was made anew.
 bool RecreateWorldIfEmpty();
 }  // namespace Physics2DWorld
+
+// Every fixture child (a chain has one per edge) whose broad-phase bounds (a little larger than
+// the shape's) overlap box, asked of the world's broad phase itself: visit gets the fixture and
+// the child's index and answers false to stop.
+using FixtureChildVisitor = bool (*)(void* userData, b2Fixture& fixture, int32 childIndex);
+void QueryFixtureChildren(const b2World& world, const b2AABB& box, FixtureChildVisitor visit, void* userData);
 
 // Start-up and shut-down of the world object; the world starts with gravity (0, -9.81).
 void InitializePhysics2D();
