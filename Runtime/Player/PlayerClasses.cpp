@@ -43,6 +43,7 @@
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -235,7 +236,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {13, "InputManager", "", 6, kClassFlagNone, 0, nullptr, &InputManager::InitializeClass, nullptr,
      &InputManager::CleanupClass,
      &InputManager::MakeRegistration},  // base GlobalGameManager
-    {19, "Physics2DSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {19, "Physics2DSettings", "", 6, kClassFlagNone, 0, nullptr, &Physics2DSettings::InitializeClass, nullptr,
+     &Physics2DSettings::CleanupClass, &Physics2DSettings::MakeRegistration},  // base GlobalGameManager
     {30, "GraphicsSettings", "", 6, kClassFlagNone, 0, nullptr, &RenderManager::InitializeClass, nullptr,
      &RenderManager::CleanupClass, &GraphicsSettings::MakeRegistration},  // base GlobalGameManager
     {55, "PhysicsManager", "", 6, kClassFlagNone, 0, nullptr, &PhysicsManager::InitializeClass, nullptr,

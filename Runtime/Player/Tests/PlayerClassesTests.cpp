@@ -16,6 +16,8 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/TypeTreeDump.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Serialize/SerializationConstants.h"
 
 namespace
@@ -143,6 +145,23 @@ TEST_F(PlayerTypeRegistry, EveryRequiredManagerIsAClassThePlayerProduces)
         EXPECT_NE(type->factory, nullptr) << name;
         EXPECT_FALSE(type->isAbstract) << name;
     }
+}
+
+TEST_F(PlayerTypeRegistry, The2DPhysicsSettingsAreMadeByTheirClassWhoseInitialisationRunsThe2DWorld)
+{
+    const PlayerClassEntry* entries = GetPlayerClassEntries();
+    int32_t probe = 0;
+    while (probe < kPlayerClassCount && entries[probe].classID != 19)
+        ++probe;
+    ASSERT_LT(probe, kPlayerClassCount);
+    const PlayerClassEntry& entry = entries[probe];
+    EXPECT_NE(Named("Physics2DSettings")->factory, nullptr);
+    ASSERT_EQ(entry.initializeClass, &Physics2DSettings::InitializeClass);
+    ASSERT_EQ(entry.cleanupClass, &Physics2DSettings::CleanupClass);
+    entry.initializeClass();
+    EXPECT_NE(Physics2DWorld::GetWorld(), nullptr);
+    entry.cleanupClass();
+    EXPECT_EQ(Physics2DWorld::GetWorld(), nullptr);
 }
 
 TEST_F(PlayerTypeRegistry, NumberingIsDepthFirstWithSiblingsInByteOrder)

@@ -1,0 +1,118 @@
+#include "Runtime/Physics2D/Physics2DWorld.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_broad_phase.h>
+#include <box2d/b2_contact_manager.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+
+namespace
+{
+struct WorldState
+{
+    b2World* world = nullptr;
+    b2Body* groundBody = nullptr;
+    WorldContactFilter2D contactFilter;
+};
+
+WorldState* g_World = nullptr;
+
+const b2Vec2 kStartGravity(0.0f, -9.81f);
+
+void CreateWorld(const b2Vec2& gravity)
+{
+    VEXRA_ASSERT(g_World != nullptr && g_World->world == nullptr);
+    g_World->world = new b2World(gravity);
+    g_World->world->SetContactFilter(&g_World->contactFilter);
+    b2BodyDef ground;
+    ground.type = b2_staticBody;
+    ground.awake = false;
+    ground.allowSleep = true;
+    g_World->groundBody = g_World->world->CreateBody(&ground);
+}
+
+void DestroyWorld()
+{
+    if (g_World->world == nullptr)
+        return;
+    g_World->world->DestroyBody(g_World->groundBody);
+    g_World->groundBody = nullptr;
+    delete g_World->world;
+    g_World->world = nullptr;
+}
+}  // namespace
+
+bool WorldContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
+    const b2Body* bodyA = fixtureA->GetBody();
+    const b2Body* bodyB = fixtureB->GetBody();
+    // Static and kinematic bodies meet only through a trigger until the bodies' full kinematic
+    // contacts are in place.
+    if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody && !fixtureA->IsSensor() &&
+        !fixtureB->IsSensor())
+        return false;
+    return b2ContactFilter::ShouldCollide(fixtureA, fixtureB);
+}
+
+namespace Physics2DWorld
+{
+b2World* GetWorld() { return g_World != nullptr ? g_World->world : nullptr; }
+b2Body* GetGroundBody() { return g_World != nullptr ? g_World->groundBody : nullptr; }
+bool IsInitialized() { return g_World != nullptr; }
+
+bool RecreateWorldIfEmpty()
+{
+    if (g_World == nullptr || g_World->world == nullptr)
+        return false;
+    const b2World& world = *g_World->world;
+    const b2Body& ground = *g_World->groundBody;
+    if (world.GetBodyCount() > 1 || world.GetJointCount() > 0 || ground.GetFixtureList() != nullptr ||
+        ground.GetJointList() != nullptr)
+        return false;
+    b2Vec2 gravity = kStartGravity;
+    if (const Physics2DSettings* settings = GetPhysics2DSettings())
+        gravity.Set(settings->GetGravity().x, settings->GetGravity().y);
+    DestroyWorld();
+    CreateWorld(gravity);
+    return true;
+}
+}  // namespace Physics2DWorld
+
+void QueryFixtureChildren(const b2World& world, const b2AABB& box, FixtureChildVisitor visit, void* userData)
+{
+    struct Query
+    {
+        const b2BroadPhase* broadPhase;
+        FixtureChildVisitor visit;
+        void* userData;
+        bool QueryCallback(int32 proxyId)
+        {
+            b2FixtureProxy& proxy = *static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            return visit(userData, *proxy.fixture, proxy.childIndex);
+        }
+    };
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    Query query{&broadPhase, visit, userData};
+    broadPhase.Query(&query, box);
+}
+
+void InitializePhysics2D()
+{
+    if (g_World != nullptr)
+        return;
+    g_World = VEXRA_NEW(WorldState, MemLabel::Physics2D)();
+    CreateWorld(kStartGravity);
+}
+
+void CleanupPhysics2D()
+{
+    if (g_World == nullptr)
+        return;
+    DestroyWorld();
+    VEXRA_DELETE(g_World, MemLabel::Physics2D);
+    g_World = nullptr;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The process's one Box2D world with its static ground body and its contact filter, from
+// InitializePhysics2D (the settings' class initialisation) to CleanupPhysics2D.
+//
+//     b2World& world = *Physics2DWorld::GetWorld();
+//     b2Body* ground = Physics2DWorld::GetGroundBody();   // carries colliders without a body
+//
+// After a single scene load has destroyed the previous scene's objects the world is made anew
+// when nothing but the ground body is left (RecreateWorldIfEmpty), with the settings' gravity.
+// Main thread.
+#include <box2d/b2_collision.h>
+#include <box2d/b2_math.h>
+#include <box2d/b2_world_callbacks.h>
+
+class b2Body;
+class b2Fixture;
+class b2World;
+
+// Decides whether two fixtures may touch: two bodies that are not dynamic only through a trigger,
+// then Box2D's own filter data rules. (The library itself drops pairs of bodies that are not
+// dynamic before it asks the filter: README.md, Limits.)
+class WorldContactFilter2D : public b2ContactFilter
+{
+public:
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+};
+
+namespace Physics2DWorld
+{
+// Null outside InitializePhysics2D ... CleanupPhysics2D.
+b2World* GetWorld();
+b2Body* GetGroundBody();
+// The world object exists.
+bool IsInitialized();
+
+// When the world holds only the ground body (no other body, no joint, no fixture on the ground),
+// destroys it and makes a new one with the gravity of the settings in slot 16 ((0, -9.81)
+// without settings). Answers whether it was made anew.
+bool RecreateWorldIfEmpty();
+}  // namespace Physics2DWorld
+
+// Every fixture child (a chain has one per edge) whose broad-phase bounds (a little larger than
+// the shape's) overlap box, asked of the world's broad phase itself: visit gets the fixture and
+// the child's index and answers false to stop.
+using FixtureChildVisitor = bool (*)(void* userData, b2Fixture& fixture, int32 childIndex);
+void QueryFixtureChildren(const b2World& world, const b2AABB& box, FixtureChildVisitor visit, void* userData);
+
+// Start-up and shut-down of the world object; the world starts with gravity (0, -9.81).
+void InitializePhysics2D();
+void CleanupPhysics2D();
