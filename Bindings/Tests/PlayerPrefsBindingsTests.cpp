@@ -122,4 +122,32 @@ TEST_F(PlayerPrefsBindings, KeysOfAnyContentAndLargeValuesRoundTrip)
     EXPECT_TRUE(PlayerPrefs::GetString(oddKey, CV_LIT(u"d")) == cv::Str(CV_LIT(u"d")));
     EXPECT_EQ(PlayerPrefs::GetFloat(cv::Str(), 1.5f), 1.5f);
 }
+
+TEST_F(PlayerPrefsBindings, GetIntFindsWhatSetIntStoredUnderEveryFormOfKey)
+{
+    // GetInt maps its key in its own way; each key must land where the other members put it.
+    const char16_t lone[] = {u'k', 0xD800};
+    const cv::Str keys[] = {
+        cv::Str(CV_LIT(u"@best")),
+        cv::Str(CV_LIT(u"a@b@")),
+        cv::Str(CV_LIT(u"")),
+        cv::Str(CV_LIT(u"h\u00e9@llo")),
+        cv::Str(CV_LIT(u"a key longer than a short string's inline room, with @ in it")),
+        cv::Str(CV_LIT(u"\u65e5\u672c@ and more than fifteen units after it")),
+        cv::Str(cv::NewString(lone, 2)),
+        cv::Str(CV_LIT(u"eight un@ts, then \u00e9@ late")),
+    };
+    int32_t value = 100;
+    for (const cv::Str& key : keys)
+    {
+        PlayerPrefs::SetInt(key, ++value);
+        EXPECT_EQ(PlayerPrefs::GetInt(key, -1), value) << Utf8Of(key);
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(u"_best"), -1), 101);
+    EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(u"a_b_"), -1), 102);
+    EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(u"h\u00e9_llo"), -1), 104);
+    EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(u"a key longer than a short string's inline room, with _ in it"), -1), 105);
+    EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(u"eight un_ts, then \u00e9_ late"), -1), 108);
+    EXPECT_EQ(PlayerPrefs::GetInt(cv::Str(), -1), PlayerPrefs::GetInt(CV_LIT(u""), -2)) << "a null key is the empty key";
+}
 }  // namespace

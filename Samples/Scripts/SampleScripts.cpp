@@ -505,6 +505,91 @@ void Tilt::Update()
                             field.z, location->get_status(), fix.get_latitude(), fix.get_longitude(), fix.get_altitude()));
 }
 
+// --- InputProbe ---------------------------------------------------------------------------------
+
+namespace
+{
+// What the call raised ("ArgumentException 'text'"), or "no error".
+template <class Call>
+cv::Str ErrorOf(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (System::Exception* e)
+    {
+        return cv::Format(CV_LIT(u"{0} {1}"), cv::Str(e->GetClass()->name), Quoted(e->message));
+    }
+    return CV_LIT(u"no error");
+}
+
+cv::Str TrueOrFalse(bool value)
+{
+    return value ? cv::Str(CV_LIT(u"True")) : cv::Str(CV_LIT(u"False"));
+}
+
+// One digit per mouse button 0..6 (or key code 323..329): 1 when the query says true.
+template <class Query>
+cv::Str Bits(Query query)
+{
+    char16_t digits[7];
+    for (int32_t n = 0; n < 7; ++n)
+        digits[n] = query(n) ? u'1' : u'0';
+    return cv::Str(cv::NewString(digits, 7));
+}
+}  // namespace
+
+void InputProbe::Start()
+{
+    using VexraEngine::Input;
+    Report(*this, cv::Format(CV_LIT(u"key 0 {0}, down {1}, up {2}"), TrueOrFalse(Input::GetKey(0)),
+                             TrueOrFalse(Input::GetKeyDown(0)), TrueOrFalse(Input::GetKeyUp(0))));
+    for (const int32_t code : {570, -1})
+        Report(*this, cv::Format(CV_LIT(u"key {0}: {1}, down: {2}, up: {3}"), code,
+                                 ErrorOf([code] { Input::GetKey(code); }), ErrorOf([code] { Input::GetKeyDown(code); }),
+                                 ErrorOf([code] { Input::GetKeyUp(code); })));
+    for (const int32_t button : {6, 7, -1})
+        Report(*this, cv::Format(CV_LIT(u"mouse button {0}: {1}, down: {2}, up: {3}"), button,
+                                 ErrorOf([button] { Input::GetMouseButton(button); }),
+                                 ErrorOf([button] { Input::GetMouseButtonDown(button); }),
+                                 ErrorOf([button] { Input::GetMouseButtonUp(button); })));
+    Report(*this, cv::Format(CV_LIT(u"key named '': {0}"), ErrorOf([] { Input::GetKey(cv::Str(CV_LIT(u""))); })));
+    Report(*this, cv::Format(CV_LIT(u"key named 'space' {0}"), TrueOrFalse(Input::GetKey(CV_LIT(u"space")))));
+    const cv::Str unknown = CV_LIT(u"No Such Axis");
+    Report(*this, cv::Format(CV_LIT(u"axis 'No Such Axis' {0}, raw {1}, button {2}, down {3}, up {4}"),
+                             Input::GetAxis(unknown), Input::GetAxisRaw(unknown), TrueOrFalse(Input::GetButton(unknown)),
+                             TrueOrFalse(Input::GetButtonDown(unknown)), TrueOrFalse(Input::GetButtonUp(unknown))));
+}
+
+void InputProbe::Update()
+{
+    using VexraEngine::Input;
+    const int32_t count = Input::get_touchCount();
+    cv::Str line = cv::Format(CV_LIT(u"touches {0}:"), count);
+    static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VexraEngine::Touch touch = Input::GetTouch(i);
+        const int32_t phase = static_cast<int32_t>(touch.get_phase());
+        line = cv::Format(CV_LIT(u"{0}{1} finger {2} {3} at ({4}, {5})"), line, cv::Str(i == 0 ? "" : ","),
+                          touch.get_fingerId(),
+                          cv::Str(phase >= 0 && phase < 5 ? kPhases[phase] : "Other"), touch.get_position().x,
+                          touch.get_position().y);
+    }
+    line = cv::Format(CV_LIT(u"{0} | GetTouch({1}): {2} | GetTouch(-1): {3}"), line, count,
+                      ErrorOf([count] { Input::GetTouch(count); }), ErrorOf([] { Input::GetTouch(-1); }));
+    line = cv::Format(CV_LIT(u"{0} | mouse {1} keys {2}, down {3} {4}, up {5} {6}"), line,
+                      Bits([](int32_t n) { return Input::GetMouseButton(n); }),
+                      Bits([](int32_t n) { return Input::GetKey(323 + n); }),
+                      Bits([](int32_t n) { return Input::GetMouseButtonDown(n); }),
+                      Bits([](int32_t n) { return Input::GetKeyDown(323 + n); }),
+                      Bits([](int32_t n) { return Input::GetMouseButtonUp(n); }),
+                      Bits([](int32_t n) { return Input::GetKeyUp(323 + n); }));
+    const Vector3f a = Input::get_acceleration();
+    ReportChange(*this, shown, cv::Format(CV_LIT(u"{0} | acceleration ({1}, {2}, {3})"), line, a.x, a.y, a.z));
+}
+
 // --- Pointer ------------------------------------------------------------------------------------
 
 void Pointer::Update()
@@ -759,6 +844,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Orienter>(image);
     cv::RegisterClass<Typist>(image);
     cv::RegisterClass<Tilt>(image);
+    cv::RegisterClass<InputProbe>(image);
     cv::RegisterClass<Boot>(image);
     cv::RegisterClass<CullingWatcher>(image);
     cv::RegisterClass<Dancer>(image);

@@ -36,6 +36,11 @@
 //   Tilt      turns the compass on and starts the location service at Start; reports the
 //             accelerometer's reading, the compass heading and the location service's status and
 //             fix whenever they change;
+//   InputProbe  logs at Start the answers of VexraEngine.Input's range checks (key codes 0, 570 and
+//             -1, mouse buttons 7 and -1, the empty key name, an unknown axis and button) and, each
+//             frame they change, the touches, the GetTouch errors at the count and below zero, the
+//             mouse buttons 0..6 beside key codes 323..329 (held, pressed, released) and the
+//             acceleration;
 //   PlatformReport  logs at Start what the application and the device say: the identifier,
 //             version, installer name, install mode, system language, internet reachability and
 //             platform, one line each;
@@ -184,6 +189,16 @@ public:
     void Start();
     void Update();
     CV_CLASS(PlatformReport, VexraEngine::MonoBehaviour);
+};
+
+class InputProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Str shown;
+
+    void Start();
+    void Update();
+    CV_CLASS(InputProbe, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(shown));
 };
 
 class Orienter final : public VexraEngine::MonoBehaviour
