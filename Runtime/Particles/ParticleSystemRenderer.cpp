@@ -1,5 +1,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
+#include "Runtime/Particles/ParticleGeometry.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -131,9 +133,13 @@ void ParticleSystemRenderer::InitializeClass()
                                                &RendererTransformSync::CreateBatchJobData,
                                                &RendererTransformSync::CreateSingleJobData,
                                                &RendererTransformSync::DestroyJobData);
+    RegisterParticleRendererType();
 }
 
-void ParticleSystemRenderer::CleanupClass() {}
+void ParticleSystemRenderer::CleanupClass()
+{
+    UnregisterParticleRendererType();
+}
 
 void ParticleSystemRenderer::SetDefaults()
 {
