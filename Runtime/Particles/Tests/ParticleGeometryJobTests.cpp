@@ -1,6 +1,7 @@
 // The geometry jobs: request sizes, the shared quad index pattern, a renderer's job writing its
 // quads and dropping its hold on the store (freeing it when the system went meanwhile), and the
 // sub-draws of at most 16384 quads.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -415,5 +416,53 @@ TEST_F(ParticlePreparationTest, PreparedRenderersBecomeNodesThatDrawTheirQuads)
     Object::Delete(shaded);
     Object::Delete(bare);
     Object::Delete(shader);
+}
+}  // namespace
+
+namespace
+{
+size_t* s_CallsAtUpdateStart = nullptr;
+const SpyGfxDevice* s_FenceDevice = nullptr;
+
+void NoteUpdateStart(const ParticleSystem&, bool finished)
+{
+    if (!finished && s_CallsAtUpdateStart != nullptr && *s_CallsAtUpdateStart == 0)
+        *s_CallsAtUpdateStart = s_FenceDevice->GetCalls().size();
+}
+
+// The camera's geometry jobs are followed by a CPU fence on the device, and the next update of
+// the systems waits on it (and on the jobs) before any update job starts writing a store.
+TEST_F(ParticlePreparationTest, TheNextUpdateWaitsOnTheFenceAfterTheGeometryJobs)
+{
+    ParticleSystemRenderer* renderer = MakePair(10);
+    renderer->GetGameObjectPtr()->QueryComponent<ParticleSystem>()->Play();
+    ParticleCameraView camera;
+    camera.viewWidth = 1000.0f;
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); SetParticleUpdateObserver(nullptr); } } unset;
+    ParticleSystemRenderer* renderers[1] = {renderer};
+    PrepareParticleRenderersForCamera(device, renderers, 1, camera);
+    const auto& calls = device.GetCalls();
+    auto at = [&](const char* name) {
+        return std::find_if(calls.begin(), calls.end(), [&](const char* c) { return std::strcmp(c, name) == 0; }) -
+               calls.begin();
+    };
+    ASSERT_EQ(device.CountCalls("InsertCPUFence"), 1u);
+    EXPECT_LT(at("ScheduleDynamicVBOGeometryJobs"), at("InsertCPUFence"));
+    EXPECT_EQ(device.CountCalls("WaitOnCPUFence"), 0u);
+    size_t callsAtStart = 0;
+    s_CallsAtUpdateStart = &callsAtStart;
+    s_FenceDevice = &device;
+    SetParticleUpdateObserver(&NoteUpdateStart);
+    particletest::Frame(0.1f);
+    s_CallsAtUpdateStart = nullptr;
+    ASSERT_EQ(device.CountCalls("WaitOnCPUFence"), 1u);
+    ASSERT_GT(callsAtStart, 0u);  // an update job ran
+    EXPECT_LT(static_cast<size_t>(at("WaitOnCPUFence")), callsAtStart);
+    particletest::Frame(0.1f);
+    EXPECT_EQ(device.CountCalls("WaitOnCPUFence"), 1u);  // nothing drawn since: nothing to wait for
+    EXPECT_EQ(StoreOf(*renderer).referenceCount.load(), 1);
 }
 }  // namespace
