@@ -115,6 +115,7 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label, ObjectCreation
     SetShadowCastingMode(0);
     SetReceiveShadows(false);
     SetLightProbeUsage(0);
+    m_RendererFlags &= ~RendererFlags::kReflectionProbeMask;  // reflection probes off
 }
 
 ParticleSystemRenderer::~ParticleSystemRenderer()
