@@ -142,6 +142,9 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
 // vertices in world space; returns the number of sub-draws (0: nothing to draw, or a placement
 // that does not lie inside the chunk the device returned).
 int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data);
+// The nodes of one batch in one submission: every node's sub-draws (nodes outside their chunk, or
+// of another chunk or layout than the first drawn node, are left out); returns the sub-draws.
+int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count);
 // Renderer type 7's rows: the visibility callback (the camera's preparation) and the render-node
 // callbacks; registered by the renderer's class initialisation.
 void RegisterParticleRendererType();

@@ -29,7 +29,8 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
         if (place.job >= 0)
         {
             const uint64_t quads = (place.particleCount + 3u) & ~3u;
-            vertexBytes = std::max<uint64_t>(vertexBytes, place.vertexByteOffset + uint64_t(place.vertexStride) * 4 * quads);
+            const uint64_t end = place.vertexByteOffset + uint64_t(place.vertexStride) * 4 * quads;
+            vertexBytes = std::max(vertexBytes, end);
         }
     }
     DynamicVBOChunkHandle chunk;
@@ -54,27 +55,26 @@ void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer
     }
 }
 
-int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data)
+namespace
 {
-    if (data.particleCount == 0 || data.vertexStride == 0)
-        return 0;
-    // The geometry jobs end and the chunk is released before it is drawn.
-    device.ReleaseSharedGeometryJobChunk();
-    if (!data.chunk.IsValid() || data.chunk.vertexData == nullptr || data.chunk.indexData == nullptr)
-        return 0;
-    dynamic_array<ParticleSubDraw> subDraws(MemLabel::TempAlloc);
+// Appends a node's sub-draws to ranges; false (nothing appended) when its placement does not lie
+// inside what the jobs filled or its indices pass the chunk's.
+bool AppendNodeRanges(const ParticleNodeData& data, dynamic_array<ParticleSubDraw>& scratch,
+                      dynamic_array<DrawBuffersRange>& ranges)
+{
+    scratch.clear();
     AppendParticleQuadSubDraws(data.vertexStride, data.vertexByteOffset, data.indexByteOffset, data.particleCount,
-                               subDraws);
-    dynamic_array<DrawBuffersRange> ranges(MemLabel::TempAlloc);
-    for (const ParticleSubDraw& sub : subDraws)
+                               scratch);
+    for (const ParticleSubDraw& sub : scratch)
     {
         const uint64_t vertexEnd = sub.vertexByteOffset + uint64_t(sub.vertexCount) * sub.stride;
         const uint64_t indexEnd = sub.indexByteOffset / sizeof(uint16_t) + uint64_t(sub.indexCount);
-        // A placement outside what the jobs filled, or an index block the chunk does not hold, is
-        // not drawn at all.
         if (sub.vertexByteOffset % sub.stride != 0 || vertexEnd > data.chunkVertexBytes ||
             indexEnd > data.chunk.indexCount)
-            return 0;
+            return false;
+    }
+    for (const ParticleSubDraw& sub : scratch)
+    {
         DrawBuffersRange& range = ranges.emplace_back();
         range.topology = kPrimitiveTriangles;
         range.firstIndexByte = sub.indexByteOffset;
@@ -83,10 +83,42 @@ int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data)
         range.firstVertex = 0;
         range.vertexCount = sub.vertexCount;
     }
+    return true;
+}
+}  // namespace
+
+int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count)
+{
+    // The geometry jobs end and the chunk is released before it is drawn.
+    device.ReleaseSharedGeometryJobChunk();
+    const ParticleNodeData* first = nullptr;
+    dynamic_array<ParticleSubDraw> scratch(MemLabel::TempAlloc);
+    dynamic_array<DrawBuffersRange> ranges(MemLabel::TempAlloc);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ParticleNodeData* data = nodes[i];
+        if (data == nullptr || data->particleCount == 0 || data->vertexStride == 0 || !data->chunk.IsValid() ||
+            data->chunk.vertexData == nullptr || data->chunk.indexData == nullptr)
+            continue;
+        // One submission draws from one chunk in one layout: the first drawn node's.
+        if (first != nullptr && (data->chunk.id != first->chunk.id || data->chunk.frame != first->chunk.frame ||
+                                 data->vertexStride != first->vertexStride || data->channelMask != first->channelMask))
+            continue;
+        if (AppendNodeRanges(*data, scratch, ranges) && first == nullptr)
+            first = data;
+    }
+    if (first == nullptr || ranges.empty())
+        return 0;
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-    device.GetDynamicVBO().DrawChunk(data.chunk, data.channelMask, data.vertexStride, data.declaration, ranges.data(),
-                                     static_cast<int32_t>(ranges.size()));
+    device.GetDynamicVBO().DrawChunk(first->chunk, first->channelMask, first->vertexStride, first->declaration,
+                                     ranges.data(), static_cast<int32_t>(ranges.size()));
     return static_cast<int32_t>(ranges.size());
+}
+
+int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data)
+{
+    const ParticleNodeData* one[1] = {&data};
+    return DrawParticleNodes(device, one, 1);
 }
 
 namespace
@@ -122,16 +154,17 @@ void DrawParticleNodeBatch(RenderNodeQueue& queue, const RenderNodeBatch& batch,
 {
     if (!IsGfxDevice())
         return;
-    GfxDevice& device = CurrentGraphicsDevice();
+    dynamic_array<const ParticleNodeData*> nodes(MemLabel::TempAlloc);
+    nodes.reserve(static_cast<size_t>(batch.count));
     for (int32_t i = 0; i < batch.count; ++i)
     {
-        // The second material slot is the trails' (none are drawn yet).
-        if (batch.subMeshIndices != nullptr && batch.subMeshIndices[i] != 0)
+        // Material slot 1 is the trails' (none are drawn yet); the others draw the particles.
+        if (batch.subMeshIndices != nullptr && batch.subMeshIndices[i] == 1)
             continue;
         const RenderNode& node = queue.GetNode(static_cast<size_t>(batch.nodeIndices[i]));
-        if (const auto* data = static_cast<const ParticleNodeData*>(node.typeData))
-            DrawParticleNodeData(device, *data);
+        nodes.push_back(static_cast<const ParticleNodeData*>(node.typeData));
     }
+    DrawParticleNodes(CurrentGraphicsDevice(), nodes.data(), static_cast<int32_t>(nodes.size()));
 }
 
 void CleanupParticleNode(RenderNodeQueue& queue, uint32_t nodeIndex)
@@ -170,6 +203,10 @@ void PrepareParticleNode(RenderNodePrepareJob& job, const SceneNode& entry)
     }
     node.typeData = new (memory) ParticleNodeData(data);
     node.typeWord = data.batchKey;
+    // Nodes of one stream key batch: the render loop runs one batch call over consecutive nodes
+    // with equal callbacks, flags and batch word.
+    node.batchFlags |= kRenderNodeDynamicBatching;
+    node.batchWord = data.batchKey;
     node.drawOne = &DrawParticleNode;
     node.drawBatch = &DrawParticleNodeBatch;
     node.cleanup = &CleanupParticleNode;

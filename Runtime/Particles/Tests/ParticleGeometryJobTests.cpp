@@ -398,17 +398,28 @@ TEST_F(ParticlePreparationTest, PreparedRenderersBecomeNodesThatDrawTheirQuads)
         EXPECT_NE(second.typeWord, 0u);
         ASSERT_NE(first.drawOne, nullptr);
         first.drawOne(queue, 0, 0, 0);
-        const int32_t indices[2] = {0, 1};
-        const int32_t subMeshes[2] = {0, 0};
-        RenderNodeBatch batch{indices, subMeshes, 2};
-        second.drawBatch(queue, batch, 0, 0);
-        ASSERT_EQ(device.GetChunkDraws().size(), 3u);
+        EXPECT_NE(first.batchFlags & kRenderNodeDynamicBatching, 0u);
+        EXPECT_EQ(first.batchWord, 0u);
+        EXPECT_EQ(second.batchWord, custom->vertexStreamsHash);
+        const int32_t indices[2] = {1, 0};
+        const int32_t slots[2] = {0, 1};  // slot 1 is the trails'
+        second.drawBatch(queue, RenderNodeBatch{indices, slots, 2}, 0, 0);
+        ASSERT_EQ(device.GetChunkDraws().size(), 2u);
         for (const auto& draw : device.GetChunkDraws())
         {
             ASSERT_EQ(draw.ranges.size(), 1u);
             EXPECT_EQ(draw.ranges[0].indexCount, 6u * 10u);  // twelve quads written, ten drawn
         }
-        EXPECT_EQ(device.GetChunkDraws()[2].stride, 40u);
+        EXPECT_EQ(device.GetChunkDraws()[1].stride, 40u);
+        // Two nodes of one key in one batch: one submission with both nodes' sub-draws.
+        device.ClearDraws();
+        const ParticleNodeData* both[2] = {&plain->drawData, &plain->drawData};
+        EXPECT_EQ(DrawParticleNodes(device, both, 2), 2);
+        ASSERT_EQ(device.GetChunkDraws().size(), 1u);
+        EXPECT_EQ(device.GetChunkDraws()[0].ranges.size(), 2u);
+        // A node of another layout is left out of the first node's submission.
+        const ParticleNodeData* mixed[2] = {&plain->drawData, &custom->drawData};
+        EXPECT_EQ(DrawParticleNodes(device, mixed, 2), 1);
     }
     for (GameObject* go : m_Objects)
         DestroyGameObjectHierarchy(*go);
