@@ -307,6 +307,8 @@ void SpyGfxDevice::RecordChunkDraw(const DynamicVBODraw& draw, void* userData)
     if (draw.chunk->indexData != nullptr)
         record.indices.assign(draw.chunk->indexData, draw.chunk->indexData + draw.indexCount);
     record.world = device.GetWorldMatrix();
+    if (draw.ranges != nullptr && draw.rangeCount > 0)
+        record.ranges.assign(draw.ranges, draw.ranges + draw.rangeCount);
     device.m_ChunkDraws.push_back(std::move(record));
 }
 

@@ -62,6 +62,7 @@ public:
         std::vector<uint8_t> vertices;
         std::vector<uint16_t> indices;
         Matrix4x4f world;
+        std::vector<DrawBuffersRange> ranges;
     };
     // A copy of a property sheet applied with SetShaderPropertiesCopied or ...Shared.
     struct AppliedSheet

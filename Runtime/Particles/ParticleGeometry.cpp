@@ -19,6 +19,12 @@ float SetupParticleGeometry(const ParticleSystemModules& modules, ParticleRender
     else
         data.sortKeys.clear();
     ComputeRenderAttributes(modules, store, data.attributes);
+    // Per-particle frames only for a sheet of more than one tile.
+    data.hasSheetFrames = modules.uv.enabled && (modules.uv.tilesX > 1 || modules.uv.tilesY > 1);
+    if (data.hasSheetFrames)
+        UpdateSheetFrames(modules.uv, store, data.sheetFrames);
+    else
+        data.sheetFrames.clear();
 
     const uint32_t tilesX = job.geometryFlags & kGeometryTilesXMask;
     const uint32_t tilesY = (job.geometryFlags >> kGeometryTilesYShift) & kGeometryTilesXMask;

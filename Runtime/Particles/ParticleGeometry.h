@@ -132,6 +132,24 @@ struct DynamicVBOChunkHandle;
 void ScheduleParticleGeometry(GfxDevice& device, dynamic_array<ParticleGeometryJob>& jobs,
                               const dynamic_array<ParticleGeometryRequest>& requests, DynamicVBOChunkHandle* chunk);
 
+// A camera's preparation after culling: plans the renderers' quads, schedules the plan on the
+// device's geometry jobs into one chunk of its dynamic buffer and writes each renderer's drawData
+// (a renderer without a job gets an empty one, so it draws nothing) with the vertex declaration of
+// its layout on the current device. Main thread.
+void PrepareParticleRenderersForCamera(GfxDevice& device, ParticleSystemRenderer* const* renderers, size_t count,
+                                       const ParticleCameraView& camera);
+// Draws a node's quads as sub-draws of at most 16384 quads over the shared index block, the
+// vertices in world space; returns the number of sub-draws (0: nothing to draw, or a placement
+// that does not lie inside the chunk the device returned).
+int32_t DrawParticleNodeData(GfxDevice& device, const ParticleNodeData& data);
+// The nodes of one batch in one submission: every node's sub-draws (nodes outside their chunk, or
+// of another chunk or layout than the first drawn node, are left out); returns the sub-draws.
+int32_t DrawParticleNodes(GfxDevice& device, const ParticleNodeData* const* nodes, int32_t count);
+// Renderer type 7's rows: the visibility callback (the camera's preparation) and the render-node
+// callbacks; registered by the renderer's class initialisation.
+void RegisterParticleRendererType();
+void UnregisterParticleRendererType();
+
 // One sub-draw of a chunk: stride, vertex byte offset, vertex count, index byte offset, index count.
 struct ParticleSubDraw
 {

@@ -195,6 +195,13 @@ void RunScheduledParticleJob(DynamicVBOGeometryJobTask* task, void* userData)
     RunParticleGeometryJob(request, batch.jobs[task->userValue]);
 }
 
+// The device's fence of the quad jobs, kept for the next update's wait.
+void KeepParticleGeometryFence(const JobFence& fence, void*)
+{
+    if (LiveParticleSystems* live = GetLiveParticleSystems())
+        live->fences[0] = fence;
+}
+
 void FreeScheduledParticleGeometry(void* userData)
 {
     ScheduledParticleGeometry* batch = static_cast<ScheduledParticleGeometry*>(userData);
@@ -220,7 +227,12 @@ void ScheduleParticleGeometry(GfxDevice& device, dynamic_array<ParticleGeometryJ
         task.vertexStride = requests[i].vertexStride;
         task.userValue = static_cast<uint32_t>(i);
     }
-    device.ScheduleDynamicVBOGeometryJobs(&RunScheduledParticleJob, &FreeScheduledParticleGeometry, batch, nullptr,
-                                          batch->tasks.data(), static_cast<int32_t>(batch->tasks.size()),
-                                          kPrimitiveTriangles, chunk);
+    device.ScheduleDynamicVBOGeometryJobs(&RunScheduledParticleJob, &FreeScheduledParticleGeometry, batch,
+                                          &KeepParticleGeometryFence, batch->tasks.data(),
+                                          static_cast<int32_t>(batch->tasks.size()), kPrimitiveTriangles, chunk);
+    if (LiveParticleSystems* live = GetLiveParticleSystems())
+    {
+        live->graphicsFences[0] = device.InsertCPUFence();
+        live->graphicsFencesPending[0] = true;
+    }
 }

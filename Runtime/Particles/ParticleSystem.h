@@ -102,7 +102,11 @@ struct SubEmitterEvent
 struct LiveParticleSystems
 {
     dynamic_array<ParticleSystem*> systems{MemLabel::DynamicArray};
+    // The device's CPU fences inserted after the camera's geometry jobs (0: quads, 1: trails) and
+    // whether one is pending, and the geometry jobs' fences: the next update waits for both
+    // before it writes the stores.
     uint32_t graphicsFences[2] = {0, 0};
+    bool graphicsFencesPending[2] = {false, false};
     JobFence fences[2];
     Rand random;
     float frameDelta = 1.0f;

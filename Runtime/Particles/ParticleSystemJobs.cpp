@@ -8,6 +8,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Particles/ParticleSystem.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
 int32_t GetParticleRaycastBudget();
@@ -42,6 +44,10 @@ void ParticleSystem::WaitGraphicsFences()
         return;
     for (int i = 0; i < 2; ++i)
     {
+        // The render side's reads of the geometry end before the stores change again.
+        if (live->graphicsFencesPending[i] && IsGfxDevice())
+            CurrentGraphicsDevice().WaitOnCPUFence(live->graphicsFences[i]);
+        live->graphicsFencesPending[i] = false;
         live->graphicsFences[i] = 0;
         if (!live->fences[i].IsEmpty())
             JobFence::Sync(live->fences[i]);

@@ -1,5 +1,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
+#include "Runtime/Particles/ParticleGeometry.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +115,7 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label, ObjectCreation
     SetShadowCastingMode(0);
     SetReceiveShadows(false);
     SetLightProbeUsage(0);
+    m_RendererFlags &= ~RendererFlags::kReflectionProbeMask;  // reflection probes off
 }
 
 ParticleSystemRenderer::~ParticleSystemRenderer()
@@ -131,9 +134,13 @@ void ParticleSystemRenderer::InitializeClass()
                                                &RendererTransformSync::CreateBatchJobData,
                                                &RendererTransformSync::CreateSingleJobData,
                                                &RendererTransformSync::DestroyJobData);
+    RegisterParticleRendererType();
 }
 
-void ParticleSystemRenderer::CleanupClass() {}
+void ParticleSystemRenderer::CleanupClass()
+{
+    UnregisterParticleRendererType();
+}
 
 void ParticleSystemRenderer::SetDefaults()
 {

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/VertexData/DynamicVBO.h"
 #include "Runtime/VertexData/VertexChannelLayout.h"
 
 class MeshVertexFormat;
@@ -81,6 +82,22 @@ struct ParticleRendererSettings
     int32_t renderAlignment = 0;   // 0 view, 1 world, 2 local, 3 facing
     Vector3f pivot = Vector3f(0, 0, 0);
     bool useCustomVertexStreams = false;
+};
+
+// Where a renderer's quads for the camera being drawn lie: written by the camera's preparation
+// after culling (ParticleRenderNodes.cpp), copied into the renderer's render node.
+class VertexDeclaration;
+struct ParticleNodeData
+{
+    DynamicVBOChunkHandle chunk;
+    uint32_t chunkVertexBytes = 0;  // the vertex bytes the camera's jobs fill in the chunk
+    uint32_t vertexByteOffset = 0;
+    uint32_t indexByteOffset = 0;
+    uint32_t particleCount = 0;
+    uint32_t vertexStride = 0;
+    uint32_t channelMask = 0;
+    uint32_t batchKey = 0;  // the stream list's key: nodes batch only with equal keys
+    VertexDeclaration* declaration = nullptr;
 };
 
 enum ParticleRenderMode : uint16_t
@@ -154,6 +171,7 @@ public:
     Mesh* usableMeshes[kMeshSlots] = {};
     dynamic_array<uint16_t> convertedMeshIndices[kMeshSlots];
     AABB particleWorldBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    ParticleNodeData drawData;
 
 private:
     void SetDefaults();

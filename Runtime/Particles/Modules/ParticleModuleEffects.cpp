@@ -382,3 +382,49 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
                        RandomFromSeed(seed, kSizeBySpeedSalt), threeD);
     }
 }
+
+namespace
+{
+constexpr uint32_t kStartFrameSalt = 0x56B3DBB0u;
+constexpr uint32_t kFrameOverTimeSalt = 0x13740583u;
+constexpr uint32_t kRandomRowSalt = 0xAF502044u;
+
+float SheetFloor(float x)
+{
+    const float truncated = std::trunc(x);
+    return truncated > x ? truncated - 1.0f : truncated;
+}
+
+float SheetFrac(float x)
+{
+    return x - SheetFloor(x);
+}
+}  // namespace
+
+void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynamic_array<float, 16>& out)
+{
+    const size_t count = store.GetCount();
+    out.resize_uninitialized((count + 3) & ~size_t(3));
+    const float c = module.cycles;
+    const float tilesX = static_cast<float>(module.tilesX), tilesY = static_cast<float>(module.tilesY);
+    const float h = tilesX * (1.0f / (tilesX * tilesY));  // one row's share of the sheet
+    const bool row = module.animationType == 1;
+    const float fixedStart = SheetFloor(tilesY * (static_cast<float>(module.rowIndex) * h)) * h;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t seed = store.randomSeed[i];
+        const float age = store.agePercent[i] * 0.01f;
+        const float S = module.startFrame.Evaluate(0.0f, RandomFromSeed(seed, kStartFrameSalt));
+        const float F = module.frameOverTime.Evaluate(age, RandomFromSeed(seed, kFrameOverTimeSalt));
+        const float whole = SheetFrac(S + c * F);
+        if (!row)
+            out[i] = whole;
+        else
+        {
+            const float start = module.randomRow ? SheetFloor(tilesY * RandomFromSeed(seed, kRandomRowSalt)) * h : fixedStart;
+            out[i] = start + whole * ((h + start) - start);
+        }
+    }
+    for (size_t i = count; i < out.size(); ++i)
+        out[i] = count > 0 ? out[count - 1] : 0.0f;
+}

@@ -62,5 +62,11 @@ struct ParticleRenderAttributes
 // as (a x (b + 1)) >> 8, sizes never go below 0.
 void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore& store, ParticleRenderAttributes& out);
 
+// Each particle's sheet frame in [0, 1) of the texture-sheet module (times tilesX x tilesY: the
+// tile index and the blend towards the next), out sized to the count rounded up to 4 (the tail
+// repeats the last particle's frame): the whole sheet, or one row (random or rowIndex's).
+struct UVModule;
+void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynamic_array<float, 16>& out);
+
 // (0, -9.81, 0) while no physics module is present; zero when the gravity modifier's scalar is 0.
 Vector3f GetParticleGravity(const ParticleSystemModules& modules);

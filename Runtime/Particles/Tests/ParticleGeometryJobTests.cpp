@@ -1,10 +1,15 @@
 // The geometry jobs: request sizes, the shared quad index pattern, a renderer's job writing its
 // quads and dropping its hold on the store (freeing it when the system went meanwhile), and the
 // sub-draws of at most 16384 quads.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Graphics/Tests/RendererTestClasses.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
@@ -274,5 +279,201 @@ TEST_F(ParticlePreparationTest, TheDeviceRunsThePlansJobsIntoOneChunk)
         }
         DestroyJobQueue();
     }
+}
+}  // namespace
+
+namespace
+{
+// A camera's preparation and the nodes' draws on the recording device: 40000 billboards draw as
+// three sub-draws over the shared index block at their vertex offsets, a custom-stream renderer
+// sits at a multiple of its own stride with its own batch key, and a placement that does not lie
+// inside what the jobs filled draws nothing.
+TEST_F(ParticlePreparationTest, PreparedRenderersDrawTheirQuadsInSubDrawsOfTheChunk)
+{
+    ParticleSystemRenderer* custom = MakePair(10);
+    custom->m_Settings.useCustomVertexStreams = true;
+    const uint8_t forty[5] = {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamSize1};
+    custom->m_VertexStreams.Assign(forty, 5);  // 40 bytes a vertex
+    ParticleSystemRenderer* large = MakePair(40000);
+    ParticleSystemRenderer* empty = MakePair(0);
+    ParticleSystemRenderer* renderers[3] = {custom, large, empty};
+    ParticleCameraView camera;
+    camera.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+    camera.viewWidth = 1000.0f;
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);  // the vertex declarations are the current device's
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); } } unset;
+    PrepareParticleRenderersForCamera(device, renderers, 3, camera);
+    EXPECT_EQ(device.CountCalls("ScheduleDynamicVBOGeometryJobs"), 1u);
+    EXPECT_EQ(empty->drawData.particleCount, 0u);
+    EXPECT_FALSE(empty->drawData.chunk.IsValid());
+    EXPECT_EQ(DrawParticleNodeData(device, empty->drawData), 0);
+
+    const ParticleNodeData& c = custom->drawData;
+    EXPECT_EQ(c.vertexStride, 40u);
+    EXPECT_NE(c.batchKey, 0u);
+    EXPECT_EQ(large->drawData.batchKey, 0u);
+    ASSERT_EQ(DrawParticleNodeData(device, c), 1);
+    EXPECT_EQ(StoreOf(*custom).referenceCount.load(), 1);  // the jobs ran and let go
+
+    const ParticleNodeData& l = large->drawData;
+    ASSERT_EQ(l.vertexStride, 36u);
+    EXPECT_EQ(l.vertexByteOffset % 36u, 0u);
+    EXPECT_GE(l.vertexByteOffset, 4u * 12u * 40u);  // after the custom renderer's 12 quads
+    ASSERT_EQ(DrawParticleNodeData(device, l), 3);
+    const auto& draws = device.GetChunkDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    const auto& ranges = draws[1].ranges;
+    ASSERT_EQ(ranges.size(), 3u);
+    const uint32_t quads[3] = {16384, 16384, 7232};
+    uint32_t before = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(ranges[i].topology, kPrimitiveTriangles);
+        EXPECT_EQ(ranges[i].firstIndexByte, 0u);
+        EXPECT_EQ(ranges[i].indexCount, 6u * quads[i]);
+        EXPECT_EQ(ranges[i].vertexCount, 4u * quads[i]);
+        EXPECT_EQ(ranges[i].baseVertex, static_cast<int32_t>(l.vertexByteOffset / 36u + 4u * before));
+        before += quads[i];
+    }
+    EXPECT_EQ(draws[1].stride, 36u);
+    EXPECT_EQ(std::memcmp(&draws[1].world, &Matrix4x4f::identity, sizeof(Matrix4x4f)), 0);
+
+    // A node whose quads would end past the filled bytes, or whose indices pass the chunk's.
+    ParticleNodeData past = l;
+    past.chunkVertexBytes -= 1;
+    EXPECT_EQ(DrawParticleNodeData(device, past), 0);
+    ParticleNodeData indices = l;
+    indices.indexByteOffset = 2;
+    EXPECT_EQ(DrawParticleNodeData(device, indices), 0);
+    EXPECT_EQ(device.GetChunkDraws().size(), 2u);
+}
+}  // namespace
+
+namespace
+{
+// The render nodes of a camera's prepared renderers: one node each for the renderers with quads
+// and a material with a shader (none for a material without one, nor for mode None), keyed by
+// their stream lists' batch keys, drawing their quads when the render loop calls them.
+TEST_F(ParticlePreparationTest, PreparedRenderersBecomeNodesThatDrawTheirQuads)
+{
+    RegisterClass(*GetTypeRegistry(), Shader::MakeRegistration(48));
+    Shader* shader = Object::Produce<Shader>();
+    Material* shaded = Object::Produce<Material>(MemLabel::Material);
+    // A shader made here has no compiled form, so the material would not take it: its shared
+    // record is given the shader as a material built from one holds it.
+    shaded->GetSharedMaterialData()->m_SourceShader = shader;
+    Material* bare = Object::Produce<Material>(MemLabel::Material);
+    ParticleSystemRenderer* plain = MakePair(10);
+    ParticleSystemRenderer* custom = MakePair(10);
+    custom->m_Settings.useCustomVertexStreams = true;
+    const uint8_t forty[5] = {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamSize1};
+    custom->m_VertexStreams.Assign(forty, 5);
+    ParticleSystemRenderer* unshaded = MakePair(10);
+    ParticleSystemRenderer* none = MakePair(10, kParticleRenderNone);
+    for (ParticleSystemRenderer* r : {plain, custom, none})
+        r->SetMaterial(PPtr<Material>(shaded), 0);
+    unshaded->SetMaterial(PPtr<Material>(bare), 0);
+    std::vector<ParticleSystemRenderer*> renderers = {plain, custom, unshaded, none};
+    ParticleCameraView camera;
+    camera.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+    camera.viewWidth = 1000.0f;
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); } } unset;
+    PrepareParticleRenderersForCamera(device, renderers.data(), renderers.size(), camera);
+    {
+        VisibleRendererListFixture visible(renderers);
+        RenderNodeQueue queue;
+        RenderNodeQueue::PrepareFromCullResults(visible.Input(), 0, queue);
+        ASSERT_EQ(queue.GetRendererNodeCount(), 2);
+        const RenderNode& first = queue.GetNode(0);
+        const RenderNode& second = queue.GetNode(1);
+        EXPECT_EQ(first.renderer, plain);
+        EXPECT_EQ(second.renderer, custom);
+        EXPECT_EQ(first.typeWord, 0u);
+        EXPECT_EQ(second.typeWord, custom->vertexStreamsHash);
+        EXPECT_NE(second.typeWord, 0u);
+        ASSERT_NE(first.drawOne, nullptr);
+        first.drawOne(queue, 0, 0, 0);
+        EXPECT_NE(first.batchFlags & kRenderNodeDynamicBatching, 0u);
+        EXPECT_EQ(first.batchWord, 0u);
+        EXPECT_EQ(second.batchWord, custom->vertexStreamsHash);
+        const int32_t indices[2] = {1, 0};
+        const int32_t slots[2] = {0, 1};  // slot 1 is the trails'
+        second.drawBatch(queue, RenderNodeBatch{indices, slots, 2}, 0, 0);
+        ASSERT_EQ(device.GetChunkDraws().size(), 2u);
+        for (const auto& draw : device.GetChunkDraws())
+        {
+            ASSERT_EQ(draw.ranges.size(), 1u);
+            EXPECT_EQ(draw.ranges[0].indexCount, 6u * 10u);  // twelve quads written, ten drawn
+        }
+        EXPECT_EQ(device.GetChunkDraws()[1].stride, 40u);
+        // Two nodes of one key in one batch: one submission with both nodes' sub-draws.
+        device.ClearDraws();
+        const ParticleNodeData* both[2] = {&plain->drawData, &plain->drawData};
+        EXPECT_EQ(DrawParticleNodes(device, both, 2), 2);
+        ASSERT_EQ(device.GetChunkDraws().size(), 1u);
+        EXPECT_EQ(device.GetChunkDraws()[0].ranges.size(), 2u);
+        // A node of another layout is left out of the first node's submission.
+        const ParticleNodeData* mixed[2] = {&plain->drawData, &custom->drawData};
+        EXPECT_EQ(DrawParticleNodes(device, mixed, 2), 1);
+    }
+    for (GameObject* go : m_Objects)
+        DestroyGameObjectHierarchy(*go);
+    m_Objects.clear();
+    Object::Delete(shaded);
+    Object::Delete(bare);
+    Object::Delete(shader);
+}
+}  // namespace
+
+namespace
+{
+size_t* s_CallsAtUpdateStart = nullptr;
+const SpyGfxDevice* s_FenceDevice = nullptr;
+
+void NoteUpdateStart(const ParticleSystem&, bool finished)
+{
+    if (!finished && s_CallsAtUpdateStart != nullptr && *s_CallsAtUpdateStart == 0)
+        *s_CallsAtUpdateStart = s_FenceDevice->GetCalls().size();
+}
+
+// The camera's geometry jobs are followed by a CPU fence on the device, and the next update of
+// the systems waits on it (and on the jobs) before any update job starts writing a store.
+TEST_F(ParticlePreparationTest, TheNextUpdateWaitsOnTheFenceAfterTheGeometryJobs)
+{
+    ParticleSystemRenderer* renderer = MakePair(10);
+    renderer->GetGameObjectPtr()->QueryComponent<ParticleSystem>()->Play();
+    ParticleCameraView camera;
+    camera.viewWidth = 1000.0f;
+    SpyGfxDevice device;
+    device.SetRecording(true);
+    SetGfxDevice(&device);
+    struct Unset { ~Unset() { SetGfxDevice(nullptr); SetParticleUpdateObserver(nullptr); } } unset;
+    ParticleSystemRenderer* renderers[1] = {renderer};
+    PrepareParticleRenderersForCamera(device, renderers, 1, camera);
+    const auto& calls = device.GetCalls();
+    auto at = [&](const char* name) {
+        return std::find_if(calls.begin(), calls.end(), [&](const char* c) { return std::strcmp(c, name) == 0; }) -
+               calls.begin();
+    };
+    ASSERT_EQ(device.CountCalls("InsertCPUFence"), 1u);
+    EXPECT_LT(at("ScheduleDynamicVBOGeometryJobs"), at("InsertCPUFence"));
+    EXPECT_EQ(device.CountCalls("WaitOnCPUFence"), 0u);
+    size_t callsAtStart = 0;
+    s_CallsAtUpdateStart = &callsAtStart;
+    s_FenceDevice = &device;
+    SetParticleUpdateObserver(&NoteUpdateStart);
+    particletest::Frame(0.1f);
+    s_CallsAtUpdateStart = nullptr;
+    ASSERT_EQ(device.CountCalls("WaitOnCPUFence"), 1u);
+    ASSERT_GT(callsAtStart, 0u);  // an update job ran
+    EXPECT_LT(static_cast<size_t>(at("WaitOnCPUFence")), callsAtStart);
+    particletest::Frame(0.1f);
+    EXPECT_EQ(device.CountCalls("WaitOnCPUFence"), 1u);  // nothing drawn since: nothing to wait for
+    EXPECT_EQ(StoreOf(*renderer).referenceCount.load(), 1);
 }
 }  // namespace

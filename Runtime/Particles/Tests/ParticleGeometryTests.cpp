@@ -88,25 +88,31 @@ TEST_F(ParticleGeometryTest, SheetTilesAndFlagBitsComeFromTheTextureSheetModule)
         int32_t mask;
         bool enabled;
         float flipU;
-        bool frames;
+        bool frames;        // per-particle sheet frames: the module on with more than one tile
         uint32_t wantHigh;  // bits 24-30
     };
     const Case cases[] = {
-        {1, 1, 0, true, 1.0f, true, 0},  // mask 0 clears the frame and flip bits
-        {4, 2, 33, false, 0.0f, true, (1u << 24) | kGeometrySheetFrames},
-        {2, 3, 3, true, 0.5f, false, (3u << 24) | kGeometrySheetFlip},
+        {1, 1, 0, true, 1.0f, false, 0},  // mask 0 clears the frame and flip bits
+        {4, 2, 0, true, 1.0f, true, 0},
+        {4, 2, 33, true, 0.0f, true, (1u << 24) | kGeometrySheetFrames},
+        {2, 3, 3, true, 0.5f, true, (3u << 24) | kGeometrySheetFrames | kGeometrySheetFlip},
+        {1, 1, 3, true, 0.5f, false, (3u << 24) | kGeometrySheetFlip},
         {2, 3, 3, false, 0.5f, false, 3u << 24},
     };
+    const size_t count = system->GetStore().GetCount();
     for (const Case& c : cases)
     {
         uv.uvChannelMask = c.mask;
         uv.enabled = c.enabled;
         uv.flipU = c.flipU;
+        uv.tilesX = static_cast<int32_t>(c.tilesX);
+        uv.tilesY = static_cast<int32_t>(c.tilesY);
         ParticleGeometryJob job;
         job.geometryFlags = c.tilesX | (c.tilesY << kGeometryTilesYShift) | (0x7Fu << kGeometryUVMaskShift) | kGeometryLocalSpace;
         ParticleRenderData data;
-        data.hasSheetFrames = c.frames;
         SetupParticleGeometry(system->GetModules(), data, system->GetStore(), job);
+        EXPECT_EQ(data.hasSheetFrames, c.frames) << c.tilesX << "x" << c.tilesY;
+        EXPECT_EQ(data.sheetFrames.size(), c.frames ? (count + 3) & ~size_t(3) : 0u);
         EXPECT_EQ(job.sheetTileCount, static_cast<float>(c.tilesX * c.tilesY));
         EXPECT_EQ(job.sheetTileWidth, 1.0f / static_cast<float>(c.tilesX));
         EXPECT_EQ(job.sheetTileHeight, 1.0f / static_cast<float>(c.tilesY));
@@ -199,5 +205,60 @@ TEST_F(ParticleRendererBoundsTest, EachFinishedUpdateGivesTheRendererTheParticle
     EXPECT_EQ(renderer->particleWorldBounds.GetCenter(), box.GetCenter());
     EXPECT_EQ(renderer->particleWorldBounds.GetExtent(), box.GetExtent());
     EXPECT_GT(Magnitude(box.GetExtent()), 0.0f);
+}
+}  // namespace
+
+namespace
+{
+// The render data's sheet frames: the whole sheet takes frac(startFrame + cycles x frame), a
+// single row the row's share from its start (the given row, or a random one per particle); the
+// tail up to four repeats the last particle.
+TEST_F(ParticleGeometryTest, SheetFramesCoverTheWholeSheetOrOneRow)
+{
+    ParticleSystem* system = MakeSystem();
+    particletest::SeedParticles(*system, 5);
+    UVModule& uv = system->GetModules().uv;
+    uv.enabled = true;
+    uv.tilesX = 2;
+    uv.tilesY = 2;
+    struct Case
+    {
+        int32_t animationType;
+        bool randomRow;
+        int32_t rowIndex;
+        float startFrame, frame, cycles;
+        float want;  // -1: a random row's frame
+    };
+    const Case cases[] = {
+        {0, false, 0, 0.0f, 0.25f, 1.0f, 0.25f},
+        {0, false, 0, 0.5f, 0.5f, 3.0f, 0.0f},    // frac(2.0)
+        {0, false, 0, 0.0f, 0.999f, 2.0f, 0.998f},
+        {1, false, 1, 0.0f, 0.25f, 1.0f, 0.625f},  // row 1 of 2: 0.5 + 0.25 x 0.5
+        {1, false, 0, 0.0f, 0.5f, 1.0f, 0.25f},
+        {1, true, 0, 0.0f, 0.5f, 1.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        uv.animationType = c.animationType;
+        uv.randomRow = c.randomRow;
+        uv.rowIndex = c.rowIndex;
+        uv.cycles = c.cycles;
+        uv.startFrame.SetScalarAndMode(kMinMaxConstant, c.startFrame);
+        uv.frameOverTime.SetScalarAndMode(kMinMaxConstant, c.frame);
+        dynamic_array<float, 16> frames(MemLabel::TempAlloc);
+        UpdateSheetFrames(uv, system->GetStore(), frames);
+        ASSERT_EQ(frames.size(), 8u);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            if (c.want >= 0.0f)
+                EXPECT_NEAR(frames[i], c.want, 1e-6f) << c.animationType << " " << c.frame << " " << i;
+            else  // the frame's position in its row is that of the row's half
+                EXPECT_NEAR(std::fmod(frames[i], 0.5f), 0.25f, 1e-6f) << i;
+            EXPECT_GE(frames[i], 0.0f);
+            EXPECT_LT(frames[i], 1.0f);
+        }
+        for (size_t i = 5; i < 8; ++i)
+            EXPECT_EQ(frames[i], frames[4]);
+    }
 }
 }  // namespace

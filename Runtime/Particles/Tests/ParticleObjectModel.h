@@ -1,9 +1,10 @@
 #pragma once
 // The object model of the particle tests, benchmark and fuzz target: the object-model test list
-// with the particle system (198), its renderer (199, over the renderer base 25) and mesh (43, the
+// with the particle system (198), its renderer (199, over the renderer base 25), material (21) and mesh (43, the
 // shapes' and renderers' meshes) classes added, started as the player's start-up does.
 #include <vector>
 
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -16,6 +17,8 @@ inline void StartParticleObjectModel()
     for (ClassListEntry& entry : entries)
         if (entry.classID == Renderer::GetClassIDStatic())
             entry.makeRegistration = &Renderer::MakeRegistration;
+        else if (entry.classID == 21)  // the renderers' materials
+            entry.makeRegistration = &Material::MakeRegistration;
     entries.push_back(ClassListEntry{198, "ParticleSystem", "", 2, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
                                      &ParticleSystem::MakeRegistration});
     entries.push_back(ClassListEntry{199, "ParticleSystemRenderer", "", 25, kClassFlagSealed, 0, nullptr, nullptr, nullptr,

@@ -113,6 +113,8 @@ TEST_F(ParticleRendererTest, ANewRendererHasTheDefaultSettingsAndNoShadowsOrProb
     EXPECT_EQ(r.GetRendererType(), kRendererParticleSystem);
     EXPECT_EQ(r.GetShadowCastingMode(), 0);
     EXPECT_EQ(r.GetLightProbeUsage(), 0);
+    EXPECT_EQ(r.GetFlags() & RendererFlags::kReflectionProbeMask, 0u);  // reflection probes off
+    EXPECT_EQ(r.GetFlags() & RendererFlags::kReceiveShadows, 0u);
 
     r.m_Settings.lengthScale = 7.0f;
     r.m_VertexStreams.Assign(nullptr, 0);
