@@ -24,6 +24,7 @@
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
@@ -391,11 +392,23 @@ TEST_F(DeferredLitScene, TheMotionVectorTextureOfAMovingCubeAndATurningCameraMat
     motion.m_Shader = PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-MotionVectors.bin"));
     Camera& camera = MainCamera();
     camera.SetDepthTextureMode(Camera::kDepthTexDepth | Camera::kDepthTexMotionVectors);
+    // The camera was enabled while it looked ten degrees away: the matrix it stored then is not
+    // the one of the frame before the turn.
+    Transform& eye = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+    const Quaternionf rest = eye.GetRotation();
+    eye.SetRotation(EulerToQuaternion(Vector3f(0.0f, -10.0f, 0.0f) * kDeg2Rad));
+    camera.ResetWorldToCameraMatrix();
+    camera.SetEnabled(false);
+    camera.SetEnabled(true);
+    eye.SetRotation(rest);
+    camera.ResetWorldToCameraMatrix();
     RenderCameras(kRenderingPathDeferredShading);
 
-    camera.ResetPreviousViewProjection();
-    RendererTransformSync::Get()->AdvanceFrame();
-    Transform& eye = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+    // The next frame's first stage: the camera's view-projection of this frame becomes its
+    // previous one, and the renderers' frame advances.
+    const int32_t rendererFrame = RendererTransformSync::Get()->GetFrameCounter();
+    PlayerLoopStages::UpdateCameraMotionVectors();
+    EXPECT_EQ(RendererTransformSync::Get()->GetFrameCounter(), rendererFrame + 1);
     eye.SetRotation(EulerToQuaternion(Vector3f(0.0f, 2.0f, 0.0f) * kDeg2Rad));
     // The test process announces no transform changes to the camera: its view is recomputed here.
     camera.ResetWorldToCameraMatrix();
