@@ -19,6 +19,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Lumaform/PassApplication.h"
@@ -32,7 +33,12 @@
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -437,4 +443,59 @@ TEST_F(DeferredLitScene, TheMotionVectorTextureOfAMovingCubeAndATurningCameraMat
     EXPECT_NEAR(At(pixels, 64, 64)[1], 128, 2);
     // The moved cube at the left edge: to the right, against the camera's motion.
     EXPECT_GT(At(pixels, 3, 64)[0], 150);
+}
+
+// The deferred shading frame with graphics jobs on one worker and on four: with a wall of small
+// cubes behind the scene there are nodes for four G-buffer jobs, each starting with its own
+// stencil reference and state, and the picture is the same to the byte.
+TEST_F(DeferredLitScene, TheDeferredFrameOnOneAndOnFourWorkersHasTheSamePixels)
+{
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+    if (HasFatalFailure())
+        return;
+    GameObject* model = scenetest::FindByName("Cube0");
+    ASSERT_NE(model, nullptr);
+    const PPtr<Mesh> mesh = model->QueryComponent<MeshFilter>()->GetSharedMesh();
+    const PPtr<Material> material = model->QueryComponent<MeshRenderer>()->GetMaterial(0);
+    // All in view: with the scene's cubes more than three jobs' worth of nodes.
+    constexpr int32_t kWall = 20 * 20;
+    std::vector<GameObject*> wall;
+    for (int32_t i = 0; i < kWall; ++i)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Wall", {"Transform", "MeshFilter", "MeshRenderer"});
+        wall.push_back(go);
+        Transform& transform = *go->QueryComponent<Transform>();
+        transform.SetPosition(Vector3f(static_cast<float>(i % 20) - 9.5f, static_cast<float>(i / 20) - 9.5f, 18.0f));
+        transform.SetLocalScale(Vector3f(0.6f, 0.6f, 0.6f));
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+        MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(material, 0);
+    }
+    const GfxDeviceHooks saved = GetGfxDeviceHooks();
+    GfxDeviceHooks jobs = saved;
+    jobs.graphicsJobsEnabled = [] { return true; };
+    SetGfxDeviceHooks(&jobs);
+    auto frameOn = [&](int32_t workers) {
+        DestroyJobQueue();
+        CreateJobQueue(workers);
+        EXPECT_EQ(GfxDeviceAsyncCommand::GetRenderJobCount(*m_Device, kWall + kCubeCount - 1), workers);
+        return RenderCameras(kRenderingPathDeferredShading);
+    };
+    // The first deferred frame of the scene is not the one that follows (README, limits): the
+    // frames compared are the second and third.
+    frameOn(1);
+    const std::vector<uint8_t> one = frameOn(1);
+    const std::vector<uint8_t> four = frameOn(4);
+    DestroyJobQueue();
+    CreateJobQueue(2);
+    SetGfxDeviceHooks(&saved);
+    for (GameObject* go : wall)
+        DestroyGameObjectHierarchy(*go);
+
+    ASSERT_EQ(one.size(), four.size());
+    int32_t differing = 0;
+    for (size_t i = 0; i < one.size(); ++i)
+        differing += one[i] != four[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
