@@ -447,7 +447,7 @@ TEST_F(DeferredLitScene, TheMotionVectorTextureOfAMovingCubeAndATurningCameraMat
 
 // The deferred shading frame with graphics jobs on one worker and on four: with a wall of small
 // cubes behind the scene there are nodes for four G-buffer jobs, each starting with its own
-// stencil reference and state, and the picture is the same to the byte.
+// stencil reference and state, and the picture is the same to the byte, the first frame's too.
 TEST_F(DeferredLitScene, TheDeferredFrameOnOneAndOnFourWorkersHasTheSamePixels)
 {
     LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
@@ -482,9 +482,9 @@ TEST_F(DeferredLitScene, TheDeferredFrameOnOneAndOnFourWorkersHasTheSamePixels)
         EXPECT_EQ(GfxDeviceAsyncCommand::GetRenderJobCount(*m_Device, kWall + kCubeCount - 1), workers);
         return RenderCameras(kRenderingPathDeferredShading);
     };
-    // The first deferred frame of the scene is not the one that follows (README, limits): the
-    // frames compared are the second and third.
-    frameOn(1);
+    // The scene's first frame too: its G-buffer pass has the scene's ambient as the later ones
+    // have, not whatever an earlier forward draw left.
+    const std::vector<uint8_t> first = frameOn(1);
     const std::vector<uint8_t> one = frameOn(1);
     const std::vector<uint8_t> four = frameOn(4);
     DestroyJobQueue();
@@ -493,9 +493,13 @@ TEST_F(DeferredLitScene, TheDeferredFrameOnOneAndOnFourWorkersHasTheSamePixels)
     for (GameObject* go : wall)
         DestroyGameObjectHierarchy(*go);
 
+    auto differing = [&](const std::vector<uint8_t>& other) {
+        int32_t count = 0;
+        for (size_t i = 0; i < one.size() && i < other.size(); ++i)
+            count += one[i] != other[i] ? 1 : 0;
+        return count;
+    };
     ASSERT_EQ(one.size(), four.size());
-    int32_t differing = 0;
-    for (size_t i = 0; i < one.size(); ++i)
-        differing += one[i] != four[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing(four), 0);
+    EXPECT_EQ(differing(first), 0);
 }
