@@ -283,6 +283,26 @@ void RenderManager::ResetCameraAspects()
                 camera->ResetAspect();
 }
 
+// --- Motion vectors ---
+
+bool RenderManager::AnyCameraNeedsMotionVectors() const
+{
+    for (const std::vector<int32_t>* list : {&m_Onscreen, &m_Offscreen})
+        for (int32_t id : *list)
+            if (const Camera* camera = Resolve(id))
+                if (camera->GetEnabled() && (camera->GetDepthTextureMode() & Camera::kDepthTexMotionVectors) != 0)
+                    return true;
+    return false;
+}
+
+void RenderManager::UpdateCameraPreviousMatrices()
+{
+    for (const std::vector<int32_t>* list : {&m_Onscreen, &m_Offscreen})
+        for (int32_t id : *list)
+            if (Camera* camera = Resolve(id))
+                camera->ResetPreviousViewProjection();
+}
+
 // --- "OnRenderObject" receivers ---
 
 void RenderManager::InvokeOnRenderObject()

@@ -76,6 +76,15 @@ public:
     // ResetAspect on every on-screen camera with an implicit aspect.
     void ResetCameraAspects();
 
+    // --- Motion vectors ---
+    // True when some registered, enabled camera (on-screen first, then off-screen) asks for
+    // motion vectors in its depth-texture mode.
+    bool AnyCameraNeedsMotionVectors() const;
+    // Every registered camera keeps the view-projection it had at the start of the frame as the
+    // "previous" one its motion pass compares against (on-screen, then off-screen). The player
+    // loop's first stage calls it while some camera needs motion vectors.
+    void UpdateCameraPreviousMatrices();
+
     // --- "OnRenderObject" receivers ---
     // Calls "OnRenderObject" on every listed behaviour, in list order. A behaviour that leaves
     // the list during a call (disabled, destroyed) or takes others out does not disturb the

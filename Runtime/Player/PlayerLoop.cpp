@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Player/LogoSplash.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -186,7 +187,12 @@ void CallHook(int32_t hook)
         function();
 }
 
-void UpdateTime() { TimeManagerServices::Update(); }
+// Slot 0: the cameras' previous matrices, then the frame's time.
+void BeginFrame()
+{
+    UpdateCameraMotionVectors();
+    TimeManagerServices::Update();
+}
 void ApplyTextureQuality() {}
 void Empty() {}
 void JobQueueTick()
@@ -411,7 +417,7 @@ struct StageEntry
 };
 
 constexpr StageEntry kPlayerStages[48] = {
-    {0, &UpdateTime},
+    {0, &BeginFrame},
     {1, &ApplyTextureQuality},
     {7, &Empty},
     {12, &JobQueueTick},
@@ -470,6 +476,16 @@ constexpr bool StagesMatchSlotList()
 }
 static_assert(StagesMatchSlotList(), "the stage list fills exactly the player's slots");
 }  // namespace
+
+void UpdateCameraMotionVectors()
+{
+    RenderManager* manager = GetRenderManager();
+    if (manager == nullptr || !manager->AnyCameraNeedsMotionVectors())
+        return;
+    if (RendererTransformSync* sync = RendererTransformSync::Get())
+        sync->AdvanceFrame();
+    manager->UpdateCameraPreviousMatrices();
+}
 
 void InstallPlayerStages()
 {

@@ -61,6 +61,11 @@ inline constexpr int32_t kPlayerStageSlots[48] = {0,  1,  7,  12, 13, 15, 16, 17
 // Clears all 120 slots (tests; shutdown of the player's own slots happens by overwriting).
 void ClearAllSlots();
 
+// The first stage of the frame, while some camera needs motion vectors: the renderers' frame
+// advances (their last frame's matrices become the previous ones) and every camera stores its
+// view-projection as the previous one, before scripts move anything.
+void UpdateCameraMotionVectors();
+
 // The frame's rendering: the render stage and the present step (RenderFrame / PresentFrame).
 void RenderFrame(bool present);
 void PresentFrame();

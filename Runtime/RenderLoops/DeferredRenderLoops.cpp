@@ -205,10 +205,14 @@ void DeferredObjectJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceA
 }
 
 // The object jobs over the loop's order: at least 128 nodes each, at least one job even for no
-// node; each with its own copy of the pass context.
+// node; each with its own copy of the pass context. The scene's ambient values are set first, as
+// the forward loop sets them: the passes read them, and otherwise would draw with what an earlier
+// draw left (nothing in the first frame).
 void RunDeferredObjectJobs(DeferredRenderLoop& loop, DeviceStencilState* stencil, const PassApplyContext& passTemplate)
 {
     GfxDevice& device = CurrentGraphicsDevice();
+    if (const RenderSettings* settings = GetRenderSettings())
+        settings->SetupAmbient(device.GetBuiltinParamValues());
     const int32_t n = static_cast<int32_t>(loop.order.size());
     const int32_t limit = GfxDeviceAsyncCommand::GetRenderJobLimit(device);
     const int32_t perJob = std::max(n / std::max(limit, 1) + 1, static_cast<int32_t>(GfxDeviceAsyncCommand::kMinItemsPerRenderJob));

@@ -1,6 +1,7 @@
 // The render manager and camera rendering: the depth order of the two lists with off-screen
 // cameras first, changes queued during a pass, skipped cameras, the re-entry guard, GetAllCameras,
-// intermediate renderers living one frame, and what an explicit render runs before it culls.
+// intermediate renderers living one frame, what an explicit render runs before it culls, and the
+// cameras' previous view-projections stored for motion vectors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -484,4 +485,36 @@ TEST_F(RenderManagerFrameTest, TheFramesCamerasAndAnExplicitRenderUpdateTheVeloc
     RenderFrameCameras();   // standing still
     EXPECT_EQ(camera.GetVelocity(), Vector3f(0, 0, 0));
     SetCameraTimeQuery(nullptr);
+}
+
+// Only a camera asking for motion vectors makes the frame store previous matrices, and the store
+// takes every camera's view-projection of the moment, on-screen and off-screen, so a camera whose
+// view changed afterwards compares against the matrix it had before.
+TEST_F(RenderManagerFrameTest, PreviousMatricesAreTheCamerasViewProjectionsAtTheStore)
+{
+    RenderManager& manager = *GetRenderManager();
+    EXPECT_FALSE(manager.AnyCameraNeedsMotionVectors());
+    Camera& onscreen = Make("on", 0.0f);
+    Camera& offscreen = MakeOffscreen("off", 0.0f);
+    onscreen.SetDepthTextureMode(Camera::kDepthTexDepth | Camera::kDepthTexDepthNormals);
+    EXPECT_FALSE(manager.AnyCameraNeedsMotionVectors());
+    offscreen.SetDepthTextureMode(Camera::kDepthTexMotionVectors);
+    EXPECT_TRUE(manager.AnyCameraNeedsMotionVectors());
+
+    const float before[2] = {onscreen.GetPreviousViewProjectionMatrix().Get(0, 0),
+                             offscreen.GetPreviousViewProjectionMatrix().Get(0, 0)};
+    for (Camera* camera : {&onscreen, &offscreen})
+        camera->SetFieldOfView(30.0f);
+    manager.UpdateCameraPreviousMatrices();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Camera* camera = i == 0 ? &onscreen : &offscreen;
+        SCOPED_TRACE(camera->GetGameObject().GetName());
+        const Matrix4x4f stored = camera->GetPreviousViewProjectionMatrix();
+        EXPECT_GT(stored.Get(0, 0), before[i] * 1.5f);
+        camera->SetFieldOfView(90.0f);
+        EXPECT_EQ(camera->GetPreviousViewProjectionMatrix().Get(0, 0), stored.Get(0, 0));
+        manager.UpdateCameraPreviousMatrices();
+        EXPECT_LT(camera->GetPreviousViewProjectionMatrix().Get(0, 0), stored.Get(0, 0) * 0.5f);
+    }
 }

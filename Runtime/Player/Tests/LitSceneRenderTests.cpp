@@ -19,11 +19,13 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Rotations.h"
+#include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RendererTransformSync.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
@@ -31,7 +33,12 @@
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -391,11 +398,23 @@ TEST_F(DeferredLitScene, TheMotionVectorTextureOfAMovingCubeAndATurningCameraMat
     motion.m_Shader = PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-MotionVectors.bin"));
     Camera& camera = MainCamera();
     camera.SetDepthTextureMode(Camera::kDepthTexDepth | Camera::kDepthTexMotionVectors);
+    // The camera was enabled while it looked ten degrees away: the matrix it stored then is not
+    // the one of the frame before the turn.
+    Transform& eye = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+    const Quaternionf rest = eye.GetRotation();
+    eye.SetRotation(EulerToQuaternion(Vector3f(0.0f, -10.0f, 0.0f) * kDeg2Rad));
+    camera.ResetWorldToCameraMatrix();
+    camera.SetEnabled(false);
+    camera.SetEnabled(true);
+    eye.SetRotation(rest);
+    camera.ResetWorldToCameraMatrix();
     RenderCameras(kRenderingPathDeferredShading);
 
-    camera.ResetPreviousViewProjection();
-    RendererTransformSync::Get()->AdvanceFrame();
-    Transform& eye = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+    // The next frame's first stage: the camera's view-projection of this frame becomes its
+    // previous one, and the renderers' frame advances.
+    const int32_t rendererFrame = RendererTransformSync::Get()->GetFrameCounter();
+    PlayerLoopStages::UpdateCameraMotionVectors();
+    EXPECT_EQ(RendererTransformSync::Get()->GetFrameCounter(), rendererFrame + 1);
     eye.SetRotation(EulerToQuaternion(Vector3f(0.0f, 2.0f, 0.0f) * kDeg2Rad));
     // The test process announces no transform changes to the camera: its view is recomputed here.
     camera.ResetWorldToCameraMatrix();
@@ -424,4 +443,63 @@ TEST_F(DeferredLitScene, TheMotionVectorTextureOfAMovingCubeAndATurningCameraMat
     EXPECT_NEAR(At(pixels, 64, 64)[1], 128, 2);
     // The moved cube at the left edge: to the right, against the camera's motion.
     EXPECT_GT(At(pixels, 3, 64)[0], 150);
+}
+
+// The deferred shading frame with graphics jobs on one worker and on four: with a wall of small
+// cubes behind the scene there are nodes for four G-buffer jobs, each starting with its own
+// stencil reference and state, and the picture is the same to the byte, the first frame's too.
+TEST_F(DeferredLitScene, TheDeferredFrameOnOneAndOnFourWorkersHasTheSamePixels)
+{
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+    if (HasFatalFailure())
+        return;
+    GameObject* model = scenetest::FindByName("Cube0");
+    ASSERT_NE(model, nullptr);
+    const PPtr<Mesh> mesh = model->QueryComponent<MeshFilter>()->GetSharedMesh();
+    const PPtr<Material> material = model->QueryComponent<MeshRenderer>()->GetMaterial(0);
+    // All in view: with the scene's cubes more than three jobs' worth of nodes.
+    constexpr int32_t kWall = 20 * 20;
+    std::vector<GameObject*> wall;
+    for (int32_t i = 0; i < kWall; ++i)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Wall", {"Transform", "MeshFilter", "MeshRenderer"});
+        wall.push_back(go);
+        Transform& transform = *go->QueryComponent<Transform>();
+        transform.SetPosition(Vector3f(static_cast<float>(i % 20) - 9.5f, static_cast<float>(i / 20) - 9.5f, 18.0f));
+        transform.SetLocalScale(Vector3f(0.6f, 0.6f, 0.6f));
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+        MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(material, 0);
+    }
+    const GfxDeviceHooks saved = GetGfxDeviceHooks();
+    GfxDeviceHooks jobs = saved;
+    jobs.graphicsJobsEnabled = [] { return true; };
+    SetGfxDeviceHooks(&jobs);
+    auto frameOn = [&](int32_t workers) {
+        DestroyJobQueue();
+        CreateJobQueue(workers);
+        EXPECT_EQ(GfxDeviceAsyncCommand::GetRenderJobCount(*m_Device, kWall + kCubeCount - 1), workers);
+        return RenderCameras(kRenderingPathDeferredShading);
+    };
+    // The scene's first frame too: its G-buffer pass has the scene's ambient as the later ones
+    // have, not whatever an earlier forward draw left.
+    const std::vector<uint8_t> first = frameOn(1);
+    const std::vector<uint8_t> one = frameOn(1);
+    const std::vector<uint8_t> four = frameOn(4);
+    DestroyJobQueue();
+    CreateJobQueue(2);
+    SetGfxDeviceHooks(&saved);
+    for (GameObject* go : wall)
+        DestroyGameObjectHierarchy(*go);
+
+    auto differing = [&](const std::vector<uint8_t>& other) {
+        int32_t count = 0;
+        for (size_t i = 0; i < one.size() && i < other.size(); ++i)
+            count += one[i] != other[i] ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(one.size(), four.size());
+    EXPECT_EQ(differing(four), 0);
+    EXPECT_EQ(differing(first), 0);
 }
