@@ -74,6 +74,12 @@ int TDoFBoneIndex(int i)
     constexpr int kBones[kTDoFCount] = {kSpine, kChest, kUpperChest, kNeck, kLeftUpperLeg, kRightUpperLeg, kLeftShoulder, kRightShoulder};
     return static_cast<unsigned>(i) < static_cast<unsigned>(kTDoFCount) ? kBones[i] : -1;
 }
+
+dynamic_array<core::string>& HumanCurveNames()
+{
+    static dynamic_array<core::string> s_Names(MemLabel::DynamicArray);
+    return s_Names;
+}
 }  // namespace orvane::human
 
 namespace orvane::animation

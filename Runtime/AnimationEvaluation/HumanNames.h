@@ -6,9 +6,11 @@
 // (HumanPose's m_DoFArray order). The animated-value names (AnimatedValueNames.h) are built from
 // the same table. The accessors trust their index to be inside its group.
 //
-// Also here: the bone of each translation degree of freedom and the two foot-goal bits of a pose
-// mask (HumanPoseOps.h).
+// Also here: the bone of each translation degree of freedom, the two foot-goal bits of a pose mask
+// (HumanPoseOps.h) and the process's humanoid curve names.
 #include "Runtime/AnimationEvaluation/HumanPoseOps.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
 
 namespace orvane::human
 {
@@ -29,4 +31,8 @@ int TDoFBoneIndex(int i);
 // Bits 56 and 57 of a mask: the left and right feet's goals.
 inline bool HumanPoseMaskLeftFootGoal(const HumanPoseMask& mask) { return mask.Test(56); }
 inline bool HumanPoseMaskRightFootGoal(const HumanPoseMask& mask) { return mask.Test(57); }
+
+// The humanoid curve names of the process (label DynamicArray): empty, without storage, until the
+// animator's curve-name builder fills them; released at exit. Main thread only.
+dynamic_array<core::string>& HumanCurveNames();
 }  // namespace orvane::human

@@ -83,6 +83,9 @@ TEST(HumanNames, TablesMasksAndTheValueNamesBuiltFromThem)
     EXPECT_TRUE(HumanPoseMaskLeftFootGoal(left));
     EXPECT_FALSE(HumanPoseMaskRightFootGoal(left));
     EXPECT_EQ(FullHumanPoseMask().word[2], 0x3Fu);
+    EXPECT_TRUE(HumanCurveNames().empty());
+    EXPECT_EQ(HumanCurveNames().capacity(), 0u);
+    EXPECT_EQ(HumanCurveNames().get_memory_label(), MemLabel::DynamicArray);
 
     // The animated-value names come from the same table.
     char buffer[64];
