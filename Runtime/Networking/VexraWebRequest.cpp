@@ -94,11 +94,39 @@ int32_t TransportiPhone::ErrorCodeForPlatformCode(int64_t code)
     }
 }
 
-void TransportiPhone::SetError(int32_t code)
+bool TransportiPhone::SetError(int32_t code)
 {
     // The first failure decides: a cancel that follows a time-out or a refused block keeps it.
     int32_t expected = 0;
-    m_ErrorCode.compare_exchange_strong(expected, code, std::memory_order_acq_rel);
+    return m_ErrorCode.compare_exchange_strong(expected, code, std::memory_order_acq_rel);
+}
+
+void TransportiPhone::SetErrorMessage(const char* text)
+{
+    Mutex::AutoLock lock(m_MessageMutex);
+    m_ErrorMessage = text != nullptr ? text : "";
+}
+
+core::string TransportiPhone::GetErrorMessage() const
+{
+    Mutex::AutoLock lock(m_MessageMutex);
+    return m_ErrorMessage;
+}
+
+const char* TransportiPhone::MethodText(int32_t method, const char* customMethod)
+{
+    if (method >= 0 && method < kWebRequestCustom)
+        return kMethodTexts[method];
+    if (method == kWebRequestCustom)
+        return customMethod != nullptr ? customMethod : "";
+    return "unknown";
+}
+
+uint64_t TransportiPhone::PlatformTimeoutSeconds(uint64_t timeoutMilliseconds)
+{
+    if (timeoutMilliseconds == 0)
+        return ~0ull;
+    return timeoutMilliseconds / 1000 + (timeoutMilliseconds % 1000 != 0 ? 1 : 0);
 }
 
 void TransportiPhone::DestroyConnection()
@@ -124,6 +152,8 @@ bool TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_
         return FailBeforeSending(kWebErrorAborted);
     m_Status.store(-1, std::memory_order_release);
     m_ErrorCode.store(0, std::memory_order_release);
+    m_HttpError.store(0, std::memory_order_release);
+    SetErrorMessage(nullptr);
     m_Ended.store(false, std::memory_order_release);
     const int32_t urlCheck = CheckURL(url);
     if (urlCheck != 0)
@@ -144,7 +174,7 @@ bool TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_
         values.push_back(HeaderHelper::UnfoldHeaderValue(header.second));
         fields.push_back({header.first.c_str(), values.back().c_str()});
     }
-    const char* methodText = method >= 0 && method < kWebRequestCustom ? kMethodTexts[method] : customMethod;
+    const char* methodText = MethodText(method, customMethod);
 
     std::vector<uint8_t> body;
     if (upload != nullptr)
@@ -183,7 +213,7 @@ bool TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_
     // The reports and the steps after the end (see WebRequestSteps) never wait, so a small
     // response is finished on the connection's I/O thread without waking another thread.
     WWWAllowReportsOnIOThread(connection);
-    const uint64_t seconds = timeoutMilliseconds == 0 ? ~0ull : (timeoutMilliseconds + 999) / 1000;
+    const uint64_t seconds = PlatformTimeoutSeconds(timeoutMilliseconds);
     WWWStartConnection(connection, body.empty() ? nullptr : body.data(), static_cast<uint32_t>(body.size()),
                        kWWWManualRedirectReturning, seconds);
     return true;
@@ -199,11 +229,11 @@ bool TransportiPhone::FailBeforeSending(int32_t code)
 int32_t TransportiPhone::GetFinalStatus()
 {
     if (m_Ended.load(std::memory_order_acquire))
-        return GetErrorCode();
+        return m_ErrorCode.load(std::memory_order_acquire);
     Mutex::AutoLock lock(m_Mutex);
     if (m_Connection != nullptr)
         WWWWaitForConnection(m_Connection);
-    return GetErrorCode();
+    return m_ErrorCode.load(std::memory_order_acquire);
 }
 
 void TransportiPhone::Cleanup()
@@ -224,27 +254,33 @@ bool TransportiPhone::TimedOut()
 {
     if (m_Timeout <= 0.0 || GetTimeSinceStartup() - m_StartTime < m_Timeout)
         return false;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        m_Aborted.store(true, std::memory_order_release);
-        if (m_Connection != nullptr)
-            WWWCancelConnection(m_Connection);
-    }
+    // The outcome first: whoever the cancel wakes reads 14, not the cancel's 17.
     ReportError(kWWWErrorTimedOut, "The connection timed out.");
+    Mutex::AutoLock lock(m_Mutex);
+    m_Aborted.store(true, std::memory_order_release);
+    if (m_Connection != nullptr)
+        WWWCancelConnection(m_Connection);
     return true;
 }
 
 void TransportiPhone::ReportError(int64_t code, const char* text)
 {
-    // An HTTP status of 400 and above is the response's own verdict, read through its code; it
-    // does not turn the exchange into a failed one.
+    // An HTTP status of 400 and above is the answer's own verdict: the transport's code becomes 2
+    // with the status text, while the transfer itself went well (GetFinalStatus stays 0) and the
+    // answer's body is still delivered.
     if (code >= 100 && code <= 599)
+    {
+        int32_t none = 0;
+        if (m_ErrorCode.load(std::memory_order_acquire) == 0 &&
+            m_HttpError.compare_exchange_strong(none, kWebErrorUnknown, std::memory_order_acq_rel))
+            SetErrorMessage(text);
         return;
+    }
     m_Status.store(code, std::memory_order_release);
     if (m_Response != nullptr)
         m_Response->status.SetResponseCode(code);
-    (void)text;
-    SetError(ErrorCodeForPlatformCode(code));
+    if (SetError(ErrorCodeForPlatformCode(code)) && text != nullptr)
+        SetErrorMessage(text);
 }
 
 void TransportiPhone::OnResponse(int64_t status, uint64_t estimatedLength, const char* headerText)
@@ -293,8 +329,12 @@ void TransportiPhone::ReportUploadProgress(uint64_t totalBytesWritten)
 
 void TransportiPhone::Finish()
 {
+    // A connection closed before a whole response head came ends with no failure from the
+    // connection: without a head nothing was answered, and the exchange fails as unreadable.
+    if (!IsAborted() && m_ErrorCode.load(std::memory_order_acquire) == 0 && GetResponseCode() == -1)
+        ReportError(kWWWErrorBadServerResponse, "The server's response could not be read.");
     // Only a final, successful response completes the body here; a redirect hop leaves it open.
-    if (m_CompleteOnFinish && m_Download != nullptr && GetErrorCode() == 0 &&
+    if (m_CompleteOnFinish && m_Download != nullptr && m_ErrorCode.load(std::memory_order_acquire) == 0 &&
         !StatusHelper::IsRedirectCode(GetResponseCode()))
     {
         m_CompleteOnFinish = false;

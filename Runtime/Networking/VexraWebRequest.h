@@ -59,19 +59,38 @@ public:
     // The starter's half of the end: true when the exchange has already ended (ended will not be
     // called and the starter goes on itself), false when ended will come.
     bool ClaimEnd() { return m_EndParties.fetch_sub(1, std::memory_order_acq_rel) == 1; }
-    // The last response's code; -1 before a response.
+    // The last response's code; -1 before a response; after a failure of the connection its
+    // (negative) platform number, -1001 after the transport's own time-out.
     int64_t GetResponseCode() const { return m_Status.load(std::memory_order_acquire); }
-    // The exchange's code once it ended (waits for a connection that has not).
+    // The exchange's code once it ended (waits for a connection that has not): the failure of the
+    // transfer itself, 0 for an answer of any status (the request reads that from its code).
     int32_t GetFinalStatus();
     // Frees the connection (also done by the next send and the destructor).
     void Cleanup();
     // Cancels the transfer (when there is one) and records 17.
     void Abort();
-    int32_t GetErrorCode() const { return m_ErrorCode.load(std::memory_order_acquire); }
+    // The transport's code: the transfer's failure, else 2 for an answer of 400 and above, else 0.
+    int32_t GetErrorCode() const
+    {
+        const int32_t code = m_ErrorCode.load(std::memory_order_acquire);
+        return code != 0 ? code : m_HttpError.load(std::memory_order_acquire);
+    }
+    // The first failure's text (the connection's, the status text of an answer of 400 and above,
+    // or "The connection timed out."); empty without one or after an abort alone.
+    core::string GetErrorMessage() const;
     bool IsAborted() const { return m_Aborted.load(std::memory_order_acquire); }
 
     // The engine code of a platform failure code.
     static int32_t ErrorCodeForPlatformCode(int64_t code);
+    // The method as it goes on the wire: "GET", "POST", "PUT", "HEAD", the custom text for 4 (""
+    // when none), "unknown" for any other index.
+    static const char* MethodText(int32_t method, const char* customMethod);
+    // The connection's time-out in whole seconds for a time-out in milliseconds: none (all ones)
+    // for 0, else rounded up (the connection's bound covers the whole transfer, so a shorter one
+    // would end a request before its own time-out, which the transport checks between blocks).
+    static uint64_t PlatformTimeoutSeconds(uint64_t timeoutMilliseconds);
+    // The transport's own time-out in seconds (0: none).
+    double GetTimeoutSeconds() const { return m_Timeout; }
 
     // The connection's reports.
     void ReportError(int64_t code, const char* text);
@@ -82,7 +101,8 @@ public:
 
 private:
     bool TimedOut();
-    void SetError(int32_t code);
+    bool SetError(int32_t code);
+    void SetErrorMessage(const char* text);
     bool FailBeforeSending(int32_t code);
     void DestroyConnection();
 
@@ -93,6 +113,9 @@ private:
     WebResponse* m_Response = nullptr;
     std::atomic<int64_t> m_Status{-1};
     std::atomic<int32_t> m_ErrorCode{0};
+    std::atomic<int32_t> m_HttpError{0};
+    mutable Mutex m_MessageMutex;
+    core::string m_ErrorMessage;   // under m_MessageMutex
     std::atomic<bool> m_Aborted{false};
     std::atomic<bool> m_Ended{false};
     // The two parties to an exchange's end (the starter and the last report): the second runs on.
