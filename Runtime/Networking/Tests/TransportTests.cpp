@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Networking/Tests/WebLoopbackSuite.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
 namespace
@@ -68,9 +69,7 @@ class TransportTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        CreateJobQueue(2);
-        InitializeWebRequestModule();
-        s_Server = new LoopbackServer();
+        s_Server = BeginWebLoopbackSuite();
         httplib::Server& server = s_Server->server();
         server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(3000, 's'), "text/plain");
@@ -89,9 +88,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete s_Server;
-        s_Server = nullptr;
-        DestroyJobQueue();
+        EndWebLoopbackSuite(s_Server);
     }
     static LoopbackServer* s_Server;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Networking/VexraWebRequest.h"
+#include "Runtime/Networking/Tests/WebLoopbackSuite.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
 namespace
@@ -25,9 +26,7 @@ class WebRequestExecution : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        CreateJobQueue(2);
-        InitializeWebRequestModule();
-        s_Server = new LoopbackServer();
+        s_Server = BeginWebLoopbackSuite();
         httplib::Server& server = s_Server->server();
         server.Get("/sized", [](const httplib::Request& request, httplib::Response& response) {
             s_Server->Record(request);
@@ -55,9 +54,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete s_Server;
-        s_Server = nullptr;
-        DestroyJobQueue();
+        EndWebLoopbackSuite(s_Server);
     }
 
     // A request to url with a buffer download handler (and the body as an upload handler).
