@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Networking/VexraWebRequest.h"
@@ -26,10 +28,48 @@ public:
     float GetProgress() const override { return 0.0f; }
 };
 
+// The order of what reaches the download handler: "h" headers seen (checked at the first other
+// call), "l<n>" a content length, "d<n>" a block, "c" complete.
+class RecordingDownload : public DownloadHandlerBuffer
+{
+public:
+    size_t ReceiveData(const void* bytes, size_t length) override
+    {
+        Note("d" + std::to_string(length));
+        return DownloadHandlerBuffer::ReceiveData(bytes, length);
+    }
+    void ReceiveContentLength(uint64_t length) override
+    {
+        Note("l" + std::to_string(length));
+        DownloadHandlerBuffer::ReceiveContentLength(length);
+    }
+    void CompleteContent() override
+    {
+        Note("c");
+        DownloadHandlerBuffer::CompleteContent();
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Calls;
+    }
+
+private:
+    void Note(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Calls.empty() && GetHeadersReceived())
+            m_Calls.push_back("h");
+        m_Calls.push_back(call);
+    }
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Calls;
+};
+
 struct Exchange
 {
     TransportiPhone transport;
-    DownloadHandlerBuffer* download = VEXRA_NEW(DownloadHandlerBuffer, MemLabel::WebRequest)();
+    RecordingDownload* download = VEXRA_NEW(RecordingDownload, MemLabel::WebRequest)();
     WebResponse response;
     std::atomic<bool> ended{false};
 
@@ -161,6 +201,37 @@ TEST_F(TransportTest, EachAnswerEndsWithItsCodeTextAndBytes)
         else
             EXPECT_FALSE(exchange.transport.GetErrorMessage().empty()) << c.url;
         EXPECT_EQ(c.body, exchange.Body()) << c.url;
+    }
+}
+
+// The head comes first (headers seen, the announced length), then each block with the length
+// announced again, then the completion, which only an exchange without a time-out gets (an owner
+// with one completes the body itself); a 302 left to the caller announces nothing and gets nothing.
+TEST_F(TransportTest, TheHandlerHearsTheReportsInOrder)
+{
+    RawPeer twoBlocks([](const RawPeer::Send& send) {
+        if (!send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nabc"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        send("def");
+    });
+    const struct
+    {
+        std::string url;
+        uint64_t timeoutMilliseconds;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {twoBlocks.Url("/two"), 0, {"h", "l6", "l6", "d3", "l6", "d3", "c"}},
+        {twoBlocks.Url("/two"), 5000, {"h", "l6", "l6", "d3", "l6", "d3"}},
+        {s_Server->Url("/moved"), 0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        Exchange exchange;
+        ASSERT_TRUE(exchange.Send(c.url, c.timeoutMilliseconds)) << c.url;
+        exchange.WaitForEnd();
+        EXPECT_EQ(c.calls, exchange.download->Calls()) << c.url << " " << c.timeoutMilliseconds;
+        EXPECT_TRUE(exchange.download->GetHeadersReceived()) << c.url;
     }
 }
 
