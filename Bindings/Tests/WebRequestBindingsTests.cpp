@@ -363,6 +363,22 @@ TEST_F(WebRequestBindingsTest, ALocationTheResolverRefusesIsLoggedAndEndsAsAMalf
     EXPECT_EQ(1u, prefixed);
 }
 
+// The engine assembly has the resolver but no script-written download handler methods: those
+// entries stay empty; a forgotten record is built again with the same resolver.
+TEST_F(WebRequestBindingsTest, TheScriptMethodRecordHoldsTheResolverAndIsBuiltAgainAfterItsCleanup)
+{
+    const WebRequestScriptingMethods& methods = GetWebRequestScriptingMethods();
+    const ScriptingMethodPtr resolver = methods.redirectTo;
+    ASSERT_NE(nullptr, resolver);
+    EXPECT_EQ(nullptr, methods.receiveData);
+    EXPECT_EQ(nullptr, methods.getProgress);
+    EXPECT_EQ(nullptr, methods.completeContent);
+    EXPECT_EQ(nullptr, methods.receiveContentLength);
+    CleanupWebRequestScriptingMethods();
+    EXPECT_EQ(nullptr, methods.redirectTo);
+    EXPECT_EQ(resolver, GetWebRequestScriptingMethods().redirectTo);
+}
+
 TEST_F(WebRequestBindingsTest, BeginningTwiceAndChangingASentRequestRaise)
 {
     Net::VexraWebRequest* request = Net::VexraWebRequest::Get(cv::Str(s_Server->Url("/sized").c_str()));

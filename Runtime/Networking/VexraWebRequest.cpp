@@ -650,6 +650,7 @@ void CleanupWebRequestModule()
     CancelAllWWWDownloads();
     // The transfers end, their last reports are delivered and the connection's threads joined.
     WWWShutdownConnections();
+    CleanupWebRequestScriptingMethods();
     g_ModuleInitialized.store(false, std::memory_order_release);
 }
 
@@ -825,14 +826,30 @@ float VexraWebRequestAsyncOperation::GetProgress() const
 
 // --- Redirect resolution ------------------------------------------------------------------------------
 
+namespace
+{
+WebRequestScriptingMethods g_ScriptingMethods;   // main thread only
+}
+
 const WebRequestScriptingMethods& GetWebRequestScriptingMethods()
 {
-    // Main thread only (redirects resolve there); looked up again while not found.
-    static WebRequestScriptingMethods methods;
-    if (methods.redirectTo == nullptr)
-        methods.redirectTo =
-            Scripting::FindMethodInAssembly("VexraEngine.dll", "VexraEngineInternal", "WebRequestUtils", "RedirectTo");
+    WebRequestScriptingMethods& methods = g_ScriptingMethods;
+    if (methods.redirectTo != nullptr)
+        return methods;
+    const char* const assembly = "VexraEngine.dll";
+    methods.receiveData = Scripting::FindMethodInAssembly(assembly, "VexraEngine.Networking", "DownloadHandler", "ReceiveData");
+    methods.getProgress = Scripting::FindMethodInAssembly(assembly, "VexraEngine.Networking", "DownloadHandler", "GetProgress");
+    methods.completeContent =
+        Scripting::FindMethodInAssembly(assembly, "VexraEngine.Networking", "DownloadHandler", "CompleteContent");
+    methods.receiveContentLength =
+        Scripting::FindMethodInAssembly(assembly, "VexraEngine.Networking", "DownloadHandler", "ReceiveContentLength");
+    methods.redirectTo = Scripting::FindMethodInAssembly(assembly, "VexraEngineInternal", "WebRequestUtils", "RedirectTo");
     return methods;
+}
+
+void CleanupWebRequestScriptingMethods()
+{
+    g_ScriptingMethods = WebRequestScriptingMethods();
 }
 
 core::string ResolveRedirectLocation(const core::string& url, const core::string& location)

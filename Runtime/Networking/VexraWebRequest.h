@@ -284,13 +284,22 @@ int32_t GetLiveWebRequestCount();
 // be done when this returns; one that sends never waits here for the network.
 int32_t BeginWebRequest(VexraWebRequest& request, VexraWebRequestAsyncOperation* operation);
 
-// The managed methods the request core calls: "RedirectTo" of VexraEngineInternal.WebRequestUtils
-// in "VexraEngine.dll" (null while the engine assembly does not have it).
+// The managed methods the request core calls, all in "VexraEngine.dll": "ReceiveData",
+// "GetProgress", "CompleteContent" and "ReceiveContentLength" of VexraEngine.Networking's
+// DownloadHandler (for handlers written in script; optional, null when missing) and "RedirectTo"
+// of VexraEngineInternal.WebRequestUtils. Built on first use, looked up again while "RedirectTo"
+// is missing (the engine assembly may load later); main thread.
 struct WebRequestScriptingMethods
 {
+    ScriptingMethodPtr receiveData = nullptr;
+    ScriptingMethodPtr getProgress = nullptr;
+    ScriptingMethodPtr completeContent = nullptr;
+    ScriptingMethodPtr receiveContentLength = nullptr;
     ScriptingMethodPtr redirectTo = nullptr;
 };
 const WebRequestScriptingMethods& GetWebRequestScriptingMethods();
+// Forgets the record (the methods of an unloaded assembly): the next use builds it again.
+void CleanupWebRequestScriptingMethods();
 
 // The managed URL resolver of redirects ("RedirectTo" of VexraEngineInternal.WebRequestUtils):
 // the next URL, or the empty string after a failure (which is logged with the prefix
