@@ -243,11 +243,12 @@ void TransportiPhone::Cleanup()
 
 void TransportiPhone::Abort()
 {
+    // The outcome first: the cancel's own failure report then finds it taken and leaves no text.
+    SetError(kWebErrorAborted);
     Mutex::AutoLock lock(m_Mutex);
     m_Aborted.store(true, std::memory_order_release);
     if (m_Connection != nullptr)
         WWWCancelConnection(m_Connection);
-    SetError(kWebErrorAborted);
 }
 
 bool TransportiPhone::TimedOut()
