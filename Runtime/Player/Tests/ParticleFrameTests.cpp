@@ -1,0 +1,165 @@
+// Particle systems drawn through the camera frame (the render manager's cameras, the forward loop,
+// the particle renderers' geometry jobs in the device's dynamic vertex buffer) on the OpenGL ES
+// device, read back against a golden image kept as text: a billboard system with texture-sheet
+// frames sorted by distance, a stretched system, a horizontal and a vertical one and an additive
+// one, each simulated to a fixed time; the same pixels on one and on four workers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Particles/ParticleSort.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+constexpr int32_t kSize = 128;
+using scenerender::CameraLine;
+
+// Name, position, render mode, material (0 alpha blended, 1 additive), simulated seconds.
+struct SystemSetup
+{
+    const char* name;
+    uint16_t renderMode;
+    int material;
+    float seconds;
+};
+constexpr SystemSetup kSystems[] = {
+    {"Sheet", kParticleRenderBillboard, 0, 1.5f},
+    {"Stretched", kParticleRenderStretch, 0, 1.0f},
+    {"Horizontal", kParticleRenderHorizontalBillboard, 0, 1.25f},
+    {"Vertical", kParticleRenderVerticalBillboard, 0, 1.25f},
+    {"Additive", kParticleRenderBillboard, 1, 2.0f},
+};
+
+class ParticleFrame : public SceneRenderTest
+{
+protected:
+    ParticleFrame() : SceneRenderTest(kSize) {}
+
+    // A 2 x 2 texture sheet of 8 x 8 pixels: red, green, blue and yellow tiles, opaque.
+    Texture2D* SheetTexture()
+    {
+        Texture2D* texture = Keep(Object::Produce<Texture2D>());
+        texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1, 0);
+        std::vector<ColorRGBAf> pixels(64);
+        const ColorRGBAf tiles[4] = {ColorRGBAf(1, 0.2f, 0.2f, 1), ColorRGBAf(0.2f, 1, 0.2f, 1),
+                                     ColorRGBAf(0.2f, 0.2f, 1, 1), ColorRGBAf(1, 1, 0.2f, 1)};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                pixels[static_cast<size_t>(y * 8 + x)] = tiles[(y / 4) * 2 + x / 4];
+        texture->SetPixels(0, 0, 8, 8, static_cast<int64_t>(pixels.size()), pixels.data(), 0, 0);
+        texture->SetFilterMode(0);
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    // The scene: the camera at the origin looking down +z, the systems about 5 units in front,
+    // each emitting from a small sphere with its renderer dressed and its particles simulated.
+    void LoadParticleScene()
+    {
+        LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") +
+                       "Sheet @-1.2,0.9,5\n+ ParticleSystem randomSeed=301 rate=12 startLifetime=4 startSpeed=0.5\n"
+                       "+ ParticleSystemRenderer\n"
+                       "Stretched @1.2,0.9,5\n+ ParticleSystem randomSeed=302 rate=10 startLifetime=4 startSpeed=0.3 "
+                       "velocityX=0.8\n+ ParticleSystemRenderer\n"
+                       "Horizontal @-1.2,-1.1,5\n+ ParticleSystem randomSeed=303 rate=8 startLifetime=4 startSpeed=0.4\n"
+                       "+ ParticleSystemRenderer\n"
+                       "Vertical @1.2,-1.1,5\n+ ParticleSystem randomSeed=304 rate=8 startLifetime=4 startSpeed=0.4\n"
+                       "+ ParticleSystemRenderer\n"
+                       "Additive @0,0,5.5\n+ ParticleSystem randomSeed=305 rate=10 startLifetime=4 startSpeed=0.6 "
+                       "startColorMin=\"#ff4000\"\n+ ParticleSystemRenderer\n");
+        if (HasFatalFailure())
+            return;
+        Material* blended = MakeMaterial("ParticleAlphaBlended", "_TintColor", ColorRGBAf(1, 1, 1, 0.8f));
+        blended->SetTexture(ShaderPropertyName::Find("_MainTex"), SheetTexture());
+        Material* additive = MakeMaterial("ParticleAdditive", "_TintColor", ColorRGBAf(0.6f, 0.6f, 0.6f, 0.6f));
+        for (const SystemSetup& setup : kSystems)
+        {
+            ParticleSystem& system = ComponentOf<ParticleSystem>(setup.name);
+            ParticleSystemModules& modules = system.GetModules();
+            modules.initial.startSize.SetScalarAndMode(kMinMaxConstant, 0.35f);
+            modules.shape.enabled = true;
+            modules.shape.type = 0;
+            if (std::string(setup.name) == "Sheet")
+            {
+                modules.uv.enabled = true;
+                modules.uv.tilesX = 2;
+                modules.uv.tilesY = 2;
+            }
+            ParticleSystemRenderer& renderer = ComponentOf<ParticleSystemRenderer>(setup.name);
+            renderer.m_Settings.renderMode = setup.renderMode;
+            if (std::string(setup.name) == "Sheet")
+                renderer.m_Settings.sortMode = kParticleSortByDistance;
+            if (setup.renderMode == kParticleRenderStretch)
+                renderer.m_Settings.velocityScale = 0.4f;
+            renderer.CheckConsistency();
+            renderer.UpdateVertexLayout();
+            renderer.SetMaterial(PPtr<Material>(setup.material == 0 ? blended : additive), 0);
+        }
+        ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0.05f, 0.05f, 0.1f, 1.0f));
+    }
+
+    // Every system restarted and simulated to its time on a job queue of the workers, then the
+    // frame.
+    std::vector<uint8_t> FrameOn(int32_t workers)
+    {
+        DestroyJobQueue();
+        CreateJobQueue(workers);
+        for (const SystemSetup& setup : kSystems)
+            ComponentOf<ParticleSystem>(setup.name).Simulate(ParticleSystem::kSimulateRestart, setup.seconds);
+        return RenderFrame();
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
+    {
+        return &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+    }
+};
+
+TEST_F(ParticleFrame, FiveSystemsOfEveryQuadKindMatchTheirGoldenOnOneAndOnFourWorkers)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    LoadParticleScene();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint8_t> one = FrameOn(1);
+    for (const SystemSetup& setup : kSystems)
+        EXPECT_GT(ComponentOf<ParticleSystem>(setup.name).GetStore().GetCount(), 5u) << setup.name;
+    golden::Expect(one, kSize, "ParticleSceneFrame.ppm.txt", 2);
+    const std::vector<uint8_t> four = FrameOn(4);
+    EXPECT_TRUE(one == four);
+
+    // Something of every system reached the picture: each quarter holds pixels well above the
+    // background, and the additive system only adds light.
+    const int32_t quarters[4][2] = {{32, 96}, {96, 96}, {32, 32}, {96, 32}};
+    for (const auto& q : quarters)
+    {
+        int lit = 0;
+        for (int32_t y = q[1] - 24; y < q[1] + 24; ++y)
+            for (int32_t x = q[0] - 24; x < q[0] + 24; ++x)
+            {
+                const uint8_t* p = At(one, x, y);
+                lit += (p[0] > 60 || p[1] > 60 || p[2] > 80) ? 1 : 0;
+            }
+        EXPECT_GT(lit, 20) << "quarter at " << q[0] << "," << q[1];
+    }
+    ComponentOf<ParticleSystemRenderer>("Additive").SetEnabled(false);
+    const std::vector<uint8_t> without = FrameOn(1);
+    ASSERT_EQ(without.size(), one.size());
+    int brighter = 0;
+    int darker[4] = {};
+    for (size_t i = 0; i < one.size(); ++i)
+    {
+        if (one[i] + 1 < without[i])
+            ++darker[i % 4];
+        brighter += one[i] > without[i] + 8 ? 1 : 0;
+    }
+    EXPECT_GT(brighter, 100);
+    EXPECT_EQ(darker[0] + darker[1] + darker[2], 0) << darker[0] << " " << darker[1] << " " << darker[2] << " " << darker[3];
+}
+}  // namespace
