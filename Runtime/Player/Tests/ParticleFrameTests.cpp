@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -161,5 +162,60 @@ TEST_F(ParticleFrame, FiveSystemsOfEveryQuadKindMatchTheirGoldenOnOneAndOnFourWo
     }
     EXPECT_GT(brighter, 100);
     EXPECT_EQ(darker[0] + darker[1] + darker[2], 0) << darker[0] << " " << darker[1] << " " << darker[2] << " " << darker[3];
+}
+}  // namespace
+
+namespace
+{
+// Three systems behind each other on one material: the two nearer ones in the default layout (one
+// batch key), the farthest with a custom stream list equal to the default (its own key).
+// Back to front the custom one draws first, alone, then the pair in one submission.
+TEST_F(ParticleFrame, SystemsOfOneMaterialAndStreamKeyDrawInOneBatchAndOtherKeysApart)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") +
+                   "Near @-1,0,5\n+ ParticleSystem randomSeed=311 rate=10 startLifetime=4\n+ ParticleSystemRenderer\n"
+                   "Middle @1,0,5.5\n+ ParticleSystem randomSeed=312 rate=10 startLifetime=4\n+ ParticleSystemRenderer\n"
+                   "Far @0,0.5,7\n+ ParticleSystem randomSeed=313 rate=10 startLifetime=4\n+ ParticleSystemRenderer\n");
+    ASSERT_FALSE(HasFatalFailure());
+    Material* material = MakeMaterial("ParticleAlphaBlended", "_TintColor", ColorRGBAf(1, 1, 1, 1));
+    Material* other = MakeMaterial("ParticleAlphaBlended", "_TintColor", ColorRGBAf(1, 0.5f, 0.5f, 1));
+    const uint8_t defaultList[4] = {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0};
+    for (const char* name : {"Near", "Middle", "Far"})
+    {
+        ParticleSystemRenderer& renderer = ComponentOf<ParticleSystemRenderer>(name);
+        if (std::string(name) == "Far")
+        {
+            renderer.m_Settings.useCustomVertexStreams = true;
+            renderer.m_VertexStreams.Assign(defaultList, 4);
+        }
+        renderer.UpdateVertexLayout();
+        renderer.SetMaterial(PPtr<Material>(material), 0);
+        ComponentOf<ParticleSystem>(name).Simulate(ParticleSystem::kSimulateRestart, 1.0f);
+    }
+    EXPECT_EQ(ComponentOf<ParticleSystemRenderer>("Near").vertexStreamsHash, 0u);
+    EXPECT_NE(ComponentOf<ParticleSystemRenderer>("Far").vertexStreamsHash, 0u);
+
+    // Batches and draws of the frame: one submission per batch, one draw per node in it.
+    auto frameCounts = [&] {
+        m_Device->GetFrameStats().ResetFrame();
+        RenderFrame();
+        const GfxDeviceStats::Frame& f = m_Device->GetFrameStats().frame;
+        return std::pair<uint32_t, uint32_t>(f.batches, f.drawCalls);
+    };
+    // What the frame draws besides the particles (the renderers off).
+    for (const char* name : {"Near", "Middle", "Far"})
+        ComponentOf<ParticleSystemRenderer>(name).SetEnabled(false);
+    const std::pair<uint32_t, uint32_t> base = frameCounts();
+    // A renderer alone draws its particles once (its second material slot is the trails').
+    ComponentOf<ParticleSystemRenderer>("Near").SetEnabled(true);
+    EXPECT_EQ(frameCounts(), (std::pair<uint32_t, uint32_t>(base.first + 1u, base.second + 1u)));
+    for (const char* name : {"Middle", "Far"})
+        ComponentOf<ParticleSystemRenderer>(name).SetEnabled(true);
+    EXPECT_EQ(frameCounts(), (std::pair<uint32_t, uint32_t>(base.first + 2u, base.second + 3u)));
+    // Another material on the middle system parts the pair.
+    ComponentOf<ParticleSystemRenderer>("Middle").SetMaterial(PPtr<Material>(other), 0);
+    EXPECT_EQ(frameCounts(), (std::pair<uint32_t, uint32_t>(base.first + 3u, base.second + 3u)));
 }
 }  // namespace
