@@ -65,16 +65,16 @@ protected:
     void LoadParticleScene()
     {
         LoadFrameScene(std::string("Cam @0,0,0\n") + CameraLine("depth=0") +
-                       "Sheet @-1.2,0.9,5\n+ ParticleSystem randomSeed=301 rate=12 startLifetime=4 startSpeed=0.5\n"
-                       "+ ParticleSystemRenderer\n"
+                       "Sheet @-1.2,0.9,5\n+ ParticleSystem randomSeed=301 rate=12 startLifetime=4 startSpeed=0.5 "
+                       "startSize=0.35 shape=1 shapeType=0 tilesX=2 tilesY=2\n+ ParticleSystemRenderer sortMode=1\n"
                        "Stretched @1.2,0.9,5\n+ ParticleSystem randomSeed=302 rate=10 startLifetime=4 startSpeed=0.3 "
-                       "velocityX=0.8\n+ ParticleSystemRenderer\n"
-                       "Horizontal @-1.2,-1.1,5\n+ ParticleSystem randomSeed=303 rate=8 startLifetime=4 startSpeed=0.4\n"
-                       "+ ParticleSystemRenderer\n"
-                       "Vertical @1.2,-1.1,5\n+ ParticleSystem randomSeed=304 rate=8 startLifetime=4 startSpeed=0.4\n"
-                       "+ ParticleSystemRenderer\n"
+                       "startSize=0.35 shape=1 shapeType=0 velocityX=0.8\n+ ParticleSystemRenderer renderMode=1 velocityScale=0.4\n"
+                       "Horizontal @-1.2,-1.1,5\n+ ParticleSystem randomSeed=303 rate=8 startLifetime=4 startSpeed=0.4 "
+                       "startSize=0.35 shape=1 shapeType=0\n+ ParticleSystemRenderer renderMode=2\n"
+                       "Vertical @1.2,-1.1,5\n+ ParticleSystem randomSeed=304 rate=8 startLifetime=4 startSpeed=0.4 "
+                       "startSize=0.35 shape=1 shapeType=0\n+ ParticleSystemRenderer renderMode=3\n"
                        "Additive @0,0,5.5\n+ ParticleSystem randomSeed=305 rate=10 startLifetime=4 startSpeed=0.6 "
-                       "startColorMin=\"#ff4000\"\n+ ParticleSystemRenderer\n");
+                       "startSize=0.35 shape=1 shapeType=0 startColorMin=\"#ff4000\"\n+ ParticleSystemRenderer\n");
         if (HasFatalFailure())
             return;
         Material* blended = MakeMaterial("ParticleAlphaBlended", "_TintColor", ColorRGBAf(1, 1, 1, 0.8f));
@@ -82,25 +82,12 @@ protected:
         Material* additive = MakeMaterial("ParticleAdditive", "_TintColor", ColorRGBAf(0.6f, 0.6f, 0.6f, 0.6f));
         for (const SystemSetup& setup : kSystems)
         {
-            ParticleSystem& system = ComponentOf<ParticleSystem>(setup.name);
-            ParticleSystemModules& modules = system.GetModules();
-            modules.initial.startSize.SetScalarAndMode(kMinMaxConstant, 0.35f);
-            modules.shape.enabled = true;
-            modules.shape.type = 0;
-            if (std::string(setup.name) == "Sheet")
-            {
-                modules.uv.enabled = true;
-                modules.uv.tilesX = 2;
-                modules.uv.tilesY = 2;
-            }
+            ParticleSystemModules& modules = ComponentOf<ParticleSystem>(setup.name).GetModules();
+            // What the scene text set.
             ParticleSystemRenderer& renderer = ComponentOf<ParticleSystemRenderer>(setup.name);
-            renderer.m_Settings.renderMode = setup.renderMode;
-            if (std::string(setup.name) == "Sheet")
-                renderer.m_Settings.sortMode = kParticleSortByDistance;
-            if (setup.renderMode == kParticleRenderStretch)
-                renderer.m_Settings.velocityScale = 0.4f;
-            renderer.CheckConsistency();
-            renderer.UpdateVertexLayout();
+            EXPECT_EQ(renderer.m_Settings.renderMode, setup.renderMode) << setup.name;
+            EXPECT_EQ(modules.uv.enabled, std::string(setup.name) == "Sheet") << setup.name;
+            EXPECT_EQ(renderer.m_Settings.sortMode, std::string(setup.name) == "Sheet" ? kParticleSortByDistance : 0) << setup.name;
             renderer.SetMaterial(PPtr<Material>(setup.material == 0 ? blended : additive), 0);
         }
         ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0.05f, 0.05f, 0.1f, 1.0f));
@@ -110,6 +97,9 @@ protected:
     // frame.
     std::vector<uint8_t> FrameOn(int32_t workers)
     {
+        // The last frame's geometry-job and update fences belong to the queue about to go.
+        for (const SystemSetup& setup : kSystems)
+            ComponentOf<ParticleSystem>(setup.name).SyncJobs(true);
         DestroyJobQueue();
         CreateJobQueue(workers);
         for (const SystemSetup& setup : kSystems)
