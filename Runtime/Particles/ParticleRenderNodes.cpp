@@ -142,9 +142,11 @@ void PrepareVisibleParticleGeometry(const CullResults& results, const VisibleNod
     PrepareParticleRenderersForCamera(CurrentGraphicsDevice(), particleRenderers, renderers.size(), view);
 }
 
-void DrawParticleNode(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t)
+// The render loops pass the sub-mesh (the material slot) as the extra word; slot 1 is the
+// trails' (none are drawn yet), as in the batch call.
+void DrawParticleNode(RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, uint32_t subMeshIndex)
 {
-    if (!IsGfxDevice())
+    if (!IsGfxDevice() || subMeshIndex == 1)
         return;
     if (const auto* data = static_cast<const ParticleNodeData*>(queue.GetNode(nodeIndex).typeData))
         DrawParticleNodeData(CurrentGraphicsDevice(), *data);

@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -355,6 +356,20 @@ const Setting kParticleSystemSettings[] = {
      },
      nullptr},
     {"startSpeed", kNumber, [](Object& c, double v) { SetConstantCurve(ParticleModules(c).initial.startSpeed, v); }, nullptr},
+    {"startSize", kNumber, [](Object& c, double v) { SetConstantCurve(ParticleModules(c).initial.startSize, v); }, nullptr},
+    // The texture-sheet module on with that many columns and rows of tiles.
+    {"tilesX", kInt,
+     [](Object& c, double v) {
+         ParticleModules(c).uv.enabled = true;
+         ParticleModules(c).uv.tilesX = static_cast<int32_t>(v);
+     },
+     nullptr},
+    {"tilesY", kInt,
+     [](Object& c, double v) {
+         ParticleModules(c).uv.enabled = true;
+         ParticleModules(c).uv.tilesY = static_cast<int32_t>(v);
+     },
+     nullptr},
     // The start colour becomes a random pick between this colour and white.
     {"startColorMin", kColor, nullptr, nullptr,
      [](Object& c, const ColorRGBAf& v) {
@@ -387,6 +402,17 @@ const Setting kParticleSystemSettings[] = {
      nullptr},
 };
 
+ParticleSystemRenderer& ParticleDrawer(Object& component) { return static_cast<ParticleSystemRenderer&>(component); }
+
+// Particle renderers: the render mode (0 billboard, 1 stretched, 2 horizontal, 3 vertical, 4 mesh,
+// 5 none), the sort mode (0 none, 1 by distance, 2 oldest, 3 youngest in front) and the stretched
+// billboards' velocity scale; the stored form's checks clamp them when the scene loads.
+const Setting kParticleSystemRendererSettings[] = {
+    {"renderMode", kInt, [](Object& c, double v) { ParticleDrawer(c).m_Settings.renderMode = static_cast<uint16_t>(v); }, nullptr},
+    {"sortMode", kInt, [](Object& c, double v) { ParticleDrawer(c).m_Settings.sortMode = static_cast<uint16_t>(v); }, nullptr},
+    {"velocityScale", kNumber, [](Object& c, double v) { ParticleDrawer(c).m_Settings.velocityScale = static_cast<float>(v); }, nullptr},
+};
+
 struct ComponentSettings
 {
     const char* className;
@@ -409,6 +435,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("MeshFilter", kMeshFilterSettings),
     Row("MeshRenderer", kMeshRendererSettings),
     Row("ParticleSystem", kParticleSystemSettings),
+    Row("ParticleSystemRenderer", kParticleSystemRendererSettings),
     Row("RenderSettings", kRenderSettingsSettings),
 };
 

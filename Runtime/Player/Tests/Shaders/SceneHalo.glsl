@@ -1,6 +1,7 @@
 // A light halo: the halo falloff texture times the vertex colour, added over the frame. With FLARE
 // (the lens flare shader's variant) the flare texture's alpha instead (the flare test binds the
-// alpha-only falloff).
+// alpha-only falloff). With PARTICLE (the particle frame test's surfaces) the base texture's
+// colour times the vertex colour and _TintColor (the particles' vertices are in world space).
 uniform highp mat4 vexra_ObjectToWorld;
 uniform highp mat4 vexra_MatrixVP;
 #ifdef VERTEX
@@ -17,7 +18,10 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
-#ifdef FLARE
+#ifdef PARTICLE
+uniform lowp vec4 _TintColor;
+uniform lowp sampler2D _MainTex;
+#elif defined(FLARE)
 uniform lowp sampler2D _FlareTexture;
 #define FALLOFF _FlareTexture
 #else
@@ -29,6 +33,10 @@ in highp vec2 vTexCoord;
 layout(location = 0) out lowp vec4 outColor;
 void main()
 {
+#ifdef PARTICLE
+    outColor = texture(_MainTex, vTexCoord) * vColor * _TintColor;
+#else
     outColor = texture(FALLOFF, vTexCoord).a * vColor;
+#endif
 }
 #endif
