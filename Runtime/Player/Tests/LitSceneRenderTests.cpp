@@ -14,6 +14,7 @@
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -502,4 +504,71 @@ TEST_F(DeferredLitScene, TheDeferredFrameOnOneAndOnFourWorkersHasTheSamePixels)
     ASSERT_EQ(one.size(), four.size());
     EXPECT_EQ(differing(four), 0);
     EXPECT_EQ(differing(first), 0);
+}
+
+// The deferred shading frame with the lit cubes' specular colour at half and a custom probe at the
+// camera whose cube map is pure blue and whose box holds the left half of the scene (x -20 to 0,
+// around the camera in depth: drawn as a quad). Through the built-in
+// "Hidden/Internal-DeferredReflections" the probe's blue is added into the lighting buffer of the
+// deferred pixels within its box only: the left cubes turn bluer, the right ones, the sky and the
+// cube drawn forward stay as they were. Without the reflections material (the setting on, no
+// shader) reflections are off and the frame is the deferred golden of the scene.
+TEST_F(DeferredLitScene, AProbesReflectionShowsOnTheDeferredPixelsInItsBoxAndIsOffWithoutItsMaterial)
+{
+    LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+    if (HasFatalFailure())
+        return;
+    for (int32_t i = 0; i < kCubeCount; ++i)
+    {
+        if (i == 17)
+            continue;   // the flat cube, drawn forward
+        GameObject* cube = scenetest::FindByName(Format("Cube%d", i).c_str());
+        ASSERT_NE(cube, nullptr);
+        Material* material = cube->QueryComponent<MeshRenderer>()->GetMaterial(0);
+        ASSERT_NE(material, nullptr);
+        material->SetColor(ShaderPropertyName::Find("_SpecColor"), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    }
+    Cubemap* blue = Keep(Object::Produce<Cubemap>());
+    ASSERT_TRUE(blue->InitTexture(16, 16, 4, 0, 6, 1, 0));
+    for (int32_t face = 0; face < 6; ++face)
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                blue->SetPixel(face, x, y, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    blue->UploadTexture();
+    core::string error;
+    auto* probe = static_cast<ReflectionProbe*>(AddComponentByName(*scenetest::FindByName("Main"), "ReflectionProbe", &error));
+    ASSERT_NE(probe, nullptr) << error.c_str();
+    probe->SetMode(ReflectionProbe::kModeCustom);
+    probe->SetCustomBakedTexture(blue);
+    probe->SetBoxSize(Vector3f(20.0f, 40.0f, 140.0f));
+    probe->SetBoxOffset(Vector3f(-10.0f, 0.0f, 0.0f));
+    probe->SetEnabled(false);
+    probe->SetEnabled(true);
+
+    BuiltinShaderSettings& reflections =
+        GetGraphicsSettingsIfExists()->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+    reflections.m_Mode = 1;
+    reflections.m_Shader = PPtr<Shader>();
+    const std::vector<uint8_t> off = RenderCameras(kRenderingPathDeferredShading);
+    reflections.m_Shader = PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-DeferredReflections.bin"));
+    const std::vector<uint8_t> on = RenderCameras(kRenderingPathDeferredShading);
+    golden::Expect(off, kSize, "LitSceneDeferred.ppm.txt", 3);
+    golden::Expect(on, kSize, "LitSceneDeferredReflections.ppm.txt", 3);
+
+    // The left cube near a light: bluer, red and green as they were; the right one as it was.
+    EXPECT_GT(At(on, 31, 97)[2], At(off, 31, 97)[2] + 40);
+    EXPECT_NEAR(At(on, 31, 97)[0], At(off, 31, 97)[0], 3);
+    for (const auto& [x, y] : {std::pair{97, 97}, std::pair{2, 125}, std::pair{64, 31}})
+    {
+        SCOPED_TRACE(Format("pixel %d, %d", x, y).c_str());
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(At(on, x, y)[c], At(off, x, y)[c], 3);
+    }
+    // Nothing right of the box and its blend distance (one unit, which the near cube in the middle
+    // reaches: it fades out over its right half).
+    int32_t bluer = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = kSize / 2 + 24; x < kSize; ++x)
+            bluer += At(on, x, y)[2] > At(off, x, y)[2] + 8 ? 1 : 0;
+    EXPECT_EQ(bluer, 0);
 }
