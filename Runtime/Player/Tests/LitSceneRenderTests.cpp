@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -571,4 +572,26 @@ TEST_F(DeferredLitScene, AProbesReflectionShowsOnTheDeferredPixelsInItsBoxAndIsO
         for (int32_t x = kSize / 2 + 24; x < kSize; ++x)
             bluer += At(on, x, y)[2] > At(off, x, y)[2] + 8 ? 1 : 0;
     EXPECT_EQ(bluer, 0);
+
+    // With a red default reflection of the scene's own drawn first (a quad over every deferred
+    // pixel), the probe blended over it: the right cube redder, the left one blue as before (the
+    // probe's weight is 1 inside its box), the sky and the forward cube as they were.
+    Cubemap* red = Keep(Object::Produce<Cubemap>());
+    ASSERT_TRUE(red->InitTexture(16, 16, 4, 0, 6, 1, 0));
+    for (int32_t face = 0; face < 6; ++face)
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                red->SetPixel(face, x, y, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    red->UploadTexture();
+    ASSERT_NE(GetReflectionProbes(), nullptr);
+    GetReflectionProbes()->SetDefaultReflection(red->GetInstanceID(), 1.0f);
+    const std::vector<uint8_t> sky = RenderCameras(kRenderingPathDeferredShading);
+    EXPECT_GT(At(sky, 97, 97)[0], At(off, 97, 97)[0] + 40);
+    EXPECT_NEAR(At(sky, 97, 97)[2], At(off, 97, 97)[2], 3);
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(At(sky, 31, 97)[c], At(on, 31, 97)[c], 3);
+        EXPECT_NEAR(At(sky, 2, 125)[c], At(off, 2, 125)[c], 3);
+        EXPECT_NEAR(At(sky, 64, 31)[c], At(off, 64, 31)[c], 3);
+    }
 }
