@@ -529,13 +529,18 @@ TEST_F(DeferredLitScene, AProbesReflectionShowsOnTheDeferredPixelsInItsBoxAndIsO
         ASSERT_NE(material, nullptr);
         material->SetColor(ShaderPropertyName::Find("_SpecColor"), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
     }
-    Cubemap* blue = Keep(Object::Produce<Cubemap>());
-    ASSERT_TRUE(blue->InitTexture(16, 16, 4, 0, 6, 1, 0));
-    for (int32_t face = 0; face < 6; ++face)
-        for (int32_t y = 0; y < 16; ++y)
-            for (int32_t x = 0; x < 16; ++x)
-                blue->SetPixel(face, x, y, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
-    blue->UploadTexture();
+    // A 16 x 16 cube map of one colour on every face.
+    auto solidCube = [&](const ColorRGBAf& colour) {
+        Cubemap* cube = Keep(Object::Produce<Cubemap>());
+        EXPECT_TRUE(cube->InitTexture(16, 16, 4, 0, 6, 1, 0));
+        for (int32_t face = 0; face < 6; ++face)
+            for (int32_t y = 0; y < 16; ++y)
+                for (int32_t x = 0; x < 16; ++x)
+                    cube->SetPixel(face, x, y, colour);
+        cube->UploadTexture();
+        return cube;
+    };
+    Cubemap* blue = solidCube(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
     core::string error;
     auto* probe = static_cast<ReflectionProbe*>(AddComponentByName(*scenetest::FindByName("Main"), "ReflectionProbe", &error));
     ASSERT_NE(probe, nullptr) << error.c_str();
@@ -576,13 +581,7 @@ TEST_F(DeferredLitScene, AProbesReflectionShowsOnTheDeferredPixelsInItsBoxAndIsO
     // With a red default reflection of the scene's own drawn first (a quad over every deferred
     // pixel), the probe blended over it: the right cube redder, the left one blue as before (the
     // probe's weight is 1 inside its box), the sky and the forward cube as they were.
-    Cubemap* red = Keep(Object::Produce<Cubemap>());
-    ASSERT_TRUE(red->InitTexture(16, 16, 4, 0, 6, 1, 0));
-    for (int32_t face = 0; face < 6; ++face)
-        for (int32_t y = 0; y < 16; ++y)
-            for (int32_t x = 0; x < 16; ++x)
-                red->SetPixel(face, x, y, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
-    red->UploadTexture();
+    Cubemap* red = solidCube(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     ASSERT_NE(GetReflectionProbes(), nullptr);
     GetReflectionProbes()->SetDefaultReflection(red->GetInstanceID(), 1.0f);
     const std::vector<uint8_t> sky = RenderCameras(kRenderingPathDeferredShading);
