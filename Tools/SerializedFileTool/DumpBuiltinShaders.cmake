@@ -13,7 +13,7 @@ foreach(order little big)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "dump ${out}: ${error}")
   endif()
-  foreach(expected "endian ${order}\n" "objects 61\n" "m_Name (string) = \"Hidden/Internal-ErrorShader\""
+  foreach(expected "endian ${order}\n" "objects 62\n" "m_Name (string) = \"Hidden/Internal-ErrorShader\""
                    "m_Name (string) = \"Hidden/Internal-Clear\"" "m_Name (string) = \"Hidden/BlitCopy\""
                    "m_Name (string) = \"Hidden/VR/BlitCopyFromTexArray\"" "m_Name (string) = \"Hidden/BlitCopyDepth\""
                    "m_Name (string) = \"Hidden/Internal-StencilWrite\"" "m_Name (string) = \"Standard\"" "m_Name (string) = \"GUI/Text Shader\"" "m_Name (string) = \"UI/Default\"" "m_Name (string) = \"UI/DefaultETC1\"" "m_Name (string) = \"Hidden/Internal-GUITexture\"" "m_Name (string) = \"Hidden/Internal-GUITextureClip\""
