@@ -14,6 +14,8 @@
 
 #include "Runtime/Camera/Blit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -41,6 +43,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -502,4 +505,147 @@ TEST_F(DeferredLitScene, TheDeferredFrameOnOneAndOnFourWorkersHasTheSamePixels)
     ASSERT_EQ(one.size(), four.size());
     EXPECT_EQ(differing(four), 0);
     EXPECT_EQ(differing(first), 0);
+}
+
+namespace
+{
+// The deferred scene with the lit cubes' specular colour at half (the flat cube 17 is drawn
+// forward), the reflections setting on and its shader given or not, and custom probes at the
+// camera with cube maps of one colour.
+class DeferredReflectionsScene : public DeferredLitScene
+{
+protected:
+    void LoadReflective()
+    {
+        LoadFor(kBuiltinShaderDeferred, "Internal-DeferredShading.bin");
+        if (HasFatalFailure())
+            return;
+        for (int32_t i = 0; i < kCubeCount; ++i)
+        {
+            if (i == 17)
+                continue;
+            GameObject* cube = scenetest::FindByName(Format("Cube%d", i).c_str());
+            ASSERT_NE(cube, nullptr);
+            Material* material = cube->QueryComponent<MeshRenderer>()->GetMaterial(0);
+            ASSERT_NE(material, nullptr);
+            material->SetColor(ShaderPropertyName::Find("_SpecColor"), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        }
+        SetReflectionsShader(false);
+    }
+    void SetReflectionsShader(bool given)
+    {
+        BuiltinShaderSettings& reflections =
+            GetGraphicsSettingsIfExists()->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+        reflections.m_Mode = 1;
+        reflections.m_Shader = given ? PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) +
+                                                               "/Internal-DeferredReflections.bin"))
+                                     : PPtr<Shader>();
+    }
+    // A 16 x 16 cube map of one colour on every face.
+    Cubemap* SolidCube(const ColorRGBAf& colour)
+    {
+        Cubemap* cube = Keep(Object::Produce<Cubemap>());
+        EXPECT_TRUE(cube->InitTexture(16, 16, 4, 0, 6, 1, 0));
+        for (int32_t face = 0; face < 6; ++face)
+            for (int32_t y = 0; y < 16; ++y)
+                for (int32_t x = 0; x < 16; ++x)
+                    cube->SetPixel(face, x, y, colour);
+        cube->UploadTexture();
+        return cube;
+    }
+    // A custom probe on the camera's game object showing the cube map, its box of the size given
+    // at the offset from the camera.
+    ReflectionProbe* AddProbe(Cubemap* cube, const Vector3f& size, const Vector3f& offset)
+    {
+        core::string error;
+        auto* probe = static_cast<ReflectionProbe*>(AddComponentByName(*scenetest::FindByName("Main"), "ReflectionProbe", &error));
+        EXPECT_NE(probe, nullptr) << error.c_str();
+        if (probe == nullptr)
+            return nullptr;
+        probe->SetMode(ReflectionProbe::kModeCustom);
+        probe->SetCustomBakedTexture(cube);
+        probe->SetBoxSize(size);
+        probe->SetBoxOffset(offset);
+        probe->SetEnabled(false);
+        probe->SetEnabled(true);
+        return probe;
+    }
+};
+}  // namespace
+
+// The deferred shading frame with the lit cubes' specular colour at half and a custom probe at the
+// camera whose cube map is pure blue and whose box holds the left half of the scene (x -20 to 0,
+// around the camera in depth: drawn as a quad). Through the built-in
+// "Hidden/Internal-DeferredReflections" the probe's blue is added into the lighting buffer of the
+// deferred pixels within its box only: the left cubes turn bluer, the right ones, the sky and the
+// cube drawn forward stay as they were. Without the reflections material (the setting on, no
+// shader) reflections are off and the frame is the deferred golden of the scene.
+TEST_F(DeferredReflectionsScene, AProbesReflectionShowsOnTheDeferredPixelsInItsBoxAndIsOffWithoutItsMaterial)
+{
+    LoadReflective();
+    if (HasFatalFailure())
+        return;
+    Cubemap* blue = SolidCube(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    // x -20 to 0, around the camera in depth.
+    ASSERT_NE(AddProbe(blue, Vector3f(20.0f, 40.0f, 140.0f), Vector3f(-10.0f, 0.0f, 0.0f)), nullptr);
+    const std::vector<uint8_t> off = RenderCameras(kRenderingPathDeferredShading);
+    SetReflectionsShader(true);
+    const std::vector<uint8_t> on = RenderCameras(kRenderingPathDeferredShading);
+    golden::Expect(off, kSize, "LitSceneDeferred.ppm.txt", 3);
+    golden::Expect(on, kSize, "LitSceneDeferredReflections.ppm.txt", 3);
+
+    // The left cube near a light: bluer, red and green as they were; the right one as it was.
+    EXPECT_GT(At(on, 31, 97)[2], At(off, 31, 97)[2] + 40);
+    EXPECT_NEAR(At(on, 31, 97)[0], At(off, 31, 97)[0], 3);
+    for (const auto& [x, y] : {std::pair{97, 97}, std::pair{2, 125}, std::pair{64, 31}})
+    {
+        SCOPED_TRACE(Format("pixel %d, %d", x, y).c_str());
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(At(on, x, y)[c], At(off, x, y)[c], 3);
+    }
+    // Nothing right of the box and its blend distance (one unit, which the near cube in the middle
+    // reaches: it fades out over its right half).
+    int32_t bluer = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = kSize / 2 + 24; x < kSize; ++x)
+            bluer += At(on, x, y)[2] > At(off, x, y)[2] + 8 ? 1 : 0;
+    EXPECT_EQ(bluer, 0);
+
+    // With a red default reflection of the scene's own drawn first (a quad over every deferred
+    // pixel), the probe blended over it: the right cube redder, the left one blue as before (the
+    // probe's weight is 1 inside its box), the sky and the forward cube as they were.
+    Cubemap* red = SolidCube(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_NE(GetReflectionProbes(), nullptr);
+    GetReflectionProbes()->SetDefaultReflection(red->GetInstanceID(), 1.0f);
+    const std::vector<uint8_t> sky = RenderCameras(kRenderingPathDeferredShading);
+    EXPECT_GT(At(sky, 97, 97)[0], At(off, 97, 97)[0] + 40);
+    EXPECT_NEAR(At(sky, 97, 97)[2], At(off, 97, 97)[2], 3);
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(At(sky, 31, 97)[c], At(on, 31, 97)[c], 3);
+        EXPECT_NEAR(At(sky, 2, 125)[c], At(off, 2, 125)[c], 3);
+        EXPECT_NEAR(At(sky, 64, 31)[c], At(off, 64, 31)[c], 3);
+    }
+}
+
+// A probe box in front of the camera (crossing neither clip plane) around the upper left cube of
+// the second layer: marked in stencil with the built-in "Cube.fbx" first, then drawn over the
+// marked deferred pixels only: that cube turns bluer, the lower left one and the right ones not.
+TEST_F(DeferredReflectionsScene, AProbeBoxInFrontOfTheCameraIsMarkedAndReflectsOnlyInsideIt)
+{
+    LoadReflective();
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(AddProbe(SolidCube(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f)), Vector3f(2.0f, 2.0f, 2.0f), Vector3f(-3.0f, 3.0f, 10.0f)),
+              nullptr);
+    const std::vector<uint8_t> off = RenderCameras(kRenderingPathDeferredShading);
+    SetReflectionsShader(true);
+    const std::vector<uint8_t> on = RenderCameras(kRenderingPathDeferredShading);
+    golden::Expect(on, kSize, "LitSceneDeferredReflectionsBox.ppm.txt", 3);
+    EXPECT_GT(At(on, 31, 97)[2], At(off, 31, 97)[2] + 40);
+    for (const auto& [x, y] : {std::pair{31, 31}, std::pair{97, 97}, std::pair{97, 31}, std::pair{64, 64}})
+    {
+        SCOPED_TRACE(Format("pixel %d, %d", x, y).c_str());
+        EXPECT_NEAR(At(on, x, y)[2], At(off, x, y)[2], 3);
+    }
 }

@@ -153,8 +153,8 @@ inline Mesh* FindLightVolume(const char* name)
     return nullptr;
 }
 
-// The three light volumes made from the source tree's built-in resource source and the lookup
-// installed; false when the source does not read or holds another number of meshes.
+// The three light volumes and the probe boxes' cube made from the source tree's built-in resource
+// source and the lookup installed; false when the source does not read or holds another number of meshes.
 inline bool MakeLightVolumes(const std::string& sourceRoot)
 {
     std::ifstream in(sourceRoot + "/Samples/Shaders/builtin-resources.txt");
@@ -183,7 +183,7 @@ inline bool MakeLightVolumes(const std::string& sourceRoot)
             block += line + "\n";
     }
     SetDeferredLightMeshLookup(&FindLightVolume);
-    return volumes.meshes.size() == 3;
+    return volumes.meshes.size() == 4;
 }
 
 inline void ReleaseLightVolumes()

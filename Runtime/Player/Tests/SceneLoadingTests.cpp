@@ -732,14 +732,15 @@ TEST_F(SceneLoadingTest, TheGlobalManagersHoldTheGraphicsSettingsOfTheirTextSour
                                 [&](const PPtr<Shader>& reference) { return reference.GetInstanceID() == shader; }))
             << "built-in shader " << pathID;
     }
-    // The deferred paths' lighting shaders (82, 83) and the motion-vector shader (85), built in.
+    // The deferred paths' lighting shaders (82, 83), the motion-vector shader (85) and the deferred
+    // reflections (86), built in.
     for (const auto& [type, pathID] : {std::pair{kBuiltinShaderDeferred, 82}, std::pair{kBuiltinShaderLegacyDeferred, 83},
-                                       std::pair{kBuiltinShaderMotionVectors, 85}})
+                                       std::pair{kBuiltinShaderMotionVectors, 85},
+                                       std::pair{kBuiltinShaderDeferredReflections, 86}})
     {
         EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, 1) << "built-in shader " << pathID;
         EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Shader.GetInstanceID(), builtinShader(pathID));
     }
-    EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Mode, 0);
     EXPECT_EQ(settings.GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Mode, 1);
     EXPECT_EQ(settings.GetTierSettings(2).hdrMode, 1);
     EXPECT_TRUE(settings.GetTierSettings(2).useHDR);

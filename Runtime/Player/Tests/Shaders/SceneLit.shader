@@ -4,6 +4,7 @@
 # (the deferred passes have none).
 shader Test/SceneLit
 property _Color "Color" color 1 1 1 1
+property _SpecColor "Specular" color 0 0 0 0
 subshader
   tag RenderType Opaque
   pass BASE

@@ -1,6 +1,6 @@
 // The lit surface on the deferred paths. Without a keyword, the deferred shading path's G-buffer:
-// the colour in target 0, no specular (target 1), the world normal x 0.5 + 0.5 in target 2, and
-// the ambient light it reflects into the lighting buffer (target 3) as exp2(-light), which the
+// the colour in target 0, the specular colour "_SpecColor" (target 1, none by default), the world
+// normal x 0.5 + 0.5 in target 2, and the ambient light it reflects into the lighting buffer (target 3) as exp2(-light), which the
 // lights' blend multiplies. On the legacy deferred lighting path the base pass (PREPASS_BASE)
 // writes the normal into the normals texture, and the final pass (PREPASS_FINAL) reads the light
 // buffer at its pixel ("_LightBuffer", exp2(-light)) and gives the colour times that light plus
@@ -40,10 +40,11 @@ layout(location = 0) out lowp vec4 outAlbedo;
 layout(location = 1) out lowp vec4 outSpecular;
 layout(location = 2) out mediump vec4 outNormal;
 layout(location = 3) out mediump vec4 outLight;
+uniform lowp vec4 _SpecColor;
 void main()
 {
     outAlbedo = vec4(_Color.rgb, 1.0);
-    outSpecular = vec4(0.0);
+    outSpecular = _SpecColor;
     outNormal = vec4(normalize(vNormal) * 0.5 + 0.5, 1.0);
     outLight = vec4(exp2(-_Color.rgb * glstate_lightmodel_ambient.rgb * 2.0), 1.0);
 }
