@@ -338,7 +338,8 @@ void ReadLanes(const Packet& packet, ParticleLane (&lanes)[4])
     }
 }
 
-// The box around every start and end, widened by the largest radius (at least 0) plus 1e-5.
+// The box around every start and end, widened by the largest radius (at least 0) plus 1e-5; not
+// finite when one of the values is not.
 template <class Packet>
 Bounds QueryBox(const Packet* packets, size_t packetCount)
 {
@@ -355,6 +356,11 @@ Bounds QueryBox(const Packet* packets, size_t packetCount)
                 hi = Max(hi, v);
             }
             radius = std::max(radius, packet.radius[k]);
+            // Min and Max pass NaN over: a coordinate or radius that is not finite spoils the box.
+            for (float value : {packet.startX[k], packet.startY[k], packet.startZ[k], packet.endX[k], packet.endY[k],
+                                packet.endZ[k], packet.radius[k]})
+                if (!std::isfinite(value))
+                    lo.x = NAN;
         }
     const Vector3f widen(radius + 1e-5f, radius + 1e-5f, radius + 1e-5f);
     lo -= widen;

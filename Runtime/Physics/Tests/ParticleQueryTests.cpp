@@ -142,6 +142,23 @@ TEST_F(ParticleQueryTest, TheNearerColliderWinsAndTriggersFillerAndBodiesAreLeft
     EXPECT_TRUE(Collide({along, down}, true, 0).empty());
 }
 
+TEST_F(ParticleQueryTest, PacketsThatAreNotFiniteFindNothingAndLeaveTheirResults)
+{
+    BoxCollider& box = Add<BoxCollider>("Box", Vector3f(0, 0, 0));
+    const Particle along{{-3, 0, 0}, {3, 0, 0}, 0.25f};
+    for (const Particle bad : {Particle{{NAN, 0, 0}, {3, 0, 0}, 0.25f}, Particle{{-3, 0, 0}, {INFINITY, 0, 0}, 0.25f},
+                               Particle{{-3, 0, 0}, {3, 0, 0}, NAN}})
+    {
+        EXPECT_TRUE(Collide({along, bad}).empty());
+        std::vector<ParticleTriggerPacket> packets = Pack<ParticleTriggerPacket>({along, bad});
+        std::fill(std::begin(packets[0].result), std::end(packets[0].result), -7);
+        Collider* const list[] = {&box};
+        Raycast().BatchParticleTrigger(packets.data(), 1, list, 1);
+        EXPECT_EQ(packets[0].result[0], -7);
+    }
+    EXPECT_EQ(Collide({along}).size(), 1u);
+}
+
 TEST_F(ParticleQueryTest, TriggerResultsTellWhichParticlesTouchTheListedColliders)
 {
     BoxCollider& zone = Add<BoxCollider>("Zone", Vector3f(0, 0, 0), Vector3f(2, 2, 2));
