@@ -46,11 +46,12 @@ class ParticleQueryTest : public PhysicsTest
 protected:
     PhysXRaycast& Raycast() { return *static_cast<PhysXRaycast*>(GetRaycastInterface()); }
     std::vector<ParticleCollisionRecord> Collide(const std::vector<Particle>& particles, bool acceptOverlap = false,
-                                                 int32_t maxShapes = 64, bool includeDynamic = true)
+                                                 int32_t maxShapes = 64, bool includeDynamic = true,
+                                                 uint32_t layerMask = kAllLayers)
     {
         const std::vector<ParticleCollisionPacket> packets = Pack<ParticleCollisionPacket>(particles);
         std::vector<ParticleCollisionRecord> records;
-        Raycast().BatchParticleCollision(packets.data(), packets.size(), particles.size(), records, kAllLayers,
+        Raycast().BatchParticleCollision(packets.data(), packets.size(), particles.size(), records, layerMask,
                                          includeDynamic, maxShapes, kQueryTriggerUseGlobal, acceptOverlap);
         return records;
     }
@@ -138,8 +139,19 @@ TEST_F(ParticleQueryTest, TheNearerColliderWinsAndTriggersFillerAndBodiesAreLeft
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2].particleIndex, 2);
 
-    // No room for candidates: no records at all.
+    // No room for candidates: no records at all; room for one: the first in scene order only.
     EXPECT_TRUE(Collide({along, down}, true, 0).empty());
+    records = Collide({along}, false, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].center.x, 5.4f, 1e-5f);
+
+    // A layer outside the mask is not a candidate.
+    near.GetGameObject().SetLayer(3);
+    near.LayerChanged();
+    records = Collide({along}, false, 64, true, ~(1u << 3));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].center.x, 5.4f, 1e-5f);
+    EXPECT_NEAR(Collide({along}, false, 64, true, 1u << 3).at(0).center.x, 2.4f, 1e-5f);
 }
 
 TEST_F(ParticleQueryTest, PacketsThatAreNotFiniteFindNothingAndLeaveTheirResults)
