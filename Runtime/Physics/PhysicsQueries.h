@@ -19,6 +19,11 @@
 #include "Runtime/Core/Modules/IRaycast.h"
 
 class Collider;
+namespace physx
+{
+class PxShape;
+struct PxTransform;
+}  // namespace physx
 
 enum QueryTriggerInteraction : int32_t
 {
@@ -68,4 +73,25 @@ public:
     void RaycastAllAppend(const Ray& ray, uint32_t layerMask, QueryTriggerInteraction interaction,
                           std::vector<RaycastHit>& out, float maxDistance);
     GameObject* GetHitGameObject(const RaycastHit& hit) const;
+    // The particle queries: one walk over the scene gathers the
+    // candidate shapes, then each particle's sphere is swept against the candidates its box touches.
+    void BatchParticleCollision(const ParticleCollisionPacket* packets, size_t packetCount, size_t particleCount,
+                                std::vector<ParticleCollisionRecord>& out, uint32_t layerMask, bool includeDynamic,
+                                int32_t maxShapes, int32_t triggerInteraction, bool acceptOverlap) override;
+    void BatchParticleTrigger(ParticleTriggerPacket* packets, size_t packetCount, Collider* const* colliders,
+                              size_t colliderCount) override;
 };
+
+// The sweep of a sphere (centre start, radius) along a unit direction for length against one box or
+// sphere shape at pose. A sphere that overlaps the shape at its start hits at distance -depth (the
+// penetration), at the shape's surface point nearest the centre; otherwise the hit is the first
+// touch within length: distance along the move, contact point on the shape and the shape's normal
+// there.
+struct SphereSweepHit
+{
+    Vector3f position;
+    Vector3f normal;
+    float distance;
+};
+bool SweepSphereAgainstShape(const physx::PxShape& shape, const physx::PxTransform& pose, const Vector3f& start,
+                             const Vector3f& direction, float length, float radius, SphereSweepHit& hit);
