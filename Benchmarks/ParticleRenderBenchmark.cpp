@@ -5,8 +5,9 @@
 // frame issues replayed directly in the same run (GlFrameReplay.h: the same buffers, program and
 // uniform values in the same order, the quads' bytes copied into the mapped buffer as the engine
 // left them). The systems are simulated once before timing; the frame draws them where they are.
-// Both sides end a frame with glFinish; the times are the main thread's CPU time, medians of
-// interleaved repetitions, printed with their ratio and the load average.
+// Both sides end a frame with glFinish; the times are the process's CPU time (the workers' geometry
+// jobs are the engine's too, and llvmpipe's threads count on both sides), medians of interleaved
+// repetitions, printed with their ratio and the load average.
 // The goal: the engine's frame within 1.3x of the replay.
 #include <benchmark/benchmark.h>
 
@@ -111,8 +112,8 @@ void BM_RawGlParticleFrame(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawGlParticleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true)->MeasureProcessCPUTime();
+BENCHMARK(BM_RawGlParticleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true)->MeasureProcessCPUTime();
 
 int main(int argc, char** argv)
 {
