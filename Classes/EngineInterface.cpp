@@ -27,6 +27,7 @@
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Networking/CloudWebService/DeviceFacts.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -172,6 +173,13 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
                            &ScriptDisplayRenderingSize, &ScriptRelativeMouseAt});
     SetMouseSimulationTouchSource({&GetActiveTouchCount, &GetTouchCount, &CopySimulatedTouch});
     SetGameCenterFocusHandler(&IOSSetPlayerFocus);
+    // The usage events' device facts that only the shell knows (no processor text or memory size).
+    static VexraEngine::CloudWebService::DeviceFactsHooks s_DeviceFacts;
+    s_DeviceFacts.osVersion = &IOSGetSystemVersion;
+    s_DeviceFacts.model = &IOSGetDeviceModel;
+    s_DeviceFacts.deviceName = &IOSGetDeviceName;
+    s_DeviceFacts.cpuCount = &IOSGetCpuCount;
+    VexraEngine::CloudWebService::SetDeviceFactsHooks(&s_DeviceFacts);
     InstallWebPageLoader();
     SetUpScreenOrientation();
 }
@@ -212,6 +220,7 @@ void IOSShutdownEngine()
     PlayerPrefs::Sync();
     ShutdownTouchTracking();
     SetPlayerLoopHostHooks(nullptr, nullptr);
+    VexraEngine::CloudWebService::SetDeviceFactsHooks(nullptr);
     CleanupStreamedAssetBundleDownloads();
     // The cache's index scan stops before the file system goes.
     ShutdownCachingManager();

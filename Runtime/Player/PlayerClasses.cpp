@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 
 #include "Runtime/Camera/CustomRenderTexture.h"
+#include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -265,7 +266,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {300, "RuntimeInitializeOnLoadManager", "", 6, kClassFlagNone, 0, nullptr,
      &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass,
      &RuntimeInitializeOnLoadManager::MakeRegistration},  // base GlobalGameManager
-    {301, "CloudWebServicesManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {301, "CloudWebServicesManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &CloudWebServicesManager::MakeRegistration},  // base GlobalGameManager
     {303, "VexraAnalyticsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {305, "PerformanceReportingManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {310, "VexraConnectSettings", "", 6, kClassFlagNone},  // base GlobalGameManager

@@ -247,6 +247,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         {kBuildSettings, "BuildSettings"},     {kQualitySettings, "QualitySettings"},
         {kRuntimeInitializeOnLoadManager, "RuntimeInitializeOnLoadManager"},
         {kDelayedCallManager, "DelayedCallManager"},   {kAudioManager, "AudioManager"},
+        {kCloudWebServicesManager, "CloudWebServicesManager"},
     };
     for (const ManagerFile& manager : kManagers)
     {

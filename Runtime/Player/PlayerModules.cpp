@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -334,10 +335,23 @@ void RegisterIMGUIModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupIMGUI);
 }
 
+// The usage uploads' stage: slot 20's manager updates its service handlers once a frame.
+constexpr int32_t kCloudWebServicesStageSlot = 9;
+
+void InitializeCloudWebServices() { PlayerLoopSlots[kCloudWebServicesStageSlot] = &UpdateCloudWebServicesManager; }
+
+void CleanupCloudWebServices() { PlayerLoopSlots[kCloudWebServicesStageSlot] = nullptr; }
+
+void RegisterCloudWebServicesModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeCloudWebServices);
+    block.moduleCleanup.Register(&CleanupCloudWebServices);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
-    {"CloudWebServices", nullptr},
+    {"CloudWebServices", &RegisterCloudWebServicesModule},
     {"ParticleSystem", &RegisterParticleSystemModule},
     {"ParticlesLegacy", nullptr},
     {"PerformanceReporting", nullptr},

@@ -4,8 +4,8 @@
 // queue, dispatcher and REST client; and the manager that makes one handler per service type and
 // updates the initialised ones once a frame.
 //
-// The manager is a plain object so far: its game-manager slot (20), class record (301) and the
-// "CloudWebServices" module's registration come with the connect client that drives it.
+// The manager here is the handler table; the game manager of slot 20 and class 301 that owns it
+// is CloudWebServicesGameManager.h's.
 #include <atomic>
 #include <cstdint>
 #include <list>

@@ -1,8 +1,15 @@
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/ApplicationInformation.h"
+#include "Runtime/Platform/PlatformIdentity.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace VexraEngine
 {
@@ -48,5 +55,69 @@ uint32_t DeviceFlagBits(bool renderTextureFormat1, bool renderTextureFormat3)
 }
 
 core::string ScreenText(uint32_t width, uint32_t height) { return Format("%u x %u", width, height); }
+}  // namespace CloudWebService
+}  // namespace VexraEngine
+
+namespace VexraEngine
+{
+namespace CloudWebService
+{
+namespace
+{
+const DeviceFactsHooks* g_DeviceFactsHooks = nullptr;
+
+core::string HookText(const char* (*hook)())
+{
+    const char* text = hook != nullptr ? hook() : nullptr;
+    return core::string(text != nullptr ? text : "");
+}
+
+uint32_t HookCount(int32_t (*hook)())
+{
+    const int32_t value = hook != nullptr ? hook() : 0;
+    return value > 0 ? static_cast<uint32_t>(value) : 0;
+}
+}  // namespace
+
+void SetDeviceFactsHooks(const DeviceFactsHooks* hooks) { g_DeviceFactsHooks = hooks; }
+
+void GatherDeviceFacts(DeviceFacts& facts)
+{
+    static const DeviceFactsHooks kNone;
+    const DeviceFactsHooks& shell = g_DeviceFactsHooks != nullptr ? *g_DeviceFactsHooks : kNone;
+    facts.osVersion = HookText(shell.osVersion);
+    facts.model = HookText(shell.model);
+    facts.deviceName = HookText(shell.deviceName);
+    facts.cpu = HookText(shell.cpu);
+    facts.cpuCount = HookCount(shell.cpuCount);
+    facts.ram = HookCount(shell.ramMegabytes);
+    facts.cpuFrequency = 0;
+
+    facts.make = "iPhonePlayer";
+    facts.appVersion = GetApplicationVersion();
+    facts.appName = GetBundleIdentifier();
+    const int32_t installKind = GetInstallMode();
+    facts.appInstallMode = InstallModeText(installKind);
+    facts.appInstallStore = InstallStoreText(installKind);
+    facts.language = GetSystemLanguageCode(GetSystemLanguage());
+
+    const ScreenManager& screen = GetScreenManager();
+    facts.screen = ScreenText(static_cast<uint32_t>(std::max(screen.GetWidth(), 0)),
+                              static_cast<uint32_t>(std::max(screen.GetHeight(), 0)));
+    const float dpi = screen.GetDPI();
+    facts.dpi = std::isfinite(dpi) && dpi > 0.0f ? static_cast<uint32_t>(dpi) : 0;
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    facts.gfxName = caps.rendererString;
+    facts.gfxVendor = caps.vendorString;
+    facts.gfxDriver = caps.driverVersionString;
+    facts.gfxVersion = GraphicsVersionText(caps.deviceVersionString, caps.driverVersionString);
+    facts.gfxShader = static_cast<uint32_t>(std::max(caps.graphicsShaderLevel, 0));
+    facts.gfxApi = IsGfxDevice() ? static_cast<uint32_t>(GetGfxDevice().GetRendererType()) : 0;
+    facts.maxTextureSize = caps.maxTextureSize;
+    facts.maxCubemapSize = caps.maxCubeMapSize;
+    facts.renderTargetCount = caps.maxRenderTargets;
+    facts.flags = DeviceFlagBits(caps.supportsRenderTextureFormat[1], caps.supportsRenderTextureFormat[3]);
+}
 }  // namespace CloudWebService
 }  // namespace VexraEngine

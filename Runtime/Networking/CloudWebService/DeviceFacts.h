@@ -1,7 +1,8 @@
 #pragma once
 // The device, build and graphics facts of the deviceInfo event, in the form the event carries,
-// and the rules that turn the platform's answers into that form. Gathering the facts from the
-// platform and the graphics device is not built yet: the caller fills DeviceFacts.
+// and the rules that turn the platform's answers into that form, and their gathering from the
+// platform services, the screen, the graphics caps and what only the shell holds (the hooks the
+// shell sets, since the shell sits above this area).
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,27 @@ struct DeviceFacts
     uint32_t copyTextureSupport = 0;
     int32_t maxCubemapSize = 0, renderTargetCount = 0;
 };
+
+// What only the shell knows of the device. A null member, or no hooks at all, gives an empty text
+// or 0.
+struct DeviceFactsHooks
+{
+    const char* (*osVersion)() = nullptr;
+    const char* (*model)() = nullptr;
+    const char* (*deviceName)() = nullptr;
+    const char* (*cpu)() = nullptr;
+    int32_t (*cpuCount)() = nullptr;
+    int32_t (*ramMegabytes)() = nullptr;
+};
+// The shell's hooks (null: none); the caller keeps them alive. Main thread, at start-up.
+void SetDeviceFactsHooks(const DeviceFactsHooks* hooks);
+
+// Fills every fact this area can ask for: the shell's (above), the application's ("app_ver",
+// "app_name", install mode and store), "lang" (the language code), the screen, and the graphics
+// caps and device; "cpu_freq" stays 0. The build settings' members (debug flag, VR devices, build
+// tags, build version) and the VR device are the caller's, as are the caps this engine does not
+// keep (video memory, device and vendor ids, copy-texture support: 0).
+void GatherDeviceFacts(DeviceFacts& facts);
 
 // "app_install_mode" of the platform's install kind: 1 "store", 2 "dev_release", 3 "adhoc",
 // 4 "enterprise", 5 "editor", anything else empty; "app_install_store" is "Apple Store" for 1.

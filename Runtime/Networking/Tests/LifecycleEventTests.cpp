@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/ApplicationInformation.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
 #include "Runtime/Networking/Connect/LifecycleEvents.h"
 #include "Runtime/Serialize/Json/JsonTextWriter.h"
@@ -185,4 +188,76 @@ TEST(PersistentValues, FirstRunInstallsSameBuildStartsVersionChangeUpdates)
 
     events = DecideStartEvents(reloaded, engine, core::string("1.5"));
     EXPECT_TRUE(events.start && events.update && !events.install);
+}
+
+namespace
+{
+const char* ShellOsVersion() { return "17.2"; }
+const char* ShellModel() { return "iPhone8,2"; }
+const char* ShellNoText() { return nullptr; }
+int32_t ShellCpuCount() { return 6; }
+int32_t ShellBadCount() { return -4; }
+}  // namespace
+
+TEST(DeviceFacts, GatheringAsksTheShellTheApplicationTheScreenAndTheGraphicsCaps)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps savedCaps = caps;
+    caps.rendererString = "Test Renderer";
+    caps.vendorString = "Test Vendor";
+    caps.driverVersionString = "drv-9";
+    caps.deviceVersionString = "OpenGL ES 3.0 drv-9";
+    caps.graphicsShaderLevel = 40;
+    caps.maxTextureSize = 8192;
+    caps.maxCubeMapSize = 4096;
+    caps.maxRenderTargets = 4;
+    caps.supportsRenderTextureFormat[1] = true;
+    caps.supportsRenderTextureFormat[3] = false;
+    GetFixedSizeScreenManager().SetSize(640, 480);
+
+    CloudWebService::DeviceFactsHooks hooks;
+    hooks.osVersion = &ShellOsVersion;
+    hooks.model = &ShellModel;
+    hooks.deviceName = &ShellNoText;  // a hook without an answer gives an empty text
+    hooks.cpuCount = &ShellCpuCount;
+    hooks.ramMegabytes = &ShellBadCount;  // a negative count gives 0
+    CloudWebService::SetDeviceFactsHooks(&hooks);
+    DeviceFacts facts;
+    facts.cpuFrequency = 77;
+    CloudWebService::GatherDeviceFacts(facts);
+    CloudWebService::SetDeviceFactsHooks(nullptr);
+
+    EXPECT_EQ(facts.osVersion, "17.2");
+    EXPECT_EQ(facts.model, "iPhone8,2");
+    EXPECT_EQ(facts.deviceName, "");
+    EXPECT_EQ(facts.cpu, "");
+    EXPECT_EQ(facts.cpuCount, 6u);
+    EXPECT_EQ(facts.ram, 0u);
+    EXPECT_EQ(facts.cpuFrequency, 0u);
+    EXPECT_EQ(facts.make, "iPhonePlayer");
+    EXPECT_EQ(facts.appVersion, GetApplicationVersion());
+    EXPECT_EQ(facts.appName, GetBundleIdentifier());
+    EXPECT_EQ(facts.appInstallMode, CloudWebService::InstallModeText(GetInstallMode()));
+    EXPECT_EQ(facts.appInstallStore, CloudWebService::InstallStoreText(GetInstallMode()));
+    EXPECT_EQ(facts.screen, "640 x 480");
+    EXPECT_EQ(facts.gfxName, "Test Renderer");
+    EXPECT_EQ(facts.gfxVendor, "Test Vendor");
+    EXPECT_EQ(facts.gfxDriver, "drv-9");
+    EXPECT_EQ(facts.gfxVersion, "OpenGL ES 3.0");
+    EXPECT_EQ(facts.gfxShader, 40u);
+    EXPECT_EQ(facts.maxTextureSize, 8192);
+    EXPECT_EQ(facts.maxCubemapSize, 4096);
+    EXPECT_EQ(facts.renderTargetCount, 4);
+    EXPECT_EQ(facts.flags, (1u << 6) | (1u << 11) | (1u << 24) | (1u << 30) | (1u << 31));
+
+    // Without the shell's hooks its facts are empty, and the rest is still gathered.
+    DeviceFacts bare;
+    CloudWebService::GatherDeviceFacts(bare);
+    EXPECT_EQ(bare.osVersion, "");
+    EXPECT_EQ(bare.model, "");
+    EXPECT_EQ(bare.cpuCount, 0u);
+    EXPECT_EQ(bare.screen, "640 x 480");
+
+    GetFixedSizeScreenManager().SetSize(0, 0);
+    caps = savedCaps;
 }

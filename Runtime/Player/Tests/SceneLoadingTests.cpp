@@ -27,6 +27,10 @@
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerModules.h"
+#include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
@@ -780,4 +784,44 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadGraphicsSetting)
         EXPECT_FALSE(WriteSampleBundle(core::string(sources.c_str()), out, error));
         EXPECT_EQ(std::string(error.c_str()), c.error);
     }
+}
+
+TEST_F(SceneLoadingTest, TheUsageServicesManagerComesFromTheGlobalManagersIntoItsSlot)
+{
+    ASSERT_EQ(GetCloudWebServicesManagerIfExists(), nullptr);
+    // The start-up's steps: the slots' classes looked up once the classes are registered, then the
+    // loader, here for slot 20 alone.
+    ResolveGameManagerTypes();
+    ASSERT_NE(GetGameManagerExpectedType(kCloudWebServicesManager), nullptr);
+    ASSERT_EQ(std::string(LoadRemainingGameManagers(Data("globalgamemanagers").c_str(),
+                                                    Data("globalgamemanagers.assets").c_str(),
+                                                    1u << kCloudWebServicesManager)
+                              .c_str()),
+              "");
+    CloudWebServicesManager* manager = GetCloudWebServicesManagerIfExists();
+    ASSERT_NE(manager, nullptr) << "slot 20 holds the manager stored with the global managers";
+    EXPECT_EQ(manager->GetType()->classID, 301);
+    EXPECT_STREQ(manager->GetName(), "CloudWebServicesManager");
+    // The manager's handlers are reached through the slot.
+    EXPECT_EQ(manager->GetHandlers().GetCloudServiceHandler(1),
+              manager->GetHandlers().GetCloudServiceHandler(1));
+    EXPECT_EQ(manager->GetHandlers().GetCloudServiceHandler(0), nullptr);
+    // The module's initialise stores the manager's once-a-frame update as the usage uploads'
+    // stage (slot 9); its clean-up takes it out again.
+    ModuleCallbacks modules;
+    const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+    for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+        if (std::strcmp(entries[i].name, "CloudWebServices") == 0)
+        {
+            ASSERT_NE(entries[i].registration, nullptr);
+            entries[i].registration(modules);
+        }
+    ASSERT_EQ(PlayerLoopSlots[9], nullptr);
+    modules.moduleInitialize.Invoke();
+    EXPECT_EQ(PlayerLoopSlots[9], &UpdateCloudWebServicesManager);
+    PlayerLoopSlots[9]();
+    modules.moduleCleanup.Invoke();
+    EXPECT_EQ(PlayerLoopSlots[9], nullptr);
+    Object::Delete(manager);
+    EXPECT_EQ(GetGameManagerIfExists(kCloudWebServicesManager), nullptr) << "a destroyed manager leaves its slot";
 }
