@@ -922,15 +922,20 @@ RenderTexture* RenderDeferredReflections(Camera& camera, Material& material, Ren
         }
     }
 
-    // 8.-9. The probes by importance, larger boxes first among equals, alpha blended.
+    // 8.-9. The probes whose grown boxes the camera sees, by importance, larger boxes first among
+    // equals, alpha blended.
     dynamic_array<int32_t> order(MemLabel::TempJobAlloc);
     dynamic_array<int32_t> importance(MemLabel::TempJobAlloc);
     dynamic_array<Vector3f> extents(MemLabel::TempJobAlloc);
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
     for (int32_t i = 0; i < set.count; ++i)
     {
-        order.push_back(i);
         importance.push_back(set.rows[i].importance);
         extents.push_back(set.boxes[i].extents);
+        const float b = set.rows[i].blendDistance;
+        const Vector3f& e = set.boxes[i].extents;
+        if (IsReflectionBoxVisible(set.boxes[i].centre, Vector3f(e.x + b, e.y + b, e.z + b), worldToClip))
+            order.push_back(i);
     }
     SortReflectionProbeOrder(importance.data(), extents.data(), order.data(), order.size());
     material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), 5.0f);
