@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Lumaform/RuntimeShader.h"
 #include "Runtime/RenderLoop/RenderNode.h"
 #include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
@@ -341,6 +343,16 @@ ReflectionBoxCrossing ClassifyReflectionBox(const Vector3f& centre, const Vector
     const Vector3f toEye(eye.x - centre.x, eye.y - centre.y, eye.z - centre.z);
     const float d = toEye.x * backwardAxis.x + toEye.y * backwardAxis.y + toEye.z * backwardAxis.z;
     return ReflectionBoxCrossing{nearPlane >= d - r, farPlane <= d + r};
+}
+
+bool IsReflectionBoxVisible(const Vector3f& centre, const Vector3f& grownExtents, const Matrix4x4f& worldToClip)
+{
+    Vector4f raw[6];
+    ExtractProjectionPlanes(worldToClip, raw);
+    Plane planes[6];
+    for (int32_t i = 0; i < 6; ++i)
+        planes[i] = Plane(raw[i].xyz(), raw[i].w);
+    return IntersectAABBFrustum(AABB(centre, grownExtents), planes);
 }
 
 void SortReflectionProbeOrder(const int32_t* importance, const Vector3f* extents, int32_t* order, size_t count)

@@ -161,6 +161,11 @@ struct ReflectionBoxCrossing
 ReflectionBoxCrossing ClassifyReflectionBox(const Vector3f& centre, const Vector3f& grownExtents, const Vector3f& eye,
                                             const Vector3f& backwardAxis, float nearPlane, float farPlane);
 
+// Whether a probe's box (grown by its blend distance) lies at least partly inside the frustum of
+// worldToClip (the camera's projection times its world-to-camera matrix): the reflections pass
+// draws only such probes.
+bool IsReflectionBoxVisible(const Vector3f& centre, const Vector3f& grownExtents, const Matrix4x4f& worldToClip);
+
 // The draw order of probes: lower importance first, then larger boxes (extents' volume) first,
 // then the set's order.
 void SortReflectionProbeOrder(const int32_t* importance, const Vector3f* extents, int32_t* order, size_t count);

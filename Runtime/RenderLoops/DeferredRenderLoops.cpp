@@ -84,7 +84,8 @@ class DeferredRenderLoop final : public GfxDeviceAsyncCommand::Arg
 {
 public:
     explicit DeferredRenderLoop(RenderLoopContext& owner)
-        : Arg(MemLabel::TempJobAlloc), context(owner), entries(MemLabel::TempJobAlloc), order(MemLabel::TempJobAlloc)
+        : Arg(MemLabel::TempJobAlloc), context(owner), entries(MemLabel::TempJobAlloc), order(MemLabel::TempJobAlloc),
+          proxyVolumes(MemLabel::TempJobAlloc)
     {
         context.Retain();
     }
@@ -101,6 +102,15 @@ public:
     // node (the G-buffer and base passes) or without (the legacy final pass).
     int32_t lightMode = kLightModeDeferred;
     bool writesStencil = true;
+    // The probes each node draws with, taken when the loop is made (as the forward loop takes
+    // them): its ambient coefficients, its proxy volume while volumes are supported, and its two
+    // reflection probes unless the reflections pass provides reflections (deferredReflections:
+    // every node then draws with the black cube).
+    ReflectionProbeSnapshot reflectionProbes;
+    LightProbeContext lightProbes;
+    dynamic_array<LightProbeProxyVolumeRecord> proxyVolumes;
+    bool proxyVolumesOn = false;
+    bool deferredReflections = false;
 };
 
 class GBufferScratch final : public GfxDeviceAsyncCommand::ArgScratch
@@ -141,11 +151,31 @@ void DeferredObjectJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceA
                            scratch.passContext.m_RenderingIsJobified, device);
     LightmapSTTracker lightmapST;
     LODFadeTracker lodFade;
+    AmbientProbeTracker ambient;
+    ReflectionProbeTracker reflections;
+    ProbeVolumeTracker volumeTracker;
     device.SetViewMatrix(loop.context.worldToCamera);
     SetDeferredBuiltinVector(device, "vexra_LightmapST", Vector4f(1, 1, 0, 0));
     SetDeferredBuiltinVector(device, "vexra_DynamicLightmapST", Vector4f(1, 1, 0, 0));
     SetDeferredBuiltinVector(device, "vexra_LODFade", Vector4f(0, 0, 0, 0));
     SetDeferredBuiltinVector(device, "vexra_ProbesOcclusion", Vector4f(0, 0, 0, 0));
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    NodeReflectionProbeData probeRecord;
+    uint32_t probeNode = UINT32_MAX;
+    SetProbeValuesOnDevice(probeRecord, builtins);
+    if (loop.deferredReflections)
+    {
+        // One record for every node: the black cube in both slots.
+        for (NodeReflectionProbeData::Probe& probe : probeRecord.probes)
+        {
+            probe.texture = static_cast<int32_t>(GetBlackCubeTextureID());
+            probe.decode[0] = probe.decode[1] = 1.0f;
+        }
+        reflections.Apply(batch, probeRecord);
+    }
+    const LightProbeProxyVolumeRecord volumeDefaults = MakeDefaultProxyVolumeRecord(builtins);
+    if (loop.proxyVolumesOn)
+        volumeTracker.ResetOnDevice(batch, volumeDefaults);
     const int32_t extraBits = device.GetExtraStencilRefBits();
 
     DrawState applied;
@@ -172,6 +202,19 @@ void DeferredObjectJob(GfxDeviceAsyncCommand::ArgScratch* base, const GfxDeviceA
             IsStaticLightmapped(node) || probeLit ? node.batchFlags & ~kDeferredNotInstancedFlag : node.batchFlags;
         lightmapST.Apply(batch, node);
         lodFade.Apply(batch, node.lodFade);
+        ambient.Apply(batch, node, loop.lightProbes.data);
+        if (loop.proxyVolumesOn)
+            volumeTracker.Apply(batch, node, loop.proxyVolumes.data(), static_cast<int32_t>(loop.proxyVolumes.size()),
+                                volumeDefaults);
+        if (!loop.deferredReflections)
+        {
+            if (entry.nodeIndex != probeNode)
+            {
+                probeNode = entry.nodeIndex;
+                loop.reflectionProbes.GetNodeData(node, probeRecord);
+            }
+            reflections.Apply(batch, probeRecord);
+        }
 
         Lumaform::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
         for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
@@ -879,15 +922,20 @@ RenderTexture* RenderDeferredReflections(Camera& camera, Material& material, Ren
         }
     }
 
-    // 8.-9. The probes by importance, larger boxes first among equals, alpha blended.
+    // 8.-9. The probes whose grown boxes the camera sees, by importance, larger boxes first among
+    // equals, alpha blended.
     dynamic_array<int32_t> order(MemLabel::TempJobAlloc);
     dynamic_array<int32_t> importance(MemLabel::TempJobAlloc);
     dynamic_array<Vector3f> extents(MemLabel::TempJobAlloc);
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
     for (int32_t i = 0; i < set.count; ++i)
     {
-        order.push_back(i);
         importance.push_back(set.rows[i].importance);
         extents.push_back(set.boxes[i].extents);
+        const float b = set.rows[i].blendDistance;
+        const Vector3f& e = set.boxes[i].extents;
+        if (IsReflectionBoxVisible(set.boxes[i].centre, Vector3f(e.x + b, e.y + b, e.z + b), worldToClip))
+            order.push_back(i);
     }
     SortReflectionProbeOrder(importance.data(), extents.data(), order.data(), order.size());
     material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), 5.0f);
@@ -1018,6 +1066,9 @@ DeferredRenderLoop* MakeDeferredLoop(RenderLoopContext& context, RenderObjectLis
                             lights[0].bakeType == 1;
     filter.shadowMaskMode = 0;
     RunDeferredNodeFilter(input, loop->order.data(), loop->order.size(), filter, loop->filter);
+    loop->reflectionProbes.Capture();
+    loop->lightProbes = BuildLightProbeContext();
+    loop->proxyVolumesOn = CaptureProxyVolumeRecords(loop->proxyVolumes);
     return loop;
 }
 
@@ -1181,6 +1232,13 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
         return;
     }
 
+    // 11. Deferred reflections (off without their material or when the setting is off): then the
+    // G-buffer passes draw with the black cube rather than each node's probes.
+    const GraphicsSettings* graphics = GetGraphicsSettingsIfExists();
+    Material* reflections = GetBuiltinShaderMaterial(kBuiltinShaderDeferredReflections, g_DeferredReflectionsMaterial, 1);
+    loop->deferredReflections = reflections != nullptr && graphics != nullptr &&
+                                graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).IsEnabled();
+
     // 8.-9. Shadow fade and ambient; 12. the G-buffer.
     const Vector4f fade = SetFadeAndAmbient(device, camera, cullResults);
     SetDeferredBuiltinVector(device, "vexra_LightmapFade", Vector4f(fade.x, fade.y, 1, 1));
@@ -1210,12 +1268,8 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     }
     BindGBufferTextures(gbuffer);
 
-    // 11., 18. Deferred reflections (off without their material or when the setting is off),
-    // added into the lighting buffer.
-    const GraphicsSettings* graphics = GetGraphicsSettingsIfExists();
-    Material* reflections = GetBuiltinShaderMaterial(kBuiltinShaderDeferredReflections, g_DeferredReflectionsMaterial, 1);
-    if (reflections != nullptr && graphics != nullptr &&
-        graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).IsEnabled())
+    // 18. Deferred reflections added into the lighting buffer.
+    if (loop->deferredReflections)
     {
         RenderTexture* reflectionsTexture = RenderDeferredReflections(camera, *reflections, target, gbuffer.hdr, queue);
         AddReflectionsToLighting(camera, *reflections, reflectionsTexture, gbuffer.slots[3], target, gbuffer.hdr);

@@ -392,20 +392,17 @@ int32_t AppendForwardPassRecords(ForwardShaderRenderLoop& loop, uint32_t entryIn
     return added;
 }
 
-namespace
+bool CaptureProxyVolumeRecords(dynamic_array<LightProbeProxyVolumeRecord>& out)
 {
-// The proxy volumes' records as the manager updated them this frame.
-void CaptureProxyVolumes(ForwardShaderRenderLoop& loop)
-{
+    out.clear();
     const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
-    loop.proxyVolumesOn = volumes != nullptr && volumes->AreVolumesSupported();
-    if (!loop.proxyVolumesOn)
-        return;
+    if (volumes == nullptr || !volumes->AreVolumesSupported())
+        return false;
     const dynamic_array<LightProbeProxyVolumeRenderData>& data = volumes->GetRenderData();
-    loop.proxyVolumes.resize_uninitialized(data.size());
+    out.resize_uninitialized(data.size());
     for (size_t i = 0; i < data.size(); ++i)
     {
-        LightProbeProxyVolumeRecord& record = loop.proxyVolumes[i];
+        LightProbeProxyVolumeRecord& record = out[i];
         record = LightProbeProxyVolumeRecord{};
         record.texture = static_cast<uint32_t>(data[i].textureID);
         record.texelSize = data[i].texelSize;
@@ -414,8 +411,8 @@ void CaptureProxyVolumes(ForwardShaderRenderLoop& loop)
         record.worldToObject = data[i].worldToVolume;
         record.localSpace = data[i].usesLocalSpace;
     }
+    return true;
 }
-}  // namespace
 
 ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& context, const RenderObjectList& list,
                                                         const ForwardLoopSettings& settings)
@@ -432,7 +429,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->realtimeLightmapDecode = LightmapSettings::GetRealtimeLightmapDecodeValues();
     loop->reflectionProbes.Capture();
     loop->lightProbes = BuildLightProbeContext();
-    CaptureProxyVolumes(*loop);
+    loop->proxyVolumesOn = CaptureProxyVolumeRecords(loop->proxyVolumes);
     const size_t count = loop->entries.size();
     loop->lightOffsets.resize_uninitialized(count);
     loop->lightBlocks.reserve(count * (sizeof(ForwardLightsBlock) + 8 * (sizeof(void*) + sizeof(float))));

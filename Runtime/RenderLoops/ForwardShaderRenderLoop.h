@@ -112,6 +112,10 @@ public:
 void RenderForwardList(RenderLoopContext& context, RenderObjectList& list, CullResults& cullResults,
                        const ForwardListFlags& flags);
 
+// The frame's light-probe proxy volumes as the manager updated them (texel size 1 / the texture's
+// width), by volume index; false (and none) while volumes are not supported. Main thread.
+bool CaptureProxyVolumeRecords(dynamic_array<LightProbeProxyVolumeRecord>& out);
+
 // Steps 1-5 of RenderForwardList on the main thread: light blocks, sub-shaders written back into the
 // loop's entries, pass records sorted. Waits for the scene's per-object light lists.
 ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& context, const RenderObjectList& list,

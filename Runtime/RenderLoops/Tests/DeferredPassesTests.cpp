@@ -343,6 +343,36 @@ TEST(ReflectionProbeBoxes, CrossingsOfTheClipPlanes)
     }
 }
 
+// A camera at the origin looking down +z (near 0.3, far 100, 60 degrees): boxes in front, partly
+// in view, behind, beside, beyond the far plane, and one brought into view only by its blend distance.
+TEST(ReflectionProbeBoxes, OnlyBoxesTheCameraSeesAreVisible)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    Matrix4x4f view;
+    view.SetScale(Vector3f(1, 1, -1));   // camera space looks down -z
+    const Matrix4x4f worldToClip = projection * view;
+    struct Case
+    {
+        const char* name;
+        Vector3f centre;
+        Vector3f extents;
+        bool visible;
+    };
+    const Case cases[] = {{"in front", {0, 0, 10}, {1, 1, 1}, true},
+                          {"around the camera", {0, 0, 0}, {2, 2, 2}, true},
+                          {"partly in view", {8, 0, 10}, {3, 1, 1}, true},
+                          {"behind", {0, 0, -10}, {1, 1, 1}, false},
+                          {"beside", {30, 0, 10}, {1, 1, 1}, false},
+                          {"beyond the far plane", {0, 0, 150}, {1, 1, 1}, false},
+                          {"beside, grown into view", {10, 0, 10}, {1 + 3.5f, 1 + 3.5f, 1 + 3.5f}, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsReflectionBoxVisible(c.centre, c.extents, worldToClip), c.visible);
+    }
+}
+
 TEST(ReflectionProbeBoxes, LowerImportanceFirstThenLargerBoxes)
 {
     const int32_t importance[4] = {2, 1, 1, 1};

@@ -58,7 +58,9 @@
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -93,7 +95,13 @@ public:
     {
         SpyGfxDevice::SetStencilState(state, stencilRef);
         if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.writeMask == 239)
+        {
             m_Events.push_back("stencil " + std::to_string(stencilRef));
+            // With probe logging on, the first reflection cube the pass was set up with.
+            if (m_LogProbes)
+                m_Events.push_back("probe " + std::to_string(
+                                                  GetBuiltinParamValues().textures[FindBuiltinTextureSlot("vexra_SpecCube0")].textureID));
+        }
         if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.front.comp == 3)
             m_Events.push_back("light stencil " + std::to_string(state->source.readMask) + " " + std::to_string(stencilRef));
         if (m_Log && state != nullptr && state->source.stencilEnable != 0 && state->source.front.zFail == 5)
@@ -131,6 +139,7 @@ public:
     }
     void SetRendererKind(int32_t kind) { m_Renderer = kind; }
     bool m_Log = false;
+    bool m_LogProbes = false;
     std::vector<std::string> m_Events;
     // Clears ("clear <red>") and immediate draws ("quad") in order, logging on or off.
     std::vector<std::string> m_Sequence;
@@ -2172,6 +2181,57 @@ TEST_F(DeferredShadingTest, ReflectionsAreOffWithoutTheirMaterialAndAddedIntoThe
         EXPECT_EQ(Events("quad").size(), c.on ? 2u : 1u);   // the added reflections, the final blit
     }
     camera.GetCommandBufferLists().ClearAll();
+}
+
+// The G-buffer and legacy base passes draw each node with its reflection probes (here the scene's
+// default reflection), except when the reflections pass provides reflections: then with the black cube.
+TEST_F(DeferredShadingTest, GBufferPassesDrawWithTheNodesReflectionProbesUnlessReflectionsAreDeferred)
+{
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    MakeCube(Vector3f(1, 0, 6), {MaterialWith(m_LegacyLit)});
+    const bool ownManager = GetReflectionProbes() == nullptr;
+    if (ownManager)
+        CreateReflectionProbesManager();
+    Texture2D* sky = Object::Produce<Texture2D>();   // stands for a cube here: only its id is drawn with
+    GetReflectionProbes()->SetDefaultReflection(sky->GetInstanceID(), 1.0f);
+    const std::string skyProbe = "probe " + std::to_string(sky->GetTextureID());
+    const std::string blackProbe = "probe " + std::to_string(GetBlackCubeTextureID());
+    ASSERT_NE(skyProbe, blackProbe);
+    BuiltinShaderSettings& setting = m_Project->graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections);
+    setting.m_Shader = PPtr<Shader>(m_Deferred);
+    struct Case
+    {
+        const char* name;
+        int32_t path;
+        int32_t reflectionsMode;
+        std::string expected;
+    };
+    // The reflections pass leaves its last cube on the device: the frames without it come first.
+    const Case cases[] = {{"reflections off", kRenderingPathDeferredShading, 0, skyProbe},
+                          {"legacy", kRenderingPathLegacyDeferred, 1, skyProbe},
+                          {"deferred reflections", kRenderingPathDeferredShading, 1, blackProbe}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setting.m_Mode = c.reflectionsMode;
+        m_Device->m_LogProbes = true;
+        RenderInStack(camera, c.path);
+        m_Device->m_LogProbes = false;
+        // The first draw after the G-buffer's stencil is the deferred node's.
+        const std::vector<std::string>& events = m_Device->m_Events;
+        const auto marked = std::find_if(events.begin(), events.end(),
+                                         [](const std::string& e) { return e.rfind("stencil", 0) == 0; });
+        ASSERT_NE(marked, events.end());
+        const auto draw = std::find_if(marked, events.end(), [](const std::string& e) { return e.rfind("probe", 0) == 0; });
+        ASSERT_NE(draw, events.end());
+        EXPECT_EQ(*draw, c.expected) << ::testing::PrintToString(Events("probe"));
+    }
+    setting.m_Shader = PPtr<Shader>();
+    Object::Delete(sky);
+    if (ownManager)
+        DestroyReflectionProbesManager();
 }
 
 // The entries handed back are drawn into the camera's depth (the depth pass over them) before it
