@@ -153,6 +153,7 @@ bool TransportiPhone::Send(uint64_t timeoutMilliseconds, const char* url, int32_
     m_Status.store(-1, std::memory_order_release);
     m_ErrorCode.store(0, std::memory_order_release);
     m_HttpError.store(0, std::memory_order_release);
+    m_StatusFromFailure.store(false, std::memory_order_release);
     SetErrorMessage(nullptr);
     m_Ended.store(false, std::memory_order_release);
     const int32_t urlCheck = CheckURL(url);
@@ -277,10 +278,16 @@ void TransportiPhone::ReportError(int64_t code, const char* text)
             SetErrorMessage(text);
         return;
     }
+    // The first failure decides its code, text and status: the cancel that follows a time-out
+    // reports its own code too, which must not replace the time-out's -1001.
+    const bool first = SetError(ErrorCodeForPlatformCode(code));
+    if (!first && m_StatusFromFailure.exchange(true, std::memory_order_acq_rel))
+        return;
+    m_StatusFromFailure.store(true, std::memory_order_release);
     m_Status.store(code, std::memory_order_release);
     if (m_Response != nullptr)
         m_Response->status.SetResponseCode(code);
-    if (SetError(ErrorCodeForPlatformCode(code)) && text != nullptr)
+    if (first && text != nullptr)
         SetErrorMessage(text);
 }
 

@@ -114,6 +114,8 @@ private:
     std::atomic<int64_t> m_Status{-1};
     std::atomic<int32_t> m_ErrorCode{0};
     std::atomic<int32_t> m_HttpError{0};
+    // Whether a failure report set m_Status: a later one (the cancel after a time-out) leaves it.
+    std::atomic<bool> m_StatusFromFailure{false};
     mutable Mutex m_MessageMutex;
     core::string m_ErrorMessage;   // under m_MessageMutex
     std::atomic<bool> m_Aborted{false};

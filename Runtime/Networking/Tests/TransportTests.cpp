@@ -12,6 +12,7 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Networking/Tests/WebLoopbackSuite.h"
+#include "Runtime/Platform/WebConnection/WWWConnection.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
 namespace
@@ -252,6 +253,25 @@ TEST_F(TransportTest, AnAbortMidBodyEndsWith17AndLaterSendsToo)
     EXPECT_FALSE(exchange.Send(s_Server->Url("/ok"), 0));
     EXPECT_EQ(kWebErrorAborted, exchange.transport.GetErrorCode());
     EXPECT_EQ("x", exchange.Body());
+}
+
+// The cancel that ends a timed-out or aborted transfer reports a failure of its own: it must not
+// replace the time-out's code, text and status, and an abort keeps its 17 and no text.
+TEST_F(TransportTest, TheCancelAfterATimeOutOrAnAbortKeepsTheFirstOutcome)
+{
+    TransportiPhone timedOut;
+    timedOut.ReportError(kWWWErrorTimedOut, "The connection timed out.");
+    timedOut.ReportError(kWWWErrorCancelled, "cancelled");
+    EXPECT_EQ(-1001, timedOut.GetResponseCode());
+    EXPECT_EQ(kWebErrorTimeout, timedOut.GetErrorCode());
+    EXPECT_EQ("The connection timed out.", std::string(timedOut.GetErrorMessage().c_str()));
+
+    TransportiPhone aborted;
+    aborted.Abort();
+    aborted.ReportError(kWWWErrorCancelled, "cancelled");
+    EXPECT_EQ(kWWWErrorCancelled, aborted.GetResponseCode());
+    EXPECT_EQ(kWebErrorAborted, aborted.GetErrorCode());
+    EXPECT_TRUE(aborted.GetErrorMessage().empty());
 }
 
 TEST_F(TransportTest, AnUploadThatCannotBeReadEndsWith17WithoutConnecting)
