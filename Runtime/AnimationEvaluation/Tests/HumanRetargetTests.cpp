@@ -239,7 +239,7 @@ TEST(HumanPoseToSkeleton, RootGoalsAndCentreOfMass)
     rig.human->m_Scale = 1.5f;
     math::xform x;
     x.t = {1, 0, 2, 0};
-    const Eigen::Quaterniond xq(Eigen::AngleAxisd(-0.7, Eigen::Vector3d::UnitY()));
+    const Eigen::Quaterniond xq(Eigen::AngleAxisd(-0.7, Eigen::Vector3d(0, 1, 0)));
     x.q = {float(xq.x()), float(xq.y()), float(xq.z()), float(xq.w())};
     HumanPose work;
     HumanPoseToSkeleton(*rig.human, pose, nullptr, x, work, *rig.local, *rig.global);
