@@ -366,3 +366,43 @@ void SortReflectionProbeOrder(const int32_t* importance, const Vector3f* extents
         return a < b;
     });
 }
+
+bool CalculateDeferredWorldToLight(int32_t lightType, const Matrix4x4f& worldToLocal, float cotanHalfSpotAngle,
+                                   float cookieSize, Matrix4x4f& out)
+{
+    enum : int32_t { kSpot = 0, kDirectional = 1, kPoint = 2 };
+    Matrix4x4f translate;
+    translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+    switch (lightType)
+    {
+        case kPoint:
+            out = worldToLocal;
+            return true;
+        case kDirectional:
+        {
+            const float inv = cookieSize != 0.0f ? 1.0f / cookieSize : 0.0f;
+            Matrix4x4f scale;
+            scale.SetScale(Vector3f(inv, inv, 0.0f));
+            out = translate * scale * worldToLocal;
+            return true;
+        }
+        case kSpot:
+        {
+            Matrix4x4f scale;
+            scale.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
+            // The cone's perspective with near 0 (far the range): (n + f) / (n - f) = -1, 2nf / (n - f) = 0,
+            // whatever the range.
+            Matrix4x4f perspective = Matrix4x4f::identity;
+            perspective.Get(0, 0) = cotanHalfSpotAngle;
+            perspective.Get(1, 1) = cotanHalfSpotAngle;
+            perspective.Get(2, 2) = -1.0f;
+            perspective.Get(2, 3) = 0.0f;
+            perspective.Get(3, 2) = -1.0f;
+            perspective.Get(3, 3) = 0.0f;
+            out = translate * scale * perspective * worldToLocal;
+            return true;
+        }
+        default:
+            return false;
+    }
+}

@@ -169,3 +169,14 @@ bool IsReflectionBoxVisible(const Vector3f& centre, const Vector3f& grownExtents
 // The draw order of probes: lower importance first, then larger boxes (extents' volume) first,
 // then the set's order.
 void SortReflectionProbeOrder(const int32_t* importance, const Vector3f* extents, int32_t* order, size_t count);
+
+// ---- Light cookies -----------------------------------------------------------------------------
+
+// "vexra_WorldToLight" of a light in the deferred light pass (lightType 0 spot, 1 directional,
+// 2 point): a point light's world-to-local matrix; a directional light's translate(0.5, 0.5, 0) x
+// scale(1 / cookieSize, 1 / cookieSize, 0) x world-to-local (its cookie tiles the plane every
+// cookieSize units); a spot light's translate(0.5, 0.5, 0) x scale(-0.5, -0.5, 1) x the perspective
+// of its cone (cotangent c, near 0: the range drops out) x world-to-local, so that its cookie spans the cone
+// and w < 0 in front of the light. False (out untouched) for other types.
+bool CalculateDeferredWorldToLight(int32_t lightType, const Matrix4x4f& worldToLocal, float cotanHalfSpotAngle,
+                                   float cookieSize, Matrix4x4f& out);

@@ -28,11 +28,17 @@
 #include "Runtime/RenderLoops/DeferredPasses.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/DrawMergeTest.h"
+#include "Runtime/RenderLoops/ForwardShadows.h"
 #include "Runtime/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/RenderLoops/NodeBatchContext.h"
 #include "Runtime/RenderLoops/PerDrawState.h"
 #include "Runtime/RenderLoops/RenderLoopShaderValues.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/RenderLoops/ShadowMapJob.h"
+#include "Runtime/RenderLoops/ShadowMaps.h"
+#include "Runtime/Camera/ShadowMapCache.h"
+#include "Runtime/Textures/QualitySettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/ShaderProperties/BuiltinShaderParams.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
@@ -469,6 +475,20 @@ LightMeshes GetDeferredLightMeshes()
     return meshes;
 }
 
+// The shadows of one light pass: the cull results the maps are prepared from, the camera's cache
+// (null: nothing kept), each light's prepared map (by light index, null for none) and what the
+// quality level asks.
+struct DeferredLightShadows
+{
+    CullResults* results = nullptr;
+    ShadowMapCache* cache = nullptr;
+    dynamic_array<PreparedShadowMap*> prepared{MemLabel::TempJobAlloc};
+    ForwardShadowSettings settings;
+    int32_t qualityMode = 0;          // 0 off, 1 hard only, 2 hard and soft
+    bool forwardReceivers = false;    // the forward list holds receivers: maps are kept for it
+    float farClip = 0.0f, shadowDistance = 0.0f, fadeEnd = 0.0f;
+};
+
 struct DeferredLightContext
 {
     Camera& camera;
@@ -482,6 +502,7 @@ struct DeferredLightContext
     bool hdr;
     int32_t lightPass;   // the material's pass that lights: 0; the legacy material's HDR pass is 1
     bool setsBlend;      // "_SrcBlend" / "_DstBlend" on the material by the camera's HDR flag
+    DeferredLightShadows* shadows = nullptr;   // null: every light unshadowed
 };
 
 bool IsVolumeLight(const ActiveLight& light)
@@ -540,11 +561,104 @@ void SetGlobalVector(const char* name, FastPropertyName& id, const Vector4f& val
         globals->SetVector(DeferredPropertyID(id, name), value);
 }
 
-void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light, PassApplyContext& passContext)
+// "vexra_WorldToLight" and "_LightTexture0" on the material: the light's cookie, else a spot
+// light's default cookie (the render settings' spot cookie), else the white texture.
+void SetDeferredCookie(const DeferredLightContext& c, const ActiveLight& light)
+{
+    const SharedLightData& data = *light.light;
+    Matrix4x4f worldToLight;
+    int32_t slot = -1;
+    if (CalculateDeferredWorldToLight(light.lightType, data.worldToLight, data.cotanHalfSpotAngle, data.cookieSize,
+                                      worldToLight) &&
+        GetBuiltinMatrixParamIndex("vexra_WorldToLight", slot))
+        c.device.GetBuiltinParamValues().SetMatrix(slot, worldToLight);
+    Texture* cookie = light.hasCookie ? Texture::FindTextureByID(light.cookie.textureID) : nullptr;
+    if (cookie == nullptr && light.lightType == kDeferredLightSpot)
+        if (const RenderSettings* settings = GetRenderSettings())
+            cookie = settings->GetSpotCookie();
+    if (cookie == nullptr && light.lightType != kDeferredLightPoint)
+        cookie = GetWhiteTexture();
+    static FastPropertyName cookieName;
+    if (cookie != nullptr)
+        c.material.SetTexture(DeferredPropertyID(cookieName, "_LightTexture0"), cookie);
+}
+
+// The light's shadow when it has one this frame (the camera's cached map, else its prepared map
+// rendered now): keywords, values and "_ShadowMapTexture" on the material; the shadow keywords
+// cleared otherwise. A map rendered now is kept in the camera's cache when the forward objects
+// receive shadows (a directional light's only when collected on the screen), else returned to be
+// released after the light. The device's view, projection and viewport are put back.
+RenderTexture* SetDeferredShadow(const DeferredLightContext& c, const ActiveLight& light, size_t index,
+                                 PassApplyContext& passContext, float& shadowStrength)
+{
+    ShaderKeywordSet& keywords = passContext.m_EnabledKeywords;
+    shadowStrength = 0.0f;
+    DeferredLightShadows* shadows = c.shadows;
+    if (shadows == nullptr || shadows->qualityMode == 0 || light.shadowType == 0 || light.light == nullptr)
+    {
+        ClearShadowKeywords(keywords);
+        return nullptr;
+    }
+    const ForwardShadowLight values = ForwardShadowLightOf(light);
+    PreparedShadowMap* prepared = index < shadows->prepared.size() ? shadows->prepared[index] : nullptr;
+    const ShadowMapCacheEntry* cached = shadows->cache != nullptr ? shadows->cache->Find(values.instanceID) : nullptr;
+    if (cached == nullptr && prepared == nullptr)
+    {
+        ClearShadowKeywords(keywords);
+        return nullptr;
+    }
+    const Vector4f fade = CalculateShadowFadeParams(values.strength, shadows->farClip, shadows->shadowDistance, shadows->fadeEnd);
+    ShadowMapCacheEntry entry;
+    RenderTexture* release = nullptr;
+    if (cached != nullptr)
+        entry = *cached;
+    else
+    {
+        const Matrix4x4f savedView = c.device.GetViewMatrix();
+        const Matrix4x4f savedProjection = c.device.GetProjectionMatrix();
+        const RectInt savedViewport = c.device.GetViewport();
+        c.device.SetViewMatrix(c.camera.GetWorldToCameraMatrix());
+        c.device.SetStencilState(c.device.CreateStencilState(NoStencilState()), 0);
+        const bool rendered = RenderPreparedShadowMap(*prepared, values, fade, passContext, &c.camera, shadows->settings, entry);
+        c.device.SetViewMatrix(savedView);
+        c.device.SetProjectionMatrix(savedProjection);
+        c.device.SetViewport(savedViewport);
+        c.device.SetUserBackfaceMode(false);
+        c.device.SetWorldMatrix(Matrix4x4f::identity);
+        // The quad lights find their pixels through the G-buffer's view again.
+        SetCameraBuiltinMatricesFromDevice(c.device);
+        if (!rendered)
+        {
+            ClearShadowKeywords(keywords);
+            return nullptr;
+        }
+        const bool directional = light.lightType == kDeferredLightDirectional;
+        if (shadows->cache != nullptr && shadows->forwardReceivers && (!directional || entry.screenSpace))
+            shadows->cache->Store(entry);
+        else
+            release = entry.texture;
+    }
+    const int32_t shadowType = shadows->qualityMode == 1 ? 1 : values.shadowType;
+    SetShadowKeywords(keywords, values.type, shadowType, shadows->settings.stableFit, entry.screenSpace,
+                      shadows->settings.softAllowed);
+    BuiltinShaderParamValues& builtins = c.device.GetBuiltinParamValues();
+    SetForwardShadowValues(builtins, values, entry.texture->GetWidth(), entry.texture->GetHeight(), entry.worldToShadow[0], fade);
+    if (values.type == kShadowLightDirectional)
+        SetShadowCascadeShaderParams(builtins, entry.worldToShadow, entry.cascadeCount, entry.splitDistances,
+                                     entry.splitSpheres, keywords);
+    c.material.SetTexture(GetLightShaderPropertyID(kLightPropShadowMapTexture), entry.texture);
+    shadowStrength = values.strength;
+    return release;
+}
+
+void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light, size_t index, PassApplyContext& passContext)
 {
     const SharedLightData& data = *light.light;
     static FastPropertyName posName, dirName, colorName, asQuadName, srcName, dstName;
     SetLightKeywords(passContext.m_EnabledKeywords, light);
+    SetDeferredCookie(c, light);
+    float shadowStrength = 0.0f;
+    RenderTexture* ownedShadowMap = SetDeferredShadow(c, light, index, passContext, shadowStrength);
 
     const bool asQuad = (light.reachesNear && light.reachesFar) || light.lightType == kDeferredLightDirectional;
     const Vector3f position = data.GetWorldPosition();
@@ -554,7 +668,10 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
         globals->SetFloat(DeferredPropertyID(asQuadName, "_LightAsQuad"), asQuad ? 1.0f : 0.0f);
     SetGlobalVector("_LightPos", posName, Vector4f(position.x, position.y, position.z, range > 0.0f ? 1.0f / (range * range) : 0.0f));
     SetGlobalVector("_LightDir", dirName, Vector4f(direction.x, direction.y, direction.z, 0.0f));
-    SetGlobalVector("_LightColor", colorName, Vector4f(data.finalColor.r, data.finalColor.g, data.finalColor.b, data.finalColor.a));
+    // The light's colour as the forward passes get it: the final colour, back in gamma space when
+    // the project renders in gamma.
+    const ColorRGBAf& colour = data.shaderRecord.color;
+    SetGlobalVector("_LightColor", colorName, Vector4f(colour.r, colour.g, colour.b, colour.a));
 
     // 8. The lighting buffer with the camera's depth.
     const RenderSurfaceHandle color =
@@ -583,6 +700,8 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
     {
         c.device.SetViewMatrix(savedView);
         c.device.SetProjectionMatrix(savedProjection);
+        if (ownedShadowMap != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(ownedShadowMap);
         return;
     }
     Lumaform::Pass& lightPass = *sub->GetPass(c.lightPass);
@@ -619,7 +738,8 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
         SetDeferredBuiltinVector(c.device, "vexra_LightmapFade",
                                  first ? Vector4f(c.fade.x, c.fade.y, 0, 0) : c.fade);
         SetDeferredBuiltinVector(c.device, "_LightShadowData",
-                                 first ? Vector4f(1.0f, c.fade.y, c.fade.z, c.fade.w) : Vector4f(1.0f, c.fade.y, 0, 0));
+                                 first ? Vector4f(1.0f - shadowStrength, c.fade.y, c.fade.z, c.fade.w)
+                                       : Vector4f(1.0f - shadowStrength, c.fade.y, 0, 0));
         if (c.setsBlend)
         {
             c.material.SetFloat(DeferredPropertyID(srcName, "_SrcBlend"), c.hdr ? 1.0f : 2.0f);
@@ -635,6 +755,54 @@ void RenderDeferredLight(const DeferredLightContext& c, const ActiveLight& light
     c.device.SetForceCullMode(-1);
     c.device.SetViewMatrix(savedView);
     c.device.SetProjectionMatrix(savedProjection);
+    if (ownedShadowMap != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(ownedShadowMap);
+}
+
+// The shadow maps of the frame's shadowed lights prepared (their setup jobs scheduled, running
+// while the path goes on) over the receivers' box, unless the camera's cache holds the light's
+// map already; nothing while the quality level or the culling has shadows off.
+void PrepareDeferredShadows(DeferredLightShadows& shadows, RenderLoopContext& context, CullResults& cullResults,
+                            const DeferredFilterResult& filter, const dynamic_array<ActiveLight>& lights)
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    shadows.qualityMode = quality != nullptr && cullResults.shadowsEnabled ? quality->GetCurrent().shadows : 0;
+    if (shadows.qualityMode == 0 || context.camera == nullptr)
+        return;
+    Camera& camera = *context.camera;
+    shadows.results = &cullResults;
+    shadows.cache = context.shadowCache;
+    shadows.settings.softAllowed = quality->GetCurrent().shadows >= 2 && quality->GetShadowDistance() > 0.0f;
+    shadows.settings.stableFit = quality->GetCurrent().shadowProjection == kShadowProjectionStableFit;
+    shadows.forwardReceivers = filter.forwardReceivers;
+    Vector4f centre;
+    GetShadowFadeCenterAndType(cullResults.shadowCullData.range, centre, shadows.shadowDistance, shadows.fadeEnd);
+    shadows.farClip = camera.GetFar();
+    shadows.prepared.resize_initialized(lights.size(), nullptr);
+    const MinMaxAABB receivers(filter.receiverMin, filter.receiverMax);
+    const ShadowMapCameraValues values =
+        ShadowMapCameraValuesOf(camera, context.pixelViewport.width, context.pixelViewport.height);
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        const ActiveLight& light = lights[i];
+        if (light.light == nullptr || light.offScreen || light.shadowType == 0 || light.shadowSlot < 0)
+            continue;
+        const int32_t id = light.light->ownerInstanceID;
+        if (id == 0 || (shadows.cache != nullptr && shadows.cache->Find(id) != nullptr))
+            continue;
+        const int32_t shadowed = FindShadowedLightIndex(cullResults, id);
+        if (shadowed >= 0)
+            shadows.prepared[i] = PrepareShadowMapJob(cullResults, shadowed, receivers, values);
+    }
+}
+
+// The prepared maps' jobs synced and freed (the maps themselves are the lights' to release).
+void ReleaseDeferredShadows(DeferredLightShadows& shadows)
+{
+    for (PreparedShadowMap* prepared : shadows.prepared)
+        if (prepared != nullptr)
+            ReleaseShadowMapJob(prepared);
+    shadows.prepared.clear();
 }
 
 // Every visible light (the main light last) into the lighting buffer with pass 0 of the deferred
@@ -679,9 +847,9 @@ void RenderDeferredLights(const DeferredLightContext& c, const dynamic_array<Act
     const size_t mainIndex = summary.hasMainLight && !lights.empty() ? 0 : lights.size();
     for (size_t i = 0; i < lights.size(); ++i)
         if (i != mainIndex && IsDrawableLight(lights[i]))
-            RenderDeferredLight(c, lights[i], passContext);
+            RenderDeferredLight(c, lights[i], i, passContext);
     if (mainIndex < lights.size() && IsDrawableLight(lights[mainIndex]))
-        RenderDeferredLight(c, lights[mainIndex], passContext);
+        RenderDeferredLight(c, lights[mainIndex], mainIndex, passContext);
 
     for (int32_t k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
         passContext.m_EnabledKeywords.Disable(k);
@@ -1278,10 +1446,13 @@ void RenderDeferredShading(RenderLoopContext& context, RenderObjectList& opaque,
     // 19. The lights into slot 3.
     SetDeferredBuiltinVector(device, "vexra_LightmapFade", fade);
     const LightMeshes meshes = GetDeferredLightMeshes();
+    DeferredLightShadows shadows;
+    PrepareDeferredShadows(shadows, context, cullResults, loop->filter, LightsOf(context, cullResults));
     const DeferredLightContext lightContext{camera, *material, device, meshes, loop->layers, fade,
-                                            target, gbuffer.slots[3], gbuffer.hdr, 0, true};
+                                            target, gbuffer.slots[3], gbuffer.hdr, 0, true, &shadows};
     RenderDeferredLights(lightContext, LightsOf(context, cullResults), LightSummaryOf(context, cullResults),
                          gbuffer.slots[2], queue);
+    ReleaseDeferredShadows(shadows);
 
     // 20. Composing: an HDR camera's slot 3 is its target already.
     if (gbuffer.hdr)
@@ -1360,9 +1531,12 @@ void RenderLegacyDeferred(RenderLoopContext& context, RenderObjectList& opaque, 
         lightBuffer = MakeLegacyLightBuffer(target, hdr, HasDrawableLight(lights));
         if (lightBuffer != nullptr)
         {
+            DeferredLightShadows shadows;
+            PrepareDeferredShadows(shadows, context, cullResults, loop->filter, lights);
             const DeferredLightContext lightContext{camera, *lighting, device, meshes, loop->layers, fade,
-                                                    target, lightBuffer, hdr, hdr ? 1 : 0, false};
+                                                    target, lightBuffer, hdr, hdr ? 1 : 0, false, &shadows};
             RenderDeferredLights(lightContext, lights, LightSummaryOf(context, cullResults), normals, queue);
+            ReleaseDeferredShadows(shadows);
         }
     }
     SetDeferredBuiltinVector(device, "vexra_LightmapFade", Vector4f(fade.x, fade.y, 1, 1));

@@ -458,14 +458,8 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         // Records are keyed by the owning light: a light record without an owner casts no shadow here.
         if (light == nullptr || light->shadowSlot < 0 || light->light == nullptr || light->light->ownerInstanceID == 0)
             return;
-        ForwardShadowLight shadowLight;
-        shadowLight.instanceID = light->light->ownerInstanceID;
-        shadowLight.type = light->lightType;
-        shadowLight.position = light->position;
-        shadowLight.range = light->range;
-        shadowLight.shadowType = light->light->shadows.m_Type;
-        shadowLight.strength = light->light->shadows.m_Strength;
-        AddShadowReceiver(loop->shadows, shadowLight, node.worldBounds, context.worldToCamera, settings.shadowDistance);
+        AddShadowReceiver(loop->shadows, ForwardShadowLightOf(*light), node.worldBounds, context.worldToCamera,
+                          settings.shadowDistance);
     };
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoops/ForwardShadows.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ActiveLight.h"
 
 #include <algorithm>
 
@@ -17,6 +18,21 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+
+ForwardShadowLight ForwardShadowLightOf(const ActiveLight& light)
+{
+    ForwardShadowLight values;
+    values.instanceID = light.light != nullptr ? light.light->ownerInstanceID : 0;
+    values.type = light.lightType;
+    values.position = light.position;
+    values.range = light.range;
+    if (light.light != nullptr)
+    {
+        values.shadowType = light.light->shadows.m_Type;
+        values.strength = light.light->shadows.m_Strength;
+    }
+    return values;
+}
 
 void AddShadowReceiver(ForwardShadowRecords& records, const ForwardShadowLight& light, const AABB& nodeBounds,
                        const Matrix4x4f& worldToCamera, float shadowDistance)
@@ -88,9 +104,7 @@ void SetForwardShadowValues(BuiltinShaderParamValues& values, const ForwardShado
         values.SetVector(slots.offsets[i], offsets[i]);
 }
 
-namespace
-{
-int32_t FindShadowedLight(const CullResults& results, int32_t lightInstanceID)
+int32_t FindShadowedLightIndex(const CullResults& results, int32_t lightInstanceID)
 {
     for (size_t i = 0; i < results.shadowedLights.size(); ++i)
     {
@@ -101,6 +115,8 @@ int32_t FindShadowedLight(const CullResults& results, int32_t lightInstanceID)
     return -1;
 }
 
+namespace
+{
 void TakeCacheEntry(ForwardShadowRecord& record, const ShadowMapCacheEntry& entry)
 {
     record.texture = entry.texture;
@@ -138,6 +154,39 @@ RenderTexture* CollectForwardScreenSpaceShadows(Camera& camera, const ForwardSha
 }
 }  // namespace
 
+bool RenderPreparedShadowMap(PreparedShadowMap& prepared, const ForwardShadowLight& light, const Vector4f& fade,
+                             const PassApplyContext& passContext, Camera* screenCamera,
+                             const ForwardShadowSettings& settings, ShadowMapCacheEntry& entry)
+{
+    // The casters draw under the light's shadow keywords (a point light's write distances into
+    // its cube); the lit passes set their own.
+    ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
+    SetShadowKeywords(keywords, light.type, light.shadowType, settings.stableFit, false, settings.softAllowed);
+    RenderTexture* map = RenderShadowMap(prepared.header, passContext);
+    ClearShadowKeywords(keywords);
+    if (map == nullptr)
+        return false;
+    entry = ShadowMapCacheEntry();
+    entry.lightInstanceID = light.instanceID;
+    entry.texture = map;
+    std::copy(prepared.header.worldToShadow, prepared.header.worldToShadow + 4, entry.worldToShadow);
+    std::copy(prepared.splits.distances, prepared.splits.distances + 5, entry.splitDistances);
+    std::copy(prepared.header.cascades.splitSpheres, prepared.header.cascades.splitSpheres + 4, entry.splitSpheres);
+    entry.splitSqRadii =
+        Vector4f(entry.splitSpheres[0].w, entry.splitSpheres[1].w, entry.splitSpheres[2].w, entry.splitSpheres[3].w);
+    entry.cascadeCount = prepared.splits.count;
+    if (screenCamera != nullptr && light.type == kShadowLightDirectional && prepared.header.tierUsesCascades)
+    {
+        ForwardShadowRecord record;
+        record.light = light;
+        record.fade = fade;
+        entry.texture = CollectForwardScreenSpaceShadows(*screenCamera, record, entry, settings,
+                                                         prepared.header.lightCommandBuffers);
+        entry.screenSpace = true;
+    }
+    return entry.texture != nullptr;
+}
+
 void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, ShadowMapCache* cache,
                           const ShadowMapCameraValues& camera, const PassApplyContext& passContext,
                           Camera* screenCamera, const ForwardShadowSettings& settings)
@@ -160,7 +209,7 @@ void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, S
             TakeCacheEntry(record, *cached);
             continue;
         }
-        const int32_t shadowed = FindShadowedLight(results, record.light.instanceID);
+        const int32_t shadowed = FindShadowedLightIndex(results, record.light.instanceID);
         if (shadowed < 0)
             continue;
         MinMaxAABB receivers = record.receivers;
@@ -169,34 +218,8 @@ void RenderForwardShadows(ForwardShadowRecords& records, CullResults& results, S
         PreparedShadowMap* prepared = PrepareShadowMapJob(results, shadowed, receivers, camera);
         if (prepared == nullptr)
             continue;
-        // The casters draw under the light's shadow keywords (a point light's write distances into
-        // its cube); the lit passes set their own.
-        ShaderKeywordSet& keywords = GetDefaultPassContext().m_EnabledKeywords;
-        SetShadowKeywords(keywords, record.light.type, record.light.shadowType, settings.stableFit, false,
-                          settings.softAllowed);
-        RenderTexture* map = RenderShadowMap(prepared->header, passContext);
-        ClearShadowKeywords(keywords);
         ShadowMapCacheEntry entry;
-        if (map != nullptr)
-        {
-            entry.lightInstanceID = record.light.instanceID;
-            entry.texture = map;
-            std::copy(prepared->header.worldToShadow, prepared->header.worldToShadow + 4, entry.worldToShadow);
-            std::copy(prepared->splits.distances, prepared->splits.distances + 5, entry.splitDistances);
-            std::copy(prepared->header.cascades.splitSpheres, prepared->header.cascades.splitSpheres + 4,
-                      entry.splitSpheres);
-            entry.splitSqRadii = Vector4f(entry.splitSpheres[0].w, entry.splitSpheres[1].w, entry.splitSpheres[2].w,
-                                          entry.splitSpheres[3].w);
-            entry.cascadeCount = prepared->splits.count;
-            if (screenCamera != nullptr && record.light.type == kShadowLightDirectional &&
-                prepared->header.tierUsesCascades)
-            {
-                entry.texture = CollectForwardScreenSpaceShadows(*screenCamera, record, entry, settings,
-                                                                 prepared->header.lightCommandBuffers);
-                entry.screenSpace = true;
-            }
-        }
-        if (map != nullptr && entry.texture != nullptr)
+        if (RenderPreparedShadowMap(*prepared, record.light, record.fade, passContext, screenCamera, settings, entry))
         {
             TakeCacheEntry(record, entry);
             if (cache != nullptr)

@@ -27,6 +27,8 @@ class ShaderKeywordSet;
 class ShaderPropertySheet;
 struct PassApplyContext;
 struct ShadowMapCache;
+struct ShadowMapCacheEntry;
+struct PreparedShadowMap;
 struct ShadowMapCameraValues;
 class Camera;
 
@@ -40,6 +42,10 @@ struct ForwardShadowLight
     int32_t shadowType = 1;            // 1 hard, 2 soft
     float strength = 1.0f;
 };
+
+struct ActiveLight;
+// The light record's values (its owner's instance id, type, position, range, shadow type and strength).
+ForwardShadowLight ForwardShadowLightOf(const ActiveLight& light);
 
 struct ForwardShadowRecord
 {
@@ -77,6 +83,18 @@ struct ForwardShadowSettings
     bool softAllowed = false;     // quality "shadows" 2 with a shadow distance
     bool stableFit = false;       // quality "shadowProjection" 1
 };
+
+// The light's index among the results' shadowed lights (by its owner's instance id), or -1.
+int32_t FindShadowedLightIndex(const CullResults& results, int32_t lightInstanceID);
+
+// The prepared light's map rendered now (its casters under the light's shadow keywords, which are
+// cleared after) into entry: the map, or for a directional light whose tier uses cascades the
+// screen-space texture collected from it for screenCamera (then entry.screenSpace; the map went
+// back to the pool). False, with nothing to release, when no texture results. The forward lists
+// and the deferred light pass share it; fade is the light's shadow fade vector.
+bool RenderPreparedShadowMap(PreparedShadowMap& prepared, const ForwardShadowLight& light, const Vector4f& fade,
+                             const PassApplyContext& passContext, Camera* screenCamera,
+                             const ForwardShadowSettings& settings, ShadowMapCacheEntry& entry);
 
 // Every record's map from the cache or rendered now (main thread, before the list's jobs start),
 // and "vexra_ShadowFadeCenterAndType" on the device. cache may be null (nothing kept). A

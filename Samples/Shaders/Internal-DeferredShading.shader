@@ -12,8 +12,17 @@ subshader
     state rtBlend0.srcBlend 1 _SrcBlend
     state rtBlend0.destBlend 1 _DstBlend
     variant DeferredShading.glsl DIRECTIONAL
+    variant DeferredShading.glsl DIRECTIONAL SHADOWS_DEPTH
+    variant DeferredShading.glsl DIRECTIONAL SHADOWS_SCREEN
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE SHADOWS_DEPTH
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE SHADOWS_SCREEN
     variant DeferredShading.glsl POINT
+    variant DeferredShading.glsl POINT SHADOWS_CUBE
+    variant DeferredShading.glsl POINT_COOKIE
+    variant DeferredShading.glsl POINT_COOKIE SHADOWS_CUBE
     variant DeferredShading.glsl SPOT
+    variant DeferredShading.glsl SPOT SHADOWS_DEPTH
   end
   pass FINAL
     state zTest 8

@@ -11,15 +11,33 @@ subshader
     state rtBlend0.srcBlend 2
     state rtBlend0.destBlend 0
     variant DeferredShading.glsl DIRECTIONAL
+    variant DeferredShading.glsl DIRECTIONAL SHADOWS_DEPTH
+    variant DeferredShading.glsl DIRECTIONAL SHADOWS_SCREEN
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE SHADOWS_DEPTH
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE SHADOWS_SCREEN
     variant DeferredShading.glsl POINT
+    variant DeferredShading.glsl POINT SHADOWS_CUBE
+    variant DeferredShading.glsl POINT_COOKIE
+    variant DeferredShading.glsl POINT_COOKIE SHADOWS_CUBE
     variant DeferredShading.glsl SPOT
+    variant DeferredShading.glsl SPOT SHADOWS_DEPTH
   end
   pass LIGHTHDR
     state zWrite 0
     state rtBlend0.srcBlend 1
     state rtBlend0.destBlend 1
     variant DeferredShading.glsl DIRECTIONAL
+    variant DeferredShading.glsl DIRECTIONAL SHADOWS_DEPTH
+    variant DeferredShading.glsl DIRECTIONAL SHADOWS_SCREEN
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE SHADOWS_DEPTH
+    variant DeferredShading.glsl DIRECTIONAL_COOKIE SHADOWS_SCREEN
     variant DeferredShading.glsl POINT
+    variant DeferredShading.glsl POINT SHADOWS_CUBE
+    variant DeferredShading.glsl POINT_COOKIE
+    variant DeferredShading.glsl POINT_COOKIE SHADOWS_CUBE
     variant DeferredShading.glsl SPOT
+    variant DeferredShading.glsl SPOT SHADOWS_DEPTH
   end
 end

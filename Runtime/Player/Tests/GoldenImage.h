@@ -69,4 +69,23 @@ inline void Expect(const std::vector<uint8_t>& pixels, int32_t size, const char*
     }
     EXPECT_EQ(off, 0) << name << ": first at pixel " << first / 3 % size << "," << first / 3 / size;
 }
+// The golden's pixels as a read-back would hold them (RGBA8, alpha 255); empty when the file is
+// missing or not a P3 image of that size.
+inline std::vector<uint8_t> Read(int32_t size, const char* name)
+{
+    std::ifstream in(std::string(VEXRA_SOURCE_DIR) + "/Runtime/Player/Tests/Golden/" + name);
+    std::string magic;
+    int32_t width = 0, height = 0, top = 0;
+    in >> magic >> width >> height >> top;
+    if (!in.good() || magic != "P3" || width != size || height != size)
+        return {};
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4, 255);
+    for (int32_t i = 0; i < size * size * 3; ++i)
+    {
+        int32_t value = 0;
+        in >> value;
+        pixels[static_cast<size_t>(i / 3) * 4 + i % 3] = static_cast<uint8_t>(value);
+    }
+    return pixels;
+}
 }  // namespace golden

@@ -579,7 +579,9 @@ protected:
 // "Hidden/Internal-DeferredReflections" the probe's blue is added into the lighting buffer of the
 // deferred pixels within its box only: the left cubes turn bluer, the right ones, the sky and the
 // cube drawn forward stay as they were. Without the reflections material (the setting on, no
-// shader) reflections are off and the frame is the deferred golden of the scene.
+// shader) reflections are off and the frame is the scene's deferred golden with the lights'
+// specular highlights on the lit cubes (the specular colour in G-buffer target 1): the frame of
+// the scene without specular colour plus highlights, never darker.
 TEST_F(DeferredReflectionsScene, AProbesReflectionShowsOnTheDeferredPixelsInItsBoxAndIsOffWithoutItsMaterial)
 {
     LoadReflective();
@@ -591,8 +593,19 @@ TEST_F(DeferredReflectionsScene, AProbesReflectionShowsOnTheDeferredPixelsInItsB
     const std::vector<uint8_t> off = RenderCameras(kRenderingPathDeferredShading);
     SetReflectionsShader(true);
     const std::vector<uint8_t> on = RenderCameras(kRenderingPathDeferredShading);
-    golden::Expect(off, kSize, "LitSceneDeferred.ppm.txt", 3);
+    golden::Expect(off, kSize, "LitSceneDeferredSpecular.ppm.txt", 3);
     golden::Expect(on, kSize, "LitSceneDeferredReflections.ppm.txt", 3);
+    const std::vector<uint8_t> plain = golden::Read(kSize, "LitSceneDeferred.ppm.txt");
+    ASSERT_EQ(plain.size(), off.size());
+    int32_t highlights = 0, darker = 0;
+    for (size_t i = 0; i < off.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+        {
+            highlights += off[i + c] > plain[i + c] + 20 ? 1 : 0;
+            darker += off[i + c] + 3 < plain[i + c] ? 1 : 0;
+        }
+    EXPECT_GT(highlights, 30);
+    EXPECT_EQ(darker, 0);
 
     // The left cube near a light: bluer, red and green as they were; the right one as it was.
     EXPECT_GT(At(on, 31, 97)[2], At(off, 31, 97)[2] + 40);

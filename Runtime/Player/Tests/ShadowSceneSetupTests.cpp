@@ -6,6 +6,7 @@
 // VEXRA_UPDATE_GOLDENS=1 writes the golden from what was computed instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,6 +87,7 @@ protected:
             Object::Delete(m_Graphics);
         }
         GetGraphicsCaps() = m_SavedCaps;
+        litscene::ReleaseLightVolumes();
         SceneRenderTest::ReleaseScene();
     }
     void UseShadowSettings()
@@ -110,6 +112,9 @@ protected:
             m_Graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
         SetGameManager(kGraphicsSettings, m_Graphics);
     }
+    BuiltinShaderSettings& LoadShadowFrame();
+    void LoadDeferredShadowFrame();
+    void UseDeferredPath(Camera& camera, const struct DeferredPathCase& path);
     // The set-up of every shadowed light of the camera's culling, as text.
     std::string Describe(Camera& camera)
     {
@@ -268,15 +273,12 @@ std::string ShadowFrameSource()
 }
 }  // namespace
 
-// The frame with shadows on matches its golden; with the quality level's shadows off the same
-// frame matches the unshadowed golden, and the ground beside a caster, away from the sun, is
-// darker with shadows.
-TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
+// The shadow frame's scene loaded and posed, every surface of the shadowed material, shadows on
+// with the sun's cascades collected on the screen by the built-in collector; answers the
+// collector's setting.
+BuiltinShaderSettings& ShadowSceneSetup::LoadShadowFrame()
 {
-    if (!m_Started)
-        GTEST_SKIP() << "no OpenGL ES device";
     Load(ShadowFrameSource(), {{"cube.mesh", litscene::kCubeMesh}, {"ground.mesh", kGroundMesh}});
-    ASSERT_FALSE(HasFatalFailure());
     Material* surface = MakeMaterial("SceneShadowed", "_Color", ColorRGBAf(0.7f, 0.7f, 0.65f, 1.0f));
     for (const char* name : {"Ground", "CasterA", "CasterB", "CasterC"})
     {
@@ -287,7 +289,6 @@ TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
     UseShadowSettings();
     for (int32_t tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
         m_Graphics->GetTierSettings(tier).renderingPath = kRenderingPathForward;
-    // The sun's cascades are collected on the screen by the built-in collector.
     BuiltinShaderSettings& collector = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
     collector.m_Mode = 1;
     collector.m_Shader = PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-ScreenSpaceShadows.bin"));
@@ -304,6 +305,18 @@ TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
         light->SetEnabled(true);
     }
     main->QueryComponent<Camera>()->SetBackgroundColor(ColorRGBAf(0.2f, 0.25f, 0.35f, 1.0f));
+    return collector;
+}
+
+// The frame with shadows on matches its golden; with the quality level's shadows off the same
+// frame matches the unshadowed golden, and the ground beside a caster, away from the sun, is
+// darker with shadows.
+TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    BuiltinShaderSettings& collector = LoadShadowFrame();
+    ASSERT_FALSE(HasFatalFailure());
 
     const std::vector<uint8_t> shadowed = RenderFrame();
     golden::Expect(shadowed, 64, "ShadowSceneFrame.ppm.txt", 3);
@@ -328,4 +341,110 @@ TEST_F(ShadowSceneSetup, TheShadowedAndUnshadowedFramesMatchTheirGoldens)
         darkerSunless += sunless[i] + 8 < plain[i] ? 1 : 0;
     EXPECT_LT(darkerSunless + 20, darker);
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+}
+
+namespace
+{
+struct DeferredPathCase
+{
+    int32_t renderingPath;
+    int32_t builtinShader;
+    const char* shaderFile;
+    const char* golden;
+};
+constexpr DeferredPathCase kDeferredPaths[] = {
+    {kRenderingPathDeferredShading, kBuiltinShaderDeferred, "Internal-DeferredShading.bin", "ShadowSceneDeferred.ppm.txt"},
+    {kRenderingPathLegacyDeferred, kBuiltinShaderLegacyDeferred, "Internal-PrePassLighting.bin",
+     "ShadowSceneLegacyDeferred.ppm.txt"},
+};
+}  // namespace
+
+// The shadow frame with what the deferred paths draw with: the copy and stencil-writer shaders
+// by name and the light volumes.
+void ShadowSceneSetup::LoadDeferredShadowFrame()
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferredPasses);
+    LoadShadowFrame();
+    ASSERT_FALSE(HasFatalFailure());
+    MapBlitCopyShader();
+    if (Object* mapper = MapFixtureShader(
+            *LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/Internal-StencilWrite.bin"), "Hidden/Internal-StencilWrite"))
+        Keep(mapper);
+    ASSERT_TRUE(litscene::MakeLightVolumes(VEXRA_SOURCE_DIR));
+}
+
+// The camera on the path, the graphics settings naming the path's lighting shader.
+void ShadowSceneSetup::UseDeferredPath(Camera& camera, const DeferredPathCase& path)
+{
+    m_Graphics->GetBuiltinShaderSettings(path.builtinShader).m_Shader =
+        PPtr<Shader>(LoadShader(std::string(VEXRA_BUILT_SHADERS_DIR) + "/" + path.shaderFile));
+    camera.SetRenderingPath(path.renderingPath);
+}
+
+// The shadow frame lit by the sun alone, shadows off: the surface's forward base pass and the
+// deferred paths' light pass both give colour x (light x diffuse + ambient x 2), so each deferred
+// path's frame is the forward frame within the lighting buffer's rounding, in the project's
+// (gamma) colour space as the forward passes light.
+TEST_F(ShadowSceneSetup, ASunLitFrameOnTheDeferredPathsIsTheForwardFrame)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    LoadDeferredShadowFrame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* name : {"Spot", "Bulb"})
+        scenetest::FindByName(name)->QueryComponent<Light>()->SetEnabled(false);
+    for (QualitySetting& level : m_Quality->GetLevels())
+        level.shadows = 0;
+    Camera& camera = *scenetest::FindByName("Main")->QueryComponent<Camera>();
+    camera.SetRenderingPath(kRenderingPathForward);
+    const std::vector<uint8_t> forward = RenderFrame();
+    for (const DeferredPathCase& path : kDeferredPaths)
+    {
+        SCOPED_TRACE(path.shaderFile);
+        UseDeferredPath(camera, path);
+        const std::vector<uint8_t> deferred = RenderFrame();
+        ASSERT_EQ(deferred.size(), forward.size());
+        int32_t off = 0, worst = 0;
+        for (size_t i = 0; i < deferred.size(); ++i)
+        {
+            const int32_t d = std::abs(int32_t(deferred[i]) - int32_t(forward[i]));
+            off += d > 4 ? 1 : 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(off, 0) << "largest difference " << worst;
+    }
+}
+
+// The shadow frame on both deferred paths (the surface's G-buffer pass, or the legacy base and
+// final passes), lit by the built-in "Hidden/Internal-DeferredShading" or
+// "Hidden/Internal-PrePassLighting": each shadowed light's map is drawn right before its light
+// and sampled by the light pass (the sun's cascades collected on the screen from the depth copy,
+// the spot light's map, the point light's distance cube). Each path's frame matches its golden;
+// with the quality level's shadows off the ground beside the casters is lighter, and no map is
+// left taken from the pool either way.
+TEST_F(ShadowSceneSetup, TheDeferredPathsDrawTheLightsShadowsAndMatchTheirGoldens)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    LoadDeferredShadowFrame();
+    ASSERT_FALSE(HasFatalFailure());
+    Camera& camera = *scenetest::FindByName("Main")->QueryComponent<Camera>();
+    for (const DeferredPathCase& path : kDeferredPaths)
+    {
+        SCOPED_TRACE(path.golden);
+        UseDeferredPath(camera, path);
+        for (QualitySetting& level : m_Quality->GetLevels())
+            level.shadows = 2;
+        const std::vector<uint8_t> shadowed = RenderFrame();
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+        for (QualitySetting& level : m_Quality->GetLevels())
+            level.shadows = 0;
+        const std::vector<uint8_t> plain = RenderFrame();
+        golden::Expect(shadowed, 64, path.golden, 3);
+        int32_t darker = 0;
+        for (size_t i = 0; i < shadowed.size(); i += 4)
+            darker += shadowed[i] + 8 < plain[i] ? 1 : 0;
+        EXPECT_GT(darker, 20);   // pixels in a shadow
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
 }

@@ -381,3 +381,53 @@ TEST(ReflectionProbeBoxes, LowerImportanceFirstThenLargerBoxes)
     SortReflectionProbeOrder(importance, extents, order, 4);
     EXPECT_EQ(std::vector<int32_t>(order, order + 4), (std::vector<int32_t>{2, 1, 3, 0}));
 }
+
+// The cookie coordinates of points around a light at (1, 2, 3) looking along +z: a spot light's
+// cone of 90 degrees (cotangent 1) spans its cookie from 0 to 1 with w < 0 in front of the light;
+// a directional light's cookie repeats every cookie size across the light's plane with depth
+// dropped; a point light's cube is looked up in the light's own space; an area light gets none.
+TEST(DeferredCookies, WorldToLightPerLightType)
+{
+    Matrix4x4f worldToLocal;
+    worldToLocal.SetTranslate(Vector3f(-1, -2, -3));
+    struct Case
+    {
+        int32_t type;
+        Vector3f world;
+        Vector2f uv;
+    };
+    const Case cases[] = {
+        {0, Vector3f(1, 2, 8), Vector2f(0.5f, 0.5f)},    // on the spot's axis
+        {0, Vector3f(6, 2, 8), Vector2f(1.0f, 0.5f)},    // on the cone's edge, right
+        {0, Vector3f(-4, 2, 8), Vector2f(0.0f, 0.5f)},   // left
+        {0, Vector3f(1, 4.5f, 8), Vector2f(0.5f, 0.75f)}, // half way up to the edge
+        {1, Vector3f(3, 2, 40), Vector2f(1.0f, 0.5f)},   // two units right at cookie size 4, any depth
+        {1, Vector3f(1, 0, 3), Vector2f(0.5f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.world.x << ", " << c.world.y << ", " << c.world.z);
+        Matrix4x4f m;
+        ASSERT_TRUE(CalculateDeferredWorldToLight(c.type, worldToLocal, 1.0f, 4.0f, m));
+        const Vector4f p = m.MultiplyVector4(Vector4f(c.world.x, c.world.y, c.world.z, 1.0f));
+        const float w = c.type == 0 ? p.w : 1.0f;
+        if (c.type == 0)
+            EXPECT_LT(p.w, 0.0f);
+        else
+            EXPECT_FLOAT_EQ(p.z, 0.0f);
+        EXPECT_NEAR(p.x / w, c.uv.x, 1e-5f);
+        EXPECT_NEAR(p.y / w, c.uv.y, 1e-5f);
+    }
+    // Behind the spot light w turns positive: nothing there takes its cookie.
+    Matrix4x4f spot;
+    ASSERT_TRUE(CalculateDeferredWorldToLight(0, worldToLocal, 1.0f, 4.0f, spot));
+    EXPECT_GT(spot.MultiplyVector4(Vector4f(1, 2, 0, 1)).w, 0.0f);
+
+    Matrix4x4f point;
+    ASSERT_TRUE(CalculateDeferredWorldToLight(2, worldToLocal, 1.0f, 4.0f, point));
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(point.m_Data[i], worldToLocal.m_Data[i]);
+    Matrix4x4f untouched = Matrix4x4f::identity;
+    EXPECT_FALSE(CalculateDeferredWorldToLight(3, worldToLocal, 1.0f, 4.0f, untouched));
+    EXPECT_EQ(untouched.m_Data[12], 0.0f);
+}
