@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -22,12 +23,14 @@
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/Tests/SceneRenderTest.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/QualitySettings.h"
 
 namespace
@@ -447,4 +450,64 @@ TEST_F(ShadowSceneSetup, TheDeferredPathsDrawTheLightsShadowsAndMatchTheirGolden
         EXPECT_GT(darker, 20);   // pixels in a shadow
         EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     }
+}
+
+// The spot light alone over the shadow frame's ground on both deferred paths, shadows off: given a
+// cookie whose left half is clear (alpha 0), the left half of its pool of light goes dark and the
+// right half stays as it was without the cookie; a light's cookie reaches the light pass through
+// "_LightTexture0" and "vexra_WorldToLight".
+TEST_F(ShadowSceneSetup, ASpotLightsCookieShapesItsLightOnTheDeferredPaths)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    LoadDeferredShadowFrame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* name : {"Sun", "Bulb"})
+        scenetest::FindByName(name)->QueryComponent<Light>()->SetEnabled(false);
+    for (QualitySetting& level : m_Quality->GetLevels())
+        level.shadows = 0;
+    Texture2D* cookie = Keep(Object::Produce<Texture2D>());
+    cookie->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, -1, 0);
+    std::vector<ColorRGBAf> pixels(256);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            pixels[static_cast<size_t>(y * 16 + x)] = ColorRGBAf(1, 1, 1, x < 8 ? 0.0f : 1.0f);
+    cookie->SetPixels(0, 0, 16, 16, static_cast<int64_t>(pixels.size()), pixels.data(), 0, 0);
+    cookie->SetFilterMode(0);
+    cookie->SetWrapMode(1);
+    cookie->Apply(false, false);
+    Light& spot = *scenetest::FindByName("Spot")->QueryComponent<Light>();
+    Camera& camera = *scenetest::FindByName("Main")->QueryComponent<Camera>();
+    for (const DeferredPathCase& path : kDeferredPaths)
+    {
+        SCOPED_TRACE(path.shaderFile);
+        UseDeferredPath(camera, path);
+        spot.SetCookie(nullptr);
+        const std::vector<uint8_t> plain = RenderFrame();
+        spot.SetCookie(cookie);
+        const std::vector<uint8_t> shaped = RenderFrame();
+        // The pool's centre column: the middle of the pixels the spot light makes bluer (bluer than
+        // the sky).
+        int32_t left = 64, right = -1;
+        for (int32_t i = 0; i < 64 * 64; ++i)
+            if (plain[static_cast<size_t>(i) * 4 + 2] > plain[static_cast<size_t>(i) * 4] + 45)
+            {
+                left = std::min(left, i % 64);
+                right = std::max(right, i % 64);
+            }
+        ASSERT_LT(left + 10, right);
+        const int32_t centre = (left + right) / 2;
+        int32_t darkLeft = 0, changedRight = 0;
+        for (int32_t i = 0; i < 64 * 64; ++i)
+        {
+            const size_t p = static_cast<size_t>(i) * 4 + 2;
+            if (i % 64 < centre - 1)
+                darkLeft += shaped[p] + 20 < plain[p] ? 1 : 0;
+            else if (i % 64 > centre + 1)
+                changedRight += std::abs(int32_t(shaped[p]) - int32_t(plain[p])) > 3 ? 1 : 0;
+        }
+        EXPECT_GT(darkLeft, 40);
+        EXPECT_EQ(changedRight, 0);
+    }
+    spot.SetCookie(nullptr);
 }
