@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -295,7 +296,8 @@ protected:
     }
     // Culls camera and runs the loop on path with the recording stages; the context stays in the
     // loop until ReleaseRenderLoopContext.
-    CameraRenderLoop& Render(Camera& camera, int32_t path, const RenderLoopStages* stages = &kRecordingStages)
+    CameraRenderLoop& Render(Camera& camera, int32_t path, const RenderLoopStages* stages = &kRecordingStages,
+                             ShadowMapCache* shadowCache = nullptr)
     {
         CullResults results;
         camera.CullWithFlags(results, 0);
@@ -303,7 +305,7 @@ protected:
         CameraRenderLoop& loop = *camera.GetRenderLoop();
         CreateRenderLoopContext(camera, *results.GetOrCreateSharedRendererScene(), loop);
         loop.context->stages = stages;
-        RunCameraRenderLoop(loop, path, results, nullptr, false);
+        RunCameraRenderLoop(loop, path, results, shadowCache, false);
         return loop;
     }
 
@@ -1644,15 +1646,19 @@ protected:
         return camera;
     }
     // One render of the camera inside its own stack, device events logged.
-    void RenderInStack(Camera& camera, int32_t path = kRenderingPathDeferredShading)
+    void RenderInStack(Camera& camera, int32_t path = kRenderingPathDeferredShading,
+                       const RenderLoopStages* stages = &kDeferredShadingStages)
     {
         CameraStackState stack;
         stack.BeginSingleCamera(camera);
         g_Stages.clear();
         m_Device->m_Events.clear();
         m_Device->m_Log = true;
-        CameraRenderLoop& loop = Render(camera, path, &kDeferredShadingStages);
+        // The camera's shadow-map cache of the render, emptied when it ends.
+        ShadowMapCache cache;
+        CameraRenderLoop& loop = Render(camera, path, stages, &cache);
         m_Device->m_Log = false;
+        cache.ReleaseTextures();
         ReleaseRenderLoopContext(loop);
         stack.EndSingleCamera();
         stack.ReleaseTargets();
@@ -1840,6 +1846,58 @@ TEST_F(DeferredShadingTest, EachLightDrawsUnderTheStencilOfItsLightingModeAndLay
     EXPECT_EQ(Events("light stencil").back(), "light stencil 128 128");   // the main light
     EXPECT_TRUE(Events("mark").empty());
     EXPECT_EQ(Events("quad").size(), 3u + 1u);   // three light quads and the final blit
+}
+
+// The number of maps the camera's shadow cache held when the forward objects after a deferred
+// path were drawn (-1: not drawn).
+int32_t g_CachedMapsForForward = -1;
+void NoteCachedMapsForForward(RenderLoopContext& context, RenderObjectList&, CullResults&, const ForwardListFlags& flags)
+{
+    if (flags.opaque && flags.afterDeferred)
+        g_CachedMapsForForward = context.shadowCache != nullptr ? static_cast<int32_t>(context.shadowCache->entries.size()) : 0;
+}
+
+// A shadowed spot light over a deferred cube: its map is drawn (its clear to depth 1) after the
+// G-buffer and right before the light's own passes. Without shadow receivers among the forward
+// objects (a cube the path hands back that does not receive them) the map goes back to the pool
+// after the light and the cache is empty when the forward objects draw; with one (the cube receiving)
+// the map stays in the camera's cache for the forward objects, which draw with it rather than
+// drawing it again.
+TEST_F(DeferredShadingTest, AShadowedLightDrawsItsMapRightBeforeItsLightAndKeepsItOnlyForForwardReceivers)
+{
+    RenderLoopStages stages = kDeferredShadingStages;
+    stages.forwardList = &NoteCachedMapsForForward;
+    NameDeferredShader(m_Deferred);
+    Camera& camera = MakeDeferredCamera();
+    MakeCube(Vector3f(0, 0, 5), {MaterialWith(m_DeferredLit)});
+    Light& spot = MakeShadowedSun(*m_Project, 1, m_Objects);
+    spot.SetLightType(kLightSpot);
+    spot.SetRange(12.0f);
+    spot.SetSpotAngle(60.0f);
+    Transform& place = *static_cast<Transform*>(spot.GetGameObject().GetTransform());
+    place.SetPosition(Vector3f(0, 4, 5));
+    place.SetRotation(EulerToQuaternion(Vector3f(90.0f, 0.0f, 0.0f) * kDeg2Rad));
+    spot.SetEnabled(false);
+    spot.SetEnabled(true);
+    // A cube drawn forward, which receives shadows or not.
+    MeshRenderer& forward = MakeCube(Vector3f(1.5f, 0, 5), {MaterialWith(m_ForwardOnly)});
+    for (bool forwardReceiver : {false, true})
+    {
+        SCOPED_TRACE(forwardReceiver ? "a forward receiver" : "no forward receiver");
+        forward.SetReceiveShadows(forwardReceiver);
+        g_CachedMapsForForward = -1;
+        RenderInStack(camera, kRenderingPathDeferredShading, &stages);
+        EXPECT_EQ(g_CachedMapsForForward, forwardReceiver ? 1 : 0);
+        const std::vector<std::string>& events = m_Device->m_Events;
+        const auto mapClear = std::find(events.begin(), events.end(), "clear 7 1");
+        const auto light = std::find_if(events.begin(), events.end(),
+                                        [](const std::string& e) { return e.rfind("light stencil", 0) == 0; });
+        ASSERT_NE(mapClear, events.end());
+        ASSERT_NE(light, events.end());
+        EXPECT_LT(mapClear - events.begin(), light - events.begin());
+        EXPECT_EQ(std::count(events.begin(), events.end(), "clear 7 1"), 1);
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    }
 }
 
 TEST_F(DeferredShadingTest, APointLightIsMarkedAndDrawnAsItsVolumeAndNotAtAllWithoutItsMesh)
