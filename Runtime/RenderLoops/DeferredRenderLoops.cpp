@@ -475,12 +475,10 @@ LightMeshes GetDeferredLightMeshes()
     return meshes;
 }
 
-// The shadows of one light pass: the cull results the maps are prepared from, the camera's cache
-// (null: nothing kept), each light's prepared map (by light index, null for none) and what the
-// quality level asks.
+// The shadows of one light pass: the camera's cache (null: nothing kept), each light's prepared
+// map (by light index, null for none) and what the quality level asks.
 struct DeferredLightShadows
 {
-    CullResults* results = nullptr;
     ShadowMapCache* cache = nullptr;
     dynamic_array<PreparedShadowMap*> prepared{MemLabel::TempJobAlloc};
     ForwardShadowSettings settings;
@@ -770,7 +768,6 @@ void PrepareDeferredShadows(DeferredLightShadows& shadows, RenderLoopContext& co
     if (shadows.qualityMode == 0 || context.camera == nullptr)
         return;
     Camera& camera = *context.camera;
-    shadows.results = &cullResults;
     shadows.cache = context.shadowCache;
     shadows.settings.softAllowed = quality->GetCurrent().shadows >= 2 && quality->GetShadowDistance() > 0.0f;
     shadows.settings.stableFit = quality->GetCurrent().shadowProjection == kShadowProjectionStableFit;
