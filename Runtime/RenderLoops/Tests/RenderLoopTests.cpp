@@ -1862,7 +1862,7 @@ void NoteCachedMapsForForward(RenderLoopContext& context, RenderObjectList&, Cul
 // objects (a cube the path hands back that does not receive them) the map goes back to the pool
 // after the light and the cache is empty when the forward objects draw; with one (the cube receiving)
 // the map stays in the camera's cache for the forward objects, which draw with it rather than
-// drawing it again.
+// drawing it again. With every receiver beyond the shadow distance no map is drawn.
 TEST_F(DeferredShadingTest, AShadowedLightDrawsItsMapRightBeforeItsLightAndKeepsItOnlyForForwardReceivers)
 {
     RenderLoopStages stages = kDeferredShadingStages;
@@ -1898,6 +1898,16 @@ TEST_F(DeferredShadingTest, AShadowedLightDrawsItsMapRightBeforeItsLightAndKeeps
         EXPECT_EQ(std::count(events.begin(), events.end(), "clear 7 1"), 1);
         EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     }
+    // Every receiver beyond the shadow distance, a caster that receives nothing within it (and
+    // inside the widened cone): the receivers' box stays empty, no map is drawn and the light
+    // still lights, unshadowed.
+    m_Project->quality->GetLevels()[m_Project->quality->GetCurrentIndex()].shadowDistance = 2.0f;
+    forward.SetReceiveShadows(false);
+    MakeCube(Vector3f(0, 0, 1.5f), {MaterialWith(m_DeferredLit)}).SetReceiveShadows(false);
+    spot.SetSpotAngle(120.0f);
+    RenderInStack(camera, kRenderingPathDeferredShading, &stages);
+    EXPECT_EQ(std::count(m_Device->m_Events.begin(), m_Device->m_Events.end(), "clear 7 1"), 0);
+    EXPECT_EQ(Events("light stencil").size(), 1u);
 }
 
 TEST_F(DeferredShadingTest, APointLightIsMarkedAndDrawnAsItsVolumeAndNotAtAllWithoutItsMesh)
