@@ -10,11 +10,6 @@
 #include "ScriptingAPI/EngineNamespace.h"
 #include "ScriptingAPI/MemberRows.h"
 
-// Logs an exception that an engine-assembly finalizer caught (no exception may leave a
-// finalizer); the scripting core installs its exception log here.
-using CaughtExceptionLogger = void (*)(System::Exception* exception);
-void SetCaughtExceptionLogger(CaughtExceptionLogger logger);
-
 namespace VexraEngine
 {
 // The native scheduler recognises the yielded values by class (a yielded null or any other value
@@ -50,6 +45,34 @@ class WaitForEndOfFrame final : public YieldInstruction
 public:
     CV_CLASS(WaitForEndOfFrame, YieldInstruction);
 };
+
+// A yield instruction written in script: the scheduler runs it as a nested enumerator, which
+// waits (one step a frame) while stillWaiting is true. Current is always null; Reset does nothing.
+class ScriptedYieldInstruction : public System::Object, public System::Collections::IEnumerator
+{
+public:
+    virtual bool get_stillWaiting() = 0;
+    bool MoveNext() override { return get_stillWaiting(); }
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(ScriptedYieldInstruction, System::Object, CV_INTERFACES(System::Collections::IEnumerator),
+             CV_METHODS(get_stillWaiting, MoveNext, get_Current, Reset));
+};
+
+// Waits on the unscaled clock (Time.realtimeSinceStartup), whatever the time scale: until the
+// clock reads resumeAt or more.
+class WaitForRealSeconds final : public ScriptedYieldInstruction
+{
+public:
+    float resumeAt = 0.0f;
+    WaitForRealSeconds() = default;
+    // resumeAt is the clock's reading now plus time.
+    explicit WaitForRealSeconds(float time);
+    bool get_stillWaiting() override;
+    CV_CLASS(WaitForRealSeconds, ScriptedYieldInstruction, CV_FIELD(resumeAt, {cv::kFieldAttrPrivate}));
+};
+CV_ASSERT_OFFSET(WaitForRealSeconds, resumeAt, 24)
 
 // The handle of a running coroutine, made only by the native side: the record's address. The
 // record outlives the coroutine while the handle exists; the finalizer lets it go.
