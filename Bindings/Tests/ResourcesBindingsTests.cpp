@@ -175,4 +175,9 @@ TEST_F(ResourcesBindingsTest, TheGenericAndRequestFormsOfLoadKeepOnlyObjectsOfTh
     request->m_Type = nullptr;
     EXPECT_MANAGED_THROW(request->get_asset(), System::NullReferenceException, "(null)");
     EXPECT_TRUE(cv::IsInstance(request, VexraEngine::YieldInstruction::StaticClass())) << "a coroutine may yield it";
+
+    // Every class-taking call refuses a null class the same way.
+    EXPECT_MANAGED_THROW(Resources::FindObjectsOfTypeAll(nullptr), System::NullReferenceException, "(null)");
+    EXPECT_MANAGED_THROW(Resources::GetBuiltinResource(nullptr, cv::Str("x")), System::NullReferenceException, "(null)");
+    EXPECT_MANAGED_THROW(Resources::Load(cv::Str("texts/lines"), nullptr), System::NullReferenceException, "(null)");
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
+#include "ScriptingAPI/EngineInternalCalls.h"
 
 namespace
 {
@@ -96,8 +97,25 @@ public:
         }
         Note("held checked");
     }
+    // Called and started by name.
+    void Ping() { Note("ping"); }
+    cv::Coroutine Looping()
+    {
+        for (;;)
+        {
+            Note("loop");
+            co_yield nullptr;
+        }
+    }
+    cv::Coroutine WithValue(int32_t value)
+    {
+        Note(("value " + std::to_string(value)).c_str());
+        co_yield nullptr;
+        Note("value done");
+    }
     CV_CLASS(Timed, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(handle, other, heldWasNull, heldWasReference, heldRaised));
+             CV_NONSERIALIZED(handle, other, heldWasNull, heldWasReference, heldRaised),
+             CV_METHODS(Ping, Looping, WithValue));
 };
 }  // namespace Yields
 
@@ -351,5 +369,116 @@ TEST_F(YieldInstructionTest, AWrapperDestroyedWhileACoroutineHoldsItEqualsNull)
     EXPECT_EQ(Notes().find("resumed"), std::string::npos);
     handle->Finalize();
     handle->Finalize();
+}
+}  // namespace
+
+namespace
+{
+TEST_F(YieldInstructionTest, DelayedCallsAndStopsThroughTheBehavioursInterface)
+{
+    // Game time by frame: 0, 0.02, 0.27, 0.52, 0.77, 1.02, 1.27, 1.52.
+    m_Script->Invoke(cv::Str("Ping"), 0.5f);
+    EXPECT_TRUE(m_Script->IsInvoking(cv::Str("Ping")));
+    EXPECT_TRUE(m_Script->IsInvoking());
+    EXPECT_FALSE(m_Script->IsInvoking(cv::Str("Looping")));
+    for (int32_t i = 0; i < 8; ++i)
+        Frame(0.25);
+    // A delayed call runs in the first dispatch whose clock reaches it: here a fixed step's.
+    EXPECT_EQ(Notes(), "ping@4.fixed");
+    EXPECT_FALSE(m_Script->IsInvoking());
+
+    // Repeating: after the delay, then every interval, until cancelled by name.
+    gNotes.clear();
+    m_Managers.time->ResetTime(true);
+    gFrame = 0;
+    m_Script->InvokeRepeating(cv::Str("Ping"), 0.25f, 0.5f);
+    for (int32_t i = 0; i < 8; ++i)
+        Frame(0.25);
+    EXPECT_EQ(Notes(), "ping@3.fixed ping@5.fixed ping@7.fixed");
+    EXPECT_TRUE(m_Script->IsInvoking(cv::Str("Ping")));
+    m_Script->CancelInvoke(cv::Str("Ping"));
+    EXPECT_FALSE(m_Script->IsInvoking(cv::Str("Ping")));
+    m_Script->Invoke(cv::Str("Ping"), 0.1f);
+    m_Script->CancelInvoke();
+    gNotes.clear();
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(Notes(), "");
+
+    // Started by name, with and without a value; stopped by name, by enumerator, by handle and all.
+    gNotes.clear();
+    gFrame = 0;
+    gStage = "0.start";
+    // The handles are let go at the end, as their finalizers would.
+    std::vector<VexraEngine::Coroutine*> handles;
+    handles.push_back(m_Script->StartCoroutine(cv::Str("Looping")));
+    int32_t seven = 7;
+    handles.push_back(m_Script->StartCoroutine(cv::Str("WithValue"), cv::BoxRaw(cv::corlib::Int32(), &seven)));
+    Frame(0.25);
+    m_Script->StopCoroutine(cv::Str("Looping"));
+    Frame(0.25);
+    EXPECT_EQ(Notes(), "loop@0.start value 7@0.start loop@1.update value done@1.update");
+
+    gNotes.clear();
+    cv::Coroutine routine = m_Script->Looping();
+    System::Collections::IEnumerator* enumerator = routine.AsEnumerator();
+    handles.push_back(m_Script->StartCoroutine(enumerator));
+    handles.push_back(m_Script->StartCoroutine(m_Script->YieldOnce(cv::New<WaitForSeconds>(0.3f))));
+    m_Script->StopCoroutine(enumerator);
+    m_Script->StopCoroutine(handles.back());
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(Notes(), "loop@2.after begin@2.after");
+    handles.push_back(m_Script->StartCoroutine(cv::Str("Looping")));
+    m_Script->StopAllCoroutines();
+    Frame(0.25);
+    EXPECT_EQ(Notes(), "loop@2.after begin@2.after loop@4.after");
+    EXPECT_EQ(GetDelayedCallManager()->GetEntryCount(), 0u);
+    for (VexraEngine::Coroutine* handle : handles)
+    {
+        ASSERT_NE(handle, nullptr);
+        handle->Finalize();
+    }
+}
+
+// A finalizer's release that raises is logged and goes no further: the next release runs.
+namespace Raising
+{
+void Release(ScriptingObject*)
+{
+    Scripting::RaiseNullReferenceException("released twice");
+}
+}  // namespace Raising
+
+TEST_F(YieldInstructionTest, AFinalizersRaisingReleaseIsLoggedAndTheNextOneRuns)
+{
+    const struct
+    {
+        cv::InternalCallSlot* slot;
+        System::Object* (*make)();
+        const char* logged;
+    } cases[] = {
+        {&kICallSlot_Coroutine_ReleaseCoroutine, [] { return static_cast<System::Object*>(cv::New<VexraEngine::Coroutine>()); },
+         "Coroutine: its record could not be released (ReleaseCoroutine raised)."},
+        {&kICallSlot_AsyncOperation_InternalDestroy,
+         [] { return static_cast<System::Object*>(cv::New<VexraEngine::AsyncOperation>()); },
+         "AsyncOperation: its operation could not be released (InternalDestroy raised)."},
+    };
+    ICallFn_Coroutine_ReleaseCoroutine* raising = &Raising::Release;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.logged);
+        const cv::InternalFunction body = c.slot->cached;
+        c.slot->cached = reinterpret_cast<cv::InternalFunction>(raising);
+        System::Object* first = c.make();
+        System::Object* second = c.make();
+        LogCapture capture;
+        EXPECT_NO_THROW(first->GetClass()->finalizer(first));
+        EXPECT_NO_THROW(second->GetClass()->finalizer(second));
+        c.slot->cached = body;
+        ASSERT_EQ(capture.Count(), 2u);
+        EXPECT_EQ(capture.Messages()[0].message, c.logged);
+        EXPECT_EQ(capture.Messages()[1].message, c.logged);
+    }
 }
 }  // namespace
