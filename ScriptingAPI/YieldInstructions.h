@@ -2,7 +2,7 @@
 // The engine assembly's coroutine handle and yield instructions, and the managed helpers through
 // which the native scheduler steps enumerators and calls script methods by name. They stand on
 // their own (no engine-object wrapper), so that programs with an engine assembly of their own
-// can register them too.
+// can register them too; only WaitForRealSeconds calls the engine (Time.realtimeSinceStartup).
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
