@@ -482,3 +482,47 @@ TEST_F(YieldInstructionTest, AFinalizersRaisingReleaseIsLoggedAndTheNextOneRuns)
     }
 }
 }  // namespace
+
+namespace
+{
+// Starts coroutines whose handles nothing keeps; weak handles to follow them.
+[[gnu::noinline]] void StartDroppedHandles(Yields::Timed* script, int32_t count, std::vector<uint32_t>& weak)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexraEngine::Coroutine* handle = script->StartCoroutine(script->YieldOnce(nullptr));
+        ASSERT_NE(handle, nullptr);
+        weak.push_back(cv::NewWeakHandle(handle));
+    }
+}
+
+TEST_F(YieldInstructionTest, DroppedHandlesLetTheirRecordsGoFromTheCollectorsFinalizers)
+{
+    std::vector<uint32_t> weak;
+    StartDroppedHandles(m_Script, 100, weak);
+    Frame(0.25);
+    EXPECT_EQ(::Coroutine::GetLiveCount(), m_LiveRecords + 100) << "finished, each kept for its handle";
+    auto alive = [&] {
+        size_t count = 0;
+        for (uint32_t handle : weak)
+            count += cv::HandleTarget(handle) != nullptr ? 1 : 0;
+        return count;
+    };
+    for (int attempt = 0; attempt < 20 && alive() > 0; ++attempt)
+    {
+        Scripting::CollectGarbage();
+        cv::RunPendingFinalizers();
+    }
+    // The collector is conservative: a few handles may be kept by stale stack words.
+    const size_t kept = alive();
+    EXPECT_LE(kept, 8u);
+    EXPECT_EQ(::Coroutine::GetLiveCount(), m_LiveRecords + kept) << "one record went with each finalized handle";
+    // The rest go through their finalizer here, once.
+    for (uint32_t handle : weak)
+    {
+        if (System::Object* survivor = cv::HandleTarget(handle))
+            static_cast<VexraEngine::Coroutine*>(survivor)->Finalize();
+        cv::FreeHandle(handle);
+    }
+}
+}  // namespace
