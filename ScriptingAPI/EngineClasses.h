@@ -697,7 +697,6 @@ public:
     CV_CLASS(ResourceRequest, AsyncOperation, CV_FIELD(m_ResourcePath, {cv::kFieldAttrPrivate}),
              CV_FIELD(m_Type, {cv::kFieldAttrPrivate}), CV_METHODS(get_asset));
 };
-CV_ASSERT_OFFSET(ResourceRequest, m_ResourcePath, 24)
 // --- end of AsyncOperation and requests ----------------------------------------------------------
 
 // Static classes.

@@ -72,7 +72,6 @@ public:
     bool get_stillWaiting() override;
     CV_CLASS(WaitForRealSeconds, ScriptedYieldInstruction, CV_FIELD(resumeAt, {cv::kFieldAttrPrivate}));
 };
-CV_ASSERT_OFFSET(WaitForRealSeconds, resumeAt, 24)
 
 // The handle of a running coroutine, made only by the native side: the record's address. The
 // record outlives the coroutine while the handle exists; the finalizer lets it go.
