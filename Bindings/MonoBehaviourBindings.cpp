@@ -106,9 +106,13 @@ void MonoBehaviour_set_useGUILayout(ScriptingObject* self, int32_t value)
 }
 
 // The managed "Coroutine" handle lets its record go (its finalizer calls this); a null handle or
-// one without a record does nothing.
+// one without a record does nothing. The handle's field is cleared first, so that a later call
+// (the finalizer after an earlier release) finds nothing: the record goes exactly once.
 void Coroutine_ReleaseCoroutine(ScriptingObject* self)
 {
-    if (self != nullptr)
-        Coroutine::Finalize(Coroutine::FromManaged(self));
+    if (self == nullptr)
+        return;
+    Coroutine* record = Coroutine::FromManaged(self);
+    Scripting::SetNativePointerOfWrapper(self, nullptr);
+    Coroutine::Finalize(record);
 }

@@ -107,7 +107,11 @@ ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingTypePtr type)
 {
     return Scripting::FindObjectsOfType(type, 0);
 }
-ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingTypePtr type) { return Scripting::FindObjectsOfType(type, 2); }
+// A null class raises, as Load and GetBuiltinResource do.
+ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingTypePtr type)
+{
+    return Scripting::FindObjectsOfType(Scripting::NullCheck(type), 2);
+}
 
 ScriptingStringPtr Object_get_name(ScriptingObject* self) { return Scripting::NewString(ThisObject(&self).GetName()); }
 

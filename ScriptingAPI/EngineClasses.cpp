@@ -40,10 +40,13 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<MaterialPropertyBlock>(image);
     cv::RegisterClass<Gizmos>(image);
     cv::RegisterClass<Mathf>(image);
+    // The asynchronous operations are yield instructions.
+    cv::RegisterClass<YieldInstruction>(image);
     cv::RegisterClass<AsyncOperation>(image);
     cv::RegisterClass<AssetBundle>(image);
     cv::RegisterClass<AssetBundleCreateRequest>(image);
     cv::RegisterClass<AssetBundleRequest>(image);
+    cv::RegisterClass<ResourceRequest>(image);
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<JsonUtility>(image);
     cv::RegisterClass<PlayerPrefs>(image);
@@ -129,10 +132,11 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     SocialPlatforms::GameCenter::RegisterSocialPlatformsClasses(image);
 
     // Coroutines, yield instructions, the helpers the native side calls by name, logging.
-    cv::RegisterClass<YieldInstruction>(image);
     cv::RegisterClass<WaitForSeconds>(image);
     cv::RegisterClass<WaitForFixedUpdate>(image);
     cv::RegisterClass<WaitForEndOfFrame>(image);
+    cv::RegisterClass<ScriptedYieldInstruction>(image);
+    cv::RegisterClass<WaitForRealSeconds>(image);
     cv::RegisterClass<Coroutine>(image);
     cv::RegisterClass<SetupCoroutine>(image);
     cv::RegisterClass<DefaultExecutionOrder>(image);

@@ -206,7 +206,8 @@ class TextAsset final : public Object
 {
 public:
 #include "ScriptingAPI/Members/TextAssetMembers.h"
-    CV_CLASS(TextAsset, Object);
+    cv::Str ToString() { return get_text(); }
+    CV_CLASS(TextAsset, Object, CV_METHODS(ToString));
 };
 
 // Shaders; scripts resolve property names to the ids materials and the device use.
@@ -635,8 +636,8 @@ public:
 // --- AsyncOperation and requests ----------------------------------------------------------------
 // A running engine operation (a scene load, an unload, an asset-bundle load) as scripts see it.
 // The handle holds one reference of the native operation; InternalDestroy drops it (once: the
-// field is cleared), and so does the finalizer through it.
-class AsyncOperation : public System::Object
+// field is cleared), and so does the finalizer through it. A coroutine may yield it to wait for it.
+class AsyncOperation : public YieldInstruction
 {
 public:
     void* m_Ptr = nullptr;
@@ -647,7 +648,7 @@ public:
 #define VEXRA_ROWS_LIST "ScriptingAPI/Members/AsyncOperationMembers.h"
 #include "ScriptingAPI/MemberRowMethods.h"
     }
-    CV_CLASS(AsyncOperation, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CvRowMethods(cvb));
+    CV_CLASS(AsyncOperation, YieldInstruction, CV_NATIVE(m_Ptr), CV_FINALIZER(), CvRowMethods(cvb));
 };
 CV_ASSERT_OFFSET(AsyncOperation, m_Ptr, 16)
 
@@ -685,13 +686,39 @@ public:
     }
     CV_CLASS(AssetBundleRequest, AsyncOperation, CvRowMethods(cvb));
 };
+
+// A load of a resource by path and class: asset is Resources.Load of the two.
+class ResourceRequest final : public AsyncOperation
+{
+public:
+    cv::Str m_ResourcePath;
+    System::Type* m_Type = nullptr;
+    VexraEngine::Object* get_asset();
+    CV_CLASS(ResourceRequest, AsyncOperation, CV_FIELD(m_ResourcePath, {cv::kFieldAttrPrivate}),
+             CV_FIELD(m_Type, {cv::kFieldAttrPrivate}), CV_METHODS(get_asset));
+};
 // --- end of AsyncOperation and requests ----------------------------------------------------------
 
 // Static classes.
+// Load: the first object at the resource path of the class (or a game object there with a
+// component of it); null when none is. A null class raises NullReferenceException.
 class Resources final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/ResourcesMembers.h"
+    // Any engine object at the path.
+    static VexraEngine::Object* Load(cv::Str path);
+    // The object at the path of T's class, when it is a T (else null).
+    template <class T>
+    static T* Load(cv::Str path)
+    {
+        return cv::As<T>(Load(path, cv::TypeObjectForClass(T::StaticClass())));
+    }
+    template <class T>
+    static T* GetBuiltinResource(cv::Str path)
+    {
+        return cv::As<T>(GetBuiltinResource(cv::TypeObjectForClass(T::StaticClass()), path));
+    }
     CV_CLASS(Resources, System::Object);
 };
 
@@ -2194,8 +2221,11 @@ struct Scene
     // The scene's name (null when the handle names no scene) and build index (-1 then).
     cv::Str get_name() const;
     int32_t get_buildIndex() const;
-    bool Equals(Scene other) const { return m_Handle == other.m_Handle; }
-    CV_STRUCT(Scene, CV_FIELD(m_Handle, {cv::kFieldAttrPrivate}), CV_METHODS(get_handle, get_name, get_buildIndex, Equals));
+    int32_t GetHashCode() const { return m_Handle; }
+    // True only for a boxed Scene (exactly that type) of the same handle.
+    bool Equals(System::Object* other) const;
+    CV_STRUCT(Scene, CV_FIELD(m_Handle, {cv::kFieldAttrPrivate}),
+              CV_METHODS(get_handle, get_name, get_buildIndex, GetHashCode, Equals));
 };
 
 // The scenes of the player: loading, activating, unloading and merging them, and the events the

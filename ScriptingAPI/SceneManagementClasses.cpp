@@ -38,6 +38,12 @@ int32_t Scene::get_buildIndex() const
     return GetBuildIndexInternal(m_Handle);
 }
 
+bool Scene::Equals(System::Object* other) const
+{
+    return other != nullptr && other->GetClass() == cv::TypeOf<Scene>() &&
+           static_cast<const Scene*>(cv::Unbox(other))->m_Handle == m_Handle;
+}
+
 void SceneManager::add_sceneLoaded(SceneLoadedHandler* handler) { Events().sceneLoaded.Add(handler); }
 void SceneManager::remove_sceneLoaded(SceneLoadedHandler* handler) { Events().sceneLoaded.Remove(handler); }
 void SceneManager::add_sceneUnloaded(SceneUnloadedHandler* handler) { Events().sceneUnloaded.Add(handler); }

@@ -3,31 +3,24 @@
 #include <cstdlib>
 
 #include "Kits/Corvic/Runtime.h"
-
-namespace
-{
-constinit CaughtExceptionLogger gCaughtExceptionLogger = nullptr;
-}  // namespace
-
-void SetCaughtExceptionLogger(CaughtExceptionLogger logger)
-{
-    gCaughtExceptionLogger = logger;
-}
+#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/FinalizerRelease.h"
 
 namespace VexraEngine
 {
 void Coroutine::Finalize()
 {
-    // Finalizers run inside the collector's own frames: nothing may leave this one.
-    try
-    {
-        ReleaseCoroutine();
-    }
-    catch (System::Exception* exception)
-    {
-        if (gCaughtExceptionLogger != nullptr)
-            gCaughtExceptionLogger(exception);
-    }
+    // The release clears the handle's field, so that the record goes once however often it is
+    // asked to.
+    ReleaseFromFinalizer("Coroutine: its record could not be released (ReleaseCoroutine raised).",
+                         [this] { ReleaseCoroutine(); });
+}
+
+WaitForRealSeconds::WaitForRealSeconds(float time) : resumeAt(Time::get_realtimeSinceStartup() + time) {}
+
+bool WaitForRealSeconds::get_stillWaiting()
+{
+    return Time::get_realtimeSinceStartup() < resumeAt;
 }
 
 void SetupCoroutine::InvokeMoveNext(System::Object* enumerator, intptr_t returnValueAddress)

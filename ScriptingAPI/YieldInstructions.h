@@ -2,18 +2,13 @@
 // The engine assembly's coroutine handle and yield instructions, and the managed helpers through
 // which the native scheduler steps enumerators and calls script methods by name. They stand on
 // their own (no engine-object wrapper), so that programs with an engine assembly of their own
-// can register them too.
+// can register them too; only WaitForRealSeconds calls the engine (Time.realtimeSinceStartup).
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
 #include "ScriptingAPI/EngineNamespace.h"
 #include "ScriptingAPI/MemberRows.h"
-
-// Logs an exception that an engine-assembly finalizer caught (no exception may leave a
-// finalizer); the scripting core installs its exception log here.
-using CaughtExceptionLogger = void (*)(System::Exception* exception);
-void SetCaughtExceptionLogger(CaughtExceptionLogger logger);
 
 namespace VexraEngine
 {
@@ -49,6 +44,33 @@ class WaitForEndOfFrame final : public YieldInstruction
 {
 public:
     CV_CLASS(WaitForEndOfFrame, YieldInstruction);
+};
+
+// A yield instruction written in script: the scheduler runs it as a nested enumerator, which
+// waits (one step a frame) while stillWaiting is true. Current is always null; Reset does nothing.
+class ScriptedYieldInstruction : public System::Object, public System::Collections::IEnumerator
+{
+public:
+    virtual bool get_stillWaiting() = 0;
+    bool MoveNext() override { return get_stillWaiting(); }
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(ScriptedYieldInstruction, System::Object, CV_INTERFACES(System::Collections::IEnumerator),
+             CV_METHODS(get_stillWaiting, MoveNext, get_Current, Reset));
+};
+
+// Waits on the unscaled clock (Time.realtimeSinceStartup), whatever the time scale: until the
+// clock reads resumeAt or more.
+class WaitForRealSeconds final : public ScriptedYieldInstruction
+{
+public:
+    float resumeAt = 0.0f;
+    WaitForRealSeconds() = default;
+    // resumeAt is the clock's reading now plus time.
+    explicit WaitForRealSeconds(float time);
+    bool get_stillWaiting() override;
+    CV_CLASS(WaitForRealSeconds, ScriptedYieldInstruction, CV_FIELD(resumeAt, {cv::kFieldAttrPrivate}));
 };
 
 // The handle of a running coroutine, made only by the native side: the record's address. The

@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <string>
 
@@ -458,4 +459,58 @@ TEST_F(AsyncOperationBindingsTest, HandlesScriptsDropAreFinalizedByTheFrameAndRe
     }
     EXPECT_GT(destroyed, 0);
     PlayerLoopStages::ClearAllSlots();
+}
+
+// The scene manager's managed loads of the sample's scenes, one after the other: a single load
+// replaces the open scenes, an additive one joins them, a mode other than additive loads single;
+// each finished load reaches the scripts' sceneLoaded with its scene and mode.
+TEST_F(SceneRequestBindingsTest, ManagedLoadsReplaceOrJoinTheOpenScenesByTheirMode)
+{
+    using VexraEngine::SceneManagement::LoadSceneMode;
+    using VexraEngine::SceneManagement::Scene;
+    using VexraEngine::SceneManagement::SceneManager;
+    static std::string loaded;
+    loaded.clear();
+    auto* handler = SceneManager::SceneLoadedHandler::FromLambda([](Scene scene, LoadSceneMode mode) {
+        loaded += Scripting::StringToCoreString(scene.get_name().Get()).c_str();
+        loaded += mode == LoadSceneMode::Additive ? "+ " : "= ";
+    });
+    SceneManager::add_sceneLoaded(handler);
+    const struct
+    {
+        const char* name;
+        std::function<VexraEngine::AsyncOperation*()> load;
+        const char* loaded;
+        const char* open;   // the scenes open afterwards, in order
+    } cases[] = {
+        {"single by name", [] { SceneManager::LoadScene(cv::Str("level0")); return nullptr; }, "level0= ", "level0 "},
+        {"additive by name",
+         [] { SceneManager::LoadScene(cv::Str("level1"), LoadSceneMode::Additive); return nullptr; }, "level1+ ",
+         "level0 level1 "},
+        {"mode 2 loads single",
+         [] { SceneManager::LoadScene(cv::Str("level1"), static_cast<LoadSceneMode>(2)); return nullptr; },
+         "level1= ", "level1 "},
+        {"asynchronous, additive by index",
+         [] { return SceneManager::LoadSceneAsync(0, LoadSceneMode::Additive); }, "level0+ ", "level1 level0 "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        loaded.clear();
+        VexraEngine::AsyncOperation* operation = c.load();
+        for (int i = 0; i < 3000 && loaded.empty(); ++i)
+            Frames(1);
+        Frames(2);
+        EXPECT_EQ(loaded, c.loaded);
+        std::string open;
+        for (int32_t i = 0; i < SceneManager::get_sceneCount(); ++i)
+            open += std::string(Scripting::StringToCoreString(SceneManager::GetSceneAt(i).get_name().Get()).c_str()) + " ";
+        EXPECT_EQ(open, c.open);
+        if (operation != nullptr)
+        {
+            EXPECT_TRUE(operation->get_isDone());
+            ICall_AsyncOperation_InternalDestroy(static_cast<ScriptingObject*>(operation));
+        }
+    }
+    SceneManager::remove_sceneLoaded(handler);
 }

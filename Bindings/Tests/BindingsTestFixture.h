@@ -36,8 +36,10 @@ void RegisterBindingsTestScripts(cv::Image* image);
 // The classes of the bindings' own tests in that assembly:
 // Its script classes of the component-query tests (ComponentQueryBindingsTests.cpp).
 void RegisterComponentQueryTestScripts(cv::Image* image);
-// Its script classes of the coroutine tests (CoroutineBindingsTests.cpp).
+// Its script classes of the coroutine tests (CoroutineBindingsTests.cpp), which register those of
+// the yield-instruction tests (YieldInstructionTests.cpp) too.
 void RegisterCoroutineTestScripts(cv::Image* image);
+void RegisterYieldTestScripts(cv::Image* image);
 // Its classes of the internal-call table tests (InternalCallTableTests.cpp).
 void RegisterInternalCallTestScripts(cv::Image* image);
 // Its script of the web-request tests (WebRequestBindingsTests.cpp).

@@ -72,6 +72,7 @@ void RegisterCoroutineTestScripts(cv::Image* image)
     cv::RegisterClass<Waits::Waiter>(image);
     cv::RegisterClass<Waits::Late>(image);
     cv::RegisterClass<Waits::LaterStill>(image);
+    RegisterYieldTestScripts(image);
 }
 
 namespace
@@ -292,6 +293,34 @@ TEST_F(CoroutineBindingsTest, TheHandleOfAFinishedCoroutineKeepsItsRecordUntilRe
     ICall_Coroutine_ReleaseCoroutine(static_cast<ScriptingObject*>(nullptr));
     ICall_Coroutine_ReleaseCoroutine(static_cast<ScriptingObject*>(handle));
     EXPECT_EQ(Coroutine::GetLiveCount(), before);
+}
+
+// The release is asked for by the finalizer and may have been asked for before: whichever comes
+// first lets the record go, the other finds nothing (a finished coroutine's record and one still
+// running, which goes when it ends).
+TEST_F(CoroutineBindingsTest, AHandleLetsItsRecordGoOnceHoweverOftenItIsReleased)
+{
+    const size_t before = Coroutine::GetLiveCount();
+    for (const bool finished : {true, false})
+    {
+        SCOPED_TRACE(finished ? "finished" : "running");
+        VexraEngine::Coroutine* handle = m_Script->StartCoroutine(m_Script->Once());
+        ASSERT_NE(handle, nullptr);
+        if (finished)
+            Frame();
+        ICall_Coroutine_ReleaseCoroutine(static_cast<ScriptingObject*>(handle));
+        EXPECT_EQ(handle->m_Ptr, nullptr) << "the handle holds no record any more";
+        ICall_Coroutine_ReleaseCoroutine(static_cast<ScriptingObject*>(handle));
+        handle->Finalize();
+        if (!finished)
+        {
+            EXPECT_EQ(Coroutine::GetLiveCount(), before + 1) << "running: kept by its resumption";
+            // A released handle names no coroutine: stopping through it is refused.
+            EXPECT_MANAGED_THROW(m_Script->StopCoroutine(handle), System::NullReferenceException, "(null)");
+            Frame();
+        }
+        EXPECT_EQ(Coroutine::GetLiveCount(), before);
+    }
 }
 
 TEST_F(CoroutineBindingsTest, TheBehaviourBindingsCheckTheirArguments)

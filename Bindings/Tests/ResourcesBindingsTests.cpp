@@ -142,3 +142,42 @@ TEST_F(ResourcesBindingsTest, TextAssetTextStopsAtTheFirstNulAndBytesKeepThemAll
     EXPECT_EQ(wrapper->get_bytes()->Length(), 0);
     EXPECT_TRUE(wrapper->get_text() == cv::Str(CV_LIT(u"")));
 }
+
+// The managed forms over Load: untyped (any engine object), typed (null for an object of another
+// class), through a resource request's path and class; a text asset's text is its ToString.
+TEST_F(ResourcesBindingsTest, TheGenericAndRequestFormsOfLoadKeepOnlyObjectsOfTheirClass)
+{
+    using VexraEngine::Resources;
+    GameObject* enemy = MakeGameObject("Enemy");
+    TextAsset* asset = Object::Produce<TextAsset>();
+    m_Made.push_back(asset->GetInstanceID());
+    asset->SetScript(core::string("lines"), false);
+    m_Manager->AddEntry("prefabs/enemy", enemy->GetInstanceID());
+    m_Manager->AddEntry("texts/lines", asset->GetInstanceID());
+
+    EXPECT_EQ(Resources::Load(cv::Str("Prefabs/Enemy")), Wrap(enemy));
+    EXPECT_EQ(Resources::Load<VexraEngine::GameObject>(cv::Str("prefabs/enemy")), Wrap(enemy));
+    EXPECT_EQ(Resources::Load<VexraEngine::Transform>(cv::Str("prefabs/enemy")), Wrap(&TransformOf(enemy)))
+        << "a game object's component of the class";
+    EXPECT_EQ(Resources::Load<VexraEngine::TextAsset>(cv::Str("prefabs/enemy")), nullptr) << "there, but not a T";
+    EXPECT_EQ(Resources::Load<VexraEngine::GameObject>(cv::Str("texts/lines")), nullptr);
+    EXPECT_EQ(Resources::Load<VexraEngine::GameObject>(cv::Str("nothing")), nullptr);
+    VexraEngine::TextAsset* text = Resources::Load<VexraEngine::TextAsset>(cv::Str("texts/lines"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->ToString() == cv::Str("lines"));
+
+    auto* request = cv::New<VexraEngine::ResourceRequest>();
+    request->m_ResourcePath = cv::Str("texts/lines");
+    request->m_Type = TypeOf(VexraEngine::TextAsset::StaticClass());
+    EXPECT_EQ(request->get_asset(), text);
+    request->m_Type = TypeOf(VexraEngine::GameObject::StaticClass());
+    EXPECT_EQ(request->get_asset(), nullptr);
+    request->m_Type = nullptr;
+    EXPECT_MANAGED_THROW(request->get_asset(), System::NullReferenceException, "(null)");
+    EXPECT_TRUE(cv::IsInstance(request, VexraEngine::YieldInstruction::StaticClass())) << "a coroutine may yield it";
+
+    // Every class-taking call refuses a null class the same way.
+    EXPECT_MANAGED_THROW(Resources::FindObjectsOfTypeAll(nullptr), System::NullReferenceException, "(null)");
+    EXPECT_MANAGED_THROW(Resources::GetBuiltinResource(nullptr, cv::Str("x")), System::NullReferenceException, "(null)");
+    EXPECT_MANAGED_THROW(Resources::Load(cv::Str("texts/lines"), nullptr), System::NullReferenceException, "(null)");
+}

@@ -1,5 +1,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -251,4 +253,140 @@ TEST_F(SceneBindingsTest, MergingScenesMovesTheRootsAndRefusesBadPairs)
     EXPECT_EQ(TransformOf(second).GetScene(), into);
     EXPECT_EQ(GetRuntimeSceneManager().GetSceneByHandle(fromHandle), nullptr);
     EXPECT_EQ(s_Unloaded, std::vector<int32_t>{fromHandle});
+}
+
+namespace
+{
+// The loads the scene manager's managed overloads ask for, recorded in place of the native load.
+struct LoadCall
+{
+    std::string name;  // "(null)" for none
+    int32_t buildIndex;
+    int32_t additive;
+    int32_t mustCompleteNextFrame;
+    bool operator==(const LoadCall&) const = default;
+};
+std::vector<LoadCall> s_LoadCalls;
+ScriptingObject* s_LoadResult = nullptr;
+
+ScriptingObject* RecordLoad(ScriptingStringPtr name, int32_t buildIndex, int32_t additive, int32_t mustComplete)
+{
+    const std::string text = name != nullptr ? std::string(ScriptingStringToCoreString(&name).c_str()) : "(null)";
+    s_LoadCalls.push_back(LoadCall{text, buildIndex, additive, mustComplete});
+    return s_LoadResult;
+}
+}  // namespace
+
+TEST_F(SceneBindingsTest, TheLoadOverloadsPassNameIndexModeAndCompletion)
+{
+    ICallFn_SceneManager_LoadSceneAsyncNameIndexInternal* recorder = &RecordLoad;
+    cv::InternalCallSlot& slot = kICallSlot_SceneManager_LoadSceneAsyncNameIndexInternal;
+    const cv::InternalFunction body = slot.cached;
+    slot.cached = reinterpret_cast<cv::InternalFunction>(recorder);
+    s_LoadResult = cv::New<VexraEngine::AsyncOperation>();
+    const LoadSceneMode additive = LoadSceneMode::Additive;
+    const LoadSceneMode two = static_cast<LoadSceneMode>(2);
+    const struct
+    {
+        const char* name;
+        std::function<VexraEngine::AsyncOperation*()> load;
+        LoadCall expected;
+        bool returnsOperation;
+    } cases[] = {
+        {"by name", [] { SceneManager::LoadScene(cv::Str("Arena")); return nullptr; }, {"Arena", -1, 0, 1}, false},
+        {"by name, additive", [&] { SceneManager::LoadScene(cv::Str("Arena"), additive); return nullptr; },
+         {"Arena", -1, 1, 1}, false},
+        {"by name, mode 2 is single", [&] { SceneManager::LoadScene(cv::Str("Arena"), two); return nullptr; },
+         {"Arena", -1, 0, 1}, false},
+        {"by index", [] { SceneManager::LoadScene(3); return nullptr; }, {"(null)", 3, 0, 1}, false},
+        {"async by name", [] { return SceneManager::LoadSceneAsync(cv::Str("Arena")); }, {"Arena", -1, 0, 0}, true},
+        {"async by name, additive", [&] { return SceneManager::LoadSceneAsync(cv::Str("Arena"), additive); },
+         {"Arena", -1, 1, 0}, true},
+        {"async by name, mode 2 is single", [&] { return SceneManager::LoadSceneAsync(cv::Str("Arena"), two); },
+         {"Arena", -1, 0, 0}, true},
+        {"async by index, additive", [&] { return SceneManager::LoadSceneAsync(2, additive); }, {"(null)", 2, 1, 0}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_LoadCalls.clear();
+        VexraEngine::AsyncOperation* operation = c.load();
+        ASSERT_EQ(s_LoadCalls.size(), 1u);
+        EXPECT_EQ(s_LoadCalls[0], c.expected) << s_LoadCalls[0].name << " " << s_LoadCalls[0].buildIndex << " "
+                                              << s_LoadCalls[0].additive << " " << s_LoadCalls[0].mustCompleteNextFrame;
+        if (c.returnsOperation)
+        {
+            EXPECT_EQ(static_cast<ScriptingObject*>(operation), s_LoadResult);
+        }
+    }
+    slot.cached = body;
+    s_LoadResult = nullptr;
+}
+
+TEST_F(SceneBindingsTest, ScenesEqualOnlyBoxedScenesOfTheirHandle)
+{
+    const Scene scene{42};
+    const int32_t sameNumber = 42;
+    const struct
+    {
+        const char* name;
+        System::Object* other;
+        bool equal;
+    } cases[] = {
+        {"boxed scene, same handle", cv::BoxValue(Scene{42}), true},
+        {"boxed scene, other handle", cv::BoxValue(Scene{7}), false},
+        {"boxed integer equal to the handle", cv::BoxRaw(cv::corlib::Int32(), &sameNumber), false},
+        {"null", nullptr, false},
+        {"a string", cv::Str("42").Get(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scene.Equals(c.other), c.equal) << c.name;
+    EXPECT_EQ(scene.GetHashCode(), 42);
+    EXPECT_EQ(Scene{}.GetHashCode(), 0);
+}
+
+TEST_F(SceneBindingsTest, SceneEventSubscribersRunInTheirOrderAndAFailureStopsTheRestAtTheEnginesLog)
+{
+    // No subscriber: nothing happens.
+    {
+        LogCapture capture;
+        SceneManager::Internal_SceneLoaded(Scene{1}, LoadSceneMode::Single);
+        SceneManager::Internal_SceneUnloaded(Scene{1});
+        SceneManager::Internal_ActiveSceneChanged(Scene{1}, Scene{2});
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+    static std::string order;
+    order.clear();
+    auto* first = SceneManager::SceneLoadedHandler::FromLambda([](Scene, LoadSceneMode) { order += "first "; });
+    SceneManager::add_sceneLoaded(first);
+    auto* failing = SceneManager::SceneLoadedHandler::FromLambda([](Scene, LoadSceneMode) {
+        order += "failing ";
+        cv::ThrowByName("System", "InvalidOperationException", "subscriber failed");
+    });
+    SceneManager::add_sceneLoaded(failing);
+    auto* last = SceneManager::SceneLoadedHandler::FromLambda([](Scene scene, LoadSceneMode mode) {
+        order += "last(" + std::to_string(scene.m_Handle) + "," + std::to_string(static_cast<int32_t>(mode)) + ") ";
+    });
+    SceneManager::add_sceneLoaded(last);
+
+    // The engine's call: the failure is logged with its text there, the last subscriber is not run.
+    VexraScene* scene = MakeScene("Evented");
+    scene->SetLoadState(kSceneLoading);
+    LogCapture capture;
+    GetRuntimeSceneManager().FinishSceneLoad(*scene, kSceneLoadAdditive);
+    EXPECT_EQ(order, "first failing ");
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_NE(capture.Messages()[0].message.find("InvalidOperationException: subscriber failed"), std::string::npos)
+        << capture.Messages()[0].message;
+
+    // Without the failing one the rest run in the order they were added, with the load's values.
+    order.clear();
+    SceneManager::remove_sceneLoaded(failing);
+    SceneManager::Internal_SceneLoaded(Scene{scene->GetHandle()}, LoadSceneMode::Additive);
+    EXPECT_EQ(order, "first last(" + std::to_string(scene->GetHandle()) + ",1) ");
+    SceneManager::remove_sceneLoaded(first);
+    SceneManager::remove_sceneLoaded(last);
+    order.clear();
+    SceneManager::Internal_SceneLoaded(Scene{1}, LoadSceneMode::Single);
+    EXPECT_EQ(order, "");
 }

@@ -245,4 +245,9 @@ cv::Str RandomUtil::MakeName(cv::Array<cv::Str>* firstWords, cv::Array<cv::Str>*
     }
     return name;
 }
+
+void RandomUtil::ThrowNullSource()
+{
+    cv::Throw(cv::NewException(System::ArgumentNullException::StaticClass(), "Value cannot be null.\nParameter name: source"));
+}
 }  // namespace Game

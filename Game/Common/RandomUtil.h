@@ -54,6 +54,31 @@ public:
                                           int32_t totalHigh);
     static cv::Str MakeName(cv::Array<cv::Str>* firstWords, cv::Array<cv::Str>* secondWords);
 
+    // count distinct positions of the source drawn with Range(0, length) (a drawn position taken
+    // already is drawn again), their elements in the order picked. Distinct by position: a value
+    // standing twice can be picked twice. A source shorter than count, or a count of 0 or below,
+    // gives an empty array without drawing; a null source raises ArgumentNullException.
+    template <class T>
+    static cv::Array<T>* PickDistinct(cv::Array<T>* source, int32_t count)
+    {
+        if (source == nullptr)
+            ThrowNullSource();
+        const int32_t length = source->Length();
+        if (count <= 0 || length < count)
+            return cv::Array<T>::New(0);
+        cv::Array<T>* picked = cv::Array<T>::New(count);
+        cv::Array<uint8_t>* taken = cv::Array<uint8_t>::New(length);
+        for (int32_t filled = 0; filled < count;)
+        {
+            const int32_t i = Range(0, length);
+            if ((*taken)[i] != 0)
+                continue;
+            (*taken)[i] = 1;
+            (*picked)[filled++] = (*source)[i];
+        }
+        return picked;
+    }
+
     // n / 2 random transpositions (two draws each, a then b; equal draws change nothing), not a
     // uniform permutation: the game's rolls depend on this draw order. The same array or list is
     // returned; null raises NullReferenceException.
@@ -99,6 +124,10 @@ public:
         return list;
     }
 
+private:
+    [[noreturn]] static void ThrowNullSource();
+
+public:
     CV_CLASS(RandomUtil, System::Object);
 };
 }  // namespace Game

@@ -5,7 +5,6 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "ScriptingAPI/YieldInstructions.h"
 
 namespace
 {
@@ -16,11 +15,6 @@ constinit size_t gInstallerCount = 0;
 void ReportFormatError(const char* message)
 {
     ReportMessage(message, 0, __FILE__, __LINE__, kLogModeError, 0);
-}
-
-void LogCaughtException(System::Exception* exception)
-{
-    Scripting::LogException(exception, 0, nullptr);
 }
 }  // namespace
 
@@ -40,7 +34,6 @@ void ReportInternalCallSignatureMismatch(const char* fullName, uint32_t expected
 void InstallInternalCallTable()
 {
     cv::SetSignatureMismatchReporter(&ReportInternalCallSignatureMismatch);
-    SetCaughtExceptionLogger(&LogCaughtException);
     cv::SetFormatErrorReporter(&ReportFormatError);
     for (size_t i = 0; i < gInstallerCount; ++i)
         gInstallers[i]();

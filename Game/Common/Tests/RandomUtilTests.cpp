@@ -283,3 +283,57 @@ TEST_F(RandomUtilTest, DecimalChanceDrawsOnceAgainstTheDouble)
     EXPECT_TRUE(source.Done());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(RandomUtilTest, PickDistinctRedrawsTakenPositionsAndGivesNothingForAShortSource)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int32_t> source;
+        int32_t count;
+        std::vector<ScriptedSource::Draw> draws;
+        const char* picked;
+    } cases[] = {
+        // Every element once, in the order drawn; positions 4 and 0 are drawn again.
+        {"all five", {10, 11, 12, 13, 14}, 5,
+         {Scripted::N(0, 5, 4), Scripted::N(0, 5, 0), Scripted::N(0, 5, 4), Scripted::N(0, 5, 2),
+          Scripted::N(0, 5, 0), Scripted::N(0, 5, 1), Scripted::N(0, 5, 3)},
+         "14 10 12 11 13 "},
+        // Distinct by position: the value 7 stands twice and is picked twice.
+        {"repeated value", {7, 7, 8}, 2, {Scripted::N(0, 3, 1), Scripted::N(0, 3, 0)}, "7 7 "},
+        {"longer than the source", {1, 2, 3, 4, 5}, 6, {}, ""},
+        {"none", {1, 2, 3, 4, 5}, 0, {}, ""},
+        {"negative", {1, 2}, -1, {}, ""},
+        {"empty source", {}, 1, {}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        source.script = c.draws;
+        source.next = 0;
+        auto* array = cv::Array<int32_t>::New(static_cast<int32_t>(c.source.size()));
+        for (size_t i = 0; i < c.source.size(); ++i)
+            (*array)[static_cast<int32_t>(i)] = c.source[i];
+        cv::Array<int32_t>* picked = RandomUtil::PickDistinct(array, c.count);
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(JoinInts(picked), c.picked);
+        EXPECT_TRUE(source.Done()) << "every scripted draw was made, and no other";
+        std::string unchanged;
+        for (int32_t v : c.source)
+            unchanged += std::to_string(v) + " ";
+        EXPECT_EQ(JoinInts(array), unchanged) << "the source is left as it was";
+    }
+    Script({});
+    try
+    {
+        RandomUtil::PickDistinct(static_cast<cv::Array<cv::Str>*>(nullptr), 1);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (System::ArgumentNullException* e)
+    {
+        EXPECT_EQ(GameTests::Utf8(e->message), "Value cannot be null.\nParameter name: source");
+    }
+}
+}  // namespace
