@@ -5,6 +5,8 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Coroutine.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
@@ -41,6 +43,31 @@ public:
     CV_CLASS(Horn, VexraEngine::MonoBehaviour);
 };
 
+// Holds a game object across the frames of a coroutine and notes what it sees of it.
+class Keeper final : public VexraEngine::MonoBehaviour
+{
+public:
+    VexraEngine::GameObject* held = nullptr;
+    int32_t equalsNull = -1;
+    int32_t truth = -1;
+    int32_t nameRaised = 0;
+    cv::Coroutine Hold()
+    {
+        co_yield nullptr;
+        equalsNull = VexraEngine::Object::op_Equality(held, nullptr) ? 1 : 0;
+        truth = VexraEngine::Object::op_Implicit(held) ? 1 : 0;
+        try
+        {
+            held->get_name();
+        }
+        catch (System::NullReferenceException*)
+        {
+            nameRaised = 1;
+        }
+    }
+    CV_CLASS(Keeper, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(held, equalsNull, truth, nameRaised));
+};
+
 class Tuning final : public VexraEngine::ScriptableObject
 {
 public:
@@ -54,6 +81,7 @@ void RegisterEngineObjectTestScripts(cv::Image* image)
     cv::RegisterClass<EngineProbe::Wheel>(image);
     cv::RegisterClass<EngineProbe::SpareWheel>(image);
     cv::RegisterClass<EngineProbe::Horn>(image);
+    cv::RegisterClass<EngineProbe::Keeper>(image);
     cv::RegisterClass<EngineProbe::Tuning>(image);
 }
 
@@ -413,8 +441,9 @@ TEST_F(EngineObjectSearch, AddingComponentsAndMakingGameObjects)
     EXPECT_EQ(cv::As<EngineProbe::Wheel>(front->AddComponent(TypeOf<EngineProbe::Wheel>()))->get_gameObject(), front);
 
     // The constructors: the engine's default name, a name, a name and components in array order.
-    auto* unnamed = Made(cv::New<VE::GameObject>());
+    auto* unnamed = cv::New<VE::GameObject>();
     unnamed->Construct();
+    Made(unnamed);
     EXPECT_TRUE(unnamed->get_name() == "New Game Object");
     auto* built = cv::New<VE::GameObject>();
     cv::Array<System::Type*>* types = cv::Array<System::Type*>::New(2);
@@ -705,4 +734,68 @@ TEST_F(EngineObjectTransform, LookAtTurnsTowardsLiveTargetsOnly)
     EXPECT_TRUE(NearRotation(eye->get_rotation(), before));
     EXPECT_TRUE(Near(eye->TransformPoint(0, 0, 1), Vector3f(0, 0, -1)));
     EXPECT_MANAGED_THROW(target->get_position(), System::NullReferenceException, "");
+}
+
+namespace
+{
+DelayedCallClock gFrameClock{0.0, 0.0, 0.0, 0};
+DelayedCallClock ReadFrameClock()
+{
+    return gFrameClock;
+}
+
+// With the delayed calls (destruction after a delay, coroutine resumptions) and a manual clock.
+class EngineObjectFrames : public EngineObjectInterface
+{
+protected:
+    void SetUp() override
+    {
+        EngineObjectInterface::SetUp();
+        if (GetDelayedCallManager() == nullptr)
+            SetGameManager(kDelayedCallManager, Object::Produce<DelayedCallManager>());
+        gFrameClock = DelayedCallClock{0.0, 0.0, 0.0, 0};
+        SetDelayedCallClockSource(&ReadFrameClock);
+    }
+    void TearDown() override
+    {
+        EngineObjectInterface::TearDown();
+        GetDelayedCallManager()->ClearAll();
+        SetDelayedCallClockSource(nullptr);
+    }
+    static void Frame(double seconds = 0.02)
+    {
+        gFrameClock.frameCount += 1;
+        gFrameClock.frameTime += seconds;
+        gFrameClock.currentTime += seconds;
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    }
+};
+}  // namespace
+
+TEST_F(EngineObjectFrames, DestroyWaitsForTheFrameAndACoroutineSeesItsWrapperDie)
+{
+    // Destroy (obj): a delay of 0, so gone at the next frame's delayed calls, not before.
+    VE::GameObject* doomed = NewGameObject("Doomed");
+    VE::Object::Destroy(doomed);
+    EXPECT_TRUE(VE::Object::op_Implicit(doomed));
+    Frame();
+    EXPECT_TRUE(VE::Object::op_Equality(doomed, nullptr));
+    VE::GameObject* later = NewGameObject("Later");
+    VE::Object::Destroy(later, 1.0f);
+    Frame();
+    EXPECT_TRUE(VE::Object::op_Implicit(later));
+    Frame(1.0);
+    EXPECT_FALSE(VE::Object::op_Implicit(later));
+
+    // A coroutine holds a wrapper whose object goes away between its steps.
+    GameObject* host = MakeGameObject("Host");
+    EngineProbe::Keeper* keeper = AddScript<EngineProbe::Keeper>(*host);
+    keeper->held = NewGameObject("Held");
+    ASSERT_NE(keeper->StartCoroutine(keeper->Hold()), nullptr);
+    DestroyObject(Native(keeper->held));
+    Frame();
+    EXPECT_EQ(keeper->equalsNull, 1);
+    EXPECT_EQ(keeper->truth, 0);
+    EXPECT_EQ(keeper->nameRaised, 1);
+    EXPECT_EQ(keeper->held->GetInstanceID(), 0);
 }
