@@ -502,7 +502,7 @@ public:
     T* GetComponent()
     {
         System::Object* found = nullptr;
-        GetComponentFastPath(cv::TypeObjectForClass(T::StaticClass()), &found);
+        GetComponentFastPath(TypeObjectOf<T>(), &found);
         return FastPathResult<T>(found);
     }
     template <class T>
@@ -537,6 +537,13 @@ public:
         GetComponentsInternal(cv::TypeObjectForClass(T::StaticClass()), true, true, includeInactive, true, results);
     }
 
+    // typeof(T), made once.
+    template <class T>
+    static System::Type* TypeObjectOf()
+    {
+        static System::Type* const type = cv::TypeObjectForClass(T::StaticClass());
+        return type;
+    }
     // The engine wrote a T (or null) into the fast path's word: no check, only the C++ view (an
     // interface is reached through the object's class).
     template <class T>
@@ -555,7 +562,7 @@ template <class T>
 T* Component::GetComponent()
 {
     System::Object* found = nullptr;
-    GetComponentFastPath(cv::TypeObjectForClass(T::StaticClass()), &found);
+    GetComponentFastPath(GameObject::TypeObjectOf<T>(), &found);
     return GameObject::FastPathResult<T>(found);
 }
 template <class T>
