@@ -2416,6 +2416,13 @@ public:
     // The order of a script class: the nearest DefaultExecutionOrder attribute of it or its bases,
     // 0 without one.
     static int32_t GetDefaultExecutionOrderFor(System::Type* type);
+    // The first attribute of the class T on the type, its bases' attributes included, or null.
+    template <class T>
+    static const cv::Attribute* FindAttribute(System::Type* type)
+    {
+        return FindAttribute(type, T::StaticClass());
+    }
+    static const cv::Attribute* FindAttribute(System::Type* type, const cv::Class* attributeClass);
     CV_CLASS(AttributeHelperEngine, System::Object,
              CV_METHODS(GetParentTypeDisallowingMultipleInclusion, GetRequiredComponents, CheckIsEditorScript,
                         GetDefaultExecutionOrderFor));

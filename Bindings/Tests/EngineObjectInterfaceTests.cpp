@@ -2,6 +2,9 @@
 // EngineObjectClasses.cpp): equality and the instance id, the copies and their argument checks,
 // the component searches with their generic and list forms, and Transform's managed members.
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/Corvic/Collections.h"
@@ -68,6 +71,19 @@ public:
     CV_CLASS(Keeper, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(held, equalsNull, truth, nameRaised));
 };
 
+// An editor-only script and one below it.
+class EditorTool : public VexraEngine::MonoBehaviour
+{
+public:
+    CV_CLASS(EditorTool, VexraEngine::MonoBehaviour,
+             cvb.ClassAttribute(VexraEngine::EditorScriptAttribute::StaticClass()));
+};
+class SubTool final : public EditorTool
+{
+public:
+    CV_CLASS(SubTool, EditorTool);
+};
+
 class Tuning final : public VexraEngine::ScriptableObject
 {
 public:
@@ -82,6 +98,8 @@ void RegisterEngineObjectTestScripts(cv::Image* image)
     cv::RegisterClass<EngineProbe::SpareWheel>(image);
     cv::RegisterClass<EngineProbe::Horn>(image);
     cv::RegisterClass<EngineProbe::Keeper>(image);
+    cv::RegisterClass<EngineProbe::EditorTool>(image);
+    cv::RegisterClass<EngineProbe::SubTool>(image);
     cv::RegisterClass<EngineProbe::Tuning>(image);
 }
 
@@ -798,4 +816,147 @@ TEST_F(EngineObjectFrames, DestroyWaitsForTheFrameAndACoroutineSeesItsWrapperDie
     EXPECT_EQ(keeper->truth, 0);
     EXPECT_EQ(keeper->nameRaised, 1);
     EXPECT_EQ(keeper->held->GetInstanceID(), 0);
+}
+
+namespace
+{
+// The registered names of the rows of the engine-object classes, as the member lists spell them.
+#define VEXRA_ROW(Static, Class, Ret, Member, Native, FullName, Params) FullName,
+const char* const kEngineObjectRowNames[] = {
+#include "ScriptingAPI/Members/ObjectMembers.h"
+#include "ScriptingAPI/Members/ScriptableObjectMembers.h"
+#include "ScriptingAPI/Members/GameObjectMembers.h"
+#include "ScriptingAPI/Members/ComponentMembers.h"
+#include "ScriptingAPI/Members/BehaviourMembers.h"
+#include "ScriptingAPI/Members/TransformMembers.h"
+};
+#undef VEXRA_ROW
+}  // namespace
+
+TEST_F(EngineObjectInterface, EveryForwardedMemberIsOneRowUnderItsManagedName)
+{
+    const std::set<std::string> rows(std::begin(kEngineObjectRowNames), std::end(kEngineObjectRowNames));
+    const char* const expected[] = {
+        "VexraEngine.Object::get_name()",
+        "VexraEngine.Object::set_name(System.String)",
+        "VexraEngine.Object::get_hideFlags()",
+        "VexraEngine.Object::set_hideFlags(VexraEngine.HideFlags)",
+        "VexraEngine.Object::ToString()",
+        "VexraEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()",
+        "VexraEngine.Object::Internal_CloneSingle(VexraEngine.Object)",
+        "VexraEngine.Object::Internal_CloneSingleWithParent(VexraEngine.Object,VexraEngine.Transform,System.Boolean)",
+        "VexraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VexraEngine.Object,VexraEngine.Vector3&,"
+        "VexraEngine.Quaternion&)",
+        "VexraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingleWithParent(VexraEngine.Object,VexraEngine."
+        "Transform,VexraEngine.Vector3&,VexraEngine.Quaternion&)",
+        "VexraEngine.Object::Destroy(VexraEngine.Object,System.Single)",
+        "VexraEngine.Object::DestroyObject(VexraEngine.Object,System.Single)",
+        "VexraEngine.Object::DestroyImmediate(VexraEngine.Object,System.Boolean)",
+        "VexraEngine.Object::FindObjectsOfType(System.Type)",
+        "VexraEngine.Object::FindSceneObjectsOfType(System.Type)",
+        "VexraEngine.Object::FindObjectsOfTypeIncludingAssets(System.Type)",
+        "VexraEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)",
+        "VexraEngine.Object::DontDestroyOnLoad(VexraEngine.Object)",
+        "VexraEngine.Object::EnsureRunningOnMainThread()",
+        "VexraEngine.ScriptableObject::Internal_CreateScriptableObject(VexraEngine.ScriptableObject)",
+        "VexraEngine.ScriptableObject::CreateInstance(System.String)",
+        "VexraEngine.ScriptableObject::CreateInstanceFromType(System.Type)",
+        "VexraEngine.GameObject::Internal_CreateGameObject(VexraEngine.GameObject,System.String)",
+        "VexraEngine.GameObject::CreatePrimitive(VexraEngine.PrimitiveType)",
+        "VexraEngine.GameObject::GetComponent(System.Type)",
+        "VexraEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)",
+        "VexraEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)",
+        "VexraEngine.GameObject::GetComponentInParent(System.Type)",
+        "VexraEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
+        "System.Boolean,System.Object)",
+        "VexraEngine.GameObject::get_transform()",
+        "VexraEngine.GameObject::get_layer()",
+        "VexraEngine.GameObject::set_layer(System.Int32)",
+        "VexraEngine.GameObject::SetActive(System.Boolean)",
+        "VexraEngine.GameObject::get_activeSelf()",
+        "VexraEngine.GameObject::get_activeInHierarchy()",
+        "VexraEngine.GameObject::set_isStatic(System.Boolean)",
+        "VexraEngine.GameObject::get_tag()",
+        "VexraEngine.GameObject::set_tag(System.String)",
+        "VexraEngine.GameObject::FindGameObjectWithTag(System.String)",
+        "VexraEngine.GameObject::SendMessage(System.String,System.Object,VexraEngine.SendMessageOptions)",
+        "VexraEngine.GameObject::BroadcastMessage(System.String,System.Object,VexraEngine.SendMessageOptions)",
+        "VexraEngine.GameObject::Internal_AddComponentWithType(System.Type)",
+        "VexraEngine.GameObject::Find(System.String)",
+        "VexraEngine.Component::get_transform()",
+        "VexraEngine.Component::get_gameObject()",
+        "VexraEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)",
+        "VexraEngine.Component::GetComponent(System.String)",
+        "VexraEngine.Component::GetComponentsForListInternal(System.Type,System.Object)",
+        "VexraEngine.Component::CompareTag(System.String)",
+        "VexraEngine.Component::SendMessage(System.String,System.Object,VexraEngine.SendMessageOptions)",
+        "VexraEngine.Component::SendMessageUpwards(System.String,System.Object,VexraEngine.SendMessageOptions)",
+        "VexraEngine.Component::BroadcastMessage(System.String,System.Object,VexraEngine.SendMessageOptions)",
+        "VexraEngine.Behaviour::get_enabled()",
+        "VexraEngine.Behaviour::set_enabled(System.Boolean)",
+        "VexraEngine.Behaviour::get_isActiveAndEnabled()",
+        "VexraEngine.Transform::INTERNAL_get_position(VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_set_position(VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_get_localPosition(VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_set_localPosition(VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_get_rotation(VexraEngine.Quaternion&)",
+        "VexraEngine.Transform::INTERNAL_set_rotation(VexraEngine.Quaternion&)",
+        "VexraEngine.Transform::INTERNAL_get_localRotation(VexraEngine.Quaternion&)",
+        "VexraEngine.Transform::INTERNAL_set_localRotation(VexraEngine.Quaternion&)",
+        "VexraEngine.Transform::INTERNAL_get_localScale(VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_set_localScale(VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_get_lossyScale(VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_get_worldToLocalMatrix(VexraEngine.Matrix4x4&)",
+        "VexraEngine.Transform::INTERNAL_get_localToWorldMatrix(VexraEngine.Matrix4x4&)",
+        "VexraEngine.Transform::get_parentInternal()",
+        "VexraEngine.Transform::set_parentInternal(VexraEngine.Transform)",
+        "VexraEngine.Transform::get_root()",
+        "VexraEngine.Transform::get_childCount()",
+        "VexraEngine.Transform::GetChild(System.Int32)",
+        "VexraEngine.Transform::Find(System.String)",
+        "VexraEngine.Transform::IsChildOf(VexraEngine.Transform)",
+        "VexraEngine.Transform::DetachChildren()",
+        "VexraEngine.Transform::SetAsFirstSibling()",
+        "VexraEngine.Transform::SetSiblingIndex(System.Int32)",
+        "VexraEngine.Transform::GetSiblingIndex()",
+        "VexraEngine.Transform::get_hasChanged()",
+        "VexraEngine.Transform::set_hasChanged(System.Boolean)",
+        "VexraEngine.Transform::SetParent(VexraEngine.Transform,System.Boolean)",
+        "VexraEngine.Transform::INTERNAL_CALL_TransformPoint(VexraEngine.Transform,VexraEngine.Vector3&,"
+        "VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_CALL_InverseTransformPoint(VexraEngine.Transform,VexraEngine.Vector3&,"
+        "VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_CALL_TransformDirection(VexraEngine.Transform,VexraEngine.Vector3&,"
+        "VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_CALL_InverseTransformDirection(VexraEngine.Transform,VexraEngine.Vector3&,"
+        "VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_CALL_TransformVector(VexraEngine.Transform,VexraEngine.Vector3&,"
+        "VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_CALL_RotateAroundInternal(VexraEngine.Transform,VexraEngine.Vector3&,"
+        "System.Single)",
+        "VexraEngine.Transform::INTERNAL_CALL_LookAt(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)",
+    };
+    for (const char* name : expected)
+    {
+        EXPECT_EQ(rows.count(name), 1u) << name;
+        EXPECT_NE(cv::ResolveInternalCall(name), nullptr) << name << " has a native body";
+    }
+}
+
+TEST_F(EngineObjectInterface, AttributeHelperFindsEditorScriptsAndAttributesThroughBases)
+{
+    using VE::AttributeHelperEngine;
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EngineProbe::EditorTool>()));
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EngineProbe::SubTool>())) << "through its base";
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EngineProbe::Wheel>()));
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(nullptr));
+    const cv::Attribute* inherited =
+        AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(TypeOf<EngineProbe::SubTool>());
+    ASSERT_NE(inherited, nullptr);
+    EXPECT_EQ(inherited->attributeClass, VE::EditorScriptAttribute::StaticClass());
+    EXPECT_EQ(AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(TypeOf<EngineProbe::Wheel>()), nullptr);
+    EXPECT_EQ(AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(nullptr), nullptr);
+    EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(TypeOf<EngineProbe::Wheel>()), 0);
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<EngineProbe::SubTool>()), nullptr);
+    EXPECT_EQ(AttributeHelperEngine::GetRequiredComponents(TypeOf<EngineProbe::SubTool>()), nullptr);
 }
