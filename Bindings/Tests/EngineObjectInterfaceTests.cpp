@@ -109,7 +109,7 @@ using VexraEngine::Space;
 namespace VE = VexraEngine;
 
 template <class T>
-System::Type* TypeOf()
+System::Type* EngineTypeOf()
 {
     return cv::TypeObjectForClass(T::StaticClass());
 }
@@ -278,19 +278,19 @@ TEST_F(EngineObjectInterface, InstantiateChecksItsArgumentsAndPlacesCopies)
 TEST_F(EngineObjectInterface, FindDestroyAndScriptObjects)
 {
     using VE::Object;
-    EXPECT_EQ(Object::FindObjectOfType(TypeOf<EngineProbe::Horn>()), nullptr);
+    EXPECT_EQ(Object::FindObjectOfType(EngineTypeOf<EngineProbe::Horn>()), nullptr);
     EXPECT_EQ(Object::FindObjectOfType<EngineProbe::Horn>(), nullptr);
     GameObject* car = MakeGameObject("Car");
     EngineProbe::Horn* horn = AddScript<EngineProbe::Horn>(*car);
     EXPECT_EQ(Object::FindObjectOfType<EngineProbe::Horn>(), horn);
-    EXPECT_EQ(Object::FindObjectOfType(TypeOf<EngineProbe::Horn>()), horn);
+    EXPECT_EQ(Object::FindObjectOfType(EngineTypeOf<EngineProbe::Horn>()), horn);
 
     // By name and by type; a new script object is not a T of another class.
     {
         LogCapture capture;   // by name only through a script asset, which the tests have not
         EXPECT_EQ(VE::ScriptableObject::CreateInstance(cv::Str("Tuning")), nullptr);
     }
-    VE::ScriptableObject* byType = Made(VE::ScriptableObject::CreateInstance(TypeOf<EngineProbe::Tuning>()));
+    VE::ScriptableObject* byType = Made(VE::ScriptableObject::CreateInstance(EngineTypeOf<EngineProbe::Tuning>()));
     EXPECT_NE(cv::As<EngineProbe::Tuning>(byType), nullptr);
 
     VE::GameObject* doomed = As<VE::GameObject>(car);
@@ -374,15 +374,15 @@ TEST_F(EngineObjectSearch, GenericGetComponentTakesTheFastPath)
 TEST_F(EngineObjectSearch, SearchesByTypeInChildrenAndInParents)
 {
     // The non-generic searches of a component go through its game object.
-    EXPECT_EQ(horn->GetComponent(TypeOf<EngineProbe::Wheel>()), carWheel);
-    EXPECT_EQ(horn->GetComponentInChildren(TypeOf<EngineProbe::SpareWheel>()), frontWheel) << "inactive skipped";
-    EXPECT_EQ(horn->GetComponentInChildren(TypeOf<EngineProbe::SpareWheel>(), true), spareWheel);
+    EXPECT_EQ(horn->GetComponent(EngineTypeOf<EngineProbe::Wheel>()), carWheel);
+    EXPECT_EQ(horn->GetComponentInChildren(EngineTypeOf<EngineProbe::SpareWheel>()), frontWheel) << "inactive skipped";
+    EXPECT_EQ(horn->GetComponentInChildren(EngineTypeOf<EngineProbe::SpareWheel>(), true), spareWheel);
     EXPECT_EQ(car->GetComponentInChildren<EngineProbe::SpareWheel>(), frontWheel);
     EXPECT_EQ(car->GetComponentInChildren<EngineProbe::SpareWheel>(true), spareWheel);
     EXPECT_EQ(horn->GetComponentInChildren<EngineProbe::SpareWheel>(true), spareWheel);
     EXPECT_EQ(frontWheel->GetComponentInParent<EngineProbe::Horn>(), horn);
     EXPECT_EQ(bolt->GetComponentInParent<EngineProbe::Horn>(), horn);
-    EXPECT_EQ(boltWheel->GetComponentInParent(TypeOf<EngineProbe::SpareWheel>()), nullptr)
+    EXPECT_EQ(boltWheel->GetComponentInParent(EngineTypeOf<EngineProbe::SpareWheel>()), nullptr)
         << "the inactive parent is not searched";
 
     struct Case
@@ -391,10 +391,10 @@ TEST_F(EngineObjectSearch, SearchesByTypeInChildrenAndInParents)
         cv::Array<VE::Component*>* result;
         Found expected;
     };
-    System::Type* wheels = TypeOf<EngineProbe::Wheel>();
+    System::Type* wheels = EngineTypeOf<EngineProbe::Wheel>();
     const Case cases[] = {
         {"components of car", car->GetComponents(wheels), {carWheel}},
-        {"components through a component", horn->GetComponents(TypeOf<VE::Component>()),
+        {"components through a component", horn->GetComponents(EngineTypeOf<VE::Component>()),
          {car->get_transform(), carWheel, horn}},
         {"children, active", car->GetComponentsInChildren(wheels), {carWheel, frontWheel}},
         {"children, all", car->GetComponentsInChildren(wheels, true), {carWheel, spareWheel, boltWheel, frontWheel}},
@@ -403,7 +403,7 @@ TEST_F(EngineObjectSearch, SearchesByTypeInChildrenAndInParents)
         {"parents, active", bolt->GetComponentsInParent(wheels), {carWheel}},
         {"parents, all", bolt->GetComponentsInParent(wheels, true), {boltWheel, spareWheel, carWheel}},
         {"parents of a component", boltWheel->GetComponentsInParent(wheels, true), {boltWheel, spareWheel, carWheel}},
-        {"parents, none", front->GetComponentsInParent(TypeOf<VE::Camera>()), {}},
+        {"parents, none", front->GetComponentsInParent(EngineTypeOf<VE::Camera>()), {}},
     };
     for (const Case& c : cases)
     {
@@ -444,9 +444,9 @@ TEST_F(EngineObjectSearch, ListFormsClearTheCallersListFirst)
     components->Add(boltWheel);
     components->Add(boltWheel);
     components->Add(boltWheel);
-    horn->GetComponents(TypeOf<EngineProbe::Horn>(), components);
+    horn->GetComponents(EngineTypeOf<EngineProbe::Horn>(), components);
     EXPECT_EQ(Elements(components), (Found{horn}));
-    horn->GetComponents(TypeOf<VE::Camera>(), components);
+    horn->GetComponents(EngineTypeOf<VE::Camera>(), components);
     EXPECT_EQ(components->get_Count(), 0) << "nothing found: an empty list";
 }
 
@@ -455,8 +455,8 @@ TEST_F(EngineObjectSearch, AddingComponentsAndMakingGameObjects)
     EngineProbe::Horn* added = car->AddComponent<EngineProbe::Horn>();
     ASSERT_NE(added, nullptr);
     EXPECT_NE(added, horn);
-    EXPECT_EQ(car->GetComponents(TypeOf<EngineProbe::Horn>())->Length(), 2);
-    EXPECT_EQ(cv::As<EngineProbe::Wheel>(front->AddComponent(TypeOf<EngineProbe::Wheel>()))->get_gameObject(), front);
+    EXPECT_EQ(car->GetComponents(EngineTypeOf<EngineProbe::Horn>())->Length(), 2);
+    EXPECT_EQ(cv::As<EngineProbe::Wheel>(front->AddComponent(EngineTypeOf<EngineProbe::Wheel>()))->get_gameObject(), front);
 
     // The constructors: the engine's default name, a name, a name and components in array order.
     auto* unnamed = cv::New<VE::GameObject>();
@@ -465,12 +465,12 @@ TEST_F(EngineObjectSearch, AddingComponentsAndMakingGameObjects)
     EXPECT_TRUE(unnamed->get_name() == "New Game Object");
     auto* built = cv::New<VE::GameObject>();
     cv::Array<System::Type*>* types = cv::Array<System::Type*>::New(2);
-    (*types)[0] = TypeOf<EngineProbe::Horn>();
-    (*types)[1] = TypeOf<EngineProbe::Wheel>();
+    (*types)[0] = EngineTypeOf<EngineProbe::Horn>();
+    (*types)[1] = EngineTypeOf<EngineProbe::Wheel>();
     built->Construct(cv::Str("Built"), types);
     Made(built);
     EXPECT_TRUE(built->get_name() == "Built");
-    cv::Array<VE::Component*>* all = built->GetComponents(TypeOf<VE::Component>());
+    cv::Array<VE::Component*>* all = built->GetComponents(EngineTypeOf<VE::Component>());
     ASSERT_EQ(all->Length(), 3);
     EXPECT_EQ((*all)[0], built->get_transform());
     EXPECT_NE(cv::As<EngineProbe::Horn>((*all)[1]), nullptr);
@@ -946,17 +946,17 @@ TEST_F(EngineObjectInterface, EveryForwardedMemberIsOneRowUnderItsManagedName)
 TEST_F(EngineObjectInterface, AttributeHelperFindsEditorScriptsAndAttributesThroughBases)
 {
     using VE::AttributeHelperEngine;
-    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EngineProbe::EditorTool>()));
-    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EngineProbe::SubTool>())) << "through its base";
-    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EngineProbe::Wheel>()));
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(EngineTypeOf<EngineProbe::EditorTool>()));
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(EngineTypeOf<EngineProbe::SubTool>())) << "through its base";
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(EngineTypeOf<EngineProbe::Wheel>()));
     EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(nullptr));
     const cv::Attribute* inherited =
-        AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(TypeOf<EngineProbe::SubTool>());
+        AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(EngineTypeOf<EngineProbe::SubTool>());
     ASSERT_NE(inherited, nullptr);
     EXPECT_EQ(inherited->attributeClass, VE::EditorScriptAttribute::StaticClass());
-    EXPECT_EQ(AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(TypeOf<EngineProbe::Wheel>()), nullptr);
+    EXPECT_EQ(AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(EngineTypeOf<EngineProbe::Wheel>()), nullptr);
     EXPECT_EQ(AttributeHelperEngine::FindAttribute<VE::EditorScriptAttribute>(nullptr), nullptr);
-    EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(TypeOf<EngineProbe::Wheel>()), 0);
-    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<EngineProbe::SubTool>()), nullptr);
-    EXPECT_EQ(AttributeHelperEngine::GetRequiredComponents(TypeOf<EngineProbe::SubTool>()), nullptr);
+    EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(EngineTypeOf<EngineProbe::Wheel>()), 0);
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(EngineTypeOf<EngineProbe::SubTool>()), nullptr);
+    EXPECT_EQ(AttributeHelperEngine::GetRequiredComponents(EngineTypeOf<EngineProbe::SubTool>()), nullptr);
 }
