@@ -1,7 +1,8 @@
 // The engine objects' managed interface against the native calls it stands for, in one run:
 // GetComponent<T> (the fast path: the forwarder, the cache slot and the binding's body) on a game
 // object with 8 components, T the last of them, against the native component query by engine type
-// with the wrapper of what it finds, 64 queries an iteration; and obj == null over 64 wrappers, half
+// with the wrapper of what it finds, 64 queries an iteration (and, for the crossing alone, against
+// the scripting core's query by managed type that the binding calls); and obj == null over 64 wrappers, half
 // of them destroyed, against the plain pointer test with the native liveness check
 // (Scripting::NativePointerOfWrapper). Randomly interleaved repetitions; the ratios of the medians
 // at the end.
@@ -13,6 +14,7 @@
 #include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingComponents.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -82,6 +84,21 @@ void BM_GetComponentNativeQuery(benchmark::State& state)
 }
 BENCHMARK(BM_GetComponentNativeQuery)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The same search through the scripting core's query by managed type (the binding's callee): the
+// managed side's crossing alone.
+void BM_GetComponentScriptingQuery(benchmark::State& state)
+{
+    GameObject* carrier = GetScene().carrier;
+    System::Type* type = cv::TypeObjectForClass(VexraEngine::Animation::StaticClass());
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCalls; ++i)
+            benchmark::DoNotOptimize(Scripting::GetComponentFastPath(*carrier, type));
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_GetComponentScriptingQuery)->Repetitions(9)->ReportAggregatesOnly(true);
+
 void BM_EqualsNull(benchmark::State& state)
 {
     const std::vector<VexraEngine::Object*>& wrappers = GetScene().wrappers;
@@ -126,5 +143,6 @@ int main(int argc, char** argv)
         return 1;
     return RunInterleavedComparisons("EngineObjectApiBenchmark", argc, argv,
                                      {{"BM_GetComponentGeneric", "BM_GetComponentNativeQuery"},
+                                      {"BM_GetComponentGeneric", "BM_GetComponentScriptingQuery"},
                                       {"BM_EqualsNull", "BM_EqualsNullRawLiveness"}});
 }
