@@ -292,6 +292,14 @@ TEST_F(EngineObjectInterface, FindDestroyAndScriptObjects)
     }
     VE::ScriptableObject* byType = Made(VE::ScriptableObject::CreateInstance(EngineTypeOf<EngineProbe::Tuning>()));
     EXPECT_NE(cv::As<EngineProbe::Tuning>(byType), nullptr);
+    // Made with new and bound by its constructor, with the engine's note.
+    {
+        LogCapture capture;
+        auto* constructed = cv::New<EngineProbe::Tuning>();
+        constructed->Construct();
+        EXPECT_TRUE(Object::op_Implicit(Made(constructed)));
+        EXPECT_EQ(capture.Count(), 1u);
+    }
 
     VE::GameObject* doomed = As<VE::GameObject>(car);
     Object::DestroyImmediate(doomed);
