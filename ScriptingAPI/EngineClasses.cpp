@@ -13,6 +13,23 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Transform>(image);
     cv::RegisterClass<RectTransform>(image);
     cv::RegisterClass<GameObject>(image);
+    // The engine objects' enumerations and the child enumerator.
+    static constexpr const char* kHideFlagNames[] = {"None",          "HideInHierarchy", "HideInInspector",
+                                                     "DontSaveInEditor", "NotEditable",  "DontSaveInBuild",
+                                                     "DontUnloadUnusedAsset", "DontSave", "HideAndDontSave"};
+    static constexpr int64_t kHideFlagValues[] = {0, 1, 2, 4, 8, 16, 32, 52, 61};
+    cv::RegisterEnum<HideFlags>(image, "HideFlags", "VexraEngine", kHideFlagNames, kHideFlagValues, 9);
+    static constexpr const char* kSendMessageOptionNames[] = {"RequireReceiver", "DontRequireReceiver"};
+    static constexpr int64_t kSendMessageOptionValues[] = {0, 1};
+    cv::RegisterEnum<SendMessageOptions>(image, "SendMessageOptions", "VexraEngine", kSendMessageOptionNames,
+                                         kSendMessageOptionValues, 2);
+    static constexpr const char* kPrimitiveNames[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
+    static constexpr int64_t kPrimitiveValues[] = {0, 1, 2, 3, 4, 5};
+    cv::RegisterEnum<PrimitiveType>(image, "PrimitiveType", "VexraEngine", kPrimitiveNames, kPrimitiveValues, 6);
+    static constexpr const char* kSpaceNames[] = {"World", "Self"};
+    static constexpr int64_t kSpaceValues[] = {0, 1};
+    cv::RegisterEnum<Space>(image, "Space", "VexraEngine", kSpaceNames, kSpaceValues, 2);
+    cv::RegisterClass<TransformEnumerator>(image);
     cv::RegisterClass<LayerMask>(image);
     RegisterVectorClasses(image);
     cv::RegisterClass<TextAsset>(image);

@@ -108,14 +108,19 @@ bool AttributeHelperEngine::CheckIsEditorScript(System::Type* type)
     return editor;
 }
 
-int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(System::Type* type)
+const cv::Attribute* AttributeHelperEngine::FindAttribute(System::Type* type, const cv::Class* attributeClass)
 {
-    const cv::Class* attribute = DefaultExecutionOrder::StaticClass();
     for (const cv::Class* klass = cv::ClassFromTypeObject(type); klass != nullptr; klass = klass->parent)
         for (uint32_t i = 0; i < klass->attributeCount; ++i)
-            if (klass->attributes[i].attributeClass == attribute)
-                return static_cast<int32_t>(klass->attributes[i].number);
-    return 0;
+            if (klass->attributes[i].attributeClass == attributeClass)
+                return &klass->attributes[i];
+    return nullptr;
+}
+
+int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(System::Type* type)
+{
+    const cv::Attribute* order = FindAttribute<DefaultExecutionOrder>(type);
+    return order != nullptr ? static_cast<int32_t>(order->number) : 0;
 }
 
 void StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* exceptionObject, cv::Str& message,

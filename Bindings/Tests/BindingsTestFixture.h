@@ -56,6 +56,8 @@ void RegisterRenderManagerTestScripts(cv::Image* image);
 void RegisterComponentRuleTestScripts(cv::Image* image);
 // Its scripts with OnGUI (IMGUIBindingsTests.cpp).
 void RegisterIMGUITestScripts(cv::Image* image);
+// Its scripts of the engine-object interface tests (EngineObjectInterfaceTests.cpp).
+void RegisterEngineObjectTestScripts(cv::Image* image);
 
 // The runtime with the engine assembly, the test game's and the sample's, the bindings' internal
 // calls and a scripting manager whose class table maps engine classes to their managed classes;

@@ -54,6 +54,7 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterRenderManagerTestScripts(image);
     RegisterComponentRuleTestScripts(image);
     RegisterIMGUITestScripts(image);
+    RegisterEngineObjectTestScripts(image);
 }
 
 namespace

@@ -141,10 +141,12 @@ public:
     // object is still a reference.
     bool IsNullReference() const noexcept { return m_Pointer == nullptr; }
     friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.IsNull(); }
+    // A null reference equals every reference that equals null; two references to objects are
+    // equal only when they are the same object (two destroyed engine objects are not).
     template <class U>
     friend bool operator==(const Ref& a, const Ref<U>& b) noexcept
     {
-        if (a.IsNull() || b.IsNull())
+        if (a.IsNullReference() || b.IsNullReference())
             return a.IsNull() && b.IsNull();
         return ObjectOf(a.m_Pointer) == ObjectOf(b.Get());
     }

@@ -495,7 +495,8 @@ ScriptingObject* GetComponents(const ComponentQuery& query)
 
 ScriptingObject* GetComponentFastPath(GameObject& gameObject, ScriptingTypePtr type)
 {
-    ScriptingClassPtr klass = type != nullptr ? ClassFromTypeObject(type) : nullptr;
+    // The type object's class read in place: this is the scripts' most frequent search.
+    ScriptingClassPtr klass = type != nullptr ? const_cast<ScriptingClassPtr>(type->klass) : nullptr;
     if (const ClassType* engineType = PairedEngineType(klass))
         return WrapperForObject(gameObject.QueryComponentByType(engineType));
     ComponentQuery query;

@@ -509,11 +509,40 @@ ScriptingClassPtr FindEngineAssemblyClass(const char* name)
     return nullptr;
 }
 
+namespace
+{
+[[gnu::noinline]] const ClassType* FindEngineTypeForScriptingClass(ScriptingClassPtr klass,
+                                                                   const CoreScriptingClasses& core);
+
+// The answers for recent classes, per thread (direct-mapped by the class record's address): a
+// class's engine type depends only on its name and bases and on the type registry, which are fixed
+// once the runtime runs, and the component searches ask it on every call.
+struct EngineTypeCacheEntry
+{
+    ScriptingClassPtr klass;
+    const ClassType* type;
+};
+constexpr size_t kEngineTypeCacheSize = 64;
+thread_local EngineTypeCacheEntry tEngineTypeCache[kEngineTypeCacheSize];
+}  // namespace
+
 const ClassType* EngineTypeForScriptingClass(ScriptingClassPtr klass)
 {
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    if (core.object == nullptr)
+    if (core.object == nullptr || klass == nullptr)
         return nullptr;
+    EngineTypeCacheEntry& entry =
+        tEngineTypeCache[(reinterpret_cast<uintptr_t>(klass) >> 4) & (kEngineTypeCacheSize - 1)];
+    if (entry.klass != klass)
+        entry = {klass, FindEngineTypeForScriptingClass(klass, core)};
+    return entry.type;
+}
+
+namespace
+{
+[[gnu::noinline]] const ClassType* FindEngineTypeForScriptingClass(ScriptingClassPtr klass,
+                                                                   const CoreScriptingClasses& core)
+{
     const ClassType* monoBehaviour = FindTypeByName("MonoBehaviour");
     const bool isScript = cv::IsSubclassOf(klass, core.monoBehaviour, false) ||
                           cv::IsSubclassOf(klass, core.scriptableObject, false);
@@ -531,12 +560,15 @@ const ClassType* EngineTypeForScriptingClass(ScriptingClassPtr klass)
     }
     return nullptr;
 }
+}  // namespace
 
 ScriptingClassPtr ScriptingClassForEngineType(const ClassType* type)
 {
-    return type != nullptr && type->runtimeTypeIndex >= 0 && GetMonoManagerIfExists() != nullptr
-               ? GetMonoManager().ClassForRuntimeTypeIndex(static_cast<uint32_t>(type->runtimeTypeIndex))
-               : nullptr;
+    if (type == nullptr || type->runtimeTypeIndex < 0)
+        return nullptr;
+    const MonoManager* manager = GetMonoManagerIfExists();
+    return manager != nullptr ? manager->ClassForRuntimeTypeIndex(static_cast<uint32_t>(type->runtimeTypeIndex))
+                              : nullptr;
 }
 }  // namespace Scripting
 

@@ -95,7 +95,7 @@ cv::Coroutine Loader::Start()
 
     Report(*this, cv::Format(CV_LIT(u"{0} is loaded"), Quoted(scene)));
     VexraEngine::GameObject* survivor = VexraEngine::GameObject::Find(CV_LIT(u"Survivor"));
-    if (survivor == nullptr)
+    if (!VexraEngine::Object::op_Implicit(survivor))
     {
         Debug::LogError(CV_LIT(u"Loader: the survivor did not survive the load"), this);
         co_return;
@@ -195,8 +195,7 @@ namespace
 {
 VexraEngine::Animation* AnimationOf(VexraEngine::MonoBehaviour& behaviour)
 {
-    return cv::As<VexraEngine::Animation>(behaviour.get_gameObject()->GetComponent(
-        cv::TypeObjectForClass(VexraEngine::Animation::StaticClass())));
+    return behaviour.GetComponent<VexraEngine::Animation>();
 }
 
 // "pos x y z rot x y z w" of Bone1's position and Bone2's rotation; with the tip, also Bone3's
@@ -207,7 +206,9 @@ cv::Str Pose(VexraEngine::Transform& root, bool tip)
     VexraEngine::Transform* bone2 = root.Find(CV_LIT(u"Bone1/Bone2"));
     VexraEngine::Transform* bone3 = root.Find(CV_LIT(u"Bone1/Bone2/Bone3"));
     VexraEngine::Transform* flag = root.Find(CV_LIT(u"Flag"));
-    if (bone1 == nullptr || bone2 == nullptr || bone3 == nullptr || flag == nullptr)
+    using VexraEngine::Object;
+    if (!Object::op_Implicit(bone1) || !Object::op_Implicit(bone2) || !Object::op_Implicit(bone3) ||
+        !Object::op_Implicit(flag))
         return CV_LIT(u"the chain Bone1/Bone2/Bone3 or Flag is missing");
     const Vector3f p = bone1->get_localPosition();
     const Quaternionf q = bone2->get_localRotation();
@@ -250,7 +251,7 @@ void Dancer::LateUpdate()
     if (frame > frames)
         return;
     VexraEngine::Animation* animation = AnimationOf(*this);
-    if (animation == nullptr)
+    if (!VexraEngine::Object::op_Implicit(animation))
     {
         Debug::LogError(CV_LIT(u"Dancer: no animation on its game object"), this);
         return;
@@ -349,13 +350,12 @@ void ClipProbe::LateUpdate()
     if (frame != sampleFrame)
         return;
     VexraEngine::Animation* animation = AnimationOf(*this);
-    if (animation == nullptr)
+    if (!VexraEngine::Object::op_Implicit(animation))
     {
         Debug::LogError(CV_LIT(u"ClipProbe: no animation on its game object"), this);
         return;
     }
-    VexraEngine::Light* light = cv::As<VexraEngine::Light>(
-        get_gameObject()->GetComponent(cv::TypeObjectForClass(VexraEngine::Light::StaticClass())));
+    VexraEngine::Light* light = GetComponent<VexraEngine::Light>();
     animation->Stop();
     for (int32_t c = 0;; ++c)
     {

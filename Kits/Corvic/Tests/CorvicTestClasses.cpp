@@ -31,6 +31,7 @@ void RegisterTestAssembly(cv::Image* image)
     cv::RegisterClass<Point>(image);
     cv::RegisterClass<Counter>(image);
     cv::RegisterClass<SpecialCounter>(image);
+    cv::RegisterClass<Handle>(image);
     cv::RegisterClass<Outer>(image);
     {
         cv::ClassBuilder builder(image);

@@ -58,6 +58,15 @@ public:
     CV_CLASS(SpecialCounter, Counter, CV_METHODS(Kind));
 };
 
+// Stands for an engine wrapper: equals null once its native side is gone.
+class Handle final : public System::Object
+{
+public:
+    void* native = nullptr;
+    bool CvEqualsNull() const noexcept override { return native == nullptr; }
+    CV_CLASS(Handle, System::Object, CV_NATIVE(native));
+};
+
 class Outer : public System::Object
 {
 public:

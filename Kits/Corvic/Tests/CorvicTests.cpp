@@ -214,6 +214,35 @@ TEST_F(CorvicTest, ExceptionsAreCaughtByTheirManagedClass)
     EXPECT_THROW((*array)[-1] = 1, System::IndexOutOfRangeException*);
 }
 
+TEST_F(CorvicTest, ReferencesToObjectsThatEqualNull)
+{
+    static int nativeSide = 0;
+    auto* live = cv::New<Tests::Handle>();
+    live->native = &nativeSide;
+    auto* gone = cv::New<Tests::Handle>();
+    auto* goneToo = cv::New<Tests::Handle>();
+    struct Case
+    {
+        const char* what;
+        Tests::Handle* a;
+        Tests::Handle* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"null, null", nullptr, nullptr, true},     {"null, gone", nullptr, gone, true},
+        {"gone, null", gone, nullptr, true},        {"live, null", live, nullptr, false},
+        {"gone, another gone", gone, goneToo, false}, {"gone, itself", gone, gone, true},
+        {"live, itself", live, live, true},         {"live, gone", live, gone, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cv::Ref<Tests::Handle>(c.a) == cv::Ref<Tests::Handle>(c.b), c.equal) << c.what;
+    const cv::Ref<Tests::Handle> goneRef(gone);
+    EXPECT_TRUE(goneRef == nullptr);
+    EXPECT_FALSE(static_cast<bool>(goneRef));
+    EXPECT_FALSE(goneRef.IsNullReference());
+    EXPECT_TRUE(static_cast<bool>(cv::Ref<Tests::Handle>(live)));
+}
+
 TEST_F(CorvicTest, ObjectsWithoutConstructorAndTheDefaultConstructor)
 {
     System::Object* object = cv::NewObject(Tests::Counter::StaticClass());
