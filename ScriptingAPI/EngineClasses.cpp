@@ -15,6 +15,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<GameObject>(image);
     cv::RegisterClass<LayerMask>(image);
     RegisterVectorClasses(image);
+    RegisterMathAttributeClasses(image);
     cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<Shader>(image);
     cv::RegisterClass<Mesh>(image);
