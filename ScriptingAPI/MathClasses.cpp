@@ -3,6 +3,9 @@
 // (which read the frame time) and the text forms. Text forms go through the base library's
 // composite formatting in the invariant culture: a '.' before the decimals whatever the process's
 // locale says.
+#include <cmath>
+#include <limits>
+
 #include "Kits/Corvic/Convert.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -2,6 +2,7 @@
 // scalar maths, matrices, colours, rectangles, bounds, rays and planes, the native rotations and
 // matrices against glm within 1e-6, the managed layouts, and the text forms under a locale whose
 // decimal mark is a comma.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
