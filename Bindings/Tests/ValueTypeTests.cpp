@@ -20,6 +20,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Tests/CommaLocale.h"
 
 // A namespace of its own: the test program's units are compiled in batches, and the engine
 // interface's names must not reach the other files of a batch.
@@ -547,49 +548,34 @@ TEST_F(ValueTypeRects, ManagedLayoutsMatchTheRecords)
     EXPECT_EQ(range->max, 3.0f);
 }
 
-// The text forms under a locale whose decimal mark is a comma (made in a temporary folder with
-// localedef): the interface still writes '.'.
+// The text forms under a locale whose decimal mark is a comma (Kits/Corvic/Tests/CommaLocale.h):
+// the interface still writes '.'.
 using ValueTypeText = BindingsTest;
 
 TEST_F(ValueTypeText, TextFormsIgnoreTheProcessLocale)
 {
-    char folder[] = "/tmp/valuetypelocaleXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 > /dev/null 2>&1";
-    const bool made = std::system(command.c_str()) == 0;
-    setenv("LOCPATH", folder, 1);
-    const bool comma = made && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    char probe[16] = {};
-    std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
-    const std::string texts[] = {
-        Utf8Of(Vector3::ToString(Vector3f(1.5f, -2.25f, 3))),
-        Utf8Of(Vector2::ToString(Vector2f(0.5f, 1))),
-        Utf8Of(Quaternion::ToString(Quaternionf(0, 0.5f, 0, 1))),
-        Utf8Of(Color::ToString(ColorRGBAf(0.25f, 0.5f, 1, 1))),
-        Utf8Of(Color32::ToString(ColorRGBA32(1, 2, 3, 255))),
-        Utf8Of(Rect::ToString(Rectf(1.5f, 2, 3, 4.25f))),
-        Utf8Of(Bounds::ToString(AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)))),
-        Utf8Of(RayValue::ToString(::Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)))),
-        Utf8Of(Matrix4x4::ToString(Matrix4x4::get_identity())).substr(0, 39),
-    };
-    std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
-    std::system((std::string("rm -rf ") + folder).c_str());
-    if (!comma || std::string(probe) != "1,5")
+    CommaLocale comma;
+    if (!comma.Active())
         GTEST_SKIP() << "no locale with a decimal comma could be made";
-    const std::string expected[] = {
-        "(1.50, -2.25, 3.00)",
-        "(0.50, 1.00)",
-        "(0.00, 0.50, 0.00, 1.00)",
-        "RGBA(0.250, 0.500, 1.000, 1.000)",
-        "RGBA(1, 2, 3, 255)",
-        "(x 1.50, y 2.00, width 3.00, height 4.25)",
-        "Center: (1.00, 2.00, 3.00), Extents: (0.50, 0.50, 0.50)",
-        "Origin: (0.00, 0.00, 0.00), Direction: (0.00, 0.00, 1.00)",
-        "1.00000\t0.00000\t0.00000\t0.00000\n0.00000",
+    const struct
+    {
+        std::string text;
+        const char* expected;
+    } forms[] = {
+        {Utf8Of(Vector3::ToString(Vector3f(1.5f, -2.25f, 3))), "(1.50, -2.25, 3.00)"},
+        {Utf8Of(Vector2::ToString(Vector2f(0.5f, 1))), "(0.50, 1.00)"},
+        {Utf8Of(Quaternion::ToString(Quaternionf(0, 0.5f, 0, 1))), "(0.00, 0.50, 0.00, 1.00)"},
+        {Utf8Of(Color::ToString(ColorRGBAf(0.25f, 0.5f, 1, 1))), "RGBA(0.250, 0.500, 1.000, 1.000)"},
+        {Utf8Of(Color32::ToString(ColorRGBA32(1, 2, 3, 255))), "RGBA(1, 2, 3, 255)"},
+        {Utf8Of(Rect::ToString(Rectf(1.5f, 2, 3, 4.25f))), "(x 1.50, y 2.00, width 3.00, height 4.25)"},
+        {Utf8Of(Bounds::ToString(AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)))),
+         "Center: (1.00, 2.00, 3.00), Extents: (0.50, 0.50, 0.50)"},
+        {Utf8Of(RayValue::ToString(::Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)))),
+         "Origin: (0.00, 0.00, 0.00), Direction: (0.00, 0.00, 1.00)"},
+        {Utf8Of(Matrix4x4::ToString(Matrix4x4::get_identity())).substr(0, 39), "1.00000\t0.00000\t0.00000\t0.00000\n0.00000"},
     };
-    for (size_t i = 0; i < std::size(texts); ++i)
-        EXPECT_EQ(texts[i], expected[i]);
+    for (const auto& form : forms)
+        EXPECT_EQ(form.text, form.expected);
 }
 }  // namespace
 }  // namespace ValueTypeTesting
