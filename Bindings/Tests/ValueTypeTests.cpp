@@ -17,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <glm/gtx/rotate_vector.hpp>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/Corvic/Runtime.h"
@@ -392,6 +393,10 @@ TEST_F(ValueTypeOracle, MatricesAndVectorsAgainstGlm)
         cases.push_back({"Normalize", Is(Vector3::Normalize(r.axis)), Is(glm::normalize(G(r.axis))), 1e-6f});
         cases.push_back({"Cross", Is(Vector3::Cross(r.axis, p)), Is(glm::cross(G(r.axis), G(p))), 1e-6f});
         cases.push_back({"Lerp", Is(Vector3::Lerp(r.axis, p, 0.3f)), Is(glm::mix(G(r.axis), G(p), 0.3f)), 1e-6f});
+        // Directions of unit length: the arc between them.
+        const Vector3f from = Vector3::Normalize(r.axis), to = Vector3::Normalize(p);
+        for (float t : {0.2f, 0.5f, 0.9f})
+            cases.push_back({"Vector3.Slerp of unit directions", Is(Vector3::Slerp(from, to, t)), Is(glm::slerp(G(from), G(to), t)), 1e-6f});
     }
     ExpectCases(cases);
 }
