@@ -123,6 +123,9 @@ TEST_F(ValueTypeVectors, NormalisationStepsAndAnglesFollowTheInterfaceRules)
         {"a negative step moves away", [&] { return Floats(Vector3::MoveTowards(a, b, -1.0f)); }, Is(Vector3f(1, 2, 2)), 0},
         {"MoveTowards with a NaN distance gives NaN", [&] { return Floats(Vector3::MoveTowards(a, Vector3f(kNaN, 2, 3), 1.0f)); },
          Is(Vector3f(kNaN, kNaN, kNaN)), 0},
+        {"Vector2 and Vector4 MoveTowards step and arrive as Vector3's",
+         [] { return Floats(Vector4::MoveTowards(Vector4f(0, 0, 0, 0), Vector4f(0, 3, 0, 4), 2.5f)); }, Is(Vector4f(0, 1.5f, 0, 2)), 0},
+        {"Vector2 MoveTowards arrives", [] { return Floats(Vector2::MoveTowards(Vector2f(1, 1), Vector2f(4, 5), 5.0f)); }, Is(Vector2f(4, 5)), 0},
         {"Angle with a zero vector is 90", [] { return One(Vector3::Angle(Vector3f(0, 0, 0), Vector3f(1, 2, 3))); }, Is(90.0f), 1e-5f},
         {"Angle of opposite vectors is 180", [] { return One(Vector3::Angle(Vector3f(0, 2, 0), Vector3f(0, -3, 0))); }, Is(180.0f), 1e-4f},
         {"Project onto a zero normal is zero", [&] { return Floats(Vector3::Project(a, Vector3f(0, 0, 0))); }, Is(Vector3f(0, 0, 0)), 0},
@@ -268,6 +271,14 @@ TEST_F(ValueTypeMathf, ScalarEdgeCases)
                                         float(Mathf::Approximately(0.0f, 1e-36f)), float(Mathf::Approximately(kNaN, kNaN))}; },
          [] { return std::vector<float>{1, 1, 0, 0}; }, 0},
         {"Epsilon is the smallest normal float", [] { return One(Mathf::Epsilon); }, Is(1.17549435e-38f), 0},
+        {"SmoothDampAngle goes the shorter way: SmoothDamp towards 370 from 350", [] {
+             float v = 0.0f, w = 0.0f;
+             return std::vector<float>{Mathf::SmoothDampAngle(350, 10, v, 0.1f, kInf, 1.0f), v, Mathf::SmoothDamp(350, 370, w, 0.1f, kInf, 1.0f), w};
+         }, [] {
+             float w = 0.0f;
+             const float step = Mathf::SmoothDamp(350, 370, w, 0.1f, kInf, 1.0f);
+             return std::vector<float>{step, w, step, w};
+         }, 0},
         {"DeltaAngle (10, 350) and LerpAngle (350, 10, 0.5)",
          [] { return std::vector<float>{Mathf::DeltaAngle(10, 350), Mathf::LerpAngle(350, 10, 0.5f)}; },
          [] { return std::vector<float>{-20, 360}; }, 0},
