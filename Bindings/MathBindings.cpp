@@ -2,10 +2,14 @@
 // Quaternion and Matrix4x4. Each body reads its values from the caller's memory and writes the
 // result there; the math is the engine's (Runtime/Core/Math), and only the clamps and fallbacks
 // the scripts' interface promises are added here: a parameter clamped to 0..1 where the member is
-// not the unclamped one, the identity for an axis not longer than 1e-6, the look rotation's
+// not the unclamped one, the identity for an axis not longer than 1e-6, the quaternion slerp's
+// arc in double precision (the math library's
+// blends linearly above a 0.95 dot product), the look rotation's
 // fallbacks, Lerp's shortest-arc flip, the conjugate as the inverse, and the zero matrix for a
 // singular one.
 #include "Bindings/BindingsCalls.h"
+
+#include <cmath>
 
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -53,14 +57,44 @@ void Quaternion_INTERNAL_CALL_LookRotation(const Vector3f* forward, const Vector
     *result = rotation;
 }
 
+namespace
+{
+// Along the shorter arc (b's opposite when the two point apart), in double precision: the weights
+// sin((1 - t) angle) / sin(angle) and sin(t angle) / sin(angle) for every arc, so that a result is
+// within a float's rounding of the true arc however small the angle. Only rotations whose arc's
+// sine is below 1e-9 (equal in single precision) blend linearly.
+Quaternionf SlerpShorter(const Quaternionf& a, const Quaternionf& b, float t)
+{
+    double d = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z +
+               static_cast<double>(a.w) * b.w;
+    double sign = 1.0;
+    if (d < 0.0)
+    {
+        d = -d;
+        sign = -1.0;
+    }
+    const double s = std::sqrt(std::fmax(0.0, 1.0 - d * d));
+    double wa = 1.0 - t, wb = t;
+    if (s >= 1e-9)
+    {
+        const double angle = std::atan2(s, d);
+        wa = std::sin((1.0 - t) * angle) / s;
+        wb = std::sin(t * angle) / s;
+    }
+    wb *= sign;
+    return Quaternionf(static_cast<float>(wa * a.x + wb * b.x), static_cast<float>(wa * a.y + wb * b.y),
+                       static_cast<float>(wa * a.z + wb * b.z), static_cast<float>(wa * a.w + wb * b.w));
+}
+}  // namespace
+
 void Quaternion_INTERNAL_CALL_Slerp(const Quaternionf* a, const Quaternionf* b, float t, Quaternionf* result)
 {
-    *result = Slerp(*a, *b, Clamp01(t));
+    *result = SlerpShorter(*a, *b, Clamp01(t));
 }
 
 void Quaternion_INTERNAL_CALL_SlerpUnclamped(const Quaternionf* a, const Quaternionf* b, float t, Quaternionf* result)
 {
-    *result = Slerp(*a, *b, t);
+    *result = SlerpShorter(*a, *b, t);
 }
 
 void Quaternion_INTERNAL_CALL_Lerp(const Quaternionf* a, const Quaternionf* b, float t, Quaternionf* result)

@@ -32,6 +32,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<TransformEnumerator>(image);
     cv::RegisterClass<LayerMask>(image);
     RegisterVectorClasses(image);
+    RegisterMathAttributeClasses(image);
     cv::RegisterClass<TextAsset>(image);
     cv::RegisterClass<Shader>(image);
     cv::RegisterClass<Mesh>(image);

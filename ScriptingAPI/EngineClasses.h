@@ -26,6 +26,9 @@
 
 #define VEXRA_ROW VEXRA_ROW_DECLARE
 
+// Mathf, the vectors, rotations, matrices, colours, rectangles, bounds, rays and planes.
+#include "ScriptingAPI/MathClasses.h"
+
 namespace VexraEngine
 {
 namespace Rendering
@@ -956,67 +959,6 @@ public:
     CV_CLASS(GL, System::Object);
 };
 
-// The operations of the value types Vector3, Quaternion and Matrix4x4 (Vector3f, Quaternionf and
-// Matrix4x4f; their records: VectorClasses.h) that run natively: each class holds its value
-// type's static members and is not a managed class of its own (the value type's record carries
-// the name). Values cross by reference; the math is the engine's (Runtime/Core/Math), the
-// bindings add only the clamps and fallbacks each member names.
-//
-// Slerp clamps t to 0..1 and SlerpUnclamped does not: the arc between the two directions, their
-// lengths blended.
-class Vector3 final
-{
-public:
-#include "ScriptingAPI/Members/Vector3Members.h"
-    Vector3() = delete;
-};
-
-// AngleAxis: degrees about an axis, the identity for an axis not longer than 1e-6.
-// FromToRotation: the shortest rotation turning the first direction onto the second.
-// LookRotation: z along forward and y towards up; with up parallel to forward the rotation turning
-// z onto forward; a zero forward logs "Look rotation viewing vector is zero" and gives the
-// identity. Slerp clamps t to 0..1, SlerpUnclamped does not. Lerp clamps t, takes b's opposite when
-// the two point apart (a negative dot product) and normalizes the blend. Inverse is the conjugate
-// (not divided by the squared length). Internal_ToEulerRad and Internal_FromEulerRad: radians, in
-// the scripts' rotation order (z, then x, then y), the quaternion normalized first (the identity
-// when it is shorter than 1e-5).
-class Quaternion final
-{
-public:
-#include "ScriptingAPI/Members/QuaternionMembers.h"
-    // Degrees, applied z first, then x, then y.
-    static Quaternionf Euler(Vector3f degrees) { return Internal_FromEulerRad(degrees * (3.14159265f / 180.0f)); }
-    static Quaternionf LookRotation(Vector3f forward) { return LookRotation(forward, Vector3f(0.0f, 1.0f, 0.0f)); }
-    Quaternion() = delete;
-};
-
-// Inverse: the general inverse, the zero matrix for a singular one. TRS: translation, rotation and
-// scale, the scale acting first.
-class Matrix4x4 final
-{
-public:
-#include "ScriptingAPI/Members/Matrix4x4Members.h"
-    Matrix4x4() = delete;
-};
-
-// Engine maths: noise, the gamma-to-linear conversion of one channel (the four ranges of the
-// colour space's curve), and the approximate comparison scripts and the text generator use.
-class Mathf final : public System::Object
-{
-public:
-#include "ScriptingAPI/Members/MathfMembers.h"
-    // The smallest positive float (a denormal), as the base library's float.Epsilon.
-    static constexpr float Epsilon = 1.401298e-45f;
-    // Equal within a millionth of the larger magnitude, or within 8 × Epsilon near zero.
-    static bool Approximately(float a, float b)
-    {
-        const float largest = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
-        const float tolerance = 1e-06f * largest > Epsilon * 8.0f ? 1e-06f * largest : Epsilon * 8.0f;
-        return std::fabs(b - a) < tolerance;
-    }
-    CV_CLASS(Mathf, System::Object, CV_METHODS(Approximately));
-};
-
 // --- AsyncOperation and requests ----------------------------------------------------------------
 // A running engine operation (a scene load, an unload, an asset-bundle load) as scripts see it.
 // The handle holds one reference of the native operation; InternalDestroy drops it (once: the
@@ -1727,6 +1669,8 @@ public:
     static RectOffset* Create(int32_t left = 0, int32_t right = 0, int32_t top = 0, int32_t bottom = 0);
     void Construct() { Init(); }
     void Finalize();
+    // "RectOffset (l:%d r:%d t:%d b:%d)" with the four edges read through the internal calls.
+    cv::Str ToString();
     CV_CLASS(RectOffset, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle), CV_FINALIZER(),
              CV_METHOD_AS(Construct, ".ctor"));
 };
@@ -1813,8 +1757,14 @@ struct UIVertex
     Vector2f uv2{0.0f, 0.0f};
     Vector2f uv3{0.0f, 0.0f};
     Vector4f tangent{1.0f, 0.0f, 0.0f, -1.0f};
+    // White; the tangent (1, 0, 0, -1); the vertex at the origin with normal (0, 0, -1), white,
+    // texture coordinates (0, 0) and that tangent (what a UIVertex{} is).
+    static ColorRGBA32 get_defaultColor() { return ColorRGBA32(255, 255, 255, 255); }
+    static Vector4f get_defaultTangent() { return Vector4f(1.0f, 0.0f, 0.0f, -1.0f); }
+    static UIVertex get_defaultVertex() { return UIVertex{}; }
     CV_STRUCT(UIVertex, CV_SERIALIZED(position, normal, color, uv0, uv1, uv2, uv3, tangent));
 };
+static_assert(sizeof(UIVertex) == 76 && offsetof(UIVertex, color) == 24 && offsetof(UIVertex, tangent) == 60);
 struct UICharInfo
 {
     Vector2f cursorPos{0.0f, 0.0f};

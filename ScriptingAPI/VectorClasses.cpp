@@ -117,6 +117,36 @@ struct RectDescription
         cvb.End();
     }
 };
+struct RayDescription
+{
+    static cv::Class* StaticClass() noexcept { return RayClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Ray, &RayClass>>("Ray", kCvNamespace);
+        cvb.Field("m_Origin", &Ray::m_Origin).Field("m_Direction", &Ray::m_Direction);
+        cvb.End();
+    }
+};
+struct PlaneDescription
+{
+    static cv::Class* StaticClass() noexcept { return PlaneClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<VectorValue<Plane, &PlaneClass>>("Plane", kCvNamespace);
+        cvb.Field("m_Normal", &Plane::normal).Field("m_Distance", &Plane::distance);
+        cvb.End();
+    }
+};
+struct RangeIntDescription
+{
+    static cv::Class* StaticClass() noexcept { return RangeIntClass(); }
+    static void CvDescribe(cv::ClassBuilder& cvb)
+    {
+        cvb.BeginValue<RangeInt>("RangeInt", kCvNamespace);
+        cvb.Field("start", &RangeInt::start).Field("length", &RangeInt::length);
+        cvb.End();
+    }
+};
 struct BoneWeightDescription
 {
     static cv::Class* StaticClass() noexcept { return BoneWeightClass(); }
@@ -147,6 +177,21 @@ struct CombineInstanceDescription
 }  // namespace
 
 cv::Class* RectClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* RayClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* PlaneClass() noexcept
+{
+    static constinit cv::Class record;
+    return &record;
+}
+cv::Class* RangeIntClass() noexcept
 {
     static constinit cv::Class record;
     return &record;
@@ -221,6 +266,9 @@ void RegisterVectorClasses(cv::Image* image)
     cv::RegisterClass<Color32Description>(image);
     cv::RegisterClass<BoundsDescription>(image);
     cv::RegisterClass<RectDescription>(image);
+    cv::RegisterClass<RayDescription>(image);
+    cv::RegisterClass<PlaneDescription>(image);
+    cv::RegisterClass<RangeIntDescription>(image);
     cv::RegisterClass<BoneWeightDescription>(image);
     cv::RegisterClass<CombineInstanceDescription>(image);
 }

@@ -10,9 +10,13 @@
 // records are declared here: include this header wherever one is a field, parameter, box or
 // element of managed code. (Their operations that run natively are the static members of the
 // classes named for them in EngineClasses.h: VexraEngine::Vector3, Quaternion, Matrix4x4.)
-// The rectangle "VexraEngine.Rect" (x, y, width, height) is the math library's Rectf; the mesh
+// The rectangle "VexraEngine.Rect" (x, y, width, height) is the math library's Rectf, the ray
+// "VexraEngine.Ray" (origin, direction) its Ray and the plane "VexraEngine.Plane" (normal,
+// distance) its Plane; the integer span "VexraEngine.RangeInt" (start, length) and the mesh
 // records "VexraEngine.BoneWeight" and "VexraEngine.CombineInstance" are declared here, their
-// layouts fixed (static_assert) because scripts' arrays of them are read in place.
+// layouts fixed (static_assert) because scripts' arrays of them are read in place. Every layout
+// that crosses an internal call is asserted below. (The managed arithmetic over these records:
+// MathClasses.h.)
 //
 //     cv::Box<Vector3f>* boxed = cv::BoxValue(Vector3f(1, 2, 3));   // class VexraEngine.Vector3
 #include <cstddef>
@@ -22,7 +26,9 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -41,6 +47,28 @@ cv::Class* BoundsClass() noexcept;
 cv::Class* RectClass() noexcept;
 cv::Class* BoneWeightClass() noexcept;
 cv::Class* CombineInstanceClass() noexcept;
+cv::Class* RayClass() noexcept;
+cv::Class* PlaneClass() noexcept;
+cv::Class* RangeIntClass() noexcept;
+
+// The layouts internal calls read in place.
+static_assert(sizeof(Vector2f) == 8 && sizeof(Vector3f) == 12 && sizeof(Vector4f) == 16);
+static_assert(sizeof(Quaternionf) == 16 && offsetof(Quaternionf, w) == 12);
+static_assert(sizeof(Matrix4x4f) == 64 && offsetof(Matrix4x4f, m_Data) == 0);  // column by column
+static_assert(sizeof(ColorRGBAf) == 16 && sizeof(ColorRGBA32) == 4);
+static_assert(sizeof(Rectf) == 16 && sizeof(AABB) == 24 && offsetof(AABB, m_Extent) == 12);
+static_assert(sizeof(Ray) == 24 && offsetof(Ray, m_Direction) == 12);
+static_assert(sizeof(Plane) == 16 && offsetof(Plane, distance) == 12);
+
+// A span of integers: start and length; its end is start + length, wrapping as 32-bit arithmetic.
+struct RangeInt
+{
+    int32_t start = 0;
+    int32_t length = 0;
+    int32_t get_end() const { return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(length)); }
+    static cv::Class* StaticClass() noexcept { return RangeIntClass(); }
+};
+static_assert(sizeof(RangeInt) == 8);
 
 // A vertex's four bone influences (weights first, then the bone indices).
 struct BoneWeight
@@ -117,5 +145,15 @@ template <>
 struct TypeOfImpl<Rectf>
 {
     static Class* Get() { return VexraEngine::RectClass(); }
+};
+template <>
+struct TypeOfImpl<Ray>
+{
+    static Class* Get() { return VexraEngine::RayClass(); }
+};
+template <>
+struct TypeOfImpl<Plane>
+{
+    static Class* Get() { return VexraEngine::PlaneClass(); }
 };
 }  // namespace cv

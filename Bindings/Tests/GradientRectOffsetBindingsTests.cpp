@@ -40,6 +40,8 @@ TEST_F(GradientRectOffsetBindings, OffsetsGrowAndShrinkARectangle)
     EXPECT_EQ(Floats(offset->Remove(rect)), (std::vector<float>{11, 13, 97, 93}));
     offset->set_left(-5);
     EXPECT_EQ(Floats(offset->Add(rect)), (std::vector<float>{15, 7, 97, 107}));
+    // The text form reads the edges through the internal calls.
+    EXPECT_EQ(Utf8Of(offset->ToString()), "RectOffset (l:-5 r:2 t:3 b:4)");
 
     // A new offset is zero.
     ManagedOffset* zero = ManagedOffset::Create();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Kits/Corvic/CLocaleScope.h"
 #include "Kits/Corvic/FormatScan.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
@@ -61,7 +62,10 @@ void GeneralText(double value, int significant, char* text, size_t size)
         std::snprintf(text, size, value > 0 ? "Infinity" : "-Infinity");
         return;
     }
-    std::snprintf(text, size, "%.*g", significant, value);
+    {
+        cv::detail::CLocaleScope c;
+        std::snprintf(text, size, "%.*g", significant, value);
+    }
     for (char* p = text; *p != '\0'; ++p)
         if (*p == 'e')
             *p = 'E';
@@ -474,6 +478,7 @@ bool FormatNumber(const Value& v, const char16_t* spec, int32_t specLength, std:
         }
         else
         {
+            cv::detail::CLocaleScope c;
             std::snprintf(text, sizeof text, "%.*f", places, v.real);
             out = text;
         }
@@ -646,7 +651,10 @@ bool ParseDouble(const char16_t* units, int32_t length, double& result, bool& ov
     if (at != n)
         return false;
     errno = 0;
-    result = std::strtod(ascii.c_str(), nullptr);
+    {
+        cv::detail::CLocaleScope c;
+        result = std::strtod(ascii.c_str(), nullptr);
+    }
     if (errno == ERANGE && std::isinf(result))
     {
         overflow = true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Kits/Corvic/CLocaleScope.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace System
@@ -248,7 +249,10 @@ Decimal FromFloating(double value, int significant)
     if (value == 0)
         return Decimal();
     char text[48];
-    std::snprintf(text, sizeof text, "%.*e", significant - 1, value);
+    {
+        cv::detail::CLocaleScope c;
+        std::snprintf(text, sizeof text, "%.*e", significant - 1, value);
+    }
     // "-d.ddddde+XX"
     const char* p = text;
     const bool negative = *p == '-';
@@ -467,6 +471,7 @@ double Decimal::ToDouble(const Decimal& a) noexcept
 {
     char text[48];
     FormatText(a, text);
+    cv::detail::CLocaleScope c;
     return std::strtod(text, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/CLocaleScope.h"
 #include "Kits/Corvic/FormatScan.h"
 
 namespace cv
@@ -35,9 +36,12 @@ void AppendArgument(std::u16string& out, const FormatArgument& argument)
         AppendDigits(out, text, std::to_chars(text, text + sizeof(text), argument.Unsigned()).ptr);
         return;
     case FormatArgument::Kind::Real:
+    {
+        cv::detail::CLocaleScope c;
         std::snprintf(text, sizeof(text), "%g", argument.Real());
         AppendAscii(out, text);
         return;
+    }
     case FormatArgument::Kind::Text:
         if (const System::String* string = argument.Text())
             out.insert(out.end(), string->Chars(), string->Chars() + string->Length());

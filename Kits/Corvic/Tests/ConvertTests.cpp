@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Kits/Corvic/Convert.h"
+#include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Guid.h"
+#include "Kits/Corvic/Tests/CommaLocale.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
 
 namespace
@@ -165,6 +167,26 @@ TEST_F(ConvertTest, StringFormat)
     ASSERT_EQ(reports.size(), std::size(bad));
     EXPECT_EQ(reports[0], "String.Format: an index beyond the arguments in \"{4}\"");
     EXPECT_EQ(Utf8(cv::StringFormat(cv::Str("{0}-{1}"), cv::BoxValue(1), Text("x"))), "1-x");
+}
+
+// A locale set after start-up with a decimal comma: numbers are still written and read with '.'
+// (the conversions switch the thread to the C locale), never with ',' or garbled digits.
+TEST_F(ConvertTest, NumbersIgnoreALaterDecimalCommaLocale)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no locale with a decimal comma could be made";
+    System::Object* args[] = {cv::BoxValue(1.5f), cv::BoxValue(-2.345), cv::BoxValue(1e20)};
+    EXPECT_EQ(Utf8(cv::StringFormatObjects(cv::Str("{0:F2} {1:F1} {1:N2} {0:G3} {2}"), args, 3)), "1.50 -2.3 -2.35 1.5 1E+20");
+    EXPECT_EQ(Utf8(cv::ToText(cv::BoxValue(0.8f))), "0.8");
+    EXPECT_EQ(Utf8(cv::Format(CV_LIT(u"{0}"), 2.5)), "2.5");
+    EXPECT_EQ(Utf8(System::Decimal(1.25).ToString()), "1.25");
+    EXPECT_EQ(System::Decimal::ToDouble(System::Decimal(1.25)), 1.25);
+    double parsed = 0.0;
+    bool overflow = false;
+    const std::u16string text = u"2.5";
+    EXPECT_TRUE(cv::ParseDouble(text.data(), static_cast<int32_t>(text.size()), parsed, overflow));
+    EXPECT_EQ(parsed, 2.5);
 }
 
 TEST_F(ConvertTest, RandomIdentifiers)

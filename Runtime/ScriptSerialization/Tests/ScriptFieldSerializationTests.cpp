@@ -57,14 +57,6 @@ public:
         TEST_UNPAREN Members;                                                                               \
         CV_STRUCT(Name, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable), CV_NATIVE(__VA_ARGS__)); \
     }
-// The vectors, rotations, matrices, colours, bounds and rectangles are the engine assembly's own
-// value types.
-using Vector2 = Vector2f;
-using Vector4 = Vector4f;
-using Color = ColorRGBAf;
-using Color32 = ColorRGBA32;
-using Bounds = AABB;
-using Rect = Rectf;
 TEST_STRUCT(PropertyName, (int32_t id = 0), id);
 
 // The managed owners of native values keep a pointer to it first; the tests free them at the end.
@@ -175,18 +167,18 @@ public:
     float f = 0;
     cv::Str s;
     Vector3f v3;
-    Vector2 v2;
+    Vector2f v2;
     Quaternionf q;
-    Color color;
-    Bounds bounds;
+    ColorRGBAf color;
+    AABB bounds;
     uint8_t byte = 0;
     int16_t i16 = 0;
     int64_t i64 = 0;
     char16_t ch = 0;
-    Vector4 v4;
-    Rect rect;
+    Vector4f v4;
+    Rectf rect;
     Matrix4x4f matrix;
-    Color32 c32;
+    ColorRGBA32 c32;
     LayerMask mask;
     PropertyName prop;
     VexraEngine::AnimationCurve* curve = nullptr;
@@ -233,7 +225,7 @@ public:
     int32_t i = 0;
     float f = 0;
     int16_t h = 0;
-    Color32 c32;
+    ColorRGBA32 c32;
     cv::Str s;
     cv::Array<int32_t>* values = nullptr;
     CV_CLASS(Swapped, MonoBehaviour, CV_SERIALIZED(i, f, h, c32, s, values));
