@@ -15,6 +15,7 @@
 #include "Bindings/Tests/ScriptFrameTest.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Platform/Keyboard.h"
