@@ -28,6 +28,9 @@
 namespace ValueTypeTesting
 {
 using namespace VexraEngine;
+// The engine's own Mathf (its noise function) is a global namespace that another unit of a batch
+// may bring in: the interface's class is meant wherever this file says Mathf.
+using Mathf = VexraEngine::Mathf;
 namespace
 {
 
