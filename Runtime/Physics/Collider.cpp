@@ -125,7 +125,10 @@ void Collider::SetIsTrigger(bool trigger)
     if (trigger == m_IsTrigger)
         return;
     m_IsTrigger = trigger;
-    RecreateShape();
+    // Only a shape that exists is rebuilt: a collider not awake yet (still being put together, as
+    // a scene writer does) gets its shape when it wakes.
+    if (m_Shape != nullptr)
+        RecreateShape();
 }
 
 physx::PxFilterData Collider::MakeFilterData() const

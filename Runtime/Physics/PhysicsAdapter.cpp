@@ -357,6 +357,9 @@ PxScene::PxScene(PxFilterShader shader) : m_Native(new Native), m_Shader(shader)
     m_Native->filter.shader = shader;
     m_Native->world.getPairCache()->setOverlapFilterCallback(&m_Native->filter);
     m_Native->world.setGravity(btVector3(0, -9.81f, 0));
+    btContactSolverInfo& solver = m_Native->world.getSolverInfo();
+    solver.m_numIterations = 20;
+    solver.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
 }
 
 PxScene::~PxScene()

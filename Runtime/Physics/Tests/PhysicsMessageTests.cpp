@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsEvents.h"
+#include "Runtime/Physics/Tests/PhysicsProbeHandlers.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -54,23 +55,9 @@ public:
     }
     static void RegisterHandlers()
     {
+        RegisterPhysicsProbeHandlers<PhysicsMessageProbe>(true);
         MessageHandler& h = MessageHandler::Get();
         const ClassType* type = GetClassTypeStatic();
-        h.RegisterMessageCallback(type, kOnTriggerEnter, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerEnter", d); },
-                                  kOnTriggerEnter.parameterType);
-        h.RegisterMessageCallback(type, kOnTriggerStay, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerStay", d); },
-                                  kOnTriggerStay.parameterType);
-        h.RegisterMessageCallback(type, kOnTriggerExit, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerExit", d); },
-                                  kOnTriggerExit.parameterType);
-        h.RegisterMessageCallback(type, kOnCollisionEnter,
-                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionEnter", d); },
-                                  kOnCollisionEnter.parameterType);
-        h.RegisterMessageCallback(type, kOnCollisionStay,
-                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionStay", d); },
-                                  kOnCollisionStay.parameterType);
-        h.RegisterMessageCallback(type, kOnCollisionExit,
-                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionExit", d); },
-                                  kOnCollisionExit.parameterType);
         h.RegisterMessageCallback(
             type, kOnJointBreak,
             [](Object* r, int32_t, MessageData& d) {
