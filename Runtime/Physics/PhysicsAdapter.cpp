@@ -63,6 +63,37 @@ struct PairFilter final : btOverlapFilterCallback
     }
 };
 
+// The first thing a continuous body's swept sphere meets: not itself, nothing without contact
+// response, only what the pair filter lets it touch, and only while moving into it.
+struct SweepFirstHit final : btCollisionWorld::ClosestConvexResultCallback
+{
+    SweepFirstHit(const btCollisionObject* me, const PairFilter& filter, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), m_Me(me), m_Filter(filter)
+    {
+        m_collisionFilterGroup = me->getBroadphaseHandle()->m_collisionFilterGroup;
+        m_collisionFilterMask = me->getBroadphaseHandle()->m_collisionFilterMask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (proxy->m_clientObject == m_Me || !ClosestConvexResultCallback::needsCollision(proxy))
+            return false;
+        return m_Filter.needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(m_Me)->getBroadphaseHandle());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        if (result.m_hitCollisionObject == m_Me || !result.m_hitCollisionObject->hasContactResponse())
+            return 1.0f;
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= 0)
+            return 1.0f;  // moving away
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    const btCollisionObject* m_Me;
+    const PairFilter& m_Filter;
+};
+
 struct RayCandidates final : btBroadphaseRayCallback
 {
     std::vector<const btCollisionObject*>* out = nullptr;
@@ -235,6 +266,7 @@ void PxRigidActor::RebuildShape()
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     body->setCollisionFlags(flags);
     SetMass(m_Mass);
+    UpdateContinuousCollision();
     m_Scene->m_Native->world.updateSingleAabb(body);
 }
 
@@ -326,6 +358,7 @@ void PxRigidActor::SetKinematic(bool kinematic)
     if (!m_Dynamic || kinematic == m_Kinematic)
         return;
     m_Kinematic = kinematic;
+    m_HasTarget = false;
     auto* body = static_cast<btRigidBody*>(m_Body);
     int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (kinematic)
@@ -333,6 +366,46 @@ void PxRigidActor::SetKinematic(bool kinematic)
     body->setCollisionFlags(flags);
     body->setActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     SetMass(m_Mass);
+}
+void PxRigidActor::SetKinematicTarget(const PxTransform& target)
+{
+    if (!m_Dynamic || !m_Kinematic)
+        return;
+    m_Target = target;
+    m_HasTarget = true;
+}
+bool PxRigidActor::GetKinematicTarget(PxTransform& target) const
+{
+    if (!m_HasTarget)
+        return false;
+    target = m_Target;
+    return true;
+}
+void PxRigidActor::SetContinuousCollision(bool enabled)
+{
+    if (!m_Dynamic)
+        return;
+    m_Continuous = enabled;
+    UpdateContinuousCollision();
+}
+void PxRigidActor::UpdateContinuousCollision()
+{
+    // Swept as a sphere of half the smallest extent of its shapes, once it moves more than that in
+    // a step.
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    float radius = 0.0f;
+    if (m_Continuous && !m_Shapes.empty())
+    {
+        radius = INFINITY;
+        for (const PxShape* shape : m_Shapes)
+        {
+            const Vector3f& e = shape->m_HalfExtents;
+            radius = std::min(radius, shape->m_Type == PxGeometryType::kSphere ? e.x : std::min({e.x, e.y, e.z}));
+        }
+        radius *= 0.5f;
+    }
+    body->setCcdMotionThreshold(radius);
+    body->setCcdSweptSphereRadius(radius);
 }
 void PxRigidActor::SetGravityEnabled(bool enabled)
 {
@@ -557,6 +630,38 @@ void PxScene::ReleaseJoint(PxDistanceJoint* joint)
     delete joint;
 }
 
+void PxScene::MoveKinematicActors(float dt, bool beforeStep)
+{
+    for (PxRigidActor* actor : m_Actors)
+    {
+        if (!actor->m_Dynamic || !actor->m_Kinematic)
+            continue;
+        auto* body = static_cast<btRigidBody*>(actor->m_Body);
+        if (!beforeStep)
+        {
+            if (actor->m_HasTarget)
+                actor->SetGlobalPose(actor->m_Target);
+            actor->m_HasTarget = false;
+            continue;
+        }
+        btVector3 linear(0, 0, 0), angular(0, 0, 0);
+        if (actor->m_HasTarget && dt > 0.0f)
+        {
+            const btTransform from = body->getWorldTransform();
+            const btTransform to = ToBt(actor->m_Target);
+            linear = (to.getOrigin() - from.getOrigin()) / dt;
+            btQuaternion turn = to.getRotation() * from.getRotation().inverse();
+            if (turn.getW() < 0)
+                turn = -turn;  // the shorter way round
+            const btScalar angle = turn.getAngle();
+            if (angle > SIMD_EPSILON)
+                angular = turn.getAxis() * (angle / dt);
+        }
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+    }
+}
+
 void PxScene::ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken)
 {
     for (PxDistanceJoint* joint : m_Joints)
@@ -607,8 +712,36 @@ void PxScene::Simulate(float dt, std::vector<PxContactPair>* pairs, std::vector<
     if (broken != nullptr)
         broken->clear();
     ApplyJoints(dt, broken);
+    MoveKinematicActors(dt, true);
+    // The continuous bodies' poses before the step, to sweep them along their motion afterwards.
+    std::vector<std::pair<PxRigidActor*, btVector3>> swept;
+    for (PxRigidActor* actor : m_Actors)
+        if (actor->m_Dynamic && actor->m_Continuous && !actor->m_Kinematic)
+            swept.emplace_back(actor, static_cast<btRigidBody*>(actor->m_Body)->getWorldTransform().getOrigin());
     // One step of exactly dt: the fixed step is the caller's.
     m_Native->world.stepSimulation(dt, 0, dt);
+    MoveKinematicActors(dt, false);
+    // Bullet sweeps only convex bodies, and ours are compounds: a continuous body that moved
+    // further than its sweep radius in the step stops where its swept sphere first met something;
+    // the next step's contacts then take its velocity.
+    for (const auto& [actor, from] : swept)
+    {
+        auto* body = static_cast<btRigidBody*>(actor->m_Body);
+        const btScalar radius = body->getCcdSweptSphereRadius();
+        const btTransform end = body->getWorldTransform();
+        if (!(radius > 0) || (end.getOrigin() - from).length2() <= body->getCcdSquareMotionThreshold())
+            continue;
+        btSphereShape sphere(radius);
+        SweepFirstHit hit(body, m_Native->filter, from, end.getOrigin());
+        m_Native->world.convexSweepTest(&sphere, btTransform(end.getRotation(), from), end, hit);
+        if (!hit.hasHit())
+            continue;
+        btTransform stop = end;
+        stop.setOrigin(from.lerp(end.getOrigin(), hit.m_closestHitFraction));
+        body->setWorldTransform(stop);
+        body->setInterpolationWorldTransform(stop);
+        m_Native->world.updateSingleAabb(body);
+    }
     if (pairs == nullptr)
         return;
     pairs->clear();

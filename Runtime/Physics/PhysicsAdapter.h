@@ -98,6 +98,13 @@ public:
     void SetDamping(float linear, float angular);
     void SetKinematic(bool kinematic);
     bool IsKinematic() const { return m_Kinematic; }
+    // Kinematic actors: the pose the next step moves the actor to, with the velocities that take it
+    // there (which push what it touches); the target is used once. False without a target.
+    void SetKinematicTarget(const PxTransform& target);
+    bool GetKinematicTarget(PxTransform& target) const;
+    // Continuous collision detection: a fast body is swept against what it passes in a step.
+    void SetContinuousCollision(bool enabled);
+    bool GetContinuousCollision() const { return m_Continuous; }
     void SetGravityEnabled(bool enabled);
     bool IsSleeping() const;
     void WakeUp();
@@ -108,10 +115,14 @@ private:
     friend class PxShape;
     PxRigidActor() = default;
     void RebuildShape();
+    void UpdateContinuousCollision();
     PxScene* m_Scene = nullptr;
     bool m_Dynamic = false;
     bool m_Kinematic = false;
     bool m_Gravity = true;
+    bool m_HasTarget = false;
+    bool m_Continuous = false;
+    PxTransform m_Target;
     float m_Mass = 1.0f;
     std::vector<PxShape*> m_Shapes;
     void* m_Body = nullptr;      // dynamics: the rigid body
@@ -219,6 +230,9 @@ private:
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxDistanceJoint*> m_Joints;
     void ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken);
+    // Kinematic actors before the step: the velocities to their targets (none without one); after
+    // it: on their targets, which are used up.
+    void MoveKinematicActors(float dt, bool beforeStep);
 };
 
 PxScene* PxCreateScene(PxFilterShader shader);

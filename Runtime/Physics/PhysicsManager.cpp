@@ -81,6 +81,36 @@ void PhysicsManager::CleanupClass()
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) { SetDefaults(); }
 
+PhysicsManager::~PhysicsManager()
+{
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->ForgetInterpolationList();
+}
+
+void PhysicsManager::AddInterpolatedBody(Rigidbody& body)
+{
+    if (std::find(m_InterpolatedBodies.begin(), m_InterpolatedBodies.end(), &body) == m_InterpolatedBodies.end())
+        m_InterpolatedBodies.insert(m_InterpolatedBodies.begin(), &body);
+}
+
+void PhysicsManager::RemoveInterpolatedBody(Rigidbody& body) { std::erase(m_InterpolatedBodies, &body); }
+
+void PhysicsManager::ResetInterpolatedTransforms()
+{
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->ResetInterpolatedTransform();
+}
+
+void PhysicsManager::InterpolateBodies(float elapsed, float fixedDelta)
+{
+    float t = fixedDelta > 0.0f ? elapsed / fixedDelta : 1.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f || !(t == t) ? 1.0f : t);
+    SetTransformMessagesEnabled(false);
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->Interpolate(elapsed, t);
+    SetTransformMessagesEnabled(true);
+}
+
 void PhysicsManager::SetDefaults()
 {
     m_Gravity = kDefaultGravity;
@@ -200,7 +230,11 @@ void PhysicsManager::ReportDeferredDiagnostics()
 void PhysicsManager::FixedUpdate(float dt)
 {
     ReportDeferredDiagnostics();
-    if (s_Scene == nullptr || s_Scene->GetDynamicActorCount() == 0)
+    if (s_Scene == nullptr)
+        return;
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->SnapshotInterpolation();
+    if (s_Scene->GetDynamicActorCount() == 0)
         return;
     // The bodies by hierarchy depth: parents are written before their children.
     std::vector<Rigidbody*> depthLists[kMaxOrderingDepth + 1];

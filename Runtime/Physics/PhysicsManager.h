@@ -20,6 +20,8 @@
 #include "Runtime/Physics/PhysicsEvents.h"
 
 
+class Rigidbody;
+
 class PhysicsManager : public GlobalGameManager
 {
     VEXRA_DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
@@ -31,6 +33,7 @@ public:
     static void CleanupClass();
 
     PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
 
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -78,6 +81,16 @@ public:
     static constexpr int kMaxOrderingDepth = 63;
     PhysicsEvents& GetEvents() { return m_Events; }
 
+    // The interpolated bodies (mode 1 or 2 with an actor), linked and unlinked by the bodies.
+    void AddInterpolatedBody(Rigidbody& body);
+    void RemoveInterpolatedBody(Rigidbody& body);
+    const std::vector<Rigidbody*>& GetInterpolatedBodies() const { return m_InterpolatedBodies; }
+    // Before a frame's fixed steps: the interpolated bodies' transforms back on their simulated poses.
+    void ResetInterpolatedTransforms();
+    // After them: elapsed seconds since the last fixed step (interpolation goes elapsed / fixedDelta
+    // of the way, at most all of it), with transform messages off meanwhile.
+    void InterpolateBodies(float elapsed, float fixedDelta);
+
     // The deferred diagnostics: an entry (object, message) is kept at most once until the next
     // step reports the list, each message of an object as a warning only the first time.
     void QueueDeferredWarning(int32_t instanceID, const char* message);
@@ -93,7 +106,8 @@ private:
     };
     std::vector<DeferredWarning> m_DeferredWarnings;
     std::vector<DeferredWarning> m_ReportedWarnings;
-    std::vector<int32_t> m_TooDeepReported;  // bodies told their hierarchy is too deep
+    std::vector<int32_t> m_TooDeepReported;
+    std::vector<Rigidbody*> m_InterpolatedBodies;  // bodies told their hierarchy is too deep
     PhysicsEvents m_Events;
     std::vector<physx::PxContactPair> m_Pairs;  // the last step's touching pairs
     std::vector<physx::PxDistanceJoint*> m_BrokenNative;  // valid only until the step's messages

@@ -71,6 +71,26 @@ void PhysicsFixedUpdateStage()
         manager->FixedUpdate(time->GetFixedDeltaTime());
 }
 
+void PhysicsResetInterpolatedTransformsStage()
+{
+    if (s_FramePlaying != nullptr && !s_FramePlaying())
+        return;
+    PhysicsManager* manager = GetPhysicsManagerIfExists();
+    TimeManager* time = GetTimeManagerIfExists();
+    if (manager != nullptr && time != nullptr && time->IsFixedStepDue())
+        manager->ResetInterpolatedTransforms();
+}
+
+void PhysicsInterpolationStage()
+{
+    if (s_FramePlaying != nullptr && !s_FramePlaying())
+        return;
+    PhysicsManager* manager = GetPhysicsManagerIfExists();
+    TimeManager* time = GetTimeManagerIfExists();
+    if (manager != nullptr && time != nullptr)
+        manager->InterpolateBodies(static_cast<float>(time->GetCurTime() - time->GetFixedTime()), time->GetFixedDeltaTime());
+}
+
 void RegisterPhysicsClasses(TypeRegistry& registry)
 {
     ClassRegistration manager = PhysicsManager::MakeRegistration(55);

@@ -4,7 +4,9 @@
 // stage, which the player installs:
 //
 //     SetPhysicsStageQueries(&GetFramePlayingFlag);
+//     PlayerLoopSlots[kPhysicsResetInterpolatedTransformsSlot] = &PhysicsResetInterpolatedTransformsStage;
 //     PlayerLoopSlots[kPhysicsFixedUpdateStageSlot] = &PhysicsFixedUpdateStage;  // once per fixed step
+//     PlayerLoopSlots[kPhysicsInterpolationSlot] = &PhysicsInterpolationStage;
 #include <cstdint>
 
 #include "Runtime/Core/Math/Quaternion.h"
@@ -40,12 +42,20 @@ public:
 };
 
 inline constexpr int32_t kPhysicsFixedUpdateStageSlot = 41;
+inline constexpr int32_t kPhysicsResetInterpolatedTransformsSlot = 32;
+inline constexpr int32_t kPhysicsInterpolationSlot = 47;
 
 void RegisterPhysicsClasses(TypeRegistry& registry);
 // The fixed step of the physics manager (slot 9) with the time manager's fixed delta, while the
 // frame is playing (always while no query is set).
 void PhysicsFixedUpdateStage();
 void SetPhysicsStageQueries(bool (*framePlaying)());
+// Slot 32, before the fixed steps: while the frame plays and a fixed step is due, the interpolated
+// bodies' transforms back on their simulated poses.
+void PhysicsResetInterpolatedTransformsStage();
+// Slot 47, after the fixed steps: while the frame plays, the interpolated bodies' transforms
+// between their last two simulated poses (or extrapolated) for the frame's time.
+void PhysicsInterpolationStage();
 // Publish and withdraw the IPhysics slot (the physics manager's class start-up and clean-up).
 void CreatePhysicsModuleInterface();
 void DestroyPhysicsModuleInterface();

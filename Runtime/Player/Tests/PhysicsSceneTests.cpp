@@ -192,3 +192,38 @@ TEST_F(PhysicsSceneTest, TheWrittenStackSettlesAndTheMessagesMatchTheGoldenTextO
     EXPECT_TRUE(one == four);
     goldentext::ExpectMatchesFile(one, VEXRA_SOURCE_DIR "/Runtime/Player/Tests/Golden/PhysicsScene.txt");
 }
+
+TEST_F(PhysicsSceneTest, AnInterpolatedBodyMovesEveryFrameBetweenTheFixedSteps)
+{
+    ASSERT_EQ(PlayerLoopSlots[kPhysicsResetInterpolatedTransformsSlot], &PhysicsResetInterpolatedTransformsStage);
+    ASSERT_EQ(PlayerLoopSlots[kPhysicsInterpolationSlot], &PhysicsInterpolationStage);
+    ASSERT_TRUE(WriteAndLoad(1));
+    GameObject* ball = scenetest::FindByName("Ball");
+    ASSERT_NE(ball, nullptr);
+    Rigidbody& body = *ball->QueryComponent<Rigidbody>();
+    body.SetInterpolation(1);
+    const Transform& transform = *static_cast<Transform*>(ball->GetTransform());
+    // Frames of 1/100 s: a fixed step every other frame; in the frames between, the transform is
+    // halfway between the last two simulated heights.
+    float previous = body.GetPosition().y, current = previous;
+    int halfway = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        const int steps = s_Step;
+        s_Clock += 0.01;
+        PlayerLoop();
+        if (s_Step != steps)
+        {
+            previous = current;
+            current = body.GetPosition().y;
+        }
+        else if (frame > 2)
+        {
+            EXPECT_NEAR(transform.GetPosition().y, (previous + current) / 2, 1e-5f) << frame;
+            ++halfway;
+        }
+    }
+    EXPECT_GE(halfway, 25);
+    EXPECT_NE(previous, current);
+    Unload();
+}
