@@ -193,11 +193,16 @@ void Collider::AdoptShape(physx::PxShape* shape)
     m_Shape->SetFilterData(MakeFilterData());
 }
 
-void Collider::ReleaseShape()
+void Collider::ForgetPairs() const
 {
     if (m_Shape != nullptr)
         if (PhysicsManager* manager = GetPhysicsManagerIfExists())
             manager->GetEvents().ForgetCollider(GetInstanceID());
+}
+
+void Collider::ReleaseShape()
+{
+    ForgetPairs();
     physx::PxScene* scene = GetPhysicsScene();
     if (m_StaticActor != nullptr && scene != nullptr)
         scene->ReleaseActor(m_StaticActor);
@@ -212,6 +217,7 @@ void Collider::DetachFromBody()
 {
     if (m_Body == nullptr)
         return;
+    ForgetPairs();
     if (physx::PxScene* scene = GetPhysicsScene())
         scene->ReleaseShape(m_Shape);
     m_Shape = nullptr;
@@ -231,25 +237,49 @@ void Collider::ReplaceGeometry()
 {
     physx::PxRigidActor& actor = m_Shape->GetActor();
     const physx::PxTransform localPose = m_Shape->GetLocalPose();
+    ForgetPairs();
     GetPhysicsScene()->ReleaseShape(m_Shape);
     AdoptShape(CreateGeometryShape(actor, localPose));
 }
 
-void Collider::TransformChanged()
+void Collider::TransformChanged(uint32_t mask)
 {
     if (m_Shape == nullptr)
         return;
     const Transform* transform = PhysicsTransformOf(*this);
     if (transform == nullptr)
         return;
-    if (m_Body != nullptr)
+    // A new parent may put the shape on another body (or take it off one).
+    if ((mask & kParentingChanged) != 0 && Rigidbody::FindAttachedBody(*this) != m_Body)
     {
-        // A new local pose on the body's actor.
         RecreateShape();
         return;
     }
-    UpdateGeometry();
-    m_StaticActor->SetGlobalPose(physx::PxTransform(GetWorldCenter(), transform->GetRotation()));
+    if ((mask & kScaleChanged) != 0)
+        UpdateGeometry();
+    if (m_Body == nullptr)
+    {
+        m_StaticActor->SetGlobalPose(physx::PxTransform(GetWorldCenter(), transform->GetRotation()));
+        return;
+    }
+    // On a body: a new pose relative to it (none when the collider moved with the body).
+    const physx::PxTransform local = ComputeLocalPose();
+    const physx::PxTransform& current = m_Shape->GetLocalPose();
+    if (SqrMagnitude(local.p - current.p) > 1e-12f || std::fabs(std::fabs(Dot(local.q, current.q)) - 1.0f) > 1e-6f)
+    {
+        m_Shape->SetLocalPose(local);
+        m_Body->WakeUp();
+    }
+}
+
+void Collider::LayerChanged()
+{
+    // Only the layer byte of word 0 changes; the shape and its pairs stay.
+    if (m_Shape == nullptr)
+        return;
+    const physx::PxFilterData filter = MakeFilterData();
+    if (filter.word0 != m_Shape->GetFilterData().word0)
+        m_Shape->SetFilterData(filter);
 }
 
 BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -280,7 +310,7 @@ void BoxCollider::SetSize(const Vector3f& size)
 void BoxCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    TransformChanged();
+    TransformChanged(kColliderCenterChanged);
 }
 
 Vector3f BoxCollider::ComputeWorldHalfExtents(const Vector3f& size, const Vector3f& scale, bool& forcedPositive)
@@ -361,7 +391,7 @@ void SphereCollider::SetRadius(float radius)
 void SphereCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    TransformChanged();
+    TransformChanged(kColliderCenterChanged);
 }
 
 float SphereCollider::ComputeWorldRadius(float radius, const Vector3f& scale)

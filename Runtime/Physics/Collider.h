@@ -23,6 +23,11 @@ struct PxTransform;
 
 class Rigidbody;
 
+// Change masks of Collider::TransformChanged: every change (position, rotation, scale, parent),
+// and a collider's own centre (bit 31 with position and rotation).
+inline constexpr uint32_t kColliderEveryChange = 0x8000008Bu;
+inline constexpr uint32_t kColliderCenterChanged = 0x80000003u;
+
 class Collider : public Vexra::Component
 {
     VEXRA_DECLARE_OBJECT_CLASS(Collider, Vexra::Component)
@@ -42,11 +47,14 @@ public:
     float GetContactOffset() const { return m_ContactOffset; }
     physx::PxShape* GetShape() const { return m_Shape; }
 
-    // The transform moved, turned or scaled: the static actor follows, a new scale is written
-    // into the geometry.
-    void TransformChanged();
-    // The game object's layer changed: a new shape with the new filter words.
-    void LayerChanged() { RecreateShape(); }
+    // The transform changed (the change flags of "OnTransformChanged", Transform.h; the default
+    // is every kind): a new parent that changes the body rebuilds the shape on the new actor, a
+    // new scale is written into the geometry, the static actor follows, a shape on a body gets
+    // its new pose relative to the body. Not called while the step writes simulated poses back.
+    void TransformChanged(uint32_t mask = kColliderEveryChange);
+    // The game object's layer changed ("OnLayersChanged"): the shape's filter words take the new
+    // layer; the shape and its pairs stay.
+    void LayerChanged();
     // A new shape on the actor of the nearest body, or on an actor of its own (a body appeared).
     void RebuildShape() { RecreateShape(); }
     // The body's actor goes away: the shape on it is gone, the collider takes an actor of its own.
@@ -82,6 +90,8 @@ protected:
 
     void CreateShape();
     void ReleaseShape();
+    // The touching pairs of the shape about to be released are forgotten (no exit).
+    void ForgetPairs() const;
     void RecreateShape();
     bool ShouldHaveShape() const;
 

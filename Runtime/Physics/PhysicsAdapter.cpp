@@ -207,6 +207,19 @@ bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f&
 
 PxTransform PxShape::GetGlobalPose() const { return Compose(m_Actor->GetGlobalPose(), m_LocalPose); }
 
+void PxShape::SetLocalPose(const PxTransform& pose)
+{
+    m_LocalPose = pose;
+    if (m_Actor->m_Dynamic)
+        m_Actor->RebuildShape();
+    else
+    {
+        auto* object = static_cast<btCollisionObject*>(m_Object);
+        object->setWorldTransform(ToBt(Compose(m_Actor->m_StaticPose, pose)));
+        m_Actor->m_Scene->m_Native->world.updateSingleAabb(object);
+    }
+}
+
 void PxShape::SetFilterData(const PxFilterData& filter)
 {
     m_Filter = filter;

@@ -53,6 +53,8 @@ public:
     const Vector3f& GetHalfExtents() const { return m_HalfExtents; }
     float GetRadius() const { return m_HalfExtents.x; }
     const PxTransform& GetLocalPose() const { return m_LocalPose; }
+    // The shape's pose on its actor (a dynamic actor's mass distribution follows).
+    void SetLocalPose(const PxTransform& pose);
     PxTransform GetGlobalPose() const;
     bool IsTrigger() const { return m_Trigger; }
     const PxFilterData& GetFilterData() const { return m_Filter; }

@@ -144,7 +144,12 @@ void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
         // before any message of this step is sent, while the shapes' colliders are all alive).
         if (!pair.trigger && !Listens(*colliderA) && !Listens(*colliderB))
             continue;
-        pending.push_back({m_Touching.count(key) != 0 ? kStay : kEnter, pair});
+        // Kept only when the same colliders held the pair: a new shape at a released one's address
+        // is a new pair.
+        const auto previous = m_Touching.find(key);
+        const bool kept = previous != m_Touching.end() && previous->second.collider0 == pair.collider0 &&
+                          previous->second.collider1 == pair.collider1;
+        pending.push_back({kept ? kStay : kEnter, pair});
     }
     // Pairs no longer touching: an exit while both colliders still have those shapes; a pair
     // whose shape was released is forgotten without one.

@@ -71,6 +71,10 @@ public:
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
     void SetTransformMessagesEnabled(bool enabled) { m_TransformMessagesEnabled = enabled; }
 
+    // True while the interpolation stages write bodies' transforms: bodies and colliders do not
+    // follow those changes.
+    bool IsInterpolating() const { return m_Interpolating; }
+
     static int32_t ClampSolverIterations(int32_t iterations);
 
     // The fixed step: the deferred diagnostics, then (when the scene holds a dynamic body) the
@@ -123,6 +127,7 @@ private:
     bool m_QueriesHitTriggers;
     bool m_EnableAdaptiveForce;
     bool m_TransformMessagesEnabled = true;
+    bool m_Interpolating = false;
     PPtr<Object> m_DefaultMaterial;  // the default physic material (no material class yet)
     int32_t m_DefaultSolverIterations;
     int32_t m_DefaultSolverVelocityIterations;

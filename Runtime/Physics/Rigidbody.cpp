@@ -671,3 +671,52 @@ void Rigidbody::Interpolate(float elapsed, float t)
     if (Transform* transform = PhysicsTransformOf(*this))
         transform->SetPositionAndRotation(position, rotation);
 }
+
+void Rigidbody::TransformChanged(uint32_t flags)
+{
+    if (m_Actor == nullptr)
+        return;
+    const PhysicsManager* manager = GetPhysicsManagerIfExists();
+    if (manager != nullptr && manager->IsInterpolating())
+        return;
+    // The step's own write-back moves awake dynamic bodies' transforms: not a move to follow.
+    if (!m_IsKinematic && manager != nullptr && !manager->GetTransformMessagesEnabled() && !m_Actor->IsSleeping())
+        return;
+    const Transform* transform = PhysicsTransformOf(*this);
+    if (transform == nullptr)
+        return;
+    physx::PxTransform pose = m_Actor->GetGlobalPose();
+    enum { kWholePose, kRotationOnly, kPositionOnly } source;
+    if ((flags & (kPositionChanged | kRotationChanged)) == (kPositionChanged | kRotationChanged) || (flags & kScaleChanged) != 0)
+    {
+        pose = physx::PxTransform(transform->GetPosition(), transform->GetRotation());
+        source = kWholePose;
+    }
+    else if ((flags & kRotationChanged) != 0)
+    {
+        pose.q = transform->GetRotation();
+        source = kRotationOnly;
+    }
+    else if ((flags & kPositionChanged) != 0)
+    {
+        pose.p = transform->GetPosition();
+        source = kPositionOnly;
+    }
+    else
+        return;
+    if (!IsFinite(pose.p) || !IsFiniteRotation(pose.q))
+        return;
+    if (!m_IsKinematic)
+    {
+        PlaceActor(pose.p, pose.q);
+        m_InterpolationReset = true;
+        return;
+    }
+    if ((flags & kAnimatedChange) == 0)
+        PlaceActor(pose.p, pose.q);
+    if (source != kRotationOnly)
+        SetKinematicTargetPosition(pose.p);
+    if (source != kPositionOnly)
+        SetKinematicTargetRotation(pose.q);
+    m_TransformDriven = true;
+}

@@ -104,6 +104,12 @@ public:
     bool IsSleeping() const;
     void WakeUp();
 
+    // "OnTransformChanged" (the transform's change flags): the actor follows a transform that
+    // scripts or animation moved: a dynamic body is put there (while the step writes poses back,
+    // only when asleep), a kinematic body also takes the pose as its target (not written back by
+    // the step until the next explicit move). Ignored while bodies are interpolated.
+    void TransformChanged(uint32_t flags);
+
     physx::PxRigidActor* GetActor() const { return m_Actor; }
     // The body a collider's shape belongs to: the nearest on its game object or an ancestor.
     static Rigidbody* FindAttachedBody(const Collider& collider);

@@ -142,6 +142,22 @@ TEST_F(PhysicsMessageTest, DisablingAColliderInsideATriggerForgetsThePairWithout
     EXPECT_EQ(again.front(), "Zone:OnTriggerEnter:Ball");
 }
 
+TEST_F(PhysicsMessageTest, ACollidersShapeLeavingItsBodyForgetsItsPairsAtOnce)
+{
+    Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
+    GameObject& crate = Make("Crate", {"Rigidbody", "BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0.5f, 0));
+    Steps(2);
+    ASSERT_EQ(manager->GetEvents().GetTouchingPairCount(), 1u);
+    TakeLog();
+    // The body goes: the crate's shape on its actor is released and the collider takes a static
+    // actor of its own; the old shape's pair goes with it (a later shape at the same address must
+    // not be taken for it).
+    DestroyObject(crate.QueryComponent<Rigidbody>());
+    EXPECT_EQ(manager->GetEvents().GetTouchingPairCount(), 0u);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
 TEST_F(PhysicsMessageTest, ACollisionReachesBothSidesWithItsContactPoints)
 {
     Make("Floor", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, -0.5f, 0))
