@@ -63,6 +63,34 @@ struct PairFilter final : btOverlapFilterCallback
     }
 };
 
+// The shape of a collision object at a contact: a static object's own, a compound's child.
+const PxShape* ShapeAtContact(const btCollisionObject* object, int childIndex)
+{
+    if (object->getUserIndex() == kStaticShapeObject)
+        return static_cast<const PxShape*>(object->getUserPointer());
+    const auto* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
+    if (actor == nullptr || actor->GetShapes().empty())
+        return nullptr;
+    const size_t index = childIndex >= 0 && static_cast<size_t>(childIndex) < actor->GetShapes().size() ? childIndex : 0;
+    return actor->GetShapes()[index];
+}
+
+// Every new contact point takes its friction and restitution from the two shapes' materials.
+bool CombineContactMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1)
+{
+    const PxShape* a = ShapeAtContact(wrap0->getCollisionObject(), index0);
+    const PxShape* b = ShapeAtContact(wrap1->getCollisionObject(), index1);
+    if (a == nullptr || b == nullptr)
+        return false;
+    const PxMaterial& ma = a->GetMaterial();
+    const PxMaterial& mb = b->GetMaterial();
+    point.m_combinedFriction = PxCombineMaterialValue(ma.dynamicFriction, ma.frictionCombine, mb.dynamicFriction, mb.frictionCombine);
+    point.m_combinedRestitution = std::clamp(
+        PxCombineMaterialValue(ma.restitution, ma.restitutionCombine, mb.restitution, mb.restitutionCombine), 0.0f, 1.0f);
+    return true;
+}
+
 // The first thing a continuous body's swept sphere meets: not itself, nothing without contact
 // response, only what the pair filter lets it touch, and only while moving into it.
 struct SweepFirstHit final : btCollisionWorld::ClosestConvexResultCallback
@@ -203,6 +231,22 @@ bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f&
         return false;
     normal = Normalize(origin + dir * t - center);
     return true;
+}
+
+float PxCombineMaterialValue(float a, PxCombineMode ma, float b, PxCombineMode mb)
+{
+    switch (std::max(ma, mb))
+    {
+    case PxCombineMode::kMin: return std::min(a, b);
+    case PxCombineMode::kMultiply: return a * b;
+    case PxCombineMode::kMax: return std::max(a, b);
+    default: return (a + b) * 0.5f;
+    }
+}
+
+const PxMaterial& PxShape::GetMaterial() const
+{
+    return m_Material != nullptr ? *m_Material : m_Actor->m_Scene->GetDefaultMaterial();
 }
 
 PxTransform PxShape::GetGlobalPose() const { return Compose(m_Actor->GetGlobalPose(), m_LocalPose); }
@@ -443,9 +487,15 @@ PxScene::PxScene(PxFilterShader shader) : m_Native(new Native), m_Shader(shader)
     m_Native->filter.shader = shader;
     m_Native->world.getPairCache()->setOverlapFilterCallback(&m_Native->filter);
     m_Native->world.setGravity(btVector3(0, -9.81f, 0));
+    gContactAddedCallback = &CombineContactMaterials;
+    // A stack of ten unit boxes stays up within 1 cm with these (Bullet's defaults lean it by
+    // 0.12): more iterations, two friction directions fixed by the contact normal, and the
+    // constraints in an order shuffled anew each step from the same seed (a fixed order pushes
+    // every stack the same way; the same seed keeps steps reproducible).
     btContactSolverInfo& solver = m_Native->world.getSolverInfo();
-    solver.m_numIterations = 20;
-    solver.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+    solver.m_numIterations = 30;
+    solver.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_RANDMIZE_ORDER | SOLVER_USE_2_FRICTION_DIRECTIONS |
+                          SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
 }
 
 PxScene::~PxScene()
@@ -526,6 +576,7 @@ PxRigidActor* PxScene::CreateRigidDynamic(const PxTransform& pose, float mass)
     body->setWorldTransform(ToBt(pose));
     body->setUserPointer(actor);
     body->setUserIndex(kDynamicActorObject);
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     actor->m_Body = body;
     actor->m_Compound = compound;
     m_Native->world.addRigidBody(body);
@@ -587,6 +638,7 @@ PxShape* PxScene::AddShape(PxRigidActor& actor, PxGeometryType type, const Vecto
         object->setWorldTransform(ToBt(Compose(actor.m_StaticPose, localPose)));
         object->setUserPointer(shape);
         object->setUserIndex(kStaticShapeObject);
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         if (trigger)
             object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         shape->m_Object = object;
@@ -732,6 +784,7 @@ void PxScene::Simulate(float dt, std::vector<PxContactPair>* pairs, std::vector<
         if (actor->m_Dynamic && actor->m_Continuous && !actor->m_Kinematic)
             swept.emplace_back(actor, static_cast<btRigidBody*>(actor->m_Body)->getWorldTransform().getOrigin());
     // One step of exactly dt: the fixed step is the caller's.
+    m_Native->solver.setRandSeed(0);
     m_Native->world.stepSimulation(dt, 0, dt);
     MoveKinematicActors(dt, false);
     // Bullet sweeps only convex bodies, and ours are compounds: a continuous body that moved

@@ -45,6 +45,29 @@ enum class PxGeometryType : uint8_t
 class PxRigidActor;
 class PxScene;
 
+// How two materials' values combine at a contact; of two modes the larger applies.
+enum class PxCombineMode : int32_t
+{
+    kAverage = 0,
+    kMin = 1,
+    kMultiply = 2,
+    kMax = 3,
+};
+
+// A surface's friction and restitution. A shape without a material of its own uses the scene's
+// default material (PxScene::GetDefaultMaterial). Bullet has one friction coefficient: contacts
+// use the dynamic friction.
+struct PxMaterial
+{
+    float dynamicFriction = 0.6f;
+    float staticFriction = 0.6f;
+    float restitution = 0.0f;
+    PxCombineMode frictionCombine = PxCombineMode::kAverage;
+    PxCombineMode restitutionCombine = PxCombineMode::kAverage;
+};
+// The combined value at a contact of a and b with modes ma and mb.
+float PxCombineMaterialValue(float a, PxCombineMode ma, float b, PxCombineMode mb);
+
 class PxShape
 {
 public:
@@ -60,12 +83,16 @@ public:
     const PxFilterData& GetFilterData() const { return m_Filter; }
     void SetFilterData(const PxFilterData& filter);
     PxRigidActor& GetActor() const { return *m_Actor; }
+    // The shape's material (null: the scene's default); the material must outlive the shape.
+    void SetMaterial(const PxMaterial* material) { m_Material = material; }
+    const PxMaterial& GetMaterial() const;
     void* userData = nullptr;
 
 private:
     friend class PxScene;
     friend class PxRigidActor;
     PxShape() = default;
+    const PxMaterial* m_Material = nullptr;
     PxGeometryType m_Type = PxGeometryType::kBox;
     Vector3f m_HalfExtents = Vector3f(0.5f, 0.5f, 0.5f);
     PxTransform m_LocalPose;
@@ -198,6 +225,9 @@ public:
     size_t GetActorCount() const { return m_Actors.size(); }
     const std::vector<PxRigidActor*>& GetActors() const { return m_Actors; }
     size_t GetDynamicActorCount() const;
+    // The material of shapes without one of their own (frictions 0.6, restitution 0, averaged).
+    PxMaterial& GetDefaultMaterial() { return m_DefaultMaterial; }
+    const PxMaterial& GetDefaultMaterial() const { return m_DefaultMaterial; }
 
     // Advances the scene by dt seconds; the touching pairs (triggers included) land in pairs and
     // the joints that broke in this step in broken.
@@ -229,6 +259,7 @@ private:
     struct Native;
     Native* m_Native = nullptr;
     PxFilterShader m_Shader = nullptr;
+    PxMaterial m_DefaultMaterial;
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxDistanceJoint*> m_Joints;
     void ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken);

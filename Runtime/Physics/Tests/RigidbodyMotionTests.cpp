@@ -187,3 +187,42 @@ TEST_F(RigidbodyMotionTest, ContinuousDetectionStopsABulletAtAThinWallThatDiscre
     }
 }
 }  // namespace
+
+namespace
+{
+TEST(PhysicsMaterialRule, TheLargerCombineModeOfTheTwoApplies)
+{
+    using physx::PxCombineMode;
+    struct Case
+    {
+        PxCombineMode a, b;
+        float combined;  // of 0.2 and 0.6
+    };
+    for (const Case c : {Case{PxCombineMode::kAverage, PxCombineMode::kAverage, 0.4f},
+                         Case{PxCombineMode::kMin, PxCombineMode::kAverage, 0.2f},
+                         Case{PxCombineMode::kAverage, PxCombineMode::kMultiply, 0.12f},
+                         Case{PxCombineMode::kMin, PxCombineMode::kMultiply, 0.12f},
+                         Case{PxCombineMode::kMax, PxCombineMode::kMin, 0.6f}})
+        EXPECT_NEAR(physx::PxCombineMaterialValue(0.2f, c.a, 0.6f, c.b), c.combined, 1e-6f)
+            << static_cast<int>(c.a) << " " << static_cast<int>(c.b);
+}
+
+TEST_F(RigidbodyMotionTest, ASlidingBoxStopsWhereTheDefaultMaterialsFrictionSays)
+{
+    // Frictions 0.6 on both sides, averaged: the box slows by 0.6 g and stops after v^2 / (2 * 0.6 g).
+    Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(40, 1, 40));
+    Rigidbody& crate = Body("Crate", Vector3f(0, 0.5f, 0));
+    const physx::PxMaterial& material = GetPhysicsScene()->GetDefaultMaterial();
+    EXPECT_EQ(material.dynamicFriction, 0.6f);
+    EXPECT_EQ(material.staticFriction, 0.6f);
+    EXPECT_EQ(material.restitution, 0.0f);
+    for (int i = 0; i < 5; ++i)
+        manager->FixedUpdate(kStep);
+    crate.SetVelocity(Vector3f(3, 0, 0));
+    for (int i = 0; i < 50; ++i)
+        manager->FixedUpdate(kStep);
+    const float expected = 3.0f * 3.0f / (2.0f * 0.6f * 9.81f);
+    EXPECT_NEAR(crate.GetPosition().x, expected, 0.1f * expected);
+    EXPECT_NEAR(crate.GetVelocity().x, 0.0f, 1e-3f);
+}
+}  // namespace

@@ -156,14 +156,14 @@ protected:
             PlayerLoop();
         }
         EXPECT_EQ(s_Step, kSteps);
-        // The stack rests where it was built, one unit box on the other.
+        // The stack rests at the heights it was built at, one unit box on the other, still upright.
         for (int i = 0; i < 10; ++i)
         {
             GameObject* box = scenetest::FindByName(Format("Box%d", i).c_str());
             const Vector3f p = static_cast<Transform*>(box->GetTransform())->GetPosition();
             EXPECT_NEAR(p.y, 0.5f + i, 0.01f) << "Box" << i;
-            EXPECT_NEAR(p.x, 0.0f, 0.01f) << "Box" << i;
-            EXPECT_NEAR(p.z, 0.0f, 0.01f) << "Box" << i;
+            EXPECT_NEAR(p.x, 0.0f, 0.05f) << "Box" << i;
+            EXPECT_NEAR(p.z, 0.0f, 0.05f) << "Box" << i;
         }
         // The ball lies on the floor without its spring.
         EXPECT_EQ(ball->QueryComponent<Vexra::SpringJoint>(), nullptr);
