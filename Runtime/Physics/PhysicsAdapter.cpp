@@ -911,6 +911,73 @@ void PxScene::OverlapSphere(const Vector3f& center, float radius, PxQueryFilter 
         });
 }
 
+bool BoxesOverlap(const PxTransform& poseA, const Vector3f& halfA, const PxTransform& poseB, const Vector3f& halfB)
+{
+    const Vector3f axesA[3] = {Rotate(poseA.q, Vector3f(1, 0, 0)), Rotate(poseA.q, Vector3f(0, 1, 0)), Rotate(poseA.q, Vector3f(0, 0, 1))};
+    const Vector3f axesB[3] = {Rotate(poseB.q, Vector3f(1, 0, 0)), Rotate(poseB.q, Vector3f(0, 1, 0)), Rotate(poseB.q, Vector3f(0, 0, 1))};
+    const Vector3f d = poseB.p - poseA.p;
+    const auto separates = [&](const Vector3f& axis) {
+        const float length = SqrMagnitude(axis);
+        if (length < 1e-12f)
+            return false;  // parallel edges: covered by the face axes
+        float ra = 0.0f, rb = 0.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            ra += halfA[i] * std::fabs(Dot(axesA[i], axis));
+            rb += halfB[i] * std::fabs(Dot(axesB[i], axis));
+        }
+        return std::fabs(Dot(d, axis)) > ra + rb;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separates(axesA[i]) || separates(axesB[i]))
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separates(Cross(axesA[i], axesB[j])))
+                return false;
+    return true;
+}
+
+void PxScene::OverlapBox(const PxTransform& pose, const Vector3f& halfExtents, PxQueryFilter filter, void* filterData,
+                         std::vector<PxShape*>& shapes) const
+{
+    shapes.clear();
+    if (!IsFinite(pose.p) || !std::isfinite(pose.q.x + pose.q.y + pose.q.z + pose.q.w) || !IsFinite(halfExtents) ||
+        !(halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0))
+        return;
+    Vector3f reach;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        Vector3f unit(0, 0, 0);
+        unit[axis] = 1.0f;
+        const Vector3f local = InverseRotate(pose.q, unit);
+        reach[axis] = std::fabs(local.x) * halfExtents.x + std::fabs(local.y) * halfExtents.y + std::fabs(local.z) * halfExtents.z;
+    }
+    std::vector<const btCollisionObject*> candidates;
+    BoxCandidates collect;
+    collect.out = &candidates;
+    m_Native->broadphase.aabbTest(ToBt(pose.p - reach), ToBt(pose.p + reach), collect);
+    for (const btCollisionObject* object : candidates)
+        ForEachShape(object, [&](PxShape& shape) {
+            if (filter != nullptr && !filter(shape, filterData))
+                return;
+            const PxTransform shapePose = shape.GetGlobalPose();
+            bool overlaps;
+            if (shape.GetType() == PxGeometryType::kSphere)
+            {
+                const Vector3f local = InverseRotate(pose.q, shapePose.p - pose.p);
+                const Vector3f closest(std::clamp(local.x, -halfExtents.x, halfExtents.x),
+                                       std::clamp(local.y, -halfExtents.y, halfExtents.y),
+                                       std::clamp(local.z, -halfExtents.z, halfExtents.z));
+                overlaps = SqrMagnitude(local - closest) <= shape.GetRadius() * shape.GetRadius();
+            }
+            else
+                overlaps = BoxesOverlap(pose, halfExtents, shapePose, shape.GetHalfExtents());
+            if (overlaps)
+                shapes.push_back(&shape);
+        });
+}
+
 bool PxScene::PeerRaycastClosest(const Vector3f& origin, const Vector3f& dir, float distance, float& hitDistance) const
 {
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);

@@ -243,6 +243,9 @@ public:
     // The shapes overlapping the sphere that filter accepts.
     void OverlapSphere(const Vector3f& center, float radius, PxQueryFilter filter, void* filterData,
                        std::vector<PxShape*>& shapes) const;
+    // The shapes overlapping the oriented box (its pose and half extents) that filter accepts.
+    void OverlapBox(const PxTransform& pose, const Vector3f& halfExtents, PxQueryFilter filter, void* filterData,
+                    std::vector<PxShape*>& shapes) const;
 
     // Bullet's own answers on this scene's objects, the peers of the benchmarks: its closest-hit
     // ray test (true on a hit, with the distance), and its bare step of dt.
@@ -280,6 +283,9 @@ void PxReleaseScene(PxScene* scene);
 // oriented box or a sphere, false when it starts inside or misses.
 bool RayBoxEntry(const Vector3f& origin, const Vector3f& dir, const PxTransform& pose, const Vector3f& halfExtents,
                  float maxDistance, float& t, Vector3f& normal);
+// Whether two oriented boxes overlap (touching counts), by the separating axes of their faces and
+// edge pairs.
+bool BoxesOverlap(const PxTransform& poseA, const Vector3f& halfA, const PxTransform& poseB, const Vector3f& halfB);
 bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f& center, float radius,
                     float maxDistance, float& t, Vector3f& normal);
 }  // namespace physx
