@@ -193,16 +193,22 @@ void Collider::AdoptShape(physx::PxShape* shape)
     m_Shape->SetFilterData(MakeFilterData());
 }
 
-void Collider::ForgetPairs() const
+void Collider::ForgetPairs(bool rebuilt) const
 {
-    if (m_Shape != nullptr)
-        if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+    if (m_Shape == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+    {
+        if (rebuilt)
+            manager->GetEvents().ColliderShapeReplaced(GetInstanceID());
+        else
             manager->GetEvents().ForgetCollider(GetInstanceID());
+    }
 }
 
-void Collider::ReleaseShape()
+void Collider::ReleaseShape(bool rebuilt)
 {
-    ForgetPairs();
+    ForgetPairs(rebuilt);
     physx::PxScene* scene = GetPhysicsScene();
     if (m_StaticActor != nullptr && scene != nullptr)
         scene->ReleaseActor(m_StaticActor);
@@ -228,7 +234,7 @@ void Collider::DetachFromBody()
 
 void Collider::RecreateShape()
 {
-    ReleaseShape();
+    ReleaseShape(true);
     if (ShouldHaveShape())
         CreateShape();
 }
@@ -237,7 +243,7 @@ void Collider::ReplaceGeometry()
 {
     physx::PxRigidActor& actor = m_Shape->GetActor();
     const physx::PxTransform localPose = m_Shape->GetLocalPose();
-    ForgetPairs();
+    ForgetPairs(true);
     GetPhysicsScene()->ReleaseShape(m_Shape);
     AdoptShape(CreateGeometryShape(actor, localPose));
 }

@@ -89,9 +89,11 @@ protected:
     void AdoptShape(physx::PxShape* shape);
 
     void CreateShape();
-    void ReleaseShape();
-    // The touching pairs of the shape about to be released are forgotten (no exit).
-    void ForgetPairs() const;
+    // rebuilt: a new shape takes the released one's place at once (see ForgetPairs).
+    void ReleaseShape(bool rebuilt = false);
+    // The touching pairs of the shape about to be released: forgotten without an exit, or, when
+    // the shape is rebuilt, ended by the next step (a trigger pair's exit, then a new enter).
+    void ForgetPairs(bool rebuilt = false) const;
     void RecreateShape();
     bool ShouldHaveShape() const;
 

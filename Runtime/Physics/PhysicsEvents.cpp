@@ -97,6 +97,13 @@ void PhysicsEvents::ForgetCollider(int32_t colliderID)
     });
 }
 
+void PhysicsEvents::ColliderShapeReplaced(int32_t colliderID)
+{
+    for (auto& [key, pair] : m_Touching)
+        if (pair.collider0 == colliderID || pair.collider1 == colliderID)
+            pair.replaced = true;
+}
+
 void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
 {
     enum Event
@@ -112,6 +119,15 @@ void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
     };
     std::vector<Pending> pending;
     std::map<Key, Pair> touching;
+    // Trigger pairs of replaced shapes end first, while both colliders have shapes (the new ones).
+    for (const auto& [key, pair] : m_Touching)
+        if (pair.replaced && pair.trigger)
+        {
+            const Collider* c0 = ResolveCollider(pair.collider0);
+            const Collider* c1 = ResolveCollider(pair.collider1);
+            if (c0 != nullptr && c1 != nullptr && c0->GetShape() != nullptr && c1->GetShape() != nullptr)
+                pending.push_back({kExit, pair});
+        }
     for (const physx::PxContactPair& contact : pairs)
     {
         const physx::PxShape* a = contact.shapes[0];
@@ -147,15 +163,15 @@ void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
         // Kept only when the same colliders held the pair: a new shape at a released one's address
         // is a new pair.
         const auto previous = m_Touching.find(key);
-        const bool kept = previous != m_Touching.end() && previous->second.collider0 == pair.collider0 &&
-                          previous->second.collider1 == pair.collider1;
+        const bool kept = previous != m_Touching.end() && !previous->second.replaced &&
+                          previous->second.collider0 == pair.collider0 && previous->second.collider1 == pair.collider1;
         pending.push_back({kept ? kStay : kEnter, pair});
     }
     // Pairs no longer touching: an exit while both colliders still have those shapes; a pair
     // whose shape was released is forgotten without one.
     for (const auto& [key, pair] : m_Touching)
     {
-        if (touching.count(key) != 0)
+        if (pair.replaced || touching.count(key) != 0)
             continue;
         const Collider* c0 = ResolveCollider(pair.collider0);
         const Collider* c1 = ResolveCollider(pair.collider1);

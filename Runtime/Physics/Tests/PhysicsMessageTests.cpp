@@ -142,6 +142,23 @@ TEST_F(PhysicsMessageTest, DisablingAColliderInsideATriggerForgetsThePairWithout
     EXPECT_EQ(again.front(), "Zone:OnTriggerEnter:Ball");
 }
 
+TEST_F(PhysicsMessageTest, ATriggerRebuiltAroundABodyExitsBeforeItsNewShapeEnters)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    BoxCollider& zone = *Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0)).QueryComponent<BoxCollider>();
+    zone.SetIsTrigger(true);
+    Make("Ball", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+    Steps(2);
+    TakeLog();
+    // A new size gives the zone a new shape: the old pair exits, the new one enters and stays.
+    zone.SetSize(Vector3f(2, 2, 2));
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Zone:OnTriggerExit:Ball", "Ball:OnTriggerExit:Zone", "Zone:OnTriggerEnter:Ball",
+                              "Ball:OnTriggerEnter:Zone", "Zone:OnTriggerStay:Ball", "Ball:OnTriggerStay:Zone"}));
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Zone:OnTriggerStay:Ball", "Ball:OnTriggerStay:Zone"}));
+}
+
 TEST_F(PhysicsMessageTest, ACollidersShapeLeavingItsBodyForgetsItsPairsAtOnce)
 {
     Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
