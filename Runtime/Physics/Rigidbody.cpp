@@ -106,6 +106,13 @@ void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Rigidbody::Deactivate(int32_t deactivateMode)
 {
+    // Activated again, the body goes on as it went.
+    if (m_Actor != nullptr)
+    {
+        m_SavedVelocity = m_Actor->GetLinearVelocity();
+        m_SavedAngularVelocity = m_Actor->GetAngularVelocity();
+        m_HasSavedVelocities = true;
+    }
     ReleaseActor();
     Super::Deactivate(deactivateMode);
 }
@@ -163,6 +170,12 @@ void Rigidbody::CreateActor()
     m_PreStepRotation = transform->GetRotation();
     RecreateColliders();
     m_Actor->SetContinuousCollision(m_CollisionDetection != 0);
+    if (m_HasSavedVelocities)
+    {
+        m_HasSavedVelocities = false;
+        SetVelocity(m_SavedVelocity);
+        SetAngularVelocity(m_SavedAngularVelocity);
+    }
     UpdateInterpolationRecord();
 }
 

@@ -108,6 +108,25 @@ TEST_F(RigidbodyMotionTest, InterpolatedTransformsSitBetweenTheLastTwoStepsAndGo
     EXPECT_TRUE(manager->GetInterpolatedBodies().empty());
 }
 
+TEST_F(RigidbodyMotionTest, AReactivatedBodyKeepsItsVelocities)
+{
+    Rigidbody& body = Body("Falling", Vector3f(0, 10, 0));
+    body.SetAngularVelocity(Vector3f(0, 2, 0));
+    for (int i = 0; i < 10; ++i)
+        manager->FixedUpdate(kStep);
+    const Vector3f velocity = body.GetVelocity();
+    const Vector3f angular = body.GetAngularVelocity();
+    const Vector3f position = body.GetPosition();
+    ASSERT_LT(velocity.y, -1.0f);
+    body.GetGameObject().SetActive(false);
+    EXPECT_EQ(body.GetActor(), nullptr);
+    body.GetGameObject().SetActive(true);
+    ASSERT_NE(body.GetActor(), nullptr);
+    EXPECT_EQ(body.GetVelocity(), velocity);
+    EXPECT_EQ(body.GetAngularVelocity(), angular);
+    EXPECT_NEAR(Magnitude(body.GetPosition() - position), 0.0f, 1e-5f);
+}
+
 TEST_F(RigidbodyMotionTest, KinematicMovesReachTheirTargetInTheNextStepAndPushWhatTheyMeet)
 {
     Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 1, 20));
