@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float kStep = 0.02f;
+constexpr float kMotionStep = 0.02f;
 
 class RigidbodyMotionTest : public PhysicsTest
 {
@@ -71,18 +71,18 @@ TEST_F(RigidbodyMotionTest, InterpolatedTransformsSitBetweenTheLastTwoStepsAndGo
         body->SetVelocity(Vector3f(10, 0, 0));
     EXPECT_EQ(manager->GetInterpolatedBodies().size(), 2u);
     // Before any step the reset flag holds the transforms.
-    manager->InterpolateBodies(0.01f, kStep);
+    manager->InterpolateBodies(0.01f, kMotionStep);
     EXPECT_EQ(TransformPosition(smooth).x, 0.0f);
 
-    manager->FixedUpdate(kStep);  // 0 -> 0.2
-    manager->FixedUpdate(kStep);  // 0.2 -> 0.4
+    manager->FixedUpdate(kMotionStep);  // 0 -> 0.2
+    manager->FixedUpdate(kMotionStep);  // 0.2 -> 0.4
     struct Case
     {
         float elapsed, smoothX, aheadX;
     };
     for (const Case c : {Case{0.01f, 0.3f, 0.5f}, Case{0.03f, 0.4f, 0.7f}, Case{0.0f, 0.2f, 0.4f}})
     {
-        manager->InterpolateBodies(c.elapsed, kStep);
+        manager->InterpolateBodies(c.elapsed, kMotionStep);
         EXPECT_NEAR(TransformPosition(smooth).x, c.smoothX, 1e-5f) << c.elapsed;
         EXPECT_NEAR(TransformPosition(ahead).x, c.aheadX, 1e-5f) << c.elapsed;
         EXPECT_NEAR(TransformPosition(plain).x, 0.4f, 1e-5f) << c.elapsed;
@@ -96,7 +96,7 @@ TEST_F(RigidbodyMotionTest, InterpolatedTransformsSitBetweenTheLastTwoStepsAndGo
     // A teleport after the last step keeps its transform through the interpolation.
     smooth.SetPosition(Vector3f(5, 0, 0));
     TransformOf(smooth.GetGameObject()).SetPosition(Vector3f(5, 0, 0));
-    manager->InterpolateBodies(0.01f, kStep);
+    manager->InterpolateBodies(0.01f, kMotionStep);
     EXPECT_EQ(TransformPosition(smooth).x, 5.0f);
     // A kinematic move of a dynamic body does not reset it.
     ahead.MovePosition(Vector3f(1, 0, 10));
@@ -113,7 +113,7 @@ TEST_F(RigidbodyMotionTest, AReactivatedBodyKeepsItsVelocities)
     Rigidbody& body = Body("Falling", Vector3f(0, 10, 0));
     body.SetAngularVelocity(Vector3f(0, 2, 0));
     for (int i = 0; i < 10; ++i)
-        manager->FixedUpdate(kStep);
+        manager->FixedUpdate(kMotionStep);
     const Vector3f velocity = body.GetVelocity();
     const Vector3f angular = body.GetAngularVelocity();
     const Vector3f position = body.GetPosition();
@@ -133,24 +133,24 @@ TEST_F(RigidbodyMotionTest, KinematicMovesReachTheirTargetInTheNextStepAndPushWh
     Rigidbody& pusher = Body("Pusher", Vector3f(-2, 0.5f, 0));
     pusher.SetIsKinematic(true);
     Rigidbody& crate = Body("Crate", Vector3f(0, 0.5f, 0));
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kMotionStep);
     const float crateStart = crate.GetPosition().x;
 
     // MovePosition keeps the pose until the step, which ends on the target.
     pusher.MovePosition(Vector3f(-1.5f, 0.5f, 0));
     EXPECT_NEAR(pusher.GetPosition().x, -2.0f, 1e-6f);
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kMotionStep);
     EXPECT_NEAR(pusher.GetPosition().x, -1.5f, 1e-5f);
     EXPECT_NEAR(TransformPosition(pusher).x, -1.5f, 1e-5f);
     // Without a new target it stays.
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kMotionStep);
     EXPECT_NEAR(pusher.GetPosition().x, -1.5f, 1e-5f);
 
     // Moving into the crate pushes it.
     for (int i = 1; i <= 20; ++i)
     {
         pusher.MovePosition(Vector3f(-1.5f + 0.05f * i, 0.5f, 0));
-        manager->FixedUpdate(kStep);
+        manager->FixedUpdate(kMotionStep);
     }
     EXPECT_NEAR(pusher.GetPosition().x, -0.5f, 1e-5f);
     EXPECT_GT(crate.GetPosition().x, crateStart + 0.2f);
@@ -158,17 +158,17 @@ TEST_F(RigidbodyMotionTest, KinematicMovesReachTheirTargetInTheNextStepAndPushWh
     // SetPosition moves at once and also sets the target.
     pusher.SetPosition(Vector3f(-5, 0.5f, 0));
     EXPECT_NEAR(pusher.GetPosition().x, -5.0f, 1e-6f);
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kMotionStep);
     EXPECT_NEAR(pusher.GetPosition().x, -5.0f, 1e-5f);
 
     // Rotations: a length of 1.005 passes, 1.02 is refused and leaves the body.
     const Quaternionf turn = AboutY(0.5f);
     pusher.MoveRotation(Quaternionf(turn.x * 1.005f, turn.y * 1.005f, turn.z * 1.005f, turn.w * 1.005f));
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kMotionStep);
     EXPECT_NEAR(std::fabs(Dot(Normalize(pusher.GetRotation()), turn)), 1.0f, 1e-4f);
     LogCapture log;
     pusher.MoveRotation(Quaternionf(0, 0, 0, 1.02f));
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kMotionStep);
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0].message, "Rotation quaternions must be unit length.");
     EXPECT_EQ(log.Messages()[0].instanceID, pusher.GetInstanceID());
@@ -199,7 +199,7 @@ TEST_F(RigidbodyMotionTest, ContinuousDetectionStopsABulletAtAThinWallThatDiscre
         EXPECT_EQ(shot.GetActor()->GetContinuousCollision(), c.mode != 0);
         shot.SetVelocity(Vector3f(150, 0, 0));  // 3 m a step: from x -2.5 to 0.5 to 3.5
         for (int i = 0; i < 3; ++i)
-            manager->FixedUpdate(kStep);
+            manager->FixedUpdate(kMotionStep);
         EXPECT_EQ(shot.GetPosition().x < 0.0f, c.stopped) << "mode " << c.mode << " at " << shot.GetPosition().x;
         DestroyGameObjectHierarchy(go);
         m_Objects.pop_back();
@@ -236,10 +236,10 @@ TEST_F(RigidbodyMotionTest, ASlidingBoxStopsWhereTheDefaultMaterialsFrictionSays
     EXPECT_EQ(material.staticFriction, 0.6f);
     EXPECT_EQ(material.restitution, 0.0f);
     for (int i = 0; i < 5; ++i)
-        manager->FixedUpdate(kStep);
+        manager->FixedUpdate(kMotionStep);
     crate.SetVelocity(Vector3f(3, 0, 0));
     for (int i = 0; i < 50; ++i)
-        manager->FixedUpdate(kStep);
+        manager->FixedUpdate(kMotionStep);
     const float expected = 3.0f * 3.0f / (2.0f * 0.6f * 9.81f);
     EXPECT_NEAR(crate.GetPosition().x, expected, 0.1f * expected);
     EXPECT_NEAR(crate.GetVelocity().x, 0.0f, 1e-3f);

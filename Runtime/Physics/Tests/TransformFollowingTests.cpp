@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float kStep = 0.02f;
+constexpr float kFollowStep = 0.02f;
 
 using TransformFollowingTest = PhysicsTest;
 
@@ -60,11 +60,11 @@ TEST_F(TransformFollowingTest, BodiesFollowMovedTransformsAndKinematicOnesTakeTh
     physx::PxTransform target;
     ASSERT_TRUE(kinematic.GetActor()->GetKinematicTarget(target));
     EXPECT_EQ(target.p, Vector3f(1, 0, 5));
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kFollowStep);
     EXPECT_EQ(kinematic.GetPosition(), Vector3f(1, 0, 5));
     // A move of its own hands the transform back to the step.
     kinematic.MovePosition(Vector3f(1, 2, 5));
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kFollowStep);
     EXPECT_NEAR(TransformOf(door).GetPosition().y, 2.0f, 1e-5f);
 }
 
@@ -74,7 +74,7 @@ TEST_F(TransformFollowingTest, TheWriteBackOfAParentIsNotFollowedByItsChildBody)
     GameObject& parent = Make("Parent", {"Rigidbody", "BoxCollider"}, Vector3f(0, 0, 0));
     GameObject& child = Make("Child", {"Rigidbody", "SphereCollider"}, Vector3f(0, 3, 0), &TransformOf(parent));
     parent.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(10, 0, 0));
-    manager->FixedUpdate(kStep);
+    manager->FixedUpdate(kFollowStep);
     // The parent moved 0.2 and took the child's transform along; the child's actor did not move,
     // so its own write-back puts its transform back where it is.
     EXPECT_NEAR(TransformOf(parent).GetPosition().x, 0.2f, 1e-5f);
