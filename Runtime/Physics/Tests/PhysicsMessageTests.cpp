@@ -123,6 +123,43 @@ TEST_F(PhysicsMessageTest, ABodyPassingThroughATriggerEntersStaysAndExits)
     EXPECT_EQ(TakeLog(), Log{});
 }
 
+TEST_F(PhysicsMessageTest, TriggerMessagesReachTheBodiesOfCollidersOnChildren)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    struct Case
+    {
+        bool childIsTrigger;  // the child collider of the body is the trigger, the zone a plain box
+        Log entering;
+    };
+    const Case cases[] = {
+        // A plain collider on the body's child: the body's game object hears, the child's does not.
+        {false, {"Zone:OnTriggerEnter:Child", "Cart:OnTriggerEnter:Zone"}},
+        // A trigger on the body's child: the child's game object and then the body's hear.
+        {true, {"Child:OnTriggerEnter:Zone", "Zone:OnTriggerEnter:Child", "Cart:OnTriggerEnter:Zone"}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& zone = Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(!c.childIsTrigger);
+        GameObject& cart = Make("Cart", {"Rigidbody", "PhysicsMessageProbe"}, Vector3f(-3, 0, 0));
+        GameObject& child = Make("Child", {"SphereCollider", "PhysicsMessageProbe"}, Vector3f(-2, 0, 0), &TransformOf(cart));
+        child.QueryComponent<SphereCollider>()->SetIsTrigger(c.childIsTrigger);
+        cart.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(10, 0, 0));
+        Log entering;
+        for (int i = 0; i < 10 && entering.empty(); ++i)
+        {
+            Steps(1);
+            for (const std::string& line : TakeLog())
+                if (line.find("OnTriggerEnter") != std::string::npos)
+                    entering.push_back(line);
+        }
+        EXPECT_EQ(entering, c.entering) << c.childIsTrigger;
+        for (GameObject* go : {&zone, &cart})
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+    }
+}
+
 TEST_F(PhysicsMessageTest, DisablingAColliderInsideATriggerForgetsThePairWithoutAnExit)
 {
     manager->SetGravity(Vector3f(0, 0, 0));
