@@ -5,7 +5,9 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
@@ -600,8 +602,19 @@ void Rigidbody::WriteBack()
     }
     if (m_TransformDriven)
         return;
-    if (Transform* transform = PhysicsTransformOf(*this))
-        transform->SetPositionAndRotation(pose.p, pose.q);
+    Transform* transform = PhysicsTransformOf(*this);
+    if (transform == nullptr)
+        return;
+    transform->SetPositionAndRotation(pose.p, pose.q);
+    // Native listeners of the body's velocity (the message is not sent to scripts).
+    GameObject& go = GetGameObject();
+    if ((go.GetSupportedMessages() & kOnDidVelocityChange.GetSupportedMessageBit()) != 0)
+    {
+        const Vector3f velocity = m_Actor->GetLinearVelocity();
+        MessageData data;
+        data.SetPointer(&velocity, kOnDidVelocityChange.parameterType);
+        go.SendMessage(kOnDidVelocityChange, data);
+    }
 }
 
 void Rigidbody::SnapshotInterpolation()

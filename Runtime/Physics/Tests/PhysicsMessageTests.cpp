@@ -65,7 +65,12 @@ public:
                                 (d.GetFloat() > 0 ? "force" : "none"));
             },
             kOnJointBreak.parameterType);
+        h.RegisterMessageCallback(
+            type, kOnDidVelocityChange,
+            [](Object*, int32_t, MessageData& d) { s_Velocities.push_back(*static_cast<const Vector3f*>(d.GetPointer())); },
+            kOnDidVelocityChange.parameterType);
     }
+    static inline std::vector<Vector3f> s_Velocities;
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS(PhysicsMessageProbe)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PhysicsMessageProbe)
@@ -286,6 +291,17 @@ TEST_F(PhysicsMessageTest, AJointDestroyedInTheStepItBreaksIsNotReported)
     for (const std::string& line : log)
         EXPECT_EQ(line.find("OnJointBreak"), std::string::npos) << line;
     EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>(), nullptr);
+}
+
+TEST_F(PhysicsMessageTest, AWrittenBackBodyTellsItsVelocityToItsGameObjectsListeners)
+{
+    PhysicsMessageProbe::s_Velocities.clear();
+    GameObject& heard = Make("Heard", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(0, 10, 0));
+    Make("Unheard", {"Rigidbody", "SphereCollider"}, Vector3f(5, 10, 0));
+    Steps(2);
+    ASSERT_EQ(PhysicsMessageProbe::s_Velocities.size(), 2u);
+    EXPECT_EQ(PhysicsMessageProbe::s_Velocities.back(), heard.QueryComponent<Rigidbody>()->GetVelocity());
+    EXPECT_LT(PhysicsMessageProbe::s_Velocities.back().y, 0.0f);
 }
 
 TEST_F(PhysicsMessageTest, AJointCannotConnectItsOwnBody)
