@@ -5,6 +5,8 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include "Runtime/Core/Startup/Assert.h"
 
@@ -36,16 +38,25 @@ btCollisionShape* MakeShape(PxGeometryType type, const Vector3f& halfExtents)
     return new btBoxShape(ToBt(halfExtents));
 }
 
-// The filter words a collision object stands for: its shape's, or a dynamic actor's first shape's.
-const PxFilterData* FilterOf(const btCollisionObject* object)
+template <class Visit>
+void ForEachShape(const btCollisionObject* object, Visit&& visit)
 {
     if (object->getUserIndex() == kStaticShapeObject)
-        return &static_cast<const PxShape*>(object->getUserPointer())->GetFilterData();
-    const auto* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
-    return actor->GetShapes().empty() ? nullptr : &actor->GetShapes().front()->GetFilterData();
+        visit(*static_cast<PxShape*>(object->getUserPointer()));
+    else
+        for (PxShape* shape : static_cast<PxRigidActor*>(object->getUserPointer())->GetShapes())
+            visit(*shape);
 }
 
-// The broad phase asks the scene's filter shader for each new pair; two statics never pair.
+// Whether the scene's filter shader lets two shapes touch.
+bool ShapesMayTouch(PxFilterShader shader, const PxShape& a, const PxShape& b)
+{
+    return shader == nullptr || shader(a.GetFilterData(), b.GetFilterData());
+}
+
+// The broad phase asks the scene's filter shader for each new pair: a pair when any shape of one
+// object may touch any of the other's (a dynamic actor's shapes are filtered again one by one as
+// compound children, ChildShapesMayTouch); two statics never pair.
 struct PairFilter final : btOverlapFilterCallback
 {
     PxFilterShader shader = nullptr;
@@ -55,13 +66,24 @@ struct PairFilter final : btOverlapFilterCallback
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
         if (a->getUserIndex() == kStaticShapeObject && b->getUserIndex() == kStaticShapeObject)
             return false;
-        const PxFilterData* fa = FilterOf(a);
-        const PxFilterData* fb = FilterOf(b);
-        if (fa == nullptr || fb == nullptr)
-            return false;
-        return shader == nullptr || shader(*fa, *fb);
+        bool any = false;
+        ForEachShape(a, [&](const PxShape& sa) {
+            ForEachShape(b, [&](const PxShape& sb) { any = any || ShapesMayTouch(shader, sa, sb); });
+        });
+        return any;
     }
 };
+
+// Compound children (a dynamic actor's shapes) against a shape or another child: each Bullet
+// geometry's user pointer is its shape.
+bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b)
+{
+    const auto* sa = static_cast<const PxShape*>(a->getUserPointer());
+    const auto* sb = static_cast<const PxShape*>(b->getUserPointer());
+    if (sa == nullptr || sb == nullptr)
+        return true;
+    return ShapesMayTouch(sa->GetActor().GetScene().GetFilterShader(), *sa, *sb);
+}
 
 // The shape of a collision object at a contact: a static object's own, a compound's child.
 const PxShape* ShapeAtContact(const btCollisionObject* object, int childIndex)
@@ -158,15 +180,6 @@ bool SphereOverlapsShape(const Vector3f& center, float radius, const PxShape& sh
     return Dot(d, d) <= radius * radius;
 }
 
-template <class Visit>
-void ForEachShape(const btCollisionObject* object, Visit&& visit)
-{
-    if (object->getUserIndex() == kStaticShapeObject)
-        visit(*static_cast<PxShape*>(object->getUserPointer()));
-    else
-        for (PxShape* shape : static_cast<PxRigidActor*>(object->getUserPointer())->GetShapes())
-            visit(*shape);
-}
 }  // namespace
 
 struct PxScene::Native
@@ -488,6 +501,8 @@ PxScene::PxScene(PxFilterShader shader) : m_Native(new Native), m_Shader(shader)
     m_Native->world.getPairCache()->setOverlapFilterCallback(&m_Native->filter);
     m_Native->world.setGravity(btVector3(0, -9.81f, 0));
     gContactAddedCallback = &CombineContactMaterials;
+    gCompoundChildShapePairCallback = &ChildShapesMayTouch;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
     // A stack of ten unit boxes stays up within 1 cm with these (Bullet's defaults lean it by
     // 0.12): more iterations, two friction directions fixed by the contact normal, and the
     // constraints in an order shuffled anew each step from the same seed (a fixed order pushes
@@ -626,6 +641,7 @@ PxShape* PxScene::AddShape(PxRigidActor& actor, PxGeometryType type, const Vecto
     shape->m_Actor = &actor;
     actor.m_Shapes.push_back(shape);
     btCollisionShape* geometry = MakeShape(type, halfExtents);
+    geometry->setUserPointer(shape);
     if (actor.m_Dynamic)
     {
         shape->m_Object = geometry;

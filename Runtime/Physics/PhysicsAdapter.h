@@ -106,6 +106,7 @@ class PxRigidActor
 {
 public:
     bool IsDynamic() const { return m_Dynamic; }
+    PxScene& GetScene() const { return *m_Scene; }
     PxTransform GetGlobalPose() const;
     void SetGlobalPose(const PxTransform& pose);
     const std::vector<PxShape*>& GetShapes() const { return m_Shapes; }
@@ -225,6 +226,7 @@ public:
     size_t GetActorCount() const { return m_Actors.size(); }
     const std::vector<PxRigidActor*>& GetActors() const { return m_Actors; }
     size_t GetDynamicActorCount() const;
+    PxFilterShader GetFilterShader() const { return m_Shader; }
     // The material of shapes without one of their own (frictions 0.6, restitution 0, averaged).
     PxMaterial& GetDefaultMaterial() { return m_DefaultMaterial; }
     const PxMaterial& GetDefaultMaterial() const { return m_DefaultMaterial; }

@@ -185,6 +185,35 @@ TEST_F(RigidbodyTest, CollidersMoveOntoTheBodyAndBackToTheirOwnActor)
 
 namespace
 {
+TEST_F(RigidbodyTest, EachShapeOfABodyMeetsOthersByItsOwnLayer)
+{
+    // A cart of two boxes: the first (layer 0) hangs beside the floor, the second (layer 8) is
+    // over it; the floor is on layer 9. Only the second box can land on it, and only while layers
+    // 8 and 9 collide.
+    for (const bool ignored : {false, true})
+    {
+        manager->IgnoreCollision(8, 9, ignored);
+        GameObject& floor = Make("Floor", {"BoxCollider"}, Vector3f(3, -0.5f, 0));
+        floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 1, 2));
+        floor.SetLayer(9);
+        GameObject& cart = Make("Cart", {"Rigidbody"}, Vector3f(0, 1, 0));
+        Make("Side", {"BoxCollider"}, Vector3f(-3, 1, 0), &TransformOf(cart));
+        GameObject& over = Make("Over", {"BoxCollider"}, Vector3f(3, 1, 0), &TransformOf(cart));
+        over.SetLayer(8);
+        Rigidbody& body = *cart.QueryComponent<Rigidbody>();
+        body.SetConstraints(kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ);
+        for (int i = 0; i < 50; ++i)
+            manager->FixedUpdate(0.02f);
+        if (ignored)
+            EXPECT_LT(body.GetPosition().y, -1.0f);
+        else
+            EXPECT_NEAR(body.GetPosition().y, 0.5f, 0.05f);
+        for (GameObject* go : {&floor, &cart})
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+    }
+}
+
 TEST_F(RigidbodyTest, TheModuleInterfaceReadsAndWritesBodies)
 {
     IPhysics* physics = GetIPhysics();
