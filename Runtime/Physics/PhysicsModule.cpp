@@ -103,7 +103,7 @@ public:
         MemoryStream cooked;
         if (!(convex ? CookConvexMesh(mesh, cooked) : CookTriangleMesh(mesh, cooked)))
             return false;
-        out = std::move(cooked.bytes);
+        out = cooked.TakeWrittenBytes();
         // After the four magic bytes the form is all 32-bit words.
         if (bigEndian)
             for (size_t i = 4; i + 4 <= out.size(); i += 4)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Modules/IRaycast.h"

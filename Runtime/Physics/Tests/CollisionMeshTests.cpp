@@ -128,20 +128,20 @@ TEST_F(CollisionMeshTest, TheCookedFormReadsBackAndBadStreamsAreCookedAnew)
     MemoryStream triangles;
     ASSERT_TRUE(CookTriangleMesh(mesh, triangles));
     CookedMeshData data;
-    ASSERT_TRUE(ReadCookedMesh(triangles.bytes.data(), triangles.bytes.size(), mesh, data));
+    ASSERT_TRUE(ReadCookedMesh(triangles.GetData(), triangles.GetWrittenSize(), mesh, data));
     EXPECT_EQ(data.kind, CookedMeshKind::kTriangles);
     EXPECT_EQ(data.vertices.size(), 8u);
     EXPECT_EQ(data.triangles.size(), 12u);
 
     MemoryStream convex;
     ASSERT_TRUE(CookConvexMesh(mesh, convex));
-    ASSERT_TRUE(ReadCookedMesh(convex.bytes.data(), convex.bytes.size(), mesh, data));
+    ASSERT_TRUE(ReadCookedMesh(convex.GetData(), convex.GetWrittenSize(), mesh, data));
     EXPECT_EQ(data.kind, CookedMeshKind::kConvex);
     EXPECT_EQ(data.vertices.size(), 8u);
     EXPECT_GE(data.triangles.size(), 36u);  // 12 triangles of the cube's 6 faces
 
     // Short, another version, a vertex count past the bytes, bytes of another tool.
-    std::vector<std::vector<uint8_t>> bad(4, triangles.bytes);
+    std::vector<std::vector<uint8_t>> bad(4, triangles.TakeWrittenBytes());
     bad[0].resize(10);
     bad[1][4] = 9;
     const uint32_t lie = 1u << 30;
