@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
@@ -107,6 +108,15 @@ void Collider::Deactivate(int32_t deactivateMode)
 {
     ReleaseShape();
     Super::Deactivate(deactivateMode);
+}
+
+void Collider::SupportedMessagesDidChange(uint32_t mask)
+{
+    const uint32_t stay = kOnTriggerStay.GetSupportedMessageBit();
+    if (m_StaticActor == nullptr || m_Shape == nullptr || stay == 0 || (mask & stay) == 0)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->GetEvents().PromoteColliderTriggerPairs(GetInstanceID());
 }
 
 void Collider::SetEnabled(bool enabled)

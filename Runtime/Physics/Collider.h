@@ -40,6 +40,9 @@ public:
     bool HasEnabledFlag() const override { return true; }
     bool GetEnabled() const override { return m_Enabled; }
     void SetEnabled(bool enabled) override;
+    // On a static actor, a game object that starts handling "OnTriggerStay" keeps the collider's
+    // trigger pairs for stays (a body does this for its own colliders).
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);

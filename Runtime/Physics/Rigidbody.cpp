@@ -119,6 +119,15 @@ void Rigidbody::Deactivate(int32_t deactivateMode)
     Super::Deactivate(deactivateMode);
 }
 
+void Rigidbody::SupportedMessagesDidChange(uint32_t mask)
+{
+    const uint32_t stay = kOnTriggerStay.GetSupportedMessageBit();
+    if (m_Actor == nullptr || stay == 0 || (mask & stay) == 0)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->GetEvents().PromoteRigidbodyTriggerPairs(GetInstanceID());
+}
+
 void Rigidbody::MainThreadCleanup()
 {
     ReleaseActor();

@@ -55,6 +55,9 @@ public:
     void CheckConsistency() override;
     void Deactivate(int32_t deactivateMode) override;
     void MainThreadCleanup() override;
+    // A game object that starts handling "OnTriggerStay" keeps the trigger pairs of the body's
+    // colliders for stays.
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     float GetMass() const { return m_Mass; }
     // Clamped to 1e-7 .. 1e9.

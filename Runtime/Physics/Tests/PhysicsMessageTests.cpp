@@ -1,5 +1,6 @@
 // The step's messages: trigger enter, stay and exit with their deliveries, collision records with
 // contact points, and handlers that destroy objects while records are still to be sent.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ public:
 
     static void Trigger(Object* receiver, const char* message, MessageData& data)
     {
-        auto* self = static_cast<PhysicsMessageProbe*>(receiver);
+        auto* self = static_cast<Vexra::Component*>(receiver);
         auto* other = static_cast<Collider*>(data.GetObject());
         s_Log.push_back(std::string(self->GetName()) + ":" + message + ":" + other->GetName());
     }
@@ -75,16 +76,45 @@ public:
 VEXRA_IMPLEMENT_OBJECT_CLASS(PhysicsMessageProbe)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PhysicsMessageProbe)
 
+// Hears only "OnTriggerEnter" and "OnTriggerExit", into PhysicsMessageProbe's log.
+class TriggerEdgeProbe : public Vexra::Component
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TriggerEdgeProbe, Vexra::Component)
+public:
+    TriggerEdgeProbe(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+    static void RegisterHandlers()
+    {
+        MessageHandler& h = MessageHandler::Get();
+        h.RegisterMessageCallback(
+            GetClassTypeStatic(), kOnTriggerEnter,
+            [](Object* r, int32_t, MessageData& d) { PhysicsMessageProbe::Trigger(r, "OnTriggerEnter", d); },
+            kOnTriggerEnter.parameterType);
+        h.RegisterMessageCallback(
+            GetClassTypeStatic(), kOnTriggerExit,
+            [](Object* r, int32_t, MessageData& d) { PhysicsMessageProbe::Trigger(r, "OnTriggerExit", d); },
+            kOnTriggerExit.parameterType);
+    }
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS(TriggerEdgeProbe)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TriggerEdgeProbe)
+
 class PhysicsMessageTest : public PhysicsTest
 {
 protected:
     void RegisterTestClasses(TypeRegistry& registry) override
     {
         RegisterClass(registry, PhysicsMessageProbe::MakeRegistration(90501));
+        RegisterClass(registry, TriggerEdgeProbe::MakeRegistration(90502));
     }
     void RegisterTestHandlers() override
     {
         PhysicsMessageProbe::RegisterHandlers();
+        TriggerEdgeProbe::RegisterHandlers();
         PhysicsMessageProbe::s_Log.clear();
         PhysicsMessageProbe::s_DestroyOtherOnEnter = false;
         PhysicsMessageProbe::s_DestroyJointOnEnter = false;
@@ -163,6 +193,87 @@ TEST_F(PhysicsMessageTest, TriggerMessagesReachTheBodiesOfCollidersOnChildren)
             DestroyGameObjectHierarchy(*go);
         m_Objects.clear();
     }
+}
+
+TEST_F(PhysicsMessageTest, StaysReachOnlyPairsWithAStayHandlerAndAHandlerAddedInsidePromotesThePair)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    struct Case
+    {
+        const char* ballProbe;
+        const char* addedTo;  // the game object that gets a stay handler while the ball is inside
+        Log firstStep, secondStep, afterAdding;
+        size_t stayPairsBefore;  // pairs kept for stays before anything is added
+    };
+    const Log enters = {"Zone:OnTriggerEnter:Ball", "Ball:OnTriggerEnter:Zone"};
+    const Case cases[] = {
+        // Nobody handles the stay: the pair only enters (and exits below) and is kept for the exit alone.
+        {"TriggerEdgeProbe", nullptr, enters, {}, {}, 0},
+        // A stay handler on the body's game object: the stays follow the enters from the first step.
+        {"PhysicsMessageProbe", nullptr,
+         {"Zone:OnTriggerEnter:Ball", "Ball:OnTriggerEnter:Zone", "Ball:OnTriggerStay:Zone"},
+         {"Ball:OnTriggerStay:Zone"},
+         {"Ball:OnTriggerStay:Zone"},
+         1},
+        // A stay handler added while inside, to the body's game object and to the static trigger's.
+        {"TriggerEdgeProbe", "Ball", enters, {}, {"Ball:OnTriggerStay:Zone"}, 0},
+        {"TriggerEdgeProbe", "Zone", enters, {}, {"Zone:OnTriggerStay:Ball"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ballProbe) + " " + (c.addedTo != nullptr ? c.addedTo : "-"));
+        GameObject& zone = Make("Zone", {"BoxCollider", "TriggerEdgeProbe"}, Vector3f(0, 0, 0));
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", c.ballProbe}, Vector3f(0, 0, 0));
+        Steps(1);
+        EXPECT_EQ(TakeLog(), c.firstStep);
+        Steps(1);
+        EXPECT_EQ(TakeLog(), c.secondStep);
+        EXPECT_EQ(manager->GetEvents().GetStayPairCount(), c.stayPairsBefore);
+        if (c.addedTo != nullptr)
+        {
+            // The new probe hears the stays; the edge probe already there hears none.
+            AddComponentByName(std::string(c.addedTo) == "Ball" ? ball : zone, "PhysicsMessageProbe", nullptr);
+            EXPECT_EQ(manager->GetEvents().GetStayPairCount(), 1u);
+        }
+        Steps(1);
+        EXPECT_EQ(TakeLog(), c.afterAdding);
+        // Out of the zone: the exits, and no stay in the leaving step.
+        TransformOf(ball).SetPosition(Vector3f(10, 0, 0));
+        Steps(1);
+        const Log leaving = TakeLog();
+        EXPECT_EQ(std::count(leaving.begin(), leaving.end(), "Zone:OnTriggerExit:Ball"),
+                  c.addedTo != nullptr && std::string(c.addedTo) == "Zone" ? 2 : 1);
+        EXPECT_EQ(std::count_if(leaving.begin(), leaving.end(),
+                                [](const std::string& line) { return line.find("OnTriggerStay") != std::string::npos; }),
+                  0);
+        for (GameObject* go : {&zone, &ball})
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+        Steps(1);
+        TakeLog();
+    }
+}
+
+TEST_F(PhysicsMessageTest, StaysOfSeveralPairsFollowTheOrderOfTheirShapes)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0)).QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    std::vector<std::pair<const physx::PxShape*, std::string>> balls;
+    for (const char* name : {"C", "A", "B", "D"})
+    {
+        GameObject& ball = Make(name, {"Rigidbody", "SphereCollider", "TriggerEdgeProbe"}, Vector3f(0, 0, 0));
+        ball.QueryComponent<SphereCollider>()->SetRadius(0.1f);
+        balls.emplace_back(ball.QueryComponent<SphereCollider>()->GetShape(), std::string("Zone:OnTriggerStay:") + name);
+    }
+    std::sort(balls.begin(), balls.end());
+    Log expected;
+    for (const auto& ball : balls)
+        expected.push_back(ball.second);
+    Steps(1);
+    TakeLog();
+    Steps(1);
+    EXPECT_EQ(TakeLog(), expected);
 }
 
 TEST_F(PhysicsMessageTest, DisablingAColliderInsideATriggerForgetsThePairWithoutAnExit)
