@@ -390,6 +390,12 @@ void PxRigidActor::AddImpulse(const Vector3f& impulse)
     body->activate(true);
     body->applyCentralImpulse(ToBt(impulse));
 }
+Vector3f PxRigidActor::GetCenterOfMass() const
+{
+    if (!m_Dynamic)
+        return m_StaticPose.p;
+    return FromBt(static_cast<const btRigidBody*>(m_Body)->getCenterOfMassPosition());
+}
 void PxRigidActor::AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse)
 {
     if (!m_Dynamic || m_Kinematic)
@@ -774,7 +780,10 @@ void PxScene::ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken)
         const float closing = Dot(v1 - joint->actor0->GetLinearVelocity(), axis);
         const float size = joint->stiffness * stretch + joint->damping * closing;
         joint->appliedForce = std::fabs(size);
-        if (!(joint->appliedForce <= joint->breakForce))
+        // The force acts at the anchor: its torque about the body's centre of mass counts too.
+        const Vector3f arm = p0 - joint->actor0->GetCenterOfMass();
+        const float torque = Magnitude(Cross(arm, axis * size));
+        if (!(joint->appliedForce <= joint->breakForce) || !(torque <= joint->breakTorque))
         {
             joint->broken = true;
             if (broken != nullptr)

@@ -122,6 +122,8 @@ public:
     void AddImpulse(const Vector3f& impulse);
     // A force (or impulse) acting at a world point.
     void AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse);
+    // The world position of the centre of mass (a static actor's position).
+    Vector3f GetCenterOfMass() const;
     // The inertia about the actor's axes (automatic from the shapes after SetMass).
     Vector3f GetMassSpaceInertia() const;
     void SetMassSpaceInertia(const Vector3f& inertia);
@@ -170,7 +172,8 @@ struct PxRaycastHit
 
 // A distance joint between an actor and a second actor or the world: a spring that pulls the
 // anchors back within [minDistance, maxDistance] (plus tolerance), with damping along the axis.
-// It breaks when the force it applies exceeds breakForce; a broken joint applies nothing.
+// It breaks when the force it applies exceeds breakForce, or that force's torque about actor 0's
+// centre of mass (the force acts at anchor 0) exceeds breakTorque; a broken joint applies nothing.
 class PxDistanceJoint
 {
 public:

@@ -382,6 +382,37 @@ TEST_F(PhysicsMessageTest, ASpringHoldsItsBodyUntilTheLoadBreaksItOnce)
     EXPECT_EQ(TakeLog(), Log{});
 }
 
+TEST_F(PhysicsMessageTest, ASpringBreaksWhenItsTorqueAboutTheBodyPassesTheBreakTorque)
+{
+    struct Case
+    {
+        Vector3f anchor;  // on the ball, in its own frame
+        float breakTorque;
+        bool breaks;
+    };
+    // Carrying the ball's weight (9.81 N) at 1 m from its centre turns it with about 9.81 N m.
+    const Case cases[] = {
+        {Vector3f(1, 0, 0), 5.0f, true},
+        {Vector3f(1, 0, 0), 1000.0f, false},
+        {Vector3f(0, 0, 0), 5.0f, false},  // at the centre the spring turns nothing
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.breakTorque);
+        GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "SpringJoint", "PhysicsMessageProbe"}, Vector3f(0, 5, 0));
+        auto& spring = *ball.QueryComponent<Vexra::SpringJoint>();
+        spring.SetAnchor(c.anchor);
+        spring.SetSpring(100);
+        spring.SetDamper(5);
+        spring.SetBreakTorque(c.breakTorque);
+        Steps(50);
+        EXPECT_EQ(TakeLog(), c.breaks ? Log{"Ball:OnJointBreak:force"} : Log{});
+        EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>() == nullptr, c.breaks);
+        DestroyGameObjectHierarchy(ball);
+        m_Objects.clear();
+    }
+}
+
 TEST_F(PhysicsMessageTest, AJointDestroyedInTheStepItBreaksIsNotReported)
 {
     Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
