@@ -495,6 +495,18 @@ bool PxRigidActor::IsSleeping() const
 {
     return m_Dynamic && static_cast<btRigidBody*>(m_Body)->getActivationState() == ISLAND_SLEEPING;
 }
+void PxRigidActor::SetSleepThreshold(float energy)
+{
+    if (!m_Dynamic || !(energy >= 0.0f) || !std::isfinite(energy))
+        return;
+    m_SleepThreshold = energy;
+    // Bullet's default sleep speeds; below them the ten-box stack sways for centimetres before it
+    // sleeps, so a threshold can only raise them.
+    constexpr float kLinearSleepSpeed = 0.8f, kAngularSleepSpeed = 1.0f;
+    const float speed = std::sqrt(2.0f * energy);
+    static_cast<btRigidBody*>(m_Body)->setSleepingThresholds(std::max(kLinearSleepSpeed, speed),
+                                                            std::max(kAngularSleepSpeed, speed));
+}
 void PxRigidActor::WakeUp()
 {
     if (m_Dynamic)

@@ -140,6 +140,11 @@ public:
     void SetGravityEnabled(bool enabled);
     bool IsSleeping() const;
     void WakeUp();
+    // Dynamic actors: the mass-normalised kinetic energy (0.5 v^2) under which the actor may fall
+    // asleep. Only raises Bullet's own sleep speeds (0.8 m/s, 1 rad/s, held for 2 s) when its
+    // speed, sqrt(2 * energy), is above them; smaller thresholds keep Bullet's rule.
+    void SetSleepThreshold(float energy);
+    float GetSleepThreshold() const { return m_SleepThreshold; }
     void* userData = nullptr;
 
 private:
@@ -156,6 +161,7 @@ private:
     bool m_Continuous = false;
     PxTransform m_Target;
     float m_Mass = 1.0f;
+    float m_SleepThreshold = 0.005f;
     std::vector<PxShape*> m_Shapes;
     void* m_Body = nullptr;      // dynamics: the rigid body
     void* m_Compound = nullptr;  // dynamics: the compound of its shapes

@@ -44,6 +44,8 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);
     float GetSleepThreshold() const { return m_SleepThreshold; }
+    // Taken by the bodies' actors made from now on.
+    void SetSleepThreshold(float threshold) { m_SleepThreshold = threshold; }
     float GetBounceThreshold() const { return m_BounceThreshold; }
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
     // A value of 0 or less is refused with an error and the stored value kept.

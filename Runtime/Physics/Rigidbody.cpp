@@ -174,6 +174,8 @@ void Rigidbody::CreateActor()
     m_Mass = ClampMass(m_Mass);
     m_Actor = scene->CreateRigidDynamic(physx::PxTransform(transform->GetPosition(), transform->GetRotation()), m_Mass);
     m_Actor->userData = this;
+    if (const PhysicsManager* manager = GetPhysicsManagerIfExists())
+        m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
     m_Actor->SetDamping(m_Drag, m_AngularDrag);
     m_Actor->SetGravityEnabled(m_UseGravity);
     m_Actor->SetKinematic(m_IsKinematic);

@@ -142,6 +142,28 @@ TEST_F(RigidbodyTest, FrozenAxesKeepTheirPositionAndVelocity)
     EXPECT_EQ(TransformOf(body.GetGameObject()).GetPosition().y, 5.0f);
 }
 
+TEST_F(RigidbodyTest, EachBodyKeepsTheSleepThresholdOfTheManagerWhenItsActorWasMade)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    // Drifting at 1.2 m/s: above the default threshold's speed, below that of an energy of 1
+    // (sqrt(2 * 1) = 1.41 m/s).
+    Rigidbody& before = Body("Before", Vector3f(0, 0, 0));
+    manager->SetSleepThreshold(1.0f);
+    Rigidbody& after = Body("After", Vector3f(0, 10, 0));
+    manager->SetSleepThreshold(0.005f);
+    for (Rigidbody* body : {&before, &after})
+    {
+        body->SetDrag(0);
+        body->SetVelocity(Vector3f(1.2f, 0, 0));
+    }
+    for (int i = 0; i < 150; ++i)  // three seconds: Bullet's two seconds below the speed and more
+        manager->FixedUpdate(0.02f);
+    EXPECT_FALSE(before.IsSleeping());
+    EXPECT_NEAR(before.GetPosition().x, 3.6f, 0.05f);
+    EXPECT_TRUE(after.IsSleeping());
+    EXPECT_LT(after.GetPosition().x, 3.0f);
+}
+
 TEST_F(RigidbodyTest, APoseThatIsNotFiniteIsPutBackWithAnErrorNamingTheBody)
 {
     Rigidbody& body = Body("Broken", Vector3f(0, 5, 0));
