@@ -60,6 +60,13 @@ public:
     void LayerChanged();
     // A new shape on the actor of the nearest body, or on an actor of its own (a body appeared).
     void RebuildShape() { RecreateShape(); }
+    // "ForceRecreateCollider": a new shape when the collider is enabled on an active game object
+    // (on the nearest body's actor); nothing otherwise.
+    void ForceRecreate()
+    {
+        if (ShouldHaveShape())
+            RecreateShape();
+    }
     // The body's actor goes away: the shape on it is gone, the collider takes an actor of its own.
     void DetachFromBody();
     // The body whose actor holds the shape, or null for an actor of the collider's own.

@@ -64,6 +64,7 @@ void HandleColliderTransformChanged(Object* receiver, int32_t, MessageData& data
         static_cast<Collider*>(receiver)->TransformChanged(static_cast<uint32_t>(data.GetInt()));
 }
 void HandleColliderLayersChanged(Object* receiver, int32_t, MessageData&) { static_cast<Collider*>(receiver)->LayerChanged(); }
+void HandleColliderForceRecreate(Object* receiver, int32_t, MessageData&) { static_cast<Collider*>(receiver)->ForceRecreate(); }
 void HandleRigidbodyTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(static_cast<uint32_t>(data.GetInt()));
@@ -77,6 +78,7 @@ void PhysicsManager::InitializeClass()
     {
         handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kOnTransformChanged, &HandleColliderTransformChanged, nullptr);
         handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kOnLayersChanged, &HandleColliderLayersChanged, nullptr);
+        handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kForceRecreateCollider, &HandleColliderForceRecreate, nullptr);
         handler.RegisterMessageCallback(Rigidbody::GetClassTypeStatic(), kOnTransformChanged, &HandleRigidbodyTransformChanged, nullptr);
     }
     RegisterFieldNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");

@@ -312,6 +312,29 @@ TEST_F(PhysicsMessageTest, ATriggerRebuiltAroundABodyExitsBeforeItsNewShapeEnter
     EXPECT_EQ(TakeLog(), (Log{"Zone:OnTriggerStay:Ball", "Ball:OnTriggerStay:Zone"}));
 }
 
+TEST_F(PhysicsMessageTest, ForceRecreateColliderGivesAnEnabledColliderANewShape)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    GameObject& zoneObject = Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+    BoxCollider& zone = *zoneObject.QueryComponent<BoxCollider>();
+    zone.SetIsTrigger(true);
+    Make("Ball", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+    Steps(2);
+    TakeLog();
+    MessageData none;
+    // A new shape: the old pair exits, the new one enters and stays.
+    zoneObject.SendMessage(kForceRecreateCollider, none);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Zone:OnTriggerExit:Ball", "Ball:OnTriggerExit:Zone", "Zone:OnTriggerEnter:Ball",
+                              "Ball:OnTriggerEnter:Zone", "Zone:OnTriggerStay:Ball", "Ball:OnTriggerStay:Zone"}));
+    // A disabled collider stays without a shape.
+    zone.SetEnabled(false);
+    zoneObject.SendMessage(kForceRecreateCollider, none);
+    EXPECT_EQ(zone.GetShape(), nullptr);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
 TEST_F(PhysicsMessageTest, ACollidersShapeLeavingItsBodyForgetsItsPairsAtOnce)
 {
     Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
