@@ -127,8 +127,8 @@ std::vector<GameObject*> MakeComponentStepScene()
 {
     std::vector<GameObject*> made;
     const Vector3f offset(1000, 0, 0);
-    // Components take their transform's pose when they are added (transform messages do not move
-    // them yet), so every object is placed first.
+    // Every object is placed before its components are added: the benchmark starts the physics
+    // classes after the message tables are built, so no transform message moves them.
     GameObject* floor = CreateGameObjectWithComponents("Floor", {"Transform"});
     static_cast<Transform*>(floor->GetTransform())->SetPosition(offset + Vector3f(0, -0.5f, 0));
     AddComponentByName(*floor, "BoxCollider", nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
@@ -109,6 +110,15 @@ void Collider::Deactivate(int32_t deactivateMode)
     Super::Deactivate(deactivateMode);
 }
 
+void Collider::SupportedMessagesDidChange(uint32_t mask)
+{
+    const uint32_t stay = kOnTriggerStay.GetSupportedMessageBit();
+    if (m_StaticActor == nullptr || m_Shape == nullptr || stay == 0 || (mask & stay) == 0)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->GetEvents().PromoteColliderTriggerPairs(GetInstanceID());
+}
+
 void Collider::SetEnabled(bool enabled)
 {
     if (enabled == m_Enabled)
@@ -125,7 +135,10 @@ void Collider::SetIsTrigger(bool trigger)
     if (trigger == m_IsTrigger)
         return;
     m_IsTrigger = trigger;
-    RecreateShape();
+    // Only a shape that exists is rebuilt: a collider not awake yet (still being put together, as
+    // a scene writer does) gets its shape when it wakes.
+    if (m_Shape != nullptr)
+        RecreateShape();
 }
 
 physx::PxFilterData Collider::MakeFilterData() const
@@ -190,11 +203,22 @@ void Collider::AdoptShape(physx::PxShape* shape)
     m_Shape->SetFilterData(MakeFilterData());
 }
 
-void Collider::ReleaseShape()
+void Collider::ForgetPairs(bool rebuilt) const
 {
-    if (m_Shape != nullptr)
-        if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+    if (m_Shape == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+    {
+        if (rebuilt)
+            manager->GetEvents().ColliderShapeReplaced(GetInstanceID());
+        else
             manager->GetEvents().ForgetCollider(GetInstanceID());
+    }
+}
+
+void Collider::ReleaseShape(bool rebuilt)
+{
+    ForgetPairs(rebuilt);
     physx::PxScene* scene = GetPhysicsScene();
     if (m_StaticActor != nullptr && scene != nullptr)
         scene->ReleaseActor(m_StaticActor);
@@ -209,6 +233,7 @@ void Collider::DetachFromBody()
 {
     if (m_Body == nullptr)
         return;
+    ForgetPairs();
     if (physx::PxScene* scene = GetPhysicsScene())
         scene->ReleaseShape(m_Shape);
     m_Shape = nullptr;
@@ -219,7 +244,7 @@ void Collider::DetachFromBody()
 
 void Collider::RecreateShape()
 {
-    ReleaseShape();
+    ReleaseShape(true);
     if (ShouldHaveShape())
         CreateShape();
 }
@@ -228,25 +253,49 @@ void Collider::ReplaceGeometry()
 {
     physx::PxRigidActor& actor = m_Shape->GetActor();
     const physx::PxTransform localPose = m_Shape->GetLocalPose();
+    ForgetPairs(true);
     GetPhysicsScene()->ReleaseShape(m_Shape);
     AdoptShape(CreateGeometryShape(actor, localPose));
 }
 
-void Collider::TransformChanged()
+void Collider::TransformChanged(uint32_t mask)
 {
     if (m_Shape == nullptr)
         return;
     const Transform* transform = PhysicsTransformOf(*this);
     if (transform == nullptr)
         return;
-    if (m_Body != nullptr)
+    // A new parent may put the shape on another body (or take it off one).
+    if ((mask & kParentingChanged) != 0 && Rigidbody::FindAttachedBody(*this) != m_Body)
     {
-        // A new local pose on the body's actor.
         RecreateShape();
         return;
     }
-    UpdateGeometry();
-    m_StaticActor->SetGlobalPose(physx::PxTransform(GetWorldCenter(), transform->GetRotation()));
+    if ((mask & kScaleChanged) != 0)
+        UpdateGeometry();
+    if (m_Body == nullptr)
+    {
+        m_StaticActor->SetGlobalPose(physx::PxTransform(GetWorldCenter(), transform->GetRotation()));
+        return;
+    }
+    // On a body: a new pose relative to it (none when the collider moved with the body).
+    const physx::PxTransform local = ComputeLocalPose();
+    const physx::PxTransform& current = m_Shape->GetLocalPose();
+    if (SqrMagnitude(local.p - current.p) > 1e-12f || std::fabs(std::fabs(Dot(local.q, current.q)) - 1.0f) > 1e-6f)
+    {
+        m_Shape->SetLocalPose(local);
+        m_Body->WakeUp();
+    }
+}
+
+void Collider::LayerChanged()
+{
+    // Only the layer byte of word 0 changes; the shape and its pairs stay.
+    if (m_Shape == nullptr)
+        return;
+    const physx::PxFilterData filter = MakeFilterData();
+    if (filter.word0 != m_Shape->GetFilterData().word0)
+        m_Shape->SetFilterData(filter);
 }
 
 BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -277,7 +326,7 @@ void BoxCollider::SetSize(const Vector3f& size)
 void BoxCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    TransformChanged();
+    TransformChanged(kColliderCenterChanged);
 }
 
 Vector3f BoxCollider::ComputeWorldHalfExtents(const Vector3f& size, const Vector3f& scale, bool& forcedPositive)
@@ -358,7 +407,7 @@ void SphereCollider::SetRadius(float radius)
 void SphereCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    TransformChanged();
+    TransformChanged(kColliderCenterChanged);
 }
 
 float SphereCollider::ComputeWorldRadius(float radius, const Vector3f& scale)

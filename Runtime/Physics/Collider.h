@@ -23,6 +23,11 @@ struct PxTransform;
 
 class Rigidbody;
 
+// Change masks of Collider::TransformChanged: every change (position, rotation, scale, parent),
+// and a collider's own centre (bit 31 with position and rotation).
+inline constexpr uint32_t kColliderEveryChange = 0x8000008Bu;
+inline constexpr uint32_t kColliderCenterChanged = 0x80000003u;
+
 class Collider : public Vexra::Component
 {
     VEXRA_DECLARE_OBJECT_CLASS(Collider, Vexra::Component)
@@ -35,6 +40,9 @@ public:
     bool HasEnabledFlag() const override { return true; }
     bool GetEnabled() const override { return m_Enabled; }
     void SetEnabled(bool enabled) override;
+    // On a static actor, a game object that starts handling "OnTriggerStay" keeps the collider's
+    // trigger pairs for stays (a body does this for its own colliders).
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
@@ -42,13 +50,23 @@ public:
     float GetContactOffset() const { return m_ContactOffset; }
     physx::PxShape* GetShape() const { return m_Shape; }
 
-    // The transform moved, turned or scaled: the static actor follows, a new scale is written
-    // into the geometry.
-    void TransformChanged();
-    // The game object's layer changed: a new shape with the new filter words.
-    void LayerChanged() { RecreateShape(); }
+    // The transform changed (the change flags of "OnTransformChanged", Transform.h; the default
+    // is every kind): a new parent that changes the body rebuilds the shape on the new actor, a
+    // new scale is written into the geometry, the static actor follows, a shape on a body gets
+    // its new pose relative to the body. Not called while the step writes simulated poses back.
+    void TransformChanged(uint32_t mask = kColliderEveryChange);
+    // The game object's layer changed ("OnLayersChanged"): the shape's filter words take the new
+    // layer; the shape and its pairs stay.
+    void LayerChanged();
     // A new shape on the actor of the nearest body, or on an actor of its own (a body appeared).
     void RebuildShape() { RecreateShape(); }
+    // "ForceRecreateCollider": a new shape when the collider is enabled on an active game object
+    // (on the nearest body's actor); nothing otherwise.
+    void ForceRecreate()
+    {
+        if (ShouldHaveShape())
+            RecreateShape();
+    }
     // The body's actor goes away: the shape on it is gone, the collider takes an actor of its own.
     void DetachFromBody();
     // The body whose actor holds the shape, or null for an actor of the collider's own.
@@ -81,7 +99,11 @@ protected:
     void AdoptShape(physx::PxShape* shape);
 
     void CreateShape();
-    void ReleaseShape();
+    // rebuilt: a new shape takes the released one's place at once (see ForgetPairs).
+    void ReleaseShape(bool rebuilt = false);
+    // The touching pairs of the shape about to be released: forgotten without an exit, or, when
+    // the shape is rebuilt, ended by the next step (a trigger pair's exit, then a new enter).
+    void ForgetPairs(bool rebuilt = false) const;
     void RecreateShape();
     bool ShouldHaveShape() const;
 

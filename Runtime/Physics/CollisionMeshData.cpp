@@ -30,22 +30,17 @@ void Refuse(const Mesh& mesh, const core::string& message)
 constexpr char kMagic[4] = {'V', 'X', 'C', 'M'};
 constexpr size_t kHeaderSize = 4 + 4 * 4;
 
-void Put(std::vector<uint8_t>& out, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
-}
 
 void WriteCooked(CookedMeshKind kind, const std::vector<Vector3f>& vertices, const std::vector<uint32_t>& triangles,
                  MemoryStream& out)
 {
-    out.bytes.clear();
-    Put(out.bytes, kMagic, 4);
+    out.Clear();
+    out.Write(kMagic, 4);
     const uint32_t header[4] = {kCookedMeshVersion, static_cast<uint32_t>(kind), static_cast<uint32_t>(vertices.size()),
                                 static_cast<uint32_t>(triangles.size() / 3)};
-    Put(out.bytes, header, sizeof(header));
-    Put(out.bytes, vertices.data(), vertices.size() * sizeof(Vector3f));
-    Put(out.bytes, triangles.data(), triangles.size() * sizeof(uint32_t));
+    out.Write(header, sizeof(header));
+    out.Write(vertices.data(), vertices.size() * sizeof(Vector3f));
+    out.Write(triangles.data(), triangles.size() * sizeof(uint32_t));
 }
 }  // namespace
 
@@ -240,5 +235,5 @@ bool CreateCollisionMesh(const Mesh& mesh, const uint8_t* storedBytes, size_t st
         return true;
     MemoryStream cooked;
     const bool made = kind == CookedMeshKind::kConvex ? CookConvexMesh(mesh, cooked) : CookTriangleMesh(mesh, cooked);
-    return made && ReadCookedMesh(cooked.bytes.data(), cooked.bytes.size(), mesh, out);
+    return made && ReadCookedMesh(cooked.GetData(), cooked.GetWrittenSize(), mesh, out);
 }

@@ -8,7 +8,7 @@
 //     MemoryStream cooked;
 //     CookTriangleMesh(mesh, cooked);          // or CookConvexMesh
 //     CookedMeshData data;
-//     ReadCookedMesh(cooked.bytes.data(), cooked.bytes.size(), mesh, data);
+//     ReadCookedMesh(cooked.GetData(), cooked.GetWrittenSize(), mesh, data);
 //
 // Every refusal reports one error naming the mesh and gives false: a mesh whose vertices are not
 // readable ("non-accessible"), a vertex that is not finite, a sub-mesh without indices or with
@@ -21,14 +21,10 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Physics/PhysicsHost.h"
 
 class Mesh;
 
-// Bytes written and read by the cooking calls.
-struct MemoryStream
-{
-    std::vector<uint8_t> bytes;
-};
 
 enum class CookedMeshKind : uint32_t
 {

@@ -5,6 +5,8 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include "Runtime/Core/Startup/Assert.h"
 
@@ -36,16 +38,25 @@ btCollisionShape* MakeShape(PxGeometryType type, const Vector3f& halfExtents)
     return new btBoxShape(ToBt(halfExtents));
 }
 
-// The filter words a collision object stands for: its shape's, or a dynamic actor's first shape's.
-const PxFilterData* FilterOf(const btCollisionObject* object)
+template <class Visit>
+void ForEachShape(const btCollisionObject* object, Visit&& visit)
 {
     if (object->getUserIndex() == kStaticShapeObject)
-        return &static_cast<const PxShape*>(object->getUserPointer())->GetFilterData();
-    const auto* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
-    return actor->GetShapes().empty() ? nullptr : &actor->GetShapes().front()->GetFilterData();
+        visit(*static_cast<PxShape*>(object->getUserPointer()));
+    else
+        for (PxShape* shape : static_cast<PxRigidActor*>(object->getUserPointer())->GetShapes())
+            visit(*shape);
 }
 
-// The broad phase asks the scene's filter shader for each new pair; two statics never pair.
+// Whether the scene's filter shader lets two shapes touch.
+bool ShapesMayTouch(PxFilterShader shader, const PxShape& a, const PxShape& b)
+{
+    return shader == nullptr || shader(a.GetFilterData(), b.GetFilterData());
+}
+
+// The broad phase asks the scene's filter shader for each new pair: a pair when any shape of one
+// object may touch any of the other's (a dynamic actor's shapes are filtered again one by one as
+// compound children, ChildShapesMayTouch); two statics never pair.
 struct PairFilter final : btOverlapFilterCallback
 {
     PxFilterShader shader = nullptr;
@@ -55,12 +66,82 @@ struct PairFilter final : btOverlapFilterCallback
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
         if (a->getUserIndex() == kStaticShapeObject && b->getUserIndex() == kStaticShapeObject)
             return false;
-        const PxFilterData* fa = FilterOf(a);
-        const PxFilterData* fb = FilterOf(b);
-        if (fa == nullptr || fb == nullptr)
-            return false;
-        return shader == nullptr || shader(*fa, *fb);
+        bool any = false;
+        ForEachShape(a, [&](const PxShape& sa) {
+            ForEachShape(b, [&](const PxShape& sb) { any = any || ShapesMayTouch(shader, sa, sb); });
+        });
+        return any;
     }
+};
+
+// Compound children (a dynamic actor's shapes) against a shape or another child: each Bullet
+// geometry's user pointer is its shape.
+bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b)
+{
+    const auto* sa = static_cast<const PxShape*>(a->getUserPointer());
+    const auto* sb = static_cast<const PxShape*>(b->getUserPointer());
+    if (sa == nullptr || sb == nullptr)
+        return true;
+    return ShapesMayTouch(sa->GetActor().GetScene().GetFilterShader(), *sa, *sb);
+}
+
+// The shape of a collision object at a contact: a static object's own, a compound's child.
+const PxShape* ShapeAtContact(const btCollisionObject* object, int childIndex)
+{
+    if (object->getUserIndex() == kStaticShapeObject)
+        return static_cast<const PxShape*>(object->getUserPointer());
+    const auto* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
+    if (actor == nullptr || actor->GetShapes().empty())
+        return nullptr;
+    const size_t index = childIndex >= 0 && static_cast<size_t>(childIndex) < actor->GetShapes().size() ? childIndex : 0;
+    return actor->GetShapes()[index];
+}
+
+// Every new contact point takes its friction and restitution from the two shapes' materials.
+bool CombineContactMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1)
+{
+    const PxShape* a = ShapeAtContact(wrap0->getCollisionObject(), index0);
+    const PxShape* b = ShapeAtContact(wrap1->getCollisionObject(), index1);
+    if (a == nullptr || b == nullptr)
+        return false;
+    const PxMaterial& ma = a->GetMaterial();
+    const PxMaterial& mb = b->GetMaterial();
+    point.m_combinedFriction = PxCombineMaterialValue(ma.dynamicFriction, ma.frictionCombine, mb.dynamicFriction, mb.frictionCombine);
+    point.m_combinedRestitution = std::clamp(
+        PxCombineMaterialValue(ma.restitution, ma.restitutionCombine, mb.restitution, mb.restitutionCombine), 0.0f, 1.0f);
+    return true;
+}
+
+// The first thing a continuous body's swept sphere meets: not itself, nothing without contact
+// response, only what the pair filter lets it touch, and only while moving into it.
+struct SweepFirstHit final : btCollisionWorld::ClosestConvexResultCallback
+{
+    SweepFirstHit(const btCollisionObject* me, const PairFilter& filter, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), m_Me(me), m_Filter(filter)
+    {
+        m_collisionFilterGroup = me->getBroadphaseHandle()->m_collisionFilterGroup;
+        m_collisionFilterMask = me->getBroadphaseHandle()->m_collisionFilterMask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (proxy->m_clientObject == m_Me || !ClosestConvexResultCallback::needsCollision(proxy))
+            return false;
+        return m_Filter.needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(m_Me)->getBroadphaseHandle());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        if (result.m_hitCollisionObject == m_Me || !result.m_hitCollisionObject->hasContactResponse())
+            return 1.0f;
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= 0)
+            return 1.0f;  // moving away
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    const btCollisionObject* m_Me;
+    const PairFilter& m_Filter;
 };
 
 struct RayCandidates final : btBroadphaseRayCallback
@@ -99,15 +180,6 @@ bool SphereOverlapsShape(const Vector3f& center, float radius, const PxShape& sh
     return Dot(d, d) <= radius * radius;
 }
 
-template <class Visit>
-void ForEachShape(const btCollisionObject* object, Visit&& visit)
-{
-    if (object->getUserIndex() == kStaticShapeObject)
-        visit(*static_cast<PxShape*>(object->getUserPointer()));
-    else
-        for (PxShape* shape : static_cast<PxRigidActor*>(object->getUserPointer())->GetShapes())
-            visit(*shape);
-}
 }  // namespace
 
 struct PxScene::Native
@@ -174,7 +246,36 @@ bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f&
     return true;
 }
 
+float PxCombineMaterialValue(float a, PxCombineMode ma, float b, PxCombineMode mb)
+{
+    switch (std::max(ma, mb))
+    {
+    case PxCombineMode::kMin: return std::min(a, b);
+    case PxCombineMode::kMultiply: return a * b;
+    case PxCombineMode::kMax: return std::max(a, b);
+    default: return (a + b) * 0.5f;
+    }
+}
+
+const PxMaterial& PxShape::GetMaterial() const
+{
+    return m_Material != nullptr ? *m_Material : m_Actor->m_Scene->GetDefaultMaterial();
+}
+
 PxTransform PxShape::GetGlobalPose() const { return Compose(m_Actor->GetGlobalPose(), m_LocalPose); }
+
+void PxShape::SetLocalPose(const PxTransform& pose)
+{
+    m_LocalPose = pose;
+    if (m_Actor->m_Dynamic)
+        m_Actor->RebuildShape();
+    else
+    {
+        auto* object = static_cast<btCollisionObject*>(m_Object);
+        object->setWorldTransform(ToBt(Compose(m_Actor->m_StaticPose, pose)));
+        m_Actor->m_Scene->m_Native->world.updateSingleAabb(object);
+    }
+}
 
 void PxShape::SetFilterData(const PxFilterData& filter)
 {
@@ -235,6 +336,7 @@ void PxRigidActor::RebuildShape()
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     body->setCollisionFlags(flags);
     SetMass(m_Mass);
+    UpdateContinuousCollision();
     m_Scene->m_Native->world.updateSingleAabb(body);
 }
 
@@ -288,6 +390,12 @@ void PxRigidActor::AddImpulse(const Vector3f& impulse)
     body->activate(true);
     body->applyCentralImpulse(ToBt(impulse));
 }
+Vector3f PxRigidActor::GetCenterOfMass() const
+{
+    if (!m_Dynamic)
+        return m_StaticPose.p;
+    return FromBt(static_cast<const btRigidBody*>(m_Body)->getCenterOfMassPosition());
+}
 void PxRigidActor::AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse)
 {
     if (!m_Dynamic || m_Kinematic)
@@ -326,6 +434,7 @@ void PxRigidActor::SetKinematic(bool kinematic)
     if (!m_Dynamic || kinematic == m_Kinematic)
         return;
     m_Kinematic = kinematic;
+    m_HasTarget = false;
     auto* body = static_cast<btRigidBody*>(m_Body);
     int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (kinematic)
@@ -333,6 +442,46 @@ void PxRigidActor::SetKinematic(bool kinematic)
     body->setCollisionFlags(flags);
     body->setActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     SetMass(m_Mass);
+}
+void PxRigidActor::SetKinematicTarget(const PxTransform& target)
+{
+    if (!m_Dynamic || !m_Kinematic)
+        return;
+    m_Target = target;
+    m_HasTarget = true;
+}
+bool PxRigidActor::GetKinematicTarget(PxTransform& target) const
+{
+    if (!m_HasTarget)
+        return false;
+    target = m_Target;
+    return true;
+}
+void PxRigidActor::SetContinuousCollision(bool enabled)
+{
+    if (!m_Dynamic)
+        return;
+    m_Continuous = enabled;
+    UpdateContinuousCollision();
+}
+void PxRigidActor::UpdateContinuousCollision()
+{
+    // Swept as a sphere of half the smallest extent of its shapes, once it moves more than that in
+    // a step.
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    float radius = 0.0f;
+    if (m_Continuous && !m_Shapes.empty())
+    {
+        radius = INFINITY;
+        for (const PxShape* shape : m_Shapes)
+        {
+            const Vector3f& e = shape->m_HalfExtents;
+            radius = std::min(radius, shape->m_Type == PxGeometryType::kSphere ? e.x : std::min({e.x, e.y, e.z}));
+        }
+        radius *= 0.5f;
+    }
+    body->setCcdMotionThreshold(radius);
+    body->setCcdSweptSphereRadius(radius);
 }
 void PxRigidActor::SetGravityEnabled(bool enabled)
 {
@@ -346,6 +495,18 @@ bool PxRigidActor::IsSleeping() const
 {
     return m_Dynamic && static_cast<btRigidBody*>(m_Body)->getActivationState() == ISLAND_SLEEPING;
 }
+void PxRigidActor::SetSleepThreshold(float energy)
+{
+    if (!m_Dynamic || !(energy >= 0.0f) || !std::isfinite(energy))
+        return;
+    m_SleepThreshold = energy;
+    // Bullet's default sleep speeds; below them the ten-box stack sways for centimetres before it
+    // sleeps, so a threshold can only raise them.
+    constexpr float kLinearSleepSpeed = 0.8f, kAngularSleepSpeed = 1.0f;
+    const float speed = std::sqrt(2.0f * energy);
+    static_cast<btRigidBody*>(m_Body)->setSleepingThresholds(std::max(kLinearSleepSpeed, speed),
+                                                            std::max(kAngularSleepSpeed, speed));
+}
 void PxRigidActor::WakeUp()
 {
     if (m_Dynamic)
@@ -357,6 +518,17 @@ PxScene::PxScene(PxFilterShader shader) : m_Native(new Native), m_Shader(shader)
     m_Native->filter.shader = shader;
     m_Native->world.getPairCache()->setOverlapFilterCallback(&m_Native->filter);
     m_Native->world.setGravity(btVector3(0, -9.81f, 0));
+    gContactAddedCallback = &CombineContactMaterials;
+    gCompoundChildShapePairCallback = &ChildShapesMayTouch;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
+    // A stack of ten unit boxes stays up within 1 cm with these (Bullet's defaults lean it by
+    // 0.12): more iterations, two friction directions fixed by the contact normal, and the
+    // constraints in an order shuffled anew each step from the same seed (a fixed order pushes
+    // every stack the same way; the same seed keeps steps reproducible).
+    btContactSolverInfo& solver = m_Native->world.getSolverInfo();
+    solver.m_numIterations = 30;
+    solver.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_RANDMIZE_ORDER | SOLVER_USE_2_FRICTION_DIRECTIONS |
+                          SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
 }
 
 PxScene::~PxScene()
@@ -437,6 +609,7 @@ PxRigidActor* PxScene::CreateRigidDynamic(const PxTransform& pose, float mass)
     body->setWorldTransform(ToBt(pose));
     body->setUserPointer(actor);
     body->setUserIndex(kDynamicActorObject);
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     actor->m_Body = body;
     actor->m_Compound = compound;
     m_Native->world.addRigidBody(body);
@@ -486,6 +659,7 @@ PxShape* PxScene::AddShape(PxRigidActor& actor, PxGeometryType type, const Vecto
     shape->m_Actor = &actor;
     actor.m_Shapes.push_back(shape);
     btCollisionShape* geometry = MakeShape(type, halfExtents);
+    geometry->setUserPointer(shape);
     if (actor.m_Dynamic)
     {
         shape->m_Object = geometry;
@@ -498,6 +672,7 @@ PxShape* PxScene::AddShape(PxRigidActor& actor, PxGeometryType type, const Vecto
         object->setWorldTransform(ToBt(Compose(actor.m_StaticPose, localPose)));
         object->setUserPointer(shape);
         object->setUserIndex(kStaticShapeObject);
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         if (trigger)
             object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         shape->m_Object = object;
@@ -554,6 +729,38 @@ void PxScene::ReleaseJoint(PxDistanceJoint* joint)
     delete joint;
 }
 
+void PxScene::MoveKinematicActors(float dt, bool beforeStep)
+{
+    for (PxRigidActor* actor : m_Actors)
+    {
+        if (!actor->m_Dynamic || !actor->m_Kinematic)
+            continue;
+        auto* body = static_cast<btRigidBody*>(actor->m_Body);
+        if (!beforeStep)
+        {
+            if (actor->m_HasTarget)
+                actor->SetGlobalPose(actor->m_Target);
+            actor->m_HasTarget = false;
+            continue;
+        }
+        btVector3 linear(0, 0, 0), angular(0, 0, 0);
+        if (actor->m_HasTarget && dt > 0.0f)
+        {
+            const btTransform from = body->getWorldTransform();
+            const btTransform to = ToBt(actor->m_Target);
+            linear = (to.getOrigin() - from.getOrigin()) / dt;
+            btQuaternion turn = to.getRotation() * from.getRotation().inverse();
+            if (turn.getW() < 0)
+                turn = -turn;  // the shorter way round
+            const btScalar angle = turn.getAngle();
+            if (angle > SIMD_EPSILON)
+                angular = turn.getAxis() * (angle / dt);
+        }
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+    }
+}
+
 void PxScene::ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken)
 {
     for (PxDistanceJoint* joint : m_Joints)
@@ -585,7 +792,10 @@ void PxScene::ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken)
         const float closing = Dot(v1 - joint->actor0->GetLinearVelocity(), axis);
         const float size = joint->stiffness * stretch + joint->damping * closing;
         joint->appliedForce = std::fabs(size);
-        if (!(joint->appliedForce <= joint->breakForce))
+        // The force acts at the anchor: its torque about the body's centre of mass counts too.
+        const Vector3f arm = p0 - joint->actor0->GetCenterOfMass();
+        const float torque = Magnitude(Cross(arm, axis * size));
+        if (!(joint->appliedForce <= joint->breakForce) || !(torque <= joint->breakTorque))
         {
             joint->broken = true;
             if (broken != nullptr)
@@ -604,8 +814,37 @@ void PxScene::Simulate(float dt, std::vector<PxContactPair>* pairs, std::vector<
     if (broken != nullptr)
         broken->clear();
     ApplyJoints(dt, broken);
+    MoveKinematicActors(dt, true);
+    // The continuous bodies' poses before the step, to sweep them along their motion afterwards.
+    std::vector<std::pair<PxRigidActor*, btVector3>> swept;
+    for (PxRigidActor* actor : m_Actors)
+        if (actor->m_Dynamic && actor->m_Continuous && !actor->m_Kinematic)
+            swept.emplace_back(actor, static_cast<btRigidBody*>(actor->m_Body)->getWorldTransform().getOrigin());
     // One step of exactly dt: the fixed step is the caller's.
+    m_Native->solver.setRandSeed(0);
     m_Native->world.stepSimulation(dt, 0, dt);
+    MoveKinematicActors(dt, false);
+    // Bullet sweeps only convex bodies, and ours are compounds: a continuous body that moved
+    // further than its sweep radius in the step stops where its swept sphere first met something;
+    // the next step's contacts then take its velocity.
+    for (const auto& [actor, from] : swept)
+    {
+        auto* body = static_cast<btRigidBody*>(actor->m_Body);
+        const btScalar radius = body->getCcdSweptSphereRadius();
+        const btTransform end = body->getWorldTransform();
+        if (!(radius > 0) || (end.getOrigin() - from).length2() <= body->getCcdSquareMotionThreshold())
+            continue;
+        btSphereShape sphere(radius);
+        SweepFirstHit hit(body, m_Native->filter, from, end.getOrigin());
+        m_Native->world.convexSweepTest(&sphere, btTransform(end.getRotation(), from), end, hit);
+        if (!hit.hasHit())
+            continue;
+        btTransform stop = end;
+        stop.setOrigin(from.lerp(end.getOrigin(), hit.m_closestHitFraction));
+        body->setWorldTransform(stop);
+        body->setInterpolationWorldTransform(stop);
+        m_Native->world.updateSingleAabb(body);
+    }
     if (pairs == nullptr)
         return;
     pairs->clear();
@@ -705,6 +944,73 @@ void PxScene::OverlapSphere(const Vector3f& center, float radius, PxQueryFilter 
     for (const btCollisionObject* object : candidates)
         ForEachShape(object, [&](PxShape& shape) {
             if ((filter == nullptr || filter(shape, filterData)) && SphereOverlapsShape(center, radius, shape))
+                shapes.push_back(&shape);
+        });
+}
+
+bool BoxesOverlap(const PxTransform& poseA, const Vector3f& halfA, const PxTransform& poseB, const Vector3f& halfB)
+{
+    const Vector3f axesA[3] = {Rotate(poseA.q, Vector3f(1, 0, 0)), Rotate(poseA.q, Vector3f(0, 1, 0)), Rotate(poseA.q, Vector3f(0, 0, 1))};
+    const Vector3f axesB[3] = {Rotate(poseB.q, Vector3f(1, 0, 0)), Rotate(poseB.q, Vector3f(0, 1, 0)), Rotate(poseB.q, Vector3f(0, 0, 1))};
+    const Vector3f d = poseB.p - poseA.p;
+    const auto separates = [&](const Vector3f& axis) {
+        const float length = SqrMagnitude(axis);
+        if (length < 1e-12f)
+            return false;  // parallel edges: covered by the face axes
+        float ra = 0.0f, rb = 0.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            ra += halfA[i] * std::fabs(Dot(axesA[i], axis));
+            rb += halfB[i] * std::fabs(Dot(axesB[i], axis));
+        }
+        return std::fabs(Dot(d, axis)) > ra + rb;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separates(axesA[i]) || separates(axesB[i]))
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separates(Cross(axesA[i], axesB[j])))
+                return false;
+    return true;
+}
+
+void PxScene::OverlapBox(const PxTransform& pose, const Vector3f& halfExtents, PxQueryFilter filter, void* filterData,
+                         std::vector<PxShape*>& shapes) const
+{
+    shapes.clear();
+    if (!IsFinite(pose.p) || !std::isfinite(pose.q.x + pose.q.y + pose.q.z + pose.q.w) || !IsFinite(halfExtents) ||
+        !(halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0))
+        return;
+    Vector3f reach;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        Vector3f unit(0, 0, 0);
+        unit[axis] = 1.0f;
+        const Vector3f local = InverseRotate(pose.q, unit);
+        reach[axis] = std::fabs(local.x) * halfExtents.x + std::fabs(local.y) * halfExtents.y + std::fabs(local.z) * halfExtents.z;
+    }
+    std::vector<const btCollisionObject*> candidates;
+    BoxCandidates collect;
+    collect.out = &candidates;
+    m_Native->broadphase.aabbTest(ToBt(pose.p - reach), ToBt(pose.p + reach), collect);
+    for (const btCollisionObject* object : candidates)
+        ForEachShape(object, [&](PxShape& shape) {
+            if (filter != nullptr && !filter(shape, filterData))
+                return;
+            const PxTransform shapePose = shape.GetGlobalPose();
+            bool overlaps;
+            if (shape.GetType() == PxGeometryType::kSphere)
+            {
+                const Vector3f local = InverseRotate(pose.q, shapePose.p - pose.p);
+                const Vector3f closest(std::clamp(local.x, -halfExtents.x, halfExtents.x),
+                                       std::clamp(local.y, -halfExtents.y, halfExtents.y),
+                                       std::clamp(local.z, -halfExtents.z, halfExtents.z));
+                overlaps = SqrMagnitude(local - closest) <= shape.GetRadius() * shape.GetRadius();
+            }
+            else
+                overlaps = BoxesOverlap(pose, halfExtents, shapePose, shape.GetHalfExtents());
+            if (overlaps)
                 shapes.push_back(&shape);
         });
 }

@@ -45,6 +45,29 @@ enum class PxGeometryType : uint8_t
 class PxRigidActor;
 class PxScene;
 
+// How two materials' values combine at a contact; of two modes the larger applies.
+enum class PxCombineMode : int32_t
+{
+    kAverage = 0,
+    kMin = 1,
+    kMultiply = 2,
+    kMax = 3,
+};
+
+// A surface's friction and restitution. A shape without a material of its own uses the scene's
+// default material (PxScene::GetDefaultMaterial). Bullet has one friction coefficient: contacts
+// use the dynamic friction.
+struct PxMaterial
+{
+    float dynamicFriction = 0.6f;
+    float staticFriction = 0.6f;
+    float restitution = 0.0f;
+    PxCombineMode frictionCombine = PxCombineMode::kAverage;
+    PxCombineMode restitutionCombine = PxCombineMode::kAverage;
+};
+// The combined value at a contact of a and b with modes ma and mb.
+float PxCombineMaterialValue(float a, PxCombineMode ma, float b, PxCombineMode mb);
+
 class PxShape
 {
 public:
@@ -53,17 +76,23 @@ public:
     const Vector3f& GetHalfExtents() const { return m_HalfExtents; }
     float GetRadius() const { return m_HalfExtents.x; }
     const PxTransform& GetLocalPose() const { return m_LocalPose; }
+    // The shape's pose on its actor (a dynamic actor's mass distribution follows).
+    void SetLocalPose(const PxTransform& pose);
     PxTransform GetGlobalPose() const;
     bool IsTrigger() const { return m_Trigger; }
     const PxFilterData& GetFilterData() const { return m_Filter; }
     void SetFilterData(const PxFilterData& filter);
     PxRigidActor& GetActor() const { return *m_Actor; }
+    // The shape's material (null: the scene's default); the material must outlive the shape.
+    void SetMaterial(const PxMaterial* material) { m_Material = material; }
+    const PxMaterial& GetMaterial() const;
     void* userData = nullptr;
 
 private:
     friend class PxScene;
     friend class PxRigidActor;
     PxShape() = default;
+    const PxMaterial* m_Material = nullptr;
     PxGeometryType m_Type = PxGeometryType::kBox;
     Vector3f m_HalfExtents = Vector3f(0.5f, 0.5f, 0.5f);
     PxTransform m_LocalPose;
@@ -77,6 +106,7 @@ class PxRigidActor
 {
 public:
     bool IsDynamic() const { return m_Dynamic; }
+    PxScene& GetScene() const { return *m_Scene; }
     PxTransform GetGlobalPose() const;
     void SetGlobalPose(const PxTransform& pose);
     const std::vector<PxShape*>& GetShapes() const { return m_Shapes; }
@@ -92,15 +122,29 @@ public:
     void AddImpulse(const Vector3f& impulse);
     // A force (or impulse) acting at a world point.
     void AddForceAtPosition(const Vector3f& force, const Vector3f& position, bool impulse);
+    // The world position of the centre of mass (a static actor's position).
+    Vector3f GetCenterOfMass() const;
     // The inertia about the actor's axes (automatic from the shapes after SetMass).
     Vector3f GetMassSpaceInertia() const;
     void SetMassSpaceInertia(const Vector3f& inertia);
     void SetDamping(float linear, float angular);
     void SetKinematic(bool kinematic);
     bool IsKinematic() const { return m_Kinematic; }
+    // Kinematic actors: the pose the next step moves the actor to, with the velocities that take it
+    // there (which push what it touches); the target is used once. False without a target.
+    void SetKinematicTarget(const PxTransform& target);
+    bool GetKinematicTarget(PxTransform& target) const;
+    // Continuous collision detection: a fast body is swept against what it passes in a step.
+    void SetContinuousCollision(bool enabled);
+    bool GetContinuousCollision() const { return m_Continuous; }
     void SetGravityEnabled(bool enabled);
     bool IsSleeping() const;
     void WakeUp();
+    // Dynamic actors: the mass-normalised kinetic energy (0.5 v^2) under which the actor may fall
+    // asleep. Only raises Bullet's own sleep speeds (0.8 m/s, 1 rad/s, held for 2 s) when its
+    // speed, sqrt(2 * energy), is above them; smaller thresholds keep Bullet's rule.
+    void SetSleepThreshold(float energy);
+    float GetSleepThreshold() const { return m_SleepThreshold; }
     void* userData = nullptr;
 
 private:
@@ -108,11 +152,16 @@ private:
     friend class PxShape;
     PxRigidActor() = default;
     void RebuildShape();
+    void UpdateContinuousCollision();
     PxScene* m_Scene = nullptr;
     bool m_Dynamic = false;
     bool m_Kinematic = false;
     bool m_Gravity = true;
+    bool m_HasTarget = false;
+    bool m_Continuous = false;
+    PxTransform m_Target;
     float m_Mass = 1.0f;
+    float m_SleepThreshold = 0.005f;
     std::vector<PxShape*> m_Shapes;
     void* m_Body = nullptr;      // dynamics: the rigid body
     void* m_Compound = nullptr;  // dynamics: the compound of its shapes
@@ -129,7 +178,8 @@ struct PxRaycastHit
 
 // A distance joint between an actor and a second actor or the world: a spring that pulls the
 // anchors back within [minDistance, maxDistance] (plus tolerance), with damping along the axis.
-// It breaks when the force it applies exceeds breakForce; a broken joint applies nothing.
+// It breaks when the force it applies exceeds breakForce, or that force's torque about actor 0's
+// centre of mass (the force acts at anchor 0) exceeds breakTorque; a broken joint applies nothing.
 class PxDistanceJoint
 {
 public:
@@ -185,6 +235,10 @@ public:
     size_t GetActorCount() const { return m_Actors.size(); }
     const std::vector<PxRigidActor*>& GetActors() const { return m_Actors; }
     size_t GetDynamicActorCount() const;
+    PxFilterShader GetFilterShader() const { return m_Shader; }
+    // The material of shapes without one of their own (frictions 0.6, restitution 0, averaged).
+    PxMaterial& GetDefaultMaterial() { return m_DefaultMaterial; }
+    const PxMaterial& GetDefaultMaterial() const { return m_DefaultMaterial; }
 
     // Advances the scene by dt seconds; the touching pairs (triggers included) land in pairs and
     // the joints that broke in this step in broken.
@@ -200,6 +254,9 @@ public:
     // The shapes overlapping the sphere that filter accepts.
     void OverlapSphere(const Vector3f& center, float radius, PxQueryFilter filter, void* filterData,
                        std::vector<PxShape*>& shapes) const;
+    // The shapes overlapping the oriented box (its pose and half extents) that filter accepts.
+    void OverlapBox(const PxTransform& pose, const Vector3f& halfExtents, PxQueryFilter filter, void* filterData,
+                    std::vector<PxShape*>& shapes) const;
 
     // Bullet's own answers on this scene's objects, the peers of the benchmarks: its closest-hit
     // ray test (true on a hit, with the distance), and its bare step of dt.
@@ -216,9 +273,13 @@ private:
     struct Native;
     Native* m_Native = nullptr;
     PxFilterShader m_Shader = nullptr;
+    PxMaterial m_DefaultMaterial;
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxDistanceJoint*> m_Joints;
     void ApplyJoints(float dt, std::vector<PxDistanceJoint*>* broken);
+    // Kinematic actors before the step: the velocities to their targets (none without one); after
+    // it: on their targets, which are used up.
+    void MoveKinematicActors(float dt, bool beforeStep);
 };
 
 PxScene* PxCreateScene(PxFilterShader shader);
@@ -233,6 +294,9 @@ void PxReleaseScene(PxScene* scene);
 // oriented box or a sphere, false when it starts inside or misses.
 bool RayBoxEntry(const Vector3f& origin, const Vector3f& dir, const PxTransform& pose, const Vector3f& halfExtents,
                  float maxDistance, float& t, Vector3f& normal);
+// Whether two oriented boxes overlap (touching counts), by the separating axes of their faces and
+// edge pairs.
+bool BoxesOverlap(const PxTransform& poseA, const Vector3f& halfA, const PxTransform& poseB, const Vector3f& halfB);
 bool RaySphereEntry(const Vector3f& origin, const Vector3f& dir, const Vector3f& center, float radius,
                     float maxDistance, float& t, Vector3f& normal);
 }  // namespace physx

@@ -1,5 +1,7 @@
 #include "Runtime/Physics/PhysicsEvents.h"
 
+#include <algorithm>
+
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
@@ -50,6 +52,22 @@ void SendTriggerMessage(int32_t triggerID, int32_t otherID, const MessageIdentif
         Send(triggerBody, message, *other);
 }
 
+bool HandlesStay(GameObject* go)
+{
+    return go != nullptr && go->WillHandleMessage(kOnTriggerStay);
+}
+
+// Whether any game object that hears a trigger pair handles "OnTriggerStay".
+bool PairWantsStays(int32_t triggerID, int32_t otherID)
+{
+    Collider* trigger = ResolveCollider(triggerID);
+    Collider* other = ResolveCollider(otherID);
+    if (trigger == nullptr || other == nullptr)
+        return false;
+    return HandlesStay(trigger->GetGameObjectPtr()) || HandlesStay(other->GetGameObjectPtr()) ||
+           HandlesStay(BodyGameObject(*other)) || HandlesStay(BodyGameObject(*trigger));
+}
+
 // Whether the game object that hears a collider's collisions handles any collision message.
 bool Listens(const Collider& collider)
 {
@@ -97,6 +115,46 @@ void PhysicsEvents::ForgetCollider(int32_t colliderID)
     });
 }
 
+void PhysicsEvents::ColliderShapeReplaced(int32_t colliderID)
+{
+    for (auto& [key, pair] : m_Touching)
+        if (pair.collider0 == colliderID || pair.collider1 == colliderID)
+            pair.replaced = true;
+}
+
+size_t PhysicsEvents::GetStayPairCount() const
+{
+    return static_cast<size_t>(
+        std::count_if(m_Touching.begin(), m_Touching.end(), [](const auto& entry) { return entry.second.stay; }));
+}
+
+template <class Match>
+void PhysicsEvents::Promote(Match match)
+{
+    for (auto& [key, pair] : m_Touching)
+    {
+        if (!pair.trigger || pair.stay)
+            continue;
+        const Collider* trigger = ResolveCollider(pair.collider0);
+        const Collider* other = ResolveCollider(pair.collider1);
+        if (trigger != nullptr && other != nullptr && (match(*trigger) || match(*other)))
+            pair.stay = true;
+    }
+}
+
+void PhysicsEvents::PromoteColliderTriggerPairs(int32_t colliderID)
+{
+    Promote([colliderID](const Collider& collider) { return collider.GetInstanceID() == colliderID; });
+}
+
+void PhysicsEvents::PromoteRigidbodyTriggerPairs(int32_t bodyID)
+{
+    Promote([bodyID](const Collider& collider) {
+        const Rigidbody* body = collider.GetAttachedRigidbody();
+        return body != nullptr && body->GetInstanceID() == bodyID;
+    });
+}
+
 void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
 {
     enum Event
@@ -109,9 +167,19 @@ void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
     {
         Event event;
         Pair pair;
+        Key key;
     };
     std::vector<Pending> pending;
     std::map<Key, Pair> touching;
+    // Trigger pairs of replaced shapes end first, while both colliders have shapes (the new ones).
+    for (const auto& [key, pair] : m_Touching)
+        if (pair.replaced && pair.trigger)
+        {
+            const Collider* c0 = ResolveCollider(pair.collider0);
+            const Collider* c1 = ResolveCollider(pair.collider1);
+            if (c0 != nullptr && c1 != nullptr && c0->GetShape() != nullptr && c1->GetShape() != nullptr)
+                pending.push_back({kExit, pair, key});
+        }
     for (const physx::PxContactPair& contact : pairs)
     {
         const physx::PxShape* a = contact.shapes[0];
@@ -144,28 +212,61 @@ void PhysicsEvents::Process(const std::vector<physx::PxContactPair>& pairs)
         // before any message of this step is sent, while the shapes' colliders are all alive).
         if (!pair.trigger && !Listens(*colliderA) && !Listens(*colliderB))
             continue;
-        pending.push_back({m_Touching.count(key) != 0 ? kStay : kEnter, pair});
+        // Kept only when the same colliders held the pair: a new shape at a released one's address
+        // is a new pair.
+        const auto previous = m_Touching.find(key);
+        const bool kept = previous != m_Touching.end() && !previous->second.replaced &&
+                          previous->second.collider0 == pair.collider0 && previous->second.collider1 == pair.collider1;
+        if (kept)
+            touching[key].stay = previous->second.stay;
+        pending.push_back({kept ? kStay : kEnter, pair, key});
     }
     // Pairs no longer touching: an exit while both colliders still have those shapes; a pair
     // whose shape was released is forgotten without one.
     for (const auto& [key, pair] : m_Touching)
     {
-        if (touching.count(key) != 0)
+        if (pair.replaced || touching.count(key) != 0)
             continue;
         const Collider* c0 = ResolveCollider(pair.collider0);
         const Collider* c1 = ResolveCollider(pair.collider1);
         if (c0 != nullptr && c1 != nullptr && c0->GetShape() == key.first && c1->GetShape() == key.second)
-            pending.push_back({kExit, pair});
+            pending.push_back({kExit, pair, key});
     }
     m_Touching = std::move(touching);
 
     // Trigger enters and exits first, then the stays, then the collisions (enter, exit, stay).
+    // Handlers may forget or promote pairs: entries are looked up again by key, never held.
     for (const Pending& p : pending)
-        if (p.pair.trigger && p.event != kStay)
-            SendTriggerMessage(p.pair.collider0, p.pair.collider1, p.event == kEnter ? kOnTriggerEnter : kOnTriggerExit);
-    for (const Pending& p : pending)
-        if (p.pair.trigger && p.event != kExit)
-            SendTriggerMessage(p.pair.collider0, p.pair.collider1, kOnTriggerStay);
+    {
+        if (!p.pair.trigger || p.event == kStay)
+            continue;
+        if (p.event == kEnter)
+        {
+            // Kept for stays when a hearing game object handles them as the pair enters.
+            const auto entry = m_Touching.find(p.key);
+            if (entry != m_Touching.end() && entry->second.collider0 == p.pair.collider0 &&
+                entry->second.collider1 == p.pair.collider1)
+                entry->second.stay = PairWantsStays(p.pair.collider0, p.pair.collider1);
+        }
+        SendTriggerMessage(p.pair.collider0, p.pair.collider1, p.event == kEnter ? kOnTriggerEnter : kOnTriggerExit);
+    }
+    std::vector<std::pair<Key, Pair>> stays;
+    for (const auto& [key, pair] : m_Touching)
+        if (pair.trigger && pair.stay)
+            stays.emplace_back(key, pair);
+    for (const auto& [key, pair] : stays)
+    {
+        // Still kept for stays, and both colliders still own the pair's shapes.
+        const auto entry = m_Touching.find(key);
+        if (entry == m_Touching.end() || !entry->second.stay || entry->second.collider0 != pair.collider0 ||
+            entry->second.collider1 != pair.collider1)
+            continue;
+        const Collider* trigger = ResolveCollider(pair.collider0);
+        const Collider* other = ResolveCollider(pair.collider1);
+        if (trigger == nullptr || other == nullptr || trigger->GetShape() != key.first || other->GetShape() != key.second)
+            continue;
+        SendTriggerMessage(pair.collider0, pair.collider1, kOnTriggerStay);
+    }
     for (const Pending& p : pending)
     {
         if (p.pair.trigger)

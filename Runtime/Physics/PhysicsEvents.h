@@ -5,8 +5,17 @@
 //
 // Records name colliders and bodies by instance id and resolve them at delivery, so a handler
 // that destroys objects does not leave the records still to be sent pointing at freed memory: a
-// record whose colliders are gone is skipped. A pair whose shape was released (collider disabled,
-// destroyed or rebuilt) is forgotten without an exit message. Main thread only.
+// record whose colliders are gone is skipped. A pair whose collider was disabled, deactivated or
+// destroyed, or left its body, is forgotten without an exit message; a pair whose shape was
+// rebuilt (a structural or geometry change) ends at the next step: a trigger pair with an exit
+// before the new shape's enter, a collision pair without one. Main thread only.
+//
+// "OnTriggerStay" goes only to trigger pairs kept for stays: those where, when the pair entered,
+// a game object that hears it (either collider's, either collider's body's) handled the message,
+// and those promoted later when such a game object starts handling it (a static collider's game
+// object promotes the collider's pairs, a body's game object the pairs of the body's colliders).
+// The other trigger pairs are kept for their exit alone. Stays are sent in the order of the pair
+// keys (trigger shape, other shape), after the step's enters and exits.
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -45,8 +54,17 @@ public:
     void Process(const std::vector<physx::PxContactPair>& pairs);
     // Forgets every pair naming the collider (no message): it lost its shape.
     void ForgetCollider(int32_t colliderID);
+    // The collider's shape was replaced by a new one: its pairs end at the next step, trigger
+    // pairs with an exit while both colliders have shapes then (collision pairs without one); a
+    // pair of the new shape enters anew.
+    void ColliderShapeReplaced(int32_t colliderID);
+    // A game object started handling "OnTriggerStay": the trigger pairs naming the collider, or
+    // whose colliders are attached to the body, are kept for stays from now on.
+    void PromoteColliderTriggerPairs(int32_t colliderID);
+    void PromoteRigidbodyTriggerPairs(int32_t bodyID);
     void Clear() { m_Touching.clear(); }
     size_t GetTouchingPairCount() const { return m_Touching.size(); }
+    size_t GetStayPairCount() const;
 
 private:
     struct Pair
@@ -55,7 +73,11 @@ private:
         bool trigger = false;  // collider0 is the trigger
         ContactPointRecord contacts[4];
         int contactCount = 0;
+        bool replaced = false;  // a shape of the pair was replaced: it ends at the next step
+        bool stay = false;      // a trigger pair kept for "OnTriggerStay"
     };
+    template <class Match>
+    void Promote(Match match);
     using Key = std::pair<const physx::PxShape*, const physx::PxShape*>;
     std::map<Key, Pair> m_Touching;
 };

@@ -13,6 +13,8 @@
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -52,8 +54,33 @@ PhysicsManager* GetPhysicsManagerIfExists()
     return static_cast<PhysicsManager*>(GetGameManagerIfExists(kPhysicsManager));
 }
 
+namespace
+{
+// Colliders follow their transforms except while the step writes simulated poses back.
+void HandleColliderTransformChanged(Object* receiver, int32_t, MessageData& data)
+{
+    const PhysicsManager* manager = GetPhysicsManagerIfExists();
+    if (manager == nullptr || manager->GetTransformMessagesEnabled())
+        static_cast<Collider*>(receiver)->TransformChanged(static_cast<uint32_t>(data.GetInt()));
+}
+void HandleColliderLayersChanged(Object* receiver, int32_t, MessageData&) { static_cast<Collider*>(receiver)->LayerChanged(); }
+void HandleColliderForceRecreate(Object* receiver, int32_t, MessageData&) { static_cast<Collider*>(receiver)->ForceRecreate(); }
+void HandleRigidbodyTransformChanged(Object* receiver, int32_t, MessageData& data)
+{
+    static_cast<Rigidbody*>(receiver)->TransformChanged(static_cast<uint32_t>(data.GetInt()));
+}
+}  // namespace
+
 void PhysicsManager::InitializeClass()
 {
+    MessageHandler& handler = MessageHandler::Get();
+    if (handler.AreMessagesInitialized() && !handler.AreClassesInitialized())
+    {
+        handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kOnTransformChanged, &HandleColliderTransformChanged, nullptr);
+        handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kOnLayersChanged, &HandleColliderLayersChanged, nullptr);
+        handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kForceRecreateCollider, &HandleColliderForceRecreate, nullptr);
+        handler.RegisterMessageCallback(Rigidbody::GetClassTypeStatic(), kOnTransformChanged, &HandleRigidbodyTransformChanged, nullptr);
+    }
     RegisterFieldNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     RegisterFieldNameConversion("PhysicsManager", "m_SolverIterationCount", "m_DefaultSolverIterations");
     RegisterFieldNameConversion("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
@@ -80,6 +107,42 @@ void PhysicsManager::CleanupClass()
 }
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) { SetDefaults(); }
+
+PhysicsManager::~PhysicsManager()
+{
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->ForgetInterpolationList();
+}
+
+void PhysicsManager::AddInterpolatedBody(Rigidbody& body)
+{
+    if (std::find(m_InterpolatedBodies.begin(), m_InterpolatedBodies.end(), &body) == m_InterpolatedBodies.end())
+        m_InterpolatedBodies.insert(m_InterpolatedBodies.begin(), &body);
+}
+
+void PhysicsManager::RemoveInterpolatedBody(Rigidbody& body) { std::erase(m_InterpolatedBodies, &body); }
+
+void PhysicsManager::ResetInterpolatedTransforms()
+{
+    SetTransformMessagesEnabled(false);
+    m_Interpolating = true;
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->ResetInterpolatedTransform();
+    m_Interpolating = false;
+    SetTransformMessagesEnabled(true);
+}
+
+void PhysicsManager::InterpolateBodies(float elapsed, float fixedDelta)
+{
+    float t = fixedDelta > 0.0f ? elapsed / fixedDelta : 1.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f || !(t == t) ? 1.0f : t);
+    SetTransformMessagesEnabled(false);
+    m_Interpolating = true;
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->Interpolate(elapsed, t);
+    m_Interpolating = false;
+    SetTransformMessagesEnabled(true);
+}
 
 void PhysicsManager::SetDefaults()
 {
@@ -200,7 +263,11 @@ void PhysicsManager::ReportDeferredDiagnostics()
 void PhysicsManager::FixedUpdate(float dt)
 {
     ReportDeferredDiagnostics();
-    if (s_Scene == nullptr || s_Scene->GetDynamicActorCount() == 0)
+    if (s_Scene == nullptr)
+        return;
+    for (Rigidbody* body : m_InterpolatedBodies)
+        body->SnapshotInterpolation();
+    if (s_Scene->GetDynamicActorCount() == 0)
         return;
     // The bodies by hierarchy depth: parents are written before their children.
     std::vector<Rigidbody*> depthLists[kMaxOrderingDepth + 1];

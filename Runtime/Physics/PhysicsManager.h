@@ -20,6 +20,8 @@
 #include "Runtime/Physics/PhysicsEvents.h"
 
 
+class Rigidbody;
+
 class PhysicsManager : public GlobalGameManager
 {
     VEXRA_DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
@@ -31,6 +33,7 @@ public:
     static void CleanupClass();
 
     PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
 
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -41,6 +44,8 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);
     float GetSleepThreshold() const { return m_SleepThreshold; }
+    // Taken by the bodies' actors made from now on.
+    void SetSleepThreshold(float threshold) { m_SleepThreshold = threshold; }
     float GetBounceThreshold() const { return m_BounceThreshold; }
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
     // A value of 0 or less is refused with an error and the stored value kept.
@@ -68,6 +73,10 @@ public:
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
     void SetTransformMessagesEnabled(bool enabled) { m_TransformMessagesEnabled = enabled; }
 
+    // True while the interpolation stages write bodies' transforms: bodies and colliders do not
+    // follow those changes.
+    bool IsInterpolating() const { return m_Interpolating; }
+
     static int32_t ClampSolverIterations(int32_t iterations);
 
     // The fixed step: the deferred diagnostics, then (when the scene holds a dynamic body) the
@@ -77,6 +86,16 @@ public:
     void FixedUpdate(float dt);
     static constexpr int kMaxOrderingDepth = 63;
     PhysicsEvents& GetEvents() { return m_Events; }
+
+    // The interpolated bodies (mode 1 or 2 with an actor), linked and unlinked by the bodies.
+    void AddInterpolatedBody(Rigidbody& body);
+    void RemoveInterpolatedBody(Rigidbody& body);
+    const std::vector<Rigidbody*>& GetInterpolatedBodies() const { return m_InterpolatedBodies; }
+    // Before a frame's fixed steps: the interpolated bodies' transforms back on their simulated poses.
+    void ResetInterpolatedTransforms();
+    // After them: elapsed seconds since the last fixed step (interpolation goes elapsed / fixedDelta
+    // of the way, at most all of it), with transform messages off meanwhile.
+    void InterpolateBodies(float elapsed, float fixedDelta);
 
     // The deferred diagnostics: an entry (object, message) is kept at most once until the next
     // step reports the list, each message of an object as a warning only the first time.
@@ -93,7 +112,8 @@ private:
     };
     std::vector<DeferredWarning> m_DeferredWarnings;
     std::vector<DeferredWarning> m_ReportedWarnings;
-    std::vector<int32_t> m_TooDeepReported;  // bodies told their hierarchy is too deep
+    std::vector<int32_t> m_TooDeepReported;
+    std::vector<Rigidbody*> m_InterpolatedBodies;  // bodies told their hierarchy is too deep
     PhysicsEvents m_Events;
     std::vector<physx::PxContactPair> m_Pairs;  // the last step's touching pairs
     std::vector<physx::PxDistanceJoint*> m_BrokenNative;  // valid only until the step's messages
@@ -109,6 +129,7 @@ private:
     bool m_QueriesHitTriggers;
     bool m_EnableAdaptiveForce;
     bool m_TransformMessagesEnabled = true;
+    bool m_Interpolating = false;
     PPtr<Object> m_DefaultMaterial;  // the default physic material (no material class yet)
     int32_t m_DefaultSolverIterations;
     int32_t m_DefaultSolverVelocityIterations;

@@ -116,8 +116,11 @@ int32_t Physics::RaycastNonAlloc(const Ray& ray, RaycastHit* hits, int32_t count
     return written;
 }
 
-const std::vector<Collider*>& Physics::OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask,
-                                                     QueryTriggerInteraction interaction)
+namespace
+{
+// The colliders of the shapes an overlap query found.
+template <class Query>
+const std::vector<Collider*>& OverlapColliders(uint32_t layerMask, QueryTriggerInteraction interaction, Query&& query)
 {
     static std::vector<Collider*> result;
     static std::vector<physx::PxShape*> shapes;
@@ -126,10 +129,27 @@ const std::vector<Collider*>& Physics::OverlapSphere(const Vector3f& center, flo
     if (scene == nullptr)
         return result;
     CastFilter filter{layerMask, HitTriggers(interaction)};
-    scene->OverlapSphere(center, radius, &AcceptShape, &filter, shapes);
+    query(*scene, filter, shapes);
     for (physx::PxShape* shape : shapes)
         result.push_back(static_cast<Collider*>(shape->userData));
     return result;
+}
+}  // namespace
+
+const std::vector<Collider*>& Physics::OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask,
+                                                     QueryTriggerInteraction interaction)
+{
+    return OverlapColliders(layerMask, interaction, [&](physx::PxScene& scene, CastFilter& filter, std::vector<physx::PxShape*>& shapes) {
+        scene.OverlapSphere(center, radius, &AcceptShape, &filter, shapes);
+    });
+}
+
+const std::vector<Collider*>& Physics::OverlapBox(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                                                  uint32_t layerMask, QueryTriggerInteraction interaction)
+{
+    return OverlapColliders(layerMask, interaction, [&](physx::PxScene& scene, CastFilter& filter, std::vector<physx::PxShape*>& shapes) {
+        scene.OverlapBox(physx::PxTransform(center, rotation), halfExtents, &AcceptShape, &filter, shapes);
+    });
 }
 
 GameObject* PhysXRaycast::RaycastClosest(const Ray& ray, float distance, uint32_t layerMask)

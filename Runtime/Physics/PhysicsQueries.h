@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Modules/IRaycast.h"
@@ -60,6 +61,9 @@ int32_t RaycastNonAlloc(const Ray& ray, RaycastHit* hits, int32_t count, uint32_
 // The colliders whose shapes overlap the sphere.
 const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask,
                                             QueryTriggerInteraction interaction);
+// The colliders whose shapes overlap the box (centre, half extents, rotation).
+const std::vector<Collider*>& OverlapBox(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                                         uint32_t layerMask, QueryTriggerInteraction interaction);
 }  // namespace Physics
 
 // The ray-cast interface the module publishes (GetRaycastInterface).

@@ -5,7 +5,9 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
@@ -87,6 +89,7 @@ void Rigidbody::Reset()
     m_Interpolate = 0;
     m_Constraints = 0;
     m_CollisionDetection = 0;
+    UpdateInterpolationRecord();
 }
 
 void Rigidbody::CheckConsistency()
@@ -105,8 +108,24 @@ void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Rigidbody::Deactivate(int32_t deactivateMode)
 {
+    // Activated again, the body goes on as it went.
+    if (m_Actor != nullptr)
+    {
+        m_SavedVelocity = m_Actor->GetLinearVelocity();
+        m_SavedAngularVelocity = m_Actor->GetAngularVelocity();
+        m_HasSavedVelocities = true;
+    }
     ReleaseActor();
     Super::Deactivate(deactivateMode);
+}
+
+void Rigidbody::SupportedMessagesDidChange(uint32_t mask)
+{
+    const uint32_t stay = kOnTriggerStay.GetSupportedMessageBit();
+    if (m_Actor == nullptr || stay == 0 || (mask & stay) == 0)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerIfExists())
+        manager->GetEvents().PromoteRigidbodyTriggerPairs(GetInstanceID());
 }
 
 void Rigidbody::MainThreadCleanup()
@@ -155,12 +174,22 @@ void Rigidbody::CreateActor()
     m_Mass = ClampMass(m_Mass);
     m_Actor = scene->CreateRigidDynamic(physx::PxTransform(transform->GetPosition(), transform->GetRotation()), m_Mass);
     m_Actor->userData = this;
+    if (const PhysicsManager* manager = GetPhysicsManagerIfExists())
+        m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
     m_Actor->SetDamping(m_Drag, m_AngularDrag);
     m_Actor->SetGravityEnabled(m_UseGravity);
     m_Actor->SetKinematic(m_IsKinematic);
     m_PreStepPosition = transform->GetPosition();
     m_PreStepRotation = transform->GetRotation();
     RecreateColliders();
+    m_Actor->SetContinuousCollision(m_CollisionDetection != 0);
+    if (m_HasSavedVelocities)
+    {
+        m_HasSavedVelocities = false;
+        SetVelocity(m_SavedVelocity);
+        SetAngularVelocity(m_SavedAngularVelocity);
+    }
+    UpdateInterpolationRecord();
 }
 
 void Rigidbody::ReleaseActor()
@@ -169,6 +198,7 @@ void Rigidbody::ReleaseActor()
         return;
     physx::PxRigidActor* actor = m_Actor;
     m_Actor = nullptr;
+    UpdateInterpolationRecord();
     // The colliders let go of their shapes on this actor first, then sit on their own actors.
     for (physx::PxShape* shape : std::vector<physx::PxShape*>(actor->GetShapes()))
         static_cast<Collider*>(shape->userData)->DetachFromBody();
@@ -231,9 +261,49 @@ void Rigidbody::SetUseGravity(bool use)
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
     m_IsKinematic = kinematic;
+    m_TransformDriven = false;
     if (m_Actor != nullptr)
+    {
         m_Actor->SetKinematic(kinematic);
+        if (!kinematic)
+            m_Actor->WakeUp();
+    }
 }
+
+void Rigidbody::SetInterpolation(uint8_t mode)
+{
+    m_Interpolate = mode;
+    UpdateInterpolationRecord();
+}
+
+void Rigidbody::SetCollisionDetectionMode(int32_t mode)
+{
+    if (mode == m_CollisionDetection)
+        return;
+    m_CollisionDetection = mode;
+    if (m_Actor != nullptr)
+        m_Actor->SetContinuousCollision(mode != 0);
+}
+
+void Rigidbody::UpdateInterpolationRecord()
+{
+    PhysicsManager* manager = GetPhysicsManagerIfExists();
+    const bool wanted = m_Interpolate != 0 && m_Actor != nullptr && manager != nullptr;
+    if (wanted == m_Interpolated)
+        return;
+    if (wanted)
+    {
+        m_PreviousPosition = Vector3f(0, 0, 0);
+        m_PreviousRotation = Quaternionf::identity;
+        m_InterpolationReset = true;
+        manager->AddInterpolatedBody(*this);
+    }
+    else if (manager != nullptr)
+        manager->RemoveInterpolatedBody(*this);
+    m_Interpolated = wanted;
+}
+
+void Rigidbody::ForgetInterpolationList() { m_Interpolated = false; }
 
 void Rigidbody::SetConstraints(int32_t constraints)
 {
@@ -275,25 +345,82 @@ Quaternionf Rigidbody::GetRotation() const
     return transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
 }
 
+// A kinematic target starts from the current one (else the pose); an explicit move ends the
+// transform's hold on the target.
+void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
+{
+    physx::PxTransform target;
+    if (!m_Actor->GetKinematicTarget(target))
+        target = m_Actor->GetGlobalPose();
+    target.p = position;
+    m_Actor->SetKinematicTarget(target);
+    m_TransformDriven = false;
+}
+
+void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
+{
+    physx::PxTransform target;
+    if (!m_Actor->GetKinematicTarget(target))
+        target = m_Actor->GetGlobalPose();
+    target.q = rotation;
+    m_Actor->SetKinematicTarget(target);
+    m_TransformDriven = false;
+}
+
+bool Rigidbody::AcceptRotation(const Quaternionf& rotation) const
+{
+    if (IsUnitQuaternion(rotation))
+        return true;
+    VEXRA_REPORT("Rotation quaternions must be unit length.", kLogModeError, GetInstanceID());
+    return false;
+}
+
+void Rigidbody::PlaceActor(const Vector3f& position, const Quaternionf& rotation)
+{
+    m_Actor->SetGlobalPose(physx::PxTransform(position, rotation));
+    m_Actor->WakeUp();
+}
+
 void Rigidbody::SetPosition(const Vector3f& position)
 {
     if (m_Actor == nullptr || !IsFinite(position))
         return;
-    m_Actor->SetGlobalPose(physx::PxTransform(position, m_Actor->GetGlobalPose().q));
-    m_Actor->WakeUp();
+    if (m_IsKinematic)
+        SetKinematicTargetPosition(position);
+    else
+        m_InterpolationReset = true;
+    PlaceActor(position, m_Actor->GetGlobalPose().q);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitQuaternion(rotation))
-    {
-        VEXRA_REPORT("Rotation quaternions must be unit length.", kLogModeError, GetInstanceID());
+    if (!AcceptRotation(rotation) || m_Actor == nullptr)
         return;
-    }
-    if (m_Actor == nullptr)
+    if (m_IsKinematic)
+        SetKinematicTargetRotation(rotation);
+    else
+        m_InterpolationReset = true;
+    PlaceActor(m_Actor->GetGlobalPose().p, rotation);
+}
+
+void Rigidbody::MovePosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr || !IsFinite(position))
         return;
-    m_Actor->SetGlobalPose(physx::PxTransform(m_Actor->GetGlobalPose().p, rotation));
-    m_Actor->WakeUp();
+    if (m_IsKinematic)
+        SetKinematicTargetPosition(position);
+    else
+        PlaceActor(position, m_Actor->GetGlobalPose().q);
+}
+
+void Rigidbody::MoveRotation(const Quaternionf& rotation)
+{
+    if (!AcceptRotation(rotation) || m_Actor == nullptr)
+        return;
+    if (m_IsKinematic)
+        SetKinematicTargetRotation(rotation);
+    else
+        PlaceActor(m_Actor->GetGlobalPose().p, rotation);
 }
 
 Vector3f Rigidbody::GetVelocity() const { return m_Actor != nullptr ? m_Actor->GetLinearVelocity() : Vector3f(0, 0, 0); }
@@ -484,6 +611,149 @@ void Rigidbody::WriteBack()
         EnforceConstraints();
         pose = m_Actor->GetGlobalPose();
     }
+    if (m_TransformDriven)
+        return;
+    Transform* transform = PhysicsTransformOf(*this);
+    if (transform == nullptr)
+        return;
+    transform->SetPositionAndRotation(pose.p, pose.q);
+    // Native listeners of the body's velocity (the message is not sent to scripts).
+    GameObject& go = GetGameObject();
+    if ((go.GetSupportedMessages() & kOnDidVelocityChange.GetSupportedMessageBit()) != 0)
+    {
+        const Vector3f velocity = m_Actor->GetLinearVelocity();
+        MessageData data;
+        data.SetPointer(&velocity, kOnDidVelocityChange.parameterType);
+        go.SendMessage(kOnDidVelocityChange, data);
+    }
+}
+
+void Rigidbody::SnapshotInterpolation()
+{
+    m_InterpolationReset = false;
+    if (m_Actor != nullptr && m_Interpolate == 1)
+    {
+        const physx::PxTransform pose = m_Actor->GetGlobalPose();
+        m_PreviousPosition = pose.p;
+        m_PreviousRotation = pose.q;
+    }
+}
+
+void Rigidbody::ResetInterpolatedTransform()
+{
+    if (m_Actor == nullptr || m_Actor->IsSleeping())
+        return;
+    const physx::PxTransform pose = m_Actor->GetGlobalPose();
     if (Transform* transform = PhysicsTransformOf(*this))
         transform->SetPositionAndRotation(pose.p, pose.q);
+}
+
+void Rigidbody::InterpolatePose(const Vector3f& previousPosition, const Quaternionf& previousRotation,
+                                const Vector3f& position, const Quaternionf& rotation, float t, Vector3f& outPosition,
+                                Quaternionf& outRotation)
+{
+    outPosition = position * t + previousPosition * (1.0f - t);
+    // Along the shorter arc; close rotations blend linearly (the slerp's division is unsafe there).
+    Quaternionf to = rotation;
+    float cosine = Dot(previousRotation, to);
+    if (cosine < 0.0f)
+    {
+        to = Quaternionf(-to.x, -to.y, -to.z, -to.w);
+        cosine = -cosine;
+    }
+    float a = 1.0f - t, b = t;
+    if (cosine < 0.95f)
+    {
+        const float angle = std::acos(cosine);
+        const float sine = std::sin(angle);
+        a = std::sin((1.0f - t) * angle) / sine;
+        b = std::sin(t * angle) / sine;
+    }
+    outRotation = Quaternionf(previousRotation.x * a + to.x * b, previousRotation.y * a + to.y * b,
+                              previousRotation.z * a + to.z * b, previousRotation.w * a + to.w * b);
+    if (cosine >= 0.95f)
+        outRotation = Normalize(outRotation);
+}
+
+void Rigidbody::ExtrapolatePose(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
+                                const Vector3f& angularVelocity, float elapsed, Vector3f& outPosition,
+                                Quaternionf& outRotation)
+{
+    outPosition = position + velocity * elapsed;
+    const float speed = Magnitude(angularVelocity);
+    outRotation = rotation;
+    if (!(speed > 1e-5f))
+        return;
+    const float half = elapsed * speed * 0.5f;
+    const Vector3f axis = angularVelocity * (std::sin(half) / speed);
+    Quaternionf turn(axis.x, axis.y, axis.z, std::cos(half));
+    const float length = Magnitude(turn);
+    turn = length < 1e-5f ? Quaternionf::identity : Quaternionf(turn.x / length, turn.y / length, turn.z / length, turn.w / length);
+    outRotation = turn * rotation;
+}
+
+void Rigidbody::Interpolate(float elapsed, float t)
+{
+    if (m_InterpolationReset || m_Actor == nullptr || m_Actor->IsSleeping())
+        return;
+    const physx::PxTransform pose = m_Actor->GetGlobalPose();
+    Vector3f position;
+    Quaternionf rotation;
+    if (m_Interpolate == 2)
+        ExtrapolatePose(pose.p, pose.q, m_Actor->GetLinearVelocity(), m_Actor->GetAngularVelocity(), elapsed, position, rotation);
+    else if (m_Interpolate == 1)
+        InterpolatePose(m_PreviousPosition, m_PreviousRotation, pose.p, pose.q, t, position, rotation);
+    else
+        return;
+    if (Transform* transform = PhysicsTransformOf(*this))
+        transform->SetPositionAndRotation(position, rotation);
+}
+
+void Rigidbody::TransformChanged(uint32_t flags)
+{
+    if (m_Actor == nullptr)
+        return;
+    const PhysicsManager* manager = GetPhysicsManagerIfExists();
+    if (manager != nullptr && manager->IsInterpolating())
+        return;
+    // The step's own write-back moves awake dynamic bodies' transforms: not a move to follow.
+    if (!m_IsKinematic && manager != nullptr && !manager->GetTransformMessagesEnabled() && !m_Actor->IsSleeping())
+        return;
+    const Transform* transform = PhysicsTransformOf(*this);
+    if (transform == nullptr)
+        return;
+    physx::PxTransform pose = m_Actor->GetGlobalPose();
+    enum { kWholePose, kRotationOnly, kPositionOnly } source;
+    if ((flags & (kPositionChanged | kRotationChanged)) == (kPositionChanged | kRotationChanged) || (flags & kScaleChanged) != 0)
+    {
+        pose = physx::PxTransform(transform->GetPosition(), transform->GetRotation());
+        source = kWholePose;
+    }
+    else if ((flags & kRotationChanged) != 0)
+    {
+        pose.q = transform->GetRotation();
+        source = kRotationOnly;
+    }
+    else if ((flags & kPositionChanged) != 0)
+    {
+        pose.p = transform->GetPosition();
+        source = kPositionOnly;
+    }
+    else
+        return;
+    if (!IsFinite(pose.p) || !IsFiniteRotation(pose.q))
+        return;
+    if (!m_IsKinematic)
+    {
+        PlaceActor(pose.p, pose.q);
+        m_InterpolationReset = true;
+        return;
+    }
+    if ((flags & kAnimatedChange) == 0)
+        PlaceActor(pose.p, pose.q);
+    if (source != kRotationOnly)
+        SetKinematicTargetPosition(pose.p);
+    if (source != kPositionOnly)
+        SetKinematicTargetRotation(pose.q);
+    m_TransformDriven = true;
 }

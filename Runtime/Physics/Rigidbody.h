@@ -55,6 +55,9 @@ public:
     void CheckConsistency() override;
     void Deactivate(int32_t deactivateMode) override;
     void MainThreadCleanup() override;
+    // A game object that starts handling "OnTriggerStay" keeps the trigger pairs of the body's
+    // colliders for stays.
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     float GetMass() const { return m_Mass; }
     // Clamped to 1e-7 .. 1e9.
@@ -69,7 +72,12 @@ public:
     void SetIsKinematic(bool kinematic);
     int32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(int32_t constraints);
+    // 0 none, 1 interpolate, 2 extrapolate: the transform between fixed steps (see Interpolate).
     uint8_t GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(uint8_t mode);
+    // 0 discrete, 1 continuous, 2 continuous dynamic: either continuous mode sweeps the body.
+    int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetCollisionDetectionMode(int32_t mode);
 
     Vector3f GetInertiaTensor() const;
     // Every component above 2^-23, else "Inertia tensor must be larger then zero in all
@@ -81,6 +89,11 @@ public:
     void SetPosition(const Vector3f& position);
     // A unit quaternion, else "Rotation quaternions must be unit length." and the body unchanged.
     void SetRotation(const Quaternionf& rotation);
+    // Kinematic moves: a kinematic body is moved to the target by the next step (its pose now is
+    // kept); a dynamic body is put there at once, unlike SetPosition / SetRotation without
+    // resetting its interpolation. The rotation must be a unit quaternion (else the message above).
+    void MovePosition(const Vector3f& position);
+    void MoveRotation(const Quaternionf& rotation);
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
     Vector3f GetAngularVelocity() const;
@@ -94,6 +107,12 @@ public:
     bool IsSleeping() const;
     void WakeUp();
 
+    // "OnTransformChanged" (the transform's change flags): the actor follows a transform that
+    // scripts or animation moved: a dynamic body is put there (while the step writes poses back,
+    // only when asleep), a kinematic body also takes the pose as its target (not written back by
+    // the step until the next explicit move). Ignored while bodies are interpolated.
+    void TransformChanged(uint32_t flags);
+
     physx::PxRigidActor* GetActor() const { return m_Actor; }
     // The body a collider's shape belongs to: the nearest on its game object or an ancestor.
     static Rigidbody* FindAttachedBody(const Collider& collider);
@@ -103,6 +122,25 @@ public:
     // its last valid pose with an error naming the body.
     void BeginStep();
     void WriteBack();
+
+    // Interpolation between fixed steps (bodies of mode 1 or 2 in the manager's list): before a
+    // step the pose to interpolate from (mode 1) and the reset flag cleared; before a frame's fixed
+    // steps the transform put back on the simulated pose; after them the transform interpolated
+    // (t of the way from the previous to the current pose) or extrapolated (elapsed seconds along
+    // the velocities). A teleport sets the reset flag, which keeps the transform until the next step.
+    void SnapshotInterpolation();
+    void ResetInterpolatedTransform();
+    void Interpolate(float elapsed, float t);
+    bool GetInterpolationReset() const { return m_InterpolationReset; }
+    // The manager's list is going away.
+    void ForgetInterpolationList();
+    // The pure rules of Interpolate.
+    static void InterpolatePose(const Vector3f& previousPosition, const Quaternionf& previousRotation,
+                                const Vector3f& position, const Quaternionf& rotation, float t, Vector3f& outPosition,
+                                Quaternionf& outRotation);
+    static void ExtrapolatePose(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
+                                const Vector3f& angularVelocity, float elapsed, Vector3f& outPosition,
+                                Quaternionf& outRotation);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -120,6 +158,13 @@ private:
     void RecreateColliders();
     void UpdateMassDistribution();
     void EnforceConstraints();
+    // Links the body into the manager's interpolation list while it has a mode and an actor.
+    void UpdateInterpolationRecord();
+    void SetKinematicTargetPosition(const Vector3f& position);
+    void SetKinematicTargetRotation(const Quaternionf& rotation);
+    // A unit quaternion, else "Rotation quaternions must be unit length." and false.
+    bool AcceptRotation(const Quaternionf& rotation) const;
+    void PlaceActor(const Vector3f& position, const Quaternionf& rotation);
 
     physx::PxRigidActor* m_Actor = nullptr;
     float m_Mass = 1.0f;
@@ -133,4 +178,15 @@ private:
     bool m_InertiaIsAutomatic = true;
     Vector3f m_PreStepPosition = Vector3f(0, 0, 0);
     Quaternionf m_PreStepRotation = Quaternionf::identity;
+    // The kinematic target came from the transform since the last explicit move: the step does not
+    // write the pose back.
+    bool m_TransformDriven = false;
+    bool m_Interpolated = false;  // in the manager's interpolation list
+    bool m_InterpolationReset = true;
+    Vector3f m_PreviousPosition = Vector3f(0, 0, 0);
+    // The velocities at deactivation, given to the next actor.
+    bool m_HasSavedVelocities = false;
+    Vector3f m_SavedVelocity = Vector3f(0, 0, 0);
+    Vector3f m_SavedAngularVelocity = Vector3f(0, 0, 0);
+    Quaternionf m_PreviousRotation = Quaternionf::identity;
 };

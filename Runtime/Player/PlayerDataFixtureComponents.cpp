@@ -28,6 +28,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -413,6 +416,50 @@ const Setting kParticleSystemRendererSettings[] = {
     {"velocityScale", kNumber, [](Object& c, double v) { ParticleDrawer(c).m_Settings.velocityScale = static_cast<float>(v); }, nullptr},
 };
 
+// Physics components: a box's size and centre and a sphere's radius per axis, the trigger flag, a
+// body's mass, drag and kinematic flag, a spring joint's spring, damper and break force (its
+// connected anchor is where its own anchor is when the scene loads: no connected body).
+BoxCollider& Box(Object& component) { return static_cast<BoxCollider&>(component); }
+SphereCollider& Ball(Object& component) { return static_cast<SphereCollider&>(component); }
+Rigidbody& Body(Object& component) { return static_cast<Rigidbody&>(component); }
+Vexra::SpringJoint& Spring(Object& component) { return static_cast<Vexra::SpringJoint&>(component); }
+template <int kAxis>
+void SetBoxSize(Object& c, double v)
+{
+    Vector3f size = Box(c).GetSize();
+    size[kAxis] = static_cast<float>(v);
+    Box(c).SetSize(size);
+}
+template <int kAxis>
+void SetBoxCenter(Object& c, double v)
+{
+    Vector3f center = Box(c).GetCenter();
+    center[kAxis] = static_cast<float>(v);
+    Box(c).SetCenter(center);
+}
+void SetTrigger(Object& c, double v) { static_cast<Collider&>(c).SetIsTrigger(v != 0.0); }
+
+const Setting kBoxColliderSettings[] = {
+    {"sizeX", kNumber, &SetBoxSize<0>, nullptr},     {"sizeY", kNumber, &SetBoxSize<1>, nullptr},
+    {"sizeZ", kNumber, &SetBoxSize<2>, nullptr},     {"centerX", kNumber, &SetBoxCenter<0>, nullptr},
+    {"centerY", kNumber, &SetBoxCenter<1>, nullptr}, {"centerZ", kNumber, &SetBoxCenter<2>, nullptr},
+    {"isTrigger", kBool, &SetTrigger, nullptr},
+};
+const Setting kSphereColliderSettings[] = {
+    {"radius", kNumber, [](Object& c, double v) { Ball(c).SetRadius(static_cast<float>(v)); }, nullptr},
+    {"isTrigger", kBool, &SetTrigger, nullptr},
+};
+const Setting kRigidbodySettings[] = {
+    {"mass", kNumber, [](Object& c, double v) { Body(c).SetMass(static_cast<float>(v)); }, nullptr},
+    {"drag", kNumber, [](Object& c, double v) { Body(c).SetDrag(static_cast<float>(v)); }, nullptr},
+    {"isKinematic", kBool, [](Object& c, double v) { Body(c).SetIsKinematic(v != 0.0); }, nullptr},
+};
+const Setting kSpringJointSettings[] = {
+    {"spring", kNumber, [](Object& c, double v) { Spring(c).SetSpring(static_cast<float>(v)); }, nullptr},
+    {"damper", kNumber, [](Object& c, double v) { Spring(c).SetDamper(static_cast<float>(v)); }, nullptr},
+    {"breakForce", kNumber, [](Object& c, double v) { Spring(c).SetBreakForce(static_cast<float>(v)); }, nullptr},
+};
+
 struct ComponentSettings
 {
     const char* className;
@@ -430,6 +477,10 @@ constexpr ComponentSettings Row(const char* className, const Setting (&settings)
 const ComponentSettings kComponentSettings[] = {
     Row("AudioSource", kAudioSourceSettings),
     Row("Animation", kAnimationSettings),
+    Row("BoxCollider", kBoxColliderSettings),
+    Row("SphereCollider", kSphereColliderSettings),
+    Row("Rigidbody", kRigidbodySettings),
+    Row("SpringJoint", kSpringJointSettings),
     Row("Camera", kCameraSettings),
     Row("Light", kLightSettings),
     Row("MeshFilter", kMeshFilterSettings),

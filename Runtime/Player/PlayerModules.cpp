@@ -153,12 +153,16 @@ void RegisterParticleSystemModule(ModuleCallbacks& block)
 void InitializePhysics()
 {
     SetPhysicsStageQueries(&GetFramePlayingFlag);
+    PlayerLoopSlots[kPhysicsResetInterpolatedTransformsSlot] = &PhysicsResetInterpolatedTransformsStage;
     PlayerLoopSlots[kPhysicsFixedUpdateStageSlot] = &PhysicsFixedUpdateStage;
+    PlayerLoopSlots[kPhysicsInterpolationSlot] = &PhysicsInterpolationStage;
 }
 
 void CleanupPhysics()
 {
+    PlayerLoopSlots[kPhysicsResetInterpolatedTransformsSlot] = nullptr;
     PlayerLoopSlots[kPhysicsFixedUpdateStageSlot] = nullptr;
+    PlayerLoopSlots[kPhysicsInterpolationSlot] = nullptr;
     SetPhysicsStageQueries(nullptr);
 }
 

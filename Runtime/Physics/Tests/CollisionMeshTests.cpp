@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 
 namespace
@@ -126,20 +128,20 @@ TEST_F(CollisionMeshTest, TheCookedFormReadsBackAndBadStreamsAreCookedAnew)
     MemoryStream triangles;
     ASSERT_TRUE(CookTriangleMesh(mesh, triangles));
     CookedMeshData data;
-    ASSERT_TRUE(ReadCookedMesh(triangles.bytes.data(), triangles.bytes.size(), mesh, data));
+    ASSERT_TRUE(ReadCookedMesh(triangles.GetData(), triangles.GetWrittenSize(), mesh, data));
     EXPECT_EQ(data.kind, CookedMeshKind::kTriangles);
     EXPECT_EQ(data.vertices.size(), 8u);
     EXPECT_EQ(data.triangles.size(), 12u);
 
     MemoryStream convex;
     ASSERT_TRUE(CookConvexMesh(mesh, convex));
-    ASSERT_TRUE(ReadCookedMesh(convex.bytes.data(), convex.bytes.size(), mesh, data));
+    ASSERT_TRUE(ReadCookedMesh(convex.GetData(), convex.GetWrittenSize(), mesh, data));
     EXPECT_EQ(data.kind, CookedMeshKind::kConvex);
     EXPECT_EQ(data.vertices.size(), 8u);
     EXPECT_GE(data.triangles.size(), 36u);  // 12 triangles of the cube's 6 faces
 
     // Short, another version, a vertex count past the bytes, bytes of another tool.
-    std::vector<std::vector<uint8_t>> bad(4, triangles.bytes);
+    std::vector<std::vector<uint8_t>> bad(4, triangles.TakeWrittenBytes());
     bad[0].resize(10);
     bad[1][4] = 9;
     const uint32_t lie = 1u << 30;
@@ -157,5 +159,30 @@ TEST_F(CollisionMeshTest, TheCookedFormReadsBackAndBadStreamsAreCookedAnew)
         EXPECT_TRUE(CreateCollisionMesh(mesh, bytes.data(), bytes.size(), CookedMeshKind::kTriangles, anew));
         EXPECT_EQ(anew.triangles.size(), 12u);
     }
+}
+TEST_F(CollisionMeshTest, TheModuleCooksMeshesIntoBytesOfEitherByteOrder)
+{
+    Mesh& mesh = MakeMesh(Cube(), {0, 1, 3, 0, 3, 2}, 0);
+    IPhysics& physics = *GetIPhysics();
+    std::vector<uint8_t> little, big;
+    ASSERT_TRUE(physics.CookMeshToBytes(mesh, false, false, little));
+    ASSERT_TRUE(physics.CookMeshToBytes(mesh, false, true, big));
+    CookedMeshData data;
+    ASSERT_TRUE(ReadCookedMesh(little.data(), little.size(), mesh, data));
+    EXPECT_EQ(data.triangles.size(), 6u);
+    // The same magic, every later 32-bit word reversed.
+    ASSERT_EQ(big.size(), little.size());
+    EXPECT_EQ(std::memcmp(big.data(), little.data(), 4), 0);
+    for (size_t i = 4; i < little.size(); ++i)
+        EXPECT_EQ(big[i], little[4 + ((i - 4) / 4) * 4 + 3 - (i - 4) % 4]) << i;
+    ASSERT_TRUE(physics.CookMeshToBytes(mesh, true, false, little));
+    ASSERT_TRUE(ReadCookedMesh(little.data(), little.size(), mesh, data));
+    EXPECT_EQ(data.kind, CookedMeshKind::kConvex);
+    // A mesh that cannot be cooked gives false and its error.
+    std::vector<Vector3f> bad = Cube();
+    bad[1].x = NAN;
+    LogCapture log;
+    EXPECT_FALSE(physics.CookMeshToBytes(MakeMesh(bad, {0, 1, 2}, 0), false, false, little));
+    EXPECT_EQ(log.Count(), 1u);
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // The step's messages: trigger enter, stay and exit with their deliveries, collision records with
 // contact points, and handlers that destroy objects while records are still to be sent.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsEvents.h"
+#include "Runtime/Physics/Tests/PhysicsProbeHandlers.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -35,7 +37,7 @@ public:
 
     static void Trigger(Object* receiver, const char* message, MessageData& data)
     {
-        auto* self = static_cast<PhysicsMessageProbe*>(receiver);
+        auto* self = static_cast<Vexra::Component*>(receiver);
         auto* other = static_cast<Collider*>(data.GetObject());
         s_Log.push_back(std::string(self->GetName()) + ":" + message + ":" + other->GetName());
     }
@@ -54,23 +56,9 @@ public:
     }
     static void RegisterHandlers()
     {
+        RegisterPhysicsProbeHandlers<PhysicsMessageProbe>(true);
         MessageHandler& h = MessageHandler::Get();
         const ClassType* type = GetClassTypeStatic();
-        h.RegisterMessageCallback(type, kOnTriggerEnter, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerEnter", d); },
-                                  kOnTriggerEnter.parameterType);
-        h.RegisterMessageCallback(type, kOnTriggerStay, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerStay", d); },
-                                  kOnTriggerStay.parameterType);
-        h.RegisterMessageCallback(type, kOnTriggerExit, [](Object* r, int32_t, MessageData& d) { Trigger(r, "OnTriggerExit", d); },
-                                  kOnTriggerExit.parameterType);
-        h.RegisterMessageCallback(type, kOnCollisionEnter,
-                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionEnter", d); },
-                                  kOnCollisionEnter.parameterType);
-        h.RegisterMessageCallback(type, kOnCollisionStay,
-                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionStay", d); },
-                                  kOnCollisionStay.parameterType);
-        h.RegisterMessageCallback(type, kOnCollisionExit,
-                                  [](Object* r, int32_t, MessageData& d) { Collision(r, "OnCollisionExit", d); },
-                                  kOnCollisionExit.parameterType);
         h.RegisterMessageCallback(
             type, kOnJointBreak,
             [](Object* r, int32_t, MessageData& d) {
@@ -78,10 +66,42 @@ public:
                                 (d.GetFloat() > 0 ? "force" : "none"));
             },
             kOnJointBreak.parameterType);
+        h.RegisterMessageCallback(
+            type, kOnDidVelocityChange,
+            [](Object*, int32_t, MessageData& d) { s_Velocities.push_back(*static_cast<const Vector3f*>(d.GetPointer())); },
+            kOnDidVelocityChange.parameterType);
     }
+    static inline std::vector<Vector3f> s_Velocities;
 };
 VEXRA_IMPLEMENT_OBJECT_CLASS(PhysicsMessageProbe)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(PhysicsMessageProbe)
+
+// Hears only "OnTriggerEnter" and "OnTriggerExit", into PhysicsMessageProbe's log.
+class TriggerEdgeProbe : public Vexra::Component
+{
+    VEXRA_DECLARE_OBJECT_CLASS(TriggerEdgeProbe, Vexra::Component)
+public:
+    TriggerEdgeProbe(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+    static void RegisterHandlers()
+    {
+        MessageHandler& h = MessageHandler::Get();
+        h.RegisterMessageCallback(
+            GetClassTypeStatic(), kOnTriggerEnter,
+            [](Object* r, int32_t, MessageData& d) { PhysicsMessageProbe::Trigger(r, "OnTriggerEnter", d); },
+            kOnTriggerEnter.parameterType);
+        h.RegisterMessageCallback(
+            GetClassTypeStatic(), kOnTriggerExit,
+            [](Object* r, int32_t, MessageData& d) { PhysicsMessageProbe::Trigger(r, "OnTriggerExit", d); },
+            kOnTriggerExit.parameterType);
+    }
+};
+VEXRA_IMPLEMENT_OBJECT_CLASS(TriggerEdgeProbe)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(TriggerEdgeProbe)
 
 class PhysicsMessageTest : public PhysicsTest
 {
@@ -89,10 +109,12 @@ protected:
     void RegisterTestClasses(TypeRegistry& registry) override
     {
         RegisterClass(registry, PhysicsMessageProbe::MakeRegistration(90501));
+        RegisterClass(registry, TriggerEdgeProbe::MakeRegistration(90502));
     }
     void RegisterTestHandlers() override
     {
         PhysicsMessageProbe::RegisterHandlers();
+        TriggerEdgeProbe::RegisterHandlers();
         PhysicsMessageProbe::s_Log.clear();
         PhysicsMessageProbe::s_DestroyOtherOnEnter = false;
         PhysicsMessageProbe::s_DestroyJointOnEnter = false;
@@ -136,6 +158,124 @@ TEST_F(PhysicsMessageTest, ABodyPassingThroughATriggerEntersStaysAndExits)
     EXPECT_EQ(TakeLog(), Log{});
 }
 
+TEST_F(PhysicsMessageTest, TriggerMessagesReachTheBodiesOfCollidersOnChildren)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    struct Case
+    {
+        bool childIsTrigger;  // the child collider of the body is the trigger, the zone a plain box
+        Log entering;
+    };
+    const Case cases[] = {
+        // A plain collider on the body's child: the body's game object hears, the child's does not.
+        {false, {"Zone:OnTriggerEnter:Child", "Cart:OnTriggerEnter:Zone"}},
+        // A trigger on the body's child: the child's game object and then the body's hear.
+        {true, {"Child:OnTriggerEnter:Zone", "Zone:OnTriggerEnter:Child", "Cart:OnTriggerEnter:Zone"}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& zone = Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(!c.childIsTrigger);
+        GameObject& cart = Make("Cart", {"Rigidbody", "PhysicsMessageProbe"}, Vector3f(-3, 0, 0));
+        GameObject& child = Make("Child", {"SphereCollider", "PhysicsMessageProbe"}, Vector3f(-2, 0, 0), &TransformOf(cart));
+        child.QueryComponent<SphereCollider>()->SetIsTrigger(c.childIsTrigger);
+        cart.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(10, 0, 0));
+        Log entering;
+        for (int i = 0; i < 10 && entering.empty(); ++i)
+        {
+            Steps(1);
+            for (const std::string& line : TakeLog())
+                if (line.find("OnTriggerEnter") != std::string::npos)
+                    entering.push_back(line);
+        }
+        EXPECT_EQ(entering, c.entering) << c.childIsTrigger;
+        for (GameObject* go : {&zone, &cart})
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+    }
+}
+
+TEST_F(PhysicsMessageTest, StaysReachOnlyPairsWithAStayHandlerAndAHandlerAddedInsidePromotesThePair)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    struct Case
+    {
+        const char* ballProbe;
+        const char* addedTo;  // the game object that gets a stay handler while the ball is inside
+        Log firstStep, secondStep, afterAdding;
+        size_t stayPairsBefore;  // pairs kept for stays before anything is added
+    };
+    const Log enters = {"Zone:OnTriggerEnter:Ball", "Ball:OnTriggerEnter:Zone"};
+    const Case cases[] = {
+        // Nobody handles the stay: the pair only enters (and exits below) and is kept for the exit alone.
+        {"TriggerEdgeProbe", nullptr, enters, {}, {}, 0},
+        // A stay handler on the body's game object: the stays follow the enters from the first step.
+        {"PhysicsMessageProbe", nullptr,
+         {"Zone:OnTriggerEnter:Ball", "Ball:OnTriggerEnter:Zone", "Ball:OnTriggerStay:Zone"},
+         {"Ball:OnTriggerStay:Zone"},
+         {"Ball:OnTriggerStay:Zone"},
+         1},
+        // A stay handler added while inside, to the body's game object and to the static trigger's.
+        {"TriggerEdgeProbe", "Ball", enters, {}, {"Ball:OnTriggerStay:Zone"}, 0},
+        {"TriggerEdgeProbe", "Zone", enters, {}, {"Zone:OnTriggerStay:Ball"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ballProbe) + " " + (c.addedTo != nullptr ? c.addedTo : "-"));
+        GameObject& zone = Make("Zone", {"BoxCollider", "TriggerEdgeProbe"}, Vector3f(0, 0, 0));
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", c.ballProbe}, Vector3f(0, 0, 0));
+        Steps(1);
+        EXPECT_EQ(TakeLog(), c.firstStep);
+        Steps(1);
+        EXPECT_EQ(TakeLog(), c.secondStep);
+        EXPECT_EQ(manager->GetEvents().GetStayPairCount(), c.stayPairsBefore);
+        if (c.addedTo != nullptr)
+        {
+            // The new probe hears the stays; the edge probe already there hears none.
+            AddComponentByName(std::string(c.addedTo) == "Ball" ? ball : zone, "PhysicsMessageProbe", nullptr);
+            EXPECT_EQ(manager->GetEvents().GetStayPairCount(), 1u);
+        }
+        Steps(1);
+        EXPECT_EQ(TakeLog(), c.afterAdding);
+        // Out of the zone: the exits, and no stay in the leaving step.
+        TransformOf(ball).SetPosition(Vector3f(10, 0, 0));
+        Steps(1);
+        const Log leaving = TakeLog();
+        EXPECT_EQ(std::count(leaving.begin(), leaving.end(), "Zone:OnTriggerExit:Ball"),
+                  c.addedTo != nullptr && std::string(c.addedTo) == "Zone" ? 2 : 1);
+        EXPECT_EQ(std::count_if(leaving.begin(), leaving.end(),
+                                [](const std::string& line) { return line.find("OnTriggerStay") != std::string::npos; }),
+                  0);
+        for (GameObject* go : {&zone, &ball})
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+        Steps(1);
+        TakeLog();
+    }
+}
+
+TEST_F(PhysicsMessageTest, StaysOfSeveralPairsFollowTheOrderOfTheirShapes)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0)).QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    std::vector<std::pair<const physx::PxShape*, std::string>> balls;
+    for (const char* name : {"C", "A", "B", "D"})
+    {
+        GameObject& ball = Make(name, {"Rigidbody", "SphereCollider", "TriggerEdgeProbe"}, Vector3f(0, 0, 0));
+        ball.QueryComponent<SphereCollider>()->SetRadius(0.1f);
+        balls.emplace_back(ball.QueryComponent<SphereCollider>()->GetShape(), std::string("Zone:OnTriggerStay:") + name);
+    }
+    std::sort(balls.begin(), balls.end());
+    Log expected;
+    for (const auto& ball : balls)
+        expected.push_back(ball.second);
+    Steps(1);
+    TakeLog();
+    Steps(1);
+    EXPECT_EQ(TakeLog(), expected);
+}
+
 TEST_F(PhysicsMessageTest, DisablingAColliderInsideATriggerForgetsThePairWithoutAnExit)
 {
     manager->SetGravity(Vector3f(0, 0, 0));
@@ -153,6 +293,62 @@ TEST_F(PhysicsMessageTest, DisablingAColliderInsideATriggerForgetsThePairWithout
     const Log again = TakeLog();
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.front(), "Zone:OnTriggerEnter:Ball");
+}
+
+TEST_F(PhysicsMessageTest, ATriggerRebuiltAroundABodyExitsBeforeItsNewShapeEnters)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    BoxCollider& zone = *Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0)).QueryComponent<BoxCollider>();
+    zone.SetIsTrigger(true);
+    Make("Ball", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+    Steps(2);
+    TakeLog();
+    // A new size gives the zone a new shape: the old pair exits, the new one enters and stays.
+    zone.SetSize(Vector3f(2, 2, 2));
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Zone:OnTriggerExit:Ball", "Ball:OnTriggerExit:Zone", "Zone:OnTriggerEnter:Ball",
+                              "Ball:OnTriggerEnter:Zone", "Zone:OnTriggerStay:Ball", "Ball:OnTriggerStay:Zone"}));
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Zone:OnTriggerStay:Ball", "Ball:OnTriggerStay:Zone"}));
+}
+
+TEST_F(PhysicsMessageTest, ForceRecreateColliderGivesAnEnabledColliderANewShape)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    GameObject& zoneObject = Make("Zone", {"BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+    BoxCollider& zone = *zoneObject.QueryComponent<BoxCollider>();
+    zone.SetIsTrigger(true);
+    Make("Ball", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(0, 0, 0));
+    Steps(2);
+    TakeLog();
+    MessageData none;
+    // A new shape: the old pair exits, the new one enters and stays.
+    zoneObject.SendMessage(kForceRecreateCollider, none);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Zone:OnTriggerExit:Ball", "Ball:OnTriggerExit:Zone", "Zone:OnTriggerEnter:Ball",
+                              "Ball:OnTriggerEnter:Zone", "Zone:OnTriggerStay:Ball", "Ball:OnTriggerStay:Zone"}));
+    // A disabled collider stays without a shape.
+    zone.SetEnabled(false);
+    zoneObject.SendMessage(kForceRecreateCollider, none);
+    EXPECT_EQ(zone.GetShape(), nullptr);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(PhysicsMessageTest, ACollidersShapeLeavingItsBodyForgetsItsPairsAtOnce)
+{
+    Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
+    GameObject& crate = Make("Crate", {"Rigidbody", "BoxCollider", "PhysicsMessageProbe"}, Vector3f(0, 0.5f, 0));
+    Steps(2);
+    ASSERT_EQ(manager->GetEvents().GetTouchingPairCount(), 1u);
+    TakeLog();
+    // The body goes: the crate's shape on its actor is released and the collider takes a static
+    // actor of its own; the old shape's pair goes with it (a later shape at the same address must
+    // not be taken for it).
+    DestroyObject(crate.QueryComponent<Rigidbody>());
+    EXPECT_EQ(manager->GetEvents().GetTouchingPairCount(), 0u);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), Log{});
 }
 
 TEST_F(PhysicsMessageTest, ACollisionReachesBothSidesWithItsContactPoints)
@@ -209,6 +405,37 @@ TEST_F(PhysicsMessageTest, ASpringHoldsItsBodyUntilTheLoadBreaksItOnce)
     EXPECT_EQ(TakeLog(), Log{});
 }
 
+TEST_F(PhysicsMessageTest, ASpringBreaksWhenItsTorqueAboutTheBodyPassesTheBreakTorque)
+{
+    struct Case
+    {
+        Vector3f anchor;  // on the ball, in its own frame
+        float breakTorque;
+        bool breaks;
+    };
+    // Carrying the ball's weight (9.81 N) at 1 m from its centre turns it with about 9.81 N m.
+    const Case cases[] = {
+        {Vector3f(1, 0, 0), 5.0f, true},
+        {Vector3f(1, 0, 0), 1000.0f, false},
+        {Vector3f(0, 0, 0), 5.0f, false},  // at the centre the spring turns nothing
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.breakTorque);
+        GameObject& ball = Make("Ball", {"Rigidbody", "SphereCollider", "SpringJoint", "PhysicsMessageProbe"}, Vector3f(0, 5, 0));
+        auto& spring = *ball.QueryComponent<Vexra::SpringJoint>();
+        spring.SetAnchor(c.anchor);
+        spring.SetSpring(100);
+        spring.SetDamper(5);
+        spring.SetBreakTorque(c.breakTorque);
+        Steps(50);
+        EXPECT_EQ(TakeLog(), c.breaks ? Log{"Ball:OnJointBreak:force"} : Log{});
+        EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>() == nullptr, c.breaks);
+        DestroyGameObjectHierarchy(ball);
+        m_Objects.clear();
+    }
+}
+
 TEST_F(PhysicsMessageTest, AJointDestroyedInTheStepItBreaksIsNotReported)
 {
     Make("Floor", {"BoxCollider"}, Vector3f(0, -0.5f, 0)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
@@ -229,6 +456,17 @@ TEST_F(PhysicsMessageTest, AJointDestroyedInTheStepItBreaksIsNotReported)
     for (const std::string& line : log)
         EXPECT_EQ(line.find("OnJointBreak"), std::string::npos) << line;
     EXPECT_EQ(ball.QueryComponent<Vexra::SpringJoint>(), nullptr);
+}
+
+TEST_F(PhysicsMessageTest, AWrittenBackBodyTellsItsVelocityToItsGameObjectsListeners)
+{
+    PhysicsMessageProbe::s_Velocities.clear();
+    GameObject& heard = Make("Heard", {"Rigidbody", "SphereCollider", "PhysicsMessageProbe"}, Vector3f(0, 10, 0));
+    Make("Unheard", {"Rigidbody", "SphereCollider"}, Vector3f(5, 10, 0));
+    Steps(2);
+    ASSERT_EQ(PhysicsMessageProbe::s_Velocities.size(), 2u);
+    EXPECT_EQ(PhysicsMessageProbe::s_Velocities.back(), heard.QueryComponent<Rigidbody>()->GetVelocity());
+    EXPECT_LT(PhysicsMessageProbe::s_Velocities.back().y, 0.0f);
 }
 
 TEST_F(PhysicsMessageTest, AJointCannotConnectItsOwnBody)

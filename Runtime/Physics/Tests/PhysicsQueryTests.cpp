@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 
@@ -203,5 +204,88 @@ TEST_F(PhysicsQueryTest, RaysThroughAHundredScreenPointsAgreeWithTheAnalyticHits
         }
     EXPECT_GT(hits, 30);
     EXPECT_LT(hits, 100);
+}
+Quaternionf AboutZ(float radians) { return Quaternionf(0, 0, std::sin(radians / 2), std::cos(radians / 2)); }
+
+TEST_F(PhysicsQueryTest, AnOverlapBoxFindsWhatItsOrientedBoxTouches)
+{
+    // A unit box at the origin, a sphere of radius 0.5 at (3, 0, 0), a trigger box at (0, 3, 0).
+    BoxCollider& box = Add<BoxCollider>("Box", Vector3f(0, 0, 0));
+    SphereCollider& ball = Add<SphereCollider>("Ball", Vector3f(3, 0, 0));
+    BoxCollider& zone = Add<BoxCollider>("Zone", Vector3f(0, 3, 0));
+    zone.SetIsTrigger(true);
+    struct Case
+    {
+        Vector3f center, half;
+        float turn;  // about z
+        int32_t triggers;
+        std::vector<const Collider*> found;
+    };
+    const float diagonal = std::sqrt(2.0f);
+    const Case cases[] = {
+        {Vector3f(0, 0, 0), Vector3f(0.1f, 0.1f, 0.1f), 0, 0, {&box}},
+        // Near the unit box's corner: straight it overlaps the corner, turned by 45 degrees its face
+        // stays clear.
+        {Vector3f(0.9f, 0.9f, 0), Vector3f(0.5f, 0.5f, 0.5f), 0, 0, {&box}},
+        {Vector3f(0.9f, 0.9f, 0), Vector3f(0.5f, 0.5f, 0.5f), 0.78539816f, 0, {}},
+        // Its corner turned towards the sphere reaches it; straight, the face stops short.
+        {Vector3f(2.5f - 0.5f * diagonal + 0.02f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 0.78539816f, 0, {&ball}},
+        {Vector3f(2.5f - 0.5f * diagonal + 0.02f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 0, 0, {}},
+        // Triggers: 0 follows the settings (hit), 1 leaves them out, 2 reports them.
+        {Vector3f(0, 3, 0), Vector3f(0.1f, 0.1f, 0.1f), 0, 0, {&zone}},
+        {Vector3f(0, 3, 0), Vector3f(0.1f, 0.1f, 0.1f), 0, 1, {}},
+        {Vector3f(0, 3, 0), Vector3f(0.1f, 0.1f, 0.1f), 0, 2, {&zone}},
+        // Not a box.
+        {Vector3f(0, 0, 0), Vector3f(-1, 1, 1), 0, 0, {}},
+        {Vector3f(NAN, 0, 0), Vector3f(1, 1, 1), 0, 0, {}},
+    };
+    IPhysics& physics = *GetIPhysics();
+    for (const Case& c : cases)
+    {
+        std::vector<Collider*> found;
+        physics.OverlapBox(c.center, c.half, AboutZ(c.turn), kAllLayers, c.triggers, found);
+        EXPECT_EQ(std::vector<const Collider*>(found.begin(), found.end()), c.found)
+            << c.center.x << " " << c.center.y << " turn " << c.turn << " triggers " << c.triggers;
+    }
+    // Layers the mask leaves out are not found.
+    std::vector<Collider*> found;
+    physics.OverlapBox(Vector3f(0, 0, 0), Vector3f(5, 5, 5), Quaternionf::identity, ~1u, 0, found);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PhysicsQueryTest, TheModuleDescribesCollidersAndFindsThemInChildren)
+{
+    BoxCollider& box = Add<BoxCollider>("Box", Vector3f(1, 2, 3), Vector3f(2, 1, 1));
+    box.SetCenter(Vector3f(0, 1, 0));
+    SphereCollider& ball = Add<SphereCollider>("Ball", Vector3f(0, 0, 0), Vector3f(1, 3, 2));
+    IPhysics& physics = *GetIPhysics();
+    ColliderGeometry geometry;
+    ASSERT_TRUE(physics.GetColliderGeometry(box, geometry));
+    EXPECT_EQ(geometry.kind, 1);
+    EXPECT_EQ(geometry.center, Vector3f(1, 3, 3));
+    EXPECT_EQ(geometry.size, Vector3f(2, 1, 1));
+    ASSERT_TRUE(physics.GetColliderGeometry(ball, geometry));
+    EXPECT_EQ(geometry.kind, 2);
+    EXPECT_EQ(geometry.size, Vector3f(3, 3, 3));
+    EXPECT_FALSE(physics.GetColliderGeometry(*ball.GetGameObject().GetTransform(), geometry));
+
+    // A parent with a child and a grandchild; the child is disabled, the grandchild inactive.
+    GameObject& parent = Make("Parent", {"BoxCollider"}, Vector3f(0, 10, 0));
+    GameObject& child = Make("Child", {"SphereCollider"}, Vector3f(0, 11, 0), &TransformOf(parent));
+    GameObject& grandchild = Make("Grandchild", {"BoxCollider"}, Vector3f(0, 12, 0), &TransformOf(child));
+    child.QueryComponent<Collider>()->SetEnabled(false);
+    grandchild.SetActive(false);
+    struct Case
+    {
+        bool inactive, disabled;
+        size_t count;
+    };
+    for (const Case c : {Case{false, false, 1}, Case{false, true, 2}, Case{true, false, 2}, Case{true, true, 3}})
+    {
+        std::vector<Collider*> found;
+        physics.GetCollidersInChildren(parent, c.inactive, c.disabled, found);
+        EXPECT_EQ(found.size(), c.count) << c.inactive << c.disabled;
+        EXPECT_EQ(found.front(), parent.QueryComponent<Collider>());
+    }
 }
 }  // namespace

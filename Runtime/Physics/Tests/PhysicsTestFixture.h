@@ -41,8 +41,10 @@ protected:
         Object::InitializeObjectModel();
         InitializeMessageSystem(GetTypeRegistry());
         RegisterTestHandlers();
-        MessageHandler::Get().InitializeClasses();
+        // The physics classes' handlers ("OnTransformChanged", "OnLayersChanged") go in before
+        // the handler tables are built, as in the player.
         PhysicsManager::InitializeClass();
+        MessageHandler::Get().InitializeClasses();
         manager = Object::Produce<PhysicsManager>();
         SetGameManager(kPhysicsManager, manager);
     }

@@ -142,6 +142,28 @@ TEST_F(RigidbodyTest, FrozenAxesKeepTheirPositionAndVelocity)
     EXPECT_EQ(TransformOf(body.GetGameObject()).GetPosition().y, 5.0f);
 }
 
+TEST_F(RigidbodyTest, EachBodyKeepsTheSleepThresholdOfTheManagerWhenItsActorWasMade)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    // Drifting at 1.2 m/s: above the default threshold's speed, below that of an energy of 1
+    // (sqrt(2 * 1) = 1.41 m/s).
+    Rigidbody& before = Body("Before", Vector3f(0, 0, 0));
+    manager->SetSleepThreshold(1.0f);
+    Rigidbody& after = Body("After", Vector3f(0, 10, 0));
+    manager->SetSleepThreshold(0.005f);
+    for (Rigidbody* body : {&before, &after})
+    {
+        body->SetDrag(0);
+        body->SetVelocity(Vector3f(1.2f, 0, 0));
+    }
+    for (int i = 0; i < 150; ++i)  // three seconds: Bullet's two seconds below the speed and more
+        manager->FixedUpdate(0.02f);
+    EXPECT_FALSE(before.IsSleeping());
+    EXPECT_NEAR(before.GetPosition().x, 3.6f, 0.05f);
+    EXPECT_TRUE(after.IsSleeping());
+    EXPECT_LT(after.GetPosition().x, 3.0f);
+}
+
 TEST_F(RigidbodyTest, APoseThatIsNotFiniteIsPutBackWithAnErrorNamingTheBody)
 {
     Rigidbody& body = Body("Broken", Vector3f(0, 5, 0));
@@ -185,6 +207,35 @@ TEST_F(RigidbodyTest, CollidersMoveOntoTheBodyAndBackToTheirOwnActor)
 
 namespace
 {
+TEST_F(RigidbodyTest, EachShapeOfABodyMeetsOthersByItsOwnLayer)
+{
+    // A cart of two boxes: the first (layer 0) hangs beside the floor, the second (layer 8) is
+    // over it; the floor is on layer 9. Only the second box can land on it, and only while layers
+    // 8 and 9 collide.
+    for (const bool ignored : {false, true})
+    {
+        manager->IgnoreCollision(8, 9, ignored);
+        GameObject& floor = Make("Floor", {"BoxCollider"}, Vector3f(3, -0.5f, 0));
+        floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 1, 2));
+        floor.SetLayer(9);
+        GameObject& cart = Make("Cart", {"Rigidbody"}, Vector3f(0, 1, 0));
+        Make("Side", {"BoxCollider"}, Vector3f(-3, 1, 0), &TransformOf(cart));
+        GameObject& over = Make("Over", {"BoxCollider"}, Vector3f(3, 1, 0), &TransformOf(cart));
+        over.SetLayer(8);
+        Rigidbody& body = *cart.QueryComponent<Rigidbody>();
+        body.SetConstraints(kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ);
+        for (int i = 0; i < 50; ++i)
+            manager->FixedUpdate(0.02f);
+        if (ignored)
+            EXPECT_LT(body.GetPosition().y, -1.0f);
+        else
+            EXPECT_NEAR(body.GetPosition().y, 0.5f, 0.05f);
+        for (GameObject* go : {&floor, &cart})
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+    }
+}
+
 TEST_F(RigidbodyTest, TheModuleInterfaceReadsAndWritesBodies)
 {
     IPhysics* physics = GetIPhysics();

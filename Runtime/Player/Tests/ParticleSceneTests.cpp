@@ -24,6 +24,7 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
+#include "Runtime/Player/Tests/PlayedBundleTest.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
@@ -34,77 +35,18 @@ constexpr const char* kSystems[] = {"Default", "Burst", "Prewarmed", "Parent", "
 constexpr int kFrames = 120;
 constexpr double kFrameTime = 1.0 / 60.0;
 
-double s_Clock = 0.0;
-double FakeClock()
-{
-    return s_Clock;
-}
-void TimeStage()
-{
-    TimeManagerServices::Update();
-}
-
-bool WriteText(const core::string& text, const core::string& path)
-{
-    return WriteBytesToFile(text.data(), text.size(), path);
-}
-
 // The player loop with its time stage and the player's particle module only, on a clock that
 // advances 1/60 s a frame.
-class ParticleSceneTest : public PlayerClassesTest
+class ParticleSceneTest : public PlayedBundleTest
 {
 protected:
-    void SetUp() override
-    {
-        PlayerClassesTest::SetUp();
-        CreateFileSystem();
-        char pattern[] = "/tmp/vexra-particle-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Sources = pattern;
-        for (const char* file : {"level0.scene", "level1.scene"})
-        {
-            core::string scene;
-            ASSERT_TRUE(ReadStringFromFile(&scene, core::string(VEXRA_SOURCE_DIR "/Samples/ParticleBundle/") + file));
-            ASSERT_TRUE(WriteText(scene, m_Sources + "/" + file));
-        }
-        PlayerLoopStages::ClearAllSlots();
-        const PlayerModuleEntry* entries = GetPlayerModuleEntries();
-        for (int32_t i = 0; i < kPlayerModuleCount; ++i)
-            if (std::strcmp(entries[i].name, "ParticleSystem") == 0)
-                entries[i].registration(m_Modules);
-        m_Modules.moduleInitialize.Invoke();
-        PlayerLoopSlots[0] = &TimeStage;
-        TimeManager::SetClock(&FakeClock);
-        m_Time = Object::Produce<TimeManager>();
-        m_Time->Reset();
-        SetGameManager(kTimeManager, m_Time);
-    }
-    void TearDown() override
-    {
-        if (m_Loaded)
-            scenetest::UnloadWrittenBundle(m_Bundle);
-        DeleteFileOrDirectory(m_Sources);
-        m_Modules.moduleCleanup.Invoke();
-        PlayerLoopStages::ClearAllSlots();
-        SetGameManager(kTimeManager, nullptr);
-        Object::Delete(m_Time);
-        TimeManager::SetClock(nullptr);
-        DestroyJobQueue();
-        DestroyFileSystem();
-        PlayerClassesTest::TearDown();
-    }
+    ParticleSceneTest() : PlayedBundleTest("ParticleBundle", "ParticleSystem") {}
 
     // Writes the bundle, loads its scene on a job queue of the workers and plays it; the log.
     std::string Run(int workers)
     {
-        DestroyJobQueue();
-        CreateJobQueue(workers);
-        s_Clock = 0.0;
-        m_Time->ResetTime(true);
-        core::string error;
-        m_Loaded = true;
-        EXPECT_TRUE(m_Bundle.Create(m_Sources, error)) << error.c_str();
-        EXPECT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+        if (!WriteAndLoad(workers))
+            return {};
         ParticleSystem* systems[std::size(kSystems)] = {};
         for (size_t i = 0; i < std::size(kSystems); ++i)
         {
@@ -159,8 +101,7 @@ protected:
         {
             EXPECT_EQ(systems[3]->GetModules().sub.subEmitters[0].emitter, PPtr<ParticleSystem>(systems[4]));
         }
-        scenetest::UnloadWrittenBundle(m_Bundle);
-        m_Loaded = false;
+        Unload();
         return log;
     }
 
@@ -179,11 +120,6 @@ protected:
         }
     }
 
-    core::string m_Sources;
-    SampleBundleFolder m_Bundle;
-    bool m_Loaded = false;
-    ModuleCallbacks m_Modules;
-    TimeManager* m_Time = nullptr;
     size_t m_Counts[kFrames] = {};
     size_t m_BurstCounts[kFrames] = {};
     size_t m_SparkCounts[kFrames] = {};

@@ -24,6 +24,7 @@ protected:
     {
         TypeRegistryStartup();
         RegisterPlayerClasses(*GetTypeRegistry());
+        RegisterTestClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());
         // With messages, the player's order: the messages numbered, the classes register their
         // handlers, then the handler tables are built (so that messages such as a transform's
@@ -57,6 +58,9 @@ protected:
         m_Objects.push_back(object);
         return object;
     }
+
+    // A test's own classes beside the player's (their class start-up runs with the player's).
+    virtual void RegisterTestClasses(TypeRegistry&) {}
 
     static void RecordExit(int code) { s_ExitCodes.push_back(code); }
     static inline std::vector<int> s_ExitCodes;
