@@ -10,6 +10,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
+#include "Runtime/Networking/Connect/ConnectClient.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -335,12 +336,24 @@ void RegisterIMGUIModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupIMGUI);
 }
 
-// The usage uploads' stage: slot 20's manager updates its service handlers once a frame.
+// The usage uploads' stage: slot 20's manager updates its service handlers once a frame; the
+// connect client's stage (slot 8) runs its timers and what its file reads left to do.
 constexpr int32_t kCloudWebServicesStageSlot = 9;
+constexpr int32_t kConnectClientStageSlot = 8;
 
-void InitializeCloudWebServices() { PlayerLoopSlots[kCloudWebServicesStageSlot] = &UpdateCloudWebServicesManager; }
+void InitializeCloudWebServices()
+{
+    PlayerLoopSlots[kCloudWebServicesStageSlot] = &UpdateCloudWebServicesManager;
+    PlayerLoopSlots[kConnectClientStageSlot] = &VexraEngine::Connect::TickConnectClient;
+    VexraEngine::Connect::InitializeConnectModule();
+}
 
-void CleanupCloudWebServices() { PlayerLoopSlots[kCloudWebServicesStageSlot] = nullptr; }
+void CleanupCloudWebServices()
+{
+    VexraEngine::Connect::CleanupConnectModule();
+    PlayerLoopSlots[kConnectClientStageSlot] = nullptr;
+    PlayerLoopSlots[kCloudWebServicesStageSlot] = nullptr;
+}
 
 void RegisterCloudWebServicesModule(ModuleCallbacks& block)
 {

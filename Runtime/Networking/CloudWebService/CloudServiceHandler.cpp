@@ -96,6 +96,14 @@ bool CloudServiceHandler::QueueEvent(const QueuedEvent& event) { return m_Initia
 bool CloudServiceHandler::Flush() { return m_Initialized && m_Queue.Flush(); }
 bool CloudServiceHandler::StopDispatcher() { return m_Initialized && m_Dispatcher.Stop(); }
 
+bool CloudServiceHandler::ResetRetryWait()
+{
+    if (!m_Initialized)
+        return false;
+    m_Dispatcher.ResetRetryWait();
+    return true;
+}
+
 bool CloudServiceHandler::StartDispatcher(const DispatcherConfig& config, const std::map<core::string, core::string>& requestHeaders)
 {
     if (!m_Initialized)

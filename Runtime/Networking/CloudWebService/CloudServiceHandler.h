@@ -76,6 +76,7 @@ public:
     bool StartDispatcher(const DispatcherConfig& config, const std::map<core::string, core::string>& requestHeaders);
     bool StopDispatcher();
     bool Flush();
+    bool ResetRetryWait();
     // Files of the service folder (the configuration, the persistent values). SaveFile replaces the
     // file; ReadFile is false for a missing or empty file and, with an error in the log, for one
     // past kMaxServiceFileBytes (out is left empty then).
