@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Networking/CloudWebService/CloudJobScheduler.h"
 #include "Runtime/Networking/CloudWebService/EventRecords.h"
 
@@ -27,7 +29,7 @@ void SetHeader(WWWRestClient& client, const char* name, uint64_t value)
 }
 }  // namespace
 
-DataDispatcher::DataDispatcher() : m_WallClock(&WallSecondsNow) {}
+DataDispatcher::DataDispatcher() : m_WallClock(&WallSecondsNow), m_DeleteFolder(&DeleteEventGroupFolder) {}
 DataDispatcher::~DataDispatcher() = default;
 
 bool DataDispatcher::Initialize(const core::string& archiveFolder, ICloudJobScheduler* scheduler, WWWRestClient* client,
@@ -42,7 +44,14 @@ bool DataDispatcher::Initialize(const core::string& archiveFolder, ICloudJobSche
     m_StoredGroup.Reset();
     m_StoredGroup.archiveFolder = archiveFolder;
     m_Current = nullptr;
+    m_CurrentSlot = -1;
     m_LiveGroup.clear();
+    // A handler shut down while a batch was out starts idle again: the batch's group is on disk.
+    m_Idle.store(true);
+    m_ReportInFlight = false;
+    m_Wait.store(0);
+    m_RetryIndex = 0;
+    m_ContinuousCount = 0;
     m_State.store(kStopped);
     return true;
 }
@@ -97,6 +106,11 @@ void DataDispatcher::RunBatchDone(void* self) { static_cast<DataDispatcher*>(sel
 void DataDispatcher::RunRetry(void* self)
 {
     DataDispatcher* dispatcher = static_cast<DataDispatcher*>(self);
+    if (dispatcher->m_ReportInFlight && dispatcher->IsActive())
+    {
+        dispatcher->Post();
+        return;
+    }
     if (dispatcher->m_Current == nullptr || !dispatcher->IsActive())
         return;
     if (IsEventGroupExpired(dispatcher->m_Current->GetCreationTime(), dispatcher->m_WallClock(), dispatcher->m_Config.archiveExpirySeconds))
@@ -265,6 +279,13 @@ void DataDispatcher::Update(uint64_t nowSeconds)
 
 void DataDispatcher::BatchDone()
 {
+    if (m_ReportInFlight)
+    {
+        m_ReportInFlight = false;
+        m_Idle.store(true);
+        DispatchNext();
+        return;
+    }
     if (m_Current == nullptr)
         return;
     EventGroup& group = *m_Current;
@@ -287,13 +308,62 @@ void DataDispatcher::BatchDone()
 void DataDispatcher::FinishGroup()
 {
     EventGroup& group = *m_Current;
-    if (!group.folderName.empty() && !DeleteEventGroupFolder(m_ArchiveFolder, group.folderName))
+    if (!group.folderName.empty() && !m_DeleteFolder(m_ArchiveFolder, group.folderName))
     {
         WriteDeleteMarker(m_ArchiveFolder, group.folderName);
         m_FailedFolders[group.folderName] = 1;
+        PostDeleteFailedReport(group);
+        return;
     }
     ReleaseCurrent();
     DispatchNext();
+}
+
+void DataDispatcher::PostDeleteFailedReport(const EventGroup& group)
+{
+    DataErrorEvent report;
+    report.params.path = m_ArchiveFolder;
+    report.params.folder = group.folderName;
+    const core::string folder = AppendPathName(m_ArchiveFolder, group.folderName);
+    const char* const files[2] = {"e", "s"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const core::string path = AppendPathName(folder, core::string(files[i]));
+        report.params.files[i].name = files[i];
+        report.params.files[i].result = IsFileCreated(path) ? 0 : 1;
+        report.params.files[i].locked = IsFileOrDirectoryInUse(path) ? 1 : 0;
+    }
+    // The report goes where the group's own batches went, in their format.
+    int32_t format = m_Config.format;
+    if (!group.tag.empty())
+        format = std::atoi(group.tag.c_str());
+    EventBatch batch;
+    const bool built = BuildDeleteFailedBatch(report, group.header, format, m_Config.commonKey.c_str(), m_Config.headerKey.c_str(),
+                                              m_Config.eventsKey.c_str(), batch);
+    ReleaseCurrent();
+    if (!built)
+    {
+        DispatchNext();
+        return;
+    }
+    // Not idle while the report is out: a group closed meanwhile waits in the archive.
+    m_Idle.store(false);
+    m_ReportInFlight = true;
+    m_Body = batch.body;
+    m_EventsInBatch = 0;
+    m_InvalidInBatch = 0;
+    {
+        Mutex::AutoLock lock(m_ClientMutex);
+        m_Client->SetUrl(format == DispatcherConfig::kObjectBatch ? m_Config.url1 : m_Config.url2);
+        SetHeader(*m_Client, "Accept", core::string("*/*"));
+        SetHeader(*m_Client, "Content-Type", core::string("application/json"));
+        SetHeader(*m_Client, "event_count", uint64_t{1});
+        SetHeader(*m_Client, "data_block_id", MakeDataBlockId(m_Body.data(), m_Body.size()));
+        SetHeader(*m_Client, "expired_session_dropped", m_ExpiredDropped);
+    }
+    m_ExpiredDropped = 0;
+    m_Attempt = 0;
+    Post();
 }
 
 void DataDispatcher::ReleaseCurrent()

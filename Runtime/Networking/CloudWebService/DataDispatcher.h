@@ -49,6 +49,9 @@ public:
     void ResetRetryWait();
     void SetWallClock(WallClock clock) { m_WallClock = clock; }
     void SetArchiveBound(uint32_t maxGroups, uint64_t maxBytes);
+    // How a sent group's folder is deleted (DeleteEventGroupFolder); tests make it fail.
+    using FolderDeleter = bool (*)(const core::string& archiveFolder, const core::string& name);
+    void SetFolderDeleter(FolderDeleter deleter) { m_DeleteFolder = deleter; }
 
     // IDataProducerListener (worker thread).
     void OnGroupStarted(const core::string& folderName) override;
@@ -72,6 +75,7 @@ private:
     void BatchDone();
     void FinishGroup();
     void ReleaseCurrent();
+    void PostDeleteFailedReport(const EventGroup& group);
 
     std::atomic<int32_t> m_State{kNotInitialized};
     DispatcherConfig m_Config;  // written by Start, read on the worker after
@@ -96,6 +100,10 @@ private:
     uint32_t m_ContinuousCount = 0;
     uint32_t m_ExpiredDropped = 0;
     std::map<core::string, int32_t> m_FailedFolders;
+    FolderDeleter m_DeleteFolder;
+    // A delete_failed report is out: no group is current, but the dispatcher is not idle until
+    // its answer is judged.
+    bool m_ReportInFlight = false;
 
     std::atomic<bool> m_Idle{true};
     // Main thread (the retry index) and the wait, set by either side.

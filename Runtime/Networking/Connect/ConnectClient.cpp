@@ -180,9 +180,6 @@ bool VexraConnectClient::SetupFromSettings()
     }
     else if (!settings.interactive)
         return false;
-    m_DevelopmentBuild = settings.developmentBuild;
-    m_BuildGuid = settings.buildGuid;
-    m_DeviceId = settings.deviceId;
     return Configure(settings.cloudProjectId, settings.productGuid, initMode);
 }
 
@@ -198,8 +195,10 @@ bool VexraConnectClient::Configure(const core::string& appId, const core::string
 void VexraConnectClient::OnInitialize()
 {
     StoreState(kInitialized);
-    m_Header.deviceid = m_DeviceId;
-    m_Header.build_guid = m_BuildGuid;
+    const BuildFacts build = GetBuildFacts();
+    m_DevelopmentBuild = build.developmentBuild;
+    m_Header.deviceid = GetDeviceIdentifier();
+    m_Header.build_guid = build.buildGuid;
     m_ConfigApplied = false;
     m_Header.appid = m_AppId;
     m_Header.sdk_ver = Format("v%s", GetEngineVersionString());

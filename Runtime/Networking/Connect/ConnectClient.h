@@ -50,9 +50,6 @@ struct ConnectSettings
     bool interactive = true;  // not a batch-mode, test or automated run
     core::string cloudProjectId;
     core::string productGuid;  // 32 lowercase hex digits
-    core::string buildGuid;    // empty without build settings
-    core::string deviceId;
-    bool developmentBuild = false;
 };
 // Fills the settings; false when the project has none (the client then stays as it is).
 using ConnectSettingsSource = bool (*)(ConnectSettings& out);
@@ -140,7 +137,6 @@ private:
     core::string m_TestConfigUrl, m_TestEventUrl, m_TestNewEventUrl;
     int32_t m_InitFlags = 0;
     bool m_DevelopmentBuild = false;
-    core::string m_BuildGuid, m_DeviceId;
     struct DeviceInfoCache
     {
         core::string osVersion, appVersion, engineVersion;

@@ -234,6 +234,11 @@ protected:
             --s_InHand;
             response.set_content("slow", "text/plain");
         });
+        s_Server->AddStallRoute("/stall");
+        s_Server->server().Post("/v1/events", [](const httplib::Request& request, httplib::Response& response) {
+            s_Server->Record(request);
+            response.set_content("{}", "application/json");
+        });
         s_Server->server().Post("/fail", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content("broken", "text/plain");
@@ -376,4 +381,44 @@ TEST_F(CloudServiceDownloadTest, FileReadsRunOnTheWorkerAndTellTheListener)
     EXPECT_TRUE(m_Reports.reads[2].contents.empty());
     for (const auto& read : m_Reports.reads)
         EXPECT_FALSE(read.onMainThread);
+}
+
+TEST_F(CloudServiceDownloadTest, AHandlerShutDownMidUploadSendsTheGroupOnceInitialisedAgain)
+{
+    CloudWebServicesManager manager;
+    CloudServiceHandler* handler = MakeHandler(manager);
+    DispatcherConfig config;
+    config.url2 = s_Server->Url("/stall").c_str();
+    ASSERT_TRUE(handler->StartEventQueue(core::string("{}"), 300, 300));
+    ASSERT_TRUE(handler->StartDispatcher(config, {}));
+    QueuedEvent event;
+    event.text = "{\"type\":\"analytics.appStart.v1\",\"msg\":{}}";
+    event.flags = kEventFlagUrgent | kEventFlagPersist;
+    event.kind = QueuedEvent::kOtherVersionRecord;
+    s_Server->ClearSeen();
+    ASSERT_TRUE(handler->QueueEvent(event));
+    for (int i = 0; i < 5000 && s_Server->Seen().empty(); ++i)
+    {
+        manager.UpdateHandlers(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(s_Server->Seen().size(), 1u);  // the upload is out, and stalls
+    ASSERT_TRUE(handler->Shutdown());
+
+    ASSERT_TRUE(handler->Initialize(core::string("proj"), 0));
+    config.url2 = s_Server->Url("/v1/events").c_str();
+    ASSERT_TRUE(handler->StartEventQueue(core::string("{}"), 300, 300));
+    ASSERT_TRUE(handler->StartDispatcher(config, {}));
+    const auto sent = [] {
+        size_t count = 0;
+        for (const SeenRequest& request : s_Server->Seen())
+            count += request.path == "/v1/events" ? 1 : 0;
+        return count;
+    };
+    for (int i = 0; i < 3000 && sent() == 0; ++i)
+    {
+        manager.UpdateHandlers(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(sent(), 1u);
 }

@@ -37,7 +37,6 @@ bool TestSettings(ConnectSettings& out)
     out.testEventUrl = core::string(g_EventUrl.c_str());
     out.cloudProjectId = "proj";
     out.productGuid = "0123456789abcdef0123456789abcdef";
-    out.deviceId = "device-1";
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -331,5 +332,50 @@ TEST_F(DispatcherTest, AGroupOfInvalidRecordsPostsNothingAndIsDeleted)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(m_Service.Server().Seen().empty());
+    EXPECT_EQ(ArchivedGroups(), 0u);
+}
+
+namespace
+{
+bool RefuseToDelete(const core::string&, const core::string&) { return false; }
+}  // namespace
+
+TEST_F(DispatcherTest, AGroupWhoseFolderCannotBeDeletedIsReportedOnceAndNeverSentAgain)
+{
+    m_Service.Answer({200, 500, 200, 200});  // the report's first post fails and is retried
+    Pipeline run(m_Archive, m_Service.Server().Url("/v1/events"));
+    run.dispatcher.SetFolderDeleter(&RefuseToDelete);
+    run.Add(1, kEventFlagUrgent | kEventFlagPersist);
+    uint64_t now = 100;
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.GetWait() != 0; }));
+    now += run.dispatcher.GetWait();
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.IsIdle() && m_Service.Server().Seen().size() == 3; }));
+    std::vector<SeenRequest> seen = m_Service.Server().Seen();
+    ASSERT_EQ(seen.size(), 3u);
+    const std::vector<std::string> report = Lines(seen[1].body);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0], std::string("{\"common\":") + kHeader + "}");
+    const std::regex kReport("\\{\"type\":\"error\",\"ts\":0,\"name\":\"delete_failed\",\"custom_params\":\\{\"path\":\"" + m_Root.string() +
+                             "\",\"folder\":\"[0-9]+\\.[0-9a-f]{8}\",\"files\":\\[\\{\"name\":\"e\",\"result\":[01],\"locked\":0\\},"
+                             "\\{\"name\":\"s\",\"result\":[01],\"locked\":0\\}\\]\\}\\}");
+    EXPECT_TRUE(std::regex_match(report[1], kReport)) << report[1];
+    EXPECT_EQ(seen[1].Header("event_count"), "1");
+    EXPECT_EQ(seen[2].body, seen[1].body);
+    EXPECT_EQ(seen[2].Header("data_retry_count"), "2");
+
+    // The next group goes out after the report; the marked folder is never sent again (a later
+    // scan deletes it: here it can be).
+    run.dispatcher.SetFolderDeleter(&DeleteEventGroupFolder);
+    run.Add(2, kEventFlagUrgent);
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.IsIdle() && m_Service.Server().Seen().size() == 4; }));
+    run.dispatcher.Kick();
+    for (int i = 0; i < 50; ++i)
+    {
+        run.dispatcher.Update(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    seen = m_Service.Server().Seen();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[3].body.find("\"n\":2"), std::string::npos);
     EXPECT_EQ(ArchivedGroups(), 0u);
 }
