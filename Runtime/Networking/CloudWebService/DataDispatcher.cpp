@@ -1,6 +1,8 @@
 #include "Runtime/Networking/CloudWebService/DataDispatcher.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -77,6 +79,21 @@ bool DataDispatcher::Stop()
     if (m_State.load() != kRunning)
         return false;
     m_State.store(kStopped);
+    // A batch that is out: its answer is waited for a little and judged, so that events the
+    // service has taken are not left in the archive to be sent again by the next run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMilliseconds);
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_ClientMutex);
+            m_Client->Poll();
+            if (!m_Client->IsBusy())
+                break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
@@ -102,6 +119,14 @@ void DataDispatcher::SetArchiveBound(uint32_t maxGroups, uint64_t maxBytes)
 
 void DataDispatcher::RunDispatchNext(void* self) { static_cast<DataDispatcher*>(self)->DispatchNext(); }
 void DataDispatcher::RunBatchDone(void* self) { static_cast<DataDispatcher*>(self)->BatchDone(); }
+
+void DataDispatcher::RunAbandon(void* self)
+{
+    DataDispatcher* dispatcher = static_cast<DataDispatcher*>(self);
+    dispatcher->m_EventsInBatch = 0;
+    dispatcher->m_InvalidInBatch = 0;
+    dispatcher->BatchDone();
+}
 
 void DataDispatcher::RunRetry(void* self)
 {
@@ -229,6 +254,14 @@ void DataDispatcher::SendGroup()
 
 void DataDispatcher::Post()
 {
+    if (!IsActive())
+    {
+        // Stopped before it went out: nothing of it was sent; the group keeps it on disk.
+        m_EventsInBatch = 0;
+        m_InvalidInBatch = 0;
+        BatchDone();
+        return;
+    }
     ++m_Attempt;
     Mutex::AutoLock lock(m_ClientMutex);
     SetHeader(*m_Client, "data_retry_count", m_Attempt);
@@ -238,9 +271,19 @@ void DataDispatcher::Post()
 
 void DataDispatcher::OnDownloadDone(const RestResult& result)
 {
-    if (!IsActive())
+    const int32_t state = m_State.load();
+    if (state == kNotInitialized)
         return;
-    if (JudgeBatchResponse(result.failed, result.status) == BatchVerdict::kRetry)
+    const BatchVerdict verdict = JudgeBatchResponse(result.failed, result.status);
+    if (state != kRunning)
+    {
+        // The answer of a batch that was out when the dispatcher stopped: the worker takes what
+        // the service kept out of the group (or nothing) and leaves the rest on disk.
+        m_Wait.store(0);
+        m_Scheduler->ScheduleJob(verdict == BatchVerdict::kDone ? &DataDispatcher::RunBatchDone : &DataDispatcher::RunAbandon, this);
+        return;
+    }
+    if (verdict == BatchVerdict::kRetry)
     {
         m_WaitStart.store(m_LastNow.load());
         m_Wait.store(NextRetryWait(m_RetryIndex, m_Config.retryWaits));
@@ -264,7 +307,7 @@ void DataDispatcher::ResetRetryWait()
 void DataDispatcher::Update(uint64_t nowSeconds)
 {
     m_LastNow.store(nowSeconds);
-    if (m_State.load() == kRunning)
+    if (m_State.load() != kNotInitialized)
     {
         Mutex::AutoLock lock(m_ClientMutex);
         m_Client->Poll();  // may call OnDownloadDone, which only sets the wait and schedules

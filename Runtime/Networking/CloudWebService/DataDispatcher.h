@@ -31,6 +31,8 @@ public:
     // The archive's bound: groups and bytes kept on a device that cannot reach the service.
     static constexpr uint32_t kMaxArchivedGroups = 500;
     static constexpr uint64_t kMaxArchivedBytes = 32ull * 1024 * 1024;
+    // How long Stop waits for the answer of a batch that is out.
+    static constexpr int kStopWaitMilliseconds = 1000;
     // The epoch seconds the expiry is judged by; replaceable for tests.
     using WallClock = uint64_t (*)();
 
@@ -39,6 +41,8 @@ public:
 
     bool Initialize(const core::string& archiveFolder, ICloudJobScheduler* scheduler, WWWRestClient* client, EventGroupQueue* producer);
     bool Start(const DispatcherConfig& config);
+    // Main thread. A batch that is out is waited for (at most kStopWaitMilliseconds) and its
+    // answer judged; the worker then keeps what was not taken on disk and goes idle.
     bool Stop();
     bool Shutdown();
     // Schedules a scan when idle.
@@ -67,6 +71,7 @@ private:
     static void RunDispatchNext(void* self);
     static void RunBatchDone(void* self);
     static void RunRetry(void* self);
+    static void RunAbandon(void* self);
     bool IsActive() const { return m_State.load() == kRunning; }
     void DispatchNext();
     void StartGroup(EventGroup& group, int32_t slot);

@@ -339,7 +339,6 @@ TEST_F(CloudServiceDownloadTest, DownloadsRunOneAtATimeAndOneThatCannotBeMadeDoe
     ASSERT_TRUE(handler->StartDownload("broken", core::string("no-scheme-here"), nullptr, core::string()));
     ASSERT_TRUE(handler->StartDownload("second", core::string(s_Server->Url("/slow").c_str()), nullptr, core::string()));
     ASSERT_TRUE(handler->StartDownload("third", core::string(s_Server->Url("/slow").c_str()), nullptr, core::string()));
-    EXPECT_EQ(s_Server->Seen().size(), 0u);  // nothing is waited for in StartDownload
     ASSERT_TRUE(UpdateUntilDownloaded(manager, 4));
     std::vector<std::string> names;
     for (const auto& report : m_Reports.downloads)

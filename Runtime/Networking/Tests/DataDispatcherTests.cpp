@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -38,6 +39,7 @@ public:
     {
         m_Server.server().Post("/v1/events", [this](const httplib::Request& request, httplib::Response& response) {
             m_Server.Record(request);
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_DelayMs.load()));
             int status = 200;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
@@ -58,9 +60,12 @@ public:
         m_Statuses.assign(statuses);
     }
     LoopbackServer& Server() { return m_Server; }
+    // Each answer comes this long after the request was recorded.
+    void Delay(int milliseconds) { m_DelayMs = milliseconds; }
 
 private:
     LoopbackServer m_Server;
+    std::atomic<int> m_DelayMs{0};
     std::mutex m_Mutex;
     std::deque<int> m_Statuses;
 };
@@ -378,4 +383,33 @@ TEST_F(DispatcherTest, AGroupWhoseFolderCannotBeDeletedIsReportedOnceAndNeverSen
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_NE(seen[3].body.find("\"n\":2"), std::string::npos);
     EXPECT_EQ(ArchivedGroups(), 0u);
+}
+
+TEST_F(DispatcherTest, StoppingWithABatchOutJudgesItsAnswerSoTheNextRunDoesNotSendItAgain)
+{
+    m_Service.Delay(100);
+    {
+        Pipeline run(m_Archive, m_Service.Server().Url("/v1/events"));
+        run.Add(1, kEventFlagUrgent | kEventFlagPersist);
+        run.Add(2, kEventFlagUrgent | kEventFlagPersist);
+        uint64_t now = 0;
+        // The first batch is at the service, its answer still on the way; then the run stops.
+        ASSERT_TRUE(run.Pump(now, [&] { return m_Service.Server().Seen().size() == 1; }));
+        EXPECT_TRUE(run.dispatcher.Stop());
+    }
+    m_Service.Delay(0);
+    Pipeline next(m_Archive, m_Service.Server().Url("/v1/events"));
+    uint64_t now = 0;
+    ASSERT_TRUE(next.Pump(now, [&] { return next.dispatcher.IsIdle() && ArchivedGroups() == 0; }));
+    for (int i = 0; i < 50; ++i)
+    {
+        next.dispatcher.Update(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::map<std::string, int> sent;
+    for (const SeenRequest& request : m_Service.Server().Seen())
+        for (const std::string& line : Lines(request.body))
+            if (line.find("\"n\":") != std::string::npos)
+                ++sent[line.substr(line.find("\"n\":"))];
+    EXPECT_EQ(sent, (std::map<std::string, int>{{"\"n\":1}}", 1}, {"\"n\":2}}", 1}}));
 }
