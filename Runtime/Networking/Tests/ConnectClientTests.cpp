@@ -300,3 +300,20 @@ TEST_F(ConnectClientTest, SessionsContinueWithinThirtyMinutesOfThePause)
     EXPECT_EQ(told.front().first, kAppStarted);
     EXPECT_EQ(told.back().first, kAppStarted);
 }
+
+TEST_F(ConnectClientTest, AStoredValuesFileThatIsEmptyOrBrokenCountsAsAFirstRun)
+{
+    for (const char* stored : {"", "{\"app_installed\":tru", "[1,2]"})
+    {
+        SCOPED_TRACE(stored);
+        fs::create_directories(ServiceFile(""));
+        std::ofstream(ServiceFile("values")) << stored;
+        LogCapture log;
+        std::map<std::string, int> run = Run({"appStart", "appInstall"});
+        EXPECT_EQ(run["appInstall"], 1);
+        const std::string values = ReadText(ServiceFile("values"));
+        EXPECT_NE(values.find("\"app_installed\":true"), std::string::npos) << values;
+        fs::remove_all(m_Root);
+        s_Services->TakeEvents();
+    }
+}
