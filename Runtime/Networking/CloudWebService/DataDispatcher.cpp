@@ -196,11 +196,7 @@ void DataDispatcher::SendGroup()
         int32_t format = m_Config.format;
         if (!group.tag.empty())
             format = std::atoi(group.tag.c_str());
-        std::vector<core::string> texts;
-        texts.reserve(n);
-        for (size_t i = 0; i < n; ++i)
-            texts.push_back(group.events[i].text);
-        const EventBatchSource source{group.header, texts.data(), n};
+        const EventBatchSource source{group.header, nullptr, n, group.events.data()};
         EventBatch batch;
         core::string url(MemLabel::CloudService);
         if (format == DispatcherConfig::kRawPost)
