@@ -250,19 +250,23 @@ void DataDispatcher::SendGroup()
 
 void DataDispatcher::Post()
 {
-    if (!IsActive())
     {
-        // Stopped before it went out: nothing of it was sent; the group keeps it on disk.
-        m_EventsInBatch = 0;
-        m_InvalidInBatch = 0;
-        BatchDone();
-        return;
+        // Judged under the client's lock: Stop either sees this request out and waits for it, or
+        // has stopped the dispatcher before it could go.
+        Mutex::AutoLock lock(m_ClientMutex);
+        if (IsActive())
+        {
+            ++m_Attempt;
+            SetHeader(*m_Client, "data_retry_count", m_Attempt);
+            SetHeader(*m_Client, "continuous_request", m_ContinuousCount);
+            m_Client->Post(m_Body.data(), m_Body.size(), this);
+            return;
+        }
     }
-    ++m_Attempt;
-    Mutex::AutoLock lock(m_ClientMutex);
-    SetHeader(*m_Client, "data_retry_count", m_Attempt);
-    SetHeader(*m_Client, "continuous_request", m_ContinuousCount);
-    m_Client->Post(m_Body.data(), m_Body.size(), this);
+    // Stopped before it went out: nothing of it was sent; the group keeps it on disk.
+    m_EventsInBatch = 0;
+    m_InvalidInBatch = 0;
+    BatchDone();
 }
 
 void DataDispatcher::OnDownloadDone(const RestResult& result)

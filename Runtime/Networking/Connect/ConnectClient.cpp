@@ -561,6 +561,23 @@ void ServicePaused(const void* service, bool paused)
     static_cast<VexraConnectService*>(const_cast<void*>(service))->SetAppState(paused ? kAppPaused : kAppResumed);
 }
 void ServiceStopped(const void* service) { static_cast<VexraConnectService*>(const_cast<void*>(service))->SetAppState(kAppStopped); }
+// The session and user keys survive a script's delete-all: copied before the store is emptied,
+// written back after (those that were set).
+const char* const kKeptPreferenceKeys[] = {kCloudUserIdKey, kSessionIdKey, kSessionElapsedKey, kBackgroundTimeKey};
+core::string g_KeptPreferences[4];
+
+void KeepSessionPreferences(int32_t phase)
+{
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const core::string key(kKeptPreferenceKeys[i]);
+        if (phase == 0)
+            g_KeptPreferences[i] = ::PlayerPrefs::GetString(key, core::string());
+        else if (!g_KeptPreferences[i].empty() && g_KeptPreferences[i] != "0")
+            ::PlayerPrefs::SetString(key, g_KeptPreferences[i]);
+    }
+}
+
 void ServiceSceneAwake(const void* service, int32_t, AwakeFromLoadQueue&, int32_t loadMode)
 {
     if (loadMode == 2 || loadMode == 4)
@@ -580,6 +597,7 @@ VexraConnectService::~VexraConnectService()
     callbacks.exitPlayMode.Unregister(&ServiceStopped, this);
     callbacks.spare01.Unregister(&ServiceStopped, this);
     callbacks.beforeSceneAwake.Unregister(&ServiceSceneAwake, this);
+    ::PlayerPrefs::GetDeleteAllCallbacks().Unregister(&KeepSessionPreferences);
 }
 
 void VexraConnectService::SubscribeToPlayerEvents()
@@ -593,6 +611,8 @@ void VexraConnectService::SubscribeToPlayerEvents()
     callbacks.exitPlayMode.Register(&ServiceStopped, this);
     callbacks.spare01.Register(&ServiceStopped, this);
     callbacks.beforeSceneAwake.Register(&ServiceSceneAwake, this);
+    if (!::PlayerPrefs::GetDeleteAllCallbacks().IsRegistered(&KeepSessionPreferences))
+        ::PlayerPrefs::GetDeleteAllCallbacks().Register(&KeepSessionPreferences);
 }
 
 void VexraConnectService::SetAppState(AppRunState state)

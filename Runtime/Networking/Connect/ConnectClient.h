@@ -173,7 +173,8 @@ public:
     VexraConnectService(const VexraConnectService&) = delete;
     VexraConnectService& operator=(const VexraConnectService&) = delete;
 
-    // Subscribes to the player's start (first scene), pause, quit and clean-up events.
+    // Subscribes to the player's start (first scene), pause, quit and clean-up events, and keeps
+    // the session and user preference keys through a delete-all of the preferences.
     void SubscribeToPlayerEvents();
     void SetAppState(AppRunState state);
     uint64_t GetSessionElapsedMs() const;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -138,7 +139,7 @@ protected:
 
     // One run of the application over the sandbox: start, frames until the collection service has
     // seen the lifecycle events expected (or about 5 s), then quit. What the service saw comes back.
-    std::map<std::string, int> Run(std::initializer_list<const char*> awaited)
+    std::map<std::string, int> Run(const std::map<std::string, int>& awaited)
     {
         VexraEngine::CloudWebService::CloudWebServicesManager services;
         services.SetDataRoot(core::string(m_Root.string().c_str()));
@@ -150,8 +151,8 @@ protected:
             client.SetDeviceFactsSource(&TestFacts);
             service.SetAppState(kAppStarted);
             const auto seenAll = [&] {
-                for (const char* type : awaited)
-                    if (s_Services->Count(type) == 0)
+                for (const auto& [type, count] : awaited)
+                    if (s_Services->Count(type.c_str()) < count)
                         return false;
                 return true;
             };
@@ -191,13 +192,18 @@ std::string ReadText(const fs::path& path)
 
 TEST_F(ConnectClientTest, AFirstRunInstallsTheSameBuildOnlyStartsAndANewVersionUpdates)
 {
-    // The urgent lifecycle events go out at once; the device's facts and the stop wait in the
-    // open group, which the quit archives, and go out at the next run's start, once.
+    // The urgent lifecycle events go out at once. The device's facts and the stop wait in the
+    // open group until the quit flushes it: it goes out then, or, when the quit comes first, at
+    // the next run's start; either way once.
+    std::map<std::string, int> total;
+    const auto add = [&](const std::map<std::string, int>& run) {
+        for (const auto& [type, count] : run)
+            total[type] += count;
+    };
     // First run: appStart and appInstall.
-    std::map<std::string, int> first = Run({"appStart", "appInstall"});
-    EXPECT_EQ(first["appStart"], 1);
-    EXPECT_EQ(first["appInstall"], 1);
-    EXPECT_EQ(first["appUpdate"], 0);
+    const std::map<std::string, int> first = Run({{"appStart", 1}, {"appInstall", 1}});
+    EXPECT_EQ(first.count("appUpdate"), 0u);
+    add(first);
     std::vector<SeenRequest> seen = s_Services->Server().Seen();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0].path, "/config");
@@ -208,25 +214,37 @@ TEST_F(ConnectClientTest, AFirstRunInstallsTheSameBuildOnlyStartsAndANewVersionU
     EXPECT_NE(values.find("\"config_etag\":\"\\\"c1\\\"\""), std::string::npos) << values;
     EXPECT_NE(values.find("\"app_installed\":true"), std::string::npos) << values;
 
-    // Second run of the same build: appStart only, then what the first run archived. The stored
-    // configuration is asked for by its ETag and stays.
+    // Second run of the same build: appStart only. The stored configuration is asked for by its
+    // ETag and stays.
     s_Services->Server().ClearSeen();
     g_WallMs += 5 * 60 * 1000;
-    std::map<std::string, int> second = Run({"appStart", "deviceInfo", "appStop"});
-    EXPECT_EQ(second, (std::map<std::string, int>{{"appStart", 1}, {"deviceInfo", 1}, {"appRunning", 1}, {"appStop", 1}}));
+    const std::map<std::string, int> second = Run({{"appStart", 1}});
+    EXPECT_EQ(second.count("appInstall") + second.count("appUpdate"), 0u);
+    add(second);
     seen = s_Services->Server().Seen();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0].Header("If-None-Match"), "\"c1\"");
     EXPECT_NE(ReadText(ServiceFile("config")).find("\"max_num_in_group\":30"), std::string::npos);
 
-    // A run after a version change: appUpdate with the new version (the second run had no new
-    // facts to send); its new facts reach the service with the next run.
+    // A run after a version change: appUpdate, and the new facts.
     g_AppVersion = "1.1";
-    std::map<std::string, int> third = Run({"appStart", "appUpdate", "appStop"});
-    EXPECT_EQ(third, (std::map<std::string, int>{{"appStart", 1}, {"appUpdate", 1}, {"appRunning", 1}, {"appStop", 1}}));
+    const std::map<std::string, int> third = Run({{"appStart", 1}, {"appUpdate", 1}});
+    EXPECT_EQ(third.count("appInstall"), 0u);
+    add(third);
     EXPECT_NE(ReadText(ServiceFile("values")).find("\"app_ver\":\"1.1\""), std::string::npos);
-    std::map<std::string, int> fourth = Run({"appStart", "deviceInfo", "appStop"});
-    EXPECT_EQ(fourth, (std::map<std::string, int>{{"appStart", 1}, {"deviceInfo", 1}, {"appRunning", 1}, {"appStop", 1}}));
+    const std::map<std::string, int> fourth = Run({{"appStart", 1}});
+    EXPECT_EQ(fourth.count("appInstall") + fourth.count("appUpdate"), 0u);
+    add(fourth);
+    // A last run takes what the others left in the archive.
+    add(Run({{"appStart", 1}, {"appStop", 4 - std::min(total["appStop"], 4)}}));
+
+    EXPECT_EQ(total["appStart"], 5);
+    EXPECT_EQ(total["appInstall"], 1);
+    EXPECT_EQ(total["appUpdate"], 1);
+    EXPECT_EQ(total["deviceInfo"], 2);  // the first run's and the new version's
+    EXPECT_GE(total["appStop"], 4);
+    EXPECT_LE(total["appStop"], 5);  // the last run's own may still be archived
+    EXPECT_EQ(total["appRunning"], total["appStop"]);
 }
 
 TEST_F(ConnectClientTest, StatesRefuseWhatTheMachineForbids)
@@ -309,11 +327,41 @@ TEST_F(ConnectClientTest, AStoredValuesFileThatIsEmptyOrBrokenCountsAsAFirstRun)
         fs::create_directories(ServiceFile(""));
         std::ofstream(ServiceFile("values")) << stored;
         LogCapture log;
-        std::map<std::string, int> run = Run({"appStart", "appInstall"});
+        std::map<std::string, int> run = Run({{"appStart", 1}, {"appInstall", 1}});
         EXPECT_EQ(run["appInstall"], 1);
         const std::string values = ReadText(ServiceFile("values"));
         EXPECT_NE(values.find("\"app_installed\":true"), std::string::npos) << values;
         fs::remove_all(m_Root);
         s_Services->TakeEvents();
     }
+}
+
+TEST_F(ConnectClientTest, DeletingAllPreferencesKeepsTheSessionAndUserKeys)
+{
+    const char* const kept[] = {"vexra.cloud_userid", "vexra.player_sessionid", "vexra.player_session_elapsed_time",
+                                "vexra.player_session_background_time"};
+    {
+        VexraConnectService service;
+        service.SetWallClock(&TestWallClock);
+        service.SubscribeToPlayerEvents();
+        PlayerPrefs::SetString(core::string("vexra.cloud_userid"), core::string("00112233445566778899aabbccddeeff"));
+        service.SetAppState(kAppStarted);
+        g_WallMs += 1000;
+        service.SetAppState(kAppPaused);  // stores the elapsed and background times
+        PlayerPrefs::SetInt(core::string("score"), 12);
+        std::vector<std::string> before;
+        for (const char* key : kept)
+            before.push_back(PlayerPrefs::GetString(core::string(key), core::string()).c_str());
+        PlayerPrefs::DeleteAll();
+        EXPECT_FALSE(PlayerPrefs::HasKey(core::string("score")));
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_FALSE(before[i].empty()) << kept[i];
+            EXPECT_EQ(PlayerPrefs::GetString(core::string(kept[i]), core::string()).c_str(), before[i]) << kept[i];
+        }
+    }
+    // Without the service, a delete-all takes them too.
+    PlayerPrefs::DeleteAll();
+    for (const char* key : kept)
+        EXPECT_FALSE(PlayerPrefs::HasKey(core::string(key))) << key;
 }
