@@ -3,7 +3,7 @@
 //
 // BM_LineBatchesFromStoredFile is the uploader's whole path from disk bytes: the "e" file's text
 // read line by line (every record checked as JSON) and cut into line batches of 300 events, each
-// with its "common" line. BM_LineBatchesFromLoadedGroup builds the same batches from the events
+// with its "common" line, built from the stored events in place as the uploader does. BM_LineBatchesFromLoadedGroup builds the same batches from the events
 // already loaded. BM_RapidJsonWriter writes the 10,000 records (and the 34 "common" lines) from
 // their values with one writer into one buffer.
 #include <benchmark/benchmark.h>
@@ -85,13 +85,15 @@ const Fixture& GetFixture()
     return fixture;
 }
 
-size_t BuildBatches(const core::string& header, const core::string* events, size_t count)
+// Either the loaded texts or (as the uploader does) the stored events read in place.
+size_t BuildBatches(const core::string& header, const core::string* events, const StoredEvent* stored, size_t count)
 {
     size_t bytes = 0;
     EventBatch batch;
     for (size_t at = 0; at < count; at += kBatchEvents)
     {
-        const EventBatchSource source{header, events + at, count - at};
+        const EventBatchSource source{header, events != nullptr ? events + at : nullptr, count - at,
+                                      stored != nullptr ? stored + at : nullptr};
         BuildLineBatch(source, kBatchEvents, "common", batch);
         bytes += batch.body.size();
     }
@@ -108,11 +110,7 @@ void BM_LineBatchesFromStoredFile(benchmark::State& state)
         StoredEventLineReader reader(events);
         for (size_t at = 0; at < fixture.file.size(); at += 2048)
             reader.Feed(fixture.file.data() + at, std::min<size_t>(2048, fixture.file.size() - at));
-        std::vector<core::string> texts;
-        texts.reserve(events.size());
-        for (StoredEvent& event : events)
-            texts.push_back(std::move(event.text));
-        benchmark::DoNotOptimize(BuildBatches(fixture.header, texts.data(), texts.size()));
+        benchmark::DoNotOptimize(BuildBatches(fixture.header, nullptr, events.data(), events.size()));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kEvents);
 }
@@ -121,7 +119,7 @@ void BM_LineBatchesFromLoadedGroup(benchmark::State& state)
 {
     const Fixture& fixture = GetFixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(BuildBatches(fixture.header, fixture.records.data(), fixture.records.size()));
+        benchmark::DoNotOptimize(BuildBatches(fixture.header, fixture.records.data(), nullptr, fixture.records.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kEvents);
 }
 

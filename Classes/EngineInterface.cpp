@@ -179,6 +179,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     s_DeviceFacts.model = &IOSGetDeviceModel;
     s_DeviceFacts.deviceName = &IOSGetDeviceName;
     s_DeviceFacts.cpuCount = &IOSGetCpuCount;
+    s_DeviceFacts.deviceIdentifier = &IOSGetDeviceUniqueIdentifier;
     VexraEngine::CloudWebService::SetDeviceFactsHooks(&s_DeviceFacts);
     InstallWebPageLoader();
     SetUpScreenOrientation();

@@ -10,10 +10,13 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
+#include "Runtime/Networking/CloudWebService/DeviceFacts.h"
+#include "Runtime/Networking/Connect/ConnectClient.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RendererAnimationServices.h"
@@ -26,6 +29,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/VR/VRDevice.h"
 
 namespace
 {
@@ -339,12 +343,45 @@ void RegisterIMGUIModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupIMGUI);
 }
 
-// The usage uploads' stage: slot 20's manager updates its service handlers once a frame.
+// The usage uploads' stage: slot 20's manager updates its service handlers once a frame; the
+// connect client's stage (slot 8) runs its timers and what its file reads left to do.
 constexpr int32_t kCloudWebServicesStageSlot = 9;
+constexpr int32_t kConnectClientStageSlot = 8;
 
-void InitializeCloudWebServices() { PlayerLoopSlots[kCloudWebServicesStageSlot] = &UpdateCloudWebServicesManager; }
+// The usage events' build facts: the build settings and the active VR device.
+bool PlayerBuildFacts(VexraEngine::CloudWebService::BuildFacts& out)
+{
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    if (settings == nullptr)
+        return false;
+    out.developmentBuild = settings->IsDebugBuild();
+    out.vrDevices.assign(settings->GetEnabledVRDevices().begin(), settings->GetEnabledVRDevices().end());
+    out.buildTags.assign(settings->GetBuildTags().begin(), settings->GetBuildTags().end());
+    out.buildVersion = settings->GetVersion();
+    out.buildGuid = GUIDToString(settings->GetBuildGUID());
+    if (const VRDevice* device = GetVRDevice(); device != nullptr && device->IsActive())
+    {
+        out.vrDeviceName = device->GetDeviceName().c_str();
+        out.vrDeviceModel = device->GetModelName().c_str();
+    }
+    return true;
+}
 
-void CleanupCloudWebServices() { PlayerLoopSlots[kCloudWebServicesStageSlot] = nullptr; }
+void InitializeCloudWebServices()
+{
+    PlayerLoopSlots[kCloudWebServicesStageSlot] = &UpdateCloudWebServicesManager;
+    PlayerLoopSlots[kConnectClientStageSlot] = &VexraEngine::Connect::TickConnectClient;
+    VexraEngine::CloudWebService::SetBuildFactsSource(&PlayerBuildFacts);
+    VexraEngine::Connect::InitializeConnectModule();
+}
+
+void CleanupCloudWebServices()
+{
+    VexraEngine::Connect::CleanupConnectModule();
+    VexraEngine::CloudWebService::SetBuildFactsSource(nullptr);
+    PlayerLoopSlots[kConnectClientStageSlot] = nullptr;
+    PlayerLoopSlots[kCloudWebServicesStageSlot] = nullptr;
+}
 
 void RegisterCloudWebServicesModule(ModuleCallbacks& block)
 {

@@ -66,7 +66,15 @@ bool CloudServiceHandler::Shutdown()
     m_Scheduler.Shutdown();  // every job has run: nothing touches the groups any more
     m_Queue.Shutdown();
     m_Dispatcher.Shutdown();
+    ClearDownloads();
     return true;
+}
+
+void CloudServiceHandler::ClearDownloads()
+{
+    for (WebFileDownloader* download : m_Downloads)
+        VEXRA_DELETE(download, MemLabel::CloudService);
+    m_Downloads.clear();
 }
 
 void CloudServiceHandler::Release()
@@ -88,6 +96,14 @@ bool CloudServiceHandler::QueueEvent(const QueuedEvent& event) { return m_Initia
 bool CloudServiceHandler::Flush() { return m_Initialized && m_Queue.Flush(); }
 bool CloudServiceHandler::StopDispatcher() { return m_Initialized && m_Dispatcher.Stop(); }
 
+bool CloudServiceHandler::ResetRetryWait()
+{
+    if (!m_Initialized)
+        return false;
+    m_Dispatcher.ResetRetryWait();
+    return true;
+}
+
 bool CloudServiceHandler::StartDispatcher(const DispatcherConfig& config, const std::map<core::string, core::string>& requestHeaders)
 {
     if (!m_Initialized)
@@ -107,15 +123,18 @@ bool CloudServiceHandler::SaveFile(const char* name, const core::string& text)
 bool CloudServiceHandler::ReadFile(const char* name, core::string& out)
 {
     out.clear();
-    if (!m_Initialized)
-        return false;
-    const core::string path = AppendPathName(m_ServiceFolder, core::string(name));
+    return m_Initialized && ReadServiceFile(AppendPathName(m_ServiceFolder, core::string(name)), m_Name, out);
+}
+
+bool CloudServiceHandler::ReadServiceFile(const core::string& path, const core::string& serviceName, core::string& out)
+{
+    out.clear();
     if (!IsFileCreated(path))
         return false;
     const uint64_t length = GetFileLength(path);
     if (length > kMaxServiceFileBytes)
     {
-        ErrorString(Format("The file '%s' of the %s service is %llu bytes, over the limit of %llu", path.c_str(), m_Name.c_str(),
+        ErrorString(Format("The file '%s' of the %s service is %llu bytes, over the limit of %llu", path.c_str(), serviceName.c_str(),
                            static_cast<unsigned long long>(length), static_cast<unsigned long long>(kMaxServiceFileBytes))
                         .c_str());
         return false;
@@ -128,10 +147,88 @@ bool CloudServiceHandler::ReadFile(const char* name, core::string& out)
     return true;
 }
 
+namespace
+{
+struct ReadFileRecord
+{
+    core::string name{MemLabel::CloudService};
+    core::string path{MemLabel::CloudService};
+    core::string serviceName{MemLabel::CloudService};
+    ICloudServiceHandlerListener* listener;
+};
+}  // namespace
+
+bool CloudServiceHandler::ReadFileAsync(const char* name)
+{
+    if (!m_Initialized)
+        return false;
+    // The record carries all the job needs: the handler's own fields are the main thread's.
+    ReadFileRecord* record = VEXRA_NEW(ReadFileRecord, MemLabel::CloudService)();
+    record->name = name;
+    record->path = AppendPathName(m_ServiceFolder, core::string(name));
+    record->serviceName = m_Name;
+    record->listener = m_Listener.load();
+    if (!m_Scheduler.ScheduleJob(&ReadFileJob, record))
+    {
+        VEXRA_DELETE(record, MemLabel::CloudService);
+        return false;
+    }
+    return true;
+}
+
+void CloudServiceHandler::ReadFileJob(void* userData)
+{
+    ReadFileRecord* record = static_cast<ReadFileRecord*>(userData);
+    core::string text(MemLabel::CloudService);
+    const bool ok = ReadServiceFile(record->path, record->serviceName, text);
+    if (record->listener != nullptr)
+        record->listener->OnFileRead(record->name, text, ok);
+    VEXRA_DELETE(record, MemLabel::CloudService);
+}
+
+bool CloudServiceHandler::StartDownload(const char* name, const core::string& url,
+                                        const std::map<core::string, core::string>* requestHeaders, const core::string& body)
+{
+    if (!m_Initialized)
+        return false;
+    const core::string path = AppendPathName(m_ServiceFolder, core::string(name));
+    if (!CreateDirectoryRecursive(DeleteLastPathNameComponent(path)))
+        return false;
+    WebFileDownloader* download =
+        VEXRA_NEW(WebFileDownloader, MemLabel::CloudService)(core::string::ConstructWithLabel(name, MemLabel::CloudService), path, url);
+    if (requestHeaders != nullptr)
+        download->GetClient().GetRequestHeaders() = *requestHeaders;
+    download->SetBody(body);
+    m_Downloads.push_back(download);
+    if (m_Downloads.size() == 1)
+        download->Begin();
+    return true;
+}
+
+void CloudServiceHandler::ProcessDownloads()
+{
+    while (!m_Downloads.empty())
+    {
+        WebFileDownloader* head = m_Downloads.front();
+        head->Poll();
+        if (!head->IsDone())
+            return;
+        m_Downloads.pop_front();
+        // The next one goes out first, so that a download the listener queues waits its turn; one
+        // that cannot be sent is done at once and is reported by the next round.
+        if (!m_Downloads.empty())
+            m_Downloads.front()->Begin();
+        if (ICloudServiceHandlerListener* listener = m_Listener.load())
+            listener->OnFileDownloaded(head->GetName(), head->GetEtag(), head->HasChanged(), head->GetStatus());
+        VEXRA_DELETE(head, MemLabel::CloudService);
+    }
+}
+
 bool CloudServiceHandler::Update(uint64_t nowSeconds)
 {
     if (!m_Initialized || m_Type == kCloudServiceEditor)
         return true;
+    ProcessDownloads();
     m_Queue.UpdateTimer(nowSeconds);
     m_Dispatcher.Update(nowSeconds);
     return false;

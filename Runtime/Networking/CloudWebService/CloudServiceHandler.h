@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <deque>
 #include <map>
 
 #include "Runtime/Core/Containers/String.h"
@@ -31,6 +32,21 @@ enum CloudServiceType : int32_t
 const char* GetCloudServiceName(int32_t type);  // "UnknownType", "Analytics", "Editor"
 
 class CloudWebServicesManager;
+
+// What a handler tells its owner (the connect client).
+class ICloudServiceHandlerListener
+{
+public:
+    // Main thread, from the handler's update: a download of StartDownload ended. status is the
+    // HTTP status (0 when no answer came); changed tells whether the stored file was replaced by
+    // a new version.
+    virtual void OnFileDownloaded(const core::string& name, const core::string& etag, bool changed, int32_t status) = 0;
+    // The handler's worker thread: a ReadFileAsync ended; ok as ReadFile answers.
+    virtual void OnFileRead(const core::string& name, const core::string& contents, bool ok) = 0;
+
+protected:
+    ~ICloudServiceHandlerListener() = default;
+};
 
 class CloudServiceHandler
 {
@@ -60,12 +76,23 @@ public:
     bool StartDispatcher(const DispatcherConfig& config, const std::map<core::string, core::string>& requestHeaders);
     bool StopDispatcher();
     bool Flush();
+    bool ResetRetryWait();
     // Files of the service folder (the configuration, the persistent values). SaveFile replaces the
     // file; ReadFile is false for a missing or empty file and, with an error in the log, for one
     // past kMaxServiceFileBytes (out is left empty then).
     static constexpr uint64_t kMaxServiceFileBytes = 1024 * 1024;
     bool SaveFile(const char* name, const core::string& text);
     bool ReadFile(const char* name, core::string& out);
+    // Reads the file on the worker and tells the listener there. False when not initialised.
+    bool ReadFileAsync(const char* name);
+    // Queues the download of url into the service folder's file name (a POST of body when it is
+    // not empty, else a GET; requestHeaders, when given, are its headers). Downloads run one at a
+    // time in order; each ends with the listener's OnFileDownloaded. False when not initialised or
+    // when the file's folder cannot be made.
+    bool StartDownload(const char* name, const core::string& url, const std::map<core::string, core::string>* requestHeaders,
+                       const core::string& body);
+    size_t GetQueuedDownloadCount() const { return m_Downloads.size(); }
+    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener.store(listener); }
     // Main thread, once a frame; true when the handler leaves the update list.
     bool Update(uint64_t nowSeconds);
 
@@ -78,6 +105,11 @@ public:
 
 private:
     friend class CloudWebServicesManager;
+    static bool ReadServiceFile(const core::string& path, const core::string& serviceName, core::string& out);
+    static void ReadFileJob(void* userData);
+    void ProcessDownloads();
+    void ClearDownloads();
+
     CloudWebServicesManager* m_Manager;
     int32_t m_Type;
     core::string m_ProjectId{MemLabel::CloudService};
@@ -89,6 +121,8 @@ private:
     EventGroupQueue m_Queue;
     WWWRestClient m_Client;
     DataDispatcher m_Dispatcher;
+    std::deque<WebFileDownloader*> m_Downloads;  // main thread; the front one is in flight
+    std::atomic<ICloudServiceHandlerListener*> m_Listener{nullptr};
     bool m_Initialized = false;
     std::atomic<int32_t> m_References{1};
 };

@@ -1,8 +1,12 @@
 #include "Runtime/Networking/CloudWebService/DataDispatcher.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Networking/CloudWebService/CloudJobScheduler.h"
 #include "Runtime/Networking/CloudWebService/EventRecords.h"
 
@@ -27,7 +31,7 @@ void SetHeader(WWWRestClient& client, const char* name, uint64_t value)
 }
 }  // namespace
 
-DataDispatcher::DataDispatcher() : m_WallClock(&WallSecondsNow) {}
+DataDispatcher::DataDispatcher() : m_WallClock(&WallSecondsNow), m_DeleteFolder(&DeleteEventGroupFolder) {}
 DataDispatcher::~DataDispatcher() = default;
 
 bool DataDispatcher::Initialize(const core::string& archiveFolder, ICloudJobScheduler* scheduler, WWWRestClient* client,
@@ -42,7 +46,14 @@ bool DataDispatcher::Initialize(const core::string& archiveFolder, ICloudJobSche
     m_StoredGroup.Reset();
     m_StoredGroup.archiveFolder = archiveFolder;
     m_Current = nullptr;
+    m_CurrentSlot = -1;
     m_LiveGroup.clear();
+    // A handler shut down while a batch was out starts idle again: the batch's group is on disk.
+    m_Idle.store(true);
+    m_ReportInFlight = false;
+    m_Wait.store(0);
+    m_RetryIndex = 0;
+    m_ContinuousCount = 0;
     m_State.store(kStopped);
     return true;
 }
@@ -68,6 +79,21 @@ bool DataDispatcher::Stop()
     if (m_State.load() != kRunning)
         return false;
     m_State.store(kStopped);
+    // A batch that is out: its answer is waited for a little and judged, so that events the
+    // service has taken are not left in the archive to be sent again by the next run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMilliseconds);
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_ClientMutex);
+            m_Client->Poll();
+            if (!m_Client->IsBusy())
+                break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
@@ -94,9 +120,22 @@ void DataDispatcher::SetArchiveBound(uint32_t maxGroups, uint64_t maxBytes)
 void DataDispatcher::RunDispatchNext(void* self) { static_cast<DataDispatcher*>(self)->DispatchNext(); }
 void DataDispatcher::RunBatchDone(void* self) { static_cast<DataDispatcher*>(self)->BatchDone(); }
 
+void DataDispatcher::RunAbandon(void* self)
+{
+    DataDispatcher* dispatcher = static_cast<DataDispatcher*>(self);
+    dispatcher->m_EventsInBatch = 0;
+    dispatcher->m_InvalidInBatch = 0;
+    dispatcher->BatchDone();
+}
+
 void DataDispatcher::RunRetry(void* self)
 {
     DataDispatcher* dispatcher = static_cast<DataDispatcher*>(self);
+    if (dispatcher->m_ReportInFlight && dispatcher->IsActive())
+    {
+        dispatcher->Post();
+        return;
+    }
     if (dispatcher->m_Current == nullptr || !dispatcher->IsActive())
         return;
     if (IsEventGroupExpired(dispatcher->m_Current->GetCreationTime(), dispatcher->m_WallClock(), dispatcher->m_Config.archiveExpirySeconds))
@@ -157,11 +196,7 @@ void DataDispatcher::SendGroup()
         int32_t format = m_Config.format;
         if (!group.tag.empty())
             format = std::atoi(group.tag.c_str());
-        std::vector<core::string> texts;
-        texts.reserve(n);
-        for (size_t i = 0; i < n; ++i)
-            texts.push_back(group.events[i].text);
-        const EventBatchSource source{group.header, texts.data(), n};
+        const EventBatchSource source{group.header, nullptr, n, group.events.data()};
         EventBatch batch;
         core::string url(MemLabel::CloudService);
         if (format == DispatcherConfig::kRawPost)
@@ -215,18 +250,40 @@ void DataDispatcher::SendGroup()
 
 void DataDispatcher::Post()
 {
-    ++m_Attempt;
-    Mutex::AutoLock lock(m_ClientMutex);
-    SetHeader(*m_Client, "data_retry_count", m_Attempt);
-    SetHeader(*m_Client, "continuous_request", m_ContinuousCount);
-    m_Client->Post(m_Body.data(), m_Body.size(), this);
+    {
+        // Judged under the client's lock: Stop either sees this request out and waits for it, or
+        // has stopped the dispatcher before it could go.
+        Mutex::AutoLock lock(m_ClientMutex);
+        if (IsActive())
+        {
+            ++m_Attempt;
+            SetHeader(*m_Client, "data_retry_count", m_Attempt);
+            SetHeader(*m_Client, "continuous_request", m_ContinuousCount);
+            m_Client->Post(m_Body.data(), m_Body.size(), this);
+            return;
+        }
+    }
+    // Stopped before it went out: nothing of it was sent; the group keeps it on disk.
+    m_EventsInBatch = 0;
+    m_InvalidInBatch = 0;
+    BatchDone();
 }
 
 void DataDispatcher::OnDownloadDone(const RestResult& result)
 {
-    if (!IsActive())
+    const int32_t state = m_State.load();
+    if (state == kNotInitialized)
         return;
-    if (JudgeBatchResponse(result.failed, result.status) == BatchVerdict::kRetry)
+    const BatchVerdict verdict = JudgeBatchResponse(result.failed, result.status);
+    if (state != kRunning)
+    {
+        // The answer of a batch that was out when the dispatcher stopped: the worker takes what
+        // the service kept out of the group (or nothing) and leaves the rest on disk.
+        m_Wait.store(0);
+        m_Scheduler->ScheduleJob(verdict == BatchVerdict::kDone ? &DataDispatcher::RunBatchDone : &DataDispatcher::RunAbandon, this);
+        return;
+    }
+    if (verdict == BatchVerdict::kRetry)
     {
         m_WaitStart.store(m_LastNow.load());
         m_Wait.store(NextRetryWait(m_RetryIndex, m_Config.retryWaits));
@@ -250,7 +307,7 @@ void DataDispatcher::ResetRetryWait()
 void DataDispatcher::Update(uint64_t nowSeconds)
 {
     m_LastNow.store(nowSeconds);
-    if (m_State.load() == kRunning)
+    if (m_State.load() != kNotInitialized)
     {
         Mutex::AutoLock lock(m_ClientMutex);
         m_Client->Poll();  // may call OnDownloadDone, which only sets the wait and schedules
@@ -265,6 +322,13 @@ void DataDispatcher::Update(uint64_t nowSeconds)
 
 void DataDispatcher::BatchDone()
 {
+    if (m_ReportInFlight)
+    {
+        m_ReportInFlight = false;
+        m_Idle.store(true);
+        DispatchNext();
+        return;
+    }
     if (m_Current == nullptr)
         return;
     EventGroup& group = *m_Current;
@@ -287,13 +351,62 @@ void DataDispatcher::BatchDone()
 void DataDispatcher::FinishGroup()
 {
     EventGroup& group = *m_Current;
-    if (!group.folderName.empty() && !DeleteEventGroupFolder(m_ArchiveFolder, group.folderName))
+    if (!group.folderName.empty() && !m_DeleteFolder(m_ArchiveFolder, group.folderName))
     {
         WriteDeleteMarker(m_ArchiveFolder, group.folderName);
         m_FailedFolders[group.folderName] = 1;
+        PostDeleteFailedReport(group);
+        return;
     }
     ReleaseCurrent();
     DispatchNext();
+}
+
+void DataDispatcher::PostDeleteFailedReport(const EventGroup& group)
+{
+    DataErrorEvent report;
+    report.params.path = m_ArchiveFolder;
+    report.params.folder = group.folderName;
+    const core::string folder = AppendPathName(m_ArchiveFolder, group.folderName);
+    const char* const files[2] = {"e", "s"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const core::string path = AppendPathName(folder, core::string(files[i]));
+        report.params.files[i].name = files[i];
+        report.params.files[i].result = IsFileCreated(path) ? 0 : 1;
+        report.params.files[i].locked = IsFileOrDirectoryInUse(path) ? 1 : 0;
+    }
+    // The report goes where the group's own batches went, in their format.
+    int32_t format = m_Config.format;
+    if (!group.tag.empty())
+        format = std::atoi(group.tag.c_str());
+    EventBatch batch;
+    const bool built = BuildDeleteFailedBatch(report, group.header, format, m_Config.commonKey.c_str(), m_Config.headerKey.c_str(),
+                                              m_Config.eventsKey.c_str(), batch);
+    ReleaseCurrent();
+    if (!built)
+    {
+        DispatchNext();
+        return;
+    }
+    // Not idle while the report is out: a group closed meanwhile waits in the archive.
+    m_Idle.store(false);
+    m_ReportInFlight = true;
+    m_Body = batch.body;
+    m_EventsInBatch = 0;
+    m_InvalidInBatch = 0;
+    {
+        Mutex::AutoLock lock(m_ClientMutex);
+        m_Client->SetUrl(format == DispatcherConfig::kObjectBatch ? m_Config.url1 : m_Config.url2);
+        SetHeader(*m_Client, "Accept", core::string("*/*"));
+        SetHeader(*m_Client, "Content-Type", core::string("application/json"));
+        SetHeader(*m_Client, "event_count", uint64_t{1});
+        SetHeader(*m_Client, "data_block_id", MakeDataBlockId(m_Body.data(), m_Body.size()));
+        SetHeader(*m_Client, "expired_session_dropped", m_ExpiredDropped);
+    }
+    m_ExpiredDropped = 0;
+    m_Attempt = 0;
+    Post();
 }
 
 void DataDispatcher::ReleaseCurrent()

@@ -31,6 +31,8 @@ public:
     // The archive's bound: groups and bytes kept on a device that cannot reach the service.
     static constexpr uint32_t kMaxArchivedGroups = 500;
     static constexpr uint64_t kMaxArchivedBytes = 32ull * 1024 * 1024;
+    // How long Stop waits for the answer of a batch that is out.
+    static constexpr int kStopWaitMilliseconds = 1000;
     // The epoch seconds the expiry is judged by; replaceable for tests.
     using WallClock = uint64_t (*)();
 
@@ -39,6 +41,8 @@ public:
 
     bool Initialize(const core::string& archiveFolder, ICloudJobScheduler* scheduler, WWWRestClient* client, EventGroupQueue* producer);
     bool Start(const DispatcherConfig& config);
+    // Main thread. A batch that is out is waited for (at most kStopWaitMilliseconds) and its
+    // answer judged; the worker then keeps what was not taken on disk and goes idle.
     bool Stop();
     bool Shutdown();
     // Schedules a scan when idle.
@@ -49,6 +53,9 @@ public:
     void ResetRetryWait();
     void SetWallClock(WallClock clock) { m_WallClock = clock; }
     void SetArchiveBound(uint32_t maxGroups, uint64_t maxBytes);
+    // How a sent group's folder is deleted (DeleteEventGroupFolder); tests make it fail.
+    using FolderDeleter = bool (*)(const core::string& archiveFolder, const core::string& name);
+    void SetFolderDeleter(FolderDeleter deleter) { m_DeleteFolder = deleter; }
 
     // IDataProducerListener (worker thread).
     void OnGroupStarted(const core::string& folderName) override;
@@ -64,6 +71,7 @@ private:
     static void RunDispatchNext(void* self);
     static void RunBatchDone(void* self);
     static void RunRetry(void* self);
+    static void RunAbandon(void* self);
     bool IsActive() const { return m_State.load() == kRunning; }
     void DispatchNext();
     void StartGroup(EventGroup& group, int32_t slot);
@@ -72,6 +80,7 @@ private:
     void BatchDone();
     void FinishGroup();
     void ReleaseCurrent();
+    void PostDeleteFailedReport(const EventGroup& group);
 
     std::atomic<int32_t> m_State{kNotInitialized};
     DispatcherConfig m_Config;  // written by Start, read on the worker after
@@ -96,6 +105,10 @@ private:
     uint32_t m_ContinuousCount = 0;
     uint32_t m_ExpiredDropped = 0;
     std::map<core::string, int32_t> m_FailedFolders;
+    FolderDeleter m_DeleteFolder;
+    // A delete_failed report is out: no group is current, but the dispatcher is not idle until
+    // its answer is judged.
+    bool m_ReportInFlight = false;
 
     std::atomic<bool> m_Idle{true};
     // Main thread (the retry index) and the wait, set by either side.

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Platform/ApplicationInformation.h"
 #include "Runtime/Platform/PlatformIdentity.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -81,6 +82,26 @@ uint32_t HookCount(int32_t (*hook)())
 
 void SetDeviceFactsHooks(const DeviceFactsHooks* hooks) { g_DeviceFactsHooks = hooks; }
 
+namespace
+{
+BuildFactsSource g_BuildFactsSource = nullptr;
+}
+
+void SetBuildFactsSource(BuildFactsSource source) { g_BuildFactsSource = source; }
+
+BuildFacts GetBuildFacts()
+{
+    BuildFacts facts;
+    if (g_BuildFactsSource != nullptr && !g_BuildFactsSource(facts))
+        facts = BuildFacts();
+    return facts;
+}
+
+core::string GetDeviceIdentifier()
+{
+    return g_DeviceFactsHooks != nullptr ? HookText(g_DeviceFactsHooks->deviceIdentifier) : core::string();
+}
+
 void GatherDeviceFacts(DeviceFacts& facts)
 {
     static const DeviceFactsHooks kNone;
@@ -92,6 +113,15 @@ void GatherDeviceFacts(DeviceFacts& facts)
     facts.cpuCount = HookCount(shell.cpuCount);
     facts.ram = HookCount(shell.ramMegabytes);
     facts.cpuFrequency = 0;
+
+    facts.engineVersion = GetEngineVersionString();
+    BuildFacts build = GetBuildFacts();
+    facts.debugBuild = build.developmentBuild;
+    facts.vrDevices = std::move(build.vrDevices);
+    facts.buildTags = std::move(build.buildTags);
+    facts.appBuildVersion = build.buildVersion;
+    facts.vrDeviceName = build.vrDeviceName;
+    facts.vrDeviceModel = build.vrDeviceModel;
 
     facts.make = "iPhonePlayer";
     facts.appVersion = GetApplicationVersion();

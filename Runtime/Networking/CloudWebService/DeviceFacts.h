@@ -45,15 +45,35 @@ struct DeviceFactsHooks
     const char* (*cpu)() = nullptr;
     int32_t (*cpuCount)() = nullptr;
     int32_t (*ramMegabytes)() = nullptr;
+    const char* (*deviceIdentifier)() = nullptr;  // the session header's "deviceid"
 };
 // The shell's hooks (null: none); the caller keeps them alive. Main thread, at start-up.
 void SetDeviceFactsHooks(const DeviceFactsHooks* hooks);
 
-// Fills every fact this area can ask for: the shell's (above), the application's ("app_ver",
-// "app_name", install mode and store), "lang" (the language code), the screen, and the graphics
-// caps and device; "cpu_freq" stays 0. The build settings' members (debug flag, VR devices, build
-// tags, build version) and the VR device are the caller's, as are the caps this engine does not
-// keep (video memory, device and vendor ids, copy-texture support: 0).
+// What the player holds of the build and the VR device (the player sits above this area): the
+// build settings' development flag, VR device list, build tags, version and GUID (32 lowercase
+// hex digits), and the name and model of the VR device when one is active.
+struct BuildFacts
+{
+    bool developmentBuild = false;
+    std::vector<core::string> vrDevices, buildTags;
+    core::string buildVersion, buildGuid;
+    core::string vrDeviceName, vrDeviceModel;
+};
+// Fills out; false (out untouched) when there are no build settings.
+using BuildFactsSource = bool (*)(BuildFacts& out);
+// The player's source (null: none, as without build settings). Main thread, at start-up.
+void SetBuildFactsSource(BuildFactsSource source);
+// The build facts, all empty and false without build settings.
+BuildFacts GetBuildFacts();
+// The shell's device identifier; empty without one.
+core::string GetDeviceIdentifier();
+
+// Fills every fact this area can ask for: the shell's (above), the engine version, the build
+// facts (debug flag, VR devices, build tags, build version, VR device), the application's
+// ("app_ver", "app_name", install mode and store), "lang" (the language code), the screen, and
+// the graphics caps and device; "cpu_freq" stays 0, as do the caps this engine does not keep
+// (video memory, device and vendor ids, copy-texture support).
 void GatherDeviceFacts(DeviceFacts& facts);
 
 // "app_install_mode" of the platform's install kind: 1 "store", 2 "dev_release", 3 "adhoc",

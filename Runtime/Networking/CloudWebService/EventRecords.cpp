@@ -214,7 +214,7 @@ void AppendSendableEvents(ChunkedTextBuilder& builder, const EventBatchSource& s
     out.skipped = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const core::string& text = source.events[i];
+        const core::string& text = source.EventAt(i);
         if (!IsSendableEventRecord(text.data(), text.size()))
         {
             ++out.skipped;

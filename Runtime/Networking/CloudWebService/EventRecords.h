@@ -93,6 +93,10 @@ struct EventBatchSource
     const core::string& sessionHeader;
     const core::string* events;
     size_t eventCount;
+    // A group's own events, read in place instead of events when set (no copy per batch).
+    const StoredEvent* storedEvents = nullptr;
+
+    const core::string& EventAt(size_t i) const { return storedEvents != nullptr ? storedEvents[i].text : events[i]; }
 };
 
 // Line batch (format 2): the "common" line {"<commonKey>":<header>} when the header is not

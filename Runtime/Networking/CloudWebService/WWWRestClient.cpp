@@ -8,6 +8,8 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Files/FileCopy.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 
 namespace VexraEngine
@@ -182,6 +184,59 @@ void WWWRestClient::Release()
         m_Record = nullptr;
     }
     m_Listener = nullptr;
+}
+
+WebFileDownloader::WebFileDownloader(const core::string& name, const core::string& path, const core::string& url)
+    : m_Name(name), m_Path(path)
+{
+    m_Client.SetUrl(url);
+}
+
+void WebFileDownloader::Begin()
+{
+    const bool sent = m_Body.empty() ? m_Client.Get(core::string(), this) : m_Client.Post(m_Body.data(), m_Body.size(), this);
+    if (!sent)
+    {
+        RestResult failed;
+        failed.failed = true;
+        OnDownloadDone(failed);
+    }
+}
+
+void WebFileDownloader::OnDownloadDone(const RestResult& result)
+{
+    m_Done = true;
+    m_Status = result.status;
+    m_Etag = result.etag;
+    const bool fresh = !result.failed && result.status >= 200 && result.status <= 204;
+    m_Stored = fresh && Store(result.body);
+    m_Changed = m_Stored;
+    if (m_Stored && !m_Etag.empty())
+    {
+        const auto sent = m_Client.GetRequestHeaders().find(core::string("If-None-Match"));
+        if (sent != m_Client.GetRequestHeaders().end())
+            m_Changed = sent->second != m_Etag;
+    }
+}
+
+bool WebFileDownloader::Store(const core::string& body)
+{
+    core::string part = m_Path;
+    part += ".part";
+    if (!WriteBytesToFile(body.data(), body.size(), part))
+    {
+        ErrorString(Format("Cannot write the downloaded file '%s'", part.c_str()).c_str());
+        return false;
+    }
+    FileEntryData from(part);
+    FileEntryData to(m_Path);
+    if (!MoveFileOrDirectory(from, to, 0))
+    {
+        ErrorString(Format("Cannot replace the file '%s' with its download", m_Path.c_str()).c_str());
+        DeleteFileOrDirectory(part);
+        return false;
+    }
+    return true;
 }
 }  // namespace CloudWebService
 }  // namespace VexraEngine

@@ -82,5 +82,48 @@ private:
     WWWConnection* m_Connection = nullptr;
     Record* m_Record = nullptr;
 };
+
+// A file of a service's folder fetched over its own REST client: a POST when it has a body, else a
+// GET, with the request headers given (an "If-None-Match" among them makes the answer's ETag tell
+// whether the file changed). Only an answer of 200 to 204 replaces the file, written beside it
+// first and then renamed over it, so a failed, cut-off or 304 answer keeps the stored file whole.
+class WebFileDownloader : public IRestDownloaderListener
+{
+public:
+    WebFileDownloader(const core::string& name, const core::string& path, const core::string& url);
+    WebFileDownloader(const WebFileDownloader&) = delete;
+    WebFileDownloader& operator=(const WebFileDownloader&) = delete;
+
+    WWWRestClient& GetClient() { return m_Client; }
+    void SetBody(const core::string& body) { m_Body = body; }
+    // Sends the request; a request that cannot be sent is done at once, as failed.
+    void Begin();
+    // Main thread, once a frame, while it is the handler's current download.
+    void Poll() { m_Client.Poll(); }
+    bool IsDone() const { return m_Done; }
+
+    const core::string& GetName() const { return m_Name; }
+    const core::string& GetEtag() const { return m_Etag; }
+    // True when the stored file was replaced and the ETag (if the request sent one to compare)
+    // differs from the one sent.
+    bool HasChanged() const { return m_Changed; }
+    int32_t GetStatus() const { return m_Status; }
+    bool IsStored() const { return m_Stored; }
+
+    void OnDownloadDone(const RestResult& result) override;
+
+private:
+    bool Store(const core::string& body);
+
+    WWWRestClient m_Client;
+    core::string m_Name{MemLabel::CloudService};
+    core::string m_Path{MemLabel::CloudService};
+    core::string m_Body{MemLabel::CloudService};
+    core::string m_Etag{MemLabel::CloudService};
+    int32_t m_Status = 0;
+    bool m_Done = false;
+    bool m_Changed = false;
+    bool m_Stored = false;
+};
 }  // namespace CloudWebService
 }  // namespace VexraEngine

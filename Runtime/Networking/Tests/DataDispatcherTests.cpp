@@ -8,6 +8,8 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,6 +39,7 @@ public:
     {
         m_Server.server().Post("/v1/events", [this](const httplib::Request& request, httplib::Response& response) {
             m_Server.Record(request);
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_DelayMs.load()));
             int status = 200;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
@@ -57,9 +60,12 @@ public:
         m_Statuses.assign(statuses);
     }
     LoopbackServer& Server() { return m_Server; }
+    // Each answer comes this long after the request was recorded.
+    void Delay(int milliseconds) { m_DelayMs = milliseconds; }
 
 private:
     LoopbackServer m_Server;
+    std::atomic<int> m_DelayMs{0};
     std::mutex m_Mutex;
     std::deque<int> m_Statuses;
 };
@@ -332,4 +338,78 @@ TEST_F(DispatcherTest, AGroupOfInvalidRecordsPostsNothingAndIsDeleted)
     }
     EXPECT_TRUE(m_Service.Server().Seen().empty());
     EXPECT_EQ(ArchivedGroups(), 0u);
+}
+
+namespace
+{
+bool RefuseToDelete(const core::string&, const core::string&) { return false; }
+}  // namespace
+
+TEST_F(DispatcherTest, AGroupWhoseFolderCannotBeDeletedIsReportedOnceAndNeverSentAgain)
+{
+    m_Service.Answer({200, 500, 200, 200});  // the report's first post fails and is retried
+    Pipeline run(m_Archive, m_Service.Server().Url("/v1/events"));
+    run.dispatcher.SetFolderDeleter(&RefuseToDelete);
+    run.Add(1, kEventFlagUrgent | kEventFlagPersist);
+    uint64_t now = 100;
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.GetWait() != 0; }));
+    now += run.dispatcher.GetWait();
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.IsIdle() && m_Service.Server().Seen().size() == 3; }));
+    std::vector<SeenRequest> seen = m_Service.Server().Seen();
+    ASSERT_EQ(seen.size(), 3u);
+    const std::vector<std::string> report = Lines(seen[1].body);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0], std::string("{\"common\":") + kHeader + "}");
+    const std::regex kReport("\\{\"type\":\"error\",\"ts\":0,\"name\":\"delete_failed\",\"custom_params\":\\{\"path\":\"" + m_Root.string() +
+                             "\",\"folder\":\"[0-9]+\\.[0-9a-f]{8}\",\"files\":\\[\\{\"name\":\"e\",\"result\":[01],\"locked\":0\\},"
+                             "\\{\"name\":\"s\",\"result\":[01],\"locked\":0\\}\\]\\}\\}");
+    EXPECT_TRUE(std::regex_match(report[1], kReport)) << report[1];
+    EXPECT_EQ(seen[1].Header("event_count"), "1");
+    EXPECT_EQ(seen[2].body, seen[1].body);
+    EXPECT_EQ(seen[2].Header("data_retry_count"), "2");
+
+    // The next group goes out after the report; the marked folder is never sent again (a later
+    // scan deletes it: here it can be).
+    run.dispatcher.SetFolderDeleter(&DeleteEventGroupFolder);
+    run.Add(2, kEventFlagUrgent);
+    ASSERT_TRUE(run.Pump(now, [&] { return run.dispatcher.IsIdle() && m_Service.Server().Seen().size() == 4; }));
+    run.dispatcher.Kick();
+    for (int i = 0; i < 50; ++i)
+    {
+        run.dispatcher.Update(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    seen = m_Service.Server().Seen();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[3].body.find("\"n\":2"), std::string::npos);
+    EXPECT_EQ(ArchivedGroups(), 0u);
+}
+
+TEST_F(DispatcherTest, StoppingWithABatchOutJudgesItsAnswerSoTheNextRunDoesNotSendItAgain)
+{
+    m_Service.Delay(100);
+    {
+        Pipeline run(m_Archive, m_Service.Server().Url("/v1/events"));
+        run.Add(1, kEventFlagUrgent | kEventFlagPersist);
+        run.Add(2, kEventFlagUrgent | kEventFlagPersist);
+        uint64_t now = 0;
+        // The first batch is at the service, its answer still on the way; then the run stops.
+        ASSERT_TRUE(run.Pump(now, [&] { return m_Service.Server().Seen().size() == 1; }));
+        EXPECT_TRUE(run.dispatcher.Stop());
+    }
+    m_Service.Delay(0);
+    Pipeline next(m_Archive, m_Service.Server().Url("/v1/events"));
+    uint64_t now = 0;
+    ASSERT_TRUE(next.Pump(now, [&] { return next.dispatcher.IsIdle() && ArchivedGroups() == 0; }));
+    for (int i = 0; i < 50; ++i)
+    {
+        next.dispatcher.Update(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::map<std::string, int> sent;
+    for (const SeenRequest& request : m_Service.Server().Seen())
+        for (const std::string& line : Lines(request.body))
+            if (line.find("\"n\":") != std::string::npos)
+                ++sent[line.substr(line.find("\"n\":"))];
+    EXPECT_EQ(sent, (std::map<std::string, int>{{"\"n\":1}}", 1}, {"\"n\":2}}", 1}}));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/ApplicationInformation.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -260,4 +261,65 @@ TEST(DeviceFacts, GatheringAsksTheShellTheApplicationTheScreenAndTheGraphicsCaps
 
     GetFixedSizeScreenManager().SetSize(0, 0);
     caps = savedCaps;
+}
+
+namespace
+{
+bool NoBuildSettings(CloudWebService::BuildFacts&) { return false; }
+bool DevelopmentBuildFacts(CloudWebService::BuildFacts& out)
+{
+    out.developmentBuild = true;
+    out.vrDevices = {core::string("cardboard"), core::string("none")};
+    out.buildTags = {core::string("beta")};
+    out.buildVersion = "2.3.4";
+    out.buildGuid = "00112233445566778899aabbccddeeff";
+    out.vrDeviceName = "cardboard";
+    out.vrDeviceModel = "v2";
+    return true;
+}
+const char* ShellDeviceId() { return "device-77"; }
+}  // namespace
+
+TEST(DeviceFacts, TheBuildFactsComeFromThePlayerAndChangeTheDeviceHash)
+{
+    const struct
+    {
+        CloudWebService::BuildFactsSource source;
+        bool debug;
+        size_t vrDevices, buildTags;
+        const char* buildVersion;
+        const char* vrName;
+    } cases[] = {
+        {nullptr, false, 0, 0, "", ""},
+        {&NoBuildSettings, false, 0, 0, "", ""},
+        {&DevelopmentBuildFacts, true, 2, 1, "2.3.4", "cardboard"},
+    };
+    uint32_t hashWithout = 0;
+    for (const auto& c : cases)
+    {
+        CloudWebService::SetBuildFactsSource(c.source);
+        DeviceFacts facts;
+        facts.debugBuild = true;  // replaced by what the build says
+        CloudWebService::GatherDeviceFacts(facts);
+        CloudWebService::SetBuildFactsSource(nullptr);
+        EXPECT_EQ(facts.engineVersion, GetEngineVersionString());
+        EXPECT_EQ(facts.debugBuild, c.debug);
+        EXPECT_EQ(facts.vrDevices.size(), c.vrDevices);
+        EXPECT_EQ(facts.buildTags.size(), c.buildTags);
+        EXPECT_EQ(facts.appBuildVersion, c.buildVersion);
+        EXPECT_EQ(facts.vrDeviceName, c.vrName);
+        const uint32_t hash = ComputeDeviceInfoHash(facts);
+        if (c.source == nullptr)
+            hashWithout = hash;
+        else if (c.debug)
+            EXPECT_NE(hash, hashWithout);  // the debug flag and the VR device are in the cheap part
+        else
+            EXPECT_EQ(hash, hashWithout);
+    }
+    EXPECT_EQ(CloudWebService::GetDeviceIdentifier(), "");
+    CloudWebService::DeviceFactsHooks hooks;
+    hooks.deviceIdentifier = &ShellDeviceId;
+    CloudWebService::SetDeviceFactsHooks(&hooks);
+    EXPECT_EQ(CloudWebService::GetDeviceIdentifier(), "device-77");
+    CloudWebService::SetDeviceFactsHooks(nullptr);
 }

@@ -237,6 +237,23 @@ TEST(UsageEventBatch, LineAndObjectBatchesCarryTheHeaderAndSkipInvalidRecords)
     EXPECT_EQ(batch.skipped, 2u);
     BuildObjectBatch(invalidOnly, 100, "header", "events", batch);
     EXPECT_EQ(RecordText(batch.body), "{\"header\":{\"appid\":\"app\"},\"events\":[]}");
+
+    // A group's stored events are read in place and give the same batches.
+    std::vector<StoredEvent> stored(5);
+    for (size_t i = 0; i < 5; ++i)
+        stored[i].text = events[i];
+    const EventBatchSource group{header, nullptr, 5, stored.data()};
+    for (size_t limit : {size_t(1), size_t(4), size_t(100)})
+    {
+        EventBatch fromStrings, fromGroup;
+        BuildLineBatch(source, limit, "common", fromStrings);
+        BuildLineBatch(group, limit, "common", fromGroup);
+        EXPECT_EQ(RecordText(fromGroup.body), RecordText(fromStrings.body)) << limit;
+        EXPECT_EQ(fromGroup.skipped, fromStrings.skipped) << limit;
+        BuildObjectBatch(source, limit, "header", "events", fromStrings);
+        BuildObjectBatch(group, limit, "header", "events", fromGroup);
+        EXPECT_EQ(RecordText(fromGroup.body), RecordText(fromStrings.body)) << limit;
+    }
 }
 
 TEST(UsageEventBatch, DeleteFailedReportInBothFormats)

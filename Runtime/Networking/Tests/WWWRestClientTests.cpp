@@ -54,6 +54,12 @@ protected:
         s_Server->server().Post("/big", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(WWWRestClient::kMaxResponseBodyBytes + 1, 'b'), "text/plain");
         });
+        // A header block past the bound (the connection refuses it first), in lines of 1000 bytes.
+        s_Server->server().Post("/huge-header", [](const httplib::Request&, httplib::Response& response) {
+            for (size_t i = 0; i * 1000 <= WWWRestClient::kMaxResponseHeaderBytes; ++i)
+                response.set_header("X-Padding-" + std::to_string(i), std::string(1000, 'h'));
+            response.set_content("{}", "application/json");
+        });
         s_Server->server().Get("/config", [](const httplib::Request& request, httplib::Response& response) {
             s_Server->Record(request);
             response.set_header("ETag", "\"v7\"");
@@ -131,6 +137,7 @@ TEST_F(RestClientTest, NoAnswerIsStatusZeroAndEveryFailureCompletes)
         {"not a url", "Request to 'not a url' failed: Cannot create the request to 'not a url'"},
         {"ftp://127.0.0.1/v1/events", nullptr},
         {s_Server->Url("/big"), nullptr},
+        {s_Server->Url("/huge-header"), " failed: The server's response could not be read. (-1011)"},
     };
     for (const auto& c : cases)
     {
@@ -144,7 +151,8 @@ TEST_F(RestClientTest, NoAnswerIsStatusZeroAndEveryFailureCompletes)
         EXPECT_FALSE(listener.last.error.empty()) << c.url;
         if (c.logged != nullptr)
         {
-            EXPECT_TRUE(log.Contains(c.logged)) << log.Console();
+            const std::string logged = c.logged[0] == ' ' ? "Request to '" + c.url + "'" + c.logged : std::string(c.logged);
+            EXPECT_TRUE(log.Contains(logged)) << log.Console();
         }
         // The client is free for the next request.
         EXPECT_FALSE(client.IsBusy());

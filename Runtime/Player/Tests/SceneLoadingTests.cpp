@@ -31,6 +31,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
+#include "Runtime/Networking/Connect/ConnectClient.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
@@ -820,8 +821,17 @@ TEST_F(SceneLoadingTest, TheUsageServicesManagerComesFromTheGlobalManagersIntoIt
     modules.moduleInitialize.Invoke();
     EXPECT_EQ(PlayerLoopSlots[9], &UpdateCloudWebServicesManager);
     PlayerLoopSlots[9]();
+    // It also makes the connect client, whose stage is slot 8; without online-service settings
+    // the application's start leaves the client uninitialised.
+    EXPECT_EQ(PlayerLoopSlots[8], &VexraEngine::Connect::TickConnectClient);
+    ASSERT_NE(VexraEngine::Connect::GetConnectClient(), nullptr);
+    GetGlobalCallbackArrays().analyticsSessionEvent.Invoke(VexraEngine::Connect::kAppStarted, 7u, 0u);
+    EXPECT_EQ(VexraEngine::Connect::GetConnectClient()->GetState(), VexraEngine::Connect::kUninitialized);
+    PlayerLoopSlots[8]();
     modules.moduleCleanup.Invoke();
     EXPECT_EQ(PlayerLoopSlots[9], nullptr);
+    EXPECT_EQ(PlayerLoopSlots[8], nullptr);
+    EXPECT_EQ(VexraEngine::Connect::GetConnectClient(), nullptr);
     Object::Delete(manager);
     EXPECT_EQ(GetGameManagerIfExists(kCloudWebServicesManager), nullptr) << "a destroyed manager leaves its slot";
 }

@@ -4,6 +4,7 @@
 #define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
 #include "Runtime/Serialize/Json/JsonTextWriter.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -109,8 +110,10 @@ int ReadHex4(const unsigned char*& p, const unsigned char* end)
 }
 
 // p is after the opening quote; on success p is after the closing one.
-// Whether any of the 8 bytes is a quote, a backslash, a control character or not ASCII.
-inline bool HasStringSpecial(uint64_t x)
+// The high bit of every one of the 8 bytes that is a quote, a backslash, a control character or
+// not ASCII, and perhaps of bytes after such a byte (a borrow runs upwards): the lowest bit set
+// is always the first such byte.
+inline uint64_t StringSpecialBytes(uint64_t x)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
@@ -119,20 +122,26 @@ inline bool HasStringSpecial(uint64_t x)
     const uint64_t zeroQuote = (quote - kOnes) & ~quote;
     const uint64_t zeroBackslash = (backslash - kOnes) & ~backslash;
     const uint64_t control = x - kOnes * 0x20;  // a byte below 0x20 borrows into its high bit
-    return ((zeroQuote | zeroBackslash | control | x) & kHighs) != 0;
+    return (zeroQuote | zeroBackslash | control | x) & kHighs;
 }
 
 bool SkipString(const unsigned char*& p, const unsigned char* end)
 {
     while (p < end)
     {
-        // Plain ASCII text, eight bytes at a time.
+        // Plain ASCII text, eight bytes at a time; a word with a special byte is left at that
+        // byte, so that a short string costs one word and not one word per byte.
         while (end - p >= 8)
         {
             uint64_t word;
             std::memcpy(&word, p, sizeof(word));
-            if (HasStringSpecial(word))
+            const uint64_t special = StringSpecialBytes(word);
+            if (special != 0)
+            {
+                if constexpr (std::endian::native == std::endian::little)
+                    p += static_cast<unsigned>(__builtin_ctzll(special)) / 8u;
                 break;
+            }
             p += 8;
         }
         if (p >= end)

@@ -61,6 +61,24 @@ TEST(JsonTextWriter, WellFormedCheckRefusesBrokenTextsAndDeepNesting)
     for (const auto& c : cases)
         EXPECT_EQ(IsWellFormedJsonText(c.text.data(), c.text.size()), c.wellFormed) << c.text.substr(0, 40);
     EXPECT_FALSE(IsWellFormedJsonText(nullptr, 0));
+
+    // Strings are read eight bytes at a time: a special byte at every place of a word, with a
+    // good or a bad byte after it, and plain bytes after a special one that look special.
+    const struct
+    {
+        const char* special;
+        bool wellFormed;
+    } inner[] = {
+        {"\\\"", true}, {"\\n", true}, {"\\u00e9", true}, {"\\x", false},  {"\x01", false},
+        {"\xc3\xa9", true}, {"\xc3", false}, {"\"", false},   {"\x1f\x7f", false},
+    };
+    for (const auto& c : inner)
+        for (size_t before = 0; before < 9; ++before)
+            for (const char* after : {"", "abcdefghij", "\x20!\x7e"})
+            {
+                const std::string text = "{\"k\":\"" + std::string(before, 'a') + c.special + after + "\"}";
+                EXPECT_EQ(IsWellFormedJsonText(text.data(), text.size()), c.wellFormed) << text;
+            }
 }
 
 // The checker against RapidJSON's own reader on many broken forms of a few records: both must

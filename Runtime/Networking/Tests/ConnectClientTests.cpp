@@ -1,0 +1,367 @@
+// The connect client and service against a loopback configuration and collection service, over
+// a sandbox folder kept between runs: which lifecycle events each run sends, the configuration
+// exchange with its ETag, the state machine's refusals and the session bookkeeping.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Networking/Connect/ConnectClient.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
+
+using namespace VexraEngine::Connect;
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string g_AppVersion = "1.0";
+std::string g_ConfigUrl, g_EventUrl;
+uint64_t g_WallMs = 0;
+
+bool TestSettings(ConnectSettings& out)
+{
+    out.testMode = true;
+    out.testConfigUrl = core::string(g_ConfigUrl.c_str());
+    out.testEventUrl = core::string(g_EventUrl.c_str());
+    out.cloudProjectId = "proj";
+    out.productGuid = "0123456789abcdef0123456789abcdef";
+    return true;
+}
+
+void TestFacts(VexraEngine::CloudWebService::DeviceFacts& facts)
+{
+    facts.osVersion = "17.2";
+    facts.appVersion = core::string(g_AppVersion.c_str());
+    facts.engineVersion = "1.0.0v1";
+    facts.model = "iPhone8,2";
+    facts.cpuCount = 2;
+}
+
+uint64_t TestWallClock() { return g_WallMs; }
+
+// The configuration service answers a document tagged "c1" (304 when the request already holds
+// it); the collection service records the type of every event line it is sent.
+class ConnectServices
+{
+public:
+    ConnectServices()
+    {
+        m_Server.server().Post("/config", [this](const httplib::Request& request, httplib::Response& response) {
+            m_Server.Record(request);
+            response.set_header("ETag", "\"c1\"");
+            if (request.get_header_value("If-None-Match") == "\"c1\"")
+            {
+                response.status = 304;
+                return;
+            }
+            response.set_content("{\"connect\":{\"enabled\":true,\"session\":{\"grouping\":{\"max_num_in_group\":30}}}}", "application/json");
+        });
+        m_Server.server().Post("/v1/events", [this](const httplib::Request& request, httplib::Response& response) {
+            m_Server.Record(request);
+            static const std::regex kType("\"type\":\"analytics\\.([A-Za-z]+)\\.v1\"");
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            std::istringstream in(request.body);
+            for (std::string line; std::getline(in, line);)
+            {
+                std::smatch match;
+                if (std::regex_search(line, match, kType))
+                    ++m_Events[match[1].str()];
+            }
+            response.set_content("{}", "application/json");
+        });
+        m_Server.Start();
+    }
+    std::map<std::string, int> TakeEvents()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::map<std::string, int> events;
+        events.swap(m_Events);
+        return events;
+    }
+    int Count(const char* type)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto found = m_Events.find(type);
+        return found != m_Events.end() ? found->second : 0;
+    }
+    LoopbackServer& Server() { return m_Server; }
+
+private:
+    LoopbackServer m_Server;
+    std::mutex m_Mutex;
+    std::map<std::string, int> m_Events;
+};
+
+class ConnectClientTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_Services = new ConnectServices(); }
+    static void TearDownTestSuite()
+    {
+        delete s_Services;
+        s_Services = nullptr;
+    }
+    void SetUp() override
+    {
+        if (GetFileSystem() == nullptr)
+            CreateFileSystem();
+        m_Root = fs::path(testing::TempDir()) / ("vexra-connect-" + std::to_string(getpid()));
+        fs::remove_all(m_Root);
+        fs::create_directories(m_Root);
+        g_AppVersion = "1.0";
+        g_ConfigUrl = s_Services->Server().Url("/config");
+        g_EventUrl = s_Services->Server().Url("/v1/events");
+        g_WallMs = 1700000000000ull;
+        SetConnectSettingsSource(&TestSettings);
+        for (const char* key : {"vexra.player_sessionid", "vexra.player_session_elapsed_time", "vexra.player_session_background_time"})
+            PlayerPrefs::DeleteKey(core::string(key));
+        s_Services->TakeEvents();
+        s_Services->Server().ClearSeen();
+    }
+    void TearDown() override
+    {
+        SetConnectSettingsSource(nullptr);
+        fs::remove_all(m_Root);
+    }
+
+    // One run of the application over the sandbox: start, frames until the collection service has
+    // seen the lifecycle events expected (or about 5 s), then quit. What the service saw comes back.
+    std::map<std::string, int> Run(const std::map<std::string, int>& awaited)
+    {
+        VexraEngine::CloudWebService::CloudWebServicesManager services;
+        services.SetDataRoot(core::string(m_Root.string().c_str()));
+        VexraConnectService service;
+        service.SetWallClock(&TestWallClock);
+        {
+            VexraConnectClient client(&services);
+            client.SetConnectService(&service);
+            client.SetDeviceFactsSource(&TestFacts);
+            service.SetAppState(kAppStarted);
+            const auto seenAll = [&] {
+                for (const auto& [type, count] : awaited)
+                    if (s_Services->Count(type.c_str()) < count)
+                        return false;
+                return true;
+            };
+            for (int frame = 1; frame < 5000 && !(client.GetState() == kRunning && seenAll()); ++frame)
+            {
+                client.Tick(static_cast<uint32_t>(frame));
+                services.UpdateHandlers(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(client.GetState(), kRunning);
+            // A few more frames: nothing else is sent at start-up.
+            for (int frame = 0; frame < 50; ++frame)
+            {
+                services.UpdateHandlers(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            g_WallMs += 60000;
+            service.SetAppState(kAppStopped);
+            EXPECT_EQ(client.GetState(), kStopped);
+            EXPECT_EQ(client.GetHandler(), nullptr);
+        }
+        return s_Services->TakeEvents();
+    }
+    fs::path ServiceFile(const char* name) const { return m_Root / "Vexra" / "proj" / "Analytics" / name; }
+
+    static ConnectServices* s_Services;
+    fs::path m_Root;
+};
+ConnectServices* ConnectClientTest::s_Services = nullptr;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST_F(ConnectClientTest, AFirstRunInstallsTheSameBuildOnlyStartsAndANewVersionUpdates)
+{
+    // The urgent lifecycle events go out at once. The device's facts and the stop wait in the
+    // open group until the quit flushes it: it goes out then, or, when the quit comes first, at
+    // the next run's start; either way once.
+    std::map<std::string, int> total;
+    const auto add = [&](const std::map<std::string, int>& run) {
+        for (const auto& [type, count] : run)
+            total[type] += count;
+    };
+    // First run: appStart and appInstall.
+    const std::map<std::string, int> first = Run({{"appStart", 1}, {"appInstall", 1}});
+    EXPECT_EQ(first.count("appUpdate"), 0u);
+    add(first);
+    std::vector<SeenRequest> seen = s_Services->Server().Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].path, "/config");
+    EXPECT_FALSE(seen[0].HasHeader("If-None-Match"));
+    EXPECT_NE(seen[0].body.find("{\"common\":{\"appid\":\"proj\""), std::string::npos) << seen[0].body;
+    EXPECT_NE(ReadText(ServiceFile("config")).find("\"max_num_in_group\":30"), std::string::npos);
+    const std::string values = ReadText(ServiceFile("values"));
+    EXPECT_NE(values.find("\"config_etag\":\"\\\"c1\\\"\""), std::string::npos) << values;
+    EXPECT_NE(values.find("\"app_installed\":true"), std::string::npos) << values;
+
+    // Second run of the same build: appStart only. The stored configuration is asked for by its
+    // ETag and stays.
+    s_Services->Server().ClearSeen();
+    g_WallMs += 5 * 60 * 1000;
+    const std::map<std::string, int> second = Run({{"appStart", 1}});
+    EXPECT_EQ(second.count("appInstall") + second.count("appUpdate"), 0u);
+    add(second);
+    seen = s_Services->Server().Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].Header("If-None-Match"), "\"c1\"");
+    EXPECT_NE(ReadText(ServiceFile("config")).find("\"max_num_in_group\":30"), std::string::npos);
+
+    // A run after a version change: appUpdate, and the new facts.
+    g_AppVersion = "1.1";
+    const std::map<std::string, int> third = Run({{"appStart", 1}, {"appUpdate", 1}});
+    EXPECT_EQ(third.count("appInstall"), 0u);
+    add(third);
+    EXPECT_NE(ReadText(ServiceFile("values")).find("\"app_ver\":\"1.1\""), std::string::npos);
+    const std::map<std::string, int> fourth = Run({{"appStart", 1}});
+    EXPECT_EQ(fourth.count("appInstall") + fourth.count("appUpdate"), 0u);
+    add(fourth);
+    // A last run takes what the others left in the archive.
+    add(Run({{"appStart", 1}, {"appStop", 4 - std::min(total["appStop"], 4)}}));
+
+    EXPECT_EQ(total["appStart"], 5);
+    EXPECT_EQ(total["appInstall"], 1);
+    EXPECT_EQ(total["appUpdate"], 1);
+    EXPECT_EQ(total["deviceInfo"], 2);  // the first run's and the new version's
+    EXPECT_GE(total["appStop"], 4);
+    EXPECT_LE(total["appStop"], 5);  // the last run's own may still be archived
+    EXPECT_EQ(total["appRunning"], total["appStop"]);
+}
+
+TEST_F(ConnectClientTest, StatesRefuseWhatTheMachineForbids)
+{
+    VexraEngine::CloudWebService::CloudWebServicesManager services;
+    services.SetDataRoot(core::string(m_Root.string().c_str()));
+    VexraConnectClient client(&services);
+    client.SetDeviceFactsSource(&TestFacts);
+    EXPECT_FALSE(client.RequestState(kRunning));  // only initialisation from the start
+    EXPECT_FALSE(client.Shutdown());               // nothing to stop
+    ASSERT_TRUE(client.Configure(core::string(), core::string("00ff"), 0));
+    EXPECT_EQ(client.GetHeader().appid, core::string("local.00ff"));
+    EXPECT_EQ(client.GetHeader().platformid, 8u);
+    EXPECT_FALSE(client.RequestState(kPaused));  // not from the initialised state
+    EXPECT_FALSE(client.RequestState(kInitialized));
+    ASSERT_TRUE(client.RequestState(kRunning));  // configures first
+    EXPECT_EQ(client.GetState(), kConfiguring);
+    ASSERT_TRUE(client.RequestState(kPaused));
+    EXPECT_EQ(client.GetState(), kPaused);
+    ASSERT_TRUE(client.RequestState(kRunning));  // no configuration applied yet: configures again
+    EXPECT_EQ(client.GetState(), kConfiguring);
+    EXPECT_TRUE(client.Shutdown());
+    EXPECT_EQ(client.GetState(), kStopped);
+}
+
+TEST_F(ConnectClientTest, SessionsContinueWithinThirtyMinutesOfThePause)
+{
+    std::vector<std::pair<int32_t, uint64_t>> told;
+    static std::vector<std::pair<int32_t, uint64_t>>* s_Told;
+    s_Told = &told;
+    const auto listen = [](int32_t state, uint64_t id, uint64_t) { s_Told->push_back({state, id}); };
+    GetGlobalCallbackArrays().analyticsSessionEvent.Register(+listen);
+    VexraConnectService service;
+    service.SetWallClock(&TestWallClock);
+    service.SetAppState(kAppResumed);  // ignored while stopped
+    EXPECT_TRUE(told.empty());
+    service.SetAppState(kAppStarted);
+    const uint64_t first = service.GetSessionId();
+    EXPECT_NE(first, 0u);
+    EXPECT_LT(first, 1ull << 63);
+    const struct
+    {
+        uint64_t backgroundMs;
+        bool sameSession;
+    } cases[] = {
+        {VexraConnectService::kNewSessionAfterMs, true},
+        {VexraConnectService::kNewSessionAfterMs + 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        const uint64_t before = service.GetSessionId();
+        g_WallMs += 1000;  // a second in the foreground
+        service.SetAppState(kAppPaused);
+        EXPECT_GE(service.GetSessionElapsedMs(), 1000u);
+        g_WallMs += c.backgroundMs;
+        service.SetAppState(kAppResumed);
+        EXPECT_EQ(service.GetSessionId() == before, c.sameSession) << c.backgroundMs;
+        EXPECT_EQ(service.GetSessionElapsedMs() >= 1000u, c.sameSession) << c.backgroundMs;
+    }
+    // A cold start soon after a quit continues the stored session.
+    g_WallMs += 1000;
+    service.SetAppState(kAppStopped);
+    const uint64_t stored = service.GetSessionId();
+    VexraConnectService next;
+    next.SetWallClock(&TestWallClock);
+    g_WallMs += 60000;
+    next.SetAppState(kAppStarted);
+    EXPECT_EQ(next.GetSessionId(), stored);
+    GetGlobalCallbackArrays().analyticsSessionEvent.Unregister(+listen);
+    ASSERT_GE(told.size(), 6u);
+    EXPECT_EQ(told.front().first, kAppStarted);
+    EXPECT_EQ(told.back().first, kAppStarted);
+}
+
+TEST_F(ConnectClientTest, AStoredValuesFileThatIsEmptyOrBrokenCountsAsAFirstRun)
+{
+    for (const char* stored : {"", "{\"app_installed\":tru", "[1,2]"})
+    {
+        SCOPED_TRACE(stored);
+        fs::create_directories(ServiceFile(""));
+        std::ofstream(ServiceFile("values")) << stored;
+        LogCapture log;
+        std::map<std::string, int> run = Run({{"appStart", 1}, {"appInstall", 1}});
+        EXPECT_EQ(run["appInstall"], 1);
+        const std::string values = ReadText(ServiceFile("values"));
+        EXPECT_NE(values.find("\"app_installed\":true"), std::string::npos) << values;
+        fs::remove_all(m_Root);
+        s_Services->TakeEvents();
+    }
+}
+
+TEST_F(ConnectClientTest, DeletingAllPreferencesKeepsTheSessionAndUserKeys)
+{
+    const char* const kept[] = {"vexra.cloud_userid", "vexra.player_sessionid", "vexra.player_session_elapsed_time",
+                                "vexra.player_session_background_time"};
+    {
+        VexraConnectService service;
+        service.SetWallClock(&TestWallClock);
+        service.SubscribeToPlayerEvents();
+        PlayerPrefs::SetString(core::string("vexra.cloud_userid"), core::string("00112233445566778899aabbccddeeff"));
+        service.SetAppState(kAppStarted);
+        g_WallMs += 1000;
+        service.SetAppState(kAppPaused);  // stores the elapsed and background times
+        PlayerPrefs::SetInt(core::string("score"), 12);
+        std::vector<std::string> before;
+        for (const char* key : kept)
+            before.push_back(PlayerPrefs::GetString(core::string(key), core::string()).c_str());
+        PlayerPrefs::DeleteAll();
+        EXPECT_FALSE(PlayerPrefs::HasKey(core::string("score")));
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_FALSE(before[i].empty()) << kept[i];
+            EXPECT_EQ(PlayerPrefs::GetString(core::string(kept[i]), core::string()).c_str(), before[i]) << kept[i];
+        }
+    }
+    // Without the service, a delete-all takes them too.
+    PlayerPrefs::DeleteAll();
+    for (const char* key : kept)
+        EXPECT_FALSE(PlayerPrefs::HasKey(core::string(key))) << key;
+}
