@@ -2061,6 +2061,16 @@ public:
     using Vector4List = System::Collections::Generic::List<Vector4f>;
     using ColorList = System::Collections::Generic::List<ColorRGBA32>;
     using IndexList = System::Collections::Generic::List<int32_t>;
+    // Slot 0 takes the material (a renderer without slots gets one; the others stay), then the
+    // main texture.
+    void SetMaterial(Material* material, Texture* texture);
+    // The vertex list as attribute streams, one element per vertex; the index list is not touched.
+    static void SplitUIVertexStreamsWithoutIndices(Vertices* verts, Vector3List* positions, ColorList* colors,
+                                                   Vector2List* uv0S, Vector2List* uv1S, Vector3List* normals,
+                                                   Vector4List* tangents)
+    {
+        SplitUIVertexStreamsInternal(verts, positions, colors, uv0S, uv1S, normals, tangents);
+    }
     // The vertex list as attribute streams with one index per vertex (every list filled, none null).
     static void SplitUIVertexStreams(Vertices* verts, Vector3List* positions, ColorList* colors, Vector2List* uv0S,
                                      Vector2List* uv1S, Vector3List* normals, Vector4List* tangents,
