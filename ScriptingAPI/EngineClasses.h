@@ -820,7 +820,8 @@ public:
 // A rectangle of a texture drawn in 2D (the native Sprite): its rectangle in pixels, pixels per
 // unit, 9-slice borders (x left, y bottom, z right, w top) and its render data's texture, alpha
 // texture and packing. The texture rectangle and its offset exist only for a sprite that is not
-// tight-packed (VexraException "Sprite is not rectangle-packed. ..." otherwise).
+// tight-packed (otherwise reading them logs "Sprite is not rectangle-packed. ..." and gives the
+// stored value).
 class Sprite final : public Object
 {
 public:
@@ -881,6 +882,8 @@ class Renderer : public Component
 {
 public:
 #include "ScriptingAPI/Members/RendererMembers.h"
+    // False is shadow-casting mode 0 (off), true mode 1 (on).
+    void set_castShadows(bool value) { set_shadowCastingMode(value ? 1 : 0); }
     CV_CLASS(Renderer, Component);
 };
 
@@ -937,6 +940,13 @@ class LineRenderer final : public Renderer
 {
 public:
 #include "ScriptingAPI/Members/LineRendererMembers.h"
+    // The start width, then the end width.
+    void SetWidth(float start, float end)
+    {
+        set_startWidth(start);
+        set_endWidth(end);
+    }
+    void SetVertexCount(int32_t count) { set_numPositions(count); }
     CV_CLASS(LineRenderer, Renderer);
 };
 
