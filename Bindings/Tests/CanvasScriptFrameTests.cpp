@@ -25,6 +25,9 @@ constexpr int32_t kSize = PlayerFrameTest::kFrameSize;
 template <class T>
 using ManagedList = System::Collections::Generic::List<T>;
 
+VexraEngine::Mesh* MeshOfStreams(ManagedList<Vector3f>* positions, ManagedList<ColorRGBA32>* colors,
+                                 ManagedList<Vector2f>* uv0, ManagedList<int32_t>* indices);
+
 // What a script does to fill a renderer: the quad (x, y, w, h in canvas points) as a list of six
 // vertices of the colour, split into streams, recreated into a new list and split again, the
 // streams set as a new mesh's positions, colours and triangles, the mesh given to the renderer.
@@ -51,13 +54,22 @@ void FillFromScript(VexraEngine::CanvasRenderer* renderer, float x, float y, flo
     auto* recreated = cv::New<ManagedList<VexraEngine::UIVertex>>();
     CanvasRenderer::CreateUIVertexStream(recreated, positions, colors, uv0, uv1, normals, tangents, indices);
     CanvasRenderer::SplitUIVertexStreams(recreated, positions, colors, uv0, uv1, normals, tangents, indices);
+    renderer->SetMesh(MeshOfStreams(positions, colors, uv0, indices));
+}
+
+// A new mesh from the streams' lists, as the UI framework fills its canvas meshes: the lists
+// themselves go to the mesh, one sub-mesh of triangles.
+VexraEngine::Mesh* MeshOfStreams(ManagedList<Vector3f>* positions, ManagedList<ColorRGBA32>* colors,
+                                 ManagedList<Vector2f>* uv0, ManagedList<int32_t>* indices)
+{
     VexraEngine::Mesh* mesh = cv::New<VexraEngine::Mesh>();
     mesh->Construct();
-    mesh->SetArrayForChannelImpl(0, 0, 3, positions->_items, positions->get_Count());
-    mesh->SetArrayForChannelImpl(2, 1, 4, colors->_items, colors->get_Count());
-    mesh->SetArrayForChannelImpl(3, 0, 2, uv0->_items, uv0->get_Count());
-    mesh->SetTrianglesImpl(0, indices->_items, indices->get_Count(), true);
-    renderer->SetMesh(mesh);
+    mesh->SetVertices(positions);
+    mesh->SetColors(colors);
+    mesh->SetUVs(0, uv0);
+    mesh->set_subMeshCount(1);
+    mesh->SetTriangles(indices, 0);
+    return mesh;
 }
 
 class CanvasScriptFrame : public ScriptFrameTest
@@ -115,10 +127,9 @@ protected:
     {
         GameObject& go = MakeObject(name, &canvas.GetGameObject());
         auto* renderer = static_cast<UI::CanvasRenderer*>(AddComponent(go, UI::CanvasRenderer::GetClassTypeStatic()));
-        renderer->SetTexture(m_White);
         auto* managed = static_cast<VexraEngine::CanvasRenderer*>(Scripting::WrapperForObject(renderer));
-        managed->set_materialCount(1);
-        managed->SetMaterial(static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(m_Material)), 0);
+        managed->SetMaterial(static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(m_Material)),
+                             static_cast<VexraEngine::Texture*>(Scripting::WrapperForObject(m_White)));
         return managed;
     }
     std::vector<uint8_t> Draw()
