@@ -204,4 +204,6 @@ void Mesh::SetIndices(cv::Array<int32_t>* indices, int32_t topology, int32_t sub
     if (CheckCanAccessSubmeshIndices(subMesh))
         SetIndicesImpl(subMesh, topology, indices, SafeLength(indices), calculateBounds);
 }
+
+void CombineInstance::set_mesh(Mesh* mesh) { m_MeshInstanceID = Object::op_Implicit(mesh) ? mesh->GetInstanceID() : 0; }
 }  // namespace VexraEngine

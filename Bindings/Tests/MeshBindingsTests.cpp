@@ -641,3 +641,49 @@ TEST_F(MeshBindingsTest, CountsOutsideTheListsArrayAreRefusedBeforeTheMesh)
     EXPECT_FALSE(native->HasChannel(1));
     EXPECT_EQ(native->GetSubMesh(0).indexCount, 6u);
 }
+
+// Clear() keeps the vertex layout, Clear(false) drops it; the one-argument CombineMeshes merges
+// sub-meshes and applies the matrices; a combine record's mesh is its instance id while it lives.
+TEST_F(MeshBindingsTest, TheShortFormsAndTheCombineRecordsAccessors)
+{
+    ::Mesh* native = nullptr;
+    VexraEngine::Mesh* mesh = MakeQuad("Short", &native);
+    mesh->SetNormals(ListOf<Vector3f>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, 4));
+    const uint32_t layout = native->GetChannelMask();
+    ASSERT_NE(layout & (1u << kVertexChannelNormal), 0u);
+    mesh->Clear();
+    EXPECT_EQ(mesh->get_vertexCount(), 0);
+    EXPECT_EQ(native->GetChannelMask(), layout);
+    ::Mesh* other = nullptr;
+    VexraEngine::Mesh* dropped = MakeQuad("Dropped", &other);
+    dropped->Clear(false);
+    EXPECT_EQ(dropped->get_vertexCount(), 0);
+    EXPECT_EQ(other->GetChannelMask(), 0u);
+
+    VexraEngine::Mesh* quad = MakeQuad("Source");
+    VexraEngine::Mesh* gone = MakeMesh("Gone");
+    DestroyObject(Native(gone));
+    auto* sources = cv::Array<VexraEngine::CombineInstance>::New(2);
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(0, 5, 0));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*sources)[i].set_mesh(quad);
+        (*sources)[i].set_transform(moved);
+    }
+    EXPECT_EQ((*sources)[0].m_MeshInstanceID, Native(quad)->GetInstanceID());
+    EXPECT_EQ(std::memcmp(&(*sources)[1].m_Transform, &moved, sizeof(moved)), 0);
+    VexraEngine::Mesh* combined = MakeMesh("Combined");
+    combined->CombineMeshes(sources);
+    EXPECT_EQ(combined->get_vertexCount(), 8);
+    EXPECT_EQ(combined->get_subMeshCount(), 1);
+    EXPECT_EQ((*combined->get_vertices())[0], Vector3f(0, 5, 0));
+
+    VexraEngine::CombineInstance record;
+    record.m_MeshInstanceID = 7;
+    record.set_mesh(gone);
+    EXPECT_EQ(record.m_MeshInstanceID, 0);
+    record.m_MeshInstanceID = 7;
+    record.set_mesh(nullptr);
+    EXPECT_EQ(record.m_MeshInstanceID, 0);
+}
