@@ -687,16 +687,6 @@ public:
     // channel raises ArgumentException.
     static int32_t DefaultDimensionForChannel(int32_t channel);
     static int32_t SafeLength(System::Array* values) { return values != nullptr ? values->Length() : 0; }
-    template <class T>
-    static int32_t SafeLength(System::Collections::Generic::List<T>* values)
-    {
-        return values != nullptr ? values->_size : 0;
-    }
-    template <class T>
-    static System::Array* ExtractArrayFromList(System::Collections::Generic::List<T>* values)
-    {
-        return values != nullptr ? values->_items : nullptr;
-    }
     // True when the sub-mesh may be read or written; else the error (not readable, or the bad
     // sub-mesh index worded for triangles or for indices) and false.
     bool CheckCanAccessSubmesh(int32_t subMesh, bool errorAboutTriangles);
@@ -711,11 +701,6 @@ public:
     // The channel as a new array; an empty array of elementClass where the mesh may not give it or
     // lacks it.
     System::Array* GetAllocArrayFromChannel(int32_t channel, int32_t format, int32_t dimension, cv::Class* elementClass);
-    template <class T>
-    void SetListForChannel(int32_t channel, int32_t format, int32_t dimension, System::Collections::Generic::List<T>* values)
-    {
-        SetSizedArrayForChannel(channel, format, dimension, ExtractArrayFromList(values), SafeLength(values));
-    }
     void SetUvsImpl(int32_t set, int32_t dimension, System::Array* values, int32_t count);
 };
 

@@ -22,6 +22,19 @@ cv::Array<T>* Typed(System::Array* array)
 {
     return cv::ArrayCast<T>(array);
 }
+
+// A list's backing array (null for a null list) and its count (0 for a null list): the array the
+// list holds its elements in, handed on as it is.
+template <class T>
+System::Array* ExtractArrayFromList(System::Collections::Generic::List<T>* values)
+{
+    return values != nullptr ? values->_items : nullptr;
+}
+template <class T>
+int32_t SafeCount(System::Collections::Generic::List<T>* values)
+{
+    return values != nullptr ? values->_size : 0;
+}
 }  // namespace
 
 int32_t Mesh::GetUVChannel(int32_t set)
@@ -122,11 +135,26 @@ void Mesh::set_colors32(cv::Array<ColorRGBA32>* values)
     SetSizedArrayForChannel(kChannelColor, kFormatColor32, 1, values, SafeLength(values));
 }
 
-void Mesh::SetVertices(Vector3List* values) { SetListForChannel(kChannelVertex, kFormatFloat, 3, values); }
-void Mesh::SetNormals(Vector3List* values) { SetListForChannel(kChannelNormal, kFormatFloat, 3, values); }
-void Mesh::SetTangents(Vector4List* values) { SetListForChannel(kChannelTangent, kFormatFloat, 4, values); }
-void Mesh::SetColors(ColorList* values) { SetListForChannel(kChannelColor, kFormatFloat, 4, values); }
-void Mesh::SetColors(Color32List* values) { SetListForChannel(kChannelColor, kFormatColor32, 1, values); }
+void Mesh::SetVertices(Vector3List* values)
+{
+    SetSizedArrayForChannel(kChannelVertex, kFormatFloat, 3, ExtractArrayFromList(values), SafeCount(values));
+}
+void Mesh::SetNormals(Vector3List* values)
+{
+    SetSizedArrayForChannel(kChannelNormal, kFormatFloat, 3, ExtractArrayFromList(values), SafeCount(values));
+}
+void Mesh::SetTangents(Vector4List* values)
+{
+    SetSizedArrayForChannel(kChannelTangent, kFormatFloat, 4, ExtractArrayFromList(values), SafeCount(values));
+}
+void Mesh::SetColors(ColorList* values)
+{
+    SetSizedArrayForChannel(kChannelColor, kFormatFloat, 4, ExtractArrayFromList(values), SafeCount(values));
+}
+void Mesh::SetColors(Color32List* values)
+{
+    SetSizedArrayForChannel(kChannelColor, kFormatColor32, 1, ExtractArrayFromList(values), SafeCount(values));
+}
 
 void Mesh::SetUvsImpl(int32_t set, int32_t dimension, System::Array* values, int32_t count)
 {
@@ -138,8 +166,8 @@ void Mesh::SetUvsImpl(int32_t set, int32_t dimension, System::Array* values, int
     SetSizedArrayForChannel(GetUVChannel(set), kFormatFloat, dimension, values, count);
 }
 
-void Mesh::SetUVs(int32_t set, Vector2List* values) { SetUvsImpl(set, 2, ExtractArrayFromList(values), SafeLength(values)); }
-void Mesh::SetUVs(int32_t set, Vector4List* values) { SetUvsImpl(set, 4, ExtractArrayFromList(values), SafeLength(values)); }
+void Mesh::SetUVs(int32_t set, Vector2List* values) { SetUvsImpl(set, 2, ExtractArrayFromList(values), SafeCount(values)); }
+void Mesh::SetUVs(int32_t set, Vector4List* values) { SetUvsImpl(set, 4, ExtractArrayFromList(values), SafeCount(values)); }
 
 bool Mesh::CheckCanAccessSubmesh(int32_t subMesh, bool errorAboutTriangles)
 {
@@ -185,7 +213,7 @@ cv::Array<int32_t>* Mesh::GetIndices(int32_t subMesh)
 
 void Mesh::SetTriangles(IndexList* triangles, int32_t subMesh, bool calculateBounds)
 {
-    const int32_t count = SafeLength(triangles);
+    const int32_t count = SafeCount(triangles);
     cv::Array<int32_t>* items = triangles != nullptr ? triangles->_items : nullptr;
     if (count < 0 || count > SafeLength(items))
         RaiseArgument("The element count is outside the list's array.", "triangles");

@@ -615,31 +615,49 @@ TEST_F(MeshBindingsTest, SubMeshChecksComeBeforeTheMeshIsReached)
     EXPECT_EQ(Ints(mesh->GetIndices(1)), (std::vector<int32_t>{0, 3}));
 }
 
-// Counts that do not fit the list's array (a list a script broke) or that are negative are refused
-// with ArgumentException before the mesh reads a byte.
-TEST_F(MeshBindingsTest, CountsOutsideTheListsArrayAreRefusedBeforeTheMesh)
+// Lists that do not fit: a count outside the list's array (a list a script broke) or a negative
+// one is refused with ArgumentException before the mesh reads a byte; a count that is not the
+// vertex count is the mesh's to refuse (logged). Either way the mesh is left as it was and nothing
+// is read past the list's count.
+TEST_F(MeshBindingsTest, ListsThatDoNotFitLeaveTheMeshAsItWas)
 {
     ::Mesh* native = nullptr;
     VexraEngine::Mesh* mesh = MakeQuad("Broken", &native);
+    auto broken = [](auto* list, int32_t size) {
+        list->_size = size;
+        return list;
+    };
     const struct
     {
         const char* what;
-        int32_t size;
-    } cases[] = {{"past the array", 5}, {"far past", 1 << 30}, {"negative", -1}};
+        int32_t channel;  // -1: the triangles
+        bool raises;
+        std::function<void()> set;
+    } cases[] = {
+        {"normals past the array", 1, true, [&] { mesh->SetNormals(broken(ListOf<Vector3f>({{}, {}, {}, {}}, 4), 5)); }},
+        {"normals far past", 1, true, [&] { mesh->SetNormals(broken(ListOf<Vector3f>({{}, {}, {}, {}}, 4), 1 << 30)); }},
+        {"negative normals", 1, true, [&] { mesh->SetNormals(broken(ListOf<Vector3f>({{}, {}, {}, {}}, 4), -1)); }},
+        {"triangles past the array", -1, true, [&] { mesh->SetTriangles(broken(ListOf<int32_t>({0, 1, 2}, 3), 5), 0); }},
+        {"triangles far past", -1, true, [&] { mesh->SetTriangles(broken(ListOf<int32_t>({0, 1, 2}, 3), 1 << 30), 0); }},
+        {"negative triangles", -1, true, [&] { mesh->SetTriangles(broken(ListOf<int32_t>({0, 1, 2}, 3), -1), 0); }},
+        {"three normals", 1, false, [&] { mesh->SetNormals(ListOf<Vector3f>({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, 64)); }},
+        {"five colours", 2, false, [&] { mesh->SetColors(ListOf<ColorRGBA32>({{}, {}, {}, {}, {}}, 5)); }},
+        {"one uv", 5, false, [&] { mesh->SetUVs(2, ListOf<Vector2f>({{1, 1}}, 64)); }},
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto* normals = ListOf<Vector3f>({{}, {}, {}, {}}, 4);
-        normals->_size = c.size;
-        auto* triangles = ListOf<int32_t>({0, 1, 2}, 3);
-        triangles->_size = c.size;
         LogCapture capture;
-        EXPECT_THROW(mesh->SetNormals(normals), System::ArgumentException*);
-        EXPECT_THROW(mesh->SetTriangles(triangles, 0), System::ArgumentException*);
-        EXPECT_EQ(capture.Count(), 0u) << capture.Console();
+        if (c.raises)
+            EXPECT_THROW(c.set(), System::ArgumentException*);
+        else
+            c.set();
+        EXPECT_EQ(capture.Count(), c.raises ? 0u : 1u) << capture.Console();
+        if (c.channel >= 0)
+            EXPECT_FALSE(native->HasChannel(c.channel));
+        EXPECT_EQ(mesh->get_vertexCount(), 4);
+        EXPECT_EQ(native->GetSubMesh(0).indexCount, 6u);
     }
-    EXPECT_FALSE(native->HasChannel(1));
-    EXPECT_EQ(native->GetSubMesh(0).indexCount, 6u);
 }
 
 // Clear() keeps the vertex layout, Clear(false) drops it; the one-argument CombineMeshes merges
