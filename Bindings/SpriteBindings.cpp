@@ -2,10 +2,13 @@
 // and VexraEngine.SortingLayer. Every instance entry unwraps `this`, and DataUtility its sprite,
 // the same way (System.NullReferenceException with an empty message for a null or destroyed one).
 // A sprite's fields and render data are read as they are; the texture rectangle and its offset of
-// a tight-packed sprite (settings bits 0 and 1 equal to 1) are invalid and raise VexraException.
+// a tight-packed sprite (settings bits 0 and 1 equal to 1) are invalid: reading them logs
+// "Sprite is not rectangle-packed. ... is invalid." and gives the stored value.
 // A sprite renderer takes its sprite by instance id (0 for none). Sorting-layer values come from
 // the tag manager (0 without one).
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Objects/PPtr.h"
@@ -19,12 +22,14 @@ namespace
     return *ScriptingObjectToNative<::Sprite>(wrapper);
 }
 
-// The render data of a sprite whose texture rectangle is valid: packed with tight packing is not.
+// The render data of a sprite, after the error naming what is read when its texture rectangle is
+// not valid (packed with tight packing): the stored value is still given.
 const SpriteRenderData& RectanglePacked(ScriptingObject* const* self, const char* what)
 {
-    const SpriteRenderData& data = SpriteOf(self).GetRenderData();
+    const ::Sprite& sprite = SpriteOf(self);
+    const SpriteRenderData& data = sprite.GetRenderData();
     if ((data.settingsRaw & 3u) == 1u)
-        Scripting::RaiseVexraException("Sprite is not rectangle-packed. %s is invalid.", what);
+        ErrorStringObject(Format("Sprite is not rectangle-packed. %s is invalid.", what).c_str(), sprite.GetInstanceID());
     return data;
 }
 }  // namespace

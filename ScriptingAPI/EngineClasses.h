@@ -613,8 +613,95 @@ class Mesh final : public Object
 {
 public:
 #include "ScriptingAPI/Members/MeshMembers.h"
+    // Shader channels (InternalShaderChannel) and element formats (InternalVertexChannelType).
+    enum InternalShaderChannel : int32_t
+    {
+        kChannelVertex = 0,
+        kChannelNormal = 1,
+        kChannelColor = 2,
+        kChannelTexCoord0 = 3,
+        kChannelTexCoord1 = 4,
+        kChannelTexCoord2 = 5,
+        kChannelTexCoord3 = 6,
+        kChannelTangent = 7,
+    };
+    enum InternalVertexChannelType : int32_t
+    {
+        kFormatFloat = 0,
+        kFormatColor32 = 2,
+    };
+    using Vector2List = System::Collections::Generic::List<Vector2f>;
+    using Vector3List = System::Collections::Generic::List<Vector3f>;
+    using Vector4List = System::Collections::Generic::List<Vector4f>;
+    using ColorList = System::Collections::Generic::List<ColorRGBAf>;
+    using Color32List = System::Collections::Generic::List<ColorRGBA32>;
+    using IndexList = System::Collections::Generic::List<int32_t>;
+
     void Construct() { Internal_Create(this); }
+    void Clear() { Clear(true); }
+    // The channels as new arrays (empty for a channel the mesh lacks or may not give) and from
+    // arrays (null or empty removes the channel, except the positions, which then go).
+    cv::Array<Vector3f>* get_vertices();
+    void set_vertices(cv::Array<Vector3f>* values);
+    cv::Array<Vector3f>* get_normals();
+    void set_normals(cv::Array<Vector3f>* values);
+    cv::Array<Vector4f>* get_tangents();
+    void set_tangents(cv::Array<Vector4f>* values);
+    cv::Array<Vector2f>* get_uv();
+    void set_uv(cv::Array<Vector2f>* values);
+    cv::Array<Vector2f>* get_uv2();
+    void set_uv2(cv::Array<Vector2f>* values);
+    cv::Array<Vector2f>* get_uv3();
+    cv::Array<Vector2f>* get_uv4();
+    cv::Array<ColorRGBAf>* get_colors();
+    void set_colors(cv::Array<ColorRGBAf>* values);
+    cv::Array<ColorRGBA32>* get_colors32();
+    void set_colors32(cv::Array<ColorRGBA32>* values);
+    // The list forms: the list's own backing array and its count go to the mesh, never copied.
+    void SetVertices(Vector3List* values);
+    void SetNormals(Vector3List* values);
+    void SetTangents(Vector4List* values);
+    void SetColors(ColorList* values);
+    void SetColors(Color32List* values);
+    // Texture-coordinate set 0..3; any other set is logged and nothing is written.
+    void SetUVs(int32_t set, Vector2List* values);
+    void SetUVs(int32_t set, Vector4List* values);
+    // Every sub-mesh's triangles in order; writing makes the mesh one sub-mesh.
+    cv::Array<int32_t>* get_triangles();
+    void set_triangles(cv::Array<int32_t>* triangles);
+    cv::Array<int32_t>* GetTriangles(int32_t subMesh);
+    cv::Array<int32_t>* GetIndices(int32_t subMesh);
+    // Sub-mesh writes need an existing sub-mesh (0 <= subMesh < subMeshCount).
+    void SetTriangles(IndexList* triangles, int32_t subMesh, bool calculateBounds = true);
+    void SetTriangles(cv::Array<int32_t>* triangles, int32_t subMesh, bool calculateBounds = true);
+    void SetIndices(cv::Array<int32_t>* indices, int32_t topology, int32_t subMesh, bool calculateBounds = true);
+    void CombineMeshes(cv::Array<CombineInstance>* combine) { CombineMeshes(combine, true, true, false); }
+    void CombineMeshes(cv::Array<CombineInstance>* combine, bool mergeSubMeshes, bool useMatrices = true)
+    {
+        CombineMeshes(combine, mergeSubMeshes, useMatrices, false);
+    }
+
+    // Texture-coordinate set n is channel 3 + n; a set outside 0..3 raises ArgumentException.
+    static int32_t GetUVChannel(int32_t set);
+    // 3 for positions and normals, 4 for colours and tangents, 2 for texture coordinates; any other
+    // channel raises ArgumentException.
+    static int32_t DefaultDimensionForChannel(int32_t channel);
+    static int32_t SafeLength(System::Array* values) { return values != nullptr ? values->Length() : 0; }
+    // True when the sub-mesh may be read or written; else the error (not readable, or the bad
+    // sub-mesh index worded for triangles or for indices) and false.
+    bool CheckCanAccessSubmesh(int32_t subMesh, bool errorAboutTriangles);
+    bool CheckCanAccessSubmeshTriangles(int32_t subMesh) { return CheckCanAccessSubmesh(subMesh, true); }
+    bool CheckCanAccessSubmeshIndices(int32_t subMesh) { return CheckCanAccessSubmesh(subMesh, false); }
     CV_CLASS(Mesh, Object, CV_METHOD_AS(Construct, ".ctor"));
+
+    // count elements of values into the channel when scripts may access the mesh, else the error.
+    // A count outside 0..the array's length raises ArgumentException before the mesh is reached.
+    void SetSizedArrayForChannel(int32_t channel, int32_t format, int32_t dimension, System::Array* values,
+                                 int32_t count);
+    // The channel as a new array; an empty array of elementClass where the mesh may not give it or
+    // lacks it.
+    System::Array* GetAllocArrayFromChannel(int32_t channel, int32_t format, int32_t dimension, cv::Class* elementClass);
+    void SetUvsImpl(int32_t set, int32_t dimension, System::Array* values, int32_t count);
 };
 
 // The base of the textures scripts use: the data size, the sampling settings (filter mode,
@@ -718,7 +805,8 @@ public:
 // A rectangle of a texture drawn in 2D (the native Sprite): its rectangle in pixels, pixels per
 // unit, 9-slice borders (x left, y bottom, z right, w top) and its render data's texture, alpha
 // texture and packing. The texture rectangle and its offset exist only for a sprite that is not
-// tight-packed (VexraException "Sprite is not rectangle-packed. ..." otherwise).
+// tight-packed (otherwise reading them logs "Sprite is not rectangle-packed. ..." and gives the
+// stored value).
 class Sprite final : public Object
 {
 public:
@@ -779,6 +867,8 @@ class Renderer : public Component
 {
 public:
 #include "ScriptingAPI/Members/RendererMembers.h"
+    // False is shadow-casting mode 0 (off), true mode 1 (on).
+    void set_castShadows(bool value) { set_shadowCastingMode(value ? 1 : 0); }
     CV_CLASS(Renderer, Component);
 };
 
@@ -835,6 +925,13 @@ class LineRenderer final : public Renderer
 {
 public:
 #include "ScriptingAPI/Members/LineRendererMembers.h"
+    // The start width, then the end width.
+    void SetWidth(float start, float end)
+    {
+        set_startWidth(start);
+        set_endWidth(end);
+    }
+    void SetVertexCount(int32_t count) { set_numPositions(count); }
     CV_CLASS(LineRenderer, Renderer);
 };
 
@@ -1959,6 +2056,16 @@ public:
     using Vector4List = System::Collections::Generic::List<Vector4f>;
     using ColorList = System::Collections::Generic::List<ColorRGBA32>;
     using IndexList = System::Collections::Generic::List<int32_t>;
+    // Slot 0 takes the material (a renderer without slots gets one; the others stay), then the
+    // main texture.
+    void SetMaterial(Material* material, Texture* texture);
+    // The vertex list as attribute streams, one element per vertex; the index list is not touched.
+    static void SplitUIVertexStreamsWithoutIndices(Vertices* verts, Vector3List* positions, ColorList* colors,
+                                                   Vector2List* uv0S, Vector2List* uv1S, Vector3List* normals,
+                                                   Vector4List* tangents)
+    {
+        SplitUIVertexStreamsInternal(verts, positions, colors, uv0S, uv1S, normals, tangents);
+    }
     // The vertex list as attribute streams with one index per vertex (every list filled, none null).
     static void SplitUIVertexStreams(Vertices* verts, Vector3List* positions, ColorList* colors, Vector2List* uv0S,
                                      Vector2List* uv1S, Vector3List* normals, Vector4List* tangents,

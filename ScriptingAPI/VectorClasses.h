@@ -82,6 +82,7 @@ static_assert(sizeof(BoneWeight) == 32);
 // One source of Mesh.CombineMeshes as a script fills it: the mesh by instance id (0 for none),
 // its sub-mesh, its transform, and its baked and real-time lightmap scale-offsets (x, y scale,
 // z, w offset).
+class Mesh;
 struct CombineInstance
 {
     int32_t m_MeshInstanceID = 0;
@@ -89,6 +90,9 @@ struct CombineInstance
     Matrix4x4f m_Transform;
     Vector4f m_LightmapScaleOffset;
     Vector4f m_RealtimeLightmapScaleOffset;
+    // The mesh's instance id, 0 for a null or destroyed mesh (MeshClasses.cpp).
+    void set_mesh(Mesh* mesh);
+    void set_transform(const Matrix4x4f& transform) { m_Transform = transform; }
     static cv::Class* StaticClass() noexcept { return CombineInstanceClass(); }
 };
 static_assert(sizeof(CombineInstance) == 104);

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "Bindings/Tests/ScriptFrameTest.h"
+#include "Bindings/Tests/TestFont.h"
+#include "Runtime/Player/Tests/GoldenImage.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
@@ -25,12 +28,13 @@ constexpr int32_t kSize = PlayerFrameTest::kFrameSize;
 template <class T>
 using ManagedList = System::Collections::Generic::List<T>;
 
+VexraEngine::Mesh* MeshOfVertices(ManagedList<VexraEngine::UIVertex>* verts, bool roundTrip);
+
 // What a script does to fill a renderer: the quad (x, y, w, h in canvas points) as a list of six
 // vertices of the colour, split into streams, recreated into a new list and split again, the
 // streams set as a new mesh's positions, colours and triangles, the mesh given to the renderer.
 void FillFromScript(VexraEngine::CanvasRenderer* renderer, float x, float y, float w, float h, ColorRGBA32 color)
 {
-    using VexraEngine::CanvasRenderer;
     auto* verts = cv::New<ManagedList<VexraEngine::UIVertex>>();
     const Vector3f corners[4] = {{x, y, 0}, {x, y + h, 0}, {x + w, y + h, 0}, {x + w, y, 0}};
     for (int32_t corner : {0, 1, 2, 2, 3, 0})
@@ -40,6 +44,15 @@ void FillFromScript(VexraEngine::CanvasRenderer* renderer, float x, float y, flo
         vertex.color = color;
         verts->Add(vertex);
     }
+    renderer->SetMesh(MeshOfVertices(verts, true));
+}
+
+// A new mesh from the vertex list as the UI framework fills its canvas meshes: the list split into
+// attribute streams (with roundTrip recreated from them and split again), the stream lists
+// themselves given to the mesh, one sub-mesh of triangles.
+VexraEngine::Mesh* MeshOfVertices(ManagedList<VexraEngine::UIVertex>* verts, bool roundTrip)
+{
+    using VexraEngine::CanvasRenderer;
     auto* positions = cv::New<ManagedList<Vector3f>>();
     auto* colors = cv::New<ManagedList<ColorRGBA32>>();
     auto* uv0 = cv::New<ManagedList<Vector2f>>();
@@ -48,16 +61,20 @@ void FillFromScript(VexraEngine::CanvasRenderer* renderer, float x, float y, flo
     auto* tangents = cv::New<ManagedList<Vector4f>>();
     auto* indices = cv::New<ManagedList<int32_t>>();
     CanvasRenderer::SplitUIVertexStreams(verts, positions, colors, uv0, uv1, normals, tangents, indices);
-    auto* recreated = cv::New<ManagedList<VexraEngine::UIVertex>>();
-    CanvasRenderer::CreateUIVertexStream(recreated, positions, colors, uv0, uv1, normals, tangents, indices);
-    CanvasRenderer::SplitUIVertexStreams(recreated, positions, colors, uv0, uv1, normals, tangents, indices);
+    if (roundTrip)
+    {
+        auto* recreated = cv::New<ManagedList<VexraEngine::UIVertex>>();
+        CanvasRenderer::CreateUIVertexStream(recreated, positions, colors, uv0, uv1, normals, tangents, indices);
+        CanvasRenderer::SplitUIVertexStreams(recreated, positions, colors, uv0, uv1, normals, tangents, indices);
+    }
     VexraEngine::Mesh* mesh = cv::New<VexraEngine::Mesh>();
     mesh->Construct();
-    mesh->SetArrayForChannelImpl(0, 0, 3, positions->_items, positions->get_Count());
-    mesh->SetArrayForChannelImpl(2, 1, 4, colors->_items, colors->get_Count());
-    mesh->SetArrayForChannelImpl(3, 0, 2, uv0->_items, uv0->get_Count());
-    mesh->SetTrianglesImpl(0, indices->_items, indices->get_Count(), true);
-    renderer->SetMesh(mesh);
+    mesh->SetVertices(positions);
+    mesh->SetColors(colors);
+    mesh->SetUVs(0, uv0);
+    mesh->set_subMeshCount(1);
+    mesh->SetTriangles(indices, 0);
+    return mesh;
 }
 
 class CanvasScriptFrame : public ScriptFrameTest
@@ -75,6 +92,7 @@ protected:
         shader->AwakeFromLoad(kDidLoadFromDisk);
         ASSERT_TRUE(shader->GetIsSupported());
         m_Objects.push_back(shader);
+        m_Shader = shader;
         m_Material = Material::CreateMaterial(shader, 0);
         m_Objects.insert(m_Objects.begin(), m_Material);
         m_White = Object::Produce<Texture2D>();
@@ -115,10 +133,9 @@ protected:
     {
         GameObject& go = MakeObject(name, &canvas.GetGameObject());
         auto* renderer = static_cast<UI::CanvasRenderer*>(AddComponent(go, UI::CanvasRenderer::GetClassTypeStatic()));
-        renderer->SetTexture(m_White);
         auto* managed = static_cast<VexraEngine::CanvasRenderer*>(Scripting::WrapperForObject(renderer));
-        managed->set_materialCount(1);
-        managed->SetMaterial(static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(m_Material)), 0);
+        managed->SetMaterial(static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(m_Material)),
+                             static_cast<VexraEngine::Texture*>(Scripting::WrapperForObject(m_White)));
         return managed;
     }
     std::vector<uint8_t> Draw()
@@ -140,6 +157,7 @@ protected:
         return ReadPixels(0, 0, kSize, kSize);
     }
 
+    Shader* m_Shader = nullptr;
     Material* m_Material = nullptr;
     Texture2D* m_White = nullptr;
     std::vector<Object*> m_Objects;
@@ -187,5 +205,72 @@ TEST_F(CanvasScriptFrame, ScriptFilledQuadsShowTheirColourClipAndSortingOrder)
         EXPECT_NEAR(p[1], c.g, 3) << c.where;
         EXPECT_NEAR(p[2], c.b, 3) << c.where;
     }
+}
+
+// A string laid out by a script's text generator, its quads turned into triangles and drawn
+// through a canvas renderer with the font's glyph texture, as the UI framework draws a text: the
+// read-back matches its golden image. A suite of its own: the font's wrapper needs a runtime that
+// has not been started before in the process.
+class CanvasTextFrame : public CanvasScriptFrame
+{
+};
+
+TEST_F(CanvasTextFrame, ALaidOutStringDrawnThroughACanvasRendererMatchesItsGolden)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    TextRendering::Font* font = testfont::MakeFont(m_Made);
+    ASSERT_FALSE(font->GetImpl().m_FontData.empty()) << "DejaVu Sans is needed";
+    VexraEngine::TextGenerator* generator = VexraEngine::TextGenerator::Create();
+    VexraEngine::TextGenerationSettings settings;
+    settings.font = static_cast<VexraEngine::Font*>(Scripting::WrapperForObject(font));
+    settings.color = ColorRGBAf(1, 0.8f, 0.2f, 1);
+    settings.fontSize = 16;
+    settings.lineSpacing = 1.0f;
+    settings.scaleFactor = 1.0f;
+    settings.textAnchor = 4;   // middle centre
+    settings.horizontalOverflow = 1;
+    settings.verticalOverflow = 1;
+    settings.extents = Vector2f(120, 40);
+    settings.pivot = Vector2f(0.5f, 0.5f);
+    {
+        LogCapture log;
+        ASSERT_TRUE(generator->PopulateWithErrors(cv::Str(Scripting::NewString("Hello canvas")), settings, nullptr))
+            << log.Console();
+    }
+    ManagedList<VexraEngine::UIVertex>* quads = generator->get_verts();
+    ASSERT_GT(quads->get_Count(), 0);
+    ASSERT_EQ(quads->get_Count() % 4, 0);
+
+    // Four corners a glyph, two triangles of them.
+    auto* verts = cv::New<ManagedList<VexraEngine::UIVertex>>();
+    for (int32_t quad = 0; quad < quads->get_Count(); quad += 4)
+        for (int32_t corner : {0, 1, 2, 2, 3, 0})
+            verts->Add(quads->get_Item(quad + corner));
+
+    UI::Canvas& canvas = MakeCanvas("Text", nullptr);
+    VexraEngine::CanvasRenderer* renderer = MakeRenderer("Label", canvas);
+    // The glyph texture holds coverage in alpha: the UI material adds white to its colour.
+    Material* textMaterial = Material::CreateMaterial(m_Shader, 0);
+    m_Objects.insert(m_Objects.begin(), textMaterial);
+    textMaterial->SetColor(ShaderPropertyName::Find("_TextureSampleAdd"), ColorRGBAf(1, 1, 1, 0));
+    renderer->SetMaterial(static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(textMaterial)),
+                          static_cast<VexraEngine::Texture*>(Scripting::WrapperForObject(font->GetImpl().GetTexturePointer())));
+    renderer->SetMesh(MeshOfVertices(verts, false));
+
+    const std::vector<uint8_t> pixels = Draw();
+    golden::Expect(pixels, kSize, "CanvasTextFrame.ppm.txt", 2);
+    // The text sits around the centre in its colour; the corners stay clear.
+    int32_t lit = 0;
+    for (int32_t y = 44; y < 84; ++y)
+        for (int32_t x = 4; x < 124; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+            if (p[0] > 200 && p[1] > 150 && p[2] < 100)
+                ++lit;
+        }
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(pixels[0] + pixels[1] + pixels[2], 0);
+    generator->Dispose();
 }
 }  // namespace

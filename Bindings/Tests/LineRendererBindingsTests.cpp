@@ -107,3 +107,30 @@ TEST_F(LineRendererBindingsTest, WidthsWrittenIntoACurveWithoutKeysAddTheirKeys)
         EXPECT_EQ(c.start ? line.GetEndWidth() : line.GetStartWidth(), c.start ? c.width : 1.0f);
     }
 }
+
+// The managed helpers: SetWidth is the start width then the end width, SetVertexCount the older
+// point-count setter, SetPosition the point by reference.
+TEST_F(LineRendererBindingsTest, TheWidthAndCountHelpersGoThroughTheirSetters)
+{
+    ScriptingObject* wrapper = MakeRenderer("Helpers", LineRenderer::GetClassTypeStatic());
+    LineRenderer& line = *static_cast<LineRenderer*>(Native(wrapper));
+    auto* managed = static_cast<VexraEngine::LineRenderer*>(wrapper);
+    const struct
+    {
+        float start, end;
+    } widths[] = {{1, 0}, {0.25f, 4}, {2, 2}};
+    for (const auto& w : widths)
+    {
+        managed->SetWidth(w.start, w.end);
+        EXPECT_EQ(line.GetStartWidth(), w.start);
+        EXPECT_EQ(line.GetEndWidth(), w.end);
+    }
+    managed->SetVertexCount(3);
+    EXPECT_EQ(line.GetPositionsCount(), 3);
+    managed->SetPosition(2, Vector3f(1, 2, 3));
+    EXPECT_EQ(line.GetPosition(2), Vector3f(1, 2, 3));
+    managed->set_castShadows(true);
+    EXPECT_EQ(line.GetShadowCastingMode(), 1);
+    managed->set_castShadows(false);
+    EXPECT_EQ(line.GetShadowCastingMode(), 0);
+}

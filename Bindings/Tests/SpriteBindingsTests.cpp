@@ -78,16 +78,14 @@ TEST_F(SpriteBindingsTest, ASpriteAnswersItsFieldsAndOnlyARectanglePackedOneItsT
         EXPECT_EQ(Native(sprite->get_texture()), atlas);
         EXPECT_EQ(sprite->get_associatedAlphaSplitTexture(), nullptr);
         EXPECT_EQ(sprite->get_packed(), c.packed);
-        if (c.textureRectValid)
-        {
-            EXPECT_EQ(sprite->get_textureRect(), Rectf(16, 8, 48, 24));
-            EXPECT_EQ(sprite->get_textureRectOffset(), Vector2f(4, 2));
-            continue;
-        }
-        EXPECT_MANAGED_THROW(sprite->get_textureRect(), VexraEngine::VexraException,
-                             "Sprite is not rectangle-packed. TextureRect is invalid.");
-        EXPECT_MANAGED_THROW(sprite->get_textureRectOffset(), VexraEngine::VexraException,
-                             "Sprite is not rectangle-packed. TextureRectOffset is invalid.");
+        // A tight-packed sprite's rectangle is reported as invalid and still read as stored.
+        LogCapture log;
+        EXPECT_EQ(sprite->get_textureRect(), Rectf(16, 8, 48, 24));
+        EXPECT_EQ(sprite->get_textureRectOffset(), Vector2f(4, 2));
+        const size_t invalid = c.textureRectValid ? 0u : 1u;
+        EXPECT_EQ(log.CountOf("Sprite is not rectangle-packed. TextureRect is invalid."), invalid) << log.Console();
+        EXPECT_EQ(log.CountOf("Sprite is not rectangle-packed. TextureRectOffset is invalid."), invalid);
+        EXPECT_EQ(log.Count(), 2 * invalid);
     }
 }
 
@@ -102,6 +100,13 @@ TEST_F(SpriteBindingsTest, TheDataUtilityAnswersWhatTheSpriteAreaComputes)
     EXPECT_NE(DataUtility::GetInnerUV(sprite), DataUtility::GetOuterUV(sprite));
     EXPECT_EQ(DataUtility::GetPadding(sprite), SpriteDataUtility::GetPadding(*native));
     EXPECT_EQ(DataUtility::GetMinSize(sprite), Vector2f(2 + 6, 4 + 8));
+    // Without borders the least size is nothing; without a texture both UV sets are the unit square.
+    ::Sprite* plain = MakeSprite(0);
+    plain->SetBorder(Vector4f(0, 0, 0, 0));
+    plain->GetRenderData().texture = PPtr<::Texture2D>();
+    EXPECT_EQ(DataUtility::GetMinSize(Managed(plain)), Vector2f(0, 0));
+    EXPECT_EQ(DataUtility::GetOuterUV(Managed(plain)), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(DataUtility::GetInnerUV(Managed(plain)), Vector4f(0, 0, 1, 1));
     // The sprite is unwrapped like `this`: null and destroyed ones raise.
     const std::function<void()> calls[] = {
         [] { DataUtility::GetOuterUV(nullptr); },

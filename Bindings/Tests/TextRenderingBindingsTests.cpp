@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/TestFont.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -28,41 +29,14 @@ using VexraEngine::TextGenerator;
 
 std::vector<TextRendering::Font*> s_RebuiltFonts;
 
-dynamic_array<uint8_t> ReadDejaVuSans()
-{
-    dynamic_array<uint8_t> bytes(MemLabel::Font);
-    if (FILE* f = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb"))
-    {
-        uint8_t buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 class TextRenderingBindingsTest : public BindingsDeviceTest
 {
 protected:
     // A dynamic font of DejaVu Sans at size 16 with a texture of its own, awakened as loaded.
     TextRendering::Font* MakeFont()
     {
-        TextRendering::Font* font = Object::Produce<TextRendering::Font>(MemLabel::Font);
-        font->Reset();
-        font->SetName("TestFont");
-        font->m_FontSize = 16;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = -2;
-        impl.m_FontNames.assign(1, core::string("DejaVu Sans"));
-        impl.m_FontData = ReadDejaVuSans();
-        EXPECT_FALSE(impl.m_FontData.empty());
-        Texture2D* texture = Object::Produce<Texture2D>();
-        texture->Reset();
-        m_Made.push_back(texture->GetInstanceID());
-        font->m_Texture = PPtr<Texture>::FromInstanceID(texture->GetInstanceID());
-        m_Made.push_back(font->GetInstanceID());
-        font->AwakeFromLoad(kDidLoadFromDisk);
+        TextRendering::Font* font = testfont::MakeFont(m_Made);
+        EXPECT_FALSE(font->GetImpl().m_FontData.empty());
         return font;
     }
     static TextGenerator* NewGenerator()

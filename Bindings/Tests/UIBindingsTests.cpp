@@ -357,3 +357,114 @@ TEST_F(UIBindingsTest, StreamsShorterThanTheirIndicesAndNullListsAreRefused)
                  System::ArgumentException*);
 }
 }  // namespace
+
+namespace
+{
+int s_SecondRan = 0;
+
+// Each handler runs once per send for each time it was added; removing takes one out; no handler
+// sends nothing; a handler that throws ends that send and the engine's step logs it.
+TEST_F(UIBindingsTest, WillRenderHandlersRunOncePerAddAndAThrowingOneEndsTheSend)
+{
+    using VexraEngine::Canvas;
+    s_WillRender = 0;
+    {
+        LogCapture log;
+        Canvas::ForceUpdateCanvases();
+        Frame();
+        EXPECT_EQ(log.Count(), 0u) << log.Console();
+    }
+    auto* handler = Canvas::WillRenderCanvases::FromLambda([] { CountWillRender(); });
+    Canvas::add_willRenderCanvases(handler);
+    Canvas::add_willRenderCanvases(handler);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(s_WillRender, 2);
+    Frame();
+    EXPECT_EQ(s_WillRender, 4);
+    Canvas::remove_willRenderCanvases(handler);
+    Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(s_WillRender, 5);
+
+    auto* thrower = Canvas::WillRenderCanvases::FromLambda(
+        [] { cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "layout failed")); });
+    auto* second = Canvas::WillRenderCanvases::FromLambda([] { ++s_SecondRan; });
+    Canvas::add_willRenderCanvases(thrower);
+    Canvas::add_willRenderCanvases(second);
+    s_SecondRan = 0;
+    {
+        LogCapture log;
+        Frame();
+        EXPECT_EQ(s_WillRender, 6);   // ran before the throwing one
+        EXPECT_EQ(s_SecondRan, 0);    // the send ended there
+        EXPECT_NE(log.Console().find("layout failed"), std::string::npos) << log.Console();
+    }
+    Canvas::remove_willRenderCanvases(thrower);
+    Frame();
+    EXPECT_EQ(s_WillRender, 7);
+    EXPECT_EQ(s_SecondRan, 1);
+    Canvas::remove_willRenderCanvases(second);
+    Canvas::remove_willRenderCanvases(handler);
+    Frame();
+    EXPECT_EQ(s_WillRender, 7);
+}
+
+TEST_F(UIBindingsTest, SettingAMaterialWithATextureReplacesOnlyTheFirstSlot)
+{
+    UI::Canvas& canvas = MakeCanvas("Canvas");
+    Material& first = Make<Material>();
+    Material& other = Make<Material>();
+    Texture2D& texture = Make<Texture2D>();
+    const struct
+    {
+        int32_t slots, after;
+    } cases[] = {{0, 1}, {1, 1}, {3, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.slots);
+        UI::CanvasRenderer& renderer = MakeRenderer(canvas);
+        auto* self = static_cast<VexraEngine::CanvasRenderer*>(Wrap(&renderer));
+        self->set_materialCount(c.slots);
+        for (int32_t slot = 0; slot < c.slots; ++slot)
+            self->SetMaterial(static_cast<VexraEngine::Material*>(Wrap(&other)), slot);
+        self->SetMaterial(static_cast<VexraEngine::Material*>(Wrap(&first)),
+                          static_cast<VexraEngine::Texture*>(Wrap(&texture)));
+        EXPECT_EQ(self->get_materialCount(), c.after);
+        EXPECT_EQ(renderer.GetMaterialID(0), first.GetInstanceID());
+        for (int32_t slot = 1; slot < c.after; ++slot)
+            EXPECT_EQ(renderer.GetMaterialID(slot), other.GetInstanceID()) << slot;
+        EXPECT_EQ(renderer.GetMainTextureID(), static_cast<int32_t>(texture.GetTextureID()));
+    }
+}
+
+TEST_F(UIBindingsTest, SixIndexedVerticesSplitIntoSixElementsPerStreamAndIndicesZeroToFive)
+{
+    auto* verts = cv::New<ManagedList<VexraEngine::UIVertex>>();
+    for (int32_t n = 0; n < 6; ++n)
+        verts->Add(NumberedVertex(n));
+    Streams streams;
+    streams.indices->Add(42);
+    CanvasRenderer::SplitUIVertexStreamsWithoutIndices(verts, streams.positions, streams.colors, streams.uv0,
+                                                       streams.uv1, streams.normals, streams.tangents);
+    ASSERT_EQ(streams.indices->get_Count(), 1);   // untouched without indices
+    streams.Split(verts);
+    for (int32_t count : {streams.positions->get_Count(), streams.colors->get_Count(), streams.uv0->get_Count(),
+                          streams.uv1->get_Count(), streams.normals->get_Count(), streams.tangents->get_Count()})
+        EXPECT_EQ(count, 6);
+    ASSERT_EQ(streams.indices->get_Count(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(streams.indices->get_Item(i), i);
+        EXPECT_EQ(streams.positions->get_Item(i), NumberedVertex(i).position) << i;
+    }
+    // And back: the same six vertices (the last two texture-coordinate sets zero).
+    auto* back = cv::New<ManagedList<VexraEngine::UIVertex>>();
+    streams.Create(back);
+    ASSERT_EQ(back->get_Count(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(back->get_Item(i).position, verts->get_Item(i).position) << i;
+        EXPECT_EQ(back->get_Item(i).tangent.w, verts->get_Item(i).tangent.w) << i;
+        EXPECT_EQ(back->get_Item(i).uv2, Vector2f(0, 0)) << i;
+    }
+}
+}  // namespace
