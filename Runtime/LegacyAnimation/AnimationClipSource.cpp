@@ -82,7 +82,10 @@ void LayOutMuscleClip(AnimationClip& clip, const MuscleSource& source)
 {
     using namespace orvane::animation;
     orvane::memory::ChainedAllocator& allocator = clip.GetBlobAllocator();
+    // Clearing the old muscle clip clears its bindings too: keep the ones the source stated.
+    const AnimationClipBindingConstant stated = clip.GetBindingConstant();
     clip.ClearMuscleClip();
+    clip.GetBindingConstant() = stated;
     // One block for the whole blob, so that its size is what the layout takes.
     const uint64_t estimate = sizeof(ClipMuscleConstant) + sizeof(Clip) + sizeof(ValueArrayConstant) + 64 +
                               4 * (source.streamed.size() + source.dense.size() + source.constants.size()) +
