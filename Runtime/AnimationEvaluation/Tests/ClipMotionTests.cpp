@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/ClipMotion.h"
 #include "Runtime/AnimationEvaluation/ClipSampling.h"
 #include "Runtime/AnimationEvaluation/Tests/BlobTestSupport.h"
@@ -279,5 +280,41 @@ TEST_F(ClipMotion, HumanPoseFromSlotsPlacedOnTheRoot)
     human::HumanPose start;
     DeltaStartToHumanPose(*clip, start);
     EXPECT_EQ(start.m_DoFArray[3], 0.0f);
+}
+}  // namespace
+
+namespace
+{
+TEST(AvatarEvaluationRecords, CreationValuesFirstEvalAndWorkspace)
+{
+    memory::OrvaneAllocator allocator{MemLabel::Test};
+    AvatarInput* input = CreateAvatarInput(allocator);
+    EXPECT_EQ(input->targetIndex, -1);
+    EXPECT_EQ(input->pivotFactor, 1.0f);
+    AvatarMemory* memory = CreateAvatarMemory(allocator);
+    EXPECT_EQ(memory->m_PivotWeight, 0.5f);
+    EXPECT_EQ(memory->m_AvatarX.q.w, 1.0f);
+    // First evaluation: stays set while deltas are 0, cleared for good by any other.
+    for (float dt : {0.0f, 0.0f})
+        UpdateFirstEval(*memory, dt);
+    EXPECT_TRUE(memory->m_FirstEval);
+    for (float dt : {0.02f, 0.0f})
+        UpdateFirstEval(*memory, dt);
+    EXPECT_FALSE(memory->m_FirstEval);
+
+    ValueArrayConstant* layout = CreateValueArrayConstant(kPositionType, 2, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(allocator);
+    FillAvatarWorkspace(*workspace, true, *layout, allocator);
+    ASSERT_NE(workspace->motion, nullptr);
+    EXPECT_EQ(workspace->values->m_PositionCount, 2u);
+    EXPECT_EQ(workspace->mask->m_PositionCount, 2u);
+    ClearAvatarWorkspace(*workspace, allocator);
+    EXPECT_EQ(workspace->values, nullptr);
+    EXPECT_EQ(workspace->motion, nullptr);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarWorkspace(nullptr, allocator);
+    DestroyValueArrayConstant(layout, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarInput(input, allocator);
 }
 }  // namespace

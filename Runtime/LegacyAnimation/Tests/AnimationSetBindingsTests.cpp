@@ -9,8 +9,8 @@
 #include "Runtime/AnimationEvaluation/BlobMemory.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
+#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 
 using namespace orvane::animation;
@@ -32,16 +32,8 @@ protected:
     // A clip from its source statements, one per line.
     const AnimationClip* Clip(const std::string& text)
     {
-        AnimationClip* clip = Object::Produce<AnimationClip>();
-        m_Clips.push_back(clip);
-        std::vector<std::pair<int, std::string>> lines;
-        std::istringstream in(text);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n)
-            lines.emplace_back(n, line);
-        core::string error;
-        EXPECT_TRUE(ReadAnimationClipSource(lines, *clip, error)) << error.c_str();
-        return clip;
+        m_Clips.push_back(ProduceClipFromSource(text));
+        return m_Clips.back();
     }
 
     AnimationSetBindings& Build(std::vector<const AnimationClip*> clips)

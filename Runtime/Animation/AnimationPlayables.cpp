@@ -1,0 +1,804 @@
+#include "Runtime/Animation/AnimationPlayables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/AnimationEvaluation/AnimatedValueNames.h"
+#include "Runtime/AnimationEvaluation/AvatarConstant.h"
+#include "Runtime/AnimationEvaluation/ClipMotion.h"
+#include "Runtime/AnimationEvaluation/ClipSampling.h"
+#include "Runtime/AnimationEvaluation/Human.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/LegacyAnimation/AnimationSetBindings.h"
+
+using namespace orvane::animation;
+using orvane::human::HumanPoseMask;
+
+namespace
+{
+constexpr int32_t kAnimatorTypeID = 95;
+
+const HumanPoseMask& MaskOf(const AnimationEvaluationInput& input)
+{
+    static const HumanPoseMask kFull = orvane::human::FullHumanPoseMask();
+    return input.bodyMask != nullptr ? *input.bodyMask : kFull;
+}
+
+const ValueArray* DefaultsOf(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input)
+{
+    return input.defaultValues != nullptr ? input.defaultValues : constant.defaultValues;
+}
+
+bool WantsMotion(const AnimationEvaluationConstant& constant)
+{
+    return constant.isGenericWithRootMotion || constant.isHuman;
+}
+
+template <class T>
+T* AddToGraph(PlayableGraph* graph, T* playable)
+{
+    if (graph != nullptr)
+        graph->AddPlayable(playable);
+    return playable;
+}
+
+// The clip animates a goal, muscle, finger or translation-offset value (an animated value past
+// the motion and root transforms) through an animator binding.
+bool AnimatesHumanValues(AnimationClip& clip)
+{
+    for (const GenericBinding& binding : clip.GetBindingConstant().genericBindings)
+        if (binding.typeID == kAnimatorTypeID && FindAnimatedValueIndex(binding.attribute) > 13)
+            return true;
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+    {
+        const uint32_t hash = CRC32::Compute(curve.attribute.c_str(), curve.attribute.size());
+        if (FindAnimatedValueIndex(hash) > 13)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+// ---- AnimationPlayable -------------------------------------------------------------------------
+
+AnimationPlayable::AnimationPlayable() : Playable(0) {}
+
+AnimationPlayable::~AnimationPlayable() = default;
+
+AnimationPlayable* AnimationPlayable::ResolveInput(int32_t port) const
+{
+    if (port < 0 || port >= GetInputCount())
+        return nullptr;
+    Playable* node = GetInput(port);
+    // Non-animation playables pass their input 0 through; a cycle of them ends the walk.
+    for (int32_t steps = 0; node != nullptr && node != kOutputMarker && node->GetOutputType() != 0; ++steps)
+    {
+        if (steps > 4096 || node->GetInputCount() == 0)
+            return nullptr;
+        node = node->GetInput(0);
+    }
+    if (node == nullptr || node == kOutputMarker)
+        return nullptr;
+    return dynamic_cast<AnimationPlayable*>(node);
+}
+
+void AnimationPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                 AnimationEvaluationResult& result)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = ResolveInput(port))
+            source->Evaluate(constant, input, result);
+}
+
+void AnimationPlayable::CollectAnimationClips(std::vector<AnimationClip*>& clips)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = ResolveInput(port))
+            source->CollectAnimationClips(clips);
+}
+
+void AnimationPlayable::PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& previous)
+{
+    m_BindingsChanged = false;
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = ResolveInput(port))
+            source->PreEvaluate(constant, previous);
+}
+
+void AnimationPlayable::CollectClipPlayables(std::vector<AnimationClipPlayable*>& playables)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = ResolveInput(port))
+            source->CollectClipPlayables(playables);
+}
+
+void AnimationPlayable::AllocateMemory(const AnimationEvaluationConstant&)
+{
+    m_Allocated = true;
+    m_RebindNeeded = false;
+}
+
+void AnimationPlayable::DeallocateMemory()
+{
+    m_Allocated = false;
+}
+
+bool AnimationPlayable::NeedsRebind()
+{
+    bool needed = m_BindingsChanged || m_RebindNeeded;
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = ResolveInput(port))
+            needed = source->NeedsRebind() || needed;
+    return needed;
+}
+
+bool AnimationPlayable::SetInputConnection(Playable* playable, int32_t port)
+{
+    m_BindingsChanged = true;
+    return Playable::SetInputConnection(playable, port);
+}
+
+void AnimationPlayable::OnDestroy()
+{
+    DeallocateMemory();
+    Playable::OnDestroy();
+}
+
+EvaluationOutput* AnimationPlayable::NewEvaluationOutput(const AnimationEvaluationConstant& constant)
+{
+    return CreateEvaluationOutput(*constant.valueConstant, constant.isGenericWithRootMotion ? 1u : 0u, constant.isHuman,
+                                  constant.excludeBasePose ? 1u : 0u, m_Allocator);
+}
+
+void AnimationPlayable::PrepareEvaluationOutput(const AnimationEvaluationConstant& constant, EvaluationOutput& result)
+{
+    ValueArrayMaskClear(*result.mask);
+    if (WantsMotion(constant))
+        ResetEvaluationOutput(result, constant.isHuman);
+}
+
+void AnimationPlayable::FinishEvaluation(const AnimationEvaluationConstant& constant, const AvatarInput& avatarInput,
+                                         EvaluationOutput& result)
+{
+    ValueArrayMaskInvert(*result.mask);
+    if (constant.defaultValues != nullptr)
+        ValueArrayCopyMasked(*constant.defaultValues, *result.values, *result.mask);
+    if (!WantsMotion(constant) || result.motion == nullptr)
+        return;
+    MotionOutput& motion = *result.motion;
+    motion.deltaTime = avatarInput.deltaTime;
+    if (avatarInput.linearVelocityBlending)
+        return;
+    const float dt = avatarInput.deltaTime;
+    for (orvane::math::float3* v : {&motion.velocity, &motion.angularVelocity})
+        *v = dt != 0.0f ? orvane::math::float3{v->x / dt, v->y / dt, v->z / dt, 0.0f} : orvane::math::float3{};
+}
+
+// ---- AnimationClipPlayable ---------------------------------------------------------------------
+
+AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph* graph, AnimationClip* clip)
+{
+    return AddToGraph(graph, VEXRA_NEW(AnimationClipPlayable, MemLabel::Director)(clip));
+}
+
+AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_Clip(clip) {}
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    ReleaseClipMemory();
+}
+
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    if (clip == m_Clip)
+        return;
+    m_Clip = clip;
+    m_RebindNeeded = true;
+}
+
+void AnimationClipPlayable::PrepareTime(double delta)
+{
+    if (!HasFlag(kPlayableTimeSet))
+        m_PreviousTime = GetTime();
+    Playable::PrepareTime(delta);
+}
+
+void AnimationClipPlayable::SetTime(double time)
+{
+    m_PreviousTime = time;
+    Playable::SetTime(time);
+}
+
+void AnimationClipPlayable::CollectAnimationClips(std::vector<AnimationClip*>& clips)
+{
+    if (m_Clip != nullptr)
+        clips.push_back(m_Clip);
+    AnimationPlayable::CollectAnimationClips(clips);
+}
+
+void AnimationClipPlayable::CollectClipPlayables(std::vector<AnimationClipPlayable*>& playables)
+{
+    playables.push_back(this);
+    AnimationPlayable::CollectClipPlayables(playables);
+}
+
+void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
+{
+    if (!m_Allocated && m_Clip != nullptr && constant.clipBindingSet != nullptr)
+    {
+        const ClipBindingSet& set = *constant.clipBindingSet;
+        const ClipBindingSetEntry* entry = nullptr;
+        for (uint32_t i = 0; i < set.count && entry == nullptr; ++i)
+            if (set.entries[i].clip == m_Clip)
+                entry = &set.entries[i];
+        const ClipMuscleConstant* muscle = m_Clip->GetMuscleClip();
+        if (entry != nullptr && muscle != nullptr && entry->binding.clip != nullptr)
+        {
+            m_MuscleClip = muscle;
+            m_HasRootMotion = m_HasRootMotion || HasMotionCurves(*muscle) || HasRootCurves(*muscle);
+            m_HasCurves = m_HasCurves || AnimatesHumanValues(*m_Clip);
+            m_ClipBinding = &entry->binding;
+            const uint64_t all = GetClipCurveCount(*muscle->m_Clip);
+            m_CurveCount = static_cast<uint32_t>(constant.curveCountsFromBindingSet ? std::min<uint64_t>(entry->curveCount, all) : all);
+            // The sampled curves always; the set may bind fewer constants.
+            const uint64_t sampled = static_cast<uint64_t>(muscle->m_Clip->m_StreamedClip.curveCount) + muscle->m_Clip->m_DenseClip.m_CurveCount;
+            m_CurveCount = static_cast<uint32_t>(std::max<uint64_t>(m_CurveCount, sampled));
+            m_ClipMemory = CreateClipMemory(*muscle->m_Clip, m_CurveCount, m_Allocator);
+        }
+    }
+    AnimationPlayable::AllocateMemory(constant);
+}
+
+void AnimationClipPlayable::ReleaseClipMemory()
+{
+    DestroyClipMemory(m_ClipMemory, m_Allocator);
+    m_ClipMemory = nullptr;
+    m_MuscleClip = nullptr;
+    m_ClipBinding = nullptr;
+}
+
+void AnimationClipPlayable::DeallocateMemory()
+{
+    ReleaseClipMemory();
+    AnimationPlayable::DeallocateMemory();
+}
+
+void AnimationClipPlayable::EvaluateUnbound(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                            AnimationEvaluationResult& result)
+{
+    EvaluationOutput& out = *result.output;
+    if (m_KeepUnanimatedValues)
+        ValueArrayMaskClear(*out.mask);
+    else
+    {
+        ValueArrayMaskFill(*out.mask, 1);
+        const ValueArray* source = input.baseValues != nullptr ? input.baseValues : DefaultsOf(constant, input);
+        if (source != nullptr)
+            ValueArrayCopyMasked(*source, *out.values, *out.mask);
+    }
+    if (WantsMotion(constant))
+        ResetEvaluationOutput(out, constant.isHuman);
+}
+
+void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                     AnimationEvaluationResult& result)
+{
+    EvaluationOutput& out = *result.output;
+    out.hasCurves = out.hasCurves || m_HasCurves;
+    out.hasRootMotion = out.hasRootMotion || m_HasRootMotion;
+    result.applyFootIK = result.applyFootIK || m_ApplyFootIK;
+    if (m_MuscleClip == nullptr || m_ClipMemory == nullptr)
+    {
+        EvaluateUnbound(constant, input, result);
+        return;
+    }
+    const ClipMuscleConstant& muscle = *m_MuscleClip;
+    const Clip& clip = *muscle.m_Clip;
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    const float time = length != 0.0f ? static_cast<float>(GetTime()) / length : 0.0f;
+    const float previousTime = length != 0.0f ? static_cast<float>(m_PreviousTime) / length : 0.0f;
+    const bool negative = time < 0.0f;
+    const float cycleOffset = muscle.m_CycleOffset + m_CycleOffset;
+    const ClipTime current =
+        ComputeClipTime(muscle.m_LoopTime, negative, time, muscle.m_StartTime, muscle.m_StopTime, cycleOffset, m_SpeedFactor);
+
+    ClipOutput* currentValues = CreateClipOutput(m_CurveCount, m_Allocator);
+    ClipOutput* previousValues = nullptr;
+    const bool motion = WantsMotion(constant) && out.motion != nullptr;
+    ClipMotionInput motionInput;
+    motionInput.time = time;
+    motionInput.previousTime = previousTime;
+    motionInput.speed = static_cast<float>(GetSpeed()) * m_SpeedFactor;
+    motionInput.mirror = m_Mirror;
+    motionInput.cycleOffset = m_CycleOffset;
+    motionInput.wholeCycles = input.wholeCycles;
+    motionInput.relativeToStart = m_RemoveStartOffset;
+    if (motion)
+    {
+        // The previous time first: a streamed clip's cache walks forward.
+        const ClipTime previous = ComputeClipTime(muscle.m_LoopTime, negative, previousTime, muscle.m_StartTime, muscle.m_StopTime,
+                                                  cycleOffset, m_SpeedFactor);
+        previousValues = CreateClipOutput(m_CurveCount, m_Allocator);
+        EvaluateClip(clip, previous.time, *m_ClipMemory, previousValues->values);
+    }
+    EvaluateClip(clip, current.time, *m_ClipMemory, currentValues->values);
+    if (motion)
+        ComputeClipMotion(muscle, motionInput, previousValues->values, currentValues->values, *out.motion, constant.isHuman);
+
+    const ValueArray* defaults =
+        !input.additive && input.baseValues != nullptr ? input.baseValues : DefaultsOf(constant, input);
+    ClipValuesToValueArray(*defaults, currentValues->values, *m_ClipBinding, sizeof(PPtr<Object>), *out.values, *out.mask,
+                           !m_KeepUnanimatedValues);
+
+    const bool loopBlend = muscle.m_LoopTime && muscle.m_LoopBlend;
+    ValueArray* start = nullptr;
+    ValueArray* stop = nullptr;
+    ValueArray* reference = nullptr;
+    if (input.additive || loopBlend)
+    {
+        start = CreateValueArray(*constant.valueConstant, m_Allocator);
+        stop = CreateValueArray(*constant.valueConstant, m_Allocator);
+        reference = CreateValueArray(*constant.valueConstant, m_Allocator);
+        ValueArrayCopy(*out.values, *start);
+        ValueArrayCopy(*out.values, *stop);
+        ValueArrayCopy(*out.values, *reference);
+        ComputeDeltaValueArrays(muscle, *m_ClipBinding, *out.mask, *start, *stop, *reference);
+    }
+
+    if (motion)
+    {
+        MotionOutput& m = *out.motion;
+        const bool rootMotionBone = constant.avatar != nullptr && constant.avatar->m_RootMotionBoneIndex != -1;
+        if (constant.isHuman && out.pose != nullptr)
+        {
+            ComputeClipHumanPose(muscle, motionInput, currentValues->values, m, *out.pose);
+            if (input.additive)
+            {
+                orvane::human::HumanPose referencePose;
+                DeltaStartToHumanPose(muscle, referencePose);
+                orvane::human::HumanPoseRelative(*out.pose, *out.pose, referencePose);
+                ResetMotionOutput(m);
+            }
+            if (out.basePose != nullptr)
+                *out.basePose = *out.pose;
+        }
+        else if (rootMotionBone && input.additive)
+            ResetMotionOutput(m);
+        const int32_t gravity = constant.clipBindingSet != nullptr ? constant.clipBindingSet->gravityWeightIndex : -1;
+        if (gravity >= 0 && static_cast<uint32_t>(gravity) < out.values->m_FloatCount && out.mask->m_FloatValues[gravity] != 0)
+            m.gravityWeight = out.values->m_FloatValues[gravity];
+        else if (constant.isHuman || rootMotionBone)
+            m.gravityWeight = muscle.m_LoopBlendPositionY ? 1.0f : 0.0f;
+        else
+            m.gravityWeight = 1.0f;
+        const bool blendVelocities = input.avatarInput != nullptr && input.avatarInput->linearVelocityBlending;
+        if (!blendVelocities)
+        {
+            const float dt = input.avatarInput != nullptr ? input.avatarInput->deltaTime : 0.0f;
+            for (orvane::math::float3* v : {&m.velocity, &m.angularVelocity})
+                *v = orvane::math::float3{v->x * dt, v->y * dt, v->z * dt, 0.0f};
+        }
+    }
+
+    if (input.additive)
+        ValueArraySubtract(*reference, *out.values, *out.mask);
+    else if (loopBlend)
+        ValueArrayAddWeightedDifference(*start, *stop, *out.values, *out.mask, current.cycleTime);
+
+    DestroyValueArray(start, m_Allocator);
+    DestroyValueArray(stop, m_Allocator);
+    DestroyValueArray(reference, m_Allocator);
+    DestroyClipOutput(previousValues, m_Allocator);
+    DestroyClipOutput(currentValues, m_Allocator);
+}
+
+// ---- AnimationMixerPlayable --------------------------------------------------------------------
+
+AnimationMixerPlayable* AnimationMixerPlayable::Create(PlayableGraph* graph, bool normalizeWeights)
+{
+    return AddToGraph(graph, VEXRA_NEW(AnimationMixerPlayable, MemLabel::Director)(normalizeWeights));
+}
+
+void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                      AnimationEvaluationResult& result)
+{
+    struct Active
+    {
+        float weight;
+        AnimationPlayable* playable;
+    };
+    std::vector<Active> active;
+    float sum = 0.0f;
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+    {
+        const float w = GetInputWeight(port);
+        if (GetInput(port) == nullptr || !(w > 0.0f))
+            continue;
+        active.push_back(Active{w, ResolveInput(port)});
+        sum += w;
+    }
+    if (m_NormalizeWeights)
+    {
+        const float divisor = std::fabs(sum) < 1e-08f ? 1e-08f : sum;
+        for (Active& a : active)
+            a.weight /= divisor;
+    }
+    EvaluationOutput& out = *result.output;
+    const bool motion = WantsMotion(constant) && out.motion != nullptr;
+    if (active.size() == 1 && active[0].weight == 1.0f)
+    {
+        if (active[0].playable != nullptr)
+            active[0].playable->Evaluate(constant, input, result);
+        return;
+    }
+    if (active.empty())
+    {
+        ValueArrayMaskClear(*out.mask);
+        if (motion)
+            ResetEvaluationOutput(out, constant.isHuman);
+        return;
+    }
+
+    const HumanPoseMask& bodyMask = MaskOf(input);
+    ValueArrayWeight* weights = CreateValueArrayWeight(*constant.valueConstant, m_Allocator);
+    EvaluationOutput* temporary = NewEvaluationOutput(constant);
+    ValueArrayMaskClear(*out.mask);
+    if (motion)
+        ClearMotionOutput(*out.motion);
+    const bool human = constant.isHuman && out.pose != nullptr;
+    if (human)
+    {
+        orvane::human::HumanPoseClearForSum(*out.pose);
+        if (out.basePose != nullptr)
+            orvane::human::HumanPoseClearForSum(*out.basePose);
+    }
+    float total = 0.0f;
+    for (const Active& a : active)
+    {
+        if (a.playable == nullptr)
+            continue;
+        AnimationEvaluationResult inputResult{temporary, false};
+        ValueArrayMaskClear(*temporary->mask);
+        temporary->hasRootMotion = false;
+        temporary->hasCurves = false;
+        a.playable->Evaluate(constant, input, inputResult);
+        result.applyFootIK = result.applyFootIK || inputResult.applyFootIK;
+        ValueArrayBlendAccumulate(*out.values, *weights, *out.mask, *temporary->values, *temporary->mask, a.weight);
+        if (motion && temporary->motion != nullptr)
+            AddMotionOutputWeighted(*out.motion, *temporary->motion, constant.isGenericWithRootMotion, constant.isHuman, bodyMask, a.weight);
+        if (human && temporary->pose != nullptr)
+        {
+            orvane::human::HumanPoseAccumulate(*out.pose, *temporary->pose, a.weight);
+            if (out.basePose != nullptr && temporary->basePose != nullptr)
+                orvane::human::HumanPoseAccumulate(*out.basePose, *temporary->basePose, a.weight);
+        }
+        out.hasRootMotion = out.hasRootMotion || temporary->hasRootMotion;
+        out.hasCurves = out.hasCurves || temporary->hasCurves;
+        total += a.weight;
+    }
+    ValueArrayBlendFinish(*out.values, *out.mask, *weights, input.additive ? nullptr : DefaultsOf(constant, input));
+    if (motion)
+        NormalizeMotionOutput(*out.motion, constant.isGenericWithRootMotion, constant.isHuman, bodyMask, total);
+    if (human)
+    {
+        orvane::human::HumanPoseFinishSum(*out.pose, &total);
+        if (out.basePose != nullptr)
+            orvane::human::HumanPoseFinishSum(*out.basePose, &total);
+    }
+    DestroyEvaluationOutput(temporary, m_Allocator);
+    DestroyValueArrayWeight(weights, m_Allocator);
+}
+
+// ---- AnimationLayerMixerPlayable ---------------------------------------------------------------
+
+AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph* graph)
+{
+    return AddToGraph(graph, VEXRA_NEW(AnimationLayerMixerPlayable, MemLabel::Director)());
+}
+
+AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
+{
+    ReleaseLayers();
+}
+
+bool AnimationLayerMixerPlayable::SetInputConnection(Playable* playable, int32_t port)
+{
+    const bool connected = AnimationPlayable::SetInputConnection(playable, port);
+    const size_t count = static_cast<size_t>(GetInputCount());
+    if (m_Layers.size() < count)
+    {
+        m_Layers.resize(count);
+        m_SkeletonMasks.resize(count);
+    }
+    return connected;
+}
+
+AnimationLayerMixerPlayable::Layer* AnimationLayerMixerPlayable::GetLayer(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Layers.size())
+        return nullptr;
+    return &m_Layers[index];
+}
+
+void AnimationLayerMixerPlayable::SetLayerSkeletonMask(int32_t index, std::vector<SkeletonMaskElement> elements)
+{
+    if (GetLayer(index) == nullptr)
+        return;
+    m_SkeletonMasks[index] = std::move(elements);
+    m_BindingsChanged = true;
+}
+
+void AnimationLayerMixerPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
+{
+    if (!m_Allocated)
+    {
+        const size_t n = static_cast<size_t>(GetInputCount());
+        m_Layers.resize(std::max(m_Layers.size(), n));
+        m_SkeletonMasks.resize(m_Layers.size());
+        const ValueArrayConstant& layout = *constant.valueConstant;
+        // The root-motion bone's node id decides whether a masked layer blends the root.
+        uint32_t rootId = 0;
+        if (constant.avatar != nullptr && constant.avatar->m_RootMotionBoneIndex >= 0 && !constant.avatar->m_AvatarSkeleton.IsNull())
+        {
+            const orvane::skeleton::Skeleton& s = *constant.avatar->m_AvatarSkeleton;
+            if (static_cast<uint32_t>(constant.avatar->m_RootMotionBoneIndex) < s.m_Count && !s.m_ID.IsNull())
+                rootId = s.m_ID[constant.avatar->m_RootMotionBoneIndex];
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            EvaluationOutput* output = NewEvaluationOutput(constant);
+            if (constant.defaultValues != nullptr)
+                ValueArrayCopy(*constant.defaultValues, *output->values);
+            m_LayerOutputs.push_back(output);
+            ValueArrayMask* mask = CreateValueArrayMask(layout, m_Allocator);
+            m_LayerMasks.push_back(mask);
+            const std::vector<SkeletonMaskElement>& elements = m_SkeletonMasks[i];
+            bool humanFlag = i == 0 || elements.empty();
+            for (const SkeletonMaskElement& e : elements)
+                if (e.pathHash == rootId)
+                {
+                    humanFlag = e.weight > 0.0f;
+                    break;
+                }
+            m_HumanFlags.push_back(humanFlag ? 1 : 0);
+            if (elements.empty())
+            {
+                ValueArrayMaskFill(*mask, 1);
+                continue;
+            }
+            for (uint32_t v = 0; v < layout.m_Count; ++v)
+            {
+                const ValueConstant& value = layout.m_ValueArray[v];
+                bool passes = value.m_Type == kFloatType;
+                for (size_t k = 0; k < elements.size() && !passes; ++k)
+                    passes = elements[k].weight > 0.0f && (value.m_ID == 0 || elements[k].pathHash == value.m_ID);
+                const uint8_t flag = passes ? 1 : 0;
+                switch (value.m_Type)
+                {
+                    case kFloatType: mask->m_FloatValues[value.m_Index] = flag; break;
+                    case kInt32Type: mask->m_IntValues[value.m_Index] = flag; break;
+                    case kPositionType: mask->m_PositionValues[value.m_Index] = flag; break;
+                    case kQuaternionType: mask->m_QuaternionValues[value.m_Index] = flag; break;
+                    case kScaleType: mask->m_ScaleValues[value.m_Index] = flag; break;
+                    default: break;
+                }
+            }
+        }
+    }
+    AnimationPlayable::AllocateMemory(constant);
+}
+
+void AnimationLayerMixerPlayable::ReleaseLayers()
+{
+    for (EvaluationOutput* output : m_LayerOutputs)
+        DestroyEvaluationOutput(output, m_Allocator);
+    for (ValueArrayMask* mask : m_LayerMasks)
+        DestroyValueArrayMask(mask, m_Allocator);
+    m_LayerOutputs.clear();
+    m_LayerMasks.clear();
+    m_HumanFlags.clear();
+}
+
+void AnimationLayerMixerPlayable::DeallocateMemory()
+{
+    ReleaseLayers();
+    AnimationPlayable::DeallocateMemory();
+}
+
+void AnimationLayerMixerPlayable::BlendLayer(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                             AnimationEvaluationResult& result, const EvaluationOutput& layer, bool additive,
+                                             bool humanBlending, const HumanPoseMask& bodyMask, float weight)
+{
+    EvaluationOutput& out = *result.output;
+    const ValueArray* defaults = DefaultsOf(constant, input);
+    ValueArrayLayerBlend(defaults != nullptr ? *defaults : *out.values, *layer.values, *layer.mask, additive, *out.values, *out.mask,
+                         weight);
+    if (!additive && WantsMotion(constant) && out.motion != nullptr && layer.motion != nullptr)
+        LerpMotionOutput(*out.motion, *layer.motion, constant.isGenericWithRootMotion && humanBlending, constant.isHuman, bodyMask,
+                         weight);
+    if (constant.isHuman && out.pose != nullptr && layer.pose != nullptr)
+    {
+        HumanPoseMask mask = bodyMask;
+        const orvane::human::Human* human =
+            constant.avatar != nullptr && !constant.avatar->m_Human.IsNull() ? constant.avatar->m_Human.Get() : nullptr;
+        if (human == nullptr || !human->m_HasLeftHand)
+            mask.word[60 / 32] &= ~(1u << (60 % 32));
+        if (human == nullptr || !human->m_HasRightHand)
+            mask.word[61 / 32] &= ~(1u << (61 % 32));
+        auto blend = additive ? &orvane::human::HumanPoseAddMasked : &orvane::human::HumanPoseBlendMasked;
+        blend(*out.pose, *layer.pose, mask, weight);
+        if (out.basePose != nullptr && layer.basePose != nullptr && mask.Test(0))
+            blend(*out.basePose, *layer.basePose, mask, weight);
+    }
+}
+
+void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                           AnimationEvaluationResult& result)
+{
+    EvaluationOutput& out = *result.output;
+    const int32_t n = std::min<int32_t>(GetInputCount(), static_cast<int32_t>(m_LayerOutputs.size()));
+    if (n == 0)
+        return;
+    if (GetInputCount() == 1 && !m_Layers[0].additive)
+    {
+        AnimationEvaluationInput layerInput = input;
+        layerInput.bodyMask = m_Layers[0].bodyMask != nullptr ? m_Layers[0].bodyMask : input.bodyMask;
+        layerInput.baseValues = m_LayerOutputs[0]->values;
+        if (AnimationPlayable* source = ResolveInput(0))
+            source->Evaluate(constant, layerInput, result);
+        ValueArrayMaskAnd(*out.mask, *m_LayerMasks[0]);
+        if (constant.isHuman && out.pose != nullptr)
+            orvane::human::HumanPoseClearUnmasked(*out.pose, MaskOf(layerInput));
+        CopyEvaluationOutput(out, *m_LayerOutputs[0], constant.isGenericWithRootMotion, constant.isHuman, MaskOf(layerInput));
+        return;
+    }
+
+    ValueArrayMaskFill(*out.mask, 1);  // set: no layer has written the value yet
+    if (WantsMotion(constant))
+        ResetEvaluationOutput(out, constant.isHuman);
+    ValueArray* beneath = CreateValueArray(*constant.valueConstant, m_Allocator);
+    ValueArrayMask* written = CreateValueArrayMask(*constant.valueConstant, m_Allocator);
+    ValueArrayCopy(*out.values, *beneath);
+    const HumanPoseMask empty;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float w = GetInputWeight(i);
+        if (!(w > 0.0f))
+            continue;
+        ValueArrayMaskCopy(*written, *out.mask);
+        ValueArrayMaskInvert(*written);
+        ValueArrayCopyMasked(*out.values, *beneath, *written);
+        AnimationEvaluationInput layerInput = input;
+        layerInput.additive = m_Layers[i].additive;
+        const HumanPoseMask layerMask = m_Layers[i].bodyMask != nullptr ? *m_Layers[i].bodyMask : MaskOf(input);
+        layerInput.bodyMask = &layerMask;
+        layerInput.baseValues = beneath;
+        AnimationPlayable* source = ResolveInput(i);
+        if (source == nullptr)
+            continue;
+        EvaluationOutput& layer = *m_LayerOutputs[i];
+        AnimationEvaluationResult layerResult{&layer, false};
+        source->Evaluate(constant, layerInput, layerResult);
+        result.applyFootIK = result.applyFootIK || layerResult.applyFootIK;
+        ValueArrayMaskAnd(*layer.mask, *m_LayerMasks[i]);
+        const HumanPoseMask& bodyMask = layer.hasCurves ? layerMask : empty;
+        BlendLayer(constant, layerInput, result, layer, m_Layers[i].additive, layer.hasRootMotion && (constant.valid || m_HumanFlags[i] != 0),
+                   bodyMask, w);
+        out.hasRootMotion = out.hasRootMotion || layer.hasRootMotion;
+        out.hasCurves = out.hasCurves || layer.hasCurves;
+    }
+    ValueArrayMaskInvert(*out.mask);
+    DestroyValueArrayMask(written, m_Allocator);
+    DestroyValueArray(beneath, m_Allocator);
+}
+
+// ---- AnimationPlayableOutput -------------------------------------------------------------------
+
+namespace
+{
+using PlayingQuery = bool (*)();
+constinit PlayingQuery gPlayingQuery = nullptr;
+}
+
+AnimationPlayableOutput* AnimationPlayableOutput::Create(PlayableGraph* graph, const char* name)
+{
+    AnimationPlayableOutput* output =
+        VEXRA_NEW(AnimationPlayableOutput, MemLabel::Director)(CRC32::Compute(name, std::strlen(name)), graph);
+    graph->AddOutput(output);
+    output->GetHandle();
+    return output;
+}
+
+void AnimationPlayableOutput::SetPlayingQuery(bool (*playing)())
+{
+    gPlayingQuery = playing;
+}
+
+void AnimationPlayableOutput::Detach()
+{
+    if (GetSourcePlayable() != nullptr && m_Target != nullptr)
+        m_Target->RemoveOutput(this);
+}
+
+void AnimationPlayableOutput::Attach()
+{
+    if (GetLiveSourcePlayable() != nullptr && m_Target != nullptr)
+        m_Target->AddOutput(this);
+}
+
+void AnimationPlayableOutput::SetTarget(AnimationOutputTarget* target)
+{
+    Detach();
+    m_Target = target;
+    Attach();
+}
+
+bool AnimationPlayableOutput::SetSourcePlayable(Playable* playable)
+{
+    Detach();
+    const bool set = PlayableOutput::SetSourcePlayable(playable);
+    Attach();
+    return set;
+}
+
+void AnimationPlayableOutput::DetachAnimator(AnimationOutputTarget* target)
+{
+    if (target != m_Target)
+        return;
+    Detach();
+    m_Target = nullptr;
+}
+
+void AnimationPlayableOutput::Cleanup()
+{
+    Detach();
+    PlayableOutput::Cleanup();
+}
+
+void AnimationPlayableOutput::OnSourceChanged()
+{
+    if (m_Target != nullptr)
+        m_Target->OnOutputSourceChanged(GetLiveSourcePlayable(), 0);
+}
+
+void AnimationPlayableOutput::GetStageCallbacks(std::vector<StageCallbackEntry>& list) const
+{
+    const bool playing = gPlayingQuery == nullptr || gPlayingQuery();
+    const int32_t mode = m_Target != nullptr ? m_Target->GetUpdateMode() : 0;
+    int32_t evaluate = 2, write = 5;
+    if (playing && mode == 1)
+    {
+        evaluate = 0;
+        write = 1;
+    }
+    else if (playing)
+    {
+        evaluate = 3;
+        write = 4;
+    }
+    list.push_back(StageCallbackEntry{&EvaluatePassCallback, evaluate});
+    list.push_back(StageCallbackEntry{&WritePassCallback, write});
+}
+
+void AnimationPlayableOutput::EvaluatePassCallback(PlayableOutput* const* outputs, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
+        if (output->m_Target != nullptr)
+            output->m_Target->EvaluatePass(output);
+    }
+}
+
+void AnimationPlayableOutput::WritePassCallback(PlayableOutput* const* outputs, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
+        if (output->m_Target != nullptr)
+            output->m_Target->WritePass(output);
+    }
+}

@@ -1,0 +1,263 @@
+// Animation playables evaluated by the test animator: mixer weights and their normalization, the
+// empty mixer, override and additive layers with skeleton masks, clip playables without a clip,
+// the pass-through of other playables, and the animation output's stages and consumer.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/Tests/TestAnimator.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
+
+using namespace orvane::animation;
+
+namespace
+{
+// Curves: position of path 100 (3), float 500 (1), rotation of path 200 (4)[, the root's x (1)].
+const char* const kClipA =
+    "name A\nmuscle 0 1\ndense 2 9 1 0  1 0 0 1 0 0 0 1 0  1 0 0 1 0 0 0 1 2\nindex 7 8\n"
+    "binding 100 1 4 0 0\nbinding 0 500 23 0 0\nbinding 200 2 4 0 0\nbinding 0 777 95 8 0";
+const char* const kClipB =
+    "name B\nmuscle 0 1\ndense 2 8 1 0  3 0 0 2 0 0.7071068 0 0.7071068  3 0 0 2 0 0.7071068 0 0.7071068\n"
+    "binding 100 1 4 0 0\nbinding 0 500 23 0 0\nbinding 200 2 4 0 0";
+// Position 100 at (5, 0, 0), float 3, rotation 200 a quarter turn about x; start values as the
+// additive reference (float 1, rotation identity).
+const char* const kClipC =
+    "name C\nmuscle 0 1\ndense 2 8 1 0  5 0 0 3 0.7071068 0 0 0.7071068  5 0 0 3 0.7071068 0 0 0.7071068\n"
+    "delta 0 0\ndelta 0 0\ndelta 0 0\ndelta 1 1\ndelta 0 0\ndelta 0 0\ndelta 0 0\ndelta 1 1\n"
+    "binding 100 1 4 0 0\nbinding 0 500 23 0 0\nbinding 200 2 4 0 0";
+
+class AnimationPlayableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartClipObjectModel();
+        graph = PlayableGraph::Create();
+        animator.m_FloatDefault = 10.0f;
+    }
+    void TearDown() override
+    {
+        DirectorManager::Shutdown();
+        animator.Unbind();
+        for (AnimationClip* clip : clips)
+            Object::Delete(clip);
+        StopClipObjectModel();
+    }
+
+    AnimationClip* Clip(const char* text)
+    {
+        clips.push_back(ProduceClipFromSource(text));
+        return clips.back();
+    }
+
+    // The float value (500) and the x of position 100 after one evaluation of the tree.
+    float FloatValue() const { return animator.m_Output->values->m_FloatValues[0]; }
+    float PositionX() const { return animator.m_Output->values->m_PositionValues[0].x; }
+    bool FloatWritten() const { return animator.m_Output->mask->m_FloatValues[0] != 0; }
+
+    std::vector<AnimationClip*> clips;
+    PlayableGraph* graph = nullptr;
+    TestAnimator animator;
+};
+
+TEST_F(AnimationPlayableTest, MixerWeightsWithAndWithoutNormalization)
+{
+    struct Case
+    {
+        bool normalize;
+        float value, x;
+    };
+    // 0.2 and 0.3 become 0.4 and 0.6; without normalization the missing half is the default's
+    // (float default 10, position default 0).
+    const Case cases[] = {{true, 0.4f * 1 + 0.6f * 2, 0.4f * 1 + 0.6f * 3}, {false, 0.2f * 1 + 0.3f * 2 + 0.5f * 10, 0.2f * 1 + 0.3f * 3}};
+    AnimationClip* a = Clip(kClipA);
+    AnimationClip* b = Clip(kClipB);
+    for (const Case& c : cases)
+    {
+        AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, c.normalize);
+        ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, a), mixer, 0, -1));
+        ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, b), mixer, 0, -1));
+        mixer->SetInputWeight(0, 0.2f);
+        mixer->SetInputWeight(1, 0.3f);
+        animator.Evaluate(*mixer);
+        EXPECT_NEAR(FloatValue(), c.value, 1e-6f) << c.normalize;
+        EXPECT_NEAR(PositionX(), c.x, 1e-6f) << c.normalize;
+        const orvane::math::float4 q = animator.m_Output->values->m_QuaternionValues[0];
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f) << "rotations normalized";
+    }
+}
+
+TEST_F(AnimationPlayableTest, MixerWithoutPositiveWeightWritesNothingAndResetsMotion)
+{
+    AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, true);
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipA)), mixer, 0, -1));
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipB)), mixer, 0, -1));
+    mixer->SetInputWeight(0, 0.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    animator.Evaluate(*mixer);
+    ASSERT_TRUE(animator.m_Constant.isGenericWithRootMotion);
+    EvaluationOutput& out = *animator.m_Output;
+    ValueArrayMaskFill(*out.mask, 1);
+    out.motion->velocity.x = 5.0f;
+    out.motion->motionX.t.x = 5.0f;
+    AnimationEvaluationInput input;
+    input.avatarInput = &animator.m_Input;
+    AnimationEvaluationResult result{&out, false};
+    mixer->Evaluate(animator.m_Constant, input, result);
+    EXPECT_EQ(out.mask->m_FloatValues[0], 0);
+    EXPECT_EQ(out.mask->m_PositionValues[0], 0);
+    EXPECT_EQ(out.mask->m_QuaternionValues[0], 0);
+    EXPECT_EQ(out.motion->velocity.x, 0.0f);
+    EXPECT_EQ(out.motion->motionX.t.x, 0.0f);
+}
+
+TEST_F(AnimationPlayableTest, LayersOverrideThroughSkeletonMasksAndAdditiveLayersAccumulate)
+{
+    AnimationClip* a = Clip(kClipA);
+    AnimationClip* c = Clip(kClipC);
+    struct Case
+    {
+        bool twoLayers, additive;
+        float weight;
+        bool masked;
+        float value, x, rotationX;
+    };
+    const float h = 0.7071068f;
+    const Case cases[] = {
+        // A alone through the fast path, then C over it: override (all, or through a mask of path
+        // 200 that still lets the float through) and additive (C minus its reference, weighted;
+        // a rotation's vector part scaled by the weight).
+        {false, false, 1.0f, false, 1.0f, 1.0f, 0.0f},
+        {true, false, 1.0f, false, 3.0f, 5.0f, h},
+        {true, false, 1.0f, true, 3.0f, 1.0f, h},
+        {true, true, 0.5f, false, 1.0f + 0.5f * (3.0f - 1.0f), 1.0f + 0.5f * 5.0f, 0.5f / std::sqrt(1.25f)},
+        // One additive layer alone does not take the fast path: it adds to the defaults.
+        {false, true, 1.0f, false, 10.0f + (3.0f - 1.0f), 5.0f, h},
+    };
+    for (const Case& k : cases)
+    {
+        AnimationLayerMixerPlayable* layers = AnimationLayerMixerPlayable::Create(graph);
+        const bool aloneIsC = !k.twoLayers && k.additive;
+        ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, aloneIsC ? c : a), layers, 0, -1));
+        if (k.twoLayers)
+        {
+            ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, c), layers, 0, -1));
+            layers->SetInputWeight(1, k.weight);
+        }
+        const int32_t top = k.twoLayers ? 1 : 0;
+        layers->GetLayer(top)->additive = k.additive;
+        if (k.masked)
+            layers->SetLayerSkeletonMask(top, {SkeletonMaskElement{200, 1.0f}});
+        animator.Evaluate(*layers, false);
+        SCOPED_TRACE(testing::Message() << k.twoLayers << k.additive << k.weight << k.masked);
+        EXPECT_NEAR(FloatValue(), k.value, 1e-5f);
+        EXPECT_NEAR(PositionX(), k.x, 1e-5f);
+        EXPECT_NEAR(animator.m_Output->values->m_QuaternionValues[0].x, k.rotationX, 1e-5f);
+        EXPECT_TRUE(FloatWritten());
+    }
+}
+
+TEST_F(AnimationPlayableTest, ClipPlayableWithoutAClipWritesNothingOrTheDefaults)
+{
+    AnimationClip* legacy = Clip("name legacy\nlegacy 1");
+    for (AnimationClip* clip : {static_cast<AnimationClip*>(nullptr), legacy})
+        for (bool keep : {true, false})
+        {
+            AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, false);
+            ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipA)), mixer, 0, -1));
+            AnimationClipPlayable* empty = AnimationClipPlayable::Create(graph, clip);
+            empty->SetKeepUnanimatedValues(keep);
+            ASSERT_TRUE(Playable::Connect(empty, mixer, 0, -1));
+            mixer->SetInputWeight(0, 0.0f);
+            animator.Evaluate(*mixer, false);
+            ASSERT_FALSE(empty->IsBound());
+            const ValueArrayMask& mask = *animator.m_Output->mask;
+            SCOPED_TRACE(testing::Message() << (clip != nullptr) << keep);
+            EXPECT_EQ(mask.m_FloatValues[0], keep ? 0 : 1);
+            EXPECT_EQ(mask.m_PositionValues[0], keep ? 0 : 1);
+            if (!keep)
+            {
+                EXPECT_EQ(FloatValue(), 10.0f);
+                EXPECT_EQ(PositionX(), 0.0f);
+            }
+        }
+}
+
+TEST_F(AnimationPlayableTest, OtherPlayablesPassTheirFirstInputThrough)
+{
+    AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, false);
+    Playable* plain = VEXRA_NEW(Playable, MemLabel::Director)(3);
+    graph->AddPlayable(plain);
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipB)), plain, 0, -1));
+    ASSERT_TRUE(Playable::Connect(plain, mixer, 0, -1));
+    EXPECT_NE(mixer->ResolveInput(0), nullptr);
+    EXPECT_EQ(mixer->ResolveInput(1), nullptr);
+    animator.Evaluate(*mixer);
+    EXPECT_EQ(FloatValue(), 2.0f) << "weight 1: straight into the result";
+    EXPECT_EQ(PositionX(), 3.0f);
+}
+
+TEST_F(AnimationPlayableTest, OutputStagesFollowTheTargetsUpdateModeAndPlaying)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool playing;
+        int32_t evaluate, write;
+    };
+    const Case cases[] = {{0, true, 3, 4}, {2, true, 3, 4}, {1, true, 0, 1}, {0, false, 2, 5}, {1, false, 2, 5}, {2, false, 2, 5}};
+    for (const Case& c : cases)
+    {
+        TestAnimator target(c.mode);
+        AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "AnimatorOuput");
+        output->SetTarget(&target);
+        static bool s_Playing;
+        s_Playing = c.playing;
+        AnimationPlayableOutput::SetPlayingQuery(+[] { return s_Playing; });
+        std::vector<PlayableOutput::StageCallbackEntry> stages;
+        output->GetStageCallbacks(stages);
+        AnimationPlayableOutput::SetPlayingQuery(nullptr);
+        ASSERT_EQ(stages.size(), 2u);
+        EXPECT_EQ(stages[0].stage, c.evaluate) << c.mode << c.playing;
+        EXPECT_EQ(stages[1].stage, c.write) << c.mode << c.playing;
+        output->SetTarget(nullptr);
+    }
+}
+
+TEST_F(AnimationPlayableTest, OutputTellsItsTargetAboutSourcesAndDetaching)
+{
+    AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "AnimatorOuput");
+    EXPECT_EQ(output->GetNameHash(), CRC32::Compute("AnimatorOuput", 13));
+    TestAnimator other;
+    output->SetTarget(&animator);
+    EXPECT_TRUE(animator.m_Outputs.empty()) << "no source yet";
+    AnimationClipPlayable* clip = AnimationClipPlayable::Create(graph, Clip(kClipA));
+    ASSERT_TRUE(output->SetSourcePlayable(clip));
+    ASSERT_EQ(animator.m_Outputs.size(), 1u);
+    output->DetachAnimator(&other);
+    EXPECT_EQ(output->GetTarget(), &animator) << "not its target: nothing changes";
+    output->DetachAnimator(&animator);
+    EXPECT_EQ(output->GetTarget(), nullptr);
+    EXPECT_TRUE(animator.m_Outputs.empty());
+    // Through the director: the evaluate pass at stage 3 and the write pass at stage 4.
+    output->SetTarget(&animator);
+    graph->SetTimeUpdateMode(kUpdateGameTime);
+    graph->Play();
+    DirectorManager& director = DirectorManager::Get();
+    director.ProcessCommands();
+    director.BeginFrame(1.0f, 0.1f, 0.1f);
+    for (int32_t stage = 2; stage <= 5; ++stage)
+    {
+        animator.m_Passes.push_back("stage " + std::to_string(stage));
+        director.RunStage(stage, true);
+    }
+    const std::vector<std::string> expected = {"stage 2", "stage 3", "evaluate", "stage 4", "write", "stage 5"};
+    EXPECT_EQ(animator.m_Passes, expected);
+    EXPECT_NEAR(clip->GetTime(), 0.1, 1e-6);
+    EXPECT_EQ(animator.m_Evaluations, 1);
+}
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The run-time records an animator keeps beside its avatar's constant: the per-evaluation input,
+// the memory that survives from frame to frame and the workspace reused every frame. Everything
+// is allocated through the caller's allocator; creators initialize all they allocate and the
+// destroyers accept null.
+#include <cstdint>
+
+#include "Runtime/AnimationEvaluation/AnimationMath.h"
+#include "Runtime/AnimationEvaluation/MotionOutput.h"
+#include "Runtime/AnimationEvaluation/ValueArray.h"
+
+namespace orvane::animation
+{
+struct AvatarInput
+{
+    float deltaTime = 0.0f;
+    int32_t targetIndex = -1;  // the goal a target match follows; −1 none
+    float targetTime = 1.0f;   // normalized time of the target match
+    float pivotFactor = 1.0f;
+    bool stabilizeFeet = false;
+    bool linearVelocityBlending = false;  // mixing blends velocities rather than displacements
+    bool excludeBasePose = false;
+    bool runFootStabilization = false;  // written by the animator every frame before use
+};
+
+struct alignas(16) AvatarMemory
+{
+    math::xform m_AvatarX;
+    math::xform m_LeftFootX;
+    math::xform m_RightFootX;
+    math::float4 m_Pivot;
+    float m_PivotWeight = 0.5f;
+    bool m_FirstEval = true;
+    bool m_SkeletonPoseOutputReady = false;
+};
+
+// The evaluation's values, their mask and the root motion, filled for one value layout.
+struct AvatarWorkspace
+{
+    ValueArray* values = nullptr;
+    ValueArrayMask* mask = nullptr;
+    MotionOutput* motion = nullptr;
+};
+
+AvatarInput* CreateAvatarInput(memory::Allocator& allocator);
+AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator);
+AvatarWorkspace* CreateAvatarWorkspace(memory::Allocator& allocator);
+void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator);
+void DestroyAvatarMemory(AvatarMemory* memory, memory::Allocator& allocator);
+// Clears the workspace first.
+void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& allocator);
+
+// Values and mask from the layout; with withMotion a reset motion output too.
+void FillAvatarWorkspace(AvatarWorkspace& workspace, bool withMotion, const ValueArrayConstant& valueConstant,
+                         memory::Allocator& allocator);
+void ClearAvatarWorkspace(AvatarWorkspace& workspace, memory::Allocator& allocator);
+
+// m_FirstEval stays set only while every delta time has been 0.
+void UpdateFirstEval(AvatarMemory& memory, float deltaTime);
+}  // namespace orvane::animation
