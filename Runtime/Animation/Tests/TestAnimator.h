@@ -52,6 +52,7 @@ public:
         root.Evaluate(m_Constant, input, result);
         if (finish)
             AnimationPlayable::FinishEvaluation(m_Constant, m_Input, *m_Output);
+        m_Finished = finish;
         ++m_Evaluations;
         if (m_Log != nullptr)
             *m_Log += Describe();
@@ -99,9 +100,12 @@ public:
         m_Bindings = nullptr;
     }
 
-    // The values by section (written ones only, "-" for the rest) and the root motion.
+    // The values by section, "w" where the tree wrote them and "d" where they are defaults, and
+    // the root motion.
     std::string Describe() const
     {
+        // After the finish the mask marks the values nobody wrote.
+        auto flag = [&](uint8_t set) { return (set != 0) != m_Finished ? "w" : "d"; };
         std::string text;
         char buffer[160];
         const orvane::animation::ValueArray& v = *m_Output->values;
@@ -111,19 +115,19 @@ public:
         for (uint32_t i = 0; i < v.m_PositionCount; ++i)
         {
             const auto& p = v.m_PositionValues[i];
-            std::snprintf(buffer, sizeof(buffer), "  position %u %s %.6f %.6f %.6f\n", i, m.m_PositionValues[i] ? "w" : "-", p.x, p.y, p.z);
+            std::snprintf(buffer, sizeof(buffer), "  position %u %s %.6f %.6f %.6f\n", i, flag(m.m_PositionValues[i]), p.x, p.y, p.z);
             text += buffer;
         }
         for (uint32_t i = 0; i < v.m_QuaternionCount; ++i)
         {
             const auto& q = v.m_QuaternionValues[i];
-            std::snprintf(buffer, sizeof(buffer), "  rotation %u %s %.6f %.6f %.6f %.6f\n", i, m.m_QuaternionValues[i] ? "w" : "-", q.x,
+            std::snprintf(buffer, sizeof(buffer), "  rotation %u %s %.6f %.6f %.6f %.6f\n", i, flag(m.m_QuaternionValues[i]), q.x,
                           q.y, q.z, q.w);
             text += buffer;
         }
         for (uint32_t i = 0; i < v.m_FloatCount; ++i)
         {
-            std::snprintf(buffer, sizeof(buffer), "  float %u %s %.6f\n", i, m.m_FloatValues[i] ? "w" : "-", v.m_FloatValues[i]);
+            std::snprintf(buffer, sizeof(buffer), "  float %u %s %.6f\n", i, flag(m.m_FloatValues[i]), v.m_FloatValues[i]);
             text += buffer;
         }
         if (const orvane::animation::MotionOutput* motion = m_Output->motion)
@@ -143,6 +147,7 @@ public:
     const orvane::animation::AvatarConstant* m_Avatar = nullptr;
     std::string* m_Log = nullptr;
     int m_Evaluations = 0;
+    bool m_Finished = false;
     bool m_Rebind = true;
     std::vector<AnimationPlayableOutput*> m_Outputs;
     std::vector<AnimationPlayableOutput*> m_Removed;
