@@ -241,11 +241,10 @@ void AnimationClipPlayable::AllocateMemory(const AnimationEvaluationConstant& co
             m_HasRootMotion = m_HasRootMotion || HasMotionCurves(*muscle) || HasRootCurves(*muscle);
             m_HasCurves = m_HasCurves || AnimatesHumanValues(*m_Clip);
             m_ClipBinding = &entry->binding;
-            const uint64_t all = GetClipCurveCount(*muscle->m_Clip);
-            m_CurveCount = static_cast<uint32_t>(constant.curveCountsFromBindingSet ? std::min<uint64_t>(entry->curveCount, all) : all);
-            // The sampled curves always; the set may bind fewer constants.
-            const uint64_t sampled = static_cast<uint64_t>(muscle->m_Clip->m_StreamedClip.curveCount) + muscle->m_Clip->m_DenseClip.m_CurveCount;
-            m_CurveCount = static_cast<uint32_t>(std::max<uint64_t>(m_CurveCount, sampled));
+            // Every curve of the clip, even where the set counts fewer (it counts up to the last
+            // varying curve): the clip's binding also indexes the constant transform bindings past
+            // them, whose values come from the clip's constants. The set checked the count.
+            m_CurveCount = static_cast<uint32_t>(GetClipCurveCount(*muscle->m_Clip));
             m_ClipMemory = CreateClipMemory(*muscle->m_Clip, m_CurveCount, m_Allocator);
         }
     }

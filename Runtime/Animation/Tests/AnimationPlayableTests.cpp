@@ -187,6 +187,22 @@ TEST_F(AnimationPlayableTest, ClipPlayableWithoutAClipWritesNothingOrTheDefaults
         }
 }
 
+// The set counts only the curves up to the last varying one for a clip; a constant transform
+// binding past them is still written from the clip's constants.
+TEST_F(AnimationPlayableTest, ConstantTransformBindingsPastTheVaryingCurvesKeepTheirValues)
+{
+    AnimationClip* clip = Clip("name still\nmuscle 0 1\ndense 2 3 1 0  0 0 0  1 1 1\nconstants 7 8 9\n"
+                               "binding 100 1 4 0 0\nbinding 200 1 4 0 0");
+    AnimationClipPlayable* playable = AnimationClipPlayable::Create(graph, clip);
+    animator.Evaluate(*playable);
+    ASSERT_EQ(animator.m_Bindings->clipBindingSet->entries[0].curveCount, 3u);
+    ASSERT_EQ(animator.m_Bindings->constantSplit, 1);
+    const orvane::math::float3 p = animator.m_Output->values->m_PositionValues[1];
+    EXPECT_EQ(p.x, 7.0f);
+    EXPECT_EQ(p.y, 8.0f);
+    EXPECT_EQ(p.z, 9.0f);
+}
+
 TEST_F(AnimationPlayableTest, OtherPlayablesPassTheirFirstInputThrough)
 {
     AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, false);
