@@ -491,6 +491,64 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
     DestroyValueArrayWeight(weights, m_Allocator);
 }
 
+// ---- AnimationPosePlayable --------------------------------------------------------------------
+
+AnimationPosePlayable* AnimationPosePlayable::Create(PlayableGraph* graph)
+{
+    return AddToGraph(graph, VEXRA_NEW(AnimationPosePlayable, MemLabel::Director)());
+}
+
+AnimationPosePlayable::~AnimationPosePlayable()
+{
+    ReleasePose();
+}
+
+void AnimationPosePlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
+{
+    if (!m_Allocated && constant.valueConstant != nullptr)
+        m_Pose = NewEvaluationOutput(constant);
+    AnimationPlayable::AllocateMemory(constant);
+}
+
+void AnimationPosePlayable::ReleasePose()
+{
+    DestroyEvaluationOutput(m_Pose, m_Allocator);
+    m_Pose = nullptr;
+}
+
+void AnimationPosePlayable::DeallocateMemory()
+{
+    ReleasePose();
+    AnimationPlayable::DeallocateMemory();
+}
+
+void AnimationPosePlayable::PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& previous)
+{
+    if (m_CapturePending && m_Pose != nullptr && previous.output != nullptr)
+    {
+        CopyEvaluationOutput(*previous.output, *m_Pose, constant.isGenericWithRootMotion, constant.isHuman,
+                             orvane::human::FullHumanPoseMask());
+        // The previous result is a whole pose (what no playable wrote holds the defaults): every
+        // captured value counts as written, whatever the result's mask said after its finish.
+        ValueArrayMaskFill(*m_Pose->mask, 1);
+        m_ApplyFootIK = previous.applyFootIK;
+        m_CapturePending = false;
+    }
+    AnimationPlayable::PreEvaluate(constant, previous);
+}
+
+void AnimationPosePlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                     AnimationEvaluationResult& result)
+{
+    if (m_Pose == nullptr)
+        return;
+    CopyEvaluationOutput(*m_Pose, *result.output, constant.isGenericWithRootMotion, constant.isHuman, MaskOf(input));
+    result.output->hasRootMotion = constant.isGenericWithRootMotion;
+    result.output->hasCurves = constant.isHuman;
+    if (constant.isHuman)
+        result.applyFootIK = m_ApplyFootIK;
+}
+
 // ---- AnimationLayerMixerPlayable ---------------------------------------------------------------
 
 AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph* graph)

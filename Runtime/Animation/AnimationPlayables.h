@@ -174,6 +174,32 @@ private:
     bool m_NormalizeWeights;
 };
 
+// Replays a captured pose: a capture requested is taken from the previous result at the next
+// PreEvaluate (all of its values, motion and human poses), and every evaluation copies it out.
+class AnimationPosePlayable : public AnimationPlayable
+{
+public:
+    static AnimationPosePlayable* Create(PlayableGraph* graph);
+    ~AnimationPosePlayable() override;
+
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  AnimationEvaluationResult& result) override;
+    void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& previous) override;
+    void AllocateMemory(const AnimationEvaluationConstant& constant) override;
+    void DeallocateMemory() override;
+
+    void RequestCapture() { m_CapturePending = true; }
+    bool IsCapturePending() const { return m_CapturePending; }
+    void SetApplyFootIK(bool apply) { m_ApplyFootIK = apply; }
+
+private:
+    void ReleasePose();
+
+    orvane::animation::EvaluationOutput* m_Pose = nullptr;
+    bool m_CapturePending = false;
+    bool m_ApplyFootIK = false;
+};
+
 // An element of a layer's skeleton mask: a transform path's hash and its weight (> 0 passes).
 struct SkeletonMaskElement
 {

@@ -203,6 +203,29 @@ TEST_F(AnimationPlayableTest, ConstantTransformBindingsPastTheVaryingCurvesKeepT
     EXPECT_EQ(p.z, 9.0f);
 }
 
+TEST_F(AnimationPlayableTest, PosePlayableReplaysTheCapturedResult)
+{
+    AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, false);
+    AnimationClipPlayable* clip = AnimationClipPlayable::Create(graph, Clip(kClipB));
+    AnimationPosePlayable* pose = AnimationPosePlayable::Create(graph);
+    ASSERT_TRUE(Playable::Connect(clip, mixer, 0, -1));
+    ASSERT_TRUE(Playable::Connect(pose, mixer, 0, -1));
+    mixer->SetInputWeight(1, 0.0f);
+    animator.Evaluate(*mixer);
+    ASSERT_EQ(FloatValue(), 2.0f);
+    pose->RequestCapture();
+    // The clip is gone from the mix: the pose gives the captured values, written (not defaults).
+    mixer->SetInputWeight(0, 0.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    animator.Evaluate(*mixer, false);
+    EXPECT_FALSE(pose->IsCapturePending());
+    EXPECT_EQ(FloatValue(), 2.0f);
+    EXPECT_EQ(PositionX(), 3.0f);
+    EXPECT_TRUE(FloatWritten());
+    EXPECT_NEAR(animator.m_Output->values->m_QuaternionValues[0].y, 0.7071068f, 1e-6f);
+    EXPECT_TRUE(animator.m_Output->hasRootMotion == animator.m_Constant.isGenericWithRootMotion);
+}
+
 TEST_F(AnimationPlayableTest, OtherPlayablesPassTheirFirstInputThrough)
 {
     AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, false);

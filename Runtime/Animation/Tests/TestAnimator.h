@@ -44,12 +44,15 @@ public:
         if (m_Output == nullptr || m_Rebind || root.NeedsRebind())
             Bind(root);
         m_Input.deltaTime = m_DeltaTime;
+        // The previous evaluation's result first (a pose playable may capture it), then the new one.
+        AnimationEvaluationResult result{m_Output, m_ApplyFootIK};
+        root.PreEvaluate(m_Constant, result);
         AnimationPlayable::PrepareEvaluationOutput(m_Constant, *m_Output);
         AnimationEvaluationInput input;
         input.avatarInput = &m_Input;
-        AnimationEvaluationResult result{m_Output, false};
-        root.PreEvaluate(m_Constant, result);
+        result.applyFootIK = false;
         root.Evaluate(m_Constant, input, result);
+        m_ApplyFootIK = result.applyFootIK;
         if (finish)
             AnimationPlayable::FinishEvaluation(m_Constant, m_Input, *m_Output);
         m_Finished = finish;
@@ -148,6 +151,7 @@ public:
     std::string* m_Log = nullptr;
     int m_Evaluations = 0;
     bool m_Finished = false;
+    bool m_ApplyFootIK = false;
     bool m_Rebind = true;
     std::vector<AnimationPlayableOutput*> m_Outputs;
     std::vector<AnimationPlayableOutput*> m_Removed;
