@@ -115,6 +115,13 @@ void AnimationPlayable::CollectClipPlayables(std::vector<AnimationClipPlayable*>
             source->CollectClipPlayables(playables);
 }
 
+void AnimationPlayable::CollectClipStates(std::vector<AnimationClipState>& states, float weight)
+{
+    for (int32_t port = 0; port < GetInputCount(); ++port)
+        if (AnimationPlayable* source = ResolveInput(port))
+            source->CollectClipStates(states, weight * GetInputWeight(port));
+}
+
 void AnimationPlayable::AllocateMemory(const AnimationEvaluationConstant&)
 {
     m_Allocated = true;
@@ -202,8 +209,63 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
 void AnimationClipPlayable::PrepareTime(double delta)
 {
     if (!HasFlag(kPlayableTimeSet))
+    {
         m_PreviousTime = GetTime();
+        m_EventFlags = kClipEventsIdle;
+    }
+    if (m_AdvanceState == 1)
+        m_AdvanceState = 2;
+    else if (delta != 0.0 && m_AdvanceState == 0)
+    {
+        m_EventFlags = kClipEventsFromPreviousTime;
+        m_AdvanceState = 1;
+    }
     Playable::PrepareTime(delta);
+}
+
+void AnimationClipPlayable::SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const void* stateMachineMemory)
+{
+    std::memcpy(m_StateInfo, records, sizeof(m_StateInfo));
+    m_StateInfoInt = value;
+    m_StateMachineMemory = stateMachineMemory;
+}
+
+void AnimationClipPlayable::CollectClipStates(std::vector<AnimationClipState>& states, float weight)
+{
+    const ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClip() : nullptr;
+    if (muscle == nullptr || m_Clip->GetEvents().empty())
+        return;
+    if (m_AdvanceState != 0 && (weight > 0.0f || (m_EventFlags & (kClipEventsFromPreviousTime | kClipEventsClampToTransition)) != 0))
+    {
+        AnimationClipState state;
+        state.clip = m_Clip;
+        std::memcpy(state.stateInfo, m_StateInfo, sizeof(m_StateInfo));
+        state.stateInt = m_StateInfoInt;
+        state.instanceID = m_Clip->GetInstanceID();
+        state.weight = weight;
+        float stateSpeed = 1.0f;
+        if (m_StateMachineMemory != nullptr)
+            std::memcpy(&stateSpeed, &m_StateInfo[1][2], sizeof(stateSpeed));
+        state.speed = stateSpeed * m_SpeedFactor;
+        const float length = muscle->m_StopTime - muscle->m_StartTime;
+        const float rangeLength = length != 0.0f ? length : 1.0f;
+        const float offset = muscle->m_CycleOffset + m_CycleOffset;
+        const ClipTime current = ComputeClipTime(muscle->m_LoopTime, false, static_cast<float>(GetTime()) / rangeLength,
+                                                 muscle->m_StartTime, muscle->m_StopTime, offset, m_SpeedFactor);
+        const ClipTime previous = ComputeClipTime(muscle->m_LoopTime, false, static_cast<float>(m_PreviousTime) / rangeLength,
+                                                  muscle->m_StartTime, muscle->m_StopTime, offset, m_SpeedFactor);
+        state.currentTime = current.time;
+        state.previousTime = previous.time;
+        // Whole cycles crossed since the previous advance stay in the range.
+        if (current.cycleCount > previous.cycleCount && state.speed > 0.0f)
+            state.currentTime += length * (current.cycleCount - previous.cycleCount);
+        else if (current.cycleCount < previous.cycleCount && state.speed < 0.0f)
+            state.currentTime -= length * (previous.cycleCount - current.cycleCount);
+        if ((m_EventFlags & kClipEventsFromPreviousTime) != 0)
+            state.previousTime += state.speed > 0.0f ? -0.000001f : 0.000001f;
+        states.push_back(state);
+    }
+    AnimationPlayable::CollectClipStates(states, weight);
 }
 
 void AnimationClipPlayable::SetTime(double time)

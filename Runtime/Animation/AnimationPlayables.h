@@ -66,6 +66,28 @@ struct AnimationEvaluationResult
 
 class AnimationClipPlayable;
 
+// What the animator needs to fire one clip's events for a frame: the clip, the state it plays for,
+// its weight, and the range of clip time covered since the previous advance.
+struct AnimationClipState
+{
+    AnimationClip* clip = nullptr;
+    uint32_t stateInfo[2][4] = {};
+    int32_t stateInt = 0;
+    int32_t instanceID = 0;
+    float weight = 0.0f;
+    float speed = 1.0f;
+    bool fire = true;
+    float previousTime = 0.0f;  // clip seconds
+    float currentTime = 0.0f;   // clip seconds, whole cycles crossed since the previous included
+};
+
+enum AnimationClipEventFlags : int32_t
+{
+    kClipEventsFromPreviousTime = 1,   // the range starts at the previous time inclusive
+    kClipEventsClampToTransition = 2,  // the range ends with the transition in progress
+    kClipEventsIdle = 128,
+};
+
 class AnimationPlayable : public Playable
 {
 public:
@@ -79,6 +101,8 @@ public:
     virtual void CollectAnimationClips(std::vector<AnimationClip*>& clips);
     virtual void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& previous);
     virtual void CollectClipPlayables(std::vector<AnimationClipPlayable*>& playables);
+    // Base: every resolved input with the weight times its port's weight.
+    virtual void CollectClipStates(std::vector<AnimationClipState>& states, float weight);
     virtual void AllocateMemory(const AnimationEvaluationConstant& constant);
     virtual void DeallocateMemory();
     virtual bool NeedsRebind();
@@ -118,9 +142,18 @@ public:
                   AnimationEvaluationResult& result) override;
     void CollectAnimationClips(std::vector<AnimationClip*>& clips) override;
     void CollectClipPlayables(std::vector<AnimationClipPlayable*>& playables) override;
+    // A clip with events, once it has advanced with a non-zero delta, reports its range when its
+    // weight is positive or its event flags ask for it; nothing at all for a clip without events.
+    void CollectClipStates(std::vector<AnimationClipState>& states, float weight) override;
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
     void DeallocateMemory() override;
     AnimationClip* GetAnimationClip() const override { return m_Clip; }
+    void SetClipEventFlags(int32_t flags) { m_EventFlags = flags; }
+    int32_t GetClipEventFlags() const { return m_EventFlags; }
+    int32_t GetAdvanceState() const { return m_AdvanceState; }
+    // Set by the state machine that plays the clip (the second record's third value is the
+    // state's speed, a float); the memory pointer says whether the records are set.
+    void SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const void* stateMachineMemory);
     void PrepareTime(double delta) override;
     void SetTime(double time) override;
 
@@ -152,6 +185,11 @@ private:
     bool m_Mirror = false;
     float m_CycleOffset = 0.0f;
     bool m_KeepUnanimatedValues = true;
+    int32_t m_AdvanceState = 0;  // 0 never advanced with a delta, 1 first such advance, 2 later
+    int32_t m_EventFlags = kClipEventsIdle;
+    const void* m_StateMachineMemory = nullptr;
+    uint32_t m_StateInfo[2][4] = {};
+    int32_t m_StateInfoInt = 0;
     AnimationClip* m_Clip = nullptr;
     bool m_ApplyFootIK = true;
     bool m_RemoveStartOffset = false;

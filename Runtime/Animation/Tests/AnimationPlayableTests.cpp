@@ -226,6 +226,48 @@ TEST_F(AnimationPlayableTest, PosePlayableReplaysTheCapturedResult)
     EXPECT_TRUE(animator.m_Output->hasRootMotion == animator.m_Constant.isGenericWithRootMotion);
 }
 
+TEST_F(AnimationPlayableTest, ClipStatesCoverTheTimeSinceThePreviousAdvance)
+{
+    // A looping clip of 2 seconds with an event at 0.05, and the same clip without events.
+    const char* const looping = "name step\nmuscle 0 2\nloop 1\ndense 2 1 0.5 0  0 1\nbinding 0 500 23 0 0\nevent 0.05 Step left";
+    AnimationClipPlayable* clip = AnimationClipPlayable::Create(graph, Clip(looping));
+    AnimationClipPlayable* silent = AnimationClipPlayable::Create(graph, Clip("name quiet\nmuscle 0 2\nloop 1"));
+    AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, false);
+    ASSERT_TRUE(Playable::Connect(clip, mixer, 0, -1));
+    ASSERT_TRUE(Playable::Connect(silent, mixer, 0, -1));
+    mixer->SetInputWeight(0, 0.0f);
+    std::vector<AnimationClipState> states;
+    mixer->CollectClipStates(states, 1.0f);
+    EXPECT_TRUE(states.empty()) << "never advanced";
+
+    // The first advance reports from just before the previous time, even at weight 0.
+    for (AnimationClipPlayable* p : {clip, silent})
+        p->PrepareTime(1.9);
+    EXPECT_EQ(clip->GetClipEventFlags(), kClipEventsFromPreviousTime);
+    mixer->CollectClipStates(states, 1.0f);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].clip, clip->GetAnimationClip());
+    EXPECT_EQ(states[0].weight, 0.0f);
+    EXPECT_FLOAT_EQ(states[0].previousTime, -0.000001f);
+    EXPECT_FLOAT_EQ(states[0].currentTime, 1.9f);
+
+    // Later advances at weight 0 report nothing; with weight, across the loop's end the range
+    // runs from 1.9 to 2.1: the event at 0.05 (2.05 in the range) fires once.
+    for (AnimationClipPlayable* p : {clip, silent})
+        p->PrepareTime(0.2);
+    EXPECT_EQ(clip->GetAdvanceState(), 2);
+    states.clear();
+    mixer->CollectClipStates(states, 1.0f);
+    EXPECT_TRUE(states.empty());
+    mixer->SetInputWeight(0, 0.25f);
+    mixer->CollectClipStates(states, 2.0f);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_FLOAT_EQ(states[0].weight, 0.5f);
+    EXPECT_NEAR(states[0].previousTime, 1.9f, 1e-5f);
+    EXPECT_NEAR(states[0].currentTime, 2.1f, 1e-5f);
+    EXPECT_EQ(states[0].instanceID, clip->GetAnimationClip()->GetInstanceID());
+}
+
 TEST_F(AnimationPlayableTest, OtherPlayablesPassTheirFirstInputThrough)
 {
     AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, false);
