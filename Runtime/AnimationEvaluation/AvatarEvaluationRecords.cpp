@@ -77,6 +77,72 @@ void ClearAvatarWorkspace(AvatarWorkspace& workspace, memory::Allocator& allocat
     workspace = AvatarWorkspace{};
 }
 
+namespace
+{
+template <class T>
+void SetOrNull(OffsetPtr<T>& field, const T* target)
+{
+    if (target != nullptr)
+        field.Set(const_cast<T*>(target));
+}
+
+int32_t* NewIndexArray(uint32_t count, memory::Allocator& allocator)
+{
+    if (count == 0)
+        return nullptr;
+    return static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t) * count, alignof(int32_t)));
+}
+}  // namespace
+
+AvatarConstant* CreateAvatarConstant(const skeleton::Skeleton* avatarSkeleton, const skeleton::SkeletonPose* avatarSkeletonPose,
+                                     const skeleton::SkeletonPose* defaultPose, const human::Human* human,
+                                     const skeleton::Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                     const math::xform& rootMotionBoneX, memory::Allocator& allocator)
+{
+    AvatarConstant* constant = NewRecord<AvatarConstant>(allocator);
+    SetOrNull(constant->m_AvatarSkeleton, avatarSkeleton);
+    SetOrNull(constant->m_AvatarSkeletonPose, avatarSkeletonPose);
+    SetOrNull(constant->m_DefaultPose, defaultPose);
+    SetOrNull(constant->m_Human, human);
+    SetOrNull(constant->m_RootMotionSkeleton, rootMotionSkeleton);
+    constant->m_RootMotionBoneIndex = rootMotionBoneIndex;
+    constant->m_RootMotionBoneX = rootMotionBoneX;
+    if (human != nullptr && avatarSkeleton != nullptr && !human->m_Skeleton.IsNull())
+    {
+        const skeleton::Skeleton& humanSkeleton = *human->m_Skeleton;
+        int32_t* map = NewIndexArray(humanSkeleton.m_Count, allocator);
+        int32_t* reverse = NewIndexArray(avatarSkeleton->m_Count, allocator);
+        if (map != nullptr)
+            skeleton::MapSkeletonNodeIndices(map, humanSkeleton, *avatarSkeleton);
+        if (reverse != nullptr && map != nullptr)
+            skeleton::InvertNodeIndexMap(reverse, map, humanSkeleton, *avatarSkeleton);
+        constant->m_HumanSkeletonIndexCount = map != nullptr ? humanSkeleton.m_Count : 0;
+        SetOrNull(constant->m_HumanSkeletonIndexArray, static_cast<const int32_t*>(map));
+        constant->m_HumanSkeletonReverseIndexCount = reverse != nullptr && map != nullptr ? avatarSkeleton->m_Count : 0;
+        SetOrNull(constant->m_HumanSkeletonReverseIndexArray, static_cast<const int32_t*>(reverse));
+    }
+    else if (human == nullptr && rootMotionBoneIndex != -1 && rootMotionSkeleton != nullptr && avatarSkeleton != nullptr)
+    {
+        int32_t* map = NewIndexArray(rootMotionSkeleton->m_Count, allocator);
+        if (map != nullptr)
+            skeleton::MapSkeletonNodeIndices(map, *rootMotionSkeleton, *avatarSkeleton);
+        constant->m_RootMotionSkeletonIndexCount = map != nullptr ? rootMotionSkeleton->m_Count : 0;
+        SetOrNull(constant->m_RootMotionSkeletonIndexArray, static_cast<const int32_t*>(map));
+    }
+    return constant;
+}
+
+void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    for (OffsetPtr<int32_t>* array :
+         {&constant->m_HumanSkeletonIndexArray, &constant->m_HumanSkeletonReverseIndexArray, &constant->m_RootMotionSkeletonIndexArray})
+        if (!array->IsNull())
+            allocator.Deallocate(array->Get());
+    FreeRecord(constant, allocator);
+}
+
 void UpdateFirstEval(AvatarMemory& memory, float deltaTime)
 {
     memory.m_FirstEval = memory.m_FirstEval && deltaTime == 0.0f;

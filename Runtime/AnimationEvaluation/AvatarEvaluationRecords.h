@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/AnimationEvaluation/AnimationMath.h"
+#include "Runtime/AnimationEvaluation/AvatarConstant.h"
 #include "Runtime/AnimationEvaluation/MotionOutput.h"
 #include "Runtime/AnimationEvaluation/ValueArray.h"
 
@@ -54,6 +55,17 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& alloc
 void FillAvatarWorkspace(AvatarWorkspace& workspace, bool withMotion, const ValueArrayConstant& valueConstant,
                          memory::Allocator& allocator);
 void ClearAvatarWorkspace(AvatarWorkspace& workspace, memory::Allocator& allocator);
+
+// An avatar constant over blobs the caller keeps (null arguments give null pointers): with a human
+// and an avatar skeleton, the maps between the human's skeleton and the avatar skeleton; without a
+// human but with a root-motion bone, the map from the root-motion skeleton to the avatar skeleton.
+// An animator without an avatar asset uses one made from nothing (no skeletons, bone −1).
+AvatarConstant* CreateAvatarConstant(const skeleton::Skeleton* avatarSkeleton, const skeleton::SkeletonPose* avatarSkeletonPose,
+                                     const skeleton::SkeletonPose* defaultPose, const human::Human* human,
+                                     const skeleton::Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                     const math::xform& rootMotionBoneX, memory::Allocator& allocator);
+// Frees the index arrays it made and the record; the blobs stay the caller's.
+void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
 
 // m_FirstEval stays set only while every delta time has been 0.
 void UpdateFirstEval(AvatarMemory& memory, float deltaTime);

@@ -318,3 +318,62 @@ TEST(AvatarEvaluationRecords, CreationValuesFirstEvalAndWorkspace)
     DestroyAvatarInput(input, allocator);
 }
 }  // namespace
+
+namespace
+{
+skeleton::Skeleton* IdSkeleton(memory::Allocator& allocator, std::initializer_list<uint32_t> ids)
+{
+    skeleton::Skeleton* s = skeleton::AllocSkeleton(static_cast<uint32_t>(ids.size()), 0, allocator);
+    int32_t i = 0;
+    for (uint32_t id : ids)
+    {
+        s->m_Node[i].m_ParentId = i - 1;
+        s->m_ID[i++] = id;
+    }
+    return s;
+}
+
+TEST(AvatarEvaluationRecords, BuiltAvatarConstantsMapTheirSkeletons)
+{
+    memory::ChainedAllocator blobs{MemLabel::Test};
+    memory::OrvaneAllocator allocator{MemLabel::Test};
+    skeleton::Skeleton* avatar = IdSkeleton(blobs, {10, 11, 12});
+    human::Human* human = new (blobs.Allocate(sizeof(human::Human), alignof(human::Human))) human::Human{};
+    human->m_Skeleton.Set(IdSkeleton(blobs, {12, 10}));
+    xform boneX;
+    boneX.t.x = 2.0f;
+
+    AvatarConstant* humanoid = CreateAvatarConstant(avatar, nullptr, nullptr, human, nullptr, -1, boneX, allocator);
+    ASSERT_EQ(humanoid->m_HumanSkeletonIndexCount, 2u);
+    EXPECT_EQ(humanoid->m_HumanSkeletonIndexArray[0], 2);
+    EXPECT_EQ(humanoid->m_HumanSkeletonIndexArray[1], 0);
+    ASSERT_EQ(humanoid->m_HumanSkeletonReverseIndexCount, 3u);
+    EXPECT_EQ(humanoid->m_HumanSkeletonReverseIndexArray[0], 1);
+    EXPECT_EQ(humanoid->m_HumanSkeletonReverseIndexArray[1], -1);
+    EXPECT_EQ(humanoid->m_HumanSkeletonReverseIndexArray[2], 0);
+    EXPECT_TRUE(humanoid->m_RootMotionSkeletonIndexArray.IsNull());
+    EXPECT_EQ(humanoid->m_RootMotionBoneX.t.x, 2.0f);
+    EXPECT_TRUE(HasHuman(*humanoid));
+
+    AvatarConstant* generic = CreateAvatarConstant(avatar, nullptr, nullptr, nullptr, IdSkeleton(blobs, {11, 12}), 1, xform{}, allocator);
+    ASSERT_EQ(generic->m_RootMotionSkeletonIndexCount, 2u);
+    EXPECT_EQ(generic->m_RootMotionSkeletonIndexArray[0], 1);
+    EXPECT_EQ(generic->m_RootMotionSkeletonIndexArray[1], 2);
+    EXPECT_TRUE(generic->m_HumanSkeletonIndexArray.IsNull());
+
+    // No human and no root-motion bone: no index arrays at all; from nothing: all null.
+    AvatarConstant* plain = CreateAvatarConstant(avatar, nullptr, nullptr, nullptr, nullptr, -1, xform{}, allocator);
+    AvatarConstant* empty = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform{}, allocator);
+    for (AvatarConstant* c : {plain, empty})
+    {
+        EXPECT_TRUE(c->m_HumanSkeletonIndexArray.IsNull());
+        EXPECT_TRUE(c->m_HumanSkeletonReverseIndexArray.IsNull());
+        EXPECT_TRUE(c->m_RootMotionSkeletonIndexArray.IsNull());
+    }
+    EXPECT_TRUE(empty->m_AvatarSkeleton.IsNull());
+    EXPECT_EQ(empty->m_RootMotionBoneIndex, -1);
+    for (AvatarConstant* c : {humanoid, generic, plain, empty})
+        DestroyAvatarConstant(c, allocator);
+    DestroyAvatarConstant(nullptr, allocator);
+}
+}  // namespace
