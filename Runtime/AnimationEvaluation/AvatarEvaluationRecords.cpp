@@ -143,6 +143,27 @@ void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocato
     FreeRecord(constant, allocator);
 }
 
+ControllerInput* CreateControllerInput(uint32_t layerCount, memory::Allocator& allocator)
+{
+    ControllerInput* input = NewRecord<ControllerInput>(allocator);
+    if (layerCount == 0)
+        return input;
+    input->gotoStates = static_cast<GotoStateRequest*>(allocator.Allocate(sizeof(GotoStateRequest) * layerCount, alignof(GotoStateRequest)));
+    for (uint32_t i = 0; i < layerCount; ++i)
+        new (input->gotoStates + i) GotoStateRequest{};
+    input->layerCount = layerCount;
+    return input;
+}
+
+void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator)
+{
+    if (input == nullptr)
+        return;
+    if (input->gotoStates != nullptr)
+        allocator.Deallocate(input->gotoStates);
+    FreeRecord(input, allocator);
+}
+
 void UpdateFirstEval(AvatarMemory& memory, float deltaTime)
 {
     memory.m_FirstEval = memory.m_FirstEval && deltaTime == 0.0f;

@@ -67,6 +67,30 @@ AvatarConstant* CreateAvatarConstant(const skeleton::Skeleton* avatarSkeleton, c
 // Frees the index arrays it made and the record; the blobs stay the caller's.
 void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
 
+// A request to jump a layer's state machine to a state (zero: none).
+struct GotoStateRequest
+{
+    int32_t stateID = 0;
+    float normalizedTime = 0.0f;
+    float transitionDuration = 0.0f;
+    float transitionOffset = 0.0f;
+    float fixedTime = 0.0f;
+    bool fixedTimeFlag = false;
+};
+
+// What a controller playable takes each evaluation besides its parameters: the animator's speed
+// and one GotoState request per layer (null for a controller without layers).
+struct ControllerInput
+{
+    float speed = 1.0f;
+    uint64_t reserved[2] = {};
+    uint32_t layerCount = 0;
+    GotoStateRequest* gotoStates = nullptr;
+};
+
+ControllerInput* CreateControllerInput(uint32_t layerCount, memory::Allocator& allocator);
+void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator);
+
 // m_FirstEval stays set only while every delta time has been 0.
 void UpdateFirstEval(AvatarMemory& memory, float deltaTime);
 }  // namespace orvane::animation

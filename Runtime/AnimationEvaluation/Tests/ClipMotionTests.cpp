@@ -316,6 +316,19 @@ TEST(AvatarEvaluationRecords, CreationValuesFirstEvalAndWorkspace)
     DestroyValueArrayConstant(layout, allocator);
     DestroyAvatarMemory(memory, allocator);
     DestroyAvatarInput(input, allocator);
+
+    // A controller without layers has no GotoState requests; with layers, one zeroed each.
+    for (uint32_t layers : {0u, 3u})
+    {
+        ControllerInput* controller = CreateControllerInput(layers, allocator);
+        EXPECT_EQ(controller->speed, 1.0f);
+        EXPECT_EQ(controller->layerCount, layers);
+        EXPECT_EQ(controller->gotoStates == nullptr, layers == 0);
+        for (uint32_t i = 0; i < layers; ++i)
+            EXPECT_EQ(controller->gotoStates[i].stateID, 0);
+        DestroyControllerInput(controller, allocator);
+    }
+    DestroyControllerInput(nullptr, allocator);
 }
 }  // namespace
 
