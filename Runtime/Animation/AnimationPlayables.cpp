@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/AnimationEvaluation/AnimatedValueNames.h"
+#include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/AnimationEvaluation/AvatarConstant.h"
 #include "Runtime/AnimationEvaluation/ClipMotion.h"
 #include "Runtime/AnimationEvaluation/ClipSampling.h"
@@ -428,6 +430,23 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         }
         else if (rootMotionBone && input.additive)
             ResetMotionOutput(m);
+        else if (rootMotionBone && constant.avatarValueIndexes != nullptr && !constant.avatar->m_RootMotionSkeleton.IsNull())
+        {
+            // The motion is taken out of the root-motion bone's chain: under the moved root the
+            // bone stays where the clip put it (start and stop too, when they were computed).
+            auto transforms = [](ValueArray* v) {
+                return v != nullptr ? TransformValues{v->m_PositionValues.Get(), v->m_QuaternionValues.Get(), v->m_ScaleValues.Get()}
+                                    : TransformValues{};
+            };
+            TransformValues currentT = transforms(out.values), startT = transforms(start), stopT = transforms(stop);
+            const orvane::skeleton::Skeleton& chain = *constant.avatar->m_RootMotionSkeleton;
+            orvane::skeleton::SkeletonPose* poseA = orvane::skeleton::AllocXformPose(chain, m_Allocator);
+            orvane::skeleton::SkeletonPose* poseB = orvane::skeleton::AllocXformPose(chain, m_Allocator);
+            Avatar::RootMotionBoneCompensationSet(*constant.avatar, constant.avatarValueIndexes, m, currentT, startT, stopT, *poseA,
+                                                  *poseB, start != nullptr);
+            orvane::skeleton::FreeXformPose(poseB, m_Allocator);
+            orvane::skeleton::FreeXformPose(poseA, m_Allocator);
+        }
         const int32_t gravity = constant.clipBindingSet != nullptr ? constant.clipBindingSet->gravityWeightIndex : -1;
         if (gravity >= 0 && static_cast<uint32_t>(gravity) < out.values->m_FloatCount && out.mask->m_FloatValues[gravity] != 0)
             m.gravityWeight = out.values->m_FloatValues[gravity];

@@ -29,6 +29,7 @@ struct ClipBindingSetEntry;
 namespace orvane::animation
 {
 struct AvatarConstant;
+struct SkeletonTQSMap;
 struct ClipMemory;
 struct ClipMuscleConstant;
 struct ClipValueBinding;
@@ -41,6 +42,9 @@ struct AnimationEvaluationConstant
     const orvane::animation::ValueArray* defaultValues = nullptr;
     const orvane::animation::AvatarConstant* avatar = nullptr;  // null: no avatar
     const ClipBindingSet* clipBindingSet = nullptr;
+    // Per avatar skeleton node the value indexes of its position, rotation and scale in the value
+    // layout (the animator's binding); null: no root-motion bone compensation.
+    const orvane::animation::SkeletonTQSMap* avatarValueIndexes = nullptr;
     bool curveCountsFromBindingSet = false;
     bool isGenericWithRootMotion = false;
     bool isHuman = false;

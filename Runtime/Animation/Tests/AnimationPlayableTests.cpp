@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Tests/TestAnimator.h"
+#include "Runtime/AnimationEvaluation/AnimationValues.h"
+#include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
@@ -266,6 +269,59 @@ TEST_F(AnimationPlayableTest, ClipStatesCoverTheTimeSinceThePreviousAdvance)
     EXPECT_NEAR(states[0].previousTime, 1.9f, 1e-5f);
     EXPECT_NEAR(states[0].currentTime, 2.1f, 1e-5f);
     EXPECT_EQ(states[0].instanceID, clip->GetAnimationClip()->GetInstanceID());
+}
+
+// A generic rig whose root-motion bone is node 1 (path 100's position is its value): the clip's
+// root motion is taken out of the bone, as the avatar's compensation does with the same motion.
+TEST_F(AnimationPlayableTest, ClipPlayableCompensatesTheRootMotionBone)
+{
+    orvane::memory::ChainedAllocator blobs{MemLabel::Test};
+    orvane::memory::OrvaneAllocator allocator{MemLabel::Test};
+    auto chain = [&](uint32_t count) {
+        orvane::skeleton::Skeleton* s = orvane::skeleton::AllocSkeleton(count, 0, blobs);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            s->m_Node[i].m_ParentId = static_cast<int32_t>(i) - 1;
+            s->m_ID[i] = 50 + i;
+        }
+        return s;
+    };
+    orvane::skeleton::Skeleton* skeleton = chain(3);
+    orvane::skeleton::SkeletonPose* rest = orvane::skeleton::AllocXformPose(*skeleton, blobs);
+    rest->m_X[1].t.y = 1.0f;
+    rest->m_X[2].t.y = 0.5f;
+    AvatarConstant* avatar = CreateAvatarConstant(skeleton, rest, rest, nullptr, chain(2), 1, orvane::math::xform{}, allocator);
+    const SkeletonTQSMap indexes[3] = {{}, {0, -1, -1}, {}};
+
+    AnimationClip* clip = Clip("name moving\nmuscle 0 1\ndense 2 4 1 0  0 0 0 0  1 1 0 2\nindex 7 3\n"
+                               "binding 100 1 4 0 0\nbinding 0 1001 95 8 0");
+    AnimationClipPlayable* playable = AnimationClipPlayable::Create(graph, clip);
+    playable->SetTime(0.5);
+    animator.m_Avatar = avatar;
+    animator.Evaluate(*playable);
+    ASSERT_TRUE(animator.m_Constant.isGenericWithRootMotion);
+    const orvane::math::float3 plain = animator.m_Output->values->m_PositionValues[0];
+    const MotionOutput motion = *animator.m_Output->motion;
+    EXPECT_NEAR(motion.motionX.t.x, 1.0f, 1e-6f);
+
+    animator.m_ValueIndexes = indexes;
+    animator.Bind(*playable);
+    animator.Evaluate(*playable);
+    const orvane::math::float3 compensated = animator.m_Output->values->m_PositionValues[0];
+    orvane::math::float3 expected[1] = {plain};
+    orvane::math::float4 rotations[1];
+    orvane::math::float3 scales[1];
+    TransformValues values{expected, rotations, scales};
+    orvane::skeleton::SkeletonPose* poseA = orvane::skeleton::AllocXformPose(*avatar->m_RootMotionSkeleton, blobs);
+    orvane::skeleton::SkeletonPose* poseB = orvane::skeleton::AllocXformPose(*avatar->m_RootMotionSkeleton, blobs);
+    Avatar::RootMotionBoneCompensation(*avatar, indexes, motion.motionX, values, *poseA, *poseB);
+    EXPECT_NEAR(compensated.x, expected[0].x, 1e-6f);
+    EXPECT_NEAR(compensated.y, expected[0].y, 1e-6f);
+    EXPECT_NEAR(compensated.x, plain.x - 1.0f, 1e-5f) << "the root's move taken out of the bone";
+    animator.Unbind();
+    animator.m_Avatar = nullptr;
+    animator.m_ValueIndexes = nullptr;
+    DestroyAvatarConstant(avatar, allocator);
 }
 
 TEST_F(AnimationPlayableTest, OtherPlayablesPassTheirFirstInputThrough)

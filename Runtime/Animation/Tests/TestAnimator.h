@@ -77,6 +77,7 @@ public:
         m_Constant.defaultValues = m_Defaults;
         m_Constant.avatar = m_Avatar;
         m_Constant.clipBindingSet = &bindings;
+        m_Constant.avatarValueIndexes = m_ValueIndexes;
         m_Constant.curveCountsFromBindingSet = bindings.curveCountSource == 4;
         m_Constant.isHuman = m_Avatar != nullptr && orvane::animation::HasHuman(*m_Avatar);
         m_Constant.isGenericWithRootMotion = !m_Constant.isHuman && (bindings.flags & kClipBindingSetRootMotion) != 0;
@@ -148,6 +149,7 @@ public:
     float m_DeltaTime = 0.0f;
     float m_FloatDefault = 0.0f;
     const orvane::animation::AvatarConstant* m_Avatar = nullptr;
+    const orvane::animation::SkeletonTQSMap* m_ValueIndexes = nullptr;
     std::string* m_Log = nullptr;
     int m_Evaluations = 0;
     bool m_Finished = false;
