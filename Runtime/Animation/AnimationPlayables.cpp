@@ -12,6 +12,7 @@
 #include "Runtime/AnimationEvaluation/ClipSampling.h"
 #include "Runtime/AnimationEvaluation/Human.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
@@ -393,7 +394,8 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
 
     const ValueArray* defaults =
         !input.additive && input.baseValues != nullptr ? input.baseValues : DefaultsOf(constant, input);
-    ClipValuesToValueArray(*defaults, currentValues->values, *m_ClipBinding, sizeof(PPtr<Object>), *out.values, *out.mask,
+    VEXRA_ASSERT(defaults != nullptr);  // the animator binds every tree with its default values
+    ClipValuesToValueArray(defaults != nullptr ? *defaults : *out.values, currentValues->values, *m_ClipBinding, sizeof(PPtr<Object>), *out.values, *out.mask,
                            !m_KeepUnanimatedValues);
 
     const bool loopBlend = muscle.m_LoopTime && muscle.m_LoopBlend;
