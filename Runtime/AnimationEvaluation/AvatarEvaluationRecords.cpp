@@ -34,9 +34,41 @@ AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator)
     return NewRecord<AvatarMemory>(allocator);
 }
 
-AvatarWorkspace* CreateAvatarWorkspace(memory::Allocator& allocator)
+AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& avatar, bool humanOnly, memory::Allocator& allocator)
 {
-    return NewRecord<AvatarWorkspace>(allocator);
+    AvatarWorkspace* workspace = NewRecord<AvatarWorkspace>(allocator);
+    const skeleton::Skeleton* skeleton = avatar.m_AvatarSkeleton.IsNull() ? nullptr : avatar.m_AvatarSkeleton.Get();
+    const bool human = HasHuman(avatar);
+    if (skeleton != nullptr && skeleton->m_Count > 0 && (!humanOnly || human))
+    {
+        workspace->skeletonPose = skeleton::AllocXformPose(*skeleton, allocator);
+        if (!humanOnly)
+            workspace->skeletonScratch = skeleton::AllocXformPose(*skeleton, allocator);
+    }
+    if (human)
+        for (human::HumanPose*& pose : workspace->humanPoses)
+            pose = NewRecord<human::HumanPose>(allocator);
+    return workspace;
+}
+
+AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    AvatarOutput* output = NewRecord<AvatarOutput>(allocator);
+    const human::Human* human = avatar.m_Human.IsNull() ? nullptr : avatar.m_Human.Get();
+    if (!avatar.m_AvatarSkeleton.IsNull() && human != nullptr && !human->m_Skeleton.IsNull() && human->m_Skeleton->m_Count > 0)
+        for (skeleton::SkeletonPose*& pose : output->skeletonPoses)
+            pose = skeleton::AllocXformPose(*human->m_Skeleton, allocator);
+    return output;
+}
+
+void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
+{
+    if (output == nullptr)
+        return;
+    for (skeleton::SkeletonPose* pose : output->skeletonPoses)
+        if (pose != nullptr)
+            skeleton::FreeXformPose(pose, allocator);
+    FreeRecord(output, allocator);
 }
 
 void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator)
@@ -54,6 +86,11 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& alloc
     if (workspace == nullptr)
         return;
     ClearAvatarWorkspace(*workspace, allocator);
+    for (skeleton::SkeletonPose* pose : {workspace->skeletonPose, workspace->skeletonScratch})
+        if (pose != nullptr)
+            skeleton::FreeXformPose(pose, allocator);
+    for (human::HumanPose* pose : workspace->humanPoses)
+        FreeRecord(pose, allocator);
     FreeRecord(workspace, allocator);
 }
 
@@ -74,7 +111,9 @@ void ClearAvatarWorkspace(AvatarWorkspace& workspace, memory::Allocator& allocat
     FreeRecord(workspace.motion, allocator);
     DestroyValueArray(workspace.values, allocator);
     DestroyValueArrayMask(workspace.mask, allocator);
-    workspace = AvatarWorkspace{};
+    workspace.motion = nullptr;
+    workspace.values = nullptr;
+    workspace.mask = nullptr;
 }
 
 namespace

@@ -35,20 +35,41 @@ struct alignas(16) AvatarMemory
     bool m_SkeletonPoseOutputReady = false;
 };
 
-// The evaluation's values, their mask and the root motion, filled for one value layout.
+// Scratch of one animator's evaluation: the values, their mask and the root motion (filled for one
+// value layout), a pose of the avatar skeleton with a second one as scratch, and two human poses
+// (the first for the copies retargeting takes, the second the evaluated pose whose goals drive IK).
 struct AvatarWorkspace
 {
     ValueArray* values = nullptr;
     ValueArrayMask* mask = nullptr;
+    skeleton::SkeletonPose* skeletonPose = nullptr;
+    skeleton::SkeletonPose* skeletonScratch = nullptr;
     MotionOutput* motion = nullptr;
+    human::HumanPose* humanPoses[2] = {nullptr, nullptr};
+};
+
+// What an animator's evaluation hands on: three poses of the human's skeleton (a humanoid avatar
+// with an avatar skeleton only), the avatar's new root transform and the pass flags.
+struct AvatarOutput
+{
+    skeleton::SkeletonPose* skeletonPoses[3] = {nullptr, nullptr, nullptr};
+    math::xform rootX;
+    bool ikPass = false;
+    bool writeSkeletonPose = false;
+    bool flags[2] = {false, false};
 };
 
 AvatarInput* CreateAvatarInput(memory::Allocator& allocator);
 AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator);
-AvatarWorkspace* CreateAvatarWorkspace(memory::Allocator& allocator);
+// Without humanOnly the skeleton pose and its scratch whenever the avatar skeleton has nodes; with
+// it only a humanoid avatar's skeleton pose (no scratch). A humanoid avatar also gets both human
+// poses (identity).
+AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& avatar, bool humanOnly, memory::Allocator& allocator);
+AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, memory::Allocator& allocator);
+void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator);
 void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator);
 void DestroyAvatarMemory(AvatarMemory* memory, memory::Allocator& allocator);
-// Clears the workspace first.
+// Clears the workspace first, then frees its poses.
 void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& allocator);
 
 // Values and mask from the layout; with withMotion a reset motion output too.

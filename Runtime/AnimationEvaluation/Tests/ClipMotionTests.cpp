@@ -303,7 +303,10 @@ TEST(AvatarEvaluationRecords, CreationValuesFirstEvalAndWorkspace)
     EXPECT_FALSE(memory->m_FirstEval);
 
     ValueArrayConstant* layout = CreateValueArrayConstant(kPositionType, 2, allocator);
-    AvatarWorkspace* workspace = CreateAvatarWorkspace(allocator);
+    AvatarConstant none;
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(none, false, allocator);
+    EXPECT_EQ(workspace->skeletonPose, nullptr);
+    EXPECT_EQ(workspace->humanPoses[0], nullptr);
     FillAvatarWorkspace(*workspace, true, *layout, allocator);
     ASSERT_NE(workspace->motion, nullptr);
     EXPECT_EQ(workspace->values->m_PositionCount, 2u);
@@ -385,6 +388,31 @@ TEST(AvatarEvaluationRecords, BuiltAvatarConstantsMapTheirSkeletons)
     }
     EXPECT_TRUE(empty->m_AvatarSkeleton.IsNull());
     EXPECT_EQ(empty->m_RootMotionBoneIndex, -1);
+    // Workspaces and outputs by kind: (humanOnly) skeleton pose, scratch, human poses; output poses.
+    struct Case
+    {
+        AvatarConstant* avatar;
+        bool humanOnly, pose, scratch, human, outputPoses;
+    };
+    const Case cases[] = {{humanoid, false, true, true, true, true}, {humanoid, true, true, false, true, true},
+                          {generic, false, true, true, false, false}, {generic, true, false, false, false, false},
+                          {empty, false, false, false, false, false}};
+    for (const Case& c : cases)
+    {
+        AvatarWorkspace* workspace = CreateAvatarWorkspace(*c.avatar, c.humanOnly, allocator);
+        EXPECT_EQ(workspace->skeletonPose != nullptr, c.pose);
+        EXPECT_EQ(workspace->skeletonScratch != nullptr, c.scratch);
+        EXPECT_EQ(workspace->humanPoses[0] != nullptr && workspace->humanPoses[1] != nullptr, c.human);
+        if (c.pose)
+            EXPECT_EQ(workspace->skeletonPose->m_Count, 3u);
+        DestroyAvatarWorkspace(workspace, allocator);
+        AvatarOutput* output = CreateAvatarOutput(*c.avatar, allocator);
+        EXPECT_EQ(output->skeletonPoses[2] != nullptr, c.outputPoses);
+        if (c.outputPoses)
+            EXPECT_EQ(output->skeletonPoses[0]->m_Count, 2u) << "poses of the human's skeleton";
+        EXPECT_EQ(output->rootX.q.w, 1.0f);
+        DestroyAvatarOutput(output, allocator);
+    }
     for (AvatarConstant* c : {humanoid, generic, plain, empty})
         DestroyAvatarConstant(c, allocator);
     DestroyAvatarConstant(nullptr, allocator);
