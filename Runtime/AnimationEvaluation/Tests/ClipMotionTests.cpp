@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/ClipMotion.h"
 #include "Runtime/AnimationEvaluation/ClipSampling.h"
@@ -416,5 +417,50 @@ TEST(AvatarEvaluationRecords, BuiltAvatarConstantsMapTheirSkeletons)
     for (AvatarConstant* c : {humanoid, generic, plain, empty})
         DestroyAvatarConstant(c, allocator);
     DestroyAvatarConstant(nullptr, allocator);
+}
+}  // namespace
+
+namespace
+{
+TEST(AvatarEvaluationRecords, SkeletonPosesAndValuesCopyTheBoundParts)
+{
+    memory::ChainedAllocator blobs{MemLabel::Test};
+    skeleton::Skeleton* s = IdSkeleton(blobs, {1, 2, 3});
+    skeleton::SkeletonPose* defaults = skeleton::AllocXformPose(*s, blobs);
+    for (int i = 0; i < 3; ++i)
+        defaults->m_X[i].t.y = 10.0f + static_cast<float>(i);
+    const SkeletonTQSMap indexes[3] = {{0, -1, -1}, {-1, 0, 0}, {}};
+    float3 positions[1] = {{1.0f, 2.0f, 3.0f, 0.0f}};
+    float4 rotations[1] = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    float3 scales[1] = {{2.0f, 2.0f, 2.0f, 0.0f}};
+    TransformValues values{positions, rotations, scales};
+    struct Case
+    {
+        const int32_t* filter;
+        uint32_t first;
+        bool node0, node1, node2;  // written
+    };
+    const int32_t filter[3] = {-1, 4, -1};
+    const Case cases[] = {{nullptr, 0, true, true, true}, {filter, 0, true, false, true}, {nullptr, 1, false, true, true}};
+    for (const Case& c : cases)
+    {
+        skeleton::SkeletonPose* pose = skeleton::AllocXformPose(*s, blobs);
+        for (int i = 0; i < 3; ++i)
+            pose->m_X[i].t.z = -1.0f;
+        ValuesToSkeletonPose(*s, *defaults, values, indexes, *pose, c.filter, c.first);
+        EXPECT_EQ(pose->m_X[0].t.x, c.node0 ? 1.0f : 0.0f);
+        EXPECT_EQ(pose->m_X[1].t.y, c.node1 ? 11.0f : 0.0f) << "unbound position from the default pose";
+        EXPECT_EQ(pose->m_X[1].q.y, c.node1 ? 1.0f : 0.0f);
+        EXPECT_EQ(pose->m_X[1].s.x, c.node1 ? 2.0f : 1.0f);
+        EXPECT_EQ(pose->m_X[2].t.y, c.node2 ? 12.0f : 0.0f);
+    }
+    skeleton::SkeletonPose* pose = skeleton::AllocXformPose(*s, blobs);
+    pose->m_X[0].t.x = 7.0f;
+    pose->m_X[1].q = float4{0.0f, 0.0f, 1.0f, 0.0f};
+    pose->m_X[2].t.x = 9.0f;  // unbound: stays out of the values
+    SkeletonPoseToValues(3, *pose, indexes, values);
+    EXPECT_EQ(positions[0].x, 7.0f);
+    EXPECT_EQ(rotations[0].z, 1.0f);
+    EXPECT_EQ(scales[0].x, 1.0f);
 }
 }  // namespace
