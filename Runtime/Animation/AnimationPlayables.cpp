@@ -653,7 +653,16 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* playable, int32_t
         m_Layers.resize(count);
         m_SkeletonMasks.resize(count);
     }
+    for (size_t i = 0; i < count; ++i)
+        m_Layers[i].weight = GetInputWeight(static_cast<int32_t>(i));
     return connected;
+}
+
+void AnimationLayerMixerPlayable::SetInputWeight(int32_t port, float weight)
+{
+    AnimationPlayable::SetInputWeight(port, weight);
+    if (Layer* layer = GetLayer(port))
+        layer->weight = GetInputWeight(port);
 }
 
 AnimationLayerMixerPlayable::Layer* AnimationLayerMixerPlayable::GetLayer(int32_t index)

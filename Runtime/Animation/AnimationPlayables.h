@@ -268,6 +268,8 @@ public:
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
     void DeallocateMemory() override;
     bool SetInputConnection(Playable* playable, int32_t port) override;
+    // The port's weight, mirrored in its layer record.
+    void SetInputWeight(int32_t port, float weight) override;
 
     // Null for a port past the layers.
     Layer* GetLayer(int32_t index);

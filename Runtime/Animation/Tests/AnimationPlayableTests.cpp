@@ -150,7 +150,9 @@ TEST_F(AnimationPlayableTest, LayersOverrideThroughSkeletonMasksAndAdditiveLayer
         {
             ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, c), layers, 0, -1));
             layers->SetInputWeight(1, k.weight);
+            EXPECT_EQ(layers->GetLayer(1)->weight, k.weight) << "the layer mirrors its port";
         }
+        EXPECT_EQ(layers->GetLayer(0)->weight, 1.0f);
         const int32_t top = k.twoLayers ? 1 : 0;
         layers->GetLayer(top)->additive = k.additive;
         if (k.masked)
