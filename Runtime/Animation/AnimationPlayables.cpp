@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/AnimationEvaluation/AnimatedValueNames.h"
 #include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/AnimationEvaluation/AvatarConstant.h"
 #include "Runtime/AnimationEvaluation/ClipMotion.h"
 #include "Runtime/AnimationEvaluation/ClipSampling.h"
+#include "Runtime/AnimationEvaluation/ControllerConstant.h"
 #include "Runtime/AnimationEvaluation/Human.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Utilities/CRC32.h"
@@ -136,6 +139,16 @@ void AnimationPlayable::DeallocateMemory()
     m_Allocated = false;
 }
 
+cv::Class* AnimationManagedClassTable::*AnimationPlayable::ScriptClassEntry() const
+{
+    return &AnimationManagedClassTable::animationPlayable;
+}
+
+cv::Class* AnimationPlayable::GetScriptClass() const
+{
+    return GetAnimationManagedClassTable().*ScriptClassEntry();
+}
+
 bool AnimationPlayable::NeedsRebind()
 {
     bool needed = m_BindingsChanged || m_RebindNeeded;
@@ -196,6 +209,11 @@ AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph* graph, Anima
 
 AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_Clip(clip) {}
 
+cv::Class* AnimationManagedClassTable::*AnimationClipPlayable::ScriptClassEntry() const
+{
+    return &AnimationManagedClassTable::animationClipPlayable;
+}
+
 AnimationClipPlayable::~AnimationClipPlayable()
 {
     ReleaseClipMemory();
@@ -226,7 +244,7 @@ void AnimationClipPlayable::PrepareTime(double delta)
     Playable::PrepareTime(delta);
 }
 
-void AnimationClipPlayable::SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const void* stateMachineMemory)
+void AnimationClipPlayable::SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const StateMachineMemory* stateMachineMemory)
 {
     std::memcpy(m_StateInfo, records, sizeof(m_StateInfo));
     m_StateInfoInt = value;
@@ -266,6 +284,26 @@ void AnimationClipPlayable::CollectClipStates(std::vector<AnimationClipState>& s
             state.currentTime -= length * (previous.cycleCount - current.cycleCount);
         if ((m_EventFlags & kClipEventsFromPreviousTime) != 0)
             state.previousTime += state.speed > 0.0f ? -0.000001f : 0.000001f;
+        else if ((m_EventFlags & kClipEventsClampToTransition) != 0 && muscle->m_LoopTime && m_StateMachineMemory != nullptr)
+        {
+            // The range stops where the transition in progress ends (a start at a cycle's end
+            // counts as that end, not as the next cycle's start).
+            const StateMachineMemory& memory = *m_StateMachineMemory;
+            const ClipTime start = ComputeClipTime(true, false, memory.m_TransitionStartTime, muscle->m_StartTime, muscle->m_StopTime,
+                                                   offset, m_SpeedFactor);
+            float end = start.time;
+            if (start.cycleCount != 0.0f && end == 0.0f)
+                end += length;
+            end += memory.m_FixedTransition ? memory.m_TransitionDuration : length * memory.m_TransitionDuration;
+            if (state.currentTime >= end)
+            {
+                state.currentTime = end;
+                const float cycles = end / rangeLength;
+                if (cycles == std::floor(cycles))
+                    state.fire = false;
+                state.previousTime = std::min(state.previousTime, state.currentTime);
+            }
+        }
         states.push_back(state);
     }
     AnimationPlayable::CollectClipStates(states, weight);
@@ -345,6 +383,31 @@ void AnimationClipPlayable::EvaluateUnbound(const AnimationEvaluationConstant& c
     }
     if (WantsMotion(constant))
         ResetEvaluationOutput(out, constant.isHuman);
+}
+
+orvane::math::xform AnimationClipPlayable::TargetTransform(const AnimationEvaluationConstant& constant, const ClipMotionInput& motionInput,
+                                                           int32_t targetIndex, float targetTime)
+{
+    const ClipMuscleConstant& muscle = *m_MuscleClip;
+    const ClipTime at = ComputeClipTime(muscle.m_LoopTime, targetTime < 0.0f, targetTime, muscle.m_StartTime, muscle.m_StopTime,
+                                        muscle.m_CycleOffset + m_CycleOffset, m_SpeedFactor);
+    ClipOutput* values = CreateClipOutput(m_CurveCount, m_Allocator);
+    EvaluateClip(*muscle.m_Clip, at.time, *m_ClipMemory, values->values);
+    ClipMotionInput targetInput = motionInput;
+    targetInput.time = targetTime;
+    targetInput.previousTime = targetTime;
+    MotionOutput motion;
+    ComputeClipMotion(muscle, targetInput, values->values, values->values, motion, constant.isHuman);
+    orvane::math::xform target = targetIndex == 1 ? motion.rootX : motion.motionX;
+    const int32_t goal = targetIndex - kTargetLeftFoot;
+    if (constant.isHuman && goal >= 0 && goal < orvane::human::kGoalCount)
+    {
+        orvane::human::HumanPose pose;
+        ComputeClipHumanPose(muscle, targetInput, values->values, motion, pose);
+        target = pose.m_GoalArray[goal].m_X;
+    }
+    DestroyClipOutput(values, m_Allocator);
+    return target;
 }
 
 void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
@@ -463,6 +526,8 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
             for (orvane::math::float3* v : {&m.velocity, &m.angularVelocity})
                 *v = orvane::math::float3{v->x * dt, v->y * dt, v->z * dt, 0.0f};
         }
+        if (input.avatarInput != nullptr && input.avatarInput->targetIndex != -1)
+            m.targetX = TargetTransform(constant, motionInput, input.avatarInput->targetIndex, input.avatarInput->targetTime);
     }
 
     if (input.additive)
@@ -482,6 +547,38 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
 AnimationMixerPlayable* AnimationMixerPlayable::Create(PlayableGraph* graph, bool normalizeWeights)
 {
     return AddToGraph(graph, VEXRA_NEW(AnimationMixerPlayable, MemLabel::Director)(normalizeWeights));
+}
+
+cv::Class* AnimationManagedClassTable::*AnimationMixerPlayable::ScriptClassEntry() const
+{
+    return &AnimationManagedClassTable::animationMixerPlayable;
+}
+
+AnimationStateMachineMixerPlayable* AnimationStateMachineMixerPlayable::Create(PlayableGraph* graph)
+{
+    return AddToGraph(graph, VEXRA_NEW(AnimationStateMachineMixerPlayable, MemLabel::Director)());
+}
+
+// ---- AnimationOffsetPlayable -------------------------------------------------------------------
+
+AnimationOffsetPlayable* AnimationOffsetPlayable::Create(PlayableGraph* graph)
+{
+    return AddToGraph(graph, VEXRA_NEW(AnimationOffsetPlayable, MemLabel::Director)());
+}
+
+cv::Class* AnimationManagedClassTable::*AnimationOffsetPlayable::ScriptClassEntry() const
+{
+    return &AnimationManagedClassTable::animationOffsetPlayable;
+}
+
+orvane::math::float4 AnimationOffsetPlayable::GetRotation() const
+{
+    const orvane::math::float4& q = m_Rotation;
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (lengthSquared <= 1e-30f)
+        return orvane::math::float4{0.0f, 0.0f, 0.0f, 1.0f};
+    const float length = std::sqrt(lengthSquared);
+    return orvane::math::float4{q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
 void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
@@ -665,6 +762,19 @@ void AnimationLayerMixerPlayable::SetInputWeight(int32_t port, float weight)
         layer->weight = GetInputWeight(port);
 }
 
+cv::Class* AnimationManagedClassTable::*AnimationLayerMixerPlayable::ScriptClassEntry() const
+{
+    return &AnimationManagedClassTable::animationLayerMixerPlayable;
+}
+
+void AnimationLayerMixerPlayable::SetLayerConstants(const ControllerConstant* constants)
+{
+    if (m_LayerConstants == constants)
+        return;
+    m_LayerConstants = constants;
+    m_BindingsChanged = true;
+}
+
 AnimationLayerMixerPlayable::Layer* AnimationLayerMixerPlayable::GetLayer(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_Layers.size())
@@ -672,7 +782,7 @@ AnimationLayerMixerPlayable::Layer* AnimationLayerMixerPlayable::GetLayer(int32_
     return &m_Layers[index];
 }
 
-void AnimationLayerMixerPlayable::SetLayerSkeletonMask(int32_t index, std::vector<SkeletonMaskElement> elements)
+void AnimationLayerMixerPlayable::SetLayerSkeletonMask(int32_t index, std::vector<::SkeletonMaskElement> elements)
 {
     if (GetLayer(index) == nullptr)
         return;
@@ -696,6 +806,10 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationEvaluationConsta
             if (static_cast<uint32_t>(constant.avatar->m_RootMotionBoneIndex) < s.m_Count && !s.m_ID.IsNull())
                 rootId = s.m_ID[constant.avatar->m_RootMotionBoneIndex];
         }
+        // A controller's layers give the body masks and skeleton masks of theirs.
+        const uint32_t constantLayers = m_LayerConstants != nullptr ? m_LayerConstants->m_LayerCount : 0;
+        m_ConstantBodyMasks.assign(constantLayers, HumanPoseMask{});
+        std::vector<::SkeletonMaskElement> controllerElements;
         for (size_t i = 0; i < n; ++i)
         {
             EvaluationOutput* output = NewEvaluationOutput(constant);
@@ -704,9 +818,27 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationEvaluationConsta
             m_LayerOutputs.push_back(output);
             ValueArrayMask* mask = CreateValueArrayMask(layout, m_Allocator);
             m_LayerMasks.push_back(mask);
-            const std::vector<SkeletonMaskElement>& elements = m_SkeletonMasks[i];
+            const std::vector<::SkeletonMaskElement>* layerElements = &m_SkeletonMasks[i];
+            if (i < constantLayers)
+            {
+                const LayerConstant& layer = *m_LayerConstants->m_LayerArray[i];
+                HumanPoseMask& body = m_ConstantBodyMasks[i];
+                body.word[0] = layer.m_BodyMask.word0;
+                body.word[1] = layer.m_BodyMask.word1;
+                body.word[2] = layer.m_BodyMask.word2;
+                m_Layers[i].bodyMask = &body;
+                controllerElements.clear();
+                if (!layer.m_SkeletonMask.IsNull())
+                    for (uint32_t k = 0; k < layer.m_SkeletonMask->m_Count; ++k)
+                    {
+                        const orvane::animation::SkeletonMaskElement& e = layer.m_SkeletonMask->m_Data[k];
+                        controllerElements.push_back({e.m_PathHash, e.m_Weight});
+                    }
+                layerElements = &controllerElements;
+            }
+            const std::vector<::SkeletonMaskElement>& elements = *layerElements;
             bool humanFlag = i == 0 || elements.empty();
-            for (const SkeletonMaskElement& e : elements)
+            for (const ::SkeletonMaskElement& e : elements)
                 if (e.pathHash == rootId)
                 {
                     humanFlag = e.weight > 0.0f;
@@ -749,6 +881,10 @@ void AnimationLayerMixerPlayable::ReleaseLayers()
     m_LayerOutputs.clear();
     m_LayerMasks.clear();
     m_HumanFlags.clear();
+    for (size_t i = 0; i < m_ConstantBodyMasks.size() && i < m_Layers.size(); ++i)
+        if (m_Layers[i].bodyMask == &m_ConstantBodyMasks[i])
+            m_Layers[i].bodyMask = nullptr;
+    m_ConstantBodyMasks.clear();
 }
 
 void AnimationLayerMixerPlayable::DeallocateMemory()

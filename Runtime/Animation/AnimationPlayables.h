@@ -23,6 +23,7 @@
 #include "Runtime/Director/Playable.h"
 
 class AnimationClip;
+struct AnimationManagedClassTable;
 struct ClipBindingSet;
 struct ClipBindingSetEntry;
 
@@ -31,8 +32,15 @@ namespace orvane::animation
 struct AvatarConstant;
 struct SkeletonTQSMap;
 struct ClipMemory;
+struct ClipMotionInput;
 struct ClipMuscleConstant;
 struct ClipValueBinding;
+struct ControllerConstant;
+struct StateMachineMemory;
+}
+namespace cv
+{
+class Class;
 }
 
 // What the animator binds a tree to (its evaluation constant).
@@ -111,6 +119,10 @@ public:
     virtual void DeallocateMemory();
     virtual bool NeedsRebind();
     virtual AnimationClip* GetAnimationClip() const { return nullptr; }
+    // The entry of the animation module's managed class table naming this playable's class.
+    virtual cv::Class* AnimationManagedClassTable::*ScriptClassEntry() const;
+    // The managed class of this playable (null while the scripting runtime lacks it).
+    cv::Class* GetScriptClass() const;
 
     bool SetInputConnection(Playable* playable, int32_t port) override;
     void OnDestroy() override;
@@ -152,12 +164,14 @@ public:
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
     void DeallocateMemory() override;
     AnimationClip* GetAnimationClip() const override { return m_Clip; }
+    cv::Class* AnimationManagedClassTable::*ScriptClassEntry() const override;
     void SetClipEventFlags(int32_t flags) { m_EventFlags = flags; }
     int32_t GetClipEventFlags() const { return m_EventFlags; }
     int32_t GetAdvanceState() const { return m_AdvanceState; }
     // Set by the state machine that plays the clip (the second record's third value is the
     // state's speed, a float); the memory pointer says whether the records are set.
-    void SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const void* stateMachineMemory);
+    // With kClipEventsClampToTransition the range ends where the memory's transition ends.
+    void SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const orvane::animation::StateMachineMemory* stateMachineMemory);
     void PrepareTime(double delta) override;
     void SetTime(double time) override;
 
@@ -175,7 +189,22 @@ public:
     bool HasRootMotion() const { return m_HasRootMotion; }
     bool IsBound() const { return m_MuscleClip != nullptr; }
 
+    // What a target match follows (an avatar input's target index): the motion transform, the
+    // body root, or (on a humanoid) one of the four goals; past them the motion transform.
+    enum TargetIndex : int32_t
+    {
+        kTargetRoot = 0,
+        kTargetBody = 1,
+        kTargetLeftFoot = 2,
+        kTargetRightFoot = 3,
+        kTargetLeftHand = 4,
+        kTargetRightHand = 5,
+    };
+
 private:
+    // The transform the target index names, from the clip sampled at the normalized target time.
+    orvane::math::xform TargetTransform(const AnimationEvaluationConstant& constant, const orvane::animation::ClipMotionInput& motionInput,
+                                        int32_t targetIndex, float targetTime);
     void ReleaseClipMemory();
     void EvaluateUnbound(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                          AnimationEvaluationResult& result);
@@ -191,7 +220,7 @@ private:
     bool m_KeepUnanimatedValues = true;
     int32_t m_AdvanceState = 0;  // 0 never advanced with a delta, 1 first such advance, 2 later
     int32_t m_EventFlags = kClipEventsIdle;
-    const void* m_StateMachineMemory = nullptr;
+    const orvane::animation::StateMachineMemory* m_StateMachineMemory = nullptr;
     uint32_t m_StateInfo[2][4] = {};
     int32_t m_StateInfoInt = 0;
     AnimationClip* m_Clip = nullptr;
@@ -211,9 +240,46 @@ public:
                   AnimationEvaluationResult& result) override;
     bool GetNormalizeWeights() const { return m_NormalizeWeights; }
     void SetNormalizeWeights(bool normalize) { m_NormalizeWeights = normalize; }
+    cv::Class* AnimationManagedClassTable::*ScriptClassEntry() const override;
 
 private:
     bool m_NormalizeWeights;
+};
+
+// The mixer a controller layer's state machine plays through: a mixer whose ports the state
+// machine step wires by its layout word. Layout 2 (as built): port 0 the current state's mixer,
+// port 1 the next state's, port 2 a pose playable; layout 0 (an interrupted transition): the pose
+// playable in port 0, the interrupted state's mixer in port 2. Only the step changes the layout;
+// evaluation is the mixer's. Scripts see it as a mixer.
+class AnimationStateMachineMixerPlayable : public AnimationMixerPlayable
+{
+public:
+    static AnimationStateMachineMixerPlayable* Create(PlayableGraph* graph);
+    AnimationStateMachineMixerPlayable() : AnimationMixerPlayable(false) {}
+
+    int32_t GetLayout() const { return m_Layout; }
+    void SetLayout(int32_t layout) { m_Layout = layout; }
+
+private:
+    int32_t m_Layout = 2;
+};
+
+// Carries a position and a rotation for the script side; evaluates as its inputs do.
+class AnimationOffsetPlayable : public AnimationPlayable
+{
+public:
+    static AnimationOffsetPlayable* Create(PlayableGraph* graph);
+
+    cv::Class* AnimationManagedClassTable::*ScriptClassEntry() const override;
+    orvane::math::float3 GetPosition() const { return m_Position; }
+    void SetPosition(const orvane::math::float3& position) { m_Position = position; }
+    // The stored rotation normalized; the identity when its squared length is at most 1e-30.
+    orvane::math::float4 GetRotation() const;
+    void SetRotation(const orvane::math::float4& rotation) { m_Rotation = rotation; }
+
+private:
+    orvane::math::float3 m_Position{};
+    orvane::math::float4 m_Rotation{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // Replays a captured pose: a capture requested is taken from the previous result at the next
@@ -276,6 +342,12 @@ public:
     // The transforms a layer writes (an empty list: all); floats always pass. Takes effect at the
     // next binding.
     void SetLayerSkeletonMask(int32_t index, std::vector<SkeletonMaskElement> elements);
+    // The controller whose layers give the masks (null: the free-standing masks above). With it,
+    // binding takes layer i's body mask and skeleton mask from the controller's layer i. Takes
+    // effect at the next binding.
+    void SetLayerConstants(const orvane::animation::ControllerConstant* constants);
+    const orvane::animation::ControllerConstant* GetLayerConstants() const { return m_LayerConstants; }
+    cv::Class* AnimationManagedClassTable::*ScriptClassEntry() const override;
 
 private:
     void ReleaseLayers();
@@ -288,6 +360,9 @@ private:
     std::vector<orvane::animation::EvaluationOutput*> m_LayerOutputs;
     std::vector<orvane::animation::ValueArrayMask*> m_LayerMasks;
     std::vector<uint8_t> m_HumanFlags;
+    // The controller layers' body masks the layer records point at while bound.
+    std::vector<orvane::human::HumanPoseMask> m_ConstantBodyMasks;
+    const orvane::animation::ControllerConstant* m_LayerConstants = nullptr;
 };
 
 // The consumer of an animation output (the animator): its outputs and its two passes.

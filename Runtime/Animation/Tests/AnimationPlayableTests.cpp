@@ -10,6 +10,9 @@
 #include "Runtime/Animation/Tests/TestAnimator.h"
 #include "Runtime/AnimationEvaluation/AnimationValues.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
+#include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
@@ -156,7 +159,7 @@ TEST_F(AnimationPlayableTest, LayersOverrideThroughSkeletonMasksAndAdditiveLayer
         const int32_t top = k.twoLayers ? 1 : 0;
         layers->GetLayer(top)->additive = k.additive;
         if (k.masked)
-            layers->SetLayerSkeletonMask(top, {SkeletonMaskElement{200, 1.0f}});
+            layers->SetLayerSkeletonMask(top, {::SkeletonMaskElement{200, 1.0f}});
         animator.Evaluate(*layers, false);
         SCOPED_TRACE(testing::Message() << k.twoLayers << k.additive << k.weight << k.masked);
         EXPECT_NEAR(FloatValue(), k.value, 1e-5f);
@@ -400,3 +403,183 @@ TEST_F(AnimationPlayableTest, OutputTellsItsTargetAboutSourcesAndDetaching)
     EXPECT_EQ(animator.m_Evaluations, 1);
 }
 }  // namespace
+
+// A controller's layers give a layer mixer its masks: the top layer's skeleton mask keeps it off
+// path 100 (floats pass regardless), and its body mask is the layer's. Without the controller the
+// layer writes everything again.
+TEST_F(AnimationPlayableTest, LayerConstantsGiveTheLayersTheirMasks)
+{
+    orvane::memory::ChainedAllocator blobs{MemLabel::Test};
+    std::string error;
+    ControllerConstant* controller = ReadControllerSource(
+        SplitSourceLines("machine Base\n  state Idle\nlayer Base machine 0 weight 1\n"
+                         "layer Top machine 0 weight 1 mask 1 2 3\n  skeleton Any 1\n"),
+        blobs, error);
+    ASSERT_NE(controller, nullptr) << error;
+    controller->m_LayerArray[1]->m_SkeletonMask->m_Data[0].m_PathHash = 200;
+    AnimationLayerMixerPlayable* layers = AnimationLayerMixerPlayable::Create(graph);
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipA)), layers, 0, -1));
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipC)), layers, 0, -1));
+    layers->SetLayerConstants(controller);
+    EXPECT_EQ(layers->GetLayerConstants(), controller);
+    animator.Evaluate(*layers, false);
+    EXPECT_NEAR(PositionX(), 1.0f, 1e-6f) << "path 100 kept from the base layer";
+    EXPECT_NEAR(animator.m_Output->values->m_QuaternionValues[0].x, 0.7071068f, 1e-5f);
+    EXPECT_NEAR(FloatValue(), 3.0f, 1e-6f);
+    const orvane::human::HumanPoseMask* body = layers->GetLayer(1)->bodyMask;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->word[0], 1u);
+    EXPECT_EQ(body->word[1], 2u);
+    EXPECT_EQ(body->word[2], 3u);
+
+    layers->SetLayerConstants(nullptr);
+    animator.Evaluate(*layers, false);
+    EXPECT_NEAR(PositionX(), 5.0f, 1e-6f);
+    EXPECT_EQ(layers->GetLayer(1)->bodyMask, nullptr);
+}
+
+// Each kind reports its managed class; the state machine's mixer reports the mixer's, starts in
+// the built layout and mixes as a mixer; the offset playable evaluates its input.
+TEST_F(AnimationPlayableTest, PlayableKindsReportTheirClassesAndEvaluate)
+{
+    AnimationClip* b = Clip(kClipB);
+    AnimationStateMachineMixerPlayable* machineMixer = AnimationStateMachineMixerPlayable::Create(graph);
+    AnimationOffsetPlayable* offset = AnimationOffsetPlayable::Create(graph);
+    const struct
+    {
+        AnimationPlayable* playable;
+        cv::Class* AnimationManagedClassTable::*entry;
+    } kinds[] = {
+        {AnimationClipPlayable::Create(graph, b), &AnimationManagedClassTable::animationClipPlayable},
+        {AnimationMixerPlayable::Create(graph), &AnimationManagedClassTable::animationMixerPlayable},
+        {machineMixer, &AnimationManagedClassTable::animationMixerPlayable},
+        {AnimationLayerMixerPlayable::Create(graph), &AnimationManagedClassTable::animationLayerMixerPlayable},
+        {offset, &AnimationManagedClassTable::animationOffsetPlayable},
+        {AnimationPosePlayable::Create(graph), &AnimationManagedClassTable::animationPlayable},
+    };
+    for (const auto& k : kinds)
+        EXPECT_TRUE(k.playable->ScriptClassEntry() == k.entry) << typeid(*k.playable).name();
+
+    EXPECT_EQ(machineMixer->GetLayout(), 2);
+    machineMixer->SetLayout(0);
+    EXPECT_EQ(machineMixer->GetLayout(), 0);
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipA)), machineMixer, 0, -1));
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, b), machineMixer, 0, -1));
+    machineMixer->SetInputWeight(0, 0.5f);
+    machineMixer->SetInputWeight(1, 0.5f);
+    animator.Evaluate(*machineMixer);
+    EXPECT_NEAR(FloatValue(), 0.5f * 1 + 0.5f * 2, 1e-6f);
+
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, b), offset, 0, -1));
+    offset->SetPosition({1.0f, 2.0f, 3.0f, 0.0f});
+    animator.Evaluate(*offset);
+    EXPECT_EQ(FloatValue(), 2.0f);
+    EXPECT_EQ(PositionX(), 3.0f);
+    EXPECT_EQ(offset->GetPosition().y, 2.0f);
+}
+
+TEST_F(AnimationPlayableTest, OffsetRotationIsNormalizedOrTheIdentity)
+{
+    const struct
+    {
+        orvane::math::float4 stored, expected;
+    } cases[] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 1}},
+        {{1e-16f, 0, 0, 0}, {0, 0, 0, 1}},  // squared length 1e-32
+        {{0, 0, 0, 2}, {0, 0, 0, 1}},
+        {{0, 3, 0, 4}, {0, 0.6f, 0, 0.8f}},
+        {{0, 0, -1e-10f, 0}, {0, 0, -1, 0}},  // squared length 1e-20: still a rotation
+    };
+    AnimationOffsetPlayable* offset = AnimationOffsetPlayable::Create(graph);
+    EXPECT_EQ(offset->GetRotation().w, 1.0f);
+    for (const auto& c : cases)
+    {
+        offset->SetRotation(c.stored);
+        const orvane::math::float4 q = offset->GetRotation();
+        EXPECT_NEAR(q.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(q.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(q.z, c.expected.z, 1e-6f);
+        EXPECT_NEAR(q.w, c.expected.w, 1e-6f);
+    }
+}
+
+// A looping clip of 2 seconds advanced from clip time 1.0 while its state machine's transition
+// runs: with the clamp flag the range ends where the transition ends (normalized start, duration
+// in seconds or normalized), an end on a cycle's end fires nothing, and a previous time past the
+// end comes down to it.
+TEST_F(AnimationPlayableTest, ClipStatesEndWithTheTransitionInProgress)
+{
+    const char* const looping = "name step\nmuscle 0 2\nloop 1\ndense 2 1 0.5 0  0 1\nbinding 0 500 23 0 0\nevent 0.05 Step left";
+    AnimationClip* clip = Clip(looping);
+    const struct
+    {
+        float advance, transitionStart, duration;
+        bool fixed, clamp;
+        float previous, current;
+        bool fire;
+    } cases[] = {
+        {0.6f, 0.5f, 0.25f, false, true, 1.0f, 1.5f, true},   // end 1.0 + 0.25 x 2
+        {0.6f, 0.5f, 1.0f, true, true, 1.0f, 1.6f, true},     // end 2.0 not reached
+        {1.5f, 0.5f, 1.0f, true, true, 1.0f, 2.0f, false},    // end on the cycle's end
+        {0.6f, 0.25f, 0.2f, true, true, 0.7f, 0.7f, true},    // end 0.7 below the previous time
+        {0.6f, 0.5f, 0.25f, false, false, 1.0f, 1.6f, true},  // no clamp flag
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.advance << " " << c.transitionStart << " " << c.duration << " " << c.fixed);
+        AnimationClipPlayable* playable = AnimationClipPlayable::Create(graph, clip);
+        playable->PrepareTime(1.0);
+        playable->PrepareTime(c.advance);
+        if (c.clamp)
+            playable->SetClipEventFlags(kClipEventsClampToTransition);
+        StateMachineMemory memory;
+        memory.m_TransitionStartTime = c.transitionStart;
+        memory.m_TransitionDuration = c.duration;
+        memory.m_FixedTransition = c.fixed;
+        uint32_t records[2][4] = {};
+        const float stateSpeed = 1.0f;
+        std::memcpy(&records[1][2], &stateSpeed, sizeof(stateSpeed));
+        playable->SetStateInfo(records, 0, &memory);
+        std::vector<AnimationClipState> states;
+        playable->CollectClipStates(states, 1.0f);
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_NEAR(states[0].previousTime, c.previous, 1e-5f);
+        EXPECT_NEAR(states[0].currentTime, c.current, 1e-5f);
+        EXPECT_EQ(states[0].fire, c.fire);
+    }
+}
+
+// A target match samples the clip again at the target's normalized time: the root follows the
+// motion transform there, the body the body root; without a target the transform stays reset.
+TEST_F(AnimationPlayableTest, TargetMatchTakesTheClipAtTheTargetTime)
+{
+    AnimationClipPlayable* playable = AnimationClipPlayable::Create(graph, Clip(kClipA));
+    playable->SetTime(0.75);
+    animator.Evaluate(*playable, false);
+    ASSERT_TRUE(animator.m_Constant.isGenericWithRootMotion);
+    const MotionOutput there = *animator.m_Output->motion;
+    ASSERT_GT(std::fabs(there.motionX.t.x), 0.1f);
+    const struct
+    {
+        int32_t index;
+        orvane::math::float3 expected;
+    } cases[] = {
+        {-1, {}},
+        {AnimationClipPlayable::kTargetRoot, there.motionX.t},
+        {AnimationClipPlayable::kTargetBody, there.rootX.t},
+        {AnimationClipPlayable::kTargetLeftHand, there.motionX.t},  // no goals on a generic rig
+    };
+    playable->SetTime(0.25);
+    for (const auto& c : cases)
+    {
+        animator.m_Input.targetIndex = c.index;
+        animator.m_Input.targetTime = 0.75f;
+        animator.Evaluate(*playable, false);
+        const orvane::math::xform& target = animator.m_Output->motion->targetX;
+        EXPECT_NEAR(target.t.x, c.expected.x, 1e-6f) << c.index;
+        EXPECT_NEAR(target.t.y, c.expected.y, 1e-6f) << c.index;
+        EXPECT_NEAR(target.t.z, c.expected.z, 1e-6f) << c.index;
+        EXPECT_NE(animator.m_Output->motion->motionX.t.x, target.t.x) << "the current time's motion differs";
+    }
+    animator.m_Input.targetIndex = -1;
+}
