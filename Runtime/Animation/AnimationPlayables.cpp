@@ -38,6 +38,13 @@ const ValueArray* DefaultsOf(const AnimationEvaluationConstant& constant, const 
     return input.defaultValues != nullptr ? input.defaultValues : constant.defaultValues;
 }
 
+// What one evaluation makes and frees before it returns, on the consumer's job.
+orvane::memory::OrvaneAllocator& Temporaries()
+{
+    static orvane::memory::OrvaneAllocator allocator{MemLabel::TempJobAlloc};
+    return allocator;
+}
+
 bool WantsMotion(const AnimationEvaluationConstant& constant)
 {
     return constant.isGenericWithRootMotion || constant.isHuman;
@@ -172,8 +179,13 @@ void AnimationPlayable::OnDestroy()
 
 EvaluationOutput* AnimationPlayable::NewEvaluationOutput(const AnimationEvaluationConstant& constant)
 {
+    return NewEvaluationOutput(constant, m_Allocator);
+}
+
+EvaluationOutput* AnimationPlayable::NewEvaluationOutput(const AnimationEvaluationConstant& constant, orvane::memory::Allocator& allocator)
+{
     return CreateEvaluationOutput(*constant.valueConstant, constant.isGenericWithRootMotion ? 1u : 0u, constant.isHuman,
-                                  constant.excludeBasePose ? 1u : 0u, m_Allocator);
+                                  constant.excludeBasePose ? 1u : 0u, allocator);
 }
 
 void AnimationPlayable::PrepareEvaluationOutput(const AnimationEvaluationConstant& constant, EvaluationOutput& result)
@@ -391,7 +403,7 @@ orvane::math::xform AnimationClipPlayable::TargetTransform(const AnimationEvalua
     const ClipMuscleConstant& muscle = *m_MuscleClip;
     const ClipTime at = ComputeClipTime(muscle.m_LoopTime, targetTime < 0.0f, targetTime, muscle.m_StartTime, muscle.m_StopTime,
                                         muscle.m_CycleOffset + m_CycleOffset, m_SpeedFactor);
-    ClipOutput* values = CreateClipOutput(m_CurveCount, m_Allocator);
+    ClipOutput* values = CreateClipOutput(m_CurveCount, Temporaries());
     EvaluateClip(*muscle.m_Clip, at.time, *m_ClipMemory, values->values);
     ClipMotionInput targetInput = motionInput;
     targetInput.time = targetTime;
@@ -406,7 +418,7 @@ orvane::math::xform AnimationClipPlayable::TargetTransform(const AnimationEvalua
         ComputeClipHumanPose(muscle, targetInput, values->values, motion, pose);
         target = pose.m_GoalArray[goal].m_X;
     }
-    DestroyClipOutput(values, m_Allocator);
+    DestroyClipOutput(values, Temporaries());
     return target;
 }
 
@@ -432,7 +444,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     const ClipTime current =
         ComputeClipTime(muscle.m_LoopTime, negative, time, muscle.m_StartTime, muscle.m_StopTime, cycleOffset, m_SpeedFactor);
 
-    ClipOutput* currentValues = CreateClipOutput(m_CurveCount, m_Allocator);
+    ClipOutput* currentValues = CreateClipOutput(m_CurveCount, Temporaries());
     ClipOutput* previousValues = nullptr;
     const bool motion = WantsMotion(constant) && out.motion != nullptr;
     ClipMotionInput motionInput;
@@ -448,7 +460,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         // The previous time first: a streamed clip's cache walks forward.
         const ClipTime previous = ComputeClipTime(muscle.m_LoopTime, negative, previousTime, muscle.m_StartTime, muscle.m_StopTime,
                                                   cycleOffset, m_SpeedFactor);
-        previousValues = CreateClipOutput(m_CurveCount, m_Allocator);
+        previousValues = CreateClipOutput(m_CurveCount, Temporaries());
         EvaluateClip(clip, previous.time, *m_ClipMemory, previousValues->values);
     }
     EvaluateClip(clip, current.time, *m_ClipMemory, currentValues->values);
@@ -467,9 +479,9 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     ValueArray* reference = nullptr;
     if (input.additive || loopBlend)
     {
-        start = CreateValueArray(*constant.valueConstant, m_Allocator);
-        stop = CreateValueArray(*constant.valueConstant, m_Allocator);
-        reference = CreateValueArray(*constant.valueConstant, m_Allocator);
+        start = CreateValueArray(*constant.valueConstant, Temporaries());
+        stop = CreateValueArray(*constant.valueConstant, Temporaries());
+        reference = CreateValueArray(*constant.valueConstant, Temporaries());
         ValueArrayCopy(*out.values, *start);
         ValueArrayCopy(*out.values, *stop);
         ValueArrayCopy(*out.values, *reference);
@@ -505,12 +517,12 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
             };
             TransformValues currentT = transforms(out.values), startT = transforms(start), stopT = transforms(stop);
             const orvane::skeleton::Skeleton& chain = *constant.avatar->m_RootMotionSkeleton;
-            orvane::skeleton::SkeletonPose* poseA = orvane::skeleton::AllocXformPose(chain, m_Allocator);
-            orvane::skeleton::SkeletonPose* poseB = orvane::skeleton::AllocXformPose(chain, m_Allocator);
+            orvane::skeleton::SkeletonPose* poseA = orvane::skeleton::AllocXformPose(chain, Temporaries());
+            orvane::skeleton::SkeletonPose* poseB = orvane::skeleton::AllocXformPose(chain, Temporaries());
             Avatar::RootMotionBoneCompensationSet(*constant.avatar, constant.avatarValueIndexes, m, currentT, startT, stopT, *poseA,
                                                   *poseB, start != nullptr);
-            orvane::skeleton::FreeXformPose(poseB, m_Allocator);
-            orvane::skeleton::FreeXformPose(poseA, m_Allocator);
+            orvane::skeleton::FreeXformPose(poseB, Temporaries());
+            orvane::skeleton::FreeXformPose(poseA, Temporaries());
         }
         const int32_t gravity = constant.clipBindingSet != nullptr ? constant.clipBindingSet->gravityWeightIndex : -1;
         if (gravity >= 0 && static_cast<uint32_t>(gravity) < out.values->m_FloatCount && out.mask->m_FloatValues[gravity] != 0)
@@ -535,11 +547,11 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     else if (loopBlend)
         ValueArrayAddWeightedDifference(*start, *stop, *out.values, *out.mask, current.cycleTime);
 
-    DestroyValueArray(start, m_Allocator);
-    DestroyValueArray(stop, m_Allocator);
-    DestroyValueArray(reference, m_Allocator);
-    DestroyClipOutput(previousValues, m_Allocator);
-    DestroyClipOutput(currentValues, m_Allocator);
+    DestroyValueArray(start, Temporaries());
+    DestroyValueArray(stop, Temporaries());
+    DestroyValueArray(reference, Temporaries());
+    DestroyClipOutput(previousValues, Temporaries());
+    DestroyClipOutput(currentValues, Temporaries());
 }
 
 // ---- AnimationMixerPlayable --------------------------------------------------------------------
@@ -622,8 +634,8 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
     }
 
     const HumanPoseMask& bodyMask = MaskOf(input);
-    ValueArrayWeight* weights = CreateValueArrayWeight(*constant.valueConstant, m_Allocator);
-    EvaluationOutput* temporary = NewEvaluationOutput(constant);
+    ValueArrayWeight* weights = CreateValueArrayWeight(*constant.valueConstant, Temporaries());
+    EvaluationOutput* temporary = NewEvaluationOutput(constant, Temporaries());
     ValueArrayMaskClear(*out.mask);
     if (motion)
         ClearMotionOutput(*out.motion);
@@ -667,8 +679,8 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         if (out.basePose != nullptr)
             orvane::human::HumanPoseFinishSum(*out.basePose, &total);
     }
-    DestroyEvaluationOutput(temporary, m_Allocator);
-    DestroyValueArrayWeight(weights, m_Allocator);
+    DestroyEvaluationOutput(temporary, Temporaries());
+    DestroyValueArrayWeight(weights, Temporaries());
 }
 
 // ---- AnimationPosePlayable --------------------------------------------------------------------
@@ -944,8 +956,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
     ValueArrayMaskFill(*out.mask, 1);  // set: no layer has written the value yet
     if (WantsMotion(constant))
         ResetEvaluationOutput(out, constant.isHuman);
-    ValueArray* beneath = CreateValueArray(*constant.valueConstant, m_Allocator);
-    ValueArrayMask* written = CreateValueArrayMask(*constant.valueConstant, m_Allocator);
+    ValueArray* beneath = CreateValueArray(*constant.valueConstant, Temporaries());
+    ValueArrayMask* written = CreateValueArrayMask(*constant.valueConstant, Temporaries());
     ValueArrayCopy(*out.values, *beneath);
     const HumanPoseMask empty;
     for (int32_t i = 0; i < n; ++i)
@@ -976,8 +988,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         out.hasCurves = out.hasCurves || layer.hasCurves;
     }
     ValueArrayMaskInvert(*out.mask);
-    DestroyValueArrayMask(written, m_Allocator);
-    DestroyValueArray(beneath, m_Allocator);
+    DestroyValueArrayMask(written, Temporaries());
+    DestroyValueArray(beneath, Temporaries());
 }
 
 // ---- AnimationPlayableOutput -------------------------------------------------------------------

@@ -141,6 +141,7 @@ public:
 
 protected:
     orvane::animation::EvaluationOutput* NewEvaluationOutput(const AnimationEvaluationConstant& constant);
+    orvane::animation::EvaluationOutput* NewEvaluationOutput(const AnimationEvaluationConstant& constant, orvane::memory::Allocator& allocator);
     orvane::memory::OrvaneAllocator m_Allocator{MemLabel::Animation};
     bool m_BindingsChanged = false;
     bool m_RebindNeeded = false;

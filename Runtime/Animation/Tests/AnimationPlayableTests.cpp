@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Tests/TestAnimator.h"
@@ -12,7 +13,8 @@
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
-#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
@@ -582,4 +584,37 @@ TEST_F(AnimationPlayableTest, TargetMatchTakesTheClipAtTheTargetTime)
         EXPECT_NE(animator.m_Output->motion->motionX.t.x, target.t.x) << "the current time's motion differs";
     }
     animator.m_Input.targetIndex = -1;
+}
+
+// A blend's temporaries (the mixer's weights and input output) come from the job temporary
+// allocator while its inputs evaluate, and are gone when the evaluation returns.
+TEST_F(AnimationPlayableTest, EvaluationTemporariesComeFromTheJobTemporaryAllocator)
+{
+    BaseAllocator* jobTemporaries = GetMemoryManager().AllocatorForLabel(MemLabel::TempJobAlloc);
+    ASSERT_NE(jobTemporaries, nullptr);
+    if (std::string(jobTemporaries->GetName()) != "ALLOC_TEMP_JOB")
+        GTEST_SKIP() << "job temporaries on the system heap";
+    // An input that notes what the job temporaries hold while it evaluates.
+    struct Probe : AnimationPlayable
+    {
+        void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                      AnimationEvaluationResult& result) override
+        {
+            used = GetMemoryManager().AllocatorForLabel(MemLabel::TempJobAlloc)->UsedBytes();
+            AnimationPlayable::Evaluate(constant, input, result);
+        }
+        size_t used = 0;
+    };
+    Probe* probe = VEXRA_NEW(Probe, MemLabel::Director)();
+    graph->AddPlayable(probe);
+    AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(graph, true);
+    ASSERT_TRUE(Playable::Connect(AnimationClipPlayable::Create(graph, Clip(kClipA)), mixer, 0, -1));
+    ASSERT_TRUE(Playable::Connect(probe, mixer, 0, -1));
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    animator.Bind(*mixer);
+    const size_t before = jobTemporaries->UsedBytes();
+    animator.Evaluate(*mixer);
+    EXPECT_GT(probe->used, before + sizeof(EvaluationOutput));
+    EXPECT_EQ(jobTemporaries->UsedBytes(), before);
 }
