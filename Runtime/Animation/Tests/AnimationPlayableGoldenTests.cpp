@@ -205,7 +205,8 @@ std::string DescribePose(int frame, const human::HumanPose& pose)
     return text;
 }
 
-TEST_F(AnimationPlayableGolden, HumanoidClipPosesOnTheFixtureAvatar)
+// The fixture humanoid; null (with a failure) when it does not read as a human.
+Avatar* ReadFixtureHumanoid(std::vector<Object*>& objects)
 {
     Avatar* avatar = Object::Produce<Avatar>();
     objects.push_back(avatar);
@@ -215,8 +216,54 @@ TEST_F(AnimationPlayableGolden, HumanoidClipPosesOnTheFixtureAvatar)
     for (int n = 1; std::getline(in, line); ++n)
         lines.emplace_back(n, line);
     core::string error;
-    ASSERT_TRUE(ReadAvatarSource(lines, *avatar, error)) << error.c_str();
-    ASSERT_TRUE(avatar->IsHuman());
+    EXPECT_TRUE(ReadAvatarSource(lines, *avatar, error)) << error.c_str();
+    EXPECT_TRUE(avatar->IsHuman());
+    return avatar->IsHuman() ? avatar : nullptr;
+}
+
+// A target match on a humanoid follows the goals of the clip's pose at the target time.
+TEST_F(AnimationPlayableGolden, HumanoidTargetMatchFollowsTheGoalsAtTheTargetTime)
+{
+    Avatar* avatar = ReadFixtureHumanoid(objects);
+    ASSERT_NE(avatar, nullptr);
+    AnimationClip* clip = ProduceClipFromSource(HumanoidClipSource());
+    objects.push_back(clip);
+    PlayableGraph* graph = PlayableGraph::Create();
+    AnimationClipPlayable* playable = AnimationClipPlayable::Create(graph, clip);
+    TestAnimator animator;
+    animator.m_Avatar = avatar->GetAvatarConstant();
+    animator.m_DeltaTime = kDelta;
+    playable->SetTime(0.6);
+    animator.Evaluate(*playable, false);
+    ASSERT_TRUE(animator.m_Constant.isHuman);
+    const human::HumanPose there = *animator.m_Output->pose;
+    playable->SetTime(0.1);
+    for (int32_t goal = 0; goal < human::kGoalCount; ++goal)
+    {
+        animator.m_Input.targetIndex = AnimationClipPlayable::kTargetLeftFoot + goal;
+        animator.m_Input.targetTime = 0.6f;
+        animator.Evaluate(*playable, false);
+        const math::xform& target = animator.m_Output->motion->targetX;
+        const math::xform& expected = there.m_GoalArray[goal].m_X;
+        EXPECT_NEAR(target.t.x, expected.t.x, 1e-5f) << goal;
+        EXPECT_NEAR(target.t.y, expected.t.y, 1e-5f) << goal;
+        EXPECT_NEAR(target.t.z, expected.t.z, 1e-5f) << goal;
+        EXPECT_NEAR(std::fabs(target.q.x * expected.q.x + target.q.y * expected.q.y + target.q.z * expected.q.z +
+                              target.q.w * expected.q.w),
+                    1.0f, 1e-5f)
+            << goal;
+    }
+    EXPECT_GT(std::fabs(animator.m_Output->pose->m_GoalArray[0].m_X.t.z - there.m_GoalArray[0].m_X.t.z), 1e-3f)
+        << "the current pose differs from the target's";
+    animator.Unbind();
+    PlayableGraph::Destroy(graph->GetHandle());
+    DirectorManager::Get().ProcessCommands();
+}
+
+TEST_F(AnimationPlayableGolden, HumanoidClipPosesOnTheFixtureAvatar)
+{
+    Avatar* avatar = ReadFixtureHumanoid(objects);
+    ASSERT_NE(avatar, nullptr);
 
     AnimationClip* clip = ProduceClipFromSource(HumanoidClipSource());
     objects.push_back(clip);
