@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "Runtime/Animation/AnimationPlayables.h"
+
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
@@ -132,6 +134,7 @@ void InitializeAnimationModule()
     SetIAnimationStateNetworkProvider(gProvider);
     RegisterAnimationFieldRenames();
     GetGlobalCallbackArrays().scriptCacheBuilt.Register(&OnScriptCacheCreated);
+    AnimationPlayableOutput::SetPlayingQuery(&IsPlayerPlaying);
 }
 
 void CleanupAnimationModule()
@@ -139,6 +142,7 @@ void CleanupAnimationModule()
     if (gLists == nullptr)
         return;
     GetGlobalCallbackArrays().scriptCacheBuilt.Unregister(&OnScriptCacheCreated);
+    AnimationPlayableOutput::SetPlayingQuery(nullptr);
     AnimationClip::SetClipChangedHook(nullptr);
     for (Node* head : {&gLists->frame, &gLists->fixed})
         while (head->next != head)

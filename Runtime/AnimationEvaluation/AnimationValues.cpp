@@ -16,6 +16,24 @@ int ChainParentsFirst(const skeleton::Skeleton& skeleton, int32_t node, int32_t 
         std::swap(path[i], path[count - 1 - i]);
     return count;
 }
+
+// One node's parts from the values where bound, else from the fallback.
+void ReadNode(const SkeletonTQSMap& map, const math::xform& fallback, const TransformValues& values, math::xform& x)
+{
+    x.t = map.m_TIndex >= 0 ? values.positions[map.m_TIndex] : fallback.t;
+    x.q = map.m_QIndex >= 0 ? values.rotations[map.m_QIndex] : fallback.q;
+    x.s = map.m_SIndex >= 0 ? values.scales[map.m_SIndex] : fallback.s;
+}
+
+void WriteNode(const SkeletonTQSMap& map, const math::xform& x, TransformValues& values)
+{
+    if (map.m_TIndex >= 0)
+        values.positions[map.m_TIndex] = x.t;
+    if (map.m_QIndex >= 0)
+        values.rotations[map.m_QIndex] = x.q;
+    if (map.m_SIndex >= 0)
+        values.scales[map.m_SIndex] = x.s;
+}
 }  // namespace
 
 void ValuesToSkeletonPoseAlongParents(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& defaultPose,
@@ -27,12 +45,7 @@ void ValuesToSkeletonPoseAlongParents(const skeleton::Skeleton& skeleton, const 
     for (int i = 0; i < count; ++i)
     {
         const int32_t a = nodeToIndex[path[i]];
-        const SkeletonTQSMap& map = indexes[a];
-        const math::xform& fallback = defaultPose.m_X[a];
-        math::xform& x = pose.m_X[path[i]];
-        x.t = map.m_TIndex >= 0 ? values.positions[map.m_TIndex] : fallback.t;
-        x.q = map.m_QIndex >= 0 ? values.rotations[map.m_QIndex] : fallback.q;
-        x.s = map.m_SIndex >= 0 ? values.scales[map.m_SIndex] : fallback.s;
+        ReadNode(indexes[a], defaultPose.m_X[a], values, pose.m_X[path[i]]);
     }
 }
 
@@ -44,14 +57,23 @@ void SkeletonPoseToValuesAlongParents(const skeleton::Skeleton& skeleton, const 
     const int count = ChainParentsFirst(skeleton, node, stop, path);
     for (int i = 0; i < count; ++i)
     {
-        const SkeletonTQSMap& map = indexes[nodeToIndex[path[i]]];
-        const math::xform& x = pose.m_X[path[i]];
-        if (map.m_TIndex >= 0)
-            values.positions[map.m_TIndex] = x.t;
-        if (map.m_QIndex >= 0)
-            values.rotations[map.m_QIndex] = x.q;
-        if (map.m_SIndex >= 0)
-            values.scales[map.m_SIndex] = x.s;
+        WriteNode(indexes[nodeToIndex[path[i]]], pose.m_X[path[i]], values);
     }
+}
+void ValuesToSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& defaultPose,
+                          const TransformValues& values, const SkeletonTQSMap* indexes, skeleton::SkeletonPose& pose,
+                          const int32_t* filter, uint32_t first)
+{
+    for (uint32_t i = first; i < skeleton.m_Count; ++i)
+    {
+        if (filter == nullptr || filter[i] == -1)
+            ReadNode(indexes[i], defaultPose.m_X[i], values, pose.m_X[i]);
+    }
+}
+
+void SkeletonPoseToValues(uint32_t count, const skeleton::SkeletonPose& pose, const SkeletonTQSMap* indexes, TransformValues& values)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        WriteNode(indexes[i], pose.m_X[i], values);
 }
 }  // namespace orvane::animation

@@ -23,6 +23,15 @@ struct SkeletonTQSMap
     int32_t m_SIndex = -1;
 };
 
+// Nodes first..count−1 of the skeleton whose filter entry is −1 (every node without a filter): each
+// part from the values when its index is bound, else from defaultPose at the node.
+void ValuesToSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& defaultPose,
+                          const TransformValues& values, const SkeletonTQSMap* indexes, skeleton::SkeletonPose& pose,
+                          const int32_t* filter, uint32_t first);
+// Every bound part of nodes 0..count−1 of the pose into the values.
+void SkeletonPoseToValues(uint32_t count, const skeleton::SkeletonPose& pose, const SkeletonTQSMap* indexes,
+                          TransformValues& values);
+
 // For the chain from node up to (not including) stop, parents first: the pose of chain node i
 // from the values of avatar node nodeToIndex[i] (its triple in indexes), a part without a bound
 // value from defaultPose at that avatar node. Indexes come from the animator's own bindings and

@@ -340,4 +340,61 @@ void ClipValuesToValueArray(const ValueArray& defaults, const float* output, con
         mask.m_IntValues[i] = animated ? 1 : unanimated;
     }
 }
+void ComputeDeltaValueArrays(const ClipMuscleConstant& constant, const ClipValueBinding& binding, const ValueArrayMask& mask,
+                             ValueArray& start, ValueArray& stop, ValueArray& reference)
+{
+    const ValueDelta* deltas = constant.m_ValueArrayDelta.Get();
+    const uint32_t count = constant.m_ValueArrayDeltaCount;
+    if (deltas == nullptr || count == 0)
+        return;
+    const float* pose = constant.m_ValueArrayReferencePoseCount == count ? constant.m_ValueArrayReferencePose.Get() : nullptr;
+    auto fits = [&](int32_t index, uint32_t width) { return index >= 0 && static_cast<uint32_t>(index) + width <= count; };
+    auto reference_of = [&](uint32_t curve) { return pose != nullptr ? pose[curve] : deltas[curve].m_Start; };
+    auto vectors = [&](const int16_t* indexes, uint32_t n, const uint8_t* flags, math::float3* a, math::float3* b, math::float3* r) {
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const int32_t index = indexes != nullptr ? indexes[i] : -1;
+            if (flags[i] == 0 || !fits(index, 3))
+                continue;
+            a[i] = math::float3{deltas[index].m_Start, deltas[index + 1].m_Start, deltas[index + 2].m_Start, 0.0f};
+            b[i] = math::float3{deltas[index].m_Stop, deltas[index + 1].m_Stop, deltas[index + 2].m_Stop, 0.0f};
+            r[i] = math::float3{reference_of(index), reference_of(index + 1), reference_of(index + 2), 0.0f};
+        }
+    };
+    vectors(binding.positionIndexes, start.m_PositionCount, mask.m_PositionValues.Get(), start.m_PositionValues.Get(),
+            stop.m_PositionValues.Get(), reference.m_PositionValues.Get());
+    vectors(binding.scaleIndexes, start.m_ScaleCount, mask.m_ScaleValues.Get(), start.m_ScaleValues.Get(), stop.m_ScaleValues.Get(),
+            reference.m_ScaleValues.Get());
+    for (uint32_t i = 0; i < start.m_QuaternionCount; ++i)
+    {
+        if (mask.m_QuaternionValues[i] == 0)
+            continue;
+        const int32_t qi = binding.quaternionIndexes != nullptr ? binding.quaternionIndexes[i] : -1;
+        const int32_t ei = binding.eulerIndexes != nullptr ? binding.eulerIndexes[i] : -1;
+        if (fits(qi, 4))
+        {
+            start.m_QuaternionValues[i] = math::float4{deltas[qi].m_Start, deltas[qi + 1].m_Start, deltas[qi + 2].m_Start, deltas[qi + 3].m_Start};
+            stop.m_QuaternionValues[i] = math::float4{deltas[qi].m_Stop, deltas[qi + 1].m_Stop, deltas[qi + 2].m_Stop, deltas[qi + 3].m_Stop};
+            reference.m_QuaternionValues[i] =
+                math::float4{reference_of(qi), reference_of(qi + 1), reference_of(qi + 2), reference_of(qi + 3)};
+        }
+        else if (fits(ei, 3))
+        {
+            const int32_t order = binding.rotationOrders != nullptr ? std::clamp<int32_t>(binding.rotationOrders[i], 0, 5) : 0;
+            start.m_QuaternionValues[i] = EulerToQuaternion(deltas[ei].m_Start, deltas[ei + 1].m_Start, deltas[ei + 2].m_Start, order);
+            stop.m_QuaternionValues[i] = EulerToQuaternion(deltas[ei].m_Stop, deltas[ei + 1].m_Stop, deltas[ei + 2].m_Stop, order);
+            reference.m_QuaternionValues[i] = EulerToQuaternion(reference_of(ei), reference_of(ei + 1), reference_of(ei + 2), order);
+        }
+    }
+    for (uint32_t i = 0; i < start.m_FloatCount; ++i)
+    {
+        const int32_t index = binding.floatIndexes != nullptr ? binding.floatIndexes[i] : -1;
+        if (mask.m_FloatValues[i] == 0 || !fits(index, 1))
+            continue;
+        start.m_FloatValues[i] = deltas[index].m_Start;
+        stop.m_FloatValues[i] = deltas[index].m_Stop;
+        reference.m_FloatValues[i] = reference_of(index);
+    }
+}
+
 }  // namespace orvane::animation

@@ -104,4 +104,10 @@ struct ClipValueBinding
 // default as an unanimated value.
 void ClipValuesToValueArray(const ValueArray& defaults, const float* output, const ClipValueBinding& binding,
                             uint32_t referenceStride, ValueArray& values, ValueArrayMask& mask, bool markDefaults);
+// The clip's start, stop and reference values (m_ValueArrayDelta's m_Start and m_Stop, the
+// reference pose or else the start) for the values whose mask flag is set and that the clip
+// animates; others, and everything when the clip has no deltas, are left as they are.
+// Quaternions are not normalized; Euler triples convert in the value's rotation order.
+void ComputeDeltaValueArrays(const ClipMuscleConstant& constant, const ClipValueBinding& binding, const ValueArrayMask& mask,
+                             ValueArray& start, ValueArray& stop, ValueArray& reference);
 }  // namespace orvane::animation

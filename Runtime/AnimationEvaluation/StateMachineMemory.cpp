@@ -144,6 +144,56 @@ void FreeMotionSetScratch(MotionSetScratch* scratch, memory::Allocator& allocato
     allocator.Deallocate(scratch);
 }
 
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator)
+{
+    ControllerWorkspace* workspace = blob::NewBlobElements<ControllerWorkspace>(&allocator, 1);
+    if (workspace == nullptr)
+        return nullptr;
+    const uint32_t machines = constant.m_StateMachineCount;
+    workspace->m_StateMachineCount = machines;
+    workspace->m_Scratch = blob::NewBlobElements<StateMachineScratch*>(&allocator, machines);
+    workspace->m_Results = blob::NewBlobElements<StateMachineResult*>(&allocator, machines);
+    uint32_t motionSets = 0;
+    for (uint32_t m = 0; m < machines; ++m)
+    {
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[m];
+        const uint32_t capacity = LargestBlendTreeNodeCount(machine);
+        if (workspace->m_Scratch != nullptr)
+            workspace->m_Scratch[m] = AllocStateMachineScratch(machine, capacity, allocator);
+        if (workspace->m_Results != nullptr)
+            workspace->m_Results[m] = AllocStateMachineResult(machine, capacity, allocator);
+        motionSets = std::max(motionSets, machine.m_MotionSetCount);
+    }
+    uint32_t bools = 0;
+    if (const ValueArrayConstant* parameters = constant.m_Values.Get())
+        for (uint32_t i = 0; i < parameters->m_Count; ++i)
+            if (parameters->m_ValueArray[i].m_Type == kBoolType || parameters->m_ValueArray[i].m_Type == kTriggerType)
+                ++bools;
+    workspace->m_BoolParameterCount = bools;
+    workspace->m_BoolParameters = blob::NewBlobElements<uint8_t>(&allocator, bools);
+    workspace->m_MotionSetCapacity = motionSets;
+    workspace->m_MotionSets = blob::NewBlobElements<int32_t>(&allocator, motionSets);
+    return workspace;
+}
+
+void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator)
+{
+    if (workspace == nullptr)
+        return;
+    for (uint32_t m = 0; m < workspace->m_StateMachineCount; ++m)
+    {
+        if (workspace->m_Scratch != nullptr)
+            FreeStateMachineScratch(workspace->m_Scratch[m], allocator);
+        if (workspace->m_Results != nullptr)
+            FreeStateMachineResult(workspace->m_Results[m], allocator);
+    }
+    ReleaseBlock(allocator, workspace->m_Scratch);
+    ReleaseBlock(allocator, workspace->m_Results);
+    ReleaseBlock(allocator, workspace->m_BoolParameters);
+    ReleaseBlock(allocator, workspace->m_MotionSets);
+    ReleaseBlock(allocator, workspace);
+}
+
 StateMachineScratch* AllocStateMachineScratch(const StateMachineConstant& constant, uint32_t leafCapacity, memory::Allocator& allocator)
 {
     StateMachineScratch* scratch = blob::NewBlobElements<StateMachineScratch>(&allocator, 1);

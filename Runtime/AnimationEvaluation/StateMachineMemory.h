@@ -131,6 +131,24 @@ void FreeStateMachineResult(StateMachineResult* result, memory::Allocator& alloc
 ControllerMemory* AllocControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator);
 void FreeControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
 
+// A controller playable's scratch: per state machine its workspace and output (sized for the
+// largest tree of any of its states and motion sets), a zeroed byte per bool or trigger parameter
+// and a zeroed index per motion set of the state machine that has the most.
+struct ControllerWorkspace
+{
+    uint32_t m_StateMachineCount = 0;
+    StateMachineScratch** m_Scratch = nullptr;
+    StateMachineResult** m_Results = nullptr;
+    uint32_t m_BoolParameterCount = 0;
+    uint8_t* m_BoolParameters = nullptr;
+    uint32_t m_MotionSetCapacity = 0;
+    int32_t* m_MotionSets = nullptr;
+};
+
+// For a checked constant; null when the allocator fails. Freed by DestroyControllerWorkspace.
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator);
+void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
+
 // The largest node count of any existing tree of any state and motion set.
 uint32_t LargestBlendTreeNodeCount(const StateMachineConstant& constant);
 // The state's tree for a motion set, null where it plays nothing (or past its motion sets).

@@ -57,6 +57,8 @@ struct MuscleSource
     bool present = false;
     float start = 0.0f, stop = 1.0f;
     bool loop = false;
+    bool loopBlend = false;
+    bool mirror = false;
     uint32_t streamedCurves = 0;
     std::vector<uint32_t> streamed;
     int32_t denseFrames = 0;
@@ -82,7 +84,10 @@ void LayOutMuscleClip(AnimationClip& clip, const MuscleSource& source)
 {
     using namespace orvane::animation;
     orvane::memory::ChainedAllocator& allocator = clip.GetBlobAllocator();
+    // Clearing the old muscle clip clears its bindings too: keep the ones the source stated.
+    const AnimationClipBindingConstant stated = clip.GetBindingConstant();
     clip.ClearMuscleClip();
+    clip.GetBindingConstant() = stated;
     // One block for the whole blob, so that its size is what the layout takes.
     const uint64_t estimate = sizeof(ClipMuscleConstant) + sizeof(Clip) + sizeof(ValueArrayConstant) + 64 +
                               4 * (source.streamed.size() + source.dense.size() + source.constants.size()) +
@@ -107,6 +112,8 @@ void LayOutMuscleClip(AnimationClip& clip, const MuscleSource& source)
     constant->m_StartTime = source.start;
     constant->m_StopTime = source.stop;
     constant->m_LoopTime = source.loop;
+    constant->m_LoopBlend = source.loopBlend;
+    constant->m_Mirror = source.mirror;
     for (const auto& [value, curve] : source.indexes)
         constant->m_IndexArray[value] = curve;
     clip.SetMuscleClip(constant, static_cast<uint32_t>(allocator.GetCurrentPosition() - first));
@@ -153,7 +160,8 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
         };
         if (op == "name")
             clip.SetName(Rest(line, 1).c_str());
-        else if (op == "legacy" || op == "compressed" || op == "highquality" || op == "loop")
+        else if (op == "legacy" || op == "compressed" || op == "highquality" || op == "loop" || op == "loopblend" ||
+                 op == "mirror")
         {
             bool value = false;
             if (!flag(value))
@@ -164,6 +172,10 @@ bool ReadAnimationClipSource(const std::vector<std::pair<int, std::string>>& lin
                 clip.SetCompressed(value);
             else if (op == "highquality")
                 clip.SetUseHighQualityCurve(value);
+            else if (op == "loopblend")
+                muscle.loopBlend = value;
+            else if (op == "mirror")
+                muscle.mirror = value;
             else
                 muscle.loop = value;
         }

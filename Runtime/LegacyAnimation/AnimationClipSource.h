@@ -15,6 +15,8 @@
 //       parameters 0.75 3            #   the float and int parameters of the event above
 //     muscle 0.2 1.2                 # a muscle clip of that range, then its data:
 //     loop 1                         #   loop time
+//     loopblend 1                    #   loop blend (the values' loop mismatch spread over the cycle)
+//     mirror 1                       #   a humanoid clip plays mirrored
 //     streamed 2                     #   streamed curve count; "frame <time> (<curve> c0 c1 c2 c3)..."
 //     dense 2 3 30 0  1 2 3 4 5 6    #   frames, curves, rate, begin time, the samples
 //     constants 9                    #   constant curve values

@@ -1,7 +1,8 @@
 #pragma once
 // Golden texts of play-throughs: a run's log against a text file kept beside the tests, line by
-// line, with the same words and numbers within 1e-5. With VEXRA_WRITE_GOLDEN=1 in the environment
-// the file is written from the run instead and the test is skipped.
+// line, with the same words and numbers within 1e-5 (or the tolerance given). With
+// VEXRA_WRITE_GOLDEN=1 in the environment the file is written from the run instead and the test
+// is skipped.
 //
 //     goldentext::ExpectMatchesFile(log, VEXRA_SOURCE_DIR "/Runtime/.../Golden/Run.txt");
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 namespace goldentext
 {
-inline void ExpectSameText(const std::string& actual, const std::string& golden)
+inline void ExpectSameText(const std::string& actual, const std::string& golden, double tolerance = 1e-5)
 {
     std::istringstream a(actual);
     std::istringstream g(golden);
@@ -37,7 +38,7 @@ inline void ExpectSameText(const std::string& actual, const std::string& golden)
             const double dx = std::strtod(x.c_str(), &endX);
             const double dy = std::strtod(y.c_str(), &endY);
             if (*endX == '\0' && *endY == '\0' && endX != x.c_str() && endY != y.c_str())
-                ASSERT_NEAR(dx, dy, 1e-5) << "line " << line << ": " << la << " / " << lg;
+                ASSERT_NEAR(dx, dy, tolerance) << "line " << line << ": " << la << " / " << lg;
             else
                 ASSERT_EQ(x, y) << "line " << line;
         }
@@ -45,7 +46,7 @@ inline void ExpectSameText(const std::string& actual, const std::string& golden)
     }
 }
 
-inline void ExpectMatchesFile(const std::string& actual, const char* path)
+inline void ExpectMatchesFile(const std::string& actual, const char* path, double tolerance = 1e-5)
 {
     if (const char* write = std::getenv("VEXRA_WRITE_GOLDEN"); write != nullptr && std::string(write) == "1")
     {
@@ -56,6 +57,6 @@ inline void ExpectMatchesFile(const std::string& actual, const char* path)
     ASSERT_TRUE(file.good()) << path;
     std::stringstream golden;
     golden << file.rdbuf();
-    ExpectSameText(actual, golden.str());
+    ExpectSameText(actual, golden.str(), tolerance);
 }
 }  // namespace goldentext

@@ -5,12 +5,15 @@
 // the golden texts from the run instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "Runtime/AnimationEvaluation/BlobMemory.h"
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/AnimationEvaluation/StateMachineTransitions.h"
 #include "Runtime/AnimationEvaluation/Tests/ControllerTestSupport.h"
 
@@ -101,6 +104,47 @@ TEST(ControllerFixtures, RoundTripEveryTransferKindAndByteOrderAndMatchTheirDump
         }
         ExpectMatchesGolden(dump, std::string("Controller-") + name);
     }
+}
+
+// A controller playable's workspace: one workspace and output per state machine, a byte per bool
+// or trigger parameter, an index per motion set of the widest state machine; memory and input
+// records beside it.
+TEST(ControllerFixtures, WorkspacesFitTheirControllers)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t bools;
+    };
+    const Case cases[] = {{"locomotion", 2}, {"layered", 1}, {"substate", 2}, {"direct", 0}, {"freeform", 0}};
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator constants{MemLabel::Test};
+        memory::OrvaneAllocator allocator{MemLabel::Test};
+        ControllerConstant* controller = ReadFixture(c.name, constants);
+        ASSERT_NE(controller, nullptr);
+        ControllerWorkspace* workspace = CreateControllerWorkspace(*controller, allocator);
+        ASSERT_NE(workspace, nullptr);
+        EXPECT_EQ(workspace->m_StateMachineCount, controller->m_StateMachineCount) << c.name;
+        uint32_t motionSets = 0;
+        for (uint32_t m = 0; m < controller->m_StateMachineCount; ++m)
+        {
+            const StateMachineConstant& machine = *controller->m_StateMachineArray[m];
+            motionSets = std::max(motionSets, machine.m_MotionSetCount);
+            ASSERT_NE(workspace->m_Scratch[m], nullptr);
+            EXPECT_EQ(workspace->m_Scratch[m]->m_LeafCapacity, LargestBlendTreeNodeCount(machine)) << c.name;
+            EXPECT_NE(workspace->m_Results[m], nullptr);
+        }
+        EXPECT_EQ(workspace->m_BoolParameterCount, c.bools) << c.name;
+        for (uint32_t i = 0; i < c.bools; ++i)
+            EXPECT_EQ(workspace->m_BoolParameters[i], 0);
+        EXPECT_EQ(workspace->m_MotionSetCapacity, motionSets) << c.name;
+        for (uint32_t i = 0; i < motionSets; ++i)
+            EXPECT_EQ(workspace->m_MotionSets[i], 0);
+        DestroyControllerWorkspace(workspace, allocator);
+    }
+    memory::OrvaneAllocator allocator{MemLabel::Test};
+    DestroyControllerWorkspace(nullptr, allocator);
 }
 
 TEST(ControllerFixtures, SourceErrorsNameTheirLine)

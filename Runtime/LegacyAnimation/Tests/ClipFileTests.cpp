@@ -206,6 +206,21 @@ TEST_F(ClipFileTest, ABadClipStatementNamesItsLine)
     EXPECT_STREQ(error.c_str(), "line 5: key outside a curve");
 }
 
+// The muscle clip is laid out after the last statement; the bindings and object mappings stated
+// before it (in either order) are kept.
+TEST_F(ClipFileTest, BindingsOfAClipSourceSurviveItsMuscleClip)
+{
+    const std::vector<std::pair<int, std::string>> lines = {
+        {1, "binding 11 1 4 0 0"}, {2, "muscle 0 1"}, {3, "constants 1 2 3 4"}, {4, "binding 12 7 23 0 1"}, {5, "mapping"}};
+    AnimationClip& clip = NewClip();
+    core::string error;
+    ASSERT_TRUE(ReadAnimationClipSource(lines, clip, error)) << error.c_str();
+    ASSERT_TRUE(clip.HasMuscleClip());
+    ASSERT_EQ(clip.GetBindingConstant().genericBindings.size(), 2u);
+    EXPECT_EQ(clip.GetBindingConstant().genericBindings[1].path, 12u);
+    EXPECT_EQ(clip.GetBindingConstant().pptrCurveMapping.size(), 1u);
+}
+
 // A clip file that a scene names is read line by line as it is, so its comments are the reader's to
 // leave out, as the writer's engine blocks leave them out.
 TEST_F(ClipFileTest, CommentsOfAClipSourceAreLeftOut)
