@@ -568,8 +568,11 @@ TEST(JobQueueGroups, DifferentJobsEmptyGroupsAndNoQueue)
 
 // Workers start only as scheduled work needs them, never more than the queue has, and a queue
 // nothing is scheduled on shuts down without having started a thread. The jobs hold their
-// workers at a gate and the workers never spin, so each schedule starts exactly as many new
-// workers as it would otherwise wake.
+// workers at a gate and the workers never spin, so each schedule starts as many new workers as it
+// would otherwise wake. One more may start by the time the count is read: the worker that takes a
+// group of several jobs from the queue pushes the rest as ready jobs and signals for them again
+// (a worker woken for them may have looked before they were visible), and on a loaded machine that
+// can happen before the scheduling thread reads the count.
 TEST(JobQueueSetup, WorkersStartAsScheduledWorkNeedsThem)
 {
     struct Case
@@ -593,6 +596,7 @@ TEST(JobQueueSetup, WorkersStartAsScheduledWorkNeedsThem)
         std::atomic<bool> gate{false};
         {
             GateOpener opener{gate};
+            int32_t resignalled = 0;   // groups so far whose rest may signal again
             for (size_t g = 0; g < c.groupSizes.size(); ++g)
             {
                 JobGroup* group = queue.CreateGroup(c.groupSizes[g], nullptr, 0);
@@ -603,7 +607,10 @@ TEST(JobQueueSetup, WorkersStartAsScheduledWorkNeedsThem)
                     record->userData = &gate;
                 }
                 queue.ScheduleGroup(group, kJobModeQueue);
-                EXPECT_EQ(c.startedAfter[g], queue.GetStartedWorkerCount()) << "after group " << g;
+                const int32_t started = queue.GetStartedWorkerCount();
+                resignalled += c.groupSizes[g] > 1 ? 1 : 0;
+                EXPECT_GE(started, c.startedAfter[g]) << "after group " << g;
+                EXPECT_LE(started, std::min(c.workers, c.startedAfter[g] + resignalled)) << "after group " << g;
             }
         }
         queue.Shutdown(JobQueue::kQuitWhenIdle);
