@@ -2,8 +2,11 @@
 
 #include <type_traits>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
+
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
 #include "Runtime/Serialize/SerializeHash128.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -58,6 +61,21 @@ void SubstanceInput::Transfer(TransferFunction& transfer)
 ProceduralMaterial::ProceduralMaterial(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
 ProceduralMaterial::~ProceduralMaterial() = default;
+
+void ProceduralMaterial::QueueSubstance(bool immediate)
+{
+    SubstanceSystem& system = CreateSubstanceSystem();
+    auto* request = VEXRA_NEW(SubstanceRequest, MemLabel::Substance)();
+    request->materialInstanceID = GetInstanceID();
+    request->flags = m_Flags;
+    request->loadingBehavior = m_LoadingBehavior;
+    SubstanceCommand command;
+    command.type = immediate ? kSubstanceCommandSetIdleBudget : kSubstanceCommandGenerate;
+    command.pointer = request;
+    if (!immediate)
+        ++m_PendingGeneration;
+    system.QueuePending(command);
+}
 
 template <class TransferFunction>
 void ProceduralMaterial::Transfer(TransferFunction& transfer)

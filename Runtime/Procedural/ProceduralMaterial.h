@@ -82,6 +82,16 @@ public:
     int32_t GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
     void SetAnimationUpdateRate(int32_t milliseconds) { m_AnimationUpdateRate = milliseconds; }
     PPtr<SubstanceArchive> GetSubstancePackage() const { return m_SubstancePackage; }
+
+    // Queues a generation request with the generation system (created when none exists): the
+    // pending-generation count rises; immediate requests only set the idle budget.
+    void QueueSubstance(bool immediate);
+    int32_t GetPendingGenerationCount() const { return m_PendingGeneration; }
+    void LowerPendingGenerationCount()
+    {
+        if (m_PendingGeneration > 0)
+            --m_PendingGeneration;
+    }
     void SetSubstancePackage(PPtr<SubstanceArchive> package) { m_SubstancePackage = package; }
 
 private:
@@ -96,4 +106,5 @@ private:
     Hash128 m_Hash;
     int32_t m_LoadingBehavior = kProceduralLoadingGenerate;
     int32_t m_AnimationUpdateRate = 42;
+    int32_t m_PendingGeneration = 0;  // run time
 };

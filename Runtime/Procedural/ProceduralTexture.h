@@ -53,10 +53,20 @@ public:
     void SetBakedParameters(const TextureParameters& parameters) { m_BakedParameters = parameters; }
     std::vector<uint8_t>& GetBakedData() { return m_BakedData; }
 
+    // Integrates one generated output: its pixels to the device (a new device texture when the
+    // size, mip count or format changed), the parameters stored, a copy of level 0 kept as baked
+    // data when the material is readable and the format is 8-bit RGBA. An unknown kit format is
+    // logged and uploaded as 8-bit RGBA.
+    void UploadSubstanceTexture(struct SubstanceTextureResult& result);
+    bool HasGeneratedData() const { return m_HasGeneratedData; }
+    int32_t GetUploadState() const { return m_UploadState; }
+
 private:
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
     TextureParameters m_TextureParameters;
     std::vector<uint8_t> m_BakedData;
     TextureParameters m_BakedParameters;
     SubstanceOutputDescription m_Output;
+    bool m_HasGeneratedData = false;  // run time
+    int32_t m_UploadState = 0;        // run time: 4 once generated pixels are uploaded
 };

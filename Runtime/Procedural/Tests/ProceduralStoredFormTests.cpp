@@ -5,63 +5,19 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/ObjectTransfer.h"
-#include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
-#include "Runtime/Procedural/ProceduralMaterial.h"
-#include "Runtime/Procedural/ProceduralTexture.h"
-#include "Runtime/Procedural/SubstanceArchive.h"
+#include "Runtime/Procedural/Tests/ProceduralTestSupport.h"
 #include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
-#include "Runtime/ShaderProperties/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
-class ProceduralStore : public ::testing::Test
+class ProceduralStore : public ProceduralObjectModel
 {
 public:
-    void SetUp() override
-    {
-        if (!FastPropertyNamesInitialized())
-            InitializeFastPropertyNames();
-        if (kShaderTagLightMode.id == 0)
-            InitializeShaderTags();
-        TypeRegistryStartup();
-        static std::vector<ClassListEntry> entries(kObjectModelTestClasses, kObjectModelTestClasses + kObjectModelTestClassCount);
-        static ClassType records[kObjectModelTestClassCount];
-        static ClassType pseudo[kObjectModelTestPseudoTypeCount];
-        for (ClassListEntry& entry : entries)
-            if (entry.classID == 21)
-                entry.makeRegistration = &Material::MakeRegistration;
-        static const ClassList list = {entries.data(), kObjectModelTestClassCount, records, kObjectModelTestPseudoTypes,
-                                       kObjectModelTestPseudoTypeCount, pseudo};
-        RegisterClassList(*GetTypeRegistry(), list);
-        RegisterClass(*GetTypeRegistry(), Texture::MakeRegistration(27, true));
-        RegisterClass(*GetTypeRegistry(), Texture2D::MakeRegistration(28));
-        RegisterClass(*GetTypeRegistry(), SubstanceArchive::MakeRegistration(184));
-        RegisterClass(*GetTypeRegistry(), ProceduralMaterial::MakeRegistration(185));
-        RegisterClass(*GetTypeRegistry(), ProceduralTexture::MakeRegistration(186));
-        InitializeTypes(*GetTypeRegistry());
-        Object::InitializeObjectModel();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            Object::Delete(object);
-        Object::CleanupObjectModel();
-        TypeRegistryCleanup();
-    }
-    template <class T>
-    T& Make()
-    {
-        T* object = Object::Produce<T>();
-        m_Objects.push_back(object);
-        return *object;
-    }
     // A material with every member away from its default.
     ProceduralMaterial& FullMaterial()
     {
@@ -157,7 +113,6 @@ public:
             EXPECT_TRUE(Write(checked, options) == bytes) << "remapper, options " << options;
         }
     }
-    std::vector<Object*> m_Objects;
 };
 
 TEST_F(ProceduralStore, BothClassesRoundTripInEveryKindAndBothByteOrders)
