@@ -1,8 +1,13 @@
 #include "Runtime/Procedural/ProceduralMaterial.h"
 
+#include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
@@ -62,19 +67,212 @@ ProceduralMaterial::ProceduralMaterial(MemoryLabel label, ObjectCreationMode mod
 
 ProceduralMaterial::~ProceduralMaterial() = default;
 
+namespace
+{
+bool IsIntegerKind(int32_t internalType)
+{
+    return internalType == 4 || internalType == 8 || internalType == 9 || internalType == 10;
+}
+
+bool IsDeferredBehavior(int32_t behavior)
+{
+    return behavior == kProceduralLoadingDoNothing || behavior == kProceduralLoadingDoNothingAndCache;
+}
+}  // namespace
+
+void SanitizeSubstanceInputValue(const SubstanceInput& input, float value[4])
+{
+    if (input.type == kSubstanceInputTypeEnum && !input.enumValues.empty())
+    {
+        const int32_t chosen = static_cast<int32_t>(value[0]);
+        bool listed = false;
+        for (const SubstanceEnumItem& item : input.enumValues)
+            listed = listed || item.value == chosen;
+        if (!listed)
+            value[0] = static_cast<float>(input.enumValues[0].value);
+    }
+    const int32_t count = SubstanceInputComponentCount(input.internalType);
+    const bool integer = IsIntegerKind(input.internalType);
+    for (int32_t c = 0; c < count; ++c)
+    {
+        if (integer)
+            value[c] = static_cast<float>(static_cast<int32_t>(value[c] + 0.5f));
+        if ((input.flags & kSubstanceInputClamp) != 0)
+        {
+            const float low = integer ? static_cast<float>(static_cast<int32_t>(input.minimum)) : input.minimum;
+            const float high = integer ? static_cast<float>(static_cast<int32_t>(input.maximum)) : input.maximum;
+            value[c] = std::min(std::max(value[c], low), high);
+        }
+    }
+}
+
+void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    RefreshFromPackage();
+    m_Flags |= kProceduralFlagRegenerateAll;
+    const bool generates = m_LoadingBehavior != kProceduralLoadingDoNothing &&
+                           m_LoadingBehavior != kProceduralLoadingBakeAndKeep &&
+                           m_LoadingBehavior != kProceduralLoadingBakeAndDiscard &&
+                           m_LoadingBehavior != kProceduralLoadingDoNothingAndCache;
+    if (generates && (m_Flags & kProceduralFlagBroken) == 0)
+    {
+        m_PendingGeneration = 1;
+        QueueSubstance(false);
+    }
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->AddAnimated(*this);
+}
+
+void ProceduralMaterial::RefreshFromPackage()
+{
+    if (m_Textures.empty())
+    {
+        m_Flags |= kProceduralFlagBroken;
+        return;
+    }
+    if (m_SubstancePackage.Get() == nullptr)
+    {
+        m_SubstancePackage = PPtr<SubstanceArchive>();
+        if (m_LoadingBehavior != kProceduralLoadingBakeAndDiscard)
+        {
+            m_Flags |= kProceduralFlagBroken;
+            return;
+        }
+    }
+    for (PPtr<ProceduralTexture>& texture : m_Textures)
+    {
+        ProceduralTexture* found = texture;
+        if (found == nullptr)
+        {
+            texture = PPtr<ProceduralTexture>();
+            m_Flags |= kProceduralFlagBroken;
+            return;
+        }
+        if (found->GetSubstanceMaterial().Get() == nullptr)
+            found->SetSubstanceMaterial(this);
+    }
+}
+
 void ProceduralMaterial::QueueSubstance(bool immediate)
 {
+    if ((m_Flags & kProceduralFlagBroken) != 0)
+        return;
     SubstanceSystem& system = CreateSubstanceSystem();
-    auto* request = VEXRA_NEW(SubstanceRequest, MemLabel::Substance)();
-    request->materialInstanceID = GetInstanceID();
-    request->flags = m_Flags;
-    request->loadingBehavior = m_LoadingBehavior;
-    SubstanceCommand command;
-    command.type = immediate ? kSubstanceCommandSetIdleBudget : kSubstanceCommandGenerate;
-    command.pointer = request;
-    if (!immediate)
-        ++m_PendingGeneration;
-    system.QueuePending(command);
+    const bool playing = IsWorldPlaying();
+    auto makeRequest = [this] {
+        auto* request = VEXRA_NEW(SubstanceRequest, MemLabel::Substance)();
+        request->materialInstanceID = GetInstanceID();
+        request->flags = m_Flags;
+        request->loadingBehavior = m_LoadingBehavior;
+        request->linked = m_HasEngineHandle;
+        return request;
+    };
+    if (m_HasEngineHandle)
+    {
+        const uint32_t type = immediate ? kSubstanceCommandSetIdleBudget : kSubstanceCommandGenerate;
+        if (SubstanceCommand* pending = system.FindPendingCommand(type, GetInstanceID()))
+        {
+            SubstanceRequest& request = *static_cast<SubstanceRequest*>(pending->pointer);
+            request.flags = m_Flags;
+            request.loadingBehavior = m_LoadingBehavior;
+            if (!immediate)
+                LowerPendingGenerationCount();
+            return;
+        }
+        SubstanceCommand command;
+        command.type = type;
+        command.pointer = makeRequest();
+        system.QueuePending(command);
+        return;
+    }
+    if (playing && IsDeferredBehavior(m_LoadingBehavior))
+        m_Flags |= kProceduralFlagForceGenerated;
+    if (system.FindPendingCommand(kSubstanceCommandQueueForPacking, GetInstanceID()) != nullptr)
+    {
+        if (!(playing && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard))
+            LowerPendingGenerationCount();
+        return;
+    }
+    system.QueueForPacking(makeRequest());
+}
+
+void ProceduralMaterial::RebuildTextures()
+{
+    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
+        return;
+    ++m_PendingGeneration;
+    QueueSubstance(false);
+}
+
+void ProceduralMaterial::UpdateAnimation(float time)
+{
+    if (m_AnimationUpdateRate < 1)
+        return;
+    if (time < m_LastAnimationTime || time > m_LastAnimationTime + static_cast<float>(m_AnimationUpdateRate) / 1000.0f)
+    {
+        m_LastAnimationTime = time;
+        const float value[4] = {time, 0, 0, 0};
+        SetInputValue("$time", value);
+        RebuildTextures();
+    }
+}
+
+SubstanceInput* ProceduralMaterial::FindInput(const char* name)
+{
+    for (SubstanceInput& input : m_Inputs)
+        if (input.name == name)
+            return &input;
+    for (SubstanceInput& input : m_Inputs)
+        if (input.label == name)
+            return &input;
+    return nullptr;
+}
+
+void ProceduralMaterial::SetInputValue(const char* name, const float given[4])
+{
+    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
+    {
+        WarningStringObject(Format("ProceduralMaterial %s is in 'BakeAndDiscard' mode and its inputs cannot be set.", GetName()).c_str(),
+                            GetInstanceID());
+        return;
+    }
+    SubstanceInput* input = FindInput(name);
+    if (input == nullptr || (m_Flags & kProceduralFlagBroken) != 0)
+        return;
+    float value[4] = {given[0], given[1], given[2], given[3]};
+    SanitizeSubstanceInputValue(*input, value);
+    bool changed = false;
+    if (input->type == kSubstanceInputTypeTexture)
+        changed = input->value.texture.GetInstanceID() != 0;
+    else
+    {
+        const size_t bytes = static_cast<size_t>(SubstanceInputComponentCount(input->internalType)) * 4;
+        changed = std::memcmp(input->value.scalar, value, bytes) != 0;
+        std::memcpy(input->value.scalar, value, bytes);
+    }
+    if (input->type == kSubstanceInputTypeTexture)
+        input->value.texture = PPtr<Texture2D>();
+    if (changed)
+    {
+        input->flags |= kSubstanceInputChanged;
+        if (m_LoadingBehavior == kProceduralLoadingCache || m_LoadingBehavior == kProceduralLoadingDoNothingAndCache)
+        {
+            m_Flags |= kProceduralFlagCacheBypass | kProceduralFlagRegenerateAll;
+            for (SubstanceInput& each : m_Inputs)
+                each.flags |= kSubstanceInputApplyAlways;
+        }
+    }
+    if ((m_Flags & kProceduralFlagOwnLinkedData) != 0 && (input->name == "$outputsize" || input->name == "$randomseed"))
+    {
+        m_Flags &= ~kProceduralFlagOwnLinkedData;
+        m_HasEngineHandle = false;
+    }
+}
+
+void ProceduralMaterial::ApplyRequest(const SubstanceRequest& request)
+{
+    m_HasEngineHandle = request.linked;
 }
 
 template <class TransferFunction>

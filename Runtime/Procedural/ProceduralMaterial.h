@@ -83,9 +83,27 @@ public:
     void SetAnimationUpdateRate(int32_t milliseconds) { m_AnimationUpdateRate = milliseconds; }
     PPtr<SubstanceArchive> GetSubstancePackage() const { return m_SubstancePackage; }
 
-    // Queues a generation request with the generation system (created when none exists): the
-    // pending-generation count rises; immediate requests only set the idle budget.
+    // Wakes the material: refreshes it from its package and textures (a material without textures
+    // or whose textures or package are missing is broken, 0x800, and never queued), asks for a full
+    // rebuild and queues its generation for loading behaviours 1 and 4.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void RefreshFromPackage();
+    // Queues a generation request (the system is created when none exists). The caller raises
+    // the pending-generation count; a request already pending for the material is refreshed
+    // instead (the count drops back), so two calls in a frame leave one request. Without a linked
+    // engine handle the material goes to packing first.
     void QueueSubstance(bool immediate);
+    void RebuildTextures();
+    // The "$time" input at most once every m_AnimationUpdateRate ms (at once when time went back).
+    void UpdateAnimation(float time);
+    // Sets an input by name (or label): sanitised (enumerations, rounding, clamping), marked
+    // changed only when its value changed. Refused with a warning in 'BakeAndDiscard' while playing.
+    void SetInputValue(const char* name, const float value[4]);
+    SubstanceInput* FindInput(const char* name);
+    // The request's state back into the material (main thread, after packing or generation).
+    void ApplyRequest(const struct SubstanceRequest& request);
+    bool HasEngineHandle() const { return m_HasEngineHandle; }
+    void SetHasEngineHandle(bool linked) { m_HasEngineHandle = linked; }
     int32_t GetPendingGenerationCount() const { return m_PendingGeneration; }
     void LowerPendingGenerationCount()
     {
@@ -107,4 +125,9 @@ private:
     int32_t m_LoadingBehavior = kProceduralLoadingGenerate;
     int32_t m_AnimationUpdateRate = 42;
     int32_t m_PendingGeneration = 0;  // run time
+    bool m_HasEngineHandle = false;   // run time: packing gave the material a linked engine handle
+    float m_LastAnimationTime = 0;    // run time: the last "$time" update
 };
+
+// Sanitises a value for an input (enumeration, rounding of integer kinds, clamping).
+void SanitizeSubstanceInputValue(const SubstanceInput& input, float value[4]);

@@ -79,6 +79,51 @@ void ProceduralTexture::UploadSubstanceTexture(SubstanceTextureResult& result)
     m_UploadState = 4;
 }
 
+bool ProceduralTexture::GetPixels32(uint8_t* destination)
+{
+    ProceduralMaterial* material = m_SubstanceMaterial;
+    const char* name = material != nullptr ? material->GetName() : GetName();
+    bool refused = false;
+    if (m_Output.format != 1)
+    {
+        WarningStringObject(Format("Substance %s should be set to RAW in order to use GetPixels32 on its texture outputs.", name).c_str(),
+                            GetInstanceID());
+        refused = true;
+    }
+    if (material != nullptr && (material->GetFlags() & kProceduralFlagReadable) == 0)
+    {
+        WarningStringObject(Format("The isReadable property of Substance %s should be set to true in order to use GetPixels32 on its "
+                                   "texture outputs.",
+                                   name).c_str(),
+                            GetInstanceID());
+        refused = true;
+    }
+    if (refused || destination == nullptr)
+        return false;
+    const size_t texels = static_cast<size_t>(std::max(m_BakedParameters.width, 0)) * std::max(m_BakedParameters.height, 0);
+    if (texels == 0 || m_BakedData.size() < texels * 4)
+        return false;
+    if (m_BakedParameters.textureFormat == kTexFormatRGBA32)
+    {
+        std::copy_n(m_BakedData.data(), texels * 4, destination);
+        return true;
+    }
+    if (m_BakedParameters.textureFormat == kTexFormatARGB32)
+    {
+        for (size_t i = 0; i < texels; ++i)
+        {
+            const uint8_t* argb = &m_BakedData[i * 4];
+            uint8_t* rgba = destination + i * 4;
+            rgba[0] = argb[1];
+            rgba[1] = argb[2];
+            rgba[2] = argb[3];
+            rgba[3] = argb[0];
+        }
+        return true;
+    }
+    return false;
+}
+
 template <class TransferFunction>
 void ProceduralTexture::Transfer(TransferFunction& transfer)
 {

@@ -59,6 +59,9 @@ public:
     // logged and uploaded as 8-bit RGBA.
     void UploadSubstanceTexture(struct SubstanceTextureResult& result);
     bool HasGeneratedData() const { return m_HasGeneratedData; }
+    // Level 0 of the kept pixels as 8-bit RGBA (width x height x 4 bytes of the baked parameters);
+    // false with a warning unless the output is RAW (Format 1) and its material readable.
+    bool GetPixels32(uint8_t* destination);
     int32_t GetUploadState() const { return m_UploadState; }
 
 private:

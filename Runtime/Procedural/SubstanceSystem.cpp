@@ -149,6 +149,15 @@ void SubstanceSystem::QueuePending(const SubstanceCommand& command)
     m_Pending.push_back(command);
 }
 
+SubstanceCommand* SubstanceSystem::FindPendingCommand(uint32_t type, int32_t materialInstanceID)
+{
+    for (SubstanceCommand& command : m_Pending)
+        if (command.type == type && command.pointer != nullptr &&
+            static_cast<SubstanceRequest*>(command.pointer)->materialInstanceID == materialInstanceID)
+            return &command;
+    return nullptr;
+}
+
 void SubstanceSystem::QueueForPacking(SubstanceRequest* request)
 {
     SubstanceCommand command;
@@ -308,15 +317,25 @@ void SubstanceSystem::Execute(SubstanceCommand& command)
             m_PackListSize.store(static_cast<int32_t>(m_PackList.size()));
             break;
         case kSubstanceCommandPacked:
-            if (ProceduralMaterial* material = IntegrateRequest(static_cast<SubstanceRequest*>(command.pointer)))
+        {
+            auto* request = static_cast<SubstanceRequest*>(command.pointer);
+            if (ProceduralMaterial* material = FindMaterial(request->materialInstanceID))
+                material->ApplyRequest(*request);
+            if (ProceduralMaterial* material = IntegrateRequest(request))
                 material->QueueSubstance(false);
             break;
+        }
         case kSubstanceCommandReleaseHandle:
             substanceHandleRelease(static_cast<SubstanceHandle*>(command.pointer));
             break;
         case kSubstanceCommandIntegrate:
-            IntegrateRequest(static_cast<SubstanceRequest*>(command.pointer));
+        {
+            auto* request = static_cast<SubstanceRequest*>(command.pointer);
+            if (ProceduralMaterial* material = FindMaterial(request->materialInstanceID))
+                material->ApplyRequest(*request);
+            IntegrateRequest(request);
             break;
+        }
         case kSubstanceCommandResult:
             m_Finished[command.id].emplace_back(static_cast<int32_t>(command.value), command.result);
             m_OutstandingResults.fetch_add(1);
@@ -341,6 +360,9 @@ void SubstanceSystem::PackQueued()
         return;
     if (m_PackHook != nullptr)
         m_PackHook(m_PackList, m_HookUser);
+    else
+        for (SubstanceRequest* request : m_PackList)
+            request->linked = (request->flags & kProceduralFlagBroken) == 0;
     bool generates = false;
     LockMainThreadQueue();
     for (SubstanceRequest* request : m_PackList)

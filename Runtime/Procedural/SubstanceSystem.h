@@ -43,6 +43,7 @@ struct SubstanceRequest
     uint32_t flags = 0;          // the material's flags when the request was made
     int32_t loadingBehavior = 1;
     bool playing = false;        // the player played when the request was queued for packing
+    bool linked = false;         // packing gave it a linked engine handle
 };
 
 enum SubstanceCommandType : uint32_t
@@ -107,6 +108,8 @@ public:
 
     // Queues a command for the generator (main thread): the pending-command counter first.
     void QueuePending(const SubstanceCommand& command);
+    // The pending command of that type whose request is the material's, or null.
+    SubstanceCommand* FindPendingCommand(uint32_t type, int32_t materialInstanceID);
     // A request for packing (command 8); the next Update queues one pack command for all of them.
     void QueueForPacking(SubstanceRequest* request);
     // Generator side: appends to the main-thread queue, under its lock when takeLock.
@@ -140,7 +143,8 @@ public:
     uint32_t GetWorkSignals() const { return m_WorkSignals; }
     bool IsGeneratorBusy() const { return m_GeneratorBusy.load() != 0; }
     // Runs on the generator thread once per pack command with the pack list: packing is the
-    // linker's (not built yet), so without a hook every request counts as packed unchanged.
+    // linker's (not built yet), so without a hook every request that is not broken counts as
+    // linked.
     using PackHook = void (*)(std::vector<SubstanceRequest*>& requests, void* user);
     // Runs on the generator thread for a generation; fills the results (texture instance id to
     // result) and answers whether the generation succeeded.

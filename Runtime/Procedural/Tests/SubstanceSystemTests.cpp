@@ -56,10 +56,11 @@ public:
         system.SetHooks(&Generator::Pack, &Generator::Generate, &generator);
         return system;
     }
-    // A material with one texture that the generator fills.
+    // A material with one texture that the generator fills (already linked: it generates at once).
     ProceduralMaterial& MaterialWithTexture()
     {
         ProceduralMaterial& material = Make<ProceduralMaterial>();
+        material.SetHasEngineHandle(true);
         ProceduralTexture& texture = Make<ProceduralTexture>();
         texture.SetSubstanceMaterial(&material);
         material.GetTextures().push_back(&texture);
