@@ -69,6 +69,18 @@ ProceduralMaterial::~ProceduralMaterial() = default;
 
 namespace
 {
+ProceduralTexture* dynamic_pptr_cast_texture(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->Is<ProceduralTexture>() ? static_cast<ProceduralTexture*>(object) : nullptr;
+}
+
+// The engine texture format of an output's Format: 0 PVRTC RGBA 4, 2 PVRTC RGB 4, else RGBA32.
+int32_t ProceduralTextureFormat(int32_t format)
+{
+    return format == 0 ? 33 : format == 2 ? 32 : 4;
+}
+
 bool IsIntegerKind(int32_t internalType)
 {
     return internalType == 4 || internalType == 8 || internalType == 9 || internalType == 10;
@@ -166,6 +178,24 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
         request->flags = m_Flags;
         request->loadingBehavior = m_LoadingBehavior;
         request->linked = m_HasEngineHandle;
+        request->link = m_Link;
+        if (SubstanceArchive* archive = m_SubstancePackage)
+            request->package = archive->GetSharedPackageData();
+        request->inputs = m_Inputs;
+        for (PPtr<ProceduralTexture>& pointer : m_Textures)
+        {
+            SubstanceOutputRecord record;
+            if (ProceduralTexture* texture = pointer)
+            {
+                const SubstanceOutputDescription& output = texture->GetOutput();
+                record.textureID = texture->GetInstanceID();
+                record.packageUid = static_cast<uint32_t>(output.substanceTextureUID >> 32);
+                record.linkedUid = static_cast<uint32_t>(output.substanceTextureUID);
+                record.textureFormat = ProceduralTextureFormat(output.format);
+                record.mipmaps = m_GenerateMipmaps ? output.mipmaps : 1;
+            }
+            request->outputs.push_back(record);
+        }
         return request;
     };
     if (m_HasEngineHandle)
@@ -176,6 +206,7 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
             SubstanceRequest& request = *static_cast<SubstanceRequest*>(pending->pointer);
             request.flags = m_Flags;
             request.loadingBehavior = m_LoadingBehavior;
+            request.inputs = m_Inputs;
             if (!immediate)
                 LowerPendingGenerationCount();
             return;
@@ -273,6 +304,21 @@ void ProceduralMaterial::SetInputValue(const char* name, const float given[4])
 void ProceduralMaterial::ApplyRequest(const SubstanceRequest& request)
 {
     m_HasEngineHandle = request.linked;
+    m_Link = request.link;
+    m_Flags = (m_Flags & ~(kProceduralFlagBroken | kProceduralFlagHoldsLinkedData)) |
+              (request.flags & (kProceduralFlagBroken | kProceduralFlagHoldsLinkedData));
+    // The linking results, keeping the values the material has now.
+    for (size_t i = 0; i < m_Inputs.size() && i < request.inputs.size(); ++i)
+    {
+        m_Inputs[i].internalIndex = request.inputs[i].internalIndex;
+        m_Inputs[i].linkedIdentifier = request.inputs[i].linkedIdentifier;
+    }
+    for (const SubstanceOutputRecord& record : request.outputs)
+        if (ProceduralTexture* texture = dynamic_pptr_cast_texture(record.textureID))
+        {
+            SubstanceOutputDescription& output = texture->GetOutput();
+            output.substanceTextureUID = (output.substanceTextureUID & 0xFFFFFFFF00000000ull) | record.linkedUid;
+        }
 }
 
 template <class TransferFunction>

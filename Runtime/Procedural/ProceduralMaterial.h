@@ -10,6 +10,7 @@
 // prototype name the object's name when it was empty. The writer writes 0x20000 as held and then
 // clears it; the checked reader reads data of version 2 or less from "m_MaximumSize".
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/Math/Hash128.h"
@@ -126,6 +127,7 @@ private:
     int32_t m_AnimationUpdateRate = 42;
     int32_t m_PendingGeneration = 0;  // run time
     bool m_HasEngineHandle = false;   // run time: packing gave the material a linked engine handle
+    std::shared_ptr<struct SubstanceLinkState> m_Link;                // run time: the linked block
     float m_LastAnimationTime = 0;    // run time: the last "$time" update
 };
 

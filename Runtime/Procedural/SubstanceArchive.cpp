@@ -15,4 +15,6 @@ void SubstanceArchive::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_PackageData, "m_PackageData");
     transfer.Align();
+    if (transfer.IsReading())
+        m_Shared.reset();
 }

@@ -73,7 +73,7 @@ void BuildSubstanceHardwareRecord(uint8_t record[112], int32_t processorUsage, i
 
 SubstanceSystem::SubstanceSystem()
 {
-    const SubstanceCallbacks callbacks = {&KitAllocate, &KitRelease, nullptr, this};
+    const SubstanceCallbacks callbacks = {&KitAllocate, &KitRelease, &SubstanceSystem::OnOutputCompleted, this};
     const uint32_t code = substanceContextInit(&m_Context, callbacks);
     VEXRA_ASSERT(code == 0);
     (void)code;
@@ -361,8 +361,7 @@ void SubstanceSystem::PackQueued()
     if (m_PackHook != nullptr)
         m_PackHook(m_PackList, m_HookUser);
     else
-        for (SubstanceRequest* request : m_PackList)
-            request->linked = (request->flags & kProceduralFlagBroken) == 0;
+        PackSubstances(m_PackList);
     bool generates = false;
     LockMainThreadQueue();
     for (SubstanceRequest* request : m_PackList)
@@ -405,7 +404,7 @@ void SubstanceSystem::GenerateRequest(SubstanceRequest* request)
         return;
     }
     m_CurrentResults.clear();
-    const bool ok = m_GenerateHook != nullptr && m_GenerateHook(*request, m_CurrentResults, m_HookUser);
+    const bool ok = m_GenerateHook != nullptr ? m_GenerateHook(*request, m_CurrentResults, m_HookUser) : Generate(*request);
     LockMainThreadQueue();
     SubstanceCommand integrate;
     integrate.type = kSubstanceCommandIntegrate;

@@ -12,7 +12,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include "Runtime/Procedural/SubstanceInput.h"
 
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -35,8 +38,27 @@ struct SubstanceTextureResult
     uint8_t reserved = 0;
 };
 
+// One output of a request: its texture, its uid in the package and in the linked block, the
+// texture format it is made in and its mip count for the kit.
+struct SubstanceOutputRecord
+{
+    int32_t textureID = 0;
+    uint32_t packageUid = 0;
+    uint32_t linkedUid = 0;
+    int32_t textureFormat = 4;
+    int32_t mipmaps = 0;
+};
+
+// The linked block of one packing and the kit engine handle made on it; the last owner releases
+// the handle (through the system when on the main thread).
+struct SubstanceLinkState
+{
+    std::vector<uint64_t> block;
+    SubstanceHandle* handle = nullptr;
+    ~SubstanceLinkState();
+};
+
 // A generation request: the copy of a material's generation data that travels between the threads.
-// (Linking and the kit's inputs are added to it by packing.)
 struct SubstanceRequest
 {
     int32_t materialInstanceID = 0;
@@ -44,7 +66,14 @@ struct SubstanceRequest
     int32_t loadingBehavior = 1;
     bool playing = false;        // the player played when the request was queued for packing
     bool linked = false;         // packing gave it a linked engine handle
+    std::shared_ptr<const std::vector<uint8_t>> package;
+    std::vector<SubstanceInput> inputs;
+    std::vector<SubstanceOutputRecord> outputs;
+    std::shared_ptr<SubstanceLinkState> link;
 };
+
+// The kit format a texture format is generated in (DXT1, DXT5, PVRTC 4, ETC; else 8-bit RGBA).
+uint32_t TextureFormatToSubstanceFormat(int32_t textureFormat);
 
 enum SubstanceCommandType : uint32_t
 {
@@ -143,11 +172,10 @@ public:
     uint32_t GetWorkSignals() const { return m_WorkSignals; }
     bool IsGeneratorBusy() const { return m_GeneratorBusy.load() != 0; }
     // Runs on the generator thread once per pack command with the pack list: packing is the
-    // linker's (not built yet), so without a hook every request that is not broken counts as
-    // linked.
+    // kit's (PackSubstances) without a hook.
     using PackHook = void (*)(std::vector<SubstanceRequest*>& requests, void* user);
     // Runs on the generator thread for a generation; fills the results (texture instance id to
-    // result) and answers whether the generation succeeded.
+    // result) and answers whether the generation succeeded; the kit's without a hook.
     using GenerateHook = bool (*)(SubstanceRequest& request, std::map<int32_t, SubstanceTextureResult>& results, void* user);
     void SetHooks(PackHook pack, GenerateHook generate, void* user);
 
@@ -158,6 +186,12 @@ private:
     void PackQueued();
     void GenerateRequest(SubstanceRequest* request);
     void IntegrateFinished();
+    void PackSubstances(std::vector<SubstanceRequest*>& requests);
+    bool Generate(SubstanceRequest& request);
+    void PostError(int32_t materialID, const char* text, uint32_t code);
+    static void OnOutputCompleted(SubstanceHandle* handle, uint32_t uid, const struct SubstanceTexture& texture, void* user);
+    static void OnUidCollision(uint32_t kind, uint32_t oldUid, uint32_t newUid);
+    std::map<uint32_t, int32_t> m_OutputMap;  // linked output uid to texture instance id (generator)
     static void FreeResult(SubstanceTextureResult& result);
 
     SubstanceContext* m_Context = nullptr;

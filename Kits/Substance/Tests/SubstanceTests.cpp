@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kits/Substance/Substance.h"
+#include "Kits/Substance/Tests/BrickGraph.h"
 #include "Kits/Substance/SubstanceBlockEncoder.h"
 #include "Kits/Substance/SubstancePackage.h"
 #include "Kits/Substance/SubstanceText.h"
@@ -14,22 +15,7 @@ using namespace substance;
 
 namespace
 {
-constexpr const char* kBrickText = R"(graph bricks
-input 1 color float4 default=0.7,0.3,0.2,1
-input 2 pattern int default=0 item=0:running item=1:stack
-input 3 $outputsize int2 default=4,4
-input 4 $randomseed int default=0
-node noise valuenoise p=4,1,2
-node running bricks p=4,2,0.125,0.5
-node stack bricks p=4,2,0.125,0
-node wall switch in=running,stack bind=pattern
-node tint uniform bind=color
-node dirt blend in=noise,tint p=1,0.25
-node albedo blend in=dirt,wall p=1,1
-node normal normal in=wall p=2
-output 10 baseColor albedo
-output 11 normal normal
-)";
+const std::string kBrickText = BrickGraphText(4);
 
 std::vector<uint8_t> BrickPackage()
 {
