@@ -16,6 +16,9 @@ namespace
 std::atomic<uint64_t> g_ComputeCount{0};
 
 constexpr uint32_t kMaxSideLog2 = 12;  // 4096 texels a side
+// The most scratch memory one graph's evaluation may take: a graph whose node images at its
+// output size need more is refused before anything is allocated.
+constexpr uint64_t kScratchLimit = 1ull << 30;
 }  // namespace
 
 struct SubstanceLinkerContext
@@ -398,7 +401,7 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t mode)
         int32_t seed = 0;
         if (const uint32_t code = GraphSettings(graph, handle->values[g], width, height, seed))
             return code;
-        if (handle->budget != 0 && EvaluationBytes(graph, width, height) > handle->budget)
+        if (EvaluationBytes(graph, width, height) > kScratchLimit)
             return kSubstanceOutOfMemory;
         const std::vector<Image> nodes = EvaluateGraph(graph, handle->values[g], width, height, seed);
         for (const Output* output : outputs)

@@ -26,7 +26,7 @@ enum SubstanceErrorCode : uint32_t
     kSubstanceUnknownUid = 3,      // an output or input uid the handle does not have
     kSubstanceIndexOutOfRange = 4, // past the last input descriptor
     kSubstanceNotLinked = 5,
-    kSubstanceOutOfMemory = 7,     // the budget or the allocation callback refused
+    kSubstanceOutOfMemory = 7,     // the scratch limit (1 GiB a graph) or the allocation callback refused
     kSubstanceBadSize = 9,         // an output size input outside 1 to 4096 texels a side
     kSubstanceTypeMismatch = 12,
 };
@@ -104,7 +104,8 @@ uint32_t substanceHandlePushOutputs(SubstanceHandle* handle, uint32_t flags, con
 uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t mode);
 uint32_t substanceHandleFlush(SubstanceHandle* handle);
 // record: kSubstanceHardwareRecordSize bytes; bytes 4-35 one code per core (9 may use, 1 must
-// not), the little-endian 64-bit memory budget at byte 72 (0: no budget).
+// not), the little-endian 64-bit memory budget at byte 72 (0: no budget): the most the engine keeps
+// of intermediate results between computations (this engine keeps none, so every budget is met).
 uint32_t substanceHandleSwitchHard(SubstanceHandle* handle, uint32_t zero, const void* record, const void* none,
                                    uint32_t zero2);
 

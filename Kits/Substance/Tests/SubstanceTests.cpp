@@ -295,16 +295,22 @@ TEST(SubstanceEngine, RefusesMismatchesSizesBudgetsAndUnknownUids)
     ASSERT_EQ(substanceHandleSetInput(engine.handle, 0, engine.IndexOf("$outputsize"), kInputInteger2, huge), 0u);
     EXPECT_EQ(engine.Compute({10}), kSubstanceBadSize);
 
+    // A graph whose node images would pass the scratch limit is refused before allocating.
+    const int32_t large[2] = {12, 12};
+    ASSERT_EQ(substanceHandleSetInput(engine.handle, 0, engine.IndexOf("$outputsize"), kInputInteger2, large), 0u);
+    EXPECT_EQ(engine.Compute({10}), kSubstanceOutOfMemory);
+
+    // The budget bounds kept intermediate results: even a 1-byte budget computes.
     const int32_t size[2] = {6, 6};
     ASSERT_EQ(substanceHandleSetInput(engine.handle, 0, engine.IndexOf("$outputsize"), kInputInteger2, size), 0u);
     uint8_t record[kSubstanceHardwareRecordSize] = {};
     std::memset(record + 4, 9, 32);
-    const uint64_t budget = 64 * 64 * 16 * 4;  // less than the graph's nodes need
+    const uint64_t budget = 1;
     std::memcpy(record + kSubstanceHardwareBudgetOffset, &budget, 8);
     ASSERT_EQ(substanceHandleSwitchHard(engine.handle, 0, record, nullptr, 0), 0u);
-    EXPECT_EQ(engine.Compute({10}), kSubstanceOutOfMemory);
-    std::memset(record + kSubstanceHardwareBudgetOffset, 0, 8);
-    ASSERT_EQ(substanceHandleSwitchHard(engine.handle, 0, record, nullptr, 0), 0u);
+    ASSERT_EQ(engine.Compute({10}), 0u);
+    record[5] = 7;
+    EXPECT_EQ(substanceHandleSwitchHard(engine.handle, 0, record, nullptr, 0), kSubstanceInvalidArgument);
     engine.recorder.refuse = true;
     EXPECT_EQ(engine.Compute({10}), kSubstanceOutOfMemory);
     engine.recorder.refuse = false;

@@ -128,3 +128,36 @@ TEST_F(ProceduralGeneration, AnInputMissingFromTheLinkedBlockBreaksTheMaterial)
     EXPECT_NE(other.GetFlags() & kProceduralFlagBroken, 0u);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ProceduralGeneration, AnOutputSizeAboveTheBoundIsClampedWithAWarning)
+{
+    LogCapture log;
+    substance::Package package;
+    std::string error;
+    ASSERT_TRUE(substance::ParseGraphText("graph flat\ninput 3 $outputsize int2 default=4,4\nnode c uniform p=1,0,0,1\n"
+                                          "output 10 color c\n",
+                                          package, error))
+        << error;
+    SubstanceArchive& archive = Make<SubstanceArchive>();
+    archive.SetPackageData(substance::WritePackage(package));
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    material.SetSubstancePackage(&archive);
+    material.SetGenerateMipmaps(false);
+    ProceduralTexture& texture = Make<ProceduralTexture>();
+    texture.GetOutput().format = 1;
+    texture.GetOutput().substanceTextureUID = (10ull << 32) | 10;
+    material.GetTextures().push_back(&texture);
+    SubstanceInput size;
+    size.name = "$outputsize";
+    size.internalIdentifier = 3;
+    size.internalType = 8;
+    size.value.scalar[0] = size.value.scalar[1] = 13;  // 8192 texels a side
+    material.GetInputs().push_back(size);
+    material.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    EXPECT_TRUE(log.Contains("Substance output size 2^13 is above 2^11 and is clamped"));
+    EXPECT_EQ(texture.GetTextureParameters(), (TextureParameters{2048, 2048, 1, kTexFormatRGBA32}));
+}
+}  // namespace
