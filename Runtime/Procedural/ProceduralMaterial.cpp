@@ -182,6 +182,7 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
         if (SubstanceArchive* archive = m_SubstancePackage)
             request->package = archive->GetSharedPackageData();
         request->inputs = m_Inputs;
+        std::memcpy(request->hash, &m_Hash, 16);
         for (PPtr<ProceduralTexture>& pointer : m_Textures)
         {
             SubstanceOutputRecord record;
@@ -305,8 +306,8 @@ void ProceduralMaterial::ApplyRequest(const SubstanceRequest& request)
 {
     m_HasEngineHandle = request.linked;
     m_Link = request.link;
-    m_Flags = (m_Flags & ~(kProceduralFlagBroken | kProceduralFlagHoldsLinkedData)) |
-              (request.flags & (kProceduralFlagBroken | kProceduralFlagHoldsLinkedData));
+    constexpr uint32_t kFromRequest = kProceduralFlagBroken | kProceduralFlagHoldsLinkedData | kProceduralFlagCacheWritten;
+    m_Flags = (m_Flags & ~kFromRequest) | (request.flags & kFromRequest);
     // The linking results, keeping the values the material has now.
     for (size_t i = 0; i < m_Inputs.size() && i < request.inputs.size(); ++i)
     {

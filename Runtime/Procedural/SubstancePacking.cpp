@@ -243,8 +243,18 @@ void SubstanceSystem::OnOutputCompleted(SubstanceHandle*, uint32_t uid, const Su
 
 bool SubstanceSystem::Generate(SubstanceRequest& request)
 {
-    if ((request.flags & kProceduralFlagBroken) != 0 || request.link == nullptr || request.link->handle == nullptr)
+    if ((request.flags & kProceduralFlagBroken) != 0)
         return true;
+    std::set<uint32_t> cached;
+    if (ReadCache(request, cached))
+    {
+        for (SubstanceInput& input : request.inputs)
+            input.flags &= ~kSubstanceInputApplyAlways;
+        request.flags &= ~kProceduralFlagRegenerateAll;
+        return true;
+    }
+    if (request.link == nullptr || request.link->handle == nullptr)
+        return !m_CurrentResults.empty();
     SubstanceHandle* handle = request.link->handle;
     uint8_t record[kSubstanceHardwareRecordSize];
     BuildSubstanceHardwareRecord(record, m_ProcessorUsage, GetProcessorCount(), SubstanceActiveBudget(0));
@@ -285,13 +295,13 @@ bool SubstanceSystem::Generate(SubstanceRequest& request)
     m_OutputMap.clear();
     std::vector<uint32_t> uids;
     for (const SubstanceOutputRecord& output : request.outputs)
-        if (output.textureID != 0)
+        if (output.textureID != 0 && cached.count(output.packageUid) == 0)
         {
             m_OutputMap[output.linkedUid] = output.textureID;
             uids.push_back(output.linkedUid);
         }
     if (uids.empty())
-        return false;
+        return !m_CurrentResults.empty();
     if (const uint32_t code = substanceHandlePushOutputs(handle, kSubstanceOutputsByUid, uids.data(),
                                                          static_cast<uint32_t>(uids.size()), nullptr))
         PostError(request.materialInstanceID, "Failed to apply substance texture outputs", code);
@@ -299,5 +309,6 @@ bool SubstanceSystem::Generate(SubstanceRequest& request)
         PostError(request.materialInstanceID, "Failed to start substance computation", code);
     substanceHandleFlush(handle);
     request.flags &= ~kProceduralFlagRegenerateAll;
+    WriteCache(request, cached);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Startup/InitCleanup.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -77,6 +78,7 @@ SubstanceSystem::SubstanceSystem()
     const uint32_t code = substanceContextInit(&m_Context, callbacks);
     VEXRA_ASSERT(code == 0);
     (void)code;
+    m_CacheFolder = GetTemporaryCachePath() + "/Substance";
     m_Generator.Run(&SubstanceSystem::GeneratorMain, this);
     // Generation is allowed from the first hand-over on.
     SubstanceCommand ready;

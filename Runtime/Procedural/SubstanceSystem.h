@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Procedural/SubstanceInput.h"
 
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -70,6 +72,7 @@ struct SubstanceRequest
     std::vector<SubstanceInput> inputs;
     std::vector<SubstanceOutputRecord> outputs;
     std::shared_ptr<SubstanceLinkState> link;
+    uint8_t hash[16] = {};       // the material's cache key
 };
 
 // The kit format a texture format is generated in (DXT1, DXT5, PVRTC 4, ETC; else 8-bit RGBA).
@@ -178,6 +181,12 @@ public:
     // result) and answers whether the generation succeeded; the kit's without a hook.
     using GenerateHook = bool (*)(SubstanceRequest& request, std::map<int32_t, SubstanceTextureResult>& results, void* user);
     void SetHooks(PackHook pack, GenerateHook generate, void* user);
+    // The folder below which the cached outputs of loading behaviours 4 and 5 live (one folder per
+    // material hash); set while the generator is idle. The sandbox's cache folder by default.
+    void SetCacheFolder(const core::string& folder) { m_CacheFolder = folder; }
+    const core::string& GetCacheFolder() const { return m_CacheFolder; }
+    // The folder of a material hash: its 16 bytes as decimal numbers one after another.
+    core::string CacheFolderOf(const uint8_t hash[16]) const;
 
 private:
     static void* GeneratorMain(void* self);
@@ -192,6 +201,9 @@ private:
     static void OnOutputCompleted(SubstanceHandle* handle, uint32_t uid, const struct SubstanceTexture& texture, void* user);
     static void OnUidCollision(uint32_t kind, uint32_t oldUid, uint32_t newUid);
     std::map<uint32_t, int32_t> m_OutputMap;  // linked output uid to texture instance id (generator)
+    bool ReadCache(SubstanceRequest& request, std::set<uint32_t>& cached);
+    void WriteCache(SubstanceRequest& request, const std::set<uint32_t>& cached);
+    core::string m_CacheFolder;
     static void FreeResult(SubstanceTextureResult& result);
 
     SubstanceContext* m_Context = nullptr;

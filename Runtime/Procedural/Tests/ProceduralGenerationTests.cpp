@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Kits/Substance/Substance.h"
@@ -7,6 +9,8 @@
 #include "Kits/Substance/SubstanceText.h"
 #include "Kits/Substance/Tests/BrickGraph.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Procedural/Tests/ProceduralTestSupport.h"
 
@@ -159,5 +163,110 @@ TEST_F(ProceduralGeneration, AnOutputSizeAboveTheBoundIsClampedWithAWarning)
     GetSubstanceSystem()->ProcessQueued(nullptr);
     EXPECT_TRUE(log.Contains("Substance output size 2^13 is above 2^11 and is clamped"));
     EXPECT_EQ(texture.GetTextureParameters(), (TextureParameters{2048, 2048, 1, kTexFormatRGBA32}));
+}
+}  // namespace
+
+namespace
+{
+// Runs of a cached brick material over one cache folder, each with a system of its own.
+class ProceduralCache : public ProceduralGeneration
+{
+public:
+    void SetUp() override
+    {
+        ProceduralGeneration::SetUp();
+        if (GetFileSystem() == nullptr)
+        {
+            CreateFileSystem();
+            m_CreatedFileSystem = true;
+        }
+        char pattern[] = "/tmp/vexra-substance-cache-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override
+    {
+        ProceduralGeneration::TearDown();
+        DeleteFileOrDirectory(m_Folder);
+        if (m_CreatedFileSystem)
+            DestroyFileSystem();
+    }
+    // One run: a fresh system, a cached material, generated until idle; its albedo and normal.
+    std::vector<std::vector<uint8_t>> Run()
+    {
+        DestroySubstanceSystem();
+        SubstanceArchive& archive = Package();
+        ProceduralMaterial& material = Material(archive, "Cached");
+        material.SetLoadingBehavior(kProceduralLoadingCache);
+        material.SetHash(Hash128(0x0000000000FF0001ull, 0x0102030405060708ull));
+        material.AwakeFromLoad(kDidLoadFromDisk);
+        GetSubstanceSystem()->SetCacheFolder(m_Folder);
+        GetSubstanceSystem()->ProcessQueued(nullptr);
+        m_EntryFolder = GetSubstanceSystem()->CacheFolderOf(reinterpret_cast<const uint8_t*>(&material.GetHash()));
+        return {Pixels(material, 0), Pixels(material, 1)};
+    }
+    core::string m_Folder;
+    core::string m_EntryFolder;
+    bool m_CreatedFileSystem = false;
+};
+
+TEST_F(ProceduralCache, ASecondRunReadsTheCacheFilesAndComputesNothing)
+{
+    uint64_t computed = substanceComputeCount();
+    const std::vector<std::vector<uint8_t>> first = Run();
+    EXPECT_EQ(substanceComputeCount() - computed, 2u);
+    EXPECT_TRUE(IsFileCreated(m_EntryFolder + "/10.cache"));
+    EXPECT_TRUE(IsFileCreated(m_EntryFolder + "/11.cache"));
+    core::string info;
+    ASSERT_TRUE(ReadStringFromFile(&info, m_EntryFolder + "/__info"));
+    EXPECT_NE(info.find("\n10.cache\n11.cache\n"), core::string::npos);
+    computed = substanceComputeCount();
+    EXPECT_EQ(Run(), first);
+    EXPECT_EQ(substanceComputeCount(), computed) << "every output came from its cache file";
+}
+
+TEST_F(ProceduralCache, DamagedCacheFilesAreDeletedAndComputedAnew)
+{
+    const std::vector<std::vector<uint8_t>> first = Run();
+    core::string valid;
+    ASSERT_TRUE(ReadStringFromFile(&valid, m_EntryFolder + "/10.cache"));
+    struct Case
+    {
+        const char* what;
+        void (*damage)(core::string&);
+    };
+    const Case cases[] = {
+        {"cut short", [](core::string& b) { b.resize(b.size() - 1); }},
+        {"a byte more", [](core::string& b) { b.push_back('x'); }},
+        {"magic", [](core::string& b) { b[0] = 0; }},
+        {"size not its levels", [](core::string& b) { b[16] = static_cast<char>(b[16] + 4); }},
+        {"unknown format", [](core::string& b) { b[8] = 3; }},
+        {"data", [](core::string& b) { std::memset(&b[20], 0xFF, b.size() - 20); }},
+        {"header only", [](core::string& b) { b.resize(12); }},
+    };
+    for (const Case& c : cases)
+    {
+        core::string damaged = valid;
+        c.damage(damaged);
+        ASSERT_TRUE(WriteBytesToFile(damaged.data(), damaged.size(), m_EntryFolder + "/10.cache"));
+        const uint64_t computed = substanceComputeCount();
+        EXPECT_EQ(Run(), first) << c.what;
+        EXPECT_EQ(substanceComputeCount() - computed, 1u) << c.what << ": only the damaged output";
+        core::string rewritten;
+        ASSERT_TRUE(ReadStringFromFile(&rewritten, m_EntryFolder + "/10.cache"));
+        EXPECT_EQ(rewritten, valid) << c.what;
+    }
+    // "__info" names only the system's own files: others are dropped and left alone.
+    const core::string foreign = m_Folder + "/notes.cache";
+    ASSERT_TRUE(WriteBytesToFile("x", 1, foreign));
+    const core::string info = "0\n../notes.cache\n10.cache\nnotes.txt\n11.cache\n";
+    ASSERT_TRUE(WriteBytesToFile(info.data(), info.size(), m_EntryFolder + "/__info"));
+    const uint64_t computed = substanceComputeCount();
+    EXPECT_EQ(Run(), first);
+    EXPECT_EQ(substanceComputeCount(), computed);
+    EXPECT_TRUE(IsFileCreated(foreign));
+    core::string kept;
+    ASSERT_TRUE(ReadStringFromFile(&kept, m_EntryFolder + "/__info"));
+    EXPECT_EQ(kept.find("notes"), core::string::npos);
 }
 }  // namespace
