@@ -8,6 +8,7 @@
 #include "Kits/Substance/SubstancePackage.h"
 #include "Kits/Substance/SubstanceText.h"
 #include "Kits/Substance/Tests/BrickGraph.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -268,5 +269,53 @@ TEST_F(ProceduralCache, DamagedCacheFilesAreDeletedAndComputedAnew)
     core::string kept;
     ASSERT_TRUE(ReadStringFromFile(&kept, m_EntryFolder + "/__info"));
     EXPECT_EQ(kept.find("notes"), core::string::npos);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ProceduralCache, ACacheFileThatCannotBeWrittenIsDeletedAndLeftOutOfTheList)
+{
+    // The first run's folder, with a directory where "10.cache" would be written.
+    Run();
+    ASSERT_TRUE(DeleteFileOrDirectory(m_EntryFolder + "/10.cache"));
+    ASSERT_TRUE(DeleteFileOrDirectory(m_EntryFolder + "/__info"));
+    ASSERT_TRUE(CreateDirectory(m_EntryFolder + "/10.cache"));
+    ASSERT_TRUE(WriteBytesToFile("x", 1, m_EntryFolder + "/10.cache/inside"));
+    LogCapture log;
+    const uint64_t computed = substanceComputeCount();
+    Run();
+    EXPECT_EQ(substanceComputeCount() - computed, 2u);
+    EXPECT_TRUE(log.Contains("Error while writing compressed cache data"));
+    EXPECT_FALSE(FileOrDirectoryExists(m_EntryFolder + "/10.cache"));
+    core::string info;
+    ASSERT_TRUE(ReadStringFromFile(&info, m_EntryFolder + "/__info"));
+    EXPECT_EQ(info.find("10.cache"), core::string::npos);
+    EXPECT_NE(info.find("11.cache"), core::string::npos);
+}
+
+TEST_F(ProceduralGeneration, OnlyBrokenOrBakeAndDiscardRequestsMakeNoLink)
+{
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& baked = Material(archive, "Baked");
+    baked.SetLoadingBehavior(kProceduralLoadingBakeAndDiscard);
+    ProceduralMaterial& broken = Material(archive, "Broken");
+    broken.SetFlags(broken.GetFlags() | kProceduralFlagBroken);
+    SubstanceSystem& system = CreateSubstanceSystem();
+    for (ProceduralMaterial* material : {&baked, &broken})
+    {
+        auto* request = VEXRA_NEW(SubstanceRequest, MemLabel::Substance)();
+        request->materialInstanceID = material->GetInstanceID();
+        request->flags = material->GetFlags();
+        request->loadingBehavior = material->GetLoadingBehavior();
+        request->package = archive.GetSharedPackageData();
+        system.QueueForPacking(request);
+    }
+    const uint64_t computed = substanceComputeCount();
+    system.Update(false);
+    system.ProcessQueued(nullptr);
+    EXPECT_FALSE(baked.HasEngineHandle());
+    EXPECT_FALSE(broken.HasEngineHandle());
+    EXPECT_EQ(substanceComputeCount(), computed);
 }
 }  // namespace
