@@ -6,6 +6,10 @@
 #include <map>
 #include <thread>
 
+#include "Kits/Substance/Substance.h"
+#include "Kits/Substance/SubstancePackage.h"
+#include "Kits/Substance/SubstanceText.h"
+#include "Kits/Substance/Tests/BrickGraph.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -273,5 +277,40 @@ TEST_F(SubstanceSystemTest, ProcessQueuedWithAnEmptyTotalWritesOne)
     progress.output = &output;
     system.ProcessQueued(&progress);
     EXPECT_EQ(output, 1.0f);
+}
+}  // namespace
+
+
+namespace
+{
+TEST_F(SubstanceSystemTest, AnEngineHandleIsReleasedOnTheMainThreadOnlyWhileTheGeneratorIsIdle)
+{
+    SubstanceSystem& system = System();
+    substance::Package package;
+    std::string error;
+    ASSERT_TRUE(substance::ParseGraphText(BrickGraphText(2), package, error));
+    package.linked = true;
+    const std::vector<uint8_t> bytes = substance::WritePackage(package);
+    std::vector<uint64_t> block((bytes.size() + 7) / 8);
+    std::memcpy(block.data(), bytes.data(), bytes.size());
+    SubstanceHandle* busyHandle = nullptr;
+    SubstanceHandle* idleHandle = nullptr;
+    ASSERT_EQ(substanceHandleInit(&busyHandle, system.GetContext(), block.data(), bytes.size(), nullptr), 0u);
+    ASSERT_EQ(substanceHandleInit(&idleHandle, system.GetContext(), block.data(), bytes.size(), nullptr), 0u);
+
+    ProceduralMaterial& material = MaterialWithTexture();
+    generator.hold = true;
+    material.QueueSubstance(false);
+    system.Update(false);
+    ASSERT_TRUE(system.IsGeneratorBusy());
+    const size_t pending = system.GetPendingQueueSize();
+    system.ReleaseEngineHandle(busyHandle);
+    EXPECT_EQ(system.GetPendingQueueSize(), pending + 1) << "left to the generator";
+    generator.hold = false;
+    WaitForIdleGenerator(system);
+    system.ReleaseEngineHandle(idleHandle);
+    EXPECT_EQ(system.GetPendingQueueSize(), pending + 1) << "released at once";
+    system.ProcessQueued(nullptr);
+    EXPECT_EQ(system.GetPendingQueueSize(), 0u);
 }
 }  // namespace
