@@ -28,6 +28,9 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/ProceduralTexture.h"
+#include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Joint.h"
@@ -227,6 +230,12 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &Cubemap::MakeRegistration},  // base Texture2D
     {187, "Texture2DArray", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &Texture2DArray::MakeRegistration},  // base Texture
+    {184, "SubstanceArchive", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &SubstanceArchive::MakeRegistration},  // base NamedObject
+    {185, "ProceduralMaterial", "", 21, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ProceduralMaterial::MakeRegistration},  // base Material
+    {186, "ProceduralTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ProceduralTexture::MakeRegistration},  // base Texture
     {1480428607, "LowerResBlitTexture", "", 27, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &LowerResBlitTexture::MakeRegistration},  // base Texture
     {5, "TimeManager", "", 6, kClassFlagNone, 0, nullptr, &TimeManager::InitializeClass, nullptr,

@@ -80,6 +80,7 @@
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
 
 namespace
 {
@@ -126,6 +127,7 @@ constexpr StartupRegistrationFunction kEngineStartupRegistrations[] = {
     &RegisterRendererSceneInitCleanup,
     &RegisterLightmapSceneEventsInitCleanup,
     &RegisterCullingGroupInitCleanup,
+    &RegisterSubstanceSystemInitCleanup,
     &RegisterRenderLoopsStatic,
     &RegisterRenderGroupStartupRecord,
     &RegisterSkinningStageStartupRecord,

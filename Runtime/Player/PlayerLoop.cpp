@@ -21,6 +21,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/GameCenter/GameCenterResults.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -298,7 +299,12 @@ void CanvasBeforeRender()
     CallHook(kPlayerLoopHookCanvasBeforeRenderEnd);
 }
 void RunDelayedCallsAfterLateUpdate() { RunDelayedCalls(kRunDynamicFrameRate); }
-void UpdateProceduralMaterials() {}
+// The generation system's frame step, when procedural materials made one.
+void UpdateProceduralMaterials()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(false);
+}
 // The custom render textures, once a frame while rendering runs on a valid device.
 void UpdateTexturesForTime()
 {

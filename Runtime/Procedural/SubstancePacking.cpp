@@ -1,0 +1,314 @@
+// The generator thread's kit work: linking the requests of a pack command into one block with one
+// engine handle, and generating a request's outputs on it.
+#include <cstring>
+
+#include "Kits/Substance/Substance.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/PlatformProcessor.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
+
+namespace
+{
+// The request being pushed, for the collision callback (the linker calls it on this thread).
+thread_local SubstanceRequest* t_Packing = nullptr;
+
+// The largest output side asked of the kit: 2048 texels (2^11).
+constexpr int32_t kMaxOutputSizeLog2 = 11;
+
+bool IsSpecialInput(const SubstanceRequest& request, const SubstanceInput& input)
+{
+    return (request.flags & kProceduralFlagOwnLinkedData) != 0 && (input.name == "$outputsize" || input.name == "$randomseed");
+}
+}  // namespace
+
+SubstanceLinkState::~SubstanceLinkState()
+{
+    if (handle == nullptr)
+        return;
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr && CurrentThreadIsMainThread())
+        system->ReleaseEngineHandle(handle);
+    else
+        substanceHandleRelease(handle);
+}
+
+uint32_t TextureFormatToSubstanceFormat(int32_t textureFormat)
+{
+    switch (textureFormat)
+    {
+        case kTexFormatDXT1: return 1;
+        case kTexFormatDXT5: return 17;
+        case 32: case kTexFormatPVRTC_RGBA4: return 7;
+        case kTexFormatETC_RGB4: return 11;
+        default: return 0;
+    }
+}
+
+void SubstanceSystem::OnUidCollision(uint32_t kind, uint32_t oldUid, uint32_t newUid)
+{
+    if (t_Packing == nullptr)
+        return;
+    if (kind == 0)
+    {
+        for (SubstanceOutputRecord& output : t_Packing->outputs)
+            if (output.packageUid == oldUid)
+                output.linkedUid = newUid;
+        return;
+    }
+    for (SubstanceInput& input : t_Packing->inputs)
+        if (input.internalIdentifier == oldUid)
+        {
+            input.linkedIdentifier = newUid;
+            return;
+        }
+}
+
+void SubstanceSystem::PostError(int32_t materialID, const char* text, uint32_t code)
+{
+    SubstanceCommand command;
+    command.type = kSubstanceCommandReportError;
+    command.id = materialID;
+    command.value = code;
+    const size_t length = std::strlen(text) + 1;
+    command.pointer = OnMalloc(length, 16);
+    if (command.pointer == nullptr)
+        return;
+    std::memcpy(command.pointer, text, length);
+    PostToMainThread(command, true);
+}
+
+void SubstanceSystem::PackSubstances(std::vector<SubstanceRequest*>& requests)
+{
+    SubstanceLinkerContext* context = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    if (substanceLinkerContextInit(&context, kSubstanceLinkerVersion, 27) != 0 ||
+        substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision,
+                                          reinterpret_cast<void*>(&SubstanceSystem::OnUidCollision)) != 0 ||
+        substanceLinkerHandleInit(&linker, context) != 0)
+    {
+        ErrorString("Failed to initialize substance linker");
+        for (SubstanceRequest* request : requests)
+            request->flags |= kProceduralFlagBroken;
+        if (context != nullptr)
+            substanceLinkerContextRelease(context);
+        return;
+    }
+    std::vector<SubstanceRequest*> packed;
+    for (SubstanceRequest* request : requests)
+    {
+        if ((request->flags & kProceduralFlagBroken) != 0 || request->loadingBehavior == kProceduralLoadingBakeAndDiscard)
+            continue;
+        for (SubstanceOutputRecord& output : request->outputs)
+            output.linkedUid = output.packageUid;
+        for (SubstanceInput& input : request->inputs)
+            input.linkedIdentifier = input.internalIdentifier;
+        t_Packing = request;
+        const bool pushed = request->package != nullptr &&
+                            substanceLinkerHandlePushAssemblyMemory(linker, request->package->data(), request->package->size()) == 0;
+        t_Packing = nullptr;
+        if (!pushed)
+        {
+            ErrorStringObject("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", request->materialInstanceID);
+            request->flags |= kProceduralFlagBroken;
+            continue;
+        }
+        uint32_t code = 0;
+        for (SubstanceOutputRecord& output : request->outputs)
+        {
+            // Red, green, blue and alpha from the output's own channels.
+            uint32_t shuffle[17] = {};
+            for (uint32_t c = 0; c < 4; ++c)
+            {
+                shuffle[c * 4] = output.linkedUid;
+                shuffle[c * 4 + 1] = c;
+                const float one = 1.0f;
+                std::memcpy(&shuffle[c * 4 + 3], &one, 4);
+            }
+            uint32_t derived = 0;
+            code = substanceLinkerHandleSetOutputFormat(linker, &derived, TextureFormatToSubstanceFormat(output.textureFormat),
+                                                        output.linkedUid, static_cast<uint32_t>(output.mipmaps), 2, shuffle);
+            if (code != 0)
+                break;
+            output.linkedUid = derived;
+        }
+        if (code != 0)
+        {
+            ErrorStringObject(Format("Failed to pack substance (ShuffleOutputs, %d)", static_cast<int>(code)).c_str(),
+                              request->materialInstanceID);
+            request->flags |= kProceduralFlagBroken;
+            continue;
+        }
+        packed.push_back(request);
+    }
+    if (!packed.empty() && substanceLinkerHandleSelectOutputs(linker, kSubstanceSelectUnselectAll, 0) != 0)
+    {
+        ErrorString("Failed to pack substances (substanceLinkerHandleSelectOutputs)");
+        for (SubstanceRequest* request : packed)
+            request->flags |= kProceduralFlagBroken;
+        packed.clear();
+    }
+    for (size_t i = packed.size(); i-- > 0;)
+        for (const SubstanceOutputRecord& output : packed[i]->outputs)
+            if (const uint32_t code = substanceLinkerHandleSelectOutputs(linker, kSubstanceSelectSelect, output.linkedUid))
+            {
+                ErrorStringObject(Format("Failed to pack substance (Substance_Linker_Select_Select, %d)", static_cast<int>(code)).c_str(),
+                                  packed[i]->materialInstanceID);
+                packed[i]->flags |= kProceduralFlagBroken;
+                packed.erase(packed.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    if (packed.empty())
+    {
+        substanceLinkerHandleRelease(linker);
+        substanceLinkerContextRelease(context);
+        return;
+    }
+    auto link = std::make_shared<SubstanceLinkState>();
+    const void* data = nullptr;
+    size_t size = 0;
+    const bool linked = substanceLinkerHandleLink(linker, &data, &size) == 0;
+    if (linked)
+    {
+        link->block.resize((size + 7) / 8);
+        std::memcpy(link->block.data(), data, size);
+    }
+    substanceLinkerHandleRelease(linker);
+    substanceLinkerContextRelease(context);
+    if (!linked)
+    {
+        ErrorStringObject("Failed to pack substances (substanceLinkerHandleLink)", packed[0]->materialInstanceID);
+        for (SubstanceRequest* request : packed)
+            request->flags |= kProceduralFlagBroken;
+        return;
+    }
+    if (substanceHandleInit(&link->handle, m_Context, link->block.data(), size, nullptr) != 0)
+    {
+        link->handle = nullptr;
+        ErrorStringObject("Failed to pack substances (substanceHandleInit)", packed[0]->materialInstanceID);
+        for (SubstanceRequest* request : packed)
+            request->flags |= kProceduralFlagBroken;
+        return;
+    }
+    for (SubstanceRequest* request : packed)
+    {
+        bool ok = true;
+        for (SubstanceInput& input : request->inputs)
+        {
+            input.internalIndex = static_cast<uint32_t>(-1);
+            SubstanceInputDesc desc{};
+            for (uint32_t index = 0; substanceHandleGetInputDesc(link->handle, index, &desc) == 0; ++index)
+                if (desc.uid == input.linkedIdentifier)
+                {
+                    input.internalIndex = index;
+                    break;
+                }
+            if (input.internalIndex == static_cast<uint32_t>(-1) && !IsSpecialInput(*request, input))
+                ok = false;
+        }
+        if (!ok)
+        {
+            ErrorStringObject("Failed to pack substances (SubstanceInputDesc)", request->materialInstanceID);
+            request->flags |= kProceduralFlagBroken;
+            continue;
+        }
+        request->flags |= kProceduralFlagHoldsLinkedData;
+        request->link = link;
+        request->linked = true;
+    }
+}
+
+void SubstanceSystem::OnOutputCompleted(SubstanceHandle*, uint32_t uid, const SubstanceTexture& texture, void* user)
+{
+    auto* system = static_cast<SubstanceSystem*>(user);
+    const auto found = system->m_OutputMap.find(uid);
+    if (found == system->m_OutputMap.end())
+    {
+        OnFree(texture.buffer);
+        return;
+    }
+    SubstanceTextureResult result;
+    result.pixels = texture.buffer;
+    result.width = static_cast<uint16_t>(texture.width);
+    result.height = static_cast<uint16_t>(texture.height);
+    result.format = static_cast<uint8_t>(texture.format);
+    result.mipCount = static_cast<uint8_t>(texture.mipmapCount);
+    SubstanceTextureResult& slot = system->m_CurrentResults[found->second];
+    OnFree(slot.pixels);
+    slot = result;
+}
+
+bool SubstanceSystem::Generate(SubstanceRequest& request)
+{
+    if ((request.flags & kProceduralFlagBroken) != 0)
+        return true;
+    std::set<uint32_t> cached;
+    if (ReadCache(request, cached))
+    {
+        for (SubstanceInput& input : request.inputs)
+            input.flags &= ~kSubstanceInputApplyAlways;
+        request.flags &= ~kProceduralFlagRegenerateAll;
+        return true;
+    }
+    if (request.link == nullptr || request.link->handle == nullptr)
+        return !m_CurrentResults.empty();
+    SubstanceHandle* handle = request.link->handle;
+    uint8_t record[kSubstanceHardwareRecordSize];
+    BuildSubstanceHardwareRecord(record, m_ProcessorUsage, GetProcessorCount(), SubstanceActiveBudget(0));
+    if (substanceHandleSwitchHard(handle, 0, record, nullptr, 0) != 0)
+        ErrorString("Failed to set substance memory budget");
+    for (SubstanceInput& input : request.inputs)
+    {
+        if (input.internalIndex == static_cast<uint32_t>(-1) || IsSpecialInput(request, input))
+            continue;
+        float values[4] = {input.value.scalar[0], input.value.scalar[1], input.value.scalar[2], input.value.scalar[3]};
+        int32_t integers[4] = {};
+        const void* value = values;
+        switch (input.internalType)
+        {
+            case 0: case 1: case 2: case 3:
+                break;
+            case 4: case 8: case 9: case 10:
+                for (int32_t c = 0; c < 4; ++c)
+                    integers[c] = static_cast<int32_t>(values[c]);
+                if (input.name == "$outputsize")
+                    for (int32_t c = 0; c < 2; ++c)
+                        if (integers[c] > kMaxOutputSizeLog2)
+                        {
+                            WarningString(Format("Substance output size 2^%d is above 2^%d and is clamped", integers[c],
+                                                 kMaxOutputSizeLog2).c_str());
+                            integers[c] = kMaxOutputSizeLog2;
+                        }
+                value = integers;
+                break;
+            default:
+                PostError(request.materialInstanceID, "Unsupported substance input type", 0);
+                continue;
+        }
+        if (substanceHandleSetInput(handle, 0, input.internalIndex, static_cast<uint32_t>(input.internalType), value) != 0)
+            PostError(request.materialInstanceID, "Failed to apply substance input", 0);
+        input.flags &= ~(kSubstanceInputChanged | kSubstanceInputApplyAlways);
+    }
+    m_OutputMap.clear();
+    std::vector<uint32_t> uids;
+    for (const SubstanceOutputRecord& output : request.outputs)
+        if (output.textureID != 0 && cached.count(output.packageUid) == 0)
+        {
+            m_OutputMap[output.linkedUid] = output.textureID;
+            uids.push_back(output.linkedUid);
+        }
+    if (uids.empty())
+        return !m_CurrentResults.empty();
+    if (const uint32_t code = substanceHandlePushOutputs(handle, kSubstanceOutputsByUid, uids.data(),
+                                                         static_cast<uint32_t>(uids.size()), nullptr))
+        PostError(request.materialInstanceID, "Failed to apply substance texture outputs", code);
+    if (const uint32_t code = substanceHandleStart(handle, 0))
+        PostError(request.materialInstanceID, "Failed to start substance computation", code);
+    substanceHandleFlush(handle);
+    request.flags &= ~kProceduralFlagRegenerateAll;
+    WriteCache(request, cached);
+    return true;
+}
