@@ -12,6 +12,7 @@
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
+#include "Runtime/Networking/Connect/ConnectSettings.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/RendererAnimationServices.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/GUITextDrawing.h"
@@ -385,6 +387,35 @@ void RegisterCloudWebServicesModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupCloudWebServices);
 }
 
+// The connect client's settings: the test overrides of slot 22's online-service settings and the
+// project's cloud id and product GUID from the player settings. Without slot 22 the project has
+// no online-service settings and the client stays uninitialised.
+bool PlayerConnectSettings(VexraEngine::Connect::ConnectSettings& out)
+{
+    const VexraConnectSettings* settings = GetVexraConnectSettings();
+    if (settings == nullptr)
+        return false;
+    out.testMode = settings->m_TestMode;
+    out.testConfigUrl = settings->m_TestConfigUrl;
+    out.testEventUrl = settings->m_TestEventUrl;
+    out.testInitMode = settings->m_TestInitMode;
+    if (const PlayerSettings* player = GetPlayerSettingsIfExists())
+    {
+        out.cloudProjectId = player->cloudProjectId;
+        out.productGuid = GUIDToString(player->productGUID);
+    }
+    return true;
+}
+
+void InitializeVexraConnect() { VexraEngine::Connect::SetConnectSettingsSource(&PlayerConnectSettings); }
+void CleanupVexraConnect() { VexraEngine::Connect::SetConnectSettingsSource(nullptr); }
+
+void RegisterVexraConnectModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeVexraConnect);
+    block.moduleCleanup.Register(&CleanupVexraConnect);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
@@ -398,7 +429,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"UI", &RegisterUIModule},
     {"VexraAds", nullptr},
     {"VexraAnalytics", nullptr},
-    {"VexraConnect", nullptr},
+    {"VexraConnect", &RegisterVexraConnectModule},
     {"IMGUI", &RegisterIMGUIModule},
     {"JSONSerialize", nullptr},
     {"VexraWebRequest", &RegisterWebRequestModule},

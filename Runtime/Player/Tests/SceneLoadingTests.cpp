@@ -32,6 +32,7 @@
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
+#include "Runtime/Networking/Connect/ConnectSettings.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
@@ -834,4 +835,45 @@ TEST_F(SceneLoadingTest, TheUsageServicesManagerComesFromTheGlobalManagersIntoIt
     EXPECT_EQ(VexraEngine::Connect::GetConnectClient(), nullptr);
     Object::Delete(manager);
     EXPECT_EQ(GetGameManagerIfExists(kCloudWebServicesManager), nullptr) << "a destroyed manager leaves its slot";
+}
+
+TEST_F(SceneLoadingTest, TheOnlineServiceSettingsOfSlot22InitialiseThePlayersConnectClient)
+{
+    ResolveGameManagerTypes();
+    ASSERT_EQ(std::string(LoadRemainingGameManagers(Data("globalgamemanagers").c_str(),
+                                                    Data("globalgamemanagers.assets").c_str(),
+                                                    1u << kCloudWebServicesManager)
+                              .c_str()),
+              "");
+    CloudWebServicesManager* manager = GetCloudWebServicesManagerIfExists();
+    ASSERT_NE(manager, nullptr);
+    const std::string root = std::string(m_Bundle.folder.c_str()) + "/services";
+    manager->GetHandlers().SetDataRoot(core::string(root.c_str()));
+    // Test mode points both URLs at a loopback port nobody listens on.
+    VexraConnectSettings* settings = Object::Produce<VexraConnectSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetType()->classID, 310);
+    settings->m_TestMode = true;
+    settings->m_TestConfigUrl = "http://127.0.0.1:9/config";
+    settings->m_TestEventUrl = "http://127.0.0.1:9/events";
+    SetGameManager(kVexraConnectSettings, settings);
+
+    ModuleCallbacks modules;
+    const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+    for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+        if (std::strcmp(entries[i].name, "CloudWebServices") == 0 || std::strcmp(entries[i].name, "VexraConnect") == 0)
+        {
+            ASSERT_NE(entries[i].registration, nullptr) << entries[i].name;
+            entries[i].registration(modules);
+        }
+    modules.moduleInitialize.Invoke();
+    ASSERT_NE(VexraEngine::Connect::GetConnectClient(), nullptr);
+    GetGlobalCallbackArrays().analyticsSessionEvent.Invoke(VexraEngine::Connect::kAppStarted, 7u, 0u);
+    EXPECT_NE(VexraEngine::Connect::GetConnectClient()->GetState(), VexraEngine::Connect::kUninitialized);
+    EXPECT_NE(VexraEngine::Connect::GetConnectClient()->GetHandler(), nullptr);
+    modules.moduleCleanup.Invoke();
+    EXPECT_EQ(VexraEngine::Connect::GetConnectClient(), nullptr);
+    SetGameManager(kVexraConnectSettings, nullptr);
+    Object::Delete(settings);
+    Object::Delete(manager);
 }
