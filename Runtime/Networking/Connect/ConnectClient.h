@@ -18,6 +18,7 @@
 #include "Runtime/Networking/CloudWebService/CloudServiceHandler.h"
 #include "Runtime/Networking/Connect/ConnectConfig.h"
 #include "Runtime/Networking/Connect/LifecycleEvents.h"
+#include "Runtime/Networking/Connect/RemoteConfig.h"
 
 namespace VexraEngine
 {
@@ -95,6 +96,10 @@ public:
     const PersistentValues& GetPersistentValues() const { return m_PersistentValues; }
     const ConnectConfig& GetConnectConfig() const { return m_ConnectConfig; }
     CloudWebService::CloudServiceHandler* GetHandler() const { return m_Handler; }
+    // The section readers of the configuration document (the client registers "connect" while
+    // initialised and "prefs" for its life) and the remote settings of "prefs".
+    RemoteConfigListeners& GetRemoteConfigListeners() { return m_Listeners; }
+    const RemoteSettingsStore& GetRemoteSettings() const { return m_RemoteSettings; }
     // The service whose session time appRunning reports; the facts deviceInfo carries (tests
     // replace the gathering).
     void SetConnectService(VexraConnectService* service) { m_Service = service; }
@@ -102,6 +107,8 @@ public:
 
 private:
     void StoreState(ConnectState state) { m_State.store(state); }
+    static void ReadConnectSectionOfClient(const void* userData, const char* section, const ConfigSection& root);
+    static void ReadPrefsSection(const void* userData, const char* section, const ConfigSection& root);
     void OnInitialize();
     void OnConfigure();
     void OnRun();
@@ -119,6 +126,9 @@ private:
     void SavePersistentValues();
 
     CloudWebService::CloudWebServicesManager* m_Services;
+    RemoteConfigListeners m_Listeners;
+    RemoteSettingsStore m_RemoteSettings;
+    bool m_ConnectReaderRegistered = false;
     std::atomic<int32_t> m_State{kUninitialized};
     int32_t m_BaseProtocolVersion = 0;
     int32_t m_ProtocolVersion = 1;
