@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -269,7 +270,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &RuntimeInitializeOnLoadManager::MakeRegistration},  // base GlobalGameManager
     {301, "CloudWebServicesManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &CloudWebServicesManager::MakeRegistration},  // base GlobalGameManager
-    {303, "VexraAnalyticsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {303, "VexraAnalyticsManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &VexraAnalyticsManager::MakeRegistration},  // base GlobalGameManager
     {305, "PerformanceReportingManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &VexraConnectSettings::MakeRegistration},  // base GlobalGameManager

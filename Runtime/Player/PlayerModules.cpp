@@ -13,6 +13,7 @@
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -416,6 +417,30 @@ void RegisterVexraConnectModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupVexraConnect);
 }
 
+// A loaded scene of the build reaches slot 21's analytics object as "vexra.sceneLoad".
+void AnalyticsSceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue&, int32_t)
+{
+    Object* object = GetGameManagerIfExists(kVexraAnalyticsManager);
+    if (object == nullptr || !object->Is<VexraAnalyticsManager>())
+        return;
+    const VexraScene* scene = GetRuntimeSceneManager().GetSceneByHandle(sceneHandle);
+    if (scene == nullptr)
+        return;
+    const BuildSettings* build = GetBuildSettingsIfExists();
+    const uint32_t levels = build != nullptr ? static_cast<uint32_t>(build->GetSceneCount()) : 0;
+    static_cast<VexraAnalyticsManager*>(object)->GetAnalytics()->OnSceneLoaded(scene->GetName().c_str(),
+                                                                               scene->GetBuildIndex(), levels);
+}
+
+void InitializeVexraAnalytics() { GetGlobalCallbackArrays().afterSceneAwake.Register(&AnalyticsSceneLoaded); }
+void CleanupVexraAnalytics() { GetGlobalCallbackArrays().afterSceneAwake.Unregister(&AnalyticsSceneLoaded); }
+
+void RegisterVexraAnalyticsModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeVexraAnalytics);
+    block.moduleCleanup.Register(&CleanupVexraAnalytics);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
@@ -428,7 +453,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"TextRendering", &RegisterTextRenderingModule},
     {"UI", &RegisterUIModule},
     {"VexraAds", nullptr},
-    {"VexraAnalytics", nullptr},
+    {"VexraAnalytics", &RegisterVexraAnalyticsModule},
     {"VexraConnect", &RegisterVexraConnectModule},
     {"IMGUI", &RegisterIMGUIModule},
     {"JSONSerialize", nullptr},

@@ -9,6 +9,7 @@
 // Main thread, except OnFileRead (the handler's worker), which only hands the text it read over;
 // what follows from it (loading the persistent values, the download, applying the section) runs
 // at the client's next Tick.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -94,6 +95,11 @@ public:
     ConnectState GetState() const { return static_cast<ConnectState>(m_State.load()); }
     const CloudWebService::EventSessionHeader& GetHeader() const { return m_Header; }
     const PersistentValues& GetPersistentValues() const { return m_PersistentValues; }
+    // The analytics object's hourly window lives in the persistent values (saved with them).
+    PersistentValues& GetMutablePersistentValues() { return m_PersistentValues; }
+    // How many analytics objects are enabled (never below 0).
+    void AdjustAnalyticsUseCount(int32_t change) { m_AnalyticsUseCount = std::max(0, m_AnalyticsUseCount + change); }
+    int32_t GetAnalyticsUseCount() const { return m_AnalyticsUseCount; }
     const ConnectConfig& GetConnectConfig() const { return m_ConnectConfig; }
     CloudWebService::CloudServiceHandler* GetHandler() const { return m_Handler; }
     // The section readers of the configuration document (the client registers "connect" while
@@ -129,6 +135,7 @@ private:
     RemoteConfigListeners m_Listeners;
     RemoteSettingsStore m_RemoteSettings;
     bool m_ConnectReaderRegistered = false;
+    int32_t m_AnalyticsUseCount = 0;
     std::atomic<int32_t> m_State{kUninitialized};
     int32_t m_BaseProtocolVersion = 0;
     int32_t m_ProtocolVersion = 1;
