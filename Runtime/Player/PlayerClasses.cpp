@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Animation/Avatar.h"
@@ -272,7 +273,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &CloudWebServicesManager::MakeRegistration},  // base GlobalGameManager
     {303, "VexraAnalyticsManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &VexraAnalyticsManager::MakeRegistration},  // base GlobalGameManager
-    {305, "PerformanceReportingManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {305, "PerformanceReportingManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &PerformanceReportingManager::MakeRegistration},  // base GlobalGameManager
     {310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &VexraConnectSettings::MakeRegistration},  // base GlobalGameManager
     {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},  // base NamedObject

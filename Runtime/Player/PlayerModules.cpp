@@ -13,6 +13,7 @@
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
@@ -441,13 +442,39 @@ void RegisterVexraAnalyticsModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupVexraAnalytics);
 }
 
+// Each scene load's times reach performance reporting with the scene's build index (background:
+// the reading, integrate: the main-thread integration, ts-integrate: the time-sliced one).
+void PerformanceSceneLoadTimes(int32_t sceneHandle, float performMs, float integrateMs, float timeSlicedMs,
+                               float totalMs, const core::string& sceneName)
+{
+    const VexraScene* scene = GetRuntimeSceneManager().GetSceneByHandle(sceneHandle);
+    const SceneLoadTiming timing{scene != nullptr ? scene->GetBuildIndex() : -1, performMs, integrateMs,
+                                 timeSlicedMs, totalMs};
+    GetSceneLoadCompletedCallbacks().Invoke(timing, sceneName);
+}
+
+void InitializePerformanceReporting()
+{
+    RuntimeSceneManager::GetSceneLoadTimesCallbacks().Register(&PerformanceSceneLoadTimes);
+}
+void CleanupPerformanceReporting()
+{
+    RuntimeSceneManager::GetSceneLoadTimesCallbacks().Unregister(&PerformanceSceneLoadTimes);
+}
+
+void RegisterPerformanceReportingModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializePerformanceReporting);
+    block.moduleCleanup.Register(&CleanupPerformanceReporting);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
     {"CloudWebServices", &RegisterCloudWebServicesModule},
     {"ParticleSystem", &RegisterParticleSystemModule},
     {"ParticlesLegacy", nullptr},
-    {"PerformanceReporting", nullptr},
+    {"PerformanceReporting", &RegisterPerformanceReportingModule},
     {"Physics", &RegisterPhysicsModule},
     {"Physics2D", nullptr},
     {"TextRendering", &RegisterTextRenderingModule},
