@@ -9,14 +9,14 @@
 
 namespace
 {
-uint64_t g_NowMs = 0;
-uint64_t TestClock() { return g_NowMs; }
+uint64_t g_AnalyticsNowMs = 0;
+uint64_t AnalyticsTestClock() { return g_AnalyticsNowMs; }
 
 // Records what would go to the client's queue, as the record text (protocol version 0).
 class RecordingAnalytics final : public VexraAnalytics
 {
 public:
-    RecordingAnalytics() { SetWallClock(&TestClock); }
+    RecordingAnalytics() { SetWallClock(&AnalyticsTestClock); }
     std::vector<std::string> queued;
     std::vector<std::string> Names() const
     {
@@ -37,7 +37,7 @@ protected:
 
 struct AnalyticsTest : ::testing::Test
 {
-    void SetUp() override { g_NowMs = 1700000000000ull; }
+    void SetUp() override { g_AnalyticsNowMs = 1700000000000ull; }
     void TearDown() override { analytics->Release(); }
     RecordingAnalytics* analytics = new RecordingAnalytics();
 };
@@ -114,11 +114,11 @@ TEST_F(AnalyticsTest, TheHourlyCapReportsOnceWhenReachedAndOnceWhenItResumes)
     for (int i = 0; i < 100; ++i)
     {
         ASSERT_EQ(analytics->SendCustomEventName("e"), kResultOk) << i;
-        g_NowMs += 1000;
+        g_AnalyticsNowMs += 1000;
     }
     analytics->queued.clear();
     EXPECT_EQ(analytics->SendCustomEventName("e"), kResultHourlyLimit);
-    g_NowMs += 1000;
+    g_AnalyticsNowMs += 1000;
     EXPECT_EQ(analytics->SendCustomEventName("e"), kResultHourlyLimit);
     EXPECT_EQ(analytics->GetDroppedEvents(), 2u);
     ASSERT_EQ(analytics->queued.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(AnalyticsTest, TheHourlyCapReportsOnceWhenReachedAndOnceWhenItResumes)
     // A transaction is not counted.
     EXPECT_EQ(analytics->Transaction("sword", "EUR", "", "", false, 1.5), kResultOk);
 
-    g_NowMs = 1700000000000ull + kCustomEventWindowMs;
+    g_AnalyticsNowMs = 1700000000000ull + kCustomEventWindowMs;
     analytics->queued.clear();
     EXPECT_EQ(analytics->SendCustomEventName("after"), kResultOk);
     ASSERT_EQ(analytics->queued.size(), 2u);

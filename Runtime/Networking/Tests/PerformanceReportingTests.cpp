@@ -16,8 +16,8 @@
 
 namespace
 {
-double g_Clock = 0;
-double TestClock() { return g_Clock; }
+double g_PerfClock = 0;
+double PerfTestClock() { return g_PerfClock; }
 
 class PerformanceReportingTest : public ::testing::Test
 {
@@ -31,10 +31,10 @@ protected:
         entries.push_back({310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                            &VexraConnectSettings::MakeRegistration});
         StartObjectModelWithClasses(entries);
-        g_Clock = 0;
+        g_PerfClock = 0;
         client = new VexraEngine::Connect::VexraConnectClient(nullptr);
         manager = Object::Produce<PerformanceReportingManager>();
-        manager->SetEngineClock(&TestClock);
+        manager->SetEngineClock(&PerfTestClock);
         manager->SetClient(client);
         manager->SetEventSink(&Record, this);
     }
@@ -69,15 +69,15 @@ TEST_F(PerformanceReportingTest, TheStartupEventGoesOutOnceWithTheMomentsThatArr
 {
     manager->StartReporting();
     GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
-    g_Clock = 1.5;
+    g_PerfClock = 1.5;
     callbacks.playerGraphicsInitialized.Invoke();
-    g_Clock = 2.0;
+    g_PerfClock = 2.0;
     callbacks.beforeFirstSceneLoad.Invoke();  // no script-domain event in this start-up
-    g_Clock = 3.25;
+    g_PerfClock = 3.25;
     IntegrateScene();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], R"({"type":"perf.startupTime.v1","msg":{"ts":0,"gfx_done":1500000,"first_scene":2000000,"scene_init":3250000,"scene_done":3250000}})");
-    g_Clock = 9.0;
+    g_PerfClock = 9.0;
     IntegrateScene();
     EXPECT_EQ(sent.size(), 1u) << "a second scene sends no second start-up event";
     EXPECT_TRUE(manager->IsStartupSent());
@@ -115,7 +115,7 @@ TEST_F(PerformanceReportingTest, TheRemoteSwitchHoldsBothEventsUntilItTurnsBack)
     EXPECT_FALSE(manager->IsStartupSent());
     EXPECT_TRUE(manager->IsActive());
     Dispatch(R"({"performance":{"enabled":true}})");
-    g_Clock = 5.0;
+    g_PerfClock = 5.0;
     IntegrateScene();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(R"("scene_done":5000000)"), std::string::npos) << sent[0];

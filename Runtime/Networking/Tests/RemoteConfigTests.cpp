@@ -10,7 +10,19 @@
 #include "Runtime/Networking/Connect/ConnectConfig.h"
 #include "Runtime/Networking/Connect/RemoteConfig.h"
 
-using namespace VexraEngine::Connect;
+using VexraEngine::Connect::AnalyticsConfig;
+using VexraEngine::Connect::ConnectConfig;
+using VexraEngine::Connect::RemoteConfigListeners;
+using VexraEngine::Connect::ConfigSection;
+using VexraEngine::Connect::ReadAnalyticsSection;
+using VexraEngine::Connect::ReadConnectSection;
+using VexraEngine::Connect::ReadPerformanceSection;
+using VexraEngine::Connect::PerformanceConfig;
+using VexraEngine::Connect::RemoteSettingsStore;
+using VexraEngine::Connect::RemoteSettingValue;
+using VexraEngine::Connect::kMaxConfigStringBytes;
+using VexraEngine::Connect::kMaxRemoteSettings;
+using VexraEngine::Connect::kDefaultEventsEndPoint;
 
 namespace
 {
@@ -26,7 +38,7 @@ Limits LimitsOf(const AnalyticsConfig& c)
             c.maxTotalItemsSize.load()};
 }
 
-bool ReadInto(const char* text, AnalyticsConfig& config)
+bool DispatchInto(const char* text, AnalyticsConfig& config)
 {
     RemoteConfigListeners listeners;
     listeners.Register(
@@ -38,7 +50,7 @@ bool ReadInto(const char* text, AnalyticsConfig& config)
     return listeners.Dispatch(core::string(text));
 }
 
-bool ReadInto(const std::string& text, ConnectConfig& config)
+bool DispatchInto(const std::string& text, ConnectConfig& config)
 {
     RemoteConfigListeners listeners;
     listeners.Register(
@@ -50,7 +62,7 @@ bool ReadInto(const std::string& text, ConnectConfig& config)
     return listeners.Dispatch(core::string(text.c_str()));
 }
 
-std::string Repeat(const std::string& piece, size_t count)
+std::string RepeatText(const std::string& piece, size_t count)
 {
     std::string out;
     for (size_t i = 0; i < count; ++i)
@@ -81,7 +93,7 @@ TEST(RemoteConfigSections, AnalyticsLimitsChangeOnlyByMembersOfTheirTypeAndRange
     for (const Case& c : cases)
     {
         AnalyticsConfig config;
-        EXPECT_TRUE(ReadInto(c.document, config)) << c.document;
+        EXPECT_TRUE(DispatchInto(c.document, config)) << c.document;
         const Limits got = LimitsOf(config);
         EXPECT_EQ(got.enabled, c.expected.enabled) << c.document;
         EXPECT_EQ(got.name, c.expected.name) << c.document;
@@ -91,15 +103,15 @@ TEST(RemoteConfigSections, AnalyticsLimitsChangeOnlyByMembersOfTheirTypeAndRange
     }
     // A later document changes only what it holds.
     AnalyticsConfig config;
-    ReadInto(R"({"analytics":{"events":{"custom_event":{"max_name_size":20}}}})", config);
-    ReadInto(R"({"analytics":{"events":{"custom_event":{"max_event_per_hour":3}}}})", config);
+    DispatchInto(R"({"analytics":{"events":{"custom_event":{"max_name_size":20}}}})", config);
+    DispatchInto(R"({"analytics":{"events":{"custom_event":{"max_event_per_hour":3}}}})", config);
     EXPECT_EQ(config.maxNameSize.load(), 20u);
     EXPECT_EQ(config.maxEventsPerHour.load(), 3u);
 }
 
 TEST(RemoteConfigSections, ConnectListsResumeAndStringsFollowTheReadingRules)
 {
-    const std::string twentyFive = "[" + Repeat("7,", 24) + "8]";
+    const std::string twentyFive = "[" + RepeatText("7,", 24) + "8]";
     struct Case
     {
         std::string member;
@@ -120,22 +132,22 @@ TEST(RemoteConfigSections, ConnectListsResumeAndStringsFollowTheReadingRules)
     {
         ConnectConfig config;
         config.appRunningTimeouts = previous;
-        ASSERT_TRUE(ReadInto("{\"connect\":{" + c.member + "}}", config)) << c.member;
+        ASSERT_TRUE(DispatchInto("{\"connect\":{" + c.member + "}}", config)) << c.member;
         EXPECT_EQ(config.appRunningTimeouts, c.timeouts) << c.member;
     }
 
     ConnectConfig config;
-    ReadInto(R"({"connect":{"session":{"resume_timeout_in_sec":0,"dispatch_retry_in_sec":[0,0]}}})", config);
+    DispatchInto(R"({"connect":{"session":{"resume_timeout_in_sec":0,"dispatch_retry_in_sec":[0,0]}}})", config);
     EXPECT_EQ(config.resumeTimeoutSeconds, 1800);
     EXPECT_EQ(config.dispatchRetryWaits, (std::vector<int32_t>{1, 2, 30, 60, 120, 300}));
-    ReadInto(R"({"connect":{"session":{"resume_timeout_in_sec":60,"grouping":{"max_num_in_group":7,"max_num_in_queue":-3}}}})",
+    DispatchInto(R"({"connect":{"session":{"resume_timeout_in_sec":60,"grouping":{"max_num_in_group":7,"max_num_in_queue":-3}}}})",
              config);
     EXPECT_EQ(config.resumeTimeoutSeconds, 60);
     EXPECT_EQ(config.maxEventsInGroup, 7u);
     EXPECT_EQ(config.maxEventsInQueue, 300u);
 
     const std::string longUrl(kMaxConfigStringBytes + 1, 'u');
-    ReadInto(R"({"connect":{"enabled":1,"protocol_version":"2","events_end_point":")" + longUrl +
+    DispatchInto(R"({"connect":{"enabled":1,"protocol_version":"2","events_end_point":")" + longUrl +
                  R"(","events_new_end_point":"http://127.0.0.1:1/v1/events"}})",
              config);
     EXPECT_TRUE(config.enabled);
@@ -166,9 +178,9 @@ TEST(RemoteConfigSections, PerformanceSwitchFollowsABoolOnly)
 TEST(RemoteConfigListenersTest, MalformedDocumentsReachNoReaderAndLeaveTheValues)
 {
     const std::string big = "{\"analytics\":{\"x\":\"" + std::string(10 * 1024 * 1024, 'a') + "\"}}";
-    const std::string deep = "{\"analytics\":" + Repeat("[", 1000) + Repeat("]", 1000) + "}";
-    const std::string deepInside = "{\"analytics\":{\"enabled\":false,\"events\":" + Repeat("{\"a\":", 1000) + "1" +
-                                   Repeat("}", 1000) + "}}";
+    const std::string deep = "{\"analytics\":" + RepeatText("[", 1000) + RepeatText("]", 1000) + "}";
+    const std::string deepInside = "{\"analytics\":{\"enabled\":false,\"events\":" + RepeatText("{\"a\":", 1000) + "1" +
+                                   RepeatText("}", 1000) + "}}";
     struct Case
     {
         std::string document;
@@ -184,7 +196,7 @@ TEST(RemoteConfigListenersTest, MalformedDocumentsReachNoReaderAndLeaveTheValues
         AnalyticsConfig config;
         config.maxNameSize.store(33);
         LogCapture log;
-        EXPECT_EQ(ReadInto(c.document.c_str(), config), c.accepted) << c.document.substr(0, 40);
+        EXPECT_EQ(DispatchInto(c.document.c_str(), config), c.accepted) << c.document.substr(0, 40);
         EXPECT_EQ(config.maxNameSize.load(), 33u) << c.document.substr(0, 40);
         if (!c.accepted)
         {
@@ -192,7 +204,7 @@ TEST(RemoteConfigListenersTest, MalformedDocumentsReachNoReaderAndLeaveTheValues
         }
     }
     AnalyticsConfig config;
-    ReadInto(deepInside.c_str(), config);
+    DispatchInto(deepInside.c_str(), config);
     EXPECT_FALSE(config.enabled.load()) << "the members beside a deep one are still read";
 }
 
