@@ -19,6 +19,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
+#include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
@@ -68,6 +69,14 @@ public:
                 return;
             }
             response.set_content("{\"connect\":{\"enabled\":true,\"session\":{\"grouping\":{\"max_num_in_group\":30}}}}", "application/json");
+        });
+        // A document that lowers the custom events' name limit and sends each event as its own group.
+        m_Server.server().Post("/config-limits", [this](const httplib::Request& request, httplib::Response& response) {
+            m_Server.Record(request);
+            response.set_header("ETag", "\"l1\"");
+            response.set_content("{\"analytics\":{\"events\":{\"custom_event\":{\"max_name_size\":20}}},"
+                                 "\"connect\":{\"session\":{\"grouping\":{\"max_num_in_queue\":1}}}}",
+                                 "application/json");
         });
         m_Server.server().Post("/v1/events", [this](const httplib::Request& request, httplib::Response& response) {
             m_Server.Record(request);
@@ -364,4 +373,48 @@ TEST_F(ConnectClientTest, DeletingAllPreferencesKeepsTheSessionAndUserKeys)
     PlayerPrefs::DeleteAll();
     for (const char* key : kept)
         EXPECT_FALSE(PlayerPrefs::HasKey(core::string(key))) << key;
+}
+
+TEST_F(ConnectClientTest, TheDownloadedAnalyticsLimitsReachTheNextCustomEvent)
+{
+    g_ConfigUrl = s_Services->Server().Url("/config-limits");
+    VexraEngine::CloudWebService::CloudWebServicesManager services;
+    services.SetDataRoot(core::string(m_Root.string().c_str()));
+    VexraConnectService service;
+    service.SetWallClock(&TestWallClock);
+    {
+        VexraConnectClient client(&services);
+        client.SetConnectService(&service);
+        client.SetDeviceFactsSource(&TestFacts);
+        VexraAnalytics* analytics = new VexraAnalytics(&client);
+        analytics->Register();
+        EXPECT_EQ(client.GetAnalyticsUseCount(), 1);
+        const std::string longName(21, 'n');
+        // Before the document: the default limit of 100 bytes; the event waits for the client.
+        EXPECT_EQ(analytics->SendCustomEventName(longName), kResultOk);
+        service.SetAppState(kAppStarted);
+        for (int frame = 1; frame < 5000 && !(client.GetState() == kRunning && analytics->GetConfig().maxNameSize.load() == 20u);
+             ++frame)
+        {
+            client.Tick(static_cast<uint32_t>(frame));
+            services.UpdateHandlers(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(client.GetState(), kRunning);
+        EXPECT_EQ(analytics->GetConfig().maxNameSize.load(), 20u);
+        EXPECT_EQ(analytics->GetConfig().maxEventsPerHour.load(), 100u);
+        EXPECT_EQ(analytics->SendCustomEventName(longName), kResultTooLarge);
+        EXPECT_EQ(analytics->SendCustomEventName(std::string(20, 'n')), kResultOk);
+        // Both accepted events arrive, each as a group of its own.
+        for (int frame = 0; frame < 5000 && s_Services->Count("custom") < 2; ++frame)
+        {
+            services.UpdateHandlers(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(s_Services->Count("custom"), 2);
+        analytics->Release();
+        EXPECT_EQ(client.GetAnalyticsUseCount(), 0);
+        g_WallMs += 60000;
+        service.SetAppState(kAppStopped);
+    }
 }
