@@ -57,6 +57,8 @@ bool UserCustomEvent::Add(const std::string& key, Value value, size_t valueSize)
     if (present)
         return false;
     m_TotalSize += key.size() + valueSize;
+    if (m_Parameters.empty())
+        m_Parameters.reserve(16);  // the default limit is 10: no growth on the way
     m_Parameters.push_back(Parameter{key, std::move(value)});
     return true;
 }
