@@ -5,30 +5,30 @@
 
 int32_t VexraAdsSettings_get_enabled()
 {
-    const VexraAdsSettings* ads = GetVexraAdsSettings();
+    const ::VexraAdsSettings* ads = GetVexraAdsSettings();
     return ads != nullptr && ads->m_Enabled ? 1 : 0;
 }
 
 int32_t VexraAdsSettings_IsPlatformEnabled(int32_t platform)
 {
-    const VexraAdsSettings* ads = GetVexraAdsSettings();
+    const ::VexraAdsSettings* ads = GetVexraAdsSettings();
     return ads != nullptr && ads->IsPlatformEnabled(platform) ? 1 : 0;
 }
 
 int32_t VexraAdsSettings_get_initializeOnStartup()
 {
-    const VexraAdsSettings* ads = GetVexraAdsSettings();
+    const ::VexraAdsSettings* ads = GetVexraAdsSettings();
     return ads != nullptr && ads->m_InitializeOnStartup ? 1 : 0;
 }
 
 int32_t VexraAdsSettings_get_testMode()
 {
-    const VexraAdsSettings* ads = GetVexraAdsSettings();
+    const ::VexraAdsSettings* ads = GetVexraAdsSettings();
     return ads != nullptr && ads->m_TestMode ? 1 : 0;
 }
 
 ScriptingStringPtr VexraAdsSettings_GetGameId(int32_t platform)
 {
-    const VexraAdsSettings* ads = GetVexraAdsSettings();
+    const ::VexraAdsSettings* ads = GetVexraAdsSettings();
     return Scripting::NewString(ads != nullptr ? ads->GetGameId(platform).c_str() : kInvalidGameIdText);
 }

@@ -44,7 +44,7 @@ void VexraAnalyticsSettings::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
-void VexraAdsSettings::Reset()
+void ::VexraAdsSettings::Reset()
 {
     m_Enabled = false;
     m_EnabledPlatforms = 0xFFFFFFFFu;
@@ -55,7 +55,7 @@ void VexraAdsSettings::Reset()
 }
 
 template <class TransferFunction>
-void VexraAdsSettings::Transfer(TransferFunction& transfer)
+void ::VexraAdsSettings::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Enabled, "m_Enabled");
     transfer.Transfer(m_InitializeOnStartup, "m_InitializeOnStartup");
@@ -68,12 +68,12 @@ void VexraAdsSettings::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
-bool VexraAdsSettings::IsPlatformEnabled(int32_t platform) const
+bool ::VexraAdsSettings::IsPlatformEnabled(int32_t platform) const
 {
     return ((m_EnabledPlatforms >> (static_cast<uint32_t>(platform) & 31u)) & 1u) != 0;
 }
 
-const core::string& VexraAdsSettings::GetGameId(int32_t platform) const
+const core::string& ::VexraAdsSettings::GetGameId(int32_t platform) const
 {
     if (platform == kAndroidPlayerPlatform)
         return m_AndroidGameId;
@@ -149,7 +149,7 @@ VexraAnalyticsSettings* GetVexraAnalyticsSettings()
     return settings != nullptr ? &settings->m_VexraAnalyticsSettings : nullptr;
 }
 
-VexraAdsSettings* GetVexraAdsSettings()
+::VexraAdsSettings* GetVexraAdsSettings()
 {
     VexraConnectSettings* settings = GetVexraConnectSettings();
     return settings != nullptr ? &settings->m_VexraAdsSettings : nullptr;

@@ -132,7 +132,7 @@ public:
     CrashReportingSettings m_CrashReportingSettings;
     VexraPurchasingSettings m_VexraPurchasingSettings;
     VexraAnalyticsSettings m_VexraAnalyticsSettings;
-    VexraAdsSettings m_VexraAdsSettings;
+    ::VexraAdsSettings m_VexraAdsSettings;  // qualified: the scripts' class of that name is VexraEngine::Connect's
     PerformanceReportingSettings m_PerformanceReportingSettings;
     core::string m_CloudUserId;  // not stored: filled by the connect client
 
@@ -143,5 +143,5 @@ private:
 // The manager of slot 22, or null when the slot is empty or holds another class; and its records.
 VexraConnectSettings* GetVexraConnectSettings();
 VexraAnalyticsSettings* GetVexraAnalyticsSettings();
-VexraAdsSettings* GetVexraAdsSettings();
+::VexraAdsSettings* GetVexraAdsSettings();
 PerformanceReportingSettings* GetPerformanceReportingSettings();

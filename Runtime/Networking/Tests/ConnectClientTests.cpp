@@ -418,3 +418,22 @@ TEST_F(ConnectClientTest, TheDownloadedAnalyticsLimitsReachTheNextCustomEvent)
         service.SetAppState(kAppStopped);
     }
 }
+
+TEST_F(ConnectClientTest, AStoredConfigurationThatCannotBeReadIsSkippedAndTheExchangeGoesOn)
+{
+    // Past the service files' 1 MB bound: the read fails, no reader sees it, and the document is
+    // fetched anew without naming the stored version.
+    fs::create_directories(ServiceFile("config").parent_path());
+    {
+        std::ofstream out(ServiceFile("config"));
+        out << "{\"connect\":{\"enabled\":false,\"x\":\"" << std::string(2 * 1024 * 1024, 'x') << "\"}}";
+    }
+    const std::map<std::string, int> run = Run({{"appStart", 1}});
+    EXPECT_EQ(run.count("appStart"), 1u);
+    const std::vector<SeenRequest> seen = s_Services->Server().Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].path, "/config");
+    EXPECT_FALSE(seen[0].HasHeader("If-None-Match"));
+    EXPECT_NE(ReadText(ServiceFile("config")).find("\"max_num_in_group\":30"), std::string::npos)
+        << "the downloaded document replaced the stored one";
+}

@@ -221,7 +221,7 @@ TEST_F(ConnectSettingsTest, ResetKeepsTheTestUrlsAndRestoresEverythingElse)
     EXPECT_FALSE(analytics.m_TestMode);
     EXPECT_EQ(analytics.m_TestEventUrl, stored.analyticsEvents);
     EXPECT_EQ(analytics.m_TestConfigUrl, stored.analyticsConfig);
-    const VexraAdsSettings& ads = settings->m_VexraAdsSettings;
+    const ::VexraAdsSettings& ads = settings->m_VexraAdsSettings;
     EXPECT_FALSE(ads.m_Enabled);
     EXPECT_TRUE(ads.m_InitializeOnStartup);
     EXPECT_EQ(ads.m_EnabledPlatforms, 0xFFFFFFFFu);
@@ -232,7 +232,7 @@ TEST_F(ConnectSettingsTest, ResetKeepsTheTestUrlsAndRestoresEverythingElse)
 
 TEST_F(ConnectSettingsTest, APlatformIsEnabledByItsBitModuloThirtyTwo)
 {
-    VexraAdsSettings& ads = settings->m_VexraAdsSettings;
+    ::VexraAdsSettings& ads = settings->m_VexraAdsSettings;
     for (int32_t platform : {0, 1, 8, 11, 31, 32, 40, 63, -1})
         EXPECT_TRUE(ads.IsPlatformEnabled(platform)) << platform;
     ads.m_EnabledPlatforms = 0x00000100u;
@@ -248,7 +248,7 @@ TEST_F(ConnectSettingsTest, APlatformIsEnabledByItsBitModuloThirtyTwo)
 
 TEST_F(ConnectSettingsTest, TheGameIdIsTheStoreIdOfItsPlatformAndOthersAreRefused)
 {
-    VexraAdsSettings& ads = settings->m_VexraAdsSettings;
+    ::VexraAdsSettings& ads = settings->m_VexraAdsSettings;
     ads.m_AndroidGameId = "android-id";
     LogCapture log;
     EXPECT_EQ(std::string(ads.GetGameId(kIPhonePlayerPlatform).c_str()), "");  // even empty
