@@ -78,6 +78,12 @@ public:
                                  "\"connect\":{\"session\":{\"grouping\":{\"max_num_in_queue\":1}}}}",
                                  "application/json");
         });
+        // Whatever document the test puts in g_BadDocument.
+        m_Server.server().Post("/config-bad", [this](const httplib::Request& request, httplib::Response& response) {
+            m_Server.Record(request);
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            response.set_content(m_BadDocument, "application/json");
+        });
         m_Server.server().Post("/v1/events", [this](const httplib::Request& request, httplib::Response& response) {
             m_Server.Record(request);
             static const std::regex kType("\"type\":\"analytics\\.([A-Za-z]+)\\.v1\"");
@@ -107,11 +113,17 @@ public:
         return found != m_Events.end() ? found->second : 0;
     }
     LoopbackServer& Server() { return m_Server; }
+    void SetBadDocument(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_BadDocument = text;
+    }
 
 private:
     LoopbackServer m_Server;
     std::mutex m_Mutex;
     std::map<std::string, int> m_Events;
+    std::string m_BadDocument;
 };
 
 class ConnectClientTest : public ::testing::Test
@@ -436,4 +448,48 @@ TEST_F(ConnectClientTest, AStoredConfigurationThatCannotBeReadIsSkippedAndTheExc
     EXPECT_FALSE(seen[0].HasHeader("If-None-Match"));
     EXPECT_NE(ReadText(ServiceFile("config")).find("\"max_num_in_group\":30"), std::string::npos)
         << "the downloaded document replaced the stored one";
+}
+
+TEST_F(ConnectClientTest, MalformedConfigurationDocumentsLeaveTheClientRunningWithItsValues)
+{
+    const std::string cases[] = {
+        R"({"connect":{"enabled":"no","events_end_point":5,"session":{"grouping":{"max_num_in_group":"7","max_num_in_queue":-1}}},"analytics":{"events":{"custom_event":{"max_name_size":"20"}}}})",
+        R"({"connect":[1,2],"analytics":7})",
+        "{\"connect\":{\"events_end_point\":\"" + std::string(10 * 1024 * 1024, 'u') + "\"}}",
+        "{\"connect\":" + std::string(1000, '[') + std::string(1000, ']') + "}",
+        "{\"connect\":{\"enabled\":false",
+        "not json at all",
+    };
+    g_ConfigUrl = s_Services->Server().Url("/config-bad");
+    for (const std::string& document : cases)
+    {
+        s_Services->SetBadDocument(document);
+        VexraEngine::CloudWebService::CloudWebServicesManager services;
+        services.SetDataRoot(core::string(m_Root.string().c_str()));
+        VexraConnectService service;
+        service.SetWallClock(&TestWallClock);
+        VexraConnectClient client(&services);
+        client.SetConnectService(&service);
+        client.SetDeviceFactsSource(&TestFacts);
+        VexraAnalytics* analytics = new VexraAnalytics(&client);
+        analytics->Register();
+        service.SetAppState(kAppStarted);
+        for (int frame = 1; frame < 5000 && client.GetState() != kRunning; ++frame)
+        {
+            client.Tick(static_cast<uint32_t>(frame));
+            services.UpdateHandlers(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const std::string shown = document.substr(0, 60);
+        EXPECT_EQ(client.GetState(), kRunning) << shown;
+        const ConnectConfig& config = client.GetConnectConfig();
+        EXPECT_TRUE(config.enabled) << shown;
+        EXPECT_EQ(std::string(config.eventsEndPoint.c_str()), kDefaultEventsEndPoint) << shown;
+        EXPECT_EQ(config.maxEventsInGroup, 30u) << shown;
+        EXPECT_EQ(config.maxEventsInQueue, 300u) << shown;
+        EXPECT_EQ(analytics->GetConfig().maxNameSize.load(), 100u) << shown;
+        analytics->Release();
+        g_WallMs += 60000;
+        service.SetAppState(kAppStopped);
+    }
 }
