@@ -268,6 +268,9 @@ void VexraConnectClient::OnFileRead(const core::string& name, const core::string
 
 void VexraConnectClient::HandleFileRead()
 {
+    // A document that arrives while paused waits for the resume's configure step.
+    if (GetState() == kPaused && m_ConfigFileLoaded)
+        return;
     bool ok;
     {
         Mutex::AutoLock lock(m_ReadLock);

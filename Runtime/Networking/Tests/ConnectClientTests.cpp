@@ -493,3 +493,54 @@ TEST_F(ConnectClientTest, MalformedConfigurationDocumentsLeaveTheClientRunningWi
         service.SetAppState(kAppStopped);
     }
 }
+
+TEST_F(ConnectClientTest, APauseWhileConfiguringHoldsTheDocumentBackUntilTheResume)
+{
+    g_ConfigUrl = s_Services->Server().Url("/config-limits");
+    VexraEngine::CloudWebService::CloudWebServicesManager services;
+    services.SetDataRoot(core::string(m_Root.string().c_str()));
+    VexraConnectService service;
+    service.SetWallClock(&TestWallClock);
+    VexraConnectClient client(&services);
+    client.SetConnectService(&service);
+    client.SetDeviceFactsSource(&TestFacts);
+    service.SetAppState(kAppStarted);
+    ASSERT_EQ(client.GetState(), kConfiguring);
+    service.SetAppState(kAppPaused);
+    ASSERT_EQ(client.GetState(), kPaused);
+    // The exchange finishes in the background: its document is not applied while paused.
+    const auto requests = [] {
+        int count = 0;
+        for (const SeenRequest& request : s_Services->Server().Seen())
+            count += request.path == "/config-limits" ? 1 : 0;
+        return count;
+    };
+    for (int frame = 1; frame < 3000 && requests() == 0; ++frame)
+    {
+        client.Tick(static_cast<uint32_t>(frame));
+        services.UpdateHandlers(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        client.Tick(3000);
+        services.UpdateHandlers(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(requests(), 1);
+    EXPECT_EQ(client.GetState(), kPaused);
+    EXPECT_EQ(client.GetConnectConfig().maxEventsInQueue, 300u);
+    // The resume takes the document that arrived and starts no second exchange.
+    service.SetAppState(kAppResumed);
+    for (int frame = 0; frame < 3000 && client.GetState() != kRunning; ++frame)
+    {
+        client.Tick(3000);
+        services.UpdateHandlers(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(client.GetState(), kRunning);
+    EXPECT_EQ(client.GetConnectConfig().maxEventsInQueue, 1u);
+    EXPECT_EQ(requests(), 1);
+    g_WallMs += 60000;
+    service.SetAppState(kAppStopped);
+}
