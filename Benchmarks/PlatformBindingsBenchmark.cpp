@@ -31,7 +31,7 @@ public:
     }
 };
 
-struct RecordingManager final : VexraAnalyticsManager
+struct RecordingManager final : VexraAnalyticsProvider
 {
     VexraAnalytics* analytics = nullptr;
     VexraAnalytics* GetAnalytics() override { return analytics; }

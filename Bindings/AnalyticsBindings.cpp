@@ -134,7 +134,7 @@ void VexraAnalyticsHandler_InternalCreate(ScriptingObject* self)
 {
     if (self == nullptr)
         Scripting::RaiseNullReferenceException("(null)");
-    VexraAnalyticsManager* manager = GetVexraAnalyticsManagerPtr();
+    VexraAnalyticsProvider* manager = GetVexraAnalyticsManagerPtr();
     VexraAnalytics* analytics = manager != nullptr ? manager->GetAnalytics() : nullptr;
     if (analytics == nullptr)
         return;

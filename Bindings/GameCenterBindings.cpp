@@ -11,6 +11,7 @@
 
 #include "Bindings/BindingsCalls.h"
 #include "Bindings/GameCenterTextures.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -44,6 +44,7 @@ void RegisterAnalyticsClasses(cv::Image* image)
 {
     cv::RegisterClass<CustomEventData>(image);
     cv::RegisterClass<VexraAnalyticsHandler>(image);
+    cv::RegisterClass<VexraEngine::Connect::VexraAdsSettings>(image);
 }
 }  // namespace VexraEngine::Analytics
 

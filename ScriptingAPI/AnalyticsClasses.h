@@ -45,6 +45,19 @@ CV_ASSERT_OFFSET(VexraAnalyticsHandler, m_Ptr, 16)
 void RegisterAnalyticsClasses(cv::Image* image);
 }  // namespace VexraEngine::Analytics
 
+// VexraEngine.Connect's ads settings: static queries of the project's ads record.
+namespace VexraEngine::Connect
+{
+CV_NAMESPACE("VexraEngine.Connect");
+
+class VexraAdsSettings final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/VexraAdsSettingsMembers.h"
+    CV_CLASS(VexraAdsSettings, System::Object);
+};
+}  // namespace VexraEngine::Connect
+
 namespace VexraEngine::VR
 {
 CV_NAMESPACE("VexraEngine.VR");

@@ -50,7 +50,7 @@ public:
     }
 };
 
-struct RecordingManager final : VexraAnalyticsManager
+struct RecordingManager final : VexraAnalyticsProvider
 {
     VexraAnalytics* analytics = nullptr;
     VexraAnalytics* GetAnalytics() override { return analytics; }

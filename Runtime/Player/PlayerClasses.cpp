@@ -2,6 +2,9 @@
 
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
+#include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/PerformanceReporting.h"
+#include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -277,9 +280,12 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &RuntimeInitializeOnLoadManager::MakeRegistration},  // base GlobalGameManager
     {301, "CloudWebServicesManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &CloudWebServicesManager::MakeRegistration},  // base GlobalGameManager
-    {303, "VexraAnalyticsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {305, "PerformanceReportingManager", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {310, "VexraConnectSettings", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {303, "VexraAnalyticsManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &VexraAnalyticsManager::MakeRegistration},  // base GlobalGameManager
+    {305, "PerformanceReportingManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &PerformanceReportingManager::MakeRegistration},  // base GlobalGameManager
+    {310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &VexraConnectSettings::MakeRegistration},  // base GlobalGameManager
     {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},  // base NamedObject
     {91, "AnimatorController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
     {109, "CGProgram", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

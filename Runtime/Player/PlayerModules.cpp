@@ -12,6 +12,9 @@
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
+#include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/PerformanceReporting.h"
+#include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/RendererAnimationServices.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/GUITextDrawing.h"
@@ -389,20 +393,99 @@ void RegisterCloudWebServicesModule(ModuleCallbacks& block)
     block.moduleCleanup.Register(&CleanupCloudWebServices);
 }
 
+// The connect client's settings: the test overrides of slot 22's online-service settings and the
+// project's cloud id and product GUID from the player settings. Without slot 22 the project has
+// no online-service settings and the client stays uninitialised.
+bool PlayerConnectSettings(VexraEngine::Connect::ConnectSettings& out)
+{
+    const VexraConnectSettings* settings = GetVexraConnectSettings();
+    if (settings == nullptr)
+        return false;
+    out.testMode = settings->m_TestMode;
+    out.testConfigUrl = settings->m_TestConfigUrl;
+    out.testEventUrl = settings->m_TestEventUrl;
+    out.testInitMode = settings->m_TestInitMode;
+    if (const PlayerSettings* player = GetPlayerSettingsIfExists())
+    {
+        out.cloudProjectId = player->cloudProjectId;
+        out.productGuid = GUIDToString(player->productGUID);
+    }
+    return true;
+}
+
+void InitializeVexraConnect() { VexraEngine::Connect::SetConnectSettingsSource(&PlayerConnectSettings); }
+void CleanupVexraConnect() { VexraEngine::Connect::SetConnectSettingsSource(nullptr); }
+
+void RegisterVexraConnectModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeVexraConnect);
+    block.moduleCleanup.Register(&CleanupVexraConnect);
+}
+
+// A loaded scene of the build reaches slot 21's analytics object as "vexra.sceneLoad".
+void AnalyticsSceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue&, int32_t)
+{
+    Object* object = GetGameManagerIfExists(kVexraAnalyticsManager);
+    if (object == nullptr || !object->Is<VexraAnalyticsManager>())
+        return;
+    const VexraScene* scene = GetRuntimeSceneManager().GetSceneByHandle(sceneHandle);
+    if (scene == nullptr)
+        return;
+    const BuildSettings* build = GetBuildSettingsIfExists();
+    const uint32_t levels = build != nullptr ? static_cast<uint32_t>(build->GetSceneCount()) : 0;
+    static_cast<VexraAnalyticsManager*>(object)->GetAnalytics()->OnSceneLoaded(scene->GetName().c_str(),
+                                                                               scene->GetBuildIndex(), levels);
+}
+
+void InitializeVexraAnalytics() { GetGlobalCallbackArrays().afterSceneAwake.Register(&AnalyticsSceneLoaded); }
+void CleanupVexraAnalytics() { GetGlobalCallbackArrays().afterSceneAwake.Unregister(&AnalyticsSceneLoaded); }
+
+void RegisterVexraAnalyticsModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializeVexraAnalytics);
+    block.moduleCleanup.Register(&CleanupVexraAnalytics);
+}
+
+// Each scene load's times reach performance reporting with the scene's build index (background:
+// the reading, integrate: the main-thread integration, ts-integrate: the time-sliced one).
+void PerformanceSceneLoadTimes(int32_t sceneHandle, float performMs, float integrateMs, float timeSlicedMs,
+                               float totalMs, const core::string& sceneName)
+{
+    const VexraScene* scene = GetRuntimeSceneManager().GetSceneByHandle(sceneHandle);
+    const SceneLoadTiming timing{scene != nullptr ? scene->GetBuildIndex() : -1, performMs, integrateMs,
+                                 timeSlicedMs, totalMs};
+    GetSceneLoadCompletedCallbacks().Invoke(timing, sceneName);
+}
+
+void InitializePerformanceReporting()
+{
+    RuntimeSceneManager::GetSceneLoadTimesCallbacks().Register(&PerformanceSceneLoadTimes);
+}
+void CleanupPerformanceReporting()
+{
+    RuntimeSceneManager::GetSceneLoadTimesCallbacks().Unregister(&PerformanceSceneLoadTimes);
+}
+
+void RegisterPerformanceReportingModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializePerformanceReporting);
+    block.moduleCleanup.Register(&CleanupPerformanceReporting);
+}
+
 constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"Animation", &RegisterAnimationModule},
     {"Audio", &RegisterAudioModule},
     {"CloudWebServices", &RegisterCloudWebServicesModule},
     {"ParticleSystem", &RegisterParticleSystemModule},
     {"ParticlesLegacy", nullptr},
-    {"PerformanceReporting", nullptr},
+    {"PerformanceReporting", &RegisterPerformanceReportingModule},
     {"Physics", &RegisterPhysicsModule},
     {"Physics2D", nullptr},
     {"TextRendering", &RegisterTextRenderingModule},
     {"UI", &RegisterUIModule},
     {"VexraAds", nullptr},
-    {"VexraAnalytics", nullptr},
-    {"VexraConnect", nullptr},
+    {"VexraAnalytics", &RegisterVexraAnalyticsModule},
+    {"VexraConnect", &RegisterVexraConnectModule},
     {"IMGUI", &RegisterIMGUIModule},
     {"JSONSerialize", nullptr},
     {"VexraWebRequest", &RegisterWebRequestModule},

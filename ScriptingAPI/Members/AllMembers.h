@@ -96,6 +96,7 @@
 #include "ScriptingAPI/Members/NotificationServicesMembers.h"
 #include "ScriptingAPI/Members/CustomEventDataMembers.h"
 #include "ScriptingAPI/Members/VexraAnalyticsHandlerMembers.h"
+#include "ScriptingAPI/Members/VexraAdsSettingsMembers.h"
 #include "ScriptingAPI/Members/VRSettingsMembers.h"
 #include "ScriptingAPI/Members/GameCenterPlatformMembers.h"
 #include "ScriptingAPI/Members/GcLeaderboardMembers.h"

@@ -1,5 +1,7 @@
 #include "Runtime/Networking/CloudWebService/CloudServiceEvent.h"
 
+#include <cstring>
+
 #include <sys/time.h>
 
 #include "Runtime/Core/Containers/Format.h"
@@ -28,12 +30,30 @@ void CloudServiceEvent::ToJson(JsonTextWriter& writer, uint32_t version, const c
     writer.Key("type");
     if (version != 0)
     {
+        // "<prefix>.<name>.v<version>" put together by hand: this runs for every queued event.
         char type[256];
-        const int length = prefix != nullptr ? std::snprintf(type, sizeof(type), "%s.%s.v%u", prefix, m_Name.c_str(), version)
-                                             : std::snprintf(type, sizeof(type), "%s.v%u", m_Name.c_str(), version);
-        if (length >= 0 && static_cast<size_t>(length) < sizeof(type))
+        char digits[10];
+        size_t digitCount = 0;
+        for (uint32_t v = version; v != 0; v /= 10)
+            digits[digitCount++] = static_cast<char>('0' + v % 10);
+        const size_t prefixLength = prefix != nullptr ? std::strlen(prefix) : 0;
+        const size_t length = (prefix != nullptr ? prefixLength + 1 : 0) + m_Name.size() + 2 + digitCount;
+        if (length < sizeof(type))
         {
-            writer.String(type, static_cast<size_t>(length));
+            char* at = type;
+            if (prefix != nullptr)
+            {
+                std::memcpy(at, prefix, prefixLength);
+                at += prefixLength;
+                *at++ = '.';
+            }
+            std::memcpy(at, m_Name.data(), m_Name.size());
+            at += m_Name.size();
+            *at++ = '.';
+            *at++ = 'v';
+            while (digitCount != 0)
+                *at++ = digits[--digitCount];
+            writer.String(type, length);
         }
         else
         {

@@ -92,6 +92,18 @@ int32_t GetLocalTimeOffsetMs()
     return static_cast<int32_t>((mktime(&utc) - mktime(&local)) * 1000);
 }
 
+void VexraConnectClient::ReadConnectSectionOfClient(const void* userData, const char*, const ConfigSection& root)
+{
+    VexraConnectClient* client = static_cast<VexraConnectClient*>(const_cast<void*>(userData));
+    Mutex::AutoLock lock(client->m_ReadLock);
+    ReadConnectSection(root, client->m_ReadConfig);
+}
+
+void VexraConnectClient::ReadPrefsSection(const void* userData, const char*, const ConfigSection& root)
+{
+    static_cast<VexraConnectClient*>(const_cast<void*>(userData))->m_RemoteSettings.Update(root);
+}
+
 VexraConnectClient::VexraConnectClient(CloudWebServicesManager* services) : m_Services(services), m_FactsSource(&GatherDeviceFacts)
 {
     m_DispatcherConfig.format = DispatcherConfig::kObjectBatch;
@@ -100,12 +112,15 @@ VexraConnectClient::VexraConnectClient(CloudWebServicesManager* services) : m_Se
     m_DispatcherConfig.maxContinuousRequests = 20;
     m_DispatcherConfig.continuousPauseSeconds = 60;
     GetGlobalCallbackArrays().analyticsSessionEvent.Register(&SessionStateChanged, this);
+    m_RemoteSettings.readerRegistered = m_Listeners.Register("prefs", &ReadPrefsSection, this);
 }
 
 VexraConnectClient::~VexraConnectClient()
 {
     GetGlobalCallbackArrays().analyticsSessionEvent.Unregister(&SessionStateChanged, this);
     Shutdown();
+    if (m_RemoteSettings.readerRegistered)
+        m_Listeners.Unregister("prefs", &ReadPrefsSection, this);
     if (m_Handler != nullptr)
     {
         m_Handler->SetListener(nullptr);
@@ -195,6 +210,8 @@ bool VexraConnectClient::Configure(const core::string& appId, const core::string
 void VexraConnectClient::OnInitialize()
 {
     StoreState(kInitialized);
+    if (!m_ConnectReaderRegistered)
+        m_ConnectReaderRegistered = m_Listeners.Register("connect", &ReadConnectSectionOfClient, this);
     const BuildFacts build = GetBuildFacts();
     m_DevelopmentBuild = build.developmentBuild;
     m_Header.deviceid = GetDeviceIdentifier();
@@ -240,22 +257,20 @@ void VexraConnectClient::OnFileRead(const core::string& name, const core::string
 {
     if (name != "config" || GetState() == kStopped)
         return;
-    // The worker only reads the section; the client's own state changes at the next Tick.
-    ConnectConfig read;
-    {
-        Mutex::AutoLock lock(m_ReadLock);
-        read = m_ReadConfig;
-    }
-    const bool parsed = ok && ReadConnectConfig(contents, read);
+    // The worker only runs the section readers (the client's own reads the "connect" section
+    // aside); the client's own state changes at the next Tick. A file that could not be read
+    // reaches no reader.
+    const bool parsed = ok && m_Listeners.Dispatch(contents);
     Mutex::AutoLock lock(m_ReadLock);
-    if (parsed)
-        m_ReadConfig = read;
     m_ReadOk = parsed;
     m_ReadArrived = true;
 }
 
 void VexraConnectClient::HandleFileRead()
 {
+    // A document that arrives while paused waits for the resume's configure step.
+    if (GetState() == kPaused && m_ConfigFileLoaded)
+        return;
     bool ok;
     {
         Mutex::AutoLock lock(m_ReadLock);
@@ -451,6 +466,9 @@ bool VexraConnectClient::Shutdown()
     if (GetState() == kUninitialized || m_Handler == nullptr || m_InTransition)
         return false;
     RequestState(kStopped);
+    if (m_ConnectReaderRegistered)
+        m_Listeners.Unregister("connect", &ReadConnectSectionOfClient, this);
+    m_ConnectReaderRegistered = false;
     m_Handler->SetListener(nullptr);
     m_Handler->Release();
     m_Handler = nullptr;
@@ -527,6 +545,9 @@ void VexraConnectClient::SavePersistentValues()
 void VexraConnectClient::Tick(uint32_t nowSeconds)
 {
     HandleFileRead();
+    if (m_RemoteSettings.TakeUpdate())
+        if (RemoteSettingsUpdateHook hook = GetRemoteSettingsUpdateHook())
+            hook();
     if (!m_AppRunningTimerEnabled || GetState() != kRunning)
         return;
     if (m_AppRunningLast == 0)

@@ -9,6 +9,7 @@
 // Main thread, except OnFileRead (the handler's worker), which only hands the text it read over;
 // what follows from it (loading the persistent values, the download, applying the section) runs
 // at the client's next Tick.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Runtime/Networking/CloudWebService/CloudServiceHandler.h"
 #include "Runtime/Networking/Connect/ConnectConfig.h"
 #include "Runtime/Networking/Connect/LifecycleEvents.h"
+#include "Runtime/Networking/Connect/RemoteConfig.h"
 
 namespace VexraEngine
 {
@@ -93,8 +95,17 @@ public:
     ConnectState GetState() const { return static_cast<ConnectState>(m_State.load()); }
     const CloudWebService::EventSessionHeader& GetHeader() const { return m_Header; }
     const PersistentValues& GetPersistentValues() const { return m_PersistentValues; }
+    // The analytics object's hourly window lives in the persistent values (saved with them).
+    PersistentValues& GetMutablePersistentValues() { return m_PersistentValues; }
+    // How many analytics objects are enabled (never below 0).
+    void AdjustAnalyticsUseCount(int32_t change) { m_AnalyticsUseCount = std::max(0, m_AnalyticsUseCount + change); }
+    int32_t GetAnalyticsUseCount() const { return m_AnalyticsUseCount; }
     const ConnectConfig& GetConnectConfig() const { return m_ConnectConfig; }
     CloudWebService::CloudServiceHandler* GetHandler() const { return m_Handler; }
+    // The section readers of the configuration document (the client registers "connect" while
+    // initialised and "prefs" for its life) and the remote settings of "prefs".
+    RemoteConfigListeners& GetRemoteConfigListeners() { return m_Listeners; }
+    const RemoteSettingsStore& GetRemoteSettings() const { return m_RemoteSettings; }
     // The service whose session time appRunning reports; the facts deviceInfo carries (tests
     // replace the gathering).
     void SetConnectService(VexraConnectService* service) { m_Service = service; }
@@ -102,6 +113,8 @@ public:
 
 private:
     void StoreState(ConnectState state) { m_State.store(state); }
+    static void ReadConnectSectionOfClient(const void* userData, const char* section, const ConfigSection& root);
+    static void ReadPrefsSection(const void* userData, const char* section, const ConfigSection& root);
     void OnInitialize();
     void OnConfigure();
     void OnRun();
@@ -119,6 +132,10 @@ private:
     void SavePersistentValues();
 
     CloudWebService::CloudWebServicesManager* m_Services;
+    RemoteConfigListeners m_Listeners;
+    RemoteSettingsStore m_RemoteSettings;
+    bool m_ConnectReaderRegistered = false;
+    int32_t m_AnalyticsUseCount = 0;
     std::atomic<int32_t> m_State{kUninitialized};
     int32_t m_BaseProtocolVersion = 0;
     int32_t m_ProtocolVersion = 1;

@@ -1,8 +1,9 @@
 #pragma once
 // The "connect" section of the online services' configuration document (the file "config" of the
 // analytics service folder) with its defaults, and its reading: a member that is absent leaves
-// its field as it was, nested objects are entered only when they are objects, and a list takes the
-// non-zero entries of its first 20 (none: the previous list stays).
+// its field as it was (so does one of the wrong type or out of range), nested objects are entered
+// only when they are objects, and a list takes the non-zero entries of its first 20 (none: the
+// previous list stays).
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +39,9 @@ struct ConnectConfig
     uint32_t maxContinuousRequestTimeoutSeconds = 60;
 };
 
-// Reads the "connect" member of the document into config. False, config unchanged, when the text
-// is not a JSON object (a warning names it); true otherwise, also when the section is absent.
-bool ReadConnectConfig(const core::string& document, ConnectConfig& config);
+class ConfigSection;
+// The "connect" section's reader: reads the "connect" member of the document's root into config
+// (absent, or not an object: nothing changes).
+void ReadConnectSection(const ConfigSection& root, ConnectConfig& config);
 }  // namespace Connect
 }  // namespace VexraEngine

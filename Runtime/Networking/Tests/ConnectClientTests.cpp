@@ -19,6 +19,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
+#include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
@@ -69,6 +70,20 @@ public:
             }
             response.set_content("{\"connect\":{\"enabled\":true,\"session\":{\"grouping\":{\"max_num_in_group\":30}}}}", "application/json");
         });
+        // A document that lowers the custom events' name limit and sends each event as its own group.
+        m_Server.server().Post("/config-limits", [this](const httplib::Request& request, httplib::Response& response) {
+            m_Server.Record(request);
+            response.set_header("ETag", "\"l1\"");
+            response.set_content("{\"analytics\":{\"events\":{\"custom_event\":{\"max_name_size\":20}}},"
+                                 "\"connect\":{\"session\":{\"grouping\":{\"max_num_in_queue\":1}}}}",
+                                 "application/json");
+        });
+        // Whatever document the test puts in g_BadDocument.
+        m_Server.server().Post("/config-bad", [this](const httplib::Request& request, httplib::Response& response) {
+            m_Server.Record(request);
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            response.set_content(m_BadDocument, "application/json");
+        });
         m_Server.server().Post("/v1/events", [this](const httplib::Request& request, httplib::Response& response) {
             m_Server.Record(request);
             static const std::regex kType("\"type\":\"analytics\\.([A-Za-z]+)\\.v1\"");
@@ -98,11 +113,17 @@ public:
         return found != m_Events.end() ? found->second : 0;
     }
     LoopbackServer& Server() { return m_Server; }
+    void SetBadDocument(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_BadDocument = text;
+    }
 
 private:
     LoopbackServer m_Server;
     std::mutex m_Mutex;
     std::map<std::string, int> m_Events;
+    std::string m_BadDocument;
 };
 
 class ConnectClientTest : public ::testing::Test
@@ -364,4 +385,162 @@ TEST_F(ConnectClientTest, DeletingAllPreferencesKeepsTheSessionAndUserKeys)
     PlayerPrefs::DeleteAll();
     for (const char* key : kept)
         EXPECT_FALSE(PlayerPrefs::HasKey(core::string(key))) << key;
+}
+
+TEST_F(ConnectClientTest, TheDownloadedAnalyticsLimitsReachTheNextCustomEvent)
+{
+    g_ConfigUrl = s_Services->Server().Url("/config-limits");
+    VexraEngine::CloudWebService::CloudWebServicesManager services;
+    services.SetDataRoot(core::string(m_Root.string().c_str()));
+    VexraConnectService service;
+    service.SetWallClock(&TestWallClock);
+    {
+        VexraConnectClient client(&services);
+        client.SetConnectService(&service);
+        client.SetDeviceFactsSource(&TestFacts);
+        VexraAnalytics* analytics = new VexraAnalytics(&client);
+        analytics->Register();
+        EXPECT_EQ(client.GetAnalyticsUseCount(), 1);
+        const std::string longName(21, 'n');
+        // Before the document: the default limit of 100 bytes; the event waits for the client.
+        EXPECT_EQ(analytics->SendCustomEventName(longName), kResultOk);
+        service.SetAppState(kAppStarted);
+        for (int frame = 1; frame < 5000 && !(client.GetState() == kRunning && analytics->GetConfig().maxNameSize.load() == 20u);
+             ++frame)
+        {
+            client.Tick(static_cast<uint32_t>(frame));
+            services.UpdateHandlers(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(client.GetState(), kRunning);
+        EXPECT_EQ(analytics->GetConfig().maxNameSize.load(), 20u);
+        EXPECT_EQ(analytics->GetConfig().maxEventsPerHour.load(), 100u);
+        EXPECT_EQ(analytics->SendCustomEventName(longName), kResultTooLarge);
+        EXPECT_EQ(analytics->SendCustomEventName(std::string(20, 'n')), kResultOk);
+        // Both accepted events arrive, each as a group of its own.
+        for (int frame = 0; frame < 5000 && s_Services->Count("custom") < 2; ++frame)
+        {
+            services.UpdateHandlers(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(s_Services->Count("custom"), 2);
+        analytics->Release();
+        EXPECT_EQ(client.GetAnalyticsUseCount(), 0);
+        g_WallMs += 60000;
+        service.SetAppState(kAppStopped);
+    }
+}
+
+TEST_F(ConnectClientTest, AStoredConfigurationThatCannotBeReadIsSkippedAndTheExchangeGoesOn)
+{
+    // Past the service files' 1 MB bound: the read fails, no reader sees it, and the document is
+    // fetched anew without naming the stored version.
+    fs::create_directories(ServiceFile("config").parent_path());
+    {
+        std::ofstream out(ServiceFile("config"));
+        out << "{\"connect\":{\"enabled\":false,\"x\":\"" << std::string(2 * 1024 * 1024, 'x') << "\"}}";
+    }
+    const std::map<std::string, int> run = Run({{"appStart", 1}});
+    EXPECT_EQ(run.count("appStart"), 1u);
+    const std::vector<SeenRequest> seen = s_Services->Server().Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].path, "/config");
+    EXPECT_FALSE(seen[0].HasHeader("If-None-Match"));
+    EXPECT_NE(ReadText(ServiceFile("config")).find("\"max_num_in_group\":30"), std::string::npos)
+        << "the downloaded document replaced the stored one";
+}
+
+TEST_F(ConnectClientTest, MalformedConfigurationDocumentsLeaveTheClientRunningWithItsValues)
+{
+    const std::string cases[] = {
+        R"({"connect":{"enabled":"no","events_end_point":5,"session":{"grouping":{"max_num_in_group":"7","max_num_in_queue":-1}}},"analytics":{"events":{"custom_event":{"max_name_size":"20"}}}})",
+        R"({"connect":[1,2],"analytics":7})",
+        "{\"connect\":{\"events_end_point\":\"" + std::string(10 * 1024 * 1024, 'u') + "\"}}",
+        "{\"connect\":" + std::string(1000, '[') + std::string(1000, ']') + "}",
+        "{\"connect\":{\"enabled\":false",
+        "not json at all",
+    };
+    g_ConfigUrl = s_Services->Server().Url("/config-bad");
+    for (const std::string& document : cases)
+    {
+        s_Services->SetBadDocument(document);
+        VexraEngine::CloudWebService::CloudWebServicesManager services;
+        services.SetDataRoot(core::string(m_Root.string().c_str()));
+        VexraConnectService service;
+        service.SetWallClock(&TestWallClock);
+        VexraConnectClient client(&services);
+        client.SetConnectService(&service);
+        client.SetDeviceFactsSource(&TestFacts);
+        VexraAnalytics* analytics = new VexraAnalytics(&client);
+        analytics->Register();
+        service.SetAppState(kAppStarted);
+        for (int frame = 1; frame < 5000 && client.GetState() != kRunning; ++frame)
+        {
+            client.Tick(static_cast<uint32_t>(frame));
+            services.UpdateHandlers(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const std::string shown = document.substr(0, 60);
+        EXPECT_EQ(client.GetState(), kRunning) << shown;
+        const ConnectConfig& config = client.GetConnectConfig();
+        EXPECT_TRUE(config.enabled) << shown;
+        EXPECT_EQ(std::string(config.eventsEndPoint.c_str()), kDefaultEventsEndPoint) << shown;
+        EXPECT_EQ(config.maxEventsInGroup, 30u) << shown;
+        EXPECT_EQ(config.maxEventsInQueue, 300u) << shown;
+        EXPECT_EQ(analytics->GetConfig().maxNameSize.load(), 100u) << shown;
+        analytics->Release();
+        g_WallMs += 60000;
+        service.SetAppState(kAppStopped);
+    }
+}
+
+TEST_F(ConnectClientTest, APauseWhileConfiguringHoldsTheDocumentBackUntilTheResume)
+{
+    g_ConfigUrl = s_Services->Server().Url("/config-limits");
+    VexraEngine::CloudWebService::CloudWebServicesManager services;
+    services.SetDataRoot(core::string(m_Root.string().c_str()));
+    VexraConnectService service;
+    service.SetWallClock(&TestWallClock);
+    VexraConnectClient client(&services);
+    client.SetConnectService(&service);
+    client.SetDeviceFactsSource(&TestFacts);
+    service.SetAppState(kAppStarted);
+    ASSERT_EQ(client.GetState(), kConfiguring);
+    service.SetAppState(kAppPaused);
+    ASSERT_EQ(client.GetState(), kPaused);
+    // The exchange finishes in the background: its document is not applied while paused.
+    const auto requests = [] {
+        int count = 0;
+        for (const SeenRequest& request : s_Services->Server().Seen())
+            count += request.path == "/config-limits" ? 1 : 0;
+        return count;
+    };
+    for (int frame = 1; frame < 3000 && requests() == 0; ++frame)
+    {
+        client.Tick(static_cast<uint32_t>(frame));
+        services.UpdateHandlers(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        client.Tick(3000);
+        services.UpdateHandlers(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(requests(), 1);
+    EXPECT_EQ(client.GetState(), kPaused);
+    EXPECT_EQ(client.GetConnectConfig().maxEventsInQueue, 300u);
+    // The resume takes the document that arrived and starts no second exchange.
+    service.SetAppState(kAppResumed);
+    for (int frame = 0; frame < 3000 && client.GetState() != kRunning; ++frame)
+    {
+        client.Tick(3000);
+        services.UpdateHandlers(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(client.GetState(), kRunning);
+    EXPECT_EQ(client.GetConnectConfig().maxEventsInQueue, 1u);
+    EXPECT_EQ(requests(), 1);
+    g_WallMs += 60000;
+    service.SetAppState(kAppStopped);
 }

@@ -32,6 +32,8 @@
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
+#include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
@@ -834,4 +836,88 @@ TEST_F(SceneLoadingTest, TheUsageServicesManagerComesFromTheGlobalManagersIntoIt
     EXPECT_EQ(VexraEngine::Connect::GetConnectClient(), nullptr);
     Object::Delete(manager);
     EXPECT_EQ(GetGameManagerIfExists(kCloudWebServicesManager), nullptr) << "a destroyed manager leaves its slot";
+}
+
+TEST_F(SceneLoadingTest, TheOnlineServiceSettingsOfSlot22InitialiseThePlayersConnectClient)
+{
+    ResolveGameManagerTypes();
+    ASSERT_EQ(std::string(LoadRemainingGameManagers(Data("globalgamemanagers").c_str(),
+                                                    Data("globalgamemanagers.assets").c_str(),
+                                                    1u << kCloudWebServicesManager)
+                              .c_str()),
+              "");
+    CloudWebServicesManager* manager = GetCloudWebServicesManagerIfExists();
+    ASSERT_NE(manager, nullptr);
+    const std::string root = std::string(m_Bundle.folder.c_str()) + "/services";
+    manager->GetHandlers().SetDataRoot(core::string(root.c_str()));
+    // Test mode points both URLs at a loopback port nobody listens on.
+    VexraConnectSettings* settings = Object::Produce<VexraConnectSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetType()->classID, 310);
+    settings->m_TestMode = true;
+    settings->m_TestConfigUrl = "http://127.0.0.1:9/config";
+    settings->m_TestEventUrl = "http://127.0.0.1:9/events";
+    SetGameManager(kVexraConnectSettings, settings);
+
+    ModuleCallbacks modules;
+    const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+    for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+        if (std::strcmp(entries[i].name, "CloudWebServices") == 0 || std::strcmp(entries[i].name, "VexraConnect") == 0)
+        {
+            ASSERT_NE(entries[i].registration, nullptr) << entries[i].name;
+            entries[i].registration(modules);
+        }
+    modules.moduleInitialize.Invoke();
+    ASSERT_NE(VexraEngine::Connect::GetConnectClient(), nullptr);
+    GetGlobalCallbackArrays().analyticsSessionEvent.Invoke(VexraEngine::Connect::kAppStarted, 7u, 0u);
+    EXPECT_NE(VexraEngine::Connect::GetConnectClient()->GetState(), VexraEngine::Connect::kUninitialized);
+    EXPECT_NE(VexraEngine::Connect::GetConnectClient()->GetHandler(), nullptr);
+    modules.moduleCleanup.Invoke();
+    EXPECT_EQ(VexraEngine::Connect::GetConnectClient(), nullptr);
+    SetGameManager(kVexraConnectSettings, nullptr);
+    Object::Delete(settings);
+    Object::Delete(manager);
+}
+
+TEST_F(SceneLoadingTest, ALoadedSceneOfTheBuildIsReportedOnceAndTheFirstAlsoReportsTheStartup)
+{
+    PerformanceReportingManager* reporting = Object::Produce<PerformanceReportingManager>();
+    ASSERT_NE(reporting, nullptr);
+    EXPECT_EQ(reporting->GetType()->classID, 305);
+    static std::vector<std::string> sent;
+    sent.clear();
+    reporting->SetEventSink(
+        [](void*, const VexraEngine::CloudWebService::CloudServiceEvent& event, const char* prefix, int32_t version) {
+            core::string text;
+            event.ToJson(text, static_cast<uint32_t>(version), prefix);
+            sent.emplace_back(text.c_str());
+        },
+        nullptr);
+    reporting->StartReporting();
+    ModuleCallbacks modules;
+    const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+    for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+        if (std::strcmp(entries[i].name, "PerformanceReporting") == 0)
+        {
+            ASSERT_NE(entries[i].registration, nullptr);
+            entries[i].registration(modules);
+        }
+    modules.moduleInitialize.Invoke();
+
+    LoadSceneOperation* first = Load("level0", "sharedassets0.assets", kSceneLoadSingle, 0);
+    RunUntilDone(*first);
+    ASSERT_TRUE(first->IsDone());
+    first->Release();
+    LoadSceneOperation* loose = Load("level1", "sharedassets1.assets", kSceneLoadAdditive, -1);
+    RunUntilDone(*loose);
+    ASSERT_TRUE(loose->IsDone());
+    loose->Release();
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].find(R"({"type":"perf.startupTime.v1")"), 0u) << sent[0];
+    EXPECT_EQ(sent[1].find(R"({"type":"perf.sceneLoadingTime.v1","msg":{"ts":0,"scene_name":"level0","scene_index":0,)"), 0u)
+        << sent[1];
+    modules.moduleCleanup.Invoke();
+    Object::Delete(reporting);
 }
