@@ -37,12 +37,9 @@ constexpr float kChangeTolerance = 1e-5f;
 
 Quaternionf ZRotation(float radians) { return Quaternionf(0.0f, 0.0f, std::sin(radians * 0.5f), std::cos(radians * 0.5f)); }
 
-bool IsFinite(const Vector2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool IsFiniteVector(const Vector2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-Rigidbody2D* BodyOwner(const b2Body* body)
-{
-    return body != nullptr ? reinterpret_cast<Rigidbody2D*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
-}
+Rigidbody2D* BodyOwner(const b2Body* body) { return body != nullptr ? GetBodyRigidbody(*body) : nullptr; }
 
 // A body woken (with its sleep time cleared), or a static one put to rest.
 void WakeBody(b2Body& body)
@@ -74,6 +71,17 @@ struct StoredSpriteTiling
 
 float Cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 }  // namespace
+
+Collider2D* GetFixtureCollider(const b2Fixture& fixture)
+{
+    // Box2D 2.4.1 offers the user data only through non-const accessors.
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
+}
+
+Rigidbody2D* GetBodyRigidbody(const b2Body& body)
+{
+    return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body&>(body).GetUserData().pointer);
+}
 
 bool IsValidPolygon2D(const b2Vec2* points, int32_t count)
 {
@@ -180,7 +188,7 @@ void Collider2D::CheckConsistency()
         m_Density = 0.0f;
     else if (m_Density > kMaximumDensity)
         m_Density = kMaximumDensity;
-    if (!IsFinite(m_Offset))
+    if (!IsFiniteVector(m_Offset))
         m_Offset = Vector2f(0, 0);
 }
 
@@ -480,7 +488,7 @@ void BoxCollider2D::Reset()
 void BoxCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (!IsFinite(m_Size))
+    if (!IsFiniteVector(m_Size))
         m_Size = Vector2f(1, 1);
     else
         m_Size = Vector2f(std::fmax(m_Size.x, 1e-4f), std::fmax(m_Size.y, 1e-4f));

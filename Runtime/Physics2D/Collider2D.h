@@ -147,6 +147,11 @@ private:
     float m_EdgeRadius = 0.0f;
 };
 
+// The collider a fixture belongs to (its user data; null for fixtures made outside colliders),
+// and the Rigidbody2D a body belongs to (null for the ground body).
+Collider2D* GetFixtureCollider(const b2Fixture& fixture);
+Rigidbody2D* GetBodyRigidbody(const b2Body& body);
+
 // Whether the points make a Box2D polygon: 3 ... 8 points once points closer than the weld
 // distance (0.0025) to an earlier one are dropped, a hull of at least 3 points with edges longer
 // than Box2D's epsilon, and a finite area above it.

@@ -24,17 +24,14 @@ struct ContactFlags : b2Contact
     static uint32& Of(b2Contact& contact) { return static_cast<ContactFlags&>(contact).m_flags; }
 };
 
-Collider2D* ColliderOf(const b2Fixture* fixture)
-{
-    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
-}
+Collider2D* ColliderOf(const b2Fixture* fixture) { return GetFixtureCollider(*fixture); }
 
 int32_t BodyIDOf(const Collider2D& collider)
 {
     const std::vector<b2Fixture*>& fixtures = collider.GetFixtures();
     if (fixtures.empty())
         return 0;
-    const auto* body = reinterpret_cast<Rigidbody2D*>(fixtures.front()->GetBody()->GetUserData().pointer);
+    const Rigidbody2D* body = GetBodyRigidbody(*fixtures.front()->GetBody());
     return body != nullptr ? body->GetInstanceID() : 0;
 }
 
@@ -47,15 +44,15 @@ Vector2f VelocityAt(const b2Body& body, const b2Vec2& p)
 }
 
 template <class T>
-T* Resolve(int32_t instanceID)
+T* ResolveLive(int32_t instanceID)
 {
     return instanceID != 0 ? dynamic_cast<T*>(Object::IDToPointer(instanceID)) : nullptr;
 }
 
 // A rigid body counts as awake when its Box2D body is missing or awake.
-bool IsAwake(int32_t bodyID)
+bool IsBodyAwake(int32_t bodyID)
 {
-    const Rigidbody2D* body = Resolve<Rigidbody2D>(bodyID);
+    const Rigidbody2D* body = ResolveLive<Rigidbody2D>(bodyID);
     return body != nullptr && (body->GetBody() == nullptr || body->GetBody()->IsAwake());
 }
 
@@ -74,10 +71,10 @@ void RemoveEndedEntries(Collision2D& record)
 }
 }  // namespace
 
-Collider2D* Collision2D::GetColliderA() const { return Resolve<Collider2D>(colliderA); }
-Collider2D* Collision2D::GetColliderB() const { return Resolve<Collider2D>(colliderB); }
-Rigidbody2D* Collision2D::GetRigidbodyA() const { return Resolve<Rigidbody2D>(rigidbodyA); }
-Rigidbody2D* Collision2D::GetRigidbodyB() const { return Resolve<Rigidbody2D>(rigidbodyB); }
+Collider2D* Collision2D::GetColliderA() const { return ResolveLive<Collider2D>(colliderA); }
+Collider2D* Collision2D::GetColliderB() const { return ResolveLive<Collider2D>(colliderB); }
+Rigidbody2D* Collision2D::GetRigidbodyA() const { return ResolveLive<Rigidbody2D>(rigidbodyA); }
+Rigidbody2D* Collision2D::GetRigidbodyB() const { return ResolveLive<Rigidbody2D>(rigidbodyB); }
 
 CollisionListener2D::Key CollisionListener2D::MakeKey(int32_t a, int32_t b)
 {
@@ -247,7 +244,7 @@ void CollisionListener2D::ReportCollisions(const Collider2D* onlyCollider, bool 
                 record.state = kCollision2DExit;
         }
         const bool staySkipped =
-            record.state == kCollision2DStay && !IsAwake(record.rigidbodyA) && !IsAwake(record.rigidbodyB);
+            record.state == kCollision2DStay && !IsBodyAwake(record.rigidbodyA) && !IsBodyAwake(record.rigidbodyB);
         if (sendCallbacks && !staySkipped)
             list.push_back(record);
         RemoveEndedEntries(record);
@@ -314,20 +311,20 @@ void CollisionListener2D::Deliver(std::vector<Collision2D>& list)
                 break;
             const Send& send = sends[i];
             Vexra::Component* target =
-                send.isBody ? static_cast<Vexra::Component*>(Resolve<Rigidbody2D>(send.target)) : Resolve<Collider2D>(send.target);
+                send.isBody ? static_cast<Vexra::Component*>(ResolveLive<Rigidbody2D>(send.target)) : ResolveLive<Collider2D>(send.target);
             if (target == nullptr || target->GetGameObjectPtr() == nullptr)
                 continue;
             if (send.isBody)
             {
                 // A body is told only when it sits on another game object than its collider.
-                const Collider2D* own = Resolve<Collider2D>(send.receiver);
+                const Collider2D* own = ResolveLive<Collider2D>(send.receiver);
                 if (own != nullptr && own->GetGameObjectPtr() == target->GetGameObjectPtr())
                     continue;
             }
             MessageData data;
             if (record.isTrigger)
             {
-                Collider2D* other = Resolve<Collider2D>(send.other);
+                Collider2D* other = ResolveLive<Collider2D>(send.other);
                 if (other == nullptr)
                     continue;
                 data.SetObject(other, message->parameterType);

@@ -25,7 +25,7 @@ constinit Physics2DManager* s_Manager = nullptr;
 using FramePlayingQuery = bool (*)();
 constinit FramePlayingQuery s_FramePlaying = nullptr;
 
-Transform* TransformOf(const Rigidbody2D& body)
+Transform* BodyTransformOf(const Rigidbody2D& body)
 {
     GameObject* go = body.GetGameObjectPtr();
     return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
@@ -78,7 +78,7 @@ void Physics2DManager::AddRigidbody(Rigidbody2D& body)
 {
     RemoveRigidbody(body);
     int32_t depth = 0;
-    if (const Transform* transform = TransformOf(body))
+    if (const Transform* transform = BodyTransformOf(body))
         depth = std::min(transform->GetDepth(), kDepthListCount - 1);
     m_DepthLists[depth].push_back(&body);
     m_OrderDirty = true;
@@ -142,7 +142,7 @@ void Physics2DManager::Simulate()
             if (native == nullptr ||
                 !(native->IsAwake() || (depth >= 1 && body->GetBodyType() == kRigidbodyType2DStatic)))
                 continue;
-            Transform* transform = TransformOf(*body);
+            Transform* transform = BodyTransformOf(*body);
             if (transform == nullptr)
                 continue;
             if (!IsFiniteAngle(*native))
@@ -179,7 +179,7 @@ void Physics2DManager::InterpolatePoses()
         if (!body->GetSimulated() || body->GetInterpolate() == 0 || !motion.previousPoseValid ||
             (native != nullptr && !native->IsAwake()))
             continue;
-        Transform* transform = TransformOf(*body);
+        Transform* transform = BodyTransformOf(*body);
         if (transform == nullptr)
             continue;
         const BodyPose2D previous{motion.previousPosition, motion.previousRotation};

@@ -55,22 +55,17 @@ void DestroyWorld()
 
 namespace
 {
-const Collider2D* ColliderOf(const b2Fixture* fixture)
-{
-    return reinterpret_cast<const Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
-}
-
 bool HasFullKinematicContacts(const b2Body& body)
 {
-    const auto* owner = reinterpret_cast<const Rigidbody2D*>(const_cast<b2Body&>(body).GetUserData().pointer);
+    const Rigidbody2D* owner = GetBodyRigidbody(body);
     return body.GetType() == b2_kinematicBody && owner != nullptr && owner->GetUseFullKinematicContacts();
 }
 }  // namespace
 
 bool WorldContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
 {
-    const Collider2D* a = ColliderOf(fixtureA);
-    const Collider2D* b = ColliderOf(fixtureB);
+    const Collider2D* a = GetFixtureCollider(*fixtureA);
+    const Collider2D* b = GetFixtureCollider(*fixtureB);
     if ((a != nullptr && !a->GetEnabled()) || (b != nullptr && !b->GetEnabled()))
         return false;
     const b2Body* bodyA = fixtureA->GetBody();

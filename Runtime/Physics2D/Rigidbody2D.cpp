@@ -8,6 +8,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
@@ -28,8 +29,6 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Rigidbody2D)
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
-
 b2BodyType Box2DTypeOf(int32_t bodyType)
 {
     return bodyType == kRigidbodyType2DDynamic     ? b2_dynamicBody
@@ -37,7 +36,7 @@ b2BodyType Box2DTypeOf(int32_t bodyType)
                                                    : b2_staticBody;
 }
 
-float Clamp(float value, float low, float high)
+float ClampBodyValue(float value, float low, float high)
 {
     if (!(value >= low))
         return low;
@@ -120,10 +119,10 @@ void Rigidbody2D::Reset()
 void Rigidbody2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Mass = Clamp(m_Mass, kMinimumBodyMass, kMaximumBodyMass);
-    m_LinearDrag = Clamp(m_LinearDrag, 0.0f, 1e6f);
-    m_AngularDrag = Clamp(m_AngularDrag, 0.0f, 1e6f);
-    m_GravityScale = Clamp(m_GravityScale, -1e6f, 1e6f);
+    m_Mass = ClampBodyValue(m_Mass, kMinimumBodyMass, kMaximumBodyMass);
+    m_LinearDrag = ClampBodyValue(m_LinearDrag, 0.0f, 1e6f);
+    m_AngularDrag = ClampBodyValue(m_AngularDrag, 0.0f, 1e6f);
+    m_GravityScale = ClampBodyValue(m_GravityScale, -1e6f, 1e6f);
     if (m_Interpolate < 0 || m_Interpolate >= 3)
         m_Interpolate = 0;
     if (m_SleepingMode < 0 || m_SleepingMode >= 3)
@@ -252,7 +251,7 @@ void Rigidbody2D::GetAttachedColliders(std::vector<Collider2D*>& out) const
     if (m_Body == nullptr)
         return;
     for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-        if (auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
+        if (Collider2D* collider = GetFixtureCollider(*fixture))
             out.push_back(collider);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -305,7 +304,7 @@ void Rigidbody2D::SetMass(float mass)
         VEXRA_REPORT("Mass cannot be set on the rigid-body when it is using auto-mass.", kLogModeError, GetInstanceID());
         return;
     }
-    m_Mass = Clamp(mass, kMinimumBodyMass, kMaximumBodyMass);
+    m_Mass = ClampBodyValue(mass, kMinimumBodyMass, kMaximumBodyMass);
     ResetMassData();
 }
 
@@ -321,7 +320,7 @@ void Rigidbody2D::SetUseAutoMass(bool use)
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    m_GravityScale = Clamp(scale, -1e6f, 1e6f);
+    m_GravityScale = ClampBodyValue(scale, -1e6f, 1e6f);
     if (m_Body == nullptr || std::fabs(m_GravityScale - m_Body->GetGravityScale()) <= 1e-6f)
         return;
     m_Body->SetGravityScale(m_GravityScale);
@@ -417,7 +416,7 @@ void Rigidbody2D::MoveRotation(float degrees)
         m_Motion.pendingAngularVelocity = m_Body->GetAngularVelocity();
     if (m_Body->GetType() != b2_staticBody && !m_Body->IsFixedRotation())
     {
-        const float omega = OneStepTurnVelocity(degrees * kDegreesToRadians, m_Body->GetAngle(), dt);
+        const float omega = OneStepTurnVelocity(Deg2Rad(degrees), m_Body->GetAngle(), dt);
         if (omega * omega > 0.0f && !m_Body->IsAwake())
             m_Body->SetAwake(true);
         m_Body->SetAngularVelocity(omega);
