@@ -226,6 +226,12 @@ void Collider2D::Deactivate(int32_t deactivateMode)
     Super::Deactivate(deactivateMode);
 }
 
+void Collider2D::MainThreadCleanup()
+{
+    DestroyShapes(kDestroyDeactivate, false);
+    Super::MainThreadCleanup();
+}
+
 b2Body* Collider2D::GetBodyAndRelativeMatrix(const Rigidbody2D* ignore, Matrix4x4f& matrix) const
 {
     GameObject& go = GetGameObject();

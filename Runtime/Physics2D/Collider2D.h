@@ -53,6 +53,8 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void Deactivate(int32_t deactivateMode) override;
+    // A collider destroyed without deactivation leaves no fixture behind.
+    void MainThreadCleanup() override;
     void SetEnabled(bool value) override;
     void AddToManager() override {}
     void RemoveFromManager() override {}

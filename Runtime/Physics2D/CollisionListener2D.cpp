@@ -71,6 +71,18 @@ void RemoveEndedEntries(Collision2D& record)
 }
 }  // namespace
 
+namespace
+{
+constinit CollisionListener2D::DeliveryObserver s_Observer = nullptr;
+constinit void* s_ObserverData = nullptr;
+}  // namespace
+
+void CollisionListener2D::SetDeliveryObserver(DeliveryObserver observer, void* userData)
+{
+    s_Observer = observer;
+    s_ObserverData = userData;
+}
+
 Collider2D* Collision2D::GetColliderA() const { return ResolveLive<Collider2D>(colliderA); }
 Collider2D* Collision2D::GetColliderB() const { return ResolveLive<Collider2D>(colliderB); }
 Rigidbody2D* Collision2D::GetRigidbodyA() const { return ResolveLive<Rigidbody2D>(rigidbodyA); }
@@ -321,14 +333,14 @@ void CollisionListener2D::Deliver(std::vector<Collision2D>& list)
                 if (own != nullptr && own->GetGameObjectPtr() == target->GetGameObjectPtr())
                     continue;
             }
+            Collider2D* other = ResolveLive<Collider2D>(send.other);
+            if (other == nullptr)
+                continue;
+            if (s_Observer != nullptr)
+                s_Observer(s_ObserverData, message->name, *target, *other);
             MessageData data;
             if (record.isTrigger)
-            {
-                Collider2D* other = ResolveLive<Collider2D>(send.other);
-                if (other == nullptr)
-                    continue;
                 data.SetObject(other, message->parameterType);
-            }
             else
             {
                 record.receiver = send.receiver;

@@ -24,6 +24,7 @@
 class b2Contact;
 class b2Fixture;
 class Collider2D;
+class Object;
 class Rigidbody2D;
 
 struct Collision2DContact
@@ -91,6 +92,11 @@ public:
     void Clear() { m_Pairs.clear(); }
 
     size_t GetPairCount() const { return m_Pairs.size(); }
+
+    // Told of every message just before it is sent (receiver: the collider or body told; other:
+    // the other collider). One observer at a time; null removes it.
+    using DeliveryObserver = void (*)(void* userData, const char* message, const Object& receiver, const Collider2D& other);
+    static void SetDeliveryObserver(DeliveryObserver observer, void* userData);
     const Collision2D* FindPair(const Collider2D& a, const Collider2D& b) const;
 
 private:

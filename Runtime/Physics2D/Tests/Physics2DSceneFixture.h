@@ -58,8 +58,9 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* go : m_Objects)
-            if (Object::IDToPointer(go->GetInstanceID()) == go)
+        // By instance id: a test may have destroyed some of them.
+        for (int32_t id : m_Objects)
+            if (auto* go = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
                 DestroyGameObjectHierarchy(*go);
         m_Objects.clear();
         SetGameManager(kPhysics2DSettings, nullptr);
@@ -85,7 +86,7 @@ public:
         if (parent != nullptr)
             transform.SetParent(parent);
         else
-            m_Objects.push_back(go);
+            m_Objects.push_back(go->GetInstanceID());
         transform.SetPosition(position);
         const float half = degrees * 0.5f * 0.017453292f;
         transform.SetRotation(Quaternionf(0, 0, std::sin(half), std::cos(half)));
@@ -105,5 +106,5 @@ public:
     }
 
     Physics2DSettings* settings = nullptr;
-    std::vector<GameObject*> m_Objects;
+    std::vector<int32_t> m_Objects;   // the root game objects made, by instance id
 };

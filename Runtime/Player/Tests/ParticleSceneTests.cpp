@@ -34,21 +34,6 @@ constexpr const char* kSystems[] = {"Default", "Burst", "Prewarmed", "Parent", "
 constexpr int kFrames = 120;
 constexpr double kFrameTime = 1.0 / 60.0;
 
-double s_Clock = 0.0;
-double FakeClock()
-{
-    return s_Clock;
-}
-void TimeStage()
-{
-    TimeManagerServices::Update();
-}
-
-bool WriteText(const core::string& text, const core::string& path)
-{
-    return WriteBytesToFile(text.data(), text.size(), path);
-}
-
 // The player loop with its time stage and the player's particle module only, on a clock that
 // advances 1/60 s a frame.
 class ParticleSceneTest : public PlayerClassesTest
@@ -58,37 +43,14 @@ protected:
     {
         PlayerClassesTest::SetUp();
         CreateFileSystem();
-        char pattern[] = "/tmp/vexra-particle-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Sources = pattern;
-        for (const char* file : {"level0.scene", "level1.scene"})
-        {
-            core::string scene;
-            ASSERT_TRUE(ReadStringFromFile(&scene, core::string(VEXRA_SOURCE_DIR "/Samples/ParticleBundle/") + file));
-            ASSERT_TRUE(WriteText(scene, m_Sources + "/" + file));
-        }
-        PlayerLoopStages::ClearAllSlots();
-        const PlayerModuleEntry* entries = GetPlayerModuleEntries();
-        for (int32_t i = 0; i < kPlayerModuleCount; ++i)
-            if (std::strcmp(entries[i].name, "ParticleSystem") == 0)
-                entries[i].registration(m_Modules);
-        m_Modules.moduleInitialize.Invoke();
-        PlayerLoopSlots[0] = &TimeStage;
-        TimeManager::SetClock(&FakeClock);
-        m_Time = Object::Produce<TimeManager>();
-        m_Time->Reset();
-        SetGameManager(kTimeManager, m_Time);
+        m_Played.Start(VEXRA_SOURCE_DIR "/Samples/ParticleBundle", "ParticleSystem", "/tmp/vexra-particle-scene-XXXXXX");
+        m_Time = m_Played.time;
     }
     void TearDown() override
     {
         if (m_Loaded)
             scenetest::UnloadWrittenBundle(m_Bundle);
-        DeleteFileOrDirectory(m_Sources);
-        m_Modules.moduleCleanup.Invoke();
-        PlayerLoopStages::ClearAllSlots();
-        SetGameManager(kTimeManager, nullptr);
-        Object::Delete(m_Time);
-        TimeManager::SetClock(nullptr);
+        m_Played.Stop();
         DestroyJobQueue();
         DestroyFileSystem();
         PlayerClassesTest::TearDown();
@@ -99,11 +61,11 @@ protected:
     {
         DestroyJobQueue();
         CreateJobQueue(workers);
-        s_Clock = 0.0;
+        scenetest::PlayedSample::clock = 0.0;
         m_Time->ResetTime(true);
         core::string error;
         m_Loaded = true;
-        EXPECT_TRUE(m_Bundle.Create(m_Sources, error)) << error.c_str();
+        EXPECT_TRUE(m_Bundle.Create(m_Played.sources, error)) << error.c_str();
         EXPECT_TRUE(scenetest::LoadFirstScene(m_Bundle));
         ParticleSystem* systems[std::size(kSystems)] = {};
         for (size_t i = 0; i < std::size(kSystems); ++i)
@@ -117,7 +79,7 @@ protected:
         std::string log;
         for (int frame = 0; frame < kFrames; ++frame)
         {
-            s_Clock += kFrameTime;
+            scenetest::PlayedSample::clock += kFrameTime;
             PlayerLoop();
             for (size_t s = 0; s < std::size(kSystems); ++s)
             {
@@ -179,10 +141,9 @@ protected:
         }
     }
 
-    core::string m_Sources;
+    scenetest::PlayedSample m_Played;
     SampleBundleFolder m_Bundle;
     bool m_Loaded = false;
-    ModuleCallbacks m_Modules;
     TimeManager* m_Time = nullptr;
     size_t m_Counts[kFrames] = {};
     size_t m_BurstCounts[kFrames] = {};
