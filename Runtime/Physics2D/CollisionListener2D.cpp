@@ -56,6 +56,18 @@ bool IsBodyAwake(int32_t bodyID)
     return body != nullptr && (body->GetBody() == nullptr || body->GetBody()->IsAwake());
 }
 
+// Whether a rigid body of the pair is awake. A live contact entry names fixtures that still exist
+// (Box2D ends a fixture's contacts when it is destroyed), so their bodies answer without looking
+// the rigid bodies up.
+bool IsEitherBodyAwake(const Collision2D& record)
+{
+    for (const Collision2DContact& entry : record.contacts)
+        if (!entry.ended)
+            return (record.rigidbodyA != 0 && entry.fixtureA->GetBody()->IsAwake()) ||
+                   (record.rigidbodyB != 0 && entry.fixtureB->GetBody()->IsAwake());
+    return IsBodyAwake(record.rigidbodyA) || IsBodyAwake(record.rigidbodyB);
+}
+
 void RemoveEndedEntries(Collision2D& record)
 {
     if (record.contacts.empty() || static_cast<int32_t>(record.contacts.size()) == record.contactCount)
@@ -239,7 +251,17 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 
 void CollisionListener2D::ReportCollisions(const Collider2D* onlyCollider, bool sendCallbacks)
 {
-    std::vector<Collision2D> list;
+    // The last report's list: its records keep their contact arrays' room, so a steady scene's
+    // report allocates nothing. A report made from inside a delivery finds none and makes its own.
+    std::vector<Collision2D> list = std::move(m_Spare);
+    size_t used = 0;
+    auto append = [&list, &used](const Collision2D& record) -> Collision2D& {
+        if (used < list.size())
+            list[used] = record;
+        else
+            list.push_back(record);
+        return list[used++];
+    };
     const int32_t only = onlyCollider != nullptr ? onlyCollider->GetInstanceID() : 0;
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
@@ -255,21 +277,19 @@ void CollisionListener2D::ReportCollisions(const Collider2D* onlyCollider, bool 
             if (record.contactCount == 0)
                 record.state = kCollision2DExit;
         }
-        const bool staySkipped =
-            record.state == kCollision2DStay && !IsBodyAwake(record.rigidbodyA) && !IsBodyAwake(record.rigidbodyB);
+        const bool staySkipped = record.state == kCollision2DStay && !IsEitherBodyAwake(record);
         if (sendCallbacks && !staySkipped)
-            list.push_back(record);
+            append(record);
         RemoveEndedEntries(record);
         if (record.state == kCollision2DEnterExit)
         {
             if (sendCallbacks)
             {
-                list.back().state = kCollision2DEnter;
-                Collision2D exit = list.back();
+                list[used - 1].state = kCollision2DEnter;
+                Collision2D& exit = append(list[used - 1]);
                 exit.state = kCollision2DExit;
                 exit.contacts.clear();
                 exit.contactCount = 0;
-                list.push_back(std::move(exit));
             }
             it = m_Pairs.erase(it);
             continue;
@@ -284,16 +304,18 @@ void CollisionListener2D::ReportCollisions(const Collider2D* onlyCollider, bool 
         ++it;
     }
     if (sendCallbacks)
-        Deliver(list);
+        Deliver(list, used);
+    m_Spare = std::move(list);
 }
 
-void CollisionListener2D::Deliver(std::vector<Collision2D>& list)
+void CollisionListener2D::Deliver(std::vector<Collision2D>& list, size_t count)
 {
     // Objects destroyed by a script while it is told go later.
     DisallowImmediateDestroyScope scope(GetDisallowImmediateDestroyFlags() | 1u);
     const Physics2DSettings* settings = GetPhysics2DSettings();
-    for (Collision2D& record : list)
+    for (size_t r = 0; r < count; ++r)
     {
+        Collision2D& record = list[r];
         if (record.state == kCollision2DNone)
             continue;
         const MessageIdentifier* message;
@@ -305,37 +327,37 @@ void CollisionListener2D::Deliver(std::vector<Collision2D>& list)
             message = record.state == kCollision2DEnter  ? &kOnCollisionEnter2D
                       : record.state == kCollision2DExit ? &kOnCollisionExit2D
                                                          : &kOnCollisionStay2D;
-        // Each send resolves its objects again: an earlier handler may have destroyed them.
+        // The record's objects, resolved once: immediate destruction is refused while messages
+        // are delivered, so none of them goes away before the record is done.
+        Collider2D* colliderA = ResolveLive<Collider2D>(record.colliderA);
+        Collider2D* colliderB = ResolveLive<Collider2D>(record.colliderB);
+        if (colliderA == nullptr || colliderB == nullptr)
+            continue;
+        Rigidbody2D* bodyA = ResolveLive<Rigidbody2D>(record.rigidbodyA);
+        Rigidbody2D* bodyB = ResolveLive<Rigidbody2D>(record.rigidbodyB);
         struct Send
         {
-            int32_t target;
-            bool isBody;
-            int32_t receiver;
-            int32_t other;
+            Vexra::Component* target;
+            Collider2D* receiver;
+            Collider2D* other;
         };
-        const Send sends[4] = {{record.colliderA, false, record.colliderA, record.colliderB},
-                               {record.rigidbodyA, true, record.colliderA, record.colliderB},
-                               {record.colliderB, false, record.colliderB, record.colliderA},
-                               {record.rigidbodyB, true, record.colliderB, record.colliderA}};
+        // A body is told only when it sits on another game object than its collider.
+        auto otherBody = [](Rigidbody2D* body, const Collider2D& collider) -> Vexra::Component* {
+            return body != nullptr && body->GetGameObjectPtr() != collider.GetGameObjectPtr() ? body : nullptr;
+        };
+        const Send sends[4] = {{colliderA, colliderA, colliderB},
+                               {otherBody(bodyA, *colliderA), colliderA, colliderB},
+                               {colliderB, colliderB, colliderA},
+                               {otherBody(bodyB, *colliderB), colliderB, colliderA}};
         for (int i = 0; i < 4; ++i)
         {
             if (i > 0 && settings != nullptr && settings->GetChangeStopsCallbacks() && record.state == kCollision2DNone)
                 break;
             const Send& send = sends[i];
-            Vexra::Component* target =
-                send.isBody ? static_cast<Vexra::Component*>(ResolveLive<Rigidbody2D>(send.target)) : ResolveLive<Collider2D>(send.target);
+            Vexra::Component* target = send.target;
             if (target == nullptr || target->GetGameObjectPtr() == nullptr)
                 continue;
-            if (send.isBody)
-            {
-                // A body is told only when it sits on another game object than its collider.
-                const Collider2D* own = ResolveLive<Collider2D>(send.receiver);
-                if (own != nullptr && own->GetGameObjectPtr() == target->GetGameObjectPtr())
-                    continue;
-            }
-            Collider2D* other = ResolveLive<Collider2D>(send.other);
-            if (other == nullptr)
-                continue;
+            Collider2D* other = send.other;
             if (s_Observer != nullptr)
                 s_Observer(s_ObserverData, message->name, *target, *other);
             MessageData data;
@@ -343,7 +365,7 @@ void CollisionListener2D::Deliver(std::vector<Collision2D>& list)
                 data.SetObject(other, message->parameterType);
             else
             {
-                record.receiver = send.receiver;
+                record.receiver = send.receiver->GetInstanceID();
                 data.SetPointer(&record, message->parameterType);
             }
             target->GetGameObject().SendMessage(*message, data);

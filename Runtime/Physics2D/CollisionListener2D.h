@@ -89,7 +89,11 @@ public:
     // The collider's pairs are re-evaluated at the next report: contacts that resume after a
     // rebuild keep the pair in Stay, none turns it into Exit.
     void MarkColliderPairs(const Collider2D& collider);
-    void Clear() { m_Pairs.clear(); }
+    void Clear()
+    {
+        m_Pairs.clear();
+        m_Spare.clear();
+    }
 
     size_t GetPairCount() const { return m_Pairs.size(); }
 
@@ -104,8 +108,9 @@ private:
     static Key MakeKey(int32_t a, int32_t b);
     Collision2D* Lookup(b2Contact& contact, bool& firstIsA);
     static Collision2DContact* FindEntry(Collision2D& record, const b2Contact& contact, bool firstIsA);
-    void Deliver(std::vector<Collision2D>& list);
+    void Deliver(std::vector<Collision2D>& list, size_t count);
 
     // Ordered by the pair's instance ids, the order of delivery.
     std::map<Key, Collision2D> m_Pairs;
+    std::vector<Collision2D> m_Spare;   // the last report's list, for its room
 };
