@@ -26,6 +26,7 @@
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 
 class Physics2DSceneTest : public ::testing::Test
 {
@@ -43,6 +44,7 @@ protected:
             if (entry.classID != 19 && entry.classID != 50 && entry.classID != 53 && entry.classID != 61)
                 RegisterClass(*GetTypeRegistry(), MakeClassListRegistration(list, entry));
         RegisterClass(*GetTypeRegistry(), Physics2DSettings::MakeRegistration(19));
+        RegisterClass(*GetTypeRegistry(), TimeManager::MakeRegistration(5));
         RegisterPhysics2DComponentClasses(*GetTypeRegistry());
         RegisterTestClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());

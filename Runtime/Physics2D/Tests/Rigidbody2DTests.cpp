@@ -165,3 +165,88 @@ TEST_F(Rigidbody2DTest, InactiveGameObjectsHaveNoBodyAndDestructionReleasesIt)
     EXPECT_EQ(BoxOf(go).GetFixtures().front()->GetBody(), BodyOf(go).GetBody());
 }
 }  // namespace
+
+namespace
+{
+// The time manager of slot 7 on a clock the test moves.
+class Interpolation2DTest : public Physics2DSceneTest
+{
+protected:
+    static inline double s_Now = 0.0;
+    static double Clock() { return s_Now; }
+    void SetUp() override
+    {
+        Physics2DSceneTest::SetUp();
+        s_Now = 0.0;
+        TimeManager::SetClock(&Clock);
+        time = Object::Produce<TimeManager>();
+        time->Reset();
+        time->ResetTime(true);
+        SetGameManager(kTimeManager, time);
+    }
+    void TearDown() override
+    {
+        SetGameManager(kTimeManager, nullptr);
+        Object::Delete(time);
+        TimeManager::SetClock(nullptr);
+        Physics2DSceneTest::TearDown();
+    }
+    // One frame of frameTime: the time update, the due fixed steps, then the interpolation.
+    void Frame(double frameTime)
+    {
+        s_Now += frameTime;
+        time->Update();
+        while (time->StepFixedTime())
+            Manager().Simulate();
+        Manager().InterpolatePoses();
+    }
+    TimeManager* time = nullptr;
+};
+
+// A body moving at 10 units a second: the interpolated pose lies between the last two stepped
+// poses by the share of a step the frame is past the last one, never beyond the current pose;
+// the extrapolated pose runs ahead by the velocity times the whole elapsed time.
+TEST_F(Interpolation2DTest, InterpolatedPosesStayBetweenStepsAndExtrapolatedOnesRunAhead)
+{
+    struct Case
+    {
+        int32_t mode;
+        const char* what;
+    };
+    for (const Case& c : {Case{1, "interpolate"}, Case{2, "extrapolate"}})
+    {
+        GameObject& go = Make("Moving", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 0, 3));
+        Rigidbody2D& body = BodyOf(go);
+        body.SetGravityScale(0.0f);
+        body.SetInterpolate(c.mode);
+        body.GetBody()->SetLinearVelocity(b2Vec2(10.0f, 0.0f));
+        body.GetBody()->SetLinearDamping(0.0f);
+        int checked = 0;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            Frame(0.013);
+            const Rigidbody2D::MotionState& motion = body.GetMotionState();
+            if (!motion.previousPoseValid)
+                continue;
+            const float shown = TransformOf(go).GetPosition().x;
+            const float previous = motion.previousPosition.x, current = motion.currentPosition.x;
+            const double elapsed = time->GetCurTime() - time->GetFixedTime();
+            if (c.mode == 1)
+            {
+                const double t = std::clamp(elapsed / time->GetFixedDeltaTime(), 0.0, 1.0);
+                EXPECT_NEAR(shown, previous + float(t) * (current - previous), 1e-4f) << c.what << frame;
+                EXPECT_LE(shown, current + 1e-5f) << c.what << frame;
+            }
+            else
+                EXPECT_NEAR(shown, current + 10.0f * float(elapsed), 1e-4f) << c.what << frame;
+            EXPECT_FLOAT_EQ(TransformOf(go).GetPosition().z, 3.0f);
+            ++checked;
+        }
+        EXPECT_GT(checked, 20) << c.what;
+        // The shown pose never feeds back into the body: it keeps its own.
+        EXPECT_NEAR(body.GetBody()->GetPosition().x, body.GetMotionState().currentPosition.x, 1e-5f);
+        DestroyGameObjectHierarchy(go);
+        m_Objects.clear();
+    }
+}
+}  // namespace
