@@ -68,6 +68,18 @@ bool IsEitherBodyAwake(const Collision2D& record)
     return IsBodyAwake(record.rigidbodyA) || IsBodyAwake(record.rigidbodyB);
 }
 
+// The rigid body a record names for a collider: the one of the collider's fixtures when it is
+// that one (no look-up), else found by its instance id.
+Rigidbody2D* BodyOfRecord(const Collider2D& collider, int32_t bodyID)
+{
+    if (bodyID == 0)
+        return nullptr;
+    if (collider.HasFixtures())
+        if (Rigidbody2D* body = GetBodyRigidbody(*collider.GetFixtures().front()->GetBody()); body != nullptr && body->GetInstanceID() == bodyID)
+            return body;
+    return ResolveLive<Rigidbody2D>(bodyID);
+}
+
 void RemoveEndedEntries(Collision2D& record)
 {
     if (record.contacts.empty() || static_cast<int32_t>(record.contacts.size()) == record.contactCount)
@@ -333,8 +345,8 @@ void CollisionListener2D::Deliver(std::vector<Collision2D>& list, size_t count)
         Collider2D* colliderB = ResolveLive<Collider2D>(record.colliderB);
         if (colliderA == nullptr || colliderB == nullptr)
             continue;
-        Rigidbody2D* bodyA = ResolveLive<Rigidbody2D>(record.rigidbodyA);
-        Rigidbody2D* bodyB = ResolveLive<Rigidbody2D>(record.rigidbodyB);
+        Rigidbody2D* bodyA = BodyOfRecord(*colliderA, record.rigidbodyA);
+        Rigidbody2D* bodyB = BodyOfRecord(*colliderB, record.rigidbodyB);
         struct Send
         {
             Vexra::Component* target;
