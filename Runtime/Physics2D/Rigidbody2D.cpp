@@ -140,7 +140,6 @@ void Rigidbody2D::AwakeFromLoad(AwakeFromLoadMode mode)
         return;
     CreateBody();
     // The colliders below that sat on another body (or the ground) move onto this one.
-    std::vector<Component*> colliders;
     dynamic_array<Component*> found(MemLabel::Physics2D);
     GetComponentsInChildren(GetGameObject(), false, Collider2D::GetClassTypeStatic(), found);
     for (Component* component : found)
@@ -470,8 +469,6 @@ void Rigidbody2D::TransformChanged(uint32_t flags)
     if (!messagesEnabled &&
         (m_BodyType == kRigidbodyType2DStatic || m_Motion.writeBackGuard ||
          (m_Body->GetType() == b2_dynamicBody && m_Body->IsAwake())))
-        return;
-    if (m_Motion.writeBackGuard)
         return;
     if ((flags & kParentingChanged) != 0 && manager != nullptr)
         manager->AddRigidbody(*this);
