@@ -227,6 +227,27 @@ TEST_F(CollisionListener2DTest, CollidersCreatedFromACallbackWaitForTheNextRepor
     EXPECT_EQ(std::count(next.begin(), next.end(), "Floor:OnCollisionEnter2D:Spawned"), 4);
 }
 
+// A script that disables the other collider from its Enter message: the pair's exit is reported at
+// once from inside the delivery under way ("m_CallbacksOnDisable"), and the delivery goes on with
+// the records it had copied.
+TEST_F(CollisionListener2DTest, DisablingAColliderFromACallbackReportsItsExitWithinTheDelivery)
+{
+    MakeRestingPair();
+    static GameObject* s_Floor;
+    s_Floor = floor;
+    Contact2DProbe::s_React = [](Contact2DProbe& self, const char* message) {
+        if (std::string(self.GetName()) == "Box" && std::string(message) == "OnCollisionEnter2D")
+            s_Floor->QueryComponent<BoxCollider2D>()->SetEnabled(false);
+    };
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Box:OnCollisionEnter2D:Floor", "Box:OnCollisionExit2D:Floor", "Floor:OnCollisionExit2D:Box",
+                              "Floor:OnCollisionEnter2D:Box"}));
+    EXPECT_EQ(Listener().GetPairCount(), 0u);
+    Contact2DProbe::s_React = nullptr;
+    Steps(2);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
 // A record a script keeps outlives its colliders: it then names nothing.
 TEST_F(CollisionListener2DTest, AKeptRecordReadsAsEmptyAfterItsCollidersAreDestroyed)
 {
