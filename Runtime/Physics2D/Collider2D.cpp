@@ -585,7 +585,8 @@ bool BoxCollider2D::GenerateShapes(std::vector<b2Shape*>& shapes, const Matrix4x
                           m.Get(1, 0) * path[i].x + m.Get(1, 1) * path[i].y + m.Get(1, 3));
         if (!IsValidPolygon2D(points, 4))
             continue;
-        auto* polygon = new b2PolygonShape;
+        // A rounded box ray-casts as its rounded outline.
+        b2PolygonShape* polygon = m_EdgeRadius > 0.0f ? new b2RoundedPolygonShape : new b2PolygonShape;
         polygon->Set(points, 4);
         polygon->m_radius = m_EdgeRadius + GetPolygonSkinRadius();
         shapes.push_back(polygon);

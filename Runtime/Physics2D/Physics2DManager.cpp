@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
+#include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
@@ -214,9 +215,28 @@ void Physics2DManager::SpriteTilingChanged(GameObject& gameObject, const SpriteT
             box->OnSpriteTilingPropertyChange(&tiling);
 }
 
-GameObject* Physics2DManager::GetRayIntersection(const Ray&, float, uint32_t)
+GameObject* Physics2DManager::GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask)
 {
-    return nullptr;   // the 2D queries over colliders are not built yet
+    RaycastHit2D hit;
+    return GetRayIntersection(ray, distance, layerMask, hit) ? GetHitGameObject(hit) : nullptr;
+}
+
+bool Physics2DManager::GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D& hit)
+{
+    std::vector<RaycastHit2D> hits;
+    if (Physics2D::GetRayIntersectionAll(ray, static_cast<int32_t>(layerMask), nullptr, hits, distance) == 0)
+        return false;
+    hit = hits.front();
+    return true;
+}
+
+GameObject* Physics2DManager::GetHitGameObject(const RaycastHit2D& hit)
+{
+    if (hit.collider == nullptr)
+        return nullptr;
+    if (Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false))
+        return &body->GetGameObject();
+    return &hit.collider->GetGameObject();
 }
 
 bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const

@@ -19,6 +19,7 @@ class Collider2D;
 class Rigidbody2D;
 class CollisionListener2D;
 class TypeRegistry;
+struct RaycastHit2D;
 
 class Physics2DManager final : public IPhysics2D
 {
@@ -33,6 +34,11 @@ public:
     void InterpolatePoses() override;
     void SpriteTilingChanged(GameObject& gameObject, const SpriteTilingProperty& tiling) override;
     GameObject* GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask) override;
+    // The first of Physics2D::GetRayIntersectionAll's hits; false when there is none.
+    bool GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D& hit);
+    // The game object of the body holding the hit collider's fixtures, else the collider's own;
+    // null without a collider.
+    static GameObject* GetHitGameObject(const RaycastHit2D& hit);
 
     // Enters (or moves) the body into the list of its hierarchy depth (63 and deeper share the
     // last); the interpolation list is rebuilt at the next step.
