@@ -2,9 +2,11 @@
 // 1,000 dynamic unit boxes (half resting on a floor, half falling onto them) through the 2D
 // manager (Rigidbody2D and BoxCollider2D components, the pose write-back to the transforms, the
 // listener's pair settlement and messages), against b2World::Step of an identical scene built
-// directly with Box2D in a world of its own.
+// directly with Box2D in a world of its own. And 10,000 ray casts through the 2D queries (the
+// nearest hit) against b2World::RayCast with a closest-hit callback on the same world.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include <box2d/b2_body.h>
@@ -25,6 +27,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
+#include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/PlayerClasses.h"
 
@@ -101,6 +104,97 @@ void BM_Box2DWorldStep(benchmark::State& state)
     state.counters["contacts"] = double(world.GetContactCount());
 }
 BENCHMARK(BM_Box2DWorldStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
+
+constexpr int kRays = 10000;
+
+// A field of 40 x 25 static box colliders 2 units apart, and rays of length 12 from spread-out
+// origins in spread-out directions (a fixed sequence), each crossing a few boxes.
+struct RayField
+{
+    std::vector<GameObject*> boxes;
+    std::vector<b2Vec2> origins, directions;
+
+    RayField()
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            GameObject* go = CreateGameObjectWithComponents("Box", {"Transform"});
+            static_cast<Transform*>(go->GetTransform())
+                ->SetPosition(Vector3f(float(i % 40) * 2.0f, float(i / 40) * 2.0f, 0));
+            AddComponentByName(*go, "BoxCollider2D", nullptr);
+            boxes.push_back(go);
+        }
+        uint32_t seed = 7u;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / 16777216.0f;
+        };
+        for (int i = 0; i < kRays; ++i)
+        {
+            origins.emplace_back(-1.0f + next() * 80.0f, -1.0f + next() * 50.0f);
+            const float angle = next() * 6.2831853f;
+            directions.emplace_back(std::cos(angle), std::sin(angle));
+        }
+    }
+    ~RayField()
+    {
+        for (GameObject* go : boxes)
+            DestroyGameObjectHierarchy(*go);
+    }
+};
+constexpr float kRayLength = 12.0f;
+
+void BM_Physics2DRaycasts(benchmark::State& state)
+{
+    const RayField field;
+    ContactFilter2D filter{};
+    filter.maxNormalAngle = kFullTurnNormalAngle;
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (int i = 0; i < kRays; ++i)
+        {
+            RaycastHit2D hit;
+            hits += PhysicsQuery2D::Raycast(Vector2f(field.origins[i].x, field.origins[i].y),
+                                            Vector2f(field.directions[i].x, field.directions[i].y), filter, nullptr,
+                                            false, &hit, 1, kRayLength);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_Physics2DRaycasts)->Unit(benchmark::kMicrosecond);
+
+struct ClosestHit : b2RayCastCallback
+{
+    b2Fixture* fixture = nullptr;
+    float ReportFixture(b2Fixture* hit, const b2Vec2&, const b2Vec2&, float fraction) override
+    {
+        fixture = hit;
+        return fraction;
+    }
+};
+
+void BM_Box2DWorldRayCasts(benchmark::State& state)
+{
+    const RayField field;
+    b2World& world = *Physics2DWorld::GetWorld();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        hits = 0;
+        for (int i = 0; i < kRays; ++i)
+        {
+            ClosestHit callback;
+            world.RayCast(&callback, field.origins[i], field.origins[i] + kRayLength * field.directions[i]);
+            hits += callback.fixture != nullptr;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_Box2DWorldRayCasts)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv)

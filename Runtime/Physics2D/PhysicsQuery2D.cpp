@@ -91,6 +91,10 @@ public:
         : m_Filter(NormalizedContactFilter(filter)), m_Ignored(ignored), m_Origin(origin), m_End(end), m_Hits(hits)
     {
     }
+    // Only the nearest hit is wanted: the ray is clipped at each accepted hit, which finds the
+    // same nearest hit with a shorter broad-phase walk.
+    void SetNearestOnly() { m_NearestOnly = true; }
+
     int32_t Run(bool forceStartInColliders)
     {
         m_Hits.clear();
@@ -136,15 +140,16 @@ public:
         const float px = point.x - m_Origin.x, py = point.y - m_Origin.y;
         hit.distance = fraction > 0.0f ? std::sqrt(px * px + py * py) : 0.0f;
         hit.collider = collider;
+        const float answer = m_NearestOnly ? fraction : 1.0f;
         for (RaycastHit2D& kept : m_Hits)
             if (kept.collider == collider)
             {
                 if (fraction < kept.fraction)
                     kept = hit;
-                return 1.0f;
+                return answer;
             }
         m_Hits.push_back(hit);
-        return 1.0f;
+        return answer;
     }
 
 private:
@@ -161,6 +166,7 @@ private:
     Vector2f m_Origin;
     Vector2f m_End;
     std::vector<RaycastHit2D>& m_Hits;
+    bool m_NearestOnly = false;
 };
 }  // namespace
 
@@ -225,8 +231,13 @@ int32_t PhysicsQuery2D::Raycast(const Vector2f& origin, const Vector2f& directio
     if (maxHits <= 0 || hits == nullptr)
         return 0;
     const RaySegment2D segment = MakeRaySegment(origin, direction, distance);
-    std::vector<RaycastHit2D> found;
-    Raycast2DQuery(filter, ignored, origin, segment.end, found).Run(forceStartInColliders);
+    // Kept between calls so that a cast allocates nothing once warm (main thread only; nothing
+    // below calls back into the queries).
+    static std::vector<RaycastHit2D> found;
+    Raycast2DQuery query(filter, ignored, origin, segment.end, found);
+    if (maxHits == 1)
+        query.SetNearestOnly();
+    query.Run(forceStartInColliders);
     const int32_t count = std::min(maxHits, static_cast<int32_t>(found.size()));
     for (int32_t i = 0; i < count; ++i)
     {

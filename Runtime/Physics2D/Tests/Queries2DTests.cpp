@@ -130,6 +130,12 @@ TEST_F(Queries2DTest, EachColliderOnceAtItsNearestHitAndTheNearestKept)
     EXPECT_NEAR(hits[0].distance, 1.5f, 1e-5f);
     EXPECT_EQ(hits[1].collider, boxes[3]);
     EXPECT_EQ(hits[2].distance, 77.0f);   // past the count: untouched
+    // One hit: the nearest, past an ignored collider and a rejected trigger in front of it.
+    boxes[4]->SetIsTrigger(true);
+    ASSERT_EQ(PhysicsQuery2D::Raycast(Vector2f(0, 0), Vector2f(1, 0), NoFilter(), boxes[3], false, hits, 1, 20), 1);
+    EXPECT_EQ(hits[0].collider, boxes[2]);
+    EXPECT_NEAR(hits[0].distance, 5.5f, 1e-5f);
+    boxes[4]->SetIsTrigger(false);
     // Every hit, the ignored collider left out, in order of fraction.
     std::vector<RaycastHit2D> all;
     EXPECT_EQ(PhysicsQuery2D::RaycastAll(Vector2f(0, 0), Vector2f(20, 0), NoFilter(), boxes[0], false, all), 4);
