@@ -4,9 +4,8 @@
 // renderer hands its tiling to the 2D box colliders of its game object, and a camera asks which
 // 2D collider a ray meets first.
 //
-// The least form until 2D physics (its manager, world, bodies and colliders) is built: nothing in
-// the engine installs an implementation yet, so the renderers' calls are skipped (tests install
-// fakes). The 2D physics module completes this class in place with the rest of its interface.
+// Runtime/Physics2D's manager (Physics2DManager.h) implements it; the operations with a body
+// here are those that callers without the 2D step (fakes in tests) may leave as they are.
 #include <cstdint>
 
 class GameObject;
@@ -28,6 +27,11 @@ public:
     // distance on the layers of layerMask (bit n: layer n), or null. The ray's direction is of
     // unit length. Main thread.
     virtual GameObject* GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask) = 0;
+
+    // The fixed step of the 2D world (player-loop slot 42) and the per-frame interpolation of the
+    // bodies' poses (slot 48).
+    virtual void Simulate() {}
+    virtual void InterpolatePoses() {}
 
 protected:
     ~IPhysics2D() = default;

@@ -61,6 +61,8 @@ public:
     float GetAngularSleepTolerance() const { return m_AngularSleepTolerance; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
     bool GetQueriesStartInColliders() const { return m_QueriesStartInColliders; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
+    void SetQueriesStartInColliders(bool start) { m_QueriesStartInColliders = start; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
     bool GetCallbacksOnDisable() const { return m_CallbacksOnDisable; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }

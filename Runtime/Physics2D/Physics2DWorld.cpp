@@ -8,7 +8,11 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 
 namespace
 {
@@ -17,6 +21,7 @@ struct WorldState
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;
     WorldContactFilter2D contactFilter;
+    CollisionListener2D listener;
 };
 
 WorldState* g_World = nullptr;
@@ -28,6 +33,7 @@ void CreateWorld(const b2Vec2& gravity)
     VEXRA_ASSERT(g_World != nullptr && g_World->world == nullptr);
     g_World->world = new b2World(gravity);
     g_World->world->SetContactFilter(&g_World->contactFilter);
+    g_World->world->SetContactListener(&g_World->listener);
     b2BodyDef ground;
     ground.type = b2_staticBody;
     ground.awake = false;
@@ -41,21 +47,42 @@ void DestroyWorld()
         return;
     g_World->world->DestroyBody(g_World->groundBody);
     g_World->groundBody = nullptr;
+    g_World->listener.Clear();
     delete g_World->world;
     g_World->world = nullptr;
 }
 }  // namespace
 
+namespace
+{
+bool HasFullKinematicContacts(const b2Body& body)
+{
+    const Rigidbody2D* owner = GetBodyRigidbody(body);
+    return body.GetType() == b2_kinematicBody && owner != nullptr && owner->GetUseFullKinematicContacts();
+}
+}  // namespace
+
 bool WorldContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
 {
+    const Collider2D* a = GetFixtureCollider(*fixtureA);
+    const Collider2D* b = GetFixtureCollider(*fixtureB);
+    if ((a != nullptr && !a->GetEnabled()) || (b != nullptr && !b->GetEnabled()))
+        return false;
     const b2Body* bodyA = fixtureA->GetBody();
     const b2Body* bodyB = fixtureB->GetBody();
-    // Static and kinematic bodies meet only through a trigger until the bodies' full kinematic
-    // contacts are in place.
+    // Two bodies that are not dynamic meet through full kinematic contacts or a trigger.
     if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody && !fixtureA->IsSensor() &&
-        !fixtureB->IsSensor())
+        !fixtureB->IsSensor() && !HasFullKinematicContacts(*bodyA) && !HasFullKinematicContacts(*bodyB))
         return false;
-    return b2ContactFilter::ShouldCollide(fixtureA, fixtureB);
+    if (a == nullptr || b == nullptr)
+        return b2ContactFilter::ShouldCollide(fixtureA, fixtureB);
+    if (const Physics2DSettings* settings = GetPhysics2DSettings())
+        if (a->GetGameObjectPtr() != nullptr && b->GetGameObjectPtr() != nullptr &&
+            settings->GetIgnoreLayerCollision(static_cast<int32_t>(a->GetGameObject().GetLayer()),
+                                              static_cast<int32_t>(b->GetGameObject().GetLayer())))
+            return false;
+    const Physics2DManager* manager = GetPhysics2DManager();
+    return manager == nullptr || !manager->GetIgnoreCollision(a, b);
 }
 
 namespace Physics2DWorld
@@ -63,6 +90,7 @@ namespace Physics2DWorld
 b2World* GetWorld() { return g_World != nullptr ? g_World->world : nullptr; }
 b2Body* GetGroundBody() { return g_World != nullptr ? g_World->groundBody : nullptr; }
 bool IsInitialized() { return g_World != nullptr; }
+CollisionListener2D* GetListener() { return g_World != nullptr ? &g_World->listener : nullptr; }
 
 bool RecreateWorldIfEmpty()
 {

@@ -15,10 +15,13 @@
 class b2Body;
 class b2Fixture;
 class b2World;
+class CollisionListener2D;
 
-// Decides whether two fixtures may touch: two bodies that are not dynamic only through a trigger,
-// then Box2D's own filter data rules. (The library itself drops pairs of bodies that are not
-// dynamic before it asks the filter: README.md, Limits.)
+// Decides whether two fixtures may touch: both colliders enabled; two bodies that are not dynamic
+// only through a trigger or a kinematic body's full kinematic contacts; then the layer matrix of
+// the 2D settings and the pairs the manager ignores (fixtures without a collider: Box2D's own
+// filter data rules). (The library itself drops pairs of bodies that are not dynamic before it
+// asks the filter: README.md, Limits.)
 class WorldContactFilter2D : public b2ContactFilter
 {
 public:
@@ -32,6 +35,9 @@ b2World* GetWorld();
 b2Body* GetGroundBody();
 // The world object exists.
 bool IsInitialized();
+// The world's contact listener (it keeps its pairs across a re-made world), null outside
+// InitializePhysics2D ... CleanupPhysics2D.
+CollisionListener2D* GetListener();
 
 // When the world holds only the ground body (no other body, no joint, no fixture on the ground),
 // destroys it and makes a new one with the gravity of the settings in slot 16 ((0, -9.81)

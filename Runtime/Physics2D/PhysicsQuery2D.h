@@ -1,6 +1,7 @@
 #pragma once
-// The pieces of the 2D queries that need no collider: the scripts' filter record with its
-// normalisation, and the segment a ray of a given distance is cast over.
+// The 2D queries: the scripts' filter record with its normalisation, the segment a ray of a
+// given distance is cast over, and the ray casts, point tests and 3D ray intersections against
+// the colliders of the current world.
 //
 //     ContactFilter2D filter = NormalizedContactFilter(fromScript);
 //     const RaySegment2D segment = MakeRaySegment(origin, direction, distance);
@@ -8,8 +9,12 @@
 //
 // Main thread.
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/Math/Vector2.h"
+
+class Collider2D;
+struct Ray;
 
 // The managed value type, field for field.
 struct ContactFilter2D
@@ -49,3 +54,48 @@ struct RaySegment2D
 // The direction scaled to length 1 (zero stays zero); an infinite distance casts over 100000
 // units, as does a distance whose segment length is not finite.
 RaySegment2D MakeRaySegment(const Vector2f& origin, const Vector2f& direction, float distance);
+
+// The managed hit record, field for field (the collider is the native one until a script gets it).
+struct RaycastHit2D
+{
+    Vector2f centroid;
+    Vector2f point;
+    Vector2f normal;
+    float distance;
+    float fraction;
+    Collider2D* collider;
+};
+
+// The rules every query applies to a fixture's collider: triggers only when the filter and the
+// settings' "m_QueriesHitTriggers" both allow them, the layer mask, the depth range (the world z
+// of the collider's transform; inside or outside).
+bool QueryAcceptsTrigger(const ContactFilter2D& filter, bool isSensor);
+bool QueryAcceptsCollider(const ContactFilter2D& filter, const Collider2D& collider);
+
+namespace PhysicsQuery2D
+{
+// At most maxHits hits, nearest first, of a ray from origin along direction over distance (+inf:
+// 100000 units, fractions then scaled to lengths). Each collider once, at its nearest hit; with
+// forceStartInColliders or "m_QueriesStartInColliders" the colliders holding the origin come first
+// with fraction 0.
+int32_t Raycast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter,
+                const Collider2D* ignored, bool forceStartInColliders, RaycastHit2D* hits, int32_t maxHits,
+                float distance);
+// Every hit from origin to end, sorted by fraction (replaces hits).
+int32_t RaycastAll(const Vector2f& origin, const Vector2f& end, const ContactFilter2D& filter,
+                   const Collider2D* ignored, bool forceStartInColliders, std::vector<RaycastHit2D>& hits);
+}  // namespace PhysicsQuery2D
+
+namespace Physics2D
+{
+// The colliders holding point, by the world z of their transforms (smallest first).
+int32_t OverlapPointNonAlloc(const Vector2f& point, const ContactFilter2D& filter, const Collider2D* ignored,
+                             std::vector<Collider2D*>& colliders);
+// The first of them, or null.
+Collider2D* OverlapPoint(const Vector2f& point, const ContactFilter2D& filter, const Collider2D* ignored);
+// The colliders a 3D ray meets where it crosses each collider's depth, in the order the ray
+// reaches those depths; distance and fraction are the length along the ray (over distance when
+// it is finite). A ray that does not travel in depth meets nothing.
+int32_t GetRayIntersectionAll(const Ray& ray, int32_t layerMask, const Collider2D* ignored,
+                              std::vector<RaycastHit2D>& hits, float distance);
+}  // namespace Physics2D

@@ -50,7 +50,9 @@
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -186,9 +188,12 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &BoxCollider::MakeRegistration},  // base Collider
     {135, "SphereCollider", "", 56, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &SphereCollider::MakeRegistration},  // base Collider
-    {50, "Rigidbody2D", "", 2, kClassFlagSealed},  // base Component
-    {53, "Collider2D", "", 8, kClassFlagAbstract},  // base Behaviour
-    {61, "BoxCollider2D", "", 53, kClassFlagSealed},  // base Collider2D
+    {50, "Rigidbody2D", "", 2, kClassFlagSealed, 0, nullptr, &Rigidbody2D::InitializeClass, nullptr, nullptr,
+     &Rigidbody2D::MakeRegistration},  // base Component
+    {53, "Collider2D", "", 8, kClassFlagAbstract, 0, nullptr, &Collider2D::InitializeClass, nullptr, nullptr,
+     &Collider2D::MakeRegistration},  // base Behaviour
+    {61, "BoxCollider2D", "", 53, kClassFlagSealed, 0, nullptr, &BoxCollider2D::InitializeClass, nullptr, nullptr,
+     &BoxCollider2D::MakeRegistration},  // base Collider2D
     {83, "AudioClip", "", 271, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &AudioClip::MakeRegistration},  // base SampleClip
     {271, "SampleClip", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

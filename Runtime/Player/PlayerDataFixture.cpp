@@ -335,7 +335,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
 // --- Scene sources ------------------------------------------------------------------------------
 //
 // One game object a line, "name" or "name parent" (the parent comes earlier), optionally followed
-// by its local position "@x,y,z"; a line "+ Namespace.Class field=value ..." adds a script
+// by its local position "@x,y,z" and a turn about z "^degrees"; a line "+ Namespace.Class field=value ..." adds a script
 // behaviour of that class (of the game assembly) to the game object above it, with values for its
 // serialized fields: 12 or -3 an int, 1.5 a float, "text" a string; "+ Class setting=value ..."
 // naming an engine component adds that component with its settings
@@ -575,6 +575,19 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             scene.ownerOfBehaviour.push_back(static_cast<int32_t>(made.size() - 1));
             continue;
         }
+        float degrees = 0.0f;
+        const bool turned = words.size() >= 2 && words.back()[0] == '^';
+        if (turned)
+        {
+            char* end = nullptr;
+            degrees = std::strtof(words.back().c_str() + 1, &end);
+            if (end == words.back().c_str() + 1 || *end != '\0' || !std::isfinite(degrees))
+            {
+                error = Format("%s line %d: '%s' is not an angle ^degrees", sourceName, lineNumber, words.back().c_str());
+                return false;
+            }
+            words.pop_back();
+        }
         Vector3f position = Vector3f::zero;
         const bool placed = words.size() >= 2 && words.back()[0] == '@';
         if (placed)
@@ -614,6 +627,12 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
         }
         if (placed)
             static_cast<Transform*>(gameObject->GetTransform())->SetLocalPosition(position);
+        if (turned)
+        {
+            const float half = degrees * 0.5f * 0.017453292f;
+            static_cast<Transform*>(gameObject->GetTransform())
+                ->SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        }
         made.push_back(gameObject);
     }
     return true;

@@ -31,6 +31,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -459,6 +461,28 @@ const Setting kSpringJointSettings[] = {
     {"damper", kNumber, [](Object& c, double v) { Spring(c).SetDamper(static_cast<float>(v)); }, nullptr},
     {"breakForce", kNumber, [](Object& c, double v) { Spring(c).SetBreakForce(static_cast<float>(v)); }, nullptr},
 };
+// 2D bodies and box colliders: the body type (0 dynamic, 1 kinematic, 2 static), mass, gravity
+// scale, auto mass, sleeping mode and interpolation; the box's size, offset, edge radius, density
+// and trigger flag.
+Rigidbody2D& Body2D(Object& component) { return static_cast<Rigidbody2D&>(component); }
+BoxCollider2D& Box2D(Object& component) { return static_cast<BoxCollider2D&>(component); }
+const Setting kRigidbody2DSettings[] = {
+    {"bodyType", kInt, [](Object& c, double v) { Body2D(c).SetBodyType(static_cast<int32_t>(v)); }, nullptr},
+    {"mass", kNumber, [](Object& c, double v) { Body2D(c).SetMass(static_cast<float>(v)); }, nullptr},
+    {"gravityScale", kNumber, [](Object& c, double v) { Body2D(c).SetGravityScale(static_cast<float>(v)); }, nullptr},
+    {"useAutoMass", kBool, [](Object& c, double v) { Body2D(c).SetUseAutoMass(v != 0.0); }, nullptr},
+    {"sleepingMode", kInt, [](Object& c, double v) { Body2D(c).SetSleepingMode(static_cast<int32_t>(v)); }, nullptr},
+    {"interpolate", kInt, [](Object& c, double v) { Body2D(c).SetInterpolate(static_cast<int32_t>(v)); }, nullptr},
+};
+const Setting kBoxCollider2DSettings[] = {
+    {"sizeX", kNumber, [](Object& c, double v) { Box2D(c).SetSize(Vector2f(static_cast<float>(v), Box2D(c).GetSize().y)); }, nullptr},
+    {"sizeY", kNumber, [](Object& c, double v) { Box2D(c).SetSize(Vector2f(Box2D(c).GetSize().x, static_cast<float>(v))); }, nullptr},
+    {"offsetX", kNumber, [](Object& c, double v) { Box2D(c).SetOffset(Vector2f(static_cast<float>(v), Box2D(c).GetOffset().y)); }, nullptr},
+    {"offsetY", kNumber, [](Object& c, double v) { Box2D(c).SetOffset(Vector2f(Box2D(c).GetOffset().x, static_cast<float>(v))); }, nullptr},
+    {"edgeRadius", kNumber, [](Object& c, double v) { Box2D(c).SetEdgeRadius(static_cast<float>(v)); }, nullptr},
+    {"density", kNumber, [](Object& c, double v) { Box2D(c).SetDensity(static_cast<float>(v)); }, nullptr},
+    {"isTrigger", kBool, [](Object& c, double v) { Box2D(c).SetIsTrigger(v != 0.0); }, nullptr},
+};
 
 struct ComponentSettings
 {
@@ -476,6 +500,7 @@ constexpr ComponentSettings Row(const char* className, const Setting (&settings)
 // Components without a row take no settings.
 const ComponentSettings kComponentSettings[] = {
     Row("AudioSource", kAudioSourceSettings),
+    Row("BoxCollider2D", kBoxCollider2DSettings),
     Row("Animation", kAnimationSettings),
     Row("BoxCollider", kBoxColliderSettings),
     Row("SphereCollider", kSphereColliderSettings),
@@ -488,6 +513,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("ParticleSystem", kParticleSystemSettings),
     Row("ParticleSystemRenderer", kParticleSystemRendererSettings),
     Row("RenderSettings", kRenderSettingsSettings),
+    Row("Rigidbody2D", kRigidbody2DSettings),
 };
 
 const Setting* FindSetting(const char* className, const core::string& word)

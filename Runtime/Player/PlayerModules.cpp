@@ -18,6 +18,7 @@
 #include "Runtime/Networking/VexraWebRequest.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleCallbacks.h"
@@ -178,6 +179,30 @@ void RegisterPhysicsModule(ModuleCallbacks& block)
 {
     block.moduleInitialize.Register(&InitializePhysics);
     block.moduleCleanup.Register(&CleanupPhysics);
+}
+
+// The 2D physics manager takes the 2D physics interface; its fixed step and interpolation run in
+// their slots while the frame plays.
+void InitializePhysics2DModule()
+{
+    CreatePhysics2DManager();
+    SetPhysics2DStageQueries(&GetFramePlayingFlag);
+    PlayerLoopSlots[kPhysics2DFixedUpdateStageSlot] = &Physics2DFixedUpdateStage;
+    PlayerLoopSlots[kPhysics2DInterpolationStageSlot] = &Physics2DInterpolationStage;
+}
+
+void CleanupPhysics2DModule()
+{
+    PlayerLoopSlots[kPhysics2DFixedUpdateStageSlot] = nullptr;
+    PlayerLoopSlots[kPhysics2DInterpolationStageSlot] = nullptr;
+    SetPhysics2DStageQueries(nullptr);
+    DestroyPhysics2DManager();
+}
+
+void RegisterPhysics2DModule(ModuleCallbacks& block)
+{
+    block.moduleInitialize.Register(&InitializePhysics2DModule);
+    block.moduleCleanup.Register(&CleanupPhysics2DModule);
 }
 
 void RegisterWebRequestModule(ModuleCallbacks& block)
@@ -480,7 +505,7 @@ constexpr PlayerModuleEntry kPlayerModules[kPlayerModuleCount] = {
     {"ParticlesLegacy", nullptr},
     {"PerformanceReporting", &RegisterPerformanceReportingModule},
     {"Physics", &RegisterPhysicsModule},
-    {"Physics2D", nullptr},
+    {"Physics2D", &RegisterPhysics2DModule},
     {"TextRendering", &RegisterTextRenderingModule},
     {"UI", &RegisterUIModule},
     {"VexraAds", nullptr},

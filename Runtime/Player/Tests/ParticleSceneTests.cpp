@@ -59,7 +59,7 @@ protected:
         std::string log;
         for (int frame = 0; frame < kFrames; ++frame)
         {
-            s_Clock += kFrameTime;
+            scenetest::PlayedSample::clock += kFrameTime;
             PlayerLoop();
             for (size_t s = 0; s < std::size(kSystems); ++s)
             {

@@ -16,7 +16,9 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/TypeTreeDump.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Serialize/SerializationConstants.h"
 
@@ -162,6 +164,24 @@ TEST_F(PlayerTypeRegistry, The2DPhysicsSettingsAreMadeByTheirClassWhoseInitialis
     EXPECT_NE(Physics2DWorld::GetWorld(), nullptr);
     entry.cleanupClass();
     EXPECT_EQ(Physics2DWorld::GetWorld(), nullptr);
+}
+
+TEST_F(PlayerTypeRegistry, The2DBodyAndCollidersAreMadeByTheirClasses)
+{
+    struct Case
+    {
+        const char* name;
+        bool concrete;
+        size_t size;
+    };
+    for (const Case& c : {Case{"Rigidbody2D", true, sizeof(Rigidbody2D)}, Case{"Collider2D", false, sizeof(Collider2D)},
+                          Case{"BoxCollider2D", true, sizeof(BoxCollider2D)}})
+    {
+        const ClassType* type = Named(c.name);
+        ASSERT_NE(type, nullptr) << c.name;
+        EXPECT_EQ(type->factory != nullptr, c.concrete) << c.name;
+        EXPECT_EQ(static_cast<size_t>(type->size), c.size) << c.name;
+    }
 }
 
 TEST_F(PlayerTypeRegistry, NumberingIsDepthFirstWithSiblingsInByteOrder)
@@ -433,17 +453,17 @@ TEST(PlayerClassList, EntriesFromTheListOrFromTheClass)
     // From the list: the list's record, base record and flags.
     const PlayerClassEntry* entries = GetPlayerClassEntries();
     int32_t probe = 0;
-    while (probe < kPlayerClassCount && entries[probe].classID != 50)
+    while (probe < kPlayerClassCount && entries[probe].classID != 88)
         ++probe;
     ASSERT_LT(probe, kPlayerClassCount);
     const PlayerClassEntry& listed = entries[probe];
-    ASSERT_STREQ(listed.className, "Rigidbody2D");
+    ASSERT_STREQ(listed.className, "ParticleEmitter");
     const ClassRegistration fromList = MakePlayerClassRegistration(listed);
-    EXPECT_EQ(fromList.destination, GetPlayerClassType(50));
+    EXPECT_EQ(fromList.destination, GetPlayerClassType(88));
     EXPECT_EQ(fromList.base, GetPlayerClassType(2));
     EXPECT_STREQ(fromList.classNamespace, "");
-    EXPECT_TRUE(fromList.isSealed);
-    EXPECT_FALSE(fromList.isAbstract);
+    EXPECT_FALSE(fromList.isSealed);
+    EXPECT_TRUE(fromList.isAbstract);
     EXPECT_EQ(fromList.factory, nullptr);
 
     // From the class: its own record, size and base; the list adds the sealed flag and callbacks.

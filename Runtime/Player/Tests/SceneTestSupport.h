@@ -1,7 +1,11 @@
 #pragma once
 // Scene tests' helpers: finding a loaded game object by name, running a load to its end,
-// destroying what the loads gave so that the next test's persistent manager starts clean, and
-// loading the first scene of a written bundle and letting go of it again.
+// destroying what the loads gave so that the next test's persistent manager starts clean,
+// loading the first scene of a written bundle and letting go of it again, and playing a sample's
+// scenes with one player module on a clock the test moves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Core/Threads/Thread.h"
@@ -9,7 +13,13 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Files/DirectoryUtility.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/ModuleCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerModules.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
@@ -80,4 +90,51 @@ inline void UnloadWrittenBundle(SampleBundleFolder& bundle)
     DestroyAllObjectsForTest();
     bundle.Remove();
 }
+// A sample's two scene sources (level0.scene, level1.scene of sampleFolder) copied into a
+// temporary folder, the player loop's slots cleared, the named player module started, the time
+// stage in slot 0 and a time manager on the clock below. Stop undoes it.
+struct PlayedSample
+{
+    static inline double clock = 0.0;
+    static double Clock() { return clock; }
+    static void TimeStage() { TimeManagerServices::Update(); }
+
+    core::string sources;
+    ModuleCallbacks modules;
+    TimeManager* time = nullptr;
+
+    void Start(const core::string& sampleFolder, const char* module, const char* tempPattern)
+    {
+        std::string pattern = tempPattern;
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        sources = pattern.c_str();
+        for (const char* file : {"level0.scene", "level1.scene"})
+        {
+            core::string scene;
+            ASSERT_TRUE(ReadStringFromFile(&scene, sampleFolder + "/" + file));
+            ASSERT_TRUE(WriteBytesToFile(scene.data(), scene.size(), sources + "/" + file));
+        }
+        PlayerLoopStages::ClearAllSlots();
+        const PlayerModuleEntry* entries = GetPlayerModuleEntries();
+        for (int32_t i = 0; i < kPlayerModuleCount; ++i)
+            if (std::strcmp(entries[i].name, module) == 0)
+                entries[i].registration(modules);
+        modules.moduleInitialize.Invoke();
+        PlayerLoopSlots[0] = &TimeStage;
+        TimeManager::SetClock(&Clock);
+        time = Object::Produce<TimeManager>();
+        time->Reset();
+        SetGameManager(kTimeManager, time);
+    }
+    void Stop()
+    {
+        DeleteFileOrDirectory(sources);
+        modules.moduleCleanup.Invoke();
+        PlayerLoopStages::ClearAllSlots();
+        SetGameManager(kTimeManager, nullptr);
+        Object::Delete(time);
+        time = nullptr;
+        TimeManager::SetClock(nullptr);
+    }
+};
 }  // namespace scenetest
