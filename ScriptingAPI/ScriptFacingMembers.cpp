@@ -145,43 +145,6 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* excep
     stackTrace = trace + CV_LIT(u"\n");
 }
 
-// --- Logging ---------------------------------------------------------------------------------------------
-
-namespace
-{
-// The text of a log message object: "Null" for null, a string as it is, an exception or an
-// engine object by its own text, any other object by its class's full name.
-cv::Str MessageText(System::Object* message)
-{
-    if (message == nullptr)
-        return CV_LIT(u"Null");
-    if (message->GetClass() == cv::corlib::String())
-        return cv::Str(static_cast<System::String*>(message));
-    if (auto* exception = dynamic_cast<System::Exception*>(message))
-        return exception->ToString();
-    if (cv::IsInstance(message, Object::StaticClass()))
-        return static_cast<Object*>(message)->ToString();
-    char name[256];
-    cv::GetFullName(message->GetClass(), name, sizeof(name));
-    return cv::Str(name);
-}
-}  // namespace
-
-void Debug::Log(System::Object* message, Object* context)
-{
-    DebugLogHandler::Internal_Log(LogType::Log, MessageText(message), context);
-}
-
-void Debug::LogWarning(System::Object* message, Object* context)
-{
-    DebugLogHandler::Internal_Log(LogType::Warning, MessageText(message), context);
-}
-
-void Debug::LogError(System::Object* message, Object* context)
-{
-    DebugLogHandler::Internal_Log(LogType::Error, MessageText(message), context);
-}
-
 // --- Unhandled exceptions ----------------------------------------------------------------------------
 
 void UnhandledExceptionHandler::OnUnhandledException(System::Object*, System::Object* exceptionObject)

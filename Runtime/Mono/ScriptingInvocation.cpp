@@ -1,10 +1,12 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
@@ -223,6 +225,44 @@ void LogException(ScriptingExceptionPtr exception, int32_t instanceID, const cha
     message += info.message;
     ReportMessage(message.c_str(), info.errorNumber, info.file.c_str(), info.line, kLogModeException | 0x100,
                   instanceID);
+}
+
+namespace
+{
+constinit std::atomic<ScriptingMethodPtr> s_CallLogCallback{nullptr};
+
+void DeliverLogMessage(const LogEntry& entry)
+{
+    ScriptingMethodPtr method = s_CallLogCallback.load(std::memory_order_acquire);
+    if (method == nullptr)
+        return;
+    const bool mainThread = CurrentThreadIsMainThread();
+    cv::Thread* attached = nullptr;
+    if (!mainThread && !cv::IsThreadAttached())
+    {
+        if (!cv::IsThreadAttachEnabled())
+            return;
+        attached = cv::AttachThread();
+        if (attached == nullptr)
+            return;
+    }
+    {
+        ScriptingInvocation invocation(method);
+        invocation.AddString(entry.message);
+        invocation.AddString(entry.callbackStackTrace != nullptr ? entry.callbackStackTrace : "");
+        invocation.AddEnum(static_cast<int32_t>(LogTypeFromMode(entry.mode)));
+        invocation.AddBoolean(mainThread);
+        invocation.Invoke();  // an exception is logged
+    }
+    if (attached != nullptr)
+        cv::DetachThread(attached);
+}
+}  // namespace
+
+void SetLogMessageReceiver(ScriptingMethodPtr callLogCallback)
+{
+    s_CallLogCallback.store(callLogCallback, std::memory_order_release);
+    SetLogMessageCallback(callLogCallback != nullptr ? &DeliverLogMessage : nullptr);
 }
 
 void ExtractStackTraceForLog(const char*, char* processedTrace, char* rawTrace, int32_t, char* file, int32_t* line,
