@@ -13,6 +13,7 @@
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/StackTrace.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -2209,14 +2210,33 @@ public:
     CV_CLASS(ImageEffectTransformsToLDR, System::Attribute);
 };
 
-// Turns managed exceptions into log text.
+// Turns stack traces and exceptions into log text (the native side calls SetProjectFolder,
+// ExtractStackTrace, ExtractStringFromExceptionInternal and PostprocessStacktrace by name).
+// Trace lines read "Namespace.Type:Method (Parameters) (at file:line)"; frames of the logging path
+// itself (Debug, DebugLogger, DebugLogHandler, Assertions.Assert, MonoBehaviour.print) carry no
+// position.
 class StackTraceUtility final : public System::Object
 {
 public:
+    // The folder removed from the front of trace file names ("\\" read as "/"); null raises
+    // NullReferenceException.
+    static void SetProjectFolder(cv::Str folder);
+    // The calling code's trace (this method's own frame left out).
+    static cv::Str ExtractStackTrace();
     // The message of the innermost exception of the chain ("Type: message", or the type alone
-    // for an empty message) and the traces of the chain, outermost last.
+    // for an empty message) and the traces of the chain, outermost last, then the current trace.
     static void ExtractStringFromExceptionInternal(System::Object* exception, cv::Str& message, cv::Str& stackTrace);
-    CV_CLASS(StackTraceUtility, System::Object, CV_METHODS(ExtractStringFromExceptionInternal));
+    // A raw trace (an exception's "  at ..." lines or ExtractStackTrace's) cleaned for the log:
+    // wrapper and nameless frames dropped, "at " and offsets removed, " in file:line" written as
+    // " (at file:line)", the project folder removed; with strip, runs of internal frames cut.
+    static cv::Str PostprocessStacktrace(cv::Str trace, bool stripEngineInternalInformation);
+    static cv::Str FormatStackTrace(System::Diagnostics::StackTrace* trace);
+    // Whether a trace line (a string; anything else raises InvalidCastException) is a frame of
+    // the engine's logging path or of the runtime's own classes.
+    static bool IsInternalFrameLine(System::Object* line);
+    CV_CLASS(StackTraceUtility, System::Object,
+             CV_METHODS(SetProjectFolder, ExtractStackTrace, ExtractStringFromExceptionInternal, PostprocessStacktrace,
+                        FormatStackTrace, IsInternalFrameLine));
 };
 
 // --- Logging --------------------------------------------------------------------------------------

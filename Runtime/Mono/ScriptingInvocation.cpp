@@ -196,7 +196,7 @@ void PostprocessStackTrace(const char* stackTrace, core::string& out)
         if (classes.stackTraceUtility_SetProjectFolder != nullptr)
         {
             ScriptingInvocation invocation(classes.stackTraceUtility_SetProjectFolder);
-            invocation.AddString("CORVICTOBEIMPLEMENTED");
+            invocation.AddString("");  // trace files are already relative to the source root
             invocation.Invoke();
         }
     }
