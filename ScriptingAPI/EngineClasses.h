@@ -2419,7 +2419,12 @@ public:
     // Logs the exception, then its inner exception, and so on down the chain (the title is not
     // used).
     static void LogExceptionChain(cv::Str title, System::Exception* exception);
-    CV_CLASS(UnhandledExceptionHandler, System::Object, CV_METHODS(OnUnhandledException, LogExceptionChain));
+    // Called by the engine at start-up: makes the catcher's delegate once and keeps it (the
+    // runtime has no unhandled-exception event to subscribe it to yet).
+    static void RegisterUECatcher();
+    // The catcher's delegate, null before RegisterUECatcher.
+    static cv::Delegate<void(System::Object*, System::Object*)>* GetCatcher();
+    CV_CLASS(UnhandledExceptionHandler, System::Object, CV_METHODS(OnUnhandledException, LogExceptionChain, RegisterUECatcher));
 };
 }  // namespace VexraEngine
 

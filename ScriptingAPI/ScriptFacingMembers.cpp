@@ -368,6 +368,26 @@ void UnhandledExceptionHandler::OnUnhandledException(System::Object*, System::Ob
     NativeUnhandledExceptionHandler(cv::Str(exception->GetClass()->name), exception->message, exception->get_StackTrace());
 }
 
+namespace
+{
+struct CatcherStatics
+{
+    cv::Delegate<void(System::Object*, System::Object*)>* catcher = nullptr;
+};
+}  // namespace
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    CatcherStatics& statics = cv::Statics<CatcherStatics>();
+    if (statics.catcher == nullptr)
+        statics.catcher = cv::BindStatic<&UnhandledExceptionHandler::OnUnhandledException>();
+}
+
+cv::Delegate<void(System::Object*, System::Object*)>* UnhandledExceptionHandler::GetCatcher()
+{
+    return cv::Statics<CatcherStatics>().catcher;
+}
+
 void UnhandledExceptionHandler::LogExceptionChain(cv::Str, System::Exception* exception)
 {
     for (System::Exception* e = exception; e != nullptr; e = e->innerException)

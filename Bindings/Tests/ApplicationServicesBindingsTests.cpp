@@ -1,15 +1,13 @@
 // The managed side of the application services: which platforms are handheld, the epoch clock, the
 // engine's exception, composite formatting in any locale, preferences whose write the store
 // refuses, the touches array against GetTouch, and the equality of tracked references.
-#include <clocale>
-#include <langinfo.h>
-#include <locale.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "Bindings/InputBindings.h"
+#include "Bindings/Tests/CommaLocale.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -55,31 +53,22 @@ TEST_F(ApplicationServices, TheEpochAndTheEnginesException)
 }
 
 // Number texts never take the decimal comma of a locale that has one, even one set after the
-// runtime started (a German locale is made for the test where the C library can build it).
+// runtime started.
 TEST_F(ApplicationServices, FormattingIgnoresTheLocale)
 {
-    char folder[] = "/tmp/locale-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string made = std::string(folder) + "/de_DE.UTF-8";
-    const bool built = std::system(("localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1").c_str()) == 0;
-    setenv("LOCPATH", folder, 1);
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const bool german = built && std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    if (german)
-    {
-        locale_t global = duplocale(LC_GLOBAL_LOCALE);
-        EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, global), ",") << "the process's locale uses the decimal comma";
-        freelocale(global);
-    }
     cv::Array<System::Object*>* arguments = cv::Array<System::Object*>::New(3);
     (*arguments)[0] = cv::BoxValue(0.5f);
     (*arguments)[1] = cv::BoxValue(1234.5);
     (*arguments)[2] = cv::BoxValue(-2.25f);
-    const std::string text =
-        Text(VexraEngine::TextFormat::Format(CV_LIT(u"{0} {1:N1} {2:F3} {2}"), arguments));
-    std::setlocale(LC_ALL, previous.c_str());
-    unsetenv("LOCPATH");
-    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+    std::string text;
+    bool german = false;
+    {
+        CommaLocale locale;
+        german = locale.Active();
+        if (german)
+            EXPECT_EQ(CommaLocale::ProcessDecimalPoint(), ",") << "the process's locale uses the decimal comma";
+        text = Text(VexraEngine::TextFormat::Format(CV_LIT(u"{0} {1:N1} {2:F3} {2}"), arguments));
+    }
     EXPECT_EQ(text, "0.5 1,234.5 -2.250 -2.25");
     if (!german)
         GTEST_SKIP() << "no German locale could be made; the invariant texts were checked in the C locale";
