@@ -19,7 +19,6 @@ using VexraEngine::Input;
 using VexraEngine::PlayerPrefs;
 using VexraEngine::TrackedReference;
 
-std::string Text(cv::Str text) { return Scripting::StringToCoreString(text.Get()).c_str(); }
 
 using ApplicationServices = BindingsTest;
 
@@ -48,7 +47,7 @@ TEST_F(ApplicationServices, TheEpochAndTheEnginesException)
     for (VexraEngine::VexraException* e : made)
         EXPECT_EQ(e->get_HResult(), -2147467261);
     EXPECT_FALSE(cv::Str::IsNullOrEmpty(made[0]->message));
-    EXPECT_EQ(Text(made[1]->message), "broken");
+    EXPECT_EQ(Utf8Of(made[1]->message), "broken");
     EXPECT_EQ(made[2]->innerException, inner);
 }
 
@@ -67,7 +66,7 @@ TEST_F(ApplicationServices, FormattingIgnoresTheLocale)
         german = locale.Active();
         if (german)
             EXPECT_EQ(CommaLocale::ProcessDecimalPoint(), ",") << "the process's locale uses the decimal comma";
-        text = Text(VexraEngine::TextFormat::Format(CV_LIT(u"{0} {1:N1} {2:F3} {2}"), arguments));
+        text = Utf8Of(VexraEngine::TextFormat::Format(CV_LIT(u"{0} {1:N1} {2:F3} {2}"), arguments));
     }
     EXPECT_EQ(text, "0.5 1,234.5 -2.250 -2.25");
     if (!german)
@@ -76,8 +75,8 @@ TEST_F(ApplicationServices, FormattingIgnoresTheLocale)
 
 // --- Preferences ---------------------------------------------------------------------------------
 
-bool s_Refuse = false;
-bool Gate(const std::string&) { return !s_Refuse; }
+bool s_RefuseWrites = false;
+bool RefusingGate(const std::string&) { return !s_RefuseWrites; }
 
 class RefusingPreferences : public BindingsTest
 {
@@ -89,12 +88,12 @@ protected:
         char pattern[] = "/tmp/prefs-refusal-XXXXXX";
         folder = mkdtemp(pattern);
         uikit::UserDefaults::ConfigureStandard(folder, "com.example", 0, nullptr, nullptr);
-        ::PlayerPrefs::SetWriteGate(&Gate);
+        ::PlayerPrefs::SetWriteGate(&RefusingGate);
     }
     void TearDown() override
     {
         ::PlayerPrefs::SetWriteGate(nullptr);
-        s_Refuse = false;
+        s_RefuseWrites = false;
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
         std::system(("rm -rf '" + folder + "'").c_str());
         BindingsTest::TearDown();
@@ -105,24 +104,24 @@ TEST_F(RefusingPreferences, ARefusedWriteRaisesAndKeepsTheEarlierValue)
 {
     EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(u"absent")), 0);
     EXPECT_EQ(PlayerPrefs::GetFloat(CV_LIT(u"absent")), 0.0f);
-    EXPECT_EQ(Text(PlayerPrefs::GetString(CV_LIT(u"absent"))), "");
+    EXPECT_EQ(Utf8Of(PlayerPrefs::GetString(CV_LIT(u"absent"))), "");
     PlayerPrefs::SetInt(CV_LIT(u"n"), 1);
     PlayerPrefs::SetFloat(CV_LIT(u"f"), 1.5f);
     PlayerPrefs::SetString(CV_LIT(u"s"), CV_LIT(u"kept"));
-    s_Refuse = true;
+    s_RefuseWrites = true;
     EXPECT_FALSE(PlayerPrefs::TrySetInt(CV_LIT(u"n"), 2));
     EXPECT_THROW(PlayerPrefs::SetInt(CV_LIT(u"n"), 2), VexraEngine::PreferencesWriteException*);
     EXPECT_THROW(PlayerPrefs::SetFloat(CV_LIT(u"f"), 2.5f), VexraEngine::PreferencesWriteException*);
     EXPECT_THROW(PlayerPrefs::SetString(CV_LIT(u"s"), CV_LIT(u"lost")), VexraEngine::PreferencesWriteException*);
     EXPECT_THROW(PlayerPrefs::SetInt(CV_LIT(u"new"), 2), VexraEngine::PreferencesWriteException*);
-    s_Refuse = false;
+    s_RefuseWrites = false;
     EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(u"n")), 1);
     EXPECT_EQ(PlayerPrefs::GetFloat(CV_LIT(u"f")), 1.5f);
-    EXPECT_EQ(Text(PlayerPrefs::GetString(CV_LIT(u"s"))), "kept");
+    EXPECT_EQ(Utf8Of(PlayerPrefs::GetString(CV_LIT(u"s"))), "kept");
     EXPECT_FALSE(PlayerPrefs::HasKey(CV_LIT(u"new")));
     try
     {
-        s_Refuse = true;
+        s_RefuseWrites = true;
         PlayerPrefs::SetInt(CV_LIT(u"n"), 3);
     }
     catch (VexraEngine::PreferencesWriteException* e)
@@ -134,7 +133,7 @@ TEST_F(RefusingPreferences, ARefusedWriteRaisesAndKeepsTheEarlierValue)
 // --- Touches -------------------------------------------------------------------------------------
 
 // Three fingers in slots 2, 5 and 9, with every field of the record set.
-struct ThreeFingers
+struct ThreeScriptedFingers
 {
     static int32_t Count() { return 3; }
     static bool Get(int32_t index, void* record)
@@ -165,7 +164,7 @@ TEST_F(ApplicationServices, TouchesIsEmptyWithoutFingersAndElementIIsGetTouchOfI
     cv::Array<VexraEngine::Touch>* none = Input::get_touches();
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->Length(), 0);
-    SetScriptTouchSource({&ThreeFingers::Count, &ThreeFingers::Get, nullptr});
+    SetScriptTouchSource({&ThreeScriptedFingers::Count, &ThreeScriptedFingers::Get, nullptr});
     cv::Array<VexraEngine::Touch>* touches = Input::get_touches();
     ASSERT_EQ(touches->Length(), 3);
     EXPECT_NE(touches, Input::get_touches());  // a new array each read

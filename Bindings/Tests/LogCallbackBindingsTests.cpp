@@ -19,9 +19,8 @@ using VexraEngine::Debug;
 using VexraEngine::DebugLogger;
 using VexraEngine::LogType;
 
-std::string Text(cv::Str text) { return Scripting::StringToCoreString(text.Get()).c_str(); }
 
-cv::Array<System::Object*>* Arguments(std::initializer_list<System::Object*> items)
+cv::Array<System::Object*>* LogArguments(std::initializer_list<System::Object*> items)
 {
     cv::Array<System::Object*>* array = cv::Array<System::Object*>::New(static_cast<int32_t>(items.size()));
     int32_t i = 0;
@@ -87,8 +86,8 @@ TEST_F(LoggerBindings, MessageTextsTagsFormatsAndTheContext)
     LogCapture capture;
     Debug::Log(static_cast<System::Object*>(nullptr));
     Debug::get_logger()->LogWarning(CV_LIT(u"Door"), cv::Str(CV_LIT(u"stuck")).Get());
-    Debug::LogFormat(CV_LIT(u"{0} of {1} at {2:F2}"), Arguments({cv::BoxValue(3), cv::BoxValue(4.5f), cv::BoxValue(0.25)}));
-    Debug::LogErrorFormat(context, CV_LIT(u"{0}!"), Arguments({cv::Str(CV_LIT(u"late")).Get()}));
+    Debug::LogFormat(CV_LIT(u"{0} of {1} at {2:F2}"), LogArguments({cv::BoxValue(3), cv::BoxValue(4.5f), cv::BoxValue(0.25)}));
+    Debug::LogErrorFormat(context, CV_LIT(u"{0}!"), LogArguments({cv::Str(CV_LIT(u"late")).Get()}));
     Debug::Log(cv::BoxValue(7), context);
     const auto messages = capture.Messages();
     ASSERT_EQ(messages.size(), 5u);
@@ -117,14 +116,14 @@ TEST_F(LoggerBindings, WithoutAHandlerEveryMessageThatPassesRaises)
 // --- Application's handlers -----------------------------------------------------------------------
 
 // What the handlers saw, from any thread.
-struct Seen
+struct HeardMessages
 {
     std::mutex mutex;
     std::vector<std::string> main, threaded;
     std::atomic<int32_t> threadedCount{0}, mainCount{0};
     std::atomic<int32_t> threadedOffMain{0};
 };
-Seen* s_Seen = nullptr;
+HeardMessages* s_Heard = nullptr;
 
 class ApplicationLogBindings : public BindingsTest
 {
@@ -132,16 +131,16 @@ protected:
     void SetUp() override
     {
         BindingsTest::SetUp();
-        s_Seen = new Seen();
+        s_Heard = new HeardMessages();
         m_Main = Application::LogCallback::FromLambda([](cv::Str text, cv::Str, LogType type) {
-            std::lock_guard<std::mutex> lock(s_Seen->mutex);
-            s_Seen->main.push_back(Text(text) + " " + std::to_string(int(type)));
+            std::lock_guard<std::mutex> lock(s_Heard->mutex);
+            s_Heard->main.push_back(Utf8Of(text) + " " + std::to_string(int(type)));
         });
         m_Threaded = Application::LogCallback::FromLambda([](cv::Str text, cv::Str, LogType type) {
             if (!CurrentThreadIsMainThread())
-                s_Seen->threadedOffMain.fetch_add(1);
-            std::lock_guard<std::mutex> lock(s_Seen->mutex);
-            s_Seen->threaded.push_back(Text(text) + " " + std::to_string(int(type)));
+                s_Heard->threadedOffMain.fetch_add(1);
+            std::lock_guard<std::mutex> lock(s_Heard->mutex);
+            s_Heard->threaded.push_back(Utf8Of(text) + " " + std::to_string(int(type)));
         });
         m_Roots = cv::NewStrongHandle(m_Main);
         m_Roots2 = cv::NewStrongHandle(m_Threaded);
@@ -152,8 +151,8 @@ protected:
         Application::remove_logMessageReceivedThreaded(m_Threaded);
         cv::FreeHandle(m_Roots);
         cv::FreeHandle(m_Roots2);
-        delete s_Seen;
-        s_Seen = nullptr;
+        delete s_Heard;
+        s_Heard = nullptr;
         BindingsTest::TearDown();
     }
     Application::LogCallback* m_Main = nullptr;
@@ -165,18 +164,18 @@ TEST_F(ApplicationLogBindings, OnlyTheThreadedHandlerHearsAnotherThread)
 {
     // Called as the engine calls it: off the main thread only the threaded handler runs.
     Application::CallLogCallback(CV_LIT(u"direct"), CV_LIT(u""), LogType::Warning, false);
-    EXPECT_TRUE(s_Seen->main.empty() && s_Seen->threaded.empty());  // no handler yet: nothing runs
+    EXPECT_TRUE(s_Heard->main.empty() && s_Heard->threaded.empty());  // no handler yet: nothing runs
     Application::add_logMessageReceived(m_Main);
     Application::add_logMessageReceivedThreaded(m_Threaded);
     Application::CallLogCallback(CV_LIT(u"direct"), CV_LIT(u""), LogType::Warning, false);
     Application::CallLogCallback(CV_LIT(u"both"), CV_LIT(u""), LogType::Log, true);
-    EXPECT_EQ(s_Seen->main, (std::vector<std::string>{"both 3"}));
-    EXPECT_EQ(s_Seen->threaded, (std::vector<std::string>{"direct 2", "both 3"}));
+    EXPECT_EQ(s_Heard->main, (std::vector<std::string>{"both 3"}));
+    EXPECT_EQ(s_Heard->threaded, (std::vector<std::string>{"direct 2", "both 3"}));
 
     // Through the engine's log: the main thread's message reaches both, a worker's (not attached
     // before) only the threaded one, on the worker.
-    s_Seen->main.clear();
-    s_Seen->threaded.clear();
+    s_Heard->main.clear();
+    s_Heard->threaded.clear();
     LogCapture capture;
     ErrorString("from main");
     std::thread worker([] {
@@ -184,15 +183,15 @@ TEST_F(ApplicationLogBindings, OnlyTheThreadedHandlerHearsAnotherThread)
         EXPECT_FALSE(cv::IsThreadAttached());  // attached for the call only
     });
     worker.join();
-    EXPECT_EQ(s_Seen->main, (std::vector<std::string>{"from main 0"}));
-    EXPECT_EQ(s_Seen->threaded, (std::vector<std::string>{"from main 0", "from worker 2"}));
-    EXPECT_EQ(s_Seen->threadedOffMain.load(), 1);
+    EXPECT_EQ(s_Heard->main, (std::vector<std::string>{"from main 0"}));
+    EXPECT_EQ(s_Heard->threaded, (std::vector<std::string>{"from main 0", "from worker 2"}));
+    EXPECT_EQ(s_Heard->threadedOffMain.load(), 1);
 }
 
 TEST_F(ApplicationLogBindings, AHandlerThatThrowsIsLoggedAndTheNextMessagesStillArrive)
 {
     auto* throwing = Application::LogCallback::FromLambda([](cv::Str text, cv::Str, LogType) {
-        if (Text(text) == "trip")
+        if (Utf8Of(text) == "trip")
             cv::ThrowByName("System", "InvalidOperationException", "the handler tripped");
     });
     const uint32_t root = cv::NewStrongHandle(throwing);
@@ -212,7 +211,7 @@ TEST_F(ApplicationLogBindings, AHandlerThatThrowsIsLoggedAndTheNextMessagesStill
     EXPECT_EQ(logged[2], "after");
     // The handler after the throwing one missed "trip" (the invocation stopped there), not "after";
     // the exception's own log entry was not handed back to the scripts.
-    EXPECT_EQ(s_Seen->main, (std::vector<std::string>{"after 3"}));
+    EXPECT_EQ(s_Heard->main, (std::vector<std::string>{"after 3"}));
 }
 
 // Four workers log while the main thread logs: every message reaches the threaded handler once,
@@ -220,8 +219,8 @@ TEST_F(ApplicationLogBindings, AHandlerThatThrowsIsLoggedAndTheNextMessagesStill
 TEST_F(ApplicationLogBindings, FourWorkersLogWhileTheMainThreadLogs)
 {
     constexpr int kPerThread = 40;
-    auto* counting = Application::LogCallback::FromLambda([](cv::Str, cv::Str, LogType) { s_Seen->threadedCount.fetch_add(1); });
-    auto* mainCounting = Application::LogCallback::FromLambda([](cv::Str, cv::Str, LogType) { s_Seen->mainCount.fetch_add(1); });
+    auto* counting = Application::LogCallback::FromLambda([](cv::Str, cv::Str, LogType) { s_Heard->threadedCount.fetch_add(1); });
+    auto* mainCounting = Application::LogCallback::FromLambda([](cv::Str, cv::Str, LogType) { s_Heard->mainCount.fetch_add(1); });
     const uint32_t roots[] = {cv::NewStrongHandle(counting), cv::NewStrongHandle(mainCounting)};
     Application::add_logMessageReceivedThreaded(counting);
     Application::add_logMessageReceived(mainCounting);
@@ -247,8 +246,8 @@ TEST_F(ApplicationLogBindings, FourWorkersLogWhileTheMainThreadLogs)
     Application::remove_logMessageReceived(mainCounting);
     for (uint32_t root : roots)
         cv::FreeHandle(root);
-    EXPECT_EQ(s_Seen->threadedCount.load(), 5 * kPerThread);
-    EXPECT_EQ(s_Seen->mainCount.load(), kPerThread);
+    EXPECT_EQ(s_Heard->threadedCount.load(), 5 * kPerThread);
+    EXPECT_EQ(s_Heard->mainCount.load(), kPerThread);
 }
 
 TEST_F(ApplicationLogBindings, TheLowMemoryWarningReachesTheScriptsHandler)

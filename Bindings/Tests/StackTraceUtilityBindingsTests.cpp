@@ -9,7 +9,6 @@ namespace
 {
 using VexraEngine::StackTraceUtility;
 
-std::string Text(cv::Str text) { return Scripting::StringToCoreString(text.Get()).c_str(); }
 
 class StackTraceUtilityBindings : public BindingsTest
 {
@@ -21,7 +20,7 @@ protected:
     }
 };
 
-struct Script
+struct TraceScript
 {
     static int line;
     static __attribute__((noinline)) cv::Str Trace()
@@ -32,22 +31,22 @@ struct Script
         return trace;
     }
 };
-int Script::line = 0;
+int TraceScript::line = 0;
 
 TEST_F(StackTraceUtilityBindings, TheCallersTraceNamesMethodsFilesAndLines)
 {
-    const std::string trace = Text(Script::Trace());
+    const std::string trace = Utf8Of(TraceScript::Trace());
     const std::string first = trace.substr(0, trace.find('\n'));
-    EXPECT_EQ(first, "(anonymous namespace).Script:Trace() (at Bindings/Tests/StackTraceUtilityBindingsTests.cpp:" +
-                         std::to_string(Script::line) + ")");
+    EXPECT_EQ(first, "(anonymous namespace).TraceScript:Trace() (at Bindings/Tests/StackTraceUtilityBindingsTests.cpp:" +
+                         std::to_string(TraceScript::line) + ")");
     EXPECT_NE(trace.find("StackTraceUtilityBindings_TheCallersTraceNamesMethodsFilesAndLines_Test:TestBody()"),
               std::string::npos)
         << trace;
     // With the project folder set, file names lose it.
     StackTraceUtility::SetProjectFolder(CV_LIT(u"Bindings\\Tests/"));
-    const std::string shortened = Text(Script::Trace());
+    const std::string shortened = Utf8Of(TraceScript::Trace());
     EXPECT_EQ(shortened.substr(0, shortened.find('\n')),
-              "(anonymous namespace).Script:Trace() (at StackTraceUtilityBindingsTests.cpp:" + std::to_string(Script::line) + ")");
+              "(anonymous namespace).TraceScript:Trace() (at StackTraceUtilityBindingsTests.cpp:" + std::to_string(TraceScript::line) + ")");
     EXPECT_THROW(StackTraceUtility::SetProjectFolder(cv::Str()), System::NullReferenceException*);
 }
 
@@ -70,7 +69,7 @@ TEST_F(StackTraceUtilityBindings, FramesOfTheLoggingPathHaveNoPosition)
     (*trace->m_Frames)[1] = frame(nullptr, nullptr, "ReportMessage", "Runtime/Core/Startup/Log.cpp");  // no type
     (*trace->m_Frames)[2] = frame("", "Loader", "Start", "Samples/Scripts/SampleScripts.cpp");
     (*trace->m_Frames)[3] = frame("VexraEngine", "MonoBehaviour", "Print", "ScriptingAPI/ScriptFacingMembers.cpp");
-    EXPECT_EQ(Text(StackTraceUtility::FormatStackTrace(trace)),
+    EXPECT_EQ(Utf8Of(StackTraceUtility::FormatStackTrace(trace)),
               "VexraEngine.DebugLogger:Log(System.Object)\n"
               "Loader:Start(System.Object) (at Samples/Scripts/SampleScripts.cpp:12)\n"
               "VexraEngine.MonoBehaviour:Print(System.Object)\n");
@@ -102,10 +101,10 @@ TEST_F(StackTraceUtilityBindings, RawTracesAreCleanedForTheLog)
     {
         const cv::Str raw = c.raw != nullptr ? cv::Str(cv::NewString(c.raw, static_cast<int32_t>(std::char_traits<char16_t>::length(c.raw))))
                                              : cv::Str();
-        EXPECT_EQ(Text(StackTraceUtility::PostprocessStacktrace(raw, c.strip)), c.cleaned) << Text(raw);
+        EXPECT_EQ(Utf8Of(StackTraceUtility::PostprocessStacktrace(raw, c.strip)), c.cleaned) << Utf8Of(raw);
     }
     StackTraceUtility::SetProjectFolder(CV_LIT(u"/src/"));
-    EXPECT_EQ(Text(StackTraceUtility::PostprocessStacktrace(CV_LIT(u"at A:B () in /src/a.cpp:3"), true)),
+    EXPECT_EQ(Utf8Of(StackTraceUtility::PostprocessStacktrace(CV_LIT(u"at A:B () in /src/a.cpp:3"), true)),
               "A:B () (at a.cpp:3)\n");
     EXPECT_TRUE(StackTraceUtility::IsInternalFrameLine(cv::Str("VexraEngine.Debug:Log()").Get()));
     EXPECT_FALSE(StackTraceUtility::IsInternalFrameLine(cv::Str("Game:Start()").Get()));
@@ -128,10 +127,10 @@ TEST_F(StackTraceUtilityBindings, AnExceptionChainsTextStartsWithTheRethrowAndIt
     outer->innerException = caught;
     cv::Str message, trace;
     StackTraceUtility::ExtractStringFromExceptionInternal(outer, message, trace);
-    EXPECT_EQ(Text(message), "InvalidOperationException: inner");
+    EXPECT_EQ(Utf8Of(message), "InvalidOperationException: inner");
     // The inner exception's trace (from its raise), then the rethrow line, then where the text was
     // made.
-    const std::string text = Text(trace);
+    const std::string text = Utf8Of(trace);
     const std::string raised = "  at (anonymous namespace).StackTraceUtilityBindings_"
                                "AnExceptionChainsTextStartsWithTheRethrowAndItsRaisingPlace_Test:TestBody () in "
                                "Bindings/Tests/StackTraceUtilityBindingsTests.cpp:" + std::to_string(raisedAt);
