@@ -36,6 +36,11 @@ void Application::CallLogCallback(cv::Str logString, cv::Str stackTrace, LogType
         threaded->Invoke(logString, stackTrace, type);
 }
 
+bool Application::HasLogHandlerFor(bool mainThread)
+{
+    return Handlers().logMessageThreaded.Get() != nullptr || (mainThread && Handlers().logMessage.Get() != nullptr);
+}
+
 void Application::add_lowMemory(LowMemoryCallback* handler) { Handlers().lowMemory.Add(handler); }
 void Application::remove_lowMemory(LowMemoryCallback* handler) { Handlers().lowMemory.Remove(handler); }
 void Application::add_logMessageReceived(LogCallback* handler) { Handlers().logMessage.Add(handler); }
@@ -158,6 +163,14 @@ IMessageLogger* Debug::get_logger()
 
 void DebugLogHandler::LogFormat(LogType logType, VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments)
 {
+    // The logger's one-message format over a string formats to that string: no parse needed.
+    if (format.Length() == 3 && format.Get()->Chars()[0] == u'{' && format.Get()->Chars()[1] == u'0' &&
+        format.Get()->Chars()[2] == u'}' && arguments != nullptr && arguments->Length() == 1 && (*arguments)[0] != nullptr &&
+        (*arguments)[0]->GetClass() == cv::corlib::String())
+    {
+        Internal_Log(logType, cv::Str(static_cast<System::String*>((*arguments)[0])), context);
+        return;
+    }
     Internal_Log(logType, TextFormat::Format(format, arguments), context);
 }
 

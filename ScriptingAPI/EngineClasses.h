@@ -1953,6 +1953,9 @@ public:
     // Adding a threaded handler lets other threads attach to the runtime from then on.
     static void add_logMessageReceivedThreaded(LogCallback* handler);
     static void remove_logMessageReceivedThreaded(LogCallback* handler);
+    // Whether CallLogCallback would invoke a handler for a message of that thread (the engine asks
+    // before it makes the message's managed texts).
+    static bool HasLogHandlerFor(bool mainThread);
     CV_CLASS(Application, System::Object,
              CV_METHODS(get_isHandheldPlatform, CallLowMemory, CallLogCallback, add_lowMemory, remove_lowMemory,
                         add_logMessageReceived, remove_logMessageReceived, add_logMessageReceivedThreaded,

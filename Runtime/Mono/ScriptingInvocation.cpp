@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 // --- Arguments ----------------------------------------------------------------------------------
 
@@ -242,10 +243,16 @@ void DeliverLogMessage(const LogEntry& entry)
     {
         if (!cv::IsThreadAttachEnabled())
             return;
+        // The handlers are read again by the call itself; this only spares the attach and the
+        // texts when no script listens (the events are read without the runtime).
+        if (!VexraEngine::Application::HasLogHandlerFor(false))
+            return;
         attached = cv::AttachThread();
         if (attached == nullptr)
             return;
     }
+    else if (!VexraEngine::Application::HasLogHandlerFor(mainThread))
+        return;
     {
         ScriptingInvocation invocation(method);
         invocation.AddString(entry.message);
@@ -261,6 +268,9 @@ void DeliverLogMessage(const LogEntry& entry)
 
 void SetLogMessageReceiver(ScriptingMethodPtr callLogCallback)
 {
+    // The handlers' statics are made here, on the main thread, before another thread reads them.
+    if (callLogCallback != nullptr)
+        VexraEngine::Application::HasLogHandlerFor(true);
     s_CallLogCallback.store(callLogCallback, std::memory_order_release);
     SetLogMessageCallback(callLogCallback != nullptr ? &DeliverLogMessage : nullptr);
 }
