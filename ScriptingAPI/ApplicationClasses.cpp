@@ -201,27 +201,35 @@ cv::Str DebugLogger::MessageText(System::Object* message)
     return cv::ToText(message);
 }
 
-IMessageLogHandler* DebugLogger::get_logHandler() { return dynamic_cast<IMessageLogHandler*>(m_Handler); }
-void DebugLogger::set_logHandler(IMessageLogHandler* handler) { m_Handler = cv::ObjectOf(handler); }
+IMessageLogHandler* DebugLogger::get_logHandler() { return m_HandlerInterface; }
+void DebugLogger::set_logHandler(IMessageLogHandler* handler)
+{
+    m_Handler = cv::ObjectOf(handler);
+    m_HandlerInterface = handler;
+}
 
 IMessageLogHandler& DebugLogger::Handler()
 {
-    IMessageLogHandler* handler = get_logHandler();
-    if (handler == nullptr)
-        cv::ThrowByName("System", "NullReferenceException", "Object reference not set to an instance of an object");
-    return *handler;
+    if (m_HandlerInterface == nullptr)
+        cv::ThrowNullReference();
+    return *m_HandlerInterface;
 }
 
-void DebugLogger::Log(LogType type, System::Object* message)
+void DebugLogger::LogMessage(LogType type, System::Object* message, VexraEngine::Object* context)
 {
-    if (IsLogTypeAllowed(type))
-        Handler().LogFormat(type, nullptr, CV_LIT(u"{0}"), OneArgument(MessageText(message).Get()));
+    if (!IsLogTypeAllowed(type))
+        return;
+    if (m_Handler != nullptr && m_Handler->GetClass() == DebugLogHandler::StaticClass())
+        DebugLogHandler::Internal_Log(type, MessageText(message), context);
+    else
+        Handler().LogFormat(type, context, CV_LIT(u"{0}"), OneArgument(MessageText(message).Get()));
 }
+
+void DebugLogger::Log(LogType type, System::Object* message) { LogMessage(type, message, nullptr); }
 
 void DebugLogger::Log(LogType type, System::Object* message, VexraEngine::Object* context)
 {
-    if (IsLogTypeAllowed(type))
-        Handler().LogFormat(type, context, CV_LIT(u"{0}"), OneArgument(MessageText(message).Get()));
+    LogMessage(type, message, context);
 }
 
 void DebugLogger::Log(LogType type, cv::Str tag, System::Object* message)

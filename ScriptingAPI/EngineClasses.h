@@ -2308,6 +2308,7 @@ public:
     System::Object* m_Handler = nullptr;  // an IMessageLogHandler
     bool m_Enabled = true;
     LogType m_FilterType = LogType::Log;
+    IMessageLogHandler* m_HandlerInterface = nullptr;  // m_Handler as the interface, kept with it
 
     static DebugLogger* New(IMessageLogHandler* handler);
     static cv::Str MessageText(System::Object* message);
@@ -2335,12 +2336,15 @@ public:
     void LogException(System::Exception* exception, VexraEngine::Object* context) override;
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(DebugLogger, System::Object, CV_INTERFACES(IMessageLogger, IMessageLogHandler),
-             CV_NONSERIALIZED(m_Handler, m_Enabled, m_FilterType),
+             CV_NONSERIALIZED(m_Handler, m_Enabled, m_FilterType), CV_NATIVE(m_HandlerInterface),
              CV_METHODS(get_logHandler, set_logHandler, get_logEnabled, set_logEnabled, get_filterLogType,
                         set_filterLogType, IsLogTypeAllowed, LogWarning, LogError, MessageText));
 
 private:
     IMessageLogHandler& Handler();
+    // A single message: straight to the engine's log when the handler is the engine's own (the
+    // same text its composite formatting of "{0}" would give).
+    void LogMessage(LogType type, System::Object* message, VexraEngine::Object* context);
 };
 
 // The scripts' log calls, all through the logger (Debug.logger, made once over a DebugLogHandler).
