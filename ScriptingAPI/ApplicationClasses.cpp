@@ -260,3 +260,31 @@ void DebugLogger::LogException(System::Exception* exception, VexraEngine::Object
         Handler().LogException(exception, context);
 }
 }  // namespace VexraEngine
+
+namespace VexraEngine::Networking::PlayerConnection
+{
+MessageTypeSubscribers* MessageTypeSubscribers::New()
+{
+    return cv::New<MessageTypeSubscribers>();
+}
+
+System::Guid MessageTypeSubscribers::get_MessageTypeId() const
+{
+    System::Guid id;
+    if (!System::Guid::TryParse(m_messageTypeId, id))
+        cv::ThrowByName("System", "FormatException",
+                        "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx).");
+    return id;
+}
+
+bool MessageTypeSubscribers::MatchesId(System::Guid id, const MessageTypeSubscribers* record)
+{
+    return record != nullptr && record->get_MessageTypeId() == id;
+}
+
+void RegisterPlayerConnectionClasses(cv::Image* image)
+{
+    cv::RegisterClass<MessageEventArgs>(image);
+    cv::RegisterClass<MessageTypeSubscribers>(image);
+}
+}  // namespace VexraEngine::Networking::PlayerConnection

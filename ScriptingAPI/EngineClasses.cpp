@@ -163,4 +163,5 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<IMessageLogHandler>(image);
     cv::RegisterClass<IMessageLogger>(image);
     cv::RegisterClass<DebugLogger>(image);
+    Networking::PlayerConnection::RegisterPlayerConnectionClasses(image);
 }

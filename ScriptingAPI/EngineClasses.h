@@ -11,6 +11,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/StackTrace.h"
@@ -2576,3 +2577,39 @@ struct PlayableHandle
 
 // Registers the classes above into the engine assembly's image, base classes first.
 void RegisterEngineScriptingClasses(cv::Image* image);
+
+namespace VexraEngine::Networking::PlayerConnection
+{
+CV_NAMESPACE("VexraEngine.Networking.PlayerConnection");
+
+// A message from an attached development tool: the sender's id and the message's bytes.
+class MessageEventArgs final : public System::Object
+{
+public:
+    int32_t playerId = 0;
+    cv::Array<uint8_t>* data = nullptr;
+    CV_CLASS(MessageEventArgs, System::Object, CV_NONSERIALIZED(playerId, data));
+};
+
+// The subscribers of one message type: the type's id kept as text (parsed into an identifier at
+// every read; a text that is no identifier raises FormatException), how many subscribed, and the
+// event their handlers are on.
+class MessageTypeSubscribers final : public System::Object
+{
+public:
+    using MessageHandler = cv::Delegate<void(MessageEventArgs*)>;
+    cv::Str m_messageTypeId;
+    int32_t subscriberCount = 0;
+    cv::Event<void(MessageEventArgs*)> messageCallback;
+
+    // A record with no subscriber and an empty event.
+    static MessageTypeSubscribers* New();
+    System::Guid get_MessageTypeId() const;
+    void set_MessageTypeId(System::Guid id) { m_messageTypeId = id.ToString(); }
+    // The predicate of the subscriber lookups: whether the record's id is `id`.
+    static bool MatchesId(System::Guid id, const MessageTypeSubscribers* record);
+    CV_CLASS(MessageTypeSubscribers, System::Object, CV_NONSERIALIZED(m_messageTypeId, subscriberCount),
+             CV_NATIVE(messageCallback), CV_METHODS(get_MessageTypeId, set_MessageTypeId, MatchesId));
+};
+void RegisterPlayerConnectionClasses(cv::Image* image);
+}  // namespace VexraEngine::Networking::PlayerConnection

@@ -220,4 +220,39 @@ TEST_F(ApplicationServices, TrackedReferencesCompareByTheirRecords)
     EXPECT_FALSE(TrackedReference::op_Implicit(gone));
     EXPECT_FALSE(TrackedReference::op_Implicit(nullptr));
 }
+// --- The development tool's message subscriptions ---------------------------------------------------
+
+TEST_F(ApplicationServices, ASubscriberRecordParsesItsIdAtEveryReadAndMatchesByIt)
+{
+    using VexraEngine::Networking::PlayerConnection::MessageTypeSubscribers;
+    MessageTypeSubscribers* record = MessageTypeSubscribers::New();
+    EXPECT_EQ(record->subscriberCount, 0);
+    EXPECT_EQ(record->messageCallback.Get(), nullptr);
+    const System::Guid id = System::Guid::NewGuid();
+    record->set_MessageTypeId(id);
+    EXPECT_TRUE(record->get_MessageTypeId() == id);
+    EXPECT_TRUE(MessageTypeSubscribers::MatchesId(id, record));
+    EXPECT_FALSE(MessageTypeSubscribers::MatchesId(System::Guid::NewGuid(), record));
+    EXPECT_FALSE(MessageTypeSubscribers::MatchesId(id, nullptr));
+    // The text is read again each time: the 32-digit form in capitals names the same id.
+    struct Case
+    {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {{"0f8fad5b-d9cb-469f-a165-70867728950e", true},   {"0F8FAD5BD9CB469FA16570867728950E", true},
+                          {" 0f8fad5b-d9cb-469f-a165-70867728950e ", true}, {"0f8fad5b-d9cb-469f-a165-70867728950", false},
+                          {"0f8fad5b+d9cb-469f-a165-70867728950e", false},  {"0g8fad5bd9cb469fa16570867728950e", false},
+                          {"", false}};
+    for (const Case& c : cases)
+    {
+        record->m_messageTypeId = cv::Str(c.text);
+        if (c.valid)
+            EXPECT_EQ(Utf8Of(record->get_MessageTypeId().ToString()), "0f8fad5b-d9cb-469f-a165-70867728950e") << c.text;
+        else
+            EXPECT_THROW(record->get_MessageTypeId(), System::FormatException*) << c.text;
+    }
+    record->m_messageTypeId = cv::Str();
+    EXPECT_THROW(record->get_MessageTypeId(), System::FormatException*);
+}
 }  // namespace
