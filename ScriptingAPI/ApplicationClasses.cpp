@@ -97,6 +97,11 @@ VexraException* VexraException::New()
     return New(CV_LIT(u"A Vexra Runtime exception occured!"));
 }
 
+AsyncOperation* Application::LoadSceneAsync(cv::Str sceneName)
+{
+    return SceneManagement::SceneManager::LoadSceneAsync(sceneName, SceneManagement::LoadSceneMode::Single);
+}
+
 VexraException* VexraException::New(cv::Str message)
 {
     return New(message, nullptr);
@@ -107,7 +112,6 @@ VexraException* VexraException::New(cv::Str message, System::Exception* innerExc
     auto* exception = cv::New<VexraException>();
     exception->message = message;
     exception->innerException = innerException;
-    exception->hResult = kResultCode;
     return exception;
 }
 

@@ -1957,10 +1957,12 @@ public:
     // Whether CallLogCallback would invoke a handler for a message of that thread (the engine asks
     // before it makes the message's managed texts).
     static bool HasLogHandlerFor(bool mainThread);
+    // The scene manager's asynchronous single load of the named scene (null when none starts).
+    static AsyncOperation* LoadSceneAsync(cv::Str sceneName);
     CV_CLASS(Application, System::Object,
              CV_METHODS(get_isHandheldPlatform, CallLowMemory, CallLogCallback, add_lowMemory, remove_lowMemory,
                         add_logMessageReceived, remove_logMessageReceived, add_logMessageReceivedThreaded,
-                        remove_logMessageReceivedThreaded));
+                        remove_logMessageReceivedThreaded, LoadSceneAsync));
 };
 
 // The Unix epoch (1970-01-01 00:00:00, kind Utc) and the local time now.
@@ -2118,12 +2120,14 @@ public:
     CV_CLASS(PlayerPrefs, System::Object);
 };
 
-// The exception the engine raises for its own rules; its result code is E_POINTER (-2147467261).
+// The exception the engine raises for its own rules; its result code is E_POINTER (-2147467261),
+// set as the field's default so that an exception made by name (the class's factory, no managed
+// constructor) carries it too.
 class VexraException : public System::Exception
 {
 public:
     static constexpr int32_t kResultCode = static_cast<int32_t>(0x80004003u);
-    int32_t hResult = 0;
+    int32_t hResult = kResultCode;
     int32_t get_HResult() const { return hResult; }
     // The three message forms: a fixed message, a message, a message with its inner exception.
     static VexraException* New();

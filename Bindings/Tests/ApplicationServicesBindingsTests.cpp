@@ -10,6 +10,7 @@
 #include "Bindings/Tests/CommaLocale.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 
 namespace
@@ -49,6 +50,19 @@ TEST_F(ApplicationServices, TheEpochAndTheEnginesException)
     EXPECT_FALSE(cv::Str::IsNullOrEmpty(made[0]->message));
     EXPECT_EQ(Utf8Of(made[1]->message), "broken");
     EXPECT_EQ(made[2]->innerException, inner);
+
+    // Raised by name, as the engine's own checks raise it: no managed constructor runs, the code
+    // is still the class's.
+    try
+    {
+        Scripting::RaiseVexraException("broken %d", 3);
+    }
+    catch (System::Exception* raised)
+    {
+        ASSERT_EQ(raised->GetClass(), VexraEngine::VexraException::StaticClass());
+        EXPECT_EQ(static_cast<VexraEngine::VexraException*>(raised)->get_HResult(), -2147467261);
+        EXPECT_EQ(Utf8Of(raised->message), "broken 3");
+    }
 }
 
 // Number texts never take the decimal comma of a locale that has one, even one set after the
