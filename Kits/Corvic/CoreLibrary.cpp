@@ -28,7 +28,17 @@ Class* DictionaryDefinition()
     static constinit Class record;
     return &record;
 }
+Class* StackDefinition()
+{
+    static constinit Class record;
+    return &record;
+}
 }  // namespace corlib
+
+void ThrowStackEmpty()
+{
+    ThrowByName("System", "InvalidOperationException", "Stack empty.");
+}
 
 Class* RegisterGenericInstance(void (*describe)(ClassBuilder& builder), Class* definition, Class* const* arguments,
                                uint32_t count)
@@ -540,6 +550,9 @@ void RegisterCoreLibraryExtras(Image* image)
     builder.End();
     builder.BeginRecord(corlib::DictionaryDefinition(), "Dictionary`2", "System.Collections.Generic",
                         corlib::Object(), 48);
+    builder.SetFlags(kClassGenericDefinition);
+    builder.End();
+    builder.BeginRecord(corlib::StackDefinition(), "Stack`1", "System.Collections.Generic", corlib::Object(), 32);
     builder.SetFlags(kClassGenericDefinition);
     builder.End();
     RegisterClass<System::Threading::SynchronizationLockException>(image);

@@ -202,6 +202,42 @@ TEST_F(CoreLibraryTest, DictionaryValuesSurviveCollections)
     cv::FreeHandle(strong);
 }
 
+TEST_F(CoreLibraryTest, StacksPopInReverseOrderGrowAndKeepTheirItemsAcrossCollections)
+{
+    auto* stack = cv::NewScriptingStack<Tests::Counter*>();
+    EXPECT_EQ(stack->get_Capacity(), 16);
+    EXPECT_EQ(stack->get_Count(), 0);
+    const uint32_t strong = cv::NewStrongHandle(stack);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        auto* counter = cv::New<Tests::Counter>();
+        counter->count = i;
+        stack->Push(counter);
+    }
+    EXPECT_EQ(stack->get_Capacity(), 64) << "doubled twice";
+    stack = nullptr;
+    cv::CollectGarbage();
+    cv::CollectGarbage();
+    stack = static_cast<cv::Stack<Tests::Counter*>*>(cv::HandleTarget(strong));
+    EXPECT_EQ(stack->Peek()->count, 39);
+    for (int32_t i = 39; i >= 0; --i)
+        EXPECT_EQ(stack->Pop()->count, i);
+    EXPECT_THROW(stack->Pop(), System::InvalidOperationException*);
+    EXPECT_THROW(stack->Peek(), System::InvalidOperationException*);
+    EXPECT_STREQ(stack->GetClass()->name, "Stack`1");
+    EXPECT_EQ(stack->GetClass()->genericDefinition,
+              cv::ClassFromName(cv::GetCorlibImage(), "System.Collections.Generic", "Stack`1"));
+
+    auto* empty = cv::Stack<int32_t>::New(0);
+    empty->Push(7);
+    empty->Push(8);
+    EXPECT_EQ(empty->get_Capacity(), 4);
+    empty->Clear();
+    EXPECT_EQ(empty->get_Count(), 0);
+    EXPECT_THROW(cv::Stack<int32_t>::New(-1), System::ArgumentOutOfRangeException*);
+    cv::FreeHandle(strong);
+}
+
 cv::Coroutine Counting(int32_t limit)
 {
     for (int32_t i = 0; i < limit; ++i)
