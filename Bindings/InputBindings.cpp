@@ -20,7 +20,7 @@ int32_t Input_get_touchCount() { return s_Source.count != nullptr ? s_Source.cou
 int32_t Input_get_touchSupported() { return 1; }
 int32_t Input_get_mousePresent() { return 0; }
 
-void Input_GetTouch(int32_t index, VexraEngine::Touch* out)
+void Input_INTERNAL_CALL_GetTouch(int32_t index, VexraEngine::Touch* out)
 {
     if (index < 0 || index >= Input_get_touchCount())
         Scripting::RaiseArgumentException("Index out of bounds.");

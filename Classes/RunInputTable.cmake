@@ -25,6 +25,8 @@ if(NOT code EQUAL 0)
 endif()
 string(REGEX MATCHALL "InputProbe on 'Probe': [^\n]*" lines "${out}")
 string(REPLACE "InputProbe on 'Probe': " "" lines "${lines}")
+# The probe's frame lines are the scenario test's (RunInputScenario.cmake).
+list(FILTER lines EXCLUDE REGEX "^frame: ")
 string(REPLACE ";" "\n  " shown "${lines}")
 
 set(keyError "ArgumentException 'Invalid KeyCode enum.'")

@@ -11,7 +11,8 @@
 # "Documents", made by the query), the system family and device type and the screen, then quits:
 # the player ends with 0 after that frame although more frames were allowed. It reads and saves
 # three preferences; the next run of the player (the profiled copy, same identifier and sandbox)
-# reads them back, and the store's file is the only one in its folder (written atomically).
+# reads them back and deletes the name, the third run reads the name's default again and the
+# others' new values, and the store's file is the only one in its folder (written atomically).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -73,7 +74,10 @@ file(WRITE ${WORK}/profiled/embedded.mobileprovision
      "<key>Entitlements</key><dict><key>get-task-allow</key><true/></dict>\n</dict></plist> more signature bytes")
 run_report(${WORK}/profiled)
 expect_lines("the bundle with a development profile" "installMode 2" "installerName ''" "identifier 'com.example.services'"
-             "prefs runs 1 ratio 1.5 name 'run 0'")
+             "prefs runs 1 ratio 1.5 name 'run 0'" "prefs name deleted, HasKey False")
+# After another restart: the deleted name reads its default, the others what the second run wrote.
+run_report(${WORK}/profiled)
+expect_lines("the third run" "prefs runs 2 ratio 2.5 name 'none'")
 file(GLOB stored RELATIVE ${WORK}/sandbox/Library/Preferences ${WORK}/sandbox/Library/Preferences/*)
 if(NOT stored STREQUAL "com.example.services.plist")
   message(FATAL_ERROR "the preferences folder holds '${stored}', not the store's file alone")

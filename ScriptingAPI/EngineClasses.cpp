@@ -68,6 +68,11 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Resources>(image);
     cv::RegisterClass<JsonUtility>(image);
     cv::RegisterClass<PlayerPrefs>(image);
+    // The touch record before Input, whose touches are an array of it.
+    static constexpr const char* kTouchPhaseNames[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    static constexpr int64_t kTouchPhaseValues[] = {0, 1, 2, 3, 4};
+    cv::RegisterEnum<TouchPhase>(image, "TouchPhase", "VexraEngine", kTouchPhaseNames, kTouchPhaseValues, 5);
+    cv::RegisterClass<Touch>(image);
     cv::RegisterClass<Input>(image);
     cv::RegisterClass<Compass>(image);
     cv::RegisterClass<LocationInfo>(image);
@@ -171,4 +176,14 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<DebugLogHandler>(image);
     cv::RegisterClass<Debug>(image);
     cv::RegisterClass<UnhandledExceptionHandler>(image);
+
+    // The application services: the clock, the preferences' failure, formatting
+    // and the logger behind Debug.
+    cv::RegisterClass<EngineClock>(image);
+    cv::RegisterClass<PreferencesWriteException>(image);
+    cv::RegisterClass<TextFormat>(image);
+    cv::RegisterClass<IMessageLogHandler>(image);
+    cv::RegisterClass<IMessageLogger>(image);
+    cv::RegisterClass<DebugLogger>(image);
+    Networking::PlayerConnection::RegisterPlayerConnectionClasses(image);
 }

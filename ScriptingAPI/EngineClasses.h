@@ -6,12 +6,15 @@
 // declared here by including the list in the class); members with managed logic are written here.
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/StackTrace.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -1150,6 +1153,12 @@ class JsonUtility final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/JsonUtilityMembers.h"
+    // FromJson(text, T's type) when the object is a T, otherwise null.
+    template <class T>
+    static T* FromJson(cv::Str json)
+    {
+        return dynamic_cast<T*>(FromJson(json, cv::TypeObjectForClass(T::StaticClass())));
+    }
     CV_CLASS(JsonUtility, System::Object);
 };
 
@@ -1162,6 +1171,7 @@ enum class TouchPhase : int32_t
     Ended = 3,
     Canceled = 4,
 };
+CV_ENUM(TouchPhase)
 
 struct Touch
 {
@@ -1177,9 +1187,27 @@ struct Touch
 
     int32_t get_fingerId() const { return m_FingerId; }
     Vector2f get_position() const { return m_Position; }
+    Vector2f get_rawPosition() const { return m_RawPosition; }
     Vector2f get_deltaPosition() const { return m_PositionDelta; }
+    float get_deltaTime() const { return m_TimeDelta; }
     int32_t get_tapCount() const { return m_TapCount; }
+    // 0 began, 1 moved, 2 stationary, 3 ended, 4 canceled.
     TouchPhase get_phase() const { return static_cast<TouchPhase>(m_Phase); }
+    // 0 direct, 1 indirect, 2 stylus.
+    int32_t get_type() const { return m_Type; }
+    float get_force() const { return m_Pressure; }
+    float get_maximumPossibleForce() const { return m_maximumPossiblePressure; }
+    float get_majorRadius() const { return m_Radius; }
+    float get_majorRadiusTolerance() const { return m_RadiusVariance; }
+    float get_altitudeAngle() const { return m_AltitudeAngle; }
+    float get_azimuthAngle() const { return m_AzimuthAngle; }
+    bool Equals(const Touch& other) const { return std::memcmp(this, &other, sizeof(Touch)) == 0; }
+    CV_STRUCT(Touch, CV_PRIVATE(m_FingerId, m_Position, m_RawPosition, m_PositionDelta, m_TimeDelta, m_TapCount, m_Phase,
+                                m_Type, m_Pressure, m_maximumPossiblePressure, m_Radius, m_RadiusVariance,
+                                m_AltitudeAngle, m_AzimuthAngle),
+              CV_METHODS(get_fingerId, get_position, get_rawPosition, get_deltaPosition, get_deltaTime, get_tapCount,
+                         get_phase, get_type, get_force, get_maximumPossibleForce, get_majorRadius,
+                         get_majorRadiusTolerance, get_altitudeAngle, get_azimuthAngle));
 };
 static_assert(sizeof(Touch) == 68 && offsetof(Touch, m_Position) == 4 && offsetof(Touch, m_TimeDelta) == 28 &&
                   offsetof(Touch, m_Phase) == 36 && offsetof(Touch, m_AzimuthAngle) == 64,
@@ -1242,7 +1270,10 @@ public:
     static Vector3f get_acceleration() { return INTERNAL_get_acceleration(); }
     static Compass* get_compass() { return cv::New<Compass>(); }
     static LocationService* get_location() { return cv::New<LocationService>(); }
-    CV_CLASS(Input, System::Object);
+    // The touches of this frame ordered by slot, a new array each read (empty, never null, without
+    // a finger): element i is GetTouch(i).
+    static cv::Array<Touch>* get_touches();
+    CV_CLASS(Input, System::Object, CV_METHODS(get_touches));
 };
 
 // One immediate-mode GUI event: a plain object whose one field is its native record (allocated by
@@ -1603,6 +1634,8 @@ struct Keyframe
 
 // A reference to a native record that is not an engine object: m_Ptr is the record, zero once the
 // record is gone (the native side clears it). Present only while it is not null and not zero.
+// Equality: two nulls are equal, a null equals a reference whose record is gone, otherwise the
+// records are compared; the hash is the record's address cut to 32 bits.
 class TrackedReference : public System::Object
 {
 public:
@@ -1611,7 +1644,26 @@ public:
     {
         return reference != nullptr && reference->m_Ptr != nullptr;
     }
-    CV_CLASS(TrackedReference, System::Object, CV_NATIVE(m_Ptr));
+    static bool op_Equality(const TrackedReference* x, const TrackedReference* y)
+    {
+        if (x == nullptr && y == nullptr)
+            return true;
+        if (x == nullptr)
+            return y->m_Ptr == nullptr;
+        if (y == nullptr)
+            return x->m_Ptr == nullptr;
+        return x->m_Ptr == y->m_Ptr;
+    }
+    static bool op_Inequality(const TrackedReference* x, const TrackedReference* y) { return !op_Equality(x, y); }
+    // Equality with the object taken as a tracked reference (null when it is none).
+    bool Equals(System::Object* other) const
+    {
+        return op_Equality(dynamic_cast<const TrackedReference*>(other), this);
+    }
+    int32_t GetHashCode() const { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(m_Ptr)); }
+    static bool op_Implicit(const TrackedReference* reference) { return op_Inequality(reference, nullptr); }
+    CV_CLASS(TrackedReference, System::Object, CV_NATIVE(m_Ptr),
+             CV_METHODS(op_Equality, op_Inequality, Equals, GetHashCode, op_Implicit));
 };
 CV_ASSERT_OFFSET(TrackedReference, m_Ptr, 16)
 
@@ -2327,14 +2379,67 @@ enum class RuntimePlatform : int32_t
 };
 CV_ENUM(RuntimePlatform)
 
+// The kinds of log message, most severe first (an exception always passes the logger's filter).
+enum class LogType : int32_t
+{
+    Error = 0,
+    Assert = 1,
+    Warning = 2,
+    Log = 3,
+    Exception = 4,
+};
+CV_ENUM(LogType)
+
 // The application package and the device: the bundle's identifier and version, the install mode
 // (1 store, 2 development, 3 ad hoc, 4 enterprise), the system language, the internet
 // reachability (0 none, 1 carrier, 2 local network), the platform and handing a URL to the system.
+// The engine hands every logged message to CallLogCallback and a low-memory warning to
+// CallLowMemory (both by name). The log handler runs for messages of the main thread only; the
+// threaded handler for messages of any thread, on the logging thread (attached to the runtime for
+// the call), so it must keep to data that is safe to share.
 class Application final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/ApplicationMembers.h"
-    CV_CLASS(Application, System::Object);
+    using LowMemoryCallback = cv::Delegate<void()>;
+    using LogCallback = cv::Delegate<void(cv::Str condition, cv::Str stackTrace, LogType type)>;
+
+    // Platforms 8, 11, 18, 19, 20 and 23.
+    static bool get_isHandheldPlatform() { return IsHandheldPlatform(static_cast<int32_t>(get_platform())); }
+    static bool IsHandheldPlatform(int32_t platform)
+    {
+        const uint32_t bit = static_cast<uint32_t>(platform) - 8u;
+        return bit <= 15u && ((0x9C09u >> bit) & 1u) != 0;
+    }
+    static void CallLowMemory();
+    // The log handler when on the main thread, then the threaded one whatever the thread; each
+    // handler is read once.
+    static void CallLogCallback(cv::Str logString, cv::Str stackTrace, LogType type, bool invokedOnMainThread);
+    static void add_lowMemory(LowMemoryCallback* handler);
+    static void remove_lowMemory(LowMemoryCallback* handler);
+    static void add_logMessageReceived(LogCallback* handler);
+    static void remove_logMessageReceived(LogCallback* handler);
+    // Adding a threaded handler lets other threads attach to the runtime from then on.
+    static void add_logMessageReceivedThreaded(LogCallback* handler);
+    static void remove_logMessageReceivedThreaded(LogCallback* handler);
+    // Whether CallLogCallback would invoke a handler for a message of that thread (the engine asks
+    // before it makes the message's managed texts).
+    static bool HasLogHandlerFor(bool mainThread);
+    // The scene manager's asynchronous single load of the named scene (null when none starts).
+    static AsyncOperation* LoadSceneAsync(cv::Str sceneName);
+    CV_CLASS(Application, System::Object,
+             CV_METHODS(get_isHandheldPlatform, CallLowMemory, CallLogCallback, add_lowMemory, remove_lowMemory,
+                        add_logMessageReceived, remove_logMessageReceived, add_logMessageReceivedThreaded,
+                        remove_logMessageReceivedThreaded, LoadSceneAsync));
+};
+
+// The Unix epoch (1970-01-01 00:00:00, kind Utc) and the local time now.
+class EngineClock final : public System::Object
+{
+public:
+    static System::DateTime get_epoch();
+    static System::DateTime get_now() { return System::DateTime::get_Now(); }
+    CV_CLASS(EngineClock, System::Object, CV_METHODS(get_epoch, get_now));
 };
 
 // The device's system: the operating system's name and version ("Linux 6.1.0-18-amd64"), its
@@ -2461,23 +2566,51 @@ public:
     CV_CLASS(RenderSettings, System::Object);
 };
 
-// The player preferences: integers, floats and strings kept between runs. The set calls store at
-// once (they cannot fail on this platform); Save writes the store to disk.
+// What the preferences raise when the store refuses a write (the earlier value of the key stays).
+class PreferencesWriteException final : public System::Exception
+{
+public:
+    CV_CLASS(PreferencesWriteException, System::Exception);
+};
+
+// The player preferences: integers, floats and strings kept between runs in the shell's user
+// defaults. A set the store refuses raises PreferencesWriteException; Save writes the store to disk.
 class PlayerPrefs final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/PlayerPrefsMembers.h"
-    static void SetInt(cv::Str key, int32_t value) { TrySetInt(key, value); }
-    static void SetFloat(cv::Str key, float value) { TrySetFloat(key, value); }
-    static void SetString(cv::Str key, cv::Str value) { TrySetSetString(key, value); }
+    static void SetInt(cv::Str key, int32_t value);
+    static void SetFloat(cv::Str key, float value);
+    static void SetString(cv::Str key, cv::Str value);
+    static int32_t GetInt(cv::Str key) { return GetInt(key, 0); }
+    static float GetFloat(cv::Str key) { return GetFloat(key, 0.0f); }
+    static cv::Str GetString(cv::Str key) { return GetString(key, CV_LIT(u"")); }
     CV_CLASS(PlayerPrefs, System::Object);
 };
 
-// The exception the engine raises for its own rules.
+// The exception the engine raises for its own rules; its result code is E_POINTER (-2147467261),
+// set as the field's default so that an exception made by name (the class's factory, no managed
+// constructor) carries it too.
 class VexraException : public System::Exception
 {
 public:
-    CV_CLASS(VexraException, System::Exception);
+    static constexpr int32_t kResultCode = static_cast<int32_t>(0x80004003u);
+    int32_t hResult = kResultCode;
+    int32_t get_HResult() const { return hResult; }
+    // The three message forms: a fixed message, a message, a message with its inner exception.
+    static VexraException* New();
+    static VexraException* New(cv::Str message);
+    static VexraException* New(cv::Str message, System::Exception* innerException);
+    CV_CLASS(VexraException, System::Exception, CV_NONSERIALIZED(hResult), CV_METHODS(get_HResult));
+};
+
+// Composite formatting ("{0}", "{1,4}", "{2:F2}") in the invariant culture: numbers never take a
+// decimal comma, whatever the process's locale says.
+class TextFormat final : public System::Object
+{
+public:
+    static cv::Str Format(cv::Str format, cv::Array<System::Object*>* arguments);
+    CV_CLASS(TextFormat, System::Object, CV_METHODS(Format));
 };
 
 // --- Helpers the native side calls by name (the coroutine and yield classes: YieldInstructions.h)
@@ -2560,59 +2693,189 @@ public:
     CV_CLASS(ImageEffectTransformsToLDR, System::Attribute);
 };
 
-// Turns managed exceptions into log text.
+// Turns stack traces and exceptions into log text (the native side calls SetProjectFolder,
+// ExtractStackTrace, ExtractStringFromExceptionInternal and PostprocessStacktrace by name).
+// Trace lines read "Namespace.Type:Method (Parameters) (at file:line)"; frames of the logging path
+// itself (Debug, DebugLogger, DebugLogHandler, Assertions.Assert, MonoBehaviour.print) carry no
+// position.
 class StackTraceUtility final : public System::Object
 {
 public:
+    // The folder removed from the front of trace file names ("\\" read as "/"); null raises
+    // NullReferenceException.
+    static void SetProjectFolder(cv::Str folder);
+    // The calling code's trace (this method's own frame left out).
+    static cv::Str ExtractStackTrace();
     // The message of the innermost exception of the chain ("Type: message", or the type alone
-    // for an empty message) and the traces of the chain, outermost last.
+    // for an empty message) and the traces of the chain, outermost last, then the current trace.
     static void ExtractStringFromExceptionInternal(System::Object* exception, cv::Str& message, cv::Str& stackTrace);
-    CV_CLASS(StackTraceUtility, System::Object, CV_METHODS(ExtractStringFromExceptionInternal));
+    // A raw trace (an exception's "  at ..." lines or ExtractStackTrace's) cleaned for the log:
+    // wrapper and nameless frames dropped, "at " and offsets removed, " in file:line" written as
+    // " (at file:line)", the project folder removed; with strip, runs of internal frames cut.
+    static cv::Str PostprocessStacktrace(cv::Str trace, bool stripEngineInternalInformation);
+    static cv::Str FormatStackTrace(System::Diagnostics::StackTrace* trace);
+    // Whether a trace line (a string; anything else raises InvalidCastException) is a frame of
+    // the engine's logging path or of the runtime's own classes.
+    static bool IsInternalFrameLine(System::Object* line);
+    CV_CLASS(StackTraceUtility, System::Object,
+             CV_METHODS(SetProjectFolder, ExtractStackTrace, ExtractStringFromExceptionInternal, PostprocessStacktrace,
+                        FormatStackTrace, IsInternalFrameLine));
 };
 
 // --- Logging --------------------------------------------------------------------------------------
 
-enum class LogType : int32_t
+// Where formatted log messages go: a text with its kind and context object, or an exception.
+class IMessageLogHandler : public System::Interface
 {
-    Error = 0,
-    Assert = 1,
-    Warning = 2,
-    Log = 3,
-    Exception = 4,
-};
-CV_ENUM(LogType)
+public:
+    virtual void LogFormat(LogType logType, VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments) = 0;
+    virtual void LogException(System::Exception* exception, VexraEngine::Object* context) = 0;
+    CV_INTERFACE(IMessageLogHandler, CV_METHODS(LogFormat, LogException));
 
-// Hands script log messages to the engine's log.
-class DebugLogHandler final : public System::Object
+protected:
+    ~IMessageLogHandler() = default;
+};
+
+// A logger: a switch, a severity filter and the handler the messages that pass go to.
+class IMessageLogger : public IMessageLogHandler
+{
+public:
+    virtual IMessageLogHandler* get_logHandler() = 0;
+    virtual void set_logHandler(IMessageLogHandler* handler) = 0;
+    virtual bool get_logEnabled() = 0;
+    virtual void set_logEnabled(bool enabled) = 0;
+    virtual LogType get_filterLogType() = 0;
+    virtual void set_filterLogType(LogType type) = 0;
+    virtual bool IsLogTypeAllowed(LogType type) = 0;
+    virtual void Log(LogType type, System::Object* message) = 0;
+    virtual void Log(LogType type, System::Object* message, VexraEngine::Object* context) = 0;
+    virtual void Log(LogType type, cv::Str tag, System::Object* message) = 0;
+    virtual void Log(System::Object* message) = 0;
+    virtual void Log(cv::Str tag, System::Object* message) = 0;
+    virtual void LogWarning(cv::Str tag, System::Object* message) = 0;
+    virtual void LogError(cv::Str tag, System::Object* message) = 0;
+    virtual void LogFormat(LogType type, cv::Str format, cv::Array<System::Object*>* arguments) = 0;
+    using IMessageLogHandler::LogException;
+    using IMessageLogHandler::LogFormat;
+    virtual void LogException(System::Exception* exception) = 0;
+    CV_INTERFACE(IMessageLogger, CV_METHODS(get_logHandler, set_logHandler, get_logEnabled, set_logEnabled,
+                                            get_filterLogType, set_filterLogType, IsLogTypeAllowed, LogWarning,
+                                            LogError));
+
+protected:
+    ~IMessageLogger() = default;
+};
+
+// Hands script log messages to the engine's log: the text of the format and its arguments with the
+// context's instance id (main thread only), or the exception through the engine's exception report.
+class DebugLogHandler final : public System::Object, public IMessageLogHandler
 {
 public:
 #include "ScriptingAPI/Members/DebugLogHandlerMembers.h"
-    CV_CLASS(DebugLogHandler, System::Object);
+    void LogFormat(LogType logType, VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments) override;
+    void LogException(System::Exception* exception, VexraEngine::Object* context) override;
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(DebugLogHandler, System::Object, CV_INTERFACES(IMessageLogHandler));
 };
 
-// The scripts' log calls: the message's text goes to the engine's log with the context object's
-// instance id; an exception goes to the engine's exception report. The drawing and breaks do
-// nothing in this player; the developer console is the immediate-mode GUI module's (hidden
-// without it).
+// The logger behind Debug: enabled and filtering at LogType.Log when made. A message passes when
+// the logger is enabled and its kind is at most as mild as the filter, or is an exception; an
+// exception logged with LogException passes whenever the logger is enabled. A null message logs
+// "Null". A null handler makes every message that passes raise NullReferenceException.
+class DebugLogger final : public System::Object, public IMessageLogger
+{
+public:
+    System::Object* m_Handler = nullptr;  // an IMessageLogHandler
+    bool m_Enabled = true;
+    LogType m_FilterType = LogType::Log;
+    IMessageLogHandler* m_HandlerInterface = nullptr;  // m_Handler as the interface, kept with it
+
+    static DebugLogger* New(IMessageLogHandler* handler);
+    static cv::Str MessageText(System::Object* message);
+
+    IMessageLogHandler* get_logHandler() override;
+    void set_logHandler(IMessageLogHandler* handler) override;
+    bool get_logEnabled() override { return m_Enabled; }
+    void set_logEnabled(bool enabled) override { m_Enabled = enabled; }
+    LogType get_filterLogType() override { return m_FilterType; }
+    void set_filterLogType(LogType type) override { m_FilterType = type; }
+    bool IsLogTypeAllowed(LogType type) override
+    {
+        return m_Enabled && (static_cast<int32_t>(type) <= static_cast<int32_t>(m_FilterType) || type == LogType::Exception);
+    }
+    void Log(LogType type, System::Object* message) override;
+    void Log(LogType type, System::Object* message, VexraEngine::Object* context) override;
+    void Log(LogType type, cv::Str tag, System::Object* message) override;
+    void Log(System::Object* message) override { Log(LogType::Log, message); }
+    void Log(cv::Str tag, System::Object* message) override { Log(LogType::Log, tag, message); }
+    void LogWarning(cv::Str tag, System::Object* message) override { Log(LogType::Warning, tag, message); }
+    void LogError(cv::Str tag, System::Object* message) override { Log(LogType::Error, tag, message); }
+    void LogFormat(LogType type, cv::Str format, cv::Array<System::Object*>* arguments) override;
+    void LogFormat(LogType logType, VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments) override;
+    void LogException(System::Exception* exception) override { LogException(exception, nullptr); }
+    void LogException(System::Exception* exception, VexraEngine::Object* context) override;
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(DebugLogger, System::Object, CV_INTERFACES(IMessageLogger, IMessageLogHandler),
+             CV_NONSERIALIZED(m_Handler, m_Enabled, m_FilterType), CV_NATIVE(m_HandlerInterface),
+             CV_METHODS(get_logHandler, set_logHandler, get_logEnabled, set_logEnabled, get_filterLogType,
+                        set_filterLogType, IsLogTypeAllowed, LogWarning, LogError, MessageText));
+
+private:
+    IMessageLogHandler& Handler();
+    // A single message: straight to the engine's log when the handler is the engine's own (the
+    // same text its composite formatting of "{0}" would give).
+    void LogMessage(LogType type, System::Object* message, VexraEngine::Object* context);
+};
+
+// The scripts' log calls, all through the logger (Debug.logger, made once over a DebugLogHandler).
+// The drawing and breaks do nothing in this player; the developer console is the immediate-mode
+// GUI module's (hidden without it).
 class Debug final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/DebugMembers.h"
-    static void Log(System::Object* message, Object* context = nullptr);
-    static void Log(cv::Str message, Object* context = nullptr) { Log(static_cast<System::Object*>(message.Get()), context); }
-    static void LogWarning(System::Object* message, Object* context = nullptr);
-    static void LogWarning(cv::Str message, Object* context = nullptr)
+    static IMessageLogger* get_logger();
+    static void Log(System::Object* message, VexraEngine::Object* context = nullptr) { get_logger()->Log(LogType::Log, message, context); }
+    static void Log(cv::Str message, VexraEngine::Object* context = nullptr) { Log(static_cast<System::Object*>(message.Get()), context); }
+    static void LogWarning(System::Object* message, VexraEngine::Object* context = nullptr)
+    {
+        get_logger()->Log(LogType::Warning, message, context);
+    }
+    static void LogWarning(cv::Str message, VexraEngine::Object* context = nullptr)
     {
         LogWarning(static_cast<System::Object*>(message.Get()), context);
     }
-    static void LogError(System::Object* message, Object* context = nullptr);
-    static void LogError(cv::Str message, Object* context = nullptr)
+    static void LogError(System::Object* message, VexraEngine::Object* context = nullptr)
+    {
+        get_logger()->Log(LogType::Error, message, context);
+    }
+    static void LogError(cv::Str message, VexraEngine::Object* context = nullptr)
     {
         LogError(static_cast<System::Object*>(message.Get()), context);
     }
-    static void LogException(System::Exception* exception, Object* context = nullptr)
+    static void LogException(System::Exception* exception, VexraEngine::Object* context = nullptr)
     {
-        DebugLogHandler::Internal_LogException(exception, context);
+        get_logger()->LogException(exception, context);
+    }
+    static void LogFormat(cv::Str format, cv::Array<System::Object*>* arguments)
+    {
+        get_logger()->LogFormat(LogType::Log, format, arguments);
+    }
+    static void LogWarningFormat(cv::Str format, cv::Array<System::Object*>* arguments)
+    {
+        get_logger()->LogFormat(LogType::Warning, format, arguments);
+    }
+    static void LogWarningFormat(VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments)
+    {
+        get_logger()->LogFormat(LogType::Warning, context, format, arguments);
+    }
+    static void LogErrorFormat(cv::Str format, cv::Array<System::Object*>* arguments)
+    {
+        get_logger()->LogFormat(LogType::Error, format, arguments);
+    }
+    static void LogErrorFormat(VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments)
+    {
+        get_logger()->LogFormat(LogType::Error, context, format, arguments);
     }
     // A line from start to end (white, one frame, depth-tested unless said otherwise), and a ray
     // from start along direction.
@@ -2626,7 +2889,7 @@ public:
     {
         DrawLine(start, start + direction, color, duration, depthTest);
     }
-    CV_CLASS(Debug, System::Object);
+    CV_CLASS(Debug, System::Object, CV_METHODS(get_logger));
 };
 
 // Where an exception that no script caught is reported: on the main thread its texts go to the
@@ -2643,7 +2906,12 @@ public:
     // Logs the exception, then its inner exception, and so on down the chain (the title is not
     // used).
     static void LogExceptionChain(cv::Str title, System::Exception* exception);
-    CV_CLASS(UnhandledExceptionHandler, System::Object, CV_METHODS(OnUnhandledException, LogExceptionChain));
+    // Called by the engine at start-up: makes the catcher's delegate once and keeps it (the
+    // runtime has no unhandled-exception event to subscribe it to yet).
+    static void RegisterUECatcher();
+    // The catcher's delegate, null before RegisterUECatcher.
+    static cv::Delegate<void(System::Object*, System::Object*)>* GetCatcher();
+    CV_CLASS(UnhandledExceptionHandler, System::Object, CV_METHODS(OnUnhandledException, LogExceptionChain, RegisterUECatcher));
 };
 }  // namespace VexraEngine
 
@@ -2791,3 +3059,39 @@ struct PlayableHandle
 
 // Registers the classes above into the engine assembly's image, base classes first.
 void RegisterEngineScriptingClasses(cv::Image* image);
+
+namespace VexraEngine::Networking::PlayerConnection
+{
+CV_NAMESPACE("VexraEngine.Networking.PlayerConnection");
+
+// A message from an attached development tool: the sender's id and the message's bytes.
+class MessageEventArgs final : public System::Object
+{
+public:
+    int32_t playerId = 0;
+    cv::Array<uint8_t>* data = nullptr;
+    CV_CLASS(MessageEventArgs, System::Object, CV_NONSERIALIZED(playerId, data));
+};
+
+// The subscribers of one message type: the type's id kept as text (parsed into an identifier at
+// every read; a text that is no identifier raises FormatException), how many subscribed, and the
+// event their handlers are on.
+class MessageTypeSubscribers final : public System::Object
+{
+public:
+    using MessageHandler = cv::Delegate<void(MessageEventArgs*)>;
+    cv::Str m_messageTypeId;
+    int32_t subscriberCount = 0;
+    cv::Event<void(MessageEventArgs*)> messageCallback;
+
+    // A record with no subscriber and an empty event.
+    static MessageTypeSubscribers* New();
+    System::Guid get_MessageTypeId() const;
+    void set_MessageTypeId(System::Guid id) { m_messageTypeId = id.ToString(); }
+    // The predicate of the subscriber lookups: whether the record's id is `id`.
+    static bool MatchesId(System::Guid id, const MessageTypeSubscribers* record);
+    CV_CLASS(MessageTypeSubscribers, System::Object, CV_NONSERIALIZED(m_messageTypeId, subscriberCount),
+             CV_NATIVE(messageCallback), CV_METHODS(get_MessageTypeId, set_MessageTypeId, MatchesId));
+};
+void RegisterPlayerConnectionClasses(cv::Image* image);
+}  // namespace VexraEngine::Networking::PlayerConnection

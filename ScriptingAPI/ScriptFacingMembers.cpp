@@ -2,6 +2,9 @@
 // the managed helpers the native side calls by name and the log message texts. (The members that
 // forward to internal calls come from the classes' rows: EngineMembers.cpp.)
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -136,7 +139,7 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* excep
     cv::Str trace = CV_LIT(u"");
     for (System::Exception* e = exception; e != nullptr; e = e->innerException)
     {
-        const cv::Str own = cv::Str::IsNullOrEmpty(e->stackTrace) ? cv::Str(CV_LIT(u"")) : e->stackTrace;
+        const cv::Str own = cv::Str::IsNullOrEmpty(e->get_StackTrace()) ? cv::Str(CV_LIT(u"")) : e->get_StackTrace();
         cv::Str newTrace = trace.Length() == 0 ? own : own + CV_LIT(u"\n") + trace;
         // The short class name, as the engine's messages show it.
         cv::Str text(e->GetClass()->name);
@@ -147,44 +150,213 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* excep
             newTrace = CV_LIT(u"Rethrow as ") + text + CV_LIT(u"\n") + newTrace;
         trace = newTrace;
     }
-    stackTrace = trace + CV_LIT(u"\n");
+    // Then where the exception is being turned into text.
+    stackTrace = trace + CV_LIT(u"\n") + FormatStackTrace(System::Diagnostics::StackTrace::New(1, true));
 }
 
-// --- Logging ---------------------------------------------------------------------------------------------
+// --- Stack traces ------------------------------------------------------------------------------------
 
 namespace
 {
-// The text of a log message object: "Null" for null, a string as it is, an exception or an
-// engine object by its own text, any other object by its class's full name.
-cv::Str MessageText(System::Object* message)
+struct StackTraceStatics
 {
-    if (message == nullptr)
-        return CV_LIT(u"Null");
-    if (message->GetClass() == cv::corlib::String())
-        return cv::Str(static_cast<System::String*>(message));
-    if (auto* exception = dynamic_cast<System::Exception*>(message))
-        return exception->ToString();
-    if (cv::IsInstance(message, Object::StaticClass()))
-        return static_cast<Object*>(message)->ToString();
-    char name[256];
-    cv::GetFullName(message->GetClass(), name, sizeof(name));
-    return cv::Str(name);
+    cv::Str projectFolder;
+};
+cv::Str& ProjectFolder()
+{
+    cv::Str& folder = cv::Statics<StackTraceStatics>().projectFolder;
+    if (folder.IsNull())
+        folder = CV_LIT(u"");
+    return folder;
+}
+
+std::u16string Units(const cv::Str& text)
+{
+    return text.IsNull() ? std::u16string() : std::u16string(text.Get()->Chars(), static_cast<size_t>(text.Length()));
+}
+cv::Str FromUnits(const std::u16string& units) { return cv::Str(cv::NewString(units.data(), static_cast<int32_t>(units.size()))); }
+
+bool StartsWith(const std::u16string& text, std::u16string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool EndsWith(const std::u16string& text, std::u16string_view suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to)
+{
+    if (from.empty())
+        return;
+    for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+std::u16string TrimmedPiece(const std::u16string& text)
+{
+    size_t begin = 0, end = text.size();
+    auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    while (begin < end && space(text[begin]))
+        ++begin;
+    while (end > begin && space(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The texts of the trace formats.
+constexpr std::u16string_view kPathSeparatorFrom = u"\\";
+constexpr std::u16string_view kPathSeparatorTo = u"/";
+constexpr std::u16string_view kInternalPrefixes[] = {u"VexraEngine.Debug:", u"VexraEngine.DebugLogger:",
+                                                    u"VexraEngine.DebugLogHandler:", u"VexraEngine.StackTraceUtility:",
+                                                    u"System.", u"cv."};
+constexpr std::u16string_view kNoisePrefix = u"(wrapper remoting-invoke-with-check)";
+constexpr std::u16string_view kEditorFramePrefix = u"VexraEditor.";
+constexpr std::u16string_view kPositionMarker = u" (at";
+constexpr std::u16string_view kSkippedFrames[] = {u"(wrapper managed-to-native)", u"(wrapper delegate-invoke)",
+                                                 u"<unknown method>"};
+// With strip: the runtime's own frames that have no source position.
+constexpr std::u16string_view kStrippedStart = u"at cv.";
+constexpr std::u16string_view kStrippedEnd = u")";
+constexpr std::u16string_view kCallPrefix = u"at ";
+constexpr std::u16string_view kOffsetMarker = u" [0x";
+constexpr std::u16string_view kOffsetEnd = u"] ";
+constexpr std::u16string_view kMissingFile = u" in <filename unknown>:0";
+constexpr std::u16string_view kInFileMarker = u" in ";
+constexpr std::u16string_view kPositionOpening = u" (at ";
+
+bool IsInternalLine(const std::u16string& line)
+{
+    for (std::u16string_view prefix : kInternalPrefixes)
+        if (StartsWith(line, prefix))
+            return true;
+    return false;
+}
+
+// The frames of the logging path print no position.
+bool IsLoggingPathFrame(const System::Diagnostics::StackFrame& frame)
+{
+    struct Type
+    {
+        const char16_t* nameSpace;
+        const char16_t* name;
+    };
+    static constexpr Type kTypes[] = {{u"VexraEngine", u"Debug"}, {u"VexraEngine", u"DebugLogger"},
+                                      {u"VexraEngine", u"DebugLogHandler"}, {u"VexraEngine.Assertions", u"Assert"}};
+    const std::u16string nameSpace = Units(frame.m_Namespace), type = Units(frame.m_TypeName);
+    for (const Type& t : kTypes)
+        if (nameSpace == t.nameSpace && type == t.name)
+            return true;
+    return nameSpace == u"VexraEngine" && type == u"MonoBehaviour" && Units(frame.m_MethodName) == u"Print";
 }
 }  // namespace
 
-void Debug::Log(System::Object* message, Object* context)
+void StackTraceUtility::SetProjectFolder(cv::Str folder)
 {
-    DebugLogHandler::Internal_Log(LogType::Log, MessageText(message), context);
+    if (folder.IsNull())
+        cv::ThrowNullReference();
+    std::u16string units = Units(folder);
+    ReplaceAll(units, kPathSeparatorFrom, kPathSeparatorTo);
+    ProjectFolder() = FromUnits(units);
 }
 
-void Debug::LogWarning(System::Object* message, Object* context)
+cv::Str StackTraceUtility::ExtractStackTrace()
 {
-    DebugLogHandler::Internal_Log(LogType::Warning, MessageText(message), context);
+    return FormatStackTrace(System::Diagnostics::StackTrace::New(1, true));
 }
 
-void Debug::LogError(System::Object* message, Object* context)
+cv::Str StackTraceUtility::FormatStackTrace(System::Diagnostics::StackTrace* trace)
 {
-    DebugLogHandler::Internal_Log(LogType::Error, MessageText(message), context);
+    std::u16string text;
+    text.reserve(255);
+    const std::u16string folder = Units(ProjectFolder());
+    for (int32_t i = 0; trace != nullptr && i < trace->get_FrameCount(); ++i)
+    {
+        const System::Diagnostics::StackFrame* frame = trace->GetFrame(i);
+        if (frame == nullptr || !frame->HasMethod() || !frame->HasDeclaringType())
+            continue;
+        if (frame->m_Namespace.Length() != 0)
+            text += Units(frame->m_Namespace) + u".";
+        text += Units(frame->m_TypeName) + u":" + Units(frame->m_MethodName) + u"(";
+        for (int32_t p = 0; frame->m_ParameterTypes != nullptr && p < frame->m_ParameterTypes->Length(); ++p)
+            text += (p == 0 ? u"" : u", ") + Units(cv::Str((*frame->m_ParameterTypes)[p]));
+        text += u")";
+        if (frame->m_FileName.IsNull() || IsLoggingPathFrame(*frame))
+        {
+            text += u"\n";
+            continue;
+        }
+        std::u16string file = Units(frame->m_FileName);
+        std::u16string replaced = file;
+        ReplaceAll(replaced, kPathSeparatorFrom, kPathSeparatorTo);
+        if (!folder.empty() && StartsWith(replaced, folder))
+            file.erase(0, folder.size());
+        text += std::u16string(kPositionOpening) + file + u":";
+        const std::string line = std::to_string(frame->m_Line);
+        text += std::u16string(line.begin(), line.end()) + u")\n";
+    }
+    return FromUnits(text);
+}
+
+cv::Str StackTraceUtility::PostprocessStacktrace(cv::Str trace, bool strip)
+{
+    if (trace.IsNull())
+        return CV_LIT(u"");
+    const std::u16string input = Units(trace);
+    std::vector<std::u16string> pieces;
+    for (size_t start = 0;;)
+    {
+        const size_t end = input.find(u'\n', start);
+        pieces.push_back(TrimmedPiece(input.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start)));
+        if (end == std::u16string::npos)
+            break;
+        start = end + 1;
+    }
+    const std::u16string folder = Units(ProjectFolder());
+    std::u16string out;
+    out.reserve(input.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        std::u16string piece = pieces[i];
+        if (piece.empty() || piece[0] == u'\n' || StartsWith(piece, kNoisePrefix))
+            continue;
+        if (strip)
+        {
+            if (StartsWith(piece, kEditorFramePrefix))
+                break;
+            if (i + 1 < pieces.size() && IsInternalLine(piece))
+            {
+                if (IsInternalLine(pieces[i + 1]))
+                    continue;
+                if (const size_t at = piece.find(kPositionMarker); at != std::u16string::npos)
+                    piece.erase(at);
+            }
+        }
+        bool skipped = false;
+        for (std::u16string_view text : kSkippedFrames)
+            skipped = skipped || piece.find(text) != std::u16string::npos;
+        if (skipped || (strip && StartsWith(piece, kStrippedStart) && EndsWith(piece, kStrippedEnd)))
+            continue;
+        if (StartsWith(piece, kCallPrefix))
+            piece.erase(0, kCallPrefix.size());
+        if (const size_t marker = piece.find(kOffsetMarker); marker != std::u16string::npos)
+            if (const size_t end = piece.find(kOffsetEnd, marker); end != std::u16string::npos)
+                piece.erase(marker, end + 1 - marker);
+        ReplaceAll(piece, kMissingFile, u"");
+        ReplaceAll(piece, kPathSeparatorFrom, kPathSeparatorTo);
+        if (!folder.empty())
+            ReplaceAll(piece, folder, u"");
+        ReplaceAll(piece, u"\\", u"/");
+        if (const size_t at = piece.rfind(kInFileMarker); at != std::u16string::npos)
+        {
+            piece.replace(at, kInFileMarker.size(), kPositionOpening);
+            piece += u")";
+        }
+        out += piece + u"\n";
+    }
+    return FromUnits(out);
+}
+
+bool StackTraceUtility::IsInternalFrameLine(System::Object* line)
+{
+    if (line != nullptr && line->GetClass() != cv::corlib::String())
+        cv::ThrowInvalidCast(line->GetClass(), cv::corlib::String());
+    return IsInternalLine(Units(cv::Str(static_cast<System::String*>(line))));
 }
 
 // --- Unhandled exceptions ----------------------------------------------------------------------------
@@ -198,7 +370,27 @@ void UnhandledExceptionHandler::OnUnhandledException(System::Object*, System::Ob
         return;
     }
     LogExceptionChain(CV_LIT(u"Unhandled Exception: "), exception);
-    NativeUnhandledExceptionHandler(cv::Str(exception->GetClass()->name), exception->message, exception->stackTrace);
+    NativeUnhandledExceptionHandler(cv::Str(exception->GetClass()->name), exception->message, exception->get_StackTrace());
+}
+
+namespace
+{
+struct CatcherStatics
+{
+    cv::Delegate<void(System::Object*, System::Object*)>* catcher = nullptr;
+};
+}  // namespace
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    CatcherStatics& statics = cv::Statics<CatcherStatics>();
+    if (statics.catcher == nullptr)
+        statics.catcher = cv::BindStatic<&UnhandledExceptionHandler::OnUnhandledException>();
+}
+
+cv::Delegate<void(System::Object*, System::Object*)>* UnhandledExceptionHandler::GetCatcher()
+{
+    return cv::Statics<CatcherStatics>().catcher;
 }
 
 void UnhandledExceptionHandler::LogExceptionChain(cv::Str, System::Exception* exception)

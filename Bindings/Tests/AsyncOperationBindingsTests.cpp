@@ -372,6 +372,23 @@ TEST_F(SceneRequestBindingsTest, AHeldSceneLoadStaysAtNinetyPercentUntilScriptsA
     operation->Release();
 }
 
+TEST_F(SceneRequestBindingsTest, ApplicationLoadsTheNamedSceneAloneAndAsynchronously)
+{
+    EXPECT_EQ(VexraEngine::Application::LoadSceneAsync(cv::Str("missing")), nullptr);
+    VexraEngine::AsyncOperation* managed = VexraEngine::Application::LoadSceneAsync(cv::Str("level0"));
+    ASSERT_NE(managed, nullptr);
+    auto* operation = static_cast<LoadSceneOperation*>(static_cast<AsyncOperation*>(Field(managed)));
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(operation->GetMode(), kSceneLoadSingle);
+    EXPECT_FALSE(operation->MustCompleteNextFrame());
+    for (int i = 0; i < 3000 && !managed->get_isDone(); ++i)
+        Frames(1);
+    EXPECT_TRUE(managed->get_isDone());
+    ASSERT_NE(operation->GetScene(), nullptr);
+    EXPECT_EQ(operation->GetScene()->GetName(), "level0");
+    ICall_AsyncOperation_InternalDestroy(managed);
+}
+
 TEST_F(SceneRequestBindingsTest, ABundleWaitBehindAHeldSceneLoadFailsInsteadOfHanging)
 {
     LoadSceneOperation* scene = nullptr;

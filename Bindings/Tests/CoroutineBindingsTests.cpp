@@ -388,7 +388,11 @@ TEST_F(CoroutineBindingsTest, TheManagedHelpersTheNativeSideCallsByName)
     cv::Str message, trace;
     VexraEngine::StackTraceUtility::ExtractStringFromExceptionInternal(outer, message, trace);
     EXPECT_EQ(Scripting::StringToCoreString(message.Get()), core::string("InvalidOperationException: inner"));
-    EXPECT_EQ(Scripting::StringToCoreString(trace.Get()), core::string("\nRethrow as ArgumentException\n\n"));
+    // Exceptions made without a raise have no trace of their own; the text ends with where it was
+    // made (this test's frame, with its file).
+    const core::string text = Scripting::StringToCoreString(trace.Get());
+    EXPECT_EQ(text.substr(0, 31), core::string("\nRethrow as ArgumentException\n\n"));
+    EXPECT_NE(text.find("_Test:TestBody() (at Bindings/Tests/CoroutineBindingsTests.cpp:"), core::string::npos) << text.c_str();
 }
 
 TEST_F(CoroutineBindingsTest, LogCallsReportWithTheModeOfTheirKindAndALiveContextsId)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Bindings/Tests/CommaLocale.h"
 
 namespace Json
 {
@@ -14,8 +15,9 @@ class Leaf final : public System::Object
 public:
     cv::Str label;
     int32_t n = 0;
+    float ratio = 0.0f;
     CV_CLASS(Leaf, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
-             CV_SERIALIZED(label, n));
+             CV_SERIALIZED(label, n, ratio));
 };
 }  // namespace Json
 
@@ -107,6 +109,21 @@ TEST_F(InternalCallTable, UnwrapRaisesForNullAndDestroyedWrappers)
     EXPECT_EQ(ScriptingObjectToNative<int>(&local), &native);
     local = nullptr;
     EXPECT_THROW(ScriptingObjectToNative<int>(&local), System::NullReferenceException*);
+}
+
+// The generic form over the type's own object; numbers read the same under a locale with a
+// decimal comma.
+TEST_F(InternalCallTable, JsonUtilityReadsNumbersWhateverTheLocale)
+{
+    const cv::Str json = CV_LIT(u"{\"label\":\"x\",\"n\":3,\"ratio\":0.25}");
+    EXPECT_EQ(VexraEngine::JsonUtility::FromJson<Json::Leaf>(cv::Str()), nullptr);
+    CommaLocale locale;
+    Json::Leaf* leaf = VexraEngine::JsonUtility::FromJson<Json::Leaf>(json);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->n, 3);
+    EXPECT_EQ(leaf->ratio, 0.25f);
+    if (!locale.Active())
+        GTEST_SKIP() << "no German locale could be made; read in the C locale";
 }
 
 TEST_F(InternalCallTable, JsonUtilityFromJsonMakesAnObjectOrRefuses)

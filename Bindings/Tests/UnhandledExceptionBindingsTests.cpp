@@ -39,3 +39,28 @@ TEST_F(BindingsTest, AnUnhandledExceptionOnTheMainThreadIsRecordedThenTraps)
         ::testing::KilledBySignal(SIGTRAP),
         "report: System.DivideByZeroException \\| Attempted to divide by zero. \\| at Game.Score \\(\\)");
 }
+
+// The engine registers the catcher by name at start-up, once; the catcher logs the exception chain
+// and hands the texts on (off the main thread the native side then does nothing).
+TEST_F(BindingsTest, TheEngineRegistersTheCatcherOnceAndItLogsTheChain)
+{
+    auto* catcher = UnhandledExceptionHandler::GetCatcher();
+    ASSERT_NE(catcher, nullptr);
+    UnhandledExceptionHandler::RegisterUECatcher();
+    EXPECT_EQ(UnhandledExceptionHandler::GetCatcher(), catcher);
+    auto* inner = cv::NewException(System::InvalidOperationException::StaticClass(), "inner");
+    auto* outer = cv::NewException(System::ArgumentException::StaticClass(), "outer");
+    outer->innerException = inner;
+    LogCapture capture;
+    std::thread worker([catcher, outer] {
+        cv::Thread* attached = cv::AttachThread();
+        catcher->Invoke(nullptr, outer);
+        cv::DetachThread(attached);
+    });
+    worker.join();
+    const auto messages = capture.Messages();
+    // The outer exception, then the inner one, each reported by its innermost exception's text.
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, "InvalidOperationException: inner");
+    EXPECT_EQ(messages[1].message, "InvalidOperationException: inner");
+}

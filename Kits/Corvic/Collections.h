@@ -22,7 +22,27 @@ namespace corlib
 {
 Class* ListDefinition();
 Class* DictionaryDefinition();
+Class* StackDefinition();
 }  // namespace corlib
+// InvalidOperationException "Stack empty." (Pop and Peek of an empty stack).
+[[noreturn]] void ThrowStackEmpty();
+// The constructed class of a one-argument generic collection (List<T>, Stack<T>), registered the
+// first time it is asked for.
+// A new array of `capacity` items holding the first `count` items of `items`.
+template <class T>
+Array<T>* GrownCopy(Array<T>* items, int32_t count, int32_t capacity)
+{
+    Array<T>* grown = Array<T>::New(capacity);
+    if (count > 0)
+        std::memcpy(static_cast<void*>(grown->Elements()), items->Elements(), sizeof(T) * static_cast<size_t>(count));
+    return grown;
+}
+template <class T>
+Class* RegisterOneArgumentInstance(void (*describe)(ClassBuilder& builder), Class* definition)
+{
+    Class* arguments[] = {TypeOf<T>()};
+    return RegisterGenericInstance(describe, definition, arguments, 1);
+}
 // Whether values of the class stored in an array or struct hold no managed reference.
 inline bool IsPointerFreeElement(const Class* klass)
 {
@@ -317,10 +337,7 @@ public:
         int32_t grown = capacity == 0 ? 4 : capacity * 2;
         if (grown < min)
             grown = min;
-        cv::Array<T>* items = cv::Array<T>::New(grown);
-        if (_size > 0)
-            std::memcpy(static_cast<void*>(items->Elements()), _items->Elements(), sizeof(T) * static_cast<size_t>(_size));
-        _items = items;
+        _items = cv::GrownCopy(_items, _size, grown);
     }
 
     static cv::Class* Record() noexcept
@@ -330,10 +347,7 @@ public:
     }
     static cv::Class* StaticClass() noexcept
     {
-        static cv::Class* const registered = [] {
-            cv::Class* arguments[] = {cv::TypeOf<T>()};
-            return cv::RegisterGenericInstance(&Describe, cv::corlib::ListDefinition(), arguments, 1);
-        }();
+        static cv::Class* const registered = cv::RegisterOneArgumentInstance<T>(&Describe, cv::corlib::ListDefinition());
         return registered;
     }
     const cv::Class* GetClass() const noexcept override { return StaticClass(); }
@@ -356,6 +370,86 @@ private:
         cvb.Method<&CvSelf::RemoveAt>("RemoveAt");
         cvb.End();
         Record()->factory = &cv::DefaultFactory<List>;
+    }
+};
+
+// Last in, first out over an array that doubles when full (to 4 at least).
+template <class T>
+class Stack final : public Object
+{
+public:
+    cv::Array<T>* _array = nullptr;
+    int32_t _size = 0;
+    int32_t _version = 0;
+
+    // An empty stack with room for `capacity` items (ArgumentOutOfRangeException below 0).
+    static Stack* New(int32_t capacity)
+    {
+        if (capacity < 0)
+            cv::ThrowArgumentOutOfRange("capacity");
+        Stack* stack = cv::New<Stack>();
+        stack->_array = cv::Array<T>::New(capacity);
+        return stack;
+    }
+    int32_t get_Count() const { return _size; }
+    int32_t get_Capacity() const { return _array != nullptr ? _array->Length() : 0; }
+    void Push(T item)
+    {
+        if (_size == get_Capacity())
+            _array = cv::GrownCopy(_array, _size, _size < 2 ? 4 : 2 * _size);
+        _array->Elements()[_size++] = item;
+        ++_version;
+    }
+    T Peek() const
+    {
+        if (_size == 0)
+            cv::ThrowStackEmpty();
+        return _array->Elements()[_size - 1];
+    }
+    T Pop()
+    {
+        const T item = Peek();
+        std::memset(static_cast<void*>(_array->Elements() + --_size), 0, sizeof(T));
+        ++_version;
+        return item;
+    }
+    void Clear()
+    {
+        if (_size > 0)
+            std::memset(static_cast<void*>(_array->Elements()), 0, sizeof(T) * static_cast<size_t>(_size));
+        _size = 0;
+        ++_version;
+    }
+
+    static cv::Class* Record() noexcept
+    {
+        static constinit cv::Class record;
+        return &record;
+    }
+    static cv::Class* StaticClass() noexcept
+    {
+        static cv::Class* const registered = cv::RegisterOneArgumentInstance<T>(&Describe, cv::corlib::StackDefinition());
+        return registered;
+    }
+    const cv::Class* GetClass() const noexcept override { return StaticClass(); }
+    [[noreturn]] void CvThrowSelf() override { throw this; }
+
+private:
+    static void Describe(cv::ClassBuilder& cvb)
+    {
+        using CvSelf = Stack;
+        cvb.BeginRecord(Record(), "Stack`1", "System.Collections.Generic", Object::StaticClass(),
+                        static_cast<int32_t>(sizeof(Stack)));
+        cvb.Field("_array", &CvSelf::_array, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("_size", &CvSelf::_size, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Field("_version", &CvSelf::_version, cv::FieldOptions{cv::kFieldAttrPrivate});
+        cvb.Method<&CvSelf::Push>("Push");
+        cvb.Method<&CvSelf::Pop>("Pop");
+        cvb.Method<&CvSelf::Peek>("Peek");
+        cvb.Method<&CvSelf::get_Count>("get_Count");
+        cvb.Method<&CvSelf::Clear>("Clear");
+        cvb.End();
+        Record()->factory = &cv::DefaultFactory<Stack>;
     }
 };
 
@@ -627,4 +721,12 @@ template <class T>
 using List = System::Collections::Generic::List<T>;
 template <class K, class V>
 using Dictionary = System::Collections::Generic::Dictionary<K, V>;
+template <class T>
+using Stack = System::Collections::Generic::Stack<T>;
+// The stacks of the scripting interface's GUI and graphics classes: room for 16 items at the start.
+template <class T>
+Stack<T>* NewScriptingStack()
+{
+    return Stack<T>::New(16);
+}
 }  // namespace cv

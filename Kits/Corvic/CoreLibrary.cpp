@@ -28,7 +28,17 @@ Class* DictionaryDefinition()
     static constinit Class record;
     return &record;
 }
+Class* StackDefinition()
+{
+    static constinit Class record;
+    return &record;
+}
 }  // namespace corlib
+
+void ThrowStackEmpty()
+{
+    ThrowByName("System", "InvalidOperationException", "Stack empty.");
+}
 
 Class* RegisterGenericInstance(void (*describe)(ClassBuilder& builder), Class* definition, Class* const* arguments,
                                uint32_t count)
@@ -251,6 +261,72 @@ void ClosureBase::CvDescribe(ClassBuilder& builder)
     StaticClass()->flags &= ~kClassPointerFree;
 }
 
+System::Object* DelegateBase::BoundTarget() const noexcept
+{
+    if (m_Method == nullptr || m_Target == nullptr)
+        return m_Target;
+    return static_cast<const Closure<detail::DescribedCall>*>(m_Target)->function.target;
+}
+
+namespace detail
+{
+System::Object* InvokeDescribed(System::Object* closure, void** args)
+{
+    const DescribedCall& call = static_cast<Closure<DescribedCall>*>(closure)->function;
+    System::Exception* exception = nullptr;
+    System::Object* result = call.method->invoker(call.target, args, &exception);
+    if (exception != nullptr)
+        Throw(exception);
+    return result;
+}
+
+void CheckBinding(const Method* method, System::Object* target, bool wantStatic, Class* const* parameters,
+                  size_t count, Class* result)
+{
+    if (method == nullptr)
+        ThrowByName("System", "ArgumentNullException", "method");
+    const bool isStatic = (method->flags & kMethodStatic) != 0;
+    bool fits = isStatic == wantStatic && method->parameterCount == count && method->invoker != nullptr;
+    if (fits && !wantStatic)
+        fits = target != nullptr && IsSubclassOf(target->GetClass(), method->klass);
+    for (size_t i = 0; fits && i < count; ++i)
+    {
+        const Class* wanted = method->parameters[i];
+        const bool value = (parameters[i]->flags & kClassValueType) != 0;
+        fits = value ? parameters[i] == wanted : IsSubclassOf(parameters[i], wanted);
+    }
+    if (fits)
+    {
+        const bool value = (result->flags & kClassValueType) != 0 || result == corlib::Void();
+        fits = value ? method->returnType == result : IsSubclassOf(method->returnType, result);
+    }
+    if (!fits)
+        ThrowByName("System", "ArgumentException", "method arguments are incompatible");
+}
+
+DelegateBase* AttachDescription(DelegateBase* made, const Method* method)
+{
+    made->m_Method = method;
+    return made;
+}
+}  // namespace detail
+
+const Method* DelegateMethod(const DelegateBase* d)
+{
+    if (d == nullptr)
+        ThrowNullReference();
+    if (d->m_Method != nullptr)
+        return d->m_Method;
+    // Bound directly: the member of the target's class (or a base) with the delegate's key.
+    const System::Object* target = d->BoundTarget();
+    for (const Class* klass = target != nullptr ? target->GetClass() : nullptr; klass != nullptr;
+         klass = klass->parent)
+        for (uint32_t i = 0; i < klass->methodCount; ++i)
+            if (klass->methods[i].key == d->m_MethodKey)
+                return &klass->methods[i];
+    return nullptr;
+}
+
 namespace
 {
 DelegateBase* WithEntries(DelegateBase* (*make)(), DelegateBase* const* entries, int32_t count)
@@ -266,6 +342,7 @@ DelegateBase* WithEntries(DelegateBase* (*make)(), DelegateBase* const* entries,
     combined->m_Target = entries[count - 1]->m_Target;
     combined->m_Thunk = entries[count - 1]->m_Thunk;
     combined->m_MethodKey = entries[count - 1]->m_MethodKey;
+    combined->m_Method = entries[count - 1]->m_Method;
     combined->m_InvocationList = list;
     return combined;
 }
@@ -473,6 +550,9 @@ void RegisterCoreLibraryExtras(Image* image)
     builder.End();
     builder.BeginRecord(corlib::DictionaryDefinition(), "Dictionary`2", "System.Collections.Generic",
                         corlib::Object(), 48);
+    builder.SetFlags(kClassGenericDefinition);
+    builder.End();
+    builder.BeginRecord(corlib::StackDefinition(), "Stack`1", "System.Collections.Generic", corlib::Object(), 32);
     builder.SetFlags(kClassGenericDefinition);
     builder.End();
     RegisterClass<System::Threading::SynchronizationLockException>(image);

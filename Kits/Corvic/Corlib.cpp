@@ -12,6 +12,7 @@
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Guid.h"
+#include "Kits/Corvic/StackTrace.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace System
@@ -90,6 +91,16 @@ void Array::CvDescribe(cv::ClassBuilder& builder)
     builder.BeginRecord(StaticClass(), "Array", "System", Object::StaticClass(), 32);
     builder.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrAbstract);
     builder.End();
+}
+
+cv::Str Exception::get_StackTrace()
+{
+    if (stackTrace.IsNull() && throwAddresses != nullptr)
+    {
+        stackTrace = cv::FormatThrowAddresses(throwAddresses);
+        throwAddresses = nullptr;
+    }
+    return stackTrace;
 }
 
 cv::Str Exception::ToString() const
@@ -237,6 +248,8 @@ void RegisterCorlib(Image* image)
     RegisterClass<System::ObjectDisposedException>(image);
     RegisterClass<System::TargetInvocationException>(image);
     RegisterClass<System::TargetParameterCountException>(image);
+    RegisterClass<System::Diagnostics::StackFrame>(image);
+    RegisterClass<System::Diagnostics::StackTrace>(image);
     // KeyNotFoundException lives in System.Collections.Generic in the base library.
     System::KeyNotFoundException::StaticClass()->nameSpace = "System.Collections.Generic";
     System::TargetInvocationException::StaticClass()->nameSpace = "System.Reflection";
@@ -694,21 +707,31 @@ System::Exception* NewExceptionByName(Image* image, const char* nameSpace, const
     return NewException(klass, message);
 }
 
-void ThrowByName(const char* nameSpace, const char* name, const char* message)
+namespace
+{
+// Raises the exception, its trace starting at the frame the raising helper returns to.
+[[noreturn]] void ThrowFrom(System::Exception* exception, const void* raisedFrom)
+{
+    if (exception == nullptr)
+        ThrowNullReference();
+    KeepThrowAddresses(exception, raisedFrom);
+    HoldThrownException(exception);
+    exception->CvThrowSelf();
+    __builtin_unreachable();  // CvThrowSelf always throws
+}
+}  // namespace
+
+__attribute__((noinline)) void ThrowByName(const char* nameSpace, const char* name, const char* message)
 {
     System::Exception* exception = NewExceptionByName(&gCorlib, nameSpace, name, message);
     if (exception == nullptr)
         exception = NewException(System::Exception::StaticClass(), message);
-    Throw(exception);
+    ThrowFrom(exception, __builtin_return_address(0));
 }
 
-void Throw(System::Exception* exception)
+__attribute__((noinline)) void Throw(System::Exception* exception)
 {
-    if (exception == nullptr)
-        ThrowNullReference();
-    HoldThrownException(exception);
-    exception->CvThrowSelf();
-    __builtin_unreachable();  // CvThrowSelf always throws
+    ThrowFrom(exception, __builtin_return_address(0));
 }
 
 void ThrowNullReference()

@@ -53,11 +53,16 @@ public:
     cv::Str stackTrace;
     Exception* innerException = nullptr;
     cv::Str paramName;  // ArgumentException and its subclasses
+    // The return addresses where cv::Throw first raised it (a count, then the addresses; a block
+    // of the collector's), until StackTrace is first read.
+    void* throwAddresses = nullptr;
 
     cv::Str get_Message() const { return message; }
-    cv::Str get_StackTrace() const { return stackTrace; }
+    // The trace set on the exception, else the one of the place cv::Throw raised it ("  at ..."
+    // lines, System.Diagnostics.StackTrace's text), formatted once; null when neither is there.
+    cv::Str get_StackTrace();
     cv::Str ToString() const;
-    CV_CLASS(Exception, Object, CV_NONSERIALIZED(message, stackTrace, innerException, paramName),
+    CV_CLASS(Exception, Object, CV_NONSERIALIZED(message, stackTrace, innerException, paramName), CV_NATIVE(throwAddresses),
              CV_METHODS(get_Message, get_StackTrace, ToString));
 };
 

@@ -25,12 +25,19 @@ public:
     void* m_Thunk = nullptr;
     const void* m_MethodKey = nullptr;
     Array<DelegateBase*>* m_InvocationList = nullptr;  // null for a single entry
+    // The described method of a delegate made from a method description (CreateBoundDelegate,
+    // CreateStaticDelegate); its m_Target is then a closure holding the bound object.
+    const Method* m_Method = nullptr;
 
-    // Same target and method (entries of a combined delegate compare as lists).
+    // The object the method runs on (null for a static method).
+    System::Object* BoundTarget() const noexcept;
+    // Same target and method (entries of a combined delegate compare as lists). A delegate made
+    // from a description equals one bound directly to the same member and object.
     bool EqualsSingle(const DelegateBase* other) const noexcept
     {
-        return other != nullptr && m_Target == other->m_Target && m_MethodKey == other->m_MethodKey &&
-               m_Thunk == other->m_Thunk;
+        if (other == nullptr || m_MethodKey != other->m_MethodKey || BoundTarget() != other->BoundTarget())
+            return false;
+        return m_Method != nullptr || other->m_Method != nullptr || m_Thunk == other->m_Thunk;
     }
     int32_t EntryCount() const noexcept { return m_InvocationList != nullptr ? m_InvocationList->Length() : 1; }
     DelegateBase* Entry(int32_t index) noexcept
@@ -184,4 +191,92 @@ auto* BindStatic()
     using B = detail::BoundThunk<M, decltype(M)>;
     return B::DelegateType::Make(nullptr, &B::Call, &detail::MethodKey<M>::kKey);
 }
+
+// --- Delegates of method descriptions -------------------------------------------------------------
+//
+//     const cv::Method* add = cv::FindMethod(Counter::StaticClass(), "Add", 1);
+//     auto* d = cv::CreateBoundDelegate<cv::Delegate<void(int32_t)>>(add, counter);
+//     cv::DelegateMethod(d) == add;   // and d equals cv::Bind<&Counter::Add>(counter)
+//
+// The delegate calls the method through its invoker (arguments as the invoker takes them, a
+// value result unboxed); what the method raises is thrown on. A method that does not fit the
+// delegate type (static where an instance is wanted or the other way round, another parameter
+// count, a parameter the delegate's argument cannot be passed to, a result of another type) or a
+// target that is not of the method's class raises ArgumentException.
+
+namespace detail
+{
+struct DescribedCall
+{
+    System::Object* target;
+    const Method* method;
+};
+System::Object* InvokeDescribed(System::Object* closure, void** args);
+// ArgumentException unless the method fits (see above); parameters and result of the delegate type.
+void CheckBinding(const Method* method, System::Object* target, bool wantStatic, Class* const* parameters,
+                  size_t count, Class* result);
+DelegateBase* AttachDescription(DelegateBase* made, const Method* method);
+
+template <class T>
+void* ArgumentSlot(T& value)
+{
+    if constexpr (kIsReferenceType<T>)
+        return Result(value);
+    else
+        return &value;
+}
+template <class R>
+R DescribedResult(System::Object* result)
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else if constexpr (std::is_same_v<R, Str>)
+        return Str(static_cast<System::String*>(result));
+    else if constexpr (kIsReferenceType<R>)
+        return static_cast<R>(result);
+    else
+        return UnboxAs<R>(result);
+}
+
+template <class D>
+struct Described;
+template <class R, class... A>
+struct Described<Delegate<R(A...)>>
+{
+    static R Call(System::Object* closure, A... args)
+    {
+        void* slots[sizeof...(A) + 1] = {ArgumentSlot(args)..., nullptr};
+        return DescribedResult<R>(InvokeDescribed(closure, slots));
+    }
+    static Delegate<R(A...)>* Make(const Method* method, System::Object* target, bool wantStatic)
+    {
+        Class* parameters[sizeof...(A) + 1] = {TypeOf<A>()..., nullptr};
+        Class* result;
+        if constexpr (std::is_void_v<R>)
+            result = corlib::Void();
+        else
+            result = TypeOf<R>();
+        CheckBinding(method, target, wantStatic, parameters, sizeof...(A), result);
+        auto* closure = New<Closure<DescribedCall>>(DescribedCall{target, method});
+        return static_cast<Delegate<R(A...)>*>(
+            AttachDescription(Delegate<R(A...)>::Make(closure, &Call, method->key), method));
+    }
+};
+}  // namespace detail
+
+// A delegate of type D that calls the described instance method on target.
+template <class D>
+D* CreateBoundDelegate(const Method* method, System::Object* target)
+{
+    return detail::Described<D>::Make(method, target, false);
+}
+// A delegate of type D for the described static method.
+template <class D>
+D* CreateStaticDelegate(const Method* method)
+{
+    return detail::Described<D>::Make(method, nullptr, true);
+}
+// The description of the method a delegate calls (of its last entry); null for a static function
+// bound directly (its class is not known). NullReferenceException for a null delegate.
+const Method* DelegateMethod(const DelegateBase* d);
 }  // namespace cv

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <locale.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -374,15 +375,47 @@ void FreeHandle(uint32_t handle)
 
 // --- Threads ------------------------------------------------------------------------------------
 
+namespace
+{
+constinit std::atomic<bool> s_ThreadAttachEnabled{false};
+}
+
 void EnableThreadAttach()
 {
-    std::call_once(CollectorState().threadAttach, [] { GC_allow_register_threads(); });
+    std::call_once(CollectorState().threadAttach, [] {
+        GC_allow_register_threads();
+        s_ThreadAttachEnabled.store(true, std::memory_order_release);
+    });
 }
+
+bool IsThreadAttachEnabled()
+{
+    return s_ThreadAttachEnabled.load(std::memory_order_acquire);
+}
+
+namespace
+{
+// The numeric locale of attached threads: "C", whatever the process's locale is set to later (a
+// library or embedder calling setlocale), so managed code never prints or reads a decimal comma.
+locale_t InvariantNumbers()
+{
+    static const locale_t numbers = [] {
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        locale_t made = base != nullptr ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (made == nullptr && base != nullptr)
+            freelocale(base);
+        return made;
+    }();
+    return numbers;
+}
+}  // namespace
 
 Thread* AttachThread()
 {
     if (tThread != nullptr)
         return tThread;
+    if (locale_t numbers = InvariantNumbers(); numbers != nullptr)
+        uselocale(numbers);
     if (!pthread_equal(pthread_self(), CollectorState().mainThread) && !GC_thread_is_registered())
     {
         EnableThreadAttach();
@@ -403,6 +436,7 @@ void DetachThread(Thread* thread)
         return;
     const bool isMain = thread->isMain;
     tThread = nullptr;
+    uselocale(LC_GLOBAL_LOCALE);
     FreeUncollectable(thread);
     if (!isMain)
         GC_unregister_my_thread();

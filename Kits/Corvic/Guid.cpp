@@ -119,6 +119,56 @@ cv::Str Guid::ToString() const
     return cv::Str(cv::NewStringUTF8(text, static_cast<size_t>(n)));
 }
 
+bool Guid::TryParse(const cv::Str& text, Guid& out) noexcept
+{
+    if (text.IsNull())
+        return false;
+    const char16_t* units = text.Get()->Chars();
+    int32_t begin = 0, end = text.Length();
+    auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    while (begin < end && space(units[begin]))
+        ++begin;
+    while (end > begin && space(units[end - 1]))
+        --end;
+    const int32_t length = end - begin;
+    const bool grouped = length == 36;
+    if (!grouped && length != 32)
+        return false;
+    uint8_t bytes[16];  // in text order
+    int32_t digit = 0;
+    for (int32_t i = begin; i < end; ++i)
+    {
+        const int32_t at = i - begin;
+        if (grouped && (at == 8 || at == 13 || at == 18 || at == 23))
+        {
+            if (units[i] != u'-')
+                return false;
+            continue;
+        }
+        const char16_t c = units[i];
+        int value;
+        if (c >= u'0' && c <= u'9')
+            value = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            value = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            value = c - u'A' + 10;
+        else
+            return false;
+        if (digit % 2 == 0)
+            bytes[digit / 2] = static_cast<uint8_t>(value << 4);
+        else
+            bytes[digit / 2] = static_cast<uint8_t>(bytes[digit / 2] | value);
+        ++digit;
+    }
+    out._a = static_cast<int32_t>((uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+                                  uint32_t{bytes[3]});
+    out._b = static_cast<int16_t>((bytes[4] << 8) | bytes[5]);
+    out._c = static_cast<int16_t>((bytes[6] << 8) | bytes[7]);
+    std::memcpy(out._d, bytes + 8, 8);
+    return true;
+}
+
 bool operator==(const Guid& a, const Guid& b) noexcept
 {
     return a._a == b._a && a._b == b._b && a._c == b._c && std::memcmp(a._d, b._d, 8) == 0;

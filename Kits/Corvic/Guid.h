@@ -28,6 +28,9 @@ struct Guid
     cv::Array<uint8_t>* ToByteArray() const;
     // 32 lower-case hexadecimal digits in groups of 8-4-4-4-12.
     cv::Str ToString() const;
+    // The text forms "D" (8-4-4-4-12 groups) and "N" (32 digits), either case, white space around
+    // them allowed: false (and `out` untouched) for any other text.
+    static bool TryParse(const cv::Str& text, Guid& out) noexcept;
 
     friend bool operator==(const Guid& a, const Guid& b) noexcept;
 

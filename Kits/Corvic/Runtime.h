@@ -106,6 +106,8 @@ struct Thread;
 // thread that will attach; a thread attaching without it enables it itself, which is safe only
 // while the main thread makes no managed allocation (it waits for that thread, say).
 void EnableThreadAttach();
+// Whether EnableThreadAttach has acted (on any thread).
+bool IsThreadAttachEnabled();
 Thread* AttachThread();
 void DetachThread(Thread* thread);
 Thread* CurrentThread();

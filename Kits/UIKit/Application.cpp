@@ -111,6 +111,10 @@ PlatformApplication::PlatformApplication(ApplicationOptions options)
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     m_SignalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     m_StartNanoseconds = m_Clock->NowNanoseconds();
+    // A scenario that drives game controllers runs on a device with the controller framework, so
+    // the engine's first poll already finds it (it looks it up once).
+    if (m_Options.scenario.DrivesControllers())
+        SetGameControllerFrameworkAvailable(true);
     if (std::isnan(m_Options.startDate))
     {
         timespec now{};

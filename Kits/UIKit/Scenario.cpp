@@ -366,4 +366,18 @@ std::vector<ScenarioEvent> Scenario::TakeEventsUpTo(uint64_t tick)
         taken.push_back(m_Events[m_Next++]);
     return taken;
 }
+bool Scenario::DrivesControllers() const
+{
+    for (const ScenarioEvent& event : m_Events)
+        switch (event.kind)
+        {
+            case ScenarioEventKind::ControllerConnect:
+            case ScenarioEventKind::ControllerDisconnect:
+            case ScenarioEventKind::ControllerButton:
+            case ScenarioEventKind::ControllerStick:
+            case ScenarioEventKind::ControllerPause: return true;
+            default: break;
+        }
+    return false;
+}
 }  // namespace uikit

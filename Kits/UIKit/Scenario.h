@@ -152,6 +152,8 @@ public:
     // The events stamped with ticks up to `tick` that were not taken yet, in order.
     std::vector<ScenarioEvent> TakeEventsUpTo(uint64_t tick);
     bool Empty() const { return m_Next >= m_Events.size(); }
+    // Whether any event connects, presses, moves or pauses a game controller.
+    bool DrivesControllers() const;
 
 private:
     std::vector<ScenarioEvent> m_Events;  // sorted by tick, stable

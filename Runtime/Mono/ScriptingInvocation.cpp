@@ -1,12 +1,15 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 // --- Arguments ----------------------------------------------------------------------------------
 
@@ -194,7 +197,7 @@ void PostprocessStackTrace(const char* stackTrace, core::string& out)
         if (classes.stackTraceUtility_SetProjectFolder != nullptr)
         {
             ScriptingInvocation invocation(classes.stackTraceUtility_SetProjectFolder);
-            invocation.AddString("CORVICTOBEIMPLEMENTED");
+            invocation.AddString("");  // trace files are already relative to the source root
             invocation.Invoke();
         }
     }
@@ -223,6 +226,53 @@ void LogException(ScriptingExceptionPtr exception, int32_t instanceID, const cha
     message += info.message;
     ReportMessage(message.c_str(), info.errorNumber, info.file.c_str(), info.line, kLogModeException | 0x100,
                   instanceID);
+}
+
+namespace
+{
+constinit std::atomic<ScriptingMethodPtr> s_CallLogCallback{nullptr};
+
+void DeliverLogMessage(const LogEntry& entry)
+{
+    ScriptingMethodPtr method = s_CallLogCallback.load(std::memory_order_acquire);
+    if (method == nullptr)
+        return;
+    const bool mainThread = CurrentThreadIsMainThread();
+    cv::Thread* attached = nullptr;
+    if (!mainThread && !cv::IsThreadAttached())
+    {
+        if (!cv::IsThreadAttachEnabled())
+            return;
+        // The handlers are read again by the call itself; this only spares the attach and the
+        // texts when no script listens (the events are read without the runtime).
+        if (!VexraEngine::Application::HasLogHandlerFor(false))
+            return;
+        attached = cv::AttachThread();
+        if (attached == nullptr)
+            return;
+    }
+    else if (!VexraEngine::Application::HasLogHandlerFor(mainThread))
+        return;
+    {
+        ScriptingInvocation invocation(method);
+        invocation.AddString(entry.message);
+        invocation.AddString(entry.callbackStackTrace != nullptr ? entry.callbackStackTrace : "");
+        invocation.AddEnum(static_cast<int32_t>(LogTypeFromMode(entry.mode)));
+        invocation.AddBoolean(mainThread);
+        invocation.Invoke();  // an exception is logged
+    }
+    if (attached != nullptr)
+        cv::DetachThread(attached);
+}
+}  // namespace
+
+void SetLogMessageReceiver(ScriptingMethodPtr callLogCallback)
+{
+    // The handlers' statics are made here, on the main thread, before another thread reads them.
+    if (callLogCallback != nullptr)
+        VexraEngine::Application::HasLogHandlerFor(true);
+    s_CallLogCallback.store(callLogCallback, std::memory_order_release);
+    SetLogMessageCallback(callLogCallback != nullptr ? &DeliverLogMessage : nullptr);
 }
 
 void ExtractStackTraceForLog(const char*, char* processedTrace, char* rawTrace, int32_t, char* file, int32_t* line,

@@ -124,6 +124,13 @@ namespace Scripting
 void LogException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix);
 void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info);
 void PostprocessStackTrace(const char* stackTrace, core::string& out);
+// Hands every logged message to the scripts through Application.CallLogCallback (message, stack
+// trace, log type, whether on the main thread); null stops it (returning once no thread is still
+// handing one over). Another thread hands its messages over only when it is attached to the
+// runtime or thread attach is enabled (the scripts' threaded handler enables it): such a thread is
+// attached for the call and detached after it. An exception of a handler is logged (not handed
+// over again) and goes no further.
+void SetLogMessageReceiver(ScriptingMethodPtr callLogCallback);
 // The logger's stack-trace hook.
 void ExtractStackTraceForLog(const char* message, char* processedTrace, char* rawTrace, int32_t errorNum, char* file,
                              int32_t* line, uint32_t mode, int32_t instanceID);

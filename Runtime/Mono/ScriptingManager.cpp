@@ -80,6 +80,7 @@ bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder
 
 void CleanupScriptingRuntime()
 {
+    Scripting::SetLogMessageReceiver(nullptr);
     SetStackTraceProvider(nullptr);
     cv::Shutdown();
     cv::SetRegistrationReporter(nullptr);
@@ -233,6 +234,7 @@ MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode) : Super(lab
 
 MonoManager::~MonoManager()
 {
+    // The scripts keep hearing the log (their assemblies stay loaded) until the runtime shuts down.
     SetStackTraceProvider(nullptr);
     m_Images.clear_dealloc();
     m_AssemblyNames.clear_dealloc();
@@ -269,6 +271,7 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     InitCommonClasses();
     BuildEngineClassTable();
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
+    Scripting::SetLogMessageReceiver(GetCoreScriptingClasses().application_CallLogCallback);
     // The script-field handler tables name the classes just found.
     if (const ScriptFieldTransferFunctions* scriptFields = GetScriptFieldTransferFunctions())
         scriptFields->createHandlerTables();

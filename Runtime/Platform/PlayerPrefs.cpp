@@ -1,5 +1,6 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,13 @@ namespace PlayerPrefs
 namespace
 {
 constinit CallbackArray<void(int32_t phase)> s_DeleteAllCallbacks;
+constinit std::atomic<WriteGate> s_WriteGate{nullptr};
+
+bool Accepted(const std::string& storeKey)
+{
+    WriteGate gate = s_WriteGate.load(std::memory_order_acquire);
+    return gate == nullptr || gate(storeKey);
+}
 
 uikit::UserDefaults& Store() { return uikit::UserDefaults::Standard(); }
 std::string StoreKey(const core::string& key)
@@ -19,6 +27,8 @@ std::string StoreKey(const core::string& key)
     return std::string(mapped.c_str(), mapped.size());
 }
 }  // namespace
+
+void SetWriteGate(WriteGate gate) { s_WriteGate.store(gate, std::memory_order_release); }
 
 core::string MapKey(const core::string& key)
 {
@@ -31,25 +41,37 @@ core::string MapKey(const core::string& key)
 
 bool SetInt(const core::string& key, int32_t value)
 {
-    Store().SetInteger(StoreKey(key), value);
+    std::string storeKey = StoreKey(key);
+    if (!Accepted(storeKey))
+        return false;
+    Store().SetInteger(std::move(storeKey), value);
     return true;
 }
 
 bool SetFloat(const core::string& key, float value)
 {
-    Store().SetReal(StoreKey(key), value);
+    std::string storeKey = StoreKey(key);
+    if (!Accepted(storeKey))
+        return false;
+    Store().SetReal(std::move(storeKey), value);
     return true;
 }
 
 bool SetString(const core::string& key, const core::string& value)
 {
-    Store().SetString(StoreKey(key), std::string(value.c_str(), value.size()));
+    std::string storeKey = StoreKey(key);
+    if (!Accepted(storeKey))
+        return false;
+    Store().SetString(std::move(storeKey), std::string(value.c_str(), value.size()));
     return true;
 }
 
 bool SetStringBytes(const core::string& key, std::string&& value)
 {
-    Store().SetString(StoreKey(key), std::move(value));
+    std::string storeKey = StoreKey(key);
+    if (!Accepted(storeKey))
+        return false;
+    Store().SetString(std::move(storeKey), std::move(value));
     return true;
 }
 

@@ -38,6 +38,12 @@ void DeleteAll();
 // Writes the store to disk; false when the write failed (reported through the log).
 bool Sync();
 
+// For fault tests of a store that refuses writes: a gate asked with the store key before every
+// set; false refuses the write (the set returns false and the key keeps its earlier value). Null
+// (the default) accepts every write.
+using WriteGate = bool (*)(const std::string& storeKey);
+void SetWriteGate(WriteGate gate);
+
 // Modules that must react to a full wipe register here (main thread).
 CallbackArray<void(int32_t phase)>& GetDeleteAllCallbacks();
 // The store key of an engine key.

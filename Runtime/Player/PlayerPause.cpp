@@ -2,6 +2,9 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -81,7 +84,14 @@ bool GetPlayerFocus() { return s_PlayerFocus != 0; }
 void NotifyLowMemory()
 {
     GetGlobalCallbackArrays().lowMemory.Invoke();
-    // The scripts' low-memory event comes with the core class table's entry for it.
+    // The scripts' low-memory event, once their assemblies are loaded.
+    if (GetMonoManagerIfExists() == nullptr)
+        return;
+    if (ScriptingMethodPtr callLowMemory = GetCoreScriptingClasses().application_CallLowMemory)
+    {
+        ScriptingInvocation invocation(callLowMemory);
+        invocation.Invoke();  // an exception is logged
+    }
 }
 
 bool RequestPlayerQuit(bool forced)

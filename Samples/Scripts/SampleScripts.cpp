@@ -419,7 +419,15 @@ void PlatformReport::Start()
                              Quoted(PlayerPrefs::GetString(CV_LIT(u"name"), CV_LIT(u"none")))));
     PlayerPrefs::SetInt(CV_LIT(u"runs"), runs + 1);
     PlayerPrefs::SetFloat(CV_LIT(u"ratio"), 1.5f + static_cast<float>(runs));
-    PlayerPrefs::SetString(CV_LIT(u"name"), cv::Format(CV_LIT(u"run {0}"), runs));
+    // The second run deletes the name, so the third reads the default again.
+    if (runs == 1)
+    {
+        PlayerPrefs::DeleteKey(CV_LIT(u"name"));
+        Report(*this, cv::Format(CV_LIT(u"prefs name deleted, HasKey {0}"),
+                                 cv::Str(PlayerPrefs::HasKey(CV_LIT(u"name")) ? "True" : "False")));
+    }
+    else
+        PlayerPrefs::SetString(CV_LIT(u"name"), cv::Format(CV_LIT(u"run {0}"), runs));
     PlayerPrefs::Save();
     Application::Quit();
     Report(*this, CV_LIT(u"quit asked"));
@@ -588,6 +596,43 @@ void InputProbe::Update()
                       Bits([](int32_t n) { return Input::GetKeyUp(323 + n); }));
     const Vector3f a = Input::get_acceleration();
     ReportChange(*this, shown, cv::Format(CV_LIT(u"{0} | acceleration ({1}, {2}, {3})"), line, a.x, a.y, a.z));
+
+    // The frame as a script reads it.
+    cv::Array<VexraEngine::Touch>* touches = Input::get_touches();
+    cv::Str frame = CV_LIT(u"frame: touches [");
+    for (int32_t i = 0; i < touches->Length(); ++i)
+    {
+        const VexraEngine::Touch& touch = (*touches)[i];
+        const int32_t phase = static_cast<int32_t>(touch.get_phase());
+        frame = cv::Format(CV_LIT(u"{0}{1}{2} {3} ({4}, {5}) moved ({6}, {7}) taps {8}"), frame,
+                           cv::Str(i == 0 ? "" : ", "), touch.get_fingerId(),
+                           cv::Str(phase >= 0 && phase < 5 ? kPhases[phase] : "Other"), touch.get_position().x,
+                           touch.get_position().y, touch.get_deltaPosition().x, touch.get_deltaPosition().y,
+                           touch.get_tapCount());
+    }
+    // The key codes outside the mouse buttons' that are held, went down and came up.
+    cv::Str held = CV_LIT(u""), down = CV_LIT(u""), up = CV_LIT(u"");
+    auto add = [](cv::Str& list, int32_t code) {
+        list = cv::Format(CV_LIT(u"{0}{1}{2}"), list, cv::Str(list.Length() == 0 ? "" : " "), code);
+    };
+    for (int32_t code = 1; code < 570; ++code)
+    {
+        if (code >= 323 && code <= 329)
+            continue;
+        if (Input::GetKey(code))
+            add(held, code);
+        if (Input::GetKeyDown(code))
+            add(down, code);
+        if (Input::GetKeyUp(code))
+            add(up, code);
+    }
+    const Vector3f mouse = Input::get_mousePosition();
+    frame = cv::Format(CV_LIT(u"{0}] | keys held [{1}] down [{2}] up [{3}] | any {4} down {5} | mouse ({6}, {7}, {8}) "
+                              u"button 0 {9} down {10} up {11}"),
+                       frame, held, down, up, TrueOrFalse(Input::get_anyKey()), TrueOrFalse(Input::get_anyKeyDown()),
+                       mouse.x, mouse.y, mouse.z, TrueOrFalse(Input::GetMouseButton(0)),
+                       TrueOrFalse(Input::GetMouseButtonDown(0)), TrueOrFalse(Input::GetMouseButtonUp(0)));
+    ReportChange(*this, shownFrame, frame);
 }
 
 // --- Pointer ------------------------------------------------------------------------------------

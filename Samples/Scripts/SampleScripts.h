@@ -40,10 +40,13 @@
 //             -1, mouse buttons 7 and -1, the empty key name, an unknown axis and button) and, each
 //             frame they change, the touches, the GetTouch errors at the count and below zero, the
 //             mouse buttons 0..6 beside key codes 323..329 (held, pressed, released) and the
-//             acceleration;
+//             acceleration; and, each frame it changes, the frame as a script reads it: the
+//             touches array (finger, phase, position, movement, taps), the other key codes held,
+//             pressed and released, anyKey and anyKeyDown, and the mouse (position, button 0);
 //   PlatformReport  logs at Start what the application and the device say: the identifier,
 //             version, installer name, install mode, system language, internet reachability and
-//             platform, one line each;
+//             platform, one line each; then the preferences an earlier run left, and writes this
+//             run's (the second run deletes the name instead);
 //   SamplePipelineAsset  the sample render pipeline asset (a script object the graphics settings
 //             name): it makes SamplePipelines and counts them; when the engine lets go of it or
 //             switches to another asset it disposes of them all and counts that clean-up;
@@ -195,10 +198,11 @@ class InputProbe final : public VexraEngine::MonoBehaviour
 {
 public:
     cv::Str shown;
+    cv::Str shownFrame;
 
     void Start();
     void Update();
-    CV_CLASS(InputProbe, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(shown));
+    CV_CLASS(InputProbe, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(shown, shownFrame));
 };
 
 class Orienter final : public VexraEngine::MonoBehaviour

@@ -6,7 +6,7 @@
 VEXRA_STATIC_GETTER(Input, int32_t, touchCount)
 VEXRA_STATIC_GETTER(Input, bool, touchSupported)
 VEXRA_STATIC_GETTER(Input, bool, mousePresent)
-VEXRA_STATIC_METHOD(Input, VexraEngine::Touch, GetTouch, (int32_t), "(System.Int32)")
+VEXRA_STATIC_INTERNAL_CALL(Input, VexraEngine::Touch, GetTouch, (int32_t), "(System.Int32,VexraEngine.Touch&)")
 VEXRA_STATIC_METHOD(Input, bool, GetKeyInt, (int32_t), "(VexraEngine.KeyCode)")
 VEXRA_STATIC_METHOD(Input, bool, GetKeyDownInt, (int32_t), "(VexraEngine.KeyCode)")
 VEXRA_STATIC_METHOD(Input, bool, GetKeyUpInt, (int32_t), "(VexraEngine.KeyCode)")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -201,6 +202,42 @@ TEST_F(CoreLibraryTest, DictionaryValuesSurviveCollections)
     cv::FreeHandle(strong);
 }
 
+TEST_F(CoreLibraryTest, StacksPopInReverseOrderGrowAndKeepTheirItemsAcrossCollections)
+{
+    auto* stack = cv::NewScriptingStack<Tests::Counter*>();
+    EXPECT_EQ(stack->get_Capacity(), 16);
+    EXPECT_EQ(stack->get_Count(), 0);
+    const uint32_t strong = cv::NewStrongHandle(stack);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        auto* counter = cv::New<Tests::Counter>();
+        counter->count = i;
+        stack->Push(counter);
+    }
+    EXPECT_EQ(stack->get_Capacity(), 64) << "doubled twice";
+    stack = nullptr;
+    cv::CollectGarbage();
+    cv::CollectGarbage();
+    stack = static_cast<cv::Stack<Tests::Counter*>*>(cv::HandleTarget(strong));
+    EXPECT_EQ(stack->Peek()->count, 39);
+    for (int32_t i = 39; i >= 0; --i)
+        EXPECT_EQ(stack->Pop()->count, i);
+    EXPECT_THROW(stack->Pop(), System::InvalidOperationException*);
+    EXPECT_THROW(stack->Peek(), System::InvalidOperationException*);
+    EXPECT_STREQ(stack->GetClass()->name, "Stack`1");
+    EXPECT_EQ(stack->GetClass()->genericDefinition,
+              cv::ClassFromName(cv::GetCorlibImage(), "System.Collections.Generic", "Stack`1"));
+
+    auto* empty = cv::Stack<int32_t>::New(0);
+    empty->Push(7);
+    empty->Push(8);
+    EXPECT_EQ(empty->get_Capacity(), 4);
+    empty->Clear();
+    EXPECT_EQ(empty->get_Count(), 0);
+    EXPECT_THROW(cv::Stack<int32_t>::New(-1), System::ArgumentOutOfRangeException*);
+    cv::FreeHandle(strong);
+}
+
 cv::Coroutine Counting(int32_t limit)
 {
     for (int32_t i = 0; i < limit; ++i)
@@ -392,6 +429,60 @@ TEST_F(CoreLibraryTest, LambdaDelegatesKeepTheirCapturesAndEventsCombine)
         changed.Remove(handler);
     EXPECT_EQ(changed.Get(), nullptr);
     cv::FreeHandle(strong);
+}
+
+TEST_F(CoreLibraryTest, DescribedMethodsMakeDelegatesEqualToDirectBindings)
+{
+    auto* counter = cv::New<Tests::Counter>();
+    counter->label = cv::Str("seven");
+    using Action = cv::Delegate<void(int32_t)>;
+    const cv::Method* add = cv::FindMethod(Tests::Counter::StaticClass(), "Add", 1);
+    ASSERT_NE(add, nullptr);
+    Action* made = cv::CreateBoundDelegate<Action>(add, counter);
+    made->Invoke(5);
+    EXPECT_EQ(counter->count, 5);
+    EXPECT_EQ(cv::DelegateMethod(made), add);
+    EXPECT_EQ(cv::DelegateMethod(cv::Bind<&Tests::Counter::Add>(counter)), add) << "found by its key";
+    EXPECT_TRUE(made->EqualsSingle(cv::Bind<&Tests::Counter::Add>(counter)));
+    EXPECT_TRUE(cv::Bind<&Tests::Counter::Add>(counter)->EqualsSingle(made));
+    EXPECT_TRUE(made->EqualsSingle(cv::CreateBoundDelegate<Action>(add, counter)));
+    EXPECT_FALSE(made->EqualsSingle(cv::CreateBoundDelegate<Action>(add, cv::New<Tests::Counter>())));
+    Action* both = Action::Combine(cv::BindStatic<&CountStatic>(), made);
+    EXPECT_EQ(cv::DelegateMethod(both), add) << "the last entry's";
+    EXPECT_EQ(Action::Remove(both, cv::CreateBoundDelegate<Action>(add, counter))->EntryCount(), 1);
+
+    auto* describe = cv::CreateBoundDelegate<cv::Delegate<cv::Str(cv::Str)>>(
+        cv::FindMethod(Tests::Counter::StaticClass(), "Describe", 1), counter);
+    EXPECT_EQ(describe->Invoke(cv::Str("n=")), cv::Str("n=seven"));
+    auto* get = cv::CreateBoundDelegate<cv::Delegate<int32_t()>>(
+        cv::FindMethod(Tests::Counter::StaticClass(), "Get", 0), counter);
+    EXPECT_EQ(get->Invoke(), 5);
+    const cv::Method* twice = cv::FindMethod(Tests::Counter::StaticClass(), "Twice", 1);
+    auto* doubled = cv::CreateStaticDelegate<cv::Delegate<int32_t(int32_t)>>(twice);
+    EXPECT_EQ(doubled->Invoke(21), 42);
+    EXPECT_EQ(cv::DelegateMethod(doubled), twice);
+    auto* fail = cv::CreateBoundDelegate<cv::Delegate<void(cv::Str)>>(
+        cv::FindMethod(Tests::Counter::StaticClass(), "Fail", 1), counter);
+    EXPECT_THROW(fail->Invoke(cv::Str("raised")), System::ArgumentException*) << "the method's exception goes on";
+    EXPECT_THROW(cv::DelegateMethod(nullptr), System::NullReferenceException*);
+
+    // Methods that do not fit the delegate type, and targets the method cannot run on.
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+    } refused[] = {
+        {"an instance method as static", [&] { cv::CreateStaticDelegate<Action>(add); }},
+        {"a static method bound", [&] { cv::CreateBoundDelegate<cv::Delegate<int32_t(int32_t)>>(twice, counter); }},
+        {"another parameter count", [&] { cv::CreateBoundDelegate<cv::Delegate<void()>>(add, counter); }},
+        {"another parameter type", [&] { cv::CreateBoundDelegate<cv::Delegate<void(float)>>(add, counter); }},
+        {"another result type", [&] { cv::CreateBoundDelegate<cv::Delegate<float(int32_t)>>(add, counter); }},
+        {"no target", [&] { cv::CreateBoundDelegate<Action>(add, nullptr); }},
+        {"a target of another class", [&] { cv::CreateBoundDelegate<Action>(add, cv::Str("text").Get()); }},
+        {"no method", [&] { cv::CreateStaticDelegate<Action>(nullptr); }},
+    };
+    for (const auto& test : refused)
+        EXPECT_THROW(test.make(), System::ArgumentException*) << test.what;
 }
 
 TEST_F(CoreLibraryTest, MonitorsAreReentrantAndExclusive)

@@ -61,6 +61,25 @@ private:
 // Marks a thread that is inside the output step, so a message logged from within it is dropped.
 thread_local constinit bool t_InOutput = false;
 
+// The scripts' callback, the number of threads inside it, and the thread that is inside it.
+constinit std::atomic<LogMessageCallback> s_LogMessageCallback{nullptr};
+constinit std::atomic<int32_t> s_LogMessageCalls{0};
+thread_local constinit bool t_InLogMessageCallback = false;
+
+void CallLogMessageCallback(const LogEntry& entry)
+{
+    if (t_InLogMessageCallback || s_LogMessageCallback.load(std::memory_order_relaxed) == nullptr)
+        return;
+    s_LogMessageCalls.fetch_add(1, std::memory_order_seq_cst);
+    if (LogMessageCallback callback = s_LogMessageCallback.load(std::memory_order_seq_cst); callback != nullptr)
+    {
+        t_InLogMessageCallback = true;
+        callback(entry);
+        t_InLogMessageCallback = false;
+    }
+    s_LogMessageCalls.fetch_sub(1, std::memory_order_seq_cst);
+}
+
 const char kNoStackTrace[] = "Stacktrace is not supported on this platform.";
 
 void WriteConsole(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -131,6 +150,7 @@ void OutputEntry(const LogEntry& entry)
         WriteConsole(level, "%s\n", entry.message);
     }
     t_InOutput = false;
+    CallLogMessageCallback(entry);
 }
 
 // The script-only stack trace: the provider fills the traces and may move the source position.
@@ -209,6 +229,14 @@ const LogObservers* ExchangeLogObservers(const LogObservers* observers)
         sched_yield();
     s_ObserverExchange.store(false, std::memory_order_release);
     return previous;
+}
+
+void SetLogMessageCallback(LogMessageCallback callback)
+{
+    s_LogMessageCallback.store(callback, std::memory_order_seq_cst);
+    // A thread inside its own callback cannot wait for itself.
+    while (s_LogMessageCalls.load(std::memory_order_seq_cst) > (t_InLogMessageCallback ? 1 : 0))
+        sched_yield();
 }
 
 const LogObservers* GetLogObservers() { return s_Observers.load(std::memory_order_seq_cst); }

@@ -98,6 +98,13 @@ struct LogObservers
 const LogObservers* ExchangeLogObservers(const LogObservers* observers);
 const LogObservers* GetLogObservers();
 
+// The scripts' log message callback: every entry that reached output, after its output, on the
+// logging thread (the scripting core installs it). A message logged while the callback runs on
+// the same thread is written out but not handed to the callback again. SetLogMessageCallback
+// returns once no thread is still in the previous callback.
+using LogMessageCallback = void (*)(const LogEntry& entry);
+void SetLogMessageCallback(LogMessageCallback callback);
+
 #define VEXRA_REPORT(message, mode, instanceID) ReportMessage((message), 0, __FILE__, __LINE__, (mode), (instanceID))
 #define ErrorString(message) VEXRA_REPORT((message), kLogModeError, 0)
 #define ErrorStringObject(message, instanceID) VEXRA_REPORT((message), kLogModeError, (instanceID))

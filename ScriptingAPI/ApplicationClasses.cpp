@@ -1,0 +1,294 @@
+// The managed side of the application services: Application's log and low-memory handlers, the
+// epoch clock, the preferences' write failure, the engine's exception, composite formatting, the
+// touches array and the logger behind Debug.
+#include <atomic>
+
+#include "Kits/Corvic/Convert.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace VexraEngine
+{
+// --- Application ---------------------------------------------------------------------------------------
+
+namespace
+{
+struct ApplicationStatics
+{
+    cv::Event<void()> lowMemory;
+    cv::Event<void(cv::Str, cv::Str, LogType)> logMessage;
+    cv::Event<void(cv::Str, cv::Str, LogType)> logMessageThreaded;
+};
+ApplicationStatics& Handlers() { return cv::Statics<ApplicationStatics>(); }
+}  // namespace
+
+void Application::CallLowMemory()
+{
+    if (LowMemoryCallback* handler = Handlers().lowMemory.Get())
+        handler->Invoke();
+}
+
+void Application::CallLogCallback(cv::Str logString, cv::Str stackTrace, LogType type, bool invokedOnMainThread)
+{
+    if (invokedOnMainThread)
+        if (LogCallback* handler = Handlers().logMessage.Get())
+            handler->Invoke(logString, stackTrace, type);
+    if (LogCallback* threaded = Handlers().logMessageThreaded.Get())
+        threaded->Invoke(logString, stackTrace, type);
+}
+
+bool Application::HasLogHandlerFor(bool mainThread)
+{
+    return Handlers().logMessageThreaded.Get() != nullptr || (mainThread && Handlers().logMessage.Get() != nullptr);
+}
+
+void Application::add_lowMemory(LowMemoryCallback* handler) { Handlers().lowMemory.Add(handler); }
+void Application::remove_lowMemory(LowMemoryCallback* handler) { Handlers().lowMemory.Remove(handler); }
+void Application::add_logMessageReceived(LogCallback* handler) { Handlers().logMessage.Add(handler); }
+void Application::remove_logMessageReceived(LogCallback* handler) { Handlers().logMessage.Remove(handler); }
+void Application::add_logMessageReceivedThreaded(LogCallback* handler)
+{
+    // Other threads' messages reach the handler on those threads, attached for the call.
+    cv::EnableThreadAttach();
+    Handlers().logMessageThreaded.Add(handler);
+}
+void Application::remove_logMessageReceivedThreaded(LogCallback* handler)
+{
+    Handlers().logMessageThreaded.Remove(handler);
+}
+
+System::DateTime EngineClock::get_epoch()
+{
+    static const System::DateTime epoch(1970, 1, 1, 0, 0, 0, System::DateTimeKind::Utc);
+    return epoch;
+}
+
+// --- Preferences ---------------------------------------------------------------------------------------
+
+namespace
+{
+[[noreturn]] void ThrowWriteRefused()
+{
+    auto* exception = cv::New<PreferencesWriteException>();
+    exception->message = CV_LIT(u"Could not store preference value");
+    cv::Throw(exception);
+}
+}  // namespace
+
+void PlayerPrefs::SetInt(cv::Str key, int32_t value)
+{
+    if (!TrySetInt(key, value))
+        ThrowWriteRefused();
+}
+void PlayerPrefs::SetFloat(cv::Str key, float value)
+{
+    if (!TrySetFloat(key, value))
+        ThrowWriteRefused();
+}
+void PlayerPrefs::SetString(cv::Str key, cv::Str value)
+{
+    if (!TrySetSetString(key, value))
+        ThrowWriteRefused();
+}
+
+// --- The engine's exception and formatting --------------------------------------------------------------
+
+VexraException* VexraException::New()
+{
+    return New(CV_LIT(u"A Vexra Runtime exception occured!"));
+}
+
+AsyncOperation* Application::LoadSceneAsync(cv::Str sceneName)
+{
+    return SceneManagement::SceneManager::LoadSceneAsync(sceneName, SceneManagement::LoadSceneMode::Single);
+}
+
+VexraException* VexraException::New(cv::Str message)
+{
+    return New(message, nullptr);
+}
+
+VexraException* VexraException::New(cv::Str message, System::Exception* innerException)
+{
+    auto* exception = cv::New<VexraException>();
+    exception->message = message;
+    exception->innerException = innerException;
+    return exception;
+}
+
+cv::Str TextFormat::Format(cv::Str format, cv::Array<System::Object*>* arguments)
+{
+    if (format.Get() == nullptr)
+        cv::ThrowByName("System", "ArgumentNullException", "format");
+    if (arguments == nullptr)
+        cv::ThrowByName("System", "ArgumentNullException", "args");
+    return cv::StringFormatObjects(format, arguments->Elements(), arguments->Length());
+}
+
+// --- Input -----------------------------------------------------------------------------------------------
+
+cv::Array<Touch>* Input::get_touches()
+{
+    const int32_t count = get_touchCount();
+    cv::Array<Touch>* touches = cv::Array<Touch>::New(count > 0 ? count : 0);
+    for (int32_t i = 0; i < count; ++i)
+        (*touches)[i] = GetTouch(i);
+    return touches;
+}
+
+// --- Logging ---------------------------------------------------------------------------------------------
+
+namespace
+{
+// Made at the first use, from any thread: the first logger published wins.
+struct DebugStatics
+{
+    std::atomic<DebugLogger*> logger{nullptr};
+};
+
+cv::Array<System::Object*>* OneArgument(System::Object* first)
+{
+    cv::Array<System::Object*>* arguments = cv::Array<System::Object*>::New(1);
+    (*arguments)[0] = first;
+    return arguments;
+}
+}  // namespace
+
+IMessageLogger* Debug::get_logger()
+{
+    std::atomic<DebugLogger*>& logger = cv::Statics<DebugStatics>().logger;
+    DebugLogger* current = logger.load(std::memory_order_acquire);
+    if (current == nullptr)
+    {
+        DebugLogger* made = DebugLogger::New(cv::New<DebugLogHandler>());
+        current = logger.compare_exchange_strong(current, made, std::memory_order_acq_rel) ? made : current;
+    }
+    return current;
+}
+
+void DebugLogHandler::LogFormat(LogType logType, VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments)
+{
+    // The logger's one-message format over a string formats to that string: no parse needed.
+    if (format.Length() == 3 && format.Get()->Chars()[0] == u'{' && format.Get()->Chars()[1] == u'0' &&
+        format.Get()->Chars()[2] == u'}' && arguments != nullptr && arguments->Length() == 1 && (*arguments)[0] != nullptr &&
+        (*arguments)[0]->GetClass() == cv::corlib::String())
+    {
+        Internal_Log(logType, cv::Str(static_cast<System::String*>((*arguments)[0])), context);
+        return;
+    }
+    Internal_Log(logType, TextFormat::Format(format, arguments), context);
+}
+
+void DebugLogHandler::LogException(System::Exception* exception, VexraEngine::Object* context)
+{
+    Internal_LogException(exception, context);
+}
+
+DebugLogger* DebugLogger::New(IMessageLogHandler* handler)
+{
+    auto* logger = cv::New<DebugLogger>();
+    logger->set_logHandler(handler);
+    return logger;
+}
+
+// "Null" for null, a string as it is, an exception or an engine object by its own text, any other
+// object by its text form (its ToString, else its class's full name).
+cv::Str DebugLogger::MessageText(System::Object* message)
+{
+    if (message == nullptr)
+        return CV_LIT(u"Null");
+    if (message->GetClass() == cv::corlib::String())
+        return cv::Str(static_cast<System::String*>(message));
+    if (auto* exception = dynamic_cast<System::Exception*>(message))
+        return exception->ToString();
+    if (cv::IsInstance(message, VexraEngine::Object::StaticClass()))
+        return static_cast<VexraEngine::Object*>(message)->ToString();
+    return cv::ToText(message);
+}
+
+IMessageLogHandler* DebugLogger::get_logHandler() { return m_HandlerInterface; }
+void DebugLogger::set_logHandler(IMessageLogHandler* handler)
+{
+    m_Handler = cv::ObjectOf(handler);
+    m_HandlerInterface = handler;
+}
+
+IMessageLogHandler& DebugLogger::Handler()
+{
+    if (m_HandlerInterface == nullptr)
+        cv::ThrowNullReference();
+    return *m_HandlerInterface;
+}
+
+void DebugLogger::LogMessage(LogType type, System::Object* message, VexraEngine::Object* context)
+{
+    if (!IsLogTypeAllowed(type))
+        return;
+    if (m_Handler != nullptr && m_Handler->GetClass() == DebugLogHandler::StaticClass())
+        DebugLogHandler::Internal_Log(type, MessageText(message), context);
+    else
+        Handler().LogFormat(type, context, CV_LIT(u"{0}"), OneArgument(MessageText(message).Get()));
+}
+
+void DebugLogger::Log(LogType type, System::Object* message) { LogMessage(type, message, nullptr); }
+
+void DebugLogger::Log(LogType type, System::Object* message, VexraEngine::Object* context)
+{
+    LogMessage(type, message, context);
+}
+
+void DebugLogger::Log(LogType type, cv::Str tag, System::Object* message)
+{
+    if (!IsLogTypeAllowed(type))
+        return;
+    cv::Array<System::Object*>* arguments = cv::Array<System::Object*>::New(2);
+    (*arguments)[0] = tag.Get();
+    (*arguments)[1] = MessageText(message).Get();
+    Handler().LogFormat(type, nullptr, CV_LIT(u"{0}: {1}"), arguments);
+}
+
+void DebugLogger::LogFormat(LogType type, cv::Str format, cv::Array<System::Object*>* arguments)
+{
+    if (IsLogTypeAllowed(type))
+        Handler().LogFormat(type, nullptr, format, arguments);
+}
+
+void DebugLogger::LogFormat(LogType logType, VexraEngine::Object* context, cv::Str format, cv::Array<System::Object*>* arguments)
+{
+    if (IsLogTypeAllowed(logType))
+        Handler().LogFormat(logType, context, format, arguments);
+}
+
+void DebugLogger::LogException(System::Exception* exception, VexraEngine::Object* context)
+{
+    if (m_Enabled)
+        Handler().LogException(exception, context);
+}
+}  // namespace VexraEngine
+
+namespace VexraEngine::Networking::PlayerConnection
+{
+MessageTypeSubscribers* MessageTypeSubscribers::New()
+{
+    return cv::New<MessageTypeSubscribers>();
+}
+
+System::Guid MessageTypeSubscribers::get_MessageTypeId() const
+{
+    System::Guid id;
+    if (!System::Guid::TryParse(m_messageTypeId, id))
+        cv::ThrowByName("System", "FormatException",
+                        "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx).");
+    return id;
+}
+
+bool MessageTypeSubscribers::MatchesId(System::Guid id, const MessageTypeSubscribers* record)
+{
+    return record != nullptr && record->get_MessageTypeId() == id;
+}
+
+void RegisterPlayerConnectionClasses(cv::Image* image)
+{
+    cv::RegisterClass<MessageEventArgs>(image);
+    cv::RegisterClass<MessageTypeSubscribers>(image);
+}
+}  // namespace VexraEngine::Networking::PlayerConnection
