@@ -323,10 +323,14 @@ float Speed(const ParticleStore& store, size_t i)
     return std::sqrt(x * x + y * y + z * z);
 }
 
+// The speed mapped into [0, 1] over the range. A range of zero width (only the bindings can make
+// one; loading orders the ends) is a step at its start: dividing by its width would give an
+// infinity or not a number, which the size and colour lookups would carry into every particle.
 float SpeedFraction(float speed, const Vector2f& range)
 {
-    const float f = (speed - range.x) / (range.y - range.x);
-    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+    const float width = range.y - range.x;
+    const float f = width != 0.0f && std::isfinite(width) ? (speed - range.x) / width : (speed >= range.x ? 1.0f : 0.0f);
+    return f > 0.0f ? (f > 1.0f ? 1.0f : f) : 0.0f;
 }
 
 void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const MinMaxCurve& x, const MinMaxCurve& y,

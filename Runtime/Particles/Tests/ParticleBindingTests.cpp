@@ -3,11 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Particles/Modules/ParticleModuleBindings.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
 namespace
@@ -243,5 +245,48 @@ TEST_F(ParticleBindingJobTest, ModuleSettersWaitForTheUpdateJobButTheSystemLevel
     releaser.join();
     EXPECT_EQ(system->GetModules().size.curve.scalar, 2.0f);
     ParticleSystem::EndUpdateAll();
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ParticleBindingTest, SpeedRangesOfZeroWidthOrReversedThroughTheBindingsStayFinite)
+{
+    struct Case
+    {
+        float x, y;
+        float sizes[4];  // at speeds 0, 1, 2, 3 over the ramp 0 .. 1
+    };
+    const Case cases[] = {
+        {2.0f, 2.0f, {0.0f, 0.0f, 1.0f, 1.0f}},  // a step at its start
+        {0.0f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {3.0f, 1.0f, {1.0f, 1.0f, 0.5f, 0.0f}},  // reversed: the ramp runs backwards
+        {0.0f, 2.0f, {0.0f, 0.5f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 4);
+        ParticleStore& store = system->GetStore();
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.velocityX[i] = static_cast<float>(i);
+            store.sizeX[i] = 1.0f;
+        }
+        ParticleSystemModules& m = system->GetModules();
+        m.sizeBySpeed.curve.SetScalarAndMode(kMinMaxCurve, 1.0f);
+        m.colorBySpeed.gradient.minColor = ColorRGBAf(0, 0, 0, 1);
+        Set(*system, "SizeBySpeedModule.enabled", 1.0f);
+        Set(*system, "ColorBySpeedModule.enabled", 1.0f);
+        for (const char* prefix : {"SizeBySpeedModule", "ColorBySpeedModule"})
+        {
+            Set(*system, (std::string(prefix) + ".range.x").c_str(), c.x);
+            Set(*system, (std::string(prefix) + ".range.y").c_str(), c.y);
+        }
+        ParticleRenderAttributes out;
+        ComputeRenderAttributes(m, store, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(out.sizeX[static_cast<size_t>(i)], c.sizes[i], 1e-6f) << "range " << c.x << ".." << c.y << " speed " << i;
+    }
 }
 }  // namespace
