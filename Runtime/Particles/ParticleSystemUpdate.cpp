@@ -500,16 +500,7 @@ int32_t ParticleSystem::UpdateSteps(ParticleUpdateContext& context, float s, uin
             h = s;
         const float before = p.cycleTime;
         if (p.startDelayLeft == 0.0f)
-        {
-            p.cycleTime += h;
-            if (settings.looping && p.cycleTime > length)
-            {
-                p.cycleTime -= length;
-                p.loopCount += 1;
-            }
-            if (!settings.looping)
-                p.cycleTime = std::fmin(p.cycleTime, length);
-        }
+            p.AdvanceTime(settings, h);
         const float after = p.cycleTime;
         if (after >= length && !settings.looping)
             system.StopUnsynced(kStopEmitting, context.clock.time);

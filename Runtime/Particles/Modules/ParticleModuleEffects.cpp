@@ -110,7 +110,7 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
         for (int k = 0; k < 4; ++k)
             store.randomSeed[i + k] = seeds[k];
         const Float4 life = Max(initial.startLifetime.EvaluateFour(t4, RandomFromSeeds(seeds, ParticleSalt::kStartLifetime)),
-                                Float4(0.0001f));
+                                Float4(1e-5f));
         const Float4 sizeRandom = RandomFromSeeds(seeds, ParticleSalt::kStartSize);
         const Float4 size = Max(initial.startSize.EvaluateFour(t4, sizeRandom), Float4(0.0f));
         const Float4 rotationRandom = RandomFromSeeds(seeds, ParticleSalt::kStartRotation);

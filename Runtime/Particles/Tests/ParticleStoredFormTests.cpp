@@ -389,3 +389,104 @@ TEST_F(ParticleStoredFormTest, DamagedRecordsEndTheReadCleanly)
     }
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleStoredFormTest, SimulationSpeedAndATwoConstantDelayLoadIntoTheirRanges)
+{
+    struct Case
+    {
+        float speed, expectSpeed;
+    };
+    for (const Case& c : {Case{250.0f, 100.0f}, Case{-1.0f, 0.0f}, Case{3.0f, 3.0f}})
+    {
+        ParticleSystem* source = MakeSystem();
+        source->GetSettings().simulationSpeed = c.speed;
+        MinMaxCurve& delay = source->GetSettings().startDelay;
+        delay.SetScalarAndMode(kMinMaxTwoConstants, -2.0f);
+        delay.minScalar = -4.0f;
+        const TransferBytes bytes = WriteObjectBytes(*source);
+        ParticleSystem* target = MakeSystem();
+        ASSERT_TRUE(ReadInto(*target, bytes));
+        EXPECT_EQ(target->GetSettings().simulationSpeed, c.expectSpeed) << c.speed;
+        EXPECT_EQ(target->GetSettings().startDelay.scalar, 0.0f);
+        EXPECT_EQ(target->GetSettings().startDelay.GetMode(), kMinMaxTwoConstants);
+    }
+}
+
+// The settings as older versions stored them: before version 2 a float start delay and no
+// scaling mode, up to version 4 a bool "moveWithTransform", up to version 3 a seed that, when 0,
+// meant a seed drawn at every start.
+struct OlderSettingsLayout
+{
+    int version;
+    bool movesWithTransform;
+    bool storeMove;
+    int32_t seed;
+    bool storeSeed;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        float length = 3.0f, delay = 1.5f;
+        int32_t scaling = 0, move = movesWithTransform ? 0 : 1;
+        bool autoSeed = false;
+        transfer.Transfer(length, "lengthInSec");
+        transfer.Transfer(autoSeed, "autoRandomSeed");
+        transfer.Align();
+        if (version <= 1)
+            transfer.Transfer(delay, "startDelay");
+        if (storeMove)
+        {
+            if (version <= 4)
+                transfer.Transfer(movesWithTransform, "moveWithTransform");
+            else
+                transfer.Transfer(move, "moveWithTransform");
+        }
+        transfer.Align();
+        if (version >= 2)
+            transfer.Transfer(scaling, "scalingMode");
+        if (storeSeed)
+            transfer.Transfer(seed, "randomSeed");
+    }
+};
+
+TEST_F(ParticleStoredFormTest, OlderSettingsLayoutsConvertTheirDelaySpaceScalingAndSeed)
+{
+    struct Case
+    {
+        const char* name;
+        OlderSettingsLayout layout;
+        int32_t expectMove, expectScaling;
+        bool expectAutoSeed;
+        uint32_t expectSeed;
+        float expectDelay;
+    };
+    const Case cases[] = {
+        {"version 1", {1, true, true, 7, true}, 0, 2, false, 7, 1.5f},
+        {"version 2, world space", {2, false, true, 1234, true}, 1, 0, false, 1234, 0.0f},
+        {"version 3, seed 0", {3, true, true, 0, true}, 0, 0, true, 0, 0.0f},
+        {"version 3, no seed", {3, true, true, 0, false}, 0, 0, true, 0, 0.0f},
+        {"version 4, no space", {4, true, false, 99, true}, 1, 0, false, 99, 0.0f},  // the target's 1 kept
+        {"version 5", {5, false, true, 0, true}, 1, 0, false, 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* target = MakeSystem();
+        ParticleSystemSettings& s = target->GetSettings();
+        s.moveWithTransform = 1;
+        s.autoRandomSeed = true;
+        s.scalingMode = 1;
+        OlderSettingsLayout layout = c.layout;
+        ASSERT_TRUE(ReadOlderLayout(layout, *target)) << c.name;
+        EXPECT_EQ(s.lengthInSec, 3.0f) << c.name;
+        EXPECT_EQ(s.moveWithTransform, c.expectMove) << c.name;
+        EXPECT_EQ(s.scalingMode, c.expectScaling) << c.name;
+        EXPECT_EQ(s.autoRandomSeed, c.expectAutoSeed) << c.name;
+        EXPECT_EQ(s.randomSeed, c.expectSeed) << c.name;
+        EXPECT_EQ(s.startDelay.GetMode(), kMinMaxConstant) << c.name;
+        EXPECT_EQ(s.startDelay.scalar, c.expectDelay) << c.name;
+    }
+}
+}  // namespace
