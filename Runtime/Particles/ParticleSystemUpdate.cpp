@@ -1,5 +1,6 @@
 // The step of one system (time debt, step lengths, integration, ageing, killing), its emission
 // (rate over time and distance, bursts, new particle blocks, prewarm bookkeeping) and the bounds.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,7 +23,10 @@ void AddScaled(ParticleFloats& target, const ParticleFloats& a, const ParticleFl
 uint32_t CountBursts(EmissionState& state, const EmissionModule& module, bool withRepeats, float from, float to)
 {
     uint32_t total = 0;
-    for (int i = 0; i < module.burstCount; ++i)
+    // Loading and the binding keep the count within the slots; a count set any other way must not
+    // walk past them either.
+    const int32_t slots = std::clamp<int32_t>(module.burstCount, 0, EmissionModule::kMaxBursts);
+    for (int32_t i = 0; i < slots; ++i)
     {
         const ParticleSystemEmissionBurst& burst = module.bursts[i];
         bool fires = from <= burst.time && burst.time < to;
