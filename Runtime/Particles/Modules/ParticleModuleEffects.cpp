@@ -55,6 +55,80 @@ uint32_t MultiplyColor(uint32_t a, uint32_t b)
 }
 
 // A sub-emitter spawn's inherited values over the block [first, end); nothing at the defaults.
+// The first n draws (n at most 3) of the generators seeded with each lane's seed + offset.
+void DrawsFromSeeds(const uint32_t* seeds, uint32_t offset, int n, Float4 out[3])
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        Rand r(seeds[k] + offset);
+        for (int j = 0; j < n; ++j)
+            out[j][k] = r.GetFloat();
+    }
+}
+
+// An amount beyond the limit moves the share k of its excess towards it, keeping its sign.
+float LimitAmount(float amount, float limit, float k)
+{
+    const float magnitude = std::fabs(amount);
+    if (!(magnitude > limit) || amount == 0.0f)
+        return amount;
+    return std::copysign(magnitude + k * (limit - magnitude), amount);
+}
+
+// The reciprocal square root refined twice times q: the speed of a squared speed q (0 for 0).
+float SpeedOfSquared(float q)
+{
+    if (q == 0.0f)
+        return 0.0f;
+    float y = 1.0f / std::sqrt(q);
+    y = y * (1.5f - 0.5f * q * y * y);
+    y = y * (1.5f - 0.5f * q * y * y);
+    return q * y;
+}
+
+void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store, size_t i, const Float4& dt)
+{
+    const uint32_t* seeds = store.randomSeed.data() + i;
+    // A dampen outside [0, 1] (only the binding stores one) would raise a negative number to a
+    // fractional power, or push speeds away from the limit.
+    const float dampen = std::fmin(std::fmax(module.dampen, 0.0f), 1.0f);
+    Float4 k;
+    for (int lane = 0; lane < 4; ++lane)
+        k[lane] = 1.0f - std::pow(1.0f - dampen, 30.0f * dt[lane]);
+    const Float4 t = Float4::Load(store.agePercent.data() + i) * Float4(0.01f);
+    Float4 r[3];
+    DrawsFromSeeds(seeds, ParticleSalt::kLimitVelocity, module.separateAxis ? 3 : 1, r);
+    float* v[3] = {store.velocityX.data() + i, store.velocityY.data() + i, store.velocityZ.data() + i};
+    const float* a[3] = {store.animatedVelocityX.data() + i, store.animatedVelocityY.data() + i,
+                         store.animatedVelocityZ.data() + i};
+    if (module.separateAxis)
+    {
+        const MinMaxCurve* axes[3] = {&module.x, &module.y, &module.z};
+        for (int c = 0; c < 3; ++c)
+        {
+            const Float4 limit = axes[c]->EvaluateFour(t, r[c]);
+            for (int lane = 0; lane < 4; ++lane)
+                v[c][lane] = LimitAmount(v[c][lane] + a[c][lane], limit[lane], k[lane]) - a[c][lane];
+        }
+        return;
+    }
+    const Float4 limit = module.magnitude.EvaluateFour(t, r[0]);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        float total[3];
+        for (int c = 0; c < 3; ++c)
+            total[c] = v[c][lane] + a[c][lane];
+        const float q = total[0] * total[0] + total[1] * total[1] + total[2] * total[2];
+        const float speed = SpeedOfSquared(q);
+        const float limited = LimitAmount(speed, limit[lane], k[lane]);
+        for (int c = 0; c < 3; ++c)
+        {
+            const float direction = q > 1e-5f ? total[c] / speed : 0.0f;
+            v[c][lane] = direction * limited - a[c][lane];
+        }
+    }
+}
+
 void ApplyStartOverrides(const InitialModule::StartOverrides& o, ParticleStore& store, size_t first, size_t end)
 {
     if (o.color != 0xFFFFFFFFu)
@@ -283,6 +357,8 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
         (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r) * dt).Store(store.velocityY.data() + i);
         (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r) * dt).Store(store.velocityZ.data() + i);
     }
+    if (modules.clampVelocity.enabled)
+        LimitVelocityGroup(modules.clampVelocity, store, i, dt);
 }
 
 namespace

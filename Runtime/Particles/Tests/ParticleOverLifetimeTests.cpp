@@ -1,0 +1,211 @@
+// The per-step modules (velocity, force, limit velocity, inherit velocity, rotation) and the
+// render-time ones (size, colour) each on their own.
+#include <cmath>
+
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
+#include "Runtime/Particles/Tests/ParticleTestFixture.h"
+
+namespace
+{
+// A playing system that emits nothing, with n particles at rest (x = 100 + i, 100 s to live).
+class ParticleOverLifetimeTest : public ParticleTest
+{
+protected:
+    ParticleSystem* Resting(size_t n = 4)
+    {
+        ParticleSystem* system = MakeSystem("Resting");
+        system->GetModules().emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        system->Play();
+        particletest::Frame(0.02f);
+        particletest::SeedParticles(*system, n);
+        return system;
+    }
+};
+
+TEST_F(ParticleOverLifetimeTest, VelocityDriftsWhileEnabledAndStopsTheStepAfter)
+{
+    ParticleSystem* system = Resting();
+    VelocityModule& velocity = system->GetModules().velocity;
+    velocity.enabled = true;
+    velocity.x.SetScalarAndMode(kMinMaxConstant, 1.0f);
+    velocity.y.SetScalarAndMode(kMinMaxConstant, 0.0f);
+    velocity.z.SetScalarAndMode(kMinMaxConstant, 0.0f);
+    const ParticleStore& store = system->GetStore();
+    RunFor(1.0f);
+    EXPECT_NEAR(store.positionX[0], 101.0f, 1e-3f);  // one unit a second
+    EXPECT_NEAR(store.positionX[3], 104.0f, 1e-3f);
+    EXPECT_EQ(store.velocityX[0], 0.0f);  // only the animated velocity carries it
+    velocity.enabled = false;
+    const float stopped = store.positionX[0];
+    RunFor(0.5f);
+    EXPECT_FLOAT_EQ(store.positionX[0], stopped);
+    EXPECT_EQ(store.animatedVelocityX[0], 0.0f);
+}
+
+TEST_F(ParticleOverLifetimeTest, ForceAddsItsAccelerationEachStepAndTheVelocityPersists)
+{
+    ParticleSystem* system = Resting();
+    ForceModule& force = system->GetModules().force;
+    force.enabled = true;
+    force.y.SetScalarAndMode(kMinMaxConstant, -9.81f);
+    const ParticleStore& store = system->GetStore();
+    particletest::Frame(0.02f);
+    EXPECT_NEAR(store.velocityY[0], -0.1962f, 1e-6f);
+    particletest::Frame(0.02f);
+    EXPECT_NEAR(store.velocityY[0], -0.3924f, 1e-6f);
+    force.enabled = false;
+    particletest::Frame(0.02f);
+    EXPECT_NEAR(store.velocityY[0], -0.3924f, 1e-6f);  // kept after the module is off
+    EXPECT_EQ(store.velocityX[1], 0.0f);
+}
+
+TEST_F(ParticleOverLifetimeTest, LimitVelocityDampsTheExcessIndependentlyOfTheStepRate)
+{
+    struct Case
+    {
+        const char* name;
+        bool separate;
+        float dampen;
+        Vector3f velocity, animated;
+        float step;
+        int steps;
+        Vector3f expected;
+    };
+    const float third = 1.0f / 30.0f, sixtieth = 1.0f / 60.0f;
+    const Case cases[] = {
+        {"half at 30 per second", false, 0.5f, {10, 0, 0}, {0, 0, 0}, third, 1, {7.5f, 0, 0}},
+        {"half at 60 per second, one step", false, 0.5f, {0, 10, 0}, {0, 0, 0}, sixtieth, 1, {0, 8.535534f, 0}},
+        {"half at 60 per second, two steps", false, 0.5f, {0, 0, -10}, {0, 0, 0}, sixtieth, 2, {0, 0, -7.5f}},
+        {"all of it, direction kept", false, 1.0f, {6, 8, 0}, {0, 0, 0}, 0.01f, 1, {3, 4, 0}},
+        {"none of it", false, 0.0f, {10, 0, 0}, {0, 0, 0}, third, 1, {10, 0, 0}},
+        {"at the limit", false, 1.0f, {3, 4, 0}, {0, 0, 0}, third, 1, {3, 4, 0}},
+        {"nearly at rest becomes rest", false, 0.0f, {0.001f, 0.002f, 0}, {0, 0, 0}, third, 1, {0, 0, 0}},
+        {"the animated velocity counts", false, 1.0f, {8, 0, 0}, {2, 0, 0}, third, 1, {3, 0, 0}},
+        {"per axis", true, 1.0f, {3, -0.5f, -2}, {0, 0, 0}, third, 1, {1, -0.5f, -1}},
+        {"a dampen past 1 acts as 1", false, 1.5f, {10, 0, 0}, {0, 0, 0}, third, 1, {5, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 4);
+        ParticleSystemModules& m = system->GetModules();
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        ClampVelocityModule& limit = m.clampVelocity;
+        limit.enabled = true;
+        limit.separateAxis = c.separate;
+        limit.dampen = c.dampen;
+        limit.magnitude.SetScalarAndMode(kMinMaxConstant, 5.0f);
+        for (MinMaxCurve* axis : {&limit.x, &limit.y, &limit.z})
+            axis->SetScalarAndMode(kMinMaxConstant, 1.0f);
+        m.velocity.enabled = c.animated != Vector3f(0, 0, 0);
+        m.velocity.x.SetScalarAndMode(kMinMaxConstant, c.animated.x);
+        m.velocity.y.SetScalarAndMode(kMinMaxConstant, c.animated.y);
+        m.velocity.z.SetScalarAndMode(kMinMaxConstant, c.animated.z);
+        ParticleStore& store = system->GetStore();
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.velocityX[i] = c.velocity.x;
+            store.velocityY[i] = c.velocity.y;
+            store.velocityZ[i] = c.velocity.z;
+        }
+        for (int s = 0; s < c.steps; ++s)
+            UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(c.step), Vector3f(0, 0, 0));
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(store.velocityX[i], c.expected.x, 1e-4f) << c.name;
+            EXPECT_NEAR(store.velocityY[i], c.expected.y, 1e-4f) << c.name;
+            EXPECT_NEAR(store.velocityZ[i], c.expected.z, 1e-4f) << c.name;
+        }
+    }
+}
+
+TEST_F(ParticleOverLifetimeTest, InheritVelocityDoesNothingInLocalSpace)
+{
+    struct Result
+    {
+        float vx[4];
+    };
+    auto run = [&](int space, bool inherit, int mode) {
+        ParticleSystem* system = MakeSystem("Moving");
+        ParticleSystemModules& m = system->GetModules();
+        system->GetSettings().moveWithTransform = space;
+        m.emission.rateOverTime.SetScalarAndMode(kMinMaxConstant, 50.0f);
+        m.initial.startSpeed.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        m.inheritVelocity.enabled = inherit;
+        m.inheritVelocity.mode = mode;
+        m.inheritVelocity.curve.SetScalarAndMode(kMinMaxConstant, 1.0f);
+        Transform& transform = *static_cast<Transform*>(system->GetGameObjectPtr()->GetTransform());
+        system->Play();
+        for (int frame = 1; frame <= 10; ++frame)
+        {
+            transform.SetPosition(Vector3f(static_cast<float>(frame) * 0.2f, 0, 0));  // 10 units a second
+            particletest::Frame(0.02f);
+        }
+        const ParticleStore& store = system->GetStore();
+        Result r{};
+        EXPECT_GE(store.GetCount(), 4u);
+        for (size_t i = 0; i < 4 && i < store.GetCount(); ++i)
+            r.vx[i] = store.velocityX[i] + store.animatedVelocityX[i];
+        return r;
+    };
+    for (int mode : {0, 1})
+    {
+        const Result plain = run(0, false, mode), inherited = run(0, true, mode);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(inherited.vx[i], plain.vx[i]) << "mode " << mode;
+    }
+    // In world space the same system picks the emitter's motion up.
+    const Result world = run(1, true, 0);
+    EXPECT_NEAR(world.vx[3], 10.0f, 0.5f);
+}
+
+TEST_F(ParticleOverLifetimeTest, RotationByDefaultSpinsAQuarterTurnPerSecondForward)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+    m.rotation.enabled = true;
+    ParticleStore& store = system->GetStore();
+    ASSERT_TRUE(store.Reserve(32));
+    store.Resize(4);
+    store.EnableAngularVelocity();
+    particletest::SeedParticles(*system, 4);
+    UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(0.02f), Vector3f(0, 0, 0));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(store.angularVelocityZ[i], 0.7853982f);
+}
+
+TEST_F(ParticleOverLifetimeTest, SizeCurvesBelowZeroDrawNothingAndScaleOtherwise)
+{
+    struct Case
+    {
+        float scalar;
+        float expected[4];  // ages 0, 25, 50, 100 percent over the ramp 0 .. 1
+    };
+    const Case cases[] = {
+        {2.0f, {0.0f, 0.5f, 1.0f, 2.0f}},
+        {-2.0f, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 4);
+        ParticleStore& store = system->GetStore();
+        const float ages[4] = {0.0f, 25.0f, 50.0f, 100.0f};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.agePercent[i] = ages[i];
+            store.sizeX[i] = 1.0f;
+        }
+        ParticleSystemModules& m = system->GetModules();
+        m.size.enabled = true;
+        m.size.curve.SetScalarAndMode(kMinMaxCurve, c.scalar);
+        ParticleRenderAttributes out;
+        ComputeRenderAttributes(m, store, out);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(out.sizeX[i], c.expected[i], 1e-6f) << c.scalar << " at " << ages[i];
+    }
+}
+}  // namespace
