@@ -1,5 +1,6 @@
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -368,28 +369,88 @@ constexpr uint32_t kColorBySpeedSalt = 1089181156u;
 constexpr uint32_t kSizeOverLifetimeSalt = 0x2B3C4D5Eu;
 constexpr uint32_t kSizeBySpeedSalt = 0x6E7F8091u;
 
-uint32_t MultiplyColor(uint32_t a, const ColorRGBA32& b)
+// The tint of the render colours: each channel becomes c x g / 255 rounded to nearest, in
+// integers as (u + (u >> 8)) >> 8 with u = c x g + 128.
+uint32_t TintColor(uint32_t a, const ColorRGBA32& b)
 {
-    return MultiplyColor(a, static_cast<uint32_t>(b.r) | (static_cast<uint32_t>(b.g) << 8) |
-                                (static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) << 24));
+    const uint32_t g[4] = {b.r, b.g, b.b, b.a};
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const uint32_t u = ((a >> (8 * c)) & 0xFFu) * g[c] + 128u;
+        out |= ((u + (u >> 8)) >> 8) << (8 * c);
+    }
+    return out;
 }
 
-ColorRGBA32 GradientColor(const MinMaxGradient& value, float t, float r)
+// a + ((b - a) x w + 128) >> 8 per channel (an arithmetic shift: rounding toward minus infinity).
+ColorRGBA32 Lerp8(const ColorRGBA32& a, const ColorRGBA32& b, int32_t w)
 {
-    switch (value.GetMode())
-    {
-    case 1:
-        return EvaluateGradientColor32(*value.GetMaxGradient(), t);
-    case 3:
-        return ColorRGBA32(LerpColor(value.GetMinGradient()->Evaluate(t), value.GetMaxGradient()->Evaluate(t), r));
-    case 4:
-        return EvaluateGradientColor32(*value.GetMaxGradient(), r);
-    case 2:
-        return ColorRGBA32(LerpColor(value.minColor, value.maxColor, r));
-    default:
-        return ColorRGBA32(value.maxColor);
-    }
+    auto channel = [w](uint8_t x, uint8_t y) {
+        const int32_t d = (static_cast<int32_t>(y) - static_cast<int32_t>(x)) * w + 128;
+        return static_cast<uint8_t>(static_cast<int32_t>(x) + (d >> 8));
+    };
+    return ColorRGBA32(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a));
 }
+
+// trunc(v x 255) within [0, 255]; not a number gives 0 (a zero-length segment's infinite
+// reciprocal step times 0 would otherwise reach the integer conversion).
+int32_t Weight255(float v)
+{
+    const float w = v * 255.0f;
+    return w > 0.0f ? (w < 255.0f ? static_cast<int32_t>(w) : 255) : 0;
+}
+
+// The render-time lookup of a gradient's table: blended between the keys around t by an 8-bit
+// weight, or fixed (each key's colour up to its own time).
+ColorRGBA32 LookupGradient(const OptimizedGradient& table, int32_t mode, float t)
+{
+    const ColorRGBA32 white(255, 255, 255, 255);
+    const int32_t count = std::min<int32_t>(table.count, 16);
+    if (mode != Gradient::kModeBlend)
+    {
+        if (count <= 0)
+            return white;
+        int32_t k = 0;
+        while (k < count - 1 && !(table.times[k] > t))
+            ++k;
+        return table.colors[k];
+    }
+    if (count < 2)
+        return white;
+    int32_t k = 1;
+    while (k < count - 1 && !(table.times[k] > t))
+        ++k;
+    const float along = std::fmin(std::fmax(t - table.times[k - 1], 0.0f), 1.0f);
+    return Lerp8(table.colors[k - 1], table.colors[k], Weight255(along * table.inverseDeltas[k]));
+}
+
+// A colour-or-gradient value of the render-data stage, its gradient tables built once per pass.
+struct RenderGradient
+{
+    const MinMaxGradient& value;
+    OptimizedGradient max{}, min{};
+
+    explicit RenderGradient(const MinMaxGradient& v) : value(v) { value.BuildOptimizedGradients(max, min); }
+
+    ColorRGBA32 At(float t, float r) const
+    {
+        switch (value.GetMode())
+        {
+        case 1:
+            return LookupGradient(max, value.GetMaxGradient()->GetMode(), t);
+        case 2:
+            return Lerp8(ColorRGBA32(value.minColor), ColorRGBA32(value.maxColor), Weight255(r));
+        case 3:
+            return Lerp8(LookupGradient(min, value.GetMinGradient()->GetMode(), t),
+                         LookupGradient(max, value.GetMaxGradient()->GetMode(), t), Weight255(r));
+        case 4:
+            return EvaluateGradientColor32(*value.GetMaxGradient(), r);
+        default:
+            return ColorRGBA32(value.maxColor);
+        }
+    }
+};
 
 float Speed(const ParticleStore& store, size_t i)
 {
@@ -442,17 +503,16 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
             out.sizeZ[i] = store.sizeZ.data()[i];
         }
     }
+    const RenderGradient lifetimeColor(modules.color.gradient), speedColor(modules.colorBySpeed.gradient);
     for (size_t i = 0; i < count; ++i)
     {
         const uint32_t seed = store.randomSeed[i];
         const float age = store.agePercent[i] * 0.01f;
         if (modules.color.enabled)
-            out.color[i] = MultiplyColor(out.color[i],
-                                         GradientColor(modules.color.gradient, age, RandomFromSeed(seed, kColorOverLifetimeSalt)));
+            out.color[i] = TintColor(out.color[i], lifetimeColor.At(age, RandomFromSeed(seed, kColorOverLifetimeSalt)));
         if (modules.colorBySpeed.enabled)
-            out.color[i] = MultiplyColor(out.color[i], GradientColor(modules.colorBySpeed.gradient,
-                                                                     SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
-                                                                     RandomFromSeed(seed, kColorBySpeedSalt)));
+            out.color[i] = TintColor(out.color[i], speedColor.At(SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
+                                                                 RandomFromSeed(seed, kColorBySpeedSalt)));
         if (modules.size.enabled)
             ScaleSizes(out, i, modules.size.separateAxes, modules.size.curve, modules.size.y, modules.size.z, age,
                        RandomFromSeed(seed, kSizeOverLifetimeSalt), threeD);

@@ -208,4 +208,84 @@ TEST_F(ParticleOverLifetimeTest, SizeCurvesBelowZeroDrawNothingAndScaleOtherwise
             EXPECT_NEAR(out.sizeX[i], c.expected[i], 1e-6f) << c.scalar << " at " << ages[i];
     }
 }
+
+// Channel by channel c x g / 255 rounded to nearest.
+uint32_t Tinted(uint32_t c, const uint8_t g[4])
+{
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const uint32_t channel = (c >> (8 * k)) & 0xFFu;
+        out |= static_cast<uint32_t>(std::lround(channel * g[k] / 255.0)) << (8 * k);
+    }
+    return out;
+}
+
+TEST_F(ParticleOverLifetimeTest, ColourModulesTintTheStartColoursRoundedToNearest)
+{
+    const uint32_t start = 0xFF9B6432u;  // r 50, g 100, b 155, a 255
+    struct Case
+    {
+        const char* name;
+        void (*configure)(ParticleSystemModules&);
+        float agePercent, speed;
+        uint8_t tint[4];
+    };
+    auto blackToWhite = [](Gradient& g) {
+        const Gradient::ColorKey keys[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+        g.SetColorKeys(keys, 2);
+    };
+    static decltype(blackToWhite) sBlackToWhite = blackToWhite;
+    auto bySpeedBlackToWhite = [](ParticleSystemModules& m) {
+        m.colorBySpeed.enabled = true;
+        m.colorBySpeed.range = Vector2f(0, 10);
+        m.colorBySpeed.gradient.Initialize(1);
+        sBlackToWhite(m.colorBySpeed.gradient.GetOrCreateMaxGradient());
+    };
+    const Case cases[] = {
+        {"modules off", [](ParticleSystemModules&) {}, 50.0f, 0.0f, {255, 255, 255, 255}},
+        {"default colour over lifetime", [](ParticleSystemModules& m) { m.color.enabled = true; }, 50.0f, 0.0f,
+         {255, 255, 255, 255}},
+        {"black to white at half age",
+         [](ParticleSystemModules& m) {
+             m.color.enabled = true;
+             m.color.gradient.Initialize(1);
+             sBlackToWhite(m.color.gradient.GetOrCreateMaxGradient());
+         },
+         50.0f, 0.0f, {127, 127, 127, 255}},
+        {"one grey colour",
+         [](ParticleSystemModules& m) {
+             m.color.enabled = true;
+             m.color.gradient.Initialize(0);
+             m.color.gradient.maxColor = ColorRGBAf(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
+         },
+         10.0f, 0.0f, {50, 50, 50, 255}},
+        {"by speed past the range",
+         bySpeedBlackToWhite,
+         10.0f, 20.0f, {255, 255, 255, 255}},
+        {"by speed at rest",
+         bySpeedBlackToWhite,
+         10.0f, 0.0f, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 4);
+        ParticleStore& store = system->GetStore();
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.color[i] = start;
+            store.agePercent[i] = c.agePercent;
+            store.velocityZ[i] = c.speed;
+        }
+        c.configure(system->GetModules());
+        ParticleRenderAttributes out;
+        ComputeRenderAttributes(system->GetModules(), store, out);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(out.color[i], Tinted(start, c.tint)) << c.name;
+            EXPECT_EQ(store.color[i], start) << c.name;  // the stored colour stays the start colour
+        }
+    }
+}
 }  // namespace
