@@ -130,6 +130,24 @@ void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store,
     }
 }
 
+float SpeedFraction(float speed, const Vector2f& range);
+
+// Adds direction x the spin at t to the angular velocity: about z alone, or x, y and z with
+// separate axes (when the particles carry 3D rotation).
+void AddSpin(ParticleStore& store, size_t i, bool separate, const MinMaxCurve& x, const MinMaxCurve& y,
+             const MinMaxCurve& z, const Float4& t, const Float4& r, const Float4& direction)
+{
+    auto add = [&](ParticleFloats& target, const MinMaxCurve& curve) {
+        (Float4::Load(target.data() + i) + direction * curve.EvaluateFour(t, r)).Store(target.data() + i);
+    };
+    add(store.angularVelocityZ, z);
+    if (separate && store.has3DRotation)
+    {
+        add(store.angularVelocityX, x);
+        add(store.angularVelocityY, y);
+    }
+}
+
 void ApplyStartOverrides(const InitialModule::StartOverrides& o, ParticleStore& store, size_t first, size_t end)
 {
     if (o.color != 0xFFFFFFFFu)
@@ -329,11 +347,24 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
         const Float4 gy = modifier * Float4(g.y) * dt;
         (Float4::Load(store.velocityY.data() + i) + gy).Store(store.velocityY.data() + i);
     }
-    if (modules.rotation.enabled && store.hasAngularVelocity)
+    const bool spins = (modules.rotation.enabled || modules.rotationBySpeed.enabled) && store.hasAngularVelocity;
+    Float4 direction(1.0f);
+    if (spins)
     {
-        const Float4 spin = modules.rotation.curve.EvaluateFour(age, RandomFromSeeds(seeds, ParticleSalt::kRotation));
-        spin.Store(store.angularVelocityZ.data() + i);
+        // Both rotation modules start from zero each step and turn the particle the way its start
+        // rotation was flipped.
+        const Float4 draw = RandomFromSeeds(seeds, ParticleSalt::kRotationDirection);
+        direction = Float4::Select(draw > Float4(initial.randomizeRotationDirection), Float4(1.0f), Float4(-1.0f));
+        Float4(0.0f).Store(store.angularVelocityZ.data() + i);
+        if (store.has3DRotation)
+        {
+            Float4(0.0f).Store(store.angularVelocityX.data() + i);
+            Float4(0.0f).Store(store.angularVelocityY.data() + i);
+        }
     }
+    if (spins && modules.rotation.enabled)
+        AddSpin(store, i, modules.rotation.separateAxes, modules.rotation.x, modules.rotation.y, modules.rotation.curve, age,
+                RandomFromSeeds(seeds, ParticleSalt::kRotation), direction);
     if (modules.velocity.enabled)
     {
         const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kVelocity);
@@ -351,6 +382,19 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     avx.Store(store.animatedVelocityX.data() + i);
     avy.Store(store.animatedVelocityY.data() + i);
     avz.Store(store.animatedVelocityZ.data() + i);
+    if (spins && modules.rotationBySpeed.enabled)
+    {
+        const RotationBySpeedModule& bySpeed = modules.rotationBySpeed;
+        Float4 t;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float x = store.velocityX[i + lane] + avx[lane], y = store.velocityY[i + lane] + avy[lane];
+            const float z = store.velocityZ[i + lane] + avz[lane];
+            t[lane] = SpeedFraction(std::sqrt(x * x + y * y + z * z), bySpeed.range);
+        }
+        AddSpin(store, i, bySpeed.separateAxes, bySpeed.x, bySpeed.y, bySpeed.curve, t,
+                RandomFromSeeds(seeds, ParticleSalt::kRotationBySpeed), direction);
+    }
     if (modules.force.enabled)
     {
         const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kForce);

@@ -28,7 +28,9 @@ inline constexpr uint32_t kStartSize = 0x1D2C3B4Au;
 inline constexpr uint32_t kStartRotation = 0x6A5B4C3Du;
 inline constexpr uint32_t kVelocity = 0x0F1E2D3Cu;
 inline constexpr uint32_t kForce = 0x3C4B5A69u;
-inline constexpr uint32_t kRotation = 0x7F8E9DACu;
+inline constexpr uint32_t kRotation = 0x6AED452Eu;
+inline constexpr uint32_t kRotationBySpeed = 0xDEC4AEA1u;
+inline constexpr uint32_t kRotationDirection = 0xFF2BB1A4u;
 inline constexpr uint32_t kGravity = 0x4B5A6978u;
 inline constexpr uint32_t kLimitVelocity = 0x13371337u;
 }  // namespace ParticleSalt
@@ -45,7 +47,8 @@ void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystem
                       size_t end);
 // The velocity pass of one group of four particles at index i (a multiple of 4) with per-lane
 // step lengths dt: the main module clears the animated velocity and applies gravity, then the
-// rotation, velocity, inherit-velocity and force modules and the velocity limit (its magnitude
+// rotation (over lifetime and by speed, added to angular velocities cleared first, turning the way
+// of the particle's direction draw), velocity, inherit-velocity and force modules and the velocity limit (its magnitude
 // or per-axis limits, the excess damped by 1 - (1 - dampen)^(30 x step)) when enabled. gravity is
 // GetParticleGravity's, taken once per pass.
 void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,

@@ -163,18 +163,45 @@ TEST_F(ParticleOverLifetimeTest, InheritVelocityDoesNothingInLocalSpace)
 
 TEST_F(ParticleOverLifetimeTest, RotationByDefaultSpinsAQuarterTurnPerSecondForward)
 {
-    ParticleSystem* system = MakeSystem();
-    ParticleSystemModules& m = system->GetModules();
-    m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
-    m.rotation.enabled = true;
-    ParticleStore& store = system->GetStore();
-    ASSERT_TRUE(store.Reserve(32));
-    store.Resize(4);
-    store.EnableAngularVelocity();
-    particletest::SeedParticles(*system, 4);
-    UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(0.02f), Vector3f(0, 0, 0));
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_FLOAT_EQ(store.angularVelocityZ[i], 0.7853982f);
+    struct Case
+    {
+        const char* name;
+        bool overLifetime, bySpeed;
+        float randomizeDirection, speed;
+        float expected;
+    };
+    const float quarter = 0.7853982f;
+    const Case cases[] = {
+        {"default", true, false, 0.0f, 0.0f, quarter},
+        {"every particle reversed", true, false, 1.0f, 0.0f, -quarter},
+        {"by speed alone, at the range's end", false, true, 0.0f, 5.0f, 2.0f},
+        {"both add up", true, true, 0.0f, 5.0f, quarter + 2.0f},
+        {"both reversed", true, true, 1.0f, 5.0f, -(quarter + 2.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemModules& m = system->GetModules();
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        m.initial.randomizeRotationDirection = c.randomizeDirection;
+        m.rotation.enabled = c.overLifetime;
+        m.rotationBySpeed.enabled = c.bySpeed;
+        m.rotationBySpeed.curve.SetScalarAndMode(kMinMaxCurve, 2.0f);  // the ramp: 2 at the range's end
+        ParticleStore& store = system->GetStore();
+        ASSERT_TRUE(store.Reserve(32));
+        store.Resize(4);
+        store.EnableAngularVelocity();
+        particletest::SeedParticles(*system, 4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.velocityX[i] = c.speed;
+            store.angularVelocityZ[i] = 9.0f;  // last step's spin is replaced, not added to
+        }
+        for (int step = 0; step < 2; ++step)
+            UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(0.02f), Vector3f(0, 0, 0));
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(store.angularVelocityZ[i], c.expected, 1e-6f) << c.name;
+    }
 }
 
 TEST_F(ParticleOverLifetimeTest, SizeCurvesBelowZeroDrawNothingAndScaleOtherwise)
