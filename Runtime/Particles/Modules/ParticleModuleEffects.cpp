@@ -367,10 +367,11 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
                 RandomFromSeeds(seeds, ParticleSalt::kRotation), direction);
     if (modules.velocity.enabled)
     {
-        const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kVelocity);
-        avx += modules.velocity.x.EvaluateFour(age, r);
-        avy += modules.velocity.y.EvaluateFour(age, r);
-        avz += modules.velocity.z.EvaluateFour(age, r);
+        Float4 r[3];
+        DrawsFromSeeds(seeds, ParticleSalt::kVelocity, 3, r);
+        avx += modules.velocity.x.EvaluateFour(age, r[0]);
+        avy += modules.velocity.y.EvaluateFour(age, r[1]);
+        avz += modules.velocity.z.EvaluateFour(age, r[2]);
     }
     if (modules.inheritVelocity.enabled && modules.inheritVelocity.mode == 1)
     {
@@ -397,10 +398,11 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     }
     if (modules.force.enabled)
     {
-        const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kForce);
-        (Float4::Load(store.velocityX.data() + i) + modules.force.x.EvaluateFour(age, r) * dt).Store(store.velocityX.data() + i);
-        (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r) * dt).Store(store.velocityY.data() + i);
-        (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r) * dt).Store(store.velocityZ.data() + i);
+        Float4 r[3];
+        DrawsFromSeeds(seeds, ParticleSalt::kForce, 3, r);
+        (Float4::Load(store.velocityX.data() + i) + modules.force.x.EvaluateFour(age, r[0]) * dt).Store(store.velocityX.data() + i);
+        (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r[1]) * dt).Store(store.velocityY.data() + i);
+        (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r[2]) * dt).Store(store.velocityZ.data() + i);
     }
     if (modules.clampVelocity.enabled)
         LimitVelocityGroup(modules.clampVelocity, store, i, dt);
@@ -410,8 +412,8 @@ namespace
 {
 constexpr uint32_t kColorOverLifetimeSalt = 1494990940u;
 constexpr uint32_t kColorBySpeedSalt = 1089181156u;
-constexpr uint32_t kSizeOverLifetimeSalt = 0x2B3C4D5Eu;
-constexpr uint32_t kSizeBySpeedSalt = 0x6E7F8091u;
+constexpr uint32_t kSizeOverLifetimeSalt = 0x8D2C8431u;
+constexpr uint32_t kSizeBySpeedSalt = 0xF3857F6Fu;
 
 // The tint of the render colours: each channel becomes c x g / 255 rounded to nearest, in
 // integers as (u + (u >> 8)) >> 8 with u = c x g + 128.

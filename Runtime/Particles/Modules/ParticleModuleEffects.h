@@ -26,12 +26,12 @@ inline constexpr uint32_t kStartLifetime = 0x2A1B3C4Du;
 inline constexpr uint32_t kStartColor = 0x5E6F7081u;
 inline constexpr uint32_t kStartSize = 0x1D2C3B4Au;
 inline constexpr uint32_t kStartRotation = 0x6A5B4C3Du;
-inline constexpr uint32_t kVelocity = 0x0F1E2D3Cu;
-inline constexpr uint32_t kForce = 0x3C4B5A69u;
+inline constexpr uint32_t kVelocity = 0xE0FBD834u;  // three draws: x, y, z
+inline constexpr uint32_t kForce = 0x12460F3Bu;  // three draws: x, y, z
 inline constexpr uint32_t kRotation = 0x6AED452Eu;
 inline constexpr uint32_t kRotationBySpeed = 0xDEC4AEA1u;
 inline constexpr uint32_t kRotationDirection = 0xFF2BB1A4u;
-inline constexpr uint32_t kGravity = 0x4B5A6978u;
+inline constexpr uint32_t kGravity = 0xE2B7C3C3u;
 inline constexpr uint32_t kLimitVelocity = 0x13371337u;
 }  // namespace ParticleSalt
 

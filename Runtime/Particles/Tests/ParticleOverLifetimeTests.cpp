@@ -315,4 +315,51 @@ TEST_F(ParticleOverLifetimeTest, ColourModulesTintTheStartColoursRoundedToNeares
         }
     }
 }
+
+TEST_F(ParticleOverLifetimeTest, RandomComponentsDrawTheParticlesOwnThreeNumbersPerModule)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t offset;
+        bool force;
+    };
+    for (const Case& c : {Case{"velocity", 0xE0FBD834u, false}, Case{"force", 0x12460F3Bu, true}})
+    {
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 4);
+        ParticleStore& store = system->GetStore();
+        for (size_t i = 0; i < 4; ++i)
+            store.randomSeed[i] = 1000u * static_cast<uint32_t>(i) + 17u;
+        ParticleSystemModules& m = system->GetModules();
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        MinMaxCurve* axes[3] = {&m.velocity.x, &m.velocity.y, &m.velocity.z};
+        if (c.force)
+        {
+            axes[0] = &m.force.x;
+            axes[1] = &m.force.y;
+            axes[2] = &m.force.z;
+        }
+        (c.force ? m.force.enabled : m.velocity.enabled) = true;
+        for (MinMaxCurve* axis : axes)
+        {
+            axis->SetScalarAndMode(kMinMaxTwoConstants, 1.0f);
+            axis->minScalar = 0.0f;  // the value is the draw itself
+        }
+        UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(1.0f), Vector3f(0, 0, 0));
+        const ParticleFloats* out[3] = {&store.animatedVelocityX, &store.animatedVelocityY, &store.animatedVelocityZ};
+        if (c.force)
+        {
+            out[0] = &store.velocityX;
+            out[1] = &store.velocityY;
+            out[2] = &store.velocityZ;
+        }
+        for (size_t i = 0; i < 4; ++i)
+        {
+            Rand r(store.randomSeed[i] + c.offset);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ((*out[axis])[i], r.GetFloat()) << c.name << " particle " << i << " axis " << axis;
+        }
+    }
+}
 }  // namespace
