@@ -178,6 +178,9 @@ public:
     MinMaxCurveState GetMode() const { return static_cast<MinMaxCurveState>(minMaxState); }
     bool IsOptimized() const { return (flags & kOptimizedFlag) != 0; }
     bool IsCurveMode() const { return minMaxState == kMinMaxCurve || minMaxState == kMinMaxTwoCurves; }
+    // Whether the value depends on the per-particle random (two curves or two constants); the
+    // passes skip the draws of values that do not.
+    bool UsesRandom() const { return minMaxState == kMinMaxTwoCurves || minMaxState == kMinMaxTwoConstants; }
     // The curves, created (flattened) when absent.
     AnimationCurve& GetMaxCurve() { return MaxHolder().curve; }
     AnimationCurve& GetMinCurve() { return MinHolder().curve; }

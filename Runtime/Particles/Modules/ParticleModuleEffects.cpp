@@ -67,6 +67,15 @@ void DrawsFromSeeds(const uint32_t* seeds, uint32_t offset, int n, Float4 out[3]
     }
 }
 
+// The draws of a three-component value, only when one of the components uses them (zeros
+// otherwise, which the other modes ignore).
+void DrawsIfUsed(const uint32_t* seeds, uint32_t offset, const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z,
+                 Float4 out[3])
+{
+    if (x.UsesRandom() || y.UsesRandom() || z.UsesRandom())
+        DrawsFromSeeds(seeds, offset, 3, out);
+}
+
 // An amount beyond the limit moves the share k of its excess towards it, keeping its sign.
 float LimitAmount(float amount, float limit, float k)
 {
@@ -93,12 +102,15 @@ void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store,
     // A dampen outside [0, 1] (only the binding stores one) would raise a negative number to a
     // fractional power, or push speeds away from the limit.
     const float dampen = std::fmin(std::fmax(module.dampen, 0.0f), 1.0f);
-    Float4 k;
-    for (int lane = 0; lane < 4; ++lane)
-        k[lane] = 1.0f - std::pow(1.0f - dampen, 30.0f * dt[lane]);
+    Float4 k(1.0f - std::pow(1.0f - dampen, 30.0f * dt[0]));
+    for (int lane = 1; lane < 4; ++lane)
+        k[lane] = dt[lane] == dt[0] ? k[0] : 1.0f - std::pow(1.0f - dampen, 30.0f * dt[lane]);
     const Float4 t = Float4::Load(store.agePercent.data() + i) * Float4(0.01f);
-    Float4 r[3];
-    DrawsFromSeeds(seeds, ParticleSalt::kLimitVelocity, module.separateAxis ? 3 : 1, r);
+    Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+    if (module.separateAxis)
+        DrawsIfUsed(seeds, ParticleSalt::kLimitVelocity, module.x, module.y, module.z, r);
+    else if (module.magnitude.UsesRandom())
+        DrawsFromSeeds(seeds, ParticleSalt::kLimitVelocity, 1, r);
     float* v[3] = {store.velocityX.data() + i, store.velocityY.data() + i, store.velocityZ.data() + i};
     const float* a[3] = {store.animatedVelocityX.data() + i, store.animatedVelocityY.data() + i,
                          store.animatedVelocityZ.data() + i};
@@ -343,7 +355,8 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     {
         const Vector3f& g = gravity;
         const Float4 cycle(playback.cycleTime / settings.lengthInSec);
-        const Float4 modifier = initial.gravityModifier.EvaluateFour(cycle, RandomFromSeeds(seeds, ParticleSalt::kGravity));
+        const Float4 modifier = initial.gravityModifier.EvaluateFour(
+            cycle, initial.gravityModifier.UsesRandom() ? RandomFromSeeds(seeds, ParticleSalt::kGravity) : Float4(1.0f));
         const Float4 gy = modifier * Float4(g.y) * dt;
         (Float4::Load(store.velocityY.data() + i) + gy).Store(store.velocityY.data() + i);
     }
@@ -367,8 +380,8 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
                 RandomFromSeeds(seeds, ParticleSalt::kRotation), direction);
     if (modules.velocity.enabled)
     {
-        Float4 r[3];
-        DrawsFromSeeds(seeds, ParticleSalt::kVelocity, 3, r);
+        Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+        DrawsIfUsed(seeds, ParticleSalt::kVelocity, modules.velocity.x, modules.velocity.y, modules.velocity.z, r);
         avx += modules.velocity.x.EvaluateFour(age, r[0]);
         avy += modules.velocity.y.EvaluateFour(age, r[1]);
         avz += modules.velocity.z.EvaluateFour(age, r[2]);
@@ -398,8 +411,8 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     }
     if (modules.force.enabled)
     {
-        Float4 r[3];
-        DrawsFromSeeds(seeds, ParticleSalt::kForce, 3, r);
+        Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+        DrawsIfUsed(seeds, ParticleSalt::kForce, modules.force.x, modules.force.y, modules.force.z, r);
         (Float4::Load(store.velocityX.data() + i) + modules.force.x.EvaluateFour(age, r[0]) * dt).Store(store.velocityX.data() + i);
         (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r[1]) * dt).Store(store.velocityY.data() + i);
         (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r[2]) * dt).Store(store.velocityZ.data() + i);
@@ -478,6 +491,7 @@ struct RenderGradient
     OptimizedGradient max{}, min{};
 
     explicit RenderGradient(const MinMaxGradient& v) : value(v) { value.BuildOptimizedGradients(max, min); }
+    bool UsesRandom() const { return value.GetMode() >= 2; }
 
     ColorRGBA32 At(float t, float r) const
     {
@@ -550,22 +564,27 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
         }
     }
     const RenderGradient lifetimeColor(modules.color.gradient), speedColor(modules.colorBySpeed.gradient);
+    const SizeModule& size = modules.size;
+    const SizeBySpeedModule& bySpeed = modules.sizeBySpeed;
+    const bool sizeRandom = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
+    const bool sizeBySpeedRandom =
+        bySpeed.curve.UsesRandom() || (bySpeed.separateAxes && (bySpeed.y.UsesRandom() || bySpeed.z.UsesRandom()));
     for (size_t i = 0; i < count; ++i)
     {
         const uint32_t seed = store.randomSeed[i];
         const float age = store.agePercent[i] * 0.01f;
         if (modules.color.enabled)
-            out.color[i] = TintColor(out.color[i], lifetimeColor.At(age, RandomFromSeed(seed, kColorOverLifetimeSalt)));
+            out.color[i] = TintColor(out.color[i], lifetimeColor.At(age, lifetimeColor.UsesRandom() ? RandomFromSeed(seed, kColorOverLifetimeSalt) : 0.0f));
         if (modules.colorBySpeed.enabled)
             out.color[i] = TintColor(out.color[i], speedColor.At(SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
-                                                                 RandomFromSeed(seed, kColorBySpeedSalt)));
+                                                                 speedColor.UsesRandom() ? RandomFromSeed(seed, kColorBySpeedSalt) : 0.0f));
         if (modules.size.enabled)
             ScaleSizes(out, i, modules.size.separateAxes, modules.size.curve, modules.size.y, modules.size.z, age,
-                       RandomFromSeed(seed, kSizeOverLifetimeSalt), threeD);
+                       sizeRandom ? RandomFromSeed(seed, kSizeOverLifetimeSalt) : 0.0f, threeD);
         if (modules.sizeBySpeed.enabled)
             ScaleSizes(out, i, modules.sizeBySpeed.separateAxes, modules.sizeBySpeed.curve, modules.sizeBySpeed.y,
                        modules.sizeBySpeed.z, SpeedFraction(Speed(store, i), modules.sizeBySpeed.range),
-                       RandomFromSeed(seed, kSizeBySpeedSalt), threeD);
+                       sizeBySpeedRandom ? RandomFromSeed(seed, kSizeBySpeedSalt) : 0.0f, threeD);
     }
 }
 
