@@ -490,3 +490,100 @@ TEST_F(ParticleStoredFormTest, OlderSettingsLayoutsConvertTheirDelaySpaceScaling
     }
 }
 }  // namespace
+
+namespace
+{
+// The emission and main modules as older versions stored them, inside a current system record.
+struct OlderModulesLayout
+{
+    int emissionVersion;
+    int32_t type;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+
+    struct Emission
+    {
+        int version;
+        int32_t type;
+        static const char* GetTypeString() { return "EmissionModule"; }
+        template <class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(version);
+            bool enabled = true;
+            transfer.Transfer(enabled, "enabled");
+            transfer.Align();
+            MinMaxCurve rate;
+            rate.SetScalarAndMode(kMinMaxConstant, 7.0f);
+            int32_t count = 2;
+            transfer.Transfer(count, "m_BurstCount");
+            transfer.Align();
+            transfer.Transfer(type, "m_Type");
+            transfer.Transfer(rate, "rate");
+            uint32_t cnt0 = 3, cntmax0 = 9, cnt1 = 4;
+            float time0 = 0.5f;
+            transfer.Transfer(cnt0, "cnt0");
+            transfer.Transfer(cntmax0, "cntmax0");
+            transfer.Transfer(time0, "time0");
+            transfer.Transfer(cnt1, "cnt1");
+        }
+    };
+    struct Initial
+    {
+        static const char* GetTypeString() { return "InitialModule"; }
+        template <class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(2);
+            float gravity = 0.5f;
+            transfer.Transfer(gravity, "gravityModifier");
+        }
+    };
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        Initial initial;
+        transfer.Transfer(initial, "InitialModule");
+        Emission emission{emissionVersion, type};
+        transfer.Transfer(emission, "EmissionModule");
+    }
+};
+
+TEST_F(ParticleStoredFormTest, OlderEmissionAndGravityLayoutsConvertIntoTheCurrentFields)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        int32_t type;
+        float rateOverTime, rateOverDistance;
+        int32_t burstCount;
+        uint32_t min0, max0, min1, max1;
+    };
+    // The target's slot 1 starts at counts 30 .. 30 (the defaults).
+    const Case cases[] = {
+        {"version 1, rate over time", 1, 0, 7.0f, 0.0f, 2, 3, 3, 4, 4},
+        {"version 2, rate over distance", 2, 1, 0.0f, 7.0f, 0, 3, 9, 4, 30},
+        {"version 3", 3, 0, 10.0f, 0.0f, 2, 3, 9, 4, 30},
+        {"version 4", 4, 0, 10.0f, 0.0f, 2, 30, 30, 30, 30},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* target = MakeSystem();
+        OlderModulesLayout layout{c.version, c.type};
+        ASSERT_TRUE(ReadOlderLayout(layout, *target)) << c.name;
+        const ParticleSystemModules& m = target->GetModules();
+        EXPECT_EQ(m.initial.gravityModifier.GetMode(), kMinMaxConstant) << c.name;
+        EXPECT_EQ(m.initial.gravityModifier.scalar, 0.5f) << c.name;
+        EXPECT_EQ(m.emission.rateOverTime.scalar, c.rateOverTime) << c.name;
+        EXPECT_EQ(m.emission.rateOverDistance.scalar, c.rateOverDistance) << c.name;
+        EXPECT_EQ(m.emission.burstCount, c.burstCount) << c.name;
+        EXPECT_EQ(m.emission.bursts[0].minCount, c.min0) << c.name;
+        EXPECT_EQ(m.emission.bursts[0].maxCount, c.max0) << c.name;
+        EXPECT_EQ(m.emission.bursts[1].minCount, c.min1) << c.name;
+        EXPECT_EQ(m.emission.bursts[1].maxCount, c.max1) << c.name;
+        EXPECT_EQ(m.emission.bursts[0].time, c.version <= 3 ? 0.5f : 0.0f) << c.name;
+    }
+}
+}  // namespace
