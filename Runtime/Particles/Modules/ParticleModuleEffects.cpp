@@ -412,7 +412,19 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     if (modules.force.enabled)
     {
         Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
-        DrawsIfUsed(seeds, ParticleSalt::kForce, modules.force.x, modules.force.y, modules.force.z, r);
+        if (modules.force.randomizePerFrame)
+        {
+            // New numbers every step: three steps of the module's four generators, lane j taking
+            // generator j's, whatever the mode uses.
+            for (Float4& draw : r)
+            {
+                float values[4];
+                modules.force.random.GetFloat(values);
+                draw = Float4::Load(values);
+            }
+        }
+        else
+            DrawsIfUsed(seeds, ParticleSalt::kForce, modules.force.x, modules.force.y, modules.force.z, r);
         (Float4::Load(store.velocityX.data() + i) + modules.force.x.EvaluateFour(age, r[0]) * dt).Store(store.velocityX.data() + i);
         (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r[1]) * dt).Store(store.velocityY.data() + i);
         (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r[2]) * dt).Store(store.velocityZ.data() + i);

@@ -252,7 +252,9 @@ struct ForceModule : ParticleSystemModule
     MinMaxCurve x, y, z;
     bool inWorldSpace = false;
     bool randomizePerFrame = false;
-    RandX4 random;
+    // The per-frame numbers' generators, advanced three steps per group of four by the update
+    // while "randomizePerFrame" is set (only the owning system's update job touches them).
+    mutable RandX4 random;
 };
 
 struct ExternalForcesModule : ParticleSystemModule

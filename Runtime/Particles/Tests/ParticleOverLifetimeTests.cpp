@@ -362,4 +362,49 @@ TEST_F(ParticleOverLifetimeTest, RandomComponentsDrawTheParticlesOwnThreeNumbers
         }
     }
 }
+
+TEST_F(ParticleOverLifetimeTest, ForceRandomizedPerFrameTakesNewNumbersFromTheModulesGenerators)
+{
+    ParticleSystem* system = MakeSystem();
+    particletest::SeedParticles(*system, 8);
+    ParticleStore& store = system->GetStore();
+    ParticleSystemModules& m = system->GetModules();
+    m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+    m.force.enabled = true;
+    m.force.randomizePerFrame = true;
+    for (MinMaxCurve* axis : {&m.force.x, &m.force.y, &m.force.z})
+    {
+        axis->SetScalarAndMode(kMinMaxTwoConstants, 1.0f);
+        axis->minScalar = 0.0f;  // the acceleration is the number itself
+    }
+    m.force.random.SetSeed(42);
+    RandX4 expected;
+    expected.SetSeed(42);
+    for (int step = 0; step < 2; ++step)
+    {
+        for (size_t group = 0; group < 8; group += 4)
+        {
+            float before[3][4];
+            ParticleFloats* v[3] = {&store.velocityX, &store.velocityY, &store.velocityZ};
+            for (int c = 0; c < 3; ++c)
+                for (int j = 0; j < 4; ++j)
+                    before[c][j] = (*v[c])[group + static_cast<size_t>(j)];
+            UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, group, Float4(1.0f), Vector3f(0, 0, 0));
+            for (int c = 0; c < 3; ++c)
+            {
+                float draws[4];
+                expected.GetFloat(draws);
+                for (int j = 0; j < 4; ++j)
+                    EXPECT_NEAR((*v[c])[group + static_cast<size_t>(j)] - before[c][j], draws[j], 1e-6f)
+                        << "step " << step << " group " << group << " axis " << c;
+            }
+        }
+    }
+    // Off again, the particle's own numbers come back: the same every step.
+    m.force.randomizePerFrame = false;
+    const float x0 = store.velocityX[0];
+    UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(1.0f), Vector3f(0, 0, 0));
+    Rand own(store.randomSeed[0] + 0x12460F3Bu);
+    EXPECT_NEAR(store.velocityX[0] - x0, own.GetFloat(), 1e-6f);
+}
 }  // namespace
