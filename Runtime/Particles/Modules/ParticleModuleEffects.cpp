@@ -76,6 +76,29 @@ void DrawsIfUsed(const uint32_t* seeds, uint32_t offset, const MinMaxCurve& x, c
         DrawsFromSeeds(seeds, offset, 3, out);
 }
 
+// The matrix carrying a module's vectors into the simulation space: the local-to-world block for
+// a module in local space in a world-space system, world-to-local for a world-space module in a
+// local-space one; null when both agree.
+const Matrix4x4f* SpaceConversion(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                                  bool moduleInWorldSpace)
+{
+    const bool systemInWorldSpace = settings.moveWithTransform == 1;
+    if (systemInWorldSpace == moduleInWorldSpace)
+        return nullptr;
+    return systemInWorldSpace ? &playback.localToWorld : &playback.worldToLocal;
+}
+
+// v' = M v per lane for the 3x3 block of M.
+void Convert(const Matrix4x4f* m, Float4& x, Float4& y, Float4& z)
+{
+    if (m == nullptr)
+        return;
+    const Float4 cx = x, cy = y, cz = z;
+    x = cx * Float4(m->Get(0, 0)) + cy * Float4(m->Get(0, 1)) + cz * Float4(m->Get(0, 2));
+    y = cx * Float4(m->Get(1, 0)) + cy * Float4(m->Get(1, 1)) + cz * Float4(m->Get(1, 2));
+    z = cx * Float4(m->Get(2, 0)) + cy * Float4(m->Get(2, 1)) + cz * Float4(m->Get(2, 2));
+}
+
 // An amount beyond the limit moves the share k of its excess towards it, keeping its sign.
 float LimitAmount(float amount, float limit, float k)
 {
@@ -382,9 +405,13 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     {
         Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
         DrawsIfUsed(seeds, ParticleSalt::kVelocity, modules.velocity.x, modules.velocity.y, modules.velocity.z, r);
-        avx += modules.velocity.x.EvaluateFour(age, r[0]);
-        avy += modules.velocity.y.EvaluateFour(age, r[1]);
-        avz += modules.velocity.z.EvaluateFour(age, r[2]);
+        Float4 vx = modules.velocity.x.EvaluateFour(age, r[0]);
+        Float4 vy = modules.velocity.y.EvaluateFour(age, r[1]);
+        Float4 vz = modules.velocity.z.EvaluateFour(age, r[2]);
+        Convert(SpaceConversion(settings, playback, modules.velocity.inWorldSpace), vx, vy, vz);
+        avx += vx;
+        avy += vy;
+        avz += vz;
     }
     if (modules.inheritVelocity.enabled && modules.inheritVelocity.mode == 1)
     {
@@ -425,9 +452,13 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
         }
         else
             DrawsIfUsed(seeds, ParticleSalt::kForce, modules.force.x, modules.force.y, modules.force.z, r);
-        (Float4::Load(store.velocityX.data() + i) + modules.force.x.EvaluateFour(age, r[0]) * dt).Store(store.velocityX.data() + i);
-        (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r[1]) * dt).Store(store.velocityY.data() + i);
-        (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r[2]) * dt).Store(store.velocityZ.data() + i);
+        Float4 fx = modules.force.x.EvaluateFour(age, r[0]);
+        Float4 fy = modules.force.y.EvaluateFour(age, r[1]);
+        Float4 fz = modules.force.z.EvaluateFour(age, r[2]);
+        Convert(SpaceConversion(settings, playback, modules.force.inWorldSpace), fx, fy, fz);
+        (Float4::Load(store.velocityX.data() + i) + fx * dt).Store(store.velocityX.data() + i);
+        (Float4::Load(store.velocityY.data() + i) + fy * dt).Store(store.velocityY.data() + i);
+        (Float4::Load(store.velocityZ.data() + i) + fz * dt).Store(store.velocityZ.data() + i);
     }
     if (modules.clampVelocity.enabled)
         LimitVelocityGroup(modules.clampVelocity, store, i, dt);

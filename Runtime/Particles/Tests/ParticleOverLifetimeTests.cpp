@@ -407,4 +407,64 @@ TEST_F(ParticleOverLifetimeTest, ForceRandomizedPerFrameTakesNewNumbersFromTheMo
     Rand own(store.randomSeed[0] + 0x12460F3Bu);
     EXPECT_NEAR(store.velocityX[0] - x0, own.GetFloat(), 1e-6f);
 }
+
+TEST_F(ParticleOverLifetimeTest, VelocityAndForceInTheOtherSpaceAreCarriedIntoTheSimulationSpace)
+{
+    // The emitter turned a quarter about z: its x axis points along world y.
+    Matrix4x4f toWorld = Matrix4x4f::identity, toLocal = Matrix4x4f::identity;
+    toWorld.Get(0, 0) = 0.0f;
+    toWorld.Get(1, 0) = 1.0f;
+    toWorld.Get(0, 1) = -1.0f;
+    toWorld.Get(1, 1) = 0.0f;
+    Matrix4x4f::Invert(toWorld, toLocal);
+    struct Case
+    {
+        int space;  // moveWithTransform
+        bool moduleInWorld;
+        Vector3f expected;  // of a module vector (1, 0, 0)
+    };
+    const Case cases[] = {
+        {0, false, {1, 0, 0}},
+        {1, true, {1, 0, 0}},
+        {1, false, {0, 1, 0}},   // local module, world simulation
+        {0, true, {0, -1, 0}},   // world module, local simulation
+    };
+    for (const Case& c : cases)
+    {
+        for (bool force : {false, true})
+        {
+            ParticleSystem* system = MakeSystem();
+            particletest::SeedParticles(*system, 4);
+            ParticleSystemModules& m = system->GetModules();
+            m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+            system->GetSettings().moveWithTransform = c.space;
+            system->GetPlayback().localToWorld = toWorld;
+            system->GetPlayback().worldToLocal = toLocal;
+            MinMaxCurve* axes[3] = {&m.velocity.x, &m.velocity.y, &m.velocity.z};
+            if (force)
+            {
+                m.force.enabled = true;
+                m.force.inWorldSpace = c.moduleInWorld;
+                axes[0] = &m.force.x;
+                axes[1] = &m.force.y;
+                axes[2] = &m.force.z;
+            }
+            else
+            {
+                m.velocity.enabled = true;
+                m.velocity.inWorldSpace = c.moduleInWorld;
+            }
+            axes[0]->SetScalarAndMode(kMinMaxConstant, 1.0f);
+            axes[1]->SetScalarAndMode(kMinMaxConstant, 0.0f);
+            axes[2]->SetScalarAndMode(kMinMaxConstant, 0.0f);
+            ParticleStore& store = system->GetStore();
+            UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(1.0f), Vector3f(0, 0, 0));
+            const Vector3f got = force ? Vector3f(store.velocityX[2], store.velocityY[2], store.velocityZ[2])
+                                       : Vector3f(store.animatedVelocityX[2], store.animatedVelocityY[2], store.animatedVelocityZ[2]);
+            EXPECT_NEAR(got.x, c.expected.x, 1e-6f) << c.space << c.moduleInWorld << force;
+            EXPECT_NEAR(got.y, c.expected.y, 1e-6f) << c.space << c.moduleInWorld << force;
+            EXPECT_NEAR(got.z, c.expected.z, 1e-6f) << c.space << c.moduleInWorld << force;
+        }
+    }
+}
 }  // namespace
