@@ -344,14 +344,20 @@ Float4 PolynomialCurve::EvaluateIntegral(const Float4& t) const
 
 Float4 PolynomialCurve::EvaluateDoubleIntegral(const Float4& t) const
 {
-    Float4 out;
+    // Past every segment: 1 when all four times are; otherwise such a time continues the last
+    // segment.
+    bool anyInside = false;
+    for (int k = 0; k < 4; ++k)
+        anyInside = anyInside || t[k] <= endTimes[segmentCount - 1];
+    Float4 out(1.0f);
+    if (!anyInside)
+        return out;
     for (int k = 0; k < 4; ++k)
     {
-        int i;
-        float u;
-        out[k] = FindSegment(*this, t[k], i, u)
-                     ? doubleIntegralOffsets[i] + integralOffsets[i] * u + u * IntegralAt(segments[i], u)
-                     : 1.0f;
+        int i = segmentCount - 1;
+        float u = t[k] - (i > 0 ? endTimes[i - 1] : 0.0f);
+        FindSegment(*this, t[k], i, u);
+        out[k] = doubleIntegralOffsets[i] + integralOffsets[i] * u + u * IntegralAt(segments[i], u);
     }
     return out;
 }

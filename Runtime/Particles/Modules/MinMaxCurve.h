@@ -87,7 +87,8 @@ struct PolynomialCurve
     void DoubleIntegrate();
     // After Integrate: the integral from 0 at four times; a time past every segment gives 1.
     Float4 EvaluateIntegral(const Float4& t) const;
-    // After DoubleIntegrate: the double integral from 0 at four times.
+    // After DoubleIntegrate: the double integral from 0 at four times; 1 for all four when every
+    // time is past the last segment, else a time past it continues the last segment.
     Float4 EvaluateDoubleIntegral(const Float4& t) const;
     // After Integrate: the exact range of the integral over [0, 1.01].
     MinMaxRange FindIntegralRange() const;

@@ -316,6 +316,18 @@ TEST(ParticleCurve, PolynomialFormSegmentsAndItsKeyLimit)
     EXPECT_EQ(form.segments[0][0], 0.0f);
     EXPECT_EQ(form.segments[2][2], 0.0f);
 
+    // Past the last segment (1.01) the double integral continues it, unless all four times are.
+    PolynomialCurve twice = form;
+    twice.DoubleIntegrate();
+    const Float4 inside = twice.EvaluateDoubleIntegral(Float4(0.5f, 1.0f, 1.01f, 1.5f));
+    // The tail is the constant 6: from 1.01 to 1.5 the double integral grows by I(1.01) x 0.49 + 6 x 0.49^2 / 2.
+    PolynomialCurve once = form;
+    once.Integrate();
+    const float atEnd = once.EvaluateIntegral(Float4(1.01f))[0];
+    EXPECT_NEAR(inside[3] - inside[2], atEnd * 0.49f + 3.0f * 0.49f * 0.49f, 1e-4f);
+    const Float4 outside = twice.EvaluateDoubleIntegral(Float4(2.0f));
+    EXPECT_EQ(outside[0], 1.0f);
+
     // Keys without a form of their own: none gives the scalar (the optimized form gives 0).
     PolynomialCurve empty;
     EXPECT_TRUE(empty.Build(AnimationCurve(MemLabel::Particles), 5.0f));

@@ -584,6 +584,11 @@ TEST_F(ParticleStoredFormTest, OlderEmissionAndGravityLayoutsConvertIntoTheCurre
         EXPECT_EQ(m.emission.bursts[1].minCount, c.min1) << c.name;
         EXPECT_EQ(m.emission.bursts[1].maxCount, c.max1) << c.name;
         EXPECT_EQ(m.emission.bursts[0].time, c.version <= 3 ? 0.5f : 0.0f) << c.name;
+        // Fields the short records do not hold keep their defaults.
+        EXPECT_EQ(m.initial.startLifetime.scalar, 5.0f) << c.name;
+        EXPECT_EQ(m.initial.maxNumParticles, 1000) << c.name;
+        EXPECT_TRUE(m.emission.enabled) << c.name;
+        EXPECT_EQ(m.emission.bursts[5].repeatInterval, 0.01f) << c.name;
     }
 }
 }  // namespace
