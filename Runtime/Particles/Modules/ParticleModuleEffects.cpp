@@ -46,12 +46,16 @@ ColorRGBAf StartColor(const MinMaxGradient& value, float t, float r)
 // A float in [0, 1] from the system's emission generator.
 float Draw(Rand& random) { return random.GetFloat(); }
 
-// Channel by channel (a x (b + 1)) >> 8: opaque white leaves a colour as it is.
+// Channel by channel a x b / 255 rounded to nearest, in integers as (u + (u >> 8)) >> 8 with
+// u = a x b + 128: opaque white leaves a colour as it is.
 uint32_t MultiplyColor(uint32_t a, uint32_t b)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        out |= ((((a >> shift) & 0xFFu) * (((b >> shift) & 0xFFu) + 1u)) >> 8) << shift;
+    {
+        const uint32_t u = ((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 128u;
+        out |= ((u + (u >> 8)) >> 8) << shift;
+    }
     return out;
 }
 
@@ -183,7 +187,16 @@ void AddSpin(ParticleStore& store, size_t i, bool separate, const MinMaxCurve& x
     }
 }
 
-void ApplyStartOverrides(const InitialModule::StartOverrides& o, ParticleStore& store, size_t first, size_t end)
+// +1 for the particles whose direction draw exceeds the share to reverse, else -1: the start
+// rotation and both rotation modules turn by it.
+Float4 RotationFlip(const uint32_t seeds[4], float randomizeRotationDirection)
+{
+    return Float4::Select(RandomFromSeeds(seeds, ParticleSalt::kRotationDirection) > Float4(randomizeRotationDirection),
+                          Float4(1.0f), Float4(-1.0f));
+}
+
+void ApplyStartOverrides(const InitialModule::StartOverrides& o, float randomizeRotationDirection, ParticleStore& store,
+                         size_t first, size_t end)
 {
     if (o.color != 0xFFFFFFFFu)
         for (size_t p = first; p < end; ++p)
@@ -204,11 +217,15 @@ void ApplyStartOverrides(const InitialModule::StartOverrides& o, ParticleStore& 
     {
         for (size_t p = first; p < end; ++p)
         {
-            store.rotationZ[p] += o.rotationOffset.z;
+            // The offset turns with the start rotation it is added to.
+            const float flip = RandomFromSeed(store.randomSeed[p], ParticleSalt::kRotationDirection) > randomizeRotationDirection
+                                   ? 1.0f
+                                   : -1.0f;
+            store.rotationZ[p] += flip * o.rotationOffset.z;
             if (store.has3DRotation)
             {
-                store.rotationX[p] += o.rotationOffset.x;
-                store.rotationY[p] += o.rotationOffset.y;
+                store.rotationX[p] += flip * o.rotationOffset.x;
+                store.rotationY[p] += flip * o.rotationOffset.y;
             }
         }
     }
@@ -233,17 +250,34 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
     const Float4 t4(normalized);
     for (size_t i = first; i < end; i += 4)
     {
+        // Every start value takes the next draw of the four generators, in this order: seed,
+        // lifetime, size, [size y, size z], rotation, [rotation x, rotation y], colour.
         uint32_t seeds[4];
         initial.random.Get(seeds);
         for (int k = 0; k < 4; ++k)
             store.randomSeed[i + k] = seeds[k];
-        const Float4 life = Max(initial.startLifetime.EvaluateFour(t4, RandomFromSeeds(seeds, ParticleSalt::kStartLifetime)),
-                                Float4(1e-5f));
-        const Float4 sizeRandom = RandomFromSeeds(seeds, ParticleSalt::kStartSize);
-        const Float4 size = Max(initial.startSize.EvaluateFour(t4, sizeRandom), Float4(0.0f));
-        const Float4 rotationRandom = RandomFromSeeds(seeds, ParticleSalt::kStartRotation);
-        const Float4 rotation = initial.startRotation.EvaluateFour(t4, rotationRandom);
-        const Float4 colorRandom = RandomFromSeeds(seeds, ParticleSalt::kStartColor);
+        auto draw = [&initial] {
+            float values[4];
+            initial.random.GetFloat(values);
+            return Float4::Load(values);
+        };
+        const Float4 life = Max(initial.startLifetime.EvaluateFour(t4, draw()), Float4(1e-5f));
+        const Float4 size = Max(initial.startSize.EvaluateFour(t4, draw()), Float4(0.0f));
+        Float4 sizeY = size, sizeZ = size;
+        if (store.has3DSize && initial.size3D)
+        {
+            sizeY = Max(initial.startSizeY.EvaluateFour(t4, draw()), Float4(0.0f));
+            sizeZ = Max(initial.startSizeZ.EvaluateFour(t4, draw()), Float4(0.0f));
+        }
+        const Float4 flip = RotationFlip(seeds, initial.randomizeRotationDirection);
+        const Float4 rotation = flip * initial.startRotation.EvaluateFour(t4, draw());
+        Float4 rotationX(0.0f), rotationY(0.0f);
+        if (store.has3DRotation && initial.rotation3D)
+        {
+            rotationX = flip * initial.startRotationX.EvaluateFour(t4, draw());
+            rotationY = flip * initial.startRotationY.EvaluateFour(t4, draw());
+        }
+        const Float4 colorRandom = draw();
         for (int k = 0; k < 4; ++k)
         {
             const size_t p = i + k;
@@ -258,17 +292,13 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
         }
         if (store.has3DSize)
         {
-            const Float4 y = initial.size3D ? Max(initial.startSizeY.EvaluateFour(t4, sizeRandom), Float4(0.0f)) : size;
-            const Float4 z = initial.size3D ? Max(initial.startSizeZ.EvaluateFour(t4, sizeRandom), Float4(0.0f)) : size;
-            y.Store(store.sizeY.data() + i);
-            z.Store(store.sizeZ.data() + i);
+            sizeY.Store(store.sizeY.data() + i);
+            sizeZ.Store(store.sizeZ.data() + i);
         }
         if (store.has3DRotation)
         {
-            const Float4 x = initial.rotation3D ? initial.startRotationX.EvaluateFour(t4, rotationRandom) : Float4(0.0f);
-            const Float4 y = initial.rotation3D ? initial.startRotationY.EvaluateFour(t4, rotationRandom) : Float4(0.0f);
-            x.Store(store.rotationX.data() + i);
-            y.Store(store.rotationY.data() + i);
+            rotationX.Store(store.rotationX.data() + i);
+            rotationY.Store(store.rotationY.data() + i);
         }
         if (store.hasAngularVelocity)
         {
@@ -288,7 +318,7 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
         for (int a = 0; a < store.emitAccumulatorCount; ++a)
             Float4(0.0f).Store(store.emitAccumulator[a].data() + i);
     }
-    ApplyStartOverrides(initial.startOverrides, store, first, end);
+    ApplyStartOverrides(initial.startOverrides, initial.randomizeRotationDirection, store, first, end);
 }
 
 void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
@@ -389,8 +419,7 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     {
         // Both rotation modules start from zero each step and turn the particle the way its start
         // rotation was flipped.
-        const Float4 draw = RandomFromSeeds(seeds, ParticleSalt::kRotationDirection);
-        direction = Float4::Select(draw > Float4(initial.randomizeRotationDirection), Float4(1.0f), Float4(-1.0f));
+        direction = RotationFlip(seeds, initial.randomizeRotationDirection);
         Float4(0.0f).Store(store.angularVelocityZ.data() + i);
         if (store.has3DRotation)
         {
@@ -471,18 +500,11 @@ constexpr uint32_t kColorBySpeedSalt = 1089181156u;
 constexpr uint32_t kSizeOverLifetimeSalt = 0x8D2C8431u;
 constexpr uint32_t kSizeBySpeedSalt = 0xF3857F6Fu;
 
-// The tint of the render colours: each channel becomes c x g / 255 rounded to nearest, in
-// integers as (u + (u >> 8)) >> 8 with u = c x g + 128.
+// The tint of the render colours: each channel c x g / 255 rounded to nearest.
 uint32_t TintColor(uint32_t a, const ColorRGBA32& b)
 {
-    const uint32_t g[4] = {b.r, b.g, b.b, b.a};
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c)
-    {
-        const uint32_t u = ((a >> (8 * c)) & 0xFFu) * g[c] + 128u;
-        out |= ((u + (u >> 8)) >> 8) << (8 * c);
-    }
-    return out;
+    return MultiplyColor(a, static_cast<uint32_t>(b.r) | (static_cast<uint32_t>(b.g) << 8) |
+                                (static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) << 24));
 }
 
 // a + ((b - a) x w + 128) >> 8 per channel (an arithmetic shift: rounding toward minus infinity).
