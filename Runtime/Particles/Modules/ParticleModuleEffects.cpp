@@ -187,6 +187,22 @@ void AddSpin(ParticleStore& store, size_t i, bool separate, const MinMaxCurve& x
     }
 }
 
+// A world vector in the local frame by the rotation alone of a world-to-local matrix (its 3x3
+// block's columns normalized, which takes a uniform scale out).
+Vector3f WorldToLocalRotation(const Matrix4x4f& worldToLocal, const Vector3f& v)
+{
+    Vector3f out(0, 0, 0);
+    for (int c = 0; c < 3; ++c)
+    {
+        const Vector3f column(worldToLocal.Get(0, c), worldToLocal.Get(1, c), worldToLocal.Get(2, c));
+        const float length = Magnitude(column);
+        const float component = c == 0 ? v.x : (c == 1 ? v.y : v.z);
+        if (length > 0.0f)
+            out += column * (component / length);
+    }
+    return out;
+}
+
 // +1 for the particles whose direction draw exceeds the share to reverse, else -1: the start
 // rotation and both rotation modules turn by it.
 Float4 RotationFlip(const uint32_t seeds[4], float randomizeRotationDirection)
@@ -410,8 +426,14 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
         const Float4 cycle(playback.cycleTime / settings.lengthInSec);
         const Float4 modifier = initial.gravityModifier.EvaluateFour(
             cycle, initial.gravityModifier.UsesRandom() ? RandomFromSeeds(seeds, ParticleSalt::kGravity) : Float4(1.0f));
-        const Float4 gy = modifier * Float4(g.y) * dt;
-        (Float4::Load(store.velocityY.data() + i) + gy).Store(store.velocityY.data() + i);
+        // Gravity points down in the world: a local-space system takes it in its own frame.
+        Vector3f down = g;
+        if (settings.moveWithTransform != 1)
+            down = WorldToLocalRotation(playback.worldToLocal, g);
+        const Float4 step = modifier * dt;
+        (Float4::Load(store.velocityX.data() + i) + step * Float4(down.x)).Store(store.velocityX.data() + i);
+        (Float4::Load(store.velocityY.data() + i) + step * Float4(down.y)).Store(store.velocityY.data() + i);
+        (Float4::Load(store.velocityZ.data() + i) + step * Float4(down.z)).Store(store.velocityZ.data() + i);
     }
     const bool spins = (modules.rotation.enabled || modules.rotationBySpeed.enabled) && store.hasAngularVelocity;
     Float4 direction(1.0f);

@@ -48,6 +48,38 @@ TEST_F(ParticleMainModuleTest, GravityWithoutPhysicsWarnsOnceAndIsTakenPerStep)
     }
 }
 
+TEST_F(ParticleMainModuleTest, GravityOfALocalSpaceSystemFollowsItsTurnedFrame)
+{
+    // The emitter turned a quarter about z (its x axis along world y) and scaled by 2.
+    Matrix4x4f toWorld = Matrix4x4f::identity, toLocal = Matrix4x4f::identity;
+    toWorld.Get(0, 0) = 0.0f;
+    toWorld.Get(1, 0) = 2.0f;
+    toWorld.Get(0, 1) = -2.0f;
+    toWorld.Get(1, 1) = 0.0f;
+    toWorld.Get(2, 2) = 2.0f;
+    Matrix4x4f::Invert(toWorld, toLocal);
+    struct Case
+    {
+        int space;
+        Vector3f expected;
+    };
+    for (const Case& c : {Case{0, {-4.905f, 0, 0}}, Case{1, {0, -4.905f, 0}}})
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemModules& m = system->GetModules();
+        particletest::SeedParticles(*system, 4);
+        system->GetSettings().moveWithTransform = c.space;
+        system->GetPlayback().localToWorld = toWorld;
+        system->GetPlayback().worldToLocal = toLocal;
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 1.0f);
+        ParticleStore& store = system->GetStore();
+        UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(0.5f), GetParticleGravity(m));
+        EXPECT_NEAR(store.velocityX[1], c.expected.x, 1e-5f) << c.space;
+        EXPECT_NEAR(store.velocityY[1], c.expected.y, 1e-5f) << c.space;
+        EXPECT_NEAR(store.velocityZ[1], c.expected.z, 1e-5f) << c.space;
+    }
+}
+
 TEST_F(ParticleMainModuleTest, AdvancingTheClockWrapsLoopsOnceAndStopsOneShots)
 {
     struct Case
