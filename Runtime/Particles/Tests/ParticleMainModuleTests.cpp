@@ -51,13 +51,8 @@ TEST_F(ParticleMainModuleTest, GravityWithoutPhysicsWarnsOnceAndIsTakenPerStep)
 TEST_F(ParticleMainModuleTest, GravityOfALocalSpaceSystemFollowsItsTurnedFrame)
 {
     // The emitter turned a quarter about z (its x axis along world y) and scaled by 2.
-    Matrix4x4f toWorld = Matrix4x4f::identity, toLocal = Matrix4x4f::identity;
-    toWorld.Get(0, 0) = 0.0f;
-    toWorld.Get(1, 0) = 2.0f;
-    toWorld.Get(0, 1) = -2.0f;
-    toWorld.Get(1, 1) = 0.0f;
-    toWorld.Get(2, 2) = 2.0f;
-    Matrix4x4f::Invert(toWorld, toLocal);
+    Matrix4x4f toWorld, toLocal;
+    particletest::QuarterTurnAboutZ(2.0f, toWorld, toLocal);
     struct Case
     {
         int space;

@@ -411,12 +411,8 @@ TEST_F(ParticleOverLifetimeTest, ForceRandomizedPerFrameTakesNewNumbersFromTheMo
 TEST_F(ParticleOverLifetimeTest, VelocityAndForceInTheOtherSpaceAreCarriedIntoTheSimulationSpace)
 {
     // The emitter turned a quarter about z: its x axis points along world y.
-    Matrix4x4f toWorld = Matrix4x4f::identity, toLocal = Matrix4x4f::identity;
-    toWorld.Get(0, 0) = 0.0f;
-    toWorld.Get(1, 0) = 1.0f;
-    toWorld.Get(0, 1) = -1.0f;
-    toWorld.Get(1, 1) = 0.0f;
-    Matrix4x4f::Invert(toWorld, toLocal);
+    Matrix4x4f toWorld, toLocal;
+    particletest::QuarterTurnAboutZ(1.0f, toWorld, toLocal);
     struct Case
     {
         int space;  // moveWithTransform
