@@ -357,6 +357,31 @@ TEST(ParticleCurve, PolynomialFormSegmentsAndItsKeyLimit)
     }
 }
 
+TEST(ParticleCurve, KeysOffTheEndsBeyondTheToleranceTakeTheKeyedPath)
+{
+    struct Case
+    {
+        float first, last;
+        bool optimized;
+        float tolerance;  // ends within 1e-4 of 0 and 1 are taken as 0 and 1 by the two-cubic form
+    };
+    const Case cases[] = {
+        {0.01f, 1.0f, false, 1e-6f}, {0.0f, 0.99f, false, 1e-6f}, {0.00005f, 1.00005f, true, 1e-3f}, {0.0f, 1.0f, true, 1e-5f}};
+    for (const Case& c : cases)
+    {
+        const Keyframe keys[3] = {Keyframe(c.first, 0.5f, 0, 1), Keyframe(0.5f, 1, 0, 0), Keyframe(c.last, 0.25f, -1, 0)};
+        MinMaxCurve v;
+        v.SetScalarAndMode(kMinMaxCurve, 2.0f);
+        v.GetMaxCurve().Assign(keys, keys + 3);
+        EXPECT_EQ(v.BuildOptimizedCurves(), c.optimized) << c.first << " .. " << c.last;
+        for (float t : {0.02f, 0.3f, 0.5f, 0.8f, 0.98f})
+        {
+            AnimationCurve::Cache cache;
+            EXPECT_NEAR(v.Evaluate(t, 0.0f), v.GetMaxCurve().Evaluate(t, &cache) * 2.0f, c.tolerance) << c.first << " at " << t;
+        }
+    }
+}
+
 TEST(ParticleCurve, SolveCubicFindsTheRealRoots)
 {
     struct Case
