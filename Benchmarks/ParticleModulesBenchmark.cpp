@@ -86,8 +86,7 @@ void BM_VelocityPass(benchmark::State& state)
         state.PauseTiming();
         RestoreSpeeds(store);
         state.ResumeTiming();
-        for (size_t i = 0; i < kCount; i += 4)
-            UpdateModulesGroup(m, system.GetSettings(), system.GetPlayback(), store, i, Float4(kStep), gravity);
+        UpdateModules(m, system.GetSettings(), system.GetPlayback(), store, 0, kCount, kStep, gravity);
         benchmark::DoNotOptimize(store.velocityX.data());
     }
 }

@@ -475,8 +475,7 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     const size_t count = store.GetCount();
     const Float4 dt4(dt);
     const Vector3f gravity = GetParticleGravity(*system.m_Modules);
-    for (size_t i = from; i < count; i += 4)
-        UpdateModulesGroup(*system.m_Modules, *context.settings, *context.playback, store, i, dt4, gravity);
+    UpdateModules(*system.m_Modules, *context.settings, *context.playback, store, from, count, dt, gravity);
     Integrate(context, from, dt, killCount);
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)

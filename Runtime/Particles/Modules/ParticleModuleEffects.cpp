@@ -123,15 +123,40 @@ float SpeedOfSquared(float q)
     return q * y;
 }
 
+// The speed limit of four particles: each total velocity (v + a) beyond its limit moves the share
+// k of its excess towards it, direction kept; v takes the result less a.
+void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& limit, const Float4& k)
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        float total[3];
+        for (int c = 0; c < 3; ++c)
+            total[c] = v[c][lane] + a[c][lane];
+        const float q = total[0] * total[0] + total[1] * total[1] + total[2] * total[2];
+        const float speed = SpeedOfSquared(q);
+        const float limited = LimitAmount(speed, limit[lane], k[lane]);
+        for (int c = 0; c < 3; ++c)
+        {
+            const float direction = q > 1e-5f ? total[c] / speed : 0.0f;
+            v[c][lane] = direction * limited - a[c][lane];
+        }
+    }
+}
+
+// 1 - (1 - dampen)^(30 x step), dampen kept within [0, 1]: a dampen outside (only the binding
+// stores one) would raise a negative number to a fractional power, or push speeds away from the
+// limit.
+float LimitShare(float dampen, float step)
+{
+    return 1.0f - std::pow(1.0f - std::fmin(std::fmax(dampen, 0.0f), 1.0f), 30.0f * step);
+}
+
 void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store, size_t i, const Float4& dt)
 {
     const uint32_t* seeds = store.randomSeed.data() + i;
-    // A dampen outside [0, 1] (only the binding stores one) would raise a negative number to a
-    // fractional power, or push speeds away from the limit.
-    const float dampen = std::fmin(std::fmax(module.dampen, 0.0f), 1.0f);
-    Float4 k(1.0f - std::pow(1.0f - dampen, 30.0f * dt[0]));
+    Float4 k(LimitShare(module.dampen, dt[0]));
     for (int lane = 1; lane < 4; ++lane)
-        k[lane] = dt[lane] == dt[0] ? k[0] : 1.0f - std::pow(1.0f - dampen, 30.0f * dt[lane]);
+        k[lane] = dt[lane] == dt[0] ? k[0] : LimitShare(module.dampen, dt[lane]);
     const Float4 t = Float4::Load(store.agePercent.data() + i) * Float4(0.01f);
     Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
     if (module.separateAxis)
@@ -152,21 +177,7 @@ void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store,
         }
         return;
     }
-    const Float4 limit = module.magnitude.EvaluateFour(t, r[0]);
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        float total[3];
-        for (int c = 0; c < 3; ++c)
-            total[c] = v[c][lane] + a[c][lane];
-        const float q = total[0] * total[0] + total[1] * total[1] + total[2] * total[2];
-        const float speed = SpeedOfSquared(q);
-        const float limited = LimitAmount(speed, limit[lane], k[lane]);
-        for (int c = 0; c < 3; ++c)
-        {
-            const float direction = q > 1e-5f ? total[c] / speed : 0.0f;
-            v[c][lane] = direction * limited - a[c][lane];
-        }
-    }
+    LimitSpeedFour(v, a, module.magnitude.EvaluateFour(t, r[0]), k);
 }
 
 float SpeedFraction(float speed, const Vector2f& range);
@@ -517,6 +528,143 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
 
 namespace
 {
+// The per-call numbers of a velocity stage whose values are all the same for every particle:
+// velocity added by gravity and force in one step, the animated velocity, the speed limit and
+// the share of its excess removed per step.
+struct UniformVelocityStage
+{
+    Float4 gravityStep[3];
+    Float4 animated[3];
+    Float4 forceStep[3];
+    Float4 limit;
+    Float4 share;
+};
+
+// One loop per combination of enabled modules; each lane does the operations of
+// UpdateModulesGroup in the same order, so both give the same bits.
+template <bool kGravity, bool kVelocity, bool kForce, bool kLimit>
+void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, size_t first, size_t end)
+{
+    float* const v[3] = {store.velocityX.data(), store.velocityY.data(), store.velocityZ.data()};
+    float* const a[3] = {store.animatedVelocityX.data(), store.animatedVelocityY.data(), store.animatedVelocityZ.data()};
+    for (size_t i = first; i < end; i += 4)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            Float4 velocity = Float4::Load(v[c] + i);
+            if constexpr (kGravity)
+                velocity = velocity + u.gravityStep[c];
+            Float4 animated(0.0f);
+            if constexpr (kVelocity)
+                animated += u.animated[c];
+            animated.Store(a[c] + i);
+            if constexpr (kForce)
+                velocity = velocity + u.forceStep[c];
+            velocity.Store(v[c] + i);
+        }
+        if constexpr (kLimit)
+        {
+            float* const vi[3] = {v[0] + i, v[1] + i, v[2] + i};
+            const float* const ai[3] = {a[0] + i, a[1] + i, a[2] + i};
+            LimitSpeedFour(vi, ai, u.limit, u.share);
+        }
+    }
+}
+
+using UniformVelocityLoopFunction = void (*)(const UniformVelocityStage&, ParticleStore&, size_t, size_t);
+
+template <int kFlags>
+constexpr UniformVelocityLoopFunction kUniformLoop =
+    &UniformVelocityLoop<(kFlags & 1) != 0, (kFlags & 2) != 0, (kFlags & 4) != 0, (kFlags & 8) != 0>;
+
+constexpr UniformVelocityLoopFunction kUniformLoops[16] = {
+    kUniformLoop<0>,  kUniformLoop<1>,  kUniformLoop<2>,  kUniformLoop<3>,  kUniformLoop<4>,  kUniformLoop<5>,
+    kUniformLoop<6>,  kUniformLoop<7>,  kUniformLoop<8>,  kUniformLoop<9>,  kUniformLoop<10>, kUniformLoop<11>,
+    kUniformLoop<12>, kUniformLoop<13>, kUniformLoop<14>, kUniformLoop<15>};
+
+bool AllConstant(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return x.GetMode() == kMinMaxConstant && y.GetMode() == kMinMaxConstant && z.GetMode() == kMinMaxConstant;
+}
+
+// Fills u and returns the loop's flags when every module the stage runs has one value for all
+// particles of the call; -1 when some value differs per particle (or the rotation and
+// inherit-velocity modules take part), which the group path handles.
+int PrepareUniformVelocityStage(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                                const ParticleSystemPlayback& playback, const ParticleStore& store, float dt,
+                                const Vector3f& gravity, UniformVelocityStage& u)
+{
+    const bool spins = (modules.rotation.enabled || modules.rotationBySpeed.enabled) && store.hasAngularVelocity;
+    if (spins || (modules.inheritVelocity.enabled && modules.inheritVelocity.mode == 1))
+        return -1;
+    int flags = 0;
+    const Float4 step(dt);
+    const MinMaxCurve& modifier = modules.initial.gravityModifier;
+    if (modifier.scalar != 0.0f || modifier.minScalar != 0.0f)
+    {
+        if (modifier.UsesRandom())
+            return -1;
+        const Float4 cycle(playback.cycleTime / settings.lengthInSec);
+        const Float4 scaled = modifier.EvaluateFour(cycle, Float4(1.0f)) * step;
+        const Vector3f down = settings.moveWithTransform != 1 ? WorldToLocalRotation(playback.worldToLocal, gravity) : gravity;
+        u.gravityStep[0] = scaled * Float4(down.x);
+        u.gravityStep[1] = scaled * Float4(down.y);
+        u.gravityStep[2] = scaled * Float4(down.z);
+        flags |= 1;
+    }
+    const VelocityModule& velocity = modules.velocity;
+    if (velocity.enabled)
+    {
+        if (!AllConstant(velocity.x, velocity.y, velocity.z))
+            return -1;
+        u.animated[0] = Float4(velocity.x.scalar);
+        u.animated[1] = Float4(velocity.y.scalar);
+        u.animated[2] = Float4(velocity.z.scalar);
+        Convert(SpaceConversion(settings, playback, velocity.inWorldSpace), u.animated[0], u.animated[1], u.animated[2]);
+        flags |= 2;
+    }
+    const ForceModule& force = modules.force;
+    if (force.enabled)
+    {
+        if (force.randomizePerFrame || !AllConstant(force.x, force.y, force.z))
+            return -1;
+        Float4 f[3] = {Float4(force.x.scalar), Float4(force.y.scalar), Float4(force.z.scalar)};
+        Convert(SpaceConversion(settings, playback, force.inWorldSpace), f[0], f[1], f[2]);
+        for (int c = 0; c < 3; ++c)
+            u.forceStep[c] = f[c] * step;
+        flags |= 4;
+    }
+    const ClampVelocityModule& limit = modules.clampVelocity;
+    if (limit.enabled)
+    {
+        if (limit.separateAxis || limit.magnitude.GetMode() != kMinMaxConstant)
+            return -1;
+        u.limit = Float4(limit.magnitude.scalar);
+        u.share = Float4(LimitShare(limit.dampen, dt));
+        flags |= 8;
+    }
+    return flags;
+}
+}  // namespace
+
+void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                   const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
+                   const Vector3f& gravity)
+{
+    UniformVelocityStage u;
+    const int flags = PrepareUniformVelocityStage(modules, settings, playback, store, dt, gravity, u);
+    if (flags >= 0)
+    {
+        kUniformLoops[flags](u, store, first, end);
+        return;
+    }
+    const Float4 step(dt);
+    for (size_t i = first; i < end; i += 4)
+        UpdateModulesGroup(modules, settings, playback, store, i, step, gravity);
+}
+
+namespace
+{
 constexpr uint32_t kColorOverLifetimeSalt = 1494990940u;
 constexpr uint32_t kColorBySpeedSalt = 1089181156u;
 constexpr uint32_t kSizeOverLifetimeSalt = 0x8D2C8431u;
@@ -628,6 +776,62 @@ void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const Mi
         out.sizeZ[i] *= separate ? std::fmax(z.Evaluate(t, r), 0.0f) : sx;
     }
 }
+
+// The colour-over-lifetime tint of the first count particles, one loop per gradient mode: a
+// single colour tints all alike, one gradient is looked up by age alone, the random modes draw.
+void TintOverLifetime(const RenderGradient& gradient, const ParticleStore& store, size_t count,
+                      ParticleRenderAttributes& out)
+{
+    const MinMaxGradient& value = gradient.value;
+    uint32_t* color = out.color.data();
+    const float* age = store.agePercent.data();
+    if (value.GetMode() == 0)
+    {
+        const ColorRGBA32 tint(value.maxColor);
+        for (size_t i = 0; i < count; ++i)
+            color[i] = TintColor(color[i], tint);
+        return;
+    }
+    if (value.GetMode() == 1)
+    {
+        const int32_t mode = value.GetMaxGradient()->GetMode();
+        for (size_t i = 0; i < count; ++i)
+            color[i] = TintColor(color[i], LookupGradient(gradient.max, mode, age[i] * 0.01f));
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        color[i] = TintColor(color[i], gradient.At(age[i] * 0.01f, RandomFromSeed(store.randomSeed[i], kColorOverLifetimeSalt)));
+}
+
+// The size-over-lifetime scale of the first count particles four at a time (the curves evaluated
+// as four lanes give each lane the bits of one evaluation alone); the draws only when a curve
+// uses them, lanes past count left as they are.
+void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, size_t count, ParticleRenderAttributes& out)
+{
+    const bool threeD = store.has3DSize;
+    const bool separate = size.separateAxes && threeD;
+    const bool random = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
+    const Float4 zero(0.0f);
+    for (size_t i = 0; i < count; i += 4)
+    {
+        const Float4 t = Float4::Load(store.agePercent.data() + i) * Float4(0.01f);
+        const Float4 r = random ? RandomFromSeeds(store.randomSeed.data() + i, kSizeOverLifetimeSalt) : zero;
+        const Float4 sx = size.curve.EvaluateFour(t, r);
+        const Float4 sy = separate ? size.y.EvaluateFour(t, r) : sx;
+        const Float4 sz = separate ? size.z.EvaluateFour(t, r) : sx;
+        const size_t lanes = std::min<size_t>(4, count - i);
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            const float x = std::fmax(sx[static_cast<int>(k)], 0.0f);
+            out.sizeX[i + k] *= x;
+            if (threeD)
+            {
+                out.sizeY[i + k] *= separate ? std::fmax(sy[static_cast<int>(k)], 0.0f) : x;
+                out.sizeZ[i + k] *= separate ? std::fmax(sz[static_cast<int>(k)], 0.0f) : x;
+            }
+        }
+    }
+}
 }  // namespace
 
 void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore& store, ParticleRenderAttributes& out)
@@ -650,28 +854,29 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
             out.sizeZ[i] = store.sizeZ.data()[i];
         }
     }
-    const RenderGradient lifetimeColor(modules.color.gradient), speedColor(modules.colorBySpeed.gradient);
-    const SizeModule& size = modules.size;
-    const SizeBySpeedModule& bySpeed = modules.sizeBySpeed;
-    const bool sizeRandom = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
-    const bool sizeBySpeedRandom =
-        bySpeed.curve.UsesRandom() || (bySpeed.separateAxes && (bySpeed.y.UsesRandom() || bySpeed.z.UsesRandom()));
-    for (size_t i = 0; i < count; ++i)
+    // Module by module over all particles, in the order the modules apply: the colour modules
+    // touch only the colours, the size modules only the sizes, so each particle sees the same
+    // operations as one pass per particle would give it.
+    if (modules.color.enabled)
+        TintOverLifetime(RenderGradient(modules.color.gradient), store, count, out);
+    if (modules.colorBySpeed.enabled)
     {
-        const uint32_t seed = store.randomSeed[i];
-        const float age = store.agePercent[i] * 0.01f;
-        if (modules.color.enabled)
-            out.color[i] = TintColor(out.color[i], lifetimeColor.At(age, lifetimeColor.UsesRandom() ? RandomFromSeed(seed, kColorOverLifetimeSalt) : 0.0f));
-        if (modules.colorBySpeed.enabled)
+        const RenderGradient speedColor(modules.colorBySpeed.gradient);
+        for (size_t i = 0; i < count; ++i)
             out.color[i] = TintColor(out.color[i], speedColor.At(SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
-                                                                 speedColor.UsesRandom() ? RandomFromSeed(seed, kColorBySpeedSalt) : 0.0f));
-        if (modules.size.enabled)
-            ScaleSizes(out, i, modules.size.separateAxes, modules.size.curve, modules.size.y, modules.size.z, age,
-                       sizeRandom ? RandomFromSeed(seed, kSizeOverLifetimeSalt) : 0.0f, threeD);
-        if (modules.sizeBySpeed.enabled)
-            ScaleSizes(out, i, modules.sizeBySpeed.separateAxes, modules.sizeBySpeed.curve, modules.sizeBySpeed.y,
-                       modules.sizeBySpeed.z, SpeedFraction(Speed(store, i), modules.sizeBySpeed.range),
-                       sizeBySpeedRandom ? RandomFromSeed(seed, kSizeBySpeedSalt) : 0.0f, threeD);
+                                                                 speedColor.UsesRandom() ? RandomFromSeed(store.randomSeed[i], kColorBySpeedSalt) : 0.0f));
+    }
+    if (modules.size.enabled)
+        ScaleSizesOverLifetime(modules.size, store, count, out);
+    const SizeBySpeedModule& bySpeed = modules.sizeBySpeed;
+    if (bySpeed.enabled)
+    {
+        const bool random =
+            bySpeed.curve.UsesRandom() || (bySpeed.separateAxes && (bySpeed.y.UsesRandom() || bySpeed.z.UsesRandom()));
+        for (size_t i = 0; i < count; ++i)
+            ScaleSizes(out, i, bySpeed.separateAxes, bySpeed.curve, bySpeed.y, bySpeed.z,
+                       SpeedFraction(Speed(store, i), bySpeed.range),
+                       random ? RandomFromSeed(store.randomSeed[i], kSizeBySpeedSalt) : 0.0f, threeD);
     }
 }
 

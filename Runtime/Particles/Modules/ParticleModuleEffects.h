@@ -54,6 +54,14 @@ void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystem
 void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
                         const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt,
                         const Vector3f& gravity);
+// The velocity pass of UpdateModulesGroup over the groups from first (a multiple of 4) to end,
+// all with the step dt, giving the same bits. The loop is chosen once per call: when gravity,
+// velocity, force and the speed limit each have one value for all particles (constant modes, a
+// gravity modifier without random), a loop made for that combination of modules runs with the
+// values taken once; anything else goes group by group through UpdateModulesGroup.
+void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                   const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
+                   const Vector3f& gravity);
 // The per-particle values the geometry draws, for the count rounded up to 4.
 struct ParticleRenderAttributes
 {

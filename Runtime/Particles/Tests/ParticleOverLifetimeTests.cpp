@@ -1,6 +1,8 @@
 // The per-step modules (velocity, force, limit velocity, inherit velocity, rotation) and the
 // render-time ones (size, colour) each on their own.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
@@ -464,3 +466,114 @@ TEST_F(ParticleOverLifetimeTest, VelocityAndForceInTheOtherSpaceAreCarriedIntoTh
     }
 }
 }  // namespace
+
+namespace
+{
+// Bit patterns of the velocity arrays of the first n particles.
+std::vector<uint32_t> VelocityBits(const ParticleStore& store, size_t n)
+{
+    std::vector<uint32_t> bits;
+    for (const ParticleFloats* a : {&store.velocityX, &store.velocityY, &store.velocityZ, &store.animatedVelocityX,
+                                    &store.animatedVelocityY, &store.animatedVelocityZ})
+        for (size_t i = 0; i < n; ++i)
+        {
+            uint32_t b;
+            std::memcpy(&b, a->data() + i, sizeof b);
+            bits.push_back(b);
+        }
+    return bits;
+}
+}  // namespace
+
+TEST_F(ParticleOverLifetimeTest, TheWholeRangeVelocityLoopsGiveTheGroupPathsBits)
+{
+    struct Case
+    {
+        const char* name;
+        float gravity;
+        bool velocity, force, limit;
+        MinMaxCurveState velocityMode;
+        bool velocityInWorld;
+    };
+    const Case cases[] = {
+        {"all four", 1.0f, true, true, true, kMinMaxConstant, false},
+        {"nothing (negative zeros kept)", 0.0f, false, false, false, kMinMaxConstant, false},
+        {"gravity alone", 0.5f, false, false, false, kMinMaxConstant, false},
+        {"velocity alone, world module in a local system", 0.0f, true, false, false, kMinMaxConstant, true},
+        {"force alone", 0.0f, false, true, false, kMinMaxConstant, false},
+        {"limit alone", 0.0f, false, false, true, kMinMaxConstant, false},
+        {"gravity and limit", 2.0f, false, false, true, kMinMaxConstant, false},
+        {"random velocity takes the group path", 1.0f, true, true, true, kMinMaxTwoConstants, false},
+    };
+    constexpr size_t kCount = 16;
+    ParticleSystem* system = Resting(kCount);
+    ParticleStore& store = system->GetStore();
+    ParticleSystemModules& m = system->GetModules();
+    const Vector3f gravity(0.0f, -9.81f, 0.0f);
+    auto reset = [&] {
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            const float f = static_cast<float>(i);
+            store.velocityX[i] = i == 3 ? -0.0f : 1.5f * f - 6.0f;
+            store.velocityY[i] = i == 3 ? -0.0f : 0.75f * f;
+            store.velocityZ[i] = i == 3 ? -0.0f : 3.0f - 0.3f * f;
+            store.animatedVelocityX[i] = store.animatedVelocityY[i] = store.animatedVelocityZ[i] = 7.0f;
+            store.randomSeed[i] = static_cast<uint32_t>(i) * 2654435761u;
+        }
+    };
+    for (const Case& c : cases)
+    {
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, c.gravity);
+        m.velocity.enabled = c.velocity;
+        m.velocity.inWorldSpace = c.velocityInWorld;
+        m.velocity.x.SetScalarAndMode(c.velocityMode, 0.5f);
+        m.velocity.x.minScalar = -0.5f;
+        m.velocity.y.SetScalarAndMode(kMinMaxConstant, 0.25f);
+        m.velocity.z.SetScalarAndMode(kMinMaxConstant, -1.0f / 3.0f);
+        m.force.enabled = c.force;
+        m.force.x.SetScalarAndMode(kMinMaxConstant, 0.1f);
+        m.force.y.SetScalarAndMode(kMinMaxConstant, 1.0f);
+        m.force.z.SetScalarAndMode(kMinMaxConstant, -0.7f);
+        m.clampVelocity.enabled = c.limit;
+        m.clampVelocity.magnitude.SetScalarAndMode(kMinMaxConstant, 5.0f);
+        m.clampVelocity.dampen = 0.3f;
+        const float step = 1.0f / 60.0f;
+        reset();
+        for (size_t i = 0; i < kCount; i += 4)
+            UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, i, Float4(step), gravity);
+        const std::vector<uint32_t> groups = VelocityBits(store, kCount);
+        reset();
+        UpdateModules(m, system->GetSettings(), system->GetPlayback(), store, 0, kCount, step, gravity);
+        EXPECT_EQ(VelocityBits(store, kCount), groups) << c.name;
+        EXPECT_TRUE(std::signbit(store.velocityX[3]) || c.gravity != 0.0f || c.force || c.limit) << c.name;
+    }
+}
+
+TEST_F(ParticleOverLifetimeTest, SizesOverLifetimeMatchOneEvaluationPerParticleAndLeaveTheTailAlone)
+{
+    // Six particles: the second group has two live lanes and two tail copies.
+    constexpr size_t kCount = 6;
+    ParticleSystem* system = Resting(kCount);
+    ParticleStore& store = system->GetStore();
+    ParticleSystemModules& m = system->GetModules();
+    m.size.enabled = true;
+    m.size.separateAxes = false;
+    m.size.curve.SetScalarAndMode(kMinMaxTwoCurves, 3.0f);
+    m.size.curve.GetMinCurve().GetKey(1).value = -0.5f;  // below zero late in life: clamped to 0
+    m.size.curve.BuildOptimizedCurves();
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        store.agePercent[i] = 20.0f * static_cast<float>(i);
+        store.sizeX[i] = 1.0f + 0.1f * static_cast<float>(i);
+        store.randomSeed[i] = 977u * static_cast<uint32_t>(i);
+    }
+    ParticleRenderAttributes out;
+    ComputeRenderAttributes(m, store, out);
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        const float scale = m.size.curve.Evaluate(store.agePercent[i] * 0.01f, RandomFromSeed(store.randomSeed[i], 0x8D2C8431u));
+        EXPECT_EQ(out.sizeX[i], store.sizeX[i] * std::fmax(scale, 0.0f)) << i;
+    }
+    for (size_t i = kCount; i < out.sizeX.size(); ++i)
+        EXPECT_EQ(out.sizeX[i], store.sizeX[kCount - 1]) << "tail " << i;
+}
