@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "Runtime/Core/Utilities/ReportOnce.h"
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
@@ -124,7 +127,7 @@ float SpeedOfSquared(float q)
 }
 
 // The speed limit of four particles: each total velocity (v + a) beyond its limit moves the share
-// k of its excess towards it, direction kept; v takes the result less a.
+// k of its excess towards it, direction kept; v takes the result less a. Lane by lane.
 void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& limit, const Float4& k)
 {
     for (int lane = 0; lane < 4; ++lane)
@@ -142,6 +145,35 @@ void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& li
         }
     }
 }
+
+#if defined(__SSE2__)
+// LimitSpeedFour with the four lanes side by side on the velocities and animated velocities in
+// registers: the same operations in the same order (IEEE square root and division, no fused
+// steps), the branches as masks; a speed is never negative, so keeping its sign in LimitAmount is
+// a plain absolute value.
+[[gnu::always_inline]] inline void LimitSpeedWide(__m128 velocity[3], const __m128 animated[3], __m128 limit, __m128 k)
+{
+    __m128 total[3];
+    for (int c = 0; c < 3; ++c)
+        total[c] = _mm_add_ps(velocity[c], animated[c]);
+    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(total[0], total[0]), _mm_mul_ps(total[1], total[1])),
+                                _mm_mul_ps(total[2], total[2]));
+    const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
+    __m128 y = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(q));
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
+    const __m128 speed = _mm_andnot_ps(_mm_cmpeq_ps(q, zero), _mm_mul_ps(q, y));
+    const __m128 moved = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_add_ps(speed, _mm_mul_ps(k, _mm_sub_ps(limit, speed))));
+    const __m128 beyond = _mm_and_ps(_mm_cmpgt_ps(speed, limit), _mm_cmpneq_ps(speed, zero));
+    const __m128 limited = _mm_or_ps(_mm_and_ps(beyond, moved), _mm_andnot_ps(beyond, speed));
+    const __m128 moving = _mm_cmpgt_ps(q, _mm_set1_ps(1e-5f));
+    for (int c = 0; c < 3; ++c)
+    {
+        const __m128 direction = _mm_and_ps(moving, _mm_div_ps(total[c], speed));
+        velocity[c] = _mm_sub_ps(_mm_mul_ps(direction, limited), animated[c]);
+    }
+}
+#endif
 
 // 1 - (1 - dampen)^(30 x step), dampen kept within [0, 1]: a dampen outside (only the binding
 // stores one) would raise a negative number to a fractional power, or push speeds away from the
@@ -547,20 +579,55 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
 {
     float* const v[3] = {store.velocityX.data(), store.velocityY.data(), store.velocityZ.data()};
     float* const a[3] = {store.animatedVelocityX.data(), store.animatedVelocityY.data(), store.animatedVelocityZ.data()};
+#if defined(__SSE2__)
+    __m128 gravityStep[3], animatedValue[3], forceStep[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        gravityStep[c] = _mm_loadu_ps(u.gravityStep[c].v);
+        animatedValue[c] = _mm_loadu_ps(u.animated[c].v);
+        forceStep[c] = _mm_loadu_ps(u.forceStep[c].v);
+    }
+    const __m128 limit = _mm_loadu_ps(u.limit.v), share = _mm_loadu_ps(u.share.v);
+    for (size_t i = first; i < end; i += 4)
+    {
+        __m128 velocity[3], animated[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            velocity[c] = _mm_loadu_ps(v[c] + i);
+            if constexpr (kGravity)
+                velocity[c] = _mm_add_ps(velocity[c], gravityStep[c]);
+            animated[c] = _mm_setzero_ps();
+            if constexpr (kVelocity)
+                animated[c] = _mm_add_ps(animated[c], animatedValue[c]);
+            _mm_storeu_ps(a[c] + i, animated[c]);
+            if constexpr (kForce)
+                velocity[c] = _mm_add_ps(velocity[c], forceStep[c]);
+        }
+        if constexpr (kLimit)
+            LimitSpeedWide(velocity, animated, limit, share);
+        for (int c = 0; c < 3; ++c)
+            _mm_storeu_ps(v[c] + i, velocity[c]);
+    }
+#else
     for (size_t i = first; i < end; i += 4)
     {
         for (int c = 0; c < 3; ++c)
         {
-            Float4 velocity = Float4::Load(v[c] + i);
-            if constexpr (kGravity)
-                velocity = velocity + u.gravityStep[c];
-            Float4 animated(0.0f);
-            if constexpr (kVelocity)
-                animated += u.animated[c];
-            animated.Store(a[c] + i);
-            if constexpr (kForce)
-                velocity = velocity + u.forceStep[c];
-            velocity.Store(v[c] + i);
+            float* const velocity = v[c] + i;
+            float* const animated = a[c] + i;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                float x = velocity[lane];
+                if constexpr (kGravity)
+                    x = x + u.gravityStep[c].v[lane];
+                float w = 0.0f;
+                if constexpr (kVelocity)
+                    w = w + u.animated[c].v[lane];
+                animated[lane] = w;
+                if constexpr (kForce)
+                    x = x + u.forceStep[c].v[lane];
+                velocity[lane] = x;
+            }
         }
         if constexpr (kLimit)
         {
@@ -569,6 +636,7 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
             LimitSpeedFour(vi, ai, u.limit, u.share);
         }
     }
+#endif
 }
 
 using UniformVelocityLoopFunction = void (*)(const UniformVelocityStage&, ParticleStore&, size_t, size_t);
