@@ -51,7 +51,7 @@ float Draw(Rand& random) { return random.GetFloat(); }
 
 // Channel by channel a x b / 255 rounded to nearest, in integers as (u + (u >> 8)) >> 8 with
 // u = a x b + 128: opaque white leaves a colour as it is.
-uint32_t MultiplyColor(uint32_t a, uint32_t b)
+[[gnu::always_inline]] inline uint32_t MultiplyColor(uint32_t a, uint32_t b)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8)
@@ -739,14 +739,14 @@ constexpr uint32_t kSizeOverLifetimeSalt = 0x8D2C8431u;
 constexpr uint32_t kSizeBySpeedSalt = 0xF3857F6Fu;
 
 // The tint of the render colours: each channel c x g / 255 rounded to nearest.
-uint32_t TintColor(uint32_t a, const ColorRGBA32& b)
+[[gnu::always_inline]] inline uint32_t TintColor(uint32_t a, const ColorRGBA32& b)
 {
     return MultiplyColor(a, static_cast<uint32_t>(b.r) | (static_cast<uint32_t>(b.g) << 8) |
                                 (static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) << 24));
 }
 
 // a + ((b - a) x w + 128) >> 8 per channel (an arithmetic shift: rounding toward minus infinity).
-ColorRGBA32 Lerp8(const ColorRGBA32& a, const ColorRGBA32& b, int32_t w)
+[[gnu::always_inline]] inline ColorRGBA32 Lerp8(const ColorRGBA32& a, const ColorRGBA32& b, int32_t w)
 {
     auto channel = [w](uint8_t x, uint8_t y) {
         const int32_t d = (static_cast<int32_t>(y) - static_cast<int32_t>(x)) * w + 128;
@@ -757,7 +757,7 @@ ColorRGBA32 Lerp8(const ColorRGBA32& a, const ColorRGBA32& b, int32_t w)
 
 // trunc(v x 255) within [0, 255]; not a number gives 0 (a zero-length segment's infinite
 // reciprocal step times 0 would otherwise reach the integer conversion).
-int32_t Weight255(float v)
+[[gnu::always_inline]] inline int32_t Weight255(float v)
 {
     const float w = v * 255.0f;
     return w > 0.0f ? (w < 255.0f ? static_cast<int32_t>(w) : 255) : 0;
@@ -765,7 +765,7 @@ int32_t Weight255(float v)
 
 // The render-time lookup of a gradient's table: blended between the keys around t by an 8-bit
 // weight, or fixed (each key's colour up to its own time).
-ColorRGBA32 LookupGradient(const OptimizedGradient& table, int32_t mode, float t)
+[[gnu::always_inline]] inline ColorRGBA32 LookupGradient(const OptimizedGradient& table, int32_t mode, float t)
 {
     const ColorRGBA32 white(255, 255, 255, 255);
     const int32_t count = std::min<int32_t>(table.count, 16);
@@ -879,6 +879,28 @@ void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, 
     const bool threeD = store.has3DSize;
     const bool separate = size.separateAxes && threeD;
     const bool random = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
+    if (size.curve.GetMode() == kMinMaxCurve && size.curve.IsOptimized() && !separate)
+    {
+        // One curve for every axis: its two cubics taken once, evaluated as OptimizedCurve does.
+        OptimizedCurvePair forms;
+        size.curve.CopyOptimizedCurves(forms);
+        const OptimizedCurve& f = forms.max;
+        const float* age = store.agePercent.data();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float t = age[i] * 0.01f;
+            const float* c = t > f.split ? f.segment1 : f.segment0;
+            const float x = t > f.split ? t - f.split : t;
+            const float scale = std::fmax(((c[0] * x + c[1]) * x + c[2]) * x + c[3], 0.0f);
+            out.sizeX[i] *= scale;
+            if (threeD)
+            {
+                out.sizeY[i] *= scale;
+                out.sizeZ[i] *= scale;
+            }
+        }
+        return;
+    }
     const Float4 zero(0.0f);
     for (size_t i = 0; i < count; i += 4)
     {
@@ -912,15 +934,12 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
     out.sizeX.resize_uninitialized(end);
     out.sizeY.resize_uninitialized(end);
     out.sizeZ.resize_uninitialized(end);
-    for (size_t i = 0; i < end && count > 0; ++i)
+    if (count > 0)
     {
-        out.color[i] = store.color.data()[i];
-        out.sizeX[i] = out.sizeY[i] = out.sizeZ[i] = store.sizeX.data()[i];
-        if (threeD)
-        {
-            out.sizeY[i] = store.sizeY.data()[i];
-            out.sizeZ[i] = store.sizeZ.data()[i];
-        }
+        std::copy_n(store.color.data(), end, out.color.data());
+        std::copy_n(store.sizeX.data(), end, out.sizeX.data());
+        std::copy_n(threeD ? store.sizeY.data() : store.sizeX.data(), end, out.sizeY.data());
+        std::copy_n(threeD ? store.sizeZ.data() : store.sizeX.data(), end, out.sizeZ.data());
     }
     // Module by module over all particles, in the order the modules apply: the colour modules
     // touch only the colours, the size modules only the sizes, so each particle sees the same

@@ -551,29 +551,63 @@ TEST_F(ParticleOverLifetimeTest, TheWholeRangeVelocityLoopsGiveTheGroupPathsBits
 
 TEST_F(ParticleOverLifetimeTest, SizesOverLifetimeMatchOneEvaluationPerParticleAndLeaveTheTailAlone)
 {
-    // Six particles: the second group has two live lanes and two tail copies.
+    // Six particles: the second group has two live lanes and two tail copies. A lower key below
+    // zero late in life: clamped to 0.
+    struct Case
+    {
+        const char* name;
+        MinMaxCurveState mode;
+        bool threeD;
+    };
+    const Case cases[] = {{"one curve", kMinMaxCurve, false},
+                          {"one curve, 3D sizes", kMinMaxCurve, true},
+                          {"two curves", kMinMaxTwoCurves, false},
+                          {"two constants, 3D sizes", kMinMaxTwoConstants, true}};
     constexpr size_t kCount = 6;
     ParticleSystem* system = Resting(kCount);
     ParticleStore& store = system->GetStore();
     ParticleSystemModules& m = system->GetModules();
-    m.size.enabled = true;
-    m.size.separateAxes = false;
-    m.size.curve.SetScalarAndMode(kMinMaxTwoCurves, 3.0f);
-    m.size.curve.GetMinCurve().GetKey(1).value = -0.5f;  // below zero late in life: clamped to 0
-    m.size.curve.BuildOptimizedCurves();
-    for (size_t i = 0; i < kCount; ++i)
+    for (const Case& c : cases)
     {
-        store.agePercent[i] = 20.0f * static_cast<float>(i);
-        store.sizeX[i] = 1.0f + 0.1f * static_cast<float>(i);
-        store.randomSeed[i] = 977u * static_cast<uint32_t>(i);
+        m.size.enabled = true;
+        m.size.separateAxes = false;
+        m.size.curve.SetScalarAndMode(c.mode, 3.0f);
+        m.size.curve.minScalar = -0.5f;
+        if (c.mode == kMinMaxTwoCurves)
+            m.size.curve.GetMinCurve().GetKey(1).value = -0.5f;
+        if (c.mode == kMinMaxCurve)
+            m.size.curve.GetMaxCurve().GetKey(0).value = -0.25f;
+        m.size.curve.BuildOptimizedCurves();
+        if (c.threeD)
+            store.Enable3DSize();
+        else
+            store.Disable3DSize();
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            store.agePercent[i] = 20.0f * static_cast<float>(i);
+            store.sizeX[i] = 1.0f + 0.1f * static_cast<float>(i);
+            if (c.threeD)
+            {
+                store.sizeY[i] = 2.0f;
+                store.sizeZ[i] = 0.5f;
+            }
+            store.randomSeed[i] = 977u * static_cast<uint32_t>(i);
+        }
+        ParticleRenderAttributes out;
+        ComputeRenderAttributes(m, store, out);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            const float scale = std::fmax(
+                m.size.curve.Evaluate(store.agePercent[i] * 0.01f, RandomFromSeed(store.randomSeed[i], 0x8D2C8431u)), 0.0f);
+            EXPECT_EQ(out.sizeX[i], store.sizeX[i] * scale) << c.name << " " << i;
+            if (c.threeD)
+            {
+                EXPECT_EQ(out.sizeY[i], 2.0f * scale) << c.name << " " << i;
+                EXPECT_EQ(out.sizeZ[i], 0.5f * scale) << c.name << " " << i;
+            }
+        }
+        for (size_t i = kCount; i < out.sizeX.size(); ++i)
+            EXPECT_EQ(out.sizeX[i], store.sizeX[kCount - 1]) << c.name << " tail " << i;
     }
-    ParticleRenderAttributes out;
-    ComputeRenderAttributes(m, store, out);
-    for (size_t i = 0; i < kCount; ++i)
-    {
-        const float scale = m.size.curve.Evaluate(store.agePercent[i] * 0.01f, RandomFromSeed(store.randomSeed[i], 0x8D2C8431u));
-        EXPECT_EQ(out.sizeX[i], store.sizeX[i] * std::fmax(scale, 0.0f)) << i;
-    }
-    for (size_t i = kCount; i < out.sizeX.size(); ++i)
-        EXPECT_EQ(out.sizeX[i], store.sizeX[kCount - 1]) << "tail " << i;
+    store.Disable3DSize();
 }
