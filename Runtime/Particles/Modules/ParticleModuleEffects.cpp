@@ -763,6 +763,11 @@ constexpr uint32_t kSizeBySpeedSalt = 0xF3857F6Fu;
     return w > 0.0f ? (w < 255.0f ? static_cast<int32_t>(w) : 255) : 0;
 }
 
+// std::fmax(x, 0) and std::fmin(x, 1) as plain comparisons, kept inline in the per-particle loops:
+// a number that is not one gives the bound, -0 stays -0 (the first argument wins a tie).
+[[gnu::always_inline]] inline float NonNegative(float x) { return x >= 0.0f ? x : 0.0f; }
+[[gnu::always_inline]] inline float AtMostOne(float x) { return x <= 1.0f ? x : 1.0f; }
+
 // The render-time lookup of a gradient's table: blended between the keys around t by an 8-bit
 // weight, or fixed (each key's colour up to its own time).
 [[gnu::always_inline]] inline ColorRGBA32 LookupGradient(const OptimizedGradient& table, int32_t mode, float t)
@@ -783,7 +788,7 @@ constexpr uint32_t kSizeBySpeedSalt = 0xF3857F6Fu;
     int32_t k = 1;
     while (k < count - 1 && !(table.times[k] > t))
         ++k;
-    const float along = std::fmin(std::fmax(t - table.times[k - 1], 0.0f), 1.0f);
+    const float along = AtMostOne(NonNegative(t - table.times[k - 1]));
     return Lerp8(table.colors[k - 1], table.colors[k], Weight255(along * table.inverseDeltas[k]));
 }
 
@@ -836,12 +841,12 @@ float SpeedFraction(float speed, const Vector2f& range)
 void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const MinMaxCurve& x, const MinMaxCurve& y,
                 const MinMaxCurve& z, float t, float r, bool threeD)
 {
-    const float sx = std::fmax(x.Evaluate(t, r), 0.0f);
+    const float sx = NonNegative(x.Evaluate(t, r));
     out.sizeX[i] *= sx;
     if (threeD)
     {
-        out.sizeY[i] *= separate ? std::fmax(y.Evaluate(t, r), 0.0f) : sx;
-        out.sizeZ[i] *= separate ? std::fmax(z.Evaluate(t, r), 0.0f) : sx;
+        out.sizeY[i] *= separate ? NonNegative(y.Evaluate(t, r)) : sx;
+        out.sizeZ[i] *= separate ? NonNegative(z.Evaluate(t, r)) : sx;
     }
 }
 
@@ -891,7 +896,7 @@ void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, 
             const float t = age[i] * 0.01f;
             const float* c = t > f.split ? f.segment1 : f.segment0;
             const float x = t > f.split ? t - f.split : t;
-            const float scale = std::fmax(((c[0] * x + c[1]) * x + c[2]) * x + c[3], 0.0f);
+            const float scale = NonNegative(((c[0] * x + c[1]) * x + c[2]) * x + c[3]);
             out.sizeX[i] *= scale;
             if (threeD)
             {
@@ -912,12 +917,12 @@ void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, 
         const size_t lanes = std::min<size_t>(4, count - i);
         for (size_t k = 0; k < lanes; ++k)
         {
-            const float x = std::fmax(sx[static_cast<int>(k)], 0.0f);
+            const float x = NonNegative(sx[static_cast<int>(k)]);
             out.sizeX[i + k] *= x;
             if (threeD)
             {
-                out.sizeY[i + k] *= separate ? std::fmax(sy[static_cast<int>(k)], 0.0f) : x;
-                out.sizeZ[i + k] *= separate ? std::fmax(sz[static_cast<int>(k)], 0.0f) : x;
+                out.sizeY[i + k] *= separate ? NonNegative(sy[static_cast<int>(k)]) : x;
+                out.sizeZ[i + k] *= separate ? NonNegative(sz[static_cast<int>(k)]) : x;
             }
         }
     }
