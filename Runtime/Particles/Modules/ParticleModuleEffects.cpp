@@ -51,15 +51,16 @@ float Draw(Rand& random) { return random.GetFloat(); }
 
 // Channel by channel a x b / 255 rounded to nearest, in integers as (u + (u >> 8)) >> 8 with
 // u = a x b + 128: opaque white leaves a colour as it is.
+[[gnu::always_inline]] inline uint32_t MultiplyChannel(uint32_t a, uint32_t b, int shift)
+{
+    const uint32_t u = ((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 128u;
+    return ((u + (u >> 8)) >> 8) << shift;
+}
+
+// The channels spelled out: the per-particle loops stay free of a shift loop.
 [[gnu::always_inline]] inline uint32_t MultiplyColor(uint32_t a, uint32_t b)
 {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const uint32_t u = ((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 128u;
-        out |= ((u + (u >> 8)) >> 8) << shift;
-    }
-    return out;
+    return MultiplyChannel(a, b, 0) | MultiplyChannel(a, b, 8) | MultiplyChannel(a, b, 16) | MultiplyChannel(a, b, 24);
 }
 
 // A sub-emitter spawn's inherited values over the block [first, end); nothing at the defaults.
