@@ -206,15 +206,49 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(s.playOnAwake, "playOnAwake");
     transfer.Transfer(s.autoRandomSeed, "autoRandomSeed");
     transfer.Align();
-    transfer.Transfer(s.startDelay, "startDelay");
+    // Only the checked read knows a stored version; older layouts are converted there.
+    bool storedAtMost[5] = {false, false, false, false, false};  // [v]: stored version <= v
+    if constexpr (requires { transfer.GetCurrentStoredNode(); })
+    {
+        for (int v = 1; v <= 4; ++v)
+            storedAtMost[v] = transfer.IsStoredVersionAtMost(v);
+    }
+    if (storedAtMost[1])
+    {
+        // A plain float then.
+        float delay = 0.0f;
+        transfer.Transfer(delay, "startDelay");
+        s.startDelay.SetScalarAndMode(kMinMaxConstant, delay);
+    }
+    else
+        transfer.Transfer(s.startDelay, "startDelay");
     transfer.Align();
-    transfer.Transfer(s.moveWithTransform, "moveWithTransform");
+    if (storedAtMost[4])
+    {
+        // A bool then: whether particles move with the transform (local space).
+        bool movesWithTransform = true;
+        transfer.Transfer(movesWithTransform, "moveWithTransform");
+        if constexpr (requires { transfer.DidReadLastField(); })
+        {
+            if (transfer.DidReadLastField())
+                s.moveWithTransform = movesWithTransform ? 0 : 1;
+        }
+    }
+    else
+        transfer.Transfer(s.moveWithTransform, "moveWithTransform");
     transfer.Align();
     transfer.Transfer(s.moveWithCustomTransform, "moveWithCustomTransform");
-    transfer.Transfer(s.scalingMode, "scalingMode");
+    if (storedAtMost[1])
+        s.scalingMode = 2;
+    else
+        transfer.Transfer(s.scalingMode, "scalingMode");
     int32_t seed = static_cast<int32_t>(s.randomSeed);
+    if (storedAtMost[3])
+        seed = 0;  // an absent seed reads as 0
     transfer.Transfer(seed, "randomSeed");
     s.randomSeed = static_cast<uint32_t>(seed);
+    if (storedAtMost[3])
+        s.autoRandomSeed = seed == 0;
     s.CheckConsistency();
     m_Playback->Transfer(transfer);
 

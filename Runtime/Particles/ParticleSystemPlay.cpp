@@ -97,12 +97,12 @@ bool ParticleSystem::CanSimulateProcedurally() const
     if (m.shape.enabled && (m.shape.radius.mode != 0 || m.shape.arc.mode != 0))
         return false;
     if (m.rotation.enabled &&
-        (!m.rotation.curve.IsIntegrable() || (m.rotation.separateAxes && (!m.rotation.x.IsIntegrable() || !m.rotation.y.IsIntegrable()))))
+        (!m.rotation.curve.SupportsPolynomialForm() || (m.rotation.separateAxes && (!m.rotation.x.SupportsPolynomialForm() || !m.rotation.y.SupportsPolynomialForm()))))
         return false;
-    if (m.velocity.enabled && (!m.velocity.x.IsIntegrable() || !m.velocity.y.IsIntegrable() || !m.velocity.z.IsIntegrable()))
+    if (m.velocity.enabled && (!m.velocity.x.SupportsPolynomialForm() || !m.velocity.y.SupportsPolynomialForm() || !m.velocity.z.SupportsPolynomialForm()))
         return false;
     if (m.force.enabled &&
-        (!m.force.x.IsIntegrable() || !m.force.y.IsIntegrable() || !m.force.z.IsIntegrable() || m.force.randomizePerFrame))
+        (!m.force.x.SupportsPolynomialForm() || !m.force.y.SupportsPolynomialForm() || !m.force.z.SupportsPolynomialForm() || m.force.randomizePerFrame))
         return false;
     return true;
 }

@@ -1,5 +1,6 @@
 // The step of one system (time debt, step lengths, integration, ageing, killing), its emission
 // (rate over time and distance, bursts, new particle blocks, prewarm bookkeeping) and the bounds.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,7 +23,10 @@ void AddScaled(ParticleFloats& target, const ParticleFloats& a, const ParticleFl
 uint32_t CountBursts(EmissionState& state, const EmissionModule& module, bool withRepeats, float from, float to)
 {
     uint32_t total = 0;
-    for (int i = 0; i < module.burstCount; ++i)
+    // Loading and the binding keep the count within the slots; a count set any other way must not
+    // walk past them either.
+    const int32_t slots = std::clamp<int32_t>(module.burstCount, 0, EmissionModule::kMaxBursts);
+    for (int32_t i = 0; i < slots; ++i)
     {
         const ParticleSystemEmissionBurst& burst = module.bursts[i];
         bool fires = from <= burst.time && burst.time < to;
@@ -471,8 +475,7 @@ void ParticleSystem::UpdateParticles(ParticleUpdateContext& context, size_t from
     const size_t count = store.GetCount();
     const Float4 dt4(dt);
     const Vector3f gravity = GetParticleGravity(*system.m_Modules);
-    for (size_t i = from; i < count; i += 4)
-        UpdateModulesGroup(*system.m_Modules, *context.settings, *context.playback, store, i, dt4, gravity);
+    UpdateModules(*system.m_Modules, *context.settings, *context.playback, store, from, count, dt, gravity);
     Integrate(context, from, dt, killCount);
     UpdateSubEmitterBirths(context, from, store.GetCount(), dt4);
     if (!system.m_Modules->trail.enabled && store.trailPoints.particleCapacity > 0)
@@ -500,16 +503,7 @@ int32_t ParticleSystem::UpdateSteps(ParticleUpdateContext& context, float s, uin
             h = s;
         const float before = p.cycleTime;
         if (p.startDelayLeft == 0.0f)
-        {
-            p.cycleTime += h;
-            if (settings.looping && p.cycleTime > length)
-            {
-                p.cycleTime -= length;
-                p.loopCount += 1;
-            }
-            if (!settings.looping)
-                p.cycleTime = std::fmin(p.cycleTime, length);
-        }
+            p.AdvanceTime(settings, h);
         const float after = p.cycleTime;
         if (after >= length && !settings.looping)
             system.StopUnsynced(kStopEmitting, context.clock.time);

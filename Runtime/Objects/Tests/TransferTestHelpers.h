@@ -37,6 +37,32 @@ inline bool ReadObjectBytes(Object& object, const TransferBytes& bytes, Transfer
     return !reader.HasFailed();
 }
 
+// The same for a value with a Transfer of its own (stored under "value").
+template <class T>
+TransferBytes WriteValueBytes(T& value, TransferOptions options = kNoTransferOptions)
+{
+    TransferBytes bytes(MemLabel::Test);
+    MemoryCacheWriter cacher(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(options);
+    writer.SetCacheWriter(cacher);
+    writer.Transfer(value, "value");
+    writer.CompleteWriting();
+    return bytes;
+}
+
+template <class T>
+bool ReadValueBytes(T& value, const TransferBytes& bytes, TransferOptions options = kNoTransferOptions)
+{
+    MemoryCacheReader cacher(bytes);
+    StreamedBinaryRead reader;
+    reader.Init(options, MemLabel::Test);
+    reader.InitRead(cacher, 0, bytes.size());
+    reader.Transfer(value, "value");
+    reader.EndReading();
+    return !reader.HasFailed();
+}
+
 // A copy of valid data with one to four random bytes replaced, and one time in eight cut short:
 // readers must end cleanly on every such copy.
 inline TransferBytes MutatedCopy(const TransferBytes& valid, std::mt19937& random)

@@ -29,20 +29,91 @@ enum MinMaxCurveState : uint16_t
     kMinMaxTwoConstants = 3,
 };
 
+// A (minimum, maximum) pair.
+struct MinMaxRange
+{
+    float min;
+    float max;
+};
+
 // Two cubic segments over normalized time: segment0 for t <= split, segment1 at t - split for
-// t > split; coefficients from the cubic term down.
+// t > split; coefficients from the cubic term down. After Integrate the segments yield their
+// integrals since their starts, after DoubleIntegrate their double integrals, and splitIntegral
+// holds the integral of segment0 from 0 to split.
 struct OptimizedCurve
 {
     float segment0[4] = {0, 0, 0, 0};
     float segment1[4] = {0, 0, 0, 0};
     float split = 1.0f;
+    float splitIntegral = 0.0f;
 
     // Curves of at most three keys whose first key sits at 0 and last at 1 (1e-4 tolerance).
     static bool CanBuild(const AnimationCurve& curve);
     // False (the coefficients kept) when CanBuild fails.
     bool Build(const AnimationCurve& curve, float scalar);
     Float4 Evaluate(const Float4& t) const;
+
+    void Integrate();
+    void DoubleIntegrate();
+    // The integral from 0 to t (after Integrate), the double integral (after DoubleIntegrate).
+    Float4 EvaluateIntegral(const Float4& t) const;
+    Float4 EvaluateDoubleIntegral(const Float4& t) const;
+    // Exact range of the integral over [0, 1] (after Integrate).
+    MinMaxRange FindIntegralRange() const;
 };
+
+// Up to eight cubic segments over [0, 1.01], each in its local time from the end of the one
+// before (0 for the first): a lead-in constant before the first key, the Hermite segments, a tail
+// constant after the last key. Integrable once or twice in closed form.
+struct PolynomialCurve
+{
+    enum { kMaxSegments = 8 };
+
+    float segments[kMaxSegments][4] = {};
+    float integralOffsets[kMaxSegments] = {};
+    float doubleIntegralOffsets[kMaxSegments] = {};
+    float endTimes[kMaxSegments] = {};
+    int32_t segmentCount = 1;
+
+    // The segment count (keys - 1, one more for a first key off 0, one more for a last key off 1)
+    // is at most eight; a curve without keys always fits.
+    static bool CanBuild(const AnimationCurve& curve);
+    // False, the form left cleared to the constant scalar, when CanBuild fails.
+    bool Build(const AnimationCurve& curve, float scalar);
+
+    void CalculateIntegralOffsets();
+    void CalculateDoubleIntegralOffsets();
+    void Integrate();
+    void DoubleIntegrate();
+    // After Integrate: the integral from 0 at four times; a time past every segment gives 1.
+    Float4 EvaluateIntegral(const Float4& t) const;
+    // After DoubleIntegrate: the double integral from 0 at four times; 1 for all four when every
+    // time is past the last segment, else a time past it continues the last segment.
+    Float4 EvaluateDoubleIntegral(const Float4& t) const;
+    // After Integrate: the exact range of the integral over [0, 1.01].
+    MinMaxRange FindIntegralRange() const;
+};
+
+// The upper (max curve) form followed by the lower; outside two-curve mode both are the max's.
+struct OptimizedCurvePair
+{
+    OptimizedCurve max;
+    OptimizedCurve min;
+    void Integrate();
+    void DoubleIntegrate();
+};
+
+struct PolynomialCurvePair
+{
+    PolynomialCurve max;
+    PolynomialCurve min;
+    void Integrate();
+    void DoubleIntegrate();
+};
+
+// Real roots of a x^3 + b x^2 + c x + d; returns their count (0 to 3), the first root being the
+// cubic's own (for a cubic term of at least 1e-4), the rest those of the remaining quadratic.
+int SolveCubic(float a, float b, float c, float d, float roots[3]);
 
 struct CurveHolder
 {
@@ -75,26 +146,42 @@ public:
     Float4 EvaluateFour(const Float4& times, const Float4& randoms) const;
     float Evaluate(float time, float random) const;
 
-    // (lowest, highest) value over t in [0, 1]: a constant c gives (min(0, c), max(0, c)), two
-    // constants their ordered pair, curves the exact range of their Hermite segments times scalar.
-    void GetRange(float& lowest, float& highest) const;
-    float GetMax() const
+    // (minimum, maximum) of the value over t in [0, 1]: a constant c gives (min(0, c), max(0, c)),
+    // two constants their ordered pair, curves the exact range of their Hermite segments times
+    // the scalar (ordered also for a negative scalar).
+    MinMaxRange FindMinMax() const;
+    // (minimum, maximum) of the integral and of the double integral of the value from 0 to t, t in
+    // [0, 1]; the double integral of curves is sampled at the twenty times 0.05 .. 1.
+    MinMaxRange FindIntegralRange() const;
+    MinMaxRange FindDoubleIntegralRange() const;
+    void GetRange(float& lowest, float& highest) const
     {
-        float lo, hi;
-        GetRange(lo, hi);
-        return hi;
+        const MinMaxRange range = FindMinMax();
+        lowest = range.min;
+        highest = range.max;
     }
+    float GetMax() const { return FindMinMax().max; }
     // True for the constant modes, and for curve modes when every curve the mode uses fits the
-    // integrable piecewise form (at most eight segments).
-    bool IsIntegrable() const;
+    // polynomial form (PolynomialCurve::CanBuild): the closed-form path asks this first.
+    bool SupportsPolynomialForm() const;
+    // The forms of the curves the mode uses (the max form twice outside two-curve mode). The
+    // polynomial forms need SupportsPolynomialForm; the optimized ones the optimized flag.
+    void CopyOptimizedCurves(OptimizedCurvePair& out) const;
+    void BuildPolynomialCurves(PolynomialCurvePair& out) const;
 
     // Clamps both scalars into [lo, hi] (a scalar that is not a number becomes fallback) and
     // rebuilds the flag: the consistency checks' common step.
     void ClampScalars(float lo, float hi, float fallback);
+    // Drops keys whose time or value is not finite, takes slopes that are not finite as flat and
+    // puts the keys in time order, in the curves that exist; rebuilds nothing.
+    void RepairCurves();
 
     MinMaxCurveState GetMode() const { return static_cast<MinMaxCurveState>(minMaxState); }
     bool IsOptimized() const { return (flags & kOptimizedFlag) != 0; }
     bool IsCurveMode() const { return minMaxState == kMinMaxCurve || minMaxState == kMinMaxTwoCurves; }
+    // Whether the value depends on the per-particle random (two curves or two constants); the
+    // passes skip the draws of values that do not.
+    bool UsesRandom() const { return minMaxState == kMinMaxTwoCurves || minMaxState == kMinMaxTwoConstants; }
     // The curves, created (flattened) when absent.
     AnimationCurve& GetMaxCurve() { return MaxHolder().curve; }
     AnimationCurve& GetMinCurve() { return MinHolder().curve; }
@@ -116,7 +203,9 @@ private:
     CurveHolder* m_MaxCurve = nullptr;
 };
 
-// The particle generator of one value per particle: the first float of a generator seeded with
-// seed + salt, in [0, 1].
+// The particle generator of one value per particle (ParticleRandom): the first float of a
+// generator seeded with seed + salt (wrapping), in [0, 1]; each use has a fixed salt (its stream
+// offset), so a particle draws the same value for that use every frame and on any thread.
 float RandomFromSeed(uint32_t seed, uint32_t salt);
+inline float ParticleRandom(uint32_t seed, uint32_t streamOffset) { return RandomFromSeed(seed, streamOffset); }
 Float4 RandomFromSeeds(const uint32_t seeds[4], uint32_t salt);

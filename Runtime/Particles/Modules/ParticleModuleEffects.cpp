@@ -1,7 +1,11 @@
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "Runtime/Core/Utilities/ReportOnce.h"
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
@@ -45,17 +49,214 @@ ColorRGBAf StartColor(const MinMaxGradient& value, float t, float r)
 // A float in [0, 1] from the system's emission generator.
 float Draw(Rand& random) { return random.GetFloat(); }
 
-// Channel by channel (a x (b + 1)) >> 8: opaque white leaves a colour as it is.
-uint32_t MultiplyColor(uint32_t a, uint32_t b)
+// Channel by channel a x b / 255 rounded to nearest, in integers as (u + (u >> 8)) >> 8 with
+// u = a x b + 128: opaque white leaves a colour as it is.
+[[gnu::always_inline]] inline uint32_t MultiplyChannel(uint32_t a, uint32_t b, int shift)
 {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= ((((a >> shift) & 0xFFu) * (((b >> shift) & 0xFFu) + 1u)) >> 8) << shift;
-    return out;
+    const uint32_t u = ((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 128u;
+    return ((u + (u >> 8)) >> 8) << shift;
+}
+
+// The channels spelled out: the per-particle loops stay free of a shift loop.
+[[gnu::always_inline]] inline uint32_t MultiplyColor(uint32_t a, uint32_t b)
+{
+    return MultiplyChannel(a, b, 0) | MultiplyChannel(a, b, 8) | MultiplyChannel(a, b, 16) | MultiplyChannel(a, b, 24);
 }
 
 // A sub-emitter spawn's inherited values over the block [first, end); nothing at the defaults.
-void ApplyStartOverrides(const InitialModule::StartOverrides& o, ParticleStore& store, size_t first, size_t end)
+// The first n draws (n at most 3) of the generators seeded with each lane's seed + offset.
+void DrawsFromSeeds(const uint32_t* seeds, uint32_t offset, int n, Float4 out[3])
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        Rand r(seeds[k] + offset);
+        for (int j = 0; j < n; ++j)
+            out[j][k] = r.GetFloat();
+    }
+}
+
+// The draws of a three-component value, only when one of the components uses them (zeros
+// otherwise, which the other modes ignore).
+void DrawsIfUsed(const uint32_t* seeds, uint32_t offset, const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z,
+                 Float4 out[3])
+{
+    if (x.UsesRandom() || y.UsesRandom() || z.UsesRandom())
+        DrawsFromSeeds(seeds, offset, 3, out);
+}
+
+// The matrix carrying a module's vectors into the simulation space: the local-to-world block for
+// a module in local space in a world-space system, world-to-local for a world-space module in a
+// local-space one; null when both agree.
+const Matrix4x4f* SpaceConversion(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                                  bool moduleInWorldSpace)
+{
+    const bool systemInWorldSpace = settings.moveWithTransform == 1;
+    if (systemInWorldSpace == moduleInWorldSpace)
+        return nullptr;
+    return systemInWorldSpace ? &playback.localToWorld : &playback.worldToLocal;
+}
+
+// v' = M v per lane for the 3x3 block of M.
+void Convert(const Matrix4x4f* m, Float4& x, Float4& y, Float4& z)
+{
+    if (m == nullptr)
+        return;
+    const Float4 cx = x, cy = y, cz = z;
+    x = cx * Float4(m->Get(0, 0)) + cy * Float4(m->Get(0, 1)) + cz * Float4(m->Get(0, 2));
+    y = cx * Float4(m->Get(1, 0)) + cy * Float4(m->Get(1, 1)) + cz * Float4(m->Get(1, 2));
+    z = cx * Float4(m->Get(2, 0)) + cy * Float4(m->Get(2, 1)) + cz * Float4(m->Get(2, 2));
+}
+
+// An amount beyond the limit moves the share k of its excess towards it, keeping its sign.
+float LimitAmount(float amount, float limit, float k)
+{
+    const float magnitude = std::fabs(amount);
+    if (!(magnitude > limit) || amount == 0.0f)
+        return amount;
+    return std::copysign(magnitude + k * (limit - magnitude), amount);
+}
+
+// The reciprocal square root refined twice times q: the speed of a squared speed q (0 for 0).
+float SpeedOfSquared(float q)
+{
+    if (q == 0.0f)
+        return 0.0f;
+    float y = 1.0f / std::sqrt(q);
+    y = y * (1.5f - 0.5f * q * y * y);
+    y = y * (1.5f - 0.5f * q * y * y);
+    return q * y;
+}
+
+// The speed limit of four particles: each total velocity (v + a) beyond its limit moves the share
+// k of its excess towards it, direction kept; v takes the result less a. Lane by lane.
+void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& limit, const Float4& k)
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        float total[3];
+        for (int c = 0; c < 3; ++c)
+            total[c] = v[c][lane] + a[c][lane];
+        const float q = total[0] * total[0] + total[1] * total[1] + total[2] * total[2];
+        const float speed = SpeedOfSquared(q);
+        const float limited = LimitAmount(speed, limit[lane], k[lane]);
+        for (int c = 0; c < 3; ++c)
+        {
+            const float direction = q > 1e-5f ? total[c] / speed : 0.0f;
+            v[c][lane] = direction * limited - a[c][lane];
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// LimitSpeedFour with the four lanes side by side on the velocities and animated velocities in
+// registers: the same operations in the same order (IEEE square root and division, no fused
+// steps), the branches as masks; a speed is never negative, so keeping its sign in LimitAmount is
+// a plain absolute value.
+[[gnu::always_inline]] inline void LimitSpeedWide(__m128 velocity[3], const __m128 animated[3], __m128 limit, __m128 k)
+{
+    __m128 total[3];
+    for (int c = 0; c < 3; ++c)
+        total[c] = _mm_add_ps(velocity[c], animated[c]);
+    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(total[0], total[0]), _mm_mul_ps(total[1], total[1])),
+                                _mm_mul_ps(total[2], total[2]));
+    const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
+    __m128 y = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(q));
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
+    const __m128 speed = _mm_andnot_ps(_mm_cmpeq_ps(q, zero), _mm_mul_ps(q, y));
+    const __m128 moved = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_add_ps(speed, _mm_mul_ps(k, _mm_sub_ps(limit, speed))));
+    const __m128 beyond = _mm_and_ps(_mm_cmpgt_ps(speed, limit), _mm_cmpneq_ps(speed, zero));
+    const __m128 limited = _mm_or_ps(_mm_and_ps(beyond, moved), _mm_andnot_ps(beyond, speed));
+    const __m128 moving = _mm_cmpgt_ps(q, _mm_set1_ps(1e-5f));
+    for (int c = 0; c < 3; ++c)
+    {
+        const __m128 direction = _mm_and_ps(moving, _mm_div_ps(total[c], speed));
+        velocity[c] = _mm_sub_ps(_mm_mul_ps(direction, limited), animated[c]);
+    }
+}
+#endif
+
+// 1 - (1 - dampen)^(30 x step), dampen kept within [0, 1]: a dampen outside (only the binding
+// stores one) would raise a negative number to a fractional power, or push speeds away from the
+// limit.
+float LimitShare(float dampen, float step)
+{
+    return 1.0f - std::pow(1.0f - std::fmin(std::fmax(dampen, 0.0f), 1.0f), 30.0f * step);
+}
+
+void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store, size_t i, const Float4& dt)
+{
+    const uint32_t* seeds = store.randomSeed.data() + i;
+    Float4 k(LimitShare(module.dampen, dt[0]));
+    for (int lane = 1; lane < 4; ++lane)
+        k[lane] = dt[lane] == dt[0] ? k[0] : LimitShare(module.dampen, dt[lane]);
+    const Float4 t = Float4::Load(store.agePercent.data() + i) * Float4(0.01f);
+    Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+    if (module.separateAxis)
+        DrawsIfUsed(seeds, ParticleSalt::kLimitVelocity, module.x, module.y, module.z, r);
+    else if (module.magnitude.UsesRandom())
+        DrawsFromSeeds(seeds, ParticleSalt::kLimitVelocity, 1, r);
+    float* v[3] = {store.velocityX.data() + i, store.velocityY.data() + i, store.velocityZ.data() + i};
+    const float* a[3] = {store.animatedVelocityX.data() + i, store.animatedVelocityY.data() + i,
+                         store.animatedVelocityZ.data() + i};
+    if (module.separateAxis)
+    {
+        const MinMaxCurve* axes[3] = {&module.x, &module.y, &module.z};
+        for (int c = 0; c < 3; ++c)
+        {
+            const Float4 limit = axes[c]->EvaluateFour(t, r[c]);
+            for (int lane = 0; lane < 4; ++lane)
+                v[c][lane] = LimitAmount(v[c][lane] + a[c][lane], limit[lane], k[lane]) - a[c][lane];
+        }
+        return;
+    }
+    LimitSpeedFour(v, a, module.magnitude.EvaluateFour(t, r[0]), k);
+}
+
+float SpeedFraction(float speed, const Vector2f& range);
+
+// Adds direction x the spin at t to the angular velocity: about z alone, or x, y and z with
+// separate axes (when the particles carry 3D rotation).
+void AddSpin(ParticleStore& store, size_t i, bool separate, const MinMaxCurve& x, const MinMaxCurve& y,
+             const MinMaxCurve& z, const Float4& t, const Float4& r, const Float4& direction)
+{
+    auto add = [&](ParticleFloats& target, const MinMaxCurve& curve) {
+        (Float4::Load(target.data() + i) + direction * curve.EvaluateFour(t, r)).Store(target.data() + i);
+    };
+    add(store.angularVelocityZ, z);
+    if (separate && store.has3DRotation)
+    {
+        add(store.angularVelocityX, x);
+        add(store.angularVelocityY, y);
+    }
+}
+
+// A world vector in the local frame by the rotation alone of a world-to-local matrix (its 3x3
+// block's columns normalized, which takes a uniform scale out).
+Vector3f WorldToLocalRotation(const Matrix4x4f& worldToLocal, const Vector3f& v)
+{
+    Vector3f out(0, 0, 0);
+    for (int c = 0; c < 3; ++c)
+    {
+        const Vector3f column(worldToLocal.Get(0, c), worldToLocal.Get(1, c), worldToLocal.Get(2, c));
+        const float length = Magnitude(column);
+        const float component = c == 0 ? v.x : (c == 1 ? v.y : v.z);
+        if (length > 0.0f)
+            out += column * (component / length);
+    }
+    return out;
+}
+
+// +1 for the particles whose direction draw exceeds the share to reverse, else -1: the start
+// rotation and both rotation modules turn by it.
+Float4 RotationFlip(const uint32_t seeds[4], float randomizeRotationDirection)
+{
+    return Float4::Select(RandomFromSeeds(seeds, ParticleSalt::kRotationDirection) > Float4(randomizeRotationDirection),
+                          Float4(1.0f), Float4(-1.0f));
+}
+
+void ApplyStartOverrides(const InitialModule::StartOverrides& o, float randomizeRotationDirection, ParticleStore& store,
+                         size_t first, size_t end)
 {
     if (o.color != 0xFFFFFFFFu)
         for (size_t p = first; p < end; ++p)
@@ -76,11 +277,15 @@ void ApplyStartOverrides(const InitialModule::StartOverrides& o, ParticleStore& 
     {
         for (size_t p = first; p < end; ++p)
         {
-            store.rotationZ[p] += o.rotationOffset.z;
+            // The offset turns with the start rotation it is added to.
+            const float flip = RandomFromSeed(store.randomSeed[p], ParticleSalt::kRotationDirection) > randomizeRotationDirection
+                                   ? 1.0f
+                                   : -1.0f;
+            store.rotationZ[p] += flip * o.rotationOffset.z;
             if (store.has3DRotation)
             {
-                store.rotationX[p] += o.rotationOffset.x;
-                store.rotationY[p] += o.rotationOffset.y;
+                store.rotationX[p] += flip * o.rotationOffset.x;
+                store.rotationY[p] += flip * o.rotationOffset.y;
             }
         }
     }
@@ -105,17 +310,34 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
     const Float4 t4(normalized);
     for (size_t i = first; i < end; i += 4)
     {
+        // Every start value takes the next draw of the four generators, in this order: seed,
+        // lifetime, size, [size y, size z], rotation, [rotation x, rotation y], colour.
         uint32_t seeds[4];
         initial.random.Get(seeds);
         for (int k = 0; k < 4; ++k)
             store.randomSeed[i + k] = seeds[k];
-        const Float4 life = Max(initial.startLifetime.EvaluateFour(t4, RandomFromSeeds(seeds, ParticleSalt::kStartLifetime)),
-                                Float4(0.0001f));
-        const Float4 sizeRandom = RandomFromSeeds(seeds, ParticleSalt::kStartSize);
-        const Float4 size = Max(initial.startSize.EvaluateFour(t4, sizeRandom), Float4(0.0f));
-        const Float4 rotationRandom = RandomFromSeeds(seeds, ParticleSalt::kStartRotation);
-        const Float4 rotation = initial.startRotation.EvaluateFour(t4, rotationRandom);
-        const Float4 colorRandom = RandomFromSeeds(seeds, ParticleSalt::kStartColor);
+        auto draw = [&initial] {
+            float values[4];
+            initial.random.GetFloat(values);
+            return Float4::Load(values);
+        };
+        const Float4 life = Max(initial.startLifetime.EvaluateFour(t4, draw()), Float4(1e-5f));
+        const Float4 size = Max(initial.startSize.EvaluateFour(t4, draw()), Float4(0.0f));
+        Float4 sizeY = size, sizeZ = size;
+        if (store.has3DSize && initial.size3D)
+        {
+            sizeY = Max(initial.startSizeY.EvaluateFour(t4, draw()), Float4(0.0f));
+            sizeZ = Max(initial.startSizeZ.EvaluateFour(t4, draw()), Float4(0.0f));
+        }
+        const Float4 flip = RotationFlip(seeds, initial.randomizeRotationDirection);
+        const Float4 rotation = flip * initial.startRotation.EvaluateFour(t4, draw());
+        Float4 rotationX(0.0f), rotationY(0.0f);
+        if (store.has3DRotation && initial.rotation3D)
+        {
+            rotationX = flip * initial.startRotationX.EvaluateFour(t4, draw());
+            rotationY = flip * initial.startRotationY.EvaluateFour(t4, draw());
+        }
+        const Float4 colorRandom = draw();
         for (int k = 0; k < 4; ++k)
         {
             const size_t p = i + k;
@@ -130,17 +352,13 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
         }
         if (store.has3DSize)
         {
-            const Float4 y = initial.size3D ? Max(initial.startSizeY.EvaluateFour(t4, sizeRandom), Float4(0.0f)) : size;
-            const Float4 z = initial.size3D ? Max(initial.startSizeZ.EvaluateFour(t4, sizeRandom), Float4(0.0f)) : size;
-            y.Store(store.sizeY.data() + i);
-            z.Store(store.sizeZ.data() + i);
+            sizeY.Store(store.sizeY.data() + i);
+            sizeZ.Store(store.sizeZ.data() + i);
         }
         if (store.has3DRotation)
         {
-            const Float4 x = initial.rotation3D ? initial.startRotationX.EvaluateFour(t4, rotationRandom) : Float4(0.0f);
-            const Float4 y = initial.rotation3D ? initial.startRotationY.EvaluateFour(t4, rotationRandom) : Float4(0.0f);
-            x.Store(store.rotationX.data() + i);
-            y.Store(store.rotationY.data() + i);
+            rotationX.Store(store.rotationX.data() + i);
+            rotationY.Store(store.rotationY.data() + i);
         }
         if (store.hasAngularVelocity)
         {
@@ -160,7 +378,7 @@ void InitialModuleStart(ParticleSystemModules& modules, const ParticleSystemSett
         for (int a = 0; a < store.emitAccumulatorCount; ++a)
             Float4(0.0f).Store(store.emitAccumulator[a].data() + i);
     }
-    ApplyStartOverrides(initial.startOverrides, store, first, end);
+    ApplyStartOverrides(initial.startOverrides, initial.randomizeRotationDirection, store, first, end);
 }
 
 void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystemPlayback& playback,
@@ -250,21 +468,45 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     {
         const Vector3f& g = gravity;
         const Float4 cycle(playback.cycleTime / settings.lengthInSec);
-        const Float4 modifier = initial.gravityModifier.EvaluateFour(cycle, RandomFromSeeds(seeds, ParticleSalt::kGravity));
-        const Float4 gy = modifier * Float4(g.y) * dt;
-        (Float4::Load(store.velocityY.data() + i) + gy).Store(store.velocityY.data() + i);
+        const Float4 modifier = initial.gravityModifier.EvaluateFour(
+            cycle, initial.gravityModifier.UsesRandom() ? RandomFromSeeds(seeds, ParticleSalt::kGravity) : Float4(1.0f));
+        // Gravity points down in the world: a local-space system takes it in its own frame.
+        Vector3f down = g;
+        if (settings.moveWithTransform != 1)
+            down = WorldToLocalRotation(playback.worldToLocal, g);
+        const Float4 step = modifier * dt;
+        (Float4::Load(store.velocityX.data() + i) + step * Float4(down.x)).Store(store.velocityX.data() + i);
+        (Float4::Load(store.velocityY.data() + i) + step * Float4(down.y)).Store(store.velocityY.data() + i);
+        (Float4::Load(store.velocityZ.data() + i) + step * Float4(down.z)).Store(store.velocityZ.data() + i);
     }
-    if (modules.rotation.enabled && store.hasAngularVelocity)
+    const bool spins = (modules.rotation.enabled || modules.rotationBySpeed.enabled) && store.hasAngularVelocity;
+    Float4 direction(1.0f);
+    if (spins)
     {
-        const Float4 spin = modules.rotation.curve.EvaluateFour(age, RandomFromSeeds(seeds, ParticleSalt::kRotation));
-        spin.Store(store.angularVelocityZ.data() + i);
+        // Both rotation modules start from zero each step and turn the particle the way its start
+        // rotation was flipped.
+        direction = RotationFlip(seeds, initial.randomizeRotationDirection);
+        Float4(0.0f).Store(store.angularVelocityZ.data() + i);
+        if (store.has3DRotation)
+        {
+            Float4(0.0f).Store(store.angularVelocityX.data() + i);
+            Float4(0.0f).Store(store.angularVelocityY.data() + i);
+        }
     }
+    if (spins && modules.rotation.enabled)
+        AddSpin(store, i, modules.rotation.separateAxes, modules.rotation.x, modules.rotation.y, modules.rotation.curve, age,
+                RandomFromSeeds(seeds, ParticleSalt::kRotation), direction);
     if (modules.velocity.enabled)
     {
-        const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kVelocity);
-        avx += modules.velocity.x.EvaluateFour(age, r);
-        avy += modules.velocity.y.EvaluateFour(age, r);
-        avz += modules.velocity.z.EvaluateFour(age, r);
+        Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+        DrawsIfUsed(seeds, ParticleSalt::kVelocity, modules.velocity.x, modules.velocity.y, modules.velocity.z, r);
+        Float4 vx = modules.velocity.x.EvaluateFour(age, r[0]);
+        Float4 vy = modules.velocity.y.EvaluateFour(age, r[1]);
+        Float4 vz = modules.velocity.z.EvaluateFour(age, r[2]);
+        Convert(SpaceConversion(settings, playback, modules.velocity.inWorldSpace), vx, vy, vz);
+        avx += vx;
+        avy += vy;
+        avz += vz;
     }
     if (modules.inheritVelocity.enabled && modules.inheritVelocity.mode == 1)
     {
@@ -276,44 +518,308 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
     avx.Store(store.animatedVelocityX.data() + i);
     avy.Store(store.animatedVelocityY.data() + i);
     avz.Store(store.animatedVelocityZ.data() + i);
+    if (spins && modules.rotationBySpeed.enabled)
+    {
+        const RotationBySpeedModule& bySpeed = modules.rotationBySpeed;
+        Float4 t;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float x = store.velocityX[i + lane] + avx[lane], y = store.velocityY[i + lane] + avy[lane];
+            const float z = store.velocityZ[i + lane] + avz[lane];
+            t[lane] = SpeedFraction(std::sqrt(x * x + y * y + z * z), bySpeed.range);
+        }
+        AddSpin(store, i, bySpeed.separateAxes, bySpeed.x, bySpeed.y, bySpeed.curve, t,
+                RandomFromSeeds(seeds, ParticleSalt::kRotationBySpeed), direction);
+    }
     if (modules.force.enabled)
     {
-        const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kForce);
-        (Float4::Load(store.velocityX.data() + i) + modules.force.x.EvaluateFour(age, r) * dt).Store(store.velocityX.data() + i);
-        (Float4::Load(store.velocityY.data() + i) + modules.force.y.EvaluateFour(age, r) * dt).Store(store.velocityY.data() + i);
-        (Float4::Load(store.velocityZ.data() + i) + modules.force.z.EvaluateFour(age, r) * dt).Store(store.velocityZ.data() + i);
+        Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+        if (modules.force.randomizePerFrame)
+        {
+            // New numbers every step: three steps of the module's four generators, lane j taking
+            // generator j's, whatever the mode uses.
+            for (Float4& draw : r)
+            {
+                float values[4];
+                modules.force.random.GetFloat(values);
+                draw = Float4::Load(values);
+            }
+        }
+        else
+            DrawsIfUsed(seeds, ParticleSalt::kForce, modules.force.x, modules.force.y, modules.force.z, r);
+        Float4 fx = modules.force.x.EvaluateFour(age, r[0]);
+        Float4 fy = modules.force.y.EvaluateFour(age, r[1]);
+        Float4 fz = modules.force.z.EvaluateFour(age, r[2]);
+        Convert(SpaceConversion(settings, playback, modules.force.inWorldSpace), fx, fy, fz);
+        (Float4::Load(store.velocityX.data() + i) + fx * dt).Store(store.velocityX.data() + i);
+        (Float4::Load(store.velocityY.data() + i) + fy * dt).Store(store.velocityY.data() + i);
+        (Float4::Load(store.velocityZ.data() + i) + fz * dt).Store(store.velocityZ.data() + i);
     }
+    if (modules.clampVelocity.enabled)
+        LimitVelocityGroup(modules.clampVelocity, store, i, dt);
+}
+
+namespace
+{
+// The per-call numbers of a velocity stage whose values are all the same for every particle:
+// velocity added by gravity and force in one step, the animated velocity, the speed limit and
+// the share of its excess removed per step.
+struct UniformVelocityStage
+{
+    Float4 gravityStep[3];
+    Float4 animated[3];
+    Float4 forceStep[3];
+    Float4 limit;
+    Float4 share;
+};
+
+// One loop per combination of enabled modules; each lane does the operations of
+// UpdateModulesGroup in the same order, so both give the same bits.
+template <bool kGravity, bool kVelocity, bool kForce, bool kLimit>
+void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, size_t first, size_t end)
+{
+    float* const v[3] = {store.velocityX.data(), store.velocityY.data(), store.velocityZ.data()};
+    float* const a[3] = {store.animatedVelocityX.data(), store.animatedVelocityY.data(), store.animatedVelocityZ.data()};
+#if defined(__SSE2__)
+    __m128 gravityStep[3], animatedValue[3], forceStep[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        gravityStep[c] = _mm_loadu_ps(u.gravityStep[c].v);
+        animatedValue[c] = _mm_loadu_ps(u.animated[c].v);
+        forceStep[c] = _mm_loadu_ps(u.forceStep[c].v);
+    }
+    const __m128 limit = _mm_loadu_ps(u.limit.v), share = _mm_loadu_ps(u.share.v);
+    for (size_t i = first; i < end; i += 4)
+    {
+        __m128 velocity[3], animated[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            velocity[c] = _mm_loadu_ps(v[c] + i);
+            if constexpr (kGravity)
+                velocity[c] = _mm_add_ps(velocity[c], gravityStep[c]);
+            animated[c] = _mm_setzero_ps();
+            if constexpr (kVelocity)
+                animated[c] = _mm_add_ps(animated[c], animatedValue[c]);
+            _mm_storeu_ps(a[c] + i, animated[c]);
+            if constexpr (kForce)
+                velocity[c] = _mm_add_ps(velocity[c], forceStep[c]);
+        }
+        if constexpr (kLimit)
+            LimitSpeedWide(velocity, animated, limit, share);
+        for (int c = 0; c < 3; ++c)
+            _mm_storeu_ps(v[c] + i, velocity[c]);
+    }
+#else
+    for (size_t i = first; i < end; i += 4)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            float* const velocity = v[c] + i;
+            float* const animated = a[c] + i;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                float x = velocity[lane];
+                if constexpr (kGravity)
+                    x = x + u.gravityStep[c].v[lane];
+                float w = 0.0f;
+                if constexpr (kVelocity)
+                    w = w + u.animated[c].v[lane];
+                animated[lane] = w;
+                if constexpr (kForce)
+                    x = x + u.forceStep[c].v[lane];
+                velocity[lane] = x;
+            }
+        }
+        if constexpr (kLimit)
+        {
+            float* const vi[3] = {v[0] + i, v[1] + i, v[2] + i};
+            const float* const ai[3] = {a[0] + i, a[1] + i, a[2] + i};
+            LimitSpeedFour(vi, ai, u.limit, u.share);
+        }
+    }
+#endif
+}
+
+using UniformVelocityLoopFunction = void (*)(const UniformVelocityStage&, ParticleStore&, size_t, size_t);
+
+template <int kFlags>
+constexpr UniformVelocityLoopFunction kUniformLoop =
+    &UniformVelocityLoop<(kFlags & 1) != 0, (kFlags & 2) != 0, (kFlags & 4) != 0, (kFlags & 8) != 0>;
+
+constexpr UniformVelocityLoopFunction kUniformLoops[16] = {
+    kUniformLoop<0>,  kUniformLoop<1>,  kUniformLoop<2>,  kUniformLoop<3>,  kUniformLoop<4>,  kUniformLoop<5>,
+    kUniformLoop<6>,  kUniformLoop<7>,  kUniformLoop<8>,  kUniformLoop<9>,  kUniformLoop<10>, kUniformLoop<11>,
+    kUniformLoop<12>, kUniformLoop<13>, kUniformLoop<14>, kUniformLoop<15>};
+
+bool AllConstant(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return x.GetMode() == kMinMaxConstant && y.GetMode() == kMinMaxConstant && z.GetMode() == kMinMaxConstant;
+}
+
+// Fills u and returns the loop's flags when every module the stage runs has one value for all
+// particles of the call; -1 when some value differs per particle (or the rotation and
+// inherit-velocity modules take part), which the group path handles.
+int PrepareUniformVelocityStage(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                                const ParticleSystemPlayback& playback, const ParticleStore& store, float dt,
+                                const Vector3f& gravity, UniformVelocityStage& u)
+{
+    const bool spins = (modules.rotation.enabled || modules.rotationBySpeed.enabled) && store.hasAngularVelocity;
+    if (spins || (modules.inheritVelocity.enabled && modules.inheritVelocity.mode == 1))
+        return -1;
+    int flags = 0;
+    const Float4 step(dt);
+    const MinMaxCurve& modifier = modules.initial.gravityModifier;
+    if (modifier.scalar != 0.0f || modifier.minScalar != 0.0f)
+    {
+        if (modifier.UsesRandom())
+            return -1;
+        const Float4 cycle(playback.cycleTime / settings.lengthInSec);
+        const Float4 scaled = modifier.EvaluateFour(cycle, Float4(1.0f)) * step;
+        const Vector3f down = settings.moveWithTransform != 1 ? WorldToLocalRotation(playback.worldToLocal, gravity) : gravity;
+        u.gravityStep[0] = scaled * Float4(down.x);
+        u.gravityStep[1] = scaled * Float4(down.y);
+        u.gravityStep[2] = scaled * Float4(down.z);
+        flags |= 1;
+    }
+    const VelocityModule& velocity = modules.velocity;
+    if (velocity.enabled)
+    {
+        if (!AllConstant(velocity.x, velocity.y, velocity.z))
+            return -1;
+        u.animated[0] = Float4(velocity.x.scalar);
+        u.animated[1] = Float4(velocity.y.scalar);
+        u.animated[2] = Float4(velocity.z.scalar);
+        Convert(SpaceConversion(settings, playback, velocity.inWorldSpace), u.animated[0], u.animated[1], u.animated[2]);
+        flags |= 2;
+    }
+    const ForceModule& force = modules.force;
+    if (force.enabled)
+    {
+        if (force.randomizePerFrame || !AllConstant(force.x, force.y, force.z))
+            return -1;
+        Float4 f[3] = {Float4(force.x.scalar), Float4(force.y.scalar), Float4(force.z.scalar)};
+        Convert(SpaceConversion(settings, playback, force.inWorldSpace), f[0], f[1], f[2]);
+        for (int c = 0; c < 3; ++c)
+            u.forceStep[c] = f[c] * step;
+        flags |= 4;
+    }
+    const ClampVelocityModule& limit = modules.clampVelocity;
+    if (limit.enabled)
+    {
+        if (limit.separateAxis || limit.magnitude.GetMode() != kMinMaxConstant)
+            return -1;
+        u.limit = Float4(limit.magnitude.scalar);
+        u.share = Float4(LimitShare(limit.dampen, dt));
+        flags |= 8;
+    }
+    return flags;
+}
+}  // namespace
+
+void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                   const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
+                   const Vector3f& gravity)
+{
+    UniformVelocityStage u;
+    const int flags = PrepareUniformVelocityStage(modules, settings, playback, store, dt, gravity, u);
+    if (flags >= 0)
+    {
+        kUniformLoops[flags](u, store, first, end);
+        return;
+    }
+    const Float4 step(dt);
+    for (size_t i = first; i < end; i += 4)
+        UpdateModulesGroup(modules, settings, playback, store, i, step, gravity);
 }
 
 namespace
 {
 constexpr uint32_t kColorOverLifetimeSalt = 1494990940u;
 constexpr uint32_t kColorBySpeedSalt = 1089181156u;
-constexpr uint32_t kSizeOverLifetimeSalt = 0x2B3C4D5Eu;
-constexpr uint32_t kSizeBySpeedSalt = 0x6E7F8091u;
+constexpr uint32_t kSizeOverLifetimeSalt = 0x8D2C8431u;
+constexpr uint32_t kSizeBySpeedSalt = 0xF3857F6Fu;
 
-uint32_t MultiplyColor(uint32_t a, const ColorRGBA32& b)
+// The tint of the render colours: each channel c x g / 255 rounded to nearest.
+[[gnu::always_inline]] inline uint32_t TintColor(uint32_t a, const ColorRGBA32& b)
 {
     return MultiplyColor(a, static_cast<uint32_t>(b.r) | (static_cast<uint32_t>(b.g) << 8) |
                                 (static_cast<uint32_t>(b.b) << 16) | (static_cast<uint32_t>(b.a) << 24));
 }
 
-ColorRGBA32 GradientColor(const MinMaxGradient& value, float t, float r)
+// a + ((b - a) x w + 128) >> 8 per channel (an arithmetic shift: rounding toward minus infinity).
+[[gnu::always_inline]] inline ColorRGBA32 Lerp8(const ColorRGBA32& a, const ColorRGBA32& b, int32_t w)
 {
-    switch (value.GetMode())
-    {
-    case 1:
-        return EvaluateGradientColor32(*value.GetMaxGradient(), t);
-    case 3:
-        return ColorRGBA32(LerpColor(value.GetMinGradient()->Evaluate(t), value.GetMaxGradient()->Evaluate(t), r));
-    case 4:
-        return EvaluateGradientColor32(*value.GetMaxGradient(), r);
-    case 2:
-        return ColorRGBA32(LerpColor(value.minColor, value.maxColor, r));
-    default:
-        return ColorRGBA32(value.maxColor);
-    }
+    auto channel = [w](uint8_t x, uint8_t y) {
+        const int32_t d = (static_cast<int32_t>(y) - static_cast<int32_t>(x)) * w + 128;
+        return static_cast<uint8_t>(static_cast<int32_t>(x) + (d >> 8));
+    };
+    return ColorRGBA32(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a));
 }
+
+// trunc(v x 255) within [0, 255]; not a number gives 0 (a zero-length segment's infinite
+// reciprocal step times 0 would otherwise reach the integer conversion).
+[[gnu::always_inline]] inline int32_t Weight255(float v)
+{
+    const float w = v * 255.0f;
+    return w > 0.0f ? (w < 255.0f ? static_cast<int32_t>(w) : 255) : 0;
+}
+
+// std::fmax(x, 0) and std::fmin(x, 1) as plain comparisons, kept inline in the per-particle loops:
+// a number that is not one gives the bound, -0 stays -0 (the first argument wins a tie).
+[[gnu::always_inline]] inline float NonNegative(float x) { return x >= 0.0f ? x : 0.0f; }
+[[gnu::always_inline]] inline float AtMostOne(float x) { return x <= 1.0f ? x : 1.0f; }
+
+// The render-time lookup of a gradient's table: blended between the keys around t by an 8-bit
+// weight, or fixed (each key's colour up to its own time).
+[[gnu::always_inline]] inline ColorRGBA32 LookupGradient(const OptimizedGradient& table, int32_t mode, float t)
+{
+    const ColorRGBA32 white(255, 255, 255, 255);
+    const int32_t count = std::min<int32_t>(table.count, 16);
+    if (mode != Gradient::kModeBlend)
+    {
+        if (count <= 0)
+            return white;
+        int32_t k = 0;
+        while (k < count - 1 && !(table.times[k] > t))
+            ++k;
+        return table.colors[k];
+    }
+    if (count < 2)
+        return white;
+    int32_t k = 1;
+    while (k < count - 1 && !(table.times[k] > t))
+        ++k;
+    const float along = AtMostOne(NonNegative(t - table.times[k - 1]));
+    return Lerp8(table.colors[k - 1], table.colors[k], Weight255(along * table.inverseDeltas[k]));
+}
+
+// A colour-or-gradient value of the render-data stage, its gradient tables built once per pass.
+struct RenderGradient
+{
+    const MinMaxGradient& value;
+    OptimizedGradient max{}, min{};
+
+    explicit RenderGradient(const MinMaxGradient& v) : value(v) { value.BuildOptimizedGradients(max, min); }
+    bool UsesRandom() const { return value.GetMode() >= 2; }
+
+    ColorRGBA32 At(float t, float r) const
+    {
+        switch (value.GetMode())
+        {
+        case 1:
+            return LookupGradient(max, value.GetMaxGradient()->GetMode(), t);
+        case 2:
+            return Lerp8(ColorRGBA32(value.minColor), ColorRGBA32(value.maxColor), Weight255(r));
+        case 3:
+            return Lerp8(LookupGradient(min, value.GetMinGradient()->GetMode(), t),
+                         LookupGradient(max, value.GetMaxGradient()->GetMode(), t), Weight255(r));
+        case 4:
+            return EvaluateGradientColor32(*value.GetMaxGradient(), r);
+        default:
+            return ColorRGBA32(value.maxColor);
+        }
+    }
+};
 
 float Speed(const ParticleStore& store, size_t i)
 {
@@ -323,21 +829,103 @@ float Speed(const ParticleStore& store, size_t i)
     return std::sqrt(x * x + y * y + z * z);
 }
 
+// The speed mapped into [0, 1] over the range. A range of zero width (only the bindings can make
+// one; loading orders the ends) is a step at its start: dividing by its width would give an
+// infinity or not a number, which the size and colour lookups would carry into every particle.
 float SpeedFraction(float speed, const Vector2f& range)
 {
-    const float f = (speed - range.x) / (range.y - range.x);
-    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+    const float width = range.y - range.x;
+    const float f = width != 0.0f && std::isfinite(width) ? (speed - range.x) / width : (speed >= range.x ? 1.0f : 0.0f);
+    return f > 0.0f ? (f > 1.0f ? 1.0f : f) : 0.0f;
 }
 
 void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const MinMaxCurve& x, const MinMaxCurve& y,
                 const MinMaxCurve& z, float t, float r, bool threeD)
 {
-    const float sx = std::fmax(x.Evaluate(t, r), 0.0f);
+    const float sx = NonNegative(x.Evaluate(t, r));
     out.sizeX[i] *= sx;
     if (threeD)
     {
-        out.sizeY[i] *= separate ? std::fmax(y.Evaluate(t, r), 0.0f) : sx;
-        out.sizeZ[i] *= separate ? std::fmax(z.Evaluate(t, r), 0.0f) : sx;
+        out.sizeY[i] *= separate ? NonNegative(y.Evaluate(t, r)) : sx;
+        out.sizeZ[i] *= separate ? NonNegative(z.Evaluate(t, r)) : sx;
+    }
+}
+
+// The colour-over-lifetime tint of the first count particles, one loop per gradient mode: a
+// single colour tints all alike, one gradient is looked up by age alone, the random modes draw.
+void TintOverLifetime(const RenderGradient& gradient, const ParticleStore& store, size_t count,
+                      ParticleRenderAttributes& out)
+{
+    const MinMaxGradient& value = gradient.value;
+    uint32_t* color = out.color.data();
+    const float* age = store.agePercent.data();
+    if (value.GetMode() == 0)
+    {
+        const ColorRGBA32 tint(value.maxColor);
+        for (size_t i = 0; i < count; ++i)
+            color[i] = TintColor(color[i], tint);
+        return;
+    }
+    if (value.GetMode() == 1)
+    {
+        const int32_t mode = value.GetMaxGradient()->GetMode();
+        for (size_t i = 0; i < count; ++i)
+            color[i] = TintColor(color[i], LookupGradient(gradient.max, mode, age[i] * 0.01f));
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        color[i] = TintColor(color[i], gradient.At(age[i] * 0.01f, RandomFromSeed(store.randomSeed[i], kColorOverLifetimeSalt)));
+}
+
+// The size-over-lifetime scale of the first count particles four at a time (the curves evaluated
+// as four lanes give each lane the bits of one evaluation alone); the draws only when a curve
+// uses them, lanes past count left as they are.
+void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, size_t count, ParticleRenderAttributes& out)
+{
+    const bool threeD = store.has3DSize;
+    const bool separate = size.separateAxes && threeD;
+    const bool random = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
+    if (size.curve.GetMode() == kMinMaxCurve && size.curve.IsOptimized() && !separate)
+    {
+        // One curve for every axis: its two cubics taken once, evaluated as OptimizedCurve does.
+        OptimizedCurvePair forms;
+        size.curve.CopyOptimizedCurves(forms);
+        const OptimizedCurve& f = forms.max;
+        const float* age = store.agePercent.data();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float t = age[i] * 0.01f;
+            const float* c = t > f.split ? f.segment1 : f.segment0;
+            const float x = t > f.split ? t - f.split : t;
+            const float scale = NonNegative(((c[0] * x + c[1]) * x + c[2]) * x + c[3]);
+            out.sizeX[i] *= scale;
+            if (threeD)
+            {
+                out.sizeY[i] *= scale;
+                out.sizeZ[i] *= scale;
+            }
+        }
+        return;
+    }
+    const Float4 zero(0.0f);
+    for (size_t i = 0; i < count; i += 4)
+    {
+        const Float4 t = Float4::Load(store.agePercent.data() + i) * Float4(0.01f);
+        const Float4 r = random ? RandomFromSeeds(store.randomSeed.data() + i, kSizeOverLifetimeSalt) : zero;
+        const Float4 sx = size.curve.EvaluateFour(t, r);
+        const Float4 sy = separate ? size.y.EvaluateFour(t, r) : sx;
+        const Float4 sz = separate ? size.z.EvaluateFour(t, r) : sx;
+        const size_t lanes = std::min<size_t>(4, count - i);
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            const float x = NonNegative(sx[static_cast<int>(k)]);
+            out.sizeX[i + k] *= x;
+            if (threeD)
+            {
+                out.sizeY[i + k] *= separate ? NonNegative(sy[static_cast<int>(k)]) : x;
+                out.sizeZ[i + k] *= separate ? NonNegative(sz[static_cast<int>(k)]) : x;
+            }
+        }
     }
 }
 }  // namespace
@@ -352,34 +940,36 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
     out.sizeX.resize_uninitialized(end);
     out.sizeY.resize_uninitialized(end);
     out.sizeZ.resize_uninitialized(end);
-    for (size_t i = 0; i < end && count > 0; ++i)
+    if (count > 0)
     {
-        out.color[i] = store.color.data()[i];
-        out.sizeX[i] = out.sizeY[i] = out.sizeZ[i] = store.sizeX.data()[i];
-        if (threeD)
-        {
-            out.sizeY[i] = store.sizeY.data()[i];
-            out.sizeZ[i] = store.sizeZ.data()[i];
-        }
+        std::copy_n(store.color.data(), end, out.color.data());
+        std::copy_n(store.sizeX.data(), end, out.sizeX.data());
+        std::copy_n(threeD ? store.sizeY.data() : store.sizeX.data(), end, out.sizeY.data());
+        std::copy_n(threeD ? store.sizeZ.data() : store.sizeX.data(), end, out.sizeZ.data());
     }
-    for (size_t i = 0; i < count; ++i)
+    // Module by module over all particles, in the order the modules apply: the colour modules
+    // touch only the colours, the size modules only the sizes, so each particle sees the same
+    // operations as one pass per particle would give it.
+    if (modules.color.enabled)
+        TintOverLifetime(RenderGradient(modules.color.gradient), store, count, out);
+    if (modules.colorBySpeed.enabled)
     {
-        const uint32_t seed = store.randomSeed[i];
-        const float age = store.agePercent[i] * 0.01f;
-        if (modules.color.enabled)
-            out.color[i] = MultiplyColor(out.color[i],
-                                         GradientColor(modules.color.gradient, age, RandomFromSeed(seed, kColorOverLifetimeSalt)));
-        if (modules.colorBySpeed.enabled)
-            out.color[i] = MultiplyColor(out.color[i], GradientColor(modules.colorBySpeed.gradient,
-                                                                     SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
-                                                                     RandomFromSeed(seed, kColorBySpeedSalt)));
-        if (modules.size.enabled)
-            ScaleSizes(out, i, modules.size.separateAxes, modules.size.curve, modules.size.y, modules.size.z, age,
-                       RandomFromSeed(seed, kSizeOverLifetimeSalt), threeD);
-        if (modules.sizeBySpeed.enabled)
-            ScaleSizes(out, i, modules.sizeBySpeed.separateAxes, modules.sizeBySpeed.curve, modules.sizeBySpeed.y,
-                       modules.sizeBySpeed.z, SpeedFraction(Speed(store, i), modules.sizeBySpeed.range),
-                       RandomFromSeed(seed, kSizeBySpeedSalt), threeD);
+        const RenderGradient speedColor(modules.colorBySpeed.gradient);
+        for (size_t i = 0; i < count; ++i)
+            out.color[i] = TintColor(out.color[i], speedColor.At(SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
+                                                                 speedColor.UsesRandom() ? RandomFromSeed(store.randomSeed[i], kColorBySpeedSalt) : 0.0f));
+    }
+    if (modules.size.enabled)
+        ScaleSizesOverLifetime(modules.size, store, count, out);
+    const SizeBySpeedModule& bySpeed = modules.sizeBySpeed;
+    if (bySpeed.enabled)
+    {
+        const bool random =
+            bySpeed.curve.UsesRandom() || (bySpeed.separateAxes && (bySpeed.y.UsesRandom() || bySpeed.z.UsesRandom()));
+        for (size_t i = 0; i < count; ++i)
+            ScaleSizes(out, i, bySpeed.separateAxes, bySpeed.curve, bySpeed.y, bySpeed.z,
+                       SpeedFraction(Speed(store, i), bySpeed.range),
+                       random ? RandomFromSeed(store.randomSeed[i], kSizeBySpeedSalt) : 0.0f, threeD);
     }
 }
 

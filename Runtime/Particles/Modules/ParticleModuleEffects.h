@@ -26,10 +26,13 @@ inline constexpr uint32_t kStartLifetime = 0x2A1B3C4Du;
 inline constexpr uint32_t kStartColor = 0x5E6F7081u;
 inline constexpr uint32_t kStartSize = 0x1D2C3B4Au;
 inline constexpr uint32_t kStartRotation = 0x6A5B4C3Du;
-inline constexpr uint32_t kVelocity = 0x0F1E2D3Cu;
-inline constexpr uint32_t kForce = 0x3C4B5A69u;
-inline constexpr uint32_t kRotation = 0x7F8E9DACu;
-inline constexpr uint32_t kGravity = 0x4B5A6978u;
+inline constexpr uint32_t kVelocity = 0xE0FBD834u;  // three draws: x, y, z
+inline constexpr uint32_t kForce = 0x12460F3Bu;  // three draws: x, y, z
+inline constexpr uint32_t kRotation = 0x6AED452Eu;
+inline constexpr uint32_t kRotationBySpeed = 0xDEC4AEA1u;
+inline constexpr uint32_t kRotationDirection = 0xFF2BB1A4u;
+inline constexpr uint32_t kGravity = 0xE2B7C3C3u;
+inline constexpr uint32_t kLimitVelocity = 0x13371337u;
 }  // namespace ParticleSalt
 
 // Start values of [first, end): seed, lifetime, colour, size, rotation, age 0, zero velocities,
@@ -44,11 +47,21 @@ void ShapeModuleStart(const ParticleSystemModules& modules, const ParticleSystem
                       size_t end);
 // The velocity pass of one group of four particles at index i (a multiple of 4) with per-lane
 // step lengths dt: the main module clears the animated velocity and applies gravity, then the
-// rotation, velocity, inherit-velocity and force modules when enabled. gravity is
+// rotation (over lifetime and by speed, added to angular velocities cleared first, turning the way
+// of the particle's direction draw), velocity, inherit-velocity and force modules and the velocity limit (its magnitude
+// or per-axis limits, the excess damped by 1 - (1 - dampen)^(30 x step)) when enabled. gravity is
 // GetParticleGravity's, taken once per pass.
 void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
                         const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt,
                         const Vector3f& gravity);
+// The velocity pass of UpdateModulesGroup over the groups from first (a multiple of 4) to end,
+// all with the step dt, giving the same bits. The loop is chosen once per call: when gravity,
+// velocity, force and the speed limit each have one value for all particles (constant modes, a
+// gravity modifier without random), a loop made for that combination of modules runs with the
+// values taken once; anything else goes group by group through UpdateModulesGroup.
+void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                   const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
+                   const Vector3f& gravity);
 // The per-particle values the geometry draws, for the count rounded up to 4.
 struct ParticleRenderAttributes
 {

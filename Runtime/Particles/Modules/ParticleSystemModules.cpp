@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Modules/ParticleSystemModules.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/MeshRenderer.h"
@@ -132,7 +133,15 @@ void InitialModule::Transfer(TransferFunction& transfer)
     TransferBool(transfer, size3D, "size3D");
     TransferBool(transfer, rotation3D, "rotation3D");
     transfer.Align();
-    transfer.Transfer(gravityModifier, "gravityModifier");
+    if (transfer.IsReading() && transfer.IsStoredVersionAtMost(2))
+    {
+        // A plain float then (absent: no gravity).
+        float gravity = 0.0f;
+        transfer.Transfer(gravity, "gravityModifier");
+        gravityModifier.SetScalarAndMode(kMinMaxConstant, gravity);
+    }
+    else
+        transfer.Transfer(gravityModifier, "gravityModifier");
     if (transfer.IsReading() && transfer.IsStoredVersionAtMost(1))
         transfer.Transfer(inheritVelocity, "inheritVelocity");
 }
@@ -261,6 +270,49 @@ void EmissionModule::CheckConsistency(float lengthInSec)
 }
 
 template <class TransferFunction>
+void EmissionModule::ReadOlderEmission(TransferFunction& transfer)
+{
+    if (transfer.IsStoredVersionAtMost(2))
+    {
+        // One rate then, over time (type 0, or no type) or over distance.
+        int32_t type = 0;
+        transfer.Transfer(type, "m_Type");
+        if (type == 0)
+        {
+            transfer.Transfer(rateOverTime, "rate");
+            rateOverDistance.scalar = 0.0f;
+        }
+        else
+        {
+            transfer.Transfer(rateOverDistance, "rate");
+            rateOverTime.scalar = 0.0f;
+            burstCount = 0;
+        }
+        rateOverTime.BuildOptimizedCurves();
+        rateOverDistance.BuildOptimizedCurves();
+    }
+    if (transfer.IsStoredVersionAtMost(3))
+    {
+        // Four bursts then, as separate fields; an absent one leaves its slot as it was.
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            char name[16];
+            std::snprintf(name, sizeof(name), "cnt%d", slot);
+            transfer.Transfer(bursts[slot].minCount, name);
+            std::snprintf(name, sizeof(name), "cntmax%d", slot);
+            transfer.Transfer(bursts[slot].maxCount, name);
+            std::snprintf(name, sizeof(name), "time%d", slot);
+            transfer.Transfer(bursts[slot].time, name);
+        }
+    }
+    if (transfer.IsStoredVersionAtMost(1))
+    {
+        for (ParticleSystemEmissionBurst& burst : bursts)
+            burst.maxCount = burst.minCount;
+    }
+}
+
+template <class TransferFunction>
 void EmissionModule::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(4);
@@ -280,6 +332,7 @@ void EmissionModule::Transfer(TransferFunction& transfer)
         const size_t used = std::min(stored.size(), static_cast<size_t>(burstCount));
         for (size_t i = 0; i < used; ++i)
             bursts[i] = stored[i];
+        ReadOlderEmission(transfer);
     }
     else
     {

@@ -181,6 +181,13 @@ struct EmissionModule : ParticleSystemModule
     ParticleSystemEmissionBurst bursts[kMaxBursts];
     // Set by a read whose stored count or list exceeded the eight slots (the owner warns once).
     bool burstsTruncated = false;
+
+private:
+    // Older layouts (read after the current fields): one rate with its type up to version 2, four
+    // bursts as "cnt0".."cnt3", "cntmax0".., "time0".. up to version 3, a single count (maximum =
+    // minimum) up to version 1.
+    template <class TransferFunction>
+    void ReadOlderEmission(TransferFunction& transfer);
 };
 
 struct SizeModule : ParticleSystemModule
@@ -245,7 +252,9 @@ struct ForceModule : ParticleSystemModule
     MinMaxCurve x, y, z;
     bool inWorldSpace = false;
     bool randomizePerFrame = false;
-    RandX4 random;
+    // The per-frame numbers' generators, advanced three steps per group of four by the update
+    // while "randomizePerFrame" is set (only the owning system's update job touches them).
+    mutable RandX4 random;
 };
 
 struct ExternalForcesModule : ParticleSystemModule

@@ -31,3 +31,16 @@ void ParticleSystemSettings::CheckConsistency()
     else if (prewarm)
         startDelay.SetScalarAndMode(kMinMaxConstant, 0.0f);
 }
+
+void ParticleSystemPlayback::AdvanceTime(const ParticleSystemSettings& settings, float step)
+{
+    const float length = settings.lengthInSec;
+    cycleTime += step;
+    if (settings.looping && cycleTime > length)
+    {
+        cycleTime -= length;
+        loopCount += 1;
+    }
+    if (!settings.looping)
+        cycleTime = std::fmin(cycleTime, length);
+}

@@ -101,6 +101,11 @@ struct ParticleSystemPlayback
     dynamic_array<EmissionBatch> emissionBatches{MemLabel::DynamicArray};
     EmissionState emission;
 
+    // Adds the step to the cycle time; looping, a time now past lengthInSec (strictly) wraps once
+    // and counts a loop (a step longer than a whole cycle leaves the time above it until the next
+    // call); not looping, the time stops at lengthInSec.
+    void AdvanceTime(const ParticleSystemSettings& settings, float step);
+
     // Never stored.
     template <class TransferFunction>
     void Transfer(TransferFunction&) {}

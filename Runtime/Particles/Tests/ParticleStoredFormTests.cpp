@@ -389,3 +389,206 @@ TEST_F(ParticleStoredFormTest, DamagedRecordsEndTheReadCleanly)
     }
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleStoredFormTest, SimulationSpeedAndATwoConstantDelayLoadIntoTheirRanges)
+{
+    struct Case
+    {
+        float speed, expectSpeed;
+    };
+    for (const Case& c : {Case{250.0f, 100.0f}, Case{-1.0f, 0.0f}, Case{3.0f, 3.0f}})
+    {
+        ParticleSystem* source = MakeSystem();
+        source->GetSettings().simulationSpeed = c.speed;
+        MinMaxCurve& delay = source->GetSettings().startDelay;
+        delay.SetScalarAndMode(kMinMaxTwoConstants, -2.0f);
+        delay.minScalar = -4.0f;
+        const TransferBytes bytes = WriteObjectBytes(*source);
+        ParticleSystem* target = MakeSystem();
+        ASSERT_TRUE(ReadInto(*target, bytes));
+        EXPECT_EQ(target->GetSettings().simulationSpeed, c.expectSpeed) << c.speed;
+        EXPECT_EQ(target->GetSettings().startDelay.scalar, 0.0f);
+        EXPECT_EQ(target->GetSettings().startDelay.GetMode(), kMinMaxTwoConstants);
+    }
+}
+
+// The settings as older versions stored them: before version 2 a float start delay and no
+// scaling mode, up to version 4 a bool "moveWithTransform", up to version 3 a seed that, when 0,
+// meant a seed drawn at every start.
+struct OlderSettingsLayout
+{
+    int version;
+    bool movesWithTransform;
+    bool storeMove;
+    int32_t seed;
+    bool storeSeed;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        float length = 3.0f, delay = 1.5f;
+        int32_t scaling = 0, move = movesWithTransform ? 0 : 1;
+        bool autoSeed = false;
+        transfer.Transfer(length, "lengthInSec");
+        transfer.Transfer(autoSeed, "autoRandomSeed");
+        transfer.Align();
+        if (version <= 1)
+            transfer.Transfer(delay, "startDelay");
+        if (storeMove)
+        {
+            if (version <= 4)
+                transfer.Transfer(movesWithTransform, "moveWithTransform");
+            else
+                transfer.Transfer(move, "moveWithTransform");
+        }
+        transfer.Align();
+        if (version >= 2)
+            transfer.Transfer(scaling, "scalingMode");
+        if (storeSeed)
+            transfer.Transfer(seed, "randomSeed");
+    }
+};
+
+TEST_F(ParticleStoredFormTest, OlderSettingsLayoutsConvertTheirDelaySpaceScalingAndSeed)
+{
+    struct Case
+    {
+        const char* name;
+        OlderSettingsLayout layout;
+        int32_t expectMove, expectScaling;
+        bool expectAutoSeed;
+        uint32_t expectSeed;
+        float expectDelay;
+    };
+    const Case cases[] = {
+        {"version 1", {1, true, true, 7, true}, 0, 2, false, 7, 1.5f},
+        {"version 2, world space", {2, false, true, 1234, true}, 1, 0, false, 1234, 0.0f},
+        {"version 3, seed 0", {3, true, true, 0, true}, 0, 0, true, 0, 0.0f},
+        {"version 3, no seed", {3, true, true, 0, false}, 0, 0, true, 0, 0.0f},
+        {"version 4, no space", {4, true, false, 99, true}, 1, 0, false, 99, 0.0f},  // the target's 1 kept
+        {"version 5", {5, false, true, 0, true}, 1, 0, false, 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* target = MakeSystem();
+        ParticleSystemSettings& s = target->GetSettings();
+        s.moveWithTransform = 1;
+        s.autoRandomSeed = true;
+        s.scalingMode = 1;
+        OlderSettingsLayout layout = c.layout;
+        ASSERT_TRUE(ReadOlderLayout(layout, *target)) << c.name;
+        EXPECT_EQ(s.lengthInSec, 3.0f) << c.name;
+        EXPECT_EQ(s.moveWithTransform, c.expectMove) << c.name;
+        EXPECT_EQ(s.scalingMode, c.expectScaling) << c.name;
+        EXPECT_EQ(s.autoRandomSeed, c.expectAutoSeed) << c.name;
+        EXPECT_EQ(s.randomSeed, c.expectSeed) << c.name;
+        EXPECT_EQ(s.startDelay.GetMode(), kMinMaxConstant) << c.name;
+        EXPECT_EQ(s.startDelay.scalar, c.expectDelay) << c.name;
+    }
+}
+}  // namespace
+
+namespace
+{
+// The emission and main modules as older versions stored them, inside a current system record.
+struct OlderModulesLayout
+{
+    int emissionVersion;
+    int32_t type;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+
+    struct Emission
+    {
+        int version;
+        int32_t type;
+        static const char* GetTypeString() { return "EmissionModule"; }
+        template <class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(version);
+            bool enabled = true;
+            transfer.Transfer(enabled, "enabled");
+            transfer.Align();
+            MinMaxCurve rate;
+            rate.SetScalarAndMode(kMinMaxConstant, 7.0f);
+            int32_t count = 2;
+            transfer.Transfer(count, "m_BurstCount");
+            transfer.Align();
+            transfer.Transfer(type, "m_Type");
+            transfer.Transfer(rate, "rate");
+            uint32_t cnt0 = 3, cntmax0 = 9, cnt1 = 4;
+            float time0 = 0.5f;
+            transfer.Transfer(cnt0, "cnt0");
+            transfer.Transfer(cntmax0, "cntmax0");
+            transfer.Transfer(time0, "time0");
+            transfer.Transfer(cnt1, "cnt1");
+        }
+    };
+    struct Initial
+    {
+        static const char* GetTypeString() { return "InitialModule"; }
+        template <class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(2);
+            float gravity = 0.5f;
+            transfer.Transfer(gravity, "gravityModifier");
+        }
+    };
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        Initial initial;
+        transfer.Transfer(initial, "InitialModule");
+        Emission emission{emissionVersion, type};
+        transfer.Transfer(emission, "EmissionModule");
+    }
+};
+
+TEST_F(ParticleStoredFormTest, OlderEmissionAndGravityLayoutsConvertIntoTheCurrentFields)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        int32_t type;
+        float rateOverTime, rateOverDistance;
+        int32_t burstCount;
+        uint32_t min0, max0, min1, max1;
+    };
+    // The target's slot 1 starts at counts 30 .. 30 (the defaults).
+    const Case cases[] = {
+        {"version 1, rate over time", 1, 0, 7.0f, 0.0f, 2, 3, 3, 4, 4},
+        {"version 2, rate over distance", 2, 1, 0.0f, 7.0f, 0, 3, 9, 4, 30},
+        {"version 3", 3, 0, 10.0f, 0.0f, 2, 3, 9, 4, 30},
+        {"version 4", 4, 0, 10.0f, 0.0f, 2, 30, 30, 30, 30},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* target = MakeSystem();
+        OlderModulesLayout layout{c.version, c.type};
+        ASSERT_TRUE(ReadOlderLayout(layout, *target)) << c.name;
+        const ParticleSystemModules& m = target->GetModules();
+        EXPECT_EQ(m.initial.gravityModifier.GetMode(), kMinMaxConstant) << c.name;
+        EXPECT_EQ(m.initial.gravityModifier.scalar, 0.5f) << c.name;
+        EXPECT_EQ(m.emission.rateOverTime.scalar, c.rateOverTime) << c.name;
+        EXPECT_EQ(m.emission.rateOverDistance.scalar, c.rateOverDistance) << c.name;
+        EXPECT_EQ(m.emission.burstCount, c.burstCount) << c.name;
+        EXPECT_EQ(m.emission.bursts[0].minCount, c.min0) << c.name;
+        EXPECT_EQ(m.emission.bursts[0].maxCount, c.max0) << c.name;
+        EXPECT_EQ(m.emission.bursts[1].minCount, c.min1) << c.name;
+        EXPECT_EQ(m.emission.bursts[1].maxCount, c.max1) << c.name;
+        EXPECT_EQ(m.emission.bursts[0].time, c.version <= 3 ? 0.5f : 0.0f) << c.name;
+        // Fields the short records do not hold keep their defaults.
+        EXPECT_EQ(m.initial.startLifetime.scalar, 5.0f) << c.name;
+        EXPECT_EQ(m.initial.maxNumParticles, 1000) << c.name;
+        EXPECT_TRUE(m.emission.enabled) << c.name;
+        EXPECT_EQ(m.emission.bursts[5].repeatInterval, 0.01f) << c.name;
+    }
+}
+}  // namespace

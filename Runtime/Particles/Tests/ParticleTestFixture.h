@@ -42,6 +42,17 @@ inline void SeedParticles(ParticleSystem& system, size_t n)
         store.invStartLifetime[i] = 0.01f;
     }
 }
+// An emitter's matrices turned a quarter about z (its x axis along world y), scaled by scale.
+inline void QuarterTurnAboutZ(float scale, Matrix4x4f& toWorld, Matrix4x4f& toLocal)
+{
+    toWorld = Matrix4x4f::identity;
+    toWorld.Get(0, 0) = 0.0f;
+    toWorld.Get(1, 0) = scale;
+    toWorld.Get(0, 1) = -scale;
+    toWorld.Get(1, 1) = 0.0f;
+    toWorld.Get(2, 2) = scale;
+    Matrix4x4f::Invert(toWorld, toLocal);
+}
 }  // namespace particletest
 
 class ParticleTest : public testing::Test
