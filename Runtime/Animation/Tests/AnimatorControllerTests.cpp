@@ -1,0 +1,417 @@
+// Controller assets and override controllers: stored forms, the binding set built on awake, the
+// checks of stored behaviour ranges, the override table and the users' notifications.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/LegacyAnimation/AnimationSetBindings.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
+
+using namespace orvane;
+
+class ControllerUserTestObject : public Object
+{
+    VEXRA_DECLARE_OBJECT_CLASS(ControllerUserTestObject, Object)
+public:
+    ControllerUserTestObject(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnDidModifyAnimatorController,
+            [](Object* user, int32_t, MessageData&) { ++static_cast<ControllerUserTestObject*>(user)->modified; }, nullptr);
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnDidModifyOverrideClip,
+            [](Object* user, int32_t, MessageData&) { ++static_cast<ControllerUserTestObject*>(user)->overrideClip; },
+            nullptr);
+    }
+    static void CleanupClass() {}
+    int modified = 0;
+    int overrideClip = 0;
+};
+
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(ControllerUserTestObject)
+VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(ControllerUserTestObject)
+
+namespace
+{
+constexpr ClassListEntry kControllerTestClasses[] = {
+    {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AnimatorController::MakeRegistration},
+    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &RuntimeAnimatorController::MakeRegistration},
+    {221, "AnimatorOverrideController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AnimatorOverrideController::MakeRegistration},
+    {1900091, "ControllerUserTestObject", "", 0, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ControllerUserTestObject::MakeRegistration},
+};
+constinit ClassType gControllerTestClassRecords[std::size(kControllerTestClasses)];
+const ClassList& ControllerTestClassList()
+{
+    static const ClassList list = {kControllerTestClasses, static_cast<int32_t>(std::size(kControllerTestClasses)),
+                                   gControllerTestClassRecords, nullptr, 0, nullptr, &ClipTestClassList()};
+    return list;
+}
+
+constexpr const char* kTwoStates =
+    "machine Base\n  state Idle\n    nomotion\n  state Walk\n    nomotion\nlayer Base machine 0 weight 1\n";
+
+class AnimatorControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartClipObjectModel(ControllerTestClassList()); }
+    void TearDown() override { StopClipObjectModel(); }
+
+    AnimationClip* NewClip(const char* name)
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        return clip;
+    }
+
+    AnimatorController* NewController(const char* name, const char* source, std::initializer_list<AnimationClip*> clips)
+    {
+        AnimatorController* controller = Object::Produce<AnimatorController>();
+        controller->SetName(name);
+        std::string error;
+        animation::ControllerConstant* constant =
+            animation::ReadControllerSource(animation::SplitSourceLines(source), controller->GetAllocator(), error);
+        EXPECT_NE(constant, nullptr) << error;
+        controller->SetControllerConstant(constant, 4096);
+        for (AnimationClip* clip : clips)
+            controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+        return controller;
+    }
+
+    // Written, then read into a new controller and awakened.
+    AnimatorController* RoundTrip(AnimatorController& source, void (*mutate)(TransferBytes&) = nullptr, bool checked = false)
+    {
+        TransferBytes bytes = WriteObjectBytes(source);
+        if (mutate != nullptr)
+            mutate(bytes);
+        AnimatorController* read = Object::Produce<AnimatorController>();
+        if (checked)
+        {
+            TypeTree tree;
+            GenerateTypeTree(source, tree, kNoTransferOptions);
+            EXPECT_TRUE(ReadClipChecked(*read, bytes, tree));
+        }
+        else
+            ReadObjectBytes(*read, bytes);
+        read->AwakeFromLoad(kDidLoadFromDisk);
+        return read;
+    }
+};
+
+size_t FindBytes(const TransferBytes& bytes, const void* pattern, size_t size)
+{
+    for (size_t i = 0; i + size <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, pattern, size) == 0)
+            return i;
+    return SIZE_MAX;
+}
+}  // namespace
+
+TEST_F(AnimatorControllerTest, TheStringTableKeepsTheFirstOfAStoredIdAndWritesAscendingUnsignedIds)
+{
+    AnimatorController* source = NewController("Loco", kTwoStates, {});
+    source->GetStringTable() = {{0x80000000u, "High"}, {1u, "One"}, {5u, "A"}, {6u, "B"}};
+    // Written in ascending unsigned order: 1 before 0x80000000.
+    TransferBytes written = WriteObjectBytes(*source);
+    const uint32_t one[] = {1u, 3u};
+    const uint32_t high[] = {0x80000000u, 4u};
+    ASSERT_NE(FindBytes(written, one, sizeof one), SIZE_MAX);
+    EXPECT_LT(FindBytes(written, one, sizeof one), FindBytes(written, high, sizeof high));
+
+    // Stored data naming id 5 twice: the first string stays, in the plain and the checked read.
+    for (bool checked : {false, true})
+    {
+        SCOPED_TRACE(checked);
+        AnimatorController* read = RoundTrip(
+            *source,
+            [](TransferBytes& bytes) {
+                const uint32_t six[] = {6u, 1u};
+                const size_t at = FindBytes(bytes, six, sizeof six);
+                ASSERT_NE(at, SIZE_MAX);
+                const uint32_t five = 5u;
+                std::memcpy(bytes.data() + at, &five, 4);
+            },
+            checked);
+        EXPECT_EQ(read->GetStringTable().size(), 3u);
+        EXPECT_EQ(read->GetStringFromHash(5), "A");
+        EXPECT_EQ(read->GetStringFromHash(0x80000000u), "High");
+        EXPECT_EQ(read->GetStringFromHash(6), "");
+        ASSERT_NE(read->GetControllerConstant(), nullptr);
+        EXPECT_EQ(read->GetControllerConstant()->m_LayerCount, 1u);
+        Object::Delete(read);
+    }
+    Object::Delete(source);
+}
+
+TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingSetOnceAndOnlyWithAConstant)
+{
+    AnimationClip* walk = NewClip("walk");
+    AnimatorController* source = NewController("Loco", kTwoStates, {walk, walk});
+    AnimatorController* read = RoundTrip(*source);
+    ASSERT_NE(read->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(read->GetAnimationClips().size(), 2u);
+    EXPECT_EQ(walk->GetUserCount(), 1u);  // the read controller follows its clip once
+    AnimationSetBindings* first = read->GetClipBindingSet();
+    read->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(read->GetClipBindingSet(), first);
+    EXPECT_TRUE(read->IsMultiThreadedStateMachine());
+
+    // No constant: no binding set, nothing to play.
+    AnimatorController* empty = Object::Produce<AnimatorController>();
+    empty->GetClipList().push_back(PPtr<AnimationClip>(walk));
+    empty->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(empty->GetControllerConstant(), nullptr);
+    EXPECT_EQ(empty->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(empty->GetStringFromHash(0), "");
+
+    // A clip that changes tells the controller's users.
+    ControllerUserTestObject* user = Object::Produce<ControllerUserTestObject>();
+    read->AddUser(*user);
+    walk->NotifyUsers(kOnDidModifyMotion);
+    EXPECT_EQ(user->modified, 1);
+    // Destroying the controller tells them too, and it stops following the clip.
+    Object::Delete(read);
+    EXPECT_EQ(user->modified, 2);
+    EXPECT_EQ(walk->GetUserCount(), 0u);
+    Object::Delete(user);
+    Object::Delete(empty);
+    Object::Delete(source);
+    Object::Delete(walk);
+}
+
+TEST_F(AnimatorControllerTest, StoredBehaviourRangesThatDoNotFitAreDroppedWithOneError)
+{
+    struct Case
+    {
+        const char* name;
+        StateKey key;
+        StateRange range;
+        bool kept;
+    };
+    AnimatorController* probe = NewController("Probe", kTwoStates, {});
+    const uint32_t walkID = probe->GetControllerConstant()->m_StateMachineArray[0]->m_StateConstantArray[1]->m_FullPathID;
+    Object::Delete(probe);
+    const Case cases[] = {
+        {"fits", {walkID, 0}, {0, 2}, true},
+        {"run past the indexes", {walkID, 0}, {1, 2}, false},
+        {"start far past the indexes", {walkID, 0}, {0xfffffff0u, 0x20u}, false},
+        {"index past the behaviours", {walkID, 0}, {2, 1}, false},
+        {"layer outside the constant", {walkID, 1}, {0, 1}, false},
+        {"negative layer", {walkID, -1}, {0, 1}, false},
+        {"state not in the machine", {12345u, 0}, {0, 1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorController* source = NewController("Loco", kTwoStates, {});
+        source->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+        source->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+        source->GetDescription().m_StateMachineBehaviourIndices = {0u, 1u, 7u};
+        source->GetDescription().m_StateMachineBehaviourRanges.push_back({c.key, c.range});
+        LogCapture log;
+        AnimatorController* read = RoundTrip(*source);
+        const size_t ranges = read->GetStateMachineBehaviourRanges()->m_StateMachineBehaviourRanges.size();
+        EXPECT_EQ(ranges, c.kept ? 1u : 0u);
+        EXPECT_EQ(log.Count(), c.kept ? 0u : 1u);
+        if (!c.kept)
+            EXPECT_TRUE(log.Contains("AnimatorController 'Loco' has 1 state machine behaviour ranges that do not fit its "
+                                     "behaviours or states: they are dropped."))
+                << log.Console();
+        else
+            EXPECT_NE(read->GetStateMachineBehaviourRanges()->Find(walkID, 0), nullptr);
+        Object::Delete(read);
+        Object::Delete(source);
+    }
+}
+
+TEST_F(AnimatorControllerTest, CleanupReturnsTheAssetToItsConstructedState)
+{
+    AnimatorController* controller = NewController("Loco", kTwoStates, {});
+    controller->GetStringTable()[3] = "x";
+    controller->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(controller->GetClipBindingSet(), nullptr);
+    controller->MainThreadCleanup();
+    EXPECT_EQ(controller->GetControllerConstant(), nullptr);
+    EXPECT_EQ(controller->GetClipBindingSet(), nullptr);
+    EXPECT_TRUE(controller->GetStringTable().empty());
+    EXPECT_TRUE(controller->IsMultiThreadedStateMachine());
+    Object::Delete(controller);
+}
+
+class AnimatorOverrideControllerTest : public AnimatorControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorControllerTest::SetUp();
+        idle = NewClip("idle");
+        walk = NewClip("walk");
+        run = NewClip("run");
+        sneak = NewClip("sneak");
+        base = NewController("Loco", kTwoStates, {idle, walk, run, walk, walk});
+        base->AwakeFromLoad(kDidLoadFromDisk);
+        overrides = Object::Produce<AnimatorOverrideController>();
+        overrides->SetName("Sneaky");
+        overrides->SetAnimatorController(base->GetInstanceID());
+        user = Object::Produce<ControllerUserTestObject>();
+        overrides->AddUser(*user);
+    }
+    void TearDown() override
+    {
+        for (Object* object : std::initializer_list<Object*>{user, overrides, base, idle, walk, run, sneak})
+            Object::Delete(object);
+        AnimatorControllerTest::TearDown();
+    }
+    dynamic_array<int32_t> Ids(std::initializer_list<AnimationClip*> clips)
+    {
+        dynamic_array<int32_t> ids(MemLabel::Test);
+        for (AnimationClip* clip : clips)
+            ids.push_back(clip->GetInstanceID());
+        return ids;
+    }
+
+    AnimationClip* idle = nullptr;
+    AnimationClip* walk = nullptr;
+    AnimationClip* run = nullptr;
+    AnimationClip* sneak = nullptr;
+    AnimatorController* base = nullptr;
+    AnimatorOverrideController* overrides = nullptr;
+    ControllerUserTestObject* user = nullptr;
+};
+
+TEST_F(AnimatorOverrideControllerTest, AClipNamedThreeTimesIsReplacedEverywhereAndTheFirstEntryWins)
+{
+    EXPECT_EQ(overrides->GetOriginalClips().size(), 3u);
+    EXPECT_EQ(overrides->GetControllerConstant(), base->GetControllerConstant());
+    auto& table = overrides->GetOverrideTable();
+    table.push_back({PPtr<AnimationClip>(walk), PPtr<AnimationClip>(sneak)});
+    table.push_back({PPtr<AnimationClip>(walk), PPtr<AnimationClip>(run)});
+    // An override that does not resolve falls back to its original.
+    table.push_back({PPtr<AnimationClip>(idle), PPtr<AnimationClip>::FromInstanceID(987654)});
+    overrides->ClearCaches();
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, sneak, run, sneak, sneak}));
+    ASSERT_NE(overrides->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(sneak->GetUserCount(), 1u);  // it follows its override clips only
+    EXPECT_EQ(run->GetUserCount(), 1u);     // (the base follows run)
+
+    // SetOverride updates the first entry.
+    overrides->SetClip(walk->GetInstanceID(), idle->GetInstanceID(), true);
+    EXPECT_EQ(table[0].m_OverrideClip.GetInstanceID(), idle->GetInstanceID());
+    EXPECT_EQ(table[1].m_OverrideClip.GetInstanceID(), run->GetInstanceID());
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, idle, run, idle, idle}));
+}
+
+TEST_F(AnimatorOverrideControllerTest, SetClipWithoutNotifyStillSendsTheMessageAndKeepsTheCaches)
+{
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, walk, run, walk, walk}));
+    AnimationSetBindings* bindings = overrides->GetClipBindingSet();
+    ASSERT_NE(bindings, nullptr);
+    const int modifiedBefore = user->modified;
+
+    overrides->SetClip(walk->GetInstanceID(), sneak->GetInstanceID(), false);
+    EXPECT_EQ(user->overrideClip, 1);
+    EXPECT_EQ(user->modified, modifiedBefore);
+    EXPECT_EQ(overrides->GetClipBindingSet(), bindings);
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, walk, run, walk, walk}));
+
+    overrides->SetClip(walk->GetInstanceID(), sneak->GetInstanceID(), true);
+    EXPECT_EQ(user->overrideClip, 2);
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, sneak, run, sneak, sneak}));
+
+    // A clip the base does not play: nothing happens, no message.
+    overrides->SetClip(sneak->GetInstanceID(), run->GetInstanceID(), true);
+    EXPECT_EQ(user->overrideClip, 2);
+    EXPECT_EQ(overrides->GetOverrideTable().size(), 1u);
+
+    // The base changing reaches the override controller's users.
+    base->NotifyUsers(kOnDidModifyAnimatorController);
+    EXPECT_EQ(user->modified, modifiedBefore + 1);
+}
+
+TEST_F(AnimatorOverrideControllerTest, ClipsByName)
+{
+    overrides->GetOverrideTable().push_back({PPtr<AnimationClip>(run), PPtr<AnimationClip>()});
+    overrides->SetClipByName("walk", sneak->GetInstanceID(), true);
+    struct Case
+    {
+        const char* name;
+        bool effective;
+        AnimationClip* expected;
+    };
+    const Case cases[] = {
+        {"idle", false, idle},  {"idle", true, idle}, {"walk", false, sneak}, {"walk", true, sneak},
+        {"run", false, nullptr}, {"run", true, run},  {"sneak", true, nullptr}, {"", true, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(overrides->GetClipByName(c.name, c.effective), c.expected != nullptr ? c.expected->GetInstanceID() : 0)
+            << c.name << " " << c.effective;
+}
+
+TEST_F(AnimatorOverrideControllerTest, NestingIsRefusedAndKeepsTheBase)
+{
+    AnimatorOverrideController* outer = Object::Produce<AnimatorOverrideController>();
+    outer->SetName("Outer");
+    outer->SetAnimatorController(base->GetInstanceID());
+    {
+        LogCapture log;
+        outer->SetAnimatorController(overrides->GetInstanceID());
+        EXPECT_TRUE(log.Contains("Cannot nest AnimatorOverrideController 'Sneaky' with 'Outer'.")) << log.Console();
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_EQ(outer->GetAnimatorController(), base->GetInstanceID());
+    EXPECT_EQ(ResolveUnderlyingController(overrides), base);
+    EXPECT_EQ(ResolveUnderlyingController(base), base);
+    EXPECT_EQ(ResolveUnderlyingController(nullptr), nullptr);
+
+    // An override controller naming itself, set or stored: refused, no base.
+    AnimatorOverrideController* self = Object::Produce<AnimatorOverrideController>();
+    self->SetName("Self");
+    {
+        LogCapture log;
+        self->SetAnimatorController(self->GetInstanceID());
+        EXPECT_TRUE(log.Contains("Cannot nest AnimatorOverrideController 'Self' with 'Self'.")) << log.Console();
+    }
+    EXPECT_EQ(self->GetAnimatorController(), 0);
+    TransferBytes bytes = WriteObjectBytes(*outer);
+    // Outside a file a stored reference is the instance id in "m_FileID" and a path id of 0.
+    const int32_t stored[] = {base->GetInstanceID(), 0, 0};
+    const size_t at = FindBytes(bytes, &stored, sizeof stored);
+    ASSERT_NE(at, SIZE_MAX);
+    const int32_t selfID = self->GetInstanceID();
+    std::memcpy(bytes.data() + at, &selfID, 4);
+    {
+        LogCapture log;
+        ReadObjectBytes(*self, bytes);
+        self->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_TRUE(log.Contains("Cannot nest AnimatorOverrideController 'Outer' with 'Outer'.")) << log.Console();
+    }
+    EXPECT_EQ(self->GetAnimatorController(), 0);
+    EXPECT_EQ(self->GetClipBindingSet(), nullptr);
+    Object::Delete(self);
+    Object::Delete(outer);
+}
+
+TEST_F(AnimatorOverrideControllerTest, WithoutABaseQueriesAreEmptyAndTheTableIsEmptied)
+{
+    overrides->GetOverrideTable().push_back({PPtr<AnimationClip>(walk), PPtr<AnimationClip>(sneak)});
+    overrides->SetAnimatorController(0);
+    EXPECT_GE(user->modified, 1);
+    EXPECT_EQ(overrides->GetControllerConstant(), nullptr);
+    EXPECT_TRUE(overrides->GetAnimationClips().empty());
+    EXPECT_EQ(overrides->GetStringFromHash(1), "");
+    EXPECT_FALSE(overrides->IsMultiThreadedStateMachine());
+    EXPECT_EQ(overrides->GetClipBindingSet(), nullptr);
+    EXPECT_TRUE(overrides->GetOverrideTable().empty());
+    EXPECT_EQ(overrides->GetClipByName("walk", true), 0);
+    EXPECT_EQ(base->GetUserCount(), 0u);
+}
