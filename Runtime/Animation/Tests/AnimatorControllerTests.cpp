@@ -269,7 +269,8 @@ protected:
     void TearDown() override
     {
         for (Object* object : std::initializer_list<Object*>{user, overrides, base, idle, walk, run, sneak})
-            Object::Delete(object);
+            if (object != nullptr)
+                Object::Delete(object);
         AnimatorControllerTest::TearDown();
     }
     dynamic_array<int32_t> Ids(std::initializer_list<AnimationClip*> clips)
@@ -336,6 +337,21 @@ TEST_F(AnimatorOverrideControllerTest, SetClipWithoutNotifyStillSendsTheMessageA
     // The base changing reaches the override controller's users.
     base->NotifyUsers(kOnDidModifyAnimatorController);
     EXPECT_EQ(user->modified, modifiedBefore + 1);
+
+    // An override clip going away clears the caches and tells the users: the original plays.
+    ASSERT_NE(overrides->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(sneak->GetUserCount(), 1u);
+    Object::Delete(sneak);
+    sneak = nullptr;
+    EXPECT_EQ(user->modified, modifiedBefore + 2);
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, walk, run, walk, walk}));
+    ASSERT_NE(overrides->GetClipBindingSet(), nullptr);
+    // The base going away leaves the override controller without one.
+    Object::Delete(base);
+    base = nullptr;
+    EXPECT_EQ(user->modified, modifiedBefore + 3);
+    EXPECT_EQ(overrides->GetControllerConstant(), nullptr);
+    EXPECT_TRUE(overrides->GetAnimationClips().empty());
 }
 
 TEST_F(AnimatorOverrideControllerTest, ClipsByName)
