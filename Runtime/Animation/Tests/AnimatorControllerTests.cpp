@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
@@ -430,4 +432,132 @@ TEST_F(AnimatorOverrideControllerTest, WithoutABaseQueriesAreEmptyAndTheTableIsE
     EXPECT_TRUE(overrides->GetOverrideTable().empty());
     EXPECT_EQ(overrides->GetClipByName("walk", true), 0);
     EXPECT_EQ(base->GetUserCount(), 0u);
+}
+
+namespace
+{
+constexpr const char* kTwoMachines = R"(parameter Speed float 0
+machine Base
+  state Move loop
+    tree
+      blend1d Speed children 1 2 3 thresholds 0 0.5 1
+      leaf 0
+      leaf 1
+      leaf 2
+  state Idle
+    tree
+      leaf 0
+machine Upper
+  state Wave
+    nomotion
+layer Base machine 0 weight 1
+layer Upper machine 1 weight 0.5 additive
+)";
+
+class AnimatorControllerPlayableTest : public AnimatorControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorControllerTest::SetUp();
+        graph = PlayableGraph::Create();
+        for (const char* name : {"idle", "walk", "run"})
+            clips.push_back(NewClip(name));
+    }
+    void TearDown() override
+    {
+        DirectorManager::Shutdown();
+        for (AnimationClip* clip : clips)
+            Object::Delete(clip);
+        AnimatorControllerTest::TearDown();
+    }
+    PlayableGraph* graph = nullptr;
+    std::vector<AnimationClip*> clips;
+};
+}  // namespace
+
+TEST_F(AnimatorControllerPlayableTest, TheInternalTreeMirrorsTheLayersAndStateMachines)
+{
+    AnimatorController* controller = NewController("Loco", kTwoMachines, {clips[0], clips[1], clips[2]});
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    EXPECT_FALSE(playable->HasFlag(kPlayableTraverseInputs));
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    EXPECT_TRUE(playable->SupportsJobPrepare());
+
+    AnimationLayerMixerPlayable* layers = playable->GetLayerMixer();
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(playable->GetInput(0), layers);
+    ASSERT_EQ(layers->GetInputCount(), 2);
+    for (uint32_t machine : {0u, 1u})
+    {
+        SCOPED_TRACE(machine);
+        AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(machine, 0);
+        ASSERT_NE(mixer, nullptr);
+        EXPECT_EQ(layers->GetInput(static_cast<int32_t>(machine)), mixer);
+        EXPECT_EQ(mixer->GetLayout(), 2);
+        ASSERT_EQ(mixer->GetInputCount(), 3);
+        EXPECT_EQ(mixer->GetInputWeight(0), 1.0f);
+        EXPECT_EQ(mixer->GetInputWeight(1), 0.0f);
+        EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+        EXPECT_NE(dynamic_cast<AnimationPosePlayable*>(mixer->GetInput(2)), nullptr);
+        // The largest state plays three clips (the Upper machine none): clip playables, then a pose.
+        const int32_t clipCount = machine == 0 ? 3 : 0;
+        for (int32_t port : {0, 1})
+        {
+            Playable* state = mixer->GetInput(port);
+            ASSERT_EQ(state->GetInputCount(), clipCount + 1);
+            for (int32_t k = 0; k < clipCount; ++k)
+                EXPECT_NE(dynamic_cast<AnimationClipPlayable*>(state->GetInput(k)), nullptr);
+            EXPECT_NE(dynamic_cast<AnimationPosePlayable*>(state->GetInput(clipCount)), nullptr);
+        }
+    }
+    EXPECT_EQ(playable->GetStateMachineMixer(2, 0), nullptr);
+    EXPECT_EQ(playable->GetStateMachineMixer(0, 1), nullptr);
+
+    // Layer 0 always weighs 1; another layer its weight times its motion set's automatic weight.
+    EXPECT_EQ(layers->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(layers->GetInputWeight(1), 0.0f);
+    EXPECT_EQ(layers->GetLayer(1)->weight, 0.5f);
+    EXPECT_TRUE(layers->GetLayer(1)->additive);
+    EXPECT_FALSE(layers->GetLayer(0)->additive);
+    playable->GetControllerMemory()->m_StateMachineMemory[1]->m_MotionSetAutoWeightArray[0] = 1.0f;
+    playable->GetControllerMemory()->m_LayerWeights[0] = 0.0f;
+    playable->ApplyLayerWeights();
+    EXPECT_EQ(layers->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(layers->GetLayer(0)->weight, 1.0f);
+    EXPECT_EQ(layers->GetInputWeight(1), 0.5f);
+
+    // The same controller again changes nothing; another controller rebuilds the tree.
+    playable->SetController(controller);
+    EXPECT_EQ(playable->GetLayerMixer(), layers);
+    // (1 + the layer mixer + per layer its mixer, two state mixers, three poses, the clips)
+    EXPECT_EQ(graph->GetPlayableCount(), 20);
+    AnimatorController* other = NewController("Other", kTwoStates, {});
+    playable->SetController(other);
+    graph->FlushDestroyed();
+    ASSERT_NE(playable->GetLayerMixer(), nullptr);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputCount(), 1);
+    EXPECT_EQ(graph->GetPlayableCount(), 8);
+    PlayableGraph::Destroy(graph->GetHandle());
+    DirectorManager::Shutdown();
+    Object::Delete(other);
+    Object::Delete(controller);
+}
+
+TEST_F(AnimatorControllerPlayableTest, AControllerWithoutAConstantPlaysNothing)
+{
+    AnimatorController* empty = Object::Produce<AnimatorController>();
+    empty->SetName("Empty");
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    {
+        LogCapture log;
+        playable->SetController(empty);
+        EXPECT_TRUE(log.Contains("The Animator Controller (Empty) you have used is not valid. Animations will not play"))
+            << log.Console();
+    }
+    EXPECT_FALSE(playable->IsInitialized());
+    EXPECT_EQ(playable->GetLayerMixer(), nullptr);
+    EXPECT_EQ(playable->GetInputCount(), 0);
+    Object::Delete(empty);
 }

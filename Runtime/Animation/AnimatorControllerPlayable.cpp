@@ -1,0 +1,204 @@
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+
+#include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
+#include "Runtime/AnimationEvaluation/BlendTreeConstant.h"
+#include "Runtime/AnimationEvaluation/ControllerConstant.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+
+using namespace orvane::animation;
+
+uint32_t LargestStateClipCount(const StateMachineConstant& stateMachine)
+{
+    uint32_t largest = 0;
+    for (uint32_t s = 0; s < stateMachine.m_StateConstantCount; ++s)
+        for (uint32_t m = 0; m < stateMachine.m_MotionSetCount; ++m)
+            if (const BlendTreeConstant* tree = GetStateBlendTree(*stateMachine.m_StateConstantArray[s], m))
+            {
+                uint32_t clips = 0;
+                for (uint32_t n = 0; n < tree->m_NodeCount; ++n)
+                    clips += tree->m_NodeArray[n]->m_ClipID != kNoClip ? 1u : 0u;
+                largest = std::max(largest, clips);
+            }
+    return largest;
+}
+
+AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph* graph)
+{
+    AnimatorControllerPlayable* playable = VEXRA_NEW(AnimatorControllerPlayable, MemLabel::Director)();
+    if (graph != nullptr)
+        graph->AddPlayable(playable);
+    return playable;
+}
+
+AnimatorControllerPlayable::AnimatorControllerPlayable()
+{
+    // The director stops here: the internal tree is advanced by the state machine step.
+    SetFlag(kPlayableTraverseInputs, false);
+}
+
+AnimatorControllerPlayable::~AnimatorControllerPlayable()
+{
+    ReleaseControllerData();
+}
+
+RuntimeAnimatorController* AnimatorControllerPlayable::GetController() const
+{
+    Object* object = m_Controller != 0 ? Object::IDToPointer(m_Controller) : nullptr;
+    return object != nullptr && object->Is<RuntimeAnimatorController>() ? static_cast<RuntimeAnimatorController*>(object)
+                                                                           : nullptr;
+}
+
+void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
+{
+    const int32_t id = controller != nullptr ? controller->GetInstanceID() : 0;
+    if (id == m_Controller)
+        return;
+    m_Controller = id;
+    BindController();
+    BuildGraph();
+    m_RebindNeeded = true;
+    m_JobSafe = controller != nullptr && controller->IsMultiThreadedStateMachine();
+}
+
+void AnimatorControllerPlayable::BindController()
+{
+    ReleaseControllerData();
+    RuntimeAnimatorController* controller = GetController();
+    if (controller == nullptr)
+        return;
+    const ControllerConstant* constant = controller->GetControllerConstant();
+    // The records are laid out from the constant: only one that fits its own counts and the
+    // controller's clips is used.
+    if (constant != nullptr &&
+        CheckControllerConstant(*constant, static_cast<uint32_t>(controller->GetAnimationClips().size())) != nullptr)
+        constant = nullptr;
+    if (constant == nullptr)
+    {
+        WarningStringObject(
+            Format("The Animator Controller (%s) you have used is not valid. Animations will not play", controller->GetName()).c_str(),
+            controller->GetInstanceID());
+        return;
+    }
+    m_Input = CreateControllerInput(constant->m_LayerCount, m_Allocator);
+    m_Memory = AllocControllerMemory(*constant, m_Allocator);
+    m_Workspace = CreateControllerWorkspace(*constant, m_Allocator);
+    if (m_Input == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
+    {
+        ReleaseControllerData();
+        return;
+    }
+    m_Constant = constant;
+}
+
+void AnimatorControllerPlayable::ReleaseControllerData()
+{
+    if (m_Input != nullptr)
+        DestroyControllerInput(m_Input, m_Allocator);
+    if (m_Memory != nullptr)
+        FreeControllerMemory(m_Memory, m_Allocator);
+    if (m_Workspace != nullptr)
+        DestroyControllerWorkspace(m_Workspace, m_Allocator);
+    m_Input = nullptr;
+    m_Memory = nullptr;
+    m_Workspace = nullptr;
+    m_Constant = nullptr;
+}
+
+void AnimatorControllerPlayable::DestroyGraph()
+{
+    if (m_LayerMixer != nullptr && GetGraph() != nullptr)
+        GetGraph()->DestroyPlayable(m_LayerMixer->GetHandle());
+    m_LayerMixer = nullptr;
+    m_Mixers.clear();
+}
+
+void AnimatorControllerPlayable::BuildGraph()
+{
+    DestroyGraph();
+    PlayableGraph* graph = GetGraph();
+    if (m_Constant == nullptr || graph == nullptr)
+        return;
+    m_LayerMixer = AnimationLayerMixerPlayable::Create(graph);
+    if (GetInputCount() == 0)
+        Playable::Connect(m_LayerMixer, this, 0, -1);
+    else
+    {
+        Playable::DisconnectInput(this, 0);
+        Playable::Connect(m_LayerMixer, this, 0, 0);
+    }
+    m_Mixers.assign(m_Constant->m_StateMachineCount, {});
+    for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
+        m_Mixers[i].assign(m_Constant->m_StateMachineArray[i]->m_MotionSetCount, nullptr);
+
+    for (uint32_t layerIndex = 0; layerIndex < m_Constant->m_LayerCount; ++layerIndex)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[layerIndex];
+        const uint32_t machine = layer.m_StateMachineIndex;
+        StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[machine];
+        memory.m_InInterruptedTransition = false;
+        AnimationStateMachineMixerPlayable* mixer = AnimationStateMachineMixerPlayable::Create(graph);
+        Playable::Connect(mixer, m_LayerMixer, 0, -1);
+        m_LayerMixer->SetInputWeight(static_cast<int32_t>(layerIndex), layerIndex == 0 ? 1.0f : m_Memory->m_LayerWeights[layerIndex]);
+        AnimationMixerPlayable* current = AnimationMixerPlayable::Create(graph);
+        AnimationMixerPlayable* next = AnimationMixerPlayable::Create(graph);
+        Playable::Connect(current, mixer, 0, -1);
+        Playable::Connect(next, mixer, 0, -1);
+        Playable::Connect(AnimationPosePlayable::Create(graph), mixer, 0, -1);
+        mixer->SetLayout(2);
+        mixer->SetInputWeight(0, 1.0f);
+        mixer->SetInputWeight(1, 0.0f);
+        mixer->SetInputWeight(2, 0.0f);
+        const uint32_t clips = LargestStateClipCount(*m_Constant->m_StateMachineArray[machine]);
+        for (AnimationMixerPlayable* state : {current, next})
+        {
+            for (uint32_t k = 0; k < clips; ++k)
+                Playable::Connect(AnimationClipPlayable::Create(graph, nullptr), state, 0, -1);
+            Playable::Connect(AnimationPosePlayable::Create(graph), state, 0, -1);
+            for (int32_t port = 0; port < state->GetInputCount(); ++port)
+                state->SetInputWeight(port, 0.0f);
+        }
+        if (layer.m_StateMachineMotionSetIndex < m_Mixers[machine].size())
+            m_Mixers[machine][layer.m_StateMachineMotionSetIndex] = mixer;
+    }
+    // Internal wiring never asks the animator to rebind.
+    m_BindingsChanged = false;
+    ApplyLayerWeights();
+}
+
+AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const
+{
+    if (stateMachine >= m_Mixers.size() || motionSet >= m_Mixers[stateMachine].size())
+        return nullptr;
+    return m_Mixers[stateMachine][motionSet];
+}
+
+void AnimatorControllerPlayable::ApplyLayerWeights()
+{
+    if (m_Constant == nullptr || m_LayerMixer == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[layer.m_StateMachineIndex];
+        const float w = m_Memory->m_LayerWeights[i];
+        const float a = memory.m_MotionSetAutoWeightArray.IsNull() ? 0.0f
+                                                                   : memory.m_MotionSetAutoWeightArray[layer.m_StateMachineMotionSetIndex];
+        m_LayerMixer->SetInputWeight(static_cast<int32_t>(i), i == 0 ? 1.0f : w * a);
+        if (AnimationLayerMixerPlayable::Layer* record = m_LayerMixer->GetLayer(static_cast<int32_t>(i)))
+        {
+            record->weight = i == 0 ? 1.0f : w;
+            record->additive = layer.m_LayerBlendingMode == 1;
+        }
+    }
+}
+
+void AnimatorControllerPlayable::OnDestroy()
+{
+    DestroyGraph();
+    ReleaseControllerData();
+    AnimationPlayable::DeallocateMemory();
+    AnimationPlayable::OnDestroy();
+}
