@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/BlendTreeConstant.h"
+#include "Runtime/AnimationEvaluation/ClipMuscle.h"
 #include "Runtime/AnimationEvaluation/ControllerConstant.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -105,6 +106,7 @@ void AnimatorControllerPlayable::ReleaseControllerData()
     m_Memory = nullptr;
     m_Workspace = nullptr;
     m_Constant = nullptr;
+    m_CurveDriven.clear();
 }
 
 void AnimatorControllerPlayable::DestroyGraph()
@@ -193,6 +195,121 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
             record->additive = layer.m_LayerBlendingMode == 1;
         }
     }
+}
+
+int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const
+{
+    if (!IsInitialized() || m_Constant == nullptr)
+        return kAnimatorNotInitialized;
+    const ValueArrayConstant* parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+    const int32_t found = FindValueIndex(parameters, id);
+    if (found < 0 || parameters == nullptr || uint32_t(found) >= parameters->m_Count)
+        return kParameterDoesNotExist;
+    if (setting && uint32_t(found) < m_CurveDriven.size() && m_CurveDriven[found] != -1)
+        return kParameterIsControlledByCurve;
+    const ValueConstant& description = parameters->m_ValueArray[found];
+    const bool boolean = type == 4;
+    if (boolean ? (description.m_Type != 4 && description.m_Type != 9) : description.m_Type != type)
+        return kParameterTypeMismatch;
+    // The value's place in its section of the parameters (checked with the constant, checked
+    // again: callers' ids reach here).
+    const ValueArray& values = *m_Memory->m_Values;
+    const uint32_t count = type == 1 ? values.m_FloatCount : type == 3 ? values.m_IntCount : values.m_BoolCount;
+    if (description.m_Index >= count)
+        return kParameterDoesNotExist;
+    index = description.m_Index;
+    return kParameterOK;
+}
+
+void* AnimatorControllerPlayable::ParameterSlot(uint32_t id, uint32_t type, bool setting, int32_t& result) const
+{
+    uint32_t index = 0;
+    result = FindParameter(id, type, setting, index);
+    if (result != kParameterOK)
+        return nullptr;
+    ValueArray& values = *m_Memory->m_Values;
+    if (type == 1)
+        return &values.m_FloatValues[index];
+    if (type == 3)
+        return &values.m_IntValues[index];
+    return &values.m_BoolValues[index];
+}
+
+int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
+{
+    int32_t result = 0;
+    if (float* slot = static_cast<float*>(ParameterSlot(id, 1, true, result)))
+        *slot = value;
+    return result;
+}
+
+int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
+{
+    int32_t result = 0;
+    if (int32_t* slot = static_cast<int32_t*>(ParameterSlot(id, 3, true, result)))
+        *slot = value;
+    return result;
+}
+
+int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
+{
+    int32_t result = 0;
+    if (bool* slot = static_cast<bool*>(ParameterSlot(id, 4, true, result)))
+        *slot = value;
+    return result;
+}
+
+int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
+{
+    int32_t result = 0;
+    const float* slot = static_cast<const float*>(ParameterSlot(id, 1, false, result));
+    value = slot != nullptr ? *slot : 0.0f;
+    return result;
+}
+
+int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
+{
+    int32_t result = 0;
+    const int32_t* slot = static_cast<const int32_t*>(ParameterSlot(id, 3, false, result));
+    value = slot != nullptr ? *slot : 0;
+    return result;
+}
+
+int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
+{
+    int32_t result = 0;
+    const bool* slot = static_cast<const bool*>(ParameterSlot(id, 4, false, result));
+    value = slot != nullptr && *slot;
+    return result;
+}
+
+int32_t AnimatorControllerPlayable::IsParameterControlledByCurve(uint32_t id) const
+{
+    if (!IsInitialized() || m_Constant == nullptr)
+        return kAnimatorNotInitialized;
+    const ValueArrayConstant* parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+    const int32_t found = FindValueIndex(parameters, id);
+    if (found < 0)
+        return kParameterDoesNotExist;
+    return uint32_t(found) < m_CurveDriven.size() && m_CurveDriven[found] != -1 ? kParameterIsControlledByCurve : kParameterOK;
+}
+
+void AnimatorControllerPlayable::ReportParameterResult(int32_t result, const char* name) const
+{
+    const int32_t controller = m_Controller;
+    if (result & kParameterTypeMismatch)
+        WarningStringObject(Format("Parameter type '%s' does not match.", name).c_str(), controller);
+    if (result & kParameterDoesNotExist)
+        WarningStringObject(Format("Parameter '%s' does not exist.", name).c_str(), controller);
+    if (result & kAnimatorNotInitialized)
+        WarningStringObject("Animator has not been initialized.", controller);
+    if (result & kParameterIsControlledByCurve)
+        WarningStringObject(Format("Parameter '%s' is controlled by a curve.", name).c_str(), controller);
+}
+
+void AnimatorControllerPlayable::ReportParameterResultByID(int32_t result, uint32_t id) const
+{
+    ReportParameterResult(result, Format("Hash %d", static_cast<int32_t>(id)).c_str());
 }
 
 void AnimatorControllerPlayable::OnDestroy()

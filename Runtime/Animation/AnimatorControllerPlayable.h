@@ -7,8 +7,11 @@
 // one motion set, then a pose playable, all at weight 0. The director does not traverse its
 // inputs: the tree is advanced by the state machine step.
 //
-// Not built yet: the state machine step itself (start, advance, frame update), parameters,
-// queries, GotoState, behaviours and evaluation; IsInitialized tells whether records exist.
+// Parameters are read and set by id with result codes (several may be set at once in a report):
+// a parameter a clip curve drives (its entry in the curve-driven map) refuses every setter.
+//
+// Not built yet: the state machine step itself (start, advance, frame update), queries, GotoState,
+// behaviours and evaluation; IsInitialized tells whether records exist.
 #include <vector>
 
 #include "Runtime/Animation/AnimationPlayables.h"
@@ -22,6 +25,15 @@ struct ControllerInput;
 struct ControllerMemory;
 struct ControllerWorkspace;
 }  // namespace orvane::animation
+
+enum AnimatorParameterResult : int32_t
+{
+    kParameterOK = 1,
+    kParameterTypeMismatch = 2,
+    kParameterDoesNotExist = 4,
+    kAnimatorNotInitialized = 8,
+    kParameterIsControlledByCurve = 16,
+};
 
 class AnimatorControllerPlayable : public AnimationPlayable
 {
@@ -47,9 +59,30 @@ public:
     // layer record keeps the weight alone); additive layers are marked.
     void ApplyLayerWeights();
 
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t GetBool(uint32_t id, bool& value) const;
+    int32_t IsParameterControlledByCurve(uint32_t id) const;
+    // One warning per set bit of a result, naming the parameter, against the controller.
+    void ReportParameterResult(int32_t result, const char* name) const;
+    void ReportParameterResultByID(int32_t result, uint32_t id) const;
+    // One entry per parameter: -1, or the generic binding through which a clip animates it
+    // (empty until the evaluation binds the controller).
+    std::vector<int32_t>& GetCurveDrivenMap() { return m_CurveDriven; }
+
     void OnDestroy() override;
 
 private:
+    // The parameter's position (its description index and value index), or a result code.
+    int32_t FindParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const;
+    // The parameter's value in the memory (float, int32 or bool by type), or null with the result.
+    void* ParameterSlot(uint32_t id, uint32_t type, bool setting, int32_t& result) const;
+
     void BindController();
     void BuildGraph();
     void DestroyGraph();
@@ -62,6 +95,7 @@ private:
     orvane::animation::ControllerWorkspace* m_Workspace = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_Mixers;
+    std::vector<int32_t> m_CurveDriven;
     bool m_JobSafe = true;
 };
 

@@ -9,7 +9,9 @@
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -560,4 +562,95 @@ TEST_F(AnimatorControllerPlayableTest, AControllerWithoutAConstantPlaysNothing)
     EXPECT_EQ(playable->GetLayerMixer(), nullptr);
     EXPECT_EQ(playable->GetInputCount(), 0);
     Object::Delete(empty);
+}
+
+TEST_F(AnimatorControllerPlayableTest, ParametersAnswerWithResultCodes)
+{
+    AnimatorController* controller = NewController("Params",
+                                                   "parameter Speed float 0.25\nparameter Count int 3\n"
+                                                   "parameter Grounded bool 1\nparameter Jump trigger\n"
+                                                   "machine Base\n  state Idle\n    nomotion\nlayer Base machine 0 weight 1\n",
+                                                   {});
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    AnimatorControllerPlayable* unbound = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    auto id = [](const char* name) { return CRC32::Compute(name, std::strlen(name)); };
+    float f = -1.0f;
+    int32_t i = -1;
+    bool b = false;
+    // The defaults of the constant.
+    EXPECT_EQ(playable->GetFloat(id("Speed"), f), kParameterOK);
+    EXPECT_EQ(f, 0.25f);
+    EXPECT_EQ(playable->GetInteger(id("Count"), i), kParameterOK);
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(playable->GetBool(id("Grounded"), b), kParameterOK);
+    EXPECT_TRUE(b);
+
+    enum Op { kSetFloat, kSetInt, kSetBool, kSetTrigger, kResetTrigger };
+    struct Case
+    {
+        Op op;
+        const char* name;
+        float value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {kSetFloat, "Speed", 2.0f, kParameterOK},          {kSetFloat, "Count", 1.0f, kParameterTypeMismatch},
+        {kSetInt, "Count", 7.0f, kParameterOK},            {kSetInt, "Speed", 1.0f, kParameterTypeMismatch},
+        {kSetBool, "Grounded", 0.0f, kParameterOK},        {kSetBool, "Speed", 1.0f, kParameterTypeMismatch},
+        {kSetTrigger, "Jump", 0.0f, kParameterOK},          {kSetTrigger, "Grounded", 0.0f, kParameterOK},
+        {kResetTrigger, "Grounded", 0.0f, kParameterOK},    {kSetFloat, "Missing", 1.0f, kParameterDoesNotExist},
+        {kSetTrigger, "Missing", 1.0f, kParameterDoesNotExist},
+    };
+    auto run = [&](AnimatorControllerPlayable* target, const Case& c) {
+        switch (c.op)
+        {
+            case kSetFloat: return target->SetFloat(id(c.name), c.value);
+            case kSetInt: return target->SetInteger(id(c.name), static_cast<int32_t>(c.value));
+            case kSetBool: return target->SetBool(id(c.name), c.value != 0.0f);
+            case kSetTrigger: return target->SetTrigger(id(c.name));
+            case kResetTrigger: return target->ResetTrigger(id(c.name));
+        }
+        return 0;
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(run(playable, c), c.expected) << c.op << " " << c.name;
+        EXPECT_EQ(run(unbound, c), kAnimatorNotInitialized) << c.op << " " << c.name;
+    }
+    EXPECT_EQ(playable->GetFloat(id("Speed"), f), kParameterOK);
+    EXPECT_EQ(f, 2.0f);
+    EXPECT_EQ(playable->GetInteger(id("Count"), i), kParameterOK);
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(playable->GetBool(id("Jump"), b), kParameterOK);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(playable->GetBool(id("Grounded"), b), kParameterOK);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(playable->GetFloat(id("Count"), f), kParameterTypeMismatch);
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(unbound->GetInteger(id("Count"), i), kAnimatorNotInitialized);
+    EXPECT_EQ(i, 0);
+
+    // A parameter a clip curve drives refuses setters; getters still answer.
+    EXPECT_EQ(playable->IsParameterControlledByCurve(id("Speed")), kParameterOK);
+    playable->GetCurveDrivenMap().assign(4, -1);
+    playable->GetCurveDrivenMap()[0] = 5;
+    EXPECT_EQ(playable->IsParameterControlledByCurve(id("Speed")), kParameterIsControlledByCurve);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(id("Missing")), kParameterDoesNotExist);
+    EXPECT_EQ(unbound->IsParameterControlledByCurve(id("Speed")), kAnimatorNotInitialized);
+    EXPECT_EQ(playable->SetFloat(id("Speed"), 9.0f), kParameterIsControlledByCurve);
+    EXPECT_EQ(playable->GetFloat(id("Speed"), f), kParameterOK);
+    EXPECT_EQ(f, 2.0f);
+
+    LogCapture log;
+    playable->ReportParameterResult(kParameterTypeMismatch | kParameterIsControlledByCurve, "Speed");
+    playable->ReportParameterResultByID(kParameterDoesNotExist, id("Missing"));
+    unbound->ReportParameterResult(kAnimatorNotInitialized, "Speed");
+    EXPECT_EQ(log.Count(), 4u) << log.Console();
+    EXPECT_TRUE(log.Contains("Parameter type 'Speed' does not match."));
+    EXPECT_TRUE(log.Contains("Parameter 'Speed' is controlled by a curve."));
+    EXPECT_TRUE(log.Contains(Format("Parameter 'Hash %d' does not exist.", static_cast<int32_t>(id("Missing"))).c_str()));
+    EXPECT_TRUE(log.Contains("Animator has not been initialized."));
+    Object::Delete(controller);
 }
