@@ -8,6 +8,10 @@
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+
+#include <cstring>
+#include <limits>
 
 using namespace orvane::animation;
 
@@ -310,6 +314,122 @@ void AnimatorControllerPlayable::ReportParameterResult(int32_t result, const cha
 void AnimatorControllerPlayable::ReportParameterResultByID(int32_t result, uint32_t id) const
 {
     ReportParameterResult(result, Format("Hash %d", static_cast<int32_t>(id)).c_str());
+}
+
+bool AnimatorControllerPlayable::ValidateLayer(int32_t layer) const
+{
+    if (!IsInitialized() || m_Constant == nullptr)
+        return false;
+    if (layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+    {
+        WarningStringObject(Format("Invalid Layer Index '%d'", layer).c_str(), m_Controller);
+        return false;
+    }
+    return true;
+}
+
+int32_t AnimatorControllerPlayable::GetLayerCount() const
+{
+    return IsInitialized() && m_Constant != nullptr ? static_cast<int32_t>(m_Constant->m_LayerCount) : 0;
+}
+
+core::string AnimatorControllerPlayable::GetLayerName(int32_t layer) const
+{
+    RuntimeAnimatorController* controller = GetController();
+    if (controller == nullptr || !ValidateLayer(layer))
+        return core::string();
+    return controller->GetStringFromHash(m_Constant->m_LayerArray[layer]->m_Binding);
+}
+
+int32_t AnimatorControllerPlayable::GetLayerIndex(const char* name) const
+{
+    if (!IsInitialized() || m_Constant == nullptr || name == nullptr)
+        return -1;
+    return FindLayerByBinding(*m_Constant, CRC32::Compute(name, std::strlen(name)));
+}
+
+float AnimatorControllerPlayable::GetLayerWeight(int32_t layer) const
+{
+    if (!IsInitialized() || m_Constant == nullptr || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+        return layer == 0 ? 1.0f : 0.0f;
+    return m_Memory->m_LayerWeights[layer];
+}
+
+void AnimatorControllerPlayable::SetLayerWeight(int32_t layer, float weight)
+{
+    if (!IsInitialized() || m_Constant == nullptr || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+        return;
+    m_Memory->m_LayerWeights[layer] = weight;
+}
+
+bool AnimatorControllerPlayable::IsInTransition(int32_t layer) const
+{
+    if (!ValidateLayer(layer))
+        return false;
+    return m_Memory->m_StateMachineMemory[m_Constant->m_LayerArray[layer]->m_StateMachineIndex]->m_InTransition;
+}
+
+bool AnimatorControllerPlayable::HasState(int32_t layer, uint32_t stateID) const
+{
+    if (!ValidateLayer(layer))
+        return false;
+    const uint32_t machine = m_Constant->m_LayerArray[layer]->m_StateMachineIndex;
+    return FindStateByHash(*m_Constant->m_StateMachineArray[machine], stateID) >= 0;
+}
+
+bool AnimatorControllerPlayable::GotoState(int32_t layer, uint32_t stateID, bool fixedTime, float time,
+                                           float transitionDuration, float transitionOffset)
+{
+    if (!IsInitialized() || m_Constant == nullptr)
+        return false;
+    if (layer == -1)
+    {
+        if (stateID == 0)
+            layer = 0;
+        for (uint32_t i = 0; layer == -1 && i < m_Constant->m_LayerCount; ++i)
+        {
+            const LayerConstant& candidate = *m_Constant->m_LayerArray[i];
+            if (candidate.m_StateMachineMotionSetIndex == 0 &&
+                FindStateByHash(*m_Constant->m_StateMachineArray[candidate.m_StateMachineIndex], stateID) >= 0)
+                layer = static_cast<int32_t>(i);
+        }
+        if (layer == -1)
+            WarningStringObject("Animator.GotoState: State could not be found", m_Controller);
+    }
+    if (!ValidateLayer(layer))
+        return false;
+    const LayerConstant& target = *m_Constant->m_LayerArray[layer];
+    if (target.m_StateMachineIndex >= m_Constant->m_StateMachineCount)
+    {
+        WarningStringObject("Animator.GotoState: Cannot find statemachine", m_Controller);
+        return false;
+    }
+    if (target.m_StateMachineMotionSetIndex != 0)
+    {
+        WarningStringObject("Calling Animator.GotoState on Synchronize layer", m_Controller);
+        return false;
+    }
+    const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[target.m_StateMachineIndex];
+    StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[target.m_StateMachineIndex];
+    if (time == -std::numeric_limits<float>::infinity())
+    {
+        if (!memory.m_InTransition && memory.m_CurrentStateIndex < machine.m_StateConstantCount)
+        {
+            const StateConstant& current = *machine.m_StateConstantArray[memory.m_CurrentStateIndex];
+            if (current.m_NameID == stateID || current.m_PathID == stateID || current.m_FullPathID == stateID)
+                return true;
+        }
+        time = 0.0f;
+    }
+    memory.m_ActiveGotoState = true;
+    GotoStateRequest& request = m_Input->gotoStates[layer];
+    request.stateID = static_cast<int32_t>(stateID);
+    request.normalizedTime = fixedTime ? 0.0f : time;
+    request.fixedTime = fixedTime ? time : 0.0f;
+    request.transitionDuration = transitionDuration;
+    request.transitionOffset = transitionOffset;
+    request.fixedTimeFlag = fixedTime;
+    return true;
 }
 
 void AnimatorControllerPlayable::OnDestroy()

@@ -10,9 +10,15 @@
 // Parameters are read and set by id with result codes (several may be set at once in a report):
 // a parameter a clip curve drives (its entry in the curve-driven map) refuses every setter.
 //
-// Not built yet: the state machine step itself (start, advance, frame update), queries, GotoState,
-// behaviours and evaluation; IsInitialized tells whether records exist.
+// Layer queries check the layer first (uninitialized: false silently; outside the layers: the
+// warning "Invalid Layer Index '%d'"). GotoState validates the layer and the state, then leaves a
+// request on the layer for the state machine step.
+//
+// Not built yet: the state machine step itself (start, advance, frame update), state, transition
+// and clip queries, behaviours and evaluation; IsInitialized tells whether records exist.
 #include <vector>
+
+#include "Runtime/Core/Containers/String.h"
 
 #include "Runtime/Animation/AnimationPlayables.h"
 
@@ -74,6 +80,21 @@ public:
     // One entry per parameter: -1, or the generic binding through which a clip animates it
     // (empty until the evaluation binds the controller).
     std::vector<int32_t>& GetCurveDrivenMap() { return m_CurveDriven; }
+
+    int32_t GetLayerCount() const;
+    core::string GetLayerName(int32_t layer) const;
+    int32_t GetLayerIndex(const char* name) const;
+    float GetLayerWeight(int32_t layer) const;
+    void SetLayerWeight(int32_t layer, float weight);
+    bool IsInTransition(int32_t layer) const;
+    bool HasState(int32_t layer, uint32_t stateID) const;
+    bool ValidateLayer(int32_t layer) const;
+    // Play (duration 0) and CrossFade: time in normalized or, with fixedTime, fixed time;
+    // negative infinity keeps a state already playing. Refused with a warning for an unknown
+    // state (layer -1), an invalid layer or a synchronised layer.
+    bool GotoState(int32_t layer, uint32_t stateID, bool fixedTime, float time, float transitionDuration,
+                   float transitionOffset);
+    const orvane::animation::ControllerInput* GetControllerInput() const { return m_Input; }
 
     void OnDestroy() override;
 

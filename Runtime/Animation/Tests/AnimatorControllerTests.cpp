@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -652,5 +655,99 @@ TEST_F(AnimatorControllerPlayableTest, ParametersAnswerWithResultCodes)
     EXPECT_TRUE(log.Contains("Parameter 'Speed' is controlled by a curve."));
     EXPECT_TRUE(log.Contains(Format("Parameter 'Hash %d' does not exist.", static_cast<int32_t>(id("Missing"))).c_str()));
     EXPECT_TRUE(log.Contains("Animator has not been initialized."));
+    Object::Delete(controller);
+}
+
+TEST_F(AnimatorControllerPlayableTest, GotoStateAndLayerQueriesCheckLayersAndStates)
+{
+    AnimatorController* controller = NewController("Layers",
+                                                   "machine Base\n  motionsets 2\n  default Idle\n"
+                                                   "  state Idle\n    nomotion\n    nomotion\n"
+                                                   "  state Walk\n    nomotion\n    nomotion\n"
+                                                   "machine Upper\n  state Wave\n    nomotion\n"
+                                                   "layer Base machine 0 weight 1\nlayer Upper machine 1 weight 0.5\n"
+                                                   "layer Sync machine 0 motionset 1 weight 1 synced\n",
+                                                   {});
+    auto id = [](const char* name) { return CRC32::Compute(name, std::strlen(name)); };
+    controller->GetStringTable()[id("Upper")] = "Upper";
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    AnimatorControllerPlayable* unbound = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    const float inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        const char* name;
+        int32_t layer;
+        uint32_t state;
+        bool fixed;
+        float time;
+        float duration;
+        bool accepted;
+        int32_t requestLayer;  // -1: no request left
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"layer -1 state 0 plays on layer 0", -1, 0, false, 0.0f, 0.0f, true, 0, {}},
+        {"layer -1 finds the state's layer", -1, id("Wave"), false, 0.25f, 0.0f, true, 1, {}},
+        {"unknown state", -1, id("Run"), false, 0.0f, 0.0f, false, -1,
+         {"Animator.GotoState: State could not be found", "Invalid Layer Index '-1'"}},
+        {"layer past the layers", 3, id("Walk"), false, 0.0f, 0.0f, false, -1, {"Invalid Layer Index '3'"}},
+        {"synchronised layer", 2, id("Walk"), false, 0.0f, 0.0f, false, -1, {"Calling Animator.GotoState on Synchronize layer"}},
+        {"the playing state kept at -inf", 0, id("Idle"), false, -inf, 0.0f, true, -1, {}},
+        {"cross-fade in fixed time", 0, id("Walk"), true, 1.5f, 0.25f, true, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (uint32_t m = 0; m < 2; ++m)
+            playable->GetControllerMemory()->m_StateMachineMemory[m]->m_ActiveGotoState = false;
+        LogCapture log;
+        EXPECT_EQ(playable->GotoState(c.layer, c.state, c.fixed, c.time, c.duration, 0.0f), c.accepted);
+        EXPECT_EQ(log.Count(), c.warnings.size()) << log.Console();
+        const std::vector<CapturedMessage> messages = log.Messages();
+        for (size_t i = 0; i < c.warnings.size() && i < messages.size(); ++i)
+            EXPECT_EQ(messages[i].message, c.warnings[i]);
+        bool active = false;
+        for (uint32_t m = 0; m < 2; ++m)
+            active = active || playable->GetControllerMemory()->m_StateMachineMemory[m]->m_ActiveGotoState;
+        EXPECT_EQ(active, c.requestLayer != -1);
+        if (c.requestLayer != -1)
+        {
+            const GotoStateRequest& request = playable->GetControllerInput()->gotoStates[c.requestLayer];
+            EXPECT_EQ(request.stateID, static_cast<int32_t>(c.state));
+            EXPECT_EQ(request.normalizedTime, c.fixed ? 0.0f : c.time);
+            EXPECT_EQ(request.fixedTime, c.fixed ? c.time : 0.0f);
+            EXPECT_EQ(request.transitionDuration, c.duration);
+            EXPECT_EQ(request.fixedTimeFlag, c.fixed);
+        }
+    }
+
+    LogCapture log;
+    EXPECT_EQ(playable->GetLayerCount(), 3);
+    EXPECT_EQ(playable->GetLayerName(1), "Upper");
+    EXPECT_EQ(playable->GetLayerIndex("Upper"), 1);
+    EXPECT_EQ(playable->GetLayerIndex("Nope"), -1);
+    EXPECT_EQ(playable->GetLayerWeight(1), 0.5f);
+    playable->SetLayerWeight(7, 3.0f);
+    playable->SetLayerWeight(1, 0.75f);
+    EXPECT_EQ(playable->GetLayerWeight(1), 0.75f);
+    EXPECT_EQ(playable->GetLayerWeight(7), 0.0f);
+    EXPECT_TRUE(playable->HasState(0, id("Walk")));
+    EXPECT_FALSE(playable->HasState(1, id("Walk")));
+    EXPECT_FALSE(playable->IsInTransition(0));
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_FALSE(playable->IsInTransition(9));
+    EXPECT_EQ(playable->GetLayerName(-2), "");
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '9'"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '-2'"));
+    // Without a controller: neutral answers, silently.
+    log.Clear();
+    EXPECT_EQ(unbound->GetLayerCount(), 0);
+    EXPECT_EQ(unbound->GetLayerWeight(0), 1.0f);
+    EXPECT_FALSE(unbound->GotoState(0, id("Walk"), false, 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(unbound->HasState(0, id("Walk")));
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
     Object::Delete(controller);
 }
