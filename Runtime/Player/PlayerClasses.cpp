@@ -6,6 +6,7 @@
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -202,8 +203,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &AudioSource::MakeRegistration},  // base AudioBehaviour
     {180, "AudioBehaviour", "", 8, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
      &AudioBehaviour::MakeRegistration},  // base Behaviour
-    {221, "AnimatorOverrideController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
-    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract},  // base NamedObject
+    {221, "AnimatorOverrideController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &AnimatorOverrideController::MakeRegistration},  // base RuntimeAnimatorController
+    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr, &RuntimeAnimatorController::MakeRegistration},  // base NamedObject
     {111, "Animation", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &Animation::MakeRegistration},  // base Behaviour
     {95, "Animator", "", 8, kClassFlagNone},  // base Behaviour
@@ -292,7 +293,7 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &VexraConnectSettings::MakeRegistration},  // base GlobalGameManager
     {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},  // base NamedObject
-    {91, "AnimatorController", "", 93, kClassFlagNone},  // base RuntimeAnimatorController
+    {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &AnimatorController::MakeRegistration},  // base RuntimeAnimatorController
     {109, "CGProgram", "", 49, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &CGProgram::MakeRegistration},  // base TextAsset
     {157, "LightmapSettings", "", 3, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,

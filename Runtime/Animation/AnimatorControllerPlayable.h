@@ -1,0 +1,124 @@
+#pragma once
+// The controller playable: one runtime animator controller inside a playable graph. It owns the
+// controller's run-time records (input, memory, workspace) and an internal tree that mirrors the
+// controller's layers: a layer mixer on input 0, per layer a state machine mixer (layout 2: the
+// current-state mixer at weight 1, the next-state mixer and a pose playable at 0), and in every
+// state mixer as many clip playables as the largest clip count of any state of the machine in
+// one motion set, then a pose playable, all at weight 0. The director does not traverse its
+// inputs: the tree is advanced by the state machine step.
+//
+// Parameters are read and set by id with result codes (several may be set at once in a report):
+// a parameter a clip curve drives (its entry in the curve-driven map) refuses every setter.
+//
+// Layer queries check the layer first (uninitialized: false silently; outside the layers: the
+// warning "Invalid Layer Index '%d'"). GotoState validates the layer and the state, then leaves a
+// request on the layer for the state machine step.
+//
+// Not built yet: the state machine step itself (start, advance, frame update), state, transition
+// and clip queries, behaviours and evaluation; IsInitialized tells whether records exist.
+#include <vector>
+
+#include "Runtime/Core/Containers/String.h"
+
+#include "Runtime/Animation/AnimationPlayables.h"
+
+class RuntimeAnimatorController;
+
+namespace orvane::animation
+{
+struct ControllerConstant;
+struct ControllerInput;
+struct ControllerMemory;
+struct ControllerWorkspace;
+}  // namespace orvane::animation
+
+enum AnimatorParameterResult : int32_t
+{
+    kParameterOK = 1,
+    kParameterTypeMismatch = 2,
+    kParameterDoesNotExist = 4,
+    kAnimatorNotInitialized = 8,
+    kParameterIsControlledByCurve = 16,
+};
+
+class AnimatorControllerPlayable : public AnimationPlayable
+{
+public:
+    static AnimatorControllerPlayable* Create(PlayableGraph* graph);
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    // No effect when unchanged; otherwise binds the records and builds the tree. A controller
+    // without a constant logs "The Animator Controller (%s) you have used is not valid.
+    // Animations will not play" and leaves the playable uninitialized.
+    void SetController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetController() const;
+    bool IsInitialized() const { return m_Memory != nullptr; }
+    bool SupportsJobPrepare() const override { return m_JobSafe; }
+
+    const orvane::animation::ControllerConstant* GetControllerConstant() const { return m_Constant; }
+    orvane::animation::ControllerMemory* GetControllerMemory() const { return m_Memory; }
+    AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    // Null outside the controller's state machines and motion sets.
+    AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
+    // Layer 0 weighs 1; another layer its weight times its motion set's automatic weight (its
+    // layer record keeps the weight alone); additive layers are marked.
+    void ApplyLayerWeights();
+
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t GetBool(uint32_t id, bool& value) const;
+    int32_t IsParameterControlledByCurve(uint32_t id) const;
+    // One warning per set bit of a result, naming the parameter, against the controller.
+    void ReportParameterResult(int32_t result, const char* name) const;
+    void ReportParameterResultByID(int32_t result, uint32_t id) const;
+    // One entry per parameter: -1, or the generic binding through which a clip animates it
+    // (empty until the evaluation binds the controller).
+    std::vector<int32_t>& GetCurveDrivenMap() { return m_CurveDriven; }
+
+    int32_t GetLayerCount() const;
+    core::string GetLayerName(int32_t layer) const;
+    int32_t GetLayerIndex(const char* name) const;
+    float GetLayerWeight(int32_t layer) const;
+    void SetLayerWeight(int32_t layer, float weight);
+    bool IsInTransition(int32_t layer) const;
+    bool HasState(int32_t layer, uint32_t stateID) const;
+    bool ValidateLayer(int32_t layer) const;
+    // Play (duration 0) and CrossFade: time in normalized or, with fixedTime, fixed time;
+    // negative infinity keeps a state already playing. Refused with a warning for an unknown
+    // state (layer -1), an invalid layer or a synchronised layer.
+    bool GotoState(int32_t layer, uint32_t stateID, bool fixedTime, float time, float transitionDuration,
+                   float transitionOffset);
+    const orvane::animation::ControllerInput* GetControllerInput() const { return m_Input; }
+
+    void OnDestroy() override;
+
+private:
+    // The parameter's position (its description index and value index), or a result code.
+    int32_t FindParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const;
+    // The parameter's value in the memory (float, int32 or bool by type), or null with the result.
+    void* ParameterSlot(uint32_t id, uint32_t type, bool setting, int32_t& result) const;
+
+    void BindController();
+    void BuildGraph();
+    void DestroyGraph();
+    void ReleaseControllerData();
+
+    int32_t m_Controller = 0;
+    const orvane::animation::ControllerConstant* m_Constant = nullptr;
+    orvane::animation::ControllerInput* m_Input = nullptr;
+    orvane::animation::ControllerMemory* m_Memory = nullptr;
+    orvane::animation::ControllerWorkspace* m_Workspace = nullptr;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_Mixers;
+    std::vector<int32_t> m_CurveDriven;
+    bool m_JobSafe = true;
+};
+
+// The largest number of clip leaves any state of the machine plays in one motion set.
+uint32_t LargestStateClipCount(const orvane::animation::StateMachineConstant& stateMachine);

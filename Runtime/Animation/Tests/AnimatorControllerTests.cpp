@@ -1,0 +1,753 @@
+// Controller assets and override controllers: stored forms, the binding set built on awake, the
+// checks of stored behaviour ranges, the override table and the users' notifications.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/LegacyAnimation/AnimationSetBindings.h"
+#include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
+
+using namespace orvane;
+
+class ControllerUserTestObject : public Object
+{
+    VEXRA_DECLARE_OBJECT_CLASS(ControllerUserTestObject, Object)
+public:
+    ControllerUserTestObject(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnDidModifyAnimatorController,
+            [](Object* user, int32_t, MessageData&) { ++static_cast<ControllerUserTestObject*>(user)->modified; }, nullptr);
+        MessageHandler::Get().RegisterMessageCallback(
+            GetClassTypeStatic(), kOnDidModifyOverrideClip,
+            [](Object* user, int32_t, MessageData&) { ++static_cast<ControllerUserTestObject*>(user)->overrideClip; },
+            nullptr);
+    }
+    static void CleanupClass() {}
+    int modified = 0;
+    int overrideClip = 0;
+};
+
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(ControllerUserTestObject)
+VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(ControllerUserTestObject)
+
+namespace
+{
+constexpr ClassListEntry kControllerTestClasses[] = {
+    {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AnimatorController::MakeRegistration},
+    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
+     &RuntimeAnimatorController::MakeRegistration},
+    {221, "AnimatorOverrideController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &AnimatorOverrideController::MakeRegistration},
+    {1900091, "ControllerUserTestObject", "", 0, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+     &ControllerUserTestObject::MakeRegistration},
+};
+constinit ClassType gControllerTestClassRecords[std::size(kControllerTestClasses)];
+const ClassList& ControllerTestClassList()
+{
+    static const ClassList list = {kControllerTestClasses, static_cast<int32_t>(std::size(kControllerTestClasses)),
+                                   gControllerTestClassRecords, nullptr, 0, nullptr, &ClipTestClassList()};
+    return list;
+}
+
+constexpr const char* kTwoStates =
+    "machine Base\n  state Idle\n    nomotion\n  state Walk\n    nomotion\nlayer Base machine 0 weight 1\n";
+
+class AnimatorControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartClipObjectModel(ControllerTestClassList()); }
+    void TearDown() override { StopClipObjectModel(); }
+
+    AnimationClip* NewClip(const char* name)
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        return clip;
+    }
+
+    AnimatorController* NewController(const char* name, const char* source, std::initializer_list<AnimationClip*> clips)
+    {
+        AnimatorController* controller = Object::Produce<AnimatorController>();
+        controller->SetName(name);
+        std::string error;
+        animation::ControllerConstant* constant =
+            animation::ReadControllerSource(animation::SplitSourceLines(source), controller->GetAllocator(), error);
+        EXPECT_NE(constant, nullptr) << error;
+        controller->SetControllerConstant(constant, 4096);
+        for (AnimationClip* clip : clips)
+            controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+        return controller;
+    }
+
+    // Written, then read into a new controller and awakened.
+    AnimatorController* RoundTrip(AnimatorController& source, void (*mutate)(TransferBytes&) = nullptr, bool checked = false)
+    {
+        TransferBytes bytes = WriteObjectBytes(source);
+        if (mutate != nullptr)
+            mutate(bytes);
+        AnimatorController* read = Object::Produce<AnimatorController>();
+        if (checked)
+        {
+            TypeTree tree;
+            GenerateTypeTree(source, tree, kNoTransferOptions);
+            EXPECT_TRUE(ReadClipChecked(*read, bytes, tree));
+        }
+        else
+            ReadObjectBytes(*read, bytes);
+        read->AwakeFromLoad(kDidLoadFromDisk);
+        return read;
+    }
+};
+
+size_t FindBytes(const TransferBytes& bytes, const void* pattern, size_t size)
+{
+    for (size_t i = 0; i + size <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, pattern, size) == 0)
+            return i;
+    return SIZE_MAX;
+}
+}  // namespace
+
+TEST_F(AnimatorControllerTest, TheStringTableKeepsTheFirstOfAStoredIdAndWritesAscendingUnsignedIds)
+{
+    AnimatorController* source = NewController("Loco", kTwoStates, {});
+    source->GetStringTable() = {{0x80000000u, "High"}, {1u, "One"}, {5u, "A"}, {6u, "B"}};
+    // Written in ascending unsigned order: 1 before 0x80000000.
+    TransferBytes written = WriteObjectBytes(*source);
+    const uint32_t one[] = {1u, 3u};
+    const uint32_t high[] = {0x80000000u, 4u};
+    ASSERT_NE(FindBytes(written, one, sizeof one), SIZE_MAX);
+    EXPECT_LT(FindBytes(written, one, sizeof one), FindBytes(written, high, sizeof high));
+
+    // Stored data naming id 5 twice: the first string stays, in the plain and the checked read.
+    for (bool checked : {false, true})
+    {
+        SCOPED_TRACE(checked);
+        AnimatorController* read = RoundTrip(
+            *source,
+            [](TransferBytes& bytes) {
+                const uint32_t six[] = {6u, 1u};
+                const size_t at = FindBytes(bytes, six, sizeof six);
+                ASSERT_NE(at, SIZE_MAX);
+                const uint32_t five = 5u;
+                std::memcpy(bytes.data() + at, &five, 4);
+            },
+            checked);
+        EXPECT_EQ(read->GetStringTable().size(), 3u);
+        EXPECT_EQ(read->GetStringFromHash(5), "A");
+        EXPECT_EQ(read->GetStringFromHash(0x80000000u), "High");
+        EXPECT_EQ(read->GetStringFromHash(6), "");
+        ASSERT_NE(read->GetControllerConstant(), nullptr);
+        EXPECT_EQ(read->GetControllerConstant()->m_LayerCount, 1u);
+        Object::Delete(read);
+    }
+    Object::Delete(source);
+}
+
+TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingSetOnceAndOnlyWithAConstant)
+{
+    AnimationClip* walk = NewClip("walk");
+    AnimatorController* source = NewController("Loco", kTwoStates, {walk, walk});
+    AnimatorController* read = RoundTrip(*source);
+    ASSERT_NE(read->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(read->GetAnimationClips().size(), 2u);
+    EXPECT_EQ(walk->GetUserCount(), 1u);  // the read controller follows its clip once
+    AnimationSetBindings* first = read->GetClipBindingSet();
+    read->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(read->GetClipBindingSet(), first);
+    EXPECT_TRUE(read->IsMultiThreadedStateMachine());
+
+    // No constant: no binding set, nothing to play.
+    AnimatorController* empty = Object::Produce<AnimatorController>();
+    empty->GetClipList().push_back(PPtr<AnimationClip>(walk));
+    empty->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(empty->GetControllerConstant(), nullptr);
+    EXPECT_EQ(empty->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(empty->GetStringFromHash(0), "");
+
+    // A clip that changes tells the controller's users.
+    ControllerUserTestObject* user = Object::Produce<ControllerUserTestObject>();
+    read->AddUser(*user);
+    walk->NotifyUsers(kOnDidModifyMotion);
+    EXPECT_EQ(user->modified, 1);
+    // Destroying the controller tells them too, and it stops following the clip.
+    Object::Delete(read);
+    EXPECT_EQ(user->modified, 2);
+    EXPECT_EQ(walk->GetUserCount(), 0u);
+    Object::Delete(user);
+    Object::Delete(empty);
+    Object::Delete(source);
+    Object::Delete(walk);
+}
+
+TEST_F(AnimatorControllerTest, StoredBehaviourRangesThatDoNotFitAreDroppedWithOneError)
+{
+    struct Case
+    {
+        const char* name;
+        StateKey key;
+        StateRange range;
+        bool kept;
+    };
+    AnimatorController* probe = NewController("Probe", kTwoStates, {});
+    const uint32_t walkID = probe->GetControllerConstant()->m_StateMachineArray[0]->m_StateConstantArray[1]->m_FullPathID;
+    Object::Delete(probe);
+    const Case cases[] = {
+        {"fits", {walkID, 0}, {0, 2}, true},
+        {"run past the indexes", {walkID, 0}, {1, 2}, false},
+        {"start far past the indexes", {walkID, 0}, {0xfffffff0u, 0x20u}, false},
+        {"index past the behaviours", {walkID, 0}, {2, 1}, false},
+        {"layer outside the constant", {walkID, 1}, {0, 1}, false},
+        {"negative layer", {walkID, -1}, {0, 1}, false},
+        {"state not in the machine", {12345u, 0}, {0, 1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorController* source = NewController("Loco", kTwoStates, {});
+        source->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+        source->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+        source->GetDescription().m_StateMachineBehaviourIndices = {0u, 1u, 7u};
+        source->GetDescription().m_StateMachineBehaviourRanges.push_back({c.key, c.range});
+        LogCapture log;
+        AnimatorController* read = RoundTrip(*source);
+        const size_t ranges = read->GetStateMachineBehaviourRanges()->m_StateMachineBehaviourRanges.size();
+        EXPECT_EQ(ranges, c.kept ? 1u : 0u);
+        EXPECT_EQ(log.Count(), c.kept ? 0u : 1u);
+        if (!c.kept)
+            EXPECT_TRUE(log.Contains("AnimatorController 'Loco' has 1 state machine behaviour ranges that do not fit its "
+                                     "behaviours or states: they are dropped."))
+                << log.Console();
+        else
+            EXPECT_NE(read->GetStateMachineBehaviourRanges()->Find(walkID, 0), nullptr);
+        Object::Delete(read);
+        Object::Delete(source);
+    }
+}
+
+TEST_F(AnimatorControllerTest, CleanupReturnsTheAssetToItsConstructedState)
+{
+    AnimatorController* controller = NewController("Loco", kTwoStates, {});
+    controller->GetStringTable()[3] = "x";
+    controller->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(controller->GetClipBindingSet(), nullptr);
+    controller->MainThreadCleanup();
+    EXPECT_EQ(controller->GetControllerConstant(), nullptr);
+    EXPECT_EQ(controller->GetClipBindingSet(), nullptr);
+    EXPECT_TRUE(controller->GetStringTable().empty());
+    EXPECT_TRUE(controller->IsMultiThreadedStateMachine());
+    Object::Delete(controller);
+}
+
+class AnimatorOverrideControllerTest : public AnimatorControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorControllerTest::SetUp();
+        idle = NewClip("idle");
+        walk = NewClip("walk");
+        run = NewClip("run");
+        sneak = NewClip("sneak");
+        base = NewController("Loco", kTwoStates, {idle, walk, run, walk, walk});
+        base->AwakeFromLoad(kDidLoadFromDisk);
+        overrides = Object::Produce<AnimatorOverrideController>();
+        overrides->SetName("Sneaky");
+        overrides->SetAnimatorController(base->GetInstanceID());
+        user = Object::Produce<ControllerUserTestObject>();
+        overrides->AddUser(*user);
+    }
+    void TearDown() override
+    {
+        for (Object* object : std::initializer_list<Object*>{user, overrides, base, idle, walk, run, sneak})
+            if (object != nullptr)
+                Object::Delete(object);
+        AnimatorControllerTest::TearDown();
+    }
+    dynamic_array<int32_t> Ids(std::initializer_list<AnimationClip*> clips)
+    {
+        dynamic_array<int32_t> ids(MemLabel::Test);
+        for (AnimationClip* clip : clips)
+            ids.push_back(clip->GetInstanceID());
+        return ids;
+    }
+
+    AnimationClip* idle = nullptr;
+    AnimationClip* walk = nullptr;
+    AnimationClip* run = nullptr;
+    AnimationClip* sneak = nullptr;
+    AnimatorController* base = nullptr;
+    AnimatorOverrideController* overrides = nullptr;
+    ControllerUserTestObject* user = nullptr;
+};
+
+TEST_F(AnimatorOverrideControllerTest, AClipNamedThreeTimesIsReplacedEverywhereAndTheFirstEntryWins)
+{
+    EXPECT_EQ(overrides->GetOriginalClips().size(), 3u);
+    EXPECT_EQ(overrides->GetControllerConstant(), base->GetControllerConstant());
+    auto& table = overrides->GetOverrideTable();
+    table.push_back({PPtr<AnimationClip>(walk), PPtr<AnimationClip>(sneak)});
+    table.push_back({PPtr<AnimationClip>(walk), PPtr<AnimationClip>(run)});
+    // An override that does not resolve falls back to its original.
+    table.push_back({PPtr<AnimationClip>(idle), PPtr<AnimationClip>::FromInstanceID(987654)});
+    overrides->ClearCaches();
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, sneak, run, sneak, sneak}));
+    ASSERT_NE(overrides->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(sneak->GetUserCount(), 1u);  // it follows its override clips only
+    EXPECT_EQ(run->GetUserCount(), 1u);     // (the base follows run)
+
+    // SetOverride updates the first entry.
+    overrides->SetClip(walk->GetInstanceID(), idle->GetInstanceID(), true);
+    EXPECT_EQ(table[0].m_OverrideClip.GetInstanceID(), idle->GetInstanceID());
+    EXPECT_EQ(table[1].m_OverrideClip.GetInstanceID(), run->GetInstanceID());
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, idle, run, idle, idle}));
+}
+
+TEST_F(AnimatorOverrideControllerTest, SetClipWithoutNotifyStillSendsTheMessageAndKeepsTheCaches)
+{
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, walk, run, walk, walk}));
+    AnimationSetBindings* bindings = overrides->GetClipBindingSet();
+    ASSERT_NE(bindings, nullptr);
+    const int modifiedBefore = user->modified;
+
+    overrides->SetClip(walk->GetInstanceID(), sneak->GetInstanceID(), false);
+    EXPECT_EQ(user->overrideClip, 1);
+    EXPECT_EQ(user->modified, modifiedBefore);
+    EXPECT_EQ(overrides->GetClipBindingSet(), bindings);
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, walk, run, walk, walk}));
+
+    overrides->SetClip(walk->GetInstanceID(), sneak->GetInstanceID(), true);
+    EXPECT_EQ(user->overrideClip, 2);
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, sneak, run, sneak, sneak}));
+
+    // A clip the base does not play: nothing happens, no message.
+    overrides->SetClip(sneak->GetInstanceID(), run->GetInstanceID(), true);
+    EXPECT_EQ(user->overrideClip, 2);
+    EXPECT_EQ(overrides->GetOverrideTable().size(), 1u);
+
+    // The base changing reaches the override controller's users.
+    base->NotifyUsers(kOnDidModifyAnimatorController);
+    EXPECT_EQ(user->modified, modifiedBefore + 1);
+
+    // An override clip going away clears the caches and tells the users: the original plays.
+    ASSERT_NE(overrides->GetClipBindingSet(), nullptr);
+    EXPECT_EQ(sneak->GetUserCount(), 1u);
+    Object::Delete(sneak);
+    sneak = nullptr;
+    EXPECT_EQ(user->modified, modifiedBefore + 2);
+    EXPECT_EQ(overrides->GetAnimationClips(), Ids({idle, walk, run, walk, walk}));
+    ASSERT_NE(overrides->GetClipBindingSet(), nullptr);
+    // The base going away leaves the override controller without one.
+    Object::Delete(base);
+    base = nullptr;
+    EXPECT_EQ(user->modified, modifiedBefore + 3);
+    EXPECT_EQ(overrides->GetControllerConstant(), nullptr);
+    EXPECT_TRUE(overrides->GetAnimationClips().empty());
+}
+
+TEST_F(AnimatorOverrideControllerTest, ClipsByName)
+{
+    overrides->GetOverrideTable().push_back({PPtr<AnimationClip>(run), PPtr<AnimationClip>()});
+    overrides->SetClipByName("walk", sneak->GetInstanceID(), true);
+    struct Case
+    {
+        const char* name;
+        bool effective;
+        AnimationClip* expected;
+    };
+    const Case cases[] = {
+        {"idle", false, idle},  {"idle", true, idle}, {"walk", false, sneak}, {"walk", true, sneak},
+        {"run", false, nullptr}, {"run", true, run},  {"sneak", true, nullptr}, {"", true, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(overrides->GetClipByName(c.name, c.effective), c.expected != nullptr ? c.expected->GetInstanceID() : 0)
+            << c.name << " " << c.effective;
+}
+
+TEST_F(AnimatorOverrideControllerTest, NestingIsRefusedAndKeepsTheBase)
+{
+    AnimatorOverrideController* outer = Object::Produce<AnimatorOverrideController>();
+    outer->SetName("Outer");
+    outer->SetAnimatorController(base->GetInstanceID());
+    {
+        LogCapture log;
+        outer->SetAnimatorController(overrides->GetInstanceID());
+        EXPECT_TRUE(log.Contains("Cannot nest AnimatorOverrideController 'Sneaky' with 'Outer'.")) << log.Console();
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_EQ(outer->GetAnimatorController(), base->GetInstanceID());
+    EXPECT_EQ(ResolveUnderlyingController(overrides), base);
+    EXPECT_EQ(ResolveUnderlyingController(base), base);
+    EXPECT_EQ(ResolveUnderlyingController(nullptr), nullptr);
+
+    // An override controller naming itself, set or stored: refused, no base.
+    AnimatorOverrideController* self = Object::Produce<AnimatorOverrideController>();
+    self->SetName("Self");
+    {
+        LogCapture log;
+        self->SetAnimatorController(self->GetInstanceID());
+        EXPECT_TRUE(log.Contains("Cannot nest AnimatorOverrideController 'Self' with 'Self'.")) << log.Console();
+    }
+    EXPECT_EQ(self->GetAnimatorController(), 0);
+    TransferBytes bytes = WriteObjectBytes(*outer);
+    // Outside a file a stored reference is the instance id in "m_FileID" and a path id of 0.
+    const int32_t stored[] = {base->GetInstanceID(), 0, 0};
+    const size_t at = FindBytes(bytes, &stored, sizeof stored);
+    ASSERT_NE(at, SIZE_MAX);
+    const int32_t selfID = self->GetInstanceID();
+    std::memcpy(bytes.data() + at, &selfID, 4);
+    {
+        LogCapture log;
+        ReadObjectBytes(*self, bytes);
+        self->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_TRUE(log.Contains("Cannot nest AnimatorOverrideController 'Outer' with 'Outer'.")) << log.Console();
+    }
+    EXPECT_EQ(self->GetAnimatorController(), 0);
+    EXPECT_EQ(self->GetClipBindingSet(), nullptr);
+    Object::Delete(self);
+    Object::Delete(outer);
+}
+
+TEST_F(AnimatorOverrideControllerTest, WithoutABaseQueriesAreEmptyAndTheTableIsEmptied)
+{
+    overrides->GetOverrideTable().push_back({PPtr<AnimationClip>(walk), PPtr<AnimationClip>(sneak)});
+    overrides->SetAnimatorController(0);
+    EXPECT_GE(user->modified, 1);
+    EXPECT_EQ(overrides->GetControllerConstant(), nullptr);
+    EXPECT_TRUE(overrides->GetAnimationClips().empty());
+    EXPECT_EQ(overrides->GetStringFromHash(1), "");
+    EXPECT_FALSE(overrides->IsMultiThreadedStateMachine());
+    EXPECT_EQ(overrides->GetClipBindingSet(), nullptr);
+    EXPECT_TRUE(overrides->GetOverrideTable().empty());
+    EXPECT_EQ(overrides->GetClipByName("walk", true), 0);
+    EXPECT_EQ(base->GetUserCount(), 0u);
+}
+
+namespace
+{
+constexpr const char* kTwoMachines = R"(parameter Speed float 0
+machine Base
+  state Move loop
+    tree
+      blend1d Speed children 1 2 3 thresholds 0 0.5 1
+      leaf 0
+      leaf 1
+      leaf 2
+  state Idle
+    tree
+      leaf 0
+machine Upper
+  state Wave
+    nomotion
+layer Base machine 0 weight 1
+layer Upper machine 1 weight 0.5 additive
+)";
+
+class AnimatorControllerPlayableTest : public AnimatorControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorControllerTest::SetUp();
+        graph = PlayableGraph::Create();
+        for (const char* name : {"idle", "walk", "run"})
+            clips.push_back(NewClip(name));
+    }
+    void TearDown() override
+    {
+        DirectorManager::Shutdown();
+        for (AnimationClip* clip : clips)
+            Object::Delete(clip);
+        AnimatorControllerTest::TearDown();
+    }
+    PlayableGraph* graph = nullptr;
+    std::vector<AnimationClip*> clips;
+};
+}  // namespace
+
+TEST_F(AnimatorControllerPlayableTest, TheInternalTreeMirrorsTheLayersAndStateMachines)
+{
+    AnimatorController* controller = NewController("Loco", kTwoMachines, {clips[0], clips[1], clips[2]});
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    EXPECT_FALSE(playable->HasFlag(kPlayableTraverseInputs));
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    EXPECT_TRUE(playable->SupportsJobPrepare());
+
+    AnimationLayerMixerPlayable* layers = playable->GetLayerMixer();
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(playable->GetInput(0), layers);
+    ASSERT_EQ(layers->GetInputCount(), 2);
+    for (uint32_t machine : {0u, 1u})
+    {
+        SCOPED_TRACE(machine);
+        AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(machine, 0);
+        ASSERT_NE(mixer, nullptr);
+        EXPECT_EQ(layers->GetInput(static_cast<int32_t>(machine)), mixer);
+        EXPECT_EQ(mixer->GetLayout(), 2);
+        ASSERT_EQ(mixer->GetInputCount(), 3);
+        EXPECT_EQ(mixer->GetInputWeight(0), 1.0f);
+        EXPECT_EQ(mixer->GetInputWeight(1), 0.0f);
+        EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+        EXPECT_NE(dynamic_cast<AnimationPosePlayable*>(mixer->GetInput(2)), nullptr);
+        // The largest state plays three clips (the Upper machine none): clip playables, then a pose.
+        const int32_t clipCount = machine == 0 ? 3 : 0;
+        for (int32_t port : {0, 1})
+        {
+            Playable* state = mixer->GetInput(port);
+            ASSERT_EQ(state->GetInputCount(), clipCount + 1);
+            for (int32_t k = 0; k < clipCount; ++k)
+                EXPECT_NE(dynamic_cast<AnimationClipPlayable*>(state->GetInput(k)), nullptr);
+            EXPECT_NE(dynamic_cast<AnimationPosePlayable*>(state->GetInput(clipCount)), nullptr);
+        }
+    }
+    EXPECT_EQ(playable->GetStateMachineMixer(2, 0), nullptr);
+    EXPECT_EQ(playable->GetStateMachineMixer(0, 1), nullptr);
+
+    // Layer 0 always weighs 1; another layer its weight times its motion set's automatic weight.
+    EXPECT_EQ(layers->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(layers->GetInputWeight(1), 0.0f);
+    EXPECT_EQ(layers->GetLayer(1)->weight, 0.5f);
+    EXPECT_TRUE(layers->GetLayer(1)->additive);
+    EXPECT_FALSE(layers->GetLayer(0)->additive);
+    playable->GetControllerMemory()->m_StateMachineMemory[1]->m_MotionSetAutoWeightArray[0] = 1.0f;
+    playable->GetControllerMemory()->m_LayerWeights[0] = 0.0f;
+    playable->ApplyLayerWeights();
+    EXPECT_EQ(layers->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(layers->GetLayer(0)->weight, 1.0f);
+    EXPECT_EQ(layers->GetInputWeight(1), 0.5f);
+
+    // The same controller again changes nothing; another controller rebuilds the tree.
+    playable->SetController(controller);
+    EXPECT_EQ(playable->GetLayerMixer(), layers);
+    // (1 + the layer mixer + per layer its mixer, two state mixers, three poses, the clips)
+    EXPECT_EQ(graph->GetPlayableCount(), 20);
+    AnimatorController* other = NewController("Other", kTwoStates, {});
+    playable->SetController(other);
+    graph->FlushDestroyed();
+    ASSERT_NE(playable->GetLayerMixer(), nullptr);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputCount(), 1);
+    EXPECT_EQ(graph->GetPlayableCount(), 8);
+    PlayableGraph::Destroy(graph->GetHandle());
+    DirectorManager::Shutdown();
+    Object::Delete(other);
+    Object::Delete(controller);
+}
+
+TEST_F(AnimatorControllerPlayableTest, AControllerWithoutAConstantPlaysNothing)
+{
+    AnimatorController* empty = Object::Produce<AnimatorController>();
+    empty->SetName("Empty");
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    {
+        LogCapture log;
+        playable->SetController(empty);
+        EXPECT_TRUE(log.Contains("The Animator Controller (Empty) you have used is not valid. Animations will not play"))
+            << log.Console();
+    }
+    EXPECT_FALSE(playable->IsInitialized());
+    EXPECT_EQ(playable->GetLayerMixer(), nullptr);
+    EXPECT_EQ(playable->GetInputCount(), 0);
+    Object::Delete(empty);
+}
+
+TEST_F(AnimatorControllerPlayableTest, ParametersAnswerWithResultCodes)
+{
+    AnimatorController* controller = NewController("Params",
+                                                   "parameter Speed float 0.25\nparameter Count int 3\n"
+                                                   "parameter Grounded bool 1\nparameter Jump trigger\n"
+                                                   "machine Base\n  state Idle\n    nomotion\nlayer Base machine 0 weight 1\n",
+                                                   {});
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    AnimatorControllerPlayable* unbound = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    auto id = [](const char* name) { return CRC32::Compute(name, std::strlen(name)); };
+    float f = -1.0f;
+    int32_t i = -1;
+    bool b = false;
+    // The defaults of the constant.
+    EXPECT_EQ(playable->GetFloat(id("Speed"), f), kParameterOK);
+    EXPECT_EQ(f, 0.25f);
+    EXPECT_EQ(playable->GetInteger(id("Count"), i), kParameterOK);
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(playable->GetBool(id("Grounded"), b), kParameterOK);
+    EXPECT_TRUE(b);
+
+    enum Op { kSetFloat, kSetInt, kSetBool, kSetTrigger, kResetTrigger };
+    struct Case
+    {
+        Op op;
+        const char* name;
+        float value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {kSetFloat, "Speed", 2.0f, kParameterOK},          {kSetFloat, "Count", 1.0f, kParameterTypeMismatch},
+        {kSetInt, "Count", 7.0f, kParameterOK},            {kSetInt, "Speed", 1.0f, kParameterTypeMismatch},
+        {kSetBool, "Grounded", 0.0f, kParameterOK},        {kSetBool, "Speed", 1.0f, kParameterTypeMismatch},
+        {kSetTrigger, "Jump", 0.0f, kParameterOK},          {kSetTrigger, "Grounded", 0.0f, kParameterOK},
+        {kResetTrigger, "Grounded", 0.0f, kParameterOK},    {kSetFloat, "Missing", 1.0f, kParameterDoesNotExist},
+        {kSetTrigger, "Missing", 1.0f, kParameterDoesNotExist},
+    };
+    auto run = [&](AnimatorControllerPlayable* target, const Case& c) {
+        switch (c.op)
+        {
+            case kSetFloat: return target->SetFloat(id(c.name), c.value);
+            case kSetInt: return target->SetInteger(id(c.name), static_cast<int32_t>(c.value));
+            case kSetBool: return target->SetBool(id(c.name), c.value != 0.0f);
+            case kSetTrigger: return target->SetTrigger(id(c.name));
+            case kResetTrigger: return target->ResetTrigger(id(c.name));
+        }
+        return 0;
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(run(playable, c), c.expected) << c.op << " " << c.name;
+        EXPECT_EQ(run(unbound, c), kAnimatorNotInitialized) << c.op << " " << c.name;
+    }
+    EXPECT_EQ(playable->GetFloat(id("Speed"), f), kParameterOK);
+    EXPECT_EQ(f, 2.0f);
+    EXPECT_EQ(playable->GetInteger(id("Count"), i), kParameterOK);
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(playable->GetBool(id("Jump"), b), kParameterOK);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(playable->GetBool(id("Grounded"), b), kParameterOK);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(playable->GetFloat(id("Count"), f), kParameterTypeMismatch);
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(unbound->GetInteger(id("Count"), i), kAnimatorNotInitialized);
+    EXPECT_EQ(i, 0);
+
+    // A parameter a clip curve drives refuses setters; getters still answer.
+    EXPECT_EQ(playable->IsParameterControlledByCurve(id("Speed")), kParameterOK);
+    playable->GetCurveDrivenMap().assign(4, -1);
+    playable->GetCurveDrivenMap()[0] = 5;
+    EXPECT_EQ(playable->IsParameterControlledByCurve(id("Speed")), kParameterIsControlledByCurve);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(id("Missing")), kParameterDoesNotExist);
+    EXPECT_EQ(unbound->IsParameterControlledByCurve(id("Speed")), kAnimatorNotInitialized);
+    EXPECT_EQ(playable->SetFloat(id("Speed"), 9.0f), kParameterIsControlledByCurve);
+    EXPECT_EQ(playable->GetFloat(id("Speed"), f), kParameterOK);
+    EXPECT_EQ(f, 2.0f);
+
+    LogCapture log;
+    playable->ReportParameterResult(kParameterTypeMismatch | kParameterIsControlledByCurve, "Speed");
+    playable->ReportParameterResultByID(kParameterDoesNotExist, id("Missing"));
+    unbound->ReportParameterResult(kAnimatorNotInitialized, "Speed");
+    EXPECT_EQ(log.Count(), 4u) << log.Console();
+    EXPECT_TRUE(log.Contains("Parameter type 'Speed' does not match."));
+    EXPECT_TRUE(log.Contains("Parameter 'Speed' is controlled by a curve."));
+    EXPECT_TRUE(log.Contains(Format("Parameter 'Hash %d' does not exist.", static_cast<int32_t>(id("Missing"))).c_str()));
+    EXPECT_TRUE(log.Contains("Animator has not been initialized."));
+    Object::Delete(controller);
+}
+
+TEST_F(AnimatorControllerPlayableTest, GotoStateAndLayerQueriesCheckLayersAndStates)
+{
+    AnimatorController* controller = NewController("Layers",
+                                                   "machine Base\n  motionsets 2\n  default Idle\n"
+                                                   "  state Idle\n    nomotion\n    nomotion\n"
+                                                   "  state Walk\n    nomotion\n    nomotion\n"
+                                                   "machine Upper\n  state Wave\n    nomotion\n"
+                                                   "layer Base machine 0 weight 1\nlayer Upper machine 1 weight 0.5\n"
+                                                   "layer Sync machine 0 motionset 1 weight 1 synced\n",
+                                                   {});
+    auto id = [](const char* name) { return CRC32::Compute(name, std::strlen(name)); };
+    controller->GetStringTable()[id("Upper")] = "Upper";
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    AnimatorControllerPlayable* unbound = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    const float inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        const char* name;
+        int32_t layer;
+        uint32_t state;
+        bool fixed;
+        float time;
+        float duration;
+        bool accepted;
+        int32_t requestLayer;  // -1: no request left
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"layer -1 state 0 plays on layer 0", -1, 0, false, 0.0f, 0.0f, true, 0, {}},
+        {"layer -1 finds the state's layer", -1, id("Wave"), false, 0.25f, 0.0f, true, 1, {}},
+        {"unknown state", -1, id("Run"), false, 0.0f, 0.0f, false, -1,
+         {"Animator.GotoState: State could not be found", "Invalid Layer Index '-1'"}},
+        {"layer past the layers", 3, id("Walk"), false, 0.0f, 0.0f, false, -1, {"Invalid Layer Index '3'"}},
+        {"synchronised layer", 2, id("Walk"), false, 0.0f, 0.0f, false, -1, {"Calling Animator.GotoState on Synchronize layer"}},
+        {"the playing state kept at -inf", 0, id("Idle"), false, -inf, 0.0f, true, -1, {}},
+        {"cross-fade in fixed time", 0, id("Walk"), true, 1.5f, 0.25f, true, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (uint32_t m = 0; m < 2; ++m)
+            playable->GetControllerMemory()->m_StateMachineMemory[m]->m_ActiveGotoState = false;
+        LogCapture log;
+        EXPECT_EQ(playable->GotoState(c.layer, c.state, c.fixed, c.time, c.duration, 0.0f), c.accepted);
+        EXPECT_EQ(log.Count(), c.warnings.size()) << log.Console();
+        const std::vector<CapturedMessage> messages = log.Messages();
+        for (size_t i = 0; i < c.warnings.size() && i < messages.size(); ++i)
+            EXPECT_EQ(messages[i].message, c.warnings[i]);
+        bool active = false;
+        for (uint32_t m = 0; m < 2; ++m)
+            active = active || playable->GetControllerMemory()->m_StateMachineMemory[m]->m_ActiveGotoState;
+        EXPECT_EQ(active, c.requestLayer != -1);
+        if (c.requestLayer != -1)
+        {
+            const GotoStateRequest& request = playable->GetControllerInput()->gotoStates[c.requestLayer];
+            EXPECT_EQ(request.stateID, static_cast<int32_t>(c.state));
+            EXPECT_EQ(request.normalizedTime, c.fixed ? 0.0f : c.time);
+            EXPECT_EQ(request.fixedTime, c.fixed ? c.time : 0.0f);
+            EXPECT_EQ(request.transitionDuration, c.duration);
+            EXPECT_EQ(request.fixedTimeFlag, c.fixed);
+        }
+    }
+
+    LogCapture log;
+    EXPECT_EQ(playable->GetLayerCount(), 3);
+    EXPECT_EQ(playable->GetLayerName(1), "Upper");
+    EXPECT_EQ(playable->GetLayerIndex("Upper"), 1);
+    EXPECT_EQ(playable->GetLayerIndex("Nope"), -1);
+    EXPECT_EQ(playable->GetLayerWeight(1), 0.5f);
+    playable->SetLayerWeight(7, 3.0f);
+    playable->SetLayerWeight(1, 0.75f);
+    EXPECT_EQ(playable->GetLayerWeight(1), 0.75f);
+    EXPECT_EQ(playable->GetLayerWeight(7), 0.0f);
+    EXPECT_TRUE(playable->HasState(0, id("Walk")));
+    EXPECT_FALSE(playable->HasState(1, id("Walk")));
+    EXPECT_FALSE(playable->IsInTransition(0));
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    EXPECT_FALSE(playable->IsInTransition(9));
+    EXPECT_EQ(playable->GetLayerName(-2), "");
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '9'"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '-2'"));
+    // Without a controller: neutral answers, silently.
+    log.Clear();
+    EXPECT_EQ(unbound->GetLayerCount(), 0);
+    EXPECT_EQ(unbound->GetLayerWeight(0), 1.0f);
+    EXPECT_FALSE(unbound->GotoState(0, id("Walk"), false, 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(unbound->HasState(0, id("Walk")));
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    Object::Delete(controller);
+}
