@@ -10,6 +10,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector2.h"
