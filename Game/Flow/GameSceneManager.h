@@ -124,9 +124,54 @@ public:
     static void StartGameFlow();
     static void ReturnToTitle(bool wipeAccount);
     static void OnErrorBoxClosed();
+
+    // Colours by a type number (2 to 5; any other value: colorOther). GetTypeColor keeps the
+    // colour with alpha 0.3; GetTypeTint sets green to 0.7 (2), 0.2 (3) or 0.4 (5), alpha 0.15.
+    ColorRGBAf colorType5 = ColorRGBAf(1.0f, 0.92156863f, 0.015686275f, 1.0f);
+    ColorRGBAf colorType4 = ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f);
+    ColorRGBAf colorType3 = ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f);
+    ColorRGBAf colorType2 = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
+    ColorRGBAf colorOther = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    ColorRGBAf GetTypeColor(int32_t type) const;
+    ColorRGBAf GetTypeTint(int32_t type) const;
+    // Whole days between the two dates' calendar days (a - b; negative when a is earlier).
+    static int32_t DaysBetween(System::DateTime a, System::DateTime b);
+
+    // Local offsets of item `index` of `count`, right (1, 0, 0), up (0, 1, 0), forward (0, 0, 1).
+    // A row centred on 0 (floats); a column centred by integer halving, item 0 on top; a row from
+    // `start`; a column growing down from `start`; a depth row centred on 0.
+    static Vector3f CenteredRowOffset(int32_t count, int32_t index, float spacing);
+    static Vector3f CenteredColumnOffset(int32_t count, int32_t index, int32_t spacing);
+    static Vector3f RowOffset(int32_t index, int32_t start, float spacing);
+    static Vector3f ColumnOffset(int32_t index, int32_t spacing, int32_t start);
+    static Vector3f CenteredDepthOffset(int32_t count, int32_t index, float spacing);
+    // A grid of rows of `columns` from the top, rows centred vertically. GridItemOffset centres
+    // every row on its own items (a short last row too); the clamped form lays the short last row
+    // from the full rows' left edge. A column count below 1 counts as 1 (no division by zero).
+    static Vector3f GridItemOffset(int32_t count, int32_t columns, int32_t index, float spacingX, float spacingY);
+    static Vector3f GridItemOffsetClamped(int32_t count, int32_t columns, int32_t index, float spacingX,
+                                          float spacingY);
+
+    // Children of a transform in index order (a null transform raises NullReferenceException).
+    // "Active" is the hierarchy's state, but for FindFirstInactiveChild and the layouts, which
+    // read each child's own flag.
+    static bool AreAllChildrenInactive(VexraEngine::Transform* parent);
+    static int32_t CountActiveChildren(VexraEngine::Transform* parent);
+    static VexraEngine::Transform* FindFirstInactiveChild(VexraEngine::Transform* parent);
+    static void DeactivateChildren(VexraEngine::Transform* parent) { SetChildrenActive(parent, false); }
+    static void ActivateChildren(VexraEngine::Transform* parent) { SetChildrenActive(parent, true); }
+    static void SetChildrenActive(VexraEngine::Transform* parent, bool active);
+    // Places the children active themselves on a centred row (horizontal, lifted by `offset`) or
+    // column (moved right by `offset`); inactive children keep their places.
+    static void LayoutActiveChildrenCentered(VexraEngine::Transform* parent, bool horizontal, int32_t spacing,
+                                             int32_t offset);
+    // The same from 0: a row to the right or a column downwards.
+    static void LayoutActiveChildren(VexraEngine::Transform* parent, bool horizontal, int32_t spacing, int32_t offset);
+
     CV_CLASS(GameSceneManager, System::Object,
              CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
                               titleReturns, lastTitleWipe, errorBoxesClosed, languageName, overlayName, overlayFraction,
-                              overlayVisible, walkGrid));
+                              overlayVisible, walkGrid, colorType5, colorType4, colorType3, colorType2,
+                              colorOther));
 };
 }  // namespace Game
