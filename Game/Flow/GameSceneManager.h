@@ -168,10 +168,50 @@ public:
     // The same from 0: a row to the right or a column downwards.
     static void LayoutActiveChildren(VexraEngine::Transform* parent, bool horizontal, int32_t spacing, int32_t offset);
 
+    // Texts. FormatIfPlaceholders formats with both arguments when the text holds the second
+    // placeholder, with the first alone when it holds only the first, and otherwise returns the
+    // text itself (a null text raises NullReferenceException). The arguments are placed by their
+    // text form.
+    static constexpr const char16_t kFirstPlaceholder[] = u"{0}";
+    static constexpr const char16_t kSecondPlaceholder[] = u"{1}";
+    cv::Str FormatIfPlaceholders(cv::Str text, System::Object* first, System::Object* second);
+    // `count` name pieces drawn through RandomUtil, alternating between the long and the short
+    // piece table from a random start, the first upper-cased; the empty text for a count below 1.
+    static cv::Str MakeRandomName(int32_t count);
+    static constexpr int32_t kLongNamePieces = 23;
+    static constexpr int32_t kShortNamePieces = 5;
+    // The value's lowest byte in decimal (0x1234: "52"; -1: "255").
+    static cv::Str LowByteText(int32_t value);
+    static cv::Str GetEmptyText();
+    // The URL escape of the text (UTF-8), with "+" written as "%20".
+    static cv::Str EscapeUrlText(cv::Str text);
+    // The store page, opened through Application.OpenURL.
+    static constexpr const char kStoreAddress[] = "https://store.example.invalid/vexra-game";
+    static void OpenStorePage();
+    // The active scene's build index is 1, 2 or 3 (false when the engine does not answer).
+    static bool IsSceneIndex1() { return IsActiveSceneIndex(1); }
+    static bool IsSceneIndex2() { return IsActiveSceneIndex(2); }
+    static bool IsSceneIndex3() { return IsActiveSceneIndex(3); }
+    static bool IsActiveSceneIndex(int32_t index);
+    // Forgets the stored manager (what the engine calls by name when the manager is destroyed).
+    static void ClearInstance() { SetInstance(nullptr); }
+
+    // Plain state other code sets and reads.
+    bool setupMarked = false;
+    int32_t optionValue = 0;
+    System::Object* musicObject = nullptr;
+    int32_t counterValue = 0;
+    void SetSetupMarked() { setupMarked = true; }
+    int32_t GetOptionValue() const { return optionValue; }
+    void SetOptionValue(int32_t value) { optionValue = value; }
+    void SetMusicObject(System::Object* value) { musicObject = value; }
+    int32_t GetCounterValue() const { return counterValue; }
+    void SetCounterValue(int32_t value) { counterValue = value; }
+
     CV_CLASS(GameSceneManager, System::Object,
              CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
                               titleReturns, lastTitleWipe, errorBoxesClosed, languageName, overlayName, overlayFraction,
                               overlayVisible, walkGrid, colorType5, colorType4, colorType3, colorType2,
-                              colorOther));
+                              colorOther, setupMarked, optionValue, musicObject, counterValue));
 };
 }  // namespace Game

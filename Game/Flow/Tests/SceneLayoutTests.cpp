@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Common/RandomUtil.h"
 #include "Game/Common/Tests/GameTestClasses.h"
+#include "Game/Data/Tests/MasterDataFixture.h"
 
 using namespace Game;
 
@@ -90,5 +94,70 @@ TEST(SceneLayoutTest, DaysCountCalendarDays)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GameSceneManager::DaysBetween(c.a, c.b), c.days) << c.a.get_Ticks();
+}
+}  // namespace
+
+namespace
+{
+class SceneServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GameTests::EnsureRuntime(); }
+    void TearDown() override { RandomUtil::SetSource(nullptr); }
+};
+
+TEST_F(SceneServicesTest, PlaceholdersPickTheFormat)
+{
+    auto* manager = cv::New<GameSceneManager>();
+    System::Object* a = cv::BoxValue<int32_t>(3);
+    System::Object* b = cv::BoxValue<int32_t>(4);
+    const cv::Str plain("no placeholder");
+    EXPECT_EQ(manager->FormatIfPlaceholders(plain, a, b).Get(), plain.Get()) << "the same text object";
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"hits {0}", "hits 3"}, Case{"{0} of {1}", "3 of 4"}, Case{"only {1}", "only 4"}})
+        EXPECT_EQ(GameTests::Utf8(manager->FormatIfPlaceholders(cv::Str(c.text), a, b)), c.expected) << c.text;
+    EXPECT_THROW(manager->FormatIfPlaceholders(cv::Str(nullptr), a, b), System::NullReferenceException*);
+}
+
+TEST_F(SceneServicesTest, SmallTexts)
+{
+    EXPECT_EQ(GameTests::Utf8(GameSceneManager::LowByteText(0x1234)), "52");
+    EXPECT_EQ(GameTests::Utf8(GameSceneManager::LowByteText(-1)), "255");
+    EXPECT_EQ(GameTests::Utf8(GameSceneManager::GetEmptyText()), "");
+    const std::string escaped = GameTests::Utf8(GameSceneManager::EscapeUrlText(cv::Str("a b&c")));
+    EXPECT_EQ(escaped.find('+'), std::string::npos) << escaped;
+    EXPECT_NE(escaped.find("%20"), std::string::npos) << escaped;
+    EXPECT_NE(escaped.find("%26"), std::string::npos) << escaped;
+}
+
+TEST_F(SceneServicesTest, RandomNamesAlternateTheirTables)
+{
+    GameTests::EdgeSource low;  // every draw its lower bound: start on the short table, piece 0
+    RandomUtil::SetSource(&low);
+    EXPECT_EQ(GameTests::Utf8(GameSceneManager::MakeRandomName(4)), "Abarabar");
+    EXPECT_EQ(GameTests::Utf8(GameSceneManager::MakeRandomName(1)), "A");
+    GameTests::EdgeSource high;
+    high.high = true;  // upper bound less one: start on the long table, its last piece
+    RandomUtil::SetSource(&high);
+    EXPECT_EQ(GameTests::Utf8(GameSceneManager::MakeRandomName(3)), "BRENubren");
+    EXPECT_EQ(high.bounds, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {0, 23}, {0, 5}, {0, 23}}));
+    EXPECT_EQ(GameTests::Utf8(GameSceneManager::MakeRandomName(0)), "");
+}
+}  // namespace
+
+namespace
+{
+TEST(SceneManagerInstanceTest, ClearInstanceForgetsTheStoredManager)
+{
+    GameTests::EnsureRuntime();
+    auto* manager = cv::New<GameSceneManager>();
+    GameSceneManager::SetInstance(manager);
+    EXPECT_EQ(GameSceneManager::GetInstance(), manager);
+    GameSceneManager::ClearInstance();
+    EXPECT_EQ(GameSceneManager::GetInstance(), nullptr);
 }
 }  // namespace
