@@ -124,9 +124,94 @@ public:
     static void StartGameFlow();
     static void ReturnToTitle(bool wipeAccount);
     static void OnErrorBoxClosed();
+
+    // Colours by a type number (2 to 5; any other value: colorOther). GetTypeColor keeps the
+    // colour with alpha 0.3; GetTypeTint sets green to 0.7 (2), 0.2 (3) or 0.4 (5), alpha 0.15.
+    ColorRGBAf colorType5 = ColorRGBAf(1.0f, 0.92156863f, 0.015686275f, 1.0f);
+    ColorRGBAf colorType4 = ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f);
+    ColorRGBAf colorType3 = ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f);
+    ColorRGBAf colorType2 = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
+    ColorRGBAf colorOther = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    ColorRGBAf GetTypeColor(int32_t type) const;
+    ColorRGBAf GetTypeTint(int32_t type) const;
+    // Whole days between the two dates' calendar days (a - b; negative when a is earlier).
+    static int32_t DaysBetween(System::DateTime a, System::DateTime b);
+
+    // Local offsets of item `index` of `count`, right (1, 0, 0), up (0, 1, 0), forward (0, 0, 1).
+    // A row centred on 0 (floats); a column centred by integer halving, item 0 on top; a row from
+    // `start`; a column growing down from `start`; a depth row centred on 0.
+    static Vector3f CenteredRowOffset(int32_t count, int32_t index, float spacing);
+    static Vector3f CenteredColumnOffset(int32_t count, int32_t index, int32_t spacing);
+    static Vector3f RowOffset(int32_t index, int32_t start, float spacing);
+    static Vector3f ColumnOffset(int32_t index, int32_t spacing, int32_t start);
+    static Vector3f CenteredDepthOffset(int32_t count, int32_t index, float spacing);
+    // A grid of rows of `columns` from the top, rows centred vertically. GridItemOffset centres
+    // every row on its own items (a short last row too); the clamped form lays the short last row
+    // from the full rows' left edge. A column count below 1 counts as 1 (no division by zero).
+    static Vector3f GridItemOffset(int32_t count, int32_t columns, int32_t index, float spacingX, float spacingY);
+    static Vector3f GridItemOffsetClamped(int32_t count, int32_t columns, int32_t index, float spacingX,
+                                          float spacingY);
+
+    // Children of a transform in index order (a null transform raises NullReferenceException).
+    // "Active" is the hierarchy's state, but for FindFirstInactiveChild and the layouts, which
+    // read each child's own flag.
+    static bool AreAllChildrenInactive(VexraEngine::Transform* parent);
+    static int32_t CountActiveChildren(VexraEngine::Transform* parent);
+    static VexraEngine::Transform* FindFirstInactiveChild(VexraEngine::Transform* parent);
+    static void DeactivateChildren(VexraEngine::Transform* parent) { SetChildrenActive(parent, false); }
+    static void ActivateChildren(VexraEngine::Transform* parent) { SetChildrenActive(parent, true); }
+    static void SetChildrenActive(VexraEngine::Transform* parent, bool active);
+    // Places the children active themselves on a centred row (horizontal, lifted by `offset`) or
+    // column (moved right by `offset`); inactive children keep their places.
+    static void LayoutActiveChildrenCentered(VexraEngine::Transform* parent, bool horizontal, int32_t spacing,
+                                             int32_t offset);
+    // The same from 0: a row to the right or a column downwards.
+    static void LayoutActiveChildren(VexraEngine::Transform* parent, bool horizontal, int32_t spacing, int32_t offset);
+
+    // Texts. FormatIfPlaceholders formats with both arguments when the text holds the second
+    // placeholder, with the first alone when it holds only the first, and otherwise returns the
+    // text itself (a null text raises NullReferenceException). The arguments are placed by their
+    // text form.
+    static constexpr const char16_t kFirstPlaceholder[] = u"{0}";
+    static constexpr const char16_t kSecondPlaceholder[] = u"{1}";
+    cv::Str FormatIfPlaceholders(cv::Str text, System::Object* first, System::Object* second);
+    // `count` name pieces drawn through RandomUtil, alternating between the long and the short
+    // piece table from a random start, the first upper-cased; the empty text for a count below 1.
+    static cv::Str MakeRandomName(int32_t count);
+    static constexpr int32_t kLongNamePieces = 23;
+    static constexpr int32_t kShortNamePieces = 5;
+    // The value's lowest byte in decimal (0x1234: "52"; -1: "255").
+    static cv::Str LowByteText(int32_t value);
+    static cv::Str GetEmptyText();
+    // The URL escape of the text (UTF-8), with "+" written as "%20".
+    static cv::Str EscapeUrlText(cv::Str text);
+    // The store page, opened through Application.OpenURL.
+    static constexpr const char kStoreAddress[] = "https://store.example.invalid/vexra-game";
+    static void OpenStorePage();
+    // The active scene's build index is 1, 2 or 3 (false when the engine does not answer).
+    static bool IsSceneIndex1() { return IsActiveSceneIndex(1); }
+    static bool IsSceneIndex2() { return IsActiveSceneIndex(2); }
+    static bool IsSceneIndex3() { return IsActiveSceneIndex(3); }
+    static bool IsActiveSceneIndex(int32_t index);
+    // Forgets the stored manager (what the engine calls by name when the manager is destroyed).
+    static void ClearInstance() { SetInstance(nullptr); }
+
+    // Plain state other code sets and reads.
+    bool setupMarked = false;
+    int32_t optionValue = 0;
+    System::Object* musicObject = nullptr;
+    int32_t counterValue = 0;
+    void SetSetupMarked() { setupMarked = true; }
+    int32_t GetOptionValue() const { return optionValue; }
+    void SetOptionValue(int32_t value) { optionValue = value; }
+    void SetMusicObject(System::Object* value) { musicObject = value; }
+    int32_t GetCounterValue() const { return counterValue; }
+    void SetCounterValue(int32_t value) { counterValue = value; }
+
     CV_CLASS(GameSceneManager, System::Object,
              CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
                               titleReturns, lastTitleWipe, errorBoxesClosed, languageName, overlayName, overlayFraction,
-                              overlayVisible, walkGrid));
+                              overlayVisible, walkGrid, colorType5, colorType4, colorType3, colorType2,
+                              colorOther, setupMarked, optionValue, musicObject, counterValue));
 };
 }  // namespace Game

@@ -9,21 +9,42 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Monitor.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Game/Common/GameLog.h"
 
 namespace Game
 {
 namespace
 {
-// Inserts or replaces every named row of a parameter table, its value written by `text`.
+// Adds every named row of a parameter table, its value written by `text`. A name already stored
+// by an earlier row keeps that row's value; the repeat is logged with both tables' names (`origin`
+// holds the table each stored name came from). A missing table is logged and adds nothing.
 template <class Table, class Text>
-void InsertRows(cv::Dictionary<cv::Str, cv::Str>* values, Table* table, Text text)
+void AddRows(cv::Dictionary<cv::Str, cv::Str>* values, cv::Dictionary<cv::Str, cv::Str>* origin, Table* table,
+             const char* tableName, Text text)
 {
+    const cv::Str name(tableName);
     if (table == nullptr)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Parameter table {0} is missing; its values are not loaded."), name));
         return;
+    }
     for (auto* row : *table->GetAll())
-        if (!CommonUtil::IsNullOrEmpty(row->nameKey))
-            values->set_Item(row->nameKey, text(row));
+    {
+        if (CommonUtil::IsNullOrEmpty(row->nameKey))
+            continue;
+        cv::Str first;
+        if (origin->TryGetValue(row->nameKey, first))
+        {
+            GameLog::Error(cv::Format(
+                CV_LIT(u"Parameter '{0}' of {1} is already given by {2}; the value of {2} is kept."), row->nameKey,
+                name, first));
+            continue;
+        }
+        values->set_Item(row->nameKey, text(row));
+        origin->set_Item(row->nameKey, name);
+    }
 }
 
 cv::Str FloatText(float value) { return cv::ToText(cv::BoxValue(value)); }
@@ -104,7 +125,18 @@ bool ReadNumber(cv::Str key, cv::Str text, double& value)
 }
 }  // namespace
 
-ModelTable::ModelTable() : values(cv::New<cv::Dictionary<cv::Str, cv::Str>>()) { LoadParameters(); }
+ModelTable::ModelTable() : values(cv::New<cv::Dictionary<cv::Str, cv::Str>>()) { Build(); }
+
+System::Object* ModelTable::get_SyncRoot()
+{
+    // One lock object for the process, in memory the collector scans and never frees.
+    static System::Object** const slot = [] {
+        auto** made = static_cast<System::Object**>(cv::AllocateUncollectable(sizeof(System::Object*)));
+        *made = cv::NewObject(cv::corlib::Object());
+        return made;
+    }();
+    return *slot;
+}
 
 void ModelTable::Touch()
 {
@@ -135,32 +167,79 @@ T Tunable<T>::Reload(ModelTable* store)
 template class Tunable<float>;
 template class Tunable<int32_t>;
 
-void ModelTable::LoadParameters()
+void ModelTable::Build()
 {
-    values->Clear();
-    loaded = false;
+    if (built)
+        Clear();
     MasterDataRegistry* data = MasterDataRegistry::get_Instance();
     auto floats = [](auto* row) { return FloatText(row->value); };
     auto ints = [](auto* row) { return IntText(row->value); };
-    InsertRows(values, data->get_CharacterParameterTable(), floats);
-    InsertRows(values, data->get_StageParameterTable(), ints);
-    InsertRows(values, data->get_SystemParameterTable(), floats);
-    InsertRows(values, data->get_SystemIntParameterTable(), ints);
-    InsertRows(values, data->get_SettingTableA(),
-               [](SettingRecordA* row) { return row->text.IsNull() ? cv::Str(cv::EmptyString()) : row->text; });
-    InsertRows(values, data->get_EventParameterTable(), ints);
-    InsertRows(values, data->get_ActivityParameterTable(), ints);
-    InsertRows(values, data->get_ItemParameterTable(), ints);
+    {
+        cv::Monitor::Lock lock(get_SyncRoot());
+        values->Clear();
+        auto* origin = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+        AddRows(values, origin, data->get_CharacterParameterTable(), "CharacterParameterTable", floats);
+        AddRows(values, origin, data->get_StageParameterTable(), "StageParameterTable", ints);
+        AddRows(values, origin, data->get_SystemParameterTable(), "SystemParameterTable", floats);
+        AddRows(values, origin, data->get_SystemIntParameterTable(), "SystemIntParameterTable", ints);
+        AddRows(values, origin, data->get_SettingTableA(), "SettingTableA",
+                [](SettingRecordA* row) { return row->text.IsNull() ? cv::Str(cv::EmptyString()) : row->text; });
+        AddRows(values, origin, data->get_EventParameterTable(), "EventParameterTable", ints);
+        AddRows(values, origin, data->get_ActivityParameterTable(), "ActivityParameterTable", ints);
+        AddRows(values, origin, data->get_ItemParameterTable(), "ItemParameterTable", ints);
+        Touch();
+    }
     SetFixedValues();
-    loaded = true;
+    built = true;
+}
+
+void ModelTable::Clear()
+{
+    cv::Monitor::Lock lock(get_SyncRoot());
+    built = false;
+    values->Clear();
     Touch();
 }
 
 void ModelTable::SetFixedValues()
 {
+    cv::Monitor::Lock lock(get_SyncRoot());
     for (const FixedValue& fixed : kFixedValues)
         Set(cv::Str(fixed.name), fixed.isFloat ? FloatText(static_cast<float>(fixed.value))
                                                : IntText(static_cast<int32_t>(fixed.value)));
+}
+
+cv::Str ModelTable::GetValueOrEmpty(cv::Str key)
+{
+    if (key.IsNull())
+        cv::Throw(cv::NewException(System::ArgumentNullException::StaticClass(), "key"));
+    cv::Str value;
+    return values->TryGetValue(key, value) ? value : cv::Str(cv::EmptyString());
+}
+
+void ModelTable::SetLocked(cv::Str key, System::Object* value)
+{
+    if (key.IsNull())
+        cv::Throw(cv::NewException(System::ArgumentNullException::StaticClass(), "key"));
+    SetValue(key, value);
+}
+
+int32_t ModelTable::GetIntValue(cv::Str key, System::Object* defaultValue)
+{
+    if (key.IsNull())
+        cv::Throw(cv::NewException(System::ArgumentNullException::StaticClass(), "key"));
+    const cv::Str text = GetOrCreate(key, defaultValue);
+    try
+    {
+        return CommonUtil::ToInt(text.Get());
+    }
+    catch (System::ArgumentException*)
+    {
+    }
+    // A server-set text that is no int: the caller's default, and the fault in the log.
+    GameLog::Error(cv::Format(CV_LIT(u"Parameter '{0}' holds '{1}', which is not an int; the default is used."),
+                              key, text));
+    return CommonUtil::ToInt(defaultValue);
 }
 
 cv::Str ModelTable::GetOrCreate(cv::Str key, System::Object* defaultValue)
@@ -170,9 +249,8 @@ cv::Str ModelTable::GetOrCreate(cv::Str key, System::Object* defaultValue)
     cv::Str value;
     if (values->TryGetValue(key, value))
         return value;
-    value = cv::ToText(defaultValue);
-    values->set_Item(key, value);
-    Touch();
+    value = defaultValue == nullptr ? cv::Str(cv::EmptyString()) : cv::ToText(defaultValue);
+    Set(key, value);
     return value;
 }
 
@@ -203,6 +281,7 @@ void ModelTable::Set(cv::Str key, cv::Str value)
 {
     if (!key.IsNull())
     {
+        cv::Monitor::Lock lock(get_SyncRoot());
         values->set_Item(key, value.IsNull() ? cv::Str(cv::EmptyString()) : value);
         Touch();
     }

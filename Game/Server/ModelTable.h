@@ -5,13 +5,22 @@
 //
 //     int32_t cap = Game::ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_level_max"), 10);
 //
-// LoadParameters (run by the constructor, under the singleton's lock) clears the store and
-// inserts, in this order and each inserting or replacing: CharacterParameterTable (floats),
-// StageParameterTable (ints), SystemParameterTable (floats), SystemIntParameterTable (ints),
-// SettingTableA (texts), EventParameterTable, ActivityParameterTable and ItemParameterTable (ints),
-// each row's value under its name text, so a later table's row wins over an earlier one of the
-// same name; then the client's 45 fixed values (SetFixedValues), which win over the tables. Floats are written in the base library's general form ("0.8", "100000"). Later
-// patches of those tables do not reach the store. A row whose name is null or empty is skipped.
+// Build (run by the constructor) clears the store when it was built before, then, under SyncRoot,
+// adds in this order: CharacterParameterTable (floats), StageParameterTable (ints),
+// SystemParameterTable (floats), SystemIntParameterTable (ints), SettingTableA (texts),
+// EventParameterTable, ActivityParameterTable and ItemParameterTable (ints), each row's value under
+// its name text; then the client's 45 fixed values (SetFixedValues), which win over the tables.
+// Floats are written in the base library's general form ("0.8", "100000"). Later patches of those
+// tables do not reach the store. A row whose name is null or empty is skipped. A name that a
+// later row repeats keeps the first row's value and logs one error naming both tables (patched
+// server data must not leave the tuning values unusable); a table missing from the registry is
+// logged and skipped. LoadParameters is Build.
+//
+// Writers (Build's table pass, Clear, SetFixedValues, SetLocked) hold the re-entrant monitor of the
+// process's one SyncRoot; readers take no lock. Set, SetValue and GetOrCreate's store go through
+// SetLocked. A null name raises ArgumentNullException in GetValueOrEmpty, SetLocked and
+// GetIntValue; the older forms (GetOrCreate, GetInt, GetFloat, Set, SetValue, Contains) keep their
+// null-name answers (empty text, default, nothing) for their callers.
 //
 // GetOrCreate stores the default's text when the name is absent, so a later reader with another
 // default sees the first reader's. GetInt and GetFloat read the text as a number; a stored text
@@ -36,14 +45,32 @@ class ModelTable final : public Singleton<ModelTable>
 {
 public:
     cv::Dictionary<cv::Str, cv::Str>* values = nullptr;
-    bool loaded = false;
+    bool built = false;
     uint64_t revision = 0;
 
+    // The version text of the client's data (the start-up data-version check stores it).
+    static constexpr const char16_t* DataVersion = u"1.0.0";
+    // The lock every writer of the store holds (one for the process, re-entrant).
+    static System::Object* get_SyncRoot();
+
     ModelTable();
-    void LoadParameters();
+    // Fills the store from the tables and the fixed values; a second call clears it first.
+    void Build();
+    void LoadParameters() { Build(); }
+    // Under the lock: not built, no values.
+    void Clear();
     // The client's fixed values, in their order, each replacing a stored value of its name.
     void SetFixedValues();
-    bool IsLoaded() const { return loaded; }
+    bool IsLoaded() const { return built; }
+    cv::Dictionary<cv::Str, cv::Str>* get_Values() const { return values; }
+
+    // The stored text, or the empty text when absent; stores nothing.
+    cv::Str GetValueOrEmpty(cv::Str key);
+    // The value's text form (null: the empty text) stored under the name, under the lock.
+    void SetLocked(cv::Str key, System::Object* value);
+    // GetOrCreate's text as an int by the conversions' rules (CommonUtil::ToInt); a text they
+    // refuse ("2.6", "x": a server-set value) gives the default's int, with one logged error.
+    int32_t GetIntValue(cv::Str key, System::Object* defaultValue);
 
     // The stored text; when absent, the default's text (the empty text for null) is stored first.
     cv::Str GetOrCreate(cv::Str key, System::Object* defaultValue);
@@ -58,7 +85,7 @@ public:
     // A fresh revision number (after every write).
     void Touch();
 
-    CV_CLASS(ModelTable, Singleton<ModelTable>, CV_NONSERIALIZED(values, loaded, revision));
+    CV_CLASS(ModelTable, Singleton<ModelTable>, CV_NONSERIALIZED(values, built, revision));
 };
 
 // A named number read through the store (GetFloat or GetInt, so the default is stored on first

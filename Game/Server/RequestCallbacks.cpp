@@ -9,6 +9,7 @@
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
 #include "Game/Server/DeviceInfo.h"
+#include "Game/Server/SmallRecords.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
@@ -279,5 +280,8 @@ void RegisterServerClasses(cv::Image* image)
     cv::RegisterClass<DesTextCipher>(image);
     cv::RegisterClass<BitBlockCipher>(image);
     cv::RegisterClass<ProtobufHelper>(image);
+    cv::RegisterClass<RequestTracker>(image);
+    cv::RegisterClass<AccountRecord>(image);
+    cv::RegisterClass<UnitPlacement>(image);
 }
 }  // namespace Game

@@ -1,0 +1,99 @@
+// The scene manager's small services: placeholder texts, random names, URL texts, the store page
+// and the active scene's index.
+#include "Game/Flow/GameSceneManager.h"
+
+#include <string>
+#include <string_view>
+
+#include "Game/Common/RandomUtil.h"
+#include "Kits/Corvic/Convert.h"
+#include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+namespace
+{
+constexpr const char* kLongPieces[GameSceneManager::kLongNamePieces] = {
+    "bar", "cor", "dan", "fel", "gar", "hal", "jor", "kel", "lun", "mar", "nor", "pel",
+    "quin", "ros", "sal", "tor", "ul", "var", "wen", "xan", "yor", "zel", "bren"};
+constexpr const char* kShortPieces[GameSceneManager::kShortNamePieces] = {"a", "e", "i", "o", "u"};
+
+std::u16string_view View(cv::Str text) { return {text.Get()->Chars(), static_cast<size_t>(text.Length())}; }
+
+std::string Upper(std::string piece)
+{
+    for (size_t i = 0; i < piece.size(); ++i)
+        if (piece[i] >= 'a' && piece[i] <= 'z')
+            piece[i] = static_cast<char>(piece[i] - 'a' + 'A');
+    return piece;
+}
+}  // namespace
+
+cv::Str GameSceneManager::FormatIfPlaceholders(cv::Str text, System::Object* first, System::Object* second)
+{
+    if (text.IsNull())
+        cv::Throw(cv::NewException(System::NullReferenceException::StaticClass(),
+                                   "Object reference not set to an instance of an object."));
+    const std::u16string_view view = View(text);
+    if (view.find(kSecondPlaceholder) != std::u16string_view::npos)
+        return cv::Format(text.Get(), cv::ToText(first), cv::ToText(second));
+    if (view.find(kFirstPlaceholder) != std::u16string_view::npos)
+        return cv::Format(text.Get(), cv::ToText(first));
+    return text;
+}
+
+cv::Str GameSceneManager::MakeRandomName(int32_t count)
+{
+    if (count < 1)
+        return cv::EmptyString();
+    std::string name;
+    bool takeLong = RandomUtil::Range(0, 2) == 1;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::string piece = takeLong ? kLongPieces[RandomUtil::Range(0, kLongNamePieces)]
+                                     : kShortPieces[RandomUtil::Range(0, kShortNamePieces)];
+        takeLong = !takeLong;
+        name += i == 0 ? Upper(piece) : piece;
+    }
+    return cv::Str(name.c_str());
+}
+
+cv::Str GameSceneManager::LowByteText(int32_t value)
+{
+    return cv::Str(std::to_string(static_cast<uint32_t>(value) & 0xFFu).c_str());
+}
+
+cv::Str GameSceneManager::GetEmptyText() { return cv::EmptyString(); }
+
+cv::Str GameSceneManager::EscapeUrlText(cv::Str text)
+{
+    const cv::Str escaped = VexraEngine::WWW::EscapeURL(text);
+    if (escaped.IsNull())
+        return escaped;
+    std::u16string out;
+    for (char16_t unit : View(escaped))
+        out += unit == u'+' ? std::u16string(u"%20") : std::u16string(1, unit);
+    return cv::NewString(out.data(), static_cast<int32_t>(out.size()));
+}
+
+void GameSceneManager::OpenStorePage()
+{
+    const cv::Str address(kStoreAddress);
+    if (!cv::Str::IsNullOrEmpty(address))
+        VexraEngine::Application::OpenURL(address);
+}
+
+bool GameSceneManager::IsActiveSceneIndex(int32_t index)
+{
+    try
+    {
+        return VexraEngine::SceneManagement::SceneManager::GetActiveScene().get_buildIndex() == index;
+    }
+    catch (System::Exception*)
+    {
+        return false;
+    }
+}
+}  // namespace Game
