@@ -1,0 +1,111 @@
+#pragma once
+// The records of the data responses: one class per entity list, each a ServerRecord whose field
+// table (its .cpp) gives the key texts and the order the readers fill them in.
+//
+//     auto* entry = cv::New<Game::Response1204Entry>();
+//     entry->SetValue(CV_LIT(u"count"), cv::BoxValue<int32_t>(3));   // entry->Count == 3
+//     cv::List<cv::Str>* keys = entry->GetKeys();                     // unique_id, master_id, ...
+//
+// The members are the records' JSON names; the key texts come from the field table.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Server/MessageTable.h"
+#include "Game/Server/Records/RecordFields.h"
+
+// The boilerplate of a keyed record class: the constructor and its table.
+#define GAME_KEYED_RECORD(Name)                                      \
+    Name();                                                          \
+    static const ::Game::RecordFieldTable& Fields();                 \
+    const ::Game::RecordFieldTable* FieldTable() const override { return &Fields(); }
+
+namespace Game
+{
+// 1203: a feature the player owns.
+class UserFeatureRecord : public ServerRecord
+{
+public:
+    int64_t InstanceId = 0;
+    int32_t MasterId = 0;
+    int32_t Level = 0;
+    GAME_KEYED_RECORD(UserFeatureRecord)
+    CV_CLASS(UserFeatureRecord, ServerRecord, CV_SERIALIZED(InstanceId, MasterId, Level));
+};
+
+// 1204: a stack beside the unit records.
+class Response1204Entry : public ServerRecord
+{
+public:
+    int64_t UniqueId = 0;
+    int32_t MasterId = 0;
+    int32_t Count = 0;
+    int32_t MemberFlag = 0;
+    GAME_KEYED_RECORD(Response1204Entry)
+    CV_CLASS(Response1204Entry, ServerRecord, CV_SERIALIZED(UniqueId, MasterId, Count, MemberFlag));
+};
+
+// 1210: an entry with a start and a duration (0: unlimited).
+class TimedEntryRecord : public ServerRecord
+{
+public:
+    static constexpr int32_t kUnlimitedSeconds = 86313600;  // 999 days
+
+    int64_t InstanceId = 0;
+    int32_t KindCode = 0;
+    cv::Str Title = cv::EmptyString();
+    int32_t Value4 = 0, Value5 = 0;
+    cv::Str Text6 = cv::EmptyString();
+    cv::Str Note = cv::EmptyString();
+    int64_t StartAt = 0;
+    int32_t DurationSeconds = 0;
+    cv::Str Text10 = cv::EmptyString(), Text11 = cv::EmptyString();
+    int32_t Value12 = 0;
+    cv::Str Text13 = cv::EmptyString();
+    GAME_KEYED_RECORD(TimedEntryRecord)
+
+    System::DateTime GetStartTime() const;
+    bool HasNoDuration() const { return DurationSeconds == 0; }
+    // Whole seconds until start plus duration on the server-corrected clock (halves to even);
+    // 0 once it has passed, kUnlimitedSeconds without a duration.
+    int32_t GetRemainingSeconds() const;
+    int32_t RemainingSecondsAt(int64_t nowUnixMillis) const;
+    bool IsExpired() const;
+    bool IsExpiredAt(int64_t nowUnixMillis) const;
+    bool IsSpecialKind() const { return KindCode >= 9 && KindCode <= 11; }
+
+    CV_CLASS(TimedEntryRecord, ServerRecord,
+             CV_SERIALIZED(InstanceId, KindCode, Title, Value4, Value5, Text6, Note, StartAt, DurationSeconds, Text10,
+                           Text11, Value12, Text13));
+};
+
+// 1211: an area's reward progress.
+class Response1211Entry : public ServerRecord
+{
+public:
+    int64_t InstanceId = 0;
+    int32_t MasterId = 0;  // the area id
+    int32_t Value = 0;
+    cv::Str ClaimedRewards = cv::EmptyString();  // JSON list
+    int32_t Count = 0;
+    GAME_KEYED_RECORD(Response1211Entry)
+    CV_CLASS(Response1211Entry, ServerRecord, CV_SERIALIZED(InstanceId, MasterId, Value, ClaimedRewards, Count));
+};
+
+// 1215: seven fields, the seventh left out of the key list.
+class Response1215Entry : public ServerRecord
+{
+public:
+    int64_t InstanceId = 0;
+    int32_t Value2 = 0;
+    cv::Str Text3 = cv::EmptyString();
+    int32_t Value4 = 0;
+    cv::Str Note = cv::EmptyString();
+    int64_t StampedAt = 0;
+    int32_t RankValue = 0;
+    GAME_KEYED_RECORD(Response1215Entry)
+    CV_CLASS(Response1215Entry, ServerRecord,
+             CV_SERIALIZED(InstanceId, Value2, Text3, Value4, Note, StampedAt, RankValue));
+};
+
+void RegisterDataResponseRecords(cv::Image* image);
+}  // namespace Game
