@@ -107,5 +107,94 @@ public:
              CV_SERIALIZED(InstanceId, Value2, Text3, Value4, Note, StampedAt, RankValue));
 };
 
+// 1206: a character's bond values.
+class Response1206Entry : public ServerRecord
+{
+public:
+    int32_t CharacterId = 0, BondPoints = 0, StageValue = 0, Value4 = 0, ValueB = 0, Value6 = 0, Value7 = 0,
+            BandId = 0;
+    GAME_KEYED_RECORD(Response1206Entry)
+    CV_CLASS(Response1206Entry, ServerRecord,
+             CV_SERIALIZED(CharacterId, BondPoints, StageValue, Value4, ValueB, Value6, Value7, BandId));
+};
+
+// 1216 (two lists): another player.
+class OtherPlayerRecord : public ServerRecord
+{
+public:
+    int64_t InstanceId = 0;
+    int64_t UserId = 0;
+    cv::Str ProfileText = cv::EmptyString();
+    cv::Str SummaryText = cv::EmptyString();
+    int32_t Value5 = 0;
+    cv::Str Text6 = cv::EmptyString();
+    int64_t StampedAt = 0;
+    GAME_KEYED_RECORD(OtherPlayerRecord)
+    CV_CLASS(OtherPlayerRecord, ServerRecord,
+             CV_SERIALIZED(InstanceId, UserId, ProfileText, SummaryText, Value5, Text6, StampedAt));
+};
+
+// 1217: three values and three texts, reusable through Reset.
+class Response1217Entry : public ServerRecord
+{
+public:
+    int32_t Value1 = 0, Value2 = 0, Value3 = 0;
+    cv::Str Text4 = cv::EmptyString(), Text5 = cv::EmptyString(), Text6 = cv::EmptyString();
+    GAME_KEYED_RECORD(Response1217Entry)
+    // The values to 0 and the texts to the empty text.
+    void Reset();
+    CV_CLASS(Response1217Entry, ServerRecord, CV_SERIALIZED(Value1, Value2, Value3, Text4, Text5, Text6));
+};
+
+// 1220: a master row's window.
+class Response1220Entry : public ServerRecord
+{
+public:
+    int32_t MasterId = 0, Value2 = 0, Value3 = 0;
+    int64_t StartAt = 0, EndAt = 0;
+    cv::Str Text6 = cv::EmptyString();
+    GAME_KEYED_RECORD(Response1220Entry)
+    CV_CLASS(Response1220Entry, ServerRecord, CV_SERIALIZED(MasterId, Value2, Value3, StartAt, EndAt, Text6));
+};
+
+// 1228: a character group's progress (state 2: completed).
+class Response1228Entry : public ServerRecord
+{
+public:
+    int64_t InstanceId = 0;
+    int32_t MasterId = 0;  // the group id
+    int32_t State = 0;
+    int32_t Count = 0;
+    GAME_KEYED_RECORD(Response1228Entry)
+    CV_CLASS(Response1228Entry, ServerRecord, CV_SERIALIZED(InstanceId, MasterId, State, Count));
+};
+
+// 1229: an entry of the user collection.
+class CollectionEntryRecord : public ServerRecord
+{
+public:
+    int64_t InstanceId = 0;
+    int32_t Value2 = 0, Level = 0, UnitXp = 0, Value5 = 0, MemberFlag = 0;
+    cv::Str Text7 = cv::EmptyString(), Text8 = cv::EmptyString();
+    GAME_KEYED_RECORD(CollectionEntryRecord)
+    CV_CLASS(CollectionEntryRecord, ServerRecord,
+             CV_SERIALIZED(InstanceId, Value2, Level, UnitXp, Value5, MemberFlag, Text7, Text8));
+};
+
+// 1231: a team's bond summary.
+class Response1231Entry : public ServerRecord
+{
+public:
+    int64_t TeamId = 0;
+    cv::Str ProfileText = cv::EmptyString();
+    cv::Str CommentText = cv::EmptyString();
+    int32_t SharedValue23 = 0, SharedValue24 = 0;
+    GAME_KEYED_RECORD(Response1231Entry)
+    // Every field of the source (NullReferenceException for null).
+    void CopyFrom(Response1231Entry* source);
+    CV_CLASS(Response1231Entry, ServerRecord,
+             CV_SERIALIZED(TeamId, ProfileText, CommentText, SharedValue23, SharedValue24));
+};
+
 void RegisterDataResponseRecords(cv::Image* image);
 }  // namespace Game

@@ -104,6 +104,14 @@ cv::Str ToJsonText(System::Object* value)
     }
     return JsonUtil::Serialize(value);
 }
+cv::List<int32_t>* ToIntList(System::Object* value)
+{
+    cv::Str text = ValueConvert::ToText(value);
+    if (cv::Str::IsNullOrEmpty(text))
+        return cv::New<cv::List<int32_t>>();
+    auto* list = JsonUtil::Deserialize<cv::List<int32_t>>(text);
+    return list != nullptr ? list : cv::New<cv::List<int32_t>>();
+}
 int64_t ToUnixMillis(System::Object* value)
 {
     int64_t milliseconds = 0;
@@ -184,6 +192,8 @@ System::Object* RecordFieldTable::GetAt(System::Object* record, int32_t index) c
     case FieldKind::Text:
     case FieldKind::JsonText: return static_cast<cv::Str*>(slot)->Get();
     case FieldKind::Time: return cv::BoxValue<System::DateTime>(RecordConvert::FromUnixMillis(*static_cast<int64_t*>(slot)));
+    case FieldKind::Date: return cv::BoxValue<System::DateTime>(*static_cast<System::DateTime*>(slot));
+    case FieldKind::IntList: return JsonUtil::Serialize(*static_cast<cv::List<int32_t>**>(slot)).Get();
     }
     return nullptr;
 }
@@ -210,6 +220,14 @@ void RecordFieldTable::SetAt(System::Object* record, int32_t index, System::Obje
     case FieldKind::Time:
     case FieldKind::TimeNumber:
         *static_cast<int64_t*>(slot) = Converted(row.key, value, [&] { return RecordConvert::ToUnixMillis(value); });
+        return;
+    case FieldKind::Date:
+        *static_cast<System::DateTime*>(slot) = Converted(
+            row.key, value, [&] { return RecordConvert::FromUnixMillis(RecordConvert::ToUnixMillis(value)); });
+        return;
+    case FieldKind::IntList:
+        *static_cast<cv::List<int32_t>**>(slot) =
+            Converted(row.key, value, [&] { return RecordConvert::ToIntList(value); });
         return;
     }
 }

@@ -21,6 +21,9 @@
 //     date-time or a date text is converted, the empty value gives 1753-01-01. Milliseconds outside
 //     the date-time range are refused here, not on a later read. Time reads back as a date-time,
 //     TimeNumber as the boxed milliseconds.
+//   Date (a date-time member): set as Time, stored as the date-time; read as the date-time.
+//   IntList: the value's text parsed as a JSON list of ints (the empty value gives an empty list;
+//     malformed text is refused); read as the list's JSON text.
 // A value that does not convert raises ArgumentException naming the key and the value; the field
 // keeps its old value. A null key or one the class does not have reads null and writes nothing.
 #include "Game/Common/GameNamespace.h"
@@ -41,6 +44,8 @@ enum class FieldKind : uint8_t
     JsonText,
     Time,
     TimeNumber,
+    Date,     // a date-time member: set from Unix milliseconds (range-checked), read as a date-time
+    IntList,  // an int list member: set from its JSON text, read as JSON text
 };
 
 template <FieldKind K>
@@ -52,6 +57,8 @@ template <> struct FieldStorage<FieldKind::Text> { using Type = cv::Str; };
 template <> struct FieldStorage<FieldKind::JsonText> { using Type = cv::Str; };
 template <> struct FieldStorage<FieldKind::Time> { using Type = int64_t; };
 template <> struct FieldStorage<FieldKind::TimeNumber> { using Type = int64_t; };
+template <> struct FieldStorage<FieldKind::Date> { using Type = System::DateTime; };
+template <> struct FieldStorage<FieldKind::IntList> { using Type = cv::List<int32_t>*; };
 
 struct RecordField
 {
@@ -114,6 +121,7 @@ int64_t ToInt64(System::Object* value);
 float ToSingle(System::Object* value);
 cv::Str ToText(System::Object* value);
 cv::Str ToJsonText(System::Object* value);
+cv::List<int32_t>* ToIntList(System::Object* value);
 int64_t ToUnixMillis(System::Object* value);
 System::DateTime FromUnixMillis(int64_t milliseconds);
 }  // namespace RecordConvert

@@ -18,4 +18,14 @@ inline constexpr const char16_t* memberFlag = u"member_flag";      // 1204 field
 inline constexpr const char16_t* rankValue = u"rank_value";        // 1213 field 7, 1215 field 7, ...
 inline constexpr const char16_t* entryNote = u"entry_note";        // timed entry 7, 1215 field 5
 inline constexpr const char16_t* stampedAt = u"stamped_at";        // other player 7, 1215 field 6
+inline constexpr const char16_t* commentText = u"comment_text";    // profile 22, 1231 field 3, ...
+inline constexpr const char16_t* sharedValue23 = u"shared_value23";  // profile 23, 1231 field 4
+inline constexpr const char16_t* sharedValue24 = u"shared_value24";  // profile 24, 1231 field 5
+inline constexpr const char16_t* characterId = u"character_id";  // 1206 field 1, 1216 summary 1, placement 1
+inline constexpr const char16_t* stageValue = u"stage_value";    // 1206 field 3, 1218 field 5
+inline constexpr const char16_t* valueB = u"value_b";            // 1206 field 5, 1218 field 6
+inline constexpr const char16_t* bandId = u"band_id";            // 1206 field 8, 1216 summary 4, unit 9
+inline constexpr const char16_t* unitXp = u"unit_xp";            // collection 4, unit 8
+inline constexpr const char16_t* teamId = u"team_id";            // 1231 field 1, opponent team 1
+inline constexpr const char16_t* summaryText = u"summary_text";  // 1216 summary 5, other player 4
 }  // namespace Game::RecordKeys

@@ -11,6 +11,7 @@
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/Tests/GameTestClasses.h"
+#include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace
@@ -24,10 +25,10 @@ protected:
     void SetUp() override { GameTests::EnsureRuntime(); }
 };
 
-std::string Keys(ServerRecord* record)
+std::string Keys(cv::List<cv::Str>* keys)
 {
     std::string text;
-    for (cv::Str key : *record->GetKeys())
+    for (cv::Str key : *keys)
         text += (text.empty() ? "" : ",") + Utf8(key);
     return text;
 }
@@ -194,11 +195,32 @@ TEST_F(ServerRecordTest, KeyListsAndFilledJsonAreGolden)
         {[] { return cv::New<Response1215Entry>(); },
          "instance_id,entry_value2,entry_text3,entry_value4,entry_note,stamped_at",
          R"({"InstanceId":1,"Value2":2,"Text3":"3","Value4":4,"Note":"5","StampedAt":6,"RankValue":7})"},
+        {[] { return cv::New<Response1206Entry>(); },
+         "character_id,bond_points,stage_value,bond_value4,value_b,bond_value6,bond_value7,band_id",
+         R"({"CharacterId":1,"BondPoints":2,"StageValue":3,"Value4":4,"ValueB":5,"Value6":6,"Value7":7,"BandId":8})"},
+        {[] { return cv::New<OtherPlayerRecord>(); },
+         "instance_id,user_id,profile_text,summary_text,player_value5,player_text6,stamped_at",
+         R"({"InstanceId":1,"UserId":2,"ProfileText":"3","SummaryText":"4","Value5":5,"Text6":"6","StampedAt":7})"},
+        {[] { return cv::New<Response1217Entry>(); },
+         "record_value1,record_value2,record_value3,record_text4,record_text5,record_text6",
+         R"({"Value1":1,"Value2":2,"Value3":3,"Text4":"4","Text5":"5","Text6":"6"})"},
+        {[] { return cv::New<Response1220Entry>(); },
+         "master_id,window_value2,window_value3,start_at,end_at,window_text6",
+         R"({"MasterId":1,"Value2":2,"Value3":3,"StartAt":4,"EndAt":5,"Text6":"6"})"},
+        {[] { return cv::New<Response1228Entry>(); }, "instance_id,master_id,group_state,count",
+         R"({"InstanceId":1,"MasterId":2,"State":3,"Count":4})"},
+        {[] { return cv::New<CollectionEntryRecord>(); },
+         "instance_id,collection_value2,level,unit_xp,collection_value5,member_flag,collection_text7,"
+         "collection_text8",
+         R"({"InstanceId":1,"Value2":2,"Level":3,"UnitXp":4,"Value5":5,"MemberFlag":6,"Text7":"7","Text8":"8"})"},
+        {[] { return cv::New<Response1231Entry>(); },
+         "team_id,profile_text,comment_text,shared_value23,shared_value24",
+         R"({"TeamId":1,"ProfileText":"2","CommentText":"3","SharedValue23":4,"SharedValue24":5})"},
     };
     for (const Case& c : cases)
     {
         ServerRecord* record = c.make();
-        EXPECT_EQ(Keys(record), c.keys);
+        EXPECT_EQ(Keys(record->GetKeys()), c.keys);
         EXPECT_EQ(record->GetKeys(), c.make()->GetKeys()) << "one list for the class";
         const RecordFieldTable& table = *record->FieldTable();
         for (int32_t i = 0; i < table.Count(); ++i)
@@ -213,6 +235,7 @@ TEST_F(ServerRecordTest, KeyListsAndFilledJsonAreGolden)
     }
     auto* entry = cv::New<Response1215Entry>();
     entry->SetValue(Text(u"rank_value"), Text(u"9"));
+    EXPECT_EQ(Keys(entry->GetKeys()).find("rank_value"), std::string::npos);
     EXPECT_EQ(Shown(entry->GetValue(Text(u"rank_value"))), "i32:9") << "a key left out of the list is still known";
 }
 
@@ -253,5 +276,86 @@ TEST_F(ServerRecordTest, TimedEntryRemainingSecondsRoundHalvesToEven)
         entry->KindCode = c.kind;
         EXPECT_EQ(entry->IsSpecialKind(), c.special) << c.kind;
     }
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ServerRecordTest, UnitDataKeyedAccessReachesTheNumberedProperties)
+{
+    auto* unit = cv::New<UserUnitData>();
+    EXPECT_EQ(Keys(unit->GetKeys()),
+              "unit_unique_id,slot_code,master_id,unit_state,level,unit_stat_a,unit_stat_b,unit_xp,band_id,level_cap,"
+              "allocated_1,allocated_2,allocated_3,growth_points,skill_points,unit_skill_levels,unit_condition,"
+              "unit_value18,acquired_at,custom_flag,custom_text,tags,second_time");
+    struct Case
+    {
+        const char16_t* key;
+        std::function<System::Object*()> value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"unit_unique_id", [] { return Text(u"9000000000000001").Get(); }, "i64:9000000000000001"},
+        {u"level", [] { return Text(u"12").Get(); }, "i32:12"},
+        {u"slot_code", [] { return cv::BoxValue<bool>(true); }, "i32:1"},
+        {u"unit_skill_levels", [] { return Text(u"[2,3,4,5]").Get(); }, "text:[2,3,4,5]"},
+        {u"tags", [] { return static_cast<System::Object*>(nullptr); }, "text:[]"},
+        {u"acquired_at", [] { return cv::BoxValue<int64_t>(1500000000000); }, Ticks(2017, 7, 14, 2, 40)},
+        {u"custom_text", [] { return static_cast<System::Object*>(nullptr); }, "text:"},
+    };
+    for (const Case& c : cases)
+    {
+        unit->SetValue(Text(c.key), c.value());
+        EXPECT_EQ(Shown(unit->GetValue(Text(c.key))), c.expected) << Utf8(Text(c.key));
+    }
+    EXPECT_EQ(unit->unitKey, 9000000000000001);
+    EXPECT_EQ(unit->level, 12);
+    EXPECT_EQ(unit->skillLevels->get_Count(), 4);
+    EXPECT_EQ(unit->GetValue(Text(u"dispatchStart")), nullptr) << "member names are not keys";
+
+    const std::string before = Utf8(JsonUtil::Serialize(unit));
+    for (const char16_t* key : {u"unit_skill_levels", u"second_time"})
+    {
+        bool refused = false;
+        try
+        {
+            unit->SetValue(Text(key), std::u16string_view(key) == u"second_time"
+                                          ? cv::BoxValue<int64_t>(300000000000000000)
+                                          : static_cast<System::Object*>(Text(u"[1,").Get()));
+        }
+        catch (System::ArgumentException*)
+        {
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << Utf8(Text(key));
+    }
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(unit)), before) << "refused values leave the record as it was";
+}
+TEST_F(ServerRecordTest, ResetAndCopyKeepEveryField)
+{
+    auto* entry = cv::New<Response1217Entry>();
+    for (int32_t i = 0; i < 6; ++i)
+        entry->FieldTable()->SetAt(entry, i, cv::BoxValue<int32_t>(i + 1));
+    entry->Reset();
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(entry)), R"({"Value1":0,"Value2":0,"Value3":0,"Text4":"","Text5":"","Text6":""})");
+    EXPECT_EQ(Shown(entry->GetValue(Text(u"record_text5"))), "text:");
+
+    auto* source = cv::New<Response1231Entry>();
+    source->TeamId = 9000000000000001;
+    source->ProfileText = Text(u"name");
+    source->SharedValue24 = 24;
+    auto* copy = cv::New<Response1231Entry>();
+    copy->CopyFrom(source);
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(copy)), Utf8(JsonUtil::Serialize(source)));
+    bool refused = false;
+    try
+    {
+        copy->CopyFrom(nullptr);
+    }
+    catch (System::NullReferenceException*)
+    {
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
 }
 }  // namespace
