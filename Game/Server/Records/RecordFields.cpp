@@ -232,6 +232,43 @@ void RecordFieldTable::SetAt(System::Object* record, int32_t index, System::Obje
     }
 }
 
+System::Object* RecordFieldTable::RawAt(System::Object* record, int32_t index) const
+{
+    const RecordField& row = m_Rows[index];
+    void* slot = row.address(record);
+    switch (row.kind)
+    {
+    case FieldKind::Int: return cv::BoxValue<int32_t>(*static_cast<int32_t*>(slot));
+    case FieldKind::Long:
+    case FieldKind::Time:
+    case FieldKind::TimeNumber: return cv::BoxValue<int64_t>(*static_cast<int64_t*>(slot));
+    case FieldKind::Float: return cv::BoxValue<float>(*static_cast<float*>(slot));
+    case FieldKind::Text:
+    case FieldKind::JsonText: return static_cast<cv::Str*>(slot)->Get();
+    case FieldKind::Date: return cv::BoxValue<System::DateTime>(*static_cast<System::DateTime*>(slot));
+    case FieldKind::IntList: return *static_cast<cv::List<int32_t>**>(slot);
+    }
+    return nullptr;
+}
+
+void RecordFieldTable::RestoreAt(System::Object* record, int32_t index, System::Object* raw) const
+{
+    const RecordField& row = m_Rows[index];
+    void* slot = row.address(record);
+    switch (row.kind)
+    {
+    case FieldKind::Int: *static_cast<int32_t*>(slot) = cv::UnboxAs<int32_t>(raw); return;
+    case FieldKind::Long:
+    case FieldKind::Time:
+    case FieldKind::TimeNumber: *static_cast<int64_t*>(slot) = cv::UnboxAs<int64_t>(raw); return;
+    case FieldKind::Float: *static_cast<float*>(slot) = cv::UnboxAs<float>(raw); return;
+    case FieldKind::Text:
+    case FieldKind::JsonText: *static_cast<cv::Str*>(slot) = cv::Str(static_cast<System::String*>(raw)); return;
+    case FieldKind::Date: *static_cast<System::DateTime*>(slot) = cv::UnboxAs<System::DateTime>(raw); return;
+    case FieldKind::IntList: *static_cast<cv::List<int32_t>**>(slot) = static_cast<cv::List<int32_t>*>(raw); return;
+    }
+}
+
 void RecordFieldTable::InitTexts(System::Object* record) const
 {
     for (int32_t i = 0; i < m_Count; ++i)

@@ -104,6 +104,10 @@ public:
     void Set(System::Object* record, cv::Str key, System::Object* value) const;
     System::Object* GetAt(System::Object* record, int32_t index) const;
     void SetAt(System::Object* record, int32_t index, System::Object* value) const;
+    // The stored value exactly as it is held (a boxed number or date-time, the text, the list) and
+    // its write-back, without conversion: what a refused update restores.
+    System::Object* RawAt(System::Object* record, int32_t index) const;
+    void RestoreAt(System::Object* record, int32_t index, System::Object* raw) const;
     // Every Text and JsonText field set to the empty text (the constructors call it).
     void InitTexts(System::Object* record) const;
 

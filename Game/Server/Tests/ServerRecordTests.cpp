@@ -1,6 +1,6 @@
 // The server's keyed records: the conversions SetValue applies per field kind, unknown and null
 // keys, the class-wide key lists in declaration order, the JSON of filled records, and the timed
-// entry's remaining seconds.
+// entry's remaining seconds, the keyed upload and the keyed update from a parameter bag.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/Records/DataResponseRecords.h"
+#include "Game/Server/Records/KeyedUpload.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
@@ -357,5 +358,45 @@ TEST_F(ServerRecordTest, ResetAndCopyKeepEveryField)
         refused = true;
     }
     EXPECT_TRUE(refused);
+}
+TEST_F(ServerRecordTest, KeyedUploadPairsAndUpdateFromABag)
+{
+    auto* unit = cv::New<UserUnitData>();
+    unit->unitKey = 9000000000000001;
+    unit->level = 7;
+    unit->customText = Text(u"a\"b");
+    unit->skillLevels->Add(2);
+    auto* keys = cv::New<cv::List<cv::Str>>();
+    for (const char16_t* key : {u"unit_unique_id", u"nope", u"level", u"custom_text", u"unit_skill_levels"})
+        keys->Add(Text(key));
+    EXPECT_EQ(Utf8(KeyedUpload::Json(unit, UserUnitData::Fields(), keys)),
+              R"([{"key":"unit_unique_id","value":"9000000000000001"},{"key":"level","value":"7"},)"
+              R"({"key":"custom_text","value":"a\"b"},{"key":"unit_skill_levels","value":"[2]"}])");
+    EXPECT_EQ(KeyedUpload::Json(unit, UserUnitData::Fields(), cv::New<cv::List<cv::Str>>()).Get(), nullptr)
+        << "no pair sends nothing";
+
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Text(u"level"), Text(u"12"));
+    bag->Set(Text(u"custom_text"), nullptr);  // a null entry is skipped
+    bag->Set(Text(u"extra"), cv::BoxValue<int32_t>(1));
+    KeyedUpload::UpdateFrom(unit, UserUnitData::Fields(), bag);
+    EXPECT_EQ(unit->level, 12);
+    EXPECT_EQ(Utf8(unit->customText), "a\"b");
+
+    const std::string before = Utf8(JsonUtil::Serialize(unit));
+    bag->Set(Text(u"unit_unique_id"), cv::BoxValue<int64_t>(5));
+    bag->Set(Text(u"unit_skill_levels"), Text(u"[9]"));
+    bag->Set(Text(u"second_time"), Text(u"not a date"));
+    bool refused = false;
+    try
+    {
+        KeyedUpload::UpdateFrom(unit, UserUnitData::Fields(), bag);
+    }
+    catch (System::ArgumentException* failure)
+    {
+        refused = Utf8(failure->get_Message()).find("second_time") != std::string::npos;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(unit)), before) << "fields written before the refusal are restored";
 }
 }  // namespace
