@@ -18,7 +18,7 @@ cv::List<RecordFieldEntry*>* KeyedUpload::Entries(System::Object* record, const 
             continue;
         auto* entry = cv::New<RecordFieldEntry>();
         entry->key = key;
-        entry->value = ValueConvert::ToText(value);
+        entry->value = RecordConvert::ToText(value);
         entries->Add(entry);
     }
     return entries;

@@ -83,7 +83,12 @@ auto Converted(const char16_t* key, System::Object* value, F&& convert) -> declt
 
 namespace RecordConvert
 {
-int32_t ToInt32(System::Object* value) { return ValueConvert::ToInt(value); }
+int32_t ToInt32(System::Object* value)
+{
+    if (value != nullptr && value->GetClass() == cv::TypeOf<int32_t>())
+        return cv::UnboxAs<int32_t>(value);
+    return ValueConvert::ToInt(value);
+}
 int64_t ToInt64(System::Object* value)
 {
     int64_t number = 0;
@@ -92,7 +97,15 @@ int64_t ToInt64(System::Object* value)
     return ValueConvert::ToLong(value);
 }
 float ToSingle(System::Object* value) { return ValueConvert::ToFloat(value); }
-cv::Str ToText(System::Object* value) { return ValueConvert::ToText(value); }
+cv::Str ToText(System::Object* value)
+{
+    if (value != nullptr && value->GetClass() == cv::corlib::String())
+        return cv::Str(static_cast<System::String*>(value));
+    int64_t number = 0;
+    if (BoxedInteger(value, number))
+        return cv::ConcatParts({cv::DecimalDigits(number)});
+    return ValueConvert::ToText(value);
+}
 cv::Str ToJsonText(System::Object* value)
 {
     if (value != nullptr && value->GetClass() == cv::corlib::String())
@@ -106,7 +119,7 @@ cv::Str ToJsonText(System::Object* value)
 }
 cv::List<int32_t>* ToIntList(System::Object* value)
 {
-    cv::Str text = ValueConvert::ToText(value);
+    cv::Str text = ToText(value);
     if (cv::Str::IsNullOrEmpty(text))
         return cv::New<cv::List<int32_t>>();
     auto* list = JsonUtil::Deserialize<cv::List<int32_t>>(text);
@@ -127,8 +140,10 @@ System::DateTime FromUnixMillis(int64_t milliseconds) { return ServerClockState:
 }  // namespace RecordConvert
 
 RecordFieldTable::RecordFieldTable(const RecordField* rows, int32_t count)
-    : m_Rows(rows), m_Count(count), m_Slot(gNextSlot.fetch_add(1))
+    : m_Rows(rows), m_Count(count), m_Slot(gNextSlot.fetch_add(1)), m_Lengths(new int32_t[static_cast<size_t>(count)])
 {
+    for (int32_t i = 0; i < count; ++i)
+        m_Lengths[i] = static_cast<int32_t>(std::char_traits<char16_t>::length(rows[i].key));
 }
 
 cv::List<cv::Str>* RecordFieldTable::Keys() const
@@ -158,9 +173,8 @@ int32_t RecordFieldTable::Find(cv::Str key) const
     const int32_t length = key.Length();
     for (int32_t i = 0; i < m_Count; ++i)
     {
-        const char16_t* text = m_Rows[i].key;
-        if (static_cast<int32_t>(std::char_traits<char16_t>::length(text)) == length &&
-            std::char_traits<char16_t>::compare(text, key.Chars(), static_cast<size_t>(length)) == 0)
+        if (m_Lengths[i] == length &&
+            std::char_traits<char16_t>::compare(m_Rows[i].key, key.Chars(), static_cast<size_t>(length)) == 0)
             return i;
     }
     return -1;

@@ -28,6 +28,7 @@
 // keeps its old value. A null key or one the class does not have reads null and writes nothing.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "Kits/Corvic/Collections.h"
@@ -115,6 +116,7 @@ private:
     const RecordField* m_Rows;
     int32_t m_Count;
     int32_t m_Slot;  // this table's slot in the rooted key-list store
+    std::unique_ptr<int32_t[]> m_Lengths;  // each key's length, for the lookup
 };
 
 // The conversions of the kinds, each raising ArgumentException naming the key on failure.
