@@ -30,7 +30,7 @@ const RecordField kUnitRows[] = {
     GAME_RECORD_FIELD(UserUnitData, statB, Int, u"unit_stat_b"),
     GAME_RECORD_FIELD(UserUnitData, xp, Int, K::unitXp),
     GAME_RECORD_FIELD(UserUnitData, band, Int, K::bandId),
-    GAME_RECORD_FIELD(UserUnitData, levelCap, Int, u"level_cap"),
+    GAME_RECORD_FIELD(UserUnitData, levelCap, Int, K::levelCap),
     GAME_RECORD_FIELD(UserUnitData, allocated1, Int, u"allocated_1"),
     GAME_RECORD_FIELD(UserUnitData, allocated2, Int, u"allocated_2"),
     GAME_RECORD_FIELD(UserUnitData, allocated3, Int, u"allocated_3"),

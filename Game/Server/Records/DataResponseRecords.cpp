@@ -57,6 +57,19 @@ const RecordField k1211Rows[] = {
     GAME_RECORD_FIELD(Response1211Entry, Count, Int, K::count),
 };
 
+const RecordField k1213Rows[] = {
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue1, Int, K::objectId),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue2, Int, u"listed_value2"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue3, Int, K::objectValue),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue4, Int, K::levelCap),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue5, Int, K::counterValue),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue6, Int, u"listed_value6"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue7, Int, K::rankValue),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue8, Text, u"listed_text8"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue9, Text, u"listed_text9"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue10, Int, u"listed_value10"),
+};
+
 const RecordField k1215Rows[] = {
     GAME_RECORD_FIELD(Response1215Entry, InstanceId, Long, K::instanceId),
     GAME_RECORD_FIELD(Response1215Entry, Value2, Int, u"entry_value2"),
@@ -137,6 +150,7 @@ GAME_KEYED_RECORD_BODY(Response1204Entry, k1204Rows)
 GAME_KEYED_RECORD_BODY(TimedEntryRecord, kTimedRows)
 GAME_KEYED_RECORD_BODY(Response1211Entry, k1211Rows)
 GAME_KEYED_RECORD_BODY(Response1215Entry, k1215Rows)
+GAME_KEYED_RECORD_BODY(Response1213Entry, k1213Rows)
 GAME_KEYED_RECORD_BODY(Response1206Entry, k1206Rows)
 GAME_KEYED_RECORD_BODY(OtherPlayerRecord, kOtherPlayerRows)
 GAME_KEYED_RECORD_BODY(Response1220Entry, k1220Rows)
@@ -216,6 +230,7 @@ void RegisterDataResponseRecords(cv::Image* image)
     cv::RegisterClass<TimedEntryRecord>(image);
     cv::RegisterClass<Response1211Entry>(image);
     cv::RegisterClass<Response1215Entry>(image);
+    cv::RegisterClass<Response1213Entry>(image);
     cv::RegisterClass<Response1206Entry>(image);
     cv::RegisterClass<OtherPlayerRecord>(image);
     cv::RegisterClass<Response1217Entry>(image);

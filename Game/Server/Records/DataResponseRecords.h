@@ -196,5 +196,19 @@ public:
              CV_SERIALIZED(TeamId, ProfileText, CommentText, SharedValue23, SharedValue24));
 };
 
+// 1213: ten values, filled by key.
+class Response1213Entry : public ServerRecord
+{
+public:
+    int32_t EntryValue1 = 0, EntryValue2 = 0, EntryValue3 = 0, EntryValue4 = 0, EntryValue5 = 0, EntryValue6 = 0,
+            EntryValue7 = 0;
+    cv::Str EntryValue8 = cv::EmptyString(), EntryValue9 = cv::EmptyString();
+    int32_t EntryValue10 = 0;
+    GAME_KEYED_RECORD(Response1213Entry)
+    CV_CLASS(Response1213Entry, ServerRecord,
+             CV_SERIALIZED(EntryValue1, EntryValue2, EntryValue3, EntryValue4, EntryValue5, EntryValue6, EntryValue7,
+                           EntryValue8, EntryValue9, EntryValue10));
+};
+
 void RegisterDataResponseRecords(cv::Image* image);
 }  // namespace Game

@@ -28,4 +28,8 @@ inline constexpr const char16_t* bandId = u"band_id";            // 1206 field 8
 inline constexpr const char16_t* unitXp = u"unit_xp";            // collection 4, unit 8
 inline constexpr const char16_t* teamId = u"team_id";            // 1231 field 1, opponent team 1
 inline constexpr const char16_t* summaryText = u"summary_text";  // 1216 summary 5, other player 4
+inline constexpr const char16_t* objectId = u"object_id";        // 1213 field 1, placement 2
+inline constexpr const char16_t* objectValue = u"object_value";  // 1213 field 3, placement 3
+inline constexpr const char16_t* levelCap = u"level_cap";        // 1213 field 4, unit 10
+inline constexpr const char16_t* counterValue = u"counter_value";  // 1213 field 5, counter state 3
 }  // namespace Game::RecordKeys

@@ -196,6 +196,11 @@ TEST_F(ServerRecordTest, KeyListsAndFilledJsonAreGolden)
         {[] { return cv::New<Response1215Entry>(); },
          "instance_id,entry_value2,entry_text3,entry_value4,entry_note,stamped_at",
          R"({"InstanceId":1,"Value2":2,"Text3":"3","Value4":4,"Note":"5","StampedAt":6,"RankValue":7})"},
+        {[] { return cv::New<Response1213Entry>(); },
+         "object_id,listed_value2,object_value,level_cap,counter_value,listed_value6,rank_value,listed_text8,"
+         "listed_text9,listed_value10",
+         R"({"EntryValue1":1,"EntryValue2":2,"EntryValue3":3,"EntryValue4":4,"EntryValue5":5,"EntryValue6":6,)"
+         R"("EntryValue7":7,"EntryValue8":"8","EntryValue9":"9","EntryValue10":10})"},
         {[] { return cv::New<Response1206Entry>(); },
          "character_id,bond_points,stage_value,bond_value4,value_b,bond_value6,bond_value7,band_id",
          R"({"CharacterId":1,"BondPoints":2,"StageValue":3,"Value4":4,"ValueB":5,"Value6":6,"Value7":7,"BandId":8})"},
@@ -398,5 +403,18 @@ TEST_F(ServerRecordTest, KeyedUploadPairsAndUpdateFromABag)
     }
     EXPECT_TRUE(refused);
     EXPECT_EQ(Utf8(JsonUtil::Serialize(unit)), before) << "fields written before the refusal are restored";
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ServerRecordTest, ListedEntryTakesANumberIntoItsTextField)
+{
+    auto* entry = cv::New<Response1213Entry>();
+    entry->SetValue(Text(u"listed_text8"), cv::BoxValue<int32_t>(5));
+    EXPECT_EQ(Shown(entry->GetValue(Text(u"listed_text8"))), "text:5");
+    entry->SetValue(Text(u"object_id"), Text(u"41"));
+    EXPECT_EQ(entry->EntryValue1, 41);
+    EXPECT_EQ(entry->GetValue(Text(u"unit_state")), nullptr);
 }
 }  // namespace
