@@ -2,6 +2,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/ProfileRecords.h"
+#include "Game/Server/Records/RecordKeys.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -36,6 +37,34 @@ constexpr MemberRow kMembers[] = {
 #undef GAME_PROFILE_ROW
 };
 static_assert(std::size(kMembers) == kMemberCount);
+
+const RecordField kProfileRows[] = {
+    GAME_RECORD_FIELD(UserProfileData, PlayerId, Long, RecordKeys::userId),
+    GAME_RECORD_FIELD(UserProfileData, Name, Text, RecordKeys::profileText),
+    GAME_RECORD_FIELD(UserProfileData, ProfileNumber, Int, u"profile_value3"),
+    GAME_RECORD_FIELD(UserProfileData, CurrencyA, Int, u"profile_value4"),
+    GAME_RECORD_FIELD(UserProfileData, CurrencyB, Int, u"profile_value5"),
+    GAME_RECORD_FIELD(UserProfileData, Counter6, Int, u"profile_value6"),
+    GAME_RECORD_FIELD(UserProfileData, Counter7, Int, u"profile_value7"),
+    GAME_RECORD_FIELD(UserProfileData, Counter8, Int, u"profile_value8"),
+    GAME_RECORD_FIELD(UserProfileData, Counter9, Int, u"profile_value9"),
+    GAME_RECORD_FIELD(UserProfileData, LevelC, Int, u"step_1"),
+    GAME_RECORD_FIELD(UserProfileData, LevelA, Int, u"step_2"),
+    GAME_RECORD_FIELD(UserProfileData, ModeCode, Int, u"state_code"),
+    GAME_RECORD_FIELD(UserProfileData, CreatedAt, Date, u"profile_time13"),
+    GAME_RECORD_FIELD(UserProfileData, StateCode, Int, u"profile_value14"),
+    GAME_RECORD_FIELD(UserProfileData, ProgressStep, Int, RecordKeys::count),
+    GAME_RECORD_FIELD(UserProfileData, LevelB, Int, u"step_3"),
+    GAME_RECORD_FIELD(UserProfileData, Stamina, Int, u"profile_value17"),
+    GAME_RECORD_FIELD(UserProfileData, StaminaTime, Date, u"profile_time18"),
+    GAME_RECORD_FIELD(UserProfileData, Counter19, Int, u"profile_value19"),
+    GAME_RECORD_FIELD(UserProfileData, DateStamp, Date, u"profile_time20"),
+    GAME_RECORD_FIELD(UserProfileData, Counter21, Int, u"profile_value21"),
+    GAME_RECORD_FIELD(UserProfileData, TagText, Text, RecordKeys::commentText),
+    GAME_RECORD_FIELD(UserProfileData, Counter23, Int, RecordKeys::sharedValue23),
+    GAME_RECORD_FIELD(UserProfileData, Counter24, Int, RecordKeys::sharedValue24),
+};
+static_assert(std::size(kProfileRows) == kMemberCount);
 
 struct MemberStatics
 {
@@ -86,6 +115,12 @@ int32_t CapacityOf(Table* table, int32_t level, int32_t bonus, int32_t emptyDefa
     return table->GetAt(0)->capacity;
 }
 }  // namespace
+
+const RecordFieldTable& UserProfileData::Fields()
+{
+    static const RecordFieldTable table(kProfileRows);
+    return table;
+}
 
 cv::List<cv::Str>* UserProfileData::MemberNames()
 {

@@ -15,6 +15,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Server/Records/ServerResponseBase.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 
@@ -28,7 +29,7 @@
 
 namespace Game
 {
-class UserProfileData final : public System::Object
+class UserProfileData final : public ServerResponseBase
 {
 public:
     int64_t PlayerId = 0;
@@ -53,6 +54,10 @@ public:
     cv::Str TagText = cv::EmptyString();
     int32_t Counter23 = 0, Counter24 = 0;
 
+    // The 24 keyed fields in declaration order under the server's key texts (GetValue/SetValue
+    // convert as the field kinds say; GetMember/SetMember below take member names and exact types).
+    static const RecordFieldTable& Fields();
+    const RecordFieldTable* FieldTable() const override { return &Fields(); }
     // The 24 member names in declaration order (one list for the process).
     static cv::List<cv::Str>* MemberNames();
     // The member's current value, boxed (a text as itself); null for a name that is no member.
@@ -62,7 +67,7 @@ public:
     // Writes the value when Accepts; returns whether it wrote.
     bool SetMember(cv::Str name, System::Object* value);
 
-    CV_CLASS(UserProfileData, System::Object,
+    CV_CLASS(UserProfileData, ServerResponseBase,
              CV_SERIALIZED(PlayerId, Name, ProfileNumber, CurrencyA, CurrencyB, Counter6, Counter7, Counter8,
                            Counter9, LevelC, LevelA, ModeCode, CreatedAt, StateCode, ProgressStep, LevelB, Stamina,
                            StaminaTime, Counter19, DateStamp, Counter21, TagText, Counter23, Counter24));

@@ -1,5 +1,7 @@
 #include "Game/Server/MessageTable.h"
 
+#include "Game/Server/Records/RecordFields.h"
+
 #include <atomic>
 
 #include "Game/Common/GameLog.h"
@@ -222,14 +224,39 @@ int64_t ServiceNumber(Source source)
 
 ServerRecord::ServerRecord() : fields(cv::New<ResponseBag>()), values(cv::New<cv::List<System::Object*>>()) {}
 
+cv::List<cv::Str>* ServerRecord::GetKeys() const
+{
+    if (const RecordFieldTable* table = FieldTable())
+        return table->Keys();
+    auto* keys = cv::New<cv::List<cv::Str>>();
+    if (fields != nullptr && fields->entries != nullptr && fields->entries->keys != nullptr)
+        for (System::String* key : *fields->entries->keys)
+            keys->Add(key);
+    return keys;
+}
+
+System::Object* ServerRecord::GetValue(cv::Str key)
+{
+    if (const RecordFieldTable* table = FieldTable())
+        return table->Get(this, key);
+    return key.Get() == nullptr || fields == nullptr ? nullptr : fields->Get(key);
+}
+
 void ServerRecord::SetValue(cv::Str key, System::Object* value)
 {
+    if (const RecordFieldTable* table = FieldTable())
+    {
+        table->Set(this, key, value);
+        return;
+    }
     fields->Set(key, value);
     values->Add(value);
 }
 
 System::Object* ServerRecord::ValueAt(int32_t index) const
 {
+    if (const RecordFieldTable* table = FieldTable())
+        return index >= 0 && index < table->Count() ? table->GetAt(const_cast<ServerRecord*>(this), index) : nullptr;
     return index >= 0 && index < values->get_Count() ? values->get_Item(index) : nullptr;
 }
 

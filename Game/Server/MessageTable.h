@@ -137,7 +137,12 @@ struct MessageDescriptor
     DefaultHandlerKind handler;
 };
 
-// A record of an answer (keyed or typed), as the server layer's record classes will take it.
+class RecordFieldTable;
+
+// The base of the server's records. A record class gives its field table (Records/RecordFields.h:
+// typed fields, key texts, the class-wide key list, the conversions) and GetValue/SetValue work
+// through it. Without a table the record is a generic record of an answer (keyed or typed): its
+// values are kept under their keys in the bag and in wire order.
 class ServerRecord : public System::Object
 {
 public:
@@ -146,10 +151,26 @@ public:
     cv::List<System::Object*>* values = nullptr;
 
     ServerRecord();
-    // The keyed setter: stores the value under the key (and in wire order).
+    // The class's fields; null for a generic record.
+    virtual const RecordFieldTable* FieldTable() const { return nullptr; }
+    // The class-wide key list in declaration order (the same list every call); a generic record
+    // gives the keys it was given, in order.
+    cv::List<cv::Str>* GetKeys() const;
+    // The field's value boxed at its type; null for a null or unknown key.
+    virtual System::Object* GetValue(cv::Str key);
+    // Converts and stores the value (ArgumentException naming the key when it does not convert);
+    // a null or unknown key changes nothing. A generic record stores under the key and in order.
     virtual void SetValue(cv::Str key, System::Object* value);
+    // The value of the index-th field (wire order); null outside.
     System::Object* ValueAt(int32_t index) const;
     CV_CLASS(ServerRecord, System::Object, CV_NONSERIALIZED(kind, fields, values));
+
+protected:
+    struct Typed
+    {
+    };
+    // A record with a field table keeps no bag.
+    explicit ServerRecord(Typed) {}
 };
 
 // The base of every table-driven message.

@@ -2,6 +2,8 @@
 // and answer fields (MessageTable.h), one thin class per code under the factory's name.
 #include <iterator>
 
+#include "Game/Server/Records/DataResponseRecords.h"
+#include "Game/Server/Records/KeyedUpload.h"
 #include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/RequestCodes.h"
@@ -409,6 +411,8 @@ void RegisterServerMessages(cv::Image* image)
     cv::RegisterClass<ServerMessage101>(image);
     cv::RegisterClass<ServerMessage102>(image);
     cv::RegisterClass<ServerRecord>(image);
+    RegisterDataResponseRecords(image);
+    RegisterKeyedUploadClasses(image);
     cv::RegisterClass<TableMessage>(image);
     cv::RegisterClass<ServerMessage1001>(image);
 #define GAME_REGISTER_TABLE_MESSAGE(code) cv::RegisterClass<ServerMessage##code>(image);

@@ -6,6 +6,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Server/Records/RecordKeys.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Corlib.h"
 
@@ -14,6 +15,42 @@ namespace Game
 UserUnitData::UserUnitData()
     : skillLevels(cv::New<cv::List<int32_t>>()), flagList(cv::New<cv::List<int32_t>>())
 {
+}
+
+namespace
+{
+namespace K = RecordKeys;
+const RecordField kUnitRows[] = {
+    GAME_RECORD_FIELD(UserUnitData, unitKey, Long, u"unit_unique_id"),
+    GAME_RECORD_FIELD(UserUnitData, category, Int, K::slotCode),
+    GAME_RECORD_FIELD(UserUnitData, characterId, Int, K::masterId),
+    GAME_RECORD_FIELD(UserUnitData, state, Int, u"unit_state"),
+    GAME_RECORD_FIELD(UserUnitData, level, Int, K::level),
+    GAME_RECORD_FIELD(UserUnitData, statA, Int, u"unit_stat_a"),
+    GAME_RECORD_FIELD(UserUnitData, statB, Int, u"unit_stat_b"),
+    GAME_RECORD_FIELD(UserUnitData, xp, Int, K::unitXp),
+    GAME_RECORD_FIELD(UserUnitData, band, Int, K::bandId),
+    GAME_RECORD_FIELD(UserUnitData, levelCap, Int, K::levelCap),
+    GAME_RECORD_FIELD(UserUnitData, allocated1, Int, u"allocated_1"),
+    GAME_RECORD_FIELD(UserUnitData, allocated2, Int, u"allocated_2"),
+    GAME_RECORD_FIELD(UserUnitData, allocated3, Int, u"allocated_3"),
+    GAME_RECORD_FIELD(UserUnitData, growthPoints, Int, u"growth_points"),
+    GAME_RECORD_FIELD(UserUnitData, skillPoints, Int, u"skill_points"),
+    GAME_RECORD_FIELD(UserUnitData, skillLevels, IntList, u"unit_skill_levels"),
+    GAME_RECORD_FIELD(UserUnitData, condition, Int, u"unit_condition"),
+    GAME_RECORD_FIELD(UserUnitData, property18, Int, u"unit_value18"),
+    GAME_RECORD_FIELD(UserUnitData, createdAt, Date, K::acquiredAt),
+    GAME_RECORD_FIELD(UserUnitData, customFlag, Int, u"custom_flag"),
+    GAME_RECORD_FIELD(UserUnitData, customText, Text, u"custom_text"),
+    GAME_RECORD_FIELD(UserUnitData, flagList, IntList, K::tags),
+    GAME_RECORD_FIELD(UserUnitData, secondTime, Date, u"second_time"),
+};
+}  // namespace
+
+const RecordFieldTable& UserUnitData::Fields()
+{
+    static const RecordFieldTable table(kUnitRows);
+    return table;
 }
 
 cv::List<int32_t>* UserUnitData::SkillLevels()

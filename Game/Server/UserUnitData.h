@@ -10,18 +10,20 @@
 // four skill levels [empty]; 17 condition gauge [0]; 18 property18 [0]; 19 createdAt [2000-01-01];
 // 20 customFlag [0]; 21 customText [empty]; 22 flagList [empty]; 23 secondTime [2000-01-01].
 // dispatchStart is the time the unit was last sent away. The member names are the stored JSON's
-// and never change; the key is written as an exact JSON integer.
+// and never change; the key is written as an exact JSON integer. GetValue/SetValue address the
+// numbered properties by their key texts (the field table in the .cpp).
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Data/Items/PoolDraws.h"
+#include "Game/Server/Records/ServerResponseBase.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {
-class UserUnitData final : public System::Object
+class UserUnitData final : public ServerResponseBase
 {
 public:
     int64_t unitKey = 0;
@@ -38,6 +40,9 @@ public:
     System::DateTime dispatchStart = DefaultTime();
 
     UserUnitData();
+    // The 23 keyed fields in property order (the key texts of the server; dispatchStart is none).
+    static const RecordFieldTable& Fields();
+    const RecordFieldTable* FieldTable() const override { return &Fields(); }
     // The fixed date-time of a record that was never given one.
     static System::DateTime DefaultTime() { return System::DateTime(2000, 1, 1); }
 
@@ -84,7 +89,7 @@ public:
     // null for null. InvalidCastException for anything else or a mistyped value.
     static UserUnitData* From(System::Object* source);
 
-    CV_CLASS(UserUnitData, System::Object,
+    CV_CLASS(UserUnitData, ServerResponseBase,
              CV_SERIALIZED(unitKey, category, characterId, state, level, statA, statB, xp, band, levelCap,
                            allocated1, allocated2, allocated3, growthPoints, skillPoints, skillLevels, condition,
                            property18, createdAt, customFlag, customText, flagList, secondTime, dispatchStart));

@@ -1,11 +1,13 @@
 // The player's request records: the action record's JSON form and constructors, the display
-// texts of action codes, the start-up state record and the group-entry predicate.
+// texts of action codes, the start-up state record, the group-entry predicate and the profile
+// record's keyed fields.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/StartupRecords.h"
+#include "Game/Player/UserProfileData.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/Tests/GameTestClasses.h"
@@ -102,5 +104,31 @@ TEST_F(PlayerRecordTest, StartupStateTitleAndGroupEntryMatch)
     EXPECT_TRUE(cv::New<GroupEntryMatch>(5)->MatchesSecondList((*list)[3]));
     EXPECT_FALSE(cv::New<GroupEntryMatch>(0)->MatchesFirstList(nullptr));
     EXPECT_EQ(cv::New<GroupEntryMatch>(0)->MatchFirst(nullptr), nullptr);
+}
+TEST_F(PlayerRecordTest, ProfileKeyedFieldsConvertAndBoxTheirExactTypes)
+{
+    auto* profile = cv::New<UserProfileData>();
+    std::string keys;
+    for (cv::Str key : *profile->GetKeys())
+        keys += (keys.empty() ? "" : ",") + Utf8(key);
+    EXPECT_EQ(keys, "user_id,profile_text,profile_value3,profile_value4,profile_value5,profile_value6,"
+                    "profile_value7,profile_value8,profile_value9,step_1,step_2,state_code,profile_time13,"
+                    "profile_value14,count,step_3,profile_value17,profile_time18,profile_value19,profile_time20,"
+                    "profile_value21,comment_text,shared_value23,shared_value24");
+    profile->SetValue(cv::Str("user_id"), cv::Str("9000000000000001").Get());
+    profile->SetValue(cv::Str("profile_value17"), cv::BoxValue<bool>(true));
+    profile->SetValue(cv::Str("profile_time18"), cv::BoxValue<int64_t>(1500000000000));
+    profile->SetValue(cv::Str("profile_text"), nullptr);
+    profile->SetValue(cv::Str("Stamina"), cv::BoxValue<int32_t>(40));  // a member name is no key
+    EXPECT_EQ(profile->PlayerId, 9000000000000001);
+    EXPECT_EQ(profile->Stamina, 1);
+    EXPECT_EQ(profile->StaminaTime.get_Ticks(), System::DateTime(2017, 7, 14, 2, 40, 0).get_Ticks());
+    EXPECT_EQ(Utf8(profile->Name), "");
+    EXPECT_EQ(cv::UnboxAs<int64_t>(profile->GetValue(cv::Str("user_id"))), 9000000000000001);
+    EXPECT_EQ(cv::UnboxAs<int32_t>(profile->GetValue(cv::Str("step_1"))), 1);
+    EXPECT_EQ(profile->GetValue(cv::Str("profile_time18"))->GetClass(), cv::TypeOf<System::DateTime>());
+    EXPECT_EQ(profile->GetValue(nullptr), nullptr);
+    EXPECT_EQ(profile->GetValue(cv::Str("Stamina")), nullptr);
+    EXPECT_EQ(profile->GetMember(cv::Str("Stamina")) != nullptr, true) << "member names still read by name";
 }
 }  // namespace

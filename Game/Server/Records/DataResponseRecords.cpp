@@ -1,0 +1,242 @@
+#include "Game/Server/Records/DataResponseRecords.h"
+
+#include <cmath>
+
+#include "Game/Common/ServerClock.h"
+#include "Game/Server/Records/RecordKeys.h"
+#include "Game/Server/Records/ServerResponseBase.h"
+
+namespace Game
+{
+#define GAME_KEYED_RECORD_BODY(Name, rows)                  \
+    Name::Name() : ServerRecord(Typed{}) {}                  \
+    const RecordFieldTable& Name::Fields()                   \
+    {                                                        \
+        static const RecordFieldTable table(rows);           \
+        return table;                                        \
+    }
+
+namespace
+{
+namespace K = RecordKeys;
+
+const RecordField kFeatureRows[] = {
+    GAME_RECORD_FIELD(UserFeatureRecord, InstanceId, Long, K::instanceId),
+    GAME_RECORD_FIELD(UserFeatureRecord, MasterId, Int, K::masterId),
+    GAME_RECORD_FIELD(UserFeatureRecord, Level, Int, K::level),
+};
+
+const RecordField k1204Rows[] = {
+    GAME_RECORD_FIELD(Response1204Entry, UniqueId, Long, K::uniqueId),
+    GAME_RECORD_FIELD(Response1204Entry, MasterId, Int, K::masterId),
+    GAME_RECORD_FIELD(Response1204Entry, Count, Int, K::count),
+    GAME_RECORD_FIELD(Response1204Entry, MemberFlag, Int, K::memberFlag),
+};
+
+const RecordField kTimedRows[] = {
+    GAME_RECORD_FIELD(TimedEntryRecord, InstanceId, Long, K::instanceId),
+    GAME_RECORD_FIELD(TimedEntryRecord, KindCode, Int, u"kind_code"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Title, Text, u"title"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Value4, Int, u"timed_value4"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Value5, Int, u"timed_value5"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Text6, Text, u"timed_text6"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Note, Text, K::entryNote),
+    GAME_RECORD_FIELD(TimedEntryRecord, StartAt, Time, u"start_at"),
+    GAME_RECORD_FIELD(TimedEntryRecord, DurationSeconds, Int, u"duration"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Text10, Text, u"timed_text10"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Text11, Text, u"timed_text11"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Value12, Int, u"timed_value12"),
+    GAME_RECORD_FIELD(TimedEntryRecord, Text13, Text, u"timed_text13"),
+};
+
+const RecordField k1211Rows[] = {
+    GAME_RECORD_FIELD(Response1211Entry, InstanceId, Long, K::instanceId),
+    GAME_RECORD_FIELD(Response1211Entry, MasterId, Int, K::masterId),
+    GAME_RECORD_FIELD(Response1211Entry, Value, Int, u"progress_value"),
+    GAME_RECORD_FIELD(Response1211Entry, ClaimedRewards, JsonText, u"claimed_rewards"),
+    GAME_RECORD_FIELD(Response1211Entry, Count, Int, K::count),
+};
+
+const RecordField k1213Rows[] = {
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue1, Int, K::objectId),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue2, Int, u"listed_value2"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue3, Int, K::objectValue),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue4, Int, K::levelCap),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue5, Int, K::counterValue),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue6, Int, u"listed_value6"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue7, Int, K::rankValue),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue8, Text, u"listed_text8"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue9, Text, u"listed_text9"),
+    GAME_RECORD_FIELD(Response1213Entry, EntryValue10, Int, u"listed_value10"),
+};
+
+const RecordField k1215Rows[] = {
+    GAME_RECORD_FIELD(Response1215Entry, InstanceId, Long, K::instanceId),
+    GAME_RECORD_FIELD(Response1215Entry, Value2, Int, u"entry_value2"),
+    GAME_RECORD_FIELD(Response1215Entry, Text3, Text, u"entry_text3"),
+    GAME_RECORD_FIELD(Response1215Entry, Value4, Int, u"entry_value4"),
+    GAME_RECORD_FIELD(Response1215Entry, Note, Text, K::entryNote),
+    GAME_RECORD_FIELD(Response1215Entry, StampedAt, Time, K::stampedAt),
+    GAME_RECORD_FIELD_AS(Response1215Entry, RankValue, Int, K::rankValue, false),
+};
+const RecordField k1206Rows[] = {
+    GAME_RECORD_FIELD(Response1206Entry, CharacterId, Int, K::characterId),
+    GAME_RECORD_FIELD(Response1206Entry, BondPoints, Int, u"bond_points"),
+    GAME_RECORD_FIELD(Response1206Entry, StageValue, Int, K::stageValue),
+    GAME_RECORD_FIELD(Response1206Entry, Value4, Int, u"bond_value4"),
+    GAME_RECORD_FIELD(Response1206Entry, ValueB, Int, K::valueB),
+    GAME_RECORD_FIELD(Response1206Entry, Value6, Int, u"bond_value6"),
+    GAME_RECORD_FIELD(Response1206Entry, Value7, Int, u"bond_value7"),
+    GAME_RECORD_FIELD(Response1206Entry, BandId, Int, K::bandId),
+};
+
+const RecordField kOtherPlayerRows[] = {
+    GAME_RECORD_FIELD(OtherPlayerRecord, InstanceId, Long, K::instanceId),
+    GAME_RECORD_FIELD(OtherPlayerRecord, UserId, Long, K::userId),
+    GAME_RECORD_FIELD(OtherPlayerRecord, ProfileText, Text, K::profileText),
+    GAME_RECORD_FIELD(OtherPlayerRecord, SummaryText, Text, K::summaryText),
+    GAME_RECORD_FIELD(OtherPlayerRecord, Value5, Int, u"player_value5"),
+    GAME_RECORD_FIELD(OtherPlayerRecord, Text6, Text, u"player_text6"),
+    GAME_RECORD_FIELD(OtherPlayerRecord, StampedAt, Time, K::stampedAt),
+};
+
+const RecordField k1217Rows[] = {
+    GAME_RECORD_FIELD(Response1217Entry, Value1, Int, u"record_value1"),
+    GAME_RECORD_FIELD(Response1217Entry, Value2, Int, u"record_value2"),
+    GAME_RECORD_FIELD(Response1217Entry, Value3, Int, u"record_value3"),
+    GAME_RECORD_FIELD(Response1217Entry, Text4, Text, u"record_text4"),
+    GAME_RECORD_FIELD(Response1217Entry, Text5, Text, u"record_text5"),
+    GAME_RECORD_FIELD(Response1217Entry, Text6, Text, u"record_text6"),
+};
+
+const RecordField k1220Rows[] = {
+    GAME_RECORD_FIELD(Response1220Entry, MasterId, Int, K::masterId),
+    GAME_RECORD_FIELD(Response1220Entry, Value2, Int, u"window_value2"),
+    GAME_RECORD_FIELD(Response1220Entry, Value3, Int, u"window_value3"),
+    GAME_RECORD_FIELD(Response1220Entry, StartAt, Time, u"start_at"),
+    GAME_RECORD_FIELD(Response1220Entry, EndAt, Time, u"end_at"),
+    GAME_RECORD_FIELD(Response1220Entry, Text6, Text, u"window_text6"),
+};
+
+const RecordField k1228Rows[] = {
+    GAME_RECORD_FIELD(Response1228Entry, InstanceId, Long, K::instanceId),
+    GAME_RECORD_FIELD(Response1228Entry, MasterId, Int, K::masterId),
+    GAME_RECORD_FIELD(Response1228Entry, State, Int, u"group_state"),
+    GAME_RECORD_FIELD(Response1228Entry, Count, Int, K::count),
+};
+
+const RecordField kCollectionRows[] = {
+    GAME_RECORD_FIELD(CollectionEntryRecord, InstanceId, Long, K::instanceId),
+    GAME_RECORD_FIELD(CollectionEntryRecord, Value2, Int, u"collection_value2"),
+    GAME_RECORD_FIELD(CollectionEntryRecord, Level, Int, K::level),
+    GAME_RECORD_FIELD(CollectionEntryRecord, UnitXp, Int, K::unitXp),
+    GAME_RECORD_FIELD(CollectionEntryRecord, Value5, Int, u"collection_value5"),
+    GAME_RECORD_FIELD(CollectionEntryRecord, MemberFlag, Int, K::memberFlag),
+    GAME_RECORD_FIELD(CollectionEntryRecord, Text7, Text, u"collection_text7"),
+    GAME_RECORD_FIELD(CollectionEntryRecord, Text8, Text, u"collection_text8"),
+};
+
+const RecordField k1231Rows[] = {
+    GAME_RECORD_FIELD(Response1231Entry, TeamId, Long, K::teamId),
+    GAME_RECORD_FIELD(Response1231Entry, ProfileText, Text, K::profileText),
+    GAME_RECORD_FIELD(Response1231Entry, CommentText, Text, K::commentText),
+    GAME_RECORD_FIELD(Response1231Entry, SharedValue23, Int, K::sharedValue23),
+    GAME_RECORD_FIELD(Response1231Entry, SharedValue24, Int, K::sharedValue24),
+};
+}  // namespace
+
+GAME_KEYED_RECORD_BODY(UserFeatureRecord, kFeatureRows)
+GAME_KEYED_RECORD_BODY(Response1204Entry, k1204Rows)
+GAME_KEYED_RECORD_BODY(TimedEntryRecord, kTimedRows)
+GAME_KEYED_RECORD_BODY(Response1211Entry, k1211Rows)
+GAME_KEYED_RECORD_BODY(Response1215Entry, k1215Rows)
+GAME_KEYED_RECORD_BODY(Response1213Entry, k1213Rows)
+GAME_KEYED_RECORD_BODY(Response1206Entry, k1206Rows)
+GAME_KEYED_RECORD_BODY(OtherPlayerRecord, kOtherPlayerRows)
+GAME_KEYED_RECORD_BODY(Response1220Entry, k1220Rows)
+GAME_KEYED_RECORD_BODY(Response1228Entry, k1228Rows)
+GAME_KEYED_RECORD_BODY(CollectionEntryRecord, kCollectionRows)
+GAME_KEYED_RECORD_BODY(Response1231Entry, k1231Rows)
+
+Response1217Entry::Response1217Entry() : ServerRecord(Typed{}) { Reset(); }
+const RecordFieldTable& Response1217Entry::Fields()
+{
+    static const RecordFieldTable table(k1217Rows);
+    return table;
+}
+
+void Response1217Entry::Reset()
+{
+    Value1 = Value2 = Value3 = 0;
+    Text4 = Text5 = Text6 = cv::EmptyString();
+}
+
+void Response1231Entry::CopyFrom(Response1231Entry* source)
+{
+    if (source == nullptr)
+        cv::ThrowNullReference();
+    TeamId = source->TeamId;
+    ProfileText = source->ProfileText;
+    CommentText = source->CommentText;
+    SharedValue23 = source->SharedValue23;
+    SharedValue24 = source->SharedValue24;
+}
+
+System::DateTime TimedEntryRecord::GetStartTime() const { return RecordConvert::FromUnixMillis(StartAt); }
+
+int32_t TimedEntryRecord::RemainingSecondsAt(int64_t nowUnixMillis) const
+{
+    if (DurationSeconds == 0)
+        return kUnlimitedSeconds;
+    const int64_t endMillis = StartAt + int64_t{DurationSeconds} * 1000;
+    if (nowUnixMillis >= endMillis)
+        return 0;
+    // The default rounding mode takes halves to the even neighbour.
+    return static_cast<int32_t>(std::nearbyint(static_cast<double>(endMillis - nowUnixMillis) / 1000.0));
+}
+
+int32_t TimedEntryRecord::GetRemainingSeconds() const { return RemainingSecondsAt(ServerClock::NowUnixMillis()); }
+
+bool TimedEntryRecord::IsExpiredAt(int64_t nowUnixMillis) const
+{
+    return DurationSeconds != 0 && RemainingSecondsAt(nowUnixMillis) <= 0;
+}
+
+bool TimedEntryRecord::IsExpired() const { return IsExpiredAt(ServerClock::NowUnixMillis()); }
+
+cv::List<cv::Str>* ServerResponseBase::GetKeys() const
+{
+    const RecordFieldTable* table = FieldTable();
+    return table != nullptr ? table->Keys() : cv::New<cv::List<cv::Str>>();
+}
+
+System::Object* ServerResponseBase::GetValue(cv::Str key)
+{
+    const RecordFieldTable* table = FieldTable();
+    return table != nullptr ? table->Get(this, key) : nullptr;
+}
+
+void ServerResponseBase::SetValue(cv::Str key, System::Object* value)
+{
+    if (const RecordFieldTable* table = FieldTable())
+        table->Set(this, key, value);
+}
+
+void RegisterDataResponseRecords(cv::Image* image)
+{
+    cv::RegisterClass<ServerResponseBase>(image);
+    cv::RegisterClass<UserFeatureRecord>(image);
+    cv::RegisterClass<Response1204Entry>(image);
+    cv::RegisterClass<TimedEntryRecord>(image);
+    cv::RegisterClass<Response1211Entry>(image);
+    cv::RegisterClass<Response1215Entry>(image);
+    cv::RegisterClass<Response1213Entry>(image);
+    cv::RegisterClass<Response1206Entry>(image);
+    cv::RegisterClass<OtherPlayerRecord>(image);
+    cv::RegisterClass<Response1217Entry>(image);
+    cv::RegisterClass<Response1220Entry>(image);
+    cv::RegisterClass<Response1228Entry>(image);
+    cv::RegisterClass<CollectionEntryRecord>(image);
+    cv::RegisterClass<Response1231Entry>(image);
+}
+}  // namespace Game
