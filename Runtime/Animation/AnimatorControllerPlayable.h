@@ -30,6 +30,7 @@ struct ControllerConstant;
 struct ControllerInput;
 struct ControllerMemory;
 struct ControllerWorkspace;
+struct StateMachineConstant;
 }  // namespace orvane::animation
 
 enum AnimatorParameterResult : int32_t
