@@ -74,12 +74,17 @@ protected:
 
 TEST_F(PlayerDataTest, ParameterStoreLoadsTablesInOrderAndKeepsFirstDefaults)
 {
-    // A later table's row of the same name wins; a patch after the store is made does not reach it.
+    // A name may not repeat across the tables: a later table's row of the same name is refused with
+    // one error and the first table's value stays; a patch after the store is made does not reach it.
     ASSERT_TRUE(data->get_SystemIntParameterTable()->MergeRecordJson(
         cv::Str(R"({"id":999001,"no":1,"nameKey":"class_stat1_factor","value":7})")));
     ModelTable* store = ModelTable::get_Instance();
     EXPECT_TRUE(store->IsLoaded());
-    EXPECT_EQ(store->GetInt(cv::Str("class_stat1_factor"), 1), 7);
+    EXPECT_EQ(store->GetInt(cv::Str("class_stat1_factor"), 1), 2);
+    EXPECT_EQ(std::count_if(Errors().begin(), Errors().end(),
+                            [](const std::string& e) { return e.find("class_stat1_factor") != std::string::npos; }),
+              1);
+    Errors().clear();
     EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str("class_stat2_factor"), nullptr)), "0.5");
     EXPECT_EQ(Utf8(store->GetOrCreate(cv::Str("start_coin"), nullptr)), "100000");
     EXPECT_EQ(store->GetInt(Text(&MasterTexts::kParamLeaderSlot2Level), 999), 50);

@@ -59,7 +59,7 @@ protected:
         std::string log;
         for (int frame = 0; frame < kFrames; ++frame)
         {
-            scenetest::PlayedSample::clock += kFrameTime;
+            s_Clock += kFrameTime;
             PlayerLoop();
             for (size_t s = 0; s < std::size(kSystems); ++s)
             {
