@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "Bindings/InputBindings.h"
-#include "Bindings/Tests/CommaLocale.h"
+#include "Kits/Corvic/Tests/CommaLocale.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Mono/ScriptingInvocation.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Bindings/Tests/CommaLocale.h"
+#include "Kits/Corvic/Tests/CommaLocale.h"
 
 namespace Json
 {

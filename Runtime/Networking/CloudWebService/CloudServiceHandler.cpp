@@ -154,7 +154,7 @@ struct ReadFileRecord
     core::string name{MemLabel::CloudService};
     core::string path{MemLabel::CloudService};
     core::string serviceName{MemLabel::CloudService};
-    ICloudServiceHandlerListener* listener;
+    CloudServiceHandler* handler;
 };
 }  // namespace
 
@@ -167,7 +167,7 @@ bool CloudServiceHandler::ReadFileAsync(const char* name)
     record->name = name;
     record->path = AppendPathName(m_ServiceFolder, core::string(name));
     record->serviceName = m_Name;
-    record->listener = m_Listener.load();
+    record->handler = this;
     if (!m_Scheduler.ScheduleJob(&ReadFileJob, record))
     {
         VEXRA_DELETE(record, MemLabel::CloudService);
@@ -181,8 +181,13 @@ void CloudServiceHandler::ReadFileJob(void* userData)
     ReadFileRecord* record = static_cast<ReadFileRecord*>(userData);
     core::string text(MemLabel::CloudService);
     const bool ok = ReadServiceFile(record->path, record->serviceName, text);
-    if (record->listener != nullptr)
-        record->listener->OnFileRead(record->name, text, ok);
+    {
+        // The listener of the moment, under the lock SetListener takes: a listener taken away
+        // (its owner going) is never called after SetListener returns.
+        Mutex::AutoLock lock(record->handler->m_ListenerMutex);
+        if (ICloudServiceHandlerListener* listener = record->handler->m_Listener.load())
+            listener->OnFileRead(record->name, text, ok);
+    }
     VEXRA_DELETE(record, MemLabel::CloudService);
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Networking/CloudWebService/CloudJobScheduler.h"
 #include "Runtime/Networking/CloudWebService/DataDispatcher.h"
 #include "Runtime/Networking/CloudWebService/EventGroupQueue.h"
@@ -92,7 +93,13 @@ public:
     bool StartDownload(const char* name, const core::string& url, const std::map<core::string, core::string>* requestHeaders,
                        const core::string& body);
     size_t GetQueuedDownloadCount() const { return m_Downloads.size(); }
-    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener.store(listener); }
+    // Once it returns, no call to the listener it replaced is running or still to come from a
+    // worker job (file reads tell the listener of the moment they finish).
+    void SetListener(ICloudServiceHandlerListener* listener)
+    {
+        Mutex::AutoLock lock(m_ListenerMutex);
+        m_Listener.store(listener);
+    }
     // Main thread, once a frame; true when the handler leaves the update list.
     bool Update(uint64_t nowSeconds);
 
@@ -123,6 +130,7 @@ private:
     DataDispatcher m_Dispatcher;
     std::deque<WebFileDownloader*> m_Downloads;  // main thread; the front one is in flight
     std::atomic<ICloudServiceHandlerListener*> m_Listener{nullptr};
+    Mutex m_ListenerMutex;   // held around the worker's listener calls and SetListener
     bool m_Initialized = false;
     std::atomic<int32_t> m_References{1};
 };

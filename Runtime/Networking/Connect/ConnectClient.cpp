@@ -117,13 +117,16 @@ VexraConnectClient::VexraConnectClient(CloudWebServicesManager* services) : m_Se
 
 VexraConnectClient::~VexraConnectClient()
 {
+    // First, so that a file read still running on the handler's worker has finished with this
+    // client, and none calls it later, before anything of it goes.
+    if (m_Handler != nullptr)
+        m_Handler->SetListener(nullptr);
     GetGlobalCallbackArrays().analyticsSessionEvent.Unregister(&SessionStateChanged, this);
     Shutdown();
     if (m_RemoteSettings.readerRegistered)
         m_Listeners.Unregister("prefs", &ReadPrefsSection, this);
     if (m_Handler != nullptr)
     {
-        m_Handler->SetListener(nullptr);
         m_Handler->Release();
         m_Handler = nullptr;
     }

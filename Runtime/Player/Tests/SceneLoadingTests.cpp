@@ -884,6 +884,8 @@ TEST_F(SceneLoadingTest, ALoadedSceneOfTheBuildIsReportedOnceAndTheFirstAlsoRepo
     PerformanceReportingManager* reporting = Object::Produce<PerformanceReportingManager>();
     ASSERT_NE(reporting, nullptr);
     EXPECT_EQ(reporting->GetType()->classID, 305);
+    // Nothing refers to it as the global managers would: the loads' unused-asset pass must keep it.
+    reporting->SetHideFlags(kDontUnloadUnusedAsset);
     static std::vector<std::string> sent;
     sent.clear();
     reporting->SetEventSink(
