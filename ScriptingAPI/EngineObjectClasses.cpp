@@ -155,54 +155,18 @@ void Component::set_tag(cv::Str tag) { OwnerOf(this).set_tag(tag); }
 
 namespace
 {
-constexpr float kRadToDeg = 57.2957802f;
 constexpr float kDegToRad = 0.0174532924f;
-
-// The scripts' quaternion product, in its order of operations.
-Quaternionf Multiply(const Quaternionf& l, const Quaternionf& r)
-{
-    return Quaternionf(((l.w * r.x + l.x * r.w) + l.y * r.z) - l.z * r.y, ((l.w * r.y + l.y * r.w) + l.z * r.x) - l.x * r.z,
-                       ((l.w * r.z + l.z * r.w) + l.x * r.y) - l.y * r.x, ((l.w * r.w - l.x * r.x) - l.y * r.y) - l.z * r.z);
-}
-
-// A point turned by a rotation (not normalised first).
-Vector3f RotatePoint(const Quaternionf& q, const Vector3f& p)
-{
-    const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
-    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    return Vector3f((1.0f - (yy + zz)) * p.x + (xy - wz) * p.y + (xz + wy) * p.z,
-                    (xy + wz) * p.x + (1.0f - (xx + zz)) * p.y + (yz - wx) * p.z,
-                    (xz - wy) * p.x + (yz + wx) * p.y + (1.0f - (xx + yy)) * p.z);
-}
-
-// Degrees in 0..360, each component wrapped once (a value just below 0 stays as it is).
-Vector3f EulerDegrees(const Quaternionf& rotation)
-{
-    Vector3f e = Quaternion::Internal_ToEulerRad(rotation) * kRadToDeg;
-    for (float* v : {&e.x, &e.y, &e.z})
-    {
-        if (*v < -0.00572957797f)
-            *v += 360.0f;
-        else if (*v > 359.994263f)
-            *v -= 360.0f;
-    }
-    return e;
-}
-
-Quaternionf FromEulerDegrees(const Vector3f& degrees) { return Quaternion::Internal_FromEulerRad(degrees * kDegToRad); }
 }  // namespace
 
-Vector3f Transform::get_eulerAngles() { return EulerDegrees(get_rotation()); }
-void Transform::set_eulerAngles(Vector3f value) { set_rotation(FromEulerDegrees(value)); }
-Vector3f Transform::get_localEulerAngles() { return EulerDegrees(get_localRotation()); }
-void Transform::set_localEulerAngles(Vector3f value) { set_localRotation(FromEulerDegrees(value)); }
+Vector3f Transform::get_eulerAngles() { return Quaternion::get_eulerAngles(get_rotation()); }
+void Transform::set_eulerAngles(Vector3f value) { set_rotation(Quaternion::Euler(value)); }
+Vector3f Transform::get_localEulerAngles() { return Quaternion::get_eulerAngles(get_localRotation()); }
+void Transform::set_localEulerAngles(Vector3f value) { set_localRotation(Quaternion::Euler(value)); }
 
-Vector3f Transform::get_right() { return RotatePoint(get_rotation(), Vector3f(1.0f, 0.0f, 0.0f)); }
-Vector3f Transform::get_up() { return RotatePoint(get_rotation(), Vector3f(0.0f, 1.0f, 0.0f)); }
+Vector3f Transform::get_right() { return Quaternion::op_Multiply(get_rotation(), Vector3f(1.0f, 0.0f, 0.0f)); }
+Vector3f Transform::get_up() { return Quaternion::op_Multiply(get_rotation(), Vector3f(0.0f, 1.0f, 0.0f)); }
 void Transform::set_up(Vector3f value) { set_rotation(Quaternion::FromToRotation(Vector3f(0.0f, 1.0f, 0.0f), value)); }
-Vector3f Transform::get_forward() { return RotatePoint(get_rotation(), Vector3f(0.0f, 0.0f, 1.0f)); }
+Vector3f Transform::get_forward() { return Quaternion::op_Multiply(get_rotation(), Vector3f(0.0f, 0.0f, 1.0f)); }
 void Transform::set_forward(Vector3f value) { set_rotation(Quaternion::LookRotation(value, Vector3f(0.0f, 1.0f, 0.0f))); }
 
 void Transform::set_parent(Transform* value)
@@ -221,17 +185,17 @@ void Transform::Translate(const Vector3f& translation, Space relativeTo)
 
 void Transform::Rotate(const Vector3f& eulerAngles, Space relativeTo)
 {
-    const Quaternionf turn = FromEulerDegrees(eulerAngles);
+    const Quaternionf turn = Quaternion::Euler(eulerAngles);
     if (relativeTo == Space::Self)
     {
-        set_localRotation(Multiply(get_localRotation(), turn));
+        set_localRotation(Quaternion::op_Multiply(get_localRotation(), turn));
         return;
     }
     // The turn about the world's axes: r * (Inverse(r) * turn * r), r read for each use.
     const Quaternionf outer = get_rotation();
     const Quaternionf inverse = Quaternion::Inverse(get_rotation());
     const Quaternionf inner = get_rotation();
-    set_rotation(Multiply(outer, Multiply(Multiply(inverse, turn), inner)));
+    set_rotation(Quaternion::op_Multiply(outer, Quaternion::op_Multiply(Quaternion::op_Multiply(inverse, turn), inner)));
 }
 
 void Transform::Rotate(const Vector3f& axis, float angle, Space relativeTo)
