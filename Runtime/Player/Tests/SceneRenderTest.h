@@ -101,10 +101,13 @@ protected:
     {
         return WriteBytesToFile(text.data(), text.size(), core::string((m_Sources + "/" + name).c_str()));
     }
-    // Deleted at the end of the test, before everything kept earlier.
+    // Deleted at the end of the test, before everything kept earlier. The test owns it: a scene
+    // load's unused-asset pass, which runs when the preload queue gets to it, must not sweep an
+    // object that nothing references yet (the fixture would then delete it a second time).
     template <class T>
     T* Keep(T* object)
     {
+        object->SetHideFlags(object->GetHideFlags() | kDontUnloadUnusedAsset);
         m_Objects.insert(m_Objects.begin(), object);
         return object;
     }
@@ -117,6 +120,7 @@ protected:
         Shader* shader = ReadFixtureShader(path);
         shader->AwakeFromLoad(kDidLoadFromDisk);
         EXPECT_TRUE(shader->GetIsSupported()) << path;
+        shader->SetHideFlags(shader->GetHideFlags() | kDontUnloadUnusedAsset);
         m_Objects.push_back(shader);
         return shader;
     }
