@@ -106,7 +106,17 @@ struct ShortRead
 {
     bool seen = false;
     ResponseBag* answer = nullptr;
+    int32_t code = 0;
 };
+
+// Refuses the answer being read: one log line with the request code, then the read ends.
+[[noreturn]] void RefuseAnswer(int32_t code, cv::Str why, System::Exception* failure)
+{
+    GameLog::Error(cv::Format(CV_LIT(u"Server answer {0} refused: {1}"), code, why));
+    if (failure != nullptr)
+        cv::Throw(failure);
+    cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "A server answer was refused."));
+}
 
 System::Object* ReadValue(ResponseReader* reader, WireType type, ShortRead& shortRead)
 {
@@ -135,6 +145,33 @@ System::Object* ReadValue(ResponseReader* reader, WireType type, ShortRead& shor
 void ReadFields(ResponseReader* reader, const AnswerField* fields, int32_t count, ResponseBag* into,
                 ServerRecord* record, Holder holder, ShortRead& shortRead);
 
+System::Object* ReadAnswerValue(ResponseReader* reader, const AnswerField& field, ShortRead& shortRead);
+
+// An element of a record class: its wire fields set in order through the class's conversions.
+ServerRecord* ReadClassRecord(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
+{
+    ServerRecord* record = shape.make();
+    record->kind = KeyText(shape.kind);
+    // The message tables pair every wire field with a row (ServerRecordTest checks each shape).
+    const RecordFieldTable* table = record->FieldTable();
+    const int32_t rows = table != nullptr ? table->Count() : 0;
+    for (int32_t i = 0; i < shape.count; ++i)
+    {
+        System::Object* value = ReadAnswerValue(reader, shape.fields[i], shortRead);
+        if (i >= rows)
+            continue;
+        try
+        {
+            table->SetAt(record, i, value);
+        }
+        catch (System::ArgumentException* failure)
+        {
+            RefuseAnswer(shortRead.code, failure->get_Message(), failure);
+        }
+    }
+    return record;
+}
+
 System::Object* ReadRecord(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
 {
     if (shape.holder == Holder::Bags)
@@ -143,6 +180,8 @@ System::Object* ReadRecord(ResponseReader* reader, const RecordShape& shape, Sho
         ReadFields(reader, shape.fields, shape.count, bag, nullptr, shape.holder, shortRead);
         return bag;
     }
+    if (shape.make != nullptr)
+        return ReadClassRecord(reader, shape, shortRead);
     auto* record = cv::New<ServerRecord>();
     record->kind = KeyText(shape.kind);
     ReadFields(reader, shape.fields, shape.count, record->fields, record, shape.holder, shortRead);
@@ -155,6 +194,10 @@ System::Object* ReadList(ResponseReader* reader, const RecordShape& shape, Short
     int32_t count = reader->ReadInt32();
     if (reader->cursor == before)
         shortRead.seen = true;
+    // Whether the entries the count promises arrive whole (an answer that ends before the count
+    // has no entries to cut).
+    const bool earlier = shortRead.seen;
+    shortRead.seen = false;
     // Every element takes at least its length field: a count beyond that cannot be real.
     const int32_t room = (reader->Payload()->Length() - reader->cursor) / 4;
     if (count > room)
@@ -169,7 +212,31 @@ System::Object* ReadList(ResponseReader* reader, const RecordShape& shape, Short
         list->Add(ReadRecord(reader, shape, shortRead));
         reader->EndPart();
     }
+    if (shape.make != nullptr && shortRead.seen)
+        RefuseAnswer(shortRead.code,
+                     cv::Format(CV_LIT(u"its {0} list ends before its last entry"), KeyText(shape.kind)), nullptr);
+    shortRead.seen = shortRead.seen || earlier;
     return list;
+}
+
+// One answer field's value: a constant, an echo of the answer, a list, a record or a number or text.
+System::Object* ReadAnswerValue(ResponseReader* reader, const AnswerField& field, ShortRead& shortRead)
+{
+    System::Object* value;
+    if (field.constant)
+        value = cv::BoxValue<int32_t>(field.constantValue);
+    else if (field.echo)
+    {
+        System::Object* echoed = shortRead.answer->Get(KeyText(field.key));
+        value = cv::BoxValue<int32_t>(echoed != nullptr ? cv::UnboxAs<int32_t>(echoed) : 0);
+    }
+    else if (field.type == WireType::List)
+        value = ReadList(reader, *field.shape, shortRead);
+    else if (field.type == WireType::Record)
+        value = ReadRecord(reader, *field.shape, shortRead);
+    else
+        value = ReadValue(reader, field.type, shortRead);
+    return value;
 }
 
 void ReadFields(ResponseReader* reader, const AnswerField* fields, int32_t count, ResponseBag* into,
@@ -178,20 +245,7 @@ void ReadFields(ResponseReader* reader, const AnswerField* fields, int32_t count
     for (int32_t i = 0; i < count; ++i)
     {
         const AnswerField& field = fields[i];
-        System::Object* value;
-        if (field.constant)
-            value = cv::BoxValue<int32_t>(field.constantValue);
-        else if (field.echo)
-        {
-            System::Object* echoed = shortRead.answer->Get(KeyText(field.key));
-            value = cv::BoxValue<int32_t>(echoed != nullptr ? cv::UnboxAs<int32_t>(echoed) : 0);
-        }
-        else if (field.type == WireType::List)
-            value = ReadList(reader, *field.shape, shortRead);
-        else if (field.type == WireType::Record)
-            value = ReadRecord(reader, *field.shape, shortRead);
-        else
-            value = ReadValue(reader, field.type, shortRead);
+        System::Object* value = ReadAnswerValue(reader, field, shortRead);
         if (record != nullptr && holder == Holder::TypedRecord)
             record->values->Add(value);
         else if (record != nullptr)
@@ -256,8 +310,15 @@ void ServerRecord::SetValue(cv::Str key, System::Object* value)
 System::Object* ServerRecord::ValueAt(int32_t index) const
 {
     if (const RecordFieldTable* table = FieldTable())
-        return index >= 0 && index < table->Count() ? table->GetAt(const_cast<ServerRecord*>(this), index) : nullptr;
+        return index >= 0 && index < table->Count() ? table->RawAt(const_cast<ServerRecord*>(this), index) : nullptr;
     return index >= 0 && index < values->get_Count() ? values->get_Item(index) : nullptr;
+}
+
+int32_t ServerRecord::ValueCount() const
+{
+    if (const RecordFieldTable* table = FieldTable())
+        return table->Count();
+    return values != nullptr ? values->get_Count() : 0;
 }
 
 namespace
@@ -305,6 +366,7 @@ void TableMessage::ReadResponse(ResponseReader* reader)
     resultBag = cv::New<ResponseBag>();
     ShortRead shortRead;
     shortRead.answer = resultBag;
+    shortRead.code = m_Descriptor->code;
     ReadFields(reader, m_Descriptor->answer, m_Descriptor->answerCount, resultBag, nullptr, Holder::Bags, shortRead);
     answerEndedEarly = shortRead.seen;
     if (shortRead.seen)
