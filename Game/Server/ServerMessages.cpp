@@ -4,6 +4,8 @@
 
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/Records/KeyedUpload.h"
+#include "Game/Server/Records/PossessionRecords.h"
+#include "Game/Server/Records/SmallRecordTypes.h"
 #include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/RequestCodes.h"
@@ -418,6 +420,8 @@ void RegisterServerMessages(cv::Image* image)
     cv::RegisterClass<ServerMessage102>(image);
     cv::RegisterClass<ServerRecord>(image);
     RegisterDataResponseRecords(image);
+    RegisterPossessionRecords(image);
+    RegisterSmallRecordTypes(image);
     RegisterKeyedUploadClasses(image);
     cv::RegisterClass<TableMessage>(image);
     cv::RegisterClass<ServerMessage1001>(image);

@@ -10,13 +10,6 @@
 
 namespace Game
 {
-#define GAME_KEYED_RECORD_BODY(Name, rows)                  \
-    Name::Name() : ServerRecord(Typed{}) {}                  \
-    const RecordFieldTable& Name::Fields()                   \
-    {                                                        \
-        static const RecordFieldTable table(rows);           \
-        return table;                                        \
-    }
 
 namespace
 {
@@ -310,9 +303,7 @@ void CopyRows(ServerRecord* target, ServerRecord* source)
 {
     if (source == nullptr)
         cv::ThrowNullReference();
-    const RecordFieldTable* table = target->FieldTable();
-    for (int32_t i = 0; i < table->Count(); ++i)
-        table->RestoreAt(target, i, table->RawAt(source, i));
+    target->FieldTable()->CopyRows(target, source);
 }
 }  // namespace
 

@@ -18,6 +18,14 @@
     Name();                                                          \
     static const ::Game::RecordFieldTable& Fields();                 \
     const ::Game::RecordFieldTable* FieldTable() const override { return &Fields(); }
+// Its definitions, in the class's .cpp over its rows.
+#define GAME_KEYED_RECORD_BODY(Name, rows)                  \
+    Name::Name() : ServerRecord(Typed{}) {}                  \
+    const RecordFieldTable& Name::Fields()                   \
+    {                                                        \
+        static const RecordFieldTable table(rows);           \
+        return table;                                        \
+    }
 
 namespace Game
 {

@@ -125,6 +125,14 @@ cv::List<int32_t>* ToIntList(System::Object* value)
     auto* list = JsonUtil::Deserialize<cv::List<int32_t>>(text);
     return list != nullptr ? list : cv::New<cv::List<int32_t>>();
 }
+cv::List<int64_t>* ToLongList(System::Object* value)
+{
+    cv::Str text = ToText(value);
+    if (cv::Str::IsNullOrEmpty(text))
+        return cv::New<cv::List<int64_t>>();
+    auto* list = JsonUtil::Deserialize<cv::List<int64_t>>(text);
+    return list != nullptr ? list : cv::New<cv::List<int64_t>>();
+}
 int64_t ToUnixMillis(System::Object* value)
 {
     int64_t milliseconds = 0;
@@ -208,6 +216,8 @@ System::Object* RecordFieldTable::GetAt(System::Object* record, int32_t index) c
     case FieldKind::Time: return cv::BoxValue<System::DateTime>(RecordConvert::FromUnixMillis(*static_cast<int64_t*>(slot)));
     case FieldKind::Date: return cv::BoxValue<System::DateTime>(*static_cast<System::DateTime*>(slot));
     case FieldKind::IntList: return JsonUtil::Serialize(*static_cast<cv::List<int32_t>**>(slot)).Get();
+    case FieldKind::IntListLive: return *static_cast<cv::List<int32_t>**>(slot);
+    case FieldKind::LongList: return JsonUtil::Serialize(*static_cast<cv::List<int64_t>**>(slot)).Get();
     }
     return nullptr;
 }
@@ -240,8 +250,13 @@ void RecordFieldTable::SetAt(System::Object* record, int32_t index, System::Obje
             row.key, value, [&] { return RecordConvert::FromUnixMillis(RecordConvert::ToUnixMillis(value)); });
         return;
     case FieldKind::IntList:
+    case FieldKind::IntListLive:
         *static_cast<cv::List<int32_t>**>(slot) =
             Converted(row.key, value, [&] { return RecordConvert::ToIntList(value); });
+        return;
+    case FieldKind::LongList:
+        *static_cast<cv::List<int64_t>**>(slot) =
+            Converted(row.key, value, [&] { return RecordConvert::ToLongList(value); });
         return;
     }
 }
@@ -260,7 +275,9 @@ System::Object* RecordFieldTable::RawAt(System::Object* record, int32_t index) c
     case FieldKind::Text:
     case FieldKind::JsonText: return static_cast<cv::Str*>(slot)->Get();
     case FieldKind::Date: return cv::BoxValue<System::DateTime>(*static_cast<System::DateTime*>(slot));
-    case FieldKind::IntList: return *static_cast<cv::List<int32_t>**>(slot);
+    case FieldKind::IntList:
+    case FieldKind::IntListLive: return *static_cast<cv::List<int32_t>**>(slot);
+    case FieldKind::LongList: return *static_cast<cv::List<int64_t>**>(slot);
     }
     return nullptr;
 }
@@ -279,8 +296,16 @@ void RecordFieldTable::RestoreAt(System::Object* record, int32_t index, System::
     case FieldKind::Text:
     case FieldKind::JsonText: *static_cast<cv::Str*>(slot) = cv::Str(static_cast<System::String*>(raw)); return;
     case FieldKind::Date: *static_cast<System::DateTime*>(slot) = cv::UnboxAs<System::DateTime>(raw); return;
-    case FieldKind::IntList: *static_cast<cv::List<int32_t>**>(slot) = static_cast<cv::List<int32_t>*>(raw); return;
+    case FieldKind::IntList:
+    case FieldKind::IntListLive: *static_cast<cv::List<int32_t>**>(slot) = static_cast<cv::List<int32_t>*>(raw); return;
+    case FieldKind::LongList: *static_cast<cv::List<int64_t>**>(slot) = static_cast<cv::List<int64_t>*>(raw); return;
     }
+}
+
+void RecordFieldTable::CopyRows(System::Object* target, System::Object* source) const
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+        RestoreAt(target, i, RawAt(source, i));
 }
 
 void RecordFieldTable::InitTexts(System::Object* record) const
