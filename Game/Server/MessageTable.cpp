@@ -188,34 +188,46 @@ System::Object* ReadRecord(ResponseReader* reader, const RecordShape& shape, Sho
     return record;
 }
 
+// Whether the part at the cursor ends inside the payload (its 4-byte length first).
+bool PartArrivesWhole(ResponseReader* reader)
+{
+    int32_t at = reader->cursor;
+    int32_t length = 0;
+    cv::Array<uint8_t>* payload = reader->Payload();
+    return ResponseParser::ReadInt32(payload, at, length) && length >= 4 &&
+           static_cast<int64_t>(reader->cursor) + length <= payload->Length();
+}
+
 System::Object* ReadList(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
 {
     const int32_t before = reader->cursor;
     int32_t count = reader->ReadInt32();
     if (reader->cursor == before)
         shortRead.seen = true;
-    // Whether the entries the count promises arrive whole (an answer that ends before the count
-    // has no entries to cut).
-    const bool earlier = shortRead.seen;
-    shortRead.seen = false;
     // Every element takes at least its length field: a count beyond that cannot be real.
     const int32_t room = (reader->Payload()->Length() - reader->cursor) / 4;
+    bool cut = false;
     if (count > room)
     {
         shortRead.seen = true;
+        cut = true;
         count = room;
     }
     auto* list = cv::New<cv::List<System::Object*>>();
     for (int32_t i = 0; i < count; ++i)
     {
+        // A list of a record class whose entries do not all arrive is refused whole; an entry
+        // that arrives whole but holds fewer fields reads zeros for the rest, as any short answer.
+        cut = cut || (shape.make != nullptr && !PartArrivesWhole(reader));
+        if (cut && shape.make != nullptr)
+            break;
         reader->BeginPart();
         list->Add(ReadRecord(reader, shape, shortRead));
         reader->EndPart();
     }
-    if (shape.make != nullptr && shortRead.seen)
+    if (cut && shape.make != nullptr)
         RefuseAnswer(shortRead.code,
                      cv::Format(CV_LIT(u"its {0} list ends before its last entry"), KeyText(shape.kind)), nullptr);
-    shortRead.seen = shortRead.seen || earlier;
     return list;
 }
 

@@ -296,10 +296,12 @@ TEST_F(ServerMessageTest, RecordListsWithABadValueRefuseTheWholeAnswer)
              entry1211(p, 1, "[]");
              return p.Get();
          }, "Server answer 1211 refused: its ServerEntry1211 list ends before its last entry"},
-        {"an entry cut inside", 1203, [&] {
+        {"the last entry cut off", 1203, [&] {
              ReplyWriter p;
-             p.Int64(1).Int64(2).Int32(1).BeginPart().Int64(5).EndPart();
-             return p.Get();
+             p.Int64(1).Int64(2).Int32(2).BeginPart().Int64(5).Int32(6).Int32(7).EndPart();
+             p.BeginPart().Int64(8).Int32(9).Int32(10).EndPart();
+             const std::string whole = p.Get();
+             return whole.substr(0, whole.size() - 3);
          }, "Server answer 1203 refused: its ServerEntry1203 list ends before its last entry"},
         {"a count no payload can hold", 1203, [&] { return ReplyWriter().Int64(1).Int64(2).Int32(1000000).Get(); },
          "Server answer 1203 refused: its ServerEntry1203 list ends before its last entry"},
