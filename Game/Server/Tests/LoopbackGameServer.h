@@ -5,6 +5,8 @@
 // sequence echoes the request's counter ("rid") and whose request code is the request's "code";
 // the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. It
 // can drop or hold replies, and write any bytes (pushes, hostile frames) to the open connection.
+// The answers can come from fixture files (AnswerFixture.h); Tools/LoopbackServer is the program
+// around it for runs outside a test process.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -108,6 +111,8 @@ public:
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_Port); }
     void SetMode(Mode mode) { m_Mode = mode; }
     void SetGzip(bool on) { m_Gzip = on; }
+    // Called on the serving thread with every request as it is read (set it before the first).
+    void SetRequestLog(std::function<void(const SeenFrame&)> log) { m_RequestLog = std::move(log); }
     void SetPayload(int32_t requestCode, const std::string& payload)
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -236,6 +241,8 @@ private:
                 if (it != m_Payloads.end())
                     payload = it->second;
             }
+            if (m_RequestLog)
+                m_RequestLog(seen);
             const int32_t code = seen.Int("code");
             // The keep-alive is answered with code 1 as its request code.
             const std::string frame = ReplyFrame(code == 1 ? 1 : 0, seen.Int("rid"), code, payload, m_Gzip.load());
@@ -261,6 +268,7 @@ private:
     std::map<int32_t, std::string> m_Payloads;
     std::vector<SeenFrame> m_Seen;
     std::vector<std::string> m_Held;
+    std::function<void(const SeenFrame&)> m_RequestLog;
     std::thread m_Thread;
 };
 }  // namespace GameTests
