@@ -13,7 +13,7 @@
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 
-namespace
+namespace PossessionRecordTests
 {
 using namespace Game;
 using GameTests::Utf8;
@@ -26,13 +26,6 @@ protected:
 
 cv::Str Text(const char* text) { return cv::Str(text); }
 
-std::string Keys(cv::List<cv::Str>* keys)
-{
-    std::string text;
-    for (cv::Str key : *keys)
-        text += (text.empty() ? "" : ",") + Utf8(key);
-    return text;
-}
 
 std::string Json(System::Object* value) { return Utf8(JsonUtil::Serialize(value)); }
 
@@ -74,14 +67,14 @@ TEST_F(PossessionRecordTest, EquipmentTagsResetAndSharedCopies)
     EXPECT_EQ(stackCopy->UniqueId, 9000000000000001);
 
     // Keyed access over the shared keys; the list reads back as its JSON text.
-    EXPECT_EQ(Keys(fresh->GetKeys()),
+    EXPECT_EQ(GameTests::KeyList(fresh->GetKeys()),
               "unique_id,slot_code,master_id,count,acquired_at,owner_unit_id,stat1,stat2,stat3,stat4,stat5,option1,"
               "option2,option3,tags");
     fresh->SetValue(Text("tags"), Text("[1,2]").Get());
     fresh->SetValue(Text("acquired_at"), cv::BoxValue<int64_t>(1500000000000));
     EXPECT_EQ(Utf8(cv::Str(cv::Cast<System::String>(fresh->GetValue(Text("tags"))))), "[1,2]");
     EXPECT_EQ(cv::UnboxAs<System::DateTime>(fresh->GetValue(Text("acquired_at"))), System::DateTime(2017, 7, 14, 2, 40, 0));
-    EXPECT_EQ(Keys(stack->GetKeys()), "unique_id,slot_code,master_id,count,acquired_at");
+    EXPECT_EQ(GameTests::KeyList(stack->GetKeys()), "unique_id,slot_code,master_id,count,acquired_at");
 }
 
 TEST_F(PossessionRecordTest, RoutePositionReadsAndKinds)
@@ -141,7 +134,7 @@ TEST_F(PossessionRecordTest, PartyMembersAndPlacedObjects)
     EXPECT_EQ(party->MemberIds->get_Count(), 5) << "a refused list leaves the old one";
 
     auto* placed = cv::New<UserPlacedObjectData>();
-    EXPECT_EQ(Keys(placed->GetKeys()), "character_id,object_id,object_value");
+    EXPECT_EQ(GameTests::KeyList(placed->GetKeys()), "character_id,object_id,object_value");
     placed->SetValue(Text("object_value"), Text("12").Get());
     EXPECT_EQ(placed->Level, 12);
 }
@@ -185,14 +178,14 @@ TEST_F(PossessionRecordTest, CompactEntryRowsAndHandlerRecords)
     EXPECT_EQ(Json(entry->ToRow()), R"({"values":["5","9000000000000001","7","8"]})");
 
     auto* counter = cv::New<CounterStateRecord>();
-    EXPECT_EQ(Keys(counter->GetKeys()), "master_id,level,counter_value");
+    EXPECT_EQ(GameTests::KeyList(counter->GetKeys()), "master_id,level,counter_value");
     counter->SetValue(Text("counter_extra"), cv::BoxValue<int32_t>(4));
     EXPECT_EQ(counter->Extra, 4) << "known though left out of the list";
-    EXPECT_EQ(Keys(cv::New<ProfileTextsRecord>()->GetKeys()), "instance_id,first_text,second_text,third_text");
-    EXPECT_EQ(Keys(cv::New<ServerListEntry>()->GetKeys()),
+    EXPECT_EQ(GameTests::KeyList(cv::New<ProfileTextsRecord>()->GetKeys()), "instance_id,first_text,second_text,third_text");
+    EXPECT_EQ(GameTests::KeyList(cv::New<ServerListEntry>()->GetKeys()),
               "server_id,server_name,server_status,server_address,server_mode,server_value6,server_value7,"
               "server_order");
     auto* character = cv::New<ServerCharacterEntry>();
-    EXPECT_EQ(Keys(character->GetKeys()), "server_id,user_id,profile_text,level,created_at,last_seen_at");
+    EXPECT_EQ(GameTests::KeyList(character->GetKeys()), "server_id,user_id,profile_text,level,created_at,last_seen_at");
 }
-}  // namespace
+}  // namespace PossessionRecordTests

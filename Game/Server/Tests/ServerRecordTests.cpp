@@ -26,13 +26,6 @@ protected:
     void SetUp() override { GameTests::EnsureRuntime(); }
 };
 
-std::string Keys(cv::List<cv::Str>* keys)
-{
-    std::string text;
-    for (cv::Str key : *keys)
-        text += (text.empty() ? "" : ",") + Utf8(key);
-    return text;
-}
 
 // The value as "type:text" (a date-time as its ticks), "null" for null.
 std::string Shown(System::Object* value)
@@ -265,7 +258,7 @@ TEST_F(ServerRecordTest, KeyListsAndFilledJsonAreGolden)
     for (const Case& c : cases)
     {
         ServerRecord* record = c.make();
-        EXPECT_EQ(Keys(record->GetKeys()), c.keys);
+        EXPECT_EQ(GameTests::KeyList(record->GetKeys()), c.keys);
         EXPECT_EQ(record->GetKeys(), c.make()->GetKeys()) << "one list for the class";
         const RecordFieldTable& table = *record->FieldTable();
         for (int32_t i = 0; i < table.Count(); ++i)
@@ -280,7 +273,7 @@ TEST_F(ServerRecordTest, KeyListsAndFilledJsonAreGolden)
     }
     auto* entry = cv::New<Response1215Entry>();
     entry->SetValue(Text(u"rank_value"), Text(u"9"));
-    EXPECT_EQ(Keys(entry->GetKeys()).find("rank_value"), std::string::npos);
+    EXPECT_EQ(GameTests::KeyList(entry->GetKeys()).find("rank_value"), std::string::npos);
     EXPECT_EQ(Shown(entry->GetValue(Text(u"rank_value"))), "i32:9") << "a key left out of the list is still known";
 }
 
@@ -329,7 +322,7 @@ namespace
 TEST_F(ServerRecordTest, UnitDataKeyedAccessReachesTheNumberedProperties)
 {
     auto* unit = cv::New<UserUnitData>();
-    EXPECT_EQ(Keys(unit->GetKeys()),
+    EXPECT_EQ(GameTests::KeyList(unit->GetKeys()),
               "unit_unique_id,slot_code,master_id,unit_state,level,unit_stat_a,unit_stat_b,unit_xp,band_id,level_cap,"
               "allocated_1,allocated_2,allocated_3,growth_points,skill_points,unit_skill_levels,unit_condition,"
               "unit_value18,acquired_at,custom_flag,custom_text,tags,second_time");
@@ -527,7 +520,7 @@ TEST_F(ServerRecordTest, CopiesUnlistedFloatAndDateWindows)
     auto* summary = cv::New<Response1216Summary>();
     summary->SetValue(Text(u"band_id"), cv::BoxValue<double>(1.5));
     EXPECT_EQ(summary->BandRate, 1.5f);
-    EXPECT_EQ(Keys(summary->GetKeys()).find("band_id"), std::string::npos);
+    EXPECT_EQ(GameTests::KeyList(summary->GetKeys()).find("band_id"), std::string::npos);
     auto* bag = cv::New<ParamBag>();
     bag->Set(Text(u"band_id"), cv::BoxValue<double>(2.5));
     bag->Set(Text(u"group_value"), cv::BoxValue<int32_t>(3));
