@@ -555,3 +555,48 @@ TEST_F(ServerRecordTest, CopiesUnlistedFloatAndDateWindows)
     }
 }
 
+
+// The keyed upload writes its pairs itself: the same text as the JSON library's Serialize of the
+// pair list, for every field kind and for texts that need escapes (quote, backslash, controls,
+// non-ASCII, a surrogate pair, an unpaired surrogate), over the class key list and a chosen one.
+TEST_F(ServerRecordTest, KeyedUploadTextIsTheJsonLibrarysTextOfItsPairs)
+{
+    const char16_t hostile[] = {u'a', u'"', u'\\', u'\n', 0x01, u'\t', 0xE9, 0xD83D, 0xDE00, 0xDC00, u'/', 0};
+    auto* unit = cv::New<UserUnitData>();
+    unit->unitKey = 9000000000000001;
+    unit->customText = Text(hostile);
+    unit->skillLevels->Add(-4);
+    unit->SetValue(Text(u"acquired_at"), cv::BoxValue<int64_t>(1500000000000));
+    auto* team = cv::New<OpponentTeamRecord>();
+    team->ProfileText = Text(hostile);
+    team->TeamUnits = Text(u"[{\"id\":1}]");
+    auto* summary = cv::New<Response1216Summary>();
+    summary->BandRate = 1.25f;
+    auto* timed = cv::New<TimedEntryRecord>();
+    timed->StartAt = -62135596800000;  // the first day the date-time range holds
+    auto* chosen = cv::New<cv::List<cv::Str>>();
+    for (const char16_t* key : {u"band_id", u"nope", u"summary_text", u"character_id"})
+        chosen->Add(Text(key));
+    const struct
+    {
+        ServerRecord* record;
+        System::Object* object;
+        const RecordFieldTable* table;
+        cv::List<cv::Str>* keys;
+    } cases[] = {
+        {nullptr, unit, unit->FieldTable(), unit->GetKeys()},
+        {team, team, team->FieldTable(), team->GetKeys()},
+        {summary, summary, summary->FieldTable(), summary->GetKeys()},
+        {summary, summary, summary->FieldTable(), chosen},
+        {timed, timed, timed->FieldTable(), timed->GetKeys()},
+    };
+    for (const auto& c : cases)
+    {
+        const cv::Str expected = JsonUtil::Serialize(KeyedUpload::Entries(c.object, *c.table, c.keys));
+        const cv::Str written = KeyedUpload::Json(c.object, *c.table, c.keys);
+        EXPECT_EQ(std::u16string(written.Chars(), written.Length()), std::u16string(expected.Chars(), expected.Length()))
+            << Utf8(expected);
+    }
+    EXPECT_TRUE(KeyedUpload::Json(summary, *summary->FieldTable(), cv::New<cv::List<cv::Str>>()).IsNull())
+        << "no pair: nothing to send";
+}
