@@ -4,6 +4,7 @@
 
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/Records/KeyedUpload.h"
+#include "Game/Server/Records/MirrorRecords.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/Records/SmallRecordTypes.h"
 #include "Game/Server/DirectRequestSender.h"
@@ -422,6 +423,7 @@ void RegisterServerMessages(cv::Image* image)
     RegisterDataResponseRecords(image);
     RegisterPossessionRecords(image);
     RegisterSmallRecordTypes(image);
+    RegisterMirrorRecords(image);
     RegisterKeyedUploadClasses(image);
     cv::RegisterClass<TableMessage>(image);
     cv::RegisterClass<ServerMessage1001>(image);

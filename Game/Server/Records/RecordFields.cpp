@@ -1,5 +1,6 @@
 #include "Game/Server/Records/RecordFields.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +147,31 @@ int64_t ToUnixMillis(System::Object* value)
 }
 System::DateTime FromUnixMillis(int64_t milliseconds) { return ServerClockState::FromUnixMillis(milliseconds); }
 }  // namespace RecordConvert
+
+std::vector<RecordField> MirrorRows(const RecordFieldTable& mirrored, std::initializer_list<RecordField> rows)
+{
+    std::vector<RecordField> out(rows);
+    for (size_t i = 0; i < out.size() && static_cast<int32_t>(i) < mirrored.Count(); ++i)
+    {
+        out[i].key = mirrored.Row(static_cast<int32_t>(i)).key;
+        out[i].listed = mirrored.Row(static_cast<int32_t>(i)).listed;
+    }
+    // A row beyond the mirrored class keeps no key: it is left out (the mirror tests compare both).
+    out.resize(std::min(out.size(), static_cast<size_t>(mirrored.Count())));
+    return out;
+}
+
+FieldKind MirrorKindOf(FieldKind kind)
+{
+    switch (kind)
+    {
+    case FieldKind::Date: return FieldKind::Time;
+    case FieldKind::IntList:
+    case FieldKind::IntListLive:
+    case FieldKind::LongList: return FieldKind::JsonText;
+    default: return kind;
+    }
+}
 
 RecordFieldTable::RecordFieldTable(const RecordField* rows, int32_t count)
     : m_Rows(rows), m_Count(count), m_Slot(gNextSlot.fetch_add(1)), m_Lengths(new int32_t[static_cast<size_t>(count)])

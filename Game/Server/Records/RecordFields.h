@@ -29,8 +29,10 @@
 // keeps its old value. A null key or one the class does not have reads null and writes nothing.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -125,6 +127,18 @@ private:
     int32_t m_Slot;  // this table's slot in the rooted key-list store
     std::unique_ptr<int32_t[]> m_Lengths;  // each key's length, for the lookup
 };
+
+// The rows of a record that mirrors another class's keys with the server side's storage: each row
+// given (its key left null) takes the key text and the listed flag of the mirrored class's row in
+// the same place, so the two share one literal per key and one order. Keep the result for the
+// process (the table points into it).
+//
+//     static const std::vector<Game::RecordField> rows = Game::MirrorRows(UserUnitData::Fields(), {
+//         GAME_RECORD_FIELD(UserUnitRecord, UnitKey, Long, nullptr), ...});
+std::vector<RecordField> MirrorRows(const RecordFieldTable& mirrored, std::initializer_list<RecordField> rows);
+// The kind a mirror stores for a kind of the player's classes: a date-time as Unix milliseconds
+// (Time), a list as its JSON text (JsonText); the others as they are.
+FieldKind MirrorKindOf(FieldKind kind);
 
 // The conversions of the kinds, each raising ArgumentException naming the key on failure.
 namespace RecordConvert

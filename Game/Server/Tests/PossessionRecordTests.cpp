@@ -7,9 +7,11 @@
 
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
+#include "Game/Server/Records/MirrorRecords.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/Records/SmallRecordTypes.h"
 #include "Game/Server/SmallRecords.h"
+#include "Game/Server/UserUnitData.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -187,5 +189,49 @@ TEST_F(PossessionRecordTest, CompactEntryRowsAndHandlerRecords)
               "server_order");
     auto* character = cv::New<ServerCharacterEntry>();
     EXPECT_EQ(GameTests::KeyList(character->GetKeys()), "server_id,user_id,profile_text,level,created_at,last_seen_at");
+}
+}  // namespace PossessionRecordTests
+
+namespace PossessionRecordTests
+{
+// Each mirror holds exactly its class's keys in the same order with the server's storage (a
+// date-time as milliseconds, a list as JSON text); the unit mirror starts its level, band and level
+// cap at 1; its times and JSON texts convert and refuse as the kinds say.
+TEST_F(PossessionRecordTest, MirrorsHoldTheirClassesKeysWithTheServersStorage)
+{
+    const struct
+    {
+        const char* name;
+        const RecordFieldTable* mirror;
+        const RecordFieldTable* mirrored;
+    } pairs[] = {
+        {"route", &UserRouteRecord::Fields(), &UserRouteData::Fields()},
+        {"equipment", &UserEquipmentRecord::Fields(), &UserEquipmentData::Fields()},
+        {"stack", &UserStackRecord::Fields(), &UserMaterialData::Fields()},
+        {"party", &UserPartyRecord::Fields(), &UserPartyData::Fields()},
+        {"unit", &UserUnitRecord::Fields(), &UserUnitData::Fields()},
+        {"placed object", &UserPlacedObjectRecord::Fields(), &UserPlacedObjectData::Fields()},
+    };
+    for (const auto& p : pairs)
+    {
+        ASSERT_EQ(p.mirror->Count(), p.mirrored->Count()) << p.name;
+        EXPECT_EQ(GameTests::KeyList(p.mirror->Keys()), GameTests::KeyList(p.mirrored->Keys())) << p.name;
+        for (int32_t i = 0; i < p.mirror->Count(); ++i)
+        {
+            EXPECT_EQ(p.mirror->Row(i).key, p.mirrored->Row(i).key) << p.name << " " << i << ": one literal per key";
+            EXPECT_EQ(p.mirror->Row(i).kind, MirrorKindOf(p.mirrored->Row(i).kind)) << p.name << " " << i;
+        }
+    }
+    auto* unit = cv::New<UserUnitRecord>();
+    EXPECT_EQ(unit->Level + unit->Band + unit->LevelCap, 3);
+    unit->SetValue(Text("acquired_at"), cv::BoxValue<int64_t>(1500000000000));
+    unit->SetValue(Text("tags"), Text("[1,2]").Get());
+    EXPECT_EQ(unit->CreatedAt, 1500000000000);
+    EXPECT_EQ(Utf8(unit->FlagList), "[1,2]");
+    EXPECT_THROW(unit->SetValue(Text("tags"), Text("[1,").Get()), System::ArgumentException*);
+    EXPECT_THROW(unit->SetValue(Text("acquired_at"), cv::BoxValue<int64_t>(300000000000000000)),
+                 System::ArgumentException*);
+    EXPECT_EQ(Utf8(unit->FlagList), "[1,2]");
+    EXPECT_EQ(unit->CreatedAt, 1500000000000);
 }
 }  // namespace PossessionRecordTests
