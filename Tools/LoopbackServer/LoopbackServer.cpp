@@ -8,6 +8,8 @@
 //
 // --requests N ends the run after N requests; otherwise it runs until SIGINT or SIGTERM. Any host
 // other than the loopback address is refused: this server is never reachable from outside.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -68,9 +70,8 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    GameTests::LoopbackGameServer server;
     std::atomic<long> seen{0};
-    server.SetRequestLog([&](const GameTests::SeenFrame& frame) {
+    GameTests::LoopbackGameServer server([&](const GameTests::SeenFrame& frame) {
         std::printf("request %d rid=%d\n", frame.Int("code"), frame.Int("rid"));
         std::fflush(stdout);
         seen += 1;

@@ -83,7 +83,9 @@ public:
         Hold,  // keeps the replies until ReleaseHeld
     };
 
-    LoopbackGameServer()
+    // The log, when given, is called on the serving thread with every request as it is read.
+    explicit LoopbackGameServer(std::function<void(const SeenFrame&)> requestLog = {})
+        : m_RequestLog(std::move(requestLog))
     {
         m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int one = 1;
@@ -111,8 +113,6 @@ public:
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_Port); }
     void SetMode(Mode mode) { m_Mode = mode; }
     void SetGzip(bool on) { m_Gzip = on; }
-    // Called on the serving thread with every request as it is read (set it before the first).
-    void SetRequestLog(std::function<void(const SeenFrame&)> log) { m_RequestLog = std::move(log); }
     void SetPayload(int32_t requestCode, const std::string& payload)
     {
         std::lock_guard<std::mutex> guard(m_Lock);
