@@ -122,6 +122,7 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<FeatureLevelManager>(image);
     // The user profile, its records and the managers its sequences run.
     cv::RegisterClass<UserProfileData>(image);
+    cv::RegisterClass<UserProfileRecord>(image);
     cv::RegisterClass<PlayerLevelInfo>(image);
     cv::RegisterClass<SlotEntryRecord>(image);
     cv::RegisterClass<SlotUpdateRecord>(image);

@@ -9,7 +9,7 @@ bool GroupEntryMatch::ReadId(System::Object* element, int32_t& id)
     auto* record = cv::As<ServerRecord>(element);
     if (record == nullptr)
         return false;
-    for (int32_t i = 0; i < record->values->get_Count(); ++i)
+    for (int32_t i = 0; i < record->ValueCount(); ++i)
     {
         System::Object* value = record->ValueAt(i);
         if (value != nullptr && value->GetClass() == cv::TypeOf<int32_t>())

@@ -1,5 +1,7 @@
 #include "Game/Player/UserProfileData.h"
 
+#include <vector>
+
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Server/Records/RecordKeys.h"
@@ -203,4 +205,26 @@ void PlayerLevelInfo::Recompute()
     CapacityB = CapacityOf(data->get_LevelCostTableB(), record->LevelB, bonusB1 + bonusB2, kDefaultStorageCapacity);
     CapacityA = CapacityOf(data->get_LevelCostTableA(), record->LevelA, bonusA, kDefaultUnitCapacity);
 }
+const RecordFieldTable& UserProfileRecord::Fields()
+{
+#define GAME_PROFILE_MIRROR_ROW(member, kind) GAME_RECORD_FIELD(UserProfileRecord, member, kind, nullptr)
+    static const std::vector<RecordField> rows = MirrorRows(
+        UserProfileData::Fields(),
+        {GAME_PROFILE_MIRROR_ROW(PlayerId, Long), GAME_PROFILE_MIRROR_ROW(Name, Text),
+         GAME_PROFILE_MIRROR_ROW(ProfileNumber, Int), GAME_PROFILE_MIRROR_ROW(CurrencyA, Int),
+         GAME_PROFILE_MIRROR_ROW(CurrencyB, Int), GAME_PROFILE_MIRROR_ROW(Counter6, Int),
+         GAME_PROFILE_MIRROR_ROW(Counter7, Int), GAME_PROFILE_MIRROR_ROW(Counter8, Int),
+         GAME_PROFILE_MIRROR_ROW(Counter9, Int), GAME_PROFILE_MIRROR_ROW(LevelC, Int),
+         GAME_PROFILE_MIRROR_ROW(LevelA, Int), GAME_PROFILE_MIRROR_ROW(ModeCode, Int),
+         GAME_PROFILE_MIRROR_ROW(CreatedAt, Time), GAME_PROFILE_MIRROR_ROW(StateCode, Int),
+         GAME_PROFILE_MIRROR_ROW(ProgressStep, Int), GAME_PROFILE_MIRROR_ROW(LevelB, Int),
+         GAME_PROFILE_MIRROR_ROW(Stamina, Int), GAME_PROFILE_MIRROR_ROW(StaminaTime, Time),
+         GAME_PROFILE_MIRROR_ROW(Counter19, Int), GAME_PROFILE_MIRROR_ROW(DateStamp, TimeNumber),
+         GAME_PROFILE_MIRROR_ROW(Counter21, Int), GAME_PROFILE_MIRROR_ROW(TagText, Text),
+         GAME_PROFILE_MIRROR_ROW(Counter23, Int), GAME_PROFILE_MIRROR_ROW(Counter24, Int)});
+#undef GAME_PROFILE_MIRROR_ROW
+    static const RecordFieldTable table(rows.data(), static_cast<int32_t>(rows.size()));
+    return table;
+}
+
 }  // namespace Game

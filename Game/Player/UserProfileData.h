@@ -15,6 +15,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Server/MessageTable.h"
 #include "Game/Server/Records/ServerResponseBase.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -71,6 +72,33 @@ public:
              CV_SERIALIZED(PlayerId, Name, ProfileNumber, CurrencyA, CurrencyB, Counter6, Counter7, Counter8,
                            Counter9, LevelC, LevelA, ModeCode, CreatedAt, StateCode, ProgressStep, LevelB, Stamina,
                            StaminaTime, Counter19, DateStamp, Counter21, TagText, Counter23, Counter24));
+};
+
+// The server side's form of the profile: UserProfileData's keys in their order, the date-times as
+// Unix milliseconds (field 20 read back as its milliseconds, the others as date-times); fields 10,
+// 11 and 16 start at 1. Nothing in the game constructs it.
+class UserProfileRecord final : public ServerRecord
+{
+public:
+    int64_t PlayerId = 0;
+    cv::Str Name = cv::EmptyString();
+    int32_t ProfileNumber = 0, CurrencyA = 0, CurrencyB = 0, Counter6 = 0, Counter7 = 0, Counter8 = 0,
+            Counter9 = 0, LevelC = 1, LevelA = 1, ModeCode = 0;
+    int64_t CreatedAt = 0;
+    int32_t StateCode = 0, ProgressStep = 0, LevelB = 1, Stamina = 0;
+    int64_t StaminaTime = 0;
+    int32_t Counter19 = 0;
+    int64_t DateStamp = 0;
+    int32_t Counter21 = 0;
+    cv::Str TagText = cv::EmptyString();
+    int32_t Counter23 = 0, Counter24 = 0;
+    UserProfileRecord() : ServerRecord(Typed{}) {}
+    static const RecordFieldTable& Fields();
+    const RecordFieldTable* FieldTable() const override { return &Fields(); }
+    CV_CLASS(UserProfileRecord, ServerRecord,
+             CV_SERIALIZED(PlayerId, Name, ProfileNumber, CurrencyA, CurrencyB, Counter6, Counter7, Counter8, Counter9,
+                           LevelC, LevelA, ModeCode, CreatedAt, StateCode, ProgressStep, LevelB, Stamina, StaminaTime,
+                           Counter19, DateStamp, Counter21, TagText, Counter23, Counter24));
 };
 
 class PlayerLevelInfo final : public System::Object

@@ -106,7 +106,17 @@ struct ShortRead
 {
     bool seen = false;
     ResponseBag* answer = nullptr;
+    int32_t code = 0;
 };
+
+// Refuses the answer being read: one log line with the request code, then the read ends.
+[[noreturn]] void RefuseAnswer(int32_t code, cv::Str why, System::Exception* failure)
+{
+    GameLog::Error(cv::Format(CV_LIT(u"Server answer {0} refused: {1}"), code, why));
+    if (failure != nullptr)
+        cv::Throw(failure);
+    cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "A server answer was refused."));
+}
 
 System::Object* ReadValue(ResponseReader* reader, WireType type, ShortRead& shortRead)
 {
@@ -135,6 +145,33 @@ System::Object* ReadValue(ResponseReader* reader, WireType type, ShortRead& shor
 void ReadFields(ResponseReader* reader, const AnswerField* fields, int32_t count, ResponseBag* into,
                 ServerRecord* record, Holder holder, ShortRead& shortRead);
 
+System::Object* ReadAnswerValue(ResponseReader* reader, const AnswerField& field, ShortRead& shortRead);
+
+// An element of a record class: its wire fields set in order through the class's conversions.
+ServerRecord* ReadClassRecord(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
+{
+    ServerRecord* record = shape.make();
+    record->kind = KeyText(shape.kind);
+    // The message tables pair every wire field with a row (ServerRecordTest checks each shape).
+    const RecordFieldTable* table = record->FieldTable();
+    const int32_t rows = table != nullptr ? table->Count() : 0;
+    for (int32_t i = 0; i < shape.count; ++i)
+    {
+        System::Object* value = ReadAnswerValue(reader, shape.fields[i], shortRead);
+        if (i >= rows)
+            continue;
+        try
+        {
+            table->SetAt(record, i, value);
+        }
+        catch (System::ArgumentException* failure)
+        {
+            RefuseAnswer(shortRead.code, failure->get_Message(), failure);
+        }
+    }
+    return record;
+}
+
 System::Object* ReadRecord(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
 {
     if (shape.holder == Holder::Bags)
@@ -143,10 +180,22 @@ System::Object* ReadRecord(ResponseReader* reader, const RecordShape& shape, Sho
         ReadFields(reader, shape.fields, shape.count, bag, nullptr, shape.holder, shortRead);
         return bag;
     }
+    if (shape.make != nullptr)
+        return ReadClassRecord(reader, shape, shortRead);
     auto* record = cv::New<ServerRecord>();
     record->kind = KeyText(shape.kind);
     ReadFields(reader, shape.fields, shape.count, record->fields, record, shape.holder, shortRead);
     return record;
+}
+
+// Whether the part at the cursor ends inside the payload (its 4-byte length first).
+bool PartArrivesWhole(ResponseReader* reader)
+{
+    int32_t at = reader->cursor;
+    int32_t length = 0;
+    cv::Array<uint8_t>* payload = reader->Payload();
+    return ResponseParser::ReadInt32(payload, at, length) && length >= 4 &&
+           static_cast<int64_t>(reader->cursor) + length <= payload->Length();
 }
 
 System::Object* ReadList(ResponseReader* reader, const RecordShape& shape, ShortRead& shortRead)
@@ -157,19 +206,49 @@ System::Object* ReadList(ResponseReader* reader, const RecordShape& shape, Short
         shortRead.seen = true;
     // Every element takes at least its length field: a count beyond that cannot be real.
     const int32_t room = (reader->Payload()->Length() - reader->cursor) / 4;
+    bool cut = false;
     if (count > room)
     {
         shortRead.seen = true;
+        cut = true;
         count = room;
     }
     auto* list = cv::New<cv::List<System::Object*>>();
     for (int32_t i = 0; i < count; ++i)
     {
+        // A list of a record class whose entries do not all arrive is refused whole; an entry
+        // that arrives whole but holds fewer fields reads zeros for the rest, as any short answer.
+        cut = cut || (shape.make != nullptr && !PartArrivesWhole(reader));
+        if (cut && shape.make != nullptr)
+            break;
         reader->BeginPart();
         list->Add(ReadRecord(reader, shape, shortRead));
         reader->EndPart();
     }
+    if (cut && shape.make != nullptr)
+        RefuseAnswer(shortRead.code,
+                     cv::Format(CV_LIT(u"its {0} list ends before its last entry"), KeyText(shape.kind)), nullptr);
     return list;
+}
+
+// One answer field's value: a constant, an echo of the answer, a list, a record or a number or text.
+System::Object* ReadAnswerValue(ResponseReader* reader, const AnswerField& field, ShortRead& shortRead)
+{
+    System::Object* value;
+    if (field.constant)
+        value = cv::BoxValue<int32_t>(field.constantValue);
+    else if (field.echo)
+    {
+        System::Object* echoed = shortRead.answer->Get(KeyText(field.key));
+        value = cv::BoxValue<int32_t>(echoed != nullptr ? cv::UnboxAs<int32_t>(echoed) : 0);
+    }
+    else if (field.type == WireType::List)
+        value = ReadList(reader, *field.shape, shortRead);
+    else if (field.type == WireType::Record)
+        value = ReadRecord(reader, *field.shape, shortRead);
+    else
+        value = ReadValue(reader, field.type, shortRead);
+    return value;
 }
 
 void ReadFields(ResponseReader* reader, const AnswerField* fields, int32_t count, ResponseBag* into,
@@ -178,20 +257,7 @@ void ReadFields(ResponseReader* reader, const AnswerField* fields, int32_t count
     for (int32_t i = 0; i < count; ++i)
     {
         const AnswerField& field = fields[i];
-        System::Object* value;
-        if (field.constant)
-            value = cv::BoxValue<int32_t>(field.constantValue);
-        else if (field.echo)
-        {
-            System::Object* echoed = shortRead.answer->Get(KeyText(field.key));
-            value = cv::BoxValue<int32_t>(echoed != nullptr ? cv::UnboxAs<int32_t>(echoed) : 0);
-        }
-        else if (field.type == WireType::List)
-            value = ReadList(reader, *field.shape, shortRead);
-        else if (field.type == WireType::Record)
-            value = ReadRecord(reader, *field.shape, shortRead);
-        else
-            value = ReadValue(reader, field.type, shortRead);
+        System::Object* value = ReadAnswerValue(reader, field, shortRead);
         if (record != nullptr && holder == Holder::TypedRecord)
             record->values->Add(value);
         else if (record != nullptr)
@@ -256,8 +322,15 @@ void ServerRecord::SetValue(cv::Str key, System::Object* value)
 System::Object* ServerRecord::ValueAt(int32_t index) const
 {
     if (const RecordFieldTable* table = FieldTable())
-        return index >= 0 && index < table->Count() ? table->GetAt(const_cast<ServerRecord*>(this), index) : nullptr;
+        return index >= 0 && index < table->Count() ? table->RawAt(const_cast<ServerRecord*>(this), index) : nullptr;
     return index >= 0 && index < values->get_Count() ? values->get_Item(index) : nullptr;
+}
+
+int32_t ServerRecord::ValueCount() const
+{
+    if (const RecordFieldTable* table = FieldTable())
+        return table->Count();
+    return values != nullptr ? values->get_Count() : 0;
 }
 
 namespace
@@ -305,6 +378,7 @@ void TableMessage::ReadResponse(ResponseReader* reader)
     resultBag = cv::New<ResponseBag>();
     ShortRead shortRead;
     shortRead.answer = resultBag;
+    shortRead.code = m_Descriptor->code;
     ReadFields(reader, m_Descriptor->answer, m_Descriptor->answerCount, resultBag, nullptr, Holder::Bags, shortRead);
     answerEndedEarly = shortRead.seen;
     if (shortRead.seen)

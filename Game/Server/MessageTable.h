@@ -20,7 +20,7 @@
 // list is a 4-byte count and that many elements, each one length-prefixed part whose fields are
 // read inside it (bytes beyond them are skipped by EndPart); a record is read inline. Elements
 // and records are kept as ServerRecord (keyed records under their fields' keys, typed records in
-// wire order) or as ResponseBags. A count past what the payload can hold is cut to the bytes
+// wire order, or the shape's record class) or as ResponseBags. A count past what the payload can hold is cut to the bytes
 // that remain (each element takes at least its 4-byte length). An answer that ends early gives
 // zeros and empty texts for what is missing and one log line with the request code.
 #include "Game/Common/GameNamespace.h"
@@ -101,12 +101,19 @@ struct AnswerField
     bool echo = false;
 };
 
+class ServerRecord;
+
 struct RecordShape
 {
     const char16_t* kind;  // the record kind's class name
     Holder holder;
     const AnswerField* fields;
     int32_t count;
+    // The record class of the elements (Records/): each element is made by it and its fields are
+    // set in wire order through the class's conversions. One value that does not convert, or an
+    // element or list cut short, refuses the whole answer (logged with the request code, the key
+    // and the value), so no half-filled record reaches a result handler. Null: generic records.
+    ServerRecord* (*make)() = nullptr;
 };
 
 // Whose handler a message gets when the caller sets none.
@@ -161,8 +168,11 @@ public:
     // Converts and stores the value (ArgumentException naming the key when it does not convert);
     // a null or unknown key changes nothing. A generic record stores under the key and in order.
     virtual void SetValue(cv::Str key, System::Object* value);
-    // The value of the index-th field (wire order); null outside.
+    // The value of the index-th field in its wire form (a time field as its boxed Unix
+    // milliseconds); null outside.
     System::Object* ValueAt(int32_t index) const;
+    // How many values ValueAt reaches.
+    int32_t ValueCount() const;
     CV_CLASS(ServerRecord, System::Object, CV_NONSERIALIZED(kind, fields, values));
 
 protected:

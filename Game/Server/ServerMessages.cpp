@@ -4,6 +4,9 @@
 
 #include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/Records/KeyedUpload.h"
+#include "Game/Server/Records/MirrorRecords.h"
+#include "Game/Server/Records/PossessionRecords.h"
+#include "Game/Server/Records/SmallRecordTypes.h"
 #include "Game/Server/DirectRequestSender.h"
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/RequestCodes.h"
@@ -18,20 +21,26 @@ namespace Game
 {
 namespace
 {
+template <class T>
+ServerRecord* MakeRecord()
+{
+    return cv::New<T>();
+}
+
 constexpr AnswerField kServerEntry1201AFields[] = {{u"f1201a", WireType::Text}, {WireKeys::labelField, WireType::Text}};
 constexpr RecordShape kServerEntry1201A{u"ResponseBag", Holder::Bags, kServerEntry1201AFields, std::size(kServerEntry1201AFields)};
 constexpr AnswerField kServerEntry1201BFields[] = {{WireKeys::countryCode, WireType::Text}, {u"f1201a", WireType::Text}, {WireKeys::labelField, WireType::Text}};
 constexpr RecordShape kServerEntry1201B{u"ResponseBag", Holder::Bags, kServerEntry1201BFields, std::size(kServerEntry1201BFields)};
 constexpr AnswerField kServerEntry1203Fields[] = {{WireKeys::entryId, WireType::Long}, {WireKeys::entryNumber, WireType::Int}, {WireKeys::entryMark, WireType::Int}};
-constexpr RecordShape kServerEntry1203{u"ServerEntry1203", Holder::KeyedRecord, kServerEntry1203Fields, std::size(kServerEntry1203Fields)};
+constexpr RecordShape kServerEntry1203{u"ServerEntry1203", Holder::KeyedRecord, kServerEntry1203Fields, std::size(kServerEntry1203Fields), &MakeRecord<UserFeatureRecord>};
 constexpr AnswerField kUserUnitDataFields[] = {{u"f1204a", WireType::Long}, {WireKeys::entryKind, WireType::Int}, {WireKeys::entryNumber, WireType::Int}, {u"f1204b", WireType::Int}, {WireKeys::entryMark, WireType::Int}, {u"f1204c", WireType::Int}, {u"f1204d", WireType::Int}, {u"f1204e", WireType::Int}, {u"f1204f", WireType::Int}, {WireKeys::entryFigure, WireType::Int}, {u"f1204g", WireType::Int}, {u"f1204h", WireType::Int}, {u"f1204i", WireType::Int}, {u"f1204j", WireType::Int}, {u"f1204k", WireType::Int}, {u"f1204l", WireType::Text}, {u"f1204m", WireType::Int}, {u"f1204n", WireType::Int}, {WireKeys::entryTime, WireType::Long}, {u"f1204o", WireType::Int}, {u"f1204p", WireType::Text}, {WireKeys::entryNote, WireType::Text}, {u"f1204q", WireType::Long}};
 constexpr RecordShape kUserUnitData{u"UserUnitData", Holder::KeyedRecord, kUserUnitDataFields, std::size(kUserUnitDataFields)};
 constexpr AnswerField kUnitSlotRecordFields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}};
-constexpr RecordShape kUnitSlotRecord{u"UnitSlotRecord", Holder::TypedRecord, kUnitSlotRecordFields, std::size(kUnitSlotRecordFields)};
+constexpr RecordShape kUnitSlotRecord{u"UnitSlotRecord", Holder::TypedRecord, kUnitSlotRecordFields, std::size(kUnitSlotRecordFields), &MakeRecord<Response1204Entry>};
 constexpr AnswerField kServerEntry1205Fields[] = {{u"f1205c", WireType::Int}, {u"f1205d", WireType::Int}, {u"f1205e", WireType::Text}};
 constexpr RecordShape kServerEntry1205{u"ServerEntry1205", Holder::KeyedRecord, kServerEntry1205Fields, std::size(kServerEntry1205Fields)};
 constexpr AnswerField kServerEntry1206AFields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}};
-constexpr RecordShape kServerEntry1206A{u"ServerEntry1206A", Holder::TypedRecord, kServerEntry1206AFields, std::size(kServerEntry1206AFields)};
+constexpr RecordShape kServerEntry1206A{u"ServerEntry1206A", Holder::TypedRecord, kServerEntry1206AFields, std::size(kServerEntry1206AFields), &MakeRecord<Response1206Entry>};
 constexpr AnswerField kServerEntry1206BFields[] = {{WireKeys::selectC, WireType::Int}, {WireKeys::entryNumber, WireType::Int}, {WireKeys::entryMark, WireType::Int}};
 constexpr RecordShape kServerEntry1206B{u"ServerEntry1206B", Holder::KeyedRecord, kServerEntry1206BFields, std::size(kServerEntry1206BFields)};
 constexpr AnswerField kServerEntry1207Fields[] = {{WireKeys::recordId, WireType::Long}, {WireKeys::entryKind, WireType::Int}, {WireKeys::entryNumber, WireType::Int}, {WireKeys::recordValue, WireType::Int}, {WireKeys::entryTime, WireType::Long}, {u"f1207a", WireType::Long}, {u"f1207b", WireType::Int}, {u"f1207c", WireType::Int}, {u"f1207d", WireType::Int}, {u"f1207e", WireType::Int}, {u"f1207f", WireType::Int}, {WireKeys::tallyA, WireType::Int}, {WireKeys::tallyB, WireType::Int}, {WireKeys::tallyC, WireType::Int}, {WireKeys::entryNote, WireType::Text}};
@@ -43,49 +52,49 @@ constexpr RecordShape kServerEntry1208B{u"ServerEntry1208B", Holder::KeyedRecord
 constexpr AnswerField kServerEntry1209Fields[] = {{u"f1209a", WireType::Int}, {u"f1209b", WireType::Int}, {u"f1209c", WireType::Text}, {u"f1209d", WireType::Int}, {u"f1209e", WireType::Int}, {u"f1209f", WireType::Text}, {u"f1209g", WireType::Text}, {u"f1209h", WireType::Text}, {u"f1209i", WireType::Text}, {u"f1209j", WireType::Int}, {u"f1209k", WireType::Int}};
 constexpr RecordShape kServerEntry1209{u"ServerEntry1209", Holder::KeyedRecord, kServerEntry1209Fields, std::size(kServerEntry1209Fields)};
 constexpr AnswerField kServerEntry1210Fields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1210{u"ServerEntry1210", Holder::TypedRecord, kServerEntry1210Fields, std::size(kServerEntry1210Fields)};
+constexpr RecordShape kServerEntry1210{u"ServerEntry1210", Holder::TypedRecord, kServerEntry1210Fields, std::size(kServerEntry1210Fields), &MakeRecord<TimedEntryRecord>};
 constexpr AnswerField kServerEntry1211Fields[] = {{WireKeys::entryId, WireType::Long}, {WireKeys::entryNumber, WireType::Int}, {u"f1211a", WireType::Int}, {u"f1211b", WireType::Text}, {u"f1211c", WireType::Int}};
-constexpr RecordShape kServerEntry1211{u"ServerEntry1211", Holder::KeyedRecord, kServerEntry1211Fields, std::size(kServerEntry1211Fields)};
+constexpr RecordShape kServerEntry1211{u"ServerEntry1211", Holder::KeyedRecord, kServerEntry1211Fields, std::size(kServerEntry1211Fields), &MakeRecord<Response1211Entry>};
 constexpr AnswerField kServerEntry1213Fields[] = {{WireKeys::entryNumber, WireType::Int}, {u"f1213a", WireType::Int}, {WireKeys::entryMark, WireType::Int}, {WireKeys::entryFigure, WireType::Int}, {WireKeys::extraA, WireType::Int}, {u"f1213b", WireType::Int}, {WireKeys::extraB, WireType::Int}, {u"f1213c", WireType::Text}, {u"f1213d", WireType::Text}, {u"f1213e", WireType::Int}};
-constexpr RecordShape kServerEntry1213{u"ServerEntry1213", Holder::KeyedRecord, kServerEntry1213Fields, std::size(kServerEntry1213Fields)};
+constexpr RecordShape kServerEntry1213{u"ServerEntry1213", Holder::KeyedRecord, kServerEntry1213Fields, std::size(kServerEntry1213Fields), &MakeRecord<Response1213Entry>};
 constexpr AnswerField kServerEntry1214AFields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}};
 constexpr RecordShape kServerEntry1214A{u"ServerEntry1214A", Holder::TypedRecord, kServerEntry1214AFields, std::size(kServerEntry1214AFields)};
 constexpr AnswerField kServerEntry1214BFields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}};
 constexpr RecordShape kServerEntry1214B{u"ServerEntry1214B", Holder::TypedRecord, kServerEntry1214BFields, std::size(kServerEntry1214BFields)};
 constexpr AnswerField kServerEntry1214CFields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}};
-constexpr RecordShape kServerEntry1214C{u"ServerEntry1214C", Holder::TypedRecord, kServerEntry1214CFields, std::size(kServerEntry1214CFields)};
+constexpr RecordShape kServerEntry1214C{u"ServerEntry1214C", Holder::TypedRecord, kServerEntry1214CFields, std::size(kServerEntry1214CFields), &MakeRecord<TimedInfoEntry>};
 constexpr AnswerField kServerEntry1215Fields[] = {{WireKeys::entryId, WireType::Long}, {u"f1215a", WireType::Int}, {u"f1215b", WireType::Text}, {WireKeys::labelField, WireType::Int}, {u"f1215c", WireType::Text}, {u"f1215d", WireType::Long}, {WireKeys::extraB, WireType::Int}};
-constexpr RecordShape kServerEntry1215{u"ServerEntry1215", Holder::KeyedRecord, kServerEntry1215Fields, std::size(kServerEntry1215Fields)};
+constexpr RecordShape kServerEntry1215{u"ServerEntry1215", Holder::KeyedRecord, kServerEntry1215Fields, std::size(kServerEntry1215Fields), &MakeRecord<Response1215Entry>};
 constexpr AnswerField kServerEntry1216AFields[] = {{WireKeys::selectC, WireType::Int, nullptr, false, 0, true}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Float}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1216A{u"ServerEntry1216A", Holder::TypedRecord, kServerEntry1216AFields, std::size(kServerEntry1216AFields)};
+constexpr RecordShape kServerEntry1216A{u"ServerEntry1216A", Holder::TypedRecord, kServerEntry1216AFields, std::size(kServerEntry1216AFields), &MakeRecord<Response1216Summary>};
 constexpr AnswerField kServerEntry1216BFields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Long}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Long}};
-constexpr RecordShape kServerEntry1216B{u"ServerEntry1216B", Holder::TypedRecord, kServerEntry1216BFields, std::size(kServerEntry1216BFields)};
+constexpr RecordShape kServerEntry1216B{u"ServerEntry1216B", Holder::TypedRecord, kServerEntry1216BFields, std::size(kServerEntry1216BFields), &MakeRecord<OtherPlayerRecord>};
 constexpr AnswerField kServerEntry1217Fields[] = {{u"f1217a", WireType::Int}, {u"f1217b", WireType::Int}, {u"f1217c", WireType::Int}, {u"f1217d", WireType::Text}, {u"f1217e", WireType::Text}, {u"f1217f", WireType::Text}};
-constexpr RecordShape kServerEntry1217{u"ServerEntry1217", Holder::KeyedRecord, kServerEntry1217Fields, std::size(kServerEntry1217Fields)};
+constexpr RecordShape kServerEntry1217{u"ServerEntry1217", Holder::KeyedRecord, kServerEntry1217Fields, std::size(kServerEntry1217Fields), &MakeRecord<Response1217Entry>};
 constexpr AnswerField kServerEntry1218Fields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Long}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1218{u"ServerEntry1218", Holder::TypedRecord, kServerEntry1218Fields, std::size(kServerEntry1218Fields)};
+constexpr RecordShape kServerEntry1218{u"ServerEntry1218", Holder::TypedRecord, kServerEntry1218Fields, std::size(kServerEntry1218Fields), &MakeRecord<Response1218Entry>};
 constexpr AnswerField kServerEntry1219Fields[] = {{WireKeys::pickA, WireType::Text}, {WireKeys::pickB, WireType::Text}, {WireKeys::pickC, WireType::Int}};
 constexpr RecordShape kServerEntry1219{u"ServerEntry1219", Holder::KeyedRecord, kServerEntry1219Fields, std::size(kServerEntry1219Fields)};
 constexpr AnswerField kServerEntry1220Fields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Long}, {nullptr, WireType::Long}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1220{u"ServerEntry1220", Holder::TypedRecord, kServerEntry1220Fields, std::size(kServerEntry1220Fields)};
+constexpr RecordShape kServerEntry1220{u"ServerEntry1220", Holder::TypedRecord, kServerEntry1220Fields, std::size(kServerEntry1220Fields), &MakeRecord<Response1220Entry>};
 constexpr AnswerField kServerEntry1221Fields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}};
 constexpr RecordShape kServerEntry1221{u"ServerEntry1221", Holder::TypedRecord, kServerEntry1221Fields, std::size(kServerEntry1221Fields)};
 constexpr AnswerField kServerEntry1221ShortFields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}};
 constexpr RecordShape kServerEntry1221Short{u"ServerEntry1221", Holder::TypedRecord, kServerEntry1221ShortFields, std::size(kServerEntry1221ShortFields)};
 constexpr AnswerField kServerEntry1223Fields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Long}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1223{u"ServerEntry1223", Holder::TypedRecord, kServerEntry1223Fields, std::size(kServerEntry1223Fields)};
+constexpr RecordShape kServerEntry1223{u"ServerEntry1223", Holder::TypedRecord, kServerEntry1223Fields, std::size(kServerEntry1223Fields), &MakeRecord<Response1223Entry>};
 constexpr AnswerField kServerEntry1225Fields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1225{u"ServerEntry1225", Holder::TypedRecord, kServerEntry1225Fields, std::size(kServerEntry1225Fields)};
+constexpr RecordShape kServerEntry1225{u"ServerEntry1225", Holder::TypedRecord, kServerEntry1225Fields, std::size(kServerEntry1225Fields), &MakeRecord<TimedFlagEntry>};
 constexpr AnswerField kServerEntry1226Fields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Long}, {nullptr, WireType::Int}};
-constexpr RecordShape kServerEntry1226{u"ServerEntry1226", Holder::TypedRecord, kServerEntry1226Fields, std::size(kServerEntry1226Fields)};
+constexpr RecordShape kServerEntry1226{u"ServerEntry1226", Holder::TypedRecord, kServerEntry1226Fields, std::size(kServerEntry1226Fields), &MakeRecord<Response1226Entry>};
 constexpr AnswerField kServerEntry1227Fields[] = {{nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1227{u"ServerEntry1227", Holder::TypedRecord, kServerEntry1227Fields, std::size(kServerEntry1227Fields)};
+constexpr RecordShape kServerEntry1227{u"ServerEntry1227", Holder::TypedRecord, kServerEntry1227Fields, std::size(kServerEntry1227Fields), &MakeRecord<Response1227Entry>};
 constexpr AnswerField kServerEntry1228Fields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}};
-constexpr RecordShape kServerEntry1228{u"ServerEntry1228", Holder::TypedRecord, kServerEntry1228Fields, std::size(kServerEntry1228Fields)};
+constexpr RecordShape kServerEntry1228{u"ServerEntry1228", Holder::TypedRecord, kServerEntry1228Fields, std::size(kServerEntry1228Fields), &MakeRecord<Response1228Entry>};
 constexpr AnswerField kServerEntry1229Fields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Int}, {nullptr, WireType::Text}, {nullptr, WireType::Text}};
-constexpr RecordShape kServerEntry1229{u"ServerEntry1229", Holder::TypedRecord, kServerEntry1229Fields, std::size(kServerEntry1229Fields)};
+constexpr RecordShape kServerEntry1229{u"ServerEntry1229", Holder::TypedRecord, kServerEntry1229Fields, std::size(kServerEntry1229Fields), &MakeRecord<CollectionEntryRecord>};
 constexpr AnswerField kServerEntry1231Fields[] = {{nullptr, WireType::Long}, {nullptr, WireType::Text}, {nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Int}};
-constexpr RecordShape kServerEntry1231{u"ServerEntry1231", Holder::TypedRecord, kServerEntry1231Fields, std::size(kServerEntry1231Fields)};
+constexpr RecordShape kServerEntry1231{u"ServerEntry1231", Holder::TypedRecord, kServerEntry1231Fields, std::size(kServerEntry1231Fields), &MakeRecord<Response1231Entry>};
 constexpr AnswerField kMasterTablePatchFields[] = {{nullptr, WireType::Text}, {nullptr, WireType::Int}, {nullptr, WireType::Text}};
 constexpr RecordShape kMasterTablePatch{u"MasterTablePatch", Holder::TypedRecord, kMasterTablePatchFields, std::size(kMasterTablePatchFields)};
 
@@ -412,6 +421,9 @@ void RegisterServerMessages(cv::Image* image)
     cv::RegisterClass<ServerMessage102>(image);
     cv::RegisterClass<ServerRecord>(image);
     RegisterDataResponseRecords(image);
+    RegisterPossessionRecords(image);
+    RegisterSmallRecordTypes(image);
+    RegisterMirrorRecords(image);
     RegisterKeyedUploadClasses(image);
     cv::RegisterClass<TableMessage>(image);
     cv::RegisterClass<ServerMessage1001>(image);

@@ -38,6 +38,13 @@
 #include "Kits/UIKit/UserDefaults.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/ServerCallGate.h"
+#include "Game/Player/AreaRewardStore.h"
+#include "Game/Player/GiftBox.h"
+#include "Game/Server/Records/DataResponseRecords.h"
+#include "Game/Server/Records/KeyedUpload.h"
+#include "Game/Server/ServerRecordList.h"
+#include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Game/UI/Tests/AnswerVariants.h"
 
@@ -132,7 +139,7 @@ protected:
     }
     // Sends the code through the call gate with the answer the server gives it and runs frames
     // until the answer was handled; whether it completed.
-    bool Exchange(int32_t code, const std::string& answer, ParamBag* params = nullptr)
+    bool Exchange(int32_t code, const std::string& answer, ParamBag* params = nullptr, bool refused = false)
     {
         m_Server->SetPayload(code, answer);
         Outcome() = Answered();
@@ -147,7 +154,7 @@ protected:
             << code;
         EXPECT_TRUE(PumpUntil([&] { return m_Server->SeenCount() > before && m_Client->PendingCount() == 0; }))
             << code << "\n" << LogText();
-        EXPECT_FALSE(Outcome().failed) << code << ": the server answered";
+        EXPECT_EQ(Outcome().failed, refused) << code << (refused ? ": the answer is refused" : ": the server answered");
         EXPECT_EQ(LogText().find("ended early"), std::string::npos) << code << ": an answer of the right shape\n" << LogText();
         return Outcome().completed;
     }
@@ -517,5 +524,111 @@ TEST_F(ProfileResultTest, ModesAndKindsThatChangeNothingAndFailuresThatKeepEarli
     ASSERT_NE(UnitRosterManager::get_Instance()->TryGet(601), nullptr);
     EXPECT_EQ(UnitRosterManager::get_Instance()->TryGet(601)->get_UnitData()->get_Level(), 6);
     EXPECT_FALSE(Handle(1204, WithValue(Outcome().bag, "f1204s", nullptr))) << "the unit list is required";
+}
+
+// Whole exchanges with answers from the loopback server's fixture files (the ones
+// Tools/LoopbackServer serves): ten-entry answers read into their record classes and kept by the
+// player's state, the profile's keyed upload on the wire, and hostile answers (a time past the date
+// range, JSON text that is not JSON, a list cut short) refused whole with the engine's log line and
+// the player's state left as it was.
+const std::string kFixtures = std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/";
+
+std::string FixtureAnswer(const char* file)
+{
+    const GameTests::FixtureResult answer = GameTests::LoadAnswerFixture(kFixtures + file);
+    EXPECT_TRUE(answer.ok) << answer.error;
+    return answer.payload;
+}
+
+template <class T>
+T* EntryAt(ResponseBag* bag, const char* key, int32_t index)
+{
+    return cv::Cast<T>(cv::Cast<cv::List<System::Object*>>(bag->Get(cv::Str(key)))->get_Item(index));
+}
+
+int32_t ListCount(ResponseBag* bag, const char* key)
+{
+    return cv::Cast<cv::List<System::Object*>>(bag->Get(cv::Str(key)))->get_Count();
+}
+
+TEST_F(ProfileResultTest, FixtureAnswersOfTenEntriesReadIntoTheirRecordsAndReachThePlayersState)
+{
+    const GameTests::Scenario scenario = GameTests::LoadScenario(kFixtures + "exchanges.scenario");
+    ASSERT_TRUE(scenario.ok) << scenario.error;
+    ASSERT_TRUE(Exchange(1204, scenario.payloads.at(1204))) << LogText();
+    ASSERT_EQ(ListCount(Outcome().bag, "f1204t"), 10);
+    EXPECT_EQ(EntryAt<Response1204Entry>(Outcome().bag, "f1204t", 0)->UniqueId, 9000000000000001)
+        << "a 64-bit id read exactly";
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(EntryAt<Response1204Entry>(Outcome().bag, "f1204t", 9))),
+              R"({"UniqueId":40000000000000009,"MasterId":210010,"Count":10,"MemberFlag":1})");
+
+    ASSERT_TRUE(Exchange(1211, scenario.payloads.at(1211))) << LogText();
+    ASSERT_EQ(ListCount(Outcome().bag, "f1211e"), 10);
+    auto* area = EntryAt<Response1211Entry>(Outcome().bag, "f1211e", 9);
+    EXPECT_EQ(area->InstanceId, 9000000000000010);
+    EXPECT_EQ(Utf8(area->ClaimedRewards), "[9,10]");
+    ASSERT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 10) << "the handler kept every entry";
+    EXPECT_EQ(ServerRecords::Id(AreaRewardStore::get_Instance()->entries->get_Item(0)), 9000000000000001);
+
+    ASSERT_TRUE(Exchange(1213, scenario.payloads.at(1213))) << LogText();
+    ASSERT_EQ(ListCount(Outcome().bag, "f1213f"), 10);
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(EntryAt<Response1213Entry>(Outcome().bag, "f1213f", 4))),
+              R"({"EntryValue1":113005,"EntryValue2":4,"EntryValue3":8,"EntryValue4":12,"EntryValue5":16,)"
+              R"("EntryValue6":20,"EntryValue7":24,"EntryValue8":"entry4","EntryValue9":"note4","EntryValue10":28})");
+    ASSERT_NE(UserProfile::get_Instance()->GetGroupList(1), nullptr);
+    EXPECT_EQ(UserProfile::get_Instance()->GetGroupList(1)->get_Count(), 10);
+    EXPECT_EQ(LogText().find("refused"), std::string::npos) << LogText();
+}
+
+TEST_F(ProfileResultTest, TheProfilesKeyedUploadGoesOnTheWireAsItsGoldenText)
+{
+    auto* profile = cv::New<UserProfileData>();
+    profile->SetValue(cv::Str("user_id"), cv::Str("9000000000000001").Get());
+    profile->SetValue(cv::Str("profile_text"), cv::Str("Ayla").Get());
+    profile->SetValue(cv::Str("profile_value4"), I(250));
+    profile->SetValue(cv::Str("profile_time13"), cv::BoxValue<int64_t>(1500000000000));
+    profile->SetValue(cv::Str("comment_text"), cv::Str("hello").Get());
+    const cv::Str upload = KeyedUpload::Json(profile, *profile->FieldTable(), profile->GetKeys());
+    std::string golden;
+    ASSERT_TRUE(GameTests::FixtureText::ReadFile(kFixtures + "profile-upload.golden", golden));
+    golden = GameTests::FixtureText::Trim(golden);
+    EXPECT_EQ(Utf8(upload), golden);
+
+    Exchange(1302, ReplyWriter().Int32(1).Text("").Text("").Text("").Get(),
+             Params({{"leadNumber", I(1)}, {"firstText", upload.Get()}}));
+    const GameTests::SeenFrame sent = m_Server->Seen().back();
+    EXPECT_EQ(sent.Int("code"), 1302);
+    // The text is escaped as a value, then the whole body once more.
+    EXPECT_EQ(GameTests::Unescape(sent.fields.at("firstText")), golden) << "the server reads the upload back";
+}
+
+TEST_F(ProfileResultTest, HostileFixtureAnswersAreRefusedWholeAndLeaveThePlayersState)
+{
+    const GameTests::Scenario scenario = GameTests::LoadScenario(kFixtures + "exchanges.scenario");
+    ASSERT_TRUE(scenario.ok) << scenario.error;
+    ASSERT_TRUE(Exchange(1211, scenario.payloads.at(1211))) << LogText();
+    ASSERT_TRUE(Exchange(1213, scenario.payloads.at(1213))) << LogText();
+    const int32_t gifts = GiftBox::get_Instance()->Count();
+    const struct
+    {
+        int32_t code;
+        const char* fixture;
+        const char* line;
+    } cases[] = {
+        {1210, "hostile-1210-time.txt", "Server answer 1210 refused: Value for key 'start_at' refused: '300000000000000000'"},
+        {1211, "hostile-1211-json.txt", "Server answer 1211 refused: Value for key 'claimed_rewards' refused: '[1,'"},
+        {1213, "hostile-1213-cut.txt", "Server answer 1213 refused: its ServerEntry1213 list ends before its last entry"},
+    };
+    for (const auto& c : cases)
+    {
+        GameTests::ClearLog();
+        EXPECT_FALSE(Exchange(c.code, FixtureAnswer(c.fixture), nullptr, true)) << c.fixture;
+        EXPECT_NE(LogText().find(c.line), std::string::npos) << c.fixture << "\n" << LogText();
+        EXPECT_EQ(GiftBox::get_Instance()->Count(), gifts) << c.fixture;
+        ASSERT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 10) << c.fixture;
+        EXPECT_EQ(ServerRecords::Id(AreaRewardStore::get_Instance()->entries->get_Item(0)), 9000000000000001)
+            << c.fixture;
+        EXPECT_EQ(UserProfile::get_Instance()->GetGroupList(1)->get_Count(), 10) << c.fixture;
+    }
 }
 }  // namespace ProfileResultHandlerTests

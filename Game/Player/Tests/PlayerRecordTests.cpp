@@ -132,3 +132,29 @@ TEST_F(PlayerRecordTest, ProfileKeyedFieldsConvertAndBoxTheirExactTypes)
     EXPECT_EQ(profile->GetMember(cv::Str("Stamina")) != nullptr, true) << "member names still read by name";
 }
 }  // namespace
+
+namespace PlayerRecordMirrorTests
+{
+using namespace Game;
+using GameTests::Utf8;
+
+// The profile's server-side mirror: the same keys in the same order, the dates kept as
+// milliseconds (field 20 read back as its milliseconds, field 13 as a date-time), fields 10, 11
+// and 16 starting at 1.
+TEST(PlayerRecordMirror, ProfileRecordMirrorsTheProfilesKeysWithMilliseconds)
+{
+    GameTests::EnsureRuntime();
+    auto* mirror = cv::New<UserProfileRecord>();
+    EXPECT_EQ(GameTests::KeyList(mirror->GetKeys()), GameTests::KeyList(cv::New<UserProfileData>()->GetKeys()));
+    EXPECT_EQ(mirror->LevelC + mirror->LevelA + mirror->LevelB, 3);
+    mirror->SetValue(cv::Str("profile_time13"), cv::BoxValue<int64_t>(1500000000000));
+    mirror->SetValue(cv::Str("profile_time20"), cv::BoxValue<int64_t>(1500000000000));
+    EXPECT_EQ(mirror->CreatedAt, 1500000000000);
+    EXPECT_EQ(cv::UnboxAs<System::DateTime>(mirror->GetValue(cv::Str("profile_time13"))),
+              System::DateTime(2017, 7, 14, 2, 40, 0));
+    System::Object* stamp = mirror->GetValue(cv::Str("profile_time20"));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->GetClass(), cv::TypeOf<int64_t>());
+    EXPECT_EQ(cv::UnboxAs<int64_t>(stamp), 1500000000000);
+}
+}  // namespace PlayerRecordMirrorTests

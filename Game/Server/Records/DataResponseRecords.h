@@ -18,6 +18,14 @@
     Name();                                                          \
     static const ::Game::RecordFieldTable& Fields();                 \
     const ::Game::RecordFieldTable* FieldTable() const override { return &Fields(); }
+// Its definitions, in the class's .cpp over its rows.
+#define GAME_KEYED_RECORD_BODY(Name, rows)                  \
+    Name::Name() : ServerRecord(Typed{}) {}                  \
+    const RecordFieldTable& Name::Fields()                   \
+    {                                                        \
+        static const RecordFieldTable table(rows);           \
+        return table;                                        \
+    }
 
 namespace Game
 {
@@ -208,6 +216,155 @@ public:
     CV_CLASS(Response1213Entry, ServerRecord,
              CV_SERIALIZED(EntryValue1, EntryValue2, EntryValue3, EntryValue4, EntryValue5, EntryValue6, EntryValue7,
                            EntryValue8, EntryValue9, EntryValue10));
+};
+
+// The date window of the information and flag entries: an empty date text is 1753-01-01, a text
+// that is no date closes the window (one log line).
+bool DateWindowHolds(cv::Str startDate, cv::Str endDate, int64_t nowUnixMillis);
+
+// 1214 (third list): an information entry shown inside its date window.
+class TimedInfoEntry : public ServerRecord
+{
+public:
+    int32_t WindowKind = 0;
+    cv::Str WindowTitle = cv::EmptyString();
+    cv::Str StartDate = cv::EmptyString(), EndDate = cv::EmptyString();  // date texts
+    int32_t EntryNumber = 0;
+    cv::Str Text6 = cv::EmptyString(), Text7 = cv::EmptyString();
+    int32_t Value8 = 0;
+    cv::Str Text9 = cv::EmptyString(), Text10 = cv::EmptyString();
+    int32_t Value11 = 0;
+    cv::Str Text12 = cv::EmptyString(), Text13 = cv::EmptyString();
+    int32_t Value14 = 0;
+    cv::Str Text15 = cv::EmptyString(), Text16 = cv::EmptyString();
+    int32_t Value17 = 0;
+    GAME_KEYED_RECORD(TimedInfoEntry)
+    // Whether the date window holds the time (Unix milliseconds): start before it, end after it.
+    bool IsOpenAt(int64_t nowUnixMillis) const;
+    CV_CLASS(TimedInfoEntry, ServerRecord,
+             CV_SERIALIZED(WindowKind, WindowTitle, StartDate, EndDate, EntryNumber, Text6, Text7, Value8, Text9,
+                           Text10, Value11, Text12, Text13, Value14, Text15, Text16, Value17));
+};
+
+// 1216 (one record): the summary beside the two player lists; its float is left out of the key
+// list (known to GetValue/SetValue, skipped by the keyed update).
+class Response1216Summary : public ServerRecord
+{
+public:
+    int32_t CharacterId = 0;
+    cv::Str Detail = cv::EmptyString();  // JSON text
+    int32_t GroupValue = 0;
+    float BandRate = 0.0f;
+    cv::Str SummaryText = cv::EmptyString();
+    GAME_KEYED_RECORD(Response1216Summary)
+    CV_CLASS(Response1216Summary, ServerRecord, CV_SERIALIZED(CharacterId, Detail, GroupValue, BandRate, SummaryText));
+};
+
+// 1218: the weekly event (its end, start and third times, its count).
+class Response1218Entry : public ServerRecord
+{
+public:
+    int32_t GroupValue = 0, LeagueValue = 0, RoundValue = 0;
+    int64_t EndAt = 0;
+    int32_t StageValue = 0, ValueB = 0, RankValue = 0, Value8 = 0;
+    int64_t StartAt = 0;
+    int32_t Value10 = 0;
+    cv::Str Text11 = cv::EmptyString();
+    int64_t ThirdAt = 0;
+    cv::Str DisplayText = cv::EmptyString();
+    GAME_KEYED_RECORD(Response1218Entry)
+    CV_CLASS(Response1218Entry, ServerRecord,
+             CV_SERIALIZED(GroupValue, LeagueValue, RoundValue, EndAt, StageValue, ValueB, RankValue, Value8, StartAt,
+                           Value10, Text11, ThirdAt, DisplayText));
+};
+
+// 1221, 1222, 1224 and 1401: an opponent team; fields 6 to 10 are JSON texts.
+class OpponentTeamRecord : public ServerRecord
+{
+public:
+    int64_t TeamId = 0;
+    int32_t GroupValue = 0, LeagueValue = 0, Level = 0;
+    cv::Str ProfileText = cv::EmptyString();  // the team's name
+    cv::Str TeamUnits = cv::EmptyString(), WornEquipment = cv::EmptyString(), Tags = cv::EmptyString(),
+            DisplayText = cv::EmptyString(), TeamCodes = cv::EmptyString();
+    cv::Str CommentText = cv::EmptyString();
+    GAME_KEYED_RECORD(OpponentTeamRecord)
+    // Every field of the source (NullReferenceException for null).
+    void CopyFrom(OpponentTeamRecord* source);
+    CV_CLASS(OpponentTeamRecord, ServerRecord,
+             CV_SERIALIZED(TeamId, GroupValue, LeagueValue, Level, ProfileText, TeamUnits, WornEquipment, Tags,
+                           DisplayText, TeamCodes, CommentText));
+};
+
+// 1223: an opponent of the ranking.
+class Response1223Entry : public ServerRecord
+{
+public:
+    int64_t InstanceId = 0;
+    int64_t OpponentId = 0;
+    cv::Str ProfileText = cv::EmptyString();
+    int32_t RankValue = 0;
+    int64_t StampedAt = 0;
+    int32_t RoundValue = 0, LeagueValue = 0, Level = 0, GroupValue = 0;
+    cv::Str TeamUnits = cv::EmptyString(), TeamCodes = cv::EmptyString();  // JSON texts
+    cv::Str CommentText = cv::EmptyString();
+    GAME_KEYED_RECORD(Response1223Entry)
+    // Every field of the source (NullReferenceException for null).
+    void CopyFrom(Response1223Entry* source);
+    CV_CLASS(Response1223Entry, ServerRecord,
+             CV_SERIALIZED(InstanceId, OpponentId, ProfileText, RankValue, StampedAt, RoundValue, LeagueValue, Level,
+                           GroupValue, TeamUnits, TeamCodes, CommentText));
+};
+
+// 1225: a flag text switched on inside its date window.
+class TimedFlagEntry : public ServerRecord
+{
+public:
+    int32_t WindowKind = 0;
+    cv::Str WindowTitle = cv::EmptyString();
+    cv::Str StartDate = cv::EmptyString(), EndDate = cv::EmptyString();  // date texts
+    int32_t Value5 = 0;
+    cv::Str FlagText = cv::EmptyString();
+    cv::Str Text7 = cv::EmptyString(), Text8 = cv::EmptyString(), Text9 = cv::EmptyString(),
+            Text10 = cv::EmptyString(), Text11 = cv::EmptyString();
+    GAME_KEYED_RECORD(TimedFlagEntry)
+    // Whether the date window holds the time (Unix milliseconds): start before it, end after it.
+    bool IsOpenAt(int64_t nowUnixMillis) const;
+    CV_CLASS(TimedFlagEntry, ServerRecord,
+             CV_SERIALIZED(WindowKind, WindowTitle, StartDate, EndDate, Value5, FlagText, Text7, Text8, Text9, Text10,
+                           Text11));
+};
+
+// 1226: sixteen fields; the fifteenth a time kept as its milliseconds.
+class Response1226Entry : public ServerRecord
+{
+public:
+    int32_t Value1 = 0, Value2 = 0, Value3 = 0, Value4 = 0, Value5 = 0, RouteValue = 0, Value7 = 0, StageCount = 0;
+    cv::Str Text9 = cv::EmptyString();
+    int64_t StampedAt = 0;
+    int32_t Value11 = 0, Value12 = 0, Value13 = 0, Value14 = 0;
+    int64_t MarkedAt = 0;
+    int32_t Value16 = 0;
+    GAME_KEYED_RECORD(Response1226Entry)
+    CV_CLASS(Response1226Entry, ServerRecord,
+             CV_SERIALIZED(Value1, Value2, Value3, Value4, Value5, RouteValue, Value7, StageCount, Text9, StampedAt,
+                           Value11, Value12, Value13, Value14, MarkedAt, Value16));
+};
+
+// 1227: twelve fields.
+class Response1227Entry : public ServerRecord
+{
+public:
+    int32_t Value1 = 0, Level = 0;
+    cv::Str Text3 = cv::EmptyString();
+    int32_t Value4 = 0, Value5 = 0, Value6 = 0, StageCount = 0;
+    cv::Str RankText = cv::EmptyString(), Text9 = cv::EmptyString();
+    int32_t Value10 = 0, Value11 = 0;
+    cv::Str Text12 = cv::EmptyString();
+    GAME_KEYED_RECORD(Response1227Entry)
+    CV_CLASS(Response1227Entry, ServerRecord,
+             CV_SERIALIZED(Value1, Level, Text3, Value4, Value5, Value6, StageCount, RankText, Text9, Value10, Value11,
+                           Text12));
 };
 
 void RegisterDataResponseRecords(cv::Image* image);

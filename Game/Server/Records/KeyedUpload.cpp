@@ -1,5 +1,8 @@
 #include "Game/Server/Records/KeyedUpload.h"
 
+#include <cstdio>
+#include <string>
+
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/ValueConvert.h"
 
@@ -24,10 +27,136 @@ cv::List<RecordFieldEntry*>* KeyedUpload::Entries(System::Object* record, const 
     return entries;
 }
 
+namespace
+{
+// A JSON string of UTF-16 units with the JSON library's escapes: the quote, the backslash and the
+// control characters (\b \f \n \r \t, the rest \u00XX); an unpaired surrogate as U+FFFD.
+void AppendJsonString(std::u16string& out, const char16_t* units, int32_t length)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    out += u'"';
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t c = units[i];
+        if (c >= 0x20 && c != u'"' && c != u'\\' && (c < 0xD800 || c > 0xDFFF))
+        {
+            out += c;
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        {
+            out += c;
+            out += units[++i];
+            continue;
+        }
+        if (c >= 0xD800)
+        {
+            out += u'\uFFFD';
+            continue;
+        }
+        out += u'\\';
+        switch (c)
+        {
+        case u'"': out += u'"'; break;
+        case u'\\': out += u'\\'; break;
+        case u'\b': out += u'b'; break;
+        case u'\f': out += u'f'; break;
+        case u'\n': out += u'n'; break;
+        case u'\r': out += u'r'; break;
+        case u'\t': out += u't'; break;
+        default:
+            out += u"u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out += u'"';
+}
+
+void AppendDecimal(std::u16string& out, int64_t number)
+{
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
+    out += u'"';
+    for (int i = 0; i < length; ++i)
+        out += static_cast<char16_t>(digits[i]);
+    out += u'"';
+}
+
+// One pair's value: integers and texts straight from the field, every other kind through its
+// boxed value's text form (as Entries gives it). False when the field reads null.
+bool AppendValue(std::u16string& out, System::Object* record, const RecordFieldTable& table, int32_t index)
+{
+    const RecordField& row = table.Row(index);
+    void* slot = row.address(record);
+    switch (row.kind)
+    {
+    case FieldKind::Int: AppendDecimal(out, *static_cast<int32_t*>(slot)); return true;
+    case FieldKind::Long:
+    case FieldKind::TimeNumber: AppendDecimal(out, *static_cast<int64_t*>(slot)); return true;
+    case FieldKind::Text:
+    case FieldKind::JsonText:
+    {
+        const cv::Str text = *static_cast<cv::Str*>(slot);
+        if (text.Get() == nullptr)
+            return false;
+        AppendJsonString(out, text.Chars(), text.Length());
+        return true;
+    }
+    default:
+    {
+        System::Object* value = table.GetAt(record, index);
+        if (value == nullptr)
+            return false;
+        const cv::Str text = RecordConvert::ToText(value);
+        AppendJsonString(out, text.Chars(), text.Length());
+        return true;
+    }
+    }
+}
+}  // namespace
+
 cv::Str KeyedUpload::Json(System::Object* record, const RecordFieldTable& table, cv::List<cv::Str>* keys)
 {
-    cv::List<RecordFieldEntry*>* entries = Entries(record, table, keys);
-    return entries->get_Count() == 0 ? cv::Str() : JsonUtil::Serialize(entries);
+    if (record == nullptr || keys == nullptr)
+        return cv::Str();
+    // The pairs written straight into one text, as the JSON library writes the Entries list.
+    std::u16string out;
+    out.reserve(static_cast<size_t>(keys->get_Count()) * 40 + 2);
+    out += u'[';
+    const bool classKeys = keys == table.Keys();
+    int32_t listed = -1;  // the row of the class key list's current key
+    bool any = false;
+    for (cv::Str key : *keys)
+    {
+        int32_t index;
+        if (classKeys)
+        {
+            do
+                ++listed;
+            while (!table.Row(listed).listed);
+            index = listed;
+        }
+        else
+            index = table.Find(key);
+        if (index < 0)
+            continue;
+        const size_t mark = out.size();
+        out += any ? u",{\"key\":" : u"{\"key\":";
+        AppendJsonString(out, key.Chars(), key.Length());
+        out += u",\"value\":";
+        if (!AppendValue(out, record, table, index))
+        {
+            out.resize(mark);
+            continue;
+        }
+        out += u'}';
+        any = true;
+    }
+    if (!any)
+        return cv::Str();
+    out += u']';
+    return cv::Str(cv::NewString(out.data(), static_cast<int32_t>(out.size())));
 }
 
 void KeyedUpload::UpdateFrom(System::Object* record, const RecordFieldTable& table, ParamBag* bag)

@@ -1,5 +1,6 @@
 #include "Game/Server/Records/RecordFields.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,14 @@ cv::List<int32_t>* ToIntList(System::Object* value)
     auto* list = JsonUtil::Deserialize<cv::List<int32_t>>(text);
     return list != nullptr ? list : cv::New<cv::List<int32_t>>();
 }
+cv::List<int64_t>* ToLongList(System::Object* value)
+{
+    cv::Str text = ToText(value);
+    if (cv::Str::IsNullOrEmpty(text))
+        return cv::New<cv::List<int64_t>>();
+    auto* list = JsonUtil::Deserialize<cv::List<int64_t>>(text);
+    return list != nullptr ? list : cv::New<cv::List<int64_t>>();
+}
 int64_t ToUnixMillis(System::Object* value)
 {
     int64_t milliseconds = 0;
@@ -138,6 +147,31 @@ int64_t ToUnixMillis(System::Object* value)
 }
 System::DateTime FromUnixMillis(int64_t milliseconds) { return ServerClockState::FromUnixMillis(milliseconds); }
 }  // namespace RecordConvert
+
+std::vector<RecordField> MirrorRows(const RecordFieldTable& mirrored, std::initializer_list<RecordField> rows)
+{
+    std::vector<RecordField> out(rows);
+    for (size_t i = 0; i < out.size() && static_cast<int32_t>(i) < mirrored.Count(); ++i)
+    {
+        out[i].key = mirrored.Row(static_cast<int32_t>(i)).key;
+        out[i].listed = mirrored.Row(static_cast<int32_t>(i)).listed;
+    }
+    // A row beyond the mirrored class keeps no key: it is left out (the mirror tests compare both).
+    out.resize(std::min(out.size(), static_cast<size_t>(mirrored.Count())));
+    return out;
+}
+
+FieldKind MirrorKindOf(FieldKind kind)
+{
+    switch (kind)
+    {
+    case FieldKind::Date: return FieldKind::Time;
+    case FieldKind::IntList:
+    case FieldKind::IntListLive:
+    case FieldKind::LongList: return FieldKind::JsonText;
+    default: return kind;
+    }
+}
 
 RecordFieldTable::RecordFieldTable(const RecordField* rows, int32_t count)
     : m_Rows(rows), m_Count(count), m_Slot(gNextSlot.fetch_add(1)), m_Lengths(new int32_t[static_cast<size_t>(count)])
@@ -208,6 +242,8 @@ System::Object* RecordFieldTable::GetAt(System::Object* record, int32_t index) c
     case FieldKind::Time: return cv::BoxValue<System::DateTime>(RecordConvert::FromUnixMillis(*static_cast<int64_t*>(slot)));
     case FieldKind::Date: return cv::BoxValue<System::DateTime>(*static_cast<System::DateTime*>(slot));
     case FieldKind::IntList: return JsonUtil::Serialize(*static_cast<cv::List<int32_t>**>(slot)).Get();
+    case FieldKind::IntListLive: return *static_cast<cv::List<int32_t>**>(slot);
+    case FieldKind::LongList: return JsonUtil::Serialize(*static_cast<cv::List<int64_t>**>(slot)).Get();
     }
     return nullptr;
 }
@@ -240,8 +276,13 @@ void RecordFieldTable::SetAt(System::Object* record, int32_t index, System::Obje
             row.key, value, [&] { return RecordConvert::FromUnixMillis(RecordConvert::ToUnixMillis(value)); });
         return;
     case FieldKind::IntList:
+    case FieldKind::IntListLive:
         *static_cast<cv::List<int32_t>**>(slot) =
             Converted(row.key, value, [&] { return RecordConvert::ToIntList(value); });
+        return;
+    case FieldKind::LongList:
+        *static_cast<cv::List<int64_t>**>(slot) =
+            Converted(row.key, value, [&] { return RecordConvert::ToLongList(value); });
         return;
     }
 }
@@ -260,7 +301,9 @@ System::Object* RecordFieldTable::RawAt(System::Object* record, int32_t index) c
     case FieldKind::Text:
     case FieldKind::JsonText: return static_cast<cv::Str*>(slot)->Get();
     case FieldKind::Date: return cv::BoxValue<System::DateTime>(*static_cast<System::DateTime*>(slot));
-    case FieldKind::IntList: return *static_cast<cv::List<int32_t>**>(slot);
+    case FieldKind::IntList:
+    case FieldKind::IntListLive: return *static_cast<cv::List<int32_t>**>(slot);
+    case FieldKind::LongList: return *static_cast<cv::List<int64_t>**>(slot);
     }
     return nullptr;
 }
@@ -279,8 +322,16 @@ void RecordFieldTable::RestoreAt(System::Object* record, int32_t index, System::
     case FieldKind::Text:
     case FieldKind::JsonText: *static_cast<cv::Str*>(slot) = cv::Str(static_cast<System::String*>(raw)); return;
     case FieldKind::Date: *static_cast<System::DateTime*>(slot) = cv::UnboxAs<System::DateTime>(raw); return;
-    case FieldKind::IntList: *static_cast<cv::List<int32_t>**>(slot) = static_cast<cv::List<int32_t>*>(raw); return;
+    case FieldKind::IntList:
+    case FieldKind::IntListLive: *static_cast<cv::List<int32_t>**>(slot) = static_cast<cv::List<int32_t>*>(raw); return;
+    case FieldKind::LongList: *static_cast<cv::List<int64_t>**>(slot) = static_cast<cv::List<int64_t>*>(raw); return;
     }
+}
+
+void RecordFieldTable::CopyRows(System::Object* target, System::Object* source) const
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+        RestoreAt(target, i, RawAt(source, i));
 }
 
 void RecordFieldTable::InitTexts(System::Object* record) const

@@ -23,13 +23,16 @@
 //     TimeNumber as the boxed milliseconds.
 //   Date (a date-time member): set as Time, stored as the date-time; read as the date-time.
 //   IntList: the value's text parsed as a JSON list of ints (the empty value gives an empty list;
-//     malformed text is refused); read as the list's JSON text.
+//     malformed text is refused); read as the list's JSON text. IntListLive reads as the list
+//     itself; LongList is the same over 64-bit integers.
 // A value that does not convert raises ArgumentException naming the key and the value; the field
 // keeps its old value. A null key or one the class does not have reads null and writes nothing.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -47,6 +50,8 @@ enum class FieldKind : uint8_t
     TimeNumber,
     Date,     // a date-time member: set from Unix milliseconds (range-checked), read as a date-time
     IntList,  // an int list member: set from its JSON text, read as JSON text
+    IntListLive,  // as IntList, but read as the list object itself (writes through it reach the record)
+    LongList,     // a 64-bit list member: set from its JSON text (never through a double), read as JSON text
 };
 
 template <FieldKind K>
@@ -60,6 +65,8 @@ template <> struct FieldStorage<FieldKind::Time> { using Type = int64_t; };
 template <> struct FieldStorage<FieldKind::TimeNumber> { using Type = int64_t; };
 template <> struct FieldStorage<FieldKind::Date> { using Type = System::DateTime; };
 template <> struct FieldStorage<FieldKind::IntList> { using Type = cv::List<int32_t>*; };
+template <> struct FieldStorage<FieldKind::IntListLive> { using Type = cv::List<int32_t>*; };
+template <> struct FieldStorage<FieldKind::LongList> { using Type = cv::List<int64_t>*; };
 
 struct RecordField
 {
@@ -109,6 +116,8 @@ public:
     // its write-back, without conversion: what a refused update restores.
     System::Object* RawAt(System::Object* record, int32_t index) const;
     void RestoreAt(System::Object* record, int32_t index, System::Object* raw) const;
+    // Every field of the source stored into the target as it is held (lists shared).
+    void CopyRows(System::Object* target, System::Object* source) const;
     // Every Text and JsonText field set to the empty text (the constructors call it).
     void InitTexts(System::Object* record) const;
 
@@ -119,6 +128,18 @@ private:
     std::unique_ptr<int32_t[]> m_Lengths;  // each key's length, for the lookup
 };
 
+// The rows of a record that mirrors another class's keys with the server side's storage: each row
+// given (its key left null) takes the key text and the listed flag of the mirrored class's row in
+// the same place, so the two share one literal per key and one order. Keep the result for the
+// process (the table points into it).
+//
+//     static const std::vector<Game::RecordField> rows = Game::MirrorRows(UserUnitData::Fields(), {
+//         GAME_RECORD_FIELD(UserUnitRecord, UnitKey, Long, nullptr), ...});
+std::vector<RecordField> MirrorRows(const RecordFieldTable& mirrored, std::initializer_list<RecordField> rows);
+// The kind a mirror stores for a kind of the player's classes: a date-time as Unix milliseconds
+// (Time), a list as its JSON text (JsonText); the others as they are.
+FieldKind MirrorKindOf(FieldKind kind);
+
 // The conversions of the kinds, each raising ArgumentException naming the key on failure.
 namespace RecordConvert
 {
@@ -128,6 +149,7 @@ float ToSingle(System::Object* value);
 cv::Str ToText(System::Object* value);
 cv::Str ToJsonText(System::Object* value);
 cv::List<int32_t>* ToIntList(System::Object* value);
+cv::List<int64_t>* ToLongList(System::Object* value);
 int64_t ToUnixMillis(System::Object* value);
 System::DateTime FromUnixMillis(int64_t milliseconds);
 }  // namespace RecordConvert

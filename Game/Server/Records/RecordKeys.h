@@ -32,4 +32,17 @@ inline constexpr const char16_t* objectId = u"object_id";        // 1213 field 1
 inline constexpr const char16_t* objectValue = u"object_value";  // 1213 field 3, placement 3
 inline constexpr const char16_t* levelCap = u"level_cap";        // 1213 field 4, unit 10
 inline constexpr const char16_t* counterValue = u"counter_value";  // 1213 field 5, counter state 3
+inline constexpr const char16_t* groupValue = u"group_value";    // 1223 field 9, opponent team 2, 1216 summary 3, 1218 field 1
+inline constexpr const char16_t* leagueValue = u"league_value";  // 1223 field 7, opponent team 3, 1218 field 2
+inline constexpr const char16_t* roundValue = u"round_value";    // 1223 field 6, 1218 field 3
+inline constexpr const char16_t* teamUnits = u"team_units";      // 1223 field 10, opponent team 6
+inline constexpr const char16_t* teamCodes = u"team_codes";      // 1223 field 11, opponent team 10
+inline constexpr const char16_t* displayText = u"display_text";  // opponent team 9, 1218 field 13
+inline constexpr const char16_t* stageCount = u"stage_count";    // 1227 field 7, 1226 field 8
+inline constexpr const char16_t* routeValue = u"route_value";    // 1226 field 6, route 11
+// The date window of the information and flag entries (fields 1 to 4 of both).
+inline constexpr const char16_t* windowKind = u"window_kind";
+inline constexpr const char16_t* windowTitle = u"window_title";
+inline constexpr const char16_t* startDate = u"start_date";
+inline constexpr const char16_t* endDate = u"end_date";
 }  // namespace Game::RecordKeys

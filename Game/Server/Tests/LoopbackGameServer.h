@@ -5,6 +5,8 @@
 // sequence echoes the request's counter ("rid") and whose request code is the request's "code";
 // the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. It
 // can drop or hold replies, and write any bytes (pushes, hostile frames) to the open connection.
+// The answers can come from fixture files (AnswerFixture.h); Tools/LoopbackServer is the program
+// around it for runs outside a test process.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -80,7 +83,9 @@ public:
         Hold,  // keeps the replies until ReleaseHeld
     };
 
-    LoopbackGameServer()
+    // The log, when given, is called on the serving thread with every request as it is read.
+    explicit LoopbackGameServer(std::function<void(const SeenFrame&)> requestLog = {})
+        : m_RequestLog(std::move(requestLog))
     {
         m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int one = 1;
@@ -236,6 +241,8 @@ private:
                 if (it != m_Payloads.end())
                     payload = it->second;
             }
+            if (m_RequestLog)
+                m_RequestLog(seen);
             const int32_t code = seen.Int("code");
             // The keep-alive is answered with code 1 as its request code.
             const std::string frame = ReplyFrame(code == 1 ? 1 : 0, seen.Int("rid"), code, payload, m_Gzip.load());
@@ -261,6 +268,7 @@ private:
     std::map<int32_t, std::string> m_Payloads;
     std::vector<SeenFrame> m_Seen;
     std::vector<std::string> m_Held;
+    std::function<void(const SeenFrame&)> m_RequestLog;
     std::thread m_Thread;
 };
 }  // namespace GameTests

@@ -1,10 +1,12 @@
 // The numbered server messages: the factory makes every code, requests write their fields in
 // order with their defaults, golden answers (with elements longer than the client reads) decode
-// into their records, short answers give zeros and one log line, and the session start sets the
+// into their records, short answers give zeros and one log line, lists of record classes holding a
+// bad value are refused whole, and the session start sets the
 // request identity and the keep-alive.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +19,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerUrlConfig.h"
+#include "Game/Server/Records/DataResponseRecords.h"
 #include "Game/Server/WireKeys.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
@@ -179,7 +182,7 @@ TEST_F(ServerMessageTest, GoldenAnswersDecodeIntoTheirRecords)
 
     // 1216: the first record takes the answer's selectC before reading its own values.
     ReplyWriter p1216;
-    p1216.Int32(1).Int32(44).Int32(50).Int32(1).Text("a").Int32(2).Single(2.5f).Text("b");
+    p1216.Int32(1).Int32(44).Int32(50).Int32(1).Text("[7]").Int32(2).Single(2.5f).Text("b");
     p1216.Int32(0).Int32(0);
     ResponseBag* a1216 = Read(1216, p1216.Get());
     auto* first = cv::Cast<ServerRecord>(a1216->Get(CV_LIT(u"f1216c")));
@@ -189,12 +192,12 @@ TEST_F(ServerMessageTest, GoldenAnswersDecodeIntoTheirRecords)
 
     // 1222: its first value under its own key, then the full detail record.
     ReplyWriter p1222;
-    p1222.Int32(99).Int64(1).Int32(2).Int32(3).Int32(4).Text("e").Text("[]").Text("[1]").Text("[2]").Text("i").Text("j").Text("k");
+    p1222.Int32(99).Int64(1).Int32(2).Int32(3).Int32(4).Text("e").Text("[]").Text("[1]").Text("[2]").Text("{}").Text("[3]").Text("k");
     ResponseBag* a1222 = Read(1222, p1222.Get());
     EXPECT_EQ(a1222->GetInt(CV_LIT(u"f1222a")), 99);
     EXPECT_FALSE(a1222->Contains(CV_LIT(WireKeys::mainLongArg)));
     auto* detail = cv::Cast<ServerRecord>(a1222->Get(CV_LIT(WireKeys::detailRecord)));
-    EXPECT_EQ(detail->values->get_Count(), 11);
+    EXPECT_EQ(detail->ValueCount(), 11);
     EXPECT_EQ(Utf8(cv::Str(cv::Cast<System::String>(detail->ValueAt(10)))), "k");
 
     // 1227: the eight integers after an over-long list still land in place.
@@ -228,7 +231,6 @@ TEST_F(ServerMessageTest, ShortAnswersGiveZerosAndOneLine)
     } cases[] = {
         {1230, ReplyWriter().Int32(1).Int32(2).Get()},
         {1225, ReplyWriter().Int32(1).Get()},
-        {1203, ReplyWriter().Int64(1).Int64(2).Int32(1000000).Get()},
         {5002, ReplyWriter().Int32(50).Get()},
     };
     for (const auto& c : cases)
@@ -246,6 +248,93 @@ TEST_F(ServerMessageTest, ShortAnswersGiveZerosAndOneLine)
     ResponseBag* a1225 = Read(1225, ReplyWriter().Int32(1).Get());
     EXPECT_EQ(cv::Cast<cv::List<System::Object*>>(a1225->Get(CV_LIT(u"f1225a")))->get_Count(), 0);
     EXPECT_EQ(Utf8(Read(5002, ReplyWriter().Int32(50).Get())->GetString(CV_LIT(WireKeys::kindText))), "");
+}
+
+// Lists of the record classes: an answer holding one value that does not convert, or a list whose
+// entries are cut short, is refused whole with one line naming the code, the key and the value;
+// a good answer reads into the classes, 64-bit ids exactly.
+TEST_F(ServerMessageTest, RecordListsWithABadValueRefuseTheWholeAnswer)
+{
+    auto entry1210 = [](ReplyWriter& p, int64_t id, int64_t startMillis) {
+        p.BeginPart().Int64(id).Int32(2).Text("t").Int32(4).Int32(5).Text("6").Text("7").Int64(startMillis);
+        p.Int32(60).Text("10").Text("11").Int32(12).Text("13").EndPart();
+    };
+    auto entry1211 = [](ReplyWriter& p, int64_t id, const char* rewards) {
+        p.BeginPart().Int64(id).Int32(3).Int32(4).Text(rewards).Int32(5).EndPart();
+    };
+    const struct
+    {
+        const char* name;
+        int32_t code;
+        std::function<std::string()> payload;
+        const char* line;  // null: read
+    } cases[] = {
+        {"good timed entries", 1210, [&] {
+             ReplyWriter p;
+             p.Int32(0).Int64(0).Int32(2);
+             entry1210(p, 9000000000000001, 1500000000000);
+             entry1210(p, 2, 0);
+             return p.Get();
+         }, nullptr},
+        {"a time past the date range", 1210, [&] {
+             ReplyWriter p;
+             p.Int32(0).Int64(0).Int32(2);
+             entry1210(p, 1, 1500000000000);
+             entry1210(p, 2, 300000000000000000);
+             return p.Get();
+         }, "Server answer 1210 refused: Value for key 'start_at' refused: '300000000000000000'"},
+        {"a reward list that is not JSON", 1211, [&] {
+             ReplyWriter p;
+             p.Int32(0).Int32(0).Int32(2);
+             entry1211(p, 1, "[1,2]");
+             entry1211(p, 2, "[1,");
+             return p.Get();
+         }, "Server answer 1211 refused: Value for key 'claimed_rewards' refused: '[1,'"},
+        {"a count past the entries", 1211, [&] {
+             ReplyWriter p;
+             p.Int32(0).Int32(0).Int32(3);
+             entry1211(p, 1, "[]");
+             return p.Get();
+         }, "Server answer 1211 refused: its ServerEntry1211 list ends before its last entry"},
+        {"the last entry cut off", 1203, [&] {
+             ReplyWriter p;
+             p.Int64(1).Int64(2).Int32(2).BeginPart().Int64(5).Int32(6).Int32(7).EndPart();
+             p.BeginPart().Int64(8).Int32(9).Int32(10).EndPart();
+             const std::string whole = p.Get();
+             return whole.substr(0, whole.size() - 3);
+         }, "Server answer 1203 refused: its ServerEntry1203 list ends before its last entry"},
+        {"a count no payload can hold", 1203, [&] { return ReplyWriter().Int64(1).Int64(2).Int32(1000000).Get(); },
+         "Server answer 1203 refused: its ServerEntry1203 list ends before its last entry"},
+    };
+    for (const auto& c : cases)
+    {
+        gServerLines.clear();
+        RequestCallbacks* message = MessageFactory::Create(c.code);
+        auto* reader = cv::New<ResponseReader>();
+        ASSERT_TRUE(reader->Decode(GameTests::ToArray(ReplyWriter::Reply(0, 5, "", c.code, "", c.payload())), 0));
+        const bool read = message->TryReadResponse(reader);
+        EXPECT_EQ(read, c.line == nullptr) << c.name;
+        if (c.line == nullptr)
+        {
+            EXPECT_TRUE(gServerLines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(gServerLines.size(), 1u) << c.name;
+        EXPECT_EQ(gServerLines[0].rfind(c.line, 0), 0u) << c.name << ": " << gServerLines[0];
+    }
+
+    ReplyWriter good;
+    good.Int32(0).Int64(0).Int32(2);
+    entry1210(good, 9000000000000001, 1500000000000);
+    entry1210(good, 2, 0);
+    ResponseBag* answer = Read(1210, good.Get());
+    auto* first = cv::Cast<TimedEntryRecord>(RecordAt(answer, u"f1210b", 0));
+    EXPECT_EQ(first->InstanceId, 9000000000000001);
+    EXPECT_EQ(first->StartAt, 1500000000000);
+    EXPECT_EQ(cv::UnboxAs<int64_t>(first->ValueAt(7)), 1500000000000) << "the wire form for the handlers";
+    EXPECT_EQ(cv::UnboxAs<System::DateTime>(first->GetValue(CV_LIT(u"start_at"))),
+              System::DateTime(2017, 7, 14, 2, 40, 0));
+    EXPECT_EQ(Utf8(first->kind), "ServerEntry1210");
 }
 
 TEST_F(ServerMessageTest, TheSessionStartSetsTheIdentityAndTheKeepAlive)

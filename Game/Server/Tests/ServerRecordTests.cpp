@@ -26,13 +26,6 @@ protected:
     void SetUp() override { GameTests::EnsureRuntime(); }
 };
 
-std::string Keys(cv::List<cv::Str>* keys)
-{
-    std::string text;
-    for (cv::Str key : *keys)
-        text += (text.empty() ? "" : ",") + Utf8(key);
-    return text;
-}
 
 // The value as "type:text" (a date-time as its ticks), "null" for null.
 std::string Shown(System::Object* value)
@@ -222,11 +215,50 @@ TEST_F(ServerRecordTest, KeyListsAndFilledJsonAreGolden)
         {[] { return cv::New<Response1231Entry>(); },
          "team_id,profile_text,comment_text,shared_value23,shared_value24",
          R"({"TeamId":1,"ProfileText":"2","CommentText":"3","SharedValue23":4,"SharedValue24":5})"},
+        {[] { return cv::New<TimedInfoEntry>(); },
+         "window_kind,window_title,start_date,end_date,info_number,info_text6,info_text7,info_value8,info_text9,"
+         "info_text10,info_value11,info_text12,info_text13,info_value14,info_text15,info_text16,info_value17",
+         R"({"WindowKind":1,"WindowTitle":"2","StartDate":"3","EndDate":"4","EntryNumber":5,"Text6":"6",)"
+         R"("Text7":"7","Value8":8,"Text9":"9","Text10":"10","Value11":11,"Text12":"12","Text13":"13",)"
+         R"("Value14":14,"Text15":"15","Text16":"16","Value17":17})"},
+        {[] { return cv::New<Response1216Summary>(); }, "character_id,summary_detail,group_value,summary_text",
+         R"({"CharacterId":1,"Detail":"2","GroupValue":3,"BandRate":4.0,"SummaryText":"5"})"},
+        {[] { return cv::New<Response1218Entry>(); },
+         "group_value,league_value,round_value,end_at,stage_value,value_b,rank_value,event_value8,start_at,"
+         "event_value10,event_text11,third_at,display_text",
+         R"({"GroupValue":1,"LeagueValue":2,"RoundValue":3,"EndAt":4,"StageValue":5,"ValueB":6,"RankValue":7,)"
+         R"("Value8":8,"StartAt":9,"Value10":10,"Text11":"11","ThirdAt":12,"DisplayText":"13"})"},
+        {[] { return cv::New<OpponentTeamRecord>(); },
+         "team_id,group_value,league_value,level,profile_text,team_units,worn_equipment,tags,display_text,"
+         "team_codes,comment_text",
+         R"({"TeamId":1,"GroupValue":2,"LeagueValue":3,"Level":4,"ProfileText":"5","TeamUnits":"6",)"
+         R"("WornEquipment":"7","Tags":"8","DisplayText":"9","TeamCodes":"10","CommentText":"11"})"},
+        {[] { return cv::New<Response1223Entry>(); },
+         "instance_id,opponent_id,profile_text,rank_value,stamped_at,round_value,league_value,level,group_value,"
+         "team_units,team_codes,comment_text",
+         R"({"InstanceId":1,"OpponentId":2,"ProfileText":"3","RankValue":4,"StampedAt":5,"RoundValue":6,)"
+         R"("LeagueValue":7,"Level":8,"GroupValue":9,"TeamUnits":"10","TeamCodes":"11","CommentText":"12"})"},
+        {[] { return cv::New<TimedFlagEntry>(); },
+         "window_kind,window_title,start_date,end_date,flag_value5,flag_text,flag_text7,flag_text8,flag_text9,"
+         "flag_text10,flag_text11",
+         R"({"WindowKind":1,"WindowTitle":"2","StartDate":"3","EndDate":"4","Value5":5,"FlagText":"6",)"
+         R"("Text7":"7","Text8":"8","Text9":"9","Text10":"10","Text11":"11"})"},
+        {[] { return cv::New<Response1226Entry>(); },
+         "route_value1,route_value2,route_value3,route_value4,route_value5,route_value,route_value7,stage_count,"
+         "route_text9,stamped_at,route_value11,route_value12,route_value13,route_value14,marked_at,route_value16",
+         R"({"Value1":1,"Value2":2,"Value3":3,"Value4":4,"Value5":5,"RouteValue":6,"Value7":7,"StageCount":8,)"
+         R"("Text9":"9","StampedAt":10,"Value11":11,"Value12":12,"Value13":13,"Value14":14,"MarkedAt":15,)"
+         R"("Value16":16})"},
+        {[] { return cv::New<Response1227Entry>(); },
+         "rank_entry1,level,rank_text3,rank_entry4,rank_entry5,rank_entry6,stage_count,rank_value,rank_text9,"
+         "rank_entry10,rank_entry11,rank_text12",
+         R"({"Value1":1,"Level":2,"Text3":"3","Value4":4,"Value5":5,"Value6":6,"StageCount":7,"RankText":"8",)"
+         R"("Text9":"9","Value10":10,"Value11":11,"Text12":"12"})"},
     };
     for (const Case& c : cases)
     {
         ServerRecord* record = c.make();
-        EXPECT_EQ(Keys(record->GetKeys()), c.keys);
+        EXPECT_EQ(GameTests::KeyList(record->GetKeys()), c.keys);
         EXPECT_EQ(record->GetKeys(), c.make()->GetKeys()) << "one list for the class";
         const RecordFieldTable& table = *record->FieldTable();
         for (int32_t i = 0; i < table.Count(); ++i)
@@ -241,7 +273,7 @@ TEST_F(ServerRecordTest, KeyListsAndFilledJsonAreGolden)
     }
     auto* entry = cv::New<Response1215Entry>();
     entry->SetValue(Text(u"rank_value"), Text(u"9"));
-    EXPECT_EQ(Keys(entry->GetKeys()).find("rank_value"), std::string::npos);
+    EXPECT_EQ(GameTests::KeyList(entry->GetKeys()).find("rank_value"), std::string::npos);
     EXPECT_EQ(Shown(entry->GetValue(Text(u"rank_value"))), "i32:9") << "a key left out of the list is still known";
 }
 
@@ -290,7 +322,7 @@ namespace
 TEST_F(ServerRecordTest, UnitDataKeyedAccessReachesTheNumberedProperties)
 {
     auto* unit = cv::New<UserUnitData>();
-    EXPECT_EQ(Keys(unit->GetKeys()),
+    EXPECT_EQ(GameTests::KeyList(unit->GetKeys()),
               "unit_unique_id,slot_code,master_id,unit_state,level,unit_stat_a,unit_stat_b,unit_xp,band_id,level_cap,"
               "allocated_1,allocated_2,allocated_3,growth_points,skill_points,unit_skill_levels,unit_condition,"
               "unit_value18,acquired_at,custom_flag,custom_text,tags,second_time");
@@ -418,3 +450,153 @@ TEST_F(ServerRecordTest, ListedEntryTakesANumberIntoItsTextField)
     EXPECT_EQ(entry->GetValue(Text(u"unit_state")), nullptr);
 }
 }  // namespace
+
+namespace
+{
+bool WireFits(WireType wire, FieldKind kind)
+{
+    switch (wire)
+    {
+    case WireType::Int: return kind == FieldKind::Int;
+    case WireType::Long: return kind == FieldKind::Long || kind == FieldKind::Time || kind == FieldKind::TimeNumber;
+    case WireType::Text: return kind == FieldKind::Text || kind == FieldKind::JsonText;
+    case WireType::Float: return kind == FieldKind::Float;
+    default: return false;
+    }
+}
+
+void CheckShape(const RecordShape& shape, int32_t code, int32_t& classShapes)
+{
+    for (int32_t i = 0; i < shape.count; ++i)
+        if (shape.fields[i].shape != nullptr)
+            CheckShape(*shape.fields[i].shape, code, classShapes);
+    if (shape.make == nullptr)
+        return;
+    ++classShapes;
+    ServerRecord* record = shape.make();
+    const RecordFieldTable* table = record->FieldTable();
+    ASSERT_NE(table, nullptr) << code;
+    ASSERT_LE(shape.count, table->Count()) << code;
+    for (int32_t i = 0; i < shape.count; ++i)
+        EXPECT_TRUE(WireFits(shape.fields[i].type, table->Row(i).kind)) << code << " field " << i + 1;
+}
+}  // namespace
+
+// The readers set each wire field into the row of the same place: every list of a record class
+// in the message tables fits its class, row by row.
+TEST_F(ServerRecordTest, EveryRecordClassShapeFitsItsWireFields)
+{
+    int32_t classShapes = 0;
+    for (int32_t i = 0; i < MessageDescriptorCount(); ++i)
+    {
+        const MessageDescriptor& descriptor = MessageDescriptorAt(i);
+        for (int32_t f = 0; f < descriptor.answerCount; ++f)
+            if (descriptor.answer[f].shape != nullptr)
+                CheckShape(*descriptor.answer[f].shape, descriptor.code, classShapes);
+    }
+    EXPECT_GE(classShapes, 20) << "the data responses' lists read into their classes";
+}
+
+// The ranking, event and window records: copies take every field, the summary's float is keyed
+// but left out of its list (so the keyed update skips it), and the date windows of the
+// information and flag entries.
+TEST_F(ServerRecordTest, CopiesUnlistedFloatAndDateWindows)
+{
+    auto* team = cv::New<OpponentTeamRecord>();
+    team->SetValue(Text(u"level"), cv::BoxValue<int32_t>(44));
+    team->SetValue(Text(u"team_units"), Text(u"[{\"id\":1}]").Get());
+    team->TeamId = 9000000000000001;
+    auto* teamCopy = cv::New<OpponentTeamRecord>();
+    teamCopy->CopyFrom(team);
+    EXPECT_EQ(teamCopy->Level, 44);
+    EXPECT_EQ(Utf8(JsonUtil::Serialize(teamCopy)), Utf8(JsonUtil::Serialize(team)));
+    auto* ranked = cv::New<Response1223Entry>();
+    ranked->SetValue(Text(u"level"), Text(u"17"));
+    auto* rankedCopy = cv::New<Response1223Entry>();
+    rankedCopy->CopyFrom(ranked);
+    EXPECT_EQ(rankedCopy->Level, 17);
+    EXPECT_THROW(rankedCopy->CopyFrom(nullptr), System::NullReferenceException*);
+
+    auto* summary = cv::New<Response1216Summary>();
+    summary->SetValue(Text(u"band_id"), cv::BoxValue<double>(1.5));
+    EXPECT_EQ(summary->BandRate, 1.5f);
+    EXPECT_EQ(GameTests::KeyList(summary->GetKeys()).find("band_id"), std::string::npos);
+    auto* bag = cv::New<ParamBag>();
+    bag->Set(Text(u"band_id"), cv::BoxValue<double>(2.5));
+    bag->Set(Text(u"group_value"), cv::BoxValue<int32_t>(3));
+    KeyedUpload::UpdateFrom(summary, *summary->FieldTable(), bag);
+    EXPECT_EQ(summary->BandRate, 1.5f) << "left out of the key list: not updated";
+    EXPECT_EQ(summary->GroupValue, 3);
+
+    const int64_t now = 1500000000000;  // 2017-07-14 02:40:00 UTC
+    const struct
+    {
+        const char16_t* start;
+        const char16_t* end;
+        bool open;
+    } windows[] = {
+        {u"2017-07-01 00:00:00", u"2017-08-01 00:00:00", true},
+        {u"", u"2017-08-01 00:00:00", true},  // an empty start is 1753-01-01
+        {u"2017-07-20 00:00:00", u"2017-08-01 00:00:00", false},
+        {u"2017-07-01 00:00:00", u"2017-07-14 02:40:00", false},  // the end is not after now
+        {u"2017-07-01 00:00:00", u"", false},
+        {u"not a date", u"2017-08-01 00:00:00", false},
+    };
+    for (const auto& w : windows)
+    {
+        auto* flag = cv::New<TimedFlagEntry>();
+        flag->StartDate = Text(w.start);
+        flag->EndDate = Text(w.end);
+        auto* info = cv::New<TimedInfoEntry>();
+        info->StartDate = flag->StartDate;
+        info->EndDate = flag->EndDate;
+        EXPECT_EQ(flag->IsOpenAt(now), w.open) << Utf8(flag->StartDate) << " " << Utf8(flag->EndDate);
+        EXPECT_EQ(info->IsOpenAt(now), w.open) << Utf8(flag->StartDate) << " " << Utf8(flag->EndDate);
+    }
+}
+
+
+// The keyed upload writes its pairs itself: the same text as the JSON library's Serialize of the
+// pair list, for every field kind and for texts that need escapes (quote, backslash, controls,
+// non-ASCII, a surrogate pair, an unpaired surrogate), over the class key list and a chosen one.
+TEST_F(ServerRecordTest, KeyedUploadTextIsTheJsonLibrarysTextOfItsPairs)
+{
+    const char16_t hostile[] = {u'a', u'"', u'\\', u'\n', 0x01, u'\t', 0xE9, 0xD83D, 0xDE00, 0xDC00, u'/', 0};
+    auto* unit = cv::New<UserUnitData>();
+    unit->unitKey = 9000000000000001;
+    unit->customText = Text(hostile);
+    unit->skillLevels->Add(-4);
+    unit->SetValue(Text(u"acquired_at"), cv::BoxValue<int64_t>(1500000000000));
+    auto* team = cv::New<OpponentTeamRecord>();
+    team->ProfileText = Text(hostile);
+    team->TeamUnits = Text(u"[{\"id\":1}]");
+    auto* summary = cv::New<Response1216Summary>();
+    summary->BandRate = 1.25f;
+    auto* timed = cv::New<TimedEntryRecord>();
+    timed->StartAt = -62135596800000;  // the first day the date-time range holds
+    auto* chosen = cv::New<cv::List<cv::Str>>();
+    for (const char16_t* key : {u"band_id", u"nope", u"summary_text", u"character_id"})
+        chosen->Add(Text(key));
+    const struct
+    {
+        ServerRecord* record;
+        System::Object* object;
+        const RecordFieldTable* table;
+        cv::List<cv::Str>* keys;
+    } cases[] = {
+        {nullptr, unit, unit->FieldTable(), unit->GetKeys()},
+        {team, team, team->FieldTable(), team->GetKeys()},
+        {summary, summary, summary->FieldTable(), summary->GetKeys()},
+        {summary, summary, summary->FieldTable(), chosen},
+        {timed, timed, timed->FieldTable(), timed->GetKeys()},
+    };
+    for (const auto& c : cases)
+    {
+        const cv::Str expected = JsonUtil::Serialize(KeyedUpload::Entries(c.object, *c.table, c.keys));
+        const cv::Str written = KeyedUpload::Json(c.object, *c.table, c.keys);
+        EXPECT_EQ(std::u16string(written.Chars(), written.Length()), std::u16string(expected.Chars(), expected.Length()))
+            << Utf8(expected);
+    }
+    EXPECT_TRUE(KeyedUpload::Json(summary, *summary->FieldTable(), cv::New<cv::List<cv::Str>>()).IsNull())
+        << "no pair: nothing to send";
+}

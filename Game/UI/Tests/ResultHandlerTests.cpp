@@ -658,8 +658,8 @@ TEST_F(OwnedResultTest, EachCodesAnswerHasItsEffectAndItsInt64BoxedIntsFailTheHa
          [] { EXPECT_NE(DataRecordSet::get_Instance()->currentStage, nullptr) << "1001 lies past 1000"; },
          {}},
         {1211,
-         ReplyWriter().Int32(0).Int32(0).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("a").Int32(0); }) +
-             Part([](ReplyWriter& p) { p.Int64(8).Int32(1).Int32(0).Text("b").Int32(0); }),
+         ReplyWriter().Int32(0).Int32(0).Int32(2).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("[]").Int32(0); }) +
+             Part([](ReplyWriter& p) { p.Int64(8).Int32(1).Int32(0).Text("[2]").Int32(0); }),
          [] { EXPECT_EQ(AreaRewardStore::get_Instance()->entries->get_Count(), 2); },
          {}},
         {1217,
@@ -791,7 +791,7 @@ TEST_F(OwnedResultTest, BranchesThatChangeNothing)
              p.Int32(1000).Int32(0).Text("").Int32(0).Int32(0).Text("").Text("").Text("").Text("").Int32(0).Int32(0);
          }),
          [] { return DataRecordSet::get_Instance()->currentStage == nullptr; }},
-        {"1211 mode 2", 1211, ReplyWriter().Int32(2).Int32(0).Int32(1).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("a").Int32(0); }),
+        {"1211 mode 2", 1211, ReplyWriter().Int32(2).Int32(0).Int32(1).Get() + Part([](ReplyWriter& p) { p.Int64(7).Int32(1).Int32(0).Text("[]").Int32(0); }),
          [] { return AreaRewardStore::get_Instance()->entries->get_Count() == 0; }},
         {"1225 no active special entry", 1225,
          ReplyWriter().Int32(0).Int32(1).Get() +

@@ -1,0 +1,211 @@
+#pragma once
+// The loopback game server's answers from text: a scenario names, per request code, the fixture
+// file whose values make that code's answer payload; a fixture holds one value per line.
+//
+//     # scenario.txt: code and fixture file (relative to the scenario's folder)
+//     1204 answer-1204.txt
+//
+//     # answer-1204.txt
+//     long 7                 int, long, float, text (the rest of the line; "text" alone is empty)
+//     int 1                  a list count is an int like any other
+//     part                   a length-prefixed element, closed by "end"
+//       long 9000000000000001
+//     end
+//     cut 3                  the payload so far loses its last 3 bytes (a truncated answer)
+//
+// Blank lines and lines starting with '#' are skipped. A line that is none of these, a number that
+// does not parse or does not fit, or an unclosed part is an error naming the file and the line.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/Common/Tests/ServerReplyWriter.h"
+
+namespace GameTests
+{
+struct FixtureResult
+{
+    bool ok = false;
+    std::string error;    // "file:line: why"
+    std::string payload;  // the answer's payload bytes
+};
+
+namespace FixtureText
+{
+inline bool ReadFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+inline bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != 0 || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+inline std::string Trim(const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
+}
+}  // namespace FixtureText
+
+// The payload of a fixture text (name: for the errors).
+inline FixtureResult ParseAnswerFixture(const std::string& text, const std::string& name)
+{
+    FixtureResult result;
+    ReplyWriter writer;
+    int64_t cut = 0;
+    int32_t open = 0;
+    std::istringstream lines(text);
+    std::string raw;
+    int32_t number = 0;
+    auto fail = [&](const std::string& why) {
+        result.error = name + ":" + std::to_string(number) + ": " + why;
+        return result;
+    };
+    while (std::getline(lines, raw))
+    {
+        ++number;
+        const std::string line = FixtureText::Trim(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t space = line.find_first_of(" \t");
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : FixtureText::Trim(line.substr(space));
+        int64_t value = 0;
+        if (word == "int")
+        {
+            if (!FixtureText::ParseInteger(rest, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), value))
+                return fail("not a 32-bit integer: '" + rest + "'");
+            writer.Int32(static_cast<int32_t>(value));
+        }
+        else if (word == "long")
+        {
+            if (!FixtureText::ParseInteger(rest, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), value))
+                return fail("not a 64-bit integer: '" + rest + "'");
+            writer.Int64(value);
+        }
+        else if (word == "float")
+        {
+            char* end = nullptr;
+            const float parsed = std::strtof(rest.c_str(), &end);
+            if (rest.empty() || *end != 0)
+                return fail("not a number: '" + rest + "'");
+            writer.Single(parsed);
+        }
+        else if (word == "text")
+            writer.Text(rest);
+        else if (word == "part")
+        {
+            writer.BeginPart();
+            ++open;
+        }
+        else if (word == "end")
+        {
+            if (open == 0)
+                return fail("'end' without a part");
+            writer.EndPart();
+            --open;
+        }
+        else if (word == "cut")
+        {
+            if (!FixtureText::ParseInteger(rest, 0, std::numeric_limits<int32_t>::max(), value))
+                return fail("not a byte count: '" + rest + "'");
+            cut += value;
+        }
+        else
+            return fail("unknown value kind '" + word + "'");
+    }
+    if (open != 0)
+        return fail("a part is not closed");
+    result.payload = writer.Get();
+    if (static_cast<size_t>(cut) > result.payload.size())
+        return fail("'cut' removes more than the answer holds");
+    result.payload.resize(result.payload.size() - static_cast<size_t>(cut));
+    result.ok = true;
+    return result;
+}
+
+inline FixtureResult LoadAnswerFixture(const std::string& path)
+{
+    std::string text;
+    if (!FixtureText::ReadFile(path, text))
+    {
+        FixtureResult result;
+        result.error = path + ": cannot be read";
+        return result;
+    }
+    return ParseAnswerFixture(text, path);
+}
+
+struct Scenario
+{
+    bool ok = false;
+    std::string error;
+    std::map<int32_t, std::string> payloads;  // request code: answer payload
+};
+
+// Every "code fixture" line of a scenario, each fixture loaded (a later line for a code wins).
+inline Scenario LoadScenario(const std::string& path)
+{
+    Scenario scenario;
+    std::string text;
+    if (!FixtureText::ReadFile(path, text))
+    {
+        scenario.error = path + ": cannot be read";
+        return scenario;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::istringstream lines(text);
+    std::string raw;
+    int32_t number = 0;
+    while (std::getline(lines, raw))
+    {
+        ++number;
+        const std::string line = FixtureText::Trim(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t space = line.find_first_of(" \t");
+        int64_t code = 0;
+        const std::string file = space == std::string::npos ? "" : FixtureText::Trim(line.substr(space));
+        if (!FixtureText::ParseInteger(line.substr(0, space), 1, std::numeric_limits<int32_t>::max(), code) ||
+            file.empty())
+        {
+            scenario.error = path + ":" + std::to_string(number) + ": expected a request code and a fixture file";
+            return scenario;
+        }
+        FixtureResult answer = LoadAnswerFixture(file[0] == '/' ? file : folder + file);
+        if (!answer.ok)
+        {
+            scenario.error = answer.error;
+            return scenario;
+        }
+        scenario.payloads[static_cast<int32_t>(code)] = answer.payload;
+    }
+    scenario.ok = true;
+    return scenario;
+}
+}  // namespace GameTests

@@ -1,0 +1,51 @@
+// The loopback server's fixture answers from text: the values in wire form, elements and cuts, and
+// a clean error naming the file and line for text that is no fixture.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Common/Tests/ServerReplyWriter.h"
+#include "Game/Server/Tests/AnswerFixture.h"
+
+namespace
+{
+using GameTests::ParseAnswerFixture;
+using GameTests::ReplyWriter;
+
+TEST(AnswerFixtureTest, ValuesElementsAndCutsInWireForm)
+{
+    const GameTests::FixtureResult answer =
+        ParseAnswerFixture("# a comment\n\nint -3\nlong 9000000000000001\npart\n  text two words\n  text\n  float 1.5\nend\ncut 2\n",
+                           "f.txt");
+    ASSERT_TRUE(answer.ok) << answer.error;
+    ReplyWriter expected;
+    expected.Int32(-3).Int64(9000000000000001).BeginPart().Text("two words").Text("").Single(1.5f).EndPart();
+    const std::string whole = expected.Get();
+    EXPECT_EQ(answer.payload, whole.substr(0, whole.size() - 2));
+}
+
+TEST(AnswerFixtureTest, TextThatIsNoFixtureNamesTheFileAndLine)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"int 1\nint abc\n", "f.txt:2: not a 32-bit integer: 'abc'"},
+        {"int 3000000000\n", "f.txt:1: not a 32-bit integer: '3000000000'"},
+        {"long 99999999999999999999\n", "f.txt:1: not a 64-bit integer: '99999999999999999999'"},
+        {"float x\n", "f.txt:1: not a number: 'x'"},
+        {"part\nint 1\n", "f.txt:2: a part is not closed"},
+        {"end\n", "f.txt:1: 'end' without a part"},
+        {"int 1\ncut 5\n", "f.txt:2: 'cut' removes more than the answer holds"},
+        {"bool 1\n", "f.txt:1: unknown value kind 'bool'"},
+    };
+    for (const auto& c : cases)
+    {
+        const GameTests::FixtureResult answer = ParseAnswerFixture(c.text, "f.txt");
+        EXPECT_FALSE(answer.ok) << c.text;
+        EXPECT_EQ(answer.error, c.error) << c.text;
+    }
+    EXPECT_FALSE(GameTests::LoadScenario("/nonexistent/scenario").ok);
+}
+}  // namespace

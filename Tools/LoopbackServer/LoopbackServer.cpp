@@ -1,0 +1,88 @@
+// vexra-loopback-server: the tests' loopback game server as a program, for scripted runs of the
+// player. It listens on 127.0.0.1 (an ephemeral port, printed as "listening on 127.0.0.1:PORT"),
+// answers each request code from the scenario's fixture file (codes it does not name get an empty
+// answer) and prints one line per request it reads ("request CODE rid=N"), so a scenario's golden
+// text can check the traffic.
+//
+//     vexra-loopback-server --scenario Game/Server/Tests/Fixtures/exchanges.scenario [--requests N]
+//
+// --requests N ends the run after N requests; otherwise it runs until SIGINT or SIGTERM. Any host
+// other than the loopback address is refused: this server is never reachable from outside.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Server/Tests/LoopbackGameServer.h"
+
+namespace
+{
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+int Usage(const char* why)
+{
+    std::fprintf(stderr, "vexra-loopback-server: %s\n", why);
+    std::fprintf(stderr, "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N]\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string scenarioPath;
+    long requests = -1;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return Usage(("missing the value of " + arg).c_str());
+        const std::string value = argv[++i];
+        if (arg == "--scenario")
+            scenarioPath = value;
+        else if (arg == "--host")
+        {
+            if (value != "127.0.0.1" && value != "localhost")
+                return Usage(("refused host '" + value + "': the server listens on 127.0.0.1 only").c_str());
+        }
+        else if (arg == "--requests")
+        {
+            char* end = nullptr;
+            requests = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != 0 || requests < 1)
+                return Usage(("not a request count: '" + value + "'").c_str());
+        }
+        else
+            return Usage(("unknown option " + arg).c_str());
+    }
+    if (scenarioPath.empty())
+        return Usage("no scenario given");
+    const GameTests::Scenario scenario = GameTests::LoadScenario(scenarioPath);
+    if (!scenario.ok)
+    {
+        std::fprintf(stderr, "vexra-loopback-server: %s\n", scenario.error.c_str());
+        return 1;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::atomic<long> seen{0};
+    GameTests::LoopbackGameServer server([&](const GameTests::SeenFrame& frame) {
+        std::printf("request %d rid=%d\n", frame.Int("code"), frame.Int("rid"));
+        std::fflush(stdout);
+        seen += 1;
+    });
+    for (const auto& [code, payload] : scenario.payloads)
+        server.SetPayload(code, payload);
+    std::printf("listening on %s\n", server.Address().c_str());
+    std::fflush(stdout);
+    while (gStop == 0 && (requests < 0 || seen.load() < requests))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The last answer leaves before the server closes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return 0;
+}
