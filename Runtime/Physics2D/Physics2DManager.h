@@ -16,6 +16,7 @@
 #include "Runtime/Objects/Physics2DInterface.h"
 
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
 class CollisionListener2D;
 class TypeRegistry;
@@ -47,6 +48,13 @@ public:
     // Which list the body is in, or -1.
     int32_t GetDepthListOf(const Rigidbody2D& body) const;
     const std::vector<Rigidbody2D*>& GetInterpolationList() const { return m_Interpolation; }
+    // The joints the step tests for breaking after each world step (each once).
+    void AddJoint(Joint2D& joint);
+    void RemoveJoint(Joint2D& joint);
+    const std::vector<Joint2D*>& GetJoints() const { return m_Joints; }
+    // The joint built anew when its component is enabled on an active game object (flag: kept for
+    // the joints' destroy operation, which takes none yet).
+    static void RecreateJoint(Joint2D& joint, bool flag);
 
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
     void SetTransformMessagesEnabled(bool enabled) { m_TransformMessagesEnabled = enabled; }
@@ -61,8 +69,12 @@ public:
     void MarkColliderContacts(const Collider2D& collider);
 
 private:
+    // After a world step of dt: joints over their limits get "OnJointBreak2D" and are destroyed.
+    void BreakJoints(float dt);
+
     std::vector<Rigidbody2D*> m_DepthLists[kDepthListCount];
     std::vector<Rigidbody2D*> m_Interpolation;
+    std::vector<Joint2D*> m_Joints;
     std::set<std::pair<int32_t, int32_t>> m_IgnoredPairs;   // lower instance id first
     bool m_TransformMessagesEnabled = true;
     bool m_OrderDirty = true;
