@@ -20,6 +20,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/ParticleQuery2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/PhysicsQuery2D.h"
@@ -304,6 +305,30 @@ GameObject* Physics2DManager::GetHitGameObject(const RaycastHit2D& hit)
     if (Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false))
         return &body->GetGameObject();
     return &hit.collider->GetGameObject();
+}
+
+void Physics2DManager::IntersectParticles(const ParticleBlock2D* blocks, size_t blockCount, uint32_t particleCount,
+                                          std::vector<ParticleCollision2D>& records, int32_t layerMask, int32_t capacity)
+{
+    IntersectParticles2D(blocks, blockCount, particleCount, records, layerMask, capacity);
+}
+
+int32_t Physics2DManager::GetCollidersFromInstanceIDs(const int32_t* instanceIDs, Collider2D** colliders, int32_t count)
+{
+    return GetCollidersFromInstanceIDs2D(instanceIDs, colliders, count);
+}
+
+void Physics2DManager::TestParticlesInColliders(TriggerParticleBlock2D* blocks, size_t blockCount,
+                                                Collider2D* const* colliders, int32_t colliderCount)
+{
+    TestParticlesInColliders2D(blocks, blockCount, colliders, colliderCount);
+}
+
+Vector2f Physics2DManager::GetRigidbodyVelocity(const Rigidbody2D& body) { return body.GetVelocity(); }
+
+bool Physics2DManager::IsRigidbodyKinematic(const Rigidbody2D& body)
+{
+    return body.GetBodyType() == kRigidbodyType2DKinematic;
 }
 
 bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const

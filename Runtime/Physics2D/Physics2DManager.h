@@ -40,6 +40,14 @@ public:
     // The game object of the body holding the hit collider's fixtures, else the collider's own;
     // null without a collider.
     static GameObject* GetHitGameObject(const RaycastHit2D& hit);
+    void IntersectParticles(const ParticleBlock2D* blocks, size_t blockCount, uint32_t particleCount,
+                            std::vector<ParticleCollision2D>& records, int32_t layerMask, int32_t capacity) override;
+    int32_t GetCollidersFromInstanceIDs(const int32_t* instanceIDs, Collider2D** colliders, int32_t count) override;
+    void TestParticlesInColliders(TriggerParticleBlock2D* blocks, size_t blockCount, Collider2D* const* colliders,
+                                  int32_t colliderCount) override;
+    // The body's linear velocity ((0, 0) without a Box2D body); kinematic: its stored body type.
+    Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) override;
+    bool IsRigidbodyKinematic(const Rigidbody2D& body) override;
 
     // Enters (or moves) the body into the list of its hierarchy depth (63 and deeper share the
     // last); the interpolation list is rebuilt at the next step.

@@ -5,6 +5,7 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_wheel_joint.h>
 
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -251,6 +252,21 @@ TEST_F(Interpolation2DTest, InterpolatedPosesStayBetweenStepsAndExtrapolatedOnes
         DestroyGameObjectHierarchy(go);
         m_Objects.clear();
     }
+}
+
+TEST_F(Rigidbody2DTest, TheServiceAnswersABodysVelocityAndWhetherItIsKinematic)
+{
+    GameObject& go = Make("Body", {"Rigidbody2D"}, Vector3f(0, 0, 0));
+    Rigidbody2D& body = BodyOf(go);
+    body.GetBody()->SetLinearVelocity(b2Vec2(3, -4));
+    IPhysics2D& service = *GetIPhysics2D();
+    EXPECT_EQ(service.GetRigidbodyVelocity(body), Vector2f(3, -4));
+    EXPECT_FALSE(service.IsRigidbodyKinematic(body));
+    body.SetBodyType(kRigidbodyType2DKinematic);
+    EXPECT_TRUE(service.IsRigidbodyKinematic(body));
+    body.SetBodyType(kRigidbodyType2DStatic);
+    EXPECT_EQ(service.GetRigidbodyVelocity(body), Vector2f(0, 0));   // a static body never moves
+    EXPECT_FALSE(service.IsRigidbodyKinematic(body));
 }
 
 // A unit box of mass 2 (inertia 2 * (1 + 1) / 12 = 1/3) at rest without gravity; each push is one
