@@ -214,4 +214,24 @@ TEST_F(Joint2DTest, BreakLimitsOfNoNumberNeverBreakAndNegativeOnesBreakAtOnce)
     Steps(1);
     EXPECT_EQ(JointBreakProbe::s_Broken.size(), 1u);
 }
+
+TEST_F(Joint2DTest, ABodyWhosePoseTurnsNonFiniteIsResetAndItsJointBuiltAgain)
+{
+    GameObject& go = WeldedBox(2);
+    Joint2D& joint = *JointOf(go);
+    b2Body& body = *BodyOf(go).GetBody();
+    body.SetTransform(b2Vec2(NAN, 0), 0);
+    Steps(1);
+    EXPECT_EQ(body.GetPosition().x, 0.0f);
+    EXPECT_EQ(body.GetPosition().y, 0.0f);
+    ASSERT_NE(joint.GetJoint(), nullptr);
+    EXPECT_EQ(World().GetJointCount(), 1);
+    // Built from the pose at the origin: the anchor sits on the body's centre, and the next steps
+    // hold the body there with finite values.
+    EXPECT_NEAR(joint.GetJoint()->GetAnchorB().x, 0.0f, 1e-6f);
+    Steps(5);
+    EXPECT_TRUE(std::isfinite(body.GetPosition().x));
+    EXPECT_NEAR(body.GetPosition().x, 0.0f, 0.05f);
+    EXPECT_NEAR(TransformOf(go).GetPosition().x, body.GetPosition().x, 1e-6f);
+}
 }  // namespace
