@@ -10,6 +10,8 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/Tests/OlderLayoutReading.h"
+#include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DSceneFixture.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -233,5 +235,59 @@ TEST_F(Joint2DTest, ABodyWhosePoseTurnsNonFiniteIsResetAndItsJointBuiltAgain)
     EXPECT_TRUE(std::isfinite(body.GetPosition().x));
     EXPECT_NEAR(body.GetPosition().x, 0.0f, 0.05f);
     EXPECT_NEAR(TransformOf(go).GetPosition().x, body.GetPosition().x, 1e-6f);
+}
+
+// The joint's own stored fields.
+struct StoredJoint
+{
+    bool enableCollision = false;
+    float breakForce = 0, breakTorque = 0;
+    static const char* GetTypeString() { return "OriginWeldJoint2D"; }
+    template <class T>
+    void Transfer(T& t)
+    {
+        t.Transfer(enableCollision, "m_EnableCollision");
+        t.Align();
+        t.Transfer(breakForce, "m_BreakForce");
+        t.Transfer(breakTorque, "m_BreakTorque");
+    }
+};
+
+TEST_F(Joint2DTest, StoredLimitsRoundTripAndBadOnesAreRepaired)
+{
+    struct Case
+    {
+        float force, torque;
+        float expectedForce, expectedTorque;
+    };
+    const float unbreakable = INFINITY;
+    const Case cases[] = {
+        {5, 7.5f, 5, 7.5f},
+        {NAN, -3, unbreakable, 0},
+        {unbreakable, NAN, unbreakable, unbreakable},
+    };
+    for (const Case& c : cases)
+    {
+        auto* joint = Object::Produce<OriginWeldJoint2D>();
+        joint->Reset();
+        StoredJoint stored;
+        stored.enableCollision = true;
+        stored.breakForce = c.force;
+        stored.breakTorque = c.torque;
+        ASSERT_TRUE(ReadOlderLayout(stored, *joint));
+        joint->CheckConsistency();
+        EXPECT_EQ(joint->GetBreakForce(), c.expectedForce) << c.force;
+        EXPECT_EQ(joint->GetBreakTorque(), c.expectedTorque) << c.torque;
+        EXPECT_TRUE(joint->GetEnableCollision());
+
+        auto* copy = Object::Produce<OriginWeldJoint2D>();
+        copy->Reset();
+        ASSERT_TRUE(ReadObjectBytes(*copy, WriteObjectBytes(*joint)));
+        EXPECT_EQ(copy->GetBreakForce(), joint->GetBreakForce());
+        EXPECT_EQ(copy->GetBreakTorque(), joint->GetBreakTorque());
+        EXPECT_TRUE(copy->GetEnableCollision());
+        Object::Delete(copy);
+        Object::Delete(joint);
+    }
 }
 }  // namespace
