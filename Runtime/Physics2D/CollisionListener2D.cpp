@@ -64,10 +64,13 @@ int MessageSlot(const Collision2D& record)
     return (record.isTrigger ? 0 : 3) + kind;
 }
 
+// The live object of the id when it is a T (the class records' check, not the language's cast,
+// which compares type names).
 template <class T>
 T* ResolveLive(int32_t instanceID)
 {
-    return instanceID != 0 ? dynamic_cast<T*>(Object::IDToPointer(instanceID)) : nullptr;
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
 }
 
 // A rigid body counts as awake when its Box2D body is missing or awake.
