@@ -1,7 +1,7 @@
 // The 2D physics against Box2D's own step on the same bodies in the same run: one fixed step of
 // 1,000 dynamic unit boxes (half resting on a floor, half falling onto them) through the 2D
 // manager (Rigidbody2D and BoxCollider2D components, the pose write-back to the transforms, the
-// listener's pair settlement and messages), against b2World::Step of an identical scene built
+// listener's pair settlement and its collision messages, received on every game object), against b2World::Step of an identical scene built
 // directly with Box2D in a world of its own. And 10,000 ray casts through the 2D queries (the
 // nearest hit) against b2World::RayCast with a closest-hit callback on the same world.
 #include <benchmark/benchmark.h>
@@ -18,6 +18,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -33,6 +35,7 @@
 
 namespace
 {
+constinit int64_t g_CollisionMessages = 0;   // told to the transforms
 constexpr int kBodies = 1000;
 constexpr int kSteps = 200;
 
@@ -68,9 +71,11 @@ void BM_Physics2DFixedStep(benchmark::State& state)
 {
     const std::vector<GameObject*> scene = MakeComponentScene();
     Physics2DManager& manager = *GetPhysics2DManager();
+    g_CollisionMessages = 0;
     for (auto _ : state)
         manager.Simulate();
     state.counters["pairs"] = double(Physics2DWorld::GetListener()->GetPairCount());
+    state.counters["messages/step"] = double(g_CollisionMessages) / double(state.iterations());
     for (GameObject* go : scene)
         DestroyGameObjectHierarchy(*go);
 }
@@ -209,6 +214,12 @@ int main(int argc, char** argv)
     InitializeMessageSystem(&registry);
     GameObject::InitializeClass();
     InitializePhysics2DComponentClasses();
+    // A receiver for the 2D collision messages on every game object (its transform), as a
+    // script would be, so that the step's reports send them rather than pass them over.
+    for (const MessageIdentifier* message : {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D})
+        MessageHandler::Get().RegisterMessageCallback(
+            Transform::GetClassTypeStatic(), *message, [](Object*, int32_t, MessageData&) { ++g_CollisionMessages; },
+            message->parameterType);
     MessageHandler::Get().InitializeClasses();
     CreatePhysics2DManager();
     Physics2DSettings::InitializeClass();

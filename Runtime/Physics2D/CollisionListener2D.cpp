@@ -8,6 +8,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -43,10 +44,33 @@ Vector2f VelocityAt(const b2Body& body, const b2Vec2& p)
     return Vector2f(v.x - w * (p.y - c.y), v.y + w * (p.x - c.x));
 }
 
+// Whether some class has a handler for the message (a game object's components are told only
+// through such handlers).
+bool AnyClassHandles(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = MessageHandler::Get();
+    for (int32_t c = 0; c < handler.GetClassCount(); ++c)
+        if (handler.HasMessageCallback(c, message))
+            return true;
+    return false;
+}
+
+// The six messages by trigger (0 ... 2) and collision (3 ... 5), each enter, stay, exit.
+const MessageIdentifier* const kMessagesBySlot[6] = {&kOnTriggerEnter2D,   &kOnTriggerStay2D,   &kOnTriggerExit2D,
+                                                     &kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D};
+int MessageSlot(const Collision2D& record)
+{
+    const int kind = record.state == kCollision2DEnter ? 0 : record.state == kCollision2DExit ? 2 : 1;
+    return (record.isTrigger ? 0 : 3) + kind;
+}
+
+// The live object of the id when it is a T (the class records' check, not the language's cast,
+// which compares type names).
 template <class T>
 T* ResolveLive(int32_t instanceID)
 {
-    return instanceID != 0 ? dynamic_cast<T*>(Object::IDToPointer(instanceID)) : nullptr;
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
 }
 
 // A rigid body counts as awake when its Box2D body is missing or awake.
@@ -126,8 +150,14 @@ Collision2D* CollisionListener2D::Lookup(b2Contact& contact, bool& firstIsA)
     if (a == nullptr || b == nullptr)
         return nullptr;
     firstIsA = a->GetInstanceID() < b->GetInstanceID();
-    auto it = m_Pairs.find(MakeKey(a->GetInstanceID(), b->GetInstanceID()));
-    return it != m_Pairs.end() ? &it->second : nullptr;
+    auto it = m_Index.find(MakeKey(a->GetInstanceID(), b->GetInstanceID()));
+    return it != m_Index.end() ? it->second : nullptr;
+}
+
+CollisionListener2D::PairIterator CollisionListener2D::ErasePair(PairIterator it)
+{
+    m_Index.erase(it->first);
+    return m_Pairs.erase(it);
 }
 
 Collision2DContact* CollisionListener2D::FindEntry(Collision2D& record, const b2Contact& contact, bool firstIsA)
@@ -157,6 +187,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     record.isTrigger = trigger;
     if (inserted)
     {
+        m_Index.emplace(it->first, &record);
         if (b->GetInstanceID() < a->GetInstanceID())
             std::swap(a, b);
         record.contacts.reserve(4);
@@ -303,12 +334,12 @@ void CollisionListener2D::ReportCollisions(const Collider2D* onlyCollider, bool 
                 exit.contacts.clear();
                 exit.contactCount = 0;
             }
-            it = m_Pairs.erase(it);
+            it = ErasePair(it);
             continue;
         }
         if (record.state == kCollision2DExit)
         {
-            it = m_Pairs.erase(it);
+            it = ErasePair(it);
             continue;
         }
         if (record.state == kCollision2DEnter)
@@ -325,20 +356,19 @@ void CollisionListener2D::Deliver(std::vector<Collision2D>& list, size_t count)
     // Objects destroyed by a script while it is told go later.
     DisallowImmediateDestroyScope scope(GetDisallowImmediateDestroyFlags() | 1u);
     const Physics2DSettings* settings = GetPhysics2DSettings();
+    bool handled[6];
+    for (int i = 0; i < 6; ++i)
+        handled[i] = AnyClassHandles(*kMessagesBySlot[i]);
     for (size_t r = 0; r < count; ++r)
     {
         Collision2D& record = list[r];
         if (record.state == kCollision2DNone)
             continue;
-        const MessageIdentifier* message;
-        if (record.isTrigger)
-            message = record.state == kCollision2DEnter  ? &kOnTriggerEnter2D
-                      : record.state == kCollision2DExit ? &kOnTriggerExit2D
-                                                         : &kOnTriggerStay2D;
-        else
-            message = record.state == kCollision2DEnter  ? &kOnCollisionEnter2D
-                      : record.state == kCollision2DExit ? &kOnCollisionExit2D
-                                                         : &kOnCollisionStay2D;
+        const int slot = MessageSlot(record);
+        const MessageIdentifier* message = kMessagesBySlot[slot];
+        // A message no class handles reaches nobody: the record is passed over unless observed.
+        if (s_Observer == nullptr && !handled[slot])
+            continue;
         // The record's objects, resolved once: immediate destruction is refused while messages
         // are delivered, so none of them goes away before the record is done.
         Collider2D* colliderA = ResolveLive<Collider2D>(record.colliderA);
@@ -388,7 +418,8 @@ void CollisionListener2D::Deliver(std::vector<Collision2D>& list, size_t count)
 void CollisionListener2D::RemoveCollider(const Collider2D& collider)
 {
     const int32_t id = collider.GetInstanceID();
-    std::erase_if(m_Pairs, [id](const auto& entry) { return entry.second.colliderA == id || entry.second.colliderB == id; });
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+        it = it->second.colliderA == id || it->second.colliderB == id ? ErasePair(it) : std::next(it);
 }
 
 void CollisionListener2D::MarkColliderPairs(const Collider2D& collider)

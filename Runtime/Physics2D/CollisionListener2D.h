@@ -15,6 +15,7 @@
 // report. Main thread only.
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include <box2d/b2_world_callbacks.h>
@@ -92,6 +93,7 @@ public:
     void Clear()
     {
         m_Pairs.clear();
+        m_Index.clear();
         m_Spare.clear();
     }
 
@@ -109,8 +111,12 @@ private:
     Collision2D* Lookup(b2Contact& contact, bool& firstIsA);
     static Collision2DContact* FindEntry(Collision2D& record, const b2Contact& contact, bool firstIsA);
     void Deliver(std::vector<Collision2D>& list, size_t count);
+    using PairIterator = std::map<uint64_t, Collision2D>::iterator;
+    PairIterator ErasePair(PairIterator it);
 
-    // Ordered by the pair's instance ids, the order of delivery.
+    // Ordered by the pair's instance ids, the order of delivery; the index finds a pair's record
+    // for the contacts the solver reports (several times a step each) without the tree's walk.
     std::map<Key, Collision2D> m_Pairs;
+    std::unordered_map<Key, Collision2D*> m_Index;
     std::vector<Collision2D> m_Spare;   // the last report's list, for its room
 };

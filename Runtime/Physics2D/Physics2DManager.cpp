@@ -4,16 +4,23 @@
 #include <cmath>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics2D/BodyPose2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/ParticleQuery2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/PhysicsQuery2D.h"
@@ -147,7 +154,14 @@ void Physics2DManager::Simulate()
             if (transform == nullptr)
                 continue;
             if (!IsFiniteAngle(*native))
+            {
                 ResetInvalidPose(*native);
+                // The joints on the body are built again from the pose at the origin.
+                GameObject& go = body->GetGameObject();
+                for (size_t i = 0; i < go.GetComponentCount(); ++i)
+                    if (auto* joint = dynamic_cast<Joint2D*>(&go.GetComponentAtIndex(i)))
+                        RecreateJoint(*joint, true);
+            }
             const Vector3f world3 = transform->GetPosition();
             const Vector3f position(native->GetPosition().x, native->GetPosition().y, world3.z);
             const Quaternionf rotation = RotationWithZAngle(transform->GetRotation(), native->GetAngle());
@@ -160,7 +174,61 @@ void Physics2DManager::Simulate()
         }
     m_OrderDirty = false;
     SetTransformMessagesEnabled(true);
+    BreakJoints(dt);
     ReportCollisions(nullptr, true);
+}
+
+void Physics2DManager::AddJoint(Joint2D& joint)
+{
+    if (std::find(m_Joints.begin(), m_Joints.end(), &joint) == m_Joints.end())
+        m_Joints.push_back(&joint);
+}
+
+void Physics2DManager::RemoveJoint(Joint2D& joint) { std::erase(m_Joints, &joint); }
+
+void Physics2DManager::RecreateJoint(Joint2D& joint, bool)
+{
+    joint.DestroyJoint();
+    if (joint.GetGameObjectPtr() != nullptr && joint.GetGameObject().IsActiveInHierarchy() && joint.GetEnabled())
+        joint.CreateJoint();
+}
+
+void Physics2DManager::BreakJoints(float dt)
+{
+    if (m_Joints.empty())
+        return;
+    // By instance id: a message handler may disable, destroy or add joints meanwhile.
+    std::vector<int32_t> ids;
+    ids.reserve(m_Joints.size());
+    for (const Joint2D* joint : m_Joints)
+        ids.push_back(joint->GetInstanceID());
+    const float inverseDt = dt >= 0.0001f ? 1.0f / dt : 0.0f;
+    for (int32_t id : ids)
+    {
+        auto* joint = dynamic_cast<Joint2D*>(Object::IDToPointer(id));
+        if (joint == nullptr || std::find(m_Joints.begin(), m_Joints.end(), joint) == m_Joints.end())
+            continue;
+        b2Joint* native = inverseDt > 0.0f ? joint->GetJoint() : nullptr;
+        bool broken = false;
+        if (std::isfinite(joint->GetBreakForce()))
+        {
+            const b2Vec2 force = native != nullptr ? native->GetReactionForce(inverseDt) : b2Vec2(0.0f, 0.0f);
+            broken = force.Length() > joint->GetBreakForce();
+        }
+        if (!broken && std::isfinite(joint->GetBreakTorque()))
+            broken = (native != nullptr ? native->GetReactionTorque(inverseDt) : 0.0f) > joint->GetBreakTorque();
+        if (!broken || joint->GetGameObjectPtr() == nullptr)
+            continue;
+        {
+            DisallowImmediateDestroyScope refuse(GetDisallowImmediateDestroyFlags() | 1);
+            MessageData data;
+            data.SetObject(joint, kOnJointBreak2D.parameterType);
+            joint->GetGameObject().SendMessage(kOnJointBreak2D, data);
+        }
+        auto* still = dynamic_cast<Joint2D*>(Object::IDToPointer(id));
+        if (still != nullptr && still->GetGameObjectPtr() != nullptr)
+            DestroyObject(still, true);
+    }
 }
 
 void Physics2DManager::InterpolatePoses()
@@ -237,6 +305,30 @@ GameObject* Physics2DManager::GetHitGameObject(const RaycastHit2D& hit)
     if (Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false))
         return &body->GetGameObject();
     return &hit.collider->GetGameObject();
+}
+
+void Physics2DManager::IntersectParticles(const ParticleBlock2D* blocks, size_t blockCount, uint32_t particleCount,
+                                          std::vector<ParticleCollision2D>& records, int32_t layerMask, int32_t capacity)
+{
+    IntersectParticles2D(blocks, blockCount, particleCount, records, layerMask, capacity);
+}
+
+int32_t Physics2DManager::GetCollidersFromInstanceIDs(const int32_t* instanceIDs, Collider2D** colliders, int32_t count)
+{
+    return GetCollidersFromInstanceIDs2D(instanceIDs, colliders, count);
+}
+
+void Physics2DManager::TestParticlesInColliders(TriggerParticleBlock2D* blocks, size_t blockCount,
+                                                Collider2D* const* colliders, int32_t colliderCount)
+{
+    TestParticlesInColliders2D(blocks, blockCount, colliders, colliderCount);
+}
+
+Vector2f Physics2DManager::GetRigidbodyVelocity(const Rigidbody2D& body) { return body.GetVelocity(); }
+
+bool Physics2DManager::IsRigidbodyKinematic(const Rigidbody2D& body)
+{
+    return body.GetBodyType() == kRigidbodyType2DKinematic;
 }
 
 bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const

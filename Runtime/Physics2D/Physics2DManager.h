@@ -16,6 +16,7 @@
 #include "Runtime/Objects/Physics2DInterface.h"
 
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
 class CollisionListener2D;
 class TypeRegistry;
@@ -39,6 +40,14 @@ public:
     // The game object of the body holding the hit collider's fixtures, else the collider's own;
     // null without a collider.
     static GameObject* GetHitGameObject(const RaycastHit2D& hit);
+    void IntersectParticles(const ParticleBlock2D* blocks, size_t blockCount, uint32_t particleCount,
+                            std::vector<ParticleCollision2D>& records, int32_t layerMask, int32_t capacity) override;
+    int32_t GetCollidersFromInstanceIDs(const int32_t* instanceIDs, Collider2D** colliders, int32_t count) override;
+    void TestParticlesInColliders(TriggerParticleBlock2D* blocks, size_t blockCount, Collider2D* const* colliders,
+                                  int32_t colliderCount) override;
+    // The body's linear velocity ((0, 0) without a Box2D body); kinematic: its stored body type.
+    Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) override;
+    bool IsRigidbodyKinematic(const Rigidbody2D& body) override;
 
     // Enters (or moves) the body into the list of its hierarchy depth (63 and deeper share the
     // last); the interpolation list is rebuilt at the next step.
@@ -47,6 +56,13 @@ public:
     // Which list the body is in, or -1.
     int32_t GetDepthListOf(const Rigidbody2D& body) const;
     const std::vector<Rigidbody2D*>& GetInterpolationList() const { return m_Interpolation; }
+    // The joints the step tests for breaking after each world step (each once).
+    void AddJoint(Joint2D& joint);
+    void RemoveJoint(Joint2D& joint);
+    const std::vector<Joint2D*>& GetJoints() const { return m_Joints; }
+    // The joint built anew when its component is enabled on an active game object (flag: kept for
+    // the joints' destroy operation, which takes none yet).
+    static void RecreateJoint(Joint2D& joint, bool flag);
 
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
     void SetTransformMessagesEnabled(bool enabled) { m_TransformMessagesEnabled = enabled; }
@@ -61,8 +77,12 @@ public:
     void MarkColliderContacts(const Collider2D& collider);
 
 private:
+    // After a world step of dt: joints over their limits get "OnJointBreak2D" and are destroyed.
+    void BreakJoints(float dt);
+
     std::vector<Rigidbody2D*> m_DepthLists[kDepthListCount];
     std::vector<Rigidbody2D*> m_Interpolation;
+    std::vector<Joint2D*> m_Joints;
     std::set<std::pair<int32_t, int32_t>> m_IgnoredPairs;   // lower instance id first
     bool m_TransformMessagesEnabled = true;
     bool m_OrderDirty = true;

@@ -10,18 +10,32 @@
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 namespace
 {
+// A body destroyed with joints on it takes them along: their components drop the pointers.
+class JointDestructionListener2D final : public b2DestructionListener
+{
+public:
+    void SayGoodbye(b2Joint* joint) override
+    {
+        if (Joint2D* component = GetJointComponent(*joint))
+            component->OnJointDestroyedByWorld();
+    }
+    void SayGoodbye(b2Fixture*) override {}
+};
+
 struct WorldState
 {
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;
     WorldContactFilter2D contactFilter;
     CollisionListener2D listener;
+    JointDestructionListener2D destructionListener;
 };
 
 WorldState* g_World = nullptr;
@@ -34,6 +48,7 @@ void CreateWorld(const b2Vec2& gravity)
     g_World->world = new b2World(gravity);
     g_World->world->SetContactFilter(&g_World->contactFilter);
     g_World->world->SetContactListener(&g_World->listener);
+    g_World->world->SetDestructionListener(&g_World->destructionListener);
     b2BodyDef ground;
     ground.type = b2_staticBody;
     ground.awake = false;

@@ -15,11 +15,13 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/BodyMass2D.h"
 #include "Runtime/Physics2D/BodyMotion2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
@@ -92,6 +94,14 @@ void Rigidbody2D::InitializeClass()
         GetClassTypeStatic(), kOnLayersChanged,
         [](Object* receiver, int32_t, MessageData&) { static_cast<Rigidbody2D*>(receiver)->SetSleepState(false); },
         nullptr);
+    handler.RegisterMessageCallback(
+        GetClassTypeStatic(), kOnAnimatorMoveBuiltin,
+        [](Object* receiver, int32_t, MessageData& data) {
+            // The sender owns the record for the message and reads back its applied flag.
+            if (auto* motion = static_cast<RootMotionData*>(const_cast<void*>(data.GetPointer())))
+                static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*motion);
+        },
+        kOnAnimatorMoveBuiltin.parameterType);
 }
 
 Rigidbody2D::Rigidbody2D(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -422,6 +432,94 @@ void Rigidbody2D::MoveRotation(float degrees)
     }
     m_Body->SetAngularDamping(0.0f);
     m_Motion.angularMovePending = true;
+}
+
+namespace
+{
+// The Box2D body a push acts on: dynamic in both the component's type and Box2D's, woken.
+b2Body* PushedBody(b2Body* body, int32_t bodyType, int32_t mode)
+{
+    if (body == nullptr || bodyType != kRigidbodyType2DDynamic || body->GetType() != b2_dynamicBody ||
+        (mode != kForceMode2DForce && mode != kForceMode2DImpulse))
+        return nullptr;
+    if (!body->IsAwake())
+        body->SetAwake(true);
+    return body;
+}
+}  // namespace
+
+void Rigidbody2D::AddForce(const Vector2f& force, int32_t mode)
+{
+    b2Body* body = PushedBody(m_Body, m_BodyType, mode);
+    if (body == nullptr)
+        return;
+    if (mode == kForceMode2DImpulse)
+        body->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
+    else
+        body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+}
+
+void Rigidbody2D::AddTorque(float torque, int32_t mode)
+{
+    b2Body* body = PushedBody(m_Body, m_BodyType, mode);
+    if (body == nullptr)
+        return;
+    if (mode == kForceMode2DImpulse)
+        body->ApplyAngularImpulse(torque, true);
+    else
+        body->ApplyTorque(torque, true);
+}
+
+void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& position, int32_t mode)
+{
+    b2Body* body = PushedBody(m_Body, m_BodyType, mode);
+    if (body == nullptr)
+        return;
+    if (mode == kForceMode2DImpulse)
+        body->ApplyLinearImpulse(b2Vec2(force.x, force.y), b2Vec2(position.x, position.y), true);
+    else
+        body->ApplyForce(b2Vec2(force.x, force.y), b2Vec2(position.x, position.y), true);
+}
+
+void Rigidbody2D::ApplyRootMotion(RootMotionData& data)
+{
+    if (m_Body == nullptr || m_BodyType == kRigidbodyType2DStatic || data.applied)
+        return;
+    if (m_BodyType == kRigidbodyType2DKinematic)
+    {
+        const b2Vec2 position = m_Body->GetPosition() + b2Vec2(data.positionDelta.x, data.positionDelta.y);
+        m_Body->SetTransform(position, ZAngleOf(data.rotation));
+    }
+    else
+    {
+        const b2Vec2 bodyVelocity = m_Body->GetLinearVelocity();
+        const Vector2f v = m_Motion.linearMovePending ? m_Motion.pendingLinearVelocity
+                                                      : Vector2f(bodyVelocity.x, bodyVelocity.y);
+        const TimeManager* time = GetTimeManagerIfExists();
+        const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+        const float invDt = dt > 0.0f ? 1.0f / dt : 0.0f;
+        const float w = data.gravityWeight;
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        if (m_GravityScale > 0.0f && settings != nullptr)
+        {
+            const Vector2f gravity = settings->GetGravity();
+            const float k = -(1.0f - w) * m_GravityScale * m_Mass;
+            AddForce(Vector2f(k * gravity.x, k * gravity.y), kForceMode2DForce);
+        }
+        const Transform* transform = GetTransformPtr();
+        const Quaternionf q = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
+        const Quaternionf inverse = Inverse(q);
+        const Vector3f wanted = RotateVectorByQuat(inverse, data.positionDelta * invDt);
+        const Vector3f current = RotateVectorByQuat(inverse, Vector3f(v.x, v.y, 0.0f));
+        const Vector3f local(wanted.x, current.y * w + (1.0f - w) * wanted.y, wanted.z);
+        const Vector3f world = RotateVectorByQuat(q, local);
+        if (world.x != 0.0f || world.y != 0.0f)
+            SetSleepState(false);
+        m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
+        MoveRotation(Rad2Deg(ZAngleOf(data.rotation)));
+    }
+    SetSleepState(false);
+    data.applied = true;
 }
 
 void Rigidbody2D::FinishLinearMove()

@@ -23,6 +23,15 @@ class b2Joint;
 class Collider2D;
 class GameObject;
 class Transform;
+struct RootMotionData;
+
+// How AddForce, AddTorque and AddForceAtPosition act: a force (accumulated until the next step)
+// or an impulse (a change of momentum now). Other values do nothing.
+enum ForceMode2D : int32_t
+{
+    kForceMode2DForce = 0,
+    kForceMode2DImpulse = 1,
+};
 
 enum RigidbodyType2D : int32_t
 {
@@ -60,7 +69,8 @@ public:
         bool angularMovePending = false;
     };
 
-    // Registers the class's message handlers ("OnTransformChanged", "OnLayersChanged").
+    // Registers the class's message handlers ("OnTransformChanged", "OnLayersChanged",
+    // "OnAnimatorMoveBuiltin").
     static void InitializeClass();
     static void CleanupClass() {}
 
@@ -107,6 +117,16 @@ public:
     // Turns the body to degrees in one fixed step (static bodies refuse with an error).
     void MoveRotation(float degrees);
     Vector2f GetVelocity() const;
+    // Pushes for dynamic bodies only (others ignore them), waking a sleeping body. The position is
+    // in world space; a push off the centre of mass turns the body too.
+    void AddForce(const Vector2f& force, int32_t mode);
+    void AddTorque(float torque, int32_t mode);
+    void AddForceAtPosition(const Vector2f& force, const Vector2f& position, int32_t mode);
+    // The "OnAnimatorMoveBuiltin" handler: a kinematic body moves by the delta and takes the
+    // rotation's angle; a dynamic one takes the motion as its velocity for the step (gravity kept
+    // by the record's gravity weight) and turns to the angle in one step. Static bodies and
+    // records already applied are left alone; the record is marked applied.
+    void ApplyRootMotion(RootMotionData& data);
 
     // The distinct colliders owning the body's fixtures, by address.
     void GetAttachedColliders(std::vector<Collider2D*>& out) const;

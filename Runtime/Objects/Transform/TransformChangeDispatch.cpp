@@ -398,6 +398,24 @@ void TransformHierarchyChangeDispatch::DispatchAncestors(TransformHierarchy& h, 
 // ---------------------------------------------------------------------------------------------
 // Announcing
 
+namespace
+{
+// The int pseudo-type's record, the data type of "OnTransformChanged": looked up again only when
+// the current class list changes (the search walks the whole list, once per moved transform).
+const ClassType* TransformChangeFlagsType()
+{
+    thread_local const ClassList* s_List = nullptr;
+    thread_local const ClassType* s_Type = nullptr;
+    const ClassList* list = GetCurrentClassList();
+    if (list != s_List || s_Type == nullptr)
+    {
+        s_Type = GetClassRecord(100000);
+        s_List = list;
+    }
+    return s_Type;
+}
+}  // namespace
+
 namespace TransformChanges
 {
 void SendTransformChangedMessages(TransformHierarchy& h, uint32_t entry, uint32_t flags)
@@ -439,7 +457,7 @@ void SendTransformChangedMessages(TransformHierarchy& h, uint32_t entry, uint32_
     }
 
     // Handlers may change or destroy transforms: each receiver is checked to still exist.
-    const ClassType* intType = GetClassRecord(100000);
+    const ClassType* intType = TransformChangeFlagsType();
     for (uint32_t i = 0; i < count; ++i)
     {
         if (Object::IDToPointer(records[i].instanceID) != records[i].transform)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Physics2D/ParticleQuery2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DSceneFixture.h"
 
@@ -178,7 +179,7 @@ TEST_F(ParticleQuery2DTest, AThousandParticlesHitTheBoxesWhereTheSweptCirclesFir
         Put(blocks.back(), i, kCount + i, Vector2f(-3, 0), Vector2f(3, 0), 0.2f);
 
     std::vector<ParticleCollision2D> records;
-    IntersectParticles2D(blocks.data(), blocks.size(), kCount, records, ~0, 64);
+    GetIPhysics2D()->IntersectParticles(blocks.data(), blocks.size(), kCount, records, ~0, 64);
 
     size_t next = 0;
     int hits = 0;
@@ -254,7 +255,7 @@ TEST_F(ParticleQuery2DTest, TriggersLayersCapacityAndParticlesStartingInside)
         SCOPED_TRACE(c.name);
         settings->SetQueriesHitTriggers(c.hitTriggers);
         std::vector<ParticleCollision2D> records;
-        IntersectParticles2D(&block, 1, 4, records, c.layerMask, 16);
+        GetIPhysics2D()->IntersectParticles(&block, 1, 4, records, c.layerMask, 16);
         std::vector<int32_t> hitIDs(4, 0);
         for (const ParticleCollision2D& r : records)
             hitIDs[static_cast<size_t>(r.particleIndex)] = r.colliderID;
@@ -268,9 +269,9 @@ TEST_F(ParticleQuery2DTest, TriggersLayersCapacityAndParticlesStartingInside)
     }
     // Nothing with no room; with room for one fixture only the first the broad phase gives.
     std::vector<ParticleCollision2D> records;
-    IntersectParticles2D(&block, 1, 4, records, ~0, 0);
+    GetIPhysics2D()->IntersectParticles(&block, 1, 4, records, ~0, 0);
     EXPECT_TRUE(records.empty());
-    IntersectParticles2D(&block, 1, 4, records, ~0, 1);
+    GetIPhysics2D()->IntersectParticles(&block, 1, 4, records, ~0, 1);
     EXPECT_LE(records.size(), 2u);
     EXPECT_FALSE(records.empty());
 }
@@ -298,10 +299,10 @@ TEST_F(ParticleQuery2DTest, TheTriggerTestFlagsPathsThatCrossOrStartInsideTheCol
     DestroyGameObjectHierarchy(gone);
     const int32_t ids[] = {other.GetGameObject().GetInstanceID(), goneID, box.GetInstanceID()};
     Collider2D* colliders[3] = {};
-    ASSERT_EQ(GetCollidersFromInstanceIDs2D(ids, colliders, 3), 2);
+    ASSERT_EQ(GetIPhysics2D()->GetCollidersFromInstanceIDs(ids, colliders, 3), 2);
     EXPECT_EQ(colliders[0], &other);
     EXPECT_EQ(colliders[1], &box);
-    TestParticlesInColliders2D(&block, 1, colliders, 2);
+    GetIPhysics2D()->TestParticlesInColliders(&block, 1, colliders, 2);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(block.touched[i], paths[i].touched) << i;
 }

@@ -28,6 +28,9 @@
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
+// The capsule collider has no class id of the player's; the tests give it one no list uses.
+inline constexpr int32_t kCapsuleColliderTestClassID = 9970;
+
 class Physics2DSceneTest : public ::testing::Test
 {
 protected:
@@ -46,6 +49,7 @@ protected:
         RegisterClass(*GetTypeRegistry(), Physics2DSettings::MakeRegistration(19));
         RegisterClass(*GetTypeRegistry(), TimeManager::MakeRegistration(5));
         RegisterPhysics2DComponentClasses(*GetTypeRegistry());
+        RegisterClass(*GetTypeRegistry(), CapsuleCollider2D::MakeRegistration(kCapsuleColliderTestClassID));
         RegisterTestClasses(*GetTypeRegistry());
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
@@ -99,6 +103,7 @@ public:
     static Transform& TransformOf(GameObject& go) { return *static_cast<Transform*>(go.GetTransform()); }
     static Rigidbody2D& BodyOf(GameObject& go) { return *go.QueryComponent<Rigidbody2D>(); }
     static BoxCollider2D& BoxOf(GameObject& go) { return *go.QueryComponent<BoxCollider2D>(); }
+    static CapsuleCollider2D& CapsuleOf(GameObject& go) { return *go.QueryComponent<CapsuleCollider2D>(); }
     static b2World& World() { return *Physics2DWorld::GetWorld(); }
     static Physics2DManager& Manager() { return *GetPhysics2DManager(); }
     static void Steps(int count)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -36,6 +37,37 @@ public:
                                                                 static_cast<int32_t>(hits.size()), distance)));
         return hits;
     }
+    // One ray each; a case without a collider expects no hit.
+    struct RayCase
+    {
+        Vector2f origin, direction;
+        float distance;
+        const Collider2D* collider;
+        float fraction, length;
+        Vector2f normal;
+    };
+    static void ExpectRays(std::initializer_list<RayCase> cases)
+    {
+        for (const RayCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "from " << c.origin.x << ", " << c.origin.y);
+            const std::vector<RaycastHit2D> hits = Cast(c.origin, c.direction, c.distance);
+            if (c.collider == nullptr)
+            {
+                EXPECT_TRUE(hits.empty());
+                continue;
+            }
+            ASSERT_EQ(hits.size(), 1u);
+            EXPECT_EQ(hits[0].collider, c.collider);
+            EXPECT_NEAR(hits[0].fraction, c.fraction, 1e-5f);
+            EXPECT_NEAR(hits[0].distance, c.length, 1e-5f);
+            EXPECT_NEAR(hits[0].normal.x, c.normal.x, 1e-5f);
+            EXPECT_NEAR(hits[0].normal.y, c.normal.y, 1e-5f);
+            const float unit = std::hypot(c.direction.x, c.direction.y);
+            EXPECT_NEAR(hits[0].point.x, c.origin.x + c.length * c.direction.x / unit, 1e-4f);
+            EXPECT_NEAR(hits[0].point.y, c.origin.y + c.length * c.direction.y / unit, 1e-4f);
+        }
+    }
 };
 
 TEST_F(Queries2DTest, RayCastsMeetBoxesAndRoundedBoxesWhereGeometrySays)
@@ -44,16 +76,8 @@ TEST_F(Queries2DTest, RayCastsMeetBoxesAndRoundedBoxesWhereGeometrySays)
     BoxCollider2D& plain = Box(Vector3f(5, 0, 0));
     BoxCollider2D& rounded = Box(Vector3f(0, 5, 0));
     rounded.SetEdgeRadius(0.5f);   // core half size 0.5, its outline 0.5 further out (the skin not cast)
-    struct Case
-    {
-        Vector2f origin, direction;
-        float distance;
-        const Collider2D* collider;
-        float fraction, length;
-        Vector2f normal;
-    };
     const float diagonal = std::sqrt(0.5f);
-    const Case cases[] = {
+    ExpectRays({
         {{0, 0}, {1, 0}, 10, &plain, 0.45f, 4.5f, {-1, 0}},
         {{0, 0.25f}, {2, 0}, 9, &plain, 0.5f, 4.5f, {-1, 0}},                  // direction made unit length
         {{0, 0}, {1, 0}, kEndlessRay, &plain, 4.5f, 4.5f, {-1, 0}},           // fraction as a length
@@ -63,25 +87,43 @@ TEST_F(Queries2DTest, RayCastsMeetBoxesAndRoundedBoxesWhereGeometrySays)
         // Towards a rounded corner: it meets the circle of radius 0.5 about (0.5, 4.5).
         {{0.5f + 3 * diagonal, 4.5f - 3 * diagonal}, {-diagonal, diagonal}, 10, &rounded, 0.25f, 2.5f,
          {diagonal, -diagonal}},
-    };
-    for (const Case& c : cases)
+    });
+}
+
+TEST_F(Queries2DTest, RaysAndPointsMeetCapsulesWhereGeometrySays)
+{
+    settings->SetQueriesStartInColliders(false);
+    // Radius 0.5 about the segment from (0, -1) to (0, 1); a round one (p1 = p2) at (10, 0).
+    GameObject& tall = Make("Tall", {"CapsuleCollider2D"}, Vector3f(0, 0, 0));
+    CapsuleOf(tall).SetSize(Vector2f(1, 3));
+    GameObject& round = Make("Round", {"CapsuleCollider2D"}, Vector3f(10, 0, 0));
+    CapsuleOf(round).SetSize(Vector2f(1, 1));
+    const Collider2D* capsule = &CapsuleOf(tall);
+    const Collider2D* circle = &CapsuleOf(round);
+    const float d = std::sqrt(0.5f);
+    ExpectRays({
+        {{-5, 0.5f}, {1, 0}, 10, capsule, 0.45f, 4.5f, {-1, 0}},                       // the side
+        {{0, -5}, {0, 1}, 10, capsule, 0.35f, 3.5f, {0, -1}},                          // the lower end
+        {{0, 5}, {0, -1}, 10, capsule, 0.35f, 3.5f, {0, 1}},                           // the upper end
+        {{3 * d, 1 + 3 * d}, {-d, -d}, 10, capsule, 0.25f, 2.5f, {d, d}},              // it, askew
+        {{0, 9}, {0, -1}, kEndlessRay, capsule, 7.5f, 7.5f, {0, 1}},                   // along the line
+        {{10, -5}, {0, 1}, 10, circle, 0.45f, 4.5f, {0, -1}},                          // the round one
+        {{10 - 3 * d, -3 * d}, {d, d}, 10, circle, 0.25f, 2.5f, {-d, -d}},
+        {{0, 1.2f}, {1, 0}, 10, nullptr, 0, 0, {0, 0}},                                // from inside
+        {{-5, 1.51f}, {1, 0}, 10, nullptr, 0, 0, {0, 0}},                              // past the end
+    });
+    struct Point
     {
-        SCOPED_TRACE(testing::Message() << "from " << c.origin.x << ", " << c.origin.y);
-        const std::vector<RaycastHit2D> hits = Cast(c.origin, c.direction, c.distance);
-        if (c.collider == nullptr)
-        {
-            EXPECT_TRUE(hits.empty());
-            continue;
-        }
-        ASSERT_EQ(hits.size(), 1u);
-        EXPECT_EQ(hits[0].collider, c.collider);
-        EXPECT_NEAR(hits[0].fraction, c.fraction, 1e-5f);
-        EXPECT_NEAR(hits[0].distance, c.length, 1e-5f);
-        EXPECT_NEAR(hits[0].normal.x, c.normal.x, 1e-5f);
-        EXPECT_NEAR(hits[0].normal.y, c.normal.y, 1e-5f);
-        EXPECT_NEAR(hits[0].point.x, c.origin.x + c.length * c.direction.x / std::hypot(c.direction.x, c.direction.y),
-                    1e-4f);
-    }
+        Vector2f at;
+        const Collider2D* found;
+    };
+    const Point points[] = {
+        {{0.4f, 1.2f}, capsule},   // 0.447 from the upper end
+        {{0.4f, 1.4f}, nullptr},   // 0.566 from it
+        {{0.49f, -0.9f}, capsule}, {{0.51f, 0}, nullptr}, {{10, 0.49f}, circle}, {{10.36f, 0.36f}, nullptr},
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(Physics2D::OverlapPoint(p.at, NoFilter(), nullptr), p.found) << p.at.x << ", " << p.at.y;
 }
 
 TEST_F(Queries2DTest, ARayStartingInsideReportsTheColliderFirstOnlyUnderTheStartRule)

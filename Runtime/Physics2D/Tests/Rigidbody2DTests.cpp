@@ -5,7 +5,11 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_wheel_joint.h>
 
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics2D/Tests/Physics2DSceneFixture.h"
 
 namespace
@@ -247,6 +251,135 @@ TEST_F(Interpolation2DTest, InterpolatedPosesStayBetweenStepsAndExtrapolatedOnes
         EXPECT_NEAR(body.GetBody()->GetPosition().x, body.GetMotionState().currentPosition.x, 1e-5f);
         DestroyGameObjectHierarchy(go);
         m_Objects.clear();
+    }
+}
+
+TEST_F(Rigidbody2DTest, TheServiceAnswersABodysVelocityAndWhetherItIsKinematic)
+{
+    GameObject& go = Make("Body", {"Rigidbody2D"}, Vector3f(0, 0, 0));
+    Rigidbody2D& body = BodyOf(go);
+    body.GetBody()->SetLinearVelocity(b2Vec2(3, -4));
+    IPhysics2D& service = *GetIPhysics2D();
+    EXPECT_EQ(service.GetRigidbodyVelocity(body), Vector2f(3, -4));
+    EXPECT_FALSE(service.IsRigidbodyKinematic(body));
+    body.SetBodyType(kRigidbodyType2DKinematic);
+    EXPECT_TRUE(service.IsRigidbodyKinematic(body));
+    body.SetBodyType(kRigidbodyType2DStatic);
+    EXPECT_EQ(service.GetRigidbodyVelocity(body), Vector2f(0, 0));   // a static body never moves
+    EXPECT_FALSE(service.IsRigidbodyKinematic(body));
+}
+
+// A unit box of mass 2 (inertia 2 * (1 + 1) / 12 = 1/3) at rest without gravity; each push is one
+// call, then (for forces) one fixed step of 0.02.
+TEST_F(Rigidbody2DTest, ForcesAndImpulsesMoveAndTurnOnlyDynamicBodies)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t bodyType;
+        void (*push)(Rigidbody2D&);
+        bool step;
+        b2Vec2 velocity;
+        float angularVelocity;
+    };
+    const float damping = 1.0f / (1.0f + 0.02f * 0.05f);   // the default angular drag over one step
+    const Case cases[] = {
+        {"force", 0, [](Rigidbody2D& b) { b.AddForce(Vector2f(4, 0), kForceMode2DForce); }, true, {0.04f, 0}, 0},
+        {"impulse", 0, [](Rigidbody2D& b) { b.AddForce(Vector2f(4, -2), kForceMode2DImpulse); }, false, {2, -1}, 0},
+        {"torque", 0, [](Rigidbody2D& b) { b.AddTorque(3, kForceMode2DForce); }, true, {0, 0}, 0.18f * damping},
+        {"angular impulse", 0, [](Rigidbody2D& b) { b.AddTorque(3, kForceMode2DImpulse); }, false, {0, 0}, 9},
+        {"impulse off centre", 0,
+         [](Rigidbody2D& b) { b.AddForceAtPosition(Vector2f(0, 4), Vector2f(10.5f, 0), kForceMode2DImpulse); }, false,
+         {0, 2}, 6},
+        {"force off centre", 0,
+         [](Rigidbody2D& b) { b.AddForceAtPosition(Vector2f(0, 4), Vector2f(9.5f, 0), kForceMode2DForce); }, true,
+         {0, 0.04f}, -0.12f * damping},
+        {"unknown mode", 0, [](Rigidbody2D& b) { b.AddForce(Vector2f(4, 0), 3); }, false, {0, 0}, 0},
+        {"kinematic", 1, [](Rigidbody2D& b) { b.AddForce(Vector2f(4, 0), kForceMode2DImpulse); }, false, {0, 0}, 0},
+        {"static", 2, [](Rigidbody2D& b) { b.AddTorque(3, kForceMode2DImpulse); }, false, {0, 0}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject& go = Make("Body", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(10, 0, 0));
+        Rigidbody2D& body = BodyOf(go);
+        body.SetGravityScale(0.0f);
+        body.SetMass(2.0f);
+        body.SetBodyType(c.bodyType);
+        body.SetSleepState(true);
+        c.push(body);
+        if (c.bodyType == 0 && c.velocity.LengthSquared() + c.angularVelocity * c.angularVelocity > 0.0f)
+            EXPECT_TRUE(body.GetBody()->IsAwake());   // a push wakes a sleeping body
+        if (c.step)
+            Steps(1);
+        EXPECT_NEAR(body.GetBody()->GetLinearVelocity().x, c.velocity.x, 1e-5f);
+        EXPECT_NEAR(body.GetBody()->GetLinearVelocity().y, c.velocity.y, 1e-5f);
+        EXPECT_NEAR(body.GetBody()->GetAngularVelocity(), c.angularVelocity, 1e-4f);
+        DestroyGameObjectHierarchy(go);
+    }
+}
+}  // namespace
+
+namespace
+{
+// Root motion through "OnAnimatorMoveBuiltin", once per record.
+TEST_F(Interpolation2DTest, RootMotionMovesKinematicBodiesAndDrivesDynamicOnesForOneStep)
+{
+    settings->SetGravity(Vector2f(0, -10));
+    settings->ApplyGravity();
+    Frame(0.02);
+    const float quarter = std::sqrt(0.5f);
+    GameObject& kinematic = Make("Kinematic", {"Rigidbody2D"}, Vector3f(1, 1, 0));
+    BodyOf(kinematic).SetBodyType(kRigidbodyType2DKinematic);
+    RootMotionData motion;
+    motion.positionDelta = Vector3f(0.5f, -0.25f, 3);
+    motion.rotation = Quaternionf(0, 0, quarter, quarter);   // a quarter turn about z
+    MessageData data;
+    data.SetPointer(&motion, kOnAnimatorMoveBuiltin.parameterType);
+    kinematic.SendMessage(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(motion.applied);
+    EXPECT_NEAR(BodyOf(kinematic).GetBody()->GetPosition().x, 1.5f, 1e-6f);
+    EXPECT_NEAR(BodyOf(kinematic).GetBody()->GetPosition().y, 0.75f, 1e-6f);
+    EXPECT_NEAR(BodyOf(kinematic).GetBody()->GetAngle(), 1.5707963f, 1e-5f);
+
+    // A record another body applied already moves nothing.
+    GameObject& other = Make("Other", {"Rigidbody2D"}, Vector3f(5, 5, 0));
+    BodyOf(other).SetBodyType(kRigidbodyType2DKinematic);
+    other.SendMessage(kOnAnimatorMoveBuiltin, data);
+    EXPECT_FLOAT_EQ(BodyOf(other).GetBody()->GetPosition().x, 5.0f);
+
+    // A dynamic body takes the delta over the frame as its velocity, keeps its own vertical
+    // velocity by the gravity weight, and has the gravity it does not keep cancelled by a force.
+    const float dt = time->GetDeltaTime();
+    ASSERT_GT(dt, 0.0f);
+    struct Case
+    {
+        float weight;
+    };
+    for (const Case c : {Case{0.0f}, Case{1.0f}, Case{0.25f}})
+    {
+        SCOPED_TRACE(c.weight);
+        GameObject& go = Make("Dynamic", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(20, 0, 0));
+        Rigidbody2D& body = BodyOf(go);
+        body.SetMass(2.0f);
+        body.GetBody()->SetLinearVelocity(b2Vec2(0, -3));
+        RootMotionData move;
+        move.positionDelta = Vector3f(0.1f, 0.05f, 0);
+        move.gravityWeight = c.weight;
+        MessageData moveData;
+        moveData.SetPointer(&move, kOnAnimatorMoveBuiltin.parameterType);
+        go.SendMessage(kOnAnimatorMoveBuiltin, moveData);
+        EXPECT_TRUE(move.applied);
+        const b2Vec2 v = body.GetBody()->GetLinearVelocity();
+        const float vy = -3.0f * c.weight + (1.0f - c.weight) * 0.05f / dt;
+        EXPECT_NEAR(v.x, 0.1f / dt, 1e-4f);
+        EXPECT_NEAR(v.y, vy, 1e-4f);
+        EXPECT_TRUE(body.GetMotionState().angularMovePending);   // turns to angle 0 in the step
+        // The force -(1 - w) * gravity scale * mass * gravity leaves w of the gravity in the step.
+        Steps(1);
+        EXPECT_NEAR(body.GetBody()->GetLinearVelocity().y, vy - 10.0f * c.weight * time->GetFixedDeltaTime(), 1e-4f);
+        EXPECT_NEAR(body.GetBody()->GetLinearVelocity().x, 0.1f / dt, 1e-4f);
+        DestroyGameObjectHierarchy(go);
     }
 }
 }  // namespace
