@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Procedural/Tests/ProceduralTestSupport.h"
 
@@ -152,6 +153,51 @@ TEST_F(ProceduralRuntime, TimeUpdatesAtTheAnimationRateAndAtOnceAfterAReset)
     still.SetAnimationUpdateRate(0);
     still.UpdateAnimation(5.0f);
     EXPECT_EQ(Input(still, "$time").value.scalar[0], 0.0f);
+}
+
+double s_AnimationClock = 0.0;
+double AnimationClock() { return s_AnimationClock; }
+
+TEST_F(ProceduralRuntime, TheFrameStepGivesAnimatedMaterialsTheTimeOnlyWhilePlaying)
+{
+    LogCapture log;  // the tests' package is empty: its packing fails on the generator
+    TimeManager::SetClock(&AnimationClock);
+    s_AnimationClock = 0.0;
+    TimeManager& time = Make<TimeManager>();
+    time.Reset();
+    time.ResetTime(true);
+    SetGameManager(kTimeManager, &time);
+    ProceduralMaterial& animated = Material(kProceduralLoadingDoNothing);
+    animated.SetFlags(kProceduralFlagAnimated);
+    animated.SetAnimationUpdateRate(10);
+    ProceduralMaterial& gone = Material(kProceduralLoadingDoNothing);
+    gone.SetFlags(kProceduralFlagAnimated);
+    SubstanceSystem& system = CreateSubstanceSystem();
+    system.AddAnimated(animated);
+    system.AddAnimated(gone);
+    system.AddAnimated(animated);
+    ASSERT_EQ(system.GetAnimated().size(), 2u);
+    for (const double clock : {0.1, 0.2, 0.3})
+    {
+        s_AnimationClock = clock;
+        time.Update();
+    }
+    ASSERT_GT(time.GetCurTime(), 0.0);
+
+    SetIsWorldPlaying(false);
+    system.Update(false);
+    EXPECT_EQ(Input(animated, "$time").value.scalar[0], 0.0f) << "not while the player is stopped";
+    SetIsWorldPlaying(true);
+    system.Update(true);
+    EXPECT_EQ(Input(animated, "$time").value.scalar[0], 0.0f) << "not in a loading pass";
+    Destroy(gone);
+    system.Update(false);
+    EXPECT_EQ(Input(animated, "$time").value.scalar[0], static_cast<float>(time.GetCurTime()));
+    EXPECT_NE(Input(animated, "$time").flags & kSubstanceInputChanged, 0u);
+    EXPECT_EQ(system.GetAnimated(), std::vector<int32_t>{animated.GetInstanceID()}) << "the gone material left the list";
+    system.ProcessQueued(nullptr);
+    SetGameManager(kTimeManager, nullptr);
+    TimeManager::SetClock(nullptr);
 }
 
 TEST_F(ProceduralRuntime, BakeAndDiscardRefusesInputsWhilePlaying)
