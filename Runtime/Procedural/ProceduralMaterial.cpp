@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 
 #include "Runtime/Procedural/ProceduralTexture.h"
@@ -170,6 +171,10 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
 {
     if ((m_Flags & kProceduralFlagBroken) != 0)
         return;
+    if (IsFrozen())
+        Scripting::RaiseInvalidOperationException(
+            "ProceduralMaterial %s has been frozen with FreezeAndReleaseSourceData() and %s() cannot be used anymore.", GetName(),
+            "QueueSubstance");
     SubstanceSystem& system = CreateSubstanceSystem();
     const bool playing = IsWorldPlaying();
     auto makeRequest = [this] {
@@ -194,6 +199,12 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
                 record.linkedUid = static_cast<uint32_t>(output.substanceTextureUID);
                 record.textureFormat = ProceduralTextureFormat(output.format);
                 record.mipmaps = m_GenerateMipmaps ? output.mipmaps : 1;
+                record.usageMode = texture->GetOutputUsageMode();
+                record.alphaSource = output.alphaSource;
+                record.alphaSourceIsGrayscale = output.alphaSourceIsGrayscale;
+                record.alphaSourceIsInverted = output.alphaSourceIsInverted;
+                record.alphaPackageUid = static_cast<uint32_t>(output.alphaSourceUID >> 32);
+                record.alphaLinkedUid = static_cast<uint32_t>(output.alphaSourceUID);
             }
             request->outputs.push_back(record);
         }
@@ -231,10 +242,130 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
 
 void ProceduralMaterial::RebuildTextures()
 {
+    if ((m_Flags & kProceduralFlagClonedTextures) != 0)
+    {
+        CloneTextures(true);
+        return;
+    }
     if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
         return;
     ++m_PendingGeneration;
     QueueSubstance(false);
+}
+
+ProceduralMaterial& ProceduralMaterial::Clone(ProceduralMaterial& source)
+{
+    ProceduralMaterial& clone = *Object::Produce<ProceduralMaterial>(MemLabel::Material);
+    clone.Reset();
+    clone.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    clone.SetShaderReference(source.GetShaderPPtr());
+    clone.GetSavedProperties() = source.GetSavedProperties();
+    clone.m_SubstancePackage = source.m_SubstancePackage;
+    clone.m_PrototypeName = source.m_PrototypeName;
+    clone.m_Width = source.m_Width;
+    clone.m_Height = source.m_Height;
+    clone.m_GenerateMipmaps = source.m_GenerateMipmaps;
+    clone.m_Textures = source.m_Textures;
+    clone.m_AnimationUpdateRate = source.m_AnimationUpdateRate;
+    clone.m_Inputs = source.m_Inputs;
+    constexpr uint32_t kShared = kProceduralFlagClonedTextures | kProceduralFlagSharedLinkedData;
+    clone.m_Flags = (source.m_Flags & ~(kShared | kProceduralFlagOwnLinkedData)) | kShared;
+    clone.m_LoadingBehavior = source.m_LoadingBehavior;
+    clone.m_Hash = source.m_Hash;
+    if (!source.IsFrozen())
+        clone.RefreshFromPackage();
+    return clone;
+}
+
+void ProceduralMaterial::CloneTextures(bool rename)
+{
+    m_Flags &= ~kProceduralFlagClonedTextures;
+    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
+        return;
+    for (PPtr<ProceduralTexture>& pointer : m_Textures)
+    {
+        const ProceduralTexture* source = pointer;
+        if (source == nullptr)
+            continue;
+        ProceduralTexture& clone = ProceduralTexture::CreateClone(*source, *this);
+        if (rename)
+            clone.SetName(Format("%s (Clone)", source->GetName()).c_str());
+        pointer = &clone;
+    }
+    for (SubstanceInput& input : m_Inputs)
+        input.flags |= kSubstanceInputApplyAlways;
+    m_Flags |= kProceduralFlagRegenerateAll;
+    RefreshFromPackage();
+    if (IsDeferredBehavior(m_LoadingBehavior))
+        m_Flags |= kProceduralFlagForceGenerated;
+    // The clone's textures are its own now: a link made for the source is not the clone's.
+    m_HasEngineHandle = false;
+    m_Link.reset();
+    ++m_PendingGeneration;
+    QueueSubstance(false);
+}
+
+void ProceduralMaterial::ReleaseLink()
+{
+    m_Link.reset();
+    m_HasEngineHandle = false;
+    m_Flags = (m_Flags & ~kProceduralFlagHoldsLinkedData) | kProceduralFlagRegenerateAll;
+    for (SubstanceInput& input : m_Inputs)
+        input.flags |= kSubstanceInputApplyAlways;
+}
+
+void ProceduralMaterial::FreezeAndReleaseSourceData()
+{
+    if (IsFrozen())
+        return;
+    ReleaseLink();
+    m_Flags |= kProceduralFlagFrozen;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->RemoveAnimated(GetInstanceID());
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool upload)
+{
+    dynamic_array<Object*> materials(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(ProceduralMaterial::GetClassTypeStatic(), materials, true);
+    if (materials.empty())
+        return;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->ProcessQueued(nullptr);
+    for (Object* object : materials)
+    {
+        ProceduralMaterial& material = *static_cast<ProceduralMaterial*>(object);
+        bool reupload = true;
+        if (unload)
+            for (PPtr<ProceduralTexture>& pointer : material.m_Textures)
+                if (ProceduralTexture* texture = pointer)
+                {
+                    if (texture->GetUploadState() == 3 || texture->GetUploadState() == 4)
+                    {
+                        texture->SetHasGeneratedData(false);
+                        texture->UnloadFromGfxDevice(false);
+                    }
+                    else
+                        reupload = false;
+                }
+        material.m_Flags |= kProceduralFlagReloaded;
+        // Broken and frozen materials are never generated again: their textures stay as they are.
+        if (!reupload || !upload || (material.m_Flags & (kProceduralFlagBroken | kProceduralFlagFrozen)) != 0)
+            continue;
+        if (material.m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
+        {
+            for (PPtr<ProceduralTexture>& pointer : material.m_Textures)
+                if (ProceduralTexture* texture = pointer)
+                    texture->UploadToGfxDevice();
+            continue;
+        }
+        for (SubstanceInput& input : material.m_Inputs)
+            input.flags |= kSubstanceInputApplyAlways;
+        material.m_Flags |= kProceduralFlagRegenerateAll;
+        material.RebuildTextures();
+    }
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->ProcessQueued(nullptr);
 }
 
 void ProceduralMaterial::UpdateAnimation(float time)

@@ -93,8 +93,24 @@ public:
     // the pending-generation count; a request already pending for the material is refreshed
     // instead (the count drops back), so two calls in a frame leave one request. Without a linked
     // engine handle the material goes to packing first.
+    // A frozen material raises System.InvalidOperationException.
     void QueueSubstance(bool immediate);
+    // A clone still sharing its source's textures (0x8) gets its own first (CloneTextures).
     void RebuildTextures();
+    // A new material with the source's package, prototype, size, textures (shared until its first
+    // rebuild), inputs, flags (0x8 and 0x80 set, 0x20 cleared), behaviour and hash.
+    static ProceduralMaterial& Clone(ProceduralMaterial& source);
+    // Own textures for a clone (named "<source> (Clone)" with rename) and a fresh packing.
+    void CloneTextures(bool rename);
+    // Freezes the textures as they are: the link is let go and the material leaves the animated
+    // list; queueing it afterwards raises the frozen-material exception.
+    void FreezeAndReleaseSourceData();
+    bool IsFrozen() const { return (m_Flags & kProceduralFlagFrozen) != 0; }
+    // Lets go of the link: every input applied and a full rebuild at the next generation.
+    void ReleaseLink();
+    // After the ordinary textures were unloaded or uploaded again (device loss, quality change):
+    // unload the generated and baked textures, upload them again (baked data, else regenerated).
+    static void ReloadAll(bool unload, bool upload);
     // The "$time" input at most once every m_AnimationUpdateRate ms (at once when time went back).
     void UpdateAnimation(float time);
     // Sets an input by name (or label): sanitised (enumerations, rounding, clamping), marked

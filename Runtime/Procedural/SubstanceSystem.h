@@ -49,6 +49,14 @@ struct SubstanceOutputRecord
     uint32_t linkedUid = 0;
     int32_t textureFormat = 4;
     int32_t mipmaps = 0;
+    // The shuffle of the output: the texture's usage mode (3 a normal map with X in alpha, 4 a
+    // plain normal map) and where its alpha comes from.
+    int32_t usageMode = 0;
+    int32_t alphaSource = 0;
+    bool alphaSourceIsGrayscale = true;
+    bool alphaSourceIsInverted = false;
+    uint32_t alphaPackageUid = 0;
+    uint32_t alphaLinkedUid = 0;
 };
 
 // The linked block of one packing and the kit engine handle made on it; the last owner releases

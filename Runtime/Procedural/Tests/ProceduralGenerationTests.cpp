@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Procedural/Tests/ProceduralTestSupport.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {
@@ -317,5 +318,155 @@ TEST_F(ProceduralGeneration, OnlyBrokenOrBakeAndDiscardRequestsMakeNoLink)
     EXPECT_FALSE(baked.HasEngineHandle());
     EXPECT_FALSE(broken.HasEngineHandle());
     EXPECT_EQ(substanceComputeCount(), computed);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ProceduralGeneration, UsageModesThreeAndFourShuffleTheNormalChannels)
+{
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& plain = Material(archive, "Plain");
+    ProceduralMaterial& alphaX = Material(archive, "AlphaX");
+    ProceduralMaterial& inverted = Material(archive, "Inverted");
+    alphaX.GetTextures()[1]->SetLightmapFormat(3);
+    inverted.GetTextures()[1]->SetLightmapFormat(4);
+    for (ProceduralMaterial* material : {&plain, &alphaX, &inverted})
+        material->AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    const std::vector<uint8_t> normal = Pixels(plain, 1), three = Pixels(alphaX, 1), four = Pixels(inverted, 1);
+    size_t checked = 0;
+    for (size_t i = 0; i < normal.size(); i += 4)
+    {
+        const uint8_t r = normal[i], g = normal[i + 1], b = normal[i + 2];
+        EXPECT_EQ(normal[i + 3], r) << "alpha from the output's own red (a grey alpha source)";
+        // 3: red, green and blue from the inverted green, alpha from red; 4: green inverted.
+        EXPECT_NEAR(three[i], 255 - g, 1);
+        EXPECT_EQ(three[i + 1], three[i]);
+        EXPECT_EQ(three[i + 2], three[i]);
+        EXPECT_EQ(three[i + 3], r);
+        EXPECT_EQ(four[i], r);
+        EXPECT_NEAR(four[i + 1], 255 - g, 1);
+        EXPECT_EQ(four[i + 2], b);
+        checked += g != 128 ? 1 : 0;
+    }
+    EXPECT_GT(checked, 0u) << "the normal map has slopes";
+    EXPECT_EQ(Pixels(plain, 0), Pixels(inverted, 0)) << "the albedo keeps its channels";
+}
+
+TEST_F(ProceduralGeneration, OutputSizeAndSeedLinkedAsConstantsAreNoMissingInputs)
+{
+    LogCapture log;
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& material = Material(archive, "Constant");
+    material.SetFlags(material.GetFlags() | kProceduralFlagOwnLinkedData);
+    material.GetInputs()[2].value.scalar[0] = 6;
+    material.GetInputs()[2].value.scalar[1] = 4;
+    SubstanceInput seed;
+    seed.name = "$randomseed";
+    seed.internalIdentifier = 4;
+    seed.internalType = 4;
+    material.GetInputs().push_back(seed);
+    material.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    EXPECT_FALSE(log.Contains("Failed to pack substances (SubstanceInputDesc)"));
+    EXPECT_EQ(material.GetFlags() & kProceduralFlagBroken, 0u);
+    EXPECT_EQ(material.GetTextures()[0]->GetTextureParameters().width, 64) << "the constant's value";
+    EXPECT_EQ(material.GetTextures()[0]->GetTextureParameters().height, 16);
+    EXPECT_EQ(material.GetInputs()[2].internalIndex, static_cast<uint32_t>(-1)) << "no input of the block";
+    EXPECT_NE(material.GetInputs()[0].internalIndex, static_cast<uint32_t>(-1));
+
+    // Without 0x20 a missing "$randomseed" is an error like any other input.
+    LogCapture second;
+    ProceduralMaterial& live = Material(archive, "Live");
+    SubstanceInput missing = seed;
+    missing.internalIdentifier = 77;
+    live.GetInputs().push_back(missing);
+    live.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    EXPECT_TRUE(second.Contains("Failed to pack substances (SubstanceInputDesc)"));
+    EXPECT_NE(live.GetFlags() & kProceduralFlagBroken, 0u);
+}
+
+TEST_F(ProceduralGeneration, AClonesTexturesAreItsOwnFromItsFirstRebuild)
+{
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& source = Material(archive, "Wall");
+    source.GetTextures()[0]->SetName("Wall albedo");
+    source.GetSavedProperties().m_TexEnvs[ShaderPropertyName::Find("_MainTex")].m_Texture = PPtr<Texture>(source.GetTextures()[0]);
+    source.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    const std::vector<uint8_t> sourceAlbedo = Pixels(source, 0);
+
+    ProceduralMaterial& clone = ProceduralMaterial::Clone(source);
+    m_Objects.push_back(&clone);
+    EXPECT_EQ(clone.GetTextures(), source.GetTextures()) << "shared until the first rebuild";
+    EXPECT_EQ(clone.GetFlags() & (kProceduralFlagClonedTextures | kProceduralFlagSharedLinkedData),
+              kProceduralFlagClonedTextures | kProceduralFlagSharedLinkedData);
+    EXPECT_EQ(clone.GetFlags() & kProceduralFlagReadable, kProceduralFlagReadable);
+    EXPECT_EQ(clone.GetPrototypeName(), source.GetPrototypeName());
+
+    const float blue[4] = {0.1f, 0.2f, 0.9f, 1.0f};
+    clone.SetInputValue("color", blue);
+    clone.RebuildTextures();
+    ASSERT_EQ(clone.GetTextures().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ProceduralTexture* own = clone.GetTextures()[i];
+        m_Objects.push_back(own);
+        EXPECT_NE(own, source.GetTextures()[i].Get());
+        EXPECT_EQ(own->GetSubstanceMaterial().GetInstanceID(), clone.GetInstanceID());
+    }
+    EXPECT_STREQ(clone.GetTextures()[0]->GetName(), "Wall albedo (Clone)");
+    EXPECT_EQ(clone.GetFlags() & kProceduralFlagClonedTextures, 0u);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    EXPECT_EQ(clone.GetTextures()[0]->GetUploadState(), 4);
+    const std::vector<uint8_t> cloneAlbedo = Pixels(clone, 0);
+    const size_t brick = (4 * 32 + 4) * 4;
+    EXPECT_LT(cloneAlbedo[brick], cloneAlbedo[brick + 2]) << "the clone's blue";
+    EXPECT_GT(sourceAlbedo[brick], sourceAlbedo[brick + 2]);
+    EXPECT_EQ(Pixels(source, 0), sourceAlbedo) << "the source keeps its textures and pixels";
+    EXPECT_EQ(Pixels(clone, 1), Pixels(source, 1));
+    // The clone's copy of the property sheet names its own texture once generated.
+    const int32_t mainTex = ShaderPropertyName::Find("_MainTex");
+    EXPECT_EQ(clone.GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID(),
+              clone.GetTextures()[0].GetInstanceID());
+    EXPECT_EQ(source.GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID(),
+              source.GetTextures()[0].GetInstanceID());
+}
+
+TEST_F(ProceduralGeneration, ReloadAllUnloadsGeneratedTexturesAndGeneratesThemAgain)
+{
+    ProceduralMaterial::ReloadAll(true, true);  // no material: nothing, and no system is made
+    EXPECT_EQ(GetSubstanceSystem(), nullptr);
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& material = Material(archive, "Wall");
+    ProceduralMaterial& waiting = Material(archive, "Waiting");
+    material.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    const std::vector<uint8_t> albedo = Pixels(material, 0);
+
+    // One pass (unload and upload): what was generated is unloaded and generated again; a
+    // material with a texture in another state (never generated) is left alone.
+    uint64_t computed = substanceComputeCount();
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_EQ(substanceComputeCount() - computed, 2u);
+    EXPECT_EQ(material.GetTextures()[0]->GetUploadState(), 4);
+    EXPECT_EQ(Pixels(material, 0), albedo);
+    EXPECT_EQ(waiting.GetTextures()[0]->GetUploadState(), 0);
+    EXPECT_NE(waiting.GetFlags() & kProceduralFlagReloaded, 0u);
+
+    // Two passes, as after a device loss: unload, then upload everything again.
+    ProceduralMaterial::ReloadAll(true, false);
+    for (PPtr<ProceduralTexture>& texture : material.GetTextures())
+    {
+        EXPECT_EQ(texture->GetUploadState(), 0);
+        EXPECT_FALSE(texture->HasGeneratedData());
+    }
+    computed = substanceComputeCount();
+    ProceduralMaterial::ReloadAll(false, true);
+    EXPECT_EQ(substanceComputeCount() - computed, 4u);
+    EXPECT_EQ(Pixels(material, 0), albedo);
+    EXPECT_EQ(waiting.GetTextures()[1]->GetUploadState(), 4);
 }
 }  // namespace
