@@ -50,7 +50,21 @@ struct SubstanceHandle
     std::vector<uint32_t> pending;
     uint64_t budget = 0;
     uint32_t cores = 1;
+    // The node images of the last evaluation, kept for the next one while they fit the memory
+    // budget (0: none set), so that each computation does not ask the system for them anew.
+    std::vector<Image> scratch;
 };
+
+namespace
+{
+uint64_t ScratchBytes(const std::vector<Image>& images)
+{
+    uint64_t bytes = 0;
+    for (const Image& image : images)
+        bytes += image.texels.capacity() * sizeof(float);
+    return bytes;
+}
+}  // namespace
 
 uint32_t substanceLinkerContextInit(SubstanceLinkerContext** context, uint32_t version, uint32_t)
 {
@@ -403,7 +417,8 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t mode)
             return code;
         if (EvaluationBytes(graph, width, height) > kScratchLimit)
             return kSubstanceOutOfMemory;
-        const std::vector<Image> nodes = EvaluateGraph(graph, handle->values[g], width, height, seed);
+        std::vector<Image>& nodes = handle->scratch;
+        EvaluateGraph(graph, handle->values[g], width, height, seed, nodes);
         for (const Output* output : outputs)
         {
             std::vector<uint8_t> levels;
@@ -421,6 +436,8 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t mode)
                 callbacks.release(buffer, callbacks.user);
         }
     }
+    if (handle->budget != 0 && ScratchBytes(handle->scratch) > handle->budget)
+        std::vector<Image>().swap(handle->scratch);
     return kSubstanceOk;
 }
 

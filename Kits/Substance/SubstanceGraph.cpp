@@ -242,10 +242,10 @@ uint64_t EvaluationBytes(const Graph& graph, uint32_t width, uint32_t height)
     return static_cast<uint64_t>(graph.nodes.size() + 2) * width * height * 16;
 }
 
-std::vector<Image> EvaluateGraph(const Graph& graph, const InputValues& values, uint32_t width, uint32_t height,
-                                 int32_t seed)
+void EvaluateGraph(const Graph& graph, const InputValues& values, uint32_t width, uint32_t height, int32_t seed,
+                   std::vector<Image>& images)
 {
-    std::vector<Image> images(graph.nodes.size());
+    images.resize(graph.nodes.size());
     for (size_t n = 0; n < graph.nodes.size(); ++n)
     {
         const Node& node = graph.nodes[n];
@@ -269,7 +269,6 @@ std::vector<Image> EvaluateGraph(const Graph& graph, const InputValues& values, 
         out.texels.assign(static_cast<size_t>(width) * height * 4, 0.0f);
         EvaluateNode(node, parameters, sources, seed, out);
     }
-    return images;
 }
 
 std::vector<uint8_t> OutputTexels(const Graph& graph, const Output& output, const std::vector<Image>& nodes)

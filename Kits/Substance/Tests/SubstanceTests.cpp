@@ -280,6 +280,33 @@ TEST(SubstanceEngine, ComputesTheSelectedOutputsAndCountsThem)
     EXPECT_EQ(engine.recorder.outputs[10], running);
 }
 
+TEST(SubstanceEngine, AHandleKeepsNoStateOfOneComputationInTheNext)
+{
+    // The handle reuses its node images: sizes going down and up again, under a budget that lets
+    // them go and without one, give what a fresh handle gives.
+    const Linked linked = Link({BrickPackage()}, {10, 11});
+    auto computeAt = [](Engine& engine, int32_t sizeLog2) {
+        const int32_t size[2] = {sizeLog2, sizeLog2};
+        EXPECT_EQ(substanceHandleSetInput(engine.handle, 0, engine.IndexOf("$outputsize"), kInputInteger2, size), 0u);
+        EXPECT_EQ(engine.Compute({10, 11}), 0u);
+        return std::make_pair(engine.recorder.outputs[10], engine.recorder.outputs[11]);
+    };
+    Engine fresh5(linked), fresh3(linked);
+    const auto at5 = computeAt(fresh5, 5), at3 = computeAt(fresh3, 3);
+    for (const uint64_t budget : {uint64_t(0), uint64_t(1)})
+    {
+        Engine engine(linked);
+        uint8_t record[kSubstanceHardwareRecordSize] = {};
+        std::memcpy(record + kSubstanceHardwareBudgetOffset, &budget, 8);
+        if (budget != 0)
+            ASSERT_EQ(substanceHandleSwitchHard(engine.handle, 0, record, nullptr, 0), 0u);
+        EXPECT_EQ(computeAt(engine, 5), at5) << budget;
+        EXPECT_EQ(computeAt(engine, 3), at3) << budget;
+        EXPECT_EQ(computeAt(engine, 5), at5) << budget;
+        EXPECT_EQ(engine.recorder.live, 0u);
+    }
+}
+
 TEST(SubstanceEngine, RefusesMismatchesSizesBudgetsAndUnknownUids)
 {
     const Linked linked = Link({BrickPackage()}, {10, 11});
