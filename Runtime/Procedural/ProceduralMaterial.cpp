@@ -1,6 +1,7 @@
 #include "Runtime/Procedural/ProceduralMaterial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 
+#include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
@@ -187,6 +189,7 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
         if (SubstanceArchive* archive = m_SubstancePackage)
             request->package = archive->GetSharedPackageData();
         request->inputs = m_Inputs;
+        ReadSubstanceImageInputs(m_Inputs, request->images);
         std::memcpy(request->hash, &m_Hash, 16);
         for (PPtr<ProceduralTexture>& pointer : m_Textures)
         {
@@ -219,6 +222,7 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
             request.flags = m_Flags;
             request.loadingBehavior = m_LoadingBehavior;
             request.inputs = m_Inputs;
+            ReadSubstanceImageInputs(m_Inputs, request.images);
             if (!immediate)
                 LowerPendingGenerationCount();
             return;
@@ -394,12 +398,8 @@ SubstanceInput* ProceduralMaterial::FindInput(const char* name)
 
 void ProceduralMaterial::SetInputValue(const char* name, const float given[4])
 {
-    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
-    {
-        WarningStringObject(Format("ProceduralMaterial %s is in 'BakeAndDiscard' mode and its inputs cannot be set.", GetName()).c_str(),
-                            GetInstanceID());
+    if (RefusesInputs())
         return;
-    }
     SubstanceInput* input = FindInput(name);
     if (input == nullptr || (m_Flags & kProceduralFlagBroken) != 0)
         return;
@@ -417,19 +417,83 @@ void ProceduralMaterial::SetInputValue(const char* name, const float given[4])
     if (input->type == kSubstanceInputTypeTexture)
         input->value.texture = PPtr<Texture2D>();
     if (changed)
-    {
-        input->flags |= kSubstanceInputChanged;
-        if (m_LoadingBehavior == kProceduralLoadingCache || m_LoadingBehavior == kProceduralLoadingDoNothingAndCache)
-        {
-            m_Flags |= kProceduralFlagCacheBypass | kProceduralFlagRegenerateAll;
-            for (SubstanceInput& each : m_Inputs)
-                each.flags |= kSubstanceInputApplyAlways;
-        }
-    }
+        MarkInputChanged(*input);
     if ((m_Flags & kProceduralFlagOwnLinkedData) != 0 && (input->name == "$outputsize" || input->name == "$randomseed"))
     {
         m_Flags &= ~kProceduralFlagOwnLinkedData;
         m_HasEngineHandle = false;
+    }
+}
+
+void ProceduralMaterial::SetInputTexture(const char* name, Texture2D* texture)
+{
+    if (RefusesInputs())
+        return;
+    SubstanceInput* input = FindInput(name);
+    if (input == nullptr || (m_Flags & kProceduralFlagBroken) != 0 || input->type != kSubstanceInputTypeTexture)
+        return;
+    const int32_t id = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (input->value.texture.GetInstanceID() == id)
+        return;
+    input->value.texture = PPtr<Texture2D>(texture);
+    MarkInputChanged(*input);
+}
+
+bool ProceduralMaterial::RefusesInputs() const
+{
+    if (!IsWorldPlaying() || m_LoadingBehavior != kProceduralLoadingBakeAndDiscard)
+        return false;
+    WarningStringObject(Format("ProceduralMaterial %s is in 'BakeAndDiscard' mode and its inputs cannot be set.", GetName()).c_str(),
+                        GetInstanceID());
+    return true;
+}
+
+void ProceduralMaterial::MarkInputChanged(SubstanceInput& input)
+{
+    input.flags |= kSubstanceInputChanged;
+    if (m_LoadingBehavior == kProceduralLoadingCache || m_LoadingBehavior == kProceduralLoadingDoNothingAndCache)
+    {
+        m_Flags |= kProceduralFlagCacheBypass | kProceduralFlagRegenerateAll;
+        for (SubstanceInput& each : m_Inputs)
+            each.flags |= kSubstanceInputApplyAlways;
+    }
+}
+
+void ReadSubstanceImageInputs(const std::vector<SubstanceInput>& inputs, std::vector<SubstanceImageRecord>& images)
+{
+    images.clear();
+    for (const SubstanceInput& input : inputs)
+    {
+        if (input.internalType != 5)
+            continue;
+        SubstanceImageRecord& record = images.emplace_back();
+        const Texture2D* texture = input.value.texture;
+        if (texture == nullptr)
+            continue;
+        record.textureID = texture->GetInstanceID();
+        const int32_t width = texture->GetDataWidth(), height = texture->GetDataHeight();
+        if (!texture->GetIsReadable() || width < 1 || height < 1 || width > 4096 || height > 4096)
+            continue;
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        if (!texture->ExtractImage(ImageReference{kTexFormatRGBA32, width, height, width * 4, pixels.data()}, kBlitCopy, 0))
+            continue;
+        if (texture->GetLightmapFormat() == 3)
+            for (size_t i = 0; i < pixels.size(); i += 4)
+            {
+                // X in alpha, Y in green: rebuilt as X, Y, Z with an opaque alpha.
+                const float x = pixels[i + 3] * 2.0f / 255.0f - 1.0f, y = pixels[i + 1] * 2.0f / 255.0f - 1.0f;
+                const float z = std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
+                pixels[i] = pixels[i + 3];
+                pixels[i + 2] = static_cast<uint8_t>(std::min(255.0f, 255.0f * z));
+                pixels[i + 3] = 255;
+            }
+        // Textures keep their bottom row first; the kit reads the top row first.
+        record.width = static_cast<uint32_t>(width);
+        record.height = static_cast<uint32_t>(height);
+        record.rgba.resize(pixels.size());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(&record.rgba[static_cast<size_t>(height - 1 - y) * row], &pixels[static_cast<size_t>(y) * row], row);
     }
 }
 

@@ -20,6 +20,8 @@
 
 class ProceduralTexture;
 class SubstanceArchive;
+class Texture2D;
+struct SubstanceImageRecord;
 
 // m_LoadingBehavior.
 enum ProceduralLoadingBehavior : int32_t
@@ -116,6 +118,9 @@ public:
     // Sets an input by name (or label): sanitised (enumerations, rounding, clamping), marked
     // changed only when its value changed. Refused with a warning in 'BakeAndDiscard' while playing.
     void SetInputValue(const char* name, const float value[4]);
+    // Sets a texture input (an image input of the graph) by name or label; changed when the texture
+    // differs. The texture's pixels are read when a generation is queued (readable textures only).
+    void SetInputTexture(const char* name, Texture2D* texture);
     SubstanceInput* FindInput(const char* name);
     // The request's state back into the material (main thread, after packing or generation).
     void ApplyRequest(const struct SubstanceRequest& request);
@@ -130,6 +135,11 @@ public:
     void SetSubstancePackage(PPtr<SubstanceArchive> package) { m_SubstancePackage = package; }
 
 private:
+    // While playing in 'BakeAndDiscard': the warning, and true.
+    bool RefusesInputs() const;
+    // Marked changed; on a cached material every input is applied again and the cache bypassed.
+    void MarkInputChanged(SubstanceInput& input);
+
     PPtr<SubstanceArchive> m_SubstancePackage;
     int32_t m_Width = 9;
     int32_t m_Height = 9;
@@ -146,6 +156,10 @@ private:
     std::shared_ptr<struct SubstanceLinkState> m_Link;                // run time: the linked block
     float m_LastAnimationTime = 0;    // run time: the last "$time" update
 };
+
+// The pixels of each image input's texture (kit type 5, in input order) for a request: 8-bit RGBA,
+// top row first; a normal map stored with X in alpha (usage mode 3) rebuilt with Z.
+void ReadSubstanceImageInputs(const std::vector<SubstanceInput>& inputs, std::vector<SubstanceImageRecord>& images);
 
 // Sanitises a value for an input (enumeration, rounding of integer kinds, clamping).
 void SanitizeSubstanceInputValue(const SubstanceInput& input, float value[4]);

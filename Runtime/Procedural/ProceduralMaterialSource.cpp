@@ -190,7 +190,7 @@ bool MakeProceduralMaterial(const ProceduralSource& source, SubstanceArchive& ar
     material->SetGenerateMipmaps(source.mipmaps);
     material->SetAnimationUpdateRate(source.rate);
     material->SetHash(SourceHash(name, archive.GetPackageData()));
-    uint32_t flags = source.readable ? kProceduralFlagReadable : 0;
+    uint32_t flags = source.readable ? static_cast<uint32_t>(kProceduralFlagReadable) : 0u;
     for (const substance::Input& given : graph->inputs)
     {
         SubstanceInput input;

@@ -311,8 +311,27 @@ bool SubstanceSystem::Generate(SubstanceRequest& request)
     BuildSubstanceHardwareRecord(record, m_ProcessorUsage, GetProcessorCount(), SubstanceActiveBudget(0));
     if (substanceHandleSwitchHard(handle, 0, record, nullptr, 0) != 0)
         ErrorString("Failed to set substance memory budget");
+    size_t imageInput = 0;
     for (SubstanceInput& input : request.inputs)
     {
+        if (input.internalType == 5)
+        {
+            // Image inputs are applied at every generation: their pixels travel with the request.
+            const size_t record = imageInput++;
+            if (input.internalIndex == static_cast<uint32_t>(-1))
+                continue;
+            if (record >= request.images.size())
+            {
+                PostError(request.materialInstanceID, "Failed to apply substance input image", 0);
+                continue;
+            }
+            const SubstanceImageRecord& image = request.images[record];
+            const SubstanceImageInput value{image.width, image.height, image.rgba.empty() ? nullptr : image.rgba.data()};
+            if (substanceHandleSetInput(handle, 0, input.internalIndex, 5, &value) != 0)
+                PostError(request.materialInstanceID, "Failed to apply substance input image", 0);
+            input.flags &= ~(kSubstanceInputChanged | kSubstanceInputApplyAlways);
+            continue;
+        }
         if (input.internalIndex == static_cast<uint32_t>(-1) || IsSpecialInput(request, input))
             continue;
         float values[4] = {input.value.scalar[0], input.value.scalar[1], input.value.scalar[2], input.value.scalar[3]};

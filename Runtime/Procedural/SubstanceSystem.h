@@ -68,6 +68,16 @@ struct SubstanceLinkState
     ~SubstanceLinkState();
 };
 
+// The pixels of an image input (kit type 5), read from its texture on the main thread when the
+// request is made: 8-bit RGBA, top row first; empty when the texture is missing or unreadable.
+struct SubstanceImageRecord
+{
+    int32_t textureID = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+
 // A generation request: the copy of a material's generation data that travels between the threads.
 struct SubstanceRequest
 {
@@ -79,6 +89,7 @@ struct SubstanceRequest
     std::shared_ptr<const std::vector<uint8_t>> package;
     std::vector<SubstanceInput> inputs;
     std::vector<SubstanceOutputRecord> outputs;
+    std::vector<SubstanceImageRecord> images;  // one per image input, in input order
     std::shared_ptr<SubstanceLinkState> link;
     uint8_t hash[16] = {};       // the material's cache key
 };

@@ -470,3 +470,72 @@ TEST_F(ProceduralGeneration, ReloadAllUnloadsGeneratedTexturesAndGeneratesThemAg
     EXPECT_EQ(waiting.GetTextures()[1]->GetUploadState(), 4);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ProceduralGeneration, AnImageInputTakesItsTexturesPixelsTopRowFirst)
+{
+    substance::Package package;
+    std::string error;
+    ASSERT_TRUE(substance::ParseGraphText("graph decal\ninput 1 picture image\ninput 3 $outputsize int2 default=2,2\n"
+                                          "node picture image bind=picture\noutput 10 decal picture\n",
+                                          package, error))
+        << error;
+    SubstanceArchive& archive = Make<SubstanceArchive>();
+    archive.SetPackageData(substance::WritePackage(package));
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    material.SetName("Decal");
+    material.SetSubstancePackage(&archive);
+    material.SetGenerateMipmaps(false);
+    material.SetFlags(kProceduralFlagReadable);
+    ProceduralTexture& output = Make<ProceduralTexture>();
+    output.GetOutput().format = 1;
+    output.GetOutput().substanceTextureUID = (10ull << 32) | 10u;
+    material.GetTextures().push_back(&output);
+    SubstanceInput picture;
+    picture.name = "picture";
+    picture.type = kSubstanceInputTypeTexture;
+    picture.internalType = 5;
+    picture.internalIdentifier = 1;
+    SubstanceInput size;
+    size.name = "$outputsize";
+    size.internalType = 8;
+    size.internalIdentifier = 3;
+    size.value.scalar[0] = size.value.scalar[1] = 2;
+    material.GetInputs() = {picture, size};
+
+    // A 2 x 2 texture, bottom row first: red, green below blue, white.
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0));
+    const ColorRGBA32 colors[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    ASSERT_TRUE(texture.SetPixels32(0, colors, 4));
+    material.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    std::vector<uint8_t> pixels(4 * 4 * 4);
+    ASSERT_TRUE(output.GetPixels32(pixels.data()));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(64, 0)) << "no texture: transparent black";
+
+    material.SetInputTexture("picture", &texture);
+    EXPECT_NE(material.FindInput("picture")->flags & kSubstanceInputChanged, 0u);
+    material.RebuildTextures();
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    ASSERT_TRUE(output.GetPixels32(pixels.data()));
+    auto texel = [&](int x, int y) {
+        return std::vector<uint8_t>(pixels.begin() + (y * 4 + x) * 4, pixels.begin() + (y * 4 + x) * 4 + 3);
+    };
+    // The kit's top rows hold the texture's top row (blue, white).
+    EXPECT_EQ(texel(0, 0), (std::vector<uint8_t>{0, 0, 255}));
+    EXPECT_EQ(texel(3, 1), (std::vector<uint8_t>{255, 255, 255}));
+    EXPECT_EQ(texel(1, 3), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(texel(2, 2), (std::vector<uint8_t>{0, 255, 0}));
+
+    // A texture that is not readable gives no pixels: the image input is cleared.
+    texture.SetIsReadable(false);
+    material.SetInputTexture("picture", nullptr);
+    material.SetInputTexture("picture", &texture);
+    material.RebuildTextures();
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    ASSERT_TRUE(output.GetPixels32(pixels.data()));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(64, 0));
+}
+}  // namespace
