@@ -469,6 +469,11 @@ void SubstanceSystem::IntegrateFinished()
     }
 }
 
+uint64_t SubstanceSystem::GetKitComputeCount()
+{
+    return substanceComputeCount();
+}
+
 void SubstanceSystem::Update(bool loadingPass)
 {
     if (m_QueuedRequests.exchange(0) > 0)

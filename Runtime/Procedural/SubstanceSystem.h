@@ -206,6 +206,8 @@ public:
     const core::string& GetCacheFolder() const { return m_CacheFolder; }
     // The folder of a material hash: its 16 bytes as decimal numbers one after another.
     core::string CacheFolderOf(const uint8_t hash[16]) const;
+    // The outputs the kit computed in this process (none read from cache files).
+    static uint64_t GetKitComputeCount();
 
 private:
     static void* GeneratorMain(void* self);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -65,7 +66,7 @@ protected:
         // No player module: only the time stage and the test's own stages run.
         m_Played.Start(VEXRA_SOURCE_DIR "/Samples/ProceduralBundle", "Procedural", "/tmp/vexra-procedural-scene-XXXXXX");
         for (const char* file : {"wall.procedural", "stack.procedural"})
-            Copy(core::string(VEXRA_SOURCE_DIR "/Samples/ProceduralBundle/") + file, file);
+            Copy(core::string(VEXRA_SOURCE_DIR "/Samples/ProceduralBundle/") + file, file, behavior());
         Copy(core::string(VEXRA_PROCEDURAL_PACKAGE), "bricks.vxsb");
         SetGfxDevice(&m_Device);
         SetRealGfxDevice(&m_Device);
@@ -86,10 +87,15 @@ protected:
         DestroyFileSystem();
         PlayerClassesTest::TearDown();
     }
-    void Copy(const core::string& from, const char* to)
+    // The loading behaviour the materials are written with.
+    virtual const char* behavior() const { return "behavior 1"; }
+    void Copy(const core::string& from, const char* to, const char* behaviorLine = nullptr)
     {
         core::string bytes;
         ASSERT_TRUE(ReadStringFromFile(&bytes, from)) << from.c_str();
+        const size_t at = behaviorLine != nullptr ? bytes.find("behavior 1") : core::string::npos;
+        if (at != core::string::npos)
+            bytes.replace(at, 10, behaviorLine);
         ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), m_Played.sources + "/" + to));
     }
     bool Load()
@@ -169,5 +175,65 @@ TEST_F(ProceduralSceneTest, BothWallsGenerateTheGoldenTexturesAndANewColourArriv
     EXPECT_GT(recoloured[brick + 1], recoloured[brick + 2]);
     EXPECT_EQ(Pixels(*right, 1), rightNormal) << "the colour does not touch the height";
     EXPECT_EQ(Pixels(*left, 0), leftAlbedo);
+}
+
+// The same walls cached (loading behaviour 4): the first run computes and writes "%u.cache" files,
+// a second run of the same bundle reads them and computes nothing, a damaged file is deleted and
+// that output computed anew.
+class ProceduralCachedSceneTest : public ProceduralSceneTest
+{
+protected:
+    const char* behavior() const override { return "behavior 4"; }
+    // Writes and loads the bundle, plays until both walls are generated; the four textures' pixels.
+    std::vector<std::vector<uint8_t>> Run()
+    {
+        std::vector<std::vector<uint8_t>> pixels;
+        if (m_Loaded)
+            scenetest::UnloadWrittenBundle(m_Bundle);
+        DestroySubstanceSystem();
+        EXPECT_TRUE(Load());
+        ProceduralMaterial* left = WallMaterial("LeftWall");
+        ProceduralMaterial* right = WallMaterial("RightWall");
+        SubstanceSystem* system = GetSubstanceSystem();
+        EXPECT_TRUE(left != nullptr && right != nullptr && system != nullptr);
+        if (left == nullptr || right == nullptr || system == nullptr)
+            return pixels;
+        system->SetCacheFolder(m_Played.sources + "/cache");
+        for (int frame = 0; frame < 10 && !(Generated(*left) && Generated(*right)); ++frame)
+            Frame();
+        EXPECT_TRUE(Generated(*left) && Generated(*right));
+        for (ProceduralMaterial* material : {left, right})
+            for (size_t output = 0; output < 2; ++output)
+                pixels.push_back(Pixels(*material, output));
+        return pixels;
+    }
+};
+
+TEST_F(ProceduralCachedSceneTest, ASecondRunReadsTheCacheFilesAndADamagedOneIsComputedAnew)
+{
+    uint64_t computed = SubstanceSystem::GetKitComputeCount();
+    const std::vector<std::vector<uint8_t>> first = Run();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(SubstanceSystem::GetKitComputeCount() - computed, 4u);
+    golden::Expect(first[0], kWallSize, "ProceduralWallAlbedo.ppm.txt", 1);
+
+    computed = SubstanceSystem::GetKitComputeCount();
+    EXPECT_EQ(Run(), first);
+    EXPECT_EQ(SubstanceSystem::GetKitComputeCount(), computed) << "every output read from its cache file";
+
+    // One cache file cut short: deleted, that output computed again and written anew.
+    std::set<core::string> folders;
+    GetFolderContentsAtPath(m_Played.sources + "/cache", false, folders, kFolderContentsFullPath);
+    ASSERT_EQ(folders.size(), 2u) << "one folder per material hash";
+    const core::string damaged = *folders.begin() + "/10.cache";
+    core::string bytes;
+    ASSERT_TRUE(ReadStringFromFile(&bytes, damaged));
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size() / 2, damaged));
+    computed = SubstanceSystem::GetKitComputeCount();
+    EXPECT_EQ(Run(), first);
+    EXPECT_EQ(SubstanceSystem::GetKitComputeCount() - computed, 1u);
+    core::string rewritten;
+    ASSERT_TRUE(ReadStringFromFile(&rewritten, damaged));
+    EXPECT_EQ(rewritten.size(), bytes.size());
 }
 }  // namespace
