@@ -202,7 +202,12 @@ public:
     void SetHooks(PackHook pack, GenerateHook generate, void* user);
     // The folder below which the cached outputs of loading behaviours 4 and 5 live (one folder per
     // material hash); set while the generator is idle. The sandbox's cache folder by default.
-    void SetCacheFolder(const core::string& folder) { m_CacheFolder = folder; }
+    // A folder set here is used whatever cache host is installed.
+    void SetCacheFolder(const core::string& folder)
+    {
+        m_CacheFolder = folder;
+        m_CacheFolderSet = true;
+    }
     const core::string& GetCacheFolder() const { return m_CacheFolder; }
     // The folder of a material hash: its 16 bytes as decimal numbers one after another.
     core::string CacheFolderOf(const uint8_t hash[16]) const;
@@ -225,6 +230,7 @@ private:
     bool ReadCache(SubstanceRequest& request, std::set<uint32_t>& cached);
     void WriteCache(SubstanceRequest& request, const std::set<uint32_t>& cached);
     core::string m_CacheFolder;
+    bool m_CacheFolderSet = false;
     static void FreeResult(SubstanceTextureResult& result);
 
     SubstanceContext* m_Context = nullptr;
@@ -255,6 +261,23 @@ private:
     void* m_HookUser = nullptr;
     Thread m_Generator;
 };
+
+// The caching manager's part in the cache files, offered by the layer that holds the manager (it
+// lies above this area): the folder the material folders go in, its folder info files, room for a
+// file, and the folders' use. Every call comes from the generator thread.
+struct SubstanceCacheHost
+{
+    core::string (*cacheFolder)(void* user);  // the current cache's folder; empty: the system's own
+    // The folder info file's names (the host's format and checks); false when it cannot be read.
+    bool (*readFolderInfo)(const core::string& folder, std::vector<core::string>& names, void* user);
+    void (*writeFolderInfo)(const core::string& folder, const std::vector<core::string>& names, void* user);
+    bool (*makeRoom)(uint64_t bytes, void* user);  // least recently used folders go; false: no room
+    // Held folders are never evicted; a released one is indexed with its size, used now.
+    void (*holdFolder)(const core::string& folder, bool held, void* user);
+    void* user;
+};
+// Installs the host (null removes it), waiting for a call of the previous one in progress.
+void SetSubstanceCacheHost(const SubstanceCacheHost* host);
 
 SubstanceSystem* GetSubstanceSystem();
 // Creates the system (and its generator thread) when none exists; answers it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -194,15 +195,16 @@ public:
             DestroyFileSystem();
     }
     // One run: a fresh system, a cached material, generated until idle; its albedo and normal.
-    std::vector<std::vector<uint8_t>> Run()
+    std::vector<std::vector<uint8_t>> Run(bool ownFolder = true, uint64_t hashLow = 0x0000000000FF0001ull)
     {
         DestroySubstanceSystem();
         SubstanceArchive& archive = Package();
         ProceduralMaterial& material = Material(archive, "Cached");
         material.SetLoadingBehavior(kProceduralLoadingCache);
-        material.SetHash(Hash128(0x0000000000FF0001ull, 0x0102030405060708ull));
+        material.SetHash(Hash128(hashLow, 0x0102030405060708ull));
         material.AwakeFromLoad(kDidLoadFromDisk);
-        GetSubstanceSystem()->SetCacheFolder(m_Folder);
+        if (ownFolder)
+            GetSubstanceSystem()->SetCacheFolder(m_Folder);
         GetSubstanceSystem()->ProcessQueued(nullptr);
         m_EntryFolder = GetSubstanceSystem()->CacheFolderOf(reinterpret_cast<const uint8_t*>(&material.GetHash()));
         return {Pixels(material, 0), Pixels(material, 1)};
@@ -537,5 +539,96 @@ TEST_F(ProceduralGeneration, AnImageInputTakesItsTexturesPixelsTopRowFirst)
     GetSubstanceSystem()->ProcessQueued(nullptr);
     ASSERT_TRUE(output.GetPixels32(pixels.data()));
     EXPECT_EQ(pixels, std::vector<uint8_t>(64, 0));
+}
+}  // namespace
+
+namespace
+{
+// A cache host standing for the caching manager: its own info format, room on request, and a
+// record of what it was asked.
+struct RecordingCacheHost
+{
+    core::string folder;
+    bool room = true;
+    std::vector<uint64_t> roomAsked;
+    std::vector<std::pair<core::string, bool>> holds;
+    SubstanceCacheHost Host()
+    {
+        return {[](void* user) { return static_cast<RecordingCacheHost*>(user)->folder; },
+                [](const core::string& at, std::vector<core::string>& names, void*) {
+                    core::string text;
+                    if (!ReadStringFromFile(&text, at + "/__info") || text.find("host\n") != 0)
+                        return false;
+                    for (size_t start = 5; start < text.size();)
+                    {
+                        const size_t end = text.find('\n', start);
+                        names.push_back(text.substr(start, end - start));
+                        start = end + 1;
+                    }
+                    return true;
+                },
+                [](const core::string& at, const std::vector<core::string>& names, void*) {
+                    core::string text = "host\n";
+                    for (const core::string& name : names)
+                        text += name + "\n";
+                    WriteBytesToFile(text.data(), text.size(), at + "/__info");
+                },
+                [](uint64_t bytes, void* user) {
+                    auto* self = static_cast<RecordingCacheHost*>(user);
+                    self->roomAsked.push_back(bytes);
+                    return self->room;
+                },
+                [](const core::string& at, bool held, void* user) {
+                    static_cast<RecordingCacheHost*>(user)->holds.emplace_back(at, held);
+                },
+                this};
+    }
+};
+
+TEST_F(ProceduralCache, TheCacheHostGivesTheFolderInfoFilesRoomAndUse)
+{
+    RecordingCacheHost recorder;
+    recorder.folder = m_Folder + "/hosted";
+    const SubstanceCacheHost host = recorder.Host();
+    SetSubstanceCacheHost(&host);
+    uint64_t computed = substanceComputeCount();
+    const std::vector<std::vector<uint8_t>> first = Run(false);
+    EXPECT_EQ(substanceComputeCount() - computed, 2u);
+    EXPECT_EQ(m_EntryFolder.find(recorder.folder + "/"), 0u) << m_EntryFolder.c_str();
+    core::string info;
+    ASSERT_TRUE(ReadStringFromFile(&info, m_EntryFolder + "/__info"));
+    EXPECT_EQ(info, "host\n10.cache\n11.cache\n");
+    ASSERT_EQ(recorder.roomAsked.size(), 2u);
+    std::vector<uint64_t> sizes;
+    for (const char* name : {"/10.cache", "/11.cache"})
+    {
+        core::string file;
+        ASSERT_TRUE(ReadStringFromFile(&file, m_EntryFolder + name));
+        sizes.push_back(file.size());
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::sort(recorder.roomAsked.begin(), recorder.roomAsked.end());
+    EXPECT_EQ(recorder.roomAsked, sizes) << "room for each whole file";
+    ASSERT_FALSE(recorder.holds.empty());
+    EXPECT_EQ(recorder.holds.front(), std::make_pair(m_EntryFolder, true));
+    EXPECT_EQ(recorder.holds.back(), std::make_pair(m_EntryFolder, false));
+
+    // The host's info file is what the next run reads.
+    recorder.holds.clear();
+    computed = substanceComputeCount();
+    EXPECT_EQ(Run(false), first);
+    EXPECT_EQ(substanceComputeCount(), computed);
+    EXPECT_EQ(recorder.holds.size(), 2u) << "held while read";
+
+    // No room: nothing is kept, the empty folder goes; a folder the system was given wins.
+    recorder.room = false;
+    LogCapture quiet;
+    Run(false, 0x77);
+    EXPECT_FALSE(FileOrDirectoryExists(m_EntryFolder));
+    recorder.room = true;
+    Run(true);
+    EXPECT_EQ(m_EntryFolder.find(m_Folder + "/"), 0u);
+    EXPECT_EQ(m_EntryFolder.find(recorder.folder), core::string::npos);
+    SetSubstanceCacheHost(nullptr);
 }
 }  // namespace
