@@ -253,7 +253,9 @@ void ProceduralMaterial::RebuildTextures()
     }
     if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
         return;
-    ++m_PendingGeneration;
+    // A frozen material raises without counting a generation that never comes.
+    if (!IsFrozen())
+        ++m_PendingGeneration;
     QueueSubstance(false);
 }
 

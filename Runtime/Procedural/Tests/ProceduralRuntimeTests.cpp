@@ -358,6 +358,7 @@ TEST_F(ProceduralRuntime, AFrozenMaterialRaisesWhenItIsQueued)
                                         "QueueSubstance() cannot be used anymore.");
     }
     EXPECT_TRUE(raised);
+    EXPECT_EQ(material.GetPendingGenerationCount(), 0) << "no generation is left counted as pending";
     EXPECT_EQ(system.GetPendingQueueSize(), pending) << "nothing queued";
     // A clone of a frozen material is not refreshed from its package.
     ProceduralMaterial& clone = ProceduralMaterial::Clone(material);
