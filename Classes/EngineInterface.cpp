@@ -22,6 +22,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/AssetBundles/ProceduralCacheHost.h"
 #include "Runtime/AssetBundles/StreamedAssetBundleDownload.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -168,6 +169,8 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     SetTargetFrameRateObserver(&IOSNotifyFramerateChange);
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);
     InstallStreamedAssetBundleDownloads();
+    // Procedural materials keep their cache files in the asset-bundle cache.
+    SetSubstanceCacheHost(&GetCachingManagerSubstanceHost());
     SetScriptTouchSource({&GetTouchCount, &CopyTouchRecord, &GetLastAcceleration});
     SetScriptDeviceSource({&IOSGetDeviceName, &IOSGetDeviceUniqueIdentifier, &ScriptDisplaySystemSize,
                            &ScriptDisplayRenderingSize, &ScriptRelativeMouseAt});
@@ -223,7 +226,9 @@ void IOSShutdownEngine()
     SetPlayerLoopHostHooks(nullptr, nullptr);
     VexraEngine::CloudWebService::SetDeviceFactsHooks(nullptr);
     CleanupStreamedAssetBundleDownloads();
-    // The cache's index scan stops before the file system goes.
+    // The procedural cache files stop using the cache (a call in progress is waited for); the
+    // cache's index scan stops before the file system goes.
+    SetSubstanceCacheHost(nullptr);
     ShutdownCachingManager();
     SetScriptTouchSource({nullptr, nullptr, nullptr});
     SetScriptDeviceSource({nullptr, nullptr, nullptr, nullptr, nullptr});

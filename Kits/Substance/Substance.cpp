@@ -45,12 +45,28 @@ struct SubstanceHandle
     Package block;
     // Per graph, each input's current value.
     std::vector<InputValues> values;
+    // Per graph, each image input's pixels (copied when set).
+    std::vector<InputImages> images;
     // The flat descriptor list: (graph, input) of each input that is not a constant.
     std::vector<std::pair<uint32_t, uint32_t>> descriptors;
     std::vector<uint32_t> pending;
     uint64_t budget = 0;
     uint32_t cores = 1;
+    // The node images of the last evaluation, kept for the next one while they fit the memory
+    // budget (0: none set), so that each computation does not ask the system for them anew.
+    std::vector<Image> scratch;
 };
+
+namespace
+{
+uint64_t ScratchBytes(const std::vector<Image>& images)
+{
+    uint64_t bytes = 0;
+    for (const Image& image : images)
+        bytes += image.texels.capacity() * sizeof(float);
+    return bytes;
+}
+}  // namespace
 
 uint32_t substanceLinkerContextInit(SubstanceLinkerContext** context, uint32_t version, uint32_t)
 {
@@ -296,6 +312,7 @@ uint32_t substanceHandleInit(SubstanceHandle** handle, SubstanceContext* context
                 created->descriptors.emplace_back(g, i);
         }
         created->values.push_back(std::move(values));
+        created->images.emplace_back(graph.inputs.size());
     }
     *handle = created;
     return kSubstanceOk;
@@ -334,6 +351,23 @@ uint32_t substanceHandleSetInput(SubstanceHandle* handle, uint32_t flags, uint32
         return kSubstanceOk;
     if (value == nullptr)
         return kSubstanceInvalidArgument;
+    if (type == kInputImage)
+    {
+        // The pixels are copied: the caller may let go of them once this returns.
+        const auto& given = *static_cast<const SubstanceImageInput*>(value);
+        InputImage& image = handle->images[g][i];
+        if (given.width == 0 || given.height == 0)
+        {
+            image = InputImage();
+            return kSubstanceOk;
+        }
+        if (given.width > kSubstanceMaxImageSide || given.height > kSubstanceMaxImageSide || given.rgba == nullptr)
+            return kSubstanceInvalidArgument;
+        image.width = given.width;
+        image.height = given.height;
+        image.rgba.assign(given.rgba, given.rgba + static_cast<size_t>(given.width) * given.height * 4);
+        return kSubstanceOk;
+    }
     const uint32_t count = InputComponentCount(type);
     std::memcpy(handle->values[g][i].data(), value, count * 4);
     return kSubstanceOk;
@@ -403,7 +437,8 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t mode)
             return code;
         if (EvaluationBytes(graph, width, height) > kScratchLimit)
             return kSubstanceOutOfMemory;
-        const std::vector<Image> nodes = EvaluateGraph(graph, handle->values[g], width, height, seed);
+        std::vector<Image>& nodes = handle->scratch;
+        EvaluateGraph(graph, handle->values[g], handle->images[g], width, height, seed, nodes);
         for (const Output* output : outputs)
         {
             std::vector<uint8_t> levels;
@@ -421,6 +456,8 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t mode)
                 callbacks.release(buffer, callbacks.user);
         }
     }
+    if (handle->budget != 0 && ScratchBytes(handle->scratch) > handle->budget)
+        std::vector<Image>().swap(handle->scratch);
     return kSubstanceOk;
 }
 

@@ -96,6 +96,15 @@ struct SubstanceInputDesc
     const char* identifier;
 };
 uint32_t substanceHandleGetInputDesc(SubstanceHandle* handle, uint32_t index, SubstanceInputDesc* desc);
+// The value of an image input (type 5): 8-bit RGBA rows, top row first, up to 4096 texels a side;
+// a 0 side clears the image. The engine copies the pixels.
+struct SubstanceImageInput
+{
+    uint32_t width;
+    uint32_t height;
+    const uint8_t* rgba;
+};
+constexpr uint32_t kSubstanceMaxImageSide = 4096;
 uint32_t substanceHandleSetInput(SubstanceHandle* handle, uint32_t flags, uint32_t index, uint32_t type,
                                  const void* value);
 uint32_t substanceHandlePushOutputs(SubstanceHandle* handle, uint32_t flags, const uint32_t* uids, uint32_t count,

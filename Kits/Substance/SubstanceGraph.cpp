@@ -65,6 +65,25 @@ const float* Texel(const Image* image, uint32_t x, uint32_t y)
     return image == nullptr ? kBlack : &image->texels[(static_cast<size_t>(y) * image->width + x) * 4];
 }
 
+// The image scaled to the output by the nearest texel; nothing (transparent black) without one.
+void SampleInputImage(const InputImage* image, Image& out)
+{
+    if (image == nullptr || image->width == 0 || image->height == 0)
+        return;
+    for (uint32_t y = 0; y < out.height; ++y)
+    {
+        const uint32_t sy = static_cast<uint32_t>(static_cast<uint64_t>(y) * image->height / out.height);
+        for (uint32_t x = 0; x < out.width; ++x)
+        {
+            const uint32_t sx = static_cast<uint32_t>(static_cast<uint64_t>(x) * image->width / out.width);
+            const uint8_t* texel = &image->rgba[(static_cast<size_t>(sy) * image->width + sx) * 4];
+            float* o = &out.texels[(static_cast<size_t>(y) * out.width + x) * 4];
+            for (int c = 0; c < 4; ++c)
+                o[c] = static_cast<float>(texel[c]) / 255.0f;
+        }
+    }
+}
+
 void EvaluateNode(const Node& node, const float* p, const Image* s[4], int32_t seed, Image& out)
 {
     const uint32_t w = out.width, h = out.height;
@@ -242,10 +261,10 @@ uint64_t EvaluationBytes(const Graph& graph, uint32_t width, uint32_t height)
     return static_cast<uint64_t>(graph.nodes.size() + 2) * width * height * 16;
 }
 
-std::vector<Image> EvaluateGraph(const Graph& graph, const InputValues& values, uint32_t width, uint32_t height,
-                                 int32_t seed)
+void EvaluateGraph(const Graph& graph, const InputValues& values, const InputImages& inputImages, uint32_t width,
+                   uint32_t height, int32_t seed, std::vector<Image>& images)
 {
-    std::vector<Image> images(graph.nodes.size());
+    images.resize(graph.nodes.size());
     for (size_t n = 0; n < graph.nodes.size(); ++n)
     {
         const Node& node = graph.nodes[n];
@@ -267,9 +286,11 @@ std::vector<Image> EvaluateGraph(const Graph& graph, const InputValues& values, 
         out.width = width;
         out.height = height;
         out.texels.assign(static_cast<size_t>(width) * height * 4, 0.0f);
-        EvaluateNode(node, parameters, sources, seed, out);
+        if (node.kind == kNodeImage)
+            SampleInputImage(node.boundInput < inputImages.size() ? &inputImages[node.boundInput] : nullptr, out);
+        else
+            EvaluateNode(node, parameters, sources, seed, out);
     }
-    return images;
 }
 
 std::vector<uint8_t> OutputTexels(const Graph& graph, const Output& output, const std::vector<Image>& nodes)

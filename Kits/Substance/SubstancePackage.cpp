@@ -142,7 +142,9 @@ bool ReadNode(Reader& r, Node& node, uint32_t index, const std::vector<Input>& i
             return false;
     if (!r.U32(node.boundInput) || !r.U32(node.boundParameter))
         return false;
-    if (node.boundInput != kNone)
+    if (node.kind == kNodeImage && (node.boundInput >= inputs.size() || inputs[node.boundInput].type != kInputImage))
+        return r.Fail("image node " + std::to_string(index) + " binds no image input");
+    if (node.boundInput != kNone && node.kind != kNodeImage)
     {
         if (node.boundInput >= inputs.size())
             return r.Fail("node " + std::to_string(index) + " binds input " + std::to_string(node.boundInput) +

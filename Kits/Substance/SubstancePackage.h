@@ -65,7 +65,8 @@ enum NodeKind : uint32_t
     kNodeHeightToNormal = 8,  // s0's red as height, p0 strength: a tangent-space normal in RGB
     kNodeShuffle = 9,     // p0-p3 each channel from s0 (0-3) or s1 (4-7)
     kNodeSwitch = 10,     // s[round(p0)] (clamped to the sources given)
-    kNodeKindCount = 11
+    kNodeImage = 11,      // the bound image input's pixels (nearest), transparent black without one
+    kNodeKindCount = 12
 };
 enum BlendMode : uint32_t
 {

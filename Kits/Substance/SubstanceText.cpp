@@ -17,7 +17,7 @@ const std::map<std::string, uint32_t> kTypes = {
 const std::map<std::string, uint32_t> kKinds = {
     {"uniform", kNodeUniform}, {"gradient", kNodeGradient}, {"valuenoise", kNodeValueNoise},
     {"gradientnoise", kNodeGradientNoise}, {"bricks", kNodeBricks}, {"blend", kNodeBlend}, {"levels", kNodeLevels},
-    {"warp", kNodeWarp}, {"normal", kNodeHeightToNormal}, {"shuffle", kNodeShuffle}, {"switch", kNodeSwitch}};
+    {"warp", kNodeWarp}, {"normal", kNodeHeightToNormal}, {"shuffle", kNodeShuffle}, {"switch", kNodeSwitch}, {"image", kNodeImage}};
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {

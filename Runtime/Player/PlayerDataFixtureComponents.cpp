@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Math/ColorUtility.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -33,6 +34,10 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/ProceduralMaterialSource.h"
+#include "Runtime/Procedural/ProceduralTexture.h"
+#include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
@@ -830,6 +835,8 @@ Material* SceneAssets::MaterialFromText(const core::string& file, core::string& 
 {
     if (Asset* asset = Find(file))
         return static_cast<Material*>(Reuse(*asset, Material::GetClassTypeStatic(), "another kind of asset, not a material", error));
+    if (EndsWith(file, ".procedural"))
+        return ProceduralMaterialFromText(file, error);
     core::string text;
     std::vector<SourceLine> split;
     if (!ReadSource(file, "material", text, error) || !SplitSourceLines(text, file, split, error))
@@ -888,6 +895,45 @@ Material* SceneAssets::MaterialFromText(const core::string& file, core::string& 
         m_External.push_back(ExternalObject{id, externals[fileIndex - 1], pathID});
     }
     return material;
+}
+
+// Procedural materials: the package file is one asset however many materials name it; the
+// material's textures are assets of their own, written with it.
+Material* SceneAssets::ProceduralMaterialFromText(const core::string& file, core::string& error)
+{
+    core::string text;
+    ProceduralSource source;
+    if (!ReadSource(file, "procedural material", text, error) || !ReadProceduralSource(text, file.c_str(), source, error))
+        return nullptr;
+    const core::string packageFile(source.package.c_str());
+    SubstanceArchive* archive = nullptr;
+    if (Asset* asset = Find(packageFile))
+    {
+        archive = static_cast<SubstanceArchive*>(
+            Reuse(*asset, SubstanceArchive::GetClassTypeStatic(), "another kind of asset, not a package", error));
+        if (archive == nullptr)
+            return nullptr;
+    }
+    else
+    {
+        core::string bytes;
+        if (!ReadSource(packageFile, "package", bytes, error))
+            return nullptr;
+        archive = MakeSubstanceArchive(std::vector<uint8_t>(bytes.begin(), bytes.end()), FileStem(packageFile).c_str(), error);
+        if (archive == nullptr)
+            return nullptr;
+        Add(packageFile, *archive, true);
+    }
+    ProceduralMaterial* material = nullptr;
+    std::vector<ProceduralTexture*> textures;
+    const bool made = MakeProceduralMaterial(source, *archive, FileStem(file).c_str(), material, textures, error);
+    if (material != nullptr)
+        Add(file, *material, true);
+    for (size_t i = 0; i < textures.size(); ++i)
+        Add(Format("%s texture %d", file.c_str(), static_cast<int>(i)), *textures[i], true);
+    if (!made)
+        error = Format("%s: %s", file.c_str(), error.c_str());
+    return made ? material : nullptr;
 }
 
 bool SceneAssets::ReadSource(const core::string& file, const char* kind, core::string& text, core::string& error) const

@@ -79,7 +79,8 @@ public:
     // The mesh of a ".mesh" text source (made at the first use); null with the reason in error.
     Mesh* MeshFromText(const core::string& file, core::string& error);
     // The texture of a ".texture" text source, the material of a ".material" one (its textures
-    // made from the files it names); null with the reason in error ("a.material line 3: ...").
+    // made from the files it names) or of a ".procedural" one (Runtime/Procedural/
+    // ProceduralMaterialSource.h); null with the reason in error ("a.material line 3: ...").
     Texture* TextureFromText(const core::string& file, core::string& error);
     Material* MaterialFromText(const core::string& file, core::string& error);
     // A sprite over the whole texture of a ".texture" source (made at the first use, the texture
@@ -108,6 +109,8 @@ private:
     // A new asset made from the file (owned: deleted with the set).
     void Add(const core::string& file, Object& object, bool owned);
     static Object* Reuse(Asset& asset, const ClassType* type, const char* otherKind, core::string& error);
+    // A ".procedural" source: the material, its textures and its package (one asset a package file).
+    Material* ProceduralMaterialFromText(const core::string& file, core::string& error);
 
     // A reference of a material into another file: the instance id standing for it, the file's
     // path and the object's path id there.

@@ -1,14 +1,17 @@
 #include "Runtime/Procedural/ProceduralMaterial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 
+#include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
@@ -170,6 +173,10 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
 {
     if ((m_Flags & kProceduralFlagBroken) != 0)
         return;
+    if (IsFrozen())
+        Scripting::RaiseInvalidOperationException(
+            "ProceduralMaterial %s has been frozen with FreezeAndReleaseSourceData() and %s() cannot be used anymore.", GetName(),
+            "QueueSubstance");
     SubstanceSystem& system = CreateSubstanceSystem();
     const bool playing = IsWorldPlaying();
     auto makeRequest = [this] {
@@ -182,6 +189,7 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
         if (SubstanceArchive* archive = m_SubstancePackage)
             request->package = archive->GetSharedPackageData();
         request->inputs = m_Inputs;
+        ReadSubstanceImageInputs(m_Inputs, request->images);
         std::memcpy(request->hash, &m_Hash, 16);
         for (PPtr<ProceduralTexture>& pointer : m_Textures)
         {
@@ -194,6 +202,12 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
                 record.linkedUid = static_cast<uint32_t>(output.substanceTextureUID);
                 record.textureFormat = ProceduralTextureFormat(output.format);
                 record.mipmaps = m_GenerateMipmaps ? output.mipmaps : 1;
+                record.usageMode = texture->GetOutputUsageMode();
+                record.alphaSource = output.alphaSource;
+                record.alphaSourceIsGrayscale = output.alphaSourceIsGrayscale;
+                record.alphaSourceIsInverted = output.alphaSourceIsInverted;
+                record.alphaPackageUid = static_cast<uint32_t>(output.alphaSourceUID >> 32);
+                record.alphaLinkedUid = static_cast<uint32_t>(output.alphaSourceUID);
             }
             request->outputs.push_back(record);
         }
@@ -208,6 +222,7 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
             request.flags = m_Flags;
             request.loadingBehavior = m_LoadingBehavior;
             request.inputs = m_Inputs;
+            ReadSubstanceImageInputs(m_Inputs, request.images);
             if (!immediate)
                 LowerPendingGenerationCount();
             return;
@@ -231,10 +246,132 @@ void ProceduralMaterial::QueueSubstance(bool immediate)
 
 void ProceduralMaterial::RebuildTextures()
 {
+    if ((m_Flags & kProceduralFlagClonedTextures) != 0)
+    {
+        CloneTextures(true);
+        return;
+    }
     if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
         return;
+    // A frozen material raises without counting a generation that never comes.
+    if (!IsFrozen())
+        ++m_PendingGeneration;
+    QueueSubstance(false);
+}
+
+ProceduralMaterial& ProceduralMaterial::Clone(ProceduralMaterial& source)
+{
+    ProceduralMaterial& clone = *Object::Produce<ProceduralMaterial>(MemLabel::Material);
+    clone.Reset();
+    clone.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    clone.SetShaderReference(source.GetShaderPPtr());
+    clone.GetSavedProperties() = source.GetSavedProperties();
+    clone.m_SubstancePackage = source.m_SubstancePackage;
+    clone.m_PrototypeName = source.m_PrototypeName;
+    clone.m_Width = source.m_Width;
+    clone.m_Height = source.m_Height;
+    clone.m_GenerateMipmaps = source.m_GenerateMipmaps;
+    clone.m_Textures = source.m_Textures;
+    clone.m_AnimationUpdateRate = source.m_AnimationUpdateRate;
+    clone.m_Inputs = source.m_Inputs;
+    constexpr uint32_t kShared = kProceduralFlagClonedTextures | kProceduralFlagSharedLinkedData;
+    clone.m_Flags = (source.m_Flags & ~(kShared | kProceduralFlagOwnLinkedData)) | kShared;
+    clone.m_LoadingBehavior = source.m_LoadingBehavior;
+    clone.m_Hash = source.m_Hash;
+    if (!source.IsFrozen())
+        clone.RefreshFromPackage();
+    return clone;
+}
+
+void ProceduralMaterial::CloneTextures(bool rename)
+{
+    m_Flags &= ~kProceduralFlagClonedTextures;
+    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
+        return;
+    for (PPtr<ProceduralTexture>& pointer : m_Textures)
+    {
+        const ProceduralTexture* source = pointer;
+        if (source == nullptr)
+            continue;
+        ProceduralTexture& clone = ProceduralTexture::CreateClone(*source, *this);
+        if (rename)
+            clone.SetName(Format("%s (Clone)", source->GetName()).c_str());
+        pointer = &clone;
+    }
+    for (SubstanceInput& input : m_Inputs)
+        input.flags |= kSubstanceInputApplyAlways;
+    m_Flags |= kProceduralFlagRegenerateAll;
+    RefreshFromPackage();
+    if (IsDeferredBehavior(m_LoadingBehavior))
+        m_Flags |= kProceduralFlagForceGenerated;
+    // The clone's textures are its own now: a link made for the source is not the clone's.
+    m_HasEngineHandle = false;
+    m_Link.reset();
     ++m_PendingGeneration;
     QueueSubstance(false);
+}
+
+void ProceduralMaterial::ReleaseLink()
+{
+    m_Link.reset();
+    m_HasEngineHandle = false;
+    m_Flags = (m_Flags & ~kProceduralFlagHoldsLinkedData) | kProceduralFlagRegenerateAll;
+    for (SubstanceInput& input : m_Inputs)
+        input.flags |= kSubstanceInputApplyAlways;
+}
+
+void ProceduralMaterial::FreezeAndReleaseSourceData()
+{
+    if (IsFrozen())
+        return;
+    ReleaseLink();
+    m_Flags |= kProceduralFlagFrozen;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->RemoveAnimated(GetInstanceID());
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool upload)
+{
+    dynamic_array<Object*> materials(MemLabel::TempAlloc);
+    Object::FindAllObjectsOfType(ProceduralMaterial::GetClassTypeStatic(), materials, true);
+    if (materials.empty())
+        return;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->ProcessQueued(nullptr);
+    for (Object* object : materials)
+    {
+        ProceduralMaterial& material = *static_cast<ProceduralMaterial*>(object);
+        bool reupload = true;
+        if (unload)
+            for (PPtr<ProceduralTexture>& pointer : material.m_Textures)
+                if (ProceduralTexture* texture = pointer)
+                {
+                    if (texture->GetUploadState() == 3 || texture->GetUploadState() == 4)
+                    {
+                        texture->SetHasGeneratedData(false);
+                        texture->UnloadFromGfxDevice(false);
+                    }
+                    else
+                        reupload = false;
+                }
+        material.m_Flags |= kProceduralFlagReloaded;
+        // Broken and frozen materials are never generated again: their textures stay as they are.
+        if (!reupload || !upload || (material.m_Flags & (kProceduralFlagBroken | kProceduralFlagFrozen)) != 0)
+            continue;
+        if (material.m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
+        {
+            for (PPtr<ProceduralTexture>& pointer : material.m_Textures)
+                if (ProceduralTexture* texture = pointer)
+                    texture->UploadToGfxDevice();
+            continue;
+        }
+        for (SubstanceInput& input : material.m_Inputs)
+            input.flags |= kSubstanceInputApplyAlways;
+        material.m_Flags |= kProceduralFlagRegenerateAll;
+        material.RebuildTextures();
+    }
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->ProcessQueued(nullptr);
 }
 
 void ProceduralMaterial::UpdateAnimation(float time)
@@ -263,12 +400,8 @@ SubstanceInput* ProceduralMaterial::FindInput(const char* name)
 
 void ProceduralMaterial::SetInputValue(const char* name, const float given[4])
 {
-    if (IsWorldPlaying() && m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
-    {
-        WarningStringObject(Format("ProceduralMaterial %s is in 'BakeAndDiscard' mode and its inputs cannot be set.", GetName()).c_str(),
-                            GetInstanceID());
+    if (RefusesInputs())
         return;
-    }
     SubstanceInput* input = FindInput(name);
     if (input == nullptr || (m_Flags & kProceduralFlagBroken) != 0)
         return;
@@ -286,19 +419,83 @@ void ProceduralMaterial::SetInputValue(const char* name, const float given[4])
     if (input->type == kSubstanceInputTypeTexture)
         input->value.texture = PPtr<Texture2D>();
     if (changed)
-    {
-        input->flags |= kSubstanceInputChanged;
-        if (m_LoadingBehavior == kProceduralLoadingCache || m_LoadingBehavior == kProceduralLoadingDoNothingAndCache)
-        {
-            m_Flags |= kProceduralFlagCacheBypass | kProceduralFlagRegenerateAll;
-            for (SubstanceInput& each : m_Inputs)
-                each.flags |= kSubstanceInputApplyAlways;
-        }
-    }
+        MarkInputChanged(*input);
     if ((m_Flags & kProceduralFlagOwnLinkedData) != 0 && (input->name == "$outputsize" || input->name == "$randomseed"))
     {
         m_Flags &= ~kProceduralFlagOwnLinkedData;
         m_HasEngineHandle = false;
+    }
+}
+
+void ProceduralMaterial::SetInputTexture(const char* name, Texture2D* texture)
+{
+    if (RefusesInputs())
+        return;
+    SubstanceInput* input = FindInput(name);
+    if (input == nullptr || (m_Flags & kProceduralFlagBroken) != 0 || input->type != kSubstanceInputTypeTexture)
+        return;
+    const int32_t id = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (input->value.texture.GetInstanceID() == id)
+        return;
+    input->value.texture = PPtr<Texture2D>(texture);
+    MarkInputChanged(*input);
+}
+
+bool ProceduralMaterial::RefusesInputs() const
+{
+    if (!IsWorldPlaying() || m_LoadingBehavior != kProceduralLoadingBakeAndDiscard)
+        return false;
+    WarningStringObject(Format("ProceduralMaterial %s is in 'BakeAndDiscard' mode and its inputs cannot be set.", GetName()).c_str(),
+                        GetInstanceID());
+    return true;
+}
+
+void ProceduralMaterial::MarkInputChanged(SubstanceInput& input)
+{
+    input.flags |= kSubstanceInputChanged;
+    if (m_LoadingBehavior == kProceduralLoadingCache || m_LoadingBehavior == kProceduralLoadingDoNothingAndCache)
+    {
+        m_Flags |= kProceduralFlagCacheBypass | kProceduralFlagRegenerateAll;
+        for (SubstanceInput& each : m_Inputs)
+            each.flags |= kSubstanceInputApplyAlways;
+    }
+}
+
+void ReadSubstanceImageInputs(const std::vector<SubstanceInput>& inputs, std::vector<SubstanceImageRecord>& images)
+{
+    images.clear();
+    for (const SubstanceInput& input : inputs)
+    {
+        if (input.internalType != 5)
+            continue;
+        SubstanceImageRecord& record = images.emplace_back();
+        const Texture2D* texture = input.value.texture;
+        if (texture == nullptr)
+            continue;
+        record.textureID = texture->GetInstanceID();
+        const int32_t width = texture->GetDataWidth(), height = texture->GetDataHeight();
+        if (!texture->GetIsReadable() || width < 1 || height < 1 || width > 4096 || height > 4096)
+            continue;
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        if (!texture->ExtractImage(ImageReference{kTexFormatRGBA32, width, height, width * 4, pixels.data()}, kBlitCopy, 0))
+            continue;
+        if (texture->GetLightmapFormat() == 3)
+            for (size_t i = 0; i < pixels.size(); i += 4)
+            {
+                // X in alpha, Y in green: rebuilt as X, Y, Z with an opaque alpha.
+                const float x = pixels[i + 3] * 2.0f / 255.0f - 1.0f, y = pixels[i + 1] * 2.0f / 255.0f - 1.0f;
+                const float z = std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
+                pixels[i] = pixels[i + 3];
+                pixels[i + 2] = static_cast<uint8_t>(std::min(255.0f, 255.0f * z));
+                pixels[i + 3] = 255;
+            }
+        // Textures keep their bottom row first; the kit reads the top row first.
+        record.width = static_cast<uint32_t>(width);
+        record.height = static_cast<uint32_t>(height);
+        record.rgba.resize(pixels.size());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(&record.rgba[static_cast<size_t>(height - 1 - y) * row], &pixels[static_cast<size_t>(y) * row], row);
     }
 }
 

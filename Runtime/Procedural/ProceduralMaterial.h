@@ -20,6 +20,8 @@
 
 class ProceduralTexture;
 class SubstanceArchive;
+class Texture2D;
+struct SubstanceImageRecord;
 
 // m_LoadingBehavior.
 enum ProceduralLoadingBehavior : int32_t
@@ -93,13 +95,32 @@ public:
     // the pending-generation count; a request already pending for the material is refreshed
     // instead (the count drops back), so two calls in a frame leave one request. Without a linked
     // engine handle the material goes to packing first.
+    // A frozen material raises System.InvalidOperationException.
     void QueueSubstance(bool immediate);
+    // A clone still sharing its source's textures (0x8) gets its own first (CloneTextures).
     void RebuildTextures();
+    // A new material with the source's package, prototype, size, textures (shared until its first
+    // rebuild), inputs, flags (0x8 and 0x80 set, 0x20 cleared), behaviour and hash.
+    static ProceduralMaterial& Clone(ProceduralMaterial& source);
+    // Own textures for a clone (named "<source> (Clone)" with rename) and a fresh packing.
+    void CloneTextures(bool rename);
+    // Freezes the textures as they are: the link is let go and the material leaves the animated
+    // list; queueing it afterwards raises the frozen-material exception.
+    void FreezeAndReleaseSourceData();
+    bool IsFrozen() const { return (m_Flags & kProceduralFlagFrozen) != 0; }
+    // Lets go of the link: every input applied and a full rebuild at the next generation.
+    void ReleaseLink();
+    // After the ordinary textures were unloaded or uploaded again (device loss, quality change):
+    // unload the generated and baked textures, upload them again (baked data, else regenerated).
+    static void ReloadAll(bool unload, bool upload);
     // The "$time" input at most once every m_AnimationUpdateRate ms (at once when time went back).
     void UpdateAnimation(float time);
     // Sets an input by name (or label): sanitised (enumerations, rounding, clamping), marked
     // changed only when its value changed. Refused with a warning in 'BakeAndDiscard' while playing.
     void SetInputValue(const char* name, const float value[4]);
+    // Sets a texture input (an image input of the graph) by name or label; changed when the texture
+    // differs. The texture's pixels are read when a generation is queued (readable textures only).
+    void SetInputTexture(const char* name, Texture2D* texture);
     SubstanceInput* FindInput(const char* name);
     // The request's state back into the material (main thread, after packing or generation).
     void ApplyRequest(const struct SubstanceRequest& request);
@@ -114,6 +135,11 @@ public:
     void SetSubstancePackage(PPtr<SubstanceArchive> package) { m_SubstancePackage = package; }
 
 private:
+    // While playing in 'BakeAndDiscard': the warning, and true.
+    bool RefusesInputs() const;
+    // Marked changed; on a cached material every input is applied again and the cache bypassed.
+    void MarkInputChanged(SubstanceInput& input);
+
     PPtr<SubstanceArchive> m_SubstancePackage;
     int32_t m_Width = 9;
     int32_t m_Height = 9;
@@ -130,6 +156,10 @@ private:
     std::shared_ptr<struct SubstanceLinkState> m_Link;                // run time: the linked block
     float m_LastAnimationTime = 0;    // run time: the last "$time" update
 };
+
+// The pixels of each image input's texture (kit type 5, in input order) for a request: 8-bit RGBA,
+// top row first; a normal map stored with X in alpha (usage mode 3) rebuilt with Z.
+void ReadSubstanceImageInputs(const std::vector<SubstanceInput>& inputs, std::vector<SubstanceImageRecord>& images);
 
 // Sanitises a value for an input (enumeration, rounding of integer kinds, clamping).
 void SanitizeSubstanceInputValue(const SubstanceInput& input, float value[4]);

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
@@ -27,12 +28,136 @@ int32_t ProceduralTexture::GetDimension() const
 
 void ProceduralTexture::UnloadFromGfxDevice(bool)
 {
-    if (m_TexID != 0 && IsGfxDevice())
-        GetGfxDevice().DeleteTexture(m_TexID);
+    DeleteDeviceTexture();
 }
 
 void ProceduralTexture::UploadToGfxDevice()
 {
+    // Baked pixels already given to the device were let go: only those still held go up again.
+    if (m_BakedParameters.width != 0 && !m_BakedData.empty())
+        UploadBakedData();
+}
+
+void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    const bool baked = m_BakedParameters.width != 0;
+    if (baked && !m_BakedData.empty() && (m_UploadState == 0 || m_UploadState == 1))
+        UploadBakedData();
+    else if (m_UploadState == 0)
+        UploadPlaceholder();
+    m_OutputUsageMode = m_LightmapFormat;
+    if (m_LightmapFormat == 3)
+        m_LightmapFormat = 4;
+}
+
+void ProceduralTexture::DeleteDeviceTexture()
+{
+    if (m_Uploaded && m_TexID != 0 && IsGfxDevice())
+        GetGfxDevice().DeleteTexture(m_TexID);
+    m_Uploaded = false;
+    m_UploadState = 0;
+}
+
+void ProceduralTexture::UploadBakedData()
+{
+    DeleteDeviceTexture();
+    const TextureParameters& baked = m_BakedParameters;
+    const int64_t size = ComputeMipChainSize(baked.width, baked.height, baked.textureFormat, std::max(baked.mipLevels, 1));
+    // Baked data shorter than its parameters say is refused rather than read past.
+    if (size <= 0 || static_cast<uint64_t>(size) > m_BakedData.size())
+    {
+        ErrorStringObject(Format("The baked data of %s is %zu bytes, %lld expected", GetName(), m_BakedData.size(),
+                                 static_cast<long long>(size)).c_str(),
+                          GetInstanceID());
+        return;
+    }
+    m_TexelSizeX = 1.0f / static_cast<float>(std::max(baked.width, 1));
+    m_TexelSizeY = 1.0f / static_cast<float>(std::max(baked.height, 1));
+    if (IsGfxDevice())
+    {
+        if (m_TexID == 0)
+            m_TexID = GetRealGfxDevice().CreateTextureID();
+        UploadTexture2DData(m_TexID, m_BakedData.data(), static_cast<size_t>(size), baked.width, baked.height,
+                            std::max(baked.mipLevels, 1), baked.textureFormat, WithColorSpaceUploadFlag(0), GetMasterTextureLimit());
+        TextureObjectMap::Set(m_TexID, this);
+        m_Uploaded = true;
+        ApplySettings();
+    }
+    m_UploadState = 3;
+    m_MipCount = std::max(baked.mipLevels, 1);
+    m_TextureParameters = baked;
+    m_BakedData.clear();
+    m_BakedData.shrink_to_fit();
+}
+
+void ProceduralTexture::UploadPlaceholder()
+{
+    DeleteDeviceTexture();
+    if (IsGfxDevice())
+    {
+        static const uint8_t kOpaqueRed[4] = {0xFF, 0x00, 0x00, 0xFF};
+        if (m_TexID == 0)
+            m_TexID = GetRealGfxDevice().CreateTextureID();
+        UploadTexture2DData(m_TexID, kOpaqueRed, sizeof(kOpaqueRed), 1, 1, 1, kTexFormatARGB32, 0, 0);
+        TextureObjectMap::Set(m_TexID, this);
+        m_Uploaded = true;
+        m_MipCount = 1;
+        ApplySettings();
+    }
+    m_UploadState = 1;
+}
+
+bool ProceduralTexture::ExtractImage(const ImageReference& destination)
+{
+    const int32_t width = m_BakedParameters.width, height = m_BakedParameters.height;
+    bool done = false;
+    if (destination.format == kTexFormatRGBA32 && destination.width == width && destination.height == height &&
+        destination.rowBytes == width * 4)
+        done = GetPixels32(destination.data);
+    else if (width > 0 && height > 0)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        done = GetPixels32(pixels.data());
+        if (done)
+            BlitImage(ImageReference{kTexFormatRGBA32, width, height, width * 4, pixels.data()}, destination, kBlitCopy);
+    }
+    else
+        GetPixels32(nullptr);  // its warnings
+    if (!done)
+        ErrorStringObject("Texture data not accessible.", GetInstanceID());
+    return done;
+}
+
+ProceduralTexture& ProceduralTexture::CreateClone(const ProceduralTexture& source, ProceduralMaterial& material)
+{
+    ProceduralTexture* clone = Object::Produce<ProceduralTexture>();
+    clone->Reset();
+    clone->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    clone->m_SubstanceMaterial = &material;
+    clone->m_Output = source.m_Output;
+    clone->SetName(source.GetName());
+    clone->m_OutputUsageMode = source.m_OutputUsageMode;
+    clone->m_LightmapFormat = source.m_LightmapFormat;
+    clone->m_ColorSpace = source.m_ColorSpace;
+    clone->m_TextureSettings = source.m_TextureSettings;
+    clone->m_ClonedFrom = source.GetUnscaledTextureID();
+    clone->m_NeedsRebind = true;
+    return *clone;
+}
+
+void ProceduralTexture::RebindInMaterial()
+{
+    m_NeedsRebind = false;
+    ProceduralMaterial* material = m_SubstanceMaterial;
+    if (material == nullptr || m_ClonedFrom == 0)
+        return;
+    for (auto& [name, env] : material->GetSavedProperties().m_TexEnvs)
+    {
+        Texture* bound = env.m_Texture;
+        if (bound != nullptr && bound != this && bound->GetUnscaledTextureID() == m_ClonedFrom)
+            material->SetTexture(name, this);
+    }
 }
 
 void ProceduralTexture::UploadSubstanceTexture(SubstanceTextureResult& result)
@@ -75,8 +200,13 @@ void ProceduralTexture::UploadSubstanceTexture(SubstanceTextureResult& result)
         m_BakedParameters = {width, height, 1, format};
     }
     if (IsGfxDevice())
+    {
+        m_Uploaded = true;
         ApplySettings();
+    }
     m_UploadState = 4;
+    if (m_NeedsRebind)
+        RebindInMaterial();
 }
 
 bool ProceduralTexture::GetPixels32(uint8_t* destination)

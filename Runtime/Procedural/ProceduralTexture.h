@@ -63,6 +63,32 @@ public:
     // false with a warning unless the output is RAW (Format 1) and its material readable.
     bool GetPixels32(uint8_t* destination);
     int32_t GetUploadState() const { return m_UploadState; }
+    void SetHasGeneratedData(bool has) { m_HasGeneratedData = has; }
+
+    // Wakes the texture: the baked pixels uploaded (a texture without pixels yet or only its
+    // placeholder), else a placeholder while it holds nothing; a stored usage mode 3 (a normal
+    // map with X in alpha) is uploaded as 4, the output's shuffle keeps 3.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Level 0 and the mips of the baked data to the device (upload state 3); the parameters become
+    // the baked ones and the baked bytes are let go.
+    void UploadBakedData();
+    // A 1 x 1 opaque texture (ARGB32 FF 00 00 FF) until the generated one arrives (upload state 1).
+    void UploadPlaceholder();
+    // The device texture deleted when one was uploaded (upload state 0).
+    void DeleteDeviceTexture();
+    // The usage mode the output's shuffle follows: the stored m_LightmapFormat before the awake.
+    int32_t GetOutputUsageMode() const { return m_OutputUsageMode >= 0 ? m_OutputUsageMode : m_LightmapFormat; }
+    // GetPixels32 into the image (through an RGBA32 copy for other formats); false with the error
+    // "Texture data not accessible." when the pixels are not kept.
+    bool ExtractImage(const struct ImageReference& destination);
+    // A texture for a clone of the material, with the source's output (its own id), name, usage mode
+    // and colour space; it rebinds the source's device texture in the material when generated.
+    static ProceduralTexture& CreateClone(const ProceduralTexture& source, ProceduralMaterial& material);
+    TextureID GetClonedFromTextureID() const { return m_ClonedFrom; }
+    bool NeedsRebind() const { return m_NeedsRebind; }
+    // Every texture property of the owning material that names the source's device texture now
+    // names this texture.
+    void RebindInMaterial();
 
 private:
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
@@ -71,5 +97,9 @@ private:
     TextureParameters m_BakedParameters;
     SubstanceOutputDescription m_Output;
     bool m_HasGeneratedData = false;  // run time
-    int32_t m_UploadState = 0;        // run time: 4 once generated pixels are uploaded
+    int32_t m_UploadState = 0;        // run time: 0 none, 1 placeholder, 3 baked, 4 generated
+    bool m_Uploaded = false;          // run time: a device texture exists
+    int32_t m_OutputUsageMode = -1;   // run time: -1 until the awake
+    TextureID m_ClonedFrom = 0;       // run time: the source's device texture of a clone
+    bool m_NeedsRebind = false;       // run time
 };

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -58,9 +59,45 @@ bool UsesCache(const SubstanceRequest& request)
            (request.flags & kProceduralFlagCacheBypass) == 0;
 }
 
+// The installed cache host; its calls are made under the lock, so that removing it waits for them.
+std::mutex s_HostLock;
+SubstanceCacheHost s_Host{};
+bool s_HasHost = false;
+
+core::string HostCacheFolder()
+{
+    std::lock_guard<std::mutex> lock(s_HostLock);
+    return s_HasHost && s_Host.cacheFolder != nullptr ? s_Host.cacheFolder(s_Host.user) : core::string();
+}
+
+bool MakeCacheRoom(uint64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(s_HostLock);
+    return !s_HasHost || s_Host.makeRoom == nullptr || s_Host.makeRoom(bytes, s_Host.user);
+}
+
+void HoldCacheFolder(const core::string& folder, bool held)
+{
+    std::lock_guard<std::mutex> lock(s_HostLock);
+    if (s_HasHost && s_Host.holdFolder != nullptr)
+        s_Host.holdFolder(folder, held, s_Host.user);
+}
+
 std::set<core::string> ReadInfo(const core::string& folder)
 {
     std::set<core::string> names;
+    {
+        std::lock_guard<std::mutex> lock(s_HostLock);
+        if (s_HasHost && s_Host.readFolderInfo != nullptr)
+        {
+            std::vector<core::string> listed;
+            if (s_Host.readFolderInfo(folder, listed, s_Host.user))
+                for (const core::string& name : listed)
+                    if (IsCacheFileName(name))
+                        names.insert(name);
+            return names;
+        }
+    }
     core::string text;
     if (!ReadStringFromFile(&text, folder + "/__info"))
         return names;
@@ -78,6 +115,14 @@ std::set<core::string> ReadInfo(const core::string& folder)
 
 void WriteInfo(const core::string& folder, const std::set<core::string>& names)
 {
+    {
+        std::lock_guard<std::mutex> lock(s_HostLock);
+        if (s_HasHost && s_Host.writeFolderInfo != nullptr)
+        {
+            s_Host.writeFolderInfo(folder, std::vector<core::string>(names.begin(), names.end()), s_Host.user);
+            return;
+        }
+    }
     core::string text = Format("%lld\n", static_cast<long long>(std::time(nullptr)));
     for (const core::string& name : names)
         text += name + "\n";
@@ -160,8 +205,10 @@ bool WriteCacheFile(const core::string& path, const SubstanceTextureResult& resu
         buffer[11] = 0;
         Store32(buffer + 12, static_cast<uint32_t>(compressed));
         Store32(buffer + 16, static_cast<uint32_t>(size));
-        ok = WriteBytesToFile(buffer, compressed + kHeaderSize, path);
-        if (!ok)
+        // No room in the cache: not written (the caller deletes what was there).
+        if (!MakeCacheRoom(compressed + kHeaderSize))
+            ok = false;
+        else if (!(ok = WriteBytesToFile(buffer, compressed + kHeaderSize, path)))
             ErrorString("Error while writing compressed cache data");
     }
     SubstanceSystem::OnFree(buffer);
@@ -169,12 +216,20 @@ bool WriteCacheFile(const core::string& path, const SubstanceTextureResult& resu
 }
 }  // namespace
 
+void SetSubstanceCacheHost(const SubstanceCacheHost* host)
+{
+    std::lock_guard<std::mutex> lock(s_HostLock);
+    s_HasHost = host != nullptr;
+    s_Host = host != nullptr ? *host : SubstanceCacheHost{};
+}
+
 core::string SubstanceSystem::CacheFolderOf(const uint8_t hash[16]) const
 {
     core::string name;
     for (int i = 0; i < 16; ++i)
         name += Format("%u", static_cast<unsigned>(hash[i]));
-    return m_CacheFolder + "/" + name;
+    const core::string hosted = m_CacheFolderSet ? core::string() : HostCacheFolder();
+    return (hosted.empty() ? m_CacheFolder : hosted) + "/" + name;
 }
 
 bool SubstanceSystem::ReadCache(SubstanceRequest& request, std::set<uint32_t>& cached)
@@ -186,6 +241,7 @@ bool SubstanceSystem::ReadCache(SubstanceRequest& request, std::set<uint32_t>& c
     std::set<core::string> names = ReadInfo(folder);
     if (names.empty())
         return false;
+    HoldCacheFolder(folder, true);
     bool all = true;
     for (const SubstanceOutputRecord& output : request.outputs)
     {
@@ -208,9 +264,11 @@ bool SubstanceSystem::ReadCache(SubstanceRequest& request, std::set<uint32_t>& c
     if (names.empty())
     {
         DeleteFileOrDirectory(folder);
+        HoldCacheFolder(folder, false);
         return false;
     }
     WriteInfo(folder, names);
+    HoldCacheFolder(folder, false);
     return all;
 }
 
@@ -220,6 +278,7 @@ void SubstanceSystem::WriteCache(SubstanceRequest& request, const std::set<uint3
         return;
     const core::string folder = CacheFolderOf(request.hash);
     CreateDirectoryRecursive(folder);
+    HoldCacheFolder(folder, true);
     std::set<core::string> names = ReadInfo(folder);
     for (const auto& [textureID, result] : m_CurrentResults)
         for (const SubstanceOutputRecord& output : request.outputs)
@@ -241,8 +300,10 @@ void SubstanceSystem::WriteCache(SubstanceRequest& request, const std::set<uint3
     if (names.empty())
     {
         DeleteFileOrDirectory(folder);
+        HoldCacheFolder(folder, false);
         return;
     }
     WriteInfo(folder, names);
+    HoldCacheFolder(folder, false);
     request.flags |= kProceduralFlagCacheWritten;
 }

@@ -23,6 +23,45 @@ bool IsSpecialInput(const SubstanceRequest& request, const SubstanceInput& input
 {
     return (request.flags & kProceduralFlagOwnLinkedData) != 0 && (input.name == "$outputsize" || input.name == "$randomseed");
 }
+
+// One slot of the linker's 68-byte shuffle: the channel of a source output, with its levels.
+void SetShuffleSlot(uint32_t shuffle[17], uint32_t slot, uint32_t sourceUid, uint32_t channel, float low, float high)
+{
+    shuffle[slot * 4] = sourceUid;
+    shuffle[slot * 4 + 1] = channel;
+    std::memcpy(&shuffle[slot * 4 + 2], &low, 4);
+    std::memcpy(&shuffle[slot * 4 + 3], &high, 4);
+}
+
+// The shuffle of an output by its usage mode: a normal map with X in alpha (3) takes the inverted
+// green into red, green and blue and red into alpha; a plain normal map (4) inverts green; any
+// other takes its colour channels and its alpha from its alpha source (or itself: red when grey,
+// else alpha), inverted on request.
+void BuildOutputShuffle(const SubstanceOutputRecord& output, uint32_t shuffle[17])
+{
+    const uint32_t uid = output.linkedUid;
+    if (output.usageMode == 3)
+    {
+        for (uint32_t c = 0; c < 3; ++c)
+            SetShuffleSlot(shuffle, c, uid, 1, 1.0f, 0.0f);
+        SetShuffleSlot(shuffle, 3, uid, 0, 0.0f, 1.0f);
+        shuffle[16] = 1;
+        return;
+    }
+    if (output.usageMode == 4)
+    {
+        for (uint32_t c = 0; c < 4; ++c)
+            SetShuffleSlot(shuffle, c, uid, c, c == 1 ? 1.0f : 0.0f, c == 1 ? 0.0f : 1.0f);
+        shuffle[16] = 1;
+        return;
+    }
+    const bool inverted = output.alphaSourceIsInverted;
+    for (uint32_t c = 0; c < 3; ++c)
+        SetShuffleSlot(shuffle, c, uid, c, 0.0f, 1.0f);
+    const uint32_t alphaUid = output.alphaSource != 0 && output.alphaLinkedUid != 0 ? output.alphaLinkedUid : uid;
+    SetShuffleSlot(shuffle, 3, alphaUid, output.alphaSourceIsGrayscale ? 0 : 3, inverted ? 1.0f : 0.0f, inverted ? 0.0f : 1.0f);
+    shuffle[16] = inverted ? 1 : 0;
+}
 }  // namespace
 
 SubstanceLinkState::~SubstanceLinkState()
@@ -55,8 +94,12 @@ void SubstanceSystem::OnUidCollision(uint32_t kind, uint32_t oldUid, uint32_t ne
     if (kind == 0)
     {
         for (SubstanceOutputRecord& output : t_Packing->outputs)
+        {
             if (output.packageUid == oldUid)
                 output.linkedUid = newUid;
+            if (output.alphaPackageUid == oldUid)
+                output.alphaLinkedUid = newUid;
+        }
         return;
     }
     for (SubstanceInput& input : t_Packing->inputs)
@@ -103,7 +146,10 @@ void SubstanceSystem::PackSubstances(std::vector<SubstanceRequest*>& requests)
         if ((request->flags & kProceduralFlagBroken) != 0 || request->loadingBehavior == kProceduralLoadingBakeAndDiscard)
             continue;
         for (SubstanceOutputRecord& output : request->outputs)
+        {
             output.linkedUid = output.packageUid;
+            output.alphaLinkedUid = output.alphaPackageUid;
+        }
         for (SubstanceInput& input : request->inputs)
             input.linkedIdentifier = input.internalIdentifier;
         t_Packing = request;
@@ -119,15 +165,8 @@ void SubstanceSystem::PackSubstances(std::vector<SubstanceRequest*>& requests)
         uint32_t code = 0;
         for (SubstanceOutputRecord& output : request->outputs)
         {
-            // Red, green, blue and alpha from the output's own channels.
             uint32_t shuffle[17] = {};
-            for (uint32_t c = 0; c < 4; ++c)
-            {
-                shuffle[c * 4] = output.linkedUid;
-                shuffle[c * 4 + 1] = c;
-                const float one = 1.0f;
-                std::memcpy(&shuffle[c * 4 + 3], &one, 4);
-            }
+            BuildOutputShuffle(output, shuffle);
             uint32_t derived = 0;
             code = substanceLinkerHandleSetOutputFormat(linker, &derived, TextureFormatToSubstanceFormat(output.textureFormat),
                                                         output.linkedUid, static_cast<uint32_t>(output.mipmaps), 2, shuffle);
@@ -141,6 +180,18 @@ void SubstanceSystem::PackSubstances(std::vector<SubstanceRequest*>& requests)
                               request->materialInstanceID);
             request->flags |= kProceduralFlagBroken;
             continue;
+        }
+        // Linked as constants, "$outputsize" and "$randomseed" leave the block's inputs; the first
+        // refusal ends the step.
+        for (const SubstanceInput& input : request->inputs)
+        {
+            if (!IsSpecialInput(*request, input))
+                continue;
+            int32_t values[4];
+            for (int32_t c = 0; c < 4; ++c)
+                values[c] = static_cast<int32_t>(input.value.scalar[c]);
+            if (substanceLinkerHandleSetConstantInput(linker, input.linkedIdentifier, values) != 0)
+                break;
         }
         packed.push_back(request);
     }
@@ -260,8 +311,27 @@ bool SubstanceSystem::Generate(SubstanceRequest& request)
     BuildSubstanceHardwareRecord(record, m_ProcessorUsage, GetProcessorCount(), SubstanceActiveBudget(0));
     if (substanceHandleSwitchHard(handle, 0, record, nullptr, 0) != 0)
         ErrorString("Failed to set substance memory budget");
+    size_t imageInput = 0;
     for (SubstanceInput& input : request.inputs)
     {
+        if (input.internalType == 5)
+        {
+            // Image inputs are applied at every generation: their pixels travel with the request.
+            const size_t record = imageInput++;
+            if (input.internalIndex == static_cast<uint32_t>(-1))
+                continue;
+            if (record >= request.images.size())
+            {
+                PostError(request.materialInstanceID, "Failed to apply substance input image", 0);
+                continue;
+            }
+            const SubstanceImageRecord& image = request.images[record];
+            const SubstanceImageInput value{image.width, image.height, image.rgba.empty() ? nullptr : image.rgba.data()};
+            if (substanceHandleSetInput(handle, 0, input.internalIndex, 5, &value) != 0)
+                PostError(request.materialInstanceID, "Failed to apply substance input image", 0);
+            input.flags &= ~(kSubstanceInputChanged | kSubstanceInputApplyAlways);
+            continue;
+        }
         if (input.internalIndex == static_cast<uint32_t>(-1) || IsSpecialInput(request, input))
             continue;
         float values[4] = {input.value.scalar[0], input.value.scalar[1], input.value.scalar[2], input.value.scalar[3]};

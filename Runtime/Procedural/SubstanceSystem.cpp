@@ -18,6 +18,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 
 namespace
 {
@@ -468,6 +469,11 @@ void SubstanceSystem::IntegrateFinished()
     }
 }
 
+uint64_t SubstanceSystem::GetKitComputeCount()
+{
+    return substanceComputeCount();
+}
+
 void SubstanceSystem::Update(bool loadingPass)
 {
     if (m_QueuedRequests.exchange(0) > 0)
@@ -492,13 +498,18 @@ void SubstanceSystem::Update(bool loadingPass)
         ++m_WorkSignals;
         m_WorkAvailable.Signal();
     }
-    if (!m_Loading && !loadingPass)
+    // The animated materials take the time of the frame ("$time"); those that are gone leave the list.
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (!m_Loading && !loadingPass && IsWorldPlaying() && time != nullptr)
         for (size_t i = 0; i < m_Animated.size();)
         {
-            if (FindMaterial(m_Animated[i]) == nullptr)
-                m_Animated.erase(m_Animated.begin() + static_cast<std::ptrdiff_t>(i));
-            else
+            if (ProceduralMaterial* material = FindMaterial(m_Animated[i]))
+            {
+                material->UpdateAnimation(static_cast<float>(time->GetCurTime()));
                 ++i;
+            }
+            else
+                m_Animated.erase(m_Animated.begin() + static_cast<std::ptrdiff_t>(i));
         }
     IntegrateFinished();
 }

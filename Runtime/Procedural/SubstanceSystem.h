@@ -49,6 +49,14 @@ struct SubstanceOutputRecord
     uint32_t linkedUid = 0;
     int32_t textureFormat = 4;
     int32_t mipmaps = 0;
+    // The shuffle of the output: the texture's usage mode (3 a normal map with X in alpha, 4 a
+    // plain normal map) and where its alpha comes from.
+    int32_t usageMode = 0;
+    int32_t alphaSource = 0;
+    bool alphaSourceIsGrayscale = true;
+    bool alphaSourceIsInverted = false;
+    uint32_t alphaPackageUid = 0;
+    uint32_t alphaLinkedUid = 0;
 };
 
 // The linked block of one packing and the kit engine handle made on it; the last owner releases
@@ -58,6 +66,16 @@ struct SubstanceLinkState
     std::vector<uint64_t> block;
     SubstanceHandle* handle = nullptr;
     ~SubstanceLinkState();
+};
+
+// The pixels of an image input (kit type 5), read from its texture on the main thread when the
+// request is made: 8-bit RGBA, top row first; empty when the texture is missing or unreadable.
+struct SubstanceImageRecord
+{
+    int32_t textureID = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
 };
 
 // A generation request: the copy of a material's generation data that travels between the threads.
@@ -71,6 +89,7 @@ struct SubstanceRequest
     std::shared_ptr<const std::vector<uint8_t>> package;
     std::vector<SubstanceInput> inputs;
     std::vector<SubstanceOutputRecord> outputs;
+    std::vector<SubstanceImageRecord> images;  // one per image input, in input order
     std::shared_ptr<SubstanceLinkState> link;
     uint8_t hash[16] = {};       // the material's cache key
 };
@@ -183,10 +202,17 @@ public:
     void SetHooks(PackHook pack, GenerateHook generate, void* user);
     // The folder below which the cached outputs of loading behaviours 4 and 5 live (one folder per
     // material hash); set while the generator is idle. The sandbox's cache folder by default.
-    void SetCacheFolder(const core::string& folder) { m_CacheFolder = folder; }
+    // A folder set here is used whatever cache host is installed.
+    void SetCacheFolder(const core::string& folder)
+    {
+        m_CacheFolder = folder;
+        m_CacheFolderSet = true;
+    }
     const core::string& GetCacheFolder() const { return m_CacheFolder; }
     // The folder of a material hash: its 16 bytes as decimal numbers one after another.
     core::string CacheFolderOf(const uint8_t hash[16]) const;
+    // The outputs the kit computed in this process (none read from cache files).
+    static uint64_t GetKitComputeCount();
 
 private:
     static void* GeneratorMain(void* self);
@@ -204,6 +230,7 @@ private:
     bool ReadCache(SubstanceRequest& request, std::set<uint32_t>& cached);
     void WriteCache(SubstanceRequest& request, const std::set<uint32_t>& cached);
     core::string m_CacheFolder;
+    bool m_CacheFolderSet = false;
     static void FreeResult(SubstanceTextureResult& result);
 
     SubstanceContext* m_Context = nullptr;
@@ -234,6 +261,23 @@ private:
     void* m_HookUser = nullptr;
     Thread m_Generator;
 };
+
+// The caching manager's part in the cache files, offered by the layer that holds the manager (it
+// lies above this area): the folder the material folders go in, its folder info files, room for a
+// file, and the folders' use. Every call comes from the generator thread.
+struct SubstanceCacheHost
+{
+    core::string (*cacheFolder)(void* user);  // the current cache's folder; empty: the system's own
+    // The folder info file's names (the host's format and checks); false when it cannot be read.
+    bool (*readFolderInfo)(const core::string& folder, std::vector<core::string>& names, void* user);
+    void (*writeFolderInfo)(const core::string& folder, const std::vector<core::string>& names, void* user);
+    bool (*makeRoom)(uint64_t bytes, void* user);  // least recently used folders go; false: no room
+    // Held folders are never evicted; a released one is indexed with its size, used now.
+    void (*holdFolder)(const core::string& folder, bool held, void* user);
+    void* user;
+};
+// Installs the host (null removes it), waiting for a call of the previous one in progress.
+void SetSubstanceCacheHost(const SubstanceCacheHost* host);
 
 SubstanceSystem* GetSubstanceSystem();
 // Creates the system (and its generator thread) when none exists; answers it.

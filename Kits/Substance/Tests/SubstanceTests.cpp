@@ -280,6 +280,89 @@ TEST(SubstanceEngine, ComputesTheSelectedOutputsAndCountsThem)
     EXPECT_EQ(engine.recorder.outputs[10], running);
 }
 
+TEST(SubstanceEngine, AHandleKeepsNoStateOfOneComputationInTheNext)
+{
+    // The handle reuses its node images: sizes going down and up again, under a budget that lets
+    // them go and without one, give what a fresh handle gives.
+    const Linked linked = Link({BrickPackage()}, {10, 11});
+    auto computeAt = [](Engine& engine, int32_t sizeLog2) {
+        const int32_t size[2] = {sizeLog2, sizeLog2};
+        EXPECT_EQ(substanceHandleSetInput(engine.handle, 0, engine.IndexOf("$outputsize"), kInputInteger2, size), 0u);
+        EXPECT_EQ(engine.Compute({10, 11}), 0u);
+        return std::make_pair(engine.recorder.outputs[10], engine.recorder.outputs[11]);
+    };
+    Engine fresh5(linked), fresh3(linked);
+    const auto at5 = computeAt(fresh5, 5), at3 = computeAt(fresh3, 3);
+    for (const uint64_t budget : {uint64_t(0), uint64_t(1)})
+    {
+        Engine engine(linked);
+        uint8_t record[kSubstanceHardwareRecordSize] = {};
+        std::memcpy(record + kSubstanceHardwareBudgetOffset, &budget, 8);
+        if (budget != 0)
+        {
+            ASSERT_EQ(substanceHandleSwitchHard(engine.handle, 0, record, nullptr, 0), 0u);
+        }
+        EXPECT_EQ(computeAt(engine, 5), at5) << budget;
+        EXPECT_EQ(computeAt(engine, 3), at3) << budget;
+        EXPECT_EQ(computeAt(engine, 5), at5) << budget;
+        EXPECT_EQ(engine.recorder.live, 0u);
+    }
+}
+
+TEST(SubstanceEngine, AnImageInputFeedsItsImageNode)
+{
+    Package package;
+    std::string error;
+    ASSERT_TRUE(ParseGraphText("graph decal\ninput 1 picture image\ninput 3 $outputsize int2 default=2,2\n"
+                               "node picture image bind=picture\nnode dark levels in=picture p=0,1,0,0.5\n"
+                               "output 10 decal picture\noutput 11 dark dark\n",
+                               package, error))
+        << error;
+    const Linked linked = Link({WritePackage(package)}, {10, 11});
+    Engine engine(linked);
+    ASSERT_EQ(engine.Compute({10}), 0u);
+    EXPECT_EQ(engine.recorder.outputs[10], std::vector<uint8_t>(4 * 4 * 4, 0)) << "no image: transparent black";
+
+    // A 2 x 2 image scaled to 4 x 4 by the nearest texel; the engine keeps its own copy.
+    std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    const SubstanceImageInput image{2, 2, pixels.data()};
+    const uint32_t index = engine.IndexOf("picture");
+    ASSERT_EQ(substanceHandleSetInput(engine.handle, 0, index, kInputImage, &image), 0u);
+    pixels.assign(pixels.size(), 7);
+    ASSERT_EQ(engine.Compute({10, 11}), 0u);
+    const std::vector<uint8_t>& decal = engine.recorder.outputs[10];
+    ASSERT_EQ(decal.size(), 64u);
+    auto texel = [&](const std::vector<uint8_t>& rgba, int x, int y) {
+        return std::vector<uint8_t>(rgba.begin() + (y * 4 + x) * 4, rgba.begin() + (y * 4 + x) * 4 + 4);
+    };
+    EXPECT_EQ(texel(decal, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(texel(decal, 2, 0), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(texel(decal, 0, 3), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(texel(decal, 3, 2), (std::vector<uint8_t>{255, 255, 255, 128}));
+    EXPECT_EQ(texel(engine.recorder.outputs[11], 3, 3)[0], 128) << "other nodes read the image node";
+
+    const SubstanceImageInput huge{kSubstanceMaxImageSide + 1, 1, pixels.data()}, none{2, 2, nullptr};
+    EXPECT_EQ(substanceHandleSetInput(engine.handle, 0, index, kInputImage, &huge), kSubstanceInvalidArgument);
+    EXPECT_EQ(substanceHandleSetInput(engine.handle, 0, index, kInputImage, &none), kSubstanceInvalidArgument);
+    EXPECT_EQ(substanceHandleSetInput(engine.handle, 0, index, kInputFloat, &image), kSubstanceTypeMismatch);
+    const SubstanceImageInput cleared{0, 0, nullptr};
+    ASSERT_EQ(substanceHandleSetInput(engine.handle, 0, index, kInputImage, &cleared), 0u);
+    ASSERT_EQ(engine.Compute({10}), 0u);
+    EXPECT_EQ(engine.recorder.outputs[10], std::vector<uint8_t>(64, 0));
+
+    // An image node must bind an image input, and only an image node binds one.
+    for (const char* text : {"graph g\ninput 1 c float4\nnode a image bind=c\noutput 10 o a\n",
+                             "graph g\nnode a image\noutput 10 o a\n",
+                             "graph g\ninput 1 p image\nnode a uniform bind=p\noutput 10 o a\n"})
+    {
+        Package bad;
+        std::string reason;
+        const bool parsed = ParseGraphText(text, bad, reason);
+        Package reread;
+        EXPECT_FALSE(parsed && ParsePackage(WritePackage(bad).data(), WritePackage(bad).size(), reread, reason)) << text;
+    }
+}
+
 TEST(SubstanceEngine, RefusesMismatchesSizesBudgetsAndUnknownUids)
 {
     const Linked linked = Link({BrickPackage()}, {10, 11});

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/AssetBundles/ProceduralCacheHost.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/File.h"
@@ -369,5 +370,65 @@ TEST_F(AssetBundleCacheTest, TheTempAreaKeepsOnlyFoldersBeingWritten)
     EXPECT_EQ(made.rfind(temp + "/", 0), 0u);
     EXPECT_EQ(made.size(), temp.size() + 1 + 32);
     EXPECT_TRUE(std::filesystem::is_directory(made));
+}
+}  // namespace
+
+namespace
+{
+// The procedural cache files' host: material folders beside the bundles' in the current cache,
+// with its info files, its eviction and its index.
+TEST_F(AssetBundleCacheTest, TheProceduralCacheHostKeepsMaterialFoldersInTheCurrentCache)
+{
+    const SubstanceCacheHost& host = GetCachingManagerSubstanceHost();
+    Cache& cache = Restart();
+    const core::string root = host.cacheFolder(host.user);
+    EXPECT_EQ(std::filesystem::weakly_canonical(S(root)), std::filesystem::weakly_canonical(m_Shared));
+
+    const int64_t now = Now();
+    const std::string old = MakeFolder("old-bundle", 1000, InfoText(now - 600).c_str());
+    cache.AddFolderToIndex(CS(old), 1 << 20);
+    const core::string material = CS(m_Shared + "/1234");
+    std::filesystem::create_directories(S(material));
+    WriteDiskFile(S(material) + "/10.cache", std::string(100, 'c'));
+    host.writeFolderInfo(material, {core::string("10.cache")}, host.user);
+    std::vector<core::string> names;
+    ASSERT_TRUE(host.readFolderInfo(material, names, host.user));
+    EXPECT_EQ(names, (std::vector<core::string>{core::string("10.cache")}));
+    int64_t time = 0;
+    ASSERT_TRUE(ReadFolderInfo(material, &time, nullptr)) << "the cache's own format";
+    EXPECT_GE(time, now);
+
+    // Held while in use, indexed with its size when released, after the older bundle.
+    host.holdFolder(material, true, host.user);
+    EXPECT_TRUE(cache.IsFolderInUse(material));
+    host.holdFolder(material, false, host.user);
+    EXPECT_FALSE(cache.IsFolderInUse(material));
+    EXPECT_EQ(IndexedNames(cache), (std::vector<std::string>{"old-bundle", "1234"}));
+    EXPECT_EQ(cache.GetIndex()[1].size, static_cast<int64_t>(GetFolderSize(material)));
+
+    // Room within the quota costs nothing; beyond it the least recently used folder goes.
+    cache.SetMaximumDiskSpace(cache.GetUsedBytes() + 500);
+    EXPECT_TRUE(host.makeRoom(400, host.user));
+    EXPECT_TRUE(std::filesystem::exists(old));
+    EXPECT_TRUE(host.makeRoom(4000, host.user));
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(S(material)));
+    // A held folder is never evicted for room; released, it is.
+    host.holdFolder(material, true, host.user);
+    EXPECT_FALSE(host.makeRoom(4u << 20, host.user));
+    EXPECT_TRUE(std::filesystem::exists(S(material)));
+    host.holdFolder(material, false, host.user);
+    EXPECT_FALSE(host.makeRoom(4u << 20, host.user)) << "what is left cannot make that much room";
+    EXPECT_FALSE(std::filesystem::exists(S(material)));
+
+    // A folder deleted while held leaves the index when released.
+    std::filesystem::create_directories(S(material));
+    host.holdFolder(material, true, host.user);
+    host.holdFolder(material, false, host.user);
+    EXPECT_EQ(IndexedNames(cache), (std::vector<std::string>{"1234"}));
+    host.holdFolder(material, true, host.user);
+    std::filesystem::remove_all(S(material));
+    host.holdFolder(material, false, host.user);
+    EXPECT_TRUE(IndexedNames(cache).empty());
 }
 }  // namespace

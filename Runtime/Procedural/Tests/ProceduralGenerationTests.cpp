@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Procedural/Tests/ProceduralTestSupport.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {
@@ -193,15 +195,16 @@ public:
             DestroyFileSystem();
     }
     // One run: a fresh system, a cached material, generated until idle; its albedo and normal.
-    std::vector<std::vector<uint8_t>> Run()
+    std::vector<std::vector<uint8_t>> Run(bool ownFolder = true, uint64_t hashLow = 0x0000000000FF0001ull)
     {
         DestroySubstanceSystem();
         SubstanceArchive& archive = Package();
         ProceduralMaterial& material = Material(archive, "Cached");
         material.SetLoadingBehavior(kProceduralLoadingCache);
-        material.SetHash(Hash128(0x0000000000FF0001ull, 0x0102030405060708ull));
+        material.SetHash(Hash128(hashLow, 0x0102030405060708ull));
         material.AwakeFromLoad(kDidLoadFromDisk);
-        GetSubstanceSystem()->SetCacheFolder(m_Folder);
+        if (ownFolder)
+            GetSubstanceSystem()->SetCacheFolder(m_Folder);
         GetSubstanceSystem()->ProcessQueued(nullptr);
         m_EntryFolder = GetSubstanceSystem()->CacheFolderOf(reinterpret_cast<const uint8_t*>(&material.GetHash()));
         return {Pixels(material, 0), Pixels(material, 1)};
@@ -317,5 +320,315 @@ TEST_F(ProceduralGeneration, OnlyBrokenOrBakeAndDiscardRequestsMakeNoLink)
     EXPECT_FALSE(baked.HasEngineHandle());
     EXPECT_FALSE(broken.HasEngineHandle());
     EXPECT_EQ(substanceComputeCount(), computed);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ProceduralGeneration, UsageModesThreeAndFourShuffleTheNormalChannels)
+{
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& plain = Material(archive, "Plain");
+    ProceduralMaterial& alphaX = Material(archive, "AlphaX");
+    ProceduralMaterial& inverted = Material(archive, "Inverted");
+    alphaX.GetTextures()[1]->SetLightmapFormat(3);
+    inverted.GetTextures()[1]->SetLightmapFormat(4);
+    for (ProceduralMaterial* material : {&plain, &alphaX, &inverted})
+        material->AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    const std::vector<uint8_t> normal = Pixels(plain, 1), three = Pixels(alphaX, 1), four = Pixels(inverted, 1);
+    size_t checked = 0;
+    for (size_t i = 0; i < normal.size(); i += 4)
+    {
+        const uint8_t r = normal[i], g = normal[i + 1], b = normal[i + 2];
+        EXPECT_EQ(normal[i + 3], r) << "alpha from the output's own red (a grey alpha source)";
+        // 3: red, green and blue from the inverted green, alpha from red; 4: green inverted.
+        EXPECT_NEAR(three[i], 255 - g, 1);
+        EXPECT_EQ(three[i + 1], three[i]);
+        EXPECT_EQ(three[i + 2], three[i]);
+        EXPECT_EQ(three[i + 3], r);
+        EXPECT_EQ(four[i], r);
+        EXPECT_NEAR(four[i + 1], 255 - g, 1);
+        EXPECT_EQ(four[i + 2], b);
+        checked += g != 128 ? 1 : 0;
+    }
+    EXPECT_GT(checked, 0u) << "the normal map has slopes";
+    EXPECT_EQ(Pixels(plain, 0), Pixels(inverted, 0)) << "the albedo keeps its channels";
+}
+
+TEST_F(ProceduralGeneration, OutputSizeAndSeedLinkedAsConstantsAreNoMissingInputs)
+{
+    LogCapture log;
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& material = Material(archive, "Constant");
+    material.SetFlags(material.GetFlags() | kProceduralFlagOwnLinkedData);
+    material.GetInputs()[2].value.scalar[0] = 6;
+    material.GetInputs()[2].value.scalar[1] = 4;
+    SubstanceInput seed;
+    seed.name = "$randomseed";
+    seed.internalIdentifier = 4;
+    seed.internalType = 4;
+    material.GetInputs().push_back(seed);
+    material.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    EXPECT_FALSE(log.Contains("Failed to pack substances (SubstanceInputDesc)"));
+    EXPECT_EQ(material.GetFlags() & kProceduralFlagBroken, 0u);
+    EXPECT_EQ(material.GetTextures()[0]->GetTextureParameters().width, 64) << "the constant's value";
+    EXPECT_EQ(material.GetTextures()[0]->GetTextureParameters().height, 16);
+    EXPECT_EQ(material.GetInputs()[2].internalIndex, static_cast<uint32_t>(-1)) << "no input of the block";
+    EXPECT_NE(material.GetInputs()[0].internalIndex, static_cast<uint32_t>(-1));
+
+    // Without 0x20 a missing "$randomseed" is an error like any other input.
+    LogCapture second;
+    ProceduralMaterial& live = Material(archive, "Live");
+    SubstanceInput missing = seed;
+    missing.internalIdentifier = 77;
+    live.GetInputs().push_back(missing);
+    live.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    EXPECT_TRUE(second.Contains("Failed to pack substances (SubstanceInputDesc)"));
+    EXPECT_NE(live.GetFlags() & kProceduralFlagBroken, 0u);
+}
+
+TEST_F(ProceduralGeneration, AClonesTexturesAreItsOwnFromItsFirstRebuild)
+{
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& source = Material(archive, "Wall");
+    source.GetTextures()[0]->SetName("Wall albedo");
+    source.GetSavedProperties().m_TexEnvs[ShaderPropertyName::Find("_MainTex")].m_Texture = PPtr<Texture>(source.GetTextures()[0]);
+    source.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    const std::vector<uint8_t> sourceAlbedo = Pixels(source, 0);
+
+    ProceduralMaterial& clone = ProceduralMaterial::Clone(source);
+    m_Objects.push_back(&clone);
+    EXPECT_EQ(clone.GetTextures(), source.GetTextures()) << "shared until the first rebuild";
+    EXPECT_EQ(clone.GetFlags() & (kProceduralFlagClonedTextures | kProceduralFlagSharedLinkedData),
+              kProceduralFlagClonedTextures | kProceduralFlagSharedLinkedData);
+    EXPECT_EQ(clone.GetFlags() & kProceduralFlagReadable, kProceduralFlagReadable);
+    EXPECT_EQ(clone.GetPrototypeName(), source.GetPrototypeName());
+
+    const float blue[4] = {0.1f, 0.2f, 0.9f, 1.0f};
+    clone.SetInputValue("color", blue);
+    clone.RebuildTextures();
+    ASSERT_EQ(clone.GetTextures().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ProceduralTexture* own = clone.GetTextures()[i];
+        m_Objects.push_back(own);
+        EXPECT_NE(own, source.GetTextures()[i].Get());
+        EXPECT_EQ(own->GetSubstanceMaterial().GetInstanceID(), clone.GetInstanceID());
+    }
+    EXPECT_STREQ(clone.GetTextures()[0]->GetName(), "Wall albedo (Clone)");
+    EXPECT_EQ(clone.GetFlags() & kProceduralFlagClonedTextures, 0u);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    EXPECT_EQ(clone.GetTextures()[0]->GetUploadState(), 4);
+    const std::vector<uint8_t> cloneAlbedo = Pixels(clone, 0);
+    const size_t brick = (4 * 32 + 4) * 4;
+    EXPECT_LT(cloneAlbedo[brick], cloneAlbedo[brick + 2]) << "the clone's blue";
+    EXPECT_GT(sourceAlbedo[brick], sourceAlbedo[brick + 2]);
+    EXPECT_EQ(Pixels(source, 0), sourceAlbedo) << "the source keeps its textures and pixels";
+    EXPECT_EQ(Pixels(clone, 1), Pixels(source, 1));
+    // The clone's copy of the property sheet names its own texture once generated.
+    const int32_t mainTex = ShaderPropertyName::Find("_MainTex");
+    EXPECT_EQ(clone.GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID(),
+              clone.GetTextures()[0].GetInstanceID());
+    EXPECT_EQ(source.GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID(),
+              source.GetTextures()[0].GetInstanceID());
+}
+
+TEST_F(ProceduralGeneration, ReloadAllUnloadsGeneratedTexturesAndGeneratesThemAgain)
+{
+    ProceduralMaterial::ReloadAll(true, true);  // no material: nothing, and no system is made
+    EXPECT_EQ(GetSubstanceSystem(), nullptr);
+    SubstanceArchive& archive = Package();
+    ProceduralMaterial& material = Material(archive, "Wall");
+    ProceduralMaterial& waiting = Material(archive, "Waiting");
+    material.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    const std::vector<uint8_t> albedo = Pixels(material, 0);
+
+    // One pass (unload and upload): what was generated is unloaded and generated again; a
+    // material with a texture in another state (never generated) is left alone.
+    uint64_t computed = substanceComputeCount();
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_EQ(substanceComputeCount() - computed, 2u);
+    EXPECT_EQ(material.GetTextures()[0]->GetUploadState(), 4);
+    EXPECT_EQ(Pixels(material, 0), albedo);
+    EXPECT_EQ(waiting.GetTextures()[0]->GetUploadState(), 0);
+    EXPECT_NE(waiting.GetFlags() & kProceduralFlagReloaded, 0u);
+
+    // Two passes, as after a device loss: unload, then upload everything again.
+    ProceduralMaterial::ReloadAll(true, false);
+    for (PPtr<ProceduralTexture>& texture : material.GetTextures())
+    {
+        EXPECT_EQ(texture->GetUploadState(), 0);
+        EXPECT_FALSE(texture->HasGeneratedData());
+    }
+    computed = substanceComputeCount();
+    ProceduralMaterial::ReloadAll(false, true);
+    EXPECT_EQ(substanceComputeCount() - computed, 4u);
+    EXPECT_EQ(Pixels(material, 0), albedo);
+    EXPECT_EQ(waiting.GetTextures()[1]->GetUploadState(), 4);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ProceduralGeneration, AnImageInputTakesItsTexturesPixelsTopRowFirst)
+{
+    substance::Package package;
+    std::string error;
+    ASSERT_TRUE(substance::ParseGraphText("graph decal\ninput 1 picture image\ninput 3 $outputsize int2 default=2,2\n"
+                                          "node picture image bind=picture\noutput 10 decal picture\n",
+                                          package, error))
+        << error;
+    SubstanceArchive& archive = Make<SubstanceArchive>();
+    archive.SetPackageData(substance::WritePackage(package));
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    material.SetName("Decal");
+    material.SetSubstancePackage(&archive);
+    material.SetGenerateMipmaps(false);
+    material.SetFlags(kProceduralFlagReadable);
+    ProceduralTexture& output = Make<ProceduralTexture>();
+    output.GetOutput().format = 1;
+    output.GetOutput().substanceTextureUID = (10ull << 32) | 10u;
+    material.GetTextures().push_back(&output);
+    SubstanceInput picture;
+    picture.name = "picture";
+    picture.type = kSubstanceInputTypeTexture;
+    picture.internalType = 5;
+    picture.internalIdentifier = 1;
+    SubstanceInput size;
+    size.name = "$outputsize";
+    size.internalType = 8;
+    size.internalIdentifier = 3;
+    size.value.scalar[0] = size.value.scalar[1] = 2;
+    material.GetInputs() = {picture, size};
+
+    // A 2 x 2 texture, bottom row first: red, green below blue, white.
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0));
+    const ColorRGBA32 colors[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    ASSERT_TRUE(texture.SetPixels32(0, colors, 4));
+    material.AwakeFromLoad(kDidLoadFromDisk);
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    std::vector<uint8_t> pixels(4 * 4 * 4);
+    ASSERT_TRUE(output.GetPixels32(pixels.data()));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(64, 0)) << "no texture: transparent black";
+
+    material.SetInputTexture("picture", &texture);
+    EXPECT_NE(material.FindInput("picture")->flags & kSubstanceInputChanged, 0u);
+    material.RebuildTextures();
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    ASSERT_TRUE(output.GetPixels32(pixels.data()));
+    auto texel = [&](int x, int y) {
+        return std::vector<uint8_t>(pixels.begin() + (y * 4 + x) * 4, pixels.begin() + (y * 4 + x) * 4 + 3);
+    };
+    // The kit's top rows hold the texture's top row (blue, white).
+    EXPECT_EQ(texel(0, 0), (std::vector<uint8_t>{0, 0, 255}));
+    EXPECT_EQ(texel(3, 1), (std::vector<uint8_t>{255, 255, 255}));
+    EXPECT_EQ(texel(1, 3), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(texel(2, 2), (std::vector<uint8_t>{0, 255, 0}));
+
+    // A texture that is not readable gives no pixels: the image input is cleared.
+    texture.SetIsReadable(false);
+    material.SetInputTexture("picture", nullptr);
+    material.SetInputTexture("picture", &texture);
+    material.RebuildTextures();
+    GetSubstanceSystem()->ProcessQueued(nullptr);
+    ASSERT_TRUE(output.GetPixels32(pixels.data()));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(64, 0));
+}
+}  // namespace
+
+namespace
+{
+// A cache host standing for the caching manager: its own info format, room on request, and a
+// record of what it was asked.
+struct RecordingCacheHost
+{
+    core::string folder;
+    bool room = true;
+    std::vector<uint64_t> roomAsked;
+    std::vector<std::pair<core::string, bool>> holds;
+    SubstanceCacheHost Host()
+    {
+        return {[](void* user) { return static_cast<RecordingCacheHost*>(user)->folder; },
+                [](const core::string& at, std::vector<core::string>& names, void*) {
+                    core::string text;
+                    if (!ReadStringFromFile(&text, at + "/__info") || text.find("host\n") != 0)
+                        return false;
+                    for (size_t start = 5; start < text.size();)
+                    {
+                        const size_t end = text.find('\n', start);
+                        names.push_back(text.substr(start, end - start));
+                        start = end + 1;
+                    }
+                    return true;
+                },
+                [](const core::string& at, const std::vector<core::string>& names, void*) {
+                    core::string text = "host\n";
+                    for (const core::string& name : names)
+                        text += name + "\n";
+                    WriteBytesToFile(text.data(), text.size(), at + "/__info");
+                },
+                [](uint64_t bytes, void* user) {
+                    auto* self = static_cast<RecordingCacheHost*>(user);
+                    self->roomAsked.push_back(bytes);
+                    return self->room;
+                },
+                [](const core::string& at, bool held, void* user) {
+                    static_cast<RecordingCacheHost*>(user)->holds.emplace_back(at, held);
+                },
+                this};
+    }
+};
+
+TEST_F(ProceduralCache, TheCacheHostGivesTheFolderInfoFilesRoomAndUse)
+{
+    RecordingCacheHost recorder;
+    recorder.folder = m_Folder + "/hosted";
+    const SubstanceCacheHost host = recorder.Host();
+    SetSubstanceCacheHost(&host);
+    uint64_t computed = substanceComputeCount();
+    const std::vector<std::vector<uint8_t>> first = Run(false);
+    EXPECT_EQ(substanceComputeCount() - computed, 2u);
+    EXPECT_EQ(m_EntryFolder.find(recorder.folder + "/"), 0u) << m_EntryFolder.c_str();
+    core::string info;
+    ASSERT_TRUE(ReadStringFromFile(&info, m_EntryFolder + "/__info"));
+    EXPECT_EQ(info, "host\n10.cache\n11.cache\n");
+    ASSERT_EQ(recorder.roomAsked.size(), 2u);
+    std::vector<uint64_t> sizes;
+    for (const char* name : {"/10.cache", "/11.cache"})
+    {
+        core::string file;
+        ASSERT_TRUE(ReadStringFromFile(&file, m_EntryFolder + name));
+        sizes.push_back(file.size());
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::sort(recorder.roomAsked.begin(), recorder.roomAsked.end());
+    EXPECT_EQ(recorder.roomAsked, sizes) << "room for each whole file";
+    ASSERT_FALSE(recorder.holds.empty());
+    EXPECT_EQ(recorder.holds.front(), std::make_pair(m_EntryFolder, true));
+    EXPECT_EQ(recorder.holds.back(), std::make_pair(m_EntryFolder, false));
+
+    // The host's info file is what the next run reads.
+    recorder.holds.clear();
+    computed = substanceComputeCount();
+    EXPECT_EQ(Run(false), first);
+    EXPECT_EQ(substanceComputeCount(), computed);
+    EXPECT_EQ(recorder.holds.size(), 2u) << "held while read";
+
+    // No room: nothing is kept, the empty folder goes; a folder the system was given wins.
+    recorder.room = false;
+    LogCapture quiet;
+    Run(false, 0x77);
+    EXPECT_FALSE(FileOrDirectoryExists(m_EntryFolder));
+    recorder.room = true;
+    Run(true);
+    EXPECT_EQ(m_EntryFolder.find(m_Folder + "/"), 0u);
+    EXPECT_EQ(m_EntryFolder.find(recorder.folder), core::string::npos);
+    SetSubstanceCacheHost(nullptr);
 }
 }  // namespace

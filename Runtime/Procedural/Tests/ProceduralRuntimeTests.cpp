@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <vector>
 
+#include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Procedural/Tests/ProceduralTestSupport.h"
 
@@ -154,6 +159,51 @@ TEST_F(ProceduralRuntime, TimeUpdatesAtTheAnimationRateAndAtOnceAfterAReset)
     EXPECT_EQ(Input(still, "$time").value.scalar[0], 0.0f);
 }
 
+double s_AnimationClock = 0.0;
+double AnimationClock() { return s_AnimationClock; }
+
+TEST_F(ProceduralRuntime, TheFrameStepGivesAnimatedMaterialsTheTimeOnlyWhilePlaying)
+{
+    LogCapture log;  // the tests' package is empty: its packing fails on the generator
+    TimeManager::SetClock(&AnimationClock);
+    s_AnimationClock = 0.0;
+    TimeManager& time = Make<TimeManager>();
+    time.Reset();
+    time.ResetTime(true);
+    SetGameManager(kTimeManager, &time);
+    ProceduralMaterial& animated = Material(kProceduralLoadingDoNothing);
+    animated.SetFlags(kProceduralFlagAnimated);
+    animated.SetAnimationUpdateRate(10);
+    ProceduralMaterial& gone = Material(kProceduralLoadingDoNothing);
+    gone.SetFlags(kProceduralFlagAnimated);
+    SubstanceSystem& system = CreateSubstanceSystem();
+    system.AddAnimated(animated);
+    system.AddAnimated(gone);
+    system.AddAnimated(animated);
+    ASSERT_EQ(system.GetAnimated().size(), 2u);
+    for (const double clock : {0.1, 0.2, 0.3})
+    {
+        s_AnimationClock = clock;
+        time.Update();
+    }
+    ASSERT_GT(time.GetCurTime(), 0.0);
+
+    SetIsWorldPlaying(false);
+    system.Update(false);
+    EXPECT_EQ(Input(animated, "$time").value.scalar[0], 0.0f) << "not while the player is stopped";
+    SetIsWorldPlaying(true);
+    system.Update(true);
+    EXPECT_EQ(Input(animated, "$time").value.scalar[0], 0.0f) << "not in a loading pass";
+    Destroy(gone);
+    system.Update(false);
+    EXPECT_EQ(Input(animated, "$time").value.scalar[0], static_cast<float>(time.GetCurTime()));
+    EXPECT_NE(Input(animated, "$time").flags & kSubstanceInputChanged, 0u);
+    EXPECT_EQ(system.GetAnimated(), std::vector<int32_t>{animated.GetInstanceID()}) << "the gone material left the list";
+    system.ProcessQueued(nullptr);
+    SetGameManager(kTimeManager, nullptr);
+    TimeManager::SetClock(nullptr);
+}
+
 TEST_F(ProceduralRuntime, BakeAndDiscardRefusesInputsWhilePlaying)
 {
     LogCapture log;
@@ -197,5 +247,122 @@ TEST_F(ProceduralRuntime, GetPixels32NeedsARawOutputOfAReadableMaterial)
         if (c.ok)
             EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), (std::vector<uint8_t>{2, 3, 4, 1, 6, 7, 8, 5}));
     }
+}
+}  // namespace
+
+namespace
+{
+// The managed runtime the engine's exceptions are made in.
+void EnsureScriptingRuntime()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { cv::Initialize("Procedural tests"); });
+}
+
+TEST_F(ProceduralRuntime, TheAwakeUploadsBakedDataOrAPlaceholder)
+{
+    struct Case
+    {
+        const char* what;
+        TextureParameters baked;
+        size_t bakedBytes;
+        int32_t state;
+        int32_t width, format;
+        bool error;
+    };
+    const Case cases[] = {
+        {"nothing baked: a 1 x 1 opaque placeholder", {}, 0, 1, 1, kTexFormatARGB32, false},
+        {"baked pixels go up with their parameters", {4, 2, 1, kTexFormatRGBA32}, 32, 3, 4, kTexFormatRGBA32, false},
+        {"baked parameters without pixels: a placeholder", {4, 2, 1, kTexFormatRGBA32}, 0, 1, 1, kTexFormatARGB32, false},
+        {"baked pixels shorter than their parameters are refused", {4, 2, 1, kTexFormatRGBA32}, 31, 0, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        device.uploads.clear();
+        ProceduralTexture& texture = Make<ProceduralTexture>();
+        texture.SetName("Bricks");
+        texture.SetBakedParameters(c.baked);
+        texture.GetBakedData().assign(c.bakedBytes, 0x7F);
+        texture.AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_EQ(texture.GetUploadState(), c.state) << c.what;
+        EXPECT_EQ(log.Contains("The baked data of Bricks is 31 bytes, 32 expected"), c.error) << c.what;
+        if (c.width == 0)
+        {
+            EXPECT_TRUE(device.uploads.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(device.uploads.size(), 1u) << c.what;
+        EXPECT_EQ(device.uploads[0].width, c.width) << c.what;
+        EXPECT_EQ(device.uploads[0].format, c.format) << c.what;
+        if (c.state == 3)
+        {
+            EXPECT_EQ(texture.GetTextureParameters(), c.baked);
+            EXPECT_TRUE(texture.GetBakedData().empty()) << "let go once on the device";
+        }
+        texture.DeleteDeviceTexture();
+        EXPECT_EQ(texture.GetUploadState(), 0);
+    }
+    // A normal map with X in alpha is uploaded as a plain one; the shuffle keeps the stored mode.
+    ProceduralTexture& normal = Make<ProceduralTexture>();
+    normal.SetLightmapFormat(3);
+    normal.AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(normal.GetLightmapFormat(), 4);
+    EXPECT_EQ(normal.GetOutputUsageMode(), 3);
+}
+
+TEST_F(ProceduralRuntime, ExtractImageConvertsTheKeptPixelsOrReportsThemNotAccessible)
+{
+    ProceduralMaterial& material = Material(kProceduralLoadingGenerate);
+    material.SetFlags(kProceduralFlagReadable);
+    ProceduralTexture& texture = *material.GetTextures()[0];
+    texture.SetSubstanceMaterial(&material);
+    texture.GetOutput().format = 1;
+    texture.GetBakedData() = {1, 2, 3, 4, 5, 6, 7, 8};
+    texture.SetBakedParameters({2, 1, 1, kTexFormatRGBA32});
+    uint8_t rgba[8] = {};
+    EXPECT_TRUE(texture.ExtractImage(ImageReference{kTexFormatRGBA32, 2, 1, 8, rgba}));
+    EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    uint8_t argb[8] = {};
+    EXPECT_TRUE(texture.ExtractImage(ImageReference{kTexFormatARGB32, 2, 1, 8, argb}));
+    EXPECT_EQ(std::vector<uint8_t>(argb, argb + 8), (std::vector<uint8_t>{4, 1, 2, 3, 8, 5, 6, 7}));
+
+    LogCapture log;
+    material.SetFlags(0);
+    EXPECT_FALSE(texture.ExtractImage(ImageReference{kTexFormatRGBA32, 2, 1, 8, rgba}));
+    EXPECT_TRUE(log.Contains("Texture data not accessible."));
+    EXPECT_TRUE(log.Contains(
+        "The isReadable property of Substance Wall should be set to true in order to use GetPixels32 on its texture outputs."));
+}
+
+TEST_F(ProceduralRuntime, AFrozenMaterialRaisesWhenItIsQueued)
+{
+    EnsureScriptingRuntime();
+    ProceduralMaterial& material = Material(kProceduralLoadingDoNothing);
+    material.SetFlags(kProceduralFlagAnimated);
+    SubstanceSystem& system = CreateSubstanceSystem();
+    system.AddAnimated(material);
+    material.FreezeAndReleaseSourceData();
+    EXPECT_TRUE(material.IsFrozen());
+    EXPECT_TRUE(system.GetAnimated().empty()) << "the frame step never rebuilds it";
+    const size_t pending = system.GetPendingQueueSize();
+    bool raised = false;
+    try
+    {
+        material.RebuildTextures();
+    }
+    catch (System::InvalidOperationException* e)
+    {
+        raised = true;
+        EXPECT_TRUE(e->get_Message() == "ProceduralMaterial Wall has been frozen with FreezeAndReleaseSourceData() and "
+                                        "QueueSubstance() cannot be used anymore.");
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(material.GetPendingGenerationCount(), 0) << "no generation is left counted as pending";
+    EXPECT_EQ(system.GetPendingQueueSize(), pending) << "nothing queued";
+    // A clone of a frozen material is not refreshed from its package.
+    ProceduralMaterial& clone = ProceduralMaterial::Clone(material);
+    m_Objects.push_back(&clone);
+    EXPECT_TRUE(clone.IsFrozen());
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The object model of the procedural tests: the object model's test classes with the material in
-// its entry, the textures and the three procedural classes, and a spy device that records the
+// its entry, the textures, the three procedural classes and the time manager, and a spy device that records the
 // formats of its 2D uploads.
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 
 class UploadRecordingDevice : public SpyGfxDevice
 {
@@ -55,6 +56,7 @@ public:
         RegisterClass(*GetTypeRegistry(), SubstanceArchive::MakeRegistration(184));
         RegisterClass(*GetTypeRegistry(), ProceduralMaterial::MakeRegistration(185));
         RegisterClass(*GetTypeRegistry(), ProceduralTexture::MakeRegistration(186));
+        RegisterClass(*GetTypeRegistry(), TimeManager::MakeRegistration(5));
         InitializeTypes(*GetTypeRegistry());
         Object::InitializeObjectModel();
         SetGfxDevice(&device);
