@@ -1018,3 +1018,155 @@ void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynam
     for (size_t i = count; i < out.size(); ++i)
         out[i] = count > 0 ? out[count - 1] : 0.0f;
 }
+
+// ---- Closed-form motion -------------------------------------------------------------------------
+
+namespace
+{
+// A value integrated over normalized age from 0 to t, once or twice, four lanes at a time: the
+// constants directly, curves through their polynomial forms, built once per pass.
+class IntegratedValue
+{
+public:
+    IntegratedValue(const MinMaxCurve& value, bool twice) : m_Value(value), m_Twice(twice)
+    {
+        if (!value.IsCurveMode())
+            return;
+        value.BuildPolynomialCurves(m_Forms);
+        if (twice)
+            m_Forms.DoubleIntegrate();
+        else
+            m_Forms.Integrate();
+    }
+
+    Float4 Evaluate(const Float4& t, const Float4& r) const
+    {
+        const Float4 power = m_Twice ? t * t * Float4(0.5f) : t;
+        switch (m_Value.minMaxState)
+        {
+        case kMinMaxConstant:
+            return Float4(m_Value.scalar) * power;
+        case kMinMaxTwoConstants:
+            return (Float4(m_Value.minScalar) + r * Float4(m_Value.scalar - m_Value.minScalar)) * power;
+        default:
+            break;
+        }
+        const Float4 upper = m_Twice ? m_Forms.max.EvaluateDoubleIntegral(t) : m_Forms.max.EvaluateIntegral(t);
+        if (m_Value.minMaxState == kMinMaxCurve)
+            return upper;
+        const Float4 lower = m_Twice ? m_Forms.min.EvaluateDoubleIntegral(t) : m_Forms.min.EvaluateIntegral(t);
+        return lower + r * (upper - lower);
+    }
+
+private:
+    const MinMaxCurve& m_Value;
+    bool m_Twice;
+    PolynomialCurvePair m_Forms;
+};
+
+void AddFour(ParticleFloats& target, size_t i, const Float4& v)
+{
+    (Float4::Load(target.data() + i) + v).Store(target.data() + i);
+}
+
+// Adds the vector (x, y, z), carried by the frame when there is one, to three arrays at i.
+void AddConverted(const Matrix4x4f* frame, ParticleFloats* const targets[3], Float4 x, Float4 y, Float4 z, size_t i)
+{
+    Convert(frame, x, y, z);
+    AddFour(*targets[0], i, x);
+    AddFour(*targets[1], i, y);
+    AddFour(*targets[2], i, z);
+}
+}  // namespace
+
+void ApplyClosedFormMotion(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                           const ParticleSystemPlayback& playback, ParticleStore& store, const Vector3f& gravity)
+{
+    store.FillTail();
+    const size_t end = (store.GetCount() + 3) & ~size_t(3);
+    if (end == 0)
+        return;
+    const InitialModule& initial = modules.initial;
+    // Gravity has a constant modifier on this path; down is in the system's own frame.
+    Vector3f g(0, 0, 0);
+    if (initial.gravityModifier.scalar != 0.0f)
+        g = WorldToLocalRotation(playback.worldToLocal, gravity) * initial.gravityModifier.scalar;
+    const bool spins = modules.rotation.enabled && store.hasAngularVelocity;
+    const bool separateSpin = spins && modules.rotation.separateAxes && store.has3DRotation;
+    const RotationModule& rotation = modules.rotation;
+    const VelocityModule& velocity = modules.velocity;
+    const ForceModule& force = modules.force;
+    // Curve forms exist only for the modules that run.
+    const MinMaxCurve flat;
+    auto pick = [&](bool on, const MinMaxCurve& value) -> const MinMaxCurve& { return on ? value : flat; };
+    const IntegratedValue turnZ(pick(spins, rotation.curve), false);
+    const IntegratedValue turnX(pick(separateSpin, rotation.x), false), turnY(pick(separateSpin, rotation.y), false);
+    const IntegratedValue driftX(pick(velocity.enabled, velocity.x), false);
+    const IntegratedValue driftY(pick(velocity.enabled, velocity.y), false);
+    const IntegratedValue driftZ(pick(velocity.enabled, velocity.z), false);
+    const IntegratedValue pushX(pick(force.enabled, force.x), false), pushY(pick(force.enabled, force.y), false);
+    const IntegratedValue pushZ(pick(force.enabled, force.z), false);
+    const IntegratedValue carryX(pick(force.enabled, force.x), true), carryY(pick(force.enabled, force.y), true);
+    const IntegratedValue carryZ(pick(force.enabled, force.z), true);
+    const Matrix4x4f* velocityFrame = SpaceConversion(settings, playback, velocity.inWorldSpace);
+    const Matrix4x4f* forceFrame = SpaceConversion(settings, playback, force.inWorldSpace);
+    const Float4 half(0.5f), percent(0.01f);
+    for (size_t i = 0; i < end; i += 4)
+    {
+        const uint32_t* seeds = store.randomSeed.data() + i;
+        const Float4 t = Float4::Load(store.agePercent.data() + i) * percent;
+        const Float4 lifetime = Float4(1.0f) / Float4::Load(store.invStartLifetime.data() + i);
+        const Float4 age = t * lifetime;
+        // Start velocity and gravity: x += v a + g a^2 / 2, v += g a.
+        ParticleFloats* pos[3] = {&store.positionX, &store.positionY, &store.positionZ};
+        ParticleFloats* vel[3] = {&store.velocityX, &store.velocityY, &store.velocityZ};
+        const float down[3] = {g.x, g.y, g.z};
+        for (int c = 0; c < 3; ++c)
+        {
+            const Float4 v = Float4::Load(vel[c]->data() + i);
+            AddFour(*pos[c], i, v * age + half * Float4(down[c]) * age * age);
+            AddFour(*vel[c], i, Float4(down[c]) * age);
+        }
+        Float4 avx(0.0f), avy(0.0f), avz(0.0f);
+        if (velocity.enabled)
+        {
+            Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+            DrawsIfUsed(seeds, ParticleSalt::kVelocity, velocity.x, velocity.y, velocity.z, r);
+            avx = velocity.x.EvaluateFour(t, r[0]);
+            avy = velocity.y.EvaluateFour(t, r[1]);
+            avz = velocity.z.EvaluateFour(t, r[2]);
+            Convert(velocityFrame, avx, avy, avz);
+            AddConverted(velocityFrame, pos, driftX.Evaluate(t, r[0]) * lifetime, driftY.Evaluate(t, r[1]) * lifetime,
+                         driftZ.Evaluate(t, r[2]) * lifetime, i);
+        }
+        avx.Store(store.animatedVelocityX.data() + i);
+        avy.Store(store.animatedVelocityY.data() + i);
+        avz.Store(store.animatedVelocityZ.data() + i);
+        if (force.enabled)
+        {
+            Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+            DrawsIfUsed(seeds, ParticleSalt::kForce, force.x, force.y, force.z, r);
+            AddConverted(forceFrame, vel, pushX.Evaluate(t, r[0]) * lifetime, pushY.Evaluate(t, r[1]) * lifetime,
+                         pushZ.Evaluate(t, r[2]) * lifetime, i);
+            const Float4 squared = lifetime * lifetime;
+            AddConverted(forceFrame, pos, carryX.Evaluate(t, r[0]) * squared, carryY.Evaluate(t, r[1]) * squared,
+                         carryZ.Evaluate(t, r[2]) * squared, i);
+        }
+        if (spins)
+        {
+            // The spin of the age and the turn it has made since birth, the way of the particle's
+            // direction draw.
+            const Float4 direction = RotationFlip(seeds, initial.randomizeRotationDirection);
+            const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kRotation);
+            (direction * rotation.curve.EvaluateFour(t, r)).Store(store.angularVelocityZ.data() + i);
+            AddFour(store.rotationZ, i, direction * turnZ.Evaluate(t, r) * lifetime);
+            if (separateSpin)
+            {
+                (direction * rotation.x.EvaluateFour(t, r)).Store(store.angularVelocityX.data() + i);
+                (direction * rotation.y.EvaluateFour(t, r)).Store(store.angularVelocityY.data() + i);
+                AddFour(store.rotationX, i, direction * turnX.Evaluate(t, r) * lifetime);
+                AddFour(store.rotationY, i, direction * turnY.Evaluate(t, r) * lifetime);
+            }
+        }
+    }
+}
