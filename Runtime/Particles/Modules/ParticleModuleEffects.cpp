@@ -184,7 +184,8 @@ float LimitShare(float dampen, float step)
     return 1.0f - std::pow(1.0f - std::fmin(std::fmax(dampen, 0.0f), 1.0f), 30.0f * step);
 }
 
-void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store, size_t i, const Float4& dt)
+void LimitVelocityGroup(const ClampVelocityModule& module, const ParticleSystemSettings& settings,
+                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt)
 {
     const uint32_t* seeds = store.randomSeed.data() + i;
     Float4 k(LimitShare(module.dampen, dt[0]));
@@ -201,13 +202,28 @@ void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store,
                          store.animatedVelocityZ.data() + i};
     if (module.separateAxis)
     {
+        // Per-axis limits apply along the module's axes: the total goes into the module's frame by
+        // the inverse of the block that carries module vectors into the simulation, is limited
+        // there and comes back by that block, so the animated velocity taken off afterwards
+        // leaves the total equal to the limited vector.
+        const Matrix4x4f* toSimulation = SpaceConversion(settings, playback, module.inWorldSpace);
+        const Matrix4x4f* toModule = toSimulation == nullptr ? nullptr
+                                     : toSimulation == &playback.localToWorld ? &playback.worldToLocal
+                                                                               : &playback.localToWorld;
+        Float4 total[3];
+        for (int c = 0; c < 3; ++c)
+            total[c] = Float4::Load(v[c]) + Float4::Load(a[c]);
+        Convert(toModule, total[0], total[1], total[2]);
         const MinMaxCurve* axes[3] = {&module.x, &module.y, &module.z};
         for (int c = 0; c < 3; ++c)
         {
             const Float4 limit = axes[c]->EvaluateFour(t, r[c]);
             for (int lane = 0; lane < 4; ++lane)
-                v[c][lane] = LimitAmount(v[c][lane] + a[c][lane], limit[lane], k[lane]) - a[c][lane];
+                total[c][lane] = LimitAmount(total[c][lane], limit[lane], k[lane]);
         }
+        Convert(toSimulation, total[0], total[1], total[2]);
+        for (int c = 0; c < 3; ++c)
+            (total[c] - Float4::Load(a[c])).Store(v[c]);
         return;
     }
     LimitSpeedFour(v, a, module.magnitude.EvaluateFour(t, r[0]), k);
@@ -556,7 +572,7 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
         (Float4::Load(store.velocityZ.data() + i) + fz * dt).Store(store.velocityZ.data() + i);
     }
     if (modules.clampVelocity.enabled)
-        LimitVelocityGroup(modules.clampVelocity, store, i, dt);
+        LimitVelocityGroup(modules.clampVelocity, settings, playback, store, i, dt);
 }
 
 namespace

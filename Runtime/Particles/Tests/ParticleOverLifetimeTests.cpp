@@ -1,5 +1,6 @@
 // The per-step modules (velocity, force, limit velocity, inherit velocity, rotation) and the
 // render-time ones (size, colour) each on their own.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -462,6 +463,63 @@ TEST_F(ParticleOverLifetimeTest, VelocityAndForceInTheOtherSpaceAreCarriedIntoTh
             EXPECT_NEAR(got.x, c.expected.x, 1e-6f) << c.space << c.moduleInWorld << force;
             EXPECT_NEAR(got.y, c.expected.y, 1e-6f) << c.space << c.moduleInWorld << force;
             EXPECT_NEAR(got.z, c.expected.z, 1e-6f) << c.space << c.moduleInWorld << force;
+        }
+    }
+}
+
+TEST_F(ParticleOverLifetimeTest, PerAxisLimitsApplyAlongTheModulesOwnAxes)
+{
+    // The emitter turned a quarter about z and scaled by 2: local x is world y. A total velocity of
+    // (3, 3, 0) in the simulation frame (one unit of x animated) against limits (10, 1, 10) along
+    // the module's axes, the excess removed completely (dampen 1): in the module's frame the total
+    // ends clamped component by component, whichever frame that is.
+    Matrix4x4f toWorld, toLocal;
+    particletest::QuarterTurnAboutZ(2.0f, toWorld, toLocal);
+    for (int space : {0, 1})
+    {
+        for (bool moduleInWorld : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "space " << space << " module in world " << moduleInWorld);
+            ParticleSystem* system = MakeSystem();
+            particletest::SeedParticles(*system, 4);
+            ParticleSystemModules& m = system->GetModules();
+            m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+            system->GetSettings().moveWithTransform = space;
+            system->GetPlayback().localToWorld = toWorld;
+            system->GetPlayback().worldToLocal = toLocal;
+            ClampVelocityModule& limit = m.clampVelocity;
+            limit.enabled = true;
+            limit.separateAxis = true;
+            limit.inWorldSpace = moduleInWorld;
+            limit.dampen = 1.0f;
+            limit.x.SetScalarAndMode(kMinMaxConstant, 10.0f);
+            limit.y.SetScalarAndMode(kMinMaxConstant, 1.0f);
+            limit.z.SetScalarAndMode(kMinMaxConstant, 10.0f);
+            m.velocity.enabled = true;  // part of the total is animated, (1, 0, 0) in the simulation frame
+            m.velocity.inWorldSpace = space == 1;
+            m.velocity.x.SetScalarAndMode(kMinMaxConstant, 1.0f);
+            m.velocity.y.SetScalarAndMode(kMinMaxConstant, 0.0f);
+            m.velocity.z.SetScalarAndMode(kMinMaxConstant, 0.0f);
+            ParticleStore& store = system->GetStore();
+            for (size_t i = 0; i < 4; ++i)
+            {
+                store.velocityX[i] = 2.0f;
+                store.velocityY[i] = 3.0f;  // the module's y in the shared frame
+            }
+            UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(0.02f), Vector3f(0, 0, 0));
+            const Matrix4x4f* toModule = (space == 1) == moduleInWorld ? nullptr : (space == 1 ? &toLocal : &toWorld);
+            Vector3f total(store.velocityX[1] + store.animatedVelocityX[1], store.velocityY[1] + store.animatedVelocityY[1],
+                           store.velocityZ[1] + store.animatedVelocityZ[1]);
+            // In the module's frame the total started as the frame's image of (3, 3, 0).
+            Vector3f start(3, 3, 0);
+            if (toModule != nullptr)
+            {
+                total = toModule->MultiplyVector3(total);
+                start = toModule->MultiplyVector3(start);
+            }
+            EXPECT_NEAR(total.x, std::clamp(start.x, -10.0f, 10.0f), 1e-5f);
+            EXPECT_NEAR(total.y, std::clamp(start.y, -1.0f, 1.0f), 1e-5f);
+            EXPECT_NEAR(total.z, 0.0f, 1e-6f);
         }
     }
 }
