@@ -732,12 +732,22 @@ int PrepareUniformVelocityStage(const ParticleSystemModules& modules, const Part
 }
 }  // namespace
 
+namespace
+{
+std::atomic<bool> gSpecialisedLoops{true};
+}  // namespace
+
+void SetParticleSpecialisedLoops(bool on) { gSpecialisedLoops.store(on, std::memory_order_relaxed); }
+bool GetParticleSpecialisedLoops() { return gSpecialisedLoops.load(std::memory_order_relaxed); }
+
 void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
                    const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
                    const Vector3f& gravity)
 {
     UniformVelocityStage u;
-    const int flags = PrepareUniformVelocityStage(modules, settings, playback, store, dt, gravity, u);
+    const int flags = GetParticleSpecialisedLoops()
+                          ? PrepareUniformVelocityStage(modules, settings, playback, store, dt, gravity, u)
+                          : -1;
     if (flags >= 0)
     {
         kUniformLoops[flags](u, store, first, end);
@@ -875,14 +885,15 @@ void TintOverLifetime(const RenderGradient& gradient, const ParticleStore& store
     const MinMaxGradient& value = gradient.value;
     uint32_t* color = out.color.data();
     const float* age = store.agePercent.data();
-    if (value.GetMode() == 0)
+    const bool specialised = GetParticleSpecialisedLoops();
+    if (specialised && value.GetMode() == 0)
     {
         const ColorRGBA32 tint(value.maxColor);
         for (size_t i = 0; i < count; ++i)
             color[i] = TintColor(color[i], tint);
         return;
     }
-    if (value.GetMode() == 1)
+    if (specialised && value.GetMode() == 1)
     {
         const int32_t mode = value.GetMaxGradient()->GetMode();
         for (size_t i = 0; i < count; ++i)
@@ -901,6 +912,13 @@ void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, 
     const bool threeD = store.has3DSize;
     const bool separate = size.separateAxes && threeD;
     const bool random = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
+    if (!GetParticleSpecialisedLoops())
+    {
+        for (size_t i = 0; i < count; ++i)
+            ScaleSizes(out, i, separate, size.curve, size.y, size.z, store.agePercent[i] * 0.01f,
+                       random ? RandomFromSeed(store.randomSeed[i], kSizeOverLifetimeSalt) : 0.0f, threeD);
+        return;
+    }
     if (size.curve.GetMode() == kMinMaxCurve && size.curve.IsOptimized() && !separate)
     {
         // One curve for every axis: its two cubics taken once, evaluated as OptimizedCurve does.

@@ -62,6 +62,14 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
 void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
                    const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
                    const Vector3f& gravity);
+// Whether the velocity and render-data stages may take their specialised loops (the whole-range
+// four-lane loops of uniform values, the loops chosen by a gradient's or a curve's mode). Off,
+// every particle takes the general path: group by group through UpdateModulesGroup, one
+// evaluation per particle for the colours and sizes. Both give the same bits (the acceptance runs
+// compare them). Process-wide, on by default; set it while no update job runs.
+void SetParticleSpecialisedLoops(bool on);
+bool GetParticleSpecialisedLoops();
+
 // The per-particle values the geometry draws, for the count rounded up to 4.
 struct ParticleRenderAttributes
 {
