@@ -116,19 +116,25 @@ float LimitAmount(float amount, float limit, float k)
     return std::copysign(magnitude + k * (limit - magnitude), amount);
 }
 
-// The reciprocal square root refined twice times q: the speed of a squared speed q (0 for 0).
-float SpeedOfSquared(float q)
+// The reciprocal square root of q: the hardware estimate (where there is one) refined by two
+// Newton-Raphson steps, y' = y (1.5 - 0.5 q y y). The scalar and the four-lane forms take the same
+// estimate of the same instruction family, so both give the same bits.
+[[gnu::always_inline]] inline float ReciprocalSqrt(float q)
 {
-    if (q == 0.0f)
-        return 0.0f;
+#if defined(__SSE2__)
+    float y = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(q)));
+#else
     float y = 1.0f / std::sqrt(q);
+#endif
     y = y * (1.5f - 0.5f * q * y * y);
     y = y * (1.5f - 0.5f * q * y * y);
-    return q * y;
+    return y;
 }
 
 // The speed limit of four particles: each total velocity (v + a) beyond its limit moves the share
-// k of its excess towards it, direction kept; v takes the result less a. Lane by lane.
+// k of its excess towards it along its direction, v = direction x limited - a, with speed = q x
+// the refined reciprocal square root of q and direction = total / speed; a squared speed of at
+// most 1e-5 gives no direction (the total becomes 0).
 void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& limit, const Float4& k)
 {
     for (int lane = 0; lane < 4; ++lane)
@@ -137,11 +143,15 @@ void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& li
         for (int c = 0; c < 3; ++c)
             total[c] = v[c][lane] + a[c][lane];
         const float q = total[0] * total[0] + total[1] * total[1] + total[2] * total[2];
-        const float speed = SpeedOfSquared(q);
+        // Too slow to have a direction: speed 0 (the estimate of a tiny or denormal q may be an
+        // infinity, whose refinement is not a number).
+        const bool moving = q > 1e-5f;
+        const float y = ReciprocalSqrt(q);
+        const float speed = moving ? q * y : 0.0f;
         const float limited = LimitAmount(speed, limit[lane], k[lane]);
         for (int c = 0; c < 3; ++c)
         {
-            const float direction = q > 1e-5f ? total[c] / speed : 0.0f;
+            const float direction = moving ? total[c] / speed : 0.0f;
             v[c][lane] = direction * limited - a[c][lane];
         }
     }
@@ -149,25 +159,26 @@ void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& li
 
 #if defined(__SSE2__)
 // LimitSpeedFour with the four lanes side by side on the velocities and animated velocities in
-// registers: the same operations in the same order (IEEE square root and division, no fused
-// steps), the branches as masks; a speed is never negative, so keeping its sign in LimitAmount is
-// a plain absolute value.
+// registers: the same operations in the same order (no fused steps), the branches as masks; a
+// speed is never negative, so keeping its sign in LimitAmount is a plain absolute value.
 [[gnu::always_inline]] inline void LimitSpeedWide(__m128 velocity[3], const __m128 animated[3], __m128 limit, __m128 k)
 {
     __m128 total[3];
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         total[c] = _mm_add_ps(velocity[c], animated[c]);
     const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(total[0], total[0]), _mm_mul_ps(total[1], total[1])),
                                 _mm_mul_ps(total[2], total[2]));
     const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
-    __m128 y = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(q));
+    __m128 y = _mm_rsqrt_ps(q);
     y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
     y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
-    const __m128 speed = _mm_andnot_ps(_mm_cmpeq_ps(q, zero), _mm_mul_ps(q, y));
+    const __m128 moving = _mm_cmpgt_ps(q, _mm_set1_ps(1e-5f));
+    const __m128 speed = _mm_and_ps(moving, _mm_mul_ps(q, y));
     const __m128 moved = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_add_ps(speed, _mm_mul_ps(k, _mm_sub_ps(limit, speed))));
     const __m128 beyond = _mm_and_ps(_mm_cmpgt_ps(speed, limit), _mm_cmpneq_ps(speed, zero));
     const __m128 limited = _mm_or_ps(_mm_and_ps(beyond, moved), _mm_andnot_ps(beyond, speed));
-    const __m128 moving = _mm_cmpgt_ps(q, _mm_set1_ps(1e-5f));
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
     {
         const __m128 direction = _mm_and_ps(moving, _mm_div_ps(total[c], speed));
@@ -598,6 +609,7 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
     float* const a[3] = {store.animatedVelocityX.data(), store.animatedVelocityY.data(), store.animatedVelocityZ.data()};
 #if defined(__SSE2__)
     __m128 gravityStep[3], animatedValue[3], forceStep[3];
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
     {
         gravityStep[c] = _mm_loadu_ps(u.gravityStep[c].v);
@@ -608,7 +620,8 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
     for (size_t i = first; i < end; i += 4)
     {
         __m128 velocity[3], animated[3];
-        for (int c = 0; c < 3; ++c)
+    #pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c)
         {
             velocity[c] = _mm_loadu_ps(v[c] + i);
             if constexpr (kGravity)
@@ -622,7 +635,8 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
         }
         if constexpr (kLimit)
             LimitSpeedWide(velocity, animated, limit, share);
-        for (int c = 0; c < 3; ++c)
+    #pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c)
             _mm_storeu_ps(v[c] + i, velocity[c]);
     }
 #else
@@ -978,8 +992,11 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
     {
         std::copy_n(store.color.data(), end, out.color.data());
         std::copy_n(store.sizeX.data(), end, out.sizeX.data());
-        std::copy_n(threeD ? store.sizeY.data() : store.sizeX.data(), end, out.sizeY.data());
-        std::copy_n(threeD ? store.sizeZ.data() : store.sizeX.data(), end, out.sizeZ.data());
+        if (threeD)
+        {
+            std::copy_n(store.sizeY.data(), end, out.sizeY.data());
+            std::copy_n(store.sizeZ.data(), end, out.sizeZ.data());
+        }
     }
     // Module by module over all particles, in the order the modules apply: the colour modules
     // touch only the colours, the size modules only the sizes, so each particle sees the same
@@ -1004,6 +1021,12 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
             ScaleSizes(out, i, bySpeed.separateAxes, bySpeed.curve, bySpeed.y, bySpeed.z,
                        SpeedFraction(Speed(store, i), bySpeed.range),
                        random ? RandomFromSeed(store.randomSeed[i], kSizeBySpeedSalt) : 0.0f, threeD);
+    }
+    // One size per particle: the readers take all three axes, so each gets the scaled size.
+    if (!threeD && count > 0)
+    {
+        std::copy_n(out.sizeX.data(), end, out.sizeY.data());
+        std::copy_n(out.sizeX.data(), end, out.sizeZ.data());
     }
 }
 

@@ -239,6 +239,41 @@ TEST_F(ParticleOverLifetimeTest, SizeCurvesBelowZeroDrawNothingAndScaleOtherwise
     }
 }
 
+TEST_F(ParticleOverLifetimeTest, ParticlesOfOneSizeAreScaledAlongEveryAxisTheQuadsRead)
+{
+    // Without 3D sizes a particle has one size: the quads and the size streams read all three
+    // axes of the render data, so each must carry the scaled size, not the start size.
+    for (bool specialised : {true, false})
+    {
+        SetParticleSpecialisedLoops(specialised);
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 3);
+        ParticleStore& store = system->GetStore();
+        ASSERT_FALSE(store.has3DSize);
+        const float ages[3] = {0.0f, 50.0f, 100.0f};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            store.agePercent[i] = ages[i];
+            store.sizeX[i] = 2.0f;
+        }
+        ParticleSystemModules& m = system->GetModules();
+        m.size.enabled = true;
+        m.size.curve.SetScalarAndMode(kMinMaxCurve, 1.0f);  // 0 .. 1 over the life
+        m.sizeBySpeed.enabled = true;
+        m.sizeBySpeed.curve.SetScalarAndMode(kMinMaxConstant, 0.5f);
+        ParticleRenderAttributes out;
+        ComputeRenderAttributes(m, store, out);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const float expected = 2.0f * (ages[i] / 100.0f) * 0.5f;
+            EXPECT_NEAR(out.sizeX[i], expected, 1e-6f) << specialised << " at " << ages[i];
+            EXPECT_EQ(out.sizeY[i], out.sizeX[i]) << specialised << " at " << ages[i];
+            EXPECT_EQ(out.sizeZ[i], out.sizeX[i]) << specialised << " at " << ages[i];
+        }
+    }
+    SetParticleSpecialisedLoops(true);
+}
+
 // Channel by channel c x g / 255 rounded to nearest.
 uint32_t Tinted(uint32_t c, const uint8_t g[4])
 {
@@ -465,6 +500,40 @@ TEST_F(ParticleOverLifetimeTest, VelocityAndForceInTheOtherSpaceAreCarriedIntoTh
             EXPECT_NEAR(got.z, c.expected.z, 1e-6f) << c.space << c.moduleInWorld << force;
         }
     }
+}
+
+TEST_F(ParticleOverLifetimeTest, TheSpeedLimitStopsNearlyStillParticlesOnBothPaths)
+{
+    // Totals too slow to have a direction (a squared speed of at most 1e-5, down to denormal ones
+    // whose reciprocal-square-root estimate is an infinity) end at rest, never not a number; a
+    // fast one keeps its direction at the limit.
+    const float totals[4] = {1e-20f, 0.002f, 0.0f, 30.0f};
+    for (bool specialised : {true, false})
+    {
+        SCOPED_TRACE(specialised);
+        SetParticleSpecialisedLoops(specialised);
+        ParticleSystem* system = Resting();
+        ParticleSystemModules& m = system->GetModules();
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        m.clampVelocity.enabled = true;
+        m.clampVelocity.magnitude.SetScalarAndMode(kMinMaxConstant, 5.0f);
+        m.clampVelocity.dampen = 1.0f;
+        ParticleStore& store = system->GetStore();
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.velocityX[i] = totals[i];
+            store.velocityY[i] = totals[i];
+        }
+        UpdateModules(m, system->GetSettings(), system->GetPlayback(), store, 0, 4, 1.0f / 30.0f, Vector3f(0, 0, 0));
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(store.velocityX[i], 0.0f) << i;
+            EXPECT_EQ(store.velocityY[i], 0.0f) << i;
+        }
+        EXPECT_NEAR(store.velocityX[3], 5.0f / std::sqrt(2.0f), 1e-5f);
+        EXPECT_NEAR(store.velocityY[3], 5.0f / std::sqrt(2.0f), 1e-5f);
+    }
+    SetParticleSpecialisedLoops(true);
 }
 
 TEST_F(ParticleOverLifetimeTest, PerAxisLimitsApplyAlongTheModulesOwnAxes)
