@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -891,11 +892,91 @@ void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const Mi
     }
 }
 
+#if defined(__SSE2__)
+// LookupGradient of a blended table with at least two keys and TintColor, four particles at a
+// time: the key search as a running mask (the scalar loop's early stop), the 8-bit weight from
+// the same float operations, the blend (b - a) x w + 128 as pairs multiplied and added into 32
+// bits, the tint c x g + 128 in 16 bits (at most 65153), the shifts logical where the values are
+// non-negative. Returns how many particles it did (whole groups of four).
+size_t TintByBlendedGradientWide(const OptimizedGradient& table, const float* age, const uint32_t* source,
+                                 uint32_t* color, size_t count)
+{
+    const int32_t keys = std::min<int32_t>(table.count, 16);
+    const size_t whole = count & ~size_t(3);
+    const __m128 percent = _mm_set1_ps(0.01f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128i round = _mm_set1_epi16(128), unit = _mm_set1_epi16(1), bias = _mm_set1_epi16(128);
+    for (size_t i = 0; i < whole; i += 4)
+    {
+        const __m128 t = _mm_mul_ps(_mm_loadu_ps(age + i), percent);
+        __m128i k = _mm_set1_epi32(1);
+        __m128i searching = _mm_set1_epi32(-1);
+        for (int32_t j = 1; j < keys - 1; ++j)
+        {
+            // The scalar loop goes on while !(times[j] > t).
+            const __m128i next = _mm_castps_si128(_mm_cmpngt_ps(_mm_set1_ps(table.times[j]), t));
+            searching = _mm_and_si128(searching, next);
+            k = _mm_sub_epi32(k, searching);  // + 1 where still searching
+        }
+        alignas(16) int32_t index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), k);
+        alignas(16) float start[4], inverse[4];
+        alignas(16) uint32_t from[4], to[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            start[lane] = table.times[index[lane] - 1];
+            inverse[lane] = table.inverseDeltas[index[lane]];
+            std::memcpy(&from[lane], &table.colors[index[lane] - 1], 4);
+            std::memcpy(&to[lane], &table.colors[index[lane]], 4);
+        }
+        // AtMostOne(NonNegative(t - start)), then Weight255 of along x inverse.
+        __m128 along = _mm_sub_ps(t, _mm_load_ps(start));
+        along = _mm_and_ps(_mm_cmpge_ps(along, zero), along);
+        const __m128 below = _mm_cmple_ps(along, one);
+        along = _mm_or_ps(_mm_and_ps(below, along), _mm_andnot_ps(below, one));
+        const __m128 m = _mm_mul_ps(_mm_mul_ps(along, _mm_load_ps(inverse)), scale);
+        const __m128 inside = _mm_cmplt_ps(m, scale);
+        __m128i w = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inside), _mm_cvttps_epi32(m)),
+                                 _mm_andnot_si128(_mm_castps_si128(inside), _mm_set1_epi32(255)));
+        w = _mm_and_si128(w, _mm_castps_si128(_mm_cmpgt_ps(m, zero)));
+        // Each particle's weight in its four channels' 16-bit lanes, beside a 1 for the pairs.
+        const __m128i w16 = _mm_packs_epi32(w, w);                    // w0 w1 w2 w3 w0 w1 w2 w3
+        const __m128i wPairs = _mm_unpacklo_epi16(w16, w16);         // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i wLo = _mm_unpacklo_epi32(wPairs, wPairs);      // w0 x4, w1 x4
+        const __m128i wHi = _mm_unpackhi_epi32(wPairs, wPairs);      // w2 x4, w3 x4
+        const __m128i zeroI = _mm_setzero_si128();
+        const __m128i a8 = _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b8 = _mm_load_si128(reinterpret_cast<const __m128i*>(to));
+        const __m128i c8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        auto blend = [&](__m128i a16, __m128i b16, __m128i w4) {
+            const __m128i d = _mm_sub_epi16(b16, a16);
+            // (d, 128) . (w, 1) per channel, in 32 bits, shifted arithmetically.
+            const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, round), _mm_unpacklo_epi16(w4, unit)), 8);
+            const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(d, round), _mm_unpackhi_epi16(w4, unit)), 8);
+            return _mm_add_epi16(a16, _mm_packs_epi32(lo, hi));
+        };
+        auto tint = [&](__m128i c16, __m128i g16) {
+            const __m128i u = _mm_add_epi16(_mm_mullo_epi16(c16, g16), bias);
+            return _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
+        };
+        const __m128i gLo = blend(_mm_unpacklo_epi8(a8, zeroI), _mm_unpacklo_epi8(b8, zeroI), wLo);
+        const __m128i gHi = blend(_mm_unpackhi_epi8(a8, zeroI), _mm_unpackhi_epi8(b8, zeroI), wHi);
+        const __m128i outLo = tint(_mm_unpacklo_epi8(c8, zeroI), gLo);
+        const __m128i outHi = tint(_mm_unpackhi_epi8(c8, zeroI), gHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(color + i), _mm_packus_epi16(outLo, outHi));
+    }
+    return whole;
+}
+#endif
+
 // The colour-over-lifetime tint of the first count particles, one loop per gradient mode: a
-// single colour tints all alike, one gradient is looked up by age alone, the random modes draw.
+// single colour tints all alike, one gradient is looked up by age alone (a blended one four
+// particles at a time), the random modes draw.
 void TintOverLifetime(const RenderGradient& gradient, const ParticleStore& store, size_t count,
                       ParticleRenderAttributes& out)
 {
+    // The first pass over the colours: it reads the stored ones and writes the render ones.
+    const uint32_t* source = store.color.data();
     const MinMaxGradient& value = gradient.value;
     uint32_t* color = out.color.data();
     const float* age = store.agePercent.data();
@@ -904,56 +985,114 @@ void TintOverLifetime(const RenderGradient& gradient, const ParticleStore& store
     {
         const ColorRGBA32 tint(value.maxColor);
         for (size_t i = 0; i < count; ++i)
-            color[i] = TintColor(color[i], tint);
+            color[i] = TintColor(source[i], tint);
         return;
     }
     if (specialised && value.GetMode() == 1)
     {
         const int32_t mode = value.GetMaxGradient()->GetMode();
-        for (size_t i = 0; i < count; ++i)
-            color[i] = TintColor(color[i], LookupGradient(gradient.max, mode, age[i] * 0.01f));
+        size_t i = 0;
+#if defined(__SSE2__)
+        if (mode == Gradient::kModeBlend && gradient.max.count >= 2)
+            i = TintByBlendedGradientWide(gradient.max, age, source, color, count);
+#endif
+        for (; i < count; ++i)
+            color[i] = TintColor(source[i], LookupGradient(gradient.max, mode, age[i] * 0.01f));
         return;
     }
     for (size_t i = 0; i < count; ++i)
-        color[i] = TintColor(color[i], gradient.At(age[i] * 0.01f, RandomFromSeed(store.randomSeed[i], kColorOverLifetimeSalt)));
+        color[i] = TintColor(source[i], gradient.At(age[i] * 0.01f, RandomFromSeed(store.randomSeed[i], kColorOverLifetimeSalt)));
 }
 
 // The size-over-lifetime scale of the first count particles four at a time (the curves evaluated
 // as four lanes give each lane the bits of one evaluation alone); the draws only when a curve
 // uses them, lanes past count left as they are.
-void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, size_t count, ParticleRenderAttributes& out)
+// fillAxes (one size per particle, no later size module): the scaled size may also go into the y
+// and z axes in the same pass; returns whether it did.
+bool ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, size_t count, ParticleRenderAttributes& out,
+                            bool fillAxes)
 {
     const bool threeD = store.has3DSize;
     const bool separate = size.separateAxes && threeD;
     const bool random = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
+    // The first pass over the sizes: the one-curve loop reads the stored sizes itself, the others
+    // scale a copy.
+    const bool oneCurve = GetParticleSpecialisedLoops() && size.curve.GetMode() == kMinMaxCurve &&
+                          size.curve.IsOptimized() && !separate;
+    if (!oneCurve)
+        std::copy_n(store.sizeX.data(), count, out.sizeX.data());
     if (!GetParticleSpecialisedLoops())
     {
         for (size_t i = 0; i < count; ++i)
             ScaleSizes(out, i, separate, size.curve, size.y, size.z, store.agePercent[i] * 0.01f,
                        random ? RandomFromSeed(store.randomSeed[i], kSizeOverLifetimeSalt) : 0.0f, threeD);
-        return;
+        return false;
     }
-    if (size.curve.GetMode() == kMinMaxCurve && size.curve.IsOptimized() && !separate)
+    if (oneCurve)
     {
         // One curve for every axis: its two cubics taken once, evaluated as OptimizedCurve does.
         OptimizedCurvePair forms;
         size.curve.CopyOptimizedCurves(forms);
         const OptimizedCurve& f = forms.max;
         const float* age = store.agePercent.data();
-        for (size_t i = 0; i < count; ++i)
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Four particles at a time: the segment chosen per lane by mask, the same Horner steps.
+        const __m128 split = _mm_set1_ps(f.split), percent = _mm_set1_ps(0.01f), zero = _mm_setzero_ps();
+        __m128 lowCoefficients[4], highCoefficients[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            lowCoefficients[k] = _mm_set1_ps(f.segment0[k]);
+            highCoefficients[k] = _mm_set1_ps(f.segment1[k]);
+        }
+        const size_t whole = count & ~size_t(3);
+        for (; i < whole; i += 4)
+        {
+            const __m128 t = _mm_mul_ps(_mm_loadu_ps(age + i), percent);
+            const __m128 high = _mm_cmpgt_ps(t, split);
+            const __m128 x = _mm_or_ps(_mm_and_ps(high, _mm_sub_ps(t, split)), _mm_andnot_ps(high, t));
+            __m128 c[4];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                c[k] = _mm_or_ps(_mm_and_ps(high, highCoefficients[k]), _mm_andnot_ps(high, lowCoefficients[k]));
+            __m128 v = _mm_add_ps(_mm_mul_ps(c[0], x), c[1]);
+            v = _mm_add_ps(_mm_mul_ps(v, x), c[2]);
+            v = _mm_add_ps(_mm_mul_ps(v, x), c[3]);
+            const __m128 scale = _mm_and_ps(_mm_cmpge_ps(v, zero), v);
+            const __m128 sx = _mm_mul_ps(_mm_loadu_ps(store.sizeX.data() + i), scale);
+            _mm_storeu_ps(out.sizeX.data() + i, sx);
+            if (threeD)
+            {
+                _mm_storeu_ps(out.sizeY.data() + i, _mm_mul_ps(_mm_loadu_ps(out.sizeY.data() + i), scale));
+                _mm_storeu_ps(out.sizeZ.data() + i, _mm_mul_ps(_mm_loadu_ps(out.sizeZ.data() + i), scale));
+            }
+            else if (fillAxes)
+            {
+                _mm_storeu_ps(out.sizeY.data() + i, sx);
+                _mm_storeu_ps(out.sizeZ.data() + i, sx);
+            }
+        }
+#endif
+        for (; i < count; ++i)
         {
             const float t = age[i] * 0.01f;
             const float* c = t > f.split ? f.segment1 : f.segment0;
             const float x = t > f.split ? t - f.split : t;
             const float scale = NonNegative(((c[0] * x + c[1]) * x + c[2]) * x + c[3]);
-            out.sizeX[i] *= scale;
+            out.sizeX[i] = store.sizeX[i] * scale;
             if (threeD)
             {
                 out.sizeY[i] *= scale;
                 out.sizeZ[i] *= scale;
             }
+            else if (fillAxes)
+                out.sizeY[i] = out.sizeZ[i] = out.sizeX[i];
         }
-        return;
+        // The tail past count keeps what it holds: the axes of one size get the x axis's.
+        if (fillAxes && !threeD)
+            for (size_t k = count; k < ((count + 3) & ~size_t(3)); ++k)
+                out.sizeY[k] = out.sizeZ[k] = out.sizeX[k];
+        return fillAxes && !threeD;
     }
     const Float4 zero(0.0f);
     for (size_t i = 0; i < count; i += 4)
@@ -975,6 +1114,7 @@ void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, 
             }
         }
     }
+    return false;
 }
 }  // namespace
 
@@ -990,8 +1130,16 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
     out.sizeZ.resize_uninitialized(end);
     if (count > 0)
     {
-        std::copy_n(store.color.data(), end, out.color.data());
-        std::copy_n(store.sizeX.data(), end, out.sizeX.data());
+        // The colour-over-lifetime pass reads the stored colours itself; only its tail is copied.
+        if (!modules.color.enabled)
+            std::copy_n(store.color.data(), end, out.color.data());
+        else
+            std::copy(store.color.data() + count, store.color.data() + end, out.color.data() + count);
+        // The size-over-lifetime pass copies or reads the stored sizes itself; only its tail here.
+        if (!modules.size.enabled)
+            std::copy_n(store.sizeX.data(), end, out.sizeX.data());
+        else
+            std::copy(store.sizeX.data() + count, store.sizeX.data() + end, out.sizeX.data() + count);
         if (threeD)
         {
             std::copy_n(store.sizeY.data(), end, out.sizeY.data());
@@ -1010,8 +1158,11 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
             out.color[i] = TintColor(out.color[i], speedColor.At(SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
                                                                  speedColor.UsesRandom() ? RandomFromSeed(store.randomSeed[i], kColorBySpeedSalt) : 0.0f));
     }
+    // Without 3D sizes the last size pass fills the y and z axes (or the copy below does).
+    const bool sizeFillsAxes = !threeD && modules.size.enabled && !modules.sizeBySpeed.enabled;
+    bool axesFilled = false;
     if (modules.size.enabled)
-        ScaleSizesOverLifetime(modules.size, store, count, out);
+        axesFilled = ScaleSizesOverLifetime(modules.size, store, count, out, sizeFillsAxes);
     const SizeBySpeedModule& bySpeed = modules.sizeBySpeed;
     if (bySpeed.enabled)
     {
@@ -1023,7 +1174,7 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
                        random ? RandomFromSeed(store.randomSeed[i], kSizeBySpeedSalt) : 0.0f, threeD);
     }
     // One size per particle: the readers take all three axes, so each gets the scaled size.
-    if (!threeD && count > 0)
+    if (!threeD && count > 0 && !axesFilled)
     {
         std::copy_n(out.sizeX.data(), end, out.sizeY.data());
         std::copy_n(out.sizeX.data(), end, out.sizeZ.data());

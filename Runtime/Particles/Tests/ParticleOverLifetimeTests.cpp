@@ -239,6 +239,73 @@ TEST_F(ParticleOverLifetimeTest, SizeCurvesBelowZeroDrawNothingAndScaleOtherwise
     }
 }
 
+TEST_F(ParticleOverLifetimeTest, TheSpecialisedColourAndSizeLoopsGiveTheGeneralPathsBits)
+{
+    // Blended gradients of two, five and eight keys (one segment of zero length), fixed ones, a
+    // single curve and a random pair of curves, over 4 x 37 + 3 particles of ages from before
+    // birth to past death.
+    struct Case
+    {
+        const char* what;
+        int colorKeys;
+        bool fixed;
+        MinMaxCurveState sizeMode;
+    };
+    const Case cases[] = {
+        {"two keys", 2, false, kMinMaxCurve},
+        {"five keys", 5, false, kMinMaxTwoCurves},
+        {"eight keys", 8, false, kMinMaxCurve},
+        {"fixed", 5, true, kMinMaxTwoConstants},
+    };
+    constexpr size_t kCount = 4 * 37 + 3;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem* system = MakeSystem();
+        ParticleStore& store = system->GetStore();
+        ASSERT_TRUE(store.Reserve(kCount + 32));
+        store.Resize(kCount);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            store.agePercent[i] = -3.0f + 106.0f * static_cast<float>((i * 37) % kCount) / kCount;
+            store.color[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+            store.sizeX[i] = 0.5f + 0.01f * static_cast<float>(i);
+            store.randomSeed[i] = static_cast<uint32_t>(i) * 747796405u;
+        }
+        ParticleSystemModules& m = system->GetModules();
+        m.color.enabled = true;
+        m.color.gradient.Initialize(1);
+        Gradient& g = m.color.gradient.GetOrCreateMaxGradient();
+        Gradient::ColorKey keys[8];
+        for (int k = 0; k < c.colorKeys; ++k)
+        {
+            const float f = static_cast<float>(k) / static_cast<float>(c.colorKeys - 1);
+            keys[k] = {ColorRGBAf(1.0f - f, std::fabs(0.5f - f), f * f, 1.0f - 0.5f * f), k == 3 ? keys[2].time : f};
+        }
+        g.SetColorKeys(keys, c.colorKeys);
+        if (c.fixed)
+            g.SetMode(Gradient::kModeFixed);
+        m.size.enabled = true;
+        m.size.curve.SetScalarAndMode(c.sizeMode, 1.5f);
+        if (c.sizeMode == kMinMaxTwoCurves)
+        {
+            m.size.curve.GetMinCurve().GetKey(1).value = -0.5f;
+            m.size.curve.GetMinCurve().InvalidateCache();
+            m.size.curve.BuildOptimizedCurves();
+        }
+        ParticleRenderAttributes specialised, general;
+        ComputeRenderAttributes(m, store, specialised);
+        SetParticleSpecialisedLoops(false);
+        ComputeRenderAttributes(m, store, general);
+        SetParticleSpecialisedLoops(true);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            ASSERT_EQ(specialised.color[i], general.color[i]) << i << " at " << store.agePercent[i];
+            ASSERT_EQ(std::memcmp(&specialised.sizeX[i], &general.sizeX[i], 4), 0) << i;
+        }
+    }
+}
+
 TEST_F(ParticleOverLifetimeTest, ParticlesOfOneSizeAreScaledAlongEveryAxisTheQuadsRead)
 {
     // Without 3D sizes a particle has one size: the quads and the size streams read all three
