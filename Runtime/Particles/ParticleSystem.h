@@ -73,6 +73,9 @@ struct ParticleUpdateContext
     size_t birthCount = 0, collisionCount = 0, deathCount = 0;
     float frameDelta = 0.0f;
     ParticleClock clock;
+    // The closed-form path (Update's kUpdateProcedural): the steps emit and age the particles,
+    // and the update ends with their motion in closed form.
+    bool closedForm = false;
 
     const SubEmitterEntry* Births() const { return subEmitters.data(); }
     const SubEmitterEntry* Deaths() const { return subEmitters.data() + birthCount + collisionCount; }
@@ -196,6 +199,8 @@ public:
     static int32_t UpdateSteps(ParticleUpdateContext& context, float s, uint32_t flags);
     static void UpdateParticles(ParticleUpdateContext& context, size_t from, size_t* killCount, float dt);
     static void Integrate(ParticleUpdateContext& context, size_t from, float dt, size_t* killCount);
+    // The closed-form path's step: ages every particle by dt and removes those past their life.
+    static void AgeParticles(ParticleUpdateContext& context, float dt);
     static void KillDeadParticles(ParticleUpdateContext& context, size_t from, size_t* killCount);
     // Returns the number of particles that were added.
     static size_t Emit(ParticleUpdateContext& context, size_t spread, size_t count, float t, float dt,

@@ -294,7 +294,10 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
         ClearUnsynced();
         return;
     }
-    SimulateSpan(flags & kSimulateFixedStep, span);
+    // A predictable system reaches the end of the span in closed form: its steps only emit and
+    // age the particles.
+    const bool closedForm = p.canBeProcedural && !p.proceduralBroken;
+    SimulateSpan((flags & kSimulateFixedStep) | (closedForm ? kUpdateProcedural : 0u), span);
     if (!whole)
         SimulateSpan(flags & kSimulateFixedStep, t);
     p.playState = 2;

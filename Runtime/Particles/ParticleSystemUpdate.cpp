@@ -299,7 +299,8 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
         }
     }
 
-    // Spread the rate-emitted particles back over the step; bursts start at age 0.
+    // Spread the rate-emitted particles back over the step; bursts start at age 0. On the closed-form
+    // path they only age: their motion comes at the end of the update.
     const Vector3f gravity = GetParticleGravity(m);
     for (size_t i = blockStart; i < end; i += 4)
     {
@@ -310,6 +311,12 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateContext& context, Emis
             f[k] = n < spread ? std::fmin(1.0f, std::fmax(0.0f, emission.emitInterval * (emission.emitRemainder + static_cast<float>(n))))
                               : 0.0f;
             age[k] = dt * f[k];
+        }
+        if (context.closedForm)
+        {
+            (Float4::Load(store.agePercent.data() + i) + age * Float4(100.0f) * Float4::Load(store.invStartLifetime.data() + i))
+                .Store(store.agePercent.data() + i);
+            continue;
         }
         UpdateModulesGroup(m, s, p, store, i, age, gravity);
         const Float4 back = (Float4(delayFraction) + f) * Float4(dt);
@@ -433,17 +440,35 @@ void ParticleSystem::KillDeadParticles(ParticleUpdateContext& context, size_t fr
     store.Resize(count);
 }
 
+namespace
+{
+void AdvanceAge(ParticleStore& store, size_t i, const Float4& dt4)
+{
+    const Float4 age =
+        Min(Float4::Load(store.agePercent.data() + i) + dt4 * Float4(100.0f) * Float4::Load(store.invStartLifetime.data() + i),
+            Float4(ParticleSystem::kMaxAgePercent));
+    age.Store(store.agePercent.data() + i);
+}
+}  // namespace
+
+void ParticleSystem::AgeParticles(ParticleUpdateContext& context, float dt)
+{
+    ParticleStore& store = *context.system->m_Store;
+    const size_t count = store.GetCount();
+    const Float4 dt4(dt);
+    for (size_t i = 0; i < count; i += 4)
+        AdvanceAge(store, i, dt4);
+    KillDeadParticles(context, 0, nullptr);
+}
+
 void ParticleSystem::Integrate(ParticleUpdateContext& context, size_t from, float dt, size_t* killCount)
 {
     ParticleStore& store = *context.system->m_Store;
     const size_t count = store.GetCount();
-    const Float4 dt4(dt), hundred(100.0f), maxAge(kMaxAgePercent);
+    const Float4 dt4(dt);
     for (size_t i = from; i < count; i += 4)
     {
-        const Float4 age = Min(Float4::Load(store.agePercent.data() + i) +
-                                   dt4 * hundred * Float4::Load(store.invStartLifetime.data() + i),
-                               maxAge);
-        age.Store(store.agePercent.data() + i);
+        AdvanceAge(store, i, dt4);
         AddScaled(store.positionX, store.velocityX, store.animatedVelocityX, i, dt4);
         AddScaled(store.positionY, store.velocityY, store.animatedVelocityY, i, dt4);
         AddScaled(store.positionZ, store.velocityZ, store.animatedVelocityZ, i, dt4);
@@ -508,10 +533,7 @@ int32_t ParticleSystem::UpdateSteps(ParticleUpdateContext& context, float s, uin
         if (after >= length && !settings.looping)
             system.StopUnsynced(kStopEmitting, context.clock.time);
         if ((flags & kUpdateProcedural) != 0)
-        {
-            for (EmissionBatch& batch : p.emissionBatches)
-                batch.age += h;
-        }
+            AgeParticles(context, h);
         else
             UpdateParticles(context, 0, nullptr, h);
         if (!p.stopEmitting)
@@ -581,7 +603,11 @@ void ParticleSystem::Update(ParticleUpdateContext& context, uint32_t flags, uint
                 Emit(context, count, count, t, scaled, 0.0f);
             }
         }
+        context.closedForm = (flags & kUpdateProcedural) != 0;
         UpdateSteps(context, step, flags);
+        if (context.closedForm)
+            ApplyClosedFormMotion(m, s, p, store, GetParticleGravity(m));
+        context.closedForm = false;
         system.UpdateBounds();
     }
 }

@@ -305,8 +305,8 @@ const Setting kLightSettings[] = {
 };
 
 // Particle systems: the main settings, emission (rate, the burst count and the first two bursts),
-// the start values, gravity, the velocity module's x (enables it), the shape and the sub-emitter
-// list. "subEmitter" names a game object made above whose particle system becomes a birth
+// the start values, gravity, the velocity, force, limit, inherit-velocity, colour, size and
+// rotation modules (each enabled by its settings), the shape and the sub-emitter list. "subEmitter" names a game object made above whose particle system becomes a birth
 // sub-emitter of this one (and enables the module). The reader's checks clamp what is stored.
 ParticleSystem& Particles(Object& component) { return static_cast<ParticleSystem&>(component); }
 ParticleSystemModules& ParticleModules(Object& component) { return Particles(component).GetModules(); }
@@ -320,6 +320,25 @@ SubEmitterData& LastSubEmitter(Object& component)
         sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(), 0, 0});
     return sub.subEmitters.back();
 }
+
+// The module modes the module fixtures use: a curve rising from 0 to v, a random pick in
+// [-v, v], a gradient from opaque white to the colour, a speed range from 0 to v.
+void SetRampCurve(MinMaxCurve& curve, double v) { curve.SetScalarAndMode(kMinMaxCurve, static_cast<float>(v)); }
+void SetSymmetricRandom(MinMaxCurve& curve, double v)
+{
+    curve.SetScalarAndMode(kMinMaxTwoConstants, static_cast<float>(v));
+    curve.minScalar = -static_cast<float>(v);
+}
+void SetWhiteTo(MinMaxGradient& gradient, const ColorRGBAf& color)
+{
+    gradient.SetMode(1);
+    Gradient& g = gradient.GetOrCreateMaxGradient();
+    const Gradient::ColorKey colors[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {color, 1.0f}};
+    const Gradient::AlphaKey alphas[2] = {{1.0f, 0.0f}, {color.a, 1.0f}};
+    g.SetColorKeys(colors, 2);
+    g.SetAlphaKeys(alphas, 2);
+}
+void SetSpeedRange(Vector2f& range, double v) { range = Vector2f(0.0f, static_cast<float>(v)); }
 
 bool SetSubEmitter(Object& component, const core::string& name, SceneAssets&, core::string& error)
 {
@@ -410,6 +429,105 @@ const Setting kParticleSystemSettings[] = {
          SetConstantCurve(inherit.curve, v);
      },
      nullptr},
+    // The over-lifetime and by-speed modules, each enabled by its first setting: constants, a
+    // ramp ("...Curve"), a random pick in [-v, v] ("...Random"), gradients from white to a colour,
+    // speed ranges from 0.
+    {"startSpeedMin", kNumber,
+     [](Object& c, double v) {
+         MinMaxCurve& speed = ParticleModules(c).initial.startSpeed;
+         speed.minMaxState = kMinMaxTwoConstants;
+         speed.minScalar = static_cast<float>(v);
+     },
+     nullptr},
+    {"velocityY", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).velocity.enabled = true;
+         SetConstantCurve(ParticleModules(c).velocity.y, v);
+     },
+     nullptr},
+    {"velocityZ", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).velocity.enabled = true;
+         SetConstantCurve(ParticleModules(c).velocity.z, v);
+     },
+     nullptr},
+    {"velocityCurve", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).velocity.enabled = true;
+         SetRampCurve(ParticleModules(c).velocity.x, v);
+     },
+     nullptr},
+    {"forceX", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).force.enabled = true;
+         SetConstantCurve(ParticleModules(c).force.x, v);
+     },
+     nullptr},
+    {"forceY", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).force.enabled = true;
+         SetConstantCurve(ParticleModules(c).force.y, v);
+     },
+     nullptr},
+    {"forceRandom", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).force.enabled = true;
+         SetSymmetricRandom(ParticleModules(c).force.z, v);
+     },
+     nullptr},
+    {"limit", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).clampVelocity.enabled = true;
+         SetConstantCurve(ParticleModules(c).clampVelocity.magnitude, v);
+     },
+     nullptr},
+    {"limitDampen", kNumber, [](Object& c, double v) { ParticleModules(c).clampVelocity.dampen = static_cast<float>(v); }, nullptr},
+    {"inheritVelocityCurrent", kNumber,
+     [](Object& c, double v) {
+         InheritVelocityModule& inherit = ParticleModules(c).inheritVelocity;
+         inherit.enabled = true;
+         inherit.mode = 1;
+         SetConstantCurve(inherit.curve, v);
+     },
+     nullptr},
+    {"colorOverLifetime", kColor, nullptr, nullptr,
+     [](Object& c, const ColorRGBAf& v) {
+         ParticleModules(c).color.enabled = true;
+         SetWhiteTo(ParticleModules(c).color.gradient, v);
+     }},
+    {"colorBySpeed", kColor, nullptr, nullptr,
+     [](Object& c, const ColorRGBAf& v) {
+         ParticleModules(c).colorBySpeed.enabled = true;
+         SetWhiteTo(ParticleModules(c).colorBySpeed.gradient, v);
+     }},
+    {"colorBySpeedRange", kNumber, [](Object& c, double v) { SetSpeedRange(ParticleModules(c).colorBySpeed.range, v); }, nullptr},
+    {"sizeOverLifetime", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).size.enabled = true;
+         SetRampCurve(ParticleModules(c).size.curve, v);
+     },
+     nullptr},
+    {"sizeBySpeed", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).sizeBySpeed.enabled = true;
+         SetRampCurve(ParticleModules(c).sizeBySpeed.curve, v);
+     },
+     nullptr},
+    {"sizeBySpeedRange", kNumber, [](Object& c, double v) { SetSpeedRange(ParticleModules(c).sizeBySpeed.range, v); }, nullptr},
+    {"rotationOverLifetime", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).rotation.enabled = true;
+         SetConstantCurve(ParticleModules(c).rotation.curve, v);
+     },
+     nullptr},
+    {"rotationBySpeed", kNumber,
+     [](Object& c, double v) {
+         ParticleModules(c).rotationBySpeed.enabled = true;
+         SetConstantCurve(ParticleModules(c).rotationBySpeed.curve, v);
+     },
+     nullptr},
+    {"rotationBySpeedRange", kNumber,
+     [](Object& c, double v) { SetSpeedRange(ParticleModules(c).rotationBySpeed.range, v); }, nullptr},
 };
 
 ParticleSystemRenderer& ParticleDrawer(Object& component) { return static_cast<ParticleSystemRenderer&>(component); }

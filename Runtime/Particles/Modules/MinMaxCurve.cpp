@@ -725,6 +725,72 @@ void MinMaxCurve::RepairCurves()
     }
 }
 
+void MinMaxCurve::FromScripting(const ScriptingMinMaxCurve& managed, const ManagedCurveAccess& access)
+{
+    auto copyInto = [&](CurveHolder& holder, void* reference) {
+        const AnimationCurve* native = reference != nullptr ? access.nativeOf(reference) : nullptr;
+        if (native != nullptr)
+            holder.curve = *native;
+        else
+        {
+            const Keyframe single(0.0f, 1.0f);
+            holder.curve.Assign(&single, &single + 1);
+        }
+    };
+    const bool known = managed.mode >= kMinMaxConstant && managed.mode <= kMinMaxTwoConstants;
+    minMaxState = known ? static_cast<uint16_t>(managed.mode) : static_cast<uint16_t>(kMinMaxConstant);
+    switch (minMaxState)
+    {
+    case kMinMaxTwoCurves:
+        copyInto(MinHolder(), managed.curveMin);
+        copyInto(MaxHolder(), managed.curveMax);
+        scalar = managed.curveMultiplier;
+        break;
+    case kMinMaxCurve:
+        copyInto(MaxHolder(), managed.curveMax);
+        scalar = managed.curveMultiplier;
+        break;
+    case kMinMaxTwoConstants:
+        minScalar = managed.constantMin;
+        scalar = managed.constantMax;
+        break;
+    default:
+        scalar = managed.constantMax;
+        break;
+    }
+    RepairCurves();
+    BuildOptimizedCurves();
+}
+
+void MinMaxCurve::ToScripting(ScriptingMinMaxCurve& managed, const ManagedCurveAccess& access) const
+{
+    managed.mode = minMaxState;
+    switch (minMaxState)
+    {
+    case kMinMaxTwoConstants:
+        managed.constantMin = minScalar;
+        managed.constantMax = scalar;
+        break;
+    case kMinMaxConstant:
+        managed.constantMin = 0.0f;
+        managed.constantMax = scalar;
+        break;
+    default:
+    {
+        // A mode set without its curves (the field is public) hands out the one-key curve the
+        // managed side would have given.
+        const Keyframe single(0.0f, 1.0f);
+        AnimationCurve fallback(MemLabel::Particles);
+        fallback.Assign(&single, &single + 1);
+        managed.curveMultiplier = scalar;
+        managed.curveMax = access.create(m_MaxCurve != nullptr ? m_MaxCurve->curve : fallback);
+        if (minMaxState == kMinMaxTwoCurves)
+            managed.curveMin = access.create(m_MinCurve != nullptr ? m_MinCurve->curve : fallback);
+        break;
+    }
+    }
+}
+
 void MinMaxCurve::ClampScalars(float lo, float hi, float fallback)
 {
     if (minMaxState > kMinMaxTwoConstants)

@@ -121,6 +121,28 @@ struct CurveHolder
     OptimizedCurve optimized;
 };
 
+// The managed (script) form of a curve-or-constant value, field for field the record scripts
+// hold: the mode, the curve multiplier, the two curve references (managed animation curves, may
+// be null) and the two constants.
+struct ScriptingMinMaxCurve
+{
+    int32_t mode = 0;
+    float curveMultiplier = 0.0f;
+    void* curveMin = nullptr;
+    void* curveMax = nullptr;
+    float constantMin = 0.0f;
+    float constantMax = 0.0f;
+};
+
+// How the conversions reach managed animation curves: the native curve a managed curve carries
+// (null when it has none) and a new managed curve whose native curve is a copy of the given one.
+// The particle systems' script bindings supply them (they own the managed objects).
+struct ManagedCurveAccess
+{
+    const AnimationCurve* (*nativeOf)(void* managedCurve) = nullptr;
+    void* (*create)(const AnimationCurve& copy) = nullptr;
+};
+
 class MinMaxCurve
 {
 public:
@@ -168,6 +190,17 @@ public:
     // polynomial forms need SupportsPolynomialForm; the optimized ones the optimized flag.
     void CopyOptimizedCurves(OptimizedCurvePair& out) const;
     void BuildPolynomialCurves(PolynomialCurvePair& out) const;
+
+    // From the managed form: the mode, then two curves: both curves (a copy of each managed curve's
+    // native curve, or one key of value 1 when the reference or its native curve is null) and
+    // scalar = multiplier, minScalar kept; a curve: the max curve the same way; two constants:
+    // minScalar and scalar; a constant: scalar. A mode outside the four reads as a constant, as a
+    // stored one does. The copied curves are repaired and the flag rebuilt.
+    void FromScripting(const ScriptingMinMaxCurve& managed, const ManagedCurveAccess& access);
+    // Into the managed form: the mode, then two constants: both constants; a constant: 0 and
+    // scalar; a curve: the multiplier and a new managed copy of the max curve; two curves: also of
+    // the min curve. Fields the mode does not name keep what the caller passed.
+    void ToScripting(ScriptingMinMaxCurve& managed, const ManagedCurveAccess& access) const;
 
     // Clamps both scalars into [lo, hi] (a scalar that is not a number becomes fallback) and
     // rebuilds the flag: the consistency checks' common step.

@@ -18,6 +18,9 @@ enum class Kind : uint8_t
     kFloat,       // float stored unchanged
     kCount,       // uint32_t: truncated, negative and not-a-number 0
     kBurstCount,  // int32_t: truncated into the burst slots
+    kInteger,     // int32_t: truncated toward zero (not a number 0, beyond the range its end)
+    kFlagAsFloat, // bool set as kOnOff but registered with the float type
+    kNonZero,     // bool: set when the value is not 0
 };
 
 using FieldOf = void* (*)(ParticleSystem& system, int slot);
@@ -49,6 +52,19 @@ uint32_t ToCount(float value)
     return value >= 4294967040.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }
 
+// Truncated toward zero; a plain conversion of not a number or of a value beyond the range would
+// be undefined.
+int32_t ToInteger(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(value);
+}
+
 // The module's table in index order; get, set and registration all walk it.
 class TableBindings : public IParticleSystemModulePropertyBindings
 {
@@ -61,7 +77,8 @@ public:
             PropertyBindingRecord record;
             record.key = CRC32::Compute(row.name.data(), row.name.size());
             record.bindings = this;
-            record.valueType = row.kind == Kind::kOnOff ? ParticlePropertyType::kBool : ParticlePropertyType::kFloat;
+            record.valueType = row.kind == Kind::kOnOff || row.kind == Kind::kNonZero ? ParticlePropertyType::kBool
+                                                                                      : ParticlePropertyType::kFloat;
             record.index = static_cast<int32_t>(i);
             registry.Register(record.key, record);
         }
@@ -76,6 +93,8 @@ public:
         switch (row.kind)
         {
         case Kind::kOnOff:
+        case Kind::kFlagAsFloat:
+        case Kind::kNonZero:
             return *static_cast<bool*>(field) ? 1.0f : 0.0f;
         case Kind::kScalar:
             return static_cast<MinMaxCurve*>(field)->scalar;
@@ -84,6 +103,7 @@ public:
         case Kind::kCount:
             return static_cast<float>(*static_cast<uint32_t*>(field));
         case Kind::kBurstCount:
+        case Kind::kInteger:
             return static_cast<float>(*static_cast<int32_t*>(field));
         }
         return 0.0f;
@@ -100,7 +120,14 @@ public:
         switch (row.kind)
         {
         case Kind::kOnOff:
+        case Kind::kFlagAsFloat:
             *static_cast<bool*>(field) = IsOn(value);
+            break;
+        case Kind::kNonZero:
+            *static_cast<bool*>(field) = value != 0.0f;
+            break;
+        case Kind::kInteger:
+            *static_cast<int32_t*>(field) = ToInteger(value);
             break;
         case Kind::kScalar:
         {
@@ -287,6 +314,158 @@ public:
         Add("ColorBySpeedModule.range.y", Kind::kFloat, VEXRA_MODULE_FIELD(colorBySpeed.range.y));
     }
 };
+class ShapeModulePropertyBindings final : public TableBindings
+{
+public:
+    ShapeModulePropertyBindings()
+    {
+        Add("ShapeModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(shape.enabled));
+        Add("ShapeModule.radius.value", Kind::kFloat, VEXRA_MODULE_FIELD(shape.radius.value));
+        Add("ShapeModule.radius.spread", Kind::kFloat, VEXRA_MODULE_FIELD(shape.radius.spread));
+        Add("ShapeModule.radius.speed.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(shape.radius.speed));
+        Add("ShapeModule.angle", Kind::kFloat, VEXRA_MODULE_FIELD(shape.angle));
+        Add("ShapeModule.length", Kind::kFloat, VEXRA_MODULE_FIELD(shape.length));
+        Add("ShapeModule.boxX", Kind::kFloat, VEXRA_MODULE_FIELD(shape.boxX));
+        Add("ShapeModule.boxY", Kind::kFloat, VEXRA_MODULE_FIELD(shape.boxY));
+        Add("ShapeModule.boxZ", Kind::kFloat, VEXRA_MODULE_FIELD(shape.boxZ));
+        Add("ShapeModule.arc.value", Kind::kFloat, VEXRA_MODULE_FIELD(shape.arc.value));
+        Add("ShapeModule.arc.spread", Kind::kFloat, VEXRA_MODULE_FIELD(shape.arc.spread));
+        Add("ShapeModule.arc.speed.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(shape.arc.speed));
+        Add("ShapeModule.m_MeshMaterialIndex", Kind::kInteger, VEXRA_MODULE_FIELD(shape.meshMaterialIndex));
+        Add("ShapeModule.m_MeshNormalOffset", Kind::kFloat, VEXRA_MODULE_FIELD(shape.meshNormalOffset));
+        Add("ShapeModule.m_MeshScale", Kind::kFloat, VEXRA_MODULE_FIELD(shape.meshScale));
+        Add("ShapeModule.alignToDirection", Kind::kOnOff, VEXRA_MODULE_FIELD(shape.alignToDirection));
+        Add("ShapeModule.randomDirectionAmount", Kind::kFloat, VEXRA_MODULE_FIELD(shape.randomDirectionAmount));
+        Add("ShapeModule.sphericalDirectionAmount", Kind::kFloat, VEXRA_MODULE_FIELD(shape.sphericalDirectionAmount));
+        Add("ShapeModule.m_UseMeshMaterialIndex", Kind::kOnOff, VEXRA_MODULE_FIELD(shape.useMeshMaterialIndex));
+        Add("ShapeModule.m_UseMeshColors", Kind::kOnOff, VEXRA_MODULE_FIELD(shape.useMeshColors));
+    }
+};
+
+class UVModulePropertyBindings final : public TableBindings
+{
+public:
+    UVModulePropertyBindings()
+    {
+        Add("UVModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(uv.enabled));
+        Add("UVModule.frameOverTime.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(uv.frameOverTime));
+        Add("UVModule.startFrame.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(uv.startFrame));
+    }
+};
+
+class ExternalForcesModulePropertyBindings final : public TableBindings
+{
+public:
+    ExternalForcesModulePropertyBindings()
+    {
+        Add("ExternalForcesModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(externalForces.enabled));
+        Add("ExternalForcesModule.multiplier", Kind::kFloat, VEXRA_MODULE_FIELD(externalForces.multiplier));
+    }
+};
+
+class NoiseModulePropertyBindings final : public TableBindings
+{
+public:
+    NoiseModulePropertyBindings()
+    {
+        Add("NoiseModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(noise.enabled));
+        Add("NoiseModule.strength.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(noise.strength));
+        Add("NoiseModule.strengthY.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(noise.strengthY));
+        Add("NoiseModule.strengthZ.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(noise.strengthZ));
+        Add("NoiseModule.frequency", Kind::kFloat, VEXRA_MODULE_FIELD(noise.frequency));
+        Add("NoiseModule.damping", Kind::kNonZero, VEXRA_MODULE_FIELD(noise.damping));
+        Add("NoiseModule.octaveMultiplier", Kind::kFloat, VEXRA_MODULE_FIELD(noise.octaveMultiplier));
+        Add("NoiseModule.octaveScale", Kind::kFloat, VEXRA_MODULE_FIELD(noise.octaveScale));
+        Add("NoiseModule.scrollSpeed.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(noise.scrollSpeed));
+        Add("NoiseModule.remap.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(noise.remap));
+        Add("NoiseModule.remapY.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(noise.remapY));
+        Add("NoiseModule.remapZ.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(noise.remapZ));
+    }
+};
+
+class CollisionModulePropertyBindings final : public TableBindings
+{
+public:
+    CollisionModulePropertyBindings()
+    {
+        Add("CollisionModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(collision.enabled));
+        Add("CollisionModule.m_Dampen.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(collision.dampen));
+        Add("CollisionModule.m_Bounce.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(collision.bounce));
+        Add("CollisionModule.m_EnergyLossOnCollision.scalar", Kind::kScalar,
+            VEXRA_MODULE_FIELD(collision.energyLossOnCollision));
+        Add("CollisionModule.minKillSpeed", Kind::kFloat, VEXRA_MODULE_FIELD(collision.minKillSpeed));
+        Add("CollisionModule.maxKillSpeed", Kind::kFloat, VEXRA_MODULE_FIELD(collision.maxKillSpeed));
+        Add("CollisionModule.collidesWithDynamic", Kind::kFlagAsFloat, VEXRA_MODULE_FIELD(collision.collidesWithDynamic));
+        Add("CollisionModule.interiorCollisions", Kind::kOnOff, VEXRA_MODULE_FIELD(collision.interiorCollisions));
+        Add("CollisionModule.radiusScale", Kind::kFloat, VEXRA_MODULE_FIELD(collision.radiusScale));
+    }
+};
+
+class TriggerModulePropertyBindings final : public TableBindings
+{
+public:
+    TriggerModulePropertyBindings()
+    {
+        Add("TriggerModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(trigger.enabled));
+        Add("TriggerModule.radiusScale", Kind::kFloat, VEXRA_MODULE_FIELD(trigger.radiusScale));
+    }
+};
+
+class LightsModulePropertyBindings final : public TableBindings
+{
+public:
+    LightsModulePropertyBindings()
+    {
+        Add("LightsModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(lights.enabled));
+        Add("LightsModule.ratio", Kind::kFloat, VEXRA_MODULE_FIELD(lights.ratio));
+        Add("LightsModule.randomDistribution", Kind::kOnOff, VEXRA_MODULE_FIELD(lights.randomDistribution));
+        Add("LightsModule.useParticleColor", Kind::kOnOff, VEXRA_MODULE_FIELD(lights.color));
+        Add("LightsModule.sizeAffectsRange", Kind::kOnOff, VEXRA_MODULE_FIELD(lights.range));
+        Add("LightsModule.alphaAffectsIntensity", Kind::kOnOff, VEXRA_MODULE_FIELD(lights.intensity));
+        Add("LightsModule.rangeCurve.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(lights.rangeCurve));
+        Add("LightsModule.intensityCurve.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(lights.intensityCurve));
+    }
+};
+
+class TrailModulePropertyBindings final : public TableBindings
+{
+public:
+    TrailModulePropertyBindings()
+    {
+        Add("TrailModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(trail.enabled));
+        Add("TrailModule.ratio", Kind::kFloat, VEXRA_MODULE_FIELD(trail.ratio));
+        Add("TrailModule.lifetime.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(trail.lifetime));
+        Add("TrailModule.minVertexDistance", Kind::kFloat, VEXRA_MODULE_FIELD(trail.minVertexDistance));
+        Add("TrailModule.dieWithParticles", Kind::kOnOff, VEXRA_MODULE_FIELD(trail.dieWithParticles));
+        Add("TrailModule.sizeAffectsWidth", Kind::kOnOff, VEXRA_MODULE_FIELD(trail.sizeAffectsWidth));
+        Add("TrailModule.sizeAffectsLifetime", Kind::kOnOff, VEXRA_MODULE_FIELD(trail.sizeAffectsLifetime));
+        Add("TrailModule.inheritParticleColor", Kind::kOnOff, VEXRA_MODULE_FIELD(trail.inheritParticleColor));
+        AddColors("TrailModule.colorOverLifetime", VEXRA_COLOR_CHANNEL(trail.colorOverLifetime.minColor),
+                  VEXRA_COLOR_CHANNEL(trail.colorOverLifetime.maxColor));
+        Add("TrailModule.widthOverTrail.scalar", Kind::kScalar, VEXRA_MODULE_FIELD(trail.widthOverTrail));
+        AddColors("TrailModule.colorOverTrail", VEXRA_COLOR_CHANNEL(trail.colorOverTrail.minColor),
+                  VEXRA_COLOR_CHANNEL(trail.colorOverTrail.maxColor));
+    }
+};
+
+class CustomDataModulePropertyBindings final : public TableBindings
+{
+public:
+    CustomDataModulePropertyBindings()
+    {
+        Add("CustomDataModule.enabled", Kind::kOnOff, VEXRA_MODULE_FIELD(customData.enabled));
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            char name[64];
+            std::snprintf(name, sizeof(name), "CustomDataModule.vector%d_%d.scalar", slot / 4, slot % 4);
+            Add(name, Kind::kScalar, VEXRA_MODULE_FIELD(customData.vectors[slot / 4][slot % 4]), slot);
+        }
+        AddColors("CustomDataModule.color0", VEXRA_COLOR_CHANNEL(customData.color[0].minColor),
+                  VEXRA_COLOR_CHANNEL(customData.color[0].maxColor));
+        AddColors("CustomDataModule.color1", VEXRA_COLOR_CHANNEL(customData.color[1].minColor),
+                  VEXRA_COLOR_CHANNEL(customData.color[1].maxColor));
+    }
+};
 }  // namespace
 
 ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
@@ -303,6 +482,15 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     m_Modules.push_back(std::make_unique<SizeBySpeedModulePropertyBindings>());
     m_Modules.push_back(std::make_unique<RotationBySpeedModulePropertyBindings>());
     m_Modules.push_back(std::make_unique<ColorBySpeedModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<ShapeModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<UVModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<ExternalForcesModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<NoiseModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<CollisionModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<TriggerModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<LightsModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<TrailModulePropertyBindings>());
+    m_Modules.push_back(std::make_unique<CustomDataModulePropertyBindings>());
     for (const auto& module : m_Modules)
         module->Register(*this);
     std::sort(m_Records.begin(), m_Records.end(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -116,19 +117,25 @@ float LimitAmount(float amount, float limit, float k)
     return std::copysign(magnitude + k * (limit - magnitude), amount);
 }
 
-// The reciprocal square root refined twice times q: the speed of a squared speed q (0 for 0).
-float SpeedOfSquared(float q)
+// The reciprocal square root of q: the hardware estimate (where there is one) refined by two
+// Newton-Raphson steps, y' = y (1.5 - 0.5 q y y). The scalar and the four-lane forms take the same
+// estimate of the same instruction family, so both give the same bits.
+[[gnu::always_inline]] inline float ReciprocalSqrt(float q)
 {
-    if (q == 0.0f)
-        return 0.0f;
+#if defined(__SSE2__)
+    float y = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(q)));
+#else
     float y = 1.0f / std::sqrt(q);
+#endif
     y = y * (1.5f - 0.5f * q * y * y);
     y = y * (1.5f - 0.5f * q * y * y);
-    return q * y;
+    return y;
 }
 
 // The speed limit of four particles: each total velocity (v + a) beyond its limit moves the share
-// k of its excess towards it, direction kept; v takes the result less a. Lane by lane.
+// k of its excess towards it along its direction, v = direction x limited - a, with speed = q x
+// the refined reciprocal square root of q and direction = total / speed; a squared speed of at
+// most 1e-5 gives no direction (the total becomes 0).
 void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& limit, const Float4& k)
 {
     for (int lane = 0; lane < 4; ++lane)
@@ -137,11 +144,15 @@ void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& li
         for (int c = 0; c < 3; ++c)
             total[c] = v[c][lane] + a[c][lane];
         const float q = total[0] * total[0] + total[1] * total[1] + total[2] * total[2];
-        const float speed = SpeedOfSquared(q);
+        // Too slow to have a direction: speed 0 (the estimate of a tiny or denormal q may be an
+        // infinity, whose refinement is not a number).
+        const bool moving = q > 1e-5f;
+        const float y = ReciprocalSqrt(q);
+        const float speed = moving ? q * y : 0.0f;
         const float limited = LimitAmount(speed, limit[lane], k[lane]);
         for (int c = 0; c < 3; ++c)
         {
-            const float direction = q > 1e-5f ? total[c] / speed : 0.0f;
+            const float direction = moving ? total[c] / speed : 0.0f;
             v[c][lane] = direction * limited - a[c][lane];
         }
     }
@@ -149,25 +160,26 @@ void LimitSpeedFour(float* const v[3], const float* const a[3], const Float4& li
 
 #if defined(__SSE2__)
 // LimitSpeedFour with the four lanes side by side on the velocities and animated velocities in
-// registers: the same operations in the same order (IEEE square root and division, no fused
-// steps), the branches as masks; a speed is never negative, so keeping its sign in LimitAmount is
-// a plain absolute value.
+// registers: the same operations in the same order (no fused steps), the branches as masks; a
+// speed is never negative, so keeping its sign in LimitAmount is a plain absolute value.
 [[gnu::always_inline]] inline void LimitSpeedWide(__m128 velocity[3], const __m128 animated[3], __m128 limit, __m128 k)
 {
     __m128 total[3];
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         total[c] = _mm_add_ps(velocity[c], animated[c]);
     const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(total[0], total[0]), _mm_mul_ps(total[1], total[1])),
                                 _mm_mul_ps(total[2], total[2]));
     const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
-    __m128 y = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(q));
+    __m128 y = _mm_rsqrt_ps(q);
     y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
     y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, q), y), y)));
-    const __m128 speed = _mm_andnot_ps(_mm_cmpeq_ps(q, zero), _mm_mul_ps(q, y));
+    const __m128 moving = _mm_cmpgt_ps(q, _mm_set1_ps(1e-5f));
+    const __m128 speed = _mm_and_ps(moving, _mm_mul_ps(q, y));
     const __m128 moved = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_add_ps(speed, _mm_mul_ps(k, _mm_sub_ps(limit, speed))));
     const __m128 beyond = _mm_and_ps(_mm_cmpgt_ps(speed, limit), _mm_cmpneq_ps(speed, zero));
     const __m128 limited = _mm_or_ps(_mm_and_ps(beyond, moved), _mm_andnot_ps(beyond, speed));
-    const __m128 moving = _mm_cmpgt_ps(q, _mm_set1_ps(1e-5f));
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
     {
         const __m128 direction = _mm_and_ps(moving, _mm_div_ps(total[c], speed));
@@ -184,7 +196,8 @@ float LimitShare(float dampen, float step)
     return 1.0f - std::pow(1.0f - std::fmin(std::fmax(dampen, 0.0f), 1.0f), 30.0f * step);
 }
 
-void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store, size_t i, const Float4& dt)
+void LimitVelocityGroup(const ClampVelocityModule& module, const ParticleSystemSettings& settings,
+                        const ParticleSystemPlayback& playback, ParticleStore& store, size_t i, const Float4& dt)
 {
     const uint32_t* seeds = store.randomSeed.data() + i;
     Float4 k(LimitShare(module.dampen, dt[0]));
@@ -201,13 +214,28 @@ void LimitVelocityGroup(const ClampVelocityModule& module, ParticleStore& store,
                          store.animatedVelocityZ.data() + i};
     if (module.separateAxis)
     {
+        // Per-axis limits apply along the module's axes: the total goes into the module's frame by
+        // the inverse of the block that carries module vectors into the simulation, is limited
+        // there and comes back by that block, so the animated velocity taken off afterwards
+        // leaves the total equal to the limited vector.
+        const Matrix4x4f* toSimulation = SpaceConversion(settings, playback, module.inWorldSpace);
+        const Matrix4x4f* toModule = toSimulation == nullptr ? nullptr
+                                     : toSimulation == &playback.localToWorld ? &playback.worldToLocal
+                                                                               : &playback.localToWorld;
+        Float4 total[3];
+        for (int c = 0; c < 3; ++c)
+            total[c] = Float4::Load(v[c]) + Float4::Load(a[c]);
+        Convert(toModule, total[0], total[1], total[2]);
         const MinMaxCurve* axes[3] = {&module.x, &module.y, &module.z};
         for (int c = 0; c < 3; ++c)
         {
             const Float4 limit = axes[c]->EvaluateFour(t, r[c]);
             for (int lane = 0; lane < 4; ++lane)
-                v[c][lane] = LimitAmount(v[c][lane] + a[c][lane], limit[lane], k[lane]) - a[c][lane];
+                total[c][lane] = LimitAmount(total[c][lane], limit[lane], k[lane]);
         }
+        Convert(toSimulation, total[0], total[1], total[2]);
+        for (int c = 0; c < 3; ++c)
+            (total[c] - Float4::Load(a[c])).Store(v[c]);
         return;
     }
     LimitSpeedFour(v, a, module.magnitude.EvaluateFour(t, r[0]), k);
@@ -556,7 +584,7 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
         (Float4::Load(store.velocityZ.data() + i) + fz * dt).Store(store.velocityZ.data() + i);
     }
     if (modules.clampVelocity.enabled)
-        LimitVelocityGroup(modules.clampVelocity, store, i, dt);
+        LimitVelocityGroup(modules.clampVelocity, settings, playback, store, i, dt);
 }
 
 namespace
@@ -582,6 +610,7 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
     float* const a[3] = {store.animatedVelocityX.data(), store.animatedVelocityY.data(), store.animatedVelocityZ.data()};
 #if defined(__SSE2__)
     __m128 gravityStep[3], animatedValue[3], forceStep[3];
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
     {
         gravityStep[c] = _mm_loadu_ps(u.gravityStep[c].v);
@@ -592,7 +621,8 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
     for (size_t i = first; i < end; i += 4)
     {
         __m128 velocity[3], animated[3];
-        for (int c = 0; c < 3; ++c)
+    #pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c)
         {
             velocity[c] = _mm_loadu_ps(v[c] + i);
             if constexpr (kGravity)
@@ -606,7 +636,8 @@ void UniformVelocityLoop(const UniformVelocityStage& u, ParticleStore& store, si
         }
         if constexpr (kLimit)
             LimitSpeedWide(velocity, animated, limit, share);
-        for (int c = 0; c < 3; ++c)
+    #pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c)
             _mm_storeu_ps(v[c] + i, velocity[c]);
     }
 #else
@@ -716,12 +747,22 @@ int PrepareUniformVelocityStage(const ParticleSystemModules& modules, const Part
 }
 }  // namespace
 
+namespace
+{
+std::atomic<bool> gSpecialisedLoops{true};
+}  // namespace
+
+void SetParticleSpecialisedLoops(bool on) { gSpecialisedLoops.store(on, std::memory_order_relaxed); }
+bool GetParticleSpecialisedLoops() { return gSpecialisedLoops.load(std::memory_order_relaxed); }
+
 void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
                    const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
                    const Vector3f& gravity)
 {
     UniformVelocityStage u;
-    const int flags = PrepareUniformVelocityStage(modules, settings, playback, store, dt, gravity, u);
+    const int flags = GetParticleSpecialisedLoops()
+                          ? PrepareUniformVelocityStage(modules, settings, playback, store, dt, gravity, u)
+                          : -1;
     if (flags >= 0)
     {
         kUniformLoops[flags](u, store, first, end);
@@ -851,61 +892,207 @@ void ScaleSizes(ParticleRenderAttributes& out, size_t i, bool separate, const Mi
     }
 }
 
+#if defined(__SSE2__)
+// LookupGradient of a blended table with at least two keys and TintColor, four particles at a
+// time: the key search as a running mask (the scalar loop's early stop), the 8-bit weight from
+// the same float operations, the blend (b - a) x w + 128 as pairs multiplied and added into 32
+// bits, the tint c x g + 128 in 16 bits (at most 65153), the shifts logical where the values are
+// non-negative. Returns how many particles it did (whole groups of four).
+size_t TintByBlendedGradientWide(const OptimizedGradient& table, const float* age, const uint32_t* source,
+                                 uint32_t* color, size_t count)
+{
+    const int32_t keys = std::min<int32_t>(table.count, 16);
+    const size_t whole = count & ~size_t(3);
+    const __m128 percent = _mm_set1_ps(0.01f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128i round = _mm_set1_epi16(128), unit = _mm_set1_epi16(1), bias = _mm_set1_epi16(128);
+    for (size_t i = 0; i < whole; i += 4)
+    {
+        const __m128 t = _mm_mul_ps(_mm_loadu_ps(age + i), percent);
+        __m128i k = _mm_set1_epi32(1);
+        __m128i searching = _mm_set1_epi32(-1);
+        for (int32_t j = 1; j < keys - 1; ++j)
+        {
+            // The scalar loop goes on while !(times[j] > t).
+            const __m128i next = _mm_castps_si128(_mm_cmpngt_ps(_mm_set1_ps(table.times[j]), t));
+            searching = _mm_and_si128(searching, next);
+            k = _mm_sub_epi32(k, searching);  // + 1 where still searching
+        }
+        alignas(16) int32_t index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), k);
+        alignas(16) float start[4], inverse[4];
+        alignas(16) uint32_t from[4], to[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            start[lane] = table.times[index[lane] - 1];
+            inverse[lane] = table.inverseDeltas[index[lane]];
+            std::memcpy(&from[lane], &table.colors[index[lane] - 1], 4);
+            std::memcpy(&to[lane], &table.colors[index[lane]], 4);
+        }
+        // AtMostOne(NonNegative(t - start)), then Weight255 of along x inverse.
+        __m128 along = _mm_sub_ps(t, _mm_load_ps(start));
+        along = _mm_and_ps(_mm_cmpge_ps(along, zero), along);
+        const __m128 below = _mm_cmple_ps(along, one);
+        along = _mm_or_ps(_mm_and_ps(below, along), _mm_andnot_ps(below, one));
+        const __m128 m = _mm_mul_ps(_mm_mul_ps(along, _mm_load_ps(inverse)), scale);
+        const __m128 inside = _mm_cmplt_ps(m, scale);
+        __m128i w = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inside), _mm_cvttps_epi32(m)),
+                                 _mm_andnot_si128(_mm_castps_si128(inside), _mm_set1_epi32(255)));
+        w = _mm_and_si128(w, _mm_castps_si128(_mm_cmpgt_ps(m, zero)));
+        // Each particle's weight in its four channels' 16-bit lanes, beside a 1 for the pairs.
+        const __m128i w16 = _mm_packs_epi32(w, w);                    // w0 w1 w2 w3 w0 w1 w2 w3
+        const __m128i wPairs = _mm_unpacklo_epi16(w16, w16);         // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i wLo = _mm_unpacklo_epi32(wPairs, wPairs);      // w0 x4, w1 x4
+        const __m128i wHi = _mm_unpackhi_epi32(wPairs, wPairs);      // w2 x4, w3 x4
+        const __m128i zeroI = _mm_setzero_si128();
+        const __m128i a8 = _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b8 = _mm_load_si128(reinterpret_cast<const __m128i*>(to));
+        const __m128i c8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        auto blend = [&](__m128i a16, __m128i b16, __m128i w4) {
+            const __m128i d = _mm_sub_epi16(b16, a16);
+            // (d, 128) . (w, 1) per channel, in 32 bits, shifted arithmetically.
+            const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, round), _mm_unpacklo_epi16(w4, unit)), 8);
+            const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(d, round), _mm_unpackhi_epi16(w4, unit)), 8);
+            return _mm_add_epi16(a16, _mm_packs_epi32(lo, hi));
+        };
+        auto tint = [&](__m128i c16, __m128i g16) {
+            const __m128i u = _mm_add_epi16(_mm_mullo_epi16(c16, g16), bias);
+            return _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
+        };
+        const __m128i gLo = blend(_mm_unpacklo_epi8(a8, zeroI), _mm_unpacklo_epi8(b8, zeroI), wLo);
+        const __m128i gHi = blend(_mm_unpackhi_epi8(a8, zeroI), _mm_unpackhi_epi8(b8, zeroI), wHi);
+        const __m128i outLo = tint(_mm_unpacklo_epi8(c8, zeroI), gLo);
+        const __m128i outHi = tint(_mm_unpackhi_epi8(c8, zeroI), gHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(color + i), _mm_packus_epi16(outLo, outHi));
+    }
+    return whole;
+}
+#endif
+
 // The colour-over-lifetime tint of the first count particles, one loop per gradient mode: a
-// single colour tints all alike, one gradient is looked up by age alone, the random modes draw.
+// single colour tints all alike, one gradient is looked up by age alone (a blended one four
+// particles at a time), the random modes draw.
 void TintOverLifetime(const RenderGradient& gradient, const ParticleStore& store, size_t count,
                       ParticleRenderAttributes& out)
 {
+    // The first pass over the colours: it reads the stored ones and writes the render ones.
+    const uint32_t* source = store.color.data();
     const MinMaxGradient& value = gradient.value;
     uint32_t* color = out.color.data();
     const float* age = store.agePercent.data();
-    if (value.GetMode() == 0)
+    const bool specialised = GetParticleSpecialisedLoops();
+    if (specialised && value.GetMode() == 0)
     {
         const ColorRGBA32 tint(value.maxColor);
         for (size_t i = 0; i < count; ++i)
-            color[i] = TintColor(color[i], tint);
+            color[i] = TintColor(source[i], tint);
         return;
     }
-    if (value.GetMode() == 1)
+    if (specialised && value.GetMode() == 1)
     {
         const int32_t mode = value.GetMaxGradient()->GetMode();
-        for (size_t i = 0; i < count; ++i)
-            color[i] = TintColor(color[i], LookupGradient(gradient.max, mode, age[i] * 0.01f));
+        size_t i = 0;
+#if defined(__SSE2__)
+        if (mode == Gradient::kModeBlend && gradient.max.count >= 2)
+            i = TintByBlendedGradientWide(gradient.max, age, source, color, count);
+#endif
+        for (; i < count; ++i)
+            color[i] = TintColor(source[i], LookupGradient(gradient.max, mode, age[i] * 0.01f));
         return;
     }
     for (size_t i = 0; i < count; ++i)
-        color[i] = TintColor(color[i], gradient.At(age[i] * 0.01f, RandomFromSeed(store.randomSeed[i], kColorOverLifetimeSalt)));
+        color[i] = TintColor(source[i], gradient.At(age[i] * 0.01f, RandomFromSeed(store.randomSeed[i], kColorOverLifetimeSalt)));
 }
 
 // The size-over-lifetime scale of the first count particles four at a time (the curves evaluated
 // as four lanes give each lane the bits of one evaluation alone); the draws only when a curve
 // uses them, lanes past count left as they are.
-void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, size_t count, ParticleRenderAttributes& out)
+// fillAxes (one size per particle, no later size module): the scaled size may also go into the y
+// and z axes in the same pass; returns whether it did.
+bool ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, size_t count, ParticleRenderAttributes& out,
+                            bool fillAxes)
 {
     const bool threeD = store.has3DSize;
     const bool separate = size.separateAxes && threeD;
     const bool random = size.curve.UsesRandom() || (size.separateAxes && (size.y.UsesRandom() || size.z.UsesRandom()));
-    if (size.curve.GetMode() == kMinMaxCurve && size.curve.IsOptimized() && !separate)
+    // The first pass over the sizes: the one-curve loop reads the stored sizes itself, the others
+    // scale a copy.
+    const bool oneCurve = GetParticleSpecialisedLoops() && size.curve.GetMode() == kMinMaxCurve &&
+                          size.curve.IsOptimized() && !separate;
+    if (!oneCurve)
+        std::copy_n(store.sizeX.data(), count, out.sizeX.data());
+    if (!GetParticleSpecialisedLoops())
+    {
+        for (size_t i = 0; i < count; ++i)
+            ScaleSizes(out, i, separate, size.curve, size.y, size.z, store.agePercent[i] * 0.01f,
+                       random ? RandomFromSeed(store.randomSeed[i], kSizeOverLifetimeSalt) : 0.0f, threeD);
+        return false;
+    }
+    if (oneCurve)
     {
         // One curve for every axis: its two cubics taken once, evaluated as OptimizedCurve does.
         OptimizedCurvePair forms;
         size.curve.CopyOptimizedCurves(forms);
         const OptimizedCurve& f = forms.max;
         const float* age = store.agePercent.data();
-        for (size_t i = 0; i < count; ++i)
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Four particles at a time: the segment chosen per lane by mask, the same Horner steps.
+        const __m128 split = _mm_set1_ps(f.split), percent = _mm_set1_ps(0.01f), zero = _mm_setzero_ps();
+        __m128 lowCoefficients[4], highCoefficients[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            lowCoefficients[k] = _mm_set1_ps(f.segment0[k]);
+            highCoefficients[k] = _mm_set1_ps(f.segment1[k]);
+        }
+        const size_t whole = count & ~size_t(3);
+        for (; i < whole; i += 4)
+        {
+            const __m128 t = _mm_mul_ps(_mm_loadu_ps(age + i), percent);
+            const __m128 high = _mm_cmpgt_ps(t, split);
+            const __m128 x = _mm_or_ps(_mm_and_ps(high, _mm_sub_ps(t, split)), _mm_andnot_ps(high, t));
+            __m128 c[4];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                c[k] = _mm_or_ps(_mm_and_ps(high, highCoefficients[k]), _mm_andnot_ps(high, lowCoefficients[k]));
+            __m128 v = _mm_add_ps(_mm_mul_ps(c[0], x), c[1]);
+            v = _mm_add_ps(_mm_mul_ps(v, x), c[2]);
+            v = _mm_add_ps(_mm_mul_ps(v, x), c[3]);
+            const __m128 scale = _mm_and_ps(_mm_cmpge_ps(v, zero), v);
+            const __m128 sx = _mm_mul_ps(_mm_loadu_ps(store.sizeX.data() + i), scale);
+            _mm_storeu_ps(out.sizeX.data() + i, sx);
+            if (threeD)
+            {
+                _mm_storeu_ps(out.sizeY.data() + i, _mm_mul_ps(_mm_loadu_ps(out.sizeY.data() + i), scale));
+                _mm_storeu_ps(out.sizeZ.data() + i, _mm_mul_ps(_mm_loadu_ps(out.sizeZ.data() + i), scale));
+            }
+            else if (fillAxes)
+            {
+                _mm_storeu_ps(out.sizeY.data() + i, sx);
+                _mm_storeu_ps(out.sizeZ.data() + i, sx);
+            }
+        }
+#endif
+        for (; i < count; ++i)
         {
             const float t = age[i] * 0.01f;
             const float* c = t > f.split ? f.segment1 : f.segment0;
             const float x = t > f.split ? t - f.split : t;
             const float scale = NonNegative(((c[0] * x + c[1]) * x + c[2]) * x + c[3]);
-            out.sizeX[i] *= scale;
+            out.sizeX[i] = store.sizeX[i] * scale;
             if (threeD)
             {
                 out.sizeY[i] *= scale;
                 out.sizeZ[i] *= scale;
             }
+            else if (fillAxes)
+                out.sizeY[i] = out.sizeZ[i] = out.sizeX[i];
         }
-        return;
+        // The tail past count keeps what it holds: the axes of one size get the x axis's.
+        if (fillAxes && !threeD)
+            for (size_t k = count; k < ((count + 3) & ~size_t(3)); ++k)
+                out.sizeY[k] = out.sizeZ[k] = out.sizeX[k];
+        return fillAxes && !threeD;
     }
     const Float4 zero(0.0f);
     for (size_t i = 0; i < count; i += 4)
@@ -927,6 +1114,7 @@ void ScaleSizesOverLifetime(const SizeModule& size, const ParticleStore& store, 
             }
         }
     }
+    return false;
 }
 }  // namespace
 
@@ -942,10 +1130,21 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
     out.sizeZ.resize_uninitialized(end);
     if (count > 0)
     {
-        std::copy_n(store.color.data(), end, out.color.data());
-        std::copy_n(store.sizeX.data(), end, out.sizeX.data());
-        std::copy_n(threeD ? store.sizeY.data() : store.sizeX.data(), end, out.sizeY.data());
-        std::copy_n(threeD ? store.sizeZ.data() : store.sizeX.data(), end, out.sizeZ.data());
+        // The colour-over-lifetime pass reads the stored colours itself; only its tail is copied.
+        if (!modules.color.enabled)
+            std::copy_n(store.color.data(), end, out.color.data());
+        else
+            std::copy(store.color.data() + count, store.color.data() + end, out.color.data() + count);
+        // The size-over-lifetime pass copies or reads the stored sizes itself; only its tail here.
+        if (!modules.size.enabled)
+            std::copy_n(store.sizeX.data(), end, out.sizeX.data());
+        else
+            std::copy(store.sizeX.data() + count, store.sizeX.data() + end, out.sizeX.data() + count);
+        if (threeD)
+        {
+            std::copy_n(store.sizeY.data(), end, out.sizeY.data());
+            std::copy_n(store.sizeZ.data(), end, out.sizeZ.data());
+        }
     }
     // Module by module over all particles, in the order the modules apply: the colour modules
     // touch only the colours, the size modules only the sizes, so each particle sees the same
@@ -959,8 +1158,11 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
             out.color[i] = TintColor(out.color[i], speedColor.At(SpeedFraction(Speed(store, i), modules.colorBySpeed.range),
                                                                  speedColor.UsesRandom() ? RandomFromSeed(store.randomSeed[i], kColorBySpeedSalt) : 0.0f));
     }
+    // Without 3D sizes the last size pass fills the y and z axes (or the copy below does).
+    const bool sizeFillsAxes = !threeD && modules.size.enabled && !modules.sizeBySpeed.enabled;
+    bool axesFilled = false;
     if (modules.size.enabled)
-        ScaleSizesOverLifetime(modules.size, store, count, out);
+        axesFilled = ScaleSizesOverLifetime(modules.size, store, count, out, sizeFillsAxes);
     const SizeBySpeedModule& bySpeed = modules.sizeBySpeed;
     if (bySpeed.enabled)
     {
@@ -970,6 +1172,12 @@ void ComputeRenderAttributes(const ParticleSystemModules& modules, ParticleStore
             ScaleSizes(out, i, bySpeed.separateAxes, bySpeed.curve, bySpeed.y, bySpeed.z,
                        SpeedFraction(Speed(store, i), bySpeed.range),
                        random ? RandomFromSeed(store.randomSeed[i], kSizeBySpeedSalt) : 0.0f, threeD);
+    }
+    // One size per particle: the readers take all three axes, so each gets the scaled size.
+    if (!threeD && count > 0 && !axesFilled)
+    {
+        std::copy_n(out.sizeX.data(), end, out.sizeY.data());
+        std::copy_n(out.sizeX.data(), end, out.sizeZ.data());
     }
 }
 
@@ -1017,4 +1225,156 @@ void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynam
     }
     for (size_t i = count; i < out.size(); ++i)
         out[i] = count > 0 ? out[count - 1] : 0.0f;
+}
+
+// ---- Closed-form motion -------------------------------------------------------------------------
+
+namespace
+{
+// A value integrated over normalized age from 0 to t, once or twice, four lanes at a time: the
+// constants directly, curves through their polynomial forms, built once per pass.
+class IntegratedValue
+{
+public:
+    IntegratedValue(const MinMaxCurve& value, bool twice) : m_Value(value), m_Twice(twice)
+    {
+        if (!value.IsCurveMode())
+            return;
+        value.BuildPolynomialCurves(m_Forms);
+        if (twice)
+            m_Forms.DoubleIntegrate();
+        else
+            m_Forms.Integrate();
+    }
+
+    Float4 Evaluate(const Float4& t, const Float4& r) const
+    {
+        const Float4 power = m_Twice ? t * t * Float4(0.5f) : t;
+        switch (m_Value.minMaxState)
+        {
+        case kMinMaxConstant:
+            return Float4(m_Value.scalar) * power;
+        case kMinMaxTwoConstants:
+            return (Float4(m_Value.minScalar) + r * Float4(m_Value.scalar - m_Value.minScalar)) * power;
+        default:
+            break;
+        }
+        const Float4 upper = m_Twice ? m_Forms.max.EvaluateDoubleIntegral(t) : m_Forms.max.EvaluateIntegral(t);
+        if (m_Value.minMaxState == kMinMaxCurve)
+            return upper;
+        const Float4 lower = m_Twice ? m_Forms.min.EvaluateDoubleIntegral(t) : m_Forms.min.EvaluateIntegral(t);
+        return lower + r * (upper - lower);
+    }
+
+private:
+    const MinMaxCurve& m_Value;
+    bool m_Twice;
+    PolynomialCurvePair m_Forms;
+};
+
+void AddFour(ParticleFloats& target, size_t i, const Float4& v)
+{
+    (Float4::Load(target.data() + i) + v).Store(target.data() + i);
+}
+
+// Adds the vector (x, y, z), carried by the frame when there is one, to three arrays at i.
+void AddConverted(const Matrix4x4f* frame, ParticleFloats* const targets[3], Float4 x, Float4 y, Float4 z, size_t i)
+{
+    Convert(frame, x, y, z);
+    AddFour(*targets[0], i, x);
+    AddFour(*targets[1], i, y);
+    AddFour(*targets[2], i, z);
+}
+}  // namespace
+
+void ApplyClosedFormMotion(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                           const ParticleSystemPlayback& playback, ParticleStore& store, const Vector3f& gravity)
+{
+    store.FillTail();
+    const size_t end = (store.GetCount() + 3) & ~size_t(3);
+    if (end == 0)
+        return;
+    const InitialModule& initial = modules.initial;
+    // Gravity has a constant modifier on this path; down is in the system's own frame.
+    Vector3f g(0, 0, 0);
+    if (initial.gravityModifier.scalar != 0.0f)
+        g = WorldToLocalRotation(playback.worldToLocal, gravity) * initial.gravityModifier.scalar;
+    const bool spins = modules.rotation.enabled && store.hasAngularVelocity;
+    const bool separateSpin = spins && modules.rotation.separateAxes && store.has3DRotation;
+    const RotationModule& rotation = modules.rotation;
+    const VelocityModule& velocity = modules.velocity;
+    const ForceModule& force = modules.force;
+    // Curve forms exist only for the modules that run.
+    const MinMaxCurve flat;
+    auto pick = [&](bool on, const MinMaxCurve& value) -> const MinMaxCurve& { return on ? value : flat; };
+    const IntegratedValue turnZ(pick(spins, rotation.curve), false);
+    const IntegratedValue turnX(pick(separateSpin, rotation.x), false), turnY(pick(separateSpin, rotation.y), false);
+    const IntegratedValue driftX(pick(velocity.enabled, velocity.x), false);
+    const IntegratedValue driftY(pick(velocity.enabled, velocity.y), false);
+    const IntegratedValue driftZ(pick(velocity.enabled, velocity.z), false);
+    const IntegratedValue pushX(pick(force.enabled, force.x), false), pushY(pick(force.enabled, force.y), false);
+    const IntegratedValue pushZ(pick(force.enabled, force.z), false);
+    const IntegratedValue carryX(pick(force.enabled, force.x), true), carryY(pick(force.enabled, force.y), true);
+    const IntegratedValue carryZ(pick(force.enabled, force.z), true);
+    const Matrix4x4f* velocityFrame = SpaceConversion(settings, playback, velocity.inWorldSpace);
+    const Matrix4x4f* forceFrame = SpaceConversion(settings, playback, force.inWorldSpace);
+    const Float4 half(0.5f), percent(0.01f);
+    for (size_t i = 0; i < end; i += 4)
+    {
+        const uint32_t* seeds = store.randomSeed.data() + i;
+        const Float4 t = Float4::Load(store.agePercent.data() + i) * percent;
+        const Float4 lifetime = Float4(1.0f) / Float4::Load(store.invStartLifetime.data() + i);
+        const Float4 age = t * lifetime;
+        // Start velocity and gravity: x += v a + g a^2 / 2, v += g a.
+        ParticleFloats* pos[3] = {&store.positionX, &store.positionY, &store.positionZ};
+        ParticleFloats* vel[3] = {&store.velocityX, &store.velocityY, &store.velocityZ};
+        const float down[3] = {g.x, g.y, g.z};
+        for (int c = 0; c < 3; ++c)
+        {
+            const Float4 v = Float4::Load(vel[c]->data() + i);
+            AddFour(*pos[c], i, v * age + half * Float4(down[c]) * age * age);
+            AddFour(*vel[c], i, Float4(down[c]) * age);
+        }
+        Float4 avx(0.0f), avy(0.0f), avz(0.0f);
+        if (velocity.enabled)
+        {
+            Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+            DrawsIfUsed(seeds, ParticleSalt::kVelocity, velocity.x, velocity.y, velocity.z, r);
+            avx = velocity.x.EvaluateFour(t, r[0]);
+            avy = velocity.y.EvaluateFour(t, r[1]);
+            avz = velocity.z.EvaluateFour(t, r[2]);
+            Convert(velocityFrame, avx, avy, avz);
+            AddConverted(velocityFrame, pos, driftX.Evaluate(t, r[0]) * lifetime, driftY.Evaluate(t, r[1]) * lifetime,
+                         driftZ.Evaluate(t, r[2]) * lifetime, i);
+        }
+        avx.Store(store.animatedVelocityX.data() + i);
+        avy.Store(store.animatedVelocityY.data() + i);
+        avz.Store(store.animatedVelocityZ.data() + i);
+        if (force.enabled)
+        {
+            Float4 r[3] = {Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+            DrawsIfUsed(seeds, ParticleSalt::kForce, force.x, force.y, force.z, r);
+            AddConverted(forceFrame, vel, pushX.Evaluate(t, r[0]) * lifetime, pushY.Evaluate(t, r[1]) * lifetime,
+                         pushZ.Evaluate(t, r[2]) * lifetime, i);
+            const Float4 squared = lifetime * lifetime;
+            AddConverted(forceFrame, pos, carryX.Evaluate(t, r[0]) * squared, carryY.Evaluate(t, r[1]) * squared,
+                         carryZ.Evaluate(t, r[2]) * squared, i);
+        }
+        if (spins)
+        {
+            // The spin of the age and the turn it has made since birth, the way of the particle's
+            // direction draw.
+            const Float4 direction = RotationFlip(seeds, initial.randomizeRotationDirection);
+            const Float4 r = RandomFromSeeds(seeds, ParticleSalt::kRotation);
+            (direction * rotation.curve.EvaluateFour(t, r)).Store(store.angularVelocityZ.data() + i);
+            AddFour(store.rotationZ, i, direction * turnZ.Evaluate(t, r) * lifetime);
+            if (separateSpin)
+            {
+                (direction * rotation.x.EvaluateFour(t, r)).Store(store.angularVelocityX.data() + i);
+                (direction * rotation.y.EvaluateFour(t, r)).Store(store.angularVelocityY.data() + i);
+                AddFour(store.rotationX, i, direction * turnX.Evaluate(t, r) * lifetime);
+                AddFour(store.rotationY, i, direction * turnY.Evaluate(t, r) * lifetime);
+            }
+        }
+    }
 }

@@ -62,6 +62,14 @@ void UpdateModulesGroup(const ParticleSystemModules& modules, const ParticleSyst
 void UpdateModules(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
                    const ParticleSystemPlayback& playback, ParticleStore& store, size_t first, size_t end, float dt,
                    const Vector3f& gravity);
+// Whether the velocity and render-data stages may take their specialised loops (the whole-range
+// four-lane loops of uniform values, the loops chosen by a gradient's or a curve's mode). Off,
+// every particle takes the general path: group by group through UpdateModulesGroup, one
+// evaluation per particle for the colours and sizes. Both give the same bits (the acceptance runs
+// compare them). Process-wide, on by default; set it while no update job runs.
+void SetParticleSpecialisedLoops(bool on);
+bool GetParticleSpecialisedLoops();
+
 // The per-particle values the geometry draws, for the count rounded up to 4.
 struct ParticleRenderAttributes
 {
@@ -83,3 +91,13 @@ void UpdateSheetFrames(const UVModule& module, const ParticleStore& store, dynam
 
 // (0, -9.81, 0) while no physics module is present; zero when the gravity modifier's scalar is 0.
 Vector3f GetParticleGravity(const ParticleSystemModules& modules);
+
+// The closed-form motion of a system that was only aged (ParticleSystem::CanSimulateProcedurally):
+// each particle, still where it was born with its start velocity, is carried over its age a in
+// seconds: x += v a + g a^2 / 2 and v += g a for gravity (a constant modifier, in the system's
+// frame), the velocity module's value integrated over the age into the position and its value
+// at the age as animated velocity, the force module's integrated once into the velocity and
+// twice into the position, the rotation module's spin at the age and its integral added to the
+// rotation (the way of the particle's direction draw). Curves take their polynomial forms.
+void ApplyClosedFormMotion(const ParticleSystemModules& modules, const ParticleSystemSettings& settings,
+                           const ParticleSystemPlayback& playback, ParticleStore& store, const Vector3f& gravity);

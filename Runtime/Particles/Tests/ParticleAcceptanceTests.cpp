@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/Tests/ParticleTestFixture.h"
 
 namespace
@@ -119,6 +120,11 @@ TEST_F(ParticleAcceptanceTest, TheFixtureSystemsPlayAsTheGoldenTextSaysOnOneAndO
     const std::string one = Run(1);
     const std::string four = Run(4);
     EXPECT_TRUE(one == four);
+    // The general path of every particle gives the text of the specialised loops.
+    SetParticleSpecialisedLoops(false);
+    const std::string general = Run(4);
+    SetParticleSpecialisedLoops(true);
+    EXPECT_TRUE(one == general);
     goldentext::ExpectMatchesFile(one, kGoldenPath);
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -147,6 +148,81 @@ TEST_F(ParticleBindingTest, SettersFollowTheOnOffScalarAndCountConventions)
     }
     EXPECT_EQ(m.clampVelocity.dampen, 1.5f);
     EXPECT_EQ(m.clampVelocity.magnitude.scalar, 1.0f);
+}
+
+TEST_F(ParticleBindingTest, TheOtherModulesTablesReachTheirFieldsWithTheirOwnConventions)
+{
+    ParticleSystem* system = MakeSystem();
+    const ParticleSystemModules& m = system->GetModules();
+    struct Case
+    {
+        const char* name;
+        ParticlePropertyType type;
+        int index;
+        float value, expected;
+        const void* field;  // what the set must have written (a float, bool, int or curve scalar)
+    };
+    using T = ParticlePropertyType;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"ShapeModule.enabled", T::kBool, 0, 0.0005f, 0.0f, &m.shape.enabled},
+        {"ShapeModule.radius.speed.scalar", T::kFloat, 3, 2.5f, 2.5f, &m.shape.radius.speed.scalar},
+        {"ShapeModule.arc.spread", T::kFloat, 10, 0.25f, 0.25f, &m.shape.arc.spread},
+        // An integer truncated toward zero; not a number and values past the range stay defined.
+        {"ShapeModule.m_MeshMaterialIndex", T::kFloat, 12, -2.9f, -2.0f, &m.shape.meshMaterialIndex},
+        {"ShapeModule.m_MeshMaterialIndex", T::kFloat, 12, nan, 0.0f, &m.shape.meshMaterialIndex},
+        {"ShapeModule.m_MeshMaterialIndex", T::kFloat, 12, 1e20f, 2147483647.0f, &m.shape.meshMaterialIndex},
+        {"ShapeModule.m_UseMeshColors", T::kBool, 19, 0.0f, 0.0f, &m.shape.useMeshColors},
+        {"UVModule.startFrame.scalar", T::kFloat, 2, 0.5f, 0.5f, &m.uv.startFrame.scalar},
+        {"ExternalForcesModule.multiplier", T::kFloat, 1, -3.0f, -3.0f, &m.externalForces.multiplier},
+        // Damping turns on for any value other than 0, unlike the on/off threshold.
+        {"NoiseModule.damping", T::kBool, 5, 0.0005f, 1.0f, &m.noise.damping},
+        {"NoiseModule.damping", T::kBool, 5, 0.0f, 0.0f, &m.noise.damping},
+        {"NoiseModule.frequency", T::kFloat, 4, -1.0f, -1.0f, &m.noise.frequency},  // unclamped
+        {"NoiseModule.remapZ.scalar", T::kFloat, 11, 4.0f, 4.0f, &m.noise.remapZ.scalar},
+        {"CollisionModule.m_EnergyLossOnCollision.scalar", T::kFloat, 3, 0.75f, 0.75f,
+         &m.collision.energyLossOnCollision.scalar},
+        // A flag registered with the float type.
+        {"CollisionModule.collidesWithDynamic", T::kFloat, 6, 0.0005f, 0.0f, &m.collision.collidesWithDynamic},
+        {"CollisionModule.radiusScale", T::kFloat, 8, 0.5f, 0.5f, &m.collision.radiusScale},
+        {"TriggerModule.radiusScale", T::kFloat, 1, 7.0f, 7.0f, &m.trigger.radiusScale},
+        {"LightsModule.useParticleColor", T::kBool, 3, 0.0f, 0.0f, &m.lights.color},
+        {"LightsModule.alphaAffectsIntensity", T::kBool, 5, 0.0f, 0.0f, &m.lights.intensity},
+        {"LightsModule.intensityCurve.scalar", T::kFloat, 7, 3.0f, 3.0f, &m.lights.intensityCurve.scalar},
+        {"TrailModule.colorOverLifetime.minColor.r", T::kFloat, 8, 0.5f, 0.5f, &m.trail.colorOverLifetime.minColor.r},
+        {"TrailModule.widthOverTrail.scalar", T::kFloat, 16, 0.25f, 0.25f, &m.trail.widthOverTrail.scalar},
+        {"TrailModule.colorOverTrail.maxColor.a", T::kFloat, 24, 0.125f, 0.125f, &m.trail.colorOverTrail.maxColor.a},
+        {"CustomDataModule.vector0_0.scalar", T::kFloat, 1, 6.0f, 6.0f, &m.customData.vectors[0][0].scalar},
+        {"CustomDataModule.vector1_3.scalar", T::kFloat, 8, 9.0f, 9.0f, &m.customData.vectors[1][3].scalar},
+        {"CustomDataModule.color0.maxColor.a", T::kFloat, 16, 0.5f, 0.5f, &m.customData.color[0].maxColor.a},
+        {"CustomDataModule.color1.minColor.r", T::kFloat, 17, 0.25f, 0.25f, &m.customData.color[1].minColor.r},
+        {"CustomDataModule.color1.maxColor.a", T::kFloat, 24, 0.75f, 0.75f, &m.customData.color[1].maxColor.a},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PropertyBindingRecord& r = Record(c.name);
+        ASSERT_NE(r.bindings, nullptr);
+        EXPECT_EQ(r.valueType, c.type);
+        EXPECT_EQ(r.index, c.index);
+        Set(*system, c.name, c.value);
+        EXPECT_EQ(Get(*system, c.name), c.expected);
+        float written;
+        if (c.field == &m.shape.meshMaterialIndex)
+            written = static_cast<float>(m.shape.meshMaterialIndex);
+        else if (c.type == T::kBool || c.field == &m.collision.collidesWithDynamic)
+            written = *static_cast<const bool*>(c.field) ? 1.0f : 0.0f;
+        else
+            written = *static_cast<const float*>(c.field);
+        EXPECT_EQ(written, c.expected);
+    }
+    // The last row of each table is the last index: one past reads 0 and writes nothing.
+    const PropertyBindingRecord& trail = Record("TrailModule.enabled");
+    trail.bindings->Set(*system, 25, 5.0f);
+    EXPECT_EQ(trail.bindings->Get(*system, 25), 0.0f);
+    // Not animatable: modes and counts.
+    for (const char* name : {"CustomDataModule.mode0", "NoiseModule.octaves", "TrailModule.textureMode", "UVModule.tilesX"})
+        EXPECT_EQ(GetParticlePropertyBindings().Find(name), nullptr) << name;
 }
 
 TEST_F(ParticleBindingTest, ScalarOfACurveRescalesEveryValueAndRebuildsItsForm)

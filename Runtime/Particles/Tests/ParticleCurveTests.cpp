@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,95 @@ TEST(ParticleCurve, StoredCurvesPastTheFitOrCutShortStayReadable)
     std::memcpy(huge.data() + 12, &count, 4);  // mode + alignment, two scalars, then the key count
     MinMaxCurve target;
     EXPECT_FALSE(ReadValueBytes(target, huge));
+}
+
+// Managed curves as the script bindings keep them: an object holding its native curve (or none).
+struct FakeManagedCurve
+{
+    AnimationCurve* native = nullptr;
+};
+std::vector<std::unique_ptr<FakeManagedCurve>> gManagedCurves;
+std::vector<std::unique_ptr<AnimationCurve>> gNativeCurves;
+const ManagedCurveAccess kManagedAccess = {
+    [](void* managed) -> const AnimationCurve* { return static_cast<FakeManagedCurve*>(managed)->native; },
+    [](const AnimationCurve& copy) -> void* {
+        gNativeCurves.push_back(std::make_unique<AnimationCurve>(copy));
+        gManagedCurves.push_back(std::make_unique<FakeManagedCurve>(FakeManagedCurve{gNativeCurves.back().get()}));
+        return gManagedCurves.back().get();
+    }};
+
+TEST(ParticleCurve, TheManagedFormConvertsEachModeBothWays)
+{
+    AnimationCurve falling(MemLabel::Particles);
+    const Keyframe keys[2] = {Keyframe(0.0f, 1.0f, 0.0f, -1.0f), Keyframe(1.0f, 0.0f, -1.0f, 0.0f)};
+    falling.Assign(keys, keys + 2);
+    FakeManagedCurve withCurve{&falling}, withoutNative{nullptr};
+
+    // From scripts: each mode takes only its own fields.
+    MinMaxCurve value;
+    value.minScalar = 7.0f;
+    value.FromScripting({kMinMaxTwoCurves, 3.0f, &withCurve, &withoutNative, 11.0f, 12.0f}, kManagedAccess);
+    EXPECT_EQ(value.GetMode(), kMinMaxTwoCurves);
+    EXPECT_EQ(value.scalar, 3.0f);
+    EXPECT_EQ(value.minScalar, 7.0f);  // kept
+    EXPECT_TRUE(value.IsOptimized());
+    EXPECT_NEAR(value.Evaluate(0.25f, 0.0f), 3.0f * 0.75f, 1e-5f);  // the lower curve is the copy
+    EXPECT_NEAR(value.Evaluate(0.25f, 1.0f), 3.0f, 1e-5f);          // one key of 1 for the upper
+    falling.GetKey(0).value = 5.0f;  // a copy, not the managed curve's own
+    falling.InvalidateCache();
+    EXPECT_NEAR(value.Evaluate(0.0f, 0.0f), 3.0f, 1e-5f);
+
+    value.FromScripting({kMinMaxCurve, 2.0f, nullptr, nullptr, 0.0f, 0.0f}, kManagedAccess);
+    EXPECT_EQ(value.Evaluate(0.6f, 0.5f), 2.0f);  // a null reference: one key of 1
+    value.FromScripting({kMinMaxTwoConstants, 0.0f, nullptr, nullptr, -1.0f, 4.0f}, kManagedAccess);
+    EXPECT_EQ(value.Evaluate(0.0f, 0.5f), 1.5f);
+    value.FromScripting({kMinMaxConstant, 0.0f, nullptr, nullptr, -1.0f, 6.0f}, kManagedAccess);
+    EXPECT_EQ(value.Evaluate(0.3f, 0.3f), 6.0f);
+    // A mode a script made up reads as a constant instead of a curve mode with no curves.
+    for (int32_t mode : {-1, 4, 1000})
+    {
+        value.FromScripting({mode, 9.0f, nullptr, nullptr, 1.0f, 2.0f}, kManagedAccess);
+        EXPECT_EQ(value.GetMode(), kMinMaxConstant) << mode;
+        EXPECT_EQ(value.Evaluate(0.5f, 0.5f), 2.0f) << mode;
+    }
+
+    // To scripts: each mode writes only its own fields, curves as new managed copies.
+    const void* untouched = &withCurve;
+    struct Back
+    {
+        MinMaxCurveState mode;
+        float curveMultiplier, constantMin, constantMax;
+        bool newMin, newMax;
+    };
+    const Back backs[] = {
+        {kMinMaxConstant, -5.0f, 0.0f, 2.0f, false, false},
+        {kMinMaxTwoConstants, -5.0f, -1.0f, 2.0f, false, false},
+        {kMinMaxCurve, 2.0f, -5.0f, -5.0f, false, true},
+        {kMinMaxTwoCurves, 2.0f, -5.0f, -5.0f, true, true},
+    };
+    for (const Back& b : backs)
+    {
+        SCOPED_TRACE(b.mode);
+        MinMaxCurve source;
+        source.SetScalarAndMode(b.mode, 2.0f);
+        source.minScalar = -1.0f;
+        ScriptingMinMaxCurve managed{-1, -5.0f, const_cast<void*>(untouched), const_cast<void*>(untouched), -5.0f, -5.0f};
+        source.ToScripting(managed, kManagedAccess);
+        EXPECT_EQ(managed.mode, b.mode);
+        EXPECT_EQ(managed.curveMultiplier, b.curveMultiplier);
+        EXPECT_EQ(managed.constantMin, b.constantMin);
+        EXPECT_EQ(managed.constantMax, b.constantMax);
+        EXPECT_EQ(managed.curveMin != untouched, b.newMin);
+        EXPECT_EQ(managed.curveMax != untouched, b.newMax);
+        // Back again, the value evaluates as before.
+        MinMaxCurve again;
+        again.minScalar = source.minScalar;
+        again.FromScripting(managed, kManagedAccess);
+        for (float t : {0.0f, 0.4f, 1.0f})
+            EXPECT_EQ(again.Evaluate(t, 0.3f), source.Evaluate(t, 0.3f)) << t;
+    }
+    gManagedCurves.clear();
+    gNativeCurves.clear();
 }
 
 TEST(ParticleGradient, ModesCreateTheGradientsTheyUseAndKeepTheOthers)

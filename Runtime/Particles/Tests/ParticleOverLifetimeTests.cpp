@@ -1,5 +1,6 @@
 // The per-step modules (velocity, force, limit velocity, inherit velocity, rotation) and the
 // render-time ones (size, colour) each on their own.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -238,6 +239,108 @@ TEST_F(ParticleOverLifetimeTest, SizeCurvesBelowZeroDrawNothingAndScaleOtherwise
     }
 }
 
+TEST_F(ParticleOverLifetimeTest, TheSpecialisedColourAndSizeLoopsGiveTheGeneralPathsBits)
+{
+    // Blended gradients of two, five and eight keys (one segment of zero length), fixed ones, a
+    // single curve and a random pair of curves, over 4 x 37 + 3 particles of ages from before
+    // birth to past death.
+    struct Case
+    {
+        const char* what;
+        int colorKeys;
+        bool fixed;
+        MinMaxCurveState sizeMode;
+    };
+    const Case cases[] = {
+        {"two keys", 2, false, kMinMaxCurve},
+        {"five keys", 5, false, kMinMaxTwoCurves},
+        {"eight keys", 8, false, kMinMaxCurve},
+        {"fixed", 5, true, kMinMaxTwoConstants},
+    };
+    constexpr size_t kCount = 4 * 37 + 3;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem* system = MakeSystem();
+        ParticleStore& store = system->GetStore();
+        ASSERT_TRUE(store.Reserve(kCount + 32));
+        store.Resize(kCount);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            store.agePercent[i] = -3.0f + 106.0f * static_cast<float>((i * 37) % kCount) / kCount;
+            store.color[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+            store.sizeX[i] = 0.5f + 0.01f * static_cast<float>(i);
+            store.randomSeed[i] = static_cast<uint32_t>(i) * 747796405u;
+        }
+        ParticleSystemModules& m = system->GetModules();
+        m.color.enabled = true;
+        m.color.gradient.Initialize(1);
+        Gradient& g = m.color.gradient.GetOrCreateMaxGradient();
+        Gradient::ColorKey keys[8];
+        for (int k = 0; k < c.colorKeys; ++k)
+        {
+            const float f = static_cast<float>(k) / static_cast<float>(c.colorKeys - 1);
+            keys[k] = {ColorRGBAf(1.0f - f, std::fabs(0.5f - f), f * f, 1.0f - 0.5f * f), k == 3 ? keys[2].time : f};
+        }
+        g.SetColorKeys(keys, c.colorKeys);
+        if (c.fixed)
+            g.SetMode(Gradient::kModeFixed);
+        m.size.enabled = true;
+        m.size.curve.SetScalarAndMode(c.sizeMode, 1.5f);
+        if (c.sizeMode == kMinMaxTwoCurves)
+        {
+            m.size.curve.GetMinCurve().GetKey(1).value = -0.5f;
+            m.size.curve.GetMinCurve().InvalidateCache();
+            m.size.curve.BuildOptimizedCurves();
+        }
+        ParticleRenderAttributes specialised, general;
+        ComputeRenderAttributes(m, store, specialised);
+        SetParticleSpecialisedLoops(false);
+        ComputeRenderAttributes(m, store, general);
+        SetParticleSpecialisedLoops(true);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            ASSERT_EQ(specialised.color[i], general.color[i]) << i << " at " << store.agePercent[i];
+            ASSERT_EQ(std::memcmp(&specialised.sizeX[i], &general.sizeX[i], 4), 0) << i;
+        }
+    }
+}
+
+TEST_F(ParticleOverLifetimeTest, ParticlesOfOneSizeAreScaledAlongEveryAxisTheQuadsRead)
+{
+    // Without 3D sizes a particle has one size: the quads and the size streams read all three
+    // axes of the render data, so each must carry the scaled size, not the start size.
+    for (bool specialised : {true, false})
+    {
+        SetParticleSpecialisedLoops(specialised);
+        ParticleSystem* system = MakeSystem();
+        particletest::SeedParticles(*system, 3);
+        ParticleStore& store = system->GetStore();
+        ASSERT_FALSE(store.has3DSize);
+        const float ages[3] = {0.0f, 50.0f, 100.0f};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            store.agePercent[i] = ages[i];
+            store.sizeX[i] = 2.0f;
+        }
+        ParticleSystemModules& m = system->GetModules();
+        m.size.enabled = true;
+        m.size.curve.SetScalarAndMode(kMinMaxCurve, 1.0f);  // 0 .. 1 over the life
+        m.sizeBySpeed.enabled = true;
+        m.sizeBySpeed.curve.SetScalarAndMode(kMinMaxConstant, 0.5f);
+        ParticleRenderAttributes out;
+        ComputeRenderAttributes(m, store, out);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const float expected = 2.0f * (ages[i] / 100.0f) * 0.5f;
+            EXPECT_NEAR(out.sizeX[i], expected, 1e-6f) << specialised << " at " << ages[i];
+            EXPECT_EQ(out.sizeY[i], out.sizeX[i]) << specialised << " at " << ages[i];
+            EXPECT_EQ(out.sizeZ[i], out.sizeX[i]) << specialised << " at " << ages[i];
+        }
+    }
+    SetParticleSpecialisedLoops(true);
+}
+
 // Channel by channel c x g / 255 rounded to nearest.
 uint32_t Tinted(uint32_t c, const uint8_t g[4])
 {
@@ -462,6 +565,97 @@ TEST_F(ParticleOverLifetimeTest, VelocityAndForceInTheOtherSpaceAreCarriedIntoTh
             EXPECT_NEAR(got.x, c.expected.x, 1e-6f) << c.space << c.moduleInWorld << force;
             EXPECT_NEAR(got.y, c.expected.y, 1e-6f) << c.space << c.moduleInWorld << force;
             EXPECT_NEAR(got.z, c.expected.z, 1e-6f) << c.space << c.moduleInWorld << force;
+        }
+    }
+}
+
+TEST_F(ParticleOverLifetimeTest, TheSpeedLimitStopsNearlyStillParticlesOnBothPaths)
+{
+    // Totals too slow to have a direction (a squared speed of at most 1e-5, down to denormal ones
+    // whose reciprocal-square-root estimate is an infinity) end at rest, never not a number; a
+    // fast one keeps its direction at the limit.
+    const float totals[4] = {1e-20f, 0.002f, 0.0f, 30.0f};
+    for (bool specialised : {true, false})
+    {
+        SCOPED_TRACE(specialised);
+        SetParticleSpecialisedLoops(specialised);
+        ParticleSystem* system = Resting();
+        ParticleSystemModules& m = system->GetModules();
+        m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+        m.clampVelocity.enabled = true;
+        m.clampVelocity.magnitude.SetScalarAndMode(kMinMaxConstant, 5.0f);
+        m.clampVelocity.dampen = 1.0f;
+        ParticleStore& store = system->GetStore();
+        for (size_t i = 0; i < 4; ++i)
+        {
+            store.velocityX[i] = totals[i];
+            store.velocityY[i] = totals[i];
+        }
+        UpdateModules(m, system->GetSettings(), system->GetPlayback(), store, 0, 4, 1.0f / 30.0f, Vector3f(0, 0, 0));
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(store.velocityX[i], 0.0f) << i;
+            EXPECT_EQ(store.velocityY[i], 0.0f) << i;
+        }
+        EXPECT_NEAR(store.velocityX[3], 5.0f / std::sqrt(2.0f), 1e-5f);
+        EXPECT_NEAR(store.velocityY[3], 5.0f / std::sqrt(2.0f), 1e-5f);
+    }
+    SetParticleSpecialisedLoops(true);
+}
+
+TEST_F(ParticleOverLifetimeTest, PerAxisLimitsApplyAlongTheModulesOwnAxes)
+{
+    // The emitter turned a quarter about z and scaled by 2: local x is world y. A total velocity of
+    // (3, 3, 0) in the simulation frame (one unit of x animated) against limits (10, 1, 10) along
+    // the module's axes, the excess removed completely (dampen 1): in the module's frame the total
+    // ends clamped component by component, whichever frame that is.
+    Matrix4x4f toWorld, toLocal;
+    particletest::QuarterTurnAboutZ(2.0f, toWorld, toLocal);
+    for (int space : {0, 1})
+    {
+        for (bool moduleInWorld : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "space " << space << " module in world " << moduleInWorld);
+            ParticleSystem* system = MakeSystem();
+            particletest::SeedParticles(*system, 4);
+            ParticleSystemModules& m = system->GetModules();
+            m.initial.gravityModifier.SetScalarAndMode(kMinMaxConstant, 0.0f);
+            system->GetSettings().moveWithTransform = space;
+            system->GetPlayback().localToWorld = toWorld;
+            system->GetPlayback().worldToLocal = toLocal;
+            ClampVelocityModule& limit = m.clampVelocity;
+            limit.enabled = true;
+            limit.separateAxis = true;
+            limit.inWorldSpace = moduleInWorld;
+            limit.dampen = 1.0f;
+            limit.x.SetScalarAndMode(kMinMaxConstant, 10.0f);
+            limit.y.SetScalarAndMode(kMinMaxConstant, 1.0f);
+            limit.z.SetScalarAndMode(kMinMaxConstant, 10.0f);
+            m.velocity.enabled = true;  // part of the total is animated, (1, 0, 0) in the simulation frame
+            m.velocity.inWorldSpace = space == 1;
+            m.velocity.x.SetScalarAndMode(kMinMaxConstant, 1.0f);
+            m.velocity.y.SetScalarAndMode(kMinMaxConstant, 0.0f);
+            m.velocity.z.SetScalarAndMode(kMinMaxConstant, 0.0f);
+            ParticleStore& store = system->GetStore();
+            for (size_t i = 0; i < 4; ++i)
+            {
+                store.velocityX[i] = 2.0f;
+                store.velocityY[i] = 3.0f;  // the module's y in the shared frame
+            }
+            UpdateModulesGroup(m, system->GetSettings(), system->GetPlayback(), store, 0, Float4(0.02f), Vector3f(0, 0, 0));
+            const Matrix4x4f* toModule = (space == 1) == moduleInWorld ? nullptr : (space == 1 ? &toLocal : &toWorld);
+            Vector3f total(store.velocityX[1] + store.animatedVelocityX[1], store.velocityY[1] + store.animatedVelocityY[1],
+                           store.velocityZ[1] + store.animatedVelocityZ[1]);
+            // In the module's frame the total started as the frame's image of (3, 3, 0).
+            Vector3f start(3, 3, 0);
+            if (toModule != nullptr)
+            {
+                total = toModule->MultiplyVector3(total);
+                start = toModule->MultiplyVector3(start);
+            }
+            EXPECT_NEAR(total.x, std::clamp(start.x, -10.0f, 10.0f), 1e-5f);
+            EXPECT_NEAR(total.y, std::clamp(start.y, -1.0f, 1.0f), 1e-5f);
+            EXPECT_NEAR(total.z, 0.0f, 1e-6f);
         }
     }
 }

@@ -61,7 +61,7 @@ bool ReadInto(ParticleSystem& target, TransferBytes bytes, TransferOptions optio
 }
 
 // The fixture systems: the default one, a bursting one-shot, a looping prewarmed one with curves
-// and gradients, and a parent with a child sub-emitter.
+// and gradients, a parent with a child sub-emitter, and one with every module on.
 void Configure(int which, ParticleSystem& system, ParticleSystem* child)
 {
     ParticleSystemSettings& s = system.GetSettings();
@@ -100,6 +100,51 @@ void Configure(int which, ParticleSystem& system, ParticleSystem* child)
         m.sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(child), 2, 1});
         m.collision.planes[0] = PPtr<Transform>(static_cast<Transform*>(system.GetGameObjectPtr()->GetTransform()));
         break;
+    case 4:
+    {
+        // Every module on, with values of every mode kind in their curves and gradients.
+        for (ParticleSystemModule* module :
+             std::initializer_list<ParticleSystemModule*>{&m.initial, &m.shape, &m.emission, &m.size, &m.rotation, &m.color, &m.uv,
+                                                          &m.velocity, &m.inheritVelocity, &m.force, &m.externalForces,
+                                                          &m.clampVelocity, &m.noise, &m.sizeBySpeed, &m.rotationBySpeed,
+                                                          &m.colorBySpeed, &m.collision, &m.trigger, &m.sub, &m.lights,
+                                                          &m.trail, &m.customData})
+            module->enabled = true;
+        m.size.curve.SetScalarAndMode(kMinMaxTwoCurves, 2.0f);
+        m.size.separateAxes = true;
+        m.rotation.separateAxes = true;
+        m.rotation.x.SetScalarAndMode(kMinMaxCurve, 1.5f);
+        m.velocity.x.SetScalarAndMode(kMinMaxTwoConstants, 3.0f);
+        m.velocity.inWorldSpace = true;
+        m.force.z.SetScalarAndMode(kMinMaxCurve, -2.0f);
+        m.force.randomizePerFrame = true;
+        m.inheritVelocity.mode = 1;
+        m.clampVelocity.separateAxis = true;
+        m.clampVelocity.y.SetScalarAndMode(kMinMaxCurve, 4.0f);
+        m.clampVelocity.dampen = 0.25f;
+        m.externalForces.multiplier = 0.5f;
+        m.noise.strength.SetScalarAndMode(kMinMaxTwoCurves, 0.75f);
+        m.noise.octaves = 3;
+        m.sizeBySpeed.range = Vector2f(1.0f, 6.0f);
+        m.rotationBySpeed.curve.SetScalarAndMode(kMinMaxTwoConstants, 2.0f);
+        m.color.gradient.SetMode(3);
+        m.colorBySpeed.gradient.SetMode(2);
+        m.colorBySpeed.gradient.minColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+        m.shape.type = 5;
+        m.shape.radius.speed.SetScalarAndMode(kMinMaxCurve, 2.0f);
+        m.uv.frameOverTime.SetScalarAndMode(kMinMaxTwoCurves, 0.5f);  // within the check's range
+        m.uv.tilesY = 3;
+        m.collision.bounce.SetScalarAndMode(kMinMaxTwoConstants, 0.5f);
+        m.trigger.radiusScale = 2.0f;
+        m.lights.rangeCurve.SetScalarAndMode(kMinMaxCurve, 3.0f);
+        m.lights.ratio = 0.5f;
+        m.trail.lifetime.SetScalarAndMode(kMinMaxTwoConstants, 0.75f);
+        m.trail.colorOverTrail.SetMode(1);
+        m.customData.mode[0] = 2;
+        m.customData.vectors[0][1].SetScalarAndMode(kMinMaxCurve, 5.0f);
+        m.customData.color[1].SetMode(4);
+        break;
+    }
     default:
         break;
     }
@@ -107,7 +152,7 @@ void Configure(int which, ParticleSystem& system, ParticleSystem* child)
 
 TEST_F(ParticleStoredFormTest, EveryFixtureRoundTripsByteForByteInEveryKindAndByteOrder)
 {
-    for (int which = 0; which < 4; ++which)
+    for (int which = 0; which < 5; ++which)
     {
         ParticleSystem* child = MakeSystem("Child");
         ParticleSystem* source = MakeSystem("Source");

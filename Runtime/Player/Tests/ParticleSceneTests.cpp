@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerDataFixture.h"
@@ -158,4 +160,106 @@ TEST_F(ParticleSceneTest, TheWrittenFixtureSystemsPlayAsTheGoldenTextSaysOnOneAn
         EXPECT_GE(m_SparkCounts[frame], m_SparkCounts[frame - 1]) << "frame " << frame;
     // The parent's particles make the child emit while they live.
     EXPECT_GT(m_ChildCounts[kFrames - 1], 0u);
+}
+
+// The module fixtures of Samples/ParticleModulesBundle/level0.scene, written by the bundle writer
+// and played for 120 frames by the player loop: per frame each system's count and its first 16
+// particles' positions, total velocities, render colours and render sizes (after the colour and
+// size modules) against one golden text per system (Golden/ParticleModules/<system>.txt, numbers
+// within 1e-5), identical on one and on four workers and with the specialised loops off.
+namespace
+{
+constexpr const char* kModuleSystems[] = {"Velocity",     "VelocityCurve", "Force", "ForceRandom", "Limit",
+                                          "Inherit",      "Color",         "ColorBySpeed", "Size", "SizeBySpeed",
+                                          "Rotation",     "RotationBySpeed", "Everything", "ClosedForm", "Stepped"};
+constexpr size_t kModuleSystemCount = std::size(kModuleSystems);
+
+class ParticleModulesSceneTest : public PlayedBundleTest
+{
+protected:
+    ParticleModulesSceneTest() : PlayedBundleTest("ParticleModulesBundle", "ParticleSystem") {}
+
+    // One text per system; the closed-form system's first frame kept for the comparison with
+    // its stepped twin.
+    std::vector<std::string> Run(int workers)
+    {
+        std::vector<std::string> logs(kModuleSystemCount);
+        if (!WriteAndLoad(workers))
+            return logs;
+        ParticleSystem* systems[kModuleSystemCount] = {};
+        for (size_t i = 0; i < kModuleSystemCount; ++i)
+        {
+            GameObject* go = scenetest::FindByName(kModuleSystems[i]);
+            systems[i] = go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
+            EXPECT_NE(systems[i], nullptr) << kModuleSystems[i];
+            if (systems[i] == nullptr)
+                return logs;
+        }
+        ParticleRenderAttributes render;
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            s_Clock += kFrameTime;
+            PlayerLoop();
+            for (size_t s = 0; s < kModuleSystemCount; ++s)
+            {
+                ParticleStore& store = systems[s]->GetStore();  // waits for the system's job
+                ComputeRenderAttributes(systems[s]->GetModules(), store, render);
+                std::string& log = logs[s];
+                log += Format("frame %d count %zu\n", frame, store.GetCount()).c_str();
+                for (size_t i = 0; i < std::min<size_t>(store.GetCount(), 16); ++i)
+                {
+                    log += Format("  %zu p %.6f %.6f %.6f v %.6f %.6f %.6f c %08x s %.6f", i, store.positionX[i],
+                                  store.positionY[i], store.positionZ[i], store.velocityX[i] + store.animatedVelocityX[i],
+                                  store.velocityY[i] + store.animatedVelocityY[i],
+                                  store.velocityZ[i] + store.animatedVelocityZ[i], render.color[i], render.sizeX[i])
+                               .c_str();
+                    if (store.has3DSize)  // otherwise one size for all three axes
+                        log += Format(" %.6f %.6f", render.sizeY[i], render.sizeZ[i]).c_str();
+                    log += Format(" r %.6f\n", store.rotationZ[i]).c_str();
+                }
+                if (frame == 0 && s + 1 == kModuleSystemCount)
+                    CompareTwins(systems[s - 1]->GetStore(), store);
+            }
+        }
+        Unload();
+        return logs;
+    }
+
+    // Right after its prewarm the closed-form system holds the stepped twin's particles, apart
+    // from the stepped path's error over the prewarm (its steps are 0.02 s; no acceleration acts,
+    // so only the velocity curve's change within a step counts).
+    static void CompareTwins(const ParticleStore& closed, const ParticleStore& stepped)
+    {
+        ASSERT_EQ(closed.GetCount(), stepped.GetCount());
+        ASSERT_GT(closed.GetCount(), 20u);
+        for (size_t i = 0; i < closed.GetCount(); ++i)
+        {
+            ASSERT_EQ(closed.randomSeed[i], stepped.randomSeed[i]) << i;
+            EXPECT_NEAR(closed.positionX[i], stepped.positionX[i], 0.02f) << i;
+            EXPECT_NEAR(closed.positionY[i], stepped.positionY[i], 0.02f) << i;
+            EXPECT_NEAR(closed.positionZ[i], stepped.positionZ[i], 0.02f) << i;
+            EXPECT_NEAR(closed.rotationZ[i], stepped.rotationZ[i], 1e-4f) << i;
+        }
+    }
+};
+}  // namespace
+
+TEST_F(ParticleModulesSceneTest, EachModuleAloneAndAllTogetherPlayAsTheirGoldenTextsSay)
+{
+    const std::vector<std::string> one = Run(1);
+    const std::vector<std::string> four = Run(4);
+    SetParticleSpecialisedLoops(false);
+    const std::vector<std::string> general = Run(4);
+    SetParticleSpecialisedLoops(true);
+    for (size_t s = 0; s < kModuleSystemCount; ++s)
+    {
+        SCOPED_TRACE(kModuleSystems[s]);
+        EXPECT_TRUE(one[s] == four[s]);
+        EXPECT_TRUE(one[s] == general[s]);
+        const std::string path =
+            std::string(VEXRA_SOURCE_DIR "/Runtime/Player/Tests/Golden/ParticleModules/") + kModuleSystems[s] + ".txt";
+        goldentext::ExpectMatchesFile(one[s], path.c_str());
+    }
+    // The closed-form twin differs from the stepped one only by the stepped path's error.
+    EXPECT_FALSE(one[kModuleSystemCount - 2] == one[kModuleSystemCount - 1]);
 }
