@@ -12,6 +12,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/UiWidgets.h"
@@ -36,6 +37,10 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NoticeEntry>(image);
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);
+    FlowScreenLink screens = FlowScreenLink::Get();
+    screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
+    screens.clearPopups = &PopupManager::ClearPopups;
+    FlowScreenLink::Set(screens);
 }
 
 void RegisterGameClasses(cv::Image* image)

@@ -1,0 +1,207 @@
+// The scene manager's UI locks, main-camera masks, overlay and object routines.
+#include "Game/Common/Localization.h"
+#include "Game/Flow/FlowNames.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Kits/NGUI/UICamera.h"
+
+namespace Game
+{
+namespace
+{
+bool GuideVisible()
+{
+    const FlowScreenLink& link = FlowScreenLink::Get();
+    return link.isGuideVisible != nullptr && link.isGuideVisible();
+}
+
+void SetEventMask(GameSceneManager* manager, int32_t mask)
+{
+    // Without a UI root there is no event camera: nothing receives events to lock.
+    if (NGUI::UICamera* camera = manager->GetUiEventCamera())
+        camera->eventReceiverMask.m_Mask = mask;
+}
+
+bool SamePosition(Vector3f a, Vector3f b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz < 9.99999944e-11f;
+}
+
+// The shake: the lock it took is released when it ends by any path.
+class ShakeRoutine final : public PlayRoutine
+{
+public:
+    GameSceneManager* manager = nullptr;
+    bool lockTaken = false;
+    void OnEnd() override
+    {
+        if (!lockTaken)
+            return;
+        lockTaken = false;
+        if (GameSceneManager* current = GameSceneManager::GetExisting())
+            current->SetUiLock(false);
+    }
+    CV_CLASS(ShakeRoutine, PlayRoutine, CV_NONSERIALIZED(manager, lockTaken));
+};
+
+cv::Coroutine ShakeSteps(ShakeRoutine* routine, VexraEngine::Transform* target, int32_t rate, int32_t count,
+                         cv::Delegate<void()>* onDone, bool lockUi, Vector3f offset, float damping)
+{
+    if (lockUi)
+    {
+        routine->manager->SetUiLock(true);
+        routine->lockTaken = true;
+    }
+    const Vector3f origin = cv::Ref<VexraEngine::Transform>(target)->get_localPosition();
+    const float speed = static_cast<float>(rate);
+    for (int32_t swing = 0; swing < count; ++swing)
+    {
+        float timer = 1.0f / speed;
+        const Vector3f goal(origin.x + offset.x, origin.y + offset.y, origin.z + offset.z);
+        while (timer > 0.0f)
+        {
+            const float dt = VexraEngine::Time::get_deltaTime();
+            cv::Ref<VexraEngine::Transform> ref(target);
+            ref->set_localPosition(VexraEngine::Vector3::Lerp(ref->get_localPosition(), goal, dt * speed));
+            timer -= dt;
+            co_yield nullptr;
+        }
+        offset = Vector3f(offset.x * damping, offset.y * damping, offset.z * damping);
+    }
+    cv::Ref<VexraEngine::Transform>(target)->set_localPosition(origin);
+    if (onDone != nullptr)
+        onDone->Invoke();
+    // OnEnd releases the lock (on GetInstance's manager, as the caller's lock was taken there).
+}
+
+cv::Coroutine MoveSteps(VexraEngine::Transform* target, int32_t speed, Vector3f goal)
+{
+    for (;;)
+    {
+        cv::Ref<VexraEngine::Transform> ref(target);
+        if (ref.IsNull())
+            co_return;
+        if (SamePosition(ref->get_localPosition(), goal))
+            co_return;
+        ref->set_localPosition(
+            VexraEngine::Vector3::MoveTowards(ref->get_localPosition(), goal, VexraEngine::Time::get_deltaTime() * static_cast<float>(speed)));
+        co_yield nullptr;
+    }
+}
+}  // namespace
+
+void GameSceneManager::SetUiLock(bool locked)
+{
+    uiLocked = locked;
+    bool free = !uiLockOverride && !locked;
+    if (ModelTable::get_Instance()->GetIntValue(CV_LIT(FlowNames::kGuideLocksUi), cv::BoxValue<int32_t>(1)) == 1)
+        free = free && !GuideVisible();
+    SetEventMask(this, free ? uiMaskUnlocked : uiMaskLocked);
+}
+
+void GameSceneManager::SetUiLockOverride(bool value)
+{
+    uiLockOverride = value;
+    SetEventMask(this, uiLocked || value ? uiMaskLocked : uiMaskUnlocked);
+}
+
+bool GameSceneManager::IsUiLocked() const
+{
+    if (uiLockOverride)
+        return true;
+    if (!uiLocked)
+        return false;
+    return !GuideVisible();
+}
+
+NGUI::UICamera* GameSceneManager::GetUiEventCamera()
+{
+    if (!cv::Ref<NGUI::UICamera>(uiEventCamera).IsNull())
+        return uiEventCamera;
+    uiEventCamera = nullptr;
+    VexraEngine::GameObject* root = VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(FlowNames::kUiRootTag));
+    if (root == nullptr || root->get_transform()->get_childCount() == 0)
+        return nullptr;
+    uiEventCamera = root->get_transform()->GetChild(0)->GetComponent<NGUI::UICamera>();
+    return uiEventCamera;
+}
+
+void GameSceneManager::RestrictMainCamera()
+{
+    cv::Ref<VexraEngine::Camera> camera(VexraEngine::Camera::get_main());
+    if (camera->get_cullingMask() != restrictedCullingMask)
+        savedCullingMask = camera->get_cullingMask();
+    camera->set_cullingMask(restrictedCullingMask);
+}
+
+void GameSceneManager::RestoreMainCamera()
+{
+    if (savedCullingMask != 0)
+        cv::Ref<VexraEngine::Camera>(VexraEngine::Camera::get_main())->set_cullingMask(savedCullingMask);
+}
+
+void GameSceneManager::SetOverlay(cv::Str name, float fraction)
+{
+    if (!cv::Str::IsNullOrEmpty(name))
+        overlayName = name;
+    overlayFraction = fraction;
+    overlayVisible = fraction < 1.0f;
+    if (cv::Ref<VexraEngine::Transform>(overlayRoot).IsNull())
+    {
+        overlayRoot = nullptr;
+        overlayRenderer = nullptr;
+        // A manager without a scene object (a test's) keeps the record only.
+        if (cv::Ref<GameSceneManager>(this).IsNull())
+            return;
+        overlayRoot = InstantiateResource(nullptr, CV_LIT(FlowNames::kOverlayPrefab));
+        if (overlayRoot == nullptr)
+            return;
+        overlayRoot->set_parent(get_transform());
+        if (overlayRoot->get_childCount() > 0)
+            overlayRenderer = overlayRoot->GetChild(0)->GetComponent<VexraEngine::Renderer>();
+    }
+    if (!name.IsNull())
+    {
+        cv::Str key;
+        if (name == cv::Str(CV_LIT(FlowNames::kScene2)))
+            key = CV_LIT(FlowNames::kOverlayTextA);
+        else if (name == cv::Str(CV_LIT(FlowNames::kScene3)) || name == cv::Str(CV_LIT(FlowNames::kScene5)))
+            key = CV_LIT(FlowNames::kOverlayTextB);
+        if (!key.IsNull() && overlayRoot->get_childCount() > 1)
+            if (auto* text = overlayRoot->GetChild(1)->GetComponent<VexraEngine::TextMesh>())
+                text->set_text(Localization::Get(key));
+    }
+    if (fraction >= 1.0f)
+    {
+        overlayRoot->get_gameObject()->SetActive(false);
+        return;
+    }
+    overlayRoot->get_gameObject()->SetActive(true);
+    if (overlayRenderer != nullptr)
+        overlayRenderer->get_material()->SetTextureOffsetImpl(
+            VexraEngine::Shader::PropertyToID(CV_LIT(u"_MainTex")), Vector2f(fraction * 0.5f, 0.0f));
+}
+
+PlayRoutine* GameSceneManager::CreateShakeRoutine(VexraEngine::Transform* target, int32_t rate, int32_t count,
+                                                  cv::Delegate<void()>* onDone, bool lockUi, Vector3f offset,
+                                                  float damping)
+{
+    auto* routine = cv::New<ShakeRoutine>();
+    routine->manager = this;
+    routine->body = ShakeSteps(routine, target, rate, count, onDone, lockUi, offset, damping).AsEnumerator();
+    return routine;
+}
+
+PlayRoutine* GameSceneManager::MoveLocalToRoutine(VexraEngine::Transform* target, int32_t speed, Vector3f goal)
+{
+    return PlayRoutine::Make(MoveSteps(target, speed, goal));
+}
+
+VexraEngine::Coroutine* GameSceneManager::MoveLocalTo(VexraEngine::Transform* target, int32_t speed, Vector3f goal)
+{
+    return StartCoroutine(MoveLocalToRoutine(target, speed, goal));
+}
+
+void RegisterSceneEffectRoutines(cv::Image* image) { cv::RegisterClass<ShakeRoutine>(image); }
+}  // namespace Game
