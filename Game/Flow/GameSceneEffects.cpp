@@ -2,8 +2,10 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/ModelTable.h"
 #include "Kits/NGUI/UICamera.h"
+#include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game
 {
@@ -203,5 +205,95 @@ VexraEngine::Coroutine* GameSceneManager::MoveLocalTo(VexraEngine::Transform* ta
     return StartCoroutine(MoveLocalToRoutine(target, speed, goal));
 }
 
-void RegisterSceneEffectRoutines(cv::Image* image) { cv::RegisterClass<ShakeRoutine>(image); }
+namespace
+{
+template <class Effect>
+Effect* MainCameraEffect()
+{
+    return cv::Ref<VexraEngine::Camera>(VexraEngine::Camera::get_main())->GetComponent<Effect>();
+}
+
+cv::Coroutine ScreenEffectSteps(GameSceneManager* manager, float duration, float strength)
+{
+    co_yield nullptr;
+    NGUI::UICamera* events = manager->GetUiEventCamera();
+    ScreenEffect* effect = events != nullptr ? events->GetComponent<ScreenEffect>() : nullptr;
+    if (effect == nullptr)
+        co_return;
+    effect->set_enabled(true);
+    effect->strength = strength;
+    if (duration > 0.0f)
+        co_yield cv::New<VexraEngine::WaitForSeconds>(duration);
+    while (strength > 0.0f)
+    {
+        if (cv::Ref<ScreenEffect>(effect).IsNull())
+            co_return;
+        effect->strength = strength;
+        strength -= VexraEngine::Time::get_deltaTime() * 5.0f;
+        co_yield nullptr;
+    }
+    if (!cv::Ref<ScreenEffect>(effect).IsNull())
+        effect->set_enabled(false);
+}
+
+cv::Coroutine CameraEffectUpSteps()
+{
+    CameraEffect* effect = MainCameraEffect<CameraEffect>();
+    cv::Ref<CameraEffect>(effect)->set_enabled(true);
+    float strength = 0.0f;
+    do
+    {
+        strength = VexraEngine::Mathf::MoveTowards(strength, 3.0f, VexraEngine::Time::get_deltaTime() * 8.0f);
+        cv::Ref<CameraEffect>(effect)->strength = strength;
+        co_yield nullptr;
+    } while (strength < 3.0f);
+}
+
+cv::Coroutine CameraEffectDownSteps()
+{
+    CameraEffect* effect = MainCameraEffect<CameraEffect>();
+    float strength = cv::Ref<CameraEffect>(effect)->strength;
+    while (strength > 0.0f)
+    {
+        strength = VexraEngine::Mathf::MoveTowards(strength, 0.0f, VexraEngine::Time::get_deltaTime() * 8.0f);
+        cv::Ref<CameraEffect>(effect)->strength = strength;
+        co_yield nullptr;
+    }
+    cv::Ref<CameraEffect>(effect)->set_enabled(false);
+}
+}  // namespace
+
+void GameSceneManager::SetMainCameraEffect(bool on)
+{
+    const bool option = VexraEngine::PlayerPrefs::GetInt(CV_LIT(FlowNames::kEffectsKey), 0) != 0;
+    if (ScreenEffect* effect = MainCameraEffect<ScreenEffect>())
+        effect->set_enabled(option && on);
+}
+
+void GameSceneManager::PlayScreenEffect(float duration, float strength)
+{
+    SetMainCameraEffect(false);
+    if (screenEffectCoroutine != nullptr)
+        StopCoroutine(screenEffectCoroutine);
+    screenEffectCoroutine = StartCoroutine(ScreenEffectRoutine(duration, strength));
+}
+
+void GameSceneManager::SetCameraEffect(bool on)
+{
+    StartCoroutine(on ? CameraEffectUpRoutine() : CameraEffectDownRoutine());
+}
+
+PlayRoutine* GameSceneManager::ScreenEffectRoutine(float duration, float strength)
+{
+    return PlayRoutine::Make(ScreenEffectSteps(this, duration, strength));
+}
+PlayRoutine* GameSceneManager::CameraEffectUpRoutine() { return PlayRoutine::Make(CameraEffectUpSteps()); }
+PlayRoutine* GameSceneManager::CameraEffectDownRoutine() { return PlayRoutine::Make(CameraEffectDownSteps()); }
+
+void RegisterSceneEffectRoutines(cv::Image* image)
+{
+    cv::RegisterClass<ShakeRoutine>(image);
+    cv::RegisterClass<ScreenEffect>(image);
+    cv::RegisterClass<CameraEffect>(image);
+}
 }  // namespace Game

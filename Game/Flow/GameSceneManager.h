@@ -130,6 +130,20 @@ public:
     void RestrictMainCamera();
     void RestoreMainCamera();
 
+    // --- Camera image effects (ScreenEffects.h) -------------------------------------------------
+    VexraEngine::Coroutine* screenEffectCoroutine = nullptr;
+    // The main camera's screen effect on exactly when asked and the effects option is set.
+    void SetMainCameraEffect(bool on);
+    // The UI camera's screen effect at the strength, held `duration` seconds, then fading at 5 a
+    // second; a new one stops the one before.
+    void PlayScreenEffect(float duration, float strength);
+    // The main camera's camera effect ramped to 3 (on) or down to 0 and disabled (off), at 8 a
+    // second.
+    void SetCameraEffect(bool on);
+    PlayRoutine* ScreenEffectRoutine(float duration, float strength);
+    static PlayRoutine* CameraEffectUpRoutine();
+    static PlayRoutine* CameraEffectDownRoutine();
+
     // --- Object routines ------------------------------------------------------------------------
     // Made, not started: the caller runs it on its own behaviour. The lock it takes is released
     // when it ends by any path (finished, disposed, or failed on a destroyed transform).
@@ -335,7 +349,7 @@ public:
                               isCommunicating, isProcessing, busyIndicator, currentSceneName, isTransitioning,
                               fadeFinished, loadingCover, uiEventCamera, uiLockOverride, uiLocked,
                               uiMaskUnlocked, uiMaskLocked, savedCullingMask, restrictedCullingMask,
-                              overlayRoot, overlayRenderer),
+                              overlayRoot, overlayRenderer, screenEffectCoroutine),
              CV_METHODS(Awake, Start));
 };
 }  // namespace Game

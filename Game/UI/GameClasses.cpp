@@ -13,6 +13,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/SceneLoader.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/UiWidgets.h"
@@ -37,6 +38,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NoticeEntry>(image);
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);
+    cv::RegisterClass<SceneLoader>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -7,10 +7,12 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/FlowNames.h"
+#include "Game/Flow/ScreenEffects.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/UI/SceneLoader.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/MeshRenderer.h"
@@ -25,12 +27,19 @@ using Game::FlowNames::kScene2;
 using Game::GameSceneManager;
 
 std::vector<std::string> s_Loads;
+bool s_AsyncGivesOperation = false;
+float s_Progress = 0.0f;
+std::vector<bool> s_Activations;
 
-ScriptingObject* RecordLoad(ScriptingStringPtr name, int32_t, int32_t, int32_t)
+// The engine's scene load, recorded; an asynchronous load (when asked) gives an operation whose
+// progress is s_Progress and whose activation settings are recorded.
+ScriptingObject* RecordLoad(ScriptingStringPtr name, int32_t, int32_t, int32_t mustCompleteNextFrame)
 {
     s_Loads.push_back(name != nullptr ? std::string(ScriptingStringToCoreString(&name).c_str()) : "(null)");
-    return nullptr;
+    return mustCompleteNextFrame == 0 && s_AsyncGivesOperation ? cv::New<VexraEngine::AsyncOperation>() : nullptr;
 }
+float RecordedProgress(System::Object*) { return s_Progress; }
+void RecordActivation(System::Object*, int allow) { s_Activations.push_back(allow != 0); }
 
 std::string Utf8(const char16_t* text)
 {
@@ -67,6 +76,7 @@ protected:
         ICallFn_SceneManager_LoadSceneAsyncNameIndexInternal* recorder = &RecordLoad;
         kICallSlot_SceneManager_LoadSceneAsyncNameIndexInternal.cached = reinterpret_cast<cv::InternalFunction>(recorder);
         s_Loads.clear();
+        s_AsyncGivesOperation = false;
         Game::FlowScreenLink::Set({});
         AddPrefab(Game::FlowNames::kFadeQuadPrefab, MakeQuad("FadeQuad"));
         GameObject* overlay = MakeGameObject("Overlay");
@@ -157,8 +167,51 @@ protected:
     static inline int32_t s_Frame = 0;
 };
 
-TEST_F(GameSceneManagerTest, TheLayoutSizeFollowsTheScreensAspectAndTheFrameRateTheOption)
+// A screen of the test's size, and what the manager asks of the screen and the application.
+struct FakeScreen
 {
+    static inline int32_t width = 0, height = 0, frameRate = 0;
+    static inline std::vector<std::pair<int32_t, int32_t>> resolutions;
+    static int32_t Width() { return width; }
+    static int32_t Height() { return height; }
+    static void SetResolution(int32_t w, int32_t h, int32_t, int32_t) { resolutions.push_back({w, h}); }
+    static void SetFrameRate(int32_t rate) { frameRate = rate; }
+
+    struct Swap
+    {
+        cv::InternalCallSlot* slot;
+        cv::InternalFunction body;
+    };
+    std::vector<Swap> swaps;
+    template <class Fn>
+    void Install(cv::InternalCallSlot& slot, Fn* function)
+    {
+        swaps.push_back({&slot, slot.cached});
+        slot.cached = reinterpret_cast<cv::InternalFunction>(function);
+    }
+    FakeScreen()
+    {
+        resolutions.clear();
+        ICallFn_Screen_get_width* w = &Width;
+        ICallFn_Screen_get_height* h = &Height;
+        ICallFn_Screen_SetResolution* r = &SetResolution;
+        ICallFn_Application_set_targetFrameRate* f = &SetFrameRate;
+        Install(kICallSlot_Screen_get_width, w);
+        Install(kICallSlot_Screen_get_height, h);
+        Install(kICallSlot_Screen_SetResolution, r);
+        Install(kICallSlot_Application_set_targetFrameRate, f);
+    }
+    ~FakeScreen()
+    {
+        for (const Swap& swap : swaps)
+            swap.slot->cached = swap.body;
+    }
+};
+
+TEST_F(GameSceneManagerTest, TheDisplaySettingsFollowTheScreenAndTheOptions)
+{
+    FakeScreen screen;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
     const struct
     {
         int32_t width, height, expectedWidth, expectedHeight;
@@ -169,12 +222,32 @@ TEST_F(GameSceneManagerTest, TheLayoutSizeFollowsTheScreensAspectAndTheFrameRate
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const GameSceneManager::LayoutSize size = GameSceneManager::FitLayoutSize(c.width, c.height);
-        EXPECT_EQ(size.width, c.expectedWidth);
-        EXPECT_EQ(size.height, c.expectedHeight);
+        FakeScreen::width = c.width;
+        FakeScreen::height = c.height;
+        manager->Awake();
+        EXPECT_EQ(manager->screenWidth, c.expectedWidth);
+        EXPECT_EQ(manager->screenHeight, c.expectedHeight);
     }
-    EXPECT_EQ(GameSceneManager::TargetFrameRateFor(1), 30);
-    EXPECT_EQ(GameSceneManager::TargetFrameRateFor(0), 60);
+
+    // The options: absent, then set (the resolution read at the start is halved once, truncated).
+    const cv::Str lowFrameRate = CV_LIT(Game::FlowNames::kLowFrameRateKey);
+    const cv::Str lowResolution = CV_LIT(Game::FlowNames::kLowResolutionKey);
+    VexraEngine::PlayerPrefs::DeleteKey(lowFrameRate);
+    VexraEngine::PlayerPrefs::DeleteKey(lowResolution);
+    manager->screenResolution = VexraEngine::Resolution{2436, 1125, 60};
+    manager->ApplyFrameRate();
+    manager->ApplyResolution();
+    EXPECT_EQ(FakeScreen::frameRate, 60);
+    VexraEngine::PlayerPrefs::SetInt(lowFrameRate, 1);
+    VexraEngine::PlayerPrefs::SetInt(lowResolution, 1);
+    manager->ApplyFrameRate();
+    manager->ApplyResolution();
+    manager->ApplyResolution();
+    EXPECT_EQ(FakeScreen::frameRate, 30);
+    EXPECT_EQ(FakeScreen::resolutions,
+              (std::vector<std::pair<int32_t, int32_t>>{{2436, 1125}, {1218, 562}, {1218, 562}}));
+    VexraEngine::PlayerPrefs::DeleteKey(lowFrameRate);
+    VexraEngine::PlayerPrefs::DeleteKey(lowResolution);
 }
 
 TEST_F(GameSceneManagerTest, GetInstanceMakesOneKeptManagerWithTheInactiveFadeQuadFirst)
@@ -289,6 +362,44 @@ TEST_F(GameSceneManagerTest, TheEnterFadeWaitsForIdleRequestsThenFadesInAndUnloc
     EXPECT_FLOAT_EQ(FadeAlpha(manager), 1.0f);
 }
 
+TEST_F(GameSceneManagerTest, TheLoaderActivatesOnceAtNineTenthsAndAsksForTheFadeInButForScene3)
+{
+    ICallFn_AsyncOperation_get_progress* progress = &RecordedProgress;
+    ICallFn_AsyncOperation_set_allowSceneActivation* activation = &RecordActivation;
+    const cv::InternalFunction progressBody = kICallSlot_AsyncOperation_get_progress.cached;
+    const cv::InternalFunction activationBody = kICallSlot_AsyncOperation_set_allowSceneActivation.cached;
+    kICallSlot_AsyncOperation_get_progress.cached = reinterpret_cast<cv::InternalFunction>(progress);
+    kICallSlot_AsyncOperation_set_allowSceneActivation.cached = reinterpret_cast<cv::InternalFunction>(activation);
+    s_AsyncGivesOperation = true;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const auto& [target, fadesIn] : {std::pair{kScene2, true}, std::pair{Game::FlowNames::kScene3, false}})
+    {
+        SCOPED_TRACE(Utf8(target));
+        s_Loads.clear();
+        s_Activations.clear();
+        s_Progress = 0.0f;
+        manager->currentSceneName = cv::Str(Utf8(target).c_str());
+        manager->isTransitioning = true;
+        auto* loader = AddScript<Game::SceneLoader>(MakeGameObject("Loader"));
+        loader->Update();
+        EXPECT_TRUE(s_Loads.empty()) << "nothing before its start";
+        loader->Start();
+        EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(target)});
+        s_Progress = 0.89f;
+        loader->Update();
+        EXPECT_EQ(s_Activations, std::vector<bool>{false});
+        LogCapture log;
+        s_Progress = 0.9f;
+        for (int i = 0; i < 3; ++i)
+            loader->Update();
+        EXPECT_EQ(s_Activations, (std::vector<bool>{false, true}));
+        EXPECT_EQ(log.CountOf("SceneLoader: activating " + Utf8(target) + "."), 1u);
+        EXPECT_EQ(manager->isTransitioning, !fadesIn) << "the enter fade clears the flag";
+    }
+    kICallSlot_AsyncOperation_get_progress.cached = progressBody;
+    kICallSlot_AsyncOperation_set_allowSceneActivation.cached = activationBody;
+}
+
 TEST_F(GameSceneManagerTest, TheUiLockPicksTheEventMaskFromLockOverrideAndGuide)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
@@ -354,6 +465,56 @@ TEST_F(GameSceneManagerTest, TheMainCameraIsRestrictedOnceAndRestored)
     EXPECT_EQ(camera->get_cullingMask(), manager->restrictedCullingMask);
     manager->RestoreMainCamera();
     EXPECT_EQ(camera->get_cullingMask(), 0x7);
+}
+
+TEST_F(GameSceneManagerTest, TheCameraEffectsRampAndTheScreenEffectFades)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* cameraObject = MakeGameObject("Main Camera");
+    cameraObject->SetTag(kMainCameraTag);
+    AddComponent(*cameraObject, Camera::GetClassTypeStatic());
+    auto* cameraEffect = AddScript<Game::CameraEffect>(cameraObject);
+    auto* mainScreenEffect = AddScript<Game::ScreenEffect>(cameraObject);
+    NGUI::UICamera* events = MakeUiRoot();
+    auto* uiScreenEffect = AddScript<Game::ScreenEffect>(static_cast<GameObject*>(Native(events->get_gameObject())));
+    Warm(1.0 / 60.0);
+
+    // Up: 3 reached at 8 a second (0.375 s: 23 frames at 60 a second, the first in the call).
+    manager->SetCameraEffect(true);
+    int frames = 1;
+    for (; frames < 40 && cameraEffect->strength < 3.0f; ++frames)
+        Step(1.0 / 60.0);
+    EXPECT_EQ(frames, 23);
+    EXPECT_FLOAT_EQ(cameraEffect->strength, 3.0f);
+    EXPECT_TRUE(cameraEffect->get_enabled());
+    manager->SetCameraEffect(false);
+    for (int i = 0; i < 24; ++i)
+        Step(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(cameraEffect->strength, 0.0f);
+    EXPECT_FALSE(cameraEffect->get_enabled());
+
+    // The screen effect: the main camera's off (the option is not set), the UI camera's at 1
+    // after one frame, then falling by 5 a second, and disabled.
+    mainScreenEffect->set_enabled(true);
+    uiScreenEffect->set_enabled(false);
+    manager->PlayScreenEffect(0.0f, 1.0f);
+    EXPECT_FALSE(mainScreenEffect->get_enabled());
+    EXPECT_FALSE(uiScreenEffect->get_enabled()) << "one frame first";
+    Step(1.0 / 60.0);
+    EXPECT_TRUE(uiScreenEffect->get_enabled());
+    EXPECT_FLOAT_EQ(uiScreenEffect->strength, 1.0f);
+    std::vector<float> strengths;
+    for (int i = 0; i < 20 && uiScreenEffect->get_enabled(); ++i)
+    {
+        Step(1.0 / 60.0);
+        strengths.push_back(uiScreenEffect->strength);
+    }
+    EXPECT_FALSE(uiScreenEffect->get_enabled());
+    // Twelve falling strengths (1 - 5/60 down to 1/12), then the frame that disables it writes none.
+    ASSERT_EQ(strengths.size(), 13u);
+    EXPECT_NEAR(strengths[0], 1.0f - 5.0f / 60.0f, 1e-5);
+    EXPECT_FLOAT_EQ(strengths[12], strengths[11]);
+    EXPECT_GT(strengths.back(), 0.0f) << "the last strength written is the last positive one";
 }
 
 TEST_F(GameSceneManagerTest, TheOverlayShowsItsProgressAndHidesAtOne)
