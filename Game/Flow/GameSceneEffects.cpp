@@ -1,4 +1,8 @@
 // The scene manager's UI locks, main-camera masks, overlay and object routines.
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -85,13 +89,159 @@ cv::Coroutine MoveSteps(VexraEngine::Transform* target, int32_t speed, Vector3f 
         if (ref.IsNull())
             co_return;
         if (SamePosition(ref->get_localPosition(), goal))
+        {
+            // Within the engine's vector equality, a float step short of it: placed exactly.
+            ref->set_localPosition(goal);
             co_return;
+        }
         ref->set_localPosition(
             VexraEngine::Vector3::MoveTowards(ref->get_localPosition(), goal, VexraEngine::Time::get_deltaTime() * static_cast<float>(speed)));
         co_yield nullptr;
     }
 }
 }  // namespace
+
+namespace
+{
+// The engine's quaternion lerp: the shorter way, normalized.
+Quaternionf LerpRotation(Quaternionf a, Quaternionf b, float t)
+{
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const float sign = VexraEngine::Quaternion::Dot(a, b) < 0.0f ? -1.0f : 1.0f;
+    Quaternionf q(a.x + (b.x * sign - a.x) * t, a.y + (b.y * sign - a.y) * t, a.z + (b.z * sign - a.z) * t,
+                  a.w + (b.w * sign - a.w) * t);
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return length > 0.0f ? Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length) : b;
+}
+
+cv::Coroutine TurnSteps(VexraEngine::Transform* target, int32_t rate, Vector3f point, float duration)
+{
+    float elapsed = 0.0f;
+    while (elapsed < duration)
+    {
+        cv::Ref<VexraEngine::Transform> ref(target);
+        if (!ref.IsNull())
+        {
+            const Vector3f at = ref->get_position();
+            const Vector3f direction(point.x - at.x, 0.0f, point.z - at.z);
+            if (direction.x != 0.0f || direction.z != 0.0f)
+                ref->set_localRotation(LerpRotation(ref->get_localRotation(),
+                                                    VexraEngine::Quaternion::LookRotation(direction),
+                                                    VexraEngine::Time::get_deltaTime() * static_cast<float>(rate)));
+        }
+        elapsed += VexraEngine::Time::get_deltaTime();
+        co_yield nullptr;
+    }
+}
+
+void WriteColor(VexraEngine::Material* material, ColorRGBAf color)
+{
+    cv::Ref<VexraEngine::Material>(material)->SetColorImpl(VexraEngine::Shader::PropertyToID(CV_LIT(u"_Color")), color);
+}
+
+cv::Coroutine FlashMaterialSteps(VexraEngine::Material* material, float hold, float toSecondSeconds,
+                                 float toThirdSeconds, ColorRGBAf first, ColorRGBAf second, ColorRGBAf third)
+{
+    ColorRGBAf now = first;
+    WriteColor(material, first);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(hold);
+    for (const auto& [seconds, goal] : {std::pair{toSecondSeconds, second}, std::pair{toThirdSeconds, third}})
+    {
+        float elapsed = 0.0f;
+        while (elapsed < seconds)
+        {
+            const float dt = VexraEngine::Time::get_deltaTime();
+            elapsed += dt;
+            now = VexraEngine::Color::Lerp(now, goal, dt * 5.0f);
+            WriteColor(material, now);
+            co_yield nullptr;
+        }
+    }
+    WriteColor(material, third);
+}
+
+cv::Coroutine ChildPopInSteps(VexraEngine::Transform* parent, int32_t startScale)
+{
+    cv::Ref<VexraEngine::Transform> root(parent);
+    const int32_t count = root->get_childCount();
+    root->get_gameObject()->SetActive(true);
+    std::vector<bool> done(static_cast<size_t>(count), false);
+    std::vector<float> delays(static_cast<size_t>(count), 0.0f);
+    float nextDelay = 0.5f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexraEngine::Transform* child = root->GetChild(i);
+        child->set_localScale(Vector3f(1, 1, 1) * static_cast<float>(startScale));
+        child->get_gameObject()->SetActive(false);
+        nextDelay += 0.4f / static_cast<float>(count);
+        delays[static_cast<size_t>(i)] = nextDelay;
+    }
+    int32_t remaining = count;
+    while (remaining > 0)
+    {
+        const float dt = VexraEngine::Time::get_deltaTime();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const size_t k = static_cast<size_t>(i);
+            if (done[k])
+                continue;
+            cv::Ref<VexraEngine::Transform> child(root->GetChild(i));
+            if (!child->get_gameObject()->get_activeInHierarchy())
+            {
+                if (delays[k] >= 0.0f)
+                {
+                    delays[k] -= dt;
+                    continue;
+                }
+                child->get_gameObject()->SetActive(true);
+            }
+            const Vector3f scale = child->get_localScale();
+            if (scale.x > 1.0f)
+            {
+                child->set_localScale(scale - Vector3f(1, 1, 1) * (dt * static_cast<float>(count + 10)));
+            }
+            else
+            {
+                child->set_localScale(Vector3f(1, 1, 1));
+                done[k] = true;
+                --remaining;
+            }
+        }
+        co_yield nullptr;
+    }
+}
+}  // namespace
+
+PlayRoutine* GameSceneManager::TurnTowardRoutine(VexraEngine::Transform* target, int32_t rate, Vector3f point,
+                                                 float duration)
+{
+    return PlayRoutine::Make(TurnSteps(target, rate, point, duration));
+}
+
+VexraEngine::Coroutine* GameSceneManager::TurnToward(VexraEngine::Transform* target, int32_t rate, Vector3f point,
+                                                     float duration)
+{
+    return StartCoroutine(TurnTowardRoutine(target, rate, point, duration));
+}
+
+PlayRoutine* GameSceneManager::FlashMaterialRoutine(VexraEngine::Material* material, float hold, float toSecondSeconds,
+                                                    float toThirdSeconds, ColorRGBAf first, ColorRGBAf second,
+                                                    ColorRGBAf third)
+{
+    return PlayRoutine::Make(FlashMaterialSteps(material, hold, toSecondSeconds, toThirdSeconds, first, second, third));
+}
+
+VexraEngine::Coroutine* GameSceneManager::FlashMaterial(VexraEngine::Material* material, float hold,
+                                                        float toSecondSeconds, float toThirdSeconds, ColorRGBAf first,
+                                                        ColorRGBAf second, ColorRGBAf third)
+{
+    return StartCoroutine(FlashMaterialRoutine(material, hold, toSecondSeconds, toThirdSeconds, first, second, third));
+}
+
+PlayRoutine* GameSceneManager::CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale)
+{
+    return PlayRoutine::Make(ChildPopInSteps(parent, startScale));
+}
 
 void GameSceneManager::SetUiLock(bool locked)
 {

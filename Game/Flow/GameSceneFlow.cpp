@@ -4,6 +4,7 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Server/HashedNames.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Kits/Corvic/Runtime.h"
@@ -374,6 +375,32 @@ VexraEngine::Coroutine* GameSceneManager::DestroyAndUnload(VexraEngine::Object* 
 {
     VexraEngine::Object::Destroy(target);
     return StartCoroutine(PlayRoutine::Make(UnloadNextFrame()));
+}
+
+int32_t GameSceneManager::GetLanguageFontSizeOffset()
+{
+    return ModelTable::get_Instance()->GetIntValue(languageName, cv::BoxValue<int32_t>(0));
+}
+
+void GameSceneManager::BuildLanguageTable()
+{
+    if (languageTable != nullptr)
+        return;
+    static constexpr const char* kPairs[][2] = {
+        {"Deutsch", "de"}, {"Español", "es"}, {"Français", "fr"}, {"Italiano", "it"}, {"Português", "pt"},
+        {"Русский", "ru"}, {"日本語", "ja"},   {"한국어", "ko"},   {"中文", "zh"},       {"English", "en"},
+    };
+    languageTable = cv::New<cv::Dictionary<cv::Str, cv::Str>>();
+    for (const auto& pair : kPairs)
+        languageTable->Add(cv::Str(pair[0]), cv::Str(pair[1]));
+}
+
+PlayRoutine* GameSceneManager::CreateQuitRoutine()
+{
+    return PlayRoutine::Make([]() -> cv::Coroutine {
+        co_yield cv::New<VexraEngine::WaitForSeconds>(1.5f);
+        VexraEngine::Application::Quit();
+    }());
 }
 
 void RegisterSceneFlowRoutines(cv::Image* image) { cv::RegisterClass<SceneChangeRoutine>(image); }

@@ -151,6 +151,20 @@ public:
                                     cv::Delegate<void()>* onDone, bool lockUi, Vector3f offset, float damping);
     PlayRoutine* MoveLocalToRoutine(VexraEngine::Transform* target, int32_t speed, Vector3f goal);
     VexraEngine::Coroutine* MoveLocalTo(VexraEngine::Transform* target, int32_t speed, Vector3f goal);
+    // Turns the transform's local rotation toward the point (on the ground plane) for `duration`
+    // seconds, by the frame time times the rate a frame; a point straight above turns nothing.
+    PlayRoutine* TurnTowardRoutine(VexraEngine::Transform* target, int32_t rate, Vector3f point, float duration);
+    VexraEngine::Coroutine* TurnToward(VexraEngine::Transform* target, int32_t rate, Vector3f point, float duration);
+    // The material's colour: `first` held `hold` seconds, eased toward `second` (5 a second) for
+    // toSecondSeconds, toward `third` for toThirdSeconds, then `third` exactly.
+    PlayRoutine* FlashMaterialRoutine(VexraEngine::Material* material, float hold, float toSecondSeconds,
+                                      float toThirdSeconds, ColorRGBAf first, ColorRGBAf second, ColorRGBAf third);
+    VexraEngine::Coroutine* FlashMaterial(VexraEngine::Material* material, float hold, float toSecondSeconds,
+                                          float toThirdSeconds, ColorRGBAf first, ColorRGBAf second, ColorRGBAf third);
+    // The parent's children hidden at startScale, then shown one by one between 0.5 + 0.4 / n and
+    // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). The particle burst of
+    // each child's landing comes with the particle emitters' managed class.
+    PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
 
     bool loadingVisible = false;
     bool keepLoadingVisible = false;
@@ -215,8 +229,17 @@ public:
     // The language-dependent name: the player's language followed by kLanguageNameSuffix, rebuilt
     // when the language changes.
     static constexpr const char16_t kLanguageNameSuffix[] = u"_text";
-    cv::Str languageName;
+    cv::Str languageName = cv::EmptyString();
     void RefreshLanguageName();
+    // The tuning value under languageName (0 when absent, and stored so): what the labels add to
+    // their font size in this language.
+    int32_t GetLanguageFontSizeOffset();
+    // The language choices, display name to language code, made once (ten pairs; the last is the
+    // localisation's default language).
+    cv::Dictionary<cv::Str, cv::Str>* languageTable = nullptr;
+    void BuildLanguageTable();
+    // A routine (not started) that waits 1.5 s and quits the application.
+    static PlayRoutine* CreateQuitRoutine();
 
     // The scene overlay (the overlay prefab under the manager, made on first use): a fraction of
     // 1 or more hides it, a smaller one shows it with its first child's texture slid by half the
@@ -342,7 +365,7 @@ public:
 
     CV_CLASS(GameSceneManager, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
-                              titleReturns, lastTitleWipe, errorBoxesClosed, languageName, overlayName, overlayFraction,
+                              titleReturns, lastTitleWipe, errorBoxesClosed, languageName, languageTable, overlayName, overlayFraction,
                               overlayVisible, walkGrid, colorType5, colorType4, colorType3, colorType2,
                               colorOther, setupMarked, optionValue, musicObject, counterValue, screenWidth,
                               screenHeight, screenResolution, startupCheckSeconds, startupCheckDone,

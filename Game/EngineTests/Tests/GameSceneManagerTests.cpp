@@ -2,6 +2,7 @@
 // scene-change fade through the loading scene, the enter fade, UI locks, the main camera's mask,
 // the overlay and the object routines, on a scene of game objects with a clock the test steps.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -615,6 +616,115 @@ TEST_F(GameSceneManagerTest, AShakeStoppedEarlyReleasesTheUiLockItTook)
         EXPECT_GE(log.Count(), 1u);
     }
     EXPECT_FALSE(manager->IsUiLocked());
+}
+
+// Frames of `seconds` until the routine has finished (at most `limit`): how many ran.
+int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int limit)
+{
+    int frames = 0;
+    while (!routine->IsFinished() && frames < limit)
+    {
+        step();
+        ++frames;
+    }
+    return frames;
+}
+
+TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* target = MakeGameObject("Moved");
+    auto* transform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(target)));
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        auto step = [&] { Step(seconds); };
+        Warm(seconds);
+
+        // Move at 1 a second over 3 units: 3 s, ending exactly on the target.
+        transform->set_localPosition(Vector3f(0, 0, 0));
+        Game::PlayRoutine* move = manager->MoveLocalToRoutine(transform, 1, Vector3f(3, 0, 0));
+        manager->StartCoroutine(move);
+        EXPECT_NEAR(RunToEnd(move, step, 1000), 3 * perSecond, 1);
+        EXPECT_EQ(transform->get_localPosition().x, 3.0f);
+
+        // Turn toward a point straight above: no turn, the full second; toward +x: facing it.
+        transform->set_localRotation(Quaternionf(0, 0, 0, 1));
+        Game::PlayRoutine* above = manager->TurnTowardRoutine(transform, 10, Vector3f(3, 5, 0), 1.0f);
+        manager->StartCoroutine(above);
+        EXPECT_NEAR(RunToEnd(above, step, 1000), perSecond, 1);
+        EXPECT_FLOAT_EQ(transform->get_localRotation().w, 1.0f);
+        Game::PlayRoutine* turn = manager->TurnTowardRoutine(transform, 20, Vector3f(10, 0, 0), 2.0f);
+        manager->StartCoroutine(turn);
+        RunToEnd(turn, step, 1000);
+        const Vector3f forward = VexraEngine::Quaternion::op_Multiply(transform->get_localRotation(), Vector3f(0, 0, 1));
+        EXPECT_NEAR(forward.x, 1.0f, 1e-3);
+
+        // The material flash: the first colour through the hold, then eased, ending on the third.
+        VexraEngine::Material* material = NewMaterial("Flashed");
+        const int32_t color = VexraEngine::Shader::PropertyToID(cv::Str("_Color"));
+        const ColorRGBAf red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+        Game::PlayRoutine* flash = manager->FlashMaterialRoutine(material, 0.3f, 0.6f, 0.6f, red, green, blue);
+        manager->StartCoroutine(flash);
+        EXPECT_EQ(material->GetColorImpl(color).r, 1.0f);
+        const int frames = RunToEnd(flash, step, 1000);
+        EXPECT_GE(frames, static_cast<int>(1.5 * perSecond) - 1);
+        EXPECT_EQ(material->GetColorImpl(color).b, 1.0f);
+        EXPECT_EQ(material->GetColorImpl(color).r, 0.0f);
+
+        // Children popping in: hidden at scale 3, shown in order, all back at scale 1.
+        GameObject* parent = MakeGameObject("Row");
+        for (int i = 0; i < 4; ++i)
+            MakeGameObject(("Item" + std::to_string(i)).c_str(), &TransformOf(parent));
+        auto* row = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(parent)));
+        Game::PlayRoutine* pop = manager->CreateChildFadeRoutine(row, 3);
+        manager->StartCoroutine(pop);
+        EXPECT_FALSE(row->GetChild(0)->get_gameObject()->get_activeSelf());
+        std::vector<int> shownAt(4, -1);
+        for (int frame = 1; frame < 200 && !pop->IsFinished(); ++frame)
+        {
+            Step(seconds);
+            for (int i = 0; i < 4; ++i)
+                if (shownAt[static_cast<size_t>(i)] < 0 && row->GetChild(i)->get_gameObject()->get_activeSelf())
+                    shownAt[static_cast<size_t>(i)] = frame;
+        }
+        EXPECT_TRUE(pop->IsFinished());
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(row->GetChild(i)->get_localScale().x, 1.0f);
+            if (i > 0)
+                EXPECT_GE(shownAt[static_cast<size_t>(i)], shownAt[static_cast<size_t>(i - 1)]);
+        }
+        if (perSecond == 60)
+        {
+            EXPECT_NEAR(shownAt[0], 36, 2) << "0.6 s";
+            EXPECT_NEAR(shownAt[3], 54, 2) << "0.9 s";
+        }
+        // No children: finished on its first frame.
+        Game::PlayRoutine* none = manager->CreateChildFadeRoutine(
+            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Empty")))), 3);
+        EXPECT_FALSE(none->MoveNext());
+    }
+}
+
+TEST_F(GameSceneManagerTest, TheLanguageTableIsMadeOnceAndTheFontOffsetStoresItsDefault)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    manager->BuildLanguageTable();
+    cv::Dictionary<cv::Str, cv::Str>* table = manager->languageTable;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->get_Count(), 10);
+    EXPECT_TRUE(table->get_Item(cv::Str("English")) == Game::Localization::DefaultLanguage());
+    manager->BuildLanguageTable();
+    EXPECT_EQ(manager->languageTable, table);
+
+    // Before the first scene change the key is empty: its 0 is stored under it.
+    Game::ModelTable* tuning = Game::ModelTable::get_Instance();
+    EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 0);
+    EXPECT_EQ(Utf8Of(tuning->GetValueOrEmpty(cv::EmptyString())), "0");
+    tuning->SetLocked(cv::EmptyString(), cv::Str("3"));
+    EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 3);
 }
 
 TEST_F(GameSceneManagerTest, TheMoveReachesItsTargetAtItsSpeed)
