@@ -1,11 +1,14 @@
 #include "Game/UI/GameClasses.h"
 
 #include "Game/Battle/BattleClasses.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Device/DeviceClasses.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Field/FieldClasses.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
+#include "Game/Server/RequestCallbacks.h"
 #include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
@@ -43,6 +46,14 @@ void RegisterUiClasses(cv::Image* image)
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
     FlowScreenLink::Set(screens);
+}
+
+void RegisterGameAssembly(cv::Image* image)
+{
+    RegisterCommonClasses(image);
+    RegisterDeviceClasses(image);
+    RegisterServerClasses(image);
+    RegisterGameClasses(image);
 }
 
 void RegisterGameClasses(cv::Image* image)
