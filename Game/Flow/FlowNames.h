@@ -17,6 +17,8 @@ inline constexpr char16_t kScene3[] = u"Battle";
 inline constexpr char16_t kScene4[] = u"Tutorial";
 inline constexpr char16_t kScene5[] = u"Event";
 inline constexpr char16_t kLoadingScene[] = u"Loading";
+// The object CreateQuad makes.
+inline constexpr char16_t kQuadObject[] = u"Quad";
 // Prefabs under the resources folder.
 inline constexpr char16_t kFadeQuadPrefab[] = u"Flow/FadeQuad";
 inline constexpr char16_t kLoadingCoverPrefab[] = u"Flow/LoadingCover";

@@ -348,6 +348,10 @@ public:
     static bool IsSceneIndex2() { return IsActiveSceneIndex(2); }
     static bool IsSceneIndex3() { return IsActiveSceneIndex(3); }
     static bool IsActiveSceneIndex(int32_t index);
+    // A new object (FlowNames::kQuadObject) drawing a 2 x 2 square centred on the origin at z = 0,
+    // facing -z (the camera's default view), with the material, casting and receiving no
+    // shadows: its transform.
+    static VexraEngine::Transform* CreateQuad(VexraEngine::Material* material);
     // Forgets the stored manager (what the engine calls by name when the manager is destroyed).
     static void ClearInstance() { SetInstance(nullptr); }
 

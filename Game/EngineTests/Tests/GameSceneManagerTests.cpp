@@ -727,6 +727,33 @@ TEST_F(GameSceneManagerTest, TheLanguageTableIsMadeOnceAndTheFontOffsetStoresIts
     EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 3);
 }
 
+TEST_F(GameSceneManagerTest, CreateQuadMakesATwoByTwoSquareFacingTheCameraWithTheMaterial)
+{
+    VexraEngine::Material* material = NewMaterial("QuadMaterial");
+    VexraEngine::Transform* quad = GameSceneManager::CreateQuad(material);
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(Utf8Of(quad->get_gameObject()->get_name()), Utf8(Game::FlowNames::kQuadObject));
+    auto* renderer = quad->GetComponent<VexraEngine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->get_sharedMaterial(), material);
+    VexraEngine::Mesh* mesh = quad->GetComponent<VexraEngine::MeshFilter>()->get_mesh();
+    cv::Array<Vector3f>* vertices = mesh->get_vertices();
+    ASSERT_EQ(vertices->Length(), 4);
+    const Vector3f corners[] = {{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ((*vertices)[i], corners[i]) << i;
+    cv::Array<int32_t>* triangles = mesh->get_triangles();
+    ASSERT_EQ(triangles->Length(), 6);
+    // Both triangles face -z, toward a camera at the default view.
+    for (int32_t t = 0; t < 6; t += 3)
+    {
+        const Vector3f a = corners[(*triangles)[t]], b = corners[(*triangles)[t + 1]], c = corners[(*triangles)[t + 2]];
+        const Vector3f ab = b - a, ac = c - a;
+        EXPECT_LT(ab.x * ac.y - ab.y * ac.x, 0.0f) << "triangle " << t / 3 << " is clockwise seen from -z";
+    }
+    DestroyObject(Native(quad->get_gameObject()));
+}
+
 TEST_F(GameSceneManagerTest, TheMoveReachesItsTargetAtItsSpeed)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
