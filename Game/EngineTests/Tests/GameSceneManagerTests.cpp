@@ -401,6 +401,25 @@ TEST_F(GameSceneManagerTest, TheLoaderActivatesOnceAtNineTenthsAndAsksForTheFade
     kICallSlot_AsyncOperation_set_allowSceneActivation.cached = activationBody;
 }
 
+TEST_F(GameSceneManagerTest, ALoaderWhoseSceneTheBuildDoesNotListLogsItAndWaits)
+{
+    kICallSlot_SceneManager_LoadSceneAsyncNameIndexInternal.cached = m_LoadBody;  // the engine's load
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    manager->currentSceneName = cv::Str("NotInTheBuild");
+    manager->isTransitioning = true;
+    auto* loader = AddScript<Game::SceneLoader>(MakeGameObject("Loader"));
+    LogCapture log;
+    loader->Start();
+    EXPECT_EQ(loader->loadOperation, nullptr);
+    bool named = false;
+    for (const CapturedMessage& message : log.Messages())
+        named = named || message.message.find("NotInTheBuild") != std::string::npos;
+    EXPECT_TRUE(named) << log.Console();
+    for (int i = 0; i < 3; ++i)
+        loader->Update();
+    EXPECT_TRUE(manager->isTransitioning) << "no activation, no enter fade";
+}
+
 TEST_F(GameSceneManagerTest, TheUiLockPicksTheEventMaskFromLockOverrideAndGuide)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
