@@ -284,6 +284,37 @@ TEST_F(GameSceneManagerTest, ThePrefabsPathMissingLogsItAndGivesNull)
     EXPECT_TRUE(manager->IsProcessing());
 }
 
+TEST_F(GameSceneManagerTest, TheLoadingCoverWaitsForTheSessionThenShowsOnePicture)
+{
+    GameObject* cover = MakeGameObject("Cover");
+    GameObject* pictures = MakeGameObject("Pictures", &TransformOf(cover));
+    for (int i = 0; i < 3; ++i)
+        MakeGameObject(("Picture" + std::to_string(i)).c_str(), &TransformOf(pictures));
+    AddPrefab(Game::FlowNames::kLoadingCoverPrefab, cover);
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    manager->ShowLoadingCover(true);
+    EXPECT_EQ(manager->loadingCover, nullptr) << "nothing before the session is ready";
+
+    Game::ServerSession::get_Instance()->SetPlayerId(42);
+    manager->ShowLoadingCover(true);
+    VexraEngine::Transform* shown = manager->loadingCover;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->get_parent(), manager->get_transform());
+    EXPECT_EQ(shown->get_gameObject()->get_layer(), 12);
+    EXPECT_FLOAT_EQ(shown->get_localPosition().y, 20.0f);
+    EXPECT_FLOAT_EQ(shown->get_localScale().x, 0.0025f);
+    EXPECT_TRUE(shown->get_gameObject()->get_activeSelf());
+    int active = 0;
+    for (int i = 0; i < 3; ++i)
+        active += shown->GetChild(0)->GetChild(i)->get_gameObject()->get_activeSelf() ? 1 : 0;
+    EXPECT_EQ(active, 1);
+    manager->ShowLoadingCover(false);
+    EXPECT_EQ(manager->loadingCover, shown) << "made once";
+    EXPECT_FALSE(shown->get_gameObject()->get_activeSelf());
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+}
+
 TEST_F(GameSceneManagerTest, TheSceneChangeFadeWritesOneColourAFrameThenLoadsTheLoadingScene)
 {
     for (const auto& [seconds, colours] : {std::pair{1.0 / 60.0, 60}, std::pair{0.25, 4}})
