@@ -1,5 +1,8 @@
 // The scene manager's start-up, display settings, resources, busy indicator and scene changes
 // through the loading scene, with the fade routines.
+#include <set>
+#include <string>
+
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -145,8 +148,12 @@ VexraEngine::Transform* GameSceneManager::InstantiateResource(VexraEngine::Trans
     auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
     if (prefab == nullptr)
     {
-        VexraEngine::Debug::LogError(cv::Str("GameSceneManager: no prefab at the resource path \"") + path +
-                                     cv::Str("\"."));
+        // Once a path: the busy indicator asks again at every request.
+        static std::set<std::u16string> reported;  // main thread only
+        const std::u16string key = path.IsNull() ? std::u16string() : std::u16string(path.Chars(), path.Length());
+        if (reported.insert(key).second)
+            VexraEngine::Debug::LogError(cv::Str("GameSceneManager: no prefab at the resource path \"") + path +
+                                         cv::Str("\"."));
         return nullptr;
     }
     VexraEngine::Transform* source = prefab->get_transform();
@@ -360,7 +367,8 @@ void GameSceneManager::ShowBlackScreen()
 
 bool GameSceneManager::IsFadeQuadVisible()
 {
-    return get_transform()->GetChild(0)->get_gameObject()->get_activeInHierarchy();
+    VexraEngine::Transform* own = get_transform();
+    return own->get_childCount() > 0 && own->GetChild(0)->get_gameObject()->get_activeInHierarchy();
 }
 
 void GameSceneManager::PlayFlash() { StartCoroutine(FlashRoutine()); }

@@ -71,8 +71,8 @@ public:
 
     // --- Resources ------------------------------------------------------------------------------
     // A copy of the game object at the resource path (placed at the origin, then under the parent
-    // with the prefab's own local position and rotation); null, with one logged error naming the
-    // path, when the path names no game object.
+    // with the prefab's own local position and rotation); null when the path names no game object,
+    // with a logged error naming the path (once a path).
     VexraEngine::Transform* InstantiateResource(VexraEngine::Transform* parent, cv::Str path);
     VexraEngine::Transform* InstantiateResourceAtRoot(cv::Str path) { return InstantiateResource(nullptr, path); }
 

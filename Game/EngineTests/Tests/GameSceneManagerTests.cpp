@@ -278,7 +278,8 @@ TEST_F(GameSceneManagerTest, ThePrefabsPathMissingLogsItAndGivesNull)
     GameSceneManager* manager = GameSceneManager::GetInstance();
     LogCapture log;
     EXPECT_EQ(manager->InstantiateResource(nullptr, cv::Str("Flow/Nothing")), nullptr);
-    EXPECT_EQ(log.CountOf("GameSceneManager: no prefab at the resource path \"Flow/Nothing\"."), 1u);
+    EXPECT_EQ(manager->InstantiateResourceAtRoot(cv::Str("Flow/Nothing")), nullptr);
+    EXPECT_EQ(log.CountOf("GameSceneManager: no prefab at the resource path \"Flow/Nothing\"."), 1u) << "once a path";
     // The busy indicator tolerates its missing prefab: nothing is shown, the flags still change.
     manager->SetProcessing(true);
     EXPECT_TRUE(manager->IsProcessing());
