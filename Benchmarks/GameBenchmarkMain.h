@@ -4,7 +4,7 @@
 //     int main(int argc, char** argv) { return RunGameBenchmarks(argc, argv, {"MyBenchmark"}); }
 //
 // It starts the runtime with the engine's and the game's assemblies (the game's classes as
-// `registerGame` registers them, the common, server and data classes by default) and the bindings'
+// `registerGame` registers them, by default Game::RegisterGameAssembly) and the bindings'
 // internal calls, keeps the preference store in memory so nothing reaches the disk in the loops,
 // runs `prepare` when given, then the benchmarks with the log captured. Main thread, once. The
 // process ends with the objects and the runtime alive.
@@ -26,12 +26,7 @@ struct GameBenchmarkSetup
     void (*prepare)() = nullptr;
 };
 
-inline void RegisterGameBenchmarkClasses(cv::Image* image)
-{
-    Game::RegisterCommonClasses(image);
-    Game::RegisterServerClasses(image);
-    Game::RegisterGameClasses(image);
-}
+inline void RegisterGameBenchmarkClasses(cv::Image* image) { Game::RegisterGameAssembly(image); }
 
 inline DelayedCallClock StillBenchmarkClock() { return DelayedCallClock{0.0, 0.0, 0.0, 0}; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Benchmarks/PropSceneFile.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -36,20 +37,7 @@ std::string ScenePath()
 core::string WriteScene()
 {
     const std::string path = ScenePath();
-    SerializedFileWriter writer(SerializedFileWriterOptions{});
-    dynamic_array<int32_t> made(MemLabel::TempAlloc);
-    int64_t pathID = 1;
-    for (int i = 0; i < kGameObjects; ++i)
-    {
-        GameObject* gameObject = CreateGameObject("Prop");
-        made.push_back(gameObject->GetInstanceID());
-        writer.AddObject(pathID++, *gameObject);
-        writer.AddObject(pathID++, *gameObject->GetTransform());
-    }
-    writer.WriteToFile(core::string(path.c_str()));
-    for (int32_t id : made)
-        if (Object* object = Object::IDToPointer(id))
-            DestroyObject(object);
+    WritePropScene(path, kGameObjects);
     return core::string(path.c_str());
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
+#include "Game/UI/GameClasses.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/ProcessHooks.h"
@@ -135,7 +136,8 @@ int main(int argc, char** argv)
     // this order before the runtime starts.
     static constexpr cv::ModuleEntry kScriptModules[] = {
         {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
-        {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
+        {"Sample.dll", "Sample", &Sample::RegisterSampleScripts},
+        {"Game.dll", "Game", &Game::RegisterGameAssembly}};
     SetScriptingModules(kScriptModules, sizeof(kScriptModules) / sizeof(kScriptModules[0]));
     PrintConsole("-> registered mono modules %p\n", static_cast<const void*>(kScriptModules));
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};

@@ -884,6 +884,14 @@ public:
     CV_CLASS(SpriteRenderer, Renderer);
 };
 
+// The renderer that draws its game object's mesh filter's mesh (the native MeshRenderer), in its
+// least form: the renderer's members only, its own (additional vertex streams) not bound yet.
+class MeshRenderer final : public Renderer
+{
+public:
+    CV_CLASS(MeshRenderer, Renderer);
+};
+
 // The mesh a game object's mesh renderer draws (the native MeshFilter).
 class MeshFilter final : public Component
 {

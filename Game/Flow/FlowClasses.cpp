@@ -4,26 +4,34 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/FlowLink.h"
+#include "Kits/NGUI/UICamera.h"
 
 namespace Game
 {
+void RegisterSceneFlowRoutines(cv::Image* image);
+void RegisterSceneEffectRoutines(cv::Image* image);
+
 void RegisterFlowClasses(cv::Image* image)
 {
     cv::RegisterClass<UserOptionsFlagSet>(image);
     cv::RegisterClass<UserOptionsData>(image);
     cv::RegisterClass<LazySingleton<UserOptions>>(image);
     cv::RegisterClass<UserOptions>(image);
+    NGUI::RegisterClasses(image);
+    cv::RegisterClass<PlayRoutine>(image);
+    RegisterSceneFlowRoutines(image);
+    RegisterSceneEffectRoutines(image);
     cv::RegisterClass<GameSceneManager>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;
     link.onErrorBoxClosed = &GameSceneManager::OnErrorBoxClosed;
     link.refreshLanguageName = [] {
-        if (GameSceneManager* manager = GameSceneManager::GetInstance())
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
             manager->RefreshLanguageName();
     };
     link.setSceneMode = [](int32_t mode) {
-        if (GameSceneManager* manager = GameSceneManager::GetInstance())
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
             manager->SetMode(mode);
     };
     FlowLink::Set(link);

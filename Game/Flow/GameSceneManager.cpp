@@ -1,4 +1,5 @@
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/FlowNames.h"
 #include "Game/Server/SceneLoading.h"
 
 #include <cmath>
@@ -15,35 +16,76 @@ namespace
 struct State
 {
     GameSceneManager* instance = nullptr;
+    // Stored through SetInstance: kept by reference (a test's manager has no scene object).
+    bool stored = false;
 };
-}  // namespace
 
-GameSceneManager* GameSceneManager::GetInstance() { return cv::Statics<State>().instance; }
-namespace
-{
 // The request layer's view of the instance (SceneLoading), installed while there is one.
 const SceneLoading kSceneLoading = {
-    [] { return GameSceneManager::GetInstance()->IsLoadingVisible(); },
-    [](bool visible) { GameSceneManager::GetInstance()->SetLoadingVisible(visible); },
-    [] { return GameSceneManager::GetInstance()->IsFirstSceneActive(); },
+    [] { return GameSceneManager::GetExisting()->IsLoadingVisible(); },
+    [](bool visible) { GameSceneManager::GetExisting()->SetLoadingVisible(visible); },
+    [] { return GameSceneManager::GetExisting()->IsFirstSceneActive(); },
 };
-}  // namespace
 
-void GameSceneManager::SetInstance(GameSceneManager* manager)
+void Store(GameSceneManager* manager, bool stored)
 {
     cv::Statics<State>().instance = manager;
+    cv::Statics<State>().stored = stored;
     SceneLoading::SetCurrent(manager != nullptr ? &kSceneLoading : nullptr);
+}
+
+GameSceneManager* Live()
+{
+    State& state = cv::Statics<State>();
+    if (state.instance == nullptr)
+        return nullptr;
+    if (state.stored || !cv::Ref<GameSceneManager>(state.instance).IsNull())
+        return state.instance;
+    Store(nullptr, false);
+    return nullptr;
+}
+}  // namespace
+
+GameSceneManager* GameSceneManager::GetExisting() { return Live(); }
+
+void GameSceneManager::SetInstance(GameSceneManager* manager) { Store(manager, manager != nullptr); }
+
+GameSceneManager* GameSceneManager::GetInstance()
+{
+    if (GameSceneManager* manager = Live())
+        return manager;
+    if (auto* found = VexraEngine::Object::FindObjectOfType<GameSceneManager>())
+    {
+        Store(found, false);
+        return found;
+    }
+    auto* gameObject = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(gameObject, CV_LIT(FlowNames::kManagerObject));
+    auto* manager = gameObject->AddComponent<GameSceneManager>();
+    Store(manager, false);
+    // The fade quad: the manager's first child, inactive until a fade shows it.
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(CV_LIT(FlowNames::kFadeQuadPrefab));
+    if (prefab == nullptr)
+    {
+        VexraEngine::Debug::LogError(cv::Str("GameSceneManager: no fade quad prefab at the resource path \"") +
+                                     CV_LIT(FlowNames::kFadeQuadPrefab) + cv::Str("\"; scene changes show no fade."));
+        return manager;
+    }
+    auto* quad = VexraEngine::Object::Instantiate<VexraEngine::Transform>(prefab->get_transform());
+    quad->get_gameObject()->SetActive(false);
+    quad->set_parent(gameObject->get_transform());
+    return manager;
 }
 
 void GameSceneManager::StartGameFlow()
 {
-    if (GameSceneManager* manager = GetInstance())
+    if (GameSceneManager* manager = GetExisting())
         ++manager->flowStarts;
 }
 
 void GameSceneManager::ReturnToTitle(bool wipeAccount)
 {
-    if (GameSceneManager* manager = GetInstance())
+    if (GameSceneManager* manager = GetExisting())
     {
         ++manager->titleReturns;
         manager->lastTitleWipe = wipeAccount;
@@ -52,7 +94,7 @@ void GameSceneManager::ReturnToTitle(bool wipeAccount)
 
 void GameSceneManager::OnErrorBoxClosed()
 {
-    if (GameSceneManager* manager = GetInstance())
+    if (GameSceneManager* manager = GetExisting())
         ++manager->errorBoxesClosed;
 }
 
@@ -119,14 +161,6 @@ IGuideMarker* GameSceneManager::FindGuideMarker(cv::Str name)
 void GameSceneManager::RefreshLanguageName()
 {
     languageName = LanguageTextStore::get_Instance()->get_Language() + cv::Str(cv::NewString(kLanguageNameSuffix, 5));
-}
-
-void GameSceneManager::SetOverlay(cv::Str name, float fraction)
-{
-    if (!cv::Str::IsNullOrEmpty(name))
-        overlayName = name;
-    overlayFraction = fraction;
-    overlayVisible = fraction < 1.0f;
 }
 
 namespace

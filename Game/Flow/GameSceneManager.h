@@ -1,22 +1,25 @@
 #pragma once
-// The game flow's central manager, as far as the request layer and the device services call it:
-// the loading indicator's visibility, the device's country code and the game's text resources.
-// The flow's own work (scenes, the grid, overlays) comes with it later; until then the indicator
-// is the recorded flag, and GetInstance is whatever SetInstance last stored (null when none: the
-// request layer then keeps its count and shows nothing). Main thread only.
+// The game's scene-spanning manager: one behaviour that survives scene loads, reached through
+// GetInstance (which finds the one in the loaded scenes or makes it, with its fade quad, when there
+// is none). It applies the display settings from the player preferences, loads prefabs by
+// resource path, shows the busy indicator and the loading cover, changes scenes behind a black
+// fade through the loading scene, locks UI input to one layer, restricts the main camera while a
+// popup covers the scene, and runs the routines screens start on it (PlayRoutine). The names it
+// uses are in FlowNames.h. SetInstance stores a manager (or none) directly: the tests' seam; such
+// a manager is kept by reference, one found or made here by the engine's null test. Main thread
+// only.
 #include "Game/Common/GameNamespace.h"
+#include "Game/Flow/FlowNames.h"
+#include "Game/Flow/PlayRoutine.h"
 #include "Game/Server/DeviceInfo.h"
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
 
-namespace VexraEngine
-{
-class GameObject;
-}
 #include "Game/Player/GridCell.h"
-#include "Kits/Corvic/Collections.h"
+#include "Kits/NGUI/UICamera.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
@@ -24,9 +27,145 @@ namespace Game
 {
 class IGuideMarker;
 
-class GameSceneManager : public System::Object
+// What the manager asks of the screens above it (the popups and the field's guide), set by their
+// registrations; an unset entry does nothing (or answers false).
+struct FlowScreenLink
+{
+    void (*refreshAllPopups)() = nullptr;
+    void (*clearPopups)() = nullptr;
+    bool (*isGuideVisible)() = nullptr;
+    static void Set(const FlowScreenLink& link);
+    static const FlowScreenLink& Get();
+};
+
+class GameSceneManager : public VexraEngine::MonoBehaviour
 {
 public:
+    // --- Creation, start-up and display settings ------------------------------------------------
+    static constexpr int32_t kReferenceWidth = 1280;
+    static constexpr int32_t kReferenceHeight = 800;
+    int32_t screenWidth = kReferenceWidth;
+    int32_t screenHeight = kReferenceHeight;
+    VexraEngine::Resolution screenResolution{};
+    float startupCheckSeconds = 300.0f;
+    bool startupCheckDone = false;
+    // The reference layout size widened (aspect above 1.6) or heightened to the screen's aspect;
+    // a screen without a size keeps the reference.
+    struct LayoutSize
+    {
+        int32_t width, height;
+    };
+    static LayoutSize FitLayoutSize(int32_t screenWidthPixels, int32_t screenHeightPixels);
+    // Keeps the manager across loads, fits the layout size, sets the UI masks.
+    void Awake();
+    // The camera restriction mask, the sleep timeout, the resolution, frame rate and the start-up
+    // check routine.
+    void Start();
+    // 30 frames a second when the low-frame-rate option is set, else 60.
+    static int32_t TargetFrameRateFor(int32_t lowFrameRateOption) { return lowFrameRateOption != 0 ? 30 : 60; }
+    void ApplyFrameRate();
+    // The start's resolution, halved (truncated) when the low-resolution option is set.
+    void ApplyResolution();
+    static void Quit() { VexraEngine::Application::Quit(); }
+    void RunStartupCheck();
+
+    // --- Resources ------------------------------------------------------------------------------
+    // A copy of the game object at the resource path (placed at the origin, then under the parent
+    // with the prefab's own local position and rotation); null when the path names no game object,
+    // with a logged error naming the path (once a path).
+    VexraEngine::Transform* InstantiateResource(VexraEngine::Transform* parent, cv::Str path);
+    VexraEngine::Transform* InstantiateResourceAtRoot(cv::Str path) { return InstantiateResource(nullptr, path); }
+
+    // --- Busy indicator -------------------------------------------------------------------------
+    bool isCommunicating = false;
+    bool isProcessing = false;
+    VexraEngine::Transform* busyIndicator = nullptr;
+    void SetCommunicating(bool value);
+    bool IsCommunicating() const { return isCommunicating; }
+    void SetProcessing(bool value);
+    bool IsProcessing() const { return isProcessing; }
+    void UpdateBusyIndicator(bool visible);
+
+    // --- Scene changes --------------------------------------------------------------------------
+    cv::Str currentSceneName = CV_LIT(FlowNames::kScene2);
+    bool isTransitioning = false;
+    bool fadeFinished = false;
+    VexraEngine::Transform* loadingCover = nullptr;
+    // Stores the name; immediate: loads it now; else starts the fade-out routine and shows the
+    // loading cover.
+    void ChangeScene(cv::Str name, bool immediate, cv::Delegate<void()>* onFadedOut);
+    static bool IsTitleScene();
+    // Nothing while the server session is not ready.
+    void ShowLoadingCover(bool show);
+    void ShowLoadingCoverThen(cv::Delegate<void()>* then);
+    // The fade routines (made, not started). The scene change ends with isTransitioning still set
+    // (StartSceneEnterFade clears it) unless it fails: a callback that raises, or a missing fade
+    // quad, clears it, the exception is logged and the next change runs.
+    PlayRoutine* ChangeSceneRoutine(cv::Delegate<void()>* onFadedOut);
+    PlayRoutine* SceneEnterFadeRoutine();
+    PlayRoutine* CoverThenRoutine(cv::Delegate<void()>* then);
+    PlayRoutine* FlashRoutine();
+    void StartSceneEnterFade();
+    void ShowBlackScreen();
+    bool IsFadeQuadVisible();
+    void PlayFlash();
+    // The request manager can send and is not reconnecting (true without a request manager).
+    static bool IsNetworkIdle();
+    // Destroys the object and unloads the unused assets on the next frame.
+    VexraEngine::Coroutine* DestroyAndUnload(VexraEngine::Object* target);
+
+    // --- UI locks and camera masks --------------------------------------------------------------
+    NGUI::UICamera* uiEventCamera = nullptr;
+    bool uiLockOverride = false;
+    bool uiLocked = false;
+    int32_t uiMaskUnlocked = 0;
+    int32_t uiMaskLocked = 0;
+    int32_t savedCullingMask = 0;
+    int32_t restrictedCullingMask = 0;
+    void SetUiLock(bool locked);
+    void SetUiLockOverride(bool value);
+    bool IsUiLocked() const;
+    // The UI kit's event camera on the UI root's first child (null when there is none).
+    NGUI::UICamera* GetUiEventCamera();
+    void RestrictMainCamera();
+    void RestoreMainCamera();
+
+    // --- Camera image effects (ScreenEffects.h) -------------------------------------------------
+    VexraEngine::Coroutine* screenEffectCoroutine = nullptr;
+    // The main camera's screen effect on exactly when asked and the effects option is set.
+    void SetMainCameraEffect(bool on);
+    // The UI camera's screen effect at the strength, held `duration` seconds, then fading at 5 a
+    // second; a new one stops the one before.
+    void PlayScreenEffect(float duration, float strength);
+    // The main camera's camera effect ramped to 3 (on) or down to 0 and disabled (off), at 8 a
+    // second.
+    void SetCameraEffect(bool on);
+    PlayRoutine* ScreenEffectRoutine(float duration, float strength);
+    static PlayRoutine* CameraEffectUpRoutine();
+    static PlayRoutine* CameraEffectDownRoutine();
+
+    // --- Object routines ------------------------------------------------------------------------
+    // Made, not started: the caller runs it on its own behaviour. The lock it takes is released
+    // when it ends by any path (finished, disposed, or failed on a destroyed transform).
+    PlayRoutine* CreateShakeRoutine(VexraEngine::Transform* target, int32_t rate, int32_t count,
+                                    cv::Delegate<void()>* onDone, bool lockUi, Vector3f offset, float damping);
+    PlayRoutine* MoveLocalToRoutine(VexraEngine::Transform* target, int32_t speed, Vector3f goal);
+    VexraEngine::Coroutine* MoveLocalTo(VexraEngine::Transform* target, int32_t speed, Vector3f goal);
+    // Turns the transform's local rotation toward the point (on the ground plane) for `duration`
+    // seconds, by the frame time times the rate a frame; a point straight above turns nothing.
+    PlayRoutine* TurnTowardRoutine(VexraEngine::Transform* target, int32_t rate, Vector3f point, float duration);
+    VexraEngine::Coroutine* TurnToward(VexraEngine::Transform* target, int32_t rate, Vector3f point, float duration);
+    // The material's colour: `first` held `hold` seconds, eased toward `second` (5 a second) for
+    // toSecondSeconds, toward `third` for toThirdSeconds, then `third` exactly.
+    PlayRoutine* FlashMaterialRoutine(VexraEngine::Material* material, float hold, float toSecondSeconds,
+                                      float toThirdSeconds, ColorRGBAf first, ColorRGBAf second, ColorRGBAf third);
+    VexraEngine::Coroutine* FlashMaterial(VexraEngine::Material* material, float hold, float toSecondSeconds,
+                                          float toThirdSeconds, ColorRGBAf first, ColorRGBAf second, ColorRGBAf third);
+    // The parent's children hidden at startScale, then shown one by one between 0.5 + 0.4 / n and
+    // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). The particle burst of
+    // each child's landing comes with the particle emitters' managed class.
+    PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
+
     bool loadingVisible = false;
     bool keepLoadingVisible = false;
     int32_t loadingShows = 0;  // times the indicator went from hidden to shown
@@ -40,7 +179,11 @@ public:
     bool lastTitleWipe = false;
     int32_t errorBoxesClosed = 0;
 
+    // The manager: the stored one, else the one found in the loaded scenes, else a new one (an
+    // object named FlowNames::kManagerObject with the inactive fade quad as its first child).
     static GameSceneManager* GetInstance();
+    // The stored manager or null; never makes one.
+    static GameSceneManager* GetExisting();
     static void SetInstance(GameSceneManager* manager);
     // Records the flag; hiding while keepLoadingVisible is set records the flag only.
     void SetLoadingVisible(bool visible);
@@ -86,15 +229,27 @@ public:
     // The language-dependent name: the player's language followed by kLanguageNameSuffix, rebuilt
     // when the language changes.
     static constexpr const char16_t kLanguageNameSuffix[] = u"_text";
-    cv::Str languageName;
+    cv::Str languageName = cv::EmptyString();
     void RefreshLanguageName();
+    // The tuning value under languageName (0 when absent, and stored so): what the labels add to
+    // their font size in this language.
+    int32_t GetLanguageFontSizeOffset();
+    // The language choices, display name to language code, made once (ten pairs; the last is the
+    // localisation's default language).
+    cv::Dictionary<cv::Str, cv::Str>* languageTable = nullptr;
+    void BuildLanguageTable();
+    // A routine (not started) that waits 1.5 s and quits the application.
+    static PlayRoutine* CreateQuitRoutine();
 
-    // The scene overlay: a fraction of 1 or more hides it, a smaller one shows it. The name picks
-    // the overlay's label (the overlay prefab comes with the flow's screens; until then the last
-    // call is what is kept).
+    // The scene overlay (the overlay prefab under the manager, made on first use): a fraction of
+    // 1 or more hides it, a smaller one shows it with its first child's texture slid by half the
+    // fraction. Scene 2 and scenes 3 and 5 pick its label's text; a null or other name keeps it.
+    // The last call is recorded too (without the prefab only that).
     cv::Str overlayName;
     float overlayFraction = 1.0f;
     bool overlayVisible = false;
+    VexraEngine::Transform* overlayRoot = nullptr;
+    VexraEngine::Renderer* overlayRenderer = nullptr;
     void SetOverlay(cv::Str name, float fraction);
 
     // The field's walk grid: 60 by 60 cells of one unit, cell (row, column) covering the ground
@@ -193,12 +348,16 @@ public:
     static bool IsSceneIndex2() { return IsActiveSceneIndex(2); }
     static bool IsSceneIndex3() { return IsActiveSceneIndex(3); }
     static bool IsActiveSceneIndex(int32_t index);
+    // A new object (FlowNames::kQuadObject) drawing a 2 x 2 square centred on the origin at z = 0,
+    // facing -z (the camera's default view), with the material, casting and receiving no
+    // shadows: its transform.
+    static VexraEngine::Transform* CreateQuad(VexraEngine::Material* material);
     // Forgets the stored manager (what the engine calls by name when the manager is destroyed).
     static void ClearInstance() { SetInstance(nullptr); }
 
     // Plain state other code sets and reads.
     bool setupMarked = false;
-    int32_t optionValue = 0;
+    int32_t optionValue = 1;
     System::Object* musicObject = nullptr;
     int32_t counterValue = 0;
     void SetSetupMarked() { setupMarked = true; }
@@ -208,10 +367,16 @@ public:
     int32_t GetCounterValue() const { return counterValue; }
     void SetCounterValue(int32_t value) { counterValue = value; }
 
-    CV_CLASS(GameSceneManager, System::Object,
+    CV_CLASS(GameSceneManager, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
-                              titleReturns, lastTitleWipe, errorBoxesClosed, languageName, overlayName, overlayFraction,
+                              titleReturns, lastTitleWipe, errorBoxesClosed, languageName, languageTable, overlayName, overlayFraction,
                               overlayVisible, walkGrid, colorType5, colorType4, colorType3, colorType2,
-                              colorOther, setupMarked, optionValue, musicObject, counterValue));
+                              colorOther, setupMarked, optionValue, musicObject, counterValue, screenWidth,
+                              screenHeight, screenResolution, startupCheckSeconds, startupCheckDone,
+                              isCommunicating, isProcessing, busyIndicator, currentSceneName, isTransitioning,
+                              fadeFinished, loadingCover, uiEventCamera, uiLockOverride, uiLocked,
+                              uiMaskUnlocked, uiMaskLocked, savedCullingMask, restrictedCullingMask,
+                              overlayRoot, overlayRenderer, screenEffectCoroutine),
+             CV_METHODS(Awake, Start));
 };
 }  // namespace Game

@@ -1,11 +1,12 @@
 // The scene manager's small services: placeholder texts, random names, URL texts, the store page
-// and the active scene's index.
+// the active scene's index and the quad builder.
 #include "Game/Flow/GameSceneManager.h"
 
 #include <string>
 #include <string_view>
 
 #include "Game/Common/RandomUtil.h"
+#include "Game/Flow/FlowNames.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
@@ -95,5 +96,32 @@ bool GameSceneManager::IsActiveSceneIndex(int32_t index)
     {
         return false;
     }
+}
+VexraEngine::Transform* GameSceneManager::CreateQuad(VexraEngine::Material* material)
+{
+    auto* gameObject = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(gameObject, CV_LIT(FlowNames::kQuadObject));
+    auto* filter = gameObject->AddComponent<VexraEngine::MeshFilter>();
+    auto* renderer = gameObject->AddComponent<VexraEngine::MeshRenderer>();
+    auto* mesh = cv::New<VexraEngine::Mesh>();
+    mesh->Construct();
+    auto* vertices = cv::Array<Vector3f>::New(4);
+    (*vertices)[0] = Vector3f(-1, 1, 0);
+    (*vertices)[1] = Vector3f(1, 1, 0);
+    (*vertices)[2] = Vector3f(-1, -1, 0);
+    (*vertices)[3] = Vector3f(1, -1, 0);
+    mesh->set_vertices(vertices);
+    renderer->set_receiveShadows(false);
+    renderer->set_shadowCastingMode(0);
+    renderer->set_sharedMaterial(material);
+    // Clockwise seen from -z: top-left, top-right, bottom-left; bottom-left, top-right, bottom-right.
+    static constexpr int32_t kTriangles[] = {0, 1, 2, 2, 1, 3};
+    auto* triangles = cv::Array<int32_t>::New(6);
+    for (int32_t i = 0; i < 6; ++i)
+        (*triangles)[i] = kTriangles[i];
+    mesh->set_triangles(triangles);
+    mesh->RecalculateNormals();
+    filter->set_mesh(mesh);
+    return gameObject->get_transform();
 }
 }  // namespace Game

@@ -1,17 +1,22 @@
 #include "Game/UI/GameClasses.h"
 
 #include "Game/Battle/BattleClasses.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Device/DeviceClasses.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Field/FieldClasses.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/ServerResultHandlers.h"
+#include "Game/Server/RequestCallbacks.h"
 #include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIManager.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/UI/SceneLoader.h"
 #include "Game/UI/UiHelper02.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/UiWidgets.h"
@@ -36,6 +41,19 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NoticeEntry>(image);
     cv::RegisterClass<LazySingleton<UiHelper02>>(image);
     cv::RegisterClass<UiHelper02>(image);
+    cv::RegisterClass<SceneLoader>(image);
+    FlowScreenLink screens = FlowScreenLink::Get();
+    screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
+    screens.clearPopups = &PopupManager::ClearPopups;
+    FlowScreenLink::Set(screens);
+}
+
+void RegisterGameAssembly(cv::Image* image)
+{
+    RegisterCommonClasses(image);
+    RegisterDeviceClasses(image);
+    RegisterServerClasses(image);
+    RegisterGameClasses(image);
 }
 
 void RegisterGameClasses(cv::Image* image)

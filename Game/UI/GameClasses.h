@@ -9,6 +9,11 @@
 
 namespace Game
 {
+// The game's assembly "Game.dll" (where the message factory resolves the server's messages): every
+// game layer's classes in layer order, the one list the player, the tests and the tools register:
+// the foundations (RegisterCommonClasses), the device services (RegisterDeviceClasses), the request
+// layer (RegisterServerClasses), then RegisterGameClasses.
+void RegisterGameAssembly(cv::Image* image);
 void RegisterGameClasses(cv::Image* image);
 // The UI's classes: the message boxes, the popups and their records, the UI manager with its
 // recorded calls, the notice line and the UI kit's widgets.

@@ -41,6 +41,24 @@ void PopupManager::Close(int32_t id)
         PopupState().popups->Remove(id);
 }
 
+void PopupManager::RefreshAllPopups()
+{
+    if (PopupState().popups == nullptr)
+        return;
+    // The screens may open or close popups while they redraw: the records of the moment first.
+    auto* records = cv::New<cv::List<PopupRecord*>>();
+    PopupState().popups->ForEach([records](int32_t, PopupRecord* record) { records->Add(record); });
+    for (PopupRecord* record : *records)
+        if (record->active && record->screen != nullptr)
+            record->screen->Refresh();
+}
+
+void PopupManager::ClearPopups()
+{
+    if (PopupState().popups != nullptr)
+        PopupState().popups->Clear();
+}
+
 void PopupManager::SetActive(int32_t id, bool active)
 {
     if (PopupRecord* record = Find(id))
@@ -83,7 +101,7 @@ bool PopupManager::CheckManagerStates()
 {
     if (MessageBoxManager::IsBusy())
         return true;
-    GameSceneManager* flow = GameSceneManager::GetInstance();
+    GameSceneManager* flow = GameSceneManager::GetExisting();
     return flow != nullptr && flow->ConsumePendingState();
 }
 void PopupManager::OpenFieldTalk() { Open(kFieldTalkPopup, nullptr); }

@@ -70,6 +70,10 @@ public:
     static void Open(int32_t id, PopupScreen* screen);
     // Removes the popup's record; nothing when it is not open.
     static void Close(int32_t id);
+    // Redraws every open, active popup (a scene change begins); forgets every record (the scene
+    // change's fade has ended: the popups go with the scene).
+    static void RefreshAllPopups();
+    static void ClearPopups();
     // Marks an open popup's record active or inactive (a popup hidden behind another).
     static void SetActive(int32_t id, bool active);
     // True when a record with the id exists and is active.

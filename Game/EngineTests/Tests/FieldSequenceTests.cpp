@@ -316,11 +316,20 @@ TEST_F(FieldSequenceTest, TheOverlayCloserHidesTheOverlayAndWaitsOneFrame)
     Frame();
     EXPECT_EQ(NativeOf(closer).GetCoroutineCount(), 0u);
 
-    // Its routine cannot be reset; without a game/scene manager Begin is a null reference.
+    // Its routine cannot be reset; without a game/scene manager Begin has one made (GetInstance
+    // never gives null), whose overlay it hides.
     System::Collections::IEnumerator* routine = closer->WaitFrame().AsEnumerator();
     EXPECT_THROW(routine->Reset(), System::NotSupportedException*);
     Game::GameSceneManager::SetInstance(nullptr);
-    EXPECT_THROW(closer->Begin(), System::NullReferenceException*);
+    {
+        LogCapture quiet;  // no fade quad prefab in this scene
+        closer->Begin();
+    }
+    Game::GameSceneManager* made = Game::GameSceneManager::GetExisting();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, scene);
+    EXPECT_FALSE(made->overlayVisible);
+    DestroyObject(Native(made->get_gameObject()));
 }
 
 TEST_F(FieldSequenceTest, HashedNamesAreComputedOnceFromTheirNames)

@@ -1,6 +1,5 @@
 // The test game's assembly of this program: the game classes its tests use and their own scripts.
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/Device/DeviceClasses.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 
 void RegisterBindingsTestScripts(cv::Image* image)
@@ -9,6 +8,4 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterServerRequestTestScripts(image);
     RegisterUserProfileTestScripts(image);
     RegisterFieldTestScripts(image);
-    // After the common classes (RegisterServerRequestTestScripts).
-    Game::RegisterDeviceClasses(image);
 }

@@ -72,10 +72,9 @@ void ServerMessage9101::ReadResponse(ResponseReader* reader)
 
 void RegisterServerRequestTestScripts(cv::Image* image)
 {
-    Game::RegisterCommonClasses(image);
-    Game::RegisterServerClasses(image);
-    // The game's data and player classes (the profile, storage and registry tests use them).
-    Game::RegisterGameClasses(image);
+    // The game's assembly as the player registers it (the profile, storage and registry tests use
+    // its data and player classes).
+    Game::RegisterGameAssembly(image);
     cv::RegisterClass<Game::ServerMessage9101>(image);
     cv::RegisterClass<Game::EchoAnswer>(image);
 }

@@ -158,6 +158,6 @@ TEST(SceneManagerInstanceTest, ClearInstanceForgetsTheStoredManager)
     GameSceneManager::SetInstance(manager);
     EXPECT_EQ(GameSceneManager::GetInstance(), manager);
     GameSceneManager::ClearInstance();
-    EXPECT_EQ(GameSceneManager::GetInstance(), nullptr);
+    EXPECT_EQ(GameSceneManager::GetExisting(), nullptr);  // GetInstance would make one in a scene
 }
 }  // namespace

@@ -1,0 +1,820 @@
+// The game's scene manager as a behaviour in the engine: its creation, display arithmetic, the
+// scene-change fade through the loading scene, the enter fade, UI locks, the main camera's mask,
+// the overlay and the object routines, on a scene of game objects with a clock the test steps.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Flow/FlowNames.h"
+#include "Game/Flow/ScreenEffects.h"
+#include "Game/Server/HashedNames.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/SceneLoader.h"
+#include "Kits/NGUI/UICamera.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
+
+namespace
+{
+using Game::FlowNames::kScene2;
+using Game::GameSceneManager;
+
+std::vector<std::string> s_Loads;
+bool s_AsyncGivesOperation = false;
+float s_Progress = 0.0f;
+std::vector<bool> s_Activations;
+
+// The engine's scene load, recorded; an asynchronous load (when asked) gives an operation whose
+// progress is s_Progress and whose activation settings are recorded.
+ScriptingObject* RecordLoad(ScriptingStringPtr name, int32_t, int32_t, int32_t mustCompleteNextFrame)
+{
+    s_Loads.push_back(name != nullptr ? std::string(ScriptingStringToCoreString(&name).c_str()) : "(null)");
+    return mustCompleteNextFrame == 0 && s_AsyncGivesOperation ? cv::New<VexraEngine::AsyncOperation>() : nullptr;
+}
+float RecordedProgress(System::Object*) { return s_Progress; }
+void RecordActivation(System::Object*, int allow) { s_Activations.push_back(allow != 0); }
+
+std::string Utf8(const char16_t* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+// Layers of the names the manager's masks use.
+constexpr uint16_t kMainCameraTag = 5;
+constexpr int32_t kUiA = 5, kUiB = 8, kUiC = 9, kScenery = 10, kGroundA = 11, kGroundB = 12;
+
+class GameSceneManagerTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        GameSceneManager::SetInstance(nullptr);
+        const std::pair<int32_t, const char16_t*> layers[] = {
+            {kUiA, Game::FlowNames::kUiLayerA},         {kUiB, Game::FlowNames::kUiLayerB},
+            {kUiC, Game::FlowNames::kUiLayerC},         {kScenery, Game::FlowNames::kSceneryLayer},
+            {kGroundA, Game::FlowNames::kFieldLayerA}, {kGroundB, Game::FlowNames::kFieldLayerB}};
+        for (const auto& [index, name] : layers)
+            if (index != kUiA)  // the built-in UI layer
+                m_Tags->RegisterLayer(index, Utf8(name).c_str());
+        m_Time.Make(10.0);
+        m_Time.time->ResetTime(true);
+        SetDelayedCallClockSource(&TimeClock);
+        m_Resources = Object::Produce<ResourceManager>();
+        SetGameManager(kResourceManager, m_Resources);
+        m_LoadBody = kICallSlot_SceneManager_LoadSceneAsyncNameIndexInternal.cached;
+        ICallFn_SceneManager_LoadSceneAsyncNameIndexInternal* recorder = &RecordLoad;
+        kICallSlot_SceneManager_LoadSceneAsyncNameIndexInternal.cached = reinterpret_cast<cv::InternalFunction>(recorder);
+        s_Loads.clear();
+        s_AsyncGivesOperation = false;
+        Game::FlowScreenLink::Set({});
+        AddPrefab(Game::FlowNames::kFadeQuadPrefab, MakeQuad("FadeQuad"));
+        GameObject* overlay = MakeGameObject("Overlay");
+        MakeQuad("Bar", &TransformOf(overlay));
+        AddPrefab(Game::FlowNames::kOverlayPrefab, overlay);
+    }
+    void TearDown() override
+    {
+        kICallSlot_SceneManager_LoadSceneAsyncNameIndexInternal.cached = m_LoadBody;
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
+            if (!cv::Ref<GameSceneManager>(manager).IsNull())
+                DestroyObject(Native(manager->get_gameObject()));
+        Game::FlowScreenLink::Set({});
+        FieldSceneTest::TearDown();
+        SetGameManager(kResourceManager, nullptr);
+        Object::Delete(m_Resources);
+        m_Time.Destroy();
+    }
+
+    static DelayedCallClock TimeClock()
+    {
+        const TimeManager& time = GetTimeManager();
+        return DelayedCallClock{time.GetFixedTime(), time.GetDynamicTime(), time.GetCurTime(), s_Frame};
+    }
+    // Frames of `seconds` until the clock's frame time is that (the first frames after a reset
+    // take the start delta).
+    void Warm(double seconds)
+    {
+        for (int i = 0; i < 3; ++i)
+            Step(seconds);
+    }
+    // One frame of the clock and the coroutine stage, seconds after the last.
+    void Step(double seconds)
+    {
+        ++s_Frame;
+        TestTimeAndInputManagers::now += seconds;
+        m_Time.time->Update();
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+    }
+
+    // A renderer's game object (a mesh renderer with a material of its own).
+    GameObject* MakeQuad(const char* name, Transform* parent = nullptr)
+    {
+        GameObject* quad = MakeGameObject(name, parent);
+        Component* renderer = AddComponent(*quad, MeshRenderer::GetClassTypeStatic());
+        static_cast<VexraEngine::Renderer*>(Wrap(renderer))->set_sharedMaterial(NewMaterial(name));
+        return quad;
+    }
+    void AddPrefab(const char16_t* path, GameObject* prefab)
+    {
+        std::string lower = Utf8(path);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        m_Resources->AddEntry(lower.c_str(), prefab->GetInstanceID());
+    }
+
+    static VexraEngine::Transform* FadeQuadOf(GameSceneManager* manager) { return manager->get_transform()->GetChild(0); }
+    static float FadeAlpha(GameSceneManager* manager)
+    {
+        auto* renderer = FadeQuadOf(manager)->GetComponent<VexraEngine::Renderer>();
+        return renderer->get_material()->GetColorImpl(Game::HashedNames::Get(Game::HashedNames::kColor)).a;
+    }
+    // The UI root with the event camera on its first child.
+    NGUI::UICamera* MakeUiRoot()
+    {
+        GameObject* root = MakeGameObject("UIRoot");
+        Tag(root, "UIRoot");
+        GameObject* camera = MakeGameObject("Camera", &TransformOf(root));
+        return AddScript<NGUI::UICamera>(camera);
+    }
+    // Runs frames of `seconds` until the scene change has asked for the loading scene (at most
+    // `limit`); the fade's alphas in order.
+    std::vector<float> FadeUntilLoad(GameSceneManager* manager, double seconds, int limit)
+    {
+        std::vector<float> alphas{FadeAlpha(manager)};
+        for (int i = 0; i < limit && s_Loads.empty(); ++i)
+        {
+            Step(seconds);
+            if (s_Loads.empty())
+                alphas.push_back(FadeAlpha(manager));
+        }
+        return alphas;
+    }
+
+    TestTimeAndInputManagers m_Time;
+    ResourceManager* m_Resources = nullptr;
+    cv::InternalFunction m_LoadBody = nullptr;
+    static inline int32_t s_Frame = 0;
+};
+
+// A screen of the test's size, and what the manager asks of the screen and the application.
+struct FakeScreen
+{
+    static inline int32_t width = 0, height = 0, frameRate = 0;
+    static inline std::vector<std::pair<int32_t, int32_t>> resolutions;
+    static int32_t Width() { return width; }
+    static int32_t Height() { return height; }
+    static void SetResolution(int32_t w, int32_t h, int32_t, int32_t) { resolutions.push_back({w, h}); }
+    static void SetFrameRate(int32_t rate) { frameRate = rate; }
+
+    struct Swap
+    {
+        cv::InternalCallSlot* slot;
+        cv::InternalFunction body;
+    };
+    std::vector<Swap> swaps;
+    template <class Fn>
+    void Install(cv::InternalCallSlot& slot, Fn* function)
+    {
+        swaps.push_back({&slot, slot.cached});
+        slot.cached = reinterpret_cast<cv::InternalFunction>(function);
+    }
+    FakeScreen()
+    {
+        resolutions.clear();
+        ICallFn_Screen_get_width* w = &Width;
+        ICallFn_Screen_get_height* h = &Height;
+        ICallFn_Screen_SetResolution* r = &SetResolution;
+        ICallFn_Application_set_targetFrameRate* f = &SetFrameRate;
+        Install(kICallSlot_Screen_get_width, w);
+        Install(kICallSlot_Screen_get_height, h);
+        Install(kICallSlot_Screen_SetResolution, r);
+        Install(kICallSlot_Application_set_targetFrameRate, f);
+    }
+    ~FakeScreen()
+    {
+        for (const Swap& swap : swaps)
+            swap.slot->cached = swap.body;
+    }
+};
+
+TEST_F(GameSceneManagerTest, TheDisplaySettingsFollowTheScreenAndTheOptions)
+{
+    FakeScreen screen;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    const struct
+    {
+        int32_t width, height, expectedWidth, expectedHeight;
+    } cases[] = {
+        {2048, 1536, 1280, 960}, {2732, 2048, 1280, 959}, {2436, 1125, 1732, 800},
+        {1920, 1200, 1280, 800}, {1280, 800, 1280, 800},   {0, 0, 1280, 800},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        FakeScreen::width = c.width;
+        FakeScreen::height = c.height;
+        manager->Awake();
+        EXPECT_EQ(manager->screenWidth, c.expectedWidth);
+        EXPECT_EQ(manager->screenHeight, c.expectedHeight);
+    }
+
+    // The options: absent, then set (the resolution read at the start is halved once, truncated).
+    const cv::Str lowFrameRate = CV_LIT(Game::FlowNames::kLowFrameRateKey);
+    const cv::Str lowResolution = CV_LIT(Game::FlowNames::kLowResolutionKey);
+    VexraEngine::PlayerPrefs::DeleteKey(lowFrameRate);
+    VexraEngine::PlayerPrefs::DeleteKey(lowResolution);
+    manager->screenResolution = VexraEngine::Resolution{2436, 1125, 60};
+    manager->ApplyFrameRate();
+    manager->ApplyResolution();
+    EXPECT_EQ(FakeScreen::frameRate, 60);
+    VexraEngine::PlayerPrefs::SetInt(lowFrameRate, 1);
+    VexraEngine::PlayerPrefs::SetInt(lowResolution, 1);
+    manager->ApplyFrameRate();
+    manager->ApplyResolution();
+    manager->ApplyResolution();
+    EXPECT_EQ(FakeScreen::frameRate, 30);
+    EXPECT_EQ(FakeScreen::resolutions,
+              (std::vector<std::pair<int32_t, int32_t>>{{2436, 1125}, {1218, 562}, {1218, 562}}));
+    VexraEngine::PlayerPrefs::DeleteKey(lowFrameRate);
+    VexraEngine::PlayerPrefs::DeleteKey(lowResolution);
+}
+
+TEST_F(GameSceneManagerTest, GetInstanceMakesOneKeptManagerWithTheInactiveFadeQuadFirst)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(GameSceneManager::GetInstance(), manager);
+    EXPECT_EQ(Utf8Of(manager->get_gameObject()->get_name()), Utf8(Game::FlowNames::kManagerObject));
+    ASSERT_EQ(manager->get_transform()->get_childCount(), 1);
+    EXPECT_FALSE(FadeQuadOf(manager)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(manager->IsFadeQuadVisible());
+    // Awake ran: the UI masks come from the layer names, the scene object is kept across loads.
+    EXPECT_EQ(manager->uiMaskUnlocked, (1 << kUiA) | (1 << kUiB));
+    EXPECT_EQ(manager->uiMaskLocked, 1 << kUiB);
+    GameObject* native = static_cast<GameObject*>(Native(manager->get_gameObject()));
+    EXPECT_EQ(TransformOf(native).GetSceneInternal(), &GetRuntimeSceneManager().GetDontDestroyOnLoadScene());
+
+    // A destroyed manager is not handed out again: the next call makes a new one.
+    DestroyObject(native);
+    GameSceneManager* second = GameSceneManager::GetInstance();
+    EXPECT_NE(second, manager);
+    EXPECT_FALSE(cv::Ref<GameSceneManager>(second).IsNull());
+}
+
+TEST_F(GameSceneManagerTest, ThePrefabsPathMissingLogsItAndGivesNull)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    LogCapture log;
+    EXPECT_EQ(manager->InstantiateResource(nullptr, cv::Str("Flow/Nothing")), nullptr);
+    EXPECT_EQ(manager->InstantiateResourceAtRoot(cv::Str("Flow/Nothing")), nullptr);
+    EXPECT_EQ(log.CountOf("GameSceneManager: no prefab at the resource path \"Flow/Nothing\"."), 1u) << "once a path";
+    // The busy indicator tolerates its missing prefab: nothing is shown, the flags still change.
+    manager->SetProcessing(true);
+    EXPECT_TRUE(manager->IsProcessing());
+}
+
+TEST_F(GameSceneManagerTest, TheLoadingCoverWaitsForTheSessionThenShowsOnePicture)
+{
+    GameObject* cover = MakeGameObject("Cover");
+    GameObject* pictures = MakeGameObject("Pictures", &TransformOf(cover));
+    for (int i = 0; i < 3; ++i)
+        MakeGameObject(("Picture" + std::to_string(i)).c_str(), &TransformOf(pictures));
+    AddPrefab(Game::FlowNames::kLoadingCoverPrefab, cover);
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+    manager->ShowLoadingCover(true);
+    EXPECT_EQ(manager->loadingCover, nullptr) << "nothing before the session is ready";
+
+    Game::ServerSession::get_Instance()->SetPlayerId(42);
+    manager->ShowLoadingCover(true);
+    VexraEngine::Transform* shown = manager->loadingCover;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->get_parent(), manager->get_transform());
+    EXPECT_EQ(shown->get_gameObject()->get_layer(), 12);
+    EXPECT_FLOAT_EQ(shown->get_localPosition().y, 20.0f);
+    EXPECT_FLOAT_EQ(shown->get_localScale().x, 0.0025f);
+    EXPECT_TRUE(shown->get_gameObject()->get_activeSelf());
+    int active = 0;
+    for (int i = 0; i < 3; ++i)
+        active += shown->GetChild(0)->GetChild(i)->get_gameObject()->get_activeSelf() ? 1 : 0;
+    EXPECT_EQ(active, 1);
+    manager->ShowLoadingCover(false);
+    EXPECT_EQ(manager->loadingCover, shown) << "made once";
+    EXPECT_FALSE(shown->get_gameObject()->get_activeSelf());
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
+}
+
+TEST_F(GameSceneManagerTest, TheSceneChangeFadeWritesOneColourAFrameThenLoadsTheLoadingScene)
+{
+    for (const auto& [seconds, colours] : {std::pair{1.0 / 60.0, 60}, std::pair{0.25, 4}})
+    {
+        SCOPED_TRACE(seconds);
+        GameSceneManager::SetInstance(nullptr);
+        s_Loads.clear();
+        GameSceneManager* manager = GameSceneManager::GetInstance();
+        Warm(seconds);
+        manager->ChangeScene(cv::Str("Battle"), false, nullptr);
+        manager->ChangeScene(CV_LIT(kScene2), false, nullptr);  // the same frame: no second fade
+        EXPECT_TRUE(manager->isTransitioning);
+        EXPECT_TRUE(manager->IsFadeQuadVisible());
+        const std::vector<float> alphas = FadeUntilLoad(manager, seconds, 100);
+        ASSERT_EQ(alphas.size(), static_cast<size_t>(colours));
+        for (size_t i = 0; i < alphas.size(); ++i)
+            EXPECT_NEAR(alphas[i], static_cast<float>((i + 1) * seconds), 1e-4) << i;
+        ASSERT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kLoadingScene)});
+        EXPECT_EQ(Utf8Of(manager->currentSceneName), Utf8(kScene2));
+        EXPECT_TRUE(manager->isTransitioning);
+        EXPECT_TRUE(manager->overlayVisible);
+        EXPECT_EQ(Utf8Of(manager->overlayName), Utf8(kScene2));
+        DestroyObject(Native(manager->get_gameObject()));
+    }
+}
+
+TEST_F(GameSceneManagerTest, ACallbackThatRaisesEndsTheChangeWithoutBlockingTheNext)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    Warm(0.25);
+    manager->ChangeScene(CV_LIT(kScene2), false, cv::Delegate<void()>::FromLambda([] {
+        cv::ThrowByName("System", "InvalidOperationException", "the screen is gone");
+    }));
+    {
+        LogCapture log;
+        for (int i = 0; i < 6; ++i)
+            Step(0.25);
+        EXPECT_GE(log.Count(), 1u) << "the exception is logged";
+    }
+    EXPECT_TRUE(s_Loads.empty());
+    EXPECT_FALSE(manager->isTransitioning);
+    manager->ChangeScene(CV_LIT(kScene2), false, nullptr);
+    FadeUntilLoad(manager, 0.25, 10);
+    EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kLoadingScene)});
+}
+
+TEST_F(GameSceneManagerTest, TheEnterFadeWaitsForIdleRequestsThenFadesInAndUnlocks)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    NGUI::UICamera* events = MakeUiRoot();
+    Warm(0.25);
+    manager->isTransitioning = true;
+    manager->SetUiLock(true);
+    Game::ServerRequestManager::GetInstance()->busy = true;
+    manager->StartSceneEnterFade();
+    EXPECT_FALSE(manager->isTransitioning);
+    for (int i = 0; i < 3; ++i)
+        Step(0.25);
+    EXPECT_FALSE(manager->IsFadeQuadVisible()) << "nothing happens while a request is under way";
+    Game::ServerRequestManager::GetInstance()->busy = false;
+    Step(0.25);
+    EXPECT_TRUE(manager->IsFadeQuadVisible());
+    EXPECT_FLOAT_EQ(FadeAlpha(manager), 0.75f);
+    EXPECT_FALSE(manager->fadeFinished);
+    for (int i = 0; i < 4; ++i)
+        Step(0.25);
+    EXPECT_TRUE(manager->fadeFinished);
+    EXPECT_FALSE(manager->IsFadeQuadVisible());
+    EXPECT_EQ(events->eventReceiverMask.m_Mask, manager->uiMaskUnlocked);
+    // A black screen is refused during a change, shown otherwise.
+    manager->isTransitioning = true;
+    manager->ShowBlackScreen();
+    EXPECT_FALSE(manager->IsFadeQuadVisible());
+    manager->isTransitioning = false;
+    manager->ShowBlackScreen();
+    EXPECT_TRUE(manager->IsFadeQuadVisible());
+    EXPECT_FLOAT_EQ(FadeAlpha(manager), 1.0f);
+}
+
+TEST_F(GameSceneManagerTest, TheLoaderActivatesOnceAtNineTenthsAndAsksForTheFadeInButForScene3)
+{
+    ICallFn_AsyncOperation_get_progress* progress = &RecordedProgress;
+    ICallFn_AsyncOperation_set_allowSceneActivation* activation = &RecordActivation;
+    const cv::InternalFunction progressBody = kICallSlot_AsyncOperation_get_progress.cached;
+    const cv::InternalFunction activationBody = kICallSlot_AsyncOperation_set_allowSceneActivation.cached;
+    kICallSlot_AsyncOperation_get_progress.cached = reinterpret_cast<cv::InternalFunction>(progress);
+    kICallSlot_AsyncOperation_set_allowSceneActivation.cached = reinterpret_cast<cv::InternalFunction>(activation);
+    s_AsyncGivesOperation = true;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    for (const auto& [target, fadesIn] : {std::pair{kScene2, true}, std::pair{Game::FlowNames::kScene3, false}})
+    {
+        SCOPED_TRACE(Utf8(target));
+        s_Loads.clear();
+        s_Activations.clear();
+        s_Progress = 0.0f;
+        manager->currentSceneName = cv::Str(Utf8(target).c_str());
+        manager->isTransitioning = true;
+        auto* loader = AddScript<Game::SceneLoader>(MakeGameObject("Loader"));
+        loader->Update();
+        EXPECT_TRUE(s_Loads.empty()) << "nothing before its start";
+        loader->Start();
+        EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(target)});
+        s_Progress = 0.89f;
+        loader->Update();
+        EXPECT_EQ(s_Activations, std::vector<bool>{false});
+        LogCapture log;
+        s_Progress = 0.9f;
+        for (int i = 0; i < 3; ++i)
+            loader->Update();
+        EXPECT_EQ(s_Activations, (std::vector<bool>{false, true}));
+        EXPECT_EQ(log.CountOf("SceneLoader: activating " + Utf8(target) + "."), 1u);
+        EXPECT_EQ(manager->isTransitioning, !fadesIn) << "the enter fade clears the flag";
+    }
+    kICallSlot_AsyncOperation_get_progress.cached = progressBody;
+    kICallSlot_AsyncOperation_set_allowSceneActivation.cached = activationBody;
+}
+
+TEST_F(GameSceneManagerTest, ALoaderWhoseSceneTheBuildDoesNotListLogsItAndWaits)
+{
+    kICallSlot_SceneManager_LoadSceneAsyncNameIndexInternal.cached = m_LoadBody;  // the engine's load
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    manager->currentSceneName = cv::Str("NotInTheBuild");
+    manager->isTransitioning = true;
+    auto* loader = AddScript<Game::SceneLoader>(MakeGameObject("Loader"));
+    LogCapture log;
+    loader->Start();
+    EXPECT_EQ(loader->loadOperation, nullptr);
+    bool named = false;
+    for (const CapturedMessage& message : log.Messages())
+        named = named || message.message.find("NotInTheBuild") != std::string::npos;
+    EXPECT_TRUE(named) << log.Console();
+    for (int i = 0; i < 3; ++i)
+        loader->Update();
+    EXPECT_TRUE(manager->isTransitioning) << "no activation, no enter fade";
+}
+
+TEST_F(GameSceneManagerTest, TheUiLockPicksTheEventMaskFromLockOverrideAndGuide)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    NGUI::UICamera* events = MakeUiRoot();
+    EXPECT_EQ(events->eventReceiverMask.m_Mask, NGUI::UICamera::kEveryLayer);
+    static bool s_Guide = false;
+    Game::FlowScreenLink link;
+    link.isGuideVisible = [] { return s_Guide; };
+    Game::FlowScreenLink::Set(link);
+    const int32_t unlocked = manager->uiMaskUnlocked, locked = manager->uiMaskLocked;
+    const struct
+    {
+        const char* name;
+        bool override, lock, guide;
+        const char16_t* guideParameter;  // null: the default (1)
+        int32_t expectedMask;
+        bool expectedLocked;
+    } cases[] = {
+        {"free", false, false, false, nullptr, unlocked, false},
+        {"locked", false, true, false, nullptr, locked, true},
+        {"the override keeps the lock", true, false, false, nullptr, locked, true},
+        {"a visible guide locks", false, false, true, nullptr, locked, false},
+        {"a lock under a guide does not count", false, true, true, nullptr, locked, false},
+        {"the guide parameter at 0", false, false, true, u"0", unlocked, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::ModelTable::get_Instance()->SetLocked(CV_LIT(Game::FlowNames::kGuideLocksUi),
+                                                    c.guideParameter != nullptr ? cv::Str(cv::NewString(c.guideParameter, 1))
+                                                                                : cv::Str("1"));
+        s_Guide = c.guide;
+        manager->SetUiLockOverride(c.override);
+        manager->SetUiLock(c.lock);
+        EXPECT_EQ(events->eventReceiverMask.m_Mask, c.expectedMask);
+        EXPECT_EQ(manager->IsUiLocked(), c.expectedLocked);
+    }
+    // The busy flags drive the override: one operation ending keeps the indicator's lock.
+    manager->SetUiLockOverride(false);
+    manager->SetUiLock(false);
+    s_Guide = false;
+    manager->SetProcessing(true);
+    manager->SetCommunicating(true);
+    manager->SetCommunicating(false);
+    EXPECT_EQ(events->eventReceiverMask.m_Mask, locked);
+    manager->SetProcessing(false);
+    EXPECT_EQ(events->eventReceiverMask.m_Mask, unlocked);
+}
+
+TEST_F(GameSceneManagerTest, TheMainCameraIsRestrictedOnceAndRestored)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    manager->Start();
+    EXPECT_EQ(manager->restrictedCullingMask, (1 << kScenery) | (1 << kGroundA) | (1 << kGroundB));
+    GameObject* cameraObject = MakeGameObject("Main Camera");
+    cameraObject->SetTag(kMainCameraTag);
+    auto* camera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
+    camera->set_cullingMask(0x7);
+    manager->RestoreMainCamera();
+    EXPECT_EQ(camera->get_cullingMask(), 0x7) << "nothing saved yet";
+    manager->RestrictMainCamera();
+    manager->RestrictMainCamera();
+    EXPECT_EQ(camera->get_cullingMask(), manager->restrictedCullingMask);
+    manager->RestoreMainCamera();
+    EXPECT_EQ(camera->get_cullingMask(), 0x7);
+}
+
+TEST_F(GameSceneManagerTest, TheCameraEffectsRampAndTheScreenEffectFades)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* cameraObject = MakeGameObject("Main Camera");
+    cameraObject->SetTag(kMainCameraTag);
+    AddComponent(*cameraObject, Camera::GetClassTypeStatic());
+    auto* cameraEffect = AddScript<Game::CameraEffect>(cameraObject);
+    auto* mainScreenEffect = AddScript<Game::ScreenEffect>(cameraObject);
+    NGUI::UICamera* events = MakeUiRoot();
+    auto* uiScreenEffect = AddScript<Game::ScreenEffect>(static_cast<GameObject*>(Native(events->get_gameObject())));
+    Warm(1.0 / 60.0);
+
+    // Up: 3 reached at 8 a second (0.375 s: 23 frames at 60 a second, the first in the call).
+    manager->SetCameraEffect(true);
+    int frames = 1;
+    for (; frames < 40 && cameraEffect->strength < 3.0f; ++frames)
+        Step(1.0 / 60.0);
+    EXPECT_EQ(frames, 23);
+    EXPECT_FLOAT_EQ(cameraEffect->strength, 3.0f);
+    EXPECT_TRUE(cameraEffect->get_enabled());
+    manager->SetCameraEffect(false);
+    for (int i = 0; i < 24; ++i)
+        Step(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(cameraEffect->strength, 0.0f);
+    EXPECT_FALSE(cameraEffect->get_enabled());
+
+    // The screen effect: the main camera's off (the option is not set), the UI camera's at 1
+    // after one frame, then falling by 5 a second, and disabled.
+    mainScreenEffect->set_enabled(true);
+    uiScreenEffect->set_enabled(false);
+    manager->PlayScreenEffect(0.0f, 1.0f);
+    EXPECT_FALSE(mainScreenEffect->get_enabled());
+    EXPECT_FALSE(uiScreenEffect->get_enabled()) << "one frame first";
+    Step(1.0 / 60.0);
+    EXPECT_TRUE(uiScreenEffect->get_enabled());
+    EXPECT_FLOAT_EQ(uiScreenEffect->strength, 1.0f);
+    std::vector<float> strengths;
+    for (int i = 0; i < 20 && uiScreenEffect->get_enabled(); ++i)
+    {
+        Step(1.0 / 60.0);
+        strengths.push_back(uiScreenEffect->strength);
+    }
+    EXPECT_FALSE(uiScreenEffect->get_enabled());
+    // Twelve falling strengths (1 - 5/60 down to 1/12), then the frame that disables it writes none.
+    ASSERT_EQ(strengths.size(), 13u);
+    EXPECT_NEAR(strengths[0], 1.0f - 5.0f / 60.0f, 1e-5);
+    EXPECT_FLOAT_EQ(strengths[12], strengths[11]);
+    EXPECT_GT(strengths.back(), 0.0f) << "the last strength written is the last positive one";
+}
+
+TEST_F(GameSceneManagerTest, TheOverlayShowsItsProgressAndHidesAtOne)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    manager->SetOverlay(CV_LIT(kScene2), 0.5f);
+    ASSERT_NE(manager->overlayRoot, nullptr);
+    EXPECT_EQ(manager->overlayRoot->get_parent(), manager->get_transform());
+    EXPECT_TRUE(manager->overlayRoot->get_gameObject()->get_activeSelf());
+    const Vector4f scaleAndOffset = manager->overlayRenderer->get_material()->GetTextureScaleAndOffsetImpl(
+        VexraEngine::Shader::PropertyToID(cv::Str("_MainTex")));
+    EXPECT_FLOAT_EQ(scaleAndOffset.z, 0.25f);
+    EXPECT_FLOAT_EQ(scaleAndOffset.w, 0.0f);
+    manager->SetOverlay(nullptr, 1.0f);
+    EXPECT_FALSE(manager->overlayRoot->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Utf8Of(manager->overlayName), Utf8(kScene2));
+}
+
+TEST_F(GameSceneManagerTest, RoutinesFollowTheCommonForm)
+{
+    int steps = 0;
+    auto body = [](int* count) -> cv::Coroutine {
+        ++*count;
+        co_yield nullptr;
+        ++*count;
+    };
+    Game::PlayRoutine* routine = Game::PlayRoutine::Make(body(&steps));
+    EXPECT_EQ(routine->state, 0);
+    EXPECT_TRUE(routine->MoveNext());
+    EXPECT_EQ(routine->state, 1);
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(routine->state, Game::PlayRoutine::kFinished);
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(steps, 2);
+    EXPECT_MANAGED_THROW(routine->Reset(), System::NotSupportedException, "Specified method is not supported.");
+
+    Game::PlayRoutine* disposed = Game::PlayRoutine::Make(body(&steps));
+    EXPECT_TRUE(disposed->MoveNext());
+    disposed->Dispose();
+    EXPECT_TRUE(disposed->disposing);
+    EXPECT_EQ(disposed->state, Game::PlayRoutine::kFinished);
+    EXPECT_FALSE(disposed->MoveNext());
+    EXPECT_EQ(steps, 3) << "a disposed routine runs no further step";
+}
+
+TEST_F(GameSceneManagerTest, TheShakeSwingsDampedAndRestoresAtBothFrameRates)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* target = MakeGameObject("Shaken");
+    auto* transform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(target)));
+    for (const auto& [seconds, framesPerSwing] : {std::pair{1.0 / 60.0, 2}, std::pair{0.25, 1}})
+    {
+        SCOPED_TRACE(seconds);
+        transform->set_localPosition(Vector3f(1, 2, 3));
+        Warm(seconds);
+        int done = 0;
+        Game::PlayRoutine* shake = manager->CreateShakeRoutine(
+            transform, 40, 3, cv::Delegate<void()>::FromLambda([&done] { ++done; }), false, Vector3f(1, 0, 0), -0.5f);
+        manager->StartCoroutine(shake);
+        std::vector<float> xs{transform->get_localPosition().x};
+        for (int i = 0; i < 20 && !shake->IsFinished(); ++i)
+        {
+            Step(seconds);
+            xs.push_back(transform->get_localPosition().x);
+        }
+        EXPECT_TRUE(shake->IsFinished());
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(xs.size(), static_cast<size_t>(3 * framesPerSwing + 1));
+        EXPECT_GT(xs.front(), 1.0f) << "the first swing goes toward +x";
+        EXPECT_FLOAT_EQ(xs.back(), 1.0f) << "the start position comes back";
+    }
+}
+
+TEST_F(GameSceneManagerTest, AShakeStoppedEarlyReleasesTheUiLockItTook)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    NGUI::UICamera* events = MakeUiRoot();
+    GameObject* target = MakeGameObject("Shaken");
+    auto* transform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(target)));
+    Warm(1.0 / 60.0);
+    Game::PlayRoutine* disposed =
+        manager->CreateShakeRoutine(transform, 30, 10, nullptr, true, Vector3f(0, 1, 0), -0.8f);
+    EXPECT_TRUE(disposed->MoveNext());
+    EXPECT_TRUE(manager->IsUiLocked());
+    disposed->Dispose();
+    EXPECT_FALSE(manager->IsUiLocked());
+    EXPECT_EQ(events->eventReceiverMask.m_Mask, manager->uiMaskUnlocked);
+
+    // Its target destroyed mid-shake: the step fails with the logged null reference, the lock goes.
+    Game::PlayRoutine* orphaned =
+        manager->CreateShakeRoutine(transform, 30, 10, nullptr, true, Vector3f(0, 1, 0), -0.8f);
+    manager->StartCoroutine(orphaned);
+    EXPECT_TRUE(manager->IsUiLocked());
+    DestroyObject(target);
+    {
+        LogCapture log;
+        Step(1.0 / 60.0);
+        EXPECT_GE(log.Count(), 1u);
+    }
+    EXPECT_FALSE(manager->IsUiLocked());
+}
+
+// Frames of `seconds` until the routine has finished (at most `limit`): how many ran.
+int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int limit)
+{
+    int frames = 0;
+    while (!routine->IsFinished() && frames < limit)
+    {
+        step();
+        ++frames;
+    }
+    return frames;
+}
+
+TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* target = MakeGameObject("Moved");
+    auto* transform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(target)));
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        auto step = [&] { Step(seconds); };
+        Warm(seconds);
+
+        // Move at 1 a second over 3 units: 3 s, ending exactly on the target.
+        transform->set_localPosition(Vector3f(0, 0, 0));
+        Game::PlayRoutine* move = manager->MoveLocalToRoutine(transform, 1, Vector3f(3, 0, 0));
+        manager->StartCoroutine(move);
+        EXPECT_NEAR(RunToEnd(move, step, 1000), 3 * perSecond, 1);
+        EXPECT_EQ(transform->get_localPosition().x, 3.0f);
+
+        // Turn toward a point straight above: no turn, the full second; toward +x: facing it.
+        transform->set_localRotation(Quaternionf(0, 0, 0, 1));
+        Game::PlayRoutine* above = manager->TurnTowardRoutine(transform, 10, Vector3f(3, 5, 0), 1.0f);
+        manager->StartCoroutine(above);
+        EXPECT_NEAR(RunToEnd(above, step, 1000), perSecond, 1);
+        EXPECT_FLOAT_EQ(transform->get_localRotation().w, 1.0f);
+        Game::PlayRoutine* turn = manager->TurnTowardRoutine(transform, 20, Vector3f(10, 0, 0), 2.0f);
+        manager->StartCoroutine(turn);
+        RunToEnd(turn, step, 1000);
+        const Vector3f forward = VexraEngine::Quaternion::op_Multiply(transform->get_localRotation(), Vector3f(0, 0, 1));
+        EXPECT_NEAR(forward.x, 1.0f, 1e-3);
+
+        // The material flash: the first colour through the hold, then eased, ending on the third.
+        VexraEngine::Material* material = NewMaterial("Flashed");
+        const int32_t color = VexraEngine::Shader::PropertyToID(cv::Str("_Color"));
+        const ColorRGBAf red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+        Game::PlayRoutine* flash = manager->FlashMaterialRoutine(material, 0.3f, 0.6f, 0.6f, red, green, blue);
+        manager->StartCoroutine(flash);
+        EXPECT_EQ(material->GetColorImpl(color).r, 1.0f);
+        const int frames = RunToEnd(flash, step, 1000);
+        EXPECT_GE(frames, static_cast<int>(1.5 * perSecond) - 1);
+        EXPECT_EQ(material->GetColorImpl(color).b, 1.0f);
+        EXPECT_EQ(material->GetColorImpl(color).r, 0.0f);
+
+        // Children popping in: hidden at scale 3, shown in order, all back at scale 1.
+        GameObject* parent = MakeGameObject("Row");
+        for (int i = 0; i < 4; ++i)
+            MakeGameObject(("Item" + std::to_string(i)).c_str(), &TransformOf(parent));
+        auto* row = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(parent)));
+        Game::PlayRoutine* pop = manager->CreateChildFadeRoutine(row, 3);
+        manager->StartCoroutine(pop);
+        EXPECT_FALSE(row->GetChild(0)->get_gameObject()->get_activeSelf());
+        std::vector<int> shownAt(4, -1);
+        for (int frame = 1; frame < 200 && !pop->IsFinished(); ++frame)
+        {
+            Step(seconds);
+            for (int i = 0; i < 4; ++i)
+                if (shownAt[static_cast<size_t>(i)] < 0 && row->GetChild(i)->get_gameObject()->get_activeSelf())
+                    shownAt[static_cast<size_t>(i)] = frame;
+        }
+        EXPECT_TRUE(pop->IsFinished());
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(row->GetChild(i)->get_localScale().x, 1.0f);
+            if (i > 0)
+                EXPECT_GE(shownAt[static_cast<size_t>(i)], shownAt[static_cast<size_t>(i - 1)]);
+        }
+        if (perSecond == 60)
+        {
+            EXPECT_NEAR(shownAt[0], 36, 2) << "0.6 s";
+            EXPECT_NEAR(shownAt[3], 54, 2) << "0.9 s";
+        }
+        // No children: finished on its first frame.
+        Game::PlayRoutine* none = manager->CreateChildFadeRoutine(
+            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Empty")))), 3);
+        EXPECT_FALSE(none->MoveNext());
+    }
+}
+
+TEST_F(GameSceneManagerTest, TheLanguageTableIsMadeOnceAndTheFontOffsetStoresItsDefault)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    manager->BuildLanguageTable();
+    cv::Dictionary<cv::Str, cv::Str>* table = manager->languageTable;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->get_Count(), 10);
+    EXPECT_TRUE(table->get_Item(cv::Str("English")) == Game::Localization::DefaultLanguage());
+    manager->BuildLanguageTable();
+    EXPECT_EQ(manager->languageTable, table);
+
+    // Before the first scene change the key is empty: its 0 is stored under it.
+    Game::ModelTable* tuning = Game::ModelTable::get_Instance();
+    EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 0);
+    EXPECT_EQ(Utf8Of(tuning->GetValueOrEmpty(cv::EmptyString())), "0");
+    tuning->SetLocked(cv::EmptyString(), cv::Str("3"));
+    EXPECT_EQ(manager->GetLanguageFontSizeOffset(), 3);
+}
+
+TEST_F(GameSceneManagerTest, CreateQuadMakesATwoByTwoSquareFacingTheCameraWithTheMaterial)
+{
+    VexraEngine::Material* material = NewMaterial("QuadMaterial");
+    VexraEngine::Transform* quad = GameSceneManager::CreateQuad(material);
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(Utf8Of(quad->get_gameObject()->get_name()), Utf8(Game::FlowNames::kQuadObject));
+    auto* renderer = quad->GetComponent<VexraEngine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->get_sharedMaterial(), material);
+    VexraEngine::Mesh* mesh = quad->GetComponent<VexraEngine::MeshFilter>()->get_mesh();
+    cv::Array<Vector3f>* vertices = mesh->get_vertices();
+    ASSERT_EQ(vertices->Length(), 4);
+    const Vector3f corners[] = {{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ((*vertices)[i], corners[i]) << i;
+    cv::Array<int32_t>* triangles = mesh->get_triangles();
+    ASSERT_EQ(triangles->Length(), 6);
+    // Both triangles face -z, toward a camera at the default view.
+    for (int32_t t = 0; t < 6; t += 3)
+    {
+        const Vector3f a = corners[(*triangles)[t]], b = corners[(*triangles)[t + 1]], c = corners[(*triangles)[t + 2]];
+        const Vector3f ab = b - a, ac = c - a;
+        EXPECT_LT(ab.x * ac.y - ab.y * ac.x, 0.0f) << "triangle " << t / 3 << " is clockwise seen from -z";
+    }
+    DestroyObject(Native(quad->get_gameObject()));
+}
+
+TEST_F(GameSceneManagerTest, TheMoveReachesItsTargetAtItsSpeed)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    GameObject* target = MakeGameObject("Moved");
+    auto* transform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(target)));
+    Warm(0.25);
+    manager->MoveLocalTo(transform, 1, Vector3f(3, 0, 0));
+    EXPECT_FLOAT_EQ(transform->get_localPosition().x, 0.25f);
+    for (int i = 0; i < 11; ++i)
+        Step(0.25);
+    EXPECT_FLOAT_EQ(transform->get_localPosition().x, 3.0f);
+}
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The loading scene's behaviour: it loads the scene the game/scene manager asked for
+// (currentSceneName) in the background, holds its activation back until the load's progress
+// reaches 0.9, then lets it activate once and asks the manager for the enter fade, except for
+// scene 3, whose own set-up asks for it. The activation is logged once
+// ("SceneLoader: activating <name>."). Main thread only.
+#include "Game/Common/GameNamespace.h"
+
+#include "Kits/Corvic/Class.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class SceneLoader final : public VexraEngine::MonoBehaviour
+{
+public:
+    static constexpr float kActivationProgress = 0.9f;
+    VexraEngine::AsyncOperation* loadOperation = nullptr;
+    bool activated = false;
+
+    // The background load of the manager's target, held back.
+    void Start();
+    // Activates once when the progress has reached kActivationProgress; nothing before Start.
+    void Update();
+    void Activate();
+
+    CV_CLASS(SceneLoader, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(loadOperation, activated),
+             CV_METHODS(Start, Update));
+};
+}  // namespace Game
