@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 
 #include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Animation/ControllerStateMachine.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/BlendTreeConstant.h"
 #include "Runtime/AnimationEvaluation/ClipMuscle.h"
@@ -96,6 +98,8 @@ void AnimatorControllerPlayable::BindController()
         return;
     }
     m_Constant = constant;
+    // Zero until the first step with a delta time.
+    m_Memory->m_FirstEval = 0;
 }
 
 void AnimatorControllerPlayable::ReleaseControllerData()
@@ -111,6 +115,7 @@ void AnimatorControllerPlayable::ReleaseControllerData()
     m_Workspace = nullptr;
     m_Constant = nullptr;
     m_CurveDriven.clear();
+    m_StateMessages.clear();
 }
 
 void AnimatorControllerPlayable::DestroyGraph()
@@ -169,9 +174,249 @@ void AnimatorControllerPlayable::BuildGraph()
         if (layer.m_StateMachineMotionSetIndex < m_Mixers[machine].size())
             m_Mixers[machine][layer.m_StateMachineMotionSetIndex] = mixer;
     }
+    // Per state machine the layer that owns it and the weights of its motion sets.
+    m_OwningLayer.assign(m_Constant->m_StateMachineCount, -1);
+    m_MotionSetWeights.assign(m_Constant->m_StateMachineCount, {});
+    for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
+        m_MotionSetWeights[i].assign(m_Constant->m_StateMachineArray[i]->m_MotionSetCount, 0.0f);
+    for (uint32_t layerIndex = 0; layerIndex < m_Constant->m_LayerCount; ++layerIndex)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[layerIndex];
+        if (layer.m_StateMachineMotionSetIndex == 0 && m_OwningLayer[layer.m_StateMachineIndex] == -1)
+            m_OwningLayer[layer.m_StateMachineIndex] = static_cast<int32_t>(layerIndex);
+    }
+    m_LayerMixer->SetLayerConstants(m_Constant);
+    RefreshClips();
+    for (uint32_t machine = 0; machine < m_Constant->m_StateMachineCount; ++machine)
+    {
+        const StateMachineFrameInput input = MakeFrameInput(machine, 0.0f, 1.0f);
+        m_Workspace->m_Scratch[machine]->m_TriggerConsumed = m_Workspace->m_BoolParameters;
+        InitialStateEvaluation(*m_Constant->m_StateMachineArray[machine], input, *m_Workspace->m_Results[machine],
+                               *m_Memory->m_StateMachineMemory[machine], *m_Workspace->m_Scratch[machine]);
+    }
+    std::fill_n(m_Workspace->m_BoolParameters, m_Workspace->m_BoolParameterCount, uint8_t(0));
     // Internal wiring never asks the animator to rebind.
     m_BindingsChanged = false;
     ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::RefreshClips()
+{
+    RuntimeAnimatorController* controller = GetController();
+    m_Clips.clear();
+    m_ClipLengths.clear();
+    if (controller == nullptr)
+        return;
+    for (int32_t id : controller->GetAnimationClips())
+    {
+        Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+        AnimationClip* clip = object != nullptr && object->Is<AnimationClip>() ? static_cast<AnimationClip*>(object) : nullptr;
+        float length = 0.0f;
+        if (const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClip() : nullptr)
+            length = muscle->m_StopTime - muscle->m_StartTime;
+        m_Clips.push_back(clip);
+        m_ClipLengths.push_back(length);
+    }
+}
+
+StateMachineFrameInput AnimatorControllerPlayable::MakeFrameInput(uint32_t machine, float deltaTime, float speed)
+{
+    StateMachineFrameInput input;
+    input.deltaTime = deltaTime;
+    input.clips = m_Clips.data();
+    input.clipLengths = m_ClipLengths.data();
+    input.clipCount = static_cast<uint32_t>(m_Clips.size());
+    input.speed = speed;
+    input.parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+    input.values = m_Memory->m_Values.Get();
+    std::vector<float>& weights = m_MotionSetWeights[machine];
+    std::fill(weights.begin(), weights.end(), 0.0f);
+    for (uint32_t layerIndex = 0; layerIndex < m_Constant->m_LayerCount; ++layerIndex)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[layerIndex];
+        if (layer.m_StateMachineIndex != machine || layer.m_StateMachineMotionSetIndex >= weights.size())
+            continue;
+        weights[layer.m_StateMachineMotionSetIndex] =
+            layer.m_StateMachineMotionSetIndex == 0 ? 1.0f
+                                                     : (layer.m_SyncedLayerAffectsTiming ? m_Memory->m_LayerWeights[layerIndex] : 0.0f);
+    }
+    input.motionSetWeights = weights.data();
+    const int32_t owner = m_OwningLayer[machine];
+    input.gotoState = owner >= 0 ? &m_Input->gotoStates[owner] : nullptr;
+    input.layerIndex = owner >= 0 ? owner : 0;
+    input.phase = static_cast<uint32_t>(m_Memory->m_FirstEval);
+    input.mixers = m_Mixers[machine].data();
+    input.mixerCount = static_cast<uint32_t>(m_Mixers[machine].size());
+    return input;
+}
+
+void AnimatorControllerPlayable::PrepareFrame(const FrameData& data)
+{
+    if (!IsInitialized() || GetInputCount() == 0 || GetInput(0) == nullptr || m_Memory->m_InPlayback)
+        return;
+    const float deltaTime = static_cast<float>(data.deltaTime);
+    if (deltaTime != 0.0f && m_Memory->m_FirstEval == 0)
+        m_Memory->m_FirstEval = 1;
+    UpdateStateMachines(deltaTime);
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
+{
+    m_StateMachineActive = false;
+    m_StateMessages.clear();
+    if (!IsInitialized() || m_LayerMixer == nullptr)
+        return;
+    std::fill_n(m_Workspace->m_BoolParameters, m_Workspace->m_BoolParameterCount, uint8_t(0));
+    RefreshClips();
+    for (uint32_t machine = 0; machine < m_Constant->m_StateMachineCount; ++machine)
+    {
+        const StateMachineFrameInput input = MakeFrameInput(machine, deltaTime, m_Input->speed);
+        StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[machine];
+        StateMachineResult& result = *m_Workspace->m_Results[machine];
+        m_Workspace->m_Scratch[machine]->m_TriggerConsumed = m_Workspace->m_BoolParameters;
+        UpdateStateMachine(*m_Constant->m_StateMachineArray[machine], input, result, memory, *m_Workspace->m_Scratch[machine]);
+        m_StateMachineActive = m_StateMachineActive || memory.m_InInterruptedTransition || memory.m_InTransition;
+        memory.m_ResetPlayableGraph = false;
+        RecordStateMessages(machine);
+    }
+    // Consumed triggers are reset.
+    ValueArray& values = *m_Memory->m_Values;
+    for (uint32_t i = 0; i < m_Workspace->m_BoolParameterCount && i < values.m_BoolCount; ++i)
+        if (m_Workspace->m_BoolParameters[i] != 0)
+            values.m_BoolValues[i] = false;
+    ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::RecordStateMessages(uint32_t machine)
+{
+    const StateMachineConstant& stateMachine = *m_Constant->m_StateMachineArray[machine];
+    const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[machine];
+    const StateMachineResult& result = *m_Workspace->m_Results[machine];
+    const int32_t layer = m_OwningLayer[machine] >= 0 ? m_OwningLayer[machine] : 0;
+    auto record = [&](uint32_t message, uint32_t stateIndex) {
+        if (message == kStateMessageNone || stateIndex >= stateMachine.m_StateConstantCount)
+            return;
+        m_StateMessages.push_back({layer, stateIndex, stateMachine.m_StateConstantArray[stateIndex]->m_FullPathID, message});
+    };
+    // After a finished transition the state left is the exit state and the next one is current.
+    record(result.m_CurrentStateMessages, result.m_TransitionEnded ? memory.m_ExitStateIndex : memory.m_CurrentStateIndex);
+    if (result.m_TransitionEnded)
+        record(result.m_NextStateMessages, memory.m_CurrentStateIndex);
+    else if (memory.m_InTransition)
+        record(result.m_NextStateMessages, memory.m_NextStateIndex);
+    record(result.m_InterruptedStateMessages, memory.m_InterruptedStateIndex);
+}
+
+void AnimatorControllerPlayable::FirstUpdateComplete()
+{
+    if (IsInitialized() && m_Memory->m_FirstEval == 1)
+        m_Memory->m_FirstEval = 2;
+}
+
+void AnimatorControllerPlayable::RetakeClips()
+{
+    if (!IsInitialized() || m_LayerMixer == nullptr)
+        return;
+    RefreshClips();
+    for (uint32_t machine = 0; machine < m_Constant->m_StateMachineCount; ++machine)
+    {
+        const StateMachineFrameInput input = MakeFrameInput(machine, 0.0f, m_Input->speed);
+        StateMachineResult result;
+        const StateMachineConstant& stateMachine = *m_Constant->m_StateMachineArray[machine];
+        const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[machine];
+        if (memory.m_InTransition)
+            BindStateMachineClips(stateMachine, input, result, memory, false);
+        BindStateMachineClips(stateMachine, input, result, memory, true);
+    }
+    m_RebindNeeded = true;
+}
+
+void AnimatorControllerPlayable::PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& previous)
+{
+    if (!IsInitialized() || m_LayerMixer == nullptr)
+    {
+        AnimationPlayable::PreEvaluate(constant, previous);
+        return;
+    }
+    // A pose playable captures its own layer's pose, not the whole result.
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(layer.m_StateMachineIndex, layer.m_StateMachineMotionSetIndex);
+        if (mixer == nullptr)
+            continue;
+        const EvaluationOutput* own = m_LayerMixer->GetLayerOutput(static_cast<int32_t>(i));
+        const AnimationEvaluationResult layerResult{own != nullptr ? const_cast<EvaluationOutput*>(own) : previous.output,
+                                                    previous.applyFootIK};
+        mixer->PreEvaluate(constant, layerResult);
+    }
+    m_LayerMixer->ClearBindingsChanged();
+    m_BindingsChanged = false;
+    m_StateMachineActive = false;
+}
+
+void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                                          AnimationEvaluationResult& result)
+{
+    AnimationPlayable::Evaluate(constant, input, result);
+}
+
+void AnimatorControllerPlayable::CollectAnimationClips(std::vector<AnimationClip*>& clips)
+{
+    if (!IsInitialized())
+        return;
+    RefreshClips();
+    for (AnimationClip* clip : m_Clips)
+        if (clip != nullptr)
+            clips.push_back(clip);
+}
+
+void AnimatorControllerPlayable::CollectClipStates(std::vector<AnimationClipState>& states, float weight)
+{
+    if (!IsInitialized() || m_LayerMixer == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const AnimationLayerMixerPlayable::Layer* record = m_LayerMixer->GetLayer(static_cast<int32_t>(i));
+        const float b = record != nullptr ? record->weight : 0.0f;
+        if (b == 0.0f)
+            continue;
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(layer.m_StateMachineIndex, layer.m_StateMachineMotionSetIndex);
+        if (mixer == nullptr)
+            continue;
+        for (int32_t port = 0; port < 2; ++port)
+        {
+            if (port == 0 && mixer->GetLayout() == 0)
+                continue;
+            AnimationMixerPlayable* state = mixer->GetStateMixer(port == 0);
+            const float d = mixer->GetInputWeight(port);
+            if (state == nullptr || state->GetInputCount() <= 1)
+                continue;
+            for (int32_t k = 0; k + 1 < state->GetInputCount(); ++k)
+            {
+                const float c = state->GetInputWeight(k);
+                AnimationClipPlayable* clip = c != 0.0f ? dynamic_cast<AnimationClipPlayable*>(state->GetInput(k)) : nullptr;
+                const float t = b * d * weight * c;
+                if (clip != nullptr && t != 0.0f)
+                    clip->CollectClipStates(states, t);
+            }
+        }
+    }
+}
+
+void AnimatorControllerPlayable::AllocateMemory(const AnimationEvaluationConstant& constant)
+{
+    if (!IsAllocated() && GetController() != nullptr && IsInitialized())
+    {
+        const ValueArrayConstant* parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+        const uint32_t count = parameters != nullptr ? parameters->m_Count : 0;
+        if (m_CurveDriven.size() != count)
+            m_CurveDriven.assign(count, -1);
+        if (m_LayerMixer != nullptr)
+            m_LayerMixer->SetLayerConstants(m_Constant);
+    }
+    AnimationPlayable::AllocateMemory(constant);
 }
 
 AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const

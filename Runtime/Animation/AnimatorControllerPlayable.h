@@ -14,8 +14,9 @@
 // warning "Invalid Layer Index '%d'"). GotoState validates the layer and the state, then leaves a
 // request on the layer for the state machine step.
 //
-// Not built yet: the state machine step itself (start, advance, frame update), state, transition
-// and clip queries, behaviours and evaluation; IsInitialized tells whether records exist.
+// The state machine step (ControllerStateMachine.h) runs in PrepareFrame, once per frame while the
+// graph plays: every state machine in order, consumed triggers reset, layer weights pushed. The
+// state messages it decides are kept per frame (GetStateMessages) for the behaviours.
 #include <vector>
 
 #include "Runtime/Core/Containers/String.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 
 class RuntimeAnimatorController;
+struct StateMachineFrameInput;
 
 namespace orvane::animation
 {
@@ -40,6 +42,16 @@ enum AnimatorParameterResult : int32_t
     kParameterDoesNotExist = 4,
     kAnimatorNotInitialized = 8,
     kParameterIsControlledByCurve = 16,
+};
+
+// A state message decided by the last step: the layer owning the state machine, the state's index
+// and full path hash, and 25 (enter), 26 (exit) or 28 (update).
+struct ControllerStateMessage
+{
+    int32_t layer = 0;
+    uint32_t stateIndex = 0;
+    uint32_t fullPathID = 0;
+    uint32_t message = 0;
 };
 
 class AnimatorControllerPlayable : public AnimationPlayable
@@ -99,7 +111,31 @@ public:
 
     void OnDestroy() override;
 
+    // The director's per-frame call: steps the state machines (nothing before the first frame of
+    // playback, while played back, or without the internal tree).
+    void PrepareFrame(const FrameData& data) override;
+    // One step of every state machine by the delta time (what PrepareFrame runs).
+    void UpdateStateMachines(float deltaTime);
+    // The animator's report that its first update completed ("m_FirstEval" 1 -> 2).
+    void FirstUpdateComplete();
+    // The clips of the states playing taken again from the controller (its clips changed).
+    void RetakeClips();
+    const std::vector<ControllerStateMessage>& GetStateMessages() const { return m_StateMessages; }
+    bool IsStateMachineActive() const { return m_StateMachineActive; }
+
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  AnimationEvaluationResult& result) override;
+    void PreEvaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& previous) override;
+    void CollectAnimationClips(std::vector<AnimationClip*>& clips) override;
+    // Per layer of non-zero weight the clips of its current and next state mixers, by layer,
+    // port and clip weight.
+    void CollectClipStates(std::vector<AnimationClipState>& states, float weight) override;
+    void AllocateMemory(const AnimationEvaluationConstant& constant) override;
+
 private:
+    StateMachineFrameInput MakeFrameInput(uint32_t stateMachine, float deltaTime, float speed);
+    void RefreshClips();
+    void RecordStateMessages(uint32_t stateMachine);
     // The parameter's position (its description index and value index), or a result code.
     int32_t FindParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const;
     // The parameter's value in the memory (float, int32 or bool by type), or null with the result.
@@ -118,6 +154,14 @@ private:
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_Mixers;
     std::vector<int32_t> m_CurveDriven;
+    // The controller's clips by id and their lengths, taken at each step.
+    std::vector<AnimationClip*> m_Clips;
+    std::vector<float> m_ClipLengths;
+    // Per state machine: the owning layer (motion set 0; -1 for none) and the motion sets' weights.
+    std::vector<int32_t> m_OwningLayer;
+    std::vector<std::vector<float>> m_MotionSetWeights;
+    std::vector<ControllerStateMessage> m_StateMessages;
+    bool m_StateMachineActive = false;
     bool m_JobSafe = true;
 };
 

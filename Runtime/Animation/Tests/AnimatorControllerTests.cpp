@@ -2,6 +2,8 @@
 // checks of stored behaviour ranges, the override table and the users' notifications.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -16,6 +18,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
+#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -750,4 +753,359 @@ TEST_F(AnimatorControllerPlayableTest, GotoStateAndLayerQueriesCheckLayersAndSta
     EXPECT_FALSE(unbound->HasState(0, id("Walk")));
     EXPECT_EQ(log.Count(), 0u) << log.Console();
     Object::Delete(controller);
+}
+
+// ---- The state machine step ----------------------------------------------------------------------
+
+namespace
+{
+class ControllerStepTest : public AnimatorControllerPlayableTest
+{
+protected:
+    void TearDown() override
+    {
+        for (Object* object : owned)
+            Object::Delete(object);
+        AnimatorControllerPlayableTest::TearDown();
+    }
+
+    // A looping clip of the length in seconds.
+    AnimationClip* TimedClip(const char* name, float length)
+    {
+        AnimationClip* clip =
+            ProduceClipFromSource(Format("name %s\nmuscle 0 %g\nloop 1\n", name, static_cast<double>(length)).c_str());
+        owned.push_back(clip);
+        return clip;
+    }
+
+    AnimatorControllerPlayable* Play(const char* source, std::initializer_list<AnimationClip*> controllerClips)
+    {
+        AnimatorController* controller = NewController("Step", source, controllerClips);
+        owned.push_back(controller);
+        AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+        playable->SetController(controller);
+        EXPECT_TRUE(playable->IsInitialized());
+        return playable;
+    }
+
+    // What the director does each frame, then what the animator reports after it.
+    static void Step(AnimatorControllerPlayable& playable, float delta)
+    {
+        FrameData data;
+        data.deltaTime = delta;
+        playable.PrepareFrame(data);
+        playable.FirstUpdateComplete();
+    }
+
+    static const animation::StateMachineMemory& Memory(AnimatorControllerPlayable& playable, uint32_t machine = 0)
+    {
+        return *playable.GetControllerMemory()->m_StateMachineMemory[machine];
+    }
+
+    static std::string Messages(const AnimatorControllerPlayable& playable)
+    {
+        std::string text;
+        for (const ControllerStateMessage& message : playable.GetStateMessages())
+            text += Format("%d:%u:%u ", message.layer, message.stateIndex, message.message).c_str();
+        return text;
+    }
+
+    static AnimationClipPlayable* ClipInput(AnimationMixerPlayable* state, int32_t port)
+    {
+        return state != nullptr ? dynamic_cast<AnimationClipPlayable*>(state->GetInput(port)) : nullptr;
+    }
+
+    static uint32_t Id(const char* name) { return CRC32::Compute(name, std::strlen(name)); }
+
+    std::vector<Object*> owned;
+};
+
+constexpr const char* kWalkToRun = R"(
+parameter Go trigger
+machine Base
+  state Walk loop
+    tree
+      leaf 0
+    transition Run exit 0.45 duration 0.3
+  state Run loop
+    tree
+      leaf 1
+    transition Walk duration 0
+      when if Go
+layer Base machine 0 weight 1
+)";
+}  // namespace
+
+TEST_F(ControllerStepTest, TheFirstFrameEntersTheDefaultStateAndLaterFramesUpdateIt)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    AnimationMixerPlayable* current = mixer->GetStateMixer(true);
+    // The start binds the default state's clip and weighs it.
+    ASSERT_EQ(ClipInput(current, 0)->GetAnimationClip(), walk);
+    EXPECT_EQ(current->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(current->GetInputWeight(current->GetInputCount() - 1), 0.0f);
+
+    Step(*playable, 0.1f);
+    EXPECT_EQ(Messages(*playable), "0:0:25 ");
+    EXPECT_EQ(ClipInput(current, 0)->GetPendingMessages(), 25u);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(Messages(*playable), "0:0:28 ");
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.2f, 1e-6f);
+    EXPECT_NEAR(ClipInput(current, 0)->GetTime(), 0.2, 1e-6);
+    EXPECT_NEAR(ClipInput(current, 0)->GetClipPreviousTime(), 0.1, 1e-6);
+    EXPECT_FLOAT_EQ(Memory(*playable).m_CurrentStateDuration, 1.0f);
+    // The clip carries its state: full path, name, normalized time and duration.
+    const uint32_t(&info)[2][4] = ClipInput(current, 0)->GetStateInfo();
+    EXPECT_EQ(info[0][0], Id("Base.Walk"));
+    EXPECT_EQ(info[0][1], Id("Walk"));
+    EXPECT_NEAR(std::bit_cast<float>(info[1][0]), 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(info[1][1]), 1.0f);
+}
+
+TEST_F(ControllerStepTest, AnExitTimeTransitionBlendsFromItsOvershootAndTheStateLeftGetsExit)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    for (int frame = 0; frame < 4; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    // 0.4 -> 0.5 crosses the exit time 0.45: the transition starts 0.05 in (of 0.3).
+    Step(*playable, 0.1f);
+    ASSERT_TRUE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:25 ");
+    EXPECT_NEAR(Memory(*playable).m_TransitionTime, 0.05f / 0.3f, 1e-5f);
+    EXPECT_NEAR(mixer->GetInputWeight(1), 0.05f / 0.3f, 1e-5f);
+    EXPECT_NEAR(mixer->GetInputWeight(0), 1.0f - 0.05f / 0.3f, 1e-5f);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), run);
+    // The next state starts at the overshoot in its own time: 0.05 s of a 0.5 s clip.
+    EXPECT_NEAR(Memory(*playable).m_NextStatePreviousTime, 0.1f, 1e-5f);
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:28 ");
+    Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Messages(*playable), "0:0:26 0:1:28 ");
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    EXPECT_EQ(mixer->GetInputWeight(1), 1.0f);
+    // The next frame rewires: Run's mixer in port 0, the one left empty in port 1.
+    AnimationMixerPlayable* runMixer = mixer->GetStateMixer(false);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(mixer->GetStateMixer(true), runMixer);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), nullptr);
+    EXPECT_EQ(mixer->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(mixer->GetInputWeight(1), 0.0f);
+    EXPECT_EQ(Messages(*playable), "0:1:28 ");
+}
+
+TEST_F(ControllerStepTest, AZeroDurationTransitionCompletesInTheEvaluationThatStartsIt)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    ASSERT_TRUE(playable->GotoState(0, Id("Run"), false, 0.0f, 0.0f, 0.0f));
+    Step(*playable, 0.1f);
+    ASSERT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(playable->SetTrigger(Id("Go")), kParameterOK);
+    Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 0u);
+    EXPECT_EQ(Messages(*playable), "0:1:26 0:0:25 ");
+    // The trigger the transition took is consumed.
+    bool go = true;
+    EXPECT_EQ(playable->GetBool(Id("Go"), go), kParameterOK);
+    EXPECT_FALSE(go);
+}
+
+TEST_F(ControllerStepTest, SpeedMirrorAndCycleOffsetFollowTheirParameters)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimatorController* controller = NewController("Speeds",
+                                                   "parameter Rate float 2\nparameter Flip bool 1\nparameter Phase float 0.25\n"
+                                                   "machine Base\n  state Walk loop speed 0.5\n    tree\n      leaf 0\n"
+                                                   "  state Still speed 0\n    tree\n      leaf 0\n"
+                                                   "layer Base machine 0 weight 1\n",
+                                                   {walk});
+    owned.push_back(controller);
+    auto* constant = const_cast<animation::ControllerConstant*>(controller->GetControllerConstant());
+    animation::StateConstant& state = *constant->m_StateMachineArray[0]->m_StateConstantArray[0];
+    state.m_SpeedParamID = Id("Rate");
+    state.m_MirrorParamID = Id("Flip");
+    state.m_CycleOffsetParamID = Id("Phase");
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    AnimationClipPlayable* clip = ClipInput(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true), 0);
+
+    Step(*playable, 0.1f);
+    // Speed 0.5 times the parameter 2: a second per cycle, 0.1 of it per frame.
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(Memory(*playable).m_CurrentStateSpeedModifier, 2.0f);
+    EXPECT_FLOAT_EQ(Memory(*playable).m_CurrentStateDuration, 1.0f);
+    EXPECT_TRUE(clip->GetMirror());
+    // Mirrored: half a cycle later.
+    EXPECT_FLOAT_EQ(clip->GetCycleOffset(), 0.75f);
+    EXPECT_FLOAT_EQ(clip->GetSpeedFactor(), 0.5f);
+    EXPECT_EQ(playable->SetFloat(Id("Rate"), -1.0f), kParameterOK);
+    Step(*playable, 0.1f);
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.05f, 1e-6f);
+
+    // Speed 0: infinite duration, the time stays.
+    ASSERT_TRUE(playable->GotoState(0, Id("Still"), false, 0.3f, 0.0f, 0.0f));
+    Step(*playable, 0.1f);
+    ASSERT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    const float held = Memory(*playable).m_CurrentStatePreviousTime;
+    EXPECT_NEAR(held, 0.3f, 1e-6f);
+    for (int frame = 0; frame < 3; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_TRUE(std::isinf(Memory(*playable).m_CurrentStateDuration));
+    EXPECT_EQ(Memory(*playable).m_CurrentStatePreviousTime, held);
+}
+
+TEST_F(ControllerStepTest, AStateWithoutABlendTreeHoldsThePoseUnlessItWritesDefaults)
+{
+    for (bool writeDefaults : {false, true})
+    {
+        SCOPED_TRACE(writeDefaults);
+        AnimatorController* controller = NewController("Hold", "machine Base\n  state Empty\n    nomotion\nlayer Base machine 0 weight 1\n", {});
+        owned.push_back(controller);
+        auto* constant = const_cast<animation::ControllerConstant*>(controller->GetControllerConstant());
+        constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_WriteDefaultValues = writeDefaults;
+        AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+        playable->SetController(controller);
+        Step(*playable, 0.1f);
+        AnimationMixerPlayable* state = playable->GetStateMachineMixer(0, 0)->GetStateMixer(true);
+        ASSERT_NE(state, nullptr);
+        const int32_t posePort = state->GetInputCount() - 1;
+        auto* pose = dynamic_cast<AnimationPosePlayable*>(state->GetInput(posePort));
+        ASSERT_NE(pose, nullptr);
+        EXPECT_EQ(state->GetInputWeight(posePort), writeDefaults ? 0.0f : 1.0f);
+        EXPECT_EQ(pose->IsCapturePending(), !writeDefaults);
+        // The state still gets its messages.
+        EXPECT_EQ(Messages(*playable), "0:0:25 ");
+    }
+}
+
+TEST_F(ControllerStepTest, AnInterruptionHoldsThePoseAndTheInterruptedStateGetsExit)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimationClip* jump = TimedClip("jump", 1.0f);
+    AnimatorControllerPlayable* playable = Play(R"(
+parameter Go trigger
+parameter Jump trigger
+machine Base
+  state Walk loop
+    tree
+      leaf 0
+    transition Run duration 1 interrupt 1
+      when if Go
+  state Run loop
+    tree
+      leaf 1
+  state Jump
+    tree
+      leaf 2
+  anystate Jump duration 0.45
+    when if Jump
+layer Base machine 0 weight 1
+)",
+                                                {walk, run, jump});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    AnimationMixerPlayable* walkMixer = mixer->GetStateMixer(true);
+    AnimationMixerPlayable* nextMixer = mixer->GetStateMixer(false);
+    playable->SetTrigger(Id("Go"));
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    ASSERT_TRUE(Memory(*playable).m_InTransition);
+    ASSERT_EQ(Memory(*playable).m_NextStateIndex, 1u);
+    playable->SetTrigger(Id("Jump"));
+    Step(*playable, 0.1f);
+    // The any-state transition interrupts: the pose playable takes port 0 and captures, Walk's
+    // mixer waits in port 2, the next state's mixer plays Jump.
+    EXPECT_TRUE(Memory(*playable).m_InInterruptedTransition);
+    EXPECT_EQ(Memory(*playable).m_NextStateIndex, 2u);
+    EXPECT_EQ(mixer->GetLayout(), 0);
+    auto* pose = dynamic_cast<AnimationPosePlayable*>(mixer->GetInput(0));
+    ASSERT_NE(pose, nullptr);
+    EXPECT_TRUE(pose->IsCapturePending());
+    EXPECT_EQ(mixer->GetInput(2), walkMixer);
+    EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+    EXPECT_EQ(ClipInput(nextMixer, 0)->GetAnimationClip(), jump);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:2:25 0:1:26 ");
+    // The transition of 0.45 (of Jump's 1 s while interrupted) ends five frames on; the frame after,
+    // the layout is normal again with Jump current.
+    for (int frame = 0; frame < 5; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 2u);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(mixer->GetLayout(), 2);
+    EXPECT_FALSE(Memory(*playable).m_InInterruptedTransition);
+    EXPECT_EQ(mixer->GetStateMixer(true), nextMixer);
+    EXPECT_EQ(mixer->GetStateMixer(false), walkMixer);
+    EXPECT_EQ(mixer->GetInput(2), pose);
+}
+
+TEST_F(ControllerStepTest, ScriptedJumpsToUnknownStatesStayPendingAndChangeNothing)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    Step(*playable, 0.1f);
+    // A crossfade of 0.2 s fixed into Run at its half.
+    ASSERT_TRUE(playable->GotoState(0, Id("Run"), true, 0.25f, 0.2f, 0.0f));
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(Memory(*playable).m_InTransition);
+    EXPECT_TRUE(Memory(*playable).m_InDynamicTransition);
+    EXPECT_EQ(Memory(*playable).m_NextStateIndex, 1u);
+    EXPECT_NEAR(Memory(*playable).m_NextStatePreviousTime, 0.5f, 1e-6f);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:25 ");
+    Step(*playable, 0.1f);
+    EXPECT_NEAR(Memory(*playable).m_TransitionTime, 0.5f, 1e-5f);
+    Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+
+    // A request the step cannot resolve (a hash the machine lacks, set through the records as
+    // the bindings may) stays pending.
+    animation::StateMachineMemory& memory = *playable->GetControllerMemory()->m_StateMachineMemory[0];
+    memory.m_ActiveGotoState = true;
+    const_cast<animation::ControllerInput*>(playable->GetControllerInput())->gotoStates[0].stateID = static_cast<int32_t>(Id("Nowhere"));
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(memory.m_ActiveGotoState);
+    EXPECT_FALSE(memory.m_InTransition);
+    EXPECT_EQ(memory.m_CurrentStateIndex, 1u);
+}
+
+TEST_F(ControllerStepTest, TheMixerLayoutFollowsTheInterruptedFlag)
+{
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {TimedClip("walk", 1.0f), TimedClip("run", 0.5f)});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    Playable* current = mixer->GetInput(0);
+    Playable* next = mixer->GetInput(1);
+    Playable* pose = mixer->GetInput(2);
+    mixer->SyncMixerLayout(false, true);
+    EXPECT_EQ(mixer->GetLayout(), 2);
+    EXPECT_EQ(mixer->GetInput(0), current);
+    mixer->SyncMixerLayout(true, true);
+    EXPECT_EQ(mixer->GetLayout(), 0);
+    EXPECT_EQ(mixer->GetInput(0), pose);
+    EXPECT_EQ(mixer->GetInput(1), next);
+    EXPECT_EQ(mixer->GetInput(2), current);
+    EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+    mixer->SyncMixerLayout(false, true);
+    EXPECT_EQ(mixer->GetLayout(), 2);
+    EXPECT_EQ(mixer->GetInput(0), next);
+    EXPECT_EQ(mixer->GetInput(1), current);
+    EXPECT_EQ(mixer->GetInput(2), pose);
+    EXPECT_EQ(mixer->GetInputWeight(1), 0.0f);
+    EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+    // Internal wiring asks for no rebind.
+    EXPECT_FALSE(mixer->GetBindingsChanged());
 }
