@@ -8,6 +8,7 @@
 #include "Runtime/AnimationEvaluation/ClipMuscle.h"
 #include "Runtime/AnimationEvaluation/ControllerConstant.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
+#include "Runtime/AnimationEvaluation/StateMachineTransitions.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CRC32.h"
@@ -675,6 +676,165 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, uint32_t stateID, bool
     request.transitionOffset = transitionOffset;
     request.fixedTimeFlag = fixedTime;
     return true;
+}
+
+bool AnimatorControllerPlayable::GetStateInfo(int32_t layer, int32_t kind, AnimatorStateInfo& info) const
+{
+    info = AnimatorStateInfo{};
+    if (!ValidateLayer(layer))
+        return false;
+    const LayerConstant& target = *m_Constant->m_LayerArray[layer];
+    const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[target.m_StateMachineIndex];
+    const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[target.m_StateMachineIndex];
+    // The memory fields of each kind: index, previous time, duration, speed modifier.
+    struct KindFields
+    {
+        uint32_t StateMachineMemory::*index;
+        float StateMachineMemory::*time;
+        float StateMachineMemory::*duration;
+        float StateMachineMemory::*modifier;
+    };
+    static constexpr KindFields kKinds[] = {
+        {&StateMachineMemory::m_CurrentStateIndex, &StateMachineMemory::m_CurrentStatePreviousTime,
+         &StateMachineMemory::m_CurrentStateDuration, &StateMachineMemory::m_CurrentStateSpeedModifier},
+        {&StateMachineMemory::m_NextStateIndex, &StateMachineMemory::m_NextStatePreviousTime, &StateMachineMemory::m_NextStateDuration,
+         &StateMachineMemory::m_NextStateSpeedModifier},
+        {&StateMachineMemory::m_ExitStateIndex, &StateMachineMemory::m_ExitStatePreviousTime, &StateMachineMemory::m_ExitStateDuration,
+         &StateMachineMemory::m_ExitStateSpeedModifier},
+        {&StateMachineMemory::m_InterruptedStateIndex, &StateMachineMemory::m_InterruptedStatePreviousTime,
+         &StateMachineMemory::m_InterruptedStateDuration, &StateMachineMemory::m_InterruptedStateSpeedModifier},
+    };
+    if (kind < kStateCurrent || kind > kStateInterrupted || (kind == kStateNext && !memory.m_InTransition))
+        return false;
+    const KindFields& fields = kKinds[kind];
+    const uint32_t index = memory.*fields.index;
+    const float time = memory.*fields.time;
+    const float duration = memory.*fields.duration;
+    const float modifier = memory.*fields.modifier;
+    if (index >= machine.m_StateConstantCount)
+        return false;
+    const StateConstant& state = *machine.m_StateConstantArray[index];
+    info.nameID = state.m_NameID;
+    info.pathID = state.m_PathID;
+    info.fullPathID = state.m_FullPathID;
+    info.normalizedTime = time;
+    info.length = duration;
+    info.speed = state.m_Speed;
+    info.speedMultiplier = modifier;
+    info.tagID = state.m_TagID;
+    info.loop = state.m_Loop;
+    return true;
+}
+
+bool AnimatorControllerPlayable::GetTransitionInfo(int32_t layer, AnimatorTransitionInfo& info) const
+{
+    info = AnimatorTransitionInfo{};
+    if (!ValidateLayer(layer))
+        return false;
+    const LayerConstant& target = *m_Constant->m_LayerArray[layer];
+    const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[target.m_StateMachineIndex];
+    const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[target.m_StateMachineIndex];
+    if (!memory.m_InTransition)
+        return false;
+    info.normalizedTime = memory.m_TransitionTime;
+    info.anyState = true;
+    if (const TransitionConstant* transition = CurrentTransitionConstant(machine, memory))
+    {
+        info.fullPathID = transition->m_FullPathID;
+        info.userID = transition->m_UserID;
+        info.nameID = transition->m_ID;
+        info.anyState = IsAnyStateTransition(memory);
+        info.transitionType = memory.m_TransitionType;
+    }
+    return true;
+}
+
+namespace
+{
+// The state mixer the clip queries read and the factor of its weights: the current state's is port
+// 0, or port 1 while a finished transition waits for its rewiring.
+AnimationMixerPlayable* ClipInfoMixer(AnimationStateMachineMixerPlayable& mixer, const StateMachineMemory& memory, bool current,
+                                      float& factor)
+{
+    const float w0 = mixer.GetInputWeight(0);
+    if (current && !memory.m_CleanAfterTransition)
+    {
+        factor = 1.0f - (1.0f - w0);
+        return mixer.GetStateMixer(true);
+    }
+    factor = 1.0f - w0;
+    return mixer.GetStateMixer(false);
+}
+}  // namespace
+
+bool AnimatorControllerPlayable::GetClipInfo(int32_t layer, bool current, std::vector<AnimatorClipInfo>& clips) const
+{
+    clips.clear();
+    if (!ValidateLayer(layer))
+        return false;
+    const LayerConstant& target = *m_Constant->m_LayerArray[layer];
+    const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[target.m_StateMachineIndex];
+    if (current && memory.m_InInterruptedTransition)
+        return false;
+    AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(target.m_StateMachineIndex, target.m_StateMachineMotionSetIndex);
+    float factor = 0.0f;
+    AnimationMixerPlayable* state = mixer != nullptr ? ClipInfoMixer(*mixer, memory, current, factor) : nullptr;
+    if (state == nullptr)
+        return false;
+    for (int32_t port = 0; port + 1 < state->GetInputCount(); ++port)
+    {
+        const float weight = state->GetInputWeight(port);
+        const auto* clip = dynamic_cast<const AnimationClipPlayable*>(state->GetInput(port));
+        if (weight != 0.0f && clip != nullptr && clip->GetAnimationClip() != nullptr)
+            clips.push_back({clip->GetAnimationClip()->GetInstanceID(), factor * weight});
+    }
+    return true;
+}
+
+int32_t AnimatorControllerPlayable::GetClipInfoCount(int32_t layer, bool current) const
+{
+    if (!ValidateLayer(layer))
+        return 0;
+    const LayerConstant& target = *m_Constant->m_LayerArray[layer];
+    const StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[target.m_StateMachineIndex];
+    AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(target.m_StateMachineIndex, target.m_StateMachineMotionSetIndex);
+    if (mixer == nullptr || mixer->GetLayout() == 0)
+        return 0;
+    float factor = 0.0f;
+    AnimationMixerPlayable* state = ClipInfoMixer(*mixer, memory, current, factor);
+    int32_t count = 0;
+    for (int32_t port = 0; state != nullptr && port + 1 < state->GetInputCount(); ++port)
+        count += state->GetInputWeight(port) != 0.0f && dynamic_cast<const AnimationClipPlayable*>(state->GetInput(port)) != nullptr ? 1 : 0;
+    return count;
+}
+
+void AnimatorControllerPlayable::GetParameters(std::vector<AnimatorControllerParameter>& parameters) const
+{
+    parameters.clear();
+    if (!IsInitialized() || m_Constant == nullptr || m_Constant->m_Values.IsNull())
+        return;
+    RuntimeAnimatorController* controller = GetController();
+    const ValueArrayConstant& descriptions = *m_Constant->m_Values;
+    const ValueArray* defaults = m_Constant->m_DefaultValues.IsNull() ? nullptr : m_Constant->m_DefaultValues.Get();
+    for (uint32_t i = 0; i < descriptions.m_Count; ++i)
+    {
+        const ValueConstant& description = descriptions.m_ValueArray[i];
+        AnimatorControllerParameter parameter;
+        parameter.name = controller != nullptr ? controller->GetStringFromHash(description.m_ID) : core::string();
+        parameter.nameID = description.m_ID;
+        parameter.type = description.m_Type;
+        // Defaults read inside their sections only (the constant was checked, the read is cheap).
+        if (defaults != nullptr)
+        {
+            if (description.m_Type == kFloatType && description.m_Index < defaults->m_FloatCount)
+                parameter.defaultFloat = defaults->m_FloatValues[description.m_Index];
+            else if (description.m_Type == kInt32Type && description.m_Index < defaults->m_IntCount)
+                parameter.defaultInt = defaults->m_IntValues[description.m_Index];
+            else if (description.m_Type == kBoolType && description.m_Index < defaults->m_BoolCount)
+                parameter.defaultBool = defaults->m_BoolValues[description.m_Index];
+        }
+        parameters.push_back(parameter);
+    }
 }
 
 void AnimatorControllerPlayable::OnDestroy()

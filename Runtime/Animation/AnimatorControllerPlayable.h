@@ -54,6 +54,55 @@ struct ControllerStateMessage
     uint32_t message = 0;
 };
 
+// A state of a layer as scripts see it.
+struct AnimatorStateInfo
+{
+    uint32_t nameID = 0;
+    uint32_t pathID = 0;
+    uint32_t fullPathID = 0;
+    float normalizedTime = 0.0f;
+    float length = 0.0f;
+    float speed = 0.0f;
+    float speedMultiplier = 0.0f;
+    uint32_t tagID = 0;
+    bool loop = false;
+};
+
+enum AnimatorStateKind : int32_t
+{
+    kStateCurrent = 0,
+    kStateNext = 1,
+    kStateExit = 2,
+    kStateInterrupted = 3,
+};
+
+struct AnimatorTransitionInfo
+{
+    uint32_t fullPathID = 0;
+    uint32_t userID = 0;
+    uint32_t nameID = 0;
+    float normalizedTime = 0.0f;
+    bool anyState = false;
+    uint32_t transitionType = 0;
+};
+
+struct AnimatorClipInfo
+{
+    int32_t clipInstanceID = 0;
+    float weight = 0.0f;
+};
+
+// A parameter of the controller: its name, type (1 float, 3 int, 4 bool, 9 trigger) and default.
+struct AnimatorControllerParameter
+{
+    core::string name;
+    uint32_t nameID = 0;
+    uint32_t type = 0;
+    float defaultFloat = 0.0f;
+    int32_t defaultInt = 0;
+    bool defaultBool = false;
+};
+
 class AnimatorControllerPlayable : public AnimationPlayable
 {
 public:
@@ -108,6 +157,18 @@ public:
     bool GotoState(int32_t layer, uint32_t stateID, bool fixedTime, float time, float transitionDuration,
                    float transitionOffset);
     const orvane::animation::ControllerInput* GetControllerInput() const { return m_Input; }
+
+    // The state of the kind on the layer (the next one only while in a transition); false for an
+    // invalid layer (warned) or a state index outside the machine.
+    bool GetStateInfo(int32_t layer, int32_t kind, AnimatorStateInfo& info) const;
+    // The transition in progress (zeros and any-state for a scripted one); false when none.
+    bool GetTransitionInfo(int32_t layer, AnimatorTransitionInfo& info) const;
+    // The clips of the current or next state with their weights in the layer; false while the
+    // current state is interrupted or without the state mixer.
+    bool GetClipInfo(int32_t layer, bool current, std::vector<AnimatorClipInfo>& clips) const;
+    int32_t GetClipInfoCount(int32_t layer, bool current) const;
+    // One record per parameter in order (none when uninitialized).
+    void GetParameters(std::vector<AnimatorControllerParameter>& parameters) const;
 
     void OnDestroy() override;
 

@@ -1109,3 +1109,137 @@ TEST_F(ControllerStepTest, TheMixerLayoutFollowsTheInterruptedFlag)
     // Internal wiring asks for no rebind.
     EXPECT_FALSE(mixer->GetBindingsChanged());
 }
+
+TEST_F(ControllerStepTest, StateTransitionAndClipQueriesFollowTheStep)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    AnimatorStateInfo info;
+    AnimatorTransitionInfo transition;
+    std::vector<AnimatorClipInfo> clips;
+    for (int frame = 0; frame < 6; ++frame)
+        Step(*playable, 0.1f);
+    // In the transition Walk -> Run, a third of the way.
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateCurrent, info));
+    EXPECT_EQ(info.fullPathID, Id("Base.Walk"));
+    EXPECT_EQ(info.nameID, Id("Walk"));
+    EXPECT_NEAR(info.normalizedTime, 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(info.length, 1.0f);
+    EXPECT_TRUE(info.loop);
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateNext, info));
+    EXPECT_EQ(info.nameID, Id("Run"));
+    EXPECT_FLOAT_EQ(info.length, 0.5f);
+    EXPECT_NEAR(info.normalizedTime, 0.3f, 1e-5f);
+    ASSERT_TRUE(playable->GetTransitionInfo(0, transition));
+    EXPECT_NEAR(transition.normalizedTime, 0.5f, 1e-5f);
+    EXPECT_FALSE(transition.anyState);
+    EXPECT_EQ(transition.transitionType, 1u);
+    ASSERT_TRUE(playable->GetClipInfo(0, true, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, walk->GetInstanceID());
+    EXPECT_NEAR(clips[0].weight, 0.5f, 1e-5f);
+    ASSERT_TRUE(playable->GetClipInfo(0, false, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, run->GetInstanceID());
+    EXPECT_NEAR(clips[0].weight, 0.5f, 1e-5f);
+    EXPECT_EQ(playable->GetClipInfoCount(0, false), 1);
+
+    // Finished: Run is current (its clip still in port 1 until the next frame), Walk the exit.
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    ASSERT_FALSE(playable->IsInTransition(0));
+    EXPECT_FALSE(playable->GetStateInfo(0, kStateNext, info));
+    EXPECT_FALSE(playable->GetTransitionInfo(0, transition));
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateCurrent, info));
+    EXPECT_EQ(info.nameID, Id("Run"));
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateExit, info));
+    EXPECT_EQ(info.nameID, Id("Walk"));
+    ASSERT_TRUE(playable->GetClipInfo(0, true, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, run->GetInstanceID());
+    EXPECT_FLOAT_EQ(clips[0].weight, 1.0f);
+    Step(*playable, 0.1f);
+    ASSERT_TRUE(playable->GetClipInfo(0, true, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, run->GetInstanceID());
+
+    // Bad layers: a warning and nothing.
+    LogCapture log;
+    EXPECT_FALSE(playable->GetStateInfo(3, kStateCurrent, info));
+    EXPECT_FALSE(playable->GetClipInfo(-1, true, clips));
+    EXPECT_TRUE(clips.empty());
+    EXPECT_EQ(playable->GetClipInfoCount(5, true), 0);
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '3'"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '-1'"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '5'"));
+}
+
+TEST_F(ControllerStepTest, DuringAnInterruptionTheCurrentClipsAreEmpty)
+{
+    AnimatorControllerPlayable* playable = Play(R"(
+parameter Go trigger
+machine Base
+  state A loop
+    tree
+      leaf 0
+    transition B duration 1 interrupt 1
+      when if Go
+  state B loop
+    tree
+      leaf 0
+  state C loop
+    tree
+      leaf 0
+  anystate C duration 1
+    when if Go
+layer Base machine 0 weight 1
+)",
+                                                {TimedClip("a", 1.0f)});
+    // The any-state list is searched first: the trigger starts A -> C.
+    playable->SetTrigger(Id("Go"));
+    Step(*playable, 0.1f);
+    ASSERT_EQ(Memory(*playable).m_NextStateIndex, 2u);
+    EXPECT_EQ(playable->GetClipInfoCount(0, true), 1);
+    ASSERT_TRUE(playable->GotoState(0, Id("B"), false, 0.0f, 0.5f, 0.0f));
+    Step(*playable, 0.1f);
+    // A scripted crossfade during a transition interrupts it.
+    ASSERT_TRUE(Memory(*playable).m_InInterruptedTransition);
+    std::vector<AnimatorClipInfo> clips;
+    EXPECT_FALSE(playable->GetClipInfo(0, true, clips));
+    EXPECT_EQ(playable->GetClipInfoCount(0, true), 0);
+    EXPECT_TRUE(playable->GetClipInfo(0, false, clips));
+    AnimatorStateInfo info;
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateInterrupted, info));
+    EXPECT_EQ(info.nameID, Id("C"));
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:25 0:2:26 ");
+}
+
+TEST_F(ControllerStepTest, TheParameterListNamesTypesAndDefaults)
+{
+    AnimatorController* controller = NewController("Params",
+                                                   "parameter Speed float 0.5\nparameter Count int 4\nparameter On bool 1\n"
+                                                   "parameter Jump trigger\nmachine Base\n  state Idle\n    nomotion\n"
+                                                   "layer Base machine 0 weight 1\n",
+                                                   {});
+    owned.push_back(controller);
+    for (const char* name : {"Speed", "Count", "On", "Jump"})
+        controller->GetStringTable()[Id(name)] = name;
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    std::vector<AnimatorControllerParameter> parameters;
+    playable->GetParameters(parameters);
+    EXPECT_TRUE(parameters.empty());
+    playable->SetController(controller);
+    playable->GetParameters(parameters);
+    ASSERT_EQ(parameters.size(), 4u);
+    EXPECT_EQ(parameters[0].name, "Speed");
+    EXPECT_EQ(parameters[0].type, 1u);
+    EXPECT_EQ(parameters[0].defaultFloat, 0.5f);
+    EXPECT_EQ(parameters[1].name, "Count");
+    EXPECT_EQ(parameters[1].defaultInt, 4);
+    EXPECT_EQ(parameters[2].type, 4u);
+    EXPECT_TRUE(parameters[2].defaultBool);
+    EXPECT_EQ(parameters[3].name, "Jump");
+    EXPECT_EQ(parameters[3].type, 9u);
+    EXPECT_FALSE(parameters[3].defaultBool);
+}
