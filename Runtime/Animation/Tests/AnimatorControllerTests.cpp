@@ -10,6 +10,7 @@
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -51,12 +52,6 @@ VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(ControllerUserTestObject)
 namespace
 {
 constexpr ClassListEntry kControllerTestClasses[] = {
-    {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-     &AnimatorController::MakeRegistration},
-    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
-     &RuntimeAnimatorController::MakeRegistration},
-    {221, "AnimatorOverrideController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-     &AnimatorOverrideController::MakeRegistration},
     {1900091, "ControllerUserTestObject", "", 0, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &ControllerUserTestObject::MakeRegistration},
 };
@@ -64,7 +59,7 @@ constinit ClassType gControllerTestClassRecords[std::size(kControllerTestClasses
 const ClassList& ControllerTestClassList()
 {
     static const ClassList list = {kControllerTestClasses, static_cast<int32_t>(std::size(kControllerTestClasses)),
-                                   gControllerTestClassRecords, nullptr, 0, nullptr, &ClipTestClassList()};
+                                   gControllerTestClassRecords, nullptr, 0, nullptr, &ControllerClassList()};
     return list;
 }
 
