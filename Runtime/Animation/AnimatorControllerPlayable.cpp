@@ -204,7 +204,7 @@ void AnimatorControllerPlayable::BuildGraph()
 void AnimatorControllerPlayable::RefreshClips()
 {
     RuntimeAnimatorController* controller = GetController();
-    m_Clips.clear();
+    m_ClipIDs.clear();
     m_ClipLengths.clear();
     if (controller == nullptr)
         return;
@@ -215,7 +215,7 @@ void AnimatorControllerPlayable::RefreshClips()
         float length = 0.0f;
         if (const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetMuscleClip() : nullptr)
             length = muscle->m_StopTime - muscle->m_StartTime;
-        m_Clips.push_back(clip);
+        m_ClipIDs.push_back(id);
         m_ClipLengths.push_back(length);
     }
 }
@@ -224,9 +224,9 @@ StateMachineFrameInput AnimatorControllerPlayable::MakeFrameInput(uint32_t machi
 {
     StateMachineFrameInput input;
     input.deltaTime = deltaTime;
-    input.clips = m_Clips.data();
+    input.clipInstanceIDs = m_ClipIDs.data();
     input.clipLengths = m_ClipLengths.data();
-    input.clipCount = static_cast<uint32_t>(m_Clips.size());
+    input.clipCount = static_cast<uint32_t>(m_ClipIDs.size());
     input.speed = speed;
     input.parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
     input.values = m_Memory->m_Values.Get();
@@ -268,7 +268,6 @@ void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
     if (!IsInitialized() || m_LayerMixer == nullptr)
         return;
     std::fill_n(m_Workspace->m_BoolParameters, m_Workspace->m_BoolParameterCount, uint8_t(0));
-    RefreshClips();
     for (uint32_t machine = 0; machine < m_Constant->m_StateMachineCount; ++machine)
     {
         const StateMachineFrameInput input = MakeFrameInput(machine, deltaTime, m_Input->speed);
@@ -367,9 +366,9 @@ void AnimatorControllerPlayable::CollectAnimationClips(std::vector<AnimationClip
     if (!IsInitialized())
         return;
     RefreshClips();
-    for (AnimationClip* clip : m_Clips)
-        if (clip != nullptr)
-            clips.push_back(clip);
+    for (int32_t id : m_ClipIDs)
+        if (Object* object = id != 0 ? Object::IDToPointer(id) : nullptr; object != nullptr && object->Is<AnimationClip>())
+            clips.push_back(static_cast<AnimationClip*>(object));
 }
 
 void AnimatorControllerPlayable::CollectClipStates(std::vector<AnimationClipState>& states, float weight)

@@ -215,8 +215,9 @@ private:
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_Mixers;
     std::vector<int32_t> m_CurveDriven;
-    // The controller's clips by id and their lengths, taken at each step.
-    std::vector<AnimationClip*> m_Clips;
+    // The controller's clips by id (instance ids, resolved when a state binds them) and their
+    // lengths, taken when the tree is built and when the clips are taken again.
+    std::vector<int32_t> m_ClipIDs;
     std::vector<float> m_ClipLengths;
     // Per state machine: the owning layer (motion set 0; -1 for none) and the motion sets' weights.
     std::vector<int32_t> m_OwningLayer;

@@ -255,7 +255,11 @@ void BindStateMachineClips(const StateMachineConstant& stateMachine, const State
                 if (clipId == kNoClip)
                     continue;
                 if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetInput(port)))
-                    clip->SetClip(clipId < input.clipCount ? input.clips[clipId] : nullptr);
+                {
+                    const int32_t id = clipId < input.clipCount ? input.clipInstanceIDs[clipId] : 0;
+                    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+                    clip->SetClip(object != nullptr && object->Is<AnimationClip>() ? static_cast<AnimationClip*>(object) : nullptr);
+                }
                 ++port;
                 result.m_ClipsBound = true;
             }

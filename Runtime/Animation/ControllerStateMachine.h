@@ -11,7 +11,6 @@
 // (none), left on the result per state and on every weighted clip as its pending message.
 #include <cstdint>
 
-class AnimationClip;
 class AnimationStateMachineMixerPlayable;
 
 namespace orvane::animation
@@ -33,7 +32,7 @@ constexpr uint32_t kStateMessageNone = 128;
 struct StateMachineFrameInput
 {
     float deltaTime = 0.0f;
-    AnimationClip* const* clips = nullptr;  // by clip id; null entries play nothing
+    const int32_t* clipInstanceIDs = nullptr;  // by clip id, resolved when bound; 0 or dead plays nothing
     const float* clipLengths = nullptr;     // seconds, by clip id
     uint32_t clipCount = 0;
     float speed = 1.0f;
