@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Avatar.h"
@@ -586,8 +587,10 @@ AnimationStateMachineMixerPlayable* AnimationStateMachineMixerPlayable::Create(P
 
 AnimationMixerPlayable* AnimationStateMachineMixerPlayable::GetStateMixer(bool current) const
 {
+    // The state mixers are plain mixers (an exact type test: the state machine step asks every frame).
     const int32_t port = current ? 0 : 1;
-    return port < GetInputCount() ? dynamic_cast<AnimationMixerPlayable*>(GetInput(port)) : nullptr;
+    Playable* input = port < GetInputCount() ? GetInput(port) : nullptr;
+    return input != nullptr && typeid(*input) == typeid(AnimationMixerPlayable) ? static_cast<AnimationMixerPlayable*>(input) : nullptr;
 }
 
 AnimationPosePlayable* AnimationStateMachineMixerPlayable::GetPosePlayable() const

@@ -10,12 +10,21 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 using namespace orvane::animation;
 
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The internal tree holds playables of exactly these classes: the exact type test is cheaper than
+// a dynamic cast, and the step runs every frame.
+template <class T>
+T* NodeAs(Playable* playable)
+{
+    return playable != nullptr && typeid(*playable) == typeid(T) ? static_cast<T*>(playable) : nullptr;
+}
 
 uint32_t PhaseValue(const StateMachineFrameInput& input)
 {
@@ -141,7 +150,7 @@ float EvaluateStateMotion(const StateMachineConstant& stateMachine, const StateC
             if (port >= clipPorts)
                 continue;
             mixer->SetInputWeight(port, leaf.weight);
-            AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetInput(port));
+            AnimationClipPlayable* clip = NodeAs<AnimationClipPlayable>(mixer->GetInput(port));
             if (clip == nullptr)
                 continue;
             clip->SetSpeedFactor(state.m_Speed * leaf.timeScale);
@@ -203,7 +212,7 @@ void AdvanceState(const StateMachineConstant& stateMachine, const StateConstant&
             for (int32_t port = 0; port < posePort; ++port)
             {
                 const float weight = mixer->GetInputWeight(port);
-                AnimationClipPlayable* clip = weight != 0.0f ? dynamic_cast<AnimationClipPlayable*>(mixer->GetInput(port)) : nullptr;
+                AnimationClipPlayable* clip = weight != 0.0f ? NodeAs<AnimationClipPlayable>(mixer->GetInput(port)) : nullptr;
                 if (clip == nullptr || clip->GetAnimationClip() == nullptr)
                     continue;
                 if (clip->GetPendingMessages() == kStateMessageNone && weight > 0.0f)
@@ -224,7 +233,7 @@ void AdvanceState(const StateMachineConstant& stateMachine, const StateConstant&
         const bool holdPose = !weighted && !state.m_WriteDefaultValues;
         mixer->SetInputWeight(posePort, holdPose ? 1.0f : 0.0f);
         if (holdPose)
-            if (AnimationPosePlayable* pose = dynamic_cast<AnimationPosePlayable*>(mixer->GetInput(posePort)))
+            if (AnimationPosePlayable* pose = NodeAs<AnimationPosePlayable>(mixer->GetInput(posePort)))
                 pose->RequestCapture();
         result.m_PoseInputUsed = holdPose;
     }
@@ -254,7 +263,7 @@ void BindStateMachineClips(const StateMachineConstant& stateMachine, const State
                 const uint32_t clipId = tree->m_NodeArray[n]->m_ClipID;
                 if (clipId == kNoClip)
                     continue;
-                if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetInput(port)))
+                if (AnimationClipPlayable* clip = NodeAs<AnimationClipPlayable>(mixer->GetInput(port)))
                 {
                     const int32_t id = clipId < input.clipCount ? input.clipInstanceIDs[clipId] : 0;
                     Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
@@ -264,7 +273,7 @@ void BindStateMachineClips(const StateMachineConstant& stateMachine, const State
                 result.m_ClipsBound = true;
             }
         for (; port < clipPorts; ++port)
-            if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetInput(port)))
+            if (AnimationClipPlayable* clip = NodeAs<AnimationClipPlayable>(mixer->GetInput(port)))
                 clip->SetClip(nullptr);
     }
 }
@@ -289,7 +298,7 @@ void MarkStateMessages(const StateMachineConstant& stateMachine, const StateMach
             continue;
         for (int32_t port = 0; port < state->GetInputCount(); ++port)
             if (state->GetInputWeight(port) > 0.0f)
-                if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(state->GetInput(port)))
+                if (AnimationClipPlayable* clip = NodeAs<AnimationClipPlayable>(state->GetInput(port)))
                     clip->SetPendingMessages(value);
     }
 }
