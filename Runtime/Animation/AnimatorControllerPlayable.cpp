@@ -3,6 +3,9 @@
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/ControllerStateMachine.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/BlendTreeConstant.h"
 #include "Runtime/AnimationEvaluation/ClipMuscle.h"
@@ -41,8 +44,30 @@ AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph* gr
     return playable;
 }
 
+namespace
+{
+constinit StateMachineMessageSender gMessageSender = nullptr;
+
+// A behaviour whose copies the playable owns: alive, with a script, not shared between animators.
+MonoBehaviour* OwnedBehaviour(int32_t id)
+{
+    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+    MonoBehaviour* behaviour = object != nullptr && object->Is<MonoBehaviour>() ? static_cast<MonoBehaviour*>(object) : nullptr;
+    if (behaviour == nullptr || behaviour->GetScriptCache() == nullptr || behaviour->GetScriptCache()->isSharedBetweenAnimators != 0)
+        return nullptr;
+    return behaviour;
+}
+}  // namespace
+
+void SetStateMachineMessageSender(StateMachineMessageSender sender)
+{
+    gMessageSender = sender;
+}
+
 AnimatorControllerPlayable::AnimatorControllerPlayable()
 {
+    m_BehaviourContext.playable = this;
+    m_BehaviourContext.sender = this;
     // The director stops here: the internal tree is advanced by the state machine step.
     SetFlag(kPlayableTraverseInputs, false);
 }
@@ -64,9 +89,12 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     const int32_t id = controller != nullptr ? controller->GetInstanceID() : 0;
     if (id == m_Controller)
         return;
+    // The copies of the previous controller's behaviours go with it.
+    DestroyBehaviours();
     m_Controller = id;
     BindController();
     BuildGraph();
+    InstantiateBehaviours();
     m_RebindNeeded = true;
     m_JobSafe = controller != nullptr && controller->IsMultiThreadedStateMachine();
 }
@@ -300,11 +328,11 @@ void AnimatorControllerPlayable::RecordStateMessages(uint32_t machine)
     };
     // After a finished transition the state left is the exit state and the next one is current.
     record(result.m_CurrentStateMessages, result.m_TransitionEnded ? memory.m_ExitStateIndex : memory.m_CurrentStateIndex);
+    record(result.m_InterruptedStateMessages, memory.m_InterruptedStateIndex);
     if (result.m_TransitionEnded)
         record(result.m_NextStateMessages, memory.m_CurrentStateIndex);
     else if (memory.m_InTransition)
         record(result.m_NextStateMessages, memory.m_NextStateIndex);
-    record(result.m_InterruptedStateMessages, memory.m_InterruptedStateIndex);
 }
 
 void AnimatorControllerPlayable::FirstUpdateComplete()
@@ -836,9 +864,104 @@ void AnimatorControllerPlayable::GetParameters(std::vector<AnimatorControllerPar
     }
 }
 
+bool AnimatorControllerPlayable::InstantiateBehaviours()
+{
+    if (!IsInitialized() || !m_BehaviourIDs.empty())
+        return true;
+    RuntimeAnimatorController* controller = GetController();
+    const dynamic_array<PPtr<MonoBehaviour>>* list = controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
+    if (list == nullptr)
+        return false;
+    m_BehaviourIDs.reserve(list->size());
+    core::string lastClass;
+    // A copy's Awake may change the controller: the list is taken again for every entry.
+    for (size_t i = 0;; ++i)
+    {
+        controller = GetController();
+        list = controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
+        if (list == nullptr || i >= list->size())
+            break;
+        const int32_t id = (*list)[i].GetInstanceID();
+        MonoBehaviour* behaviour = OwnedBehaviour(id);
+        if (behaviour == nullptr)
+        {
+            m_BehaviourIDs.push_back(id);
+            continue;
+        }
+        lastClass = behaviour->GetScriptDisplayName();
+        Object* copy = CloneObject(*behaviour);
+        if (copy != nullptr)
+            copy->SetHideFlags(61);
+        m_BehaviourIDs.push_back(copy != nullptr && copy->Is<MonoBehaviour>() ? copy->GetInstanceID() : 0);
+    }
+    controller = GetController();
+    list = controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
+    if (!m_BehaviourIDs.empty() && (list == nullptr || list->empty() || !IsInitialized()))
+    {
+        m_BehaviourIDs.clear();
+        ReleaseControllerData();
+        ErrorString(Format("An animator Reset was caused during %s::Awake. This will lead to undefined behaviour", lastClass.c_str()).c_str());
+    }
+    return !m_BehaviourIDs.empty();
+}
+
+void AnimatorControllerPlayable::DestroyBehaviours()
+{
+    const std::vector<int32_t> ids = std::move(m_BehaviourIDs);
+    m_BehaviourIDs.clear();
+    for (int32_t id : ids)
+        if (MonoBehaviour* behaviour = OwnedBehaviour(id))
+            DestroyObject(behaviour);
+}
+
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourRanges() const
+{
+    RuntimeAnimatorController* controller = GetController();
+    return controller != nullptr ? controller->GetStateMachineBehaviourRanges() : nullptr;
+}
+
+bool AnimatorControllerPlayable::SendStateMachineMessages(uint32_t group)
+{
+    if (!IsInitialized() || m_BehaviourIDs.empty() || gMessageSender == nullptr || m_Memory->m_FirstEval == 0)
+        return false;
+    bool received = false;
+    const StateMachineBehaviourContext context = m_BehaviourContext;
+    for (uint32_t machine = 0; machine < m_Constant->m_StateMachineCount; ++machine)
+        for (uint32_t layer = 0; layer < m_Constant->m_LayerCount; ++layer)
+        {
+            // A behaviour may have reset the animator.
+            if (!IsInitialized() || machine >= m_Constant->m_StateMachineCount)
+                return received;
+            if (m_Constant->m_LayerArray[layer]->m_StateMachineIndex != machine)
+                continue;
+            const StateMachineResult& result = *m_Workspace->m_Results[machine];
+            const bool completed = result.m_TransitionEnded;
+            const struct
+            {
+                uint32_t messages;
+                int32_t kind;
+            } sends[] = {
+                {result.m_CurrentStateMessages, completed ? kStateExit : kStateCurrent},
+                {result.m_InterruptedStateMessages, kStateInterrupted},
+                {result.m_NextStateMessages, completed ? kStateCurrent : kStateNext},
+            };
+            for (const auto& send : sends)
+            {
+                if (!IsInitialized())
+                    return received;
+                const uint32_t message = send.messages & group;
+                AnimatorStateInfo info;
+                if (send.messages != kStateMessageNone && message != 0 && GetStateInfo(static_cast<int32_t>(layer), send.kind, info))
+                    received = gMessageSender(context, info, static_cast<int32_t>(layer), message) || received;
+            }
+        }
+    return received;
+}
+
 void AnimatorControllerPlayable::OnDestroy()
 {
     DestroyGraph();
+    DestroyBehaviours();
     ReleaseControllerData();
     AnimationPlayable::DeallocateMemory();
     AnimationPlayable::OnDestroy();

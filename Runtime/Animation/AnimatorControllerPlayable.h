@@ -103,7 +103,42 @@ struct AnimatorControllerParameter
     bool defaultBool = false;
 };
 
-class AnimatorControllerPlayable : public AnimationPlayable
+struct StateMachineBehaviourVectorDescription;
+class AnimatorControllerPlayable;
+
+// What the dispatch of behaviour messages asks of the playable that owns the behaviours.
+class IStateMachineBehaviourSender
+{
+public:
+    // False once the playable lost its controller data (a behaviour reset the animator): a walk
+    // of sends stops.
+    virtual bool IsSenderActive() const = 0;
+    virtual bool HasBehaviours() const = 0;
+    // One instance id per behaviour of the controller, in its order (copies, or the shared
+    // originals; 0 where none).
+    virtual const std::vector<int32_t>& GetBehaviourInstanceIDs() const = 0;
+    virtual const StateMachineBehaviourVectorDescription* GetBehaviourRanges() const = 0;
+
+protected:
+    ~IStateMachineBehaviourSender() = default;
+};
+
+// Passed to every send: the animator (its instance id), the playable and its sender.
+struct StateMachineBehaviourContext
+{
+    int32_t animator = 0;
+    AnimatorControllerPlayable* playable = nullptr;
+    IStateMachineBehaviourSender* sender = nullptr;
+};
+
+// The dispatch of one message (one of the bits 1 enter, 2 exit, 4 update, 8 move, 16 IK) to the
+// behaviours of a state of a layer; true when a behaviour's method ran. The animator installs it;
+// null: messages are decided but go nowhere.
+using StateMachineMessageSender = bool (*)(const StateMachineBehaviourContext& context, const struct AnimatorStateInfo& state,
+                                           int32_t layer, uint32_t message);
+void SetStateMachineMessageSender(StateMachineMessageSender sender);
+
+class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
 public:
     static AnimatorControllerPlayable* Create(PlayableGraph* graph);
@@ -193,6 +228,24 @@ public:
     void CollectClipStates(std::vector<AnimationClipState>& states, float weight) override;
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
 
+    // The controller's behaviours: a reference to nothing, to an object without a script or to a
+    // behaviour whose class is shared between animators is kept as is, any other behaviour is
+    // copied (hidden, flags 61). True when instance ids are kept.
+    bool InstantiateBehaviours();
+    // Destroys the copies (never a shared behaviour) and forgets the ids.
+    void DestroyBehaviours();
+    bool IsSenderActive() const override { return IsInitialized(); }
+    bool HasBehaviours() const override { return !m_BehaviourIDs.empty(); }
+    const std::vector<int32_t>& GetBehaviourInstanceIDs() const override { return m_BehaviourIDs; }
+    const StateMachineBehaviourVectorDescription* GetBehaviourRanges() const override;
+    void SetAnimator(int32_t animatorInstanceID) { m_BehaviourContext.animator = animatorInstanceID; }
+    const StateMachineBehaviourContext& GetBehaviourContext() const { return m_BehaviourContext; }
+    // Sends the messages of the last step in the group (7 enter, exit and update; 8 move; 16 IK),
+    // per state machine and each layer playing it: the current state's (the state left when a
+    // transition finished), the interrupted state's, then the next state's (the state entered).
+    // Nothing before the first evaluated frame or without behaviours. True when one was received.
+    bool SendStateMachineMessages(uint32_t group);
+
 private:
     StateMachineFrameInput MakeFrameInput(uint32_t stateMachine, float deltaTime, float speed);
     void RefreshClips();
@@ -223,6 +276,8 @@ private:
     std::vector<int32_t> m_OwningLayer;
     std::vector<std::vector<float>> m_MotionSetWeights;
     std::vector<ControllerStateMessage> m_StateMessages;
+    std::vector<int32_t> m_BehaviourIDs;
+    StateMachineBehaviourContext m_BehaviourContext;
     bool m_StateMachineActive = false;
     bool m_JobSafe = true;
 };

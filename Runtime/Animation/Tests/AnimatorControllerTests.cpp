@@ -1032,7 +1032,7 @@ layer Base machine 0 weight 1
     EXPECT_EQ(mixer->GetInput(2), walkMixer);
     EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
     EXPECT_EQ(ClipInput(nextMixer, 0)->GetAnimationClip(), jump);
-    EXPECT_EQ(Messages(*playable), "0:0:28 0:2:25 0:1:26 ");
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:26 0:2:25 ");
     // The transition of 0.45 (of Jump's 1 s while interrupted) ends five frames on; the frame after,
     // the layout is normal again with Jump current.
     for (int frame = 0; frame < 5; ++frame)
@@ -1207,7 +1207,7 @@ layer Base machine 0 weight 1
     AnimatorStateInfo info;
     ASSERT_TRUE(playable->GetStateInfo(0, kStateInterrupted, info));
     EXPECT_EQ(info.nameID, Id("C"));
-    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:25 0:2:26 ");
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:2:26 0:1:25 ");
 }
 
 TEST_F(ControllerStepTest, TheParameterListNamesTypesAndDefaults)
@@ -1237,4 +1237,97 @@ TEST_F(ControllerStepTest, TheParameterListNamesTypesAndDefaults)
     EXPECT_EQ(parameters[3].name, "Jump");
     EXPECT_EQ(parameters[3].type, 9u);
     EXPECT_FALSE(parameters[3].defaultBool);
+}
+
+namespace
+{
+struct SentMessage
+{
+    int32_t layer;
+    uint32_t state;
+    uint32_t message;
+    float normalizedTime;
+};
+std::vector<SentMessage> gSent;
+StateMachineBehaviourContext gSentContext;
+AnimatorControllerPlayable* gResetOnSend = nullptr;
+
+bool RecordSend(const StateMachineBehaviourContext& context, const AnimatorStateInfo& state, int32_t layer, uint32_t message)
+{
+    gSent.push_back({layer, state.nameID, message, state.normalizedTime});
+    gSentContext = context;
+    // A behaviour that resets the animator.
+    if (gResetOnSend != nullptr)
+        gResetOnSend->SetController(nullptr);
+    return true;
+}
+
+std::string Sent()
+{
+    std::string text;
+    for (const SentMessage& sent : gSent)
+    {
+        const char* name = sent.state == CRC32::Compute("Walk", 4) ? "Walk" : sent.state == CRC32::Compute("Run", 3) ? "Run" : "?";
+        text += Format("%d:%s:%u ", sent.layer, name, sent.message).c_str();
+    }
+    gSent.clear();
+    return text;
+}
+}  // namespace
+
+TEST_F(ControllerStepTest, BehaviourMessagesGoToTheirStatesInOrderAndStopWhenTheAnimatorResets)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorController* controller = NewController("Behaviours", kWalkToRun, {walk, run});
+    owned.push_back(controller);
+    // No behaviour object exists here: a null reference and an object without a script, both
+    // kept as they are (never copied, never destroyed with the playable).
+    controller->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+    controller->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(walk->GetInstanceID()));
+    StateMachineBehaviourVectorDescription& description = controller->GetDescription();
+    description.m_StateMachineBehaviourIndices = {0, 1};
+    description.m_StateMachineBehaviourRanges.push_back({{Id("Base.Walk"), 0}, {0, 1}});
+    description.m_StateMachineBehaviourRanges.push_back({{Id("Base.Run"), 0}, {1, 1}});
+    SetStateMachineMessageSender(&RecordSend);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    playable->SetAnimator(77);
+    ASSERT_TRUE(playable->HasBehaviours());
+    EXPECT_EQ(playable->GetBehaviourInstanceIDs(), (std::vector<int32_t>{0, walk->GetInstanceID()}));
+    EXPECT_EQ(playable->GetBehaviourRanges(), &description);
+
+    // Nothing before the first evaluated frame.
+    EXPECT_FALSE(playable->SendStateMachineMessages(7));
+    EXPECT_EQ(Sent(), "");
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(playable->SendStateMachineMessages(7));
+    EXPECT_EQ(Sent(), "0:Walk:1 ");
+    EXPECT_EQ(gSentContext.animator, 77);
+    EXPECT_EQ(gSentContext.playable, playable);
+    EXPECT_EQ(gSentContext.sender, static_cast<IStateMachineBehaviourSender*>(playable));
+    playable->SendStateMachineMessages(8);
+    playable->SendStateMachineMessages(16);
+    EXPECT_EQ(Sent(), "0:Walk:8 0:Walk:16 ");
+    for (int frame = 0; frame < 4; ++frame)
+        Step(*playable, 0.1f);
+    // The exit-time transition starts: the current state updates, the next one enters.
+    playable->SendStateMachineMessages(7);
+    EXPECT_EQ(Sent(), "0:Walk:4 0:Run:1 ");
+    for (int frame = 0; frame < 3; ++frame)
+        Step(*playable, 0.1f);
+    // It finishes: the state left gets exit with its own info, then the state entered would
+    // update; but a behaviour resetting the animator in its method stops the walk there.
+    gResetOnSend = playable;
+    EXPECT_TRUE(playable->SendStateMachineMessages(7));
+    gResetOnSend = nullptr;
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_NEAR(gSent[0].normalizedTime, 0.8f, 1e-5f);
+    EXPECT_EQ(Sent(), "0:Walk:2 ");
+    EXPECT_FALSE(playable->IsInitialized());
+    EXPECT_FALSE(playable->HasBehaviours());
+    EXPECT_FALSE(playable->SendStateMachineMessages(7));
+    // The objects referenced were not the playable's to destroy.
+    EXPECT_NE(Object::IDToPointer(walk->GetInstanceID()), nullptr);
+    SetStateMachineMessageSender(nullptr);
 }
