@@ -1331,3 +1331,48 @@ TEST_F(ControllerStepTest, BehaviourMessagesGoToTheirStatesInOrderAndStopWhenThe
     EXPECT_NE(Object::IDToPointer(walk->GetInstanceID()), nullptr);
     SetStateMachineMessageSender(nullptr);
 }
+
+TEST_F(ControllerStepTest, ALayerOfWeightZeroContributesNoClipStatesAndLayerZeroAlwaysWeighsOne)
+{
+    auto eventClip = [&](const char* name) {
+        AnimationClip* clip = ProduceClipFromSource(Format("name %s\nmuscle 0 1\nloop 1\nevent 0.05 Step\n", name).c_str());
+        owned.push_back(clip);
+        return clip;
+    };
+    AnimationClip* base = eventClip("base");
+    AnimationClip* upper = eventClip("upper");
+    AnimatorControllerPlayable* playable = Play(R"(
+machine Base
+  state A loop
+    tree
+      leaf 0
+machine Upper
+  state B loop
+    tree
+      leaf 1
+layer Base machine 0 weight 1
+layer Upper machine 1 weight 0
+)",
+                                                {base, upper});
+    std::vector<AnimationClipState> states;
+    Step(*playable, 0.1f);
+    playable->CollectClipStates(states, 1.0f);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].clip, base);
+    EXPECT_EQ(states[0].weight, 1.0f);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputWeight(1), 0.0f);
+
+    // Layer 0 weighs 1 whatever its weight says; layer 1 by its weight.
+    playable->SetLayerWeight(0, 0.0f);
+    playable->SetLayerWeight(1, 0.5f);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputWeight(1), 0.5f);
+    states.clear();
+    playable->CollectClipStates(states, 1.0f);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].clip, base);
+    EXPECT_EQ(states[0].weight, 1.0f);
+    EXPECT_EQ(states[1].clip, upper);
+    EXPECT_EQ(states[1].weight, 0.5f);
+}
