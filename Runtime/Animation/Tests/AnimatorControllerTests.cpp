@@ -1376,3 +1376,35 @@ layer Upper machine 1 weight 0
     EXPECT_EQ(states[1].clip, upper);
     EXPECT_EQ(states[1].weight, 0.5f);
 }
+
+TEST_F(ControllerStepTest, AParameterIndexPastItsValuesIsRefusedAndItsConditionNeverHolds)
+{
+    // A stored constant may give the bool section more values than it has bool and trigger
+    // parameters (here the bool "Spare" turned into a float): the trigger's value index is then
+    // past the playable's bool values. Setting it is refused, its condition never holds, and
+    // nothing reads or writes past the values (the address sanitizer preset runs this too).
+    AnimatorController* controller = NewController("Sparse",
+                                                   "parameter Speed float 0\nparameter Spare bool 0\nparameter Go trigger\n"
+                                                   "machine Base\n  state A loop\n    tree\n      leaf 0\n"
+                                                   "    transition B duration 0\n      when if Go\n"
+                                                   "  state B loop\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n",
+                                                   {TimedClip("a", 1.0f)});
+    owned.push_back(controller);
+    auto* constant = const_cast<animation::ControllerConstant*>(controller->GetControllerConstant());
+    animation::ValueConstant& spare = constant->m_Values->m_ValueArray[1];
+    ASSERT_EQ(spare.m_ID, Id("Spare"));
+    spare.m_Type = animation::kFloatType;
+    spare.m_Index = 0;
+    ASSERT_EQ(constant->m_Values->m_ValueArray[2].m_Index, 1u);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    EXPECT_EQ(playable->SetTrigger(Id("Go")), kParameterDoesNotExist);
+    bool go = true;
+    EXPECT_EQ(playable->GetBool(Id("Go"), go), kParameterDoesNotExist);
+    EXPECT_FALSE(go);
+    for (int frame = 0; frame < 3; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 0u);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+}
