@@ -89,7 +89,7 @@ protected:
         m_Path = m_Directory + "/controllers.assets";
         {
             SerializedFileWriter writer(options);
-            ASSERT_TRUE(ParseSerializedFileSourceObjects(text, writer, error, kTests)) << error.c_str();
+            ASSERT_TRUE(ParseSerializedFileSourceObjects(text, writer, error, kTests + "/Controllers")) << error.c_str();
             ASSERT_TRUE(writer.WriteToFile(core::string(m_Path.c_str())));
         }
         ReleaseSourceClips();
