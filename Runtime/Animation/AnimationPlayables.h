@@ -53,6 +53,10 @@ struct AnimationEvaluationConstant
     // Per avatar skeleton node the value indexes of its position, rotation and scale in the value
     // layout (the animator's binding); null: no root-motion bone compensation.
     const orvane::animation::SkeletonTQSMap* avatarValueIndexes = nullptr;
+    // The layout's float bindings (value k of the float section is binding k): what a controller
+    // finds its curve-driven parameters by (class 95 bindings naming them). Null: none.
+    const struct GenericBinding* floatBindings = nullptr;
+    uint64_t floatBindingCount = 0;
     bool curveCountsFromBindingSet = false;
     bool isGenericWithRootMotion = false;
     bool isHuman = false;

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/ControllerStateMachine.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
@@ -20,6 +21,12 @@
 #include <limits>
 
 using namespace orvane::animation;
+
+namespace
+{
+// The class whose float bindings animate controller parameters (the animator).
+constexpr int32_t kAnimatorClassID = 95;
+}  // namespace
 
 uint32_t LargestStateClipCount(const StateMachineConstant& stateMachine)
 {
@@ -75,6 +82,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
     ReleaseControllerData();
+    DestroyValueArray(m_ControllerValues, m_Allocator);
 }
 
 RuntimeAnimatorController* AnimatorControllerPlayable::GetController() const
@@ -383,10 +391,55 @@ void AnimatorControllerPlayable::PreEvaluate(const AnimationEvaluationConstant& 
     m_StateMachineActive = false;
 }
 
+void AnimatorControllerPlayable::WriteCurveDrivenParameters(ValueArray& values) const
+{
+    const ValueArrayConstant* parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+    const ValueArray& source = *m_Memory->m_Values;
+    for (uint32_t p = 0; parameters != nullptr && p < m_CurveDriven.size() && p < parameters->m_Count; ++p)
+    {
+        const int32_t at = m_CurveDriven[p];
+        if (at < 0 || uint32_t(at) >= values.m_FloatCount)
+            continue;
+        const ValueConstant& description = parameters->m_ValueArray[p];
+        if (description.m_Type == kFloatType && description.m_Index < source.m_FloatCount)
+            values.m_FloatValues[at] = source.m_FloatValues[description.m_Index];
+        else if (description.m_Type == kInt32Type && description.m_Index < source.m_IntCount)
+            values.m_FloatValues[at] = static_cast<float>(source.m_IntValues[description.m_Index]);
+        else if ((description.m_Type == kBoolType || description.m_Type == kTriggerType) && description.m_Index < source.m_BoolCount)
+            values.m_FloatValues[at] = source.m_BoolValues[description.m_Index] ? 1.0f : 0.0f;
+    }
+}
+
 void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                                           AnimationEvaluationResult& result)
 {
-    AnimationPlayable::Evaluate(constant, input, result);
+    const bool driven = IsInitialized() && !m_CurveDriven.empty() && result.output != nullptr;
+    if (driven)
+        WriteCurveDrivenParameters(*result.output->values);
+    AnimationEvaluationInput inner = input;
+    if (m_ControllerValues != nullptr)
+        inner.defaultValues = m_ControllerValues;
+    AnimationPlayable::Evaluate(constant, inner, result);
+    if (!driven)
+        return;
+    // What the clips made of the curve-driven parameters becomes their value.
+    const ValueArrayConstant* parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
+    ValueArray& target = *m_Memory->m_Values;
+    const ValueArray& values = *result.output->values;
+    for (uint32_t p = 0; parameters != nullptr && p < m_CurveDriven.size() && p < parameters->m_Count; ++p)
+    {
+        const int32_t at = m_CurveDriven[p];
+        if (at < 0 || uint32_t(at) >= values.m_FloatCount)
+            continue;
+        const ValueConstant& description = parameters->m_ValueArray[p];
+        const float value = values.m_FloatValues[at];
+        if (description.m_Type == kFloatType && description.m_Index < target.m_FloatCount)
+            target.m_FloatValues[description.m_Index] = value;
+        else if (description.m_Type == kInt32Type && description.m_Index < target.m_IntCount)
+            target.m_IntValues[description.m_Index] = static_cast<int32_t>(value);
+        else if ((description.m_Type == kBoolType || description.m_Type == kTriggerType) && description.m_Index < target.m_BoolCount)
+            target.m_BoolValues[description.m_Index] = value != 0.0f;
+    }
 }
 
 void AnimatorControllerPlayable::CollectAnimationClips(std::vector<AnimationClip*>& clips)
@@ -439,12 +492,38 @@ void AnimatorControllerPlayable::AllocateMemory(const AnimationEvaluationConstan
     {
         const ValueArrayConstant* parameters = m_Constant->m_Values.IsNull() ? nullptr : m_Constant->m_Values.Get();
         const uint32_t count = parameters != nullptr ? parameters->m_Count : 0;
-        if (m_CurveDriven.size() != count)
-            m_CurveDriven.assign(count, -1);
+        m_CurveDriven.assign(count, -1);
+        for (uint64_t i = 0; constant.floatBindings != nullptr && i < constant.floatBindingCount; ++i)
+        {
+            const GenericBinding& binding = constant.floatBindings[i];
+            if (binding.typeID != kAnimatorClassID || binding.isPPtrCurve != 0)
+                continue;
+            const int32_t parameter = FindValueIndex(parameters, binding.attribute);
+            if (parameter >= 0 && uint32_t(parameter) < count)
+                m_CurveDriven[parameter] = static_cast<int32_t>(i);
+        }
         if (m_LayerMixer != nullptr)
             m_LayerMixer->SetLayerConstants(m_Constant);
+        DestroyValueArray(m_ControllerValues, m_Allocator);
+        m_ControllerValues = nullptr;
+        if (constant.valueConstant != nullptr)
+        {
+            m_ControllerValues = CreateValueArray(*constant.valueConstant, m_Allocator);
+            if (m_ControllerValues != nullptr && constant.defaultValues != nullptr)
+                ValueArrayCopy(*constant.defaultValues, *m_ControllerValues);
+            if (m_ControllerValues != nullptr)
+                WriteCurveDrivenParameters(*m_ControllerValues);
+        }
     }
     AnimationPlayable::AllocateMemory(constant);
+}
+
+void AnimatorControllerPlayable::DeallocateMemory()
+{
+    DestroyValueArray(m_ControllerValues, m_Allocator);
+    m_ControllerValues = nullptr;
+    m_CurveDriven.clear();
+    AnimationPlayable::DeallocateMemory();
 }
 
 AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const

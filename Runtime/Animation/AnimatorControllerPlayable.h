@@ -226,7 +226,11 @@ public:
     // Per layer of non-zero weight the clips of its current and next state mixers, by layer,
     // port and clip weight.
     void CollectClipStates(std::vector<AnimationClipState>& states, float weight) override;
+    // With the consumer's layout: the curve-driven map (a parameter animated by a class 95 float
+    // binding naming it gets that binding's float index), the layer constants handed to the layer
+    // mixer, and the controller values (the layout's defaults) the tree evaluates over.
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
+    void DeallocateMemory() override;
 
     // The controller's behaviours: a reference to nothing, to an object without a script or to a
     // behaviour whose class is shared between animators is kept as is, any other behaviour is
@@ -250,6 +254,8 @@ private:
     StateMachineFrameInput MakeFrameInput(uint32_t stateMachine, float deltaTime, float speed);
     void RefreshClips();
     void RecordStateMessages(uint32_t stateMachine);
+    // The curve-driven parameters' values into the values at their bindings' float indexes.
+    void WriteCurveDrivenParameters(orvane::animation::ValueArray& values) const;
     // The parameter's position (its description index and value index), or a result code.
     int32_t FindParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const;
     // The parameter's value in the memory (float, int32 or bool by type), or null with the result.
@@ -268,6 +274,7 @@ private:
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_Mixers;
     std::vector<int32_t> m_CurveDriven;
+    orvane::animation::ValueArray* m_ControllerValues = nullptr;
     // The controller's clips by id (instance ids, resolved when a state binds them) and their
     // lengths, taken when the tree is built and when the clips are taken again.
     std::vector<int32_t> m_ClipIDs;

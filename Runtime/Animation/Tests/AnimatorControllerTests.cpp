@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
+#include "Runtime/Animation/Tests/TestAnimator.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -1407,4 +1408,45 @@ TEST_F(ControllerStepTest, AParameterIndexPastItsValuesIsRefusedAndItsConditionN
         Step(*playable, 0.1f);
     EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 0u);
     EXPECT_FALSE(Memory(*playable).m_InTransition);
+}
+
+TEST_F(ControllerStepTest, AParameterAClipCurveDrivesRefusesSettersAndTakesTheCurvesValue)
+{
+    // A clip animating the animator's "Blend" (class 95, the parameter's id): linear 0 to 1 over
+    // its second.
+    AnimationClip* curve = ProduceClipFromSource(Format("name curve\nmuscle 0 1\nloop 1\ndense 2 1 1 0  0 1\ndelta 0 1\n"
+                                                       "binding 0 %u 95 0 0\n",
+                                                       Id("Blend"))
+                                                    .c_str());
+    owned.push_back(curve);
+    AnimatorControllerPlayable* playable =
+        Play("parameter Blend float 0.75\nparameter Free float 0\nmachine Base\n  state A loop\n    tree\n      leaf 0\n"
+             "layer Base machine 0 weight 1\n",
+             {curve});
+    EXPECT_EQ(playable->IsParameterControlledByCurve(Id("Blend")), kParameterOK);
+    graph->SetTimeUpdateMode(kUpdateGameTime);
+    graph->Play();
+    TestAnimator animator;
+    animator.m_DeltaTime = 0.25f;
+    AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Animator");
+    ASSERT_TRUE(output->SetSourcePlayable(playable));
+    output->SetTarget(&animator);
+    graph->Evaluate(0.25);
+    graph->Evaluate(0.25);
+    // Bound to the layout: Blend is driven, Free is not.
+    EXPECT_EQ(playable->IsParameterControlledByCurve(Id("Blend")), kParameterIsControlledByCurve);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(Id("Free")), kParameterOK);
+    {
+        LogCapture log;
+        const int32_t result = playable->SetFloat(Id("Blend"), 3.0f);
+        EXPECT_EQ(result, kParameterIsControlledByCurve);
+        playable->ReportParameterResult(result, "Blend");
+        EXPECT_TRUE(log.Contains("Parameter 'Blend' is controlled by a curve."));
+    }
+    EXPECT_EQ(playable->SetFloat(Id("Free"), 3.0f), kParameterOK);
+    // The getter answers what the clip made of it: half way through the clip.
+    float blend = -1.0f;
+    EXPECT_EQ(playable->GetFloat(Id("Blend"), blend), kParameterOK);
+    EXPECT_NEAR(blend, 0.5f, 1e-4f);
+    output->SetTarget(nullptr);
 }
