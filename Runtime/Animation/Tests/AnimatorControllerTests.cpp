@@ -1450,3 +1450,37 @@ TEST_F(ControllerStepTest, AParameterAClipCurveDrivesRefusesSettersAndTakesTheCu
     EXPECT_NEAR(blend, 0.5f, 1e-4f);
     output->SetTarget(nullptr);
 }
+
+TEST_F(ControllerStepTest, RetakeClipsGivesThePlayingStatesTheControllersClipsOfTheMoment)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimationClip* lean = TimedClip("lean", 1.0f);
+    AnimatorController* base = NewController("Base", kWalkToRun, {walk, run});
+    owned.push_back(base);
+    AnimatorOverrideController* swap = Object::Produce<AnimatorOverrideController>();
+    owned.push_back(swap);
+    swap->SetName("Swap");
+    swap->SetAnimatorController(base->GetInstanceID());
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(swap);
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    for (int frame = 0; frame < 6; ++frame)
+        Step(*playable, 0.1f);
+    ASSERT_TRUE(Memory(*playable).m_InTransition);
+    ASSERT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), walk);
+    ASSERT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), run);
+    // Overriding both clips changes nothing until the clips are taken again, then both the
+    // current and the next state play the overrides.
+    swap->SetClip(walk->GetInstanceID(), lean->GetInstanceID(), true);
+    swap->SetClip(run->GetInstanceID(), walk->GetInstanceID(), true);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), walk);
+    playable->RetakeClips();
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), lean);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), walk);
+    EXPECT_TRUE(playable->NeedsRebind());
+    // The state machine goes on where it was.
+    EXPECT_TRUE(Memory(*playable).m_InTransition);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), lean);
+}
