@@ -7,6 +7,8 @@
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Serialize/BlobWriter.h"
+#include "Runtime/Serialize/SerializationConstants.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/BlendTreeConstant.h"
 #include "Runtime/AnimationEvaluation/ClipMuscle.h"
@@ -143,8 +145,7 @@ void AnimatorControllerPlayable::ReleaseControllerData()
 {
     if (m_Input != nullptr)
         DestroyControllerInput(m_Input, m_Allocator);
-    if (m_Memory != nullptr)
-        FreeControllerMemory(m_Memory, m_Allocator);
+    FreeMemory();
     if (m_Workspace != nullptr)
         DestroyControllerWorkspace(m_Workspace, m_Allocator);
     m_Input = nullptr;
@@ -341,6 +342,79 @@ void AnimatorControllerPlayable::RecordStateMessages(uint32_t machine)
         record(result.m_NextStateMessages, memory.m_CurrentStateIndex);
     else if (memory.m_InTransition)
         record(result.m_NextStateMessages, memory.m_NextStateIndex);
+}
+
+void AnimatorControllerPlayable::FreeMemory()
+{
+    if (m_Memory != nullptr && m_MemoryBlobSize != 0)
+        m_Allocator.Deallocate(m_Memory);
+    else if (m_Memory != nullptr)
+        FreeControllerMemory(m_Memory, m_Allocator);
+    m_Memory = nullptr;
+    m_MemoryBlobSize = 0;
+}
+
+ControllerMemory* AnimatorControllerPlayable::CopyMemory(const ControllerMemory& memory, uint64_t& size)
+{
+    dynamic_array<uint8_t> bytes(MemLabel::TempAlloc);
+    BlobWriter writer(bytes, kNoTransferOptions, kRunningBuildTarget);
+    WriteControllerMemoryBlob(writer, bytes, memory);
+    void* block = bytes.empty() ? nullptr : m_Allocator.Allocate(bytes.size(), 16);
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, bytes.data(), bytes.size());
+    size = bytes.size();
+    return static_cast<ControllerMemory*>(block);
+}
+
+void AnimatorControllerPlayable::CompactMemory()
+{
+    if (!IsInitialized() || m_MemoryBlobSize != 0)
+        return;
+    uint64_t size = 0;
+    ControllerMemory* compact = CopyMemory(*m_Memory, size);
+    if (compact == nullptr)
+        return;
+    FreeMemory();
+    m_Memory = compact;
+    m_MemoryBlobSize = size;
+}
+
+bool AnimatorControllerPlayable::RestoreMemory(const ControllerMemory& recorded)
+{
+    if (!IsInitialized())
+        return false;
+    // The step walks the memory by the constant's counts: a recording of another layout is refused.
+    const ValueArray& values = *m_Memory->m_Values;
+    bool fits = recorded.m_StateMachineCount == m_Memory->m_StateMachineCount && recorded.m_LayerCount == m_Memory->m_LayerCount &&
+                !recorded.m_Values.IsNull() && recorded.m_Values->m_FloatCount == values.m_FloatCount &&
+                recorded.m_Values->m_IntCount == values.m_IntCount && recorded.m_Values->m_BoolCount == values.m_BoolCount;
+    for (uint32_t i = 0; fits && i < recorded.m_StateMachineCount; ++i)
+        fits = !recorded.m_StateMachineMemory[i].IsNull() &&
+               recorded.m_StateMachineMemory[i]->m_MotionSetCount == m_Memory->m_StateMachineMemory[i]->m_MotionSetCount;
+    if (!fits)
+    {
+        ErrorStringObject(Format("The recorded state of the Animator Controller (%s) does not fit it: it is not played back",
+                                 GetController() != nullptr ? GetController()->GetName() : "")
+                              .c_str(),
+                          m_Controller);
+        return false;
+    }
+    uint64_t size = 0;
+    ControllerMemory* copy = CopyMemory(recorded, size);
+    if (copy == nullptr)
+        return false;
+    FreeMemory();
+    m_Memory = copy;
+    m_MemoryBlobSize = size;
+    m_Memory->m_InPlayback = true;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        if (AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(layer.m_StateMachineIndex, layer.m_StateMachineMotionSetIndex))
+            mixer->SyncMixerLayout(m_Memory->m_StateMachineMemory[layer.m_StateMachineIndex]->m_InInterruptedTransition, false);
+    }
+    return true;
 }
 
 void AnimatorControllerPlayable::FirstUpdateComplete()

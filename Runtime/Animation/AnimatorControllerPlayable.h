@@ -216,6 +216,15 @@ public:
     void FirstUpdateComplete();
     // The clips of the states playing taken again from the controller (its clips changed).
     void RetakeClips();
+    // The controller memory replaced by a copy in one block (its byte size kept); nothing when
+    // already compact.
+    void CompactMemory();
+    bool IsMemoryCompact() const { return m_MemoryBlobSize != 0; }
+    // A recorded memory of this controller (same state machines, motion sets, layers and
+    // parameters; otherwise refused with an error) copied in: the state machines are then played
+    // back, not stepped, and each layer's state machine mixer takes the layout its interrupted
+    // flag asks for.
+    bool RestoreMemory(const orvane::animation::ControllerMemory& recorded);
     const std::vector<ControllerStateMessage>& GetStateMessages() const { return m_StateMessages; }
     bool IsStateMachineActive() const { return m_StateMachineActive; }
 
@@ -256,6 +265,9 @@ private:
     void RecordStateMessages(uint32_t stateMachine);
     // The curve-driven parameters' values into the values at their bindings' float indexes.
     void WriteCurveDrivenParameters(orvane::animation::ValueArray& values) const;
+    // A compact copy of the memory in one block of the playable's allocator, with its size.
+    orvane::animation::ControllerMemory* CopyMemory(const orvane::animation::ControllerMemory& memory, uint64_t& size);
+    void FreeMemory();
     // The parameter's position (its description index and value index), or a result code.
     int32_t FindParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const;
     // The parameter's value in the memory (float, int32 or bool by type), or null with the result.
@@ -275,6 +287,7 @@ private:
     std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_Mixers;
     std::vector<int32_t> m_CurveDriven;
     orvane::animation::ValueArray* m_ControllerValues = nullptr;
+    uint64_t m_MemoryBlobSize = 0;  // 0 while the memory is the structured record
     // The controller's clips by id (instance ids, resolved when a state binds them) and their
     // lengths, taken when the tree is built and when the clips are taken again.
     std::vector<int32_t> m_ClipIDs;

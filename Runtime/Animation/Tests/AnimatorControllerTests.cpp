@@ -1484,3 +1484,72 @@ TEST_F(ControllerStepTest, RetakeClipsGivesThePlayingStatesTheControllersClipsOf
     Step(*playable, 0.1f);
     EXPECT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), lean);
 }
+
+TEST_F(ControllerStepTest, CompactMemoryStepsTheSameAndARestoredRecordingIsPlayedBack)
+{
+    constexpr const char* kInterrupting = R"(
+parameter Go trigger
+parameter Jump trigger
+machine Base
+  state Walk loop
+    tree
+      leaf 0
+    transition Run duration 1 interrupt 1
+      when if Go
+  state Run loop
+    tree
+      leaf 0
+  state Jump
+    tree
+      leaf 0
+  anystate Jump duration 0.45
+    when if Jump
+layer Base machine 0 weight 1
+)";
+    AnimationClip* clip = TimedClip("walk", 1.0f);
+    AnimatorControllerPlayable* compact = Play(kInterrupting, {clip});
+    AnimatorControllerPlayable* plain = Play(kInterrupting, {clip});
+    compact->CompactMemory();
+    EXPECT_TRUE(compact->IsMemoryCompact());
+    EXPECT_FALSE(plain->IsMemoryCompact());
+    for (AnimatorControllerPlayable* playable : {compact, plain})
+    {
+        playable->SetTrigger(Id("Go"));
+        Step(*playable, 0.1f);
+        Step(*playable, 0.1f);
+        playable->SetTrigger(Id("Jump"));
+        Step(*playable, 0.1f);
+    }
+    ASSERT_TRUE(Memory(*compact).m_InInterruptedTransition);
+    EXPECT_EQ(Memory(*compact).m_NextStateIndex, Memory(*plain).m_NextStateIndex);
+    EXPECT_EQ(Memory(*compact).m_TransitionTime, Memory(*plain).m_TransitionTime);
+    EXPECT_EQ(Memory(*compact).m_CurrentStatePreviousTime, Memory(*plain).m_CurrentStatePreviousTime);
+
+    // Recorded while interrupted; the playable goes on to the end of the transition.
+    memory::OrvaneAllocator allocator{MemLabel::Test};
+    animation::ControllerMemory* recorded = animation::CloneControllerMemory(*plain->GetControllerMemory(), allocator);
+    ASSERT_NE(recorded, nullptr);
+    for (int frame = 0; frame < 7; ++frame)
+        Step(*plain, 0.1f);
+    AnimationStateMachineMixerPlayable* mixer = plain->GetStateMachineMixer(0, 0);
+    ASSERT_EQ(mixer->GetLayout(), 2);
+    ASSERT_TRUE(plain->RestoreMemory(*recorded));
+    EXPECT_TRUE(plain->IsMemoryCompact());
+    EXPECT_TRUE(plain->GetControllerMemory()->m_InPlayback);
+    EXPECT_TRUE(Memory(*plain).m_InInterruptedTransition);
+    EXPECT_EQ(Memory(*plain).m_NextStateIndex, 2u);
+    EXPECT_EQ(mixer->GetLayout(), 0);
+    // Played back: the director's frames leave it alone.
+    const float time = Memory(*plain).m_TransitionTime;
+    Step(*plain, 0.1f);
+    EXPECT_EQ(Memory(*plain).m_TransitionTime, time);
+
+    // A recording of another controller does not fit and is refused.
+    AnimatorControllerPlayable* other = Play(kTwoMachines, {clip, clip, clip});
+    LogCapture log;
+    EXPECT_FALSE(other->RestoreMemory(*recorded));
+    EXPECT_TRUE(log.Contains("The recorded state of the Animator Controller (Step) does not fit it: it is not played back"))
+        << log.Console();
+    EXPECT_FALSE(other->GetControllerMemory()->m_InPlayback);
+    allocator.Deallocate(recorded);
+}
