@@ -830,6 +830,27 @@ machine Base
       when if Go
 layer Base machine 0 weight 1
 )";
+
+// Walk to Run by Go (interruptible from its source), Jump from any state by its trigger.
+constexpr const char* kInterruptingJump = R"(
+parameter Go trigger
+parameter Jump trigger
+machine Base
+  state Walk loop
+    tree
+      leaf 0
+    transition Run duration 1 interrupt 1
+      when if Go
+  state Run loop
+    tree
+      leaf 1
+  state Jump
+    tree
+      leaf 2
+  anystate Jump duration 0.45
+    when if Jump
+layer Base machine 0 weight 1
+)";
 }  // namespace
 
 TEST_F(ControllerStepTest, TheFirstFrameEntersTheDefaultStateAndLaterFramesUpdateIt)
@@ -992,26 +1013,7 @@ TEST_F(ControllerStepTest, AnInterruptionHoldsThePoseAndTheInterruptedStateGetsE
     AnimationClip* walk = TimedClip("walk", 1.0f);
     AnimationClip* run = TimedClip("run", 0.5f);
     AnimationClip* jump = TimedClip("jump", 1.0f);
-    AnimatorControllerPlayable* playable = Play(R"(
-parameter Go trigger
-parameter Jump trigger
-machine Base
-  state Walk loop
-    tree
-      leaf 0
-    transition Run duration 1 interrupt 1
-      when if Go
-  state Run loop
-    tree
-      leaf 1
-  state Jump
-    tree
-      leaf 2
-  anystate Jump duration 0.45
-    when if Jump
-layer Base machine 0 weight 1
-)",
-                                                {walk, run, jump});
+    AnimatorControllerPlayable* playable = Play(kInterruptingJump, {walk, run, jump});
     AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
     AnimationMixerPlayable* walkMixer = mixer->GetStateMixer(true);
     AnimationMixerPlayable* nextMixer = mixer->GetStateMixer(false);
@@ -1487,28 +1489,9 @@ TEST_F(ControllerStepTest, RetakeClipsGivesThePlayingStatesTheControllersClipsOf
 
 TEST_F(ControllerStepTest, CompactMemoryStepsTheSameAndARestoredRecordingIsPlayedBack)
 {
-    constexpr const char* kInterrupting = R"(
-parameter Go trigger
-parameter Jump trigger
-machine Base
-  state Walk loop
-    tree
-      leaf 0
-    transition Run duration 1 interrupt 1
-      when if Go
-  state Run loop
-    tree
-      leaf 0
-  state Jump
-    tree
-      leaf 0
-  anystate Jump duration 0.45
-    when if Jump
-layer Base machine 0 weight 1
-)";
     AnimationClip* clip = TimedClip("walk", 1.0f);
-    AnimatorControllerPlayable* compact = Play(kInterrupting, {clip});
-    AnimatorControllerPlayable* plain = Play(kInterrupting, {clip});
+    AnimatorControllerPlayable* compact = Play(kInterruptingJump, {clip, clip, clip});
+    AnimatorControllerPlayable* plain = Play(kInterruptingJump, {clip, clip, clip});
     compact->CompactMemory();
     EXPECT_TRUE(compact->IsMemoryCompact());
     EXPECT_FALSE(plain->IsMemoryCompact());
