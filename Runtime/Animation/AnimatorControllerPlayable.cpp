@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/ControllerStateMachine.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -590,6 +591,11 @@ void AnimatorControllerPlayable::AllocateMemory(const AnimationEvaluationConstan
         }
     }
     AnimationPlayable::AllocateMemory(constant);
+}
+
+cv::Class* AnimationManagedClassTable::*AnimatorControllerPlayable::ScriptClassEntry() const
+{
+    return &AnimationManagedClassTable::animatorControllerPlayable;
 }
 
 void AnimatorControllerPlayable::DeallocateMemory()

@@ -240,6 +240,8 @@ public:
     // mixer, and the controller values (the layout's defaults) the tree evaluates over.
     void AllocateMemory(const AnimationEvaluationConstant& constant) override;
     void DeallocateMemory() override;
+    // Its own managed class ("AnimatorControllerPlayable").
+    cv::Class* AnimationManagedClassTable::*ScriptClassEntry() const override;
 
     // The controller's behaviours: a reference to nothing, to an object without a script or to a
     // behaviour whose class is shared between animators is kept as is, any other behaviour is

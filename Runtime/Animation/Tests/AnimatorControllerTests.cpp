@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
@@ -860,6 +861,7 @@ TEST_F(ControllerStepTest, TheFirstFrameEntersTheDefaultStateAndLaterFramesUpdat
     AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
     AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
     AnimationMixerPlayable* current = mixer->GetStateMixer(true);
+    EXPECT_TRUE(playable->ScriptClassEntry() == &AnimationManagedClassTable::animatorControllerPlayable);
     // The start binds the default state's clip and weighs it.
     ASSERT_EQ(ClipInput(current, 0)->GetAnimationClip(), walk);
     EXPECT_EQ(current->GetInputWeight(0), 1.0f);
