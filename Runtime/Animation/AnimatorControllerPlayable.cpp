@@ -57,6 +57,14 @@ AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph* gr
 namespace
 {
 constinit StateMachineMessageSender gMessageSender = nullptr;
+constinit StateMachineNodeMessageSender gNodeMessageSender = nullptr;
+
+void SendNodeMessage(void* user, uint32_t message, uint32_t fullPathID, int32_t layer)
+{
+    auto* playable = static_cast<AnimatorControllerPlayable*>(user);
+    if (gNodeMessageSender != nullptr && playable->HasBehaviours() && playable->IsSenderActive())
+        gNodeMessageSender(playable->GetBehaviourContext(), fullPathID, layer, message);
+}
 
 // A behaviour whose copies the playable owns: alive, with a script, not shared between animators.
 MonoBehaviour* OwnedBehaviour(int32_t id)
@@ -72,6 +80,11 @@ MonoBehaviour* OwnedBehaviour(int32_t id)
 void SetStateMachineMessageSender(StateMachineMessageSender sender)
 {
     gMessageSender = sender;
+}
+
+void SetStateMachineNodeMessageSender(StateMachineNodeMessageSender sender)
+{
+    gNodeMessageSender = sender;
 }
 
 AnimatorControllerPlayable::AnimatorControllerPlayable()
@@ -308,11 +321,16 @@ void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
     std::fill_n(m_Workspace->m_BoolParameters, m_Workspace->m_BoolParameterCount, uint8_t(0));
     for (uint32_t machine = 0; machine < m_Constant->m_StateMachineCount; ++machine)
     {
-        const StateMachineFrameInput input = MakeFrameInput(machine, deltaTime, m_Input->speed);
+        StateMachineFrameInput input = MakeFrameInput(machine, deltaTime, m_Input->speed);
+        input.onStateMachineMessage = &SendNodeMessage;
+        input.user = this;
         StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[machine];
         StateMachineResult& result = *m_Workspace->m_Results[machine];
         m_Workspace->m_Scratch[machine]->m_TriggerConsumed = m_Workspace->m_BoolParameters;
         UpdateStateMachine(*m_Constant->m_StateMachineArray[machine], input, result, memory, *m_Workspace->m_Scratch[machine]);
+        // A behaviour told of a selector may have reset the animator.
+        if (!IsInitialized())
+            return;
         m_StateMachineActive = m_StateMachineActive || memory.m_InInterruptedTransition || memory.m_InTransition;
         memory.m_ResetPlayableGraph = false;
         RecordStateMessages(machine);

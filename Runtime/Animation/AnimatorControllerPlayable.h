@@ -137,6 +137,11 @@ struct StateMachineBehaviourContext
 using StateMachineMessageSender = bool (*)(const StateMachineBehaviourContext& context, const struct AnimatorStateInfo& state,
                                            int32_t layer, uint32_t message);
 void SetStateMachineMessageSender(StateMachineMessageSender sender);
+// The dispatch of a state machine message (32 enter, 64 exit) to the behaviours of a selector
+// state (by its full path) of a layer, sent while the step passes the selector.
+using StateMachineNodeMessageSender = bool (*)(const StateMachineBehaviourContext& context, uint32_t fullPathID, int32_t layer,
+                                               uint32_t message);
+void SetStateMachineNodeMessageSender(StateMachineNodeMessageSender sender);
 
 class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {

@@ -345,6 +345,8 @@ StateMachineFrame MakeFrame(const StateMachineFrameInput& input, const StateMach
 {
     StateMachineFrame frame;
     frame.layerIndex = input.layerIndex;
+    frame.onStateMachineMessage = input.onStateMachineMessage;
+    frame.user = input.user;
     if (memory.m_ActiveGotoState && input.gotoState != nullptr)
     {
         frame.gotoRequest.stateId = static_cast<uint32_t>(input.gotoState->stateID);

@@ -46,6 +46,10 @@ struct StateMachineFrameInput
     int32_t layerIndex = 0;
     AnimationStateMachineMixerPlayable* const* mixers = nullptr;  // per motion set; entries may be null
     uint32_t mixerCount = 0;
+    // Told of a selector state passed on the way to a state (32 entry, 64 exit, its full path, the
+    // layer); null: not told.
+    void (*onStateMachineMessage)(void* user, uint32_t message, uint32_t fullPathID, int32_t layerIndex) = nullptr;
+    void* user = nullptr;
 };
 
 // After the tree is built (delta time 0): the current state's clips bound and advanced, the auto

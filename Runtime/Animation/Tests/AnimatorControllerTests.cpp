@@ -1538,3 +1538,51 @@ TEST_F(ControllerStepTest, CompactMemoryStepsTheSameAndARestoredRecordingIsPlaye
     EXPECT_FALSE(other->GetControllerMemory()->m_InPlayback);
     allocator.Deallocate(recorded);
 }
+
+namespace
+{
+std::vector<std::pair<uint32_t, uint32_t>> gNodeMessages;
+
+bool RecordNodeMessage(const StateMachineBehaviourContext&, uint32_t fullPathID, int32_t layer, uint32_t message)
+{
+    gNodeMessages.push_back({fullPathID, message + 1000u * static_cast<uint32_t>(layer)});
+    return true;
+}
+}  // namespace
+
+TEST_F(ControllerStepTest, PassingAnEntrySelectorTellsItsBehaviours)
+{
+    AnimationClip* clip = TimedClip("a", 1.0f);
+    AnimatorController* controller = NewController("Selectors", R"(
+parameter Go trigger
+machine Base
+  state A loop
+    tree
+      leaf 0
+    transition @Pick duration 0
+      when if Go
+  state B loop
+    tree
+      leaf 0
+  selector Pick entry
+    choice B
+layer Base machine 0 weight 1
+)",
+                                                   {clip});
+    owned.push_back(controller);
+    controller->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+    const uint32_t pick = controller->GetControllerConstant()->m_StateMachineArray[0]->m_SelectorStateConstantArray[0]->m_FullPathID;
+    SetStateMachineNodeMessageSender(&RecordNodeMessage);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(gNodeMessages.empty());
+    playable->SetTrigger(Id("Go"));
+    Step(*playable, 0.1f);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    ASSERT_EQ(gNodeMessages.size(), 1u);
+    EXPECT_EQ(gNodeMessages[0].first, pick);
+    EXPECT_EQ(gNodeMessages[0].second, 32u);
+    SetStateMachineNodeMessageSender(nullptr);
+    gNodeMessages.clear();
+}
