@@ -123,6 +123,20 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     m_JobSafe = controller != nullptr && controller->IsMultiThreadedStateMachine();
 }
 
+void AnimatorControllerPlayable::SetControllerKeepState(RuntimeAnimatorController* controller)
+{
+    // The records were laid out from the bound constant: only a controller of that constant may
+    // take them over.
+    if (controller == nullptr || !IsInitialized() || controller->GetControllerConstant() != m_Constant)
+    {
+        SetController(controller);
+        return;
+    }
+    m_Controller = controller->GetInstanceID();
+    m_RebindNeeded = true;
+    RetakeClips();
+}
+
 void AnimatorControllerPlayable::BindController()
 {
     ReleaseControllerData();

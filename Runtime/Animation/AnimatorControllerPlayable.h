@@ -154,6 +154,10 @@ public:
     // without a constant logs "The Animator Controller (%s) you have used is not valid.
     // Animations will not play" and leaves the playable uninitialized.
     void SetController(RuntimeAnimatorController* controller);
+    // Takes another controller over the same records (an override controller of the bound base, or
+    // back) without rebuilding: the states go on, the clips are taken again. A controller of
+    // another constant is set as SetController sets it.
+    void SetControllerKeepState(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const;
     bool IsInitialized() const { return m_Memory != nullptr; }
     bool SupportsJobPrepare() const override { return m_JobSafe; }

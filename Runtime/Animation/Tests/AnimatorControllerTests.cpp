@@ -1586,3 +1586,33 @@ layer Base machine 0 weight 1
     SetStateMachineNodeMessageSender(nullptr);
     gNodeMessages.clear();
 }
+
+TEST_F(ControllerStepTest, KeepingTheStateForAnOverrideOfTheSameBaseGoesOnWithItsClips)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimationClip* lean = TimedClip("lean", 1.0f);
+    AnimatorController* base = NewController("Base", kWalkToRun, {walk, run});
+    owned.push_back(base);
+    AnimatorOverrideController* swap = Object::Produce<AnimatorOverrideController>();
+    owned.push_back(swap);
+    swap->SetAnimatorController(base->GetInstanceID());
+    swap->SetClip(walk->GetInstanceID(), lean->GetInstanceID(), true);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(base);
+    AnimationLayerMixerPlayable* layers = playable->GetLayerMixer();
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    playable->SetControllerKeepState(swap);
+    EXPECT_EQ(playable->GetController(), swap);
+    EXPECT_EQ(playable->GetLayerMixer(), layers);
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.2f, 1e-6f);
+    EXPECT_EQ(ClipInput(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true), 0)->GetAnimationClip(), lean);
+    // Another constant: rebuilt from its default state.
+    AnimatorController* other = NewController("Other", kWalkToRun, {run, walk});
+    owned.push_back(other);
+    playable->SetControllerKeepState(other);
+    EXPECT_NE(playable->GetLayerMixer(), layers);
+    EXPECT_EQ(Memory(*playable).m_CurrentStatePreviousTime, 0.0f);
+    EXPECT_EQ(ClipInput(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true), 0)->GetAnimationClip(), run);
+}
