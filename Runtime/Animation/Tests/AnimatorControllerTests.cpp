@@ -814,6 +814,18 @@ protected:
 
     static uint32_t Id(const char* name) { return CRC32::Compute(name, std::strlen(name)); }
 
+    // Walk and run under the walk-to-run controller, an override controller "Swap" of it (no
+    // overrides yet) and a third clip to override with.
+    struct OverrideFixture
+    {
+        AnimationClip* walk;
+        AnimationClip* run;
+        AnimationClip* lean;
+        AnimatorController* base;
+        AnimatorOverrideController* swap;
+    };
+    OverrideFixture MakeOverride();
+
     std::vector<Object*> owned;
 };
 
@@ -852,6 +864,18 @@ machine Base
     when if Jump
 layer Base machine 0 weight 1
 )";
+
+ControllerStepTest::OverrideFixture ControllerStepTest::MakeOverride()
+{
+    OverrideFixture f{TimedClip("walk", 1.0f), TimedClip("run", 0.5f), TimedClip("lean", 1.0f), nullptr, nullptr};
+    f.base = NewController("Base", kWalkToRun, {f.walk, f.run});
+    owned.push_back(f.base);
+    f.swap = Object::Produce<AnimatorOverrideController>();
+    owned.push_back(f.swap);
+    f.swap->SetName("Swap");
+    f.swap->SetAnimatorController(f.base->GetInstanceID());
+    return f;
+}
 }  // namespace
 
 TEST_F(ControllerStepTest, TheFirstFrameEntersTheDefaultStateAndLaterFramesUpdateIt)
@@ -1457,15 +1481,9 @@ TEST_F(ControllerStepTest, AParameterAClipCurveDrivesRefusesSettersAndTakesTheCu
 
 TEST_F(ControllerStepTest, RetakeClipsGivesThePlayingStatesTheControllersClipsOfTheMoment)
 {
-    AnimationClip* walk = TimedClip("walk", 1.0f);
-    AnimationClip* run = TimedClip("run", 0.5f);
-    AnimationClip* lean = TimedClip("lean", 1.0f);
-    AnimatorController* base = NewController("Base", kWalkToRun, {walk, run});
-    owned.push_back(base);
-    AnimatorOverrideController* swap = Object::Produce<AnimatorOverrideController>();
-    owned.push_back(swap);
-    swap->SetName("Swap");
-    swap->SetAnimatorController(base->GetInstanceID());
+    const OverrideFixture f = MakeOverride();
+    AnimationClip *walk = f.walk, *run = f.run, *lean = f.lean;
+    AnimatorOverrideController* swap = f.swap;
     AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
     playable->SetController(swap);
     AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
@@ -1589,14 +1607,10 @@ layer Base machine 0 weight 1
 
 TEST_F(ControllerStepTest, KeepingTheStateForAnOverrideOfTheSameBaseGoesOnWithItsClips)
 {
-    AnimationClip* walk = TimedClip("walk", 1.0f);
-    AnimationClip* run = TimedClip("run", 0.5f);
-    AnimationClip* lean = TimedClip("lean", 1.0f);
-    AnimatorController* base = NewController("Base", kWalkToRun, {walk, run});
-    owned.push_back(base);
-    AnimatorOverrideController* swap = Object::Produce<AnimatorOverrideController>();
-    owned.push_back(swap);
-    swap->SetAnimatorController(base->GetInstanceID());
+    const OverrideFixture f = MakeOverride();
+    AnimationClip *walk = f.walk, *run = f.run, *lean = f.lean;
+    AnimatorController* base = f.base;
+    AnimatorOverrideController* swap = f.swap;
     swap->SetClip(walk->GetInstanceID(), lean->GetInstanceID(), true);
     AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
     playable->SetController(base);
