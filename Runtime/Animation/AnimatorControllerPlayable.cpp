@@ -120,7 +120,11 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     BuildGraph();
     InstantiateBehaviours();
     m_RebindNeeded = true;
-    m_JobSafe = controller != nullptr && controller->IsMultiThreadedStateMachine();
+    // Behaviours are told of selector states during the step, and scripts run on the main thread.
+    m_JobSafe = controller != nullptr && controller->IsMultiThreadedStateMachine() && !HasBehaviours();
+    // The graph's answer was taken while the tree was wired, before this one changed.
+    if (GetGraph() != nullptr)
+        GetGraph()->ComputeJobSafe();
 }
 
 void AnimatorControllerPlayable::SetControllerKeepState(RuntimeAnimatorController* controller)

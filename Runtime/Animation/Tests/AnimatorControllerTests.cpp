@@ -1324,6 +1324,9 @@ TEST_F(ControllerStepTest, BehaviourMessagesGoToTheirStatesInOrderAndStopWhenThe
     playable->SetAnimator(77);
     ASSERT_TRUE(playable->HasBehaviours());
     EXPECT_EQ(playable->GetBehaviourInstanceIDs(), (std::vector<int32_t>{0, walk->GetInstanceID()}));
+    // Its step tells behaviours: not on a worker.
+    EXPECT_FALSE(playable->SupportsJobPrepare());
+    EXPECT_FALSE(graph->HasFlag(kGraphJobSafe));
     EXPECT_EQ(playable->GetBehaviourRanges(), &description);
 
     // Nothing before the first evaluated frame.
