@@ -766,6 +766,66 @@ int32_t AnimatorControllerPlayable::IsParameterControlledByCurve(uint32_t id) co
     return uint32_t(found) < m_CurveDriven.size() && m_CurveDriven[found] != -1 ? kParameterIsControlledByCurve : kParameterOK;
 }
 
+namespace
+{
+uint32_t NameID(const char* name)
+{
+    return name != nullptr ? CRC32::Compute(name, std::strlen(name)) : 0;
+}
+}  // namespace
+
+void AnimatorControllerPlayable::SetFloatByName(const char* name, float value)
+{
+    if (const int32_t result = SetFloat(NameID(name), value); result != kParameterOK)
+        ReportParameterResult(result, name);
+}
+
+void AnimatorControllerPlayable::SetIntegerByName(const char* name, int32_t value)
+{
+    if (const int32_t result = SetInteger(NameID(name), value); result != kParameterOK)
+        ReportParameterResult(result, name);
+}
+
+void AnimatorControllerPlayable::SetBoolByName(const char* name, bool value)
+{
+    if (const int32_t result = SetBool(NameID(name), value); result != kParameterOK)
+        ReportParameterResult(result, name);
+}
+
+float AnimatorControllerPlayable::GetFloatByName(const char* name) const
+{
+    float value = 0.0f;
+    if (const int32_t result = GetFloat(NameID(name), value); result != kParameterOK)
+        ReportParameterResult(result, name);
+    return value;
+}
+
+int32_t AnimatorControllerPlayable::GetIntegerByName(const char* name) const
+{
+    int32_t value = 0;
+    if (const int32_t result = GetInteger(NameID(name), value); result != kParameterOK)
+        ReportParameterResult(result, name);
+    return value;
+}
+
+bool AnimatorControllerPlayable::GetBoolByName(const char* name) const
+{
+    bool value = false;
+    if (const int32_t result = GetBool(NameID(name), value); result != kParameterOK)
+        ReportParameterResult(result, name);
+    return value;
+}
+
+bool AnimatorControllerPlayable::IsParameterControlledByCurveByName(const char* name) const
+{
+    const int32_t result = IsParameterControlledByCurve(NameID(name));
+    if (result == kParameterIsControlledByCurve)
+        return true;
+    if (result != kParameterOK)
+        ReportParameterResult(result, name);
+    return false;
+}
+
 void AnimatorControllerPlayable::ReportParameterResult(int32_t result, const char* name) const
 {
     const int32_t controller = m_Controller;

@@ -180,6 +180,18 @@ public:
     int32_t GetInteger(uint32_t id, int32_t& value) const;
     int32_t GetBool(uint32_t id, bool& value) const;
     int32_t IsParameterControlledByCurve(uint32_t id) const;
+    // The script forms by name: the id is the name's hash, any result but 1 is reported with the
+    // name (the getters answer 0 or false then).
+    void SetFloatByName(const char* name, float value);
+    void SetIntegerByName(const char* name, int32_t value);
+    void SetBoolByName(const char* name, bool value);
+    void SetTriggerByName(const char* name) { SetBoolByName(name, true); }
+    void ResetTriggerByName(const char* name) { SetBoolByName(name, false); }
+    float GetFloatByName(const char* name) const;
+    int32_t GetIntegerByName(const char* name) const;
+    bool GetBoolByName(const char* name) const;
+    // True for a parameter a curve drives; any other result but 1 is reported.
+    bool IsParameterControlledByCurveByName(const char* name) const;
     // One warning per set bit of a result, naming the parameter, against the controller.
     void ReportParameterResult(int32_t result, const char* name) const;
     void ReportParameterResultByID(int32_t result, uint32_t id) const;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -1632,4 +1633,44 @@ TEST_F(ControllerStepTest, KeepingTheStateForAnOverrideOfTheSameBaseGoesOnWithIt
     EXPECT_NE(playable->GetLayerMixer(), layers);
     EXPECT_EQ(Memory(*playable).m_CurrentStatePreviousTime, 0.0f);
     EXPECT_EQ(ClipInput(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true), 0)->GetAnimationClip(), run);
+}
+
+TEST_F(ControllerStepTest, TheByNameFormsReportEveryResultButDoneWithTheName)
+{
+    AnimatorControllerPlayable* playable =
+        Play("parameter Speed float 0.5\nparameter Count int 2\nparameter On bool 1\nparameter Jump trigger\n"
+             "machine Base\n  state Idle\n    nomotion\nlayer Base machine 0 weight 1\n",
+             {});
+    AnimatorControllerPlayable* unbound = AnimatorControllerPlayable::Create(graph);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;  // null: none
+    };
+    const Case cases[] = {
+        {[&] { playable->SetFloatByName("Speed", 2.0f); }, nullptr},
+        {[&] { playable->SetFloatByName("Count", 2.0f); }, "Parameter type 'Count' does not match."},
+        {[&] { playable->SetIntegerByName("Missing", 1); }, "Parameter 'Missing' does not exist."},
+        {[&] { playable->SetTriggerByName("Jump"); }, nullptr},
+        {[&] { playable->ResetTriggerByName("On"); }, nullptr},
+        {[&] { EXPECT_EQ(playable->GetIntegerByName("Speed"), 0); }, "Parameter type 'Speed' does not match."},
+        {[&] { EXPECT_FALSE(playable->IsParameterControlledByCurveByName("Speed")); }, nullptr},
+        {[&] { EXPECT_FALSE(playable->IsParameterControlledByCurveByName("Nope")); }, "Parameter 'Nope' does not exist."},
+        {[&] { unbound->SetBoolByName("On", true); }, "Animator has not been initialized."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        if (c.warning == nullptr)
+            EXPECT_EQ(log.Count(), 0u) << log.Console();
+        else
+        {
+            EXPECT_EQ(log.Count(), 1u) << log.Console();
+            EXPECT_TRUE(log.Contains(c.warning)) << log.Console();
+        }
+    }
+    EXPECT_EQ(playable->GetFloatByName("Speed"), 2.0f);
+    EXPECT_TRUE(playable->GetBoolByName("Jump"));
+    EXPECT_FALSE(playable->GetBoolByName("On"));
 }

@@ -134,7 +134,9 @@ protected:
         {
             EXPECT_EQ(playable->SetFloat(Id("Speed"), std::min(1.0f, frame / 90.0f)), kParameterOK);
             if (frame == 100 || frame == 112 || frame == 150)
+            {
                 EXPECT_EQ(playable->SetTrigger(Id("Jump")), kParameterOK);
+            }
             EXPECT_EQ(playable->SetBool(Id("Grounded"), frame < 150 || frame > 165), kParameterOK);
             graph->Evaluate(kDelta);
             playable->FirstUpdateComplete();
