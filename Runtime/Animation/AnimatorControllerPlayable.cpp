@@ -59,11 +59,11 @@ namespace
 constinit StateMachineMessageSender gMessageSender = nullptr;
 constinit StateMachineNodeMessageSender gNodeMessageSender = nullptr;
 
-void SendNodeMessage(void* user, uint32_t message, uint32_t fullPathID, int32_t layer)
+// A selector passed during a step: kept, and sent once the state machine's evaluation is over (a
+// behaviour may take the controller data away, which the evaluation is still using).
+void QueueNodeMessage(void* user, uint32_t message, uint32_t fullPathID, int32_t layer)
 {
-    auto* playable = static_cast<AnimatorControllerPlayable*>(user);
-    if (gNodeMessageSender != nullptr && playable->HasBehaviours() && playable->IsSenderActive())
-        gNodeMessageSender(playable->GetBehaviourContext(), fullPathID, layer, message);
+    static_cast<std::vector<ControllerNodeMessage>*>(user)->push_back({fullPathID, layer, message});
 }
 
 // A behaviour whose copies the playable owns: alive, with a script, not shared between animators.
@@ -340,13 +340,24 @@ void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
     for (uint32_t machine = 0; machine < m_Constant->m_StateMachineCount; ++machine)
     {
         StateMachineFrameInput input = MakeFrameInput(machine, deltaTime, m_Input->speed);
-        input.onStateMachineMessage = &SendNodeMessage;
-        input.user = this;
+        m_NodeMessages.clear();
+        if (gNodeMessageSender != nullptr && HasBehaviours())
+        {
+            input.onStateMachineMessage = &QueueNodeMessage;
+            input.user = &m_NodeMessages;
+        }
         StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[machine];
         StateMachineResult& result = *m_Workspace->m_Results[machine];
         m_Workspace->m_Scratch[machine]->m_TriggerConsumed = m_Workspace->m_BoolParameters;
         UpdateStateMachine(*m_Constant->m_StateMachineArray[machine], input, result, memory, *m_Workspace->m_Scratch[machine]);
-        // A behaviour told of a selector may have reset the animator.
+        // A behaviour told of a selector may reset the animator: the walk stops there.
+        for (const ControllerNodeMessage& message : m_NodeMessages)
+        {
+            if (!IsSenderActive() || gNodeMessageSender == nullptr)
+                break;
+            gNodeMessageSender(m_BehaviourContext, message.fullPathID, message.layer, message.message);
+        }
+        m_NodeMessages.clear();
         if (!IsInitialized())
             return;
         m_StateMachineActive = m_StateMachineActive || memory.m_InInterruptedTransition || memory.m_InTransition;

@@ -143,6 +143,14 @@ using StateMachineNodeMessageSender = bool (*)(const StateMachineBehaviourContex
                                                uint32_t message);
 void SetStateMachineNodeMessageSender(StateMachineNodeMessageSender sender);
 
+// A selector state passed by a step: its full path, the layer and 32 (entry) or 64 (exit).
+struct ControllerNodeMessage
+{
+    uint32_t fullPathID = 0;
+    int32_t layer = 0;
+    uint32_t message = 0;
+};
+
 class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
 public:
@@ -320,6 +328,7 @@ private:
     std::vector<std::vector<float>> m_MotionSetWeights;
     std::vector<ControllerStateMessage> m_StateMessages;
     std::vector<int32_t> m_BehaviourIDs;
+    std::vector<ControllerNodeMessage> m_NodeMessages;
     StateMachineBehaviourContext m_BehaviourContext;
     bool m_StateMachineActive = false;
     bool m_JobSafe = true;

@@ -1565,9 +1565,13 @@ namespace
 {
 std::vector<std::pair<uint32_t, uint32_t>> gNodeMessages;
 
+AnimatorControllerPlayable* gResetOnNodeMessage = nullptr;
+
 bool RecordNodeMessage(const StateMachineBehaviourContext&, uint32_t fullPathID, int32_t layer, uint32_t message)
 {
     gNodeMessages.push_back({fullPathID, message + 1000u * static_cast<uint32_t>(layer)});
+    if (gResetOnNodeMessage != nullptr)
+        gResetOnNodeMessage->SetController(nullptr);
     return true;
 }
 }  // namespace
@@ -1605,6 +1609,19 @@ layer Base machine 0 weight 1
     ASSERT_EQ(gNodeMessages.size(), 1u);
     EXPECT_EQ(gNodeMessages[0].first, pick);
     EXPECT_EQ(gNodeMessages[0].second, 32u);
+
+    // A behaviour that resets the animator when told: the step stops, nothing of the released
+    // records is used (the address sanitizer preset runs this too).
+    gNodeMessages.clear();
+    AnimatorControllerPlayable* reset = AnimatorControllerPlayable::Create(graph);
+    reset->SetController(controller);
+    Step(*reset, 0.1f);
+    reset->SetTrigger(Id("Go"));
+    gResetOnNodeMessage = reset;
+    Step(*reset, 0.1f);
+    gResetOnNodeMessage = nullptr;
+    EXPECT_EQ(gNodeMessages.size(), 1u);
+    EXPECT_FALSE(reset->IsInitialized());
     SetStateMachineNodeMessageSender(nullptr);
     gNodeMessages.clear();
 }
