@@ -587,9 +587,11 @@ AnimationStateMachineMixerPlayable* AnimationStateMachineMixerPlayable::Create(P
 
 AnimationMixerPlayable* AnimationStateMachineMixerPlayable::GetStateMixer(bool current) const
 {
-    // The state mixers are plain mixers (an exact type test: the state machine step asks every frame).
+    // The state mixers are plain mixers (an exact type test for others).
     const int32_t port = current ? 0 : 1;
     Playable* input = port < GetInputCount() ? GetInput(port) : nullptr;
+    if (input != nullptr && (input == m_StateMixers[0] || input == m_StateMixers[1]))
+        return static_cast<AnimationMixerPlayable*>(input);
     return input != nullptr && typeid(*input) == typeid(AnimationMixerPlayable) ? static_cast<AnimationMixerPlayable*>(input) : nullptr;
 }
 

@@ -303,12 +303,20 @@ public:
     // something else (the pose playable while interrupted).
     AnimationMixerPlayable* GetStateMixer(bool current) const;
     AnimationPosePlayable* GetPosePlayable() const;
+    // The two state mixers its owner wired in (the step asks for them every frame: known ones are
+    // found by address).
+    void SetStateMixers(AnimationMixerPlayable* first, AnimationMixerPlayable* second)
+    {
+        m_StateMixers[0] = first;
+        m_StateMixers[1] = second;
+    }
 
 private:
     // Reconnects the three ports in the given order (internal wiring: no rebind asked).
     void Rewire(Playable* port0, Playable* port1, Playable* port2);
 
     int32_t m_Layout = 2;
+    AnimationMixerPlayable* m_StateMixers[2] = {};
 };
 
 // Carries a position and a rotation for the script side; evaluates as its inputs do.

@@ -227,6 +227,7 @@ void AnimatorControllerPlayable::BuildGraph()
         AnimationMixerPlayable* next = AnimationMixerPlayable::Create(graph);
         Playable::Connect(current, mixer, 0, -1);
         Playable::Connect(next, mixer, 0, -1);
+        mixer->SetStateMixers(current, next);
         Playable::Connect(AnimationPosePlayable::Create(graph), mixer, 0, -1);
         mixer->SetLayout(2);
         mixer->SetInputWeight(0, 1.0f);
