@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Avatar.h"
@@ -254,6 +255,19 @@ void AnimationClipPlayable::PrepareTime(double delta)
         m_AdvanceState = 1;
     }
     Playable::PrepareTime(delta);
+}
+
+void AnimationClipPlayable::SetStateTime(double time, double previousTime)
+{
+    if (m_AdvanceState == 1)
+        m_AdvanceState = 2;
+    else if (time != previousTime && m_AdvanceState == 0)
+    {
+        m_EventFlags = kClipEventsFromPreviousTime;
+        m_AdvanceState = 1;
+    }
+    Playable::SetTime(time);
+    m_PreviousTime = previousTime;
 }
 
 void AnimationClipPlayable::SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const StateMachineMemory* stateMachineMemory)
@@ -571,6 +585,82 @@ AnimationStateMachineMixerPlayable* AnimationStateMachineMixerPlayable::Create(P
     return AddToGraph(graph, VEXRA_NEW(AnimationStateMachineMixerPlayable, MemLabel::Director)());
 }
 
+AnimationMixerPlayable* AnimationStateMachineMixerPlayable::GetStateMixer(bool current) const
+{
+    // The state mixers are plain mixers (an exact type test for others).
+    const int32_t port = current ? 0 : 1;
+    Playable* input = port < GetInputCount() ? GetInput(port) : nullptr;
+    if (input != nullptr && (input == m_StateMixers[0] || input == m_StateMixers[1]))
+        return static_cast<AnimationMixerPlayable*>(input);
+    return input != nullptr && typeid(*input) == typeid(AnimationMixerPlayable) ? static_cast<AnimationMixerPlayable*>(input) : nullptr;
+}
+
+AnimationPosePlayable* AnimationStateMachineMixerPlayable::GetPosePlayable() const
+{
+    const int32_t port = m_Layout == 0 ? 0 : 2;
+    return port < GetInputCount() ? dynamic_cast<AnimationPosePlayable*>(GetInput(port)) : nullptr;
+}
+
+void AnimationStateMachineMixerPlayable::Rewire(Playable* port0, Playable* port1, Playable* port2)
+{
+    const float weights[3] = {GetInputWeight(0), GetInputWeight(1), GetInputWeight(2)};
+    for (int32_t port = 0; port < 3; ++port)
+        Playable::DisconnectInput(this, port);
+    Playable* order[3] = {port0, port1, port2};
+    for (int32_t port = 0; port < 3; ++port)
+    {
+        Playable::Connect(order[port], this, 0, port);
+        SetInputWeight(port, weights[port]);
+    }
+    m_BindingsChanged = false;
+}
+
+void AnimationStateMachineMixerPlayable::CompleteTransition()
+{
+    if (GetInputCount() < 3)
+        return;
+    if (m_Layout == 0)
+    {
+        Rewire(GetInput(1), GetInput(2), GetInput(0));
+        m_Layout = 2;
+        if (AnimationPosePlayable* pose = dynamic_cast<AnimationPosePlayable*>(GetInput(2)))
+            pose->SetApplyFootIK(false);
+    }
+    else
+    {
+        Rewire(GetInput(1), GetInput(0), GetInput(2));
+        if (AnimationMixerPlayable* left = GetStateMixer(false))
+            for (int32_t port = 0; port + 1 < left->GetInputCount(); ++port)
+                if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(left->GetInput(port)))
+                {
+                    left->SetInputWeight(port, 0.0f);
+                    clip->SetClip(nullptr);
+                }
+    }
+    SetInputWeight(1, 0.0f);
+    SetInputWeight(2, 0.0f);
+}
+
+void AnimationStateMachineMixerPlayable::InterruptTransition(bool footIK)
+{
+    if (GetInputCount() < 3)
+        return;
+    if (AnimationPosePlayable* pose = GetPosePlayable())
+        pose->SetApplyFootIK(footIK);
+    if (m_Layout != 0)
+        Rewire(GetInput(2), GetInput(1), GetInput(0));
+    SetInputWeight(2, 0.0f);
+    m_Layout = 0;
+}
+
+void AnimationStateMachineMixerPlayable::SyncMixerLayout(bool interrupted, bool footIK)
+{
+    if (!interrupted && m_Layout == 0)
+        CompleteTransition();
+    else if (interrupted && m_Layout != 0)
+        InterruptTransition(footIK);
+}
+
 // ---- AnimationOffsetPlayable -------------------------------------------------------------------
 
 AnimationOffsetPlayable* AnimationOffsetPlayable::Create(PlayableGraph* graph)
@@ -785,6 +875,13 @@ void AnimationLayerMixerPlayable::SetLayerConstants(const ControllerConstant* co
         return;
     m_LayerConstants = constants;
     m_BindingsChanged = true;
+}
+
+const EvaluationOutput* AnimationLayerMixerPlayable::GetLayerOutput(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_LayerOutputs.size())
+        return nullptr;
+    return m_LayerOutputs[index];
 }
 
 AnimationLayerMixerPlayable::Layer* AnimationLayerMixerPlayable::GetLayer(int32_t index)

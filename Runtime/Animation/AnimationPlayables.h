@@ -53,6 +53,10 @@ struct AnimationEvaluationConstant
     // Per avatar skeleton node the value indexes of its position, rotation and scale in the value
     // layout (the animator's binding); null: no root-motion bone compensation.
     const orvane::animation::SkeletonTQSMap* avatarValueIndexes = nullptr;
+    // The layout's float bindings (value k of the float section is binding k): what a controller
+    // finds its curve-driven parameters by (class 95 bindings naming them). Null: none.
+    const struct GenericBinding* floatBindings = nullptr;
+    uint64_t floatBindingCount = 0;
     bool curveCountsFromBindingSet = false;
     bool isGenericWithRootMotion = false;
     bool isHuman = false;
@@ -77,6 +81,7 @@ struct AnimationEvaluationResult
 };
 
 class AnimationClipPlayable;
+class AnimationPosePlayable;
 
 // What the animator needs to fire one clip's events for a frame: the clip, the state it plays for,
 // its weight, and the range of clip time covered since the previous advance.
@@ -131,6 +136,8 @@ public:
     AnimationPlayable* ResolveInput(int32_t port) const;
     bool IsAllocated() const { return m_Allocated; }
     bool GetBindingsChanged() const { return m_BindingsChanged; }
+    // Internal wiring of a tree its owner rebuilds itself never asks the consumer to rebind.
+    void ClearBindingsChanged() { m_BindingsChanged = false; }
 
     // The animator's steps around an evaluation of a tree: the result's mask cleared and its motion
     // reset; afterwards the values nobody wrote take the defaults and (unless the avatar input
@@ -173,6 +180,25 @@ public:
     // state's speed, a float); the memory pointer says whether the records are set.
     // With kClipEventsClampToTransition the range ends where the memory's transition ends.
     void SetStateInfo(const uint32_t (&records)[2][4], int32_t value, const orvane::animation::StateMachineMemory* stateMachineMemory);
+    const uint32_t (&GetStateInfo() const)[2][4] { return m_StateInfo; }
+    // The state machine step sets the time directly (the director does not advance the clips of
+    // a controller): time and previous time in clip seconds, advancing the event state as a
+    // traversal's advance by their difference would.
+    void SetStateTime(double time, double previousTime);
+    // The state message pending on the clip (25 enter, 26 exit, 28 update, 128 none), the
+    // evaluation phase of the controller and whether its state writes defaults.
+    uint32_t GetPendingMessages() const { return m_PendingMessages; }
+    void SetPendingMessages(uint32_t messages) { m_PendingMessages = messages; }
+    void SetStatePhase(uint32_t phase, bool writeDefaults)
+    {
+        m_StatePhase = phase;
+        m_WriteDefaults = writeDefaults;
+    }
+    uint32_t GetStatePhase() const { return m_StatePhase; }
+    bool GetWriteDefaults() const { return m_WriteDefaults; }
+    float GetSpeedFactor() const { return m_SpeedFactor; }
+    bool GetMirror() const { return m_Mirror; }
+    float GetCycleOffset() const { return m_CycleOffset; }
     void PrepareTime(double delta) override;
     void SetTime(double time) override;
 
@@ -224,6 +250,9 @@ private:
     const orvane::animation::StateMachineMemory* m_StateMachineMemory = nullptr;
     uint32_t m_StateInfo[2][4] = {};
     int32_t m_StateInfoInt = 0;
+    uint32_t m_PendingMessages = 128;
+    uint32_t m_StatePhase = 0;
+    bool m_WriteDefaults = true;
     AnimationClip* m_Clip = nullptr;
     bool m_ApplyFootIK = true;
     bool m_RemoveStartOffset = false;
@@ -260,9 +289,34 @@ public:
 
     int32_t GetLayout() const { return m_Layout; }
     void SetLayout(int32_t layout) { m_Layout = layout; }
+    // A finished transition. Layout 2: ports 0 and 1 exchanged (the next state's mixer becomes
+    // the current one) and the mixer now in port 1 loses its clips and clip weights. Layout 0:
+    // the next state's mixer to port 0, the interrupted one to port 1, the pose playable to port 2
+    // (its foot IK off), layout 2. Either way ports 1 and 2 then weigh 0.
+    void CompleteTransition();
+    // An interrupted transition: the pose playable (port 2 in layout 2) takes the foot IK flag and
+    // moves to port 0, the current state's mixer to port 2 (weight 0); layout 0.
+    void InterruptTransition(bool footIK);
+    // Makes the layout agree with a state machine's interrupted flag.
+    void SyncMixerLayout(bool interrupted, bool footIK);
+    // The state mixer of the current (port 0) or next (port 1) state; null when the port holds
+    // something else (the pose playable while interrupted).
+    AnimationMixerPlayable* GetStateMixer(bool current) const;
+    AnimationPosePlayable* GetPosePlayable() const;
+    // The two state mixers its owner wired in (the step asks for them every frame: known ones are
+    // found by address).
+    void SetStateMixers(AnimationMixerPlayable* first, AnimationMixerPlayable* second)
+    {
+        m_StateMixers[0] = first;
+        m_StateMixers[1] = second;
+    }
 
 private:
+    // Reconnects the three ports in the given order (internal wiring: no rebind asked).
+    void Rewire(Playable* port0, Playable* port1, Playable* port2);
+
     int32_t m_Layout = 2;
+    AnimationMixerPlayable* m_StateMixers[2] = {};
 };
 
 // Carries a position and a rotation for the script side; evaluates as its inputs do.
@@ -340,6 +394,8 @@ public:
 
     // Null for a port past the layers.
     Layer* GetLayer(int32_t index);
+    // The layer's own output of the last evaluation (null past the layers or unbound).
+    const orvane::animation::EvaluationOutput* GetLayerOutput(int32_t index) const;
     // The transforms a layer writes (an empty list: all); floats always pass. Takes effect at the
     // next binding.
     void SetLayerSkeletonMask(int32_t index, std::vector<SkeletonMaskElement> elements);

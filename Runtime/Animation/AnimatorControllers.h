@@ -175,6 +175,7 @@ public:
     void SetControllerConstant(orvane::animation::ControllerConstant* constant, uint32_t size);
     orvane::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     std::map<uint32_t, core::string>& GetStringTable() { return m_TOS; }
+    void SetMultiThreadedStateMachine(bool multiThreaded) { m_MultiThreadedStateMachine = multiThreaded; }
     dynamic_array<PPtr<AnimationClip>>& GetClipList() { return m_AnimationClips; }
     dynamic_array<PPtr<MonoBehaviour>>& GetBehaviourList() { return m_StateMachineBehaviours; }
     StateMachineBehaviourVectorDescription& GetDescription() { return m_Description; }

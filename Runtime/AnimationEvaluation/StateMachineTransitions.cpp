@@ -184,6 +184,7 @@ bool StartFirstFiringTransition(const OffsetPtr<BlobRecordPtr<TransitionConstant
         frame.gotoRequest.stateId = 0;
         frame.gotoRequest.normalizedOffset = transition.m_TransitionOffset;
         frame.gotoRequest.timeSeconds = std::isinf(memory.m_CurrentStateDuration) ? 0.0f : test.overshoot * memory.m_CurrentStateDuration;
+        frame.overshoot = test.overshoot;
         result.m_NextStateMessages = kStateMessageEnter | kStateMessageMove | kStateMessageIK;
         return true;
     }

@@ -42,6 +42,7 @@ struct StateMachineFrame
     void (*onStateMachineMessage)(void* user, uint32_t message, uint32_t fullPathID, int32_t layerIndex) = nullptr;
     void* user = nullptr;
     bool jumpStarted = false;  // a scripted jump started this evaluation: no search
+    float overshoot = 0.0f;    // the exit-time overshoot of the transition the search started
 };
 
 // Whether a condition holds (the parameter found by id; a missing parameter, a mode the

@@ -41,6 +41,7 @@
 #include "Tools/SerializedFileTool/AssetBundleSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileSource.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/Animation/AnimatorControllerSource.h"
 #include "Runtime/Animation/AvatarSource.h"
 #include "Runtime/RenderLoop/LightProbesSource.h"
 #include "Runtime/Materials/Material.h"
@@ -292,6 +293,8 @@ bool MakeEngineObjectFromSource(const char* className, int64_t pathID, const std
         return MakeLightProbesFromSource(className, pathID, lines, writer, error);
     if (std::strcmp(className, "Avatar") == 0)
         return MakeAvatarFromSource(className, pathID, lines, writer, error);
+    if (std::strcmp(className, "AnimatorController") == 0 || std::strcmp(className, "AnimatorOverrideController") == 0)
+        return MakeAnimatorControllerFromSource(className, pathID, lines, writer, error);
     return MakeAnimationClipFromSource(className, pathID, lines, writer, error);
 }
 }  // namespace
@@ -317,6 +320,7 @@ int main(int argc, char** argv)
         result = Write(argc, argv);
         ReleaseSourceClips();
         ReleaseSourceAvatars();
+        ReleaseSourceControllers();
         ReleaseSourceLightProbes();
         TextRendering::ReleaseSourceFonts();
         ReleaseSourceSkins();

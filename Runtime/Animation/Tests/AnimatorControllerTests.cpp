@@ -2,12 +2,18 @@
 // checks of stored behaviour ranges, the override table and the users' notifications.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Animation/Tests/ControllerTestClasses.h"
+#include "Runtime/Animation/Tests/TestAnimator.h"
 #include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -16,6 +22,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
+#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -48,12 +55,6 @@ VEXRA_IMPLEMENT_OBJECT_EMPTY_VIRTUAL_TRANSFER(ControllerUserTestObject)
 namespace
 {
 constexpr ClassListEntry kControllerTestClasses[] = {
-    {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-     &AnimatorController::MakeRegistration},
-    {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,
-     &RuntimeAnimatorController::MakeRegistration},
-    {221, "AnimatorOverrideController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
-     &AnimatorOverrideController::MakeRegistration},
     {1900091, "ControllerUserTestObject", "", 0, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &ControllerUserTestObject::MakeRegistration},
 };
@@ -61,7 +62,7 @@ constinit ClassType gControllerTestClassRecords[std::size(kControllerTestClasses
 const ClassList& ControllerTestClassList()
 {
     static const ClassList list = {kControllerTestClasses, static_cast<int32_t>(std::size(kControllerTestClasses)),
-                                   gControllerTestClassRecords, nullptr, 0, nullptr, &ClipTestClassList()};
+                                   gControllerTestClassRecords, nullptr, 0, nullptr, &ControllerClassList()};
     return list;
 }
 
@@ -750,4 +751,943 @@ TEST_F(AnimatorControllerPlayableTest, GotoStateAndLayerQueriesCheckLayersAndSta
     EXPECT_FALSE(unbound->HasState(0, id("Walk")));
     EXPECT_EQ(log.Count(), 0u) << log.Console();
     Object::Delete(controller);
+}
+
+// ---- The state machine step ----------------------------------------------------------------------
+
+namespace
+{
+class ControllerStepTest : public AnimatorControllerPlayableTest
+{
+protected:
+    void TearDown() override
+    {
+        for (Object* object : owned)
+            Object::Delete(object);
+        AnimatorControllerPlayableTest::TearDown();
+    }
+
+    // A looping clip of the length in seconds.
+    AnimationClip* TimedClip(const char* name, float length)
+    {
+        AnimationClip* clip =
+            ProduceClipFromSource(Format("name %s\nmuscle 0 %g\nloop 1\n", name, static_cast<double>(length)).c_str());
+        owned.push_back(clip);
+        return clip;
+    }
+
+    AnimatorControllerPlayable* Play(const char* source, std::initializer_list<AnimationClip*> controllerClips)
+    {
+        AnimatorController* controller = NewController("Step", source, controllerClips);
+        owned.push_back(controller);
+        AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+        playable->SetController(controller);
+        EXPECT_TRUE(playable->IsInitialized());
+        return playable;
+    }
+
+    // What the director does each frame, then what the animator reports after it.
+    static void Step(AnimatorControllerPlayable& playable, float delta)
+    {
+        FrameData data;
+        data.deltaTime = delta;
+        playable.PrepareFrame(data);
+        playable.FirstUpdateComplete();
+    }
+
+    static const animation::StateMachineMemory& Memory(AnimatorControllerPlayable& playable, uint32_t machine = 0)
+    {
+        return *playable.GetControllerMemory()->m_StateMachineMemory[machine];
+    }
+
+    static std::string Messages(const AnimatorControllerPlayable& playable)
+    {
+        std::string text;
+        for (const ControllerStateMessage& message : playable.GetStateMessages())
+            text += Format("%d:%u:%u ", message.layer, message.stateIndex, message.message).c_str();
+        return text;
+    }
+
+    static AnimationClipPlayable* ClipInput(AnimationMixerPlayable* state, int32_t port)
+    {
+        return state != nullptr ? dynamic_cast<AnimationClipPlayable*>(state->GetInput(port)) : nullptr;
+    }
+
+    static uint32_t Id(const char* name) { return CRC32::Compute(name, std::strlen(name)); }
+
+    // Walk and run under the walk-to-run controller, an override controller "Swap" of it (no
+    // overrides yet) and a third clip to override with.
+    struct OverrideFixture
+    {
+        AnimationClip* walk;
+        AnimationClip* run;
+        AnimationClip* lean;
+        AnimatorController* base;
+        AnimatorOverrideController* swap;
+    };
+    OverrideFixture MakeOverride();
+
+    std::vector<Object*> owned;
+};
+
+constexpr const char* kWalkToRun = R"(
+parameter Go trigger
+machine Base
+  state Walk loop
+    tree
+      leaf 0
+    transition Run exit 0.45 duration 0.3
+  state Run loop
+    tree
+      leaf 1
+    transition Walk duration 0
+      when if Go
+layer Base machine 0 weight 1
+)";
+
+// Walk to Run by Go (interruptible from its source), Jump from any state by its trigger.
+constexpr const char* kInterruptingJump = R"(
+parameter Go trigger
+parameter Jump trigger
+machine Base
+  state Walk loop
+    tree
+      leaf 0
+    transition Run duration 1 interrupt 1
+      when if Go
+  state Run loop
+    tree
+      leaf 1
+  state Jump
+    tree
+      leaf 2
+  anystate Jump duration 0.45
+    when if Jump
+layer Base machine 0 weight 1
+)";
+
+ControllerStepTest::OverrideFixture ControllerStepTest::MakeOverride()
+{
+    OverrideFixture f{TimedClip("walk", 1.0f), TimedClip("run", 0.5f), TimedClip("lean", 1.0f), nullptr, nullptr};
+    f.base = NewController("Base", kWalkToRun, {f.walk, f.run});
+    owned.push_back(f.base);
+    f.swap = Object::Produce<AnimatorOverrideController>();
+    owned.push_back(f.swap);
+    f.swap->SetName("Swap");
+    f.swap->SetAnimatorController(f.base->GetInstanceID());
+    return f;
+}
+}  // namespace
+
+TEST_F(ControllerStepTest, TheFirstFrameEntersTheDefaultStateAndLaterFramesUpdateIt)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    AnimationMixerPlayable* current = mixer->GetStateMixer(true);
+    EXPECT_TRUE(playable->ScriptClassEntry() == &AnimationManagedClassTable::animatorControllerPlayable);
+    // The start binds the default state's clip and weighs it.
+    ASSERT_EQ(ClipInput(current, 0)->GetAnimationClip(), walk);
+    EXPECT_EQ(current->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(current->GetInputWeight(current->GetInputCount() - 1), 0.0f);
+
+    Step(*playable, 0.1f);
+    EXPECT_EQ(Messages(*playable), "0:0:25 ");
+    EXPECT_EQ(ClipInput(current, 0)->GetPendingMessages(), 25u);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(Messages(*playable), "0:0:28 ");
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.2f, 1e-6f);
+    EXPECT_NEAR(ClipInput(current, 0)->GetTime(), 0.2, 1e-6);
+    EXPECT_NEAR(ClipInput(current, 0)->GetClipPreviousTime(), 0.1, 1e-6);
+    EXPECT_FLOAT_EQ(Memory(*playable).m_CurrentStateDuration, 1.0f);
+    // The clip carries its state: full path, name, normalized time and duration.
+    const uint32_t(&info)[2][4] = ClipInput(current, 0)->GetStateInfo();
+    EXPECT_EQ(info[0][0], Id("Base.Walk"));
+    EXPECT_EQ(info[0][1], Id("Walk"));
+    EXPECT_NEAR(std::bit_cast<float>(info[1][0]), 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(info[1][1]), 1.0f);
+}
+
+TEST_F(ControllerStepTest, AnExitTimeTransitionBlendsFromItsOvershootAndTheStateLeftGetsExit)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    for (int frame = 0; frame < 4; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    // 0.4 -> 0.5 crosses the exit time 0.45: the transition starts 0.05 in (of 0.3).
+    Step(*playable, 0.1f);
+    ASSERT_TRUE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:25 ");
+    EXPECT_NEAR(Memory(*playable).m_TransitionTime, 0.05f / 0.3f, 1e-5f);
+    EXPECT_NEAR(mixer->GetInputWeight(1), 0.05f / 0.3f, 1e-5f);
+    EXPECT_NEAR(mixer->GetInputWeight(0), 1.0f - 0.05f / 0.3f, 1e-5f);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), run);
+    // The next state starts at the overshoot in its own time: 0.05 s of a 0.5 s clip.
+    EXPECT_NEAR(Memory(*playable).m_NextStatePreviousTime, 0.1f, 1e-5f);
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:28 ");
+    Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Messages(*playable), "0:0:26 0:1:28 ");
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    EXPECT_EQ(mixer->GetInputWeight(1), 1.0f);
+    // The next frame rewires: Run's mixer in port 0, the one left empty in port 1.
+    AnimationMixerPlayable* runMixer = mixer->GetStateMixer(false);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(mixer->GetStateMixer(true), runMixer);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), nullptr);
+    EXPECT_EQ(mixer->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(mixer->GetInputWeight(1), 0.0f);
+    EXPECT_EQ(Messages(*playable), "0:1:28 ");
+}
+
+TEST_F(ControllerStepTest, AZeroDurationTransitionCompletesInTheEvaluationThatStartsIt)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    ASSERT_TRUE(playable->GotoState(0, Id("Run"), false, 0.0f, 0.0f, 0.0f));
+    Step(*playable, 0.1f);
+    ASSERT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(playable->SetTrigger(Id("Go")), kParameterOK);
+    Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 0u);
+    EXPECT_EQ(Messages(*playable), "0:1:26 0:0:25 ");
+    // The trigger the transition took is consumed.
+    bool go = true;
+    EXPECT_EQ(playable->GetBool(Id("Go"), go), kParameterOK);
+    EXPECT_FALSE(go);
+}
+
+TEST_F(ControllerStepTest, SpeedMirrorAndCycleOffsetFollowTheirParameters)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimatorController* controller = NewController("Speeds",
+                                                   "parameter Rate float 2\nparameter Flip bool 1\nparameter Phase float 0.25\n"
+                                                   "machine Base\n  state Walk loop speed 0.5\n    tree\n      leaf 0\n"
+                                                   "  state Still speed 0\n    tree\n      leaf 0\n"
+                                                   "layer Base machine 0 weight 1\n",
+                                                   {walk});
+    owned.push_back(controller);
+    auto* constant = const_cast<animation::ControllerConstant*>(controller->GetControllerConstant());
+    animation::StateConstant& state = *constant->m_StateMachineArray[0]->m_StateConstantArray[0];
+    state.m_SpeedParamID = Id("Rate");
+    state.m_MirrorParamID = Id("Flip");
+    state.m_CycleOffsetParamID = Id("Phase");
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    AnimationClipPlayable* clip = ClipInput(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true), 0);
+
+    Step(*playable, 0.1f);
+    // Speed 0.5 times the parameter 2: a second per cycle, 0.1 of it per frame.
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(Memory(*playable).m_CurrentStateSpeedModifier, 2.0f);
+    EXPECT_FLOAT_EQ(Memory(*playable).m_CurrentStateDuration, 1.0f);
+    EXPECT_TRUE(clip->GetMirror());
+    // Mirrored: half a cycle later.
+    EXPECT_FLOAT_EQ(clip->GetCycleOffset(), 0.75f);
+    EXPECT_FLOAT_EQ(clip->GetSpeedFactor(), 0.5f);
+    EXPECT_EQ(playable->SetFloat(Id("Rate"), -1.0f), kParameterOK);
+    Step(*playable, 0.1f);
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.05f, 1e-6f);
+
+    // Speed 0: infinite duration, the time stays.
+    ASSERT_TRUE(playable->GotoState(0, Id("Still"), false, 0.3f, 0.0f, 0.0f));
+    Step(*playable, 0.1f);
+    ASSERT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    const float held = Memory(*playable).m_CurrentStatePreviousTime;
+    EXPECT_NEAR(held, 0.3f, 1e-6f);
+    for (int frame = 0; frame < 3; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_TRUE(std::isinf(Memory(*playable).m_CurrentStateDuration));
+    EXPECT_EQ(Memory(*playable).m_CurrentStatePreviousTime, held);
+}
+
+TEST_F(ControllerStepTest, AStateWithoutABlendTreeHoldsThePoseUnlessItWritesDefaults)
+{
+    for (bool writeDefaults : {false, true})
+    {
+        SCOPED_TRACE(writeDefaults);
+        AnimatorController* controller = NewController("Hold", "machine Base\n  state Empty\n    nomotion\nlayer Base machine 0 weight 1\n", {});
+        owned.push_back(controller);
+        auto* constant = const_cast<animation::ControllerConstant*>(controller->GetControllerConstant());
+        constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_WriteDefaultValues = writeDefaults;
+        AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+        playable->SetController(controller);
+        Step(*playable, 0.1f);
+        AnimationMixerPlayable* state = playable->GetStateMachineMixer(0, 0)->GetStateMixer(true);
+        ASSERT_NE(state, nullptr);
+        const int32_t posePort = state->GetInputCount() - 1;
+        auto* pose = dynamic_cast<AnimationPosePlayable*>(state->GetInput(posePort));
+        ASSERT_NE(pose, nullptr);
+        EXPECT_EQ(state->GetInputWeight(posePort), writeDefaults ? 0.0f : 1.0f);
+        EXPECT_EQ(pose->IsCapturePending(), !writeDefaults);
+        // The state still gets its messages.
+        EXPECT_EQ(Messages(*playable), "0:0:25 ");
+    }
+}
+
+TEST_F(ControllerStepTest, AnInterruptionHoldsThePoseAndTheInterruptedStateGetsExit)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimationClip* jump = TimedClip("jump", 1.0f);
+    AnimatorControllerPlayable* playable = Play(kInterruptingJump, {walk, run, jump});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    AnimationMixerPlayable* walkMixer = mixer->GetStateMixer(true);
+    AnimationMixerPlayable* nextMixer = mixer->GetStateMixer(false);
+    playable->SetTrigger(Id("Go"));
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    ASSERT_TRUE(Memory(*playable).m_InTransition);
+    ASSERT_EQ(Memory(*playable).m_NextStateIndex, 1u);
+    playable->SetTrigger(Id("Jump"));
+    Step(*playable, 0.1f);
+    // The any-state transition interrupts: the pose playable takes port 0 and captures, Walk's
+    // mixer waits in port 2, the next state's mixer plays Jump.
+    EXPECT_TRUE(Memory(*playable).m_InInterruptedTransition);
+    EXPECT_EQ(Memory(*playable).m_NextStateIndex, 2u);
+    EXPECT_EQ(mixer->GetLayout(), 0);
+    auto* pose = dynamic_cast<AnimationPosePlayable*>(mixer->GetInput(0));
+    ASSERT_NE(pose, nullptr);
+    EXPECT_TRUE(pose->IsCapturePending());
+    EXPECT_EQ(mixer->GetInput(2), walkMixer);
+    EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+    EXPECT_EQ(ClipInput(nextMixer, 0)->GetAnimationClip(), jump);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:26 0:2:25 ");
+    // The transition of 0.45 (of Jump's 1 s while interrupted) ends five frames on; the frame after,
+    // the layout is normal again with Jump current.
+    for (int frame = 0; frame < 5; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 2u);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(mixer->GetLayout(), 2);
+    EXPECT_FALSE(Memory(*playable).m_InInterruptedTransition);
+    EXPECT_EQ(mixer->GetStateMixer(true), nextMixer);
+    EXPECT_EQ(mixer->GetStateMixer(false), walkMixer);
+    EXPECT_EQ(mixer->GetInput(2), pose);
+}
+
+TEST_F(ControllerStepTest, ScriptedJumpsToUnknownStatesStayPendingAndChangeNothing)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    Step(*playable, 0.1f);
+    // A crossfade of 0.2 s fixed into Run at its half.
+    ASSERT_TRUE(playable->GotoState(0, Id("Run"), true, 0.25f, 0.2f, 0.0f));
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(Memory(*playable).m_InTransition);
+    EXPECT_TRUE(Memory(*playable).m_InDynamicTransition);
+    EXPECT_EQ(Memory(*playable).m_NextStateIndex, 1u);
+    EXPECT_NEAR(Memory(*playable).m_NextStatePreviousTime, 0.5f, 1e-6f);
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:1:25 ");
+    Step(*playable, 0.1f);
+    EXPECT_NEAR(Memory(*playable).m_TransitionTime, 0.5f, 1e-5f);
+    Step(*playable, 0.1f);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+
+    // A request the step cannot resolve (a hash the machine lacks, set through the records as
+    // the bindings may) stays pending.
+    animation::StateMachineMemory& memory = *playable->GetControllerMemory()->m_StateMachineMemory[0];
+    memory.m_ActiveGotoState = true;
+    const_cast<animation::ControllerInput*>(playable->GetControllerInput())->gotoStates[0].stateID = static_cast<int32_t>(Id("Nowhere"));
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(memory.m_ActiveGotoState);
+    EXPECT_FALSE(memory.m_InTransition);
+    EXPECT_EQ(memory.m_CurrentStateIndex, 1u);
+}
+
+TEST_F(ControllerStepTest, TheMixerLayoutFollowsTheInterruptedFlag)
+{
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {TimedClip("walk", 1.0f), TimedClip("run", 0.5f)});
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    Playable* current = mixer->GetInput(0);
+    Playable* next = mixer->GetInput(1);
+    Playable* pose = mixer->GetInput(2);
+    mixer->SyncMixerLayout(false, true);
+    EXPECT_EQ(mixer->GetLayout(), 2);
+    EXPECT_EQ(mixer->GetInput(0), current);
+    mixer->SyncMixerLayout(true, true);
+    EXPECT_EQ(mixer->GetLayout(), 0);
+    EXPECT_EQ(mixer->GetInput(0), pose);
+    EXPECT_EQ(mixer->GetInput(1), next);
+    EXPECT_EQ(mixer->GetInput(2), current);
+    EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+    mixer->SyncMixerLayout(false, true);
+    EXPECT_EQ(mixer->GetLayout(), 2);
+    EXPECT_EQ(mixer->GetInput(0), next);
+    EXPECT_EQ(mixer->GetInput(1), current);
+    EXPECT_EQ(mixer->GetInput(2), pose);
+    EXPECT_EQ(mixer->GetInputWeight(1), 0.0f);
+    EXPECT_EQ(mixer->GetInputWeight(2), 0.0f);
+    // Internal wiring asks for no rebind.
+    EXPECT_FALSE(mixer->GetBindingsChanged());
+}
+
+TEST_F(ControllerStepTest, StateTransitionAndClipQueriesFollowTheStep)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorControllerPlayable* playable = Play(kWalkToRun, {walk, run});
+    AnimatorStateInfo info;
+    AnimatorTransitionInfo transition;
+    std::vector<AnimatorClipInfo> clips;
+    for (int frame = 0; frame < 6; ++frame)
+        Step(*playable, 0.1f);
+    // In the transition Walk -> Run, a third of the way.
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateCurrent, info));
+    EXPECT_EQ(info.fullPathID, Id("Base.Walk"));
+    EXPECT_EQ(info.nameID, Id("Walk"));
+    EXPECT_NEAR(info.normalizedTime, 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(info.length, 1.0f);
+    EXPECT_TRUE(info.loop);
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateNext, info));
+    EXPECT_EQ(info.nameID, Id("Run"));
+    EXPECT_FLOAT_EQ(info.length, 0.5f);
+    EXPECT_NEAR(info.normalizedTime, 0.3f, 1e-5f);
+    ASSERT_TRUE(playable->GetTransitionInfo(0, transition));
+    EXPECT_NEAR(transition.normalizedTime, 0.5f, 1e-5f);
+    EXPECT_FALSE(transition.anyState);
+    EXPECT_EQ(transition.transitionType, 1u);
+    ASSERT_TRUE(playable->GetClipInfo(0, true, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, walk->GetInstanceID());
+    EXPECT_NEAR(clips[0].weight, 0.5f, 1e-5f);
+    ASSERT_TRUE(playable->GetClipInfo(0, false, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, run->GetInstanceID());
+    EXPECT_NEAR(clips[0].weight, 0.5f, 1e-5f);
+    EXPECT_EQ(playable->GetClipInfoCount(0, false), 1);
+
+    // Finished: Run is current (its clip still in port 1 until the next frame), Walk the exit.
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    ASSERT_FALSE(playable->IsInTransition(0));
+    EXPECT_FALSE(playable->GetStateInfo(0, kStateNext, info));
+    EXPECT_FALSE(playable->GetTransitionInfo(0, transition));
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateCurrent, info));
+    EXPECT_EQ(info.nameID, Id("Run"));
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateExit, info));
+    EXPECT_EQ(info.nameID, Id("Walk"));
+    ASSERT_TRUE(playable->GetClipInfo(0, true, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, run->GetInstanceID());
+    EXPECT_FLOAT_EQ(clips[0].weight, 1.0f);
+    Step(*playable, 0.1f);
+    ASSERT_TRUE(playable->GetClipInfo(0, true, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, run->GetInstanceID());
+
+    // Bad layers: a warning and nothing.
+    LogCapture log;
+    EXPECT_FALSE(playable->GetStateInfo(3, kStateCurrent, info));
+    EXPECT_FALSE(playable->GetClipInfo(-1, true, clips));
+    EXPECT_TRUE(clips.empty());
+    EXPECT_EQ(playable->GetClipInfoCount(5, true), 0);
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '3'"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '-1'"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '5'"));
+}
+
+TEST_F(ControllerStepTest, DuringAnInterruptionTheCurrentClipsAreEmpty)
+{
+    AnimatorControllerPlayable* playable = Play(R"(
+parameter Go trigger
+machine Base
+  state A loop
+    tree
+      leaf 0
+    transition B duration 1 interrupt 1
+      when if Go
+  state B loop
+    tree
+      leaf 0
+  state C loop
+    tree
+      leaf 0
+  anystate C duration 1
+    when if Go
+layer Base machine 0 weight 1
+)",
+                                                {TimedClip("a", 1.0f)});
+    // The any-state list is searched first: the trigger starts A -> C.
+    playable->SetTrigger(Id("Go"));
+    Step(*playable, 0.1f);
+    ASSERT_EQ(Memory(*playable).m_NextStateIndex, 2u);
+    EXPECT_EQ(playable->GetClipInfoCount(0, true), 1);
+    ASSERT_TRUE(playable->GotoState(0, Id("B"), false, 0.0f, 0.5f, 0.0f));
+    Step(*playable, 0.1f);
+    // A scripted crossfade during a transition interrupts it.
+    ASSERT_TRUE(Memory(*playable).m_InInterruptedTransition);
+    std::vector<AnimatorClipInfo> clips;
+    EXPECT_FALSE(playable->GetClipInfo(0, true, clips));
+    EXPECT_EQ(playable->GetClipInfoCount(0, true), 0);
+    EXPECT_TRUE(playable->GetClipInfo(0, false, clips));
+    AnimatorStateInfo info;
+    ASSERT_TRUE(playable->GetStateInfo(0, kStateInterrupted, info));
+    EXPECT_EQ(info.nameID, Id("C"));
+    EXPECT_EQ(Messages(*playable), "0:0:28 0:2:26 0:1:25 ");
+}
+
+TEST_F(ControllerStepTest, TheParameterListNamesTypesAndDefaults)
+{
+    AnimatorController* controller = NewController("Params",
+                                                   "parameter Speed float 0.5\nparameter Count int 4\nparameter On bool 1\n"
+                                                   "parameter Jump trigger\nmachine Base\n  state Idle\n    nomotion\n"
+                                                   "layer Base machine 0 weight 1\n",
+                                                   {});
+    owned.push_back(controller);
+    for (const char* name : {"Speed", "Count", "On", "Jump"})
+        controller->GetStringTable()[Id(name)] = name;
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    std::vector<AnimatorControllerParameter> parameters;
+    playable->GetParameters(parameters);
+    EXPECT_TRUE(parameters.empty());
+    playable->SetController(controller);
+    playable->GetParameters(parameters);
+    ASSERT_EQ(parameters.size(), 4u);
+    EXPECT_EQ(parameters[0].name, "Speed");
+    EXPECT_EQ(parameters[0].type, 1u);
+    EXPECT_EQ(parameters[0].defaultFloat, 0.5f);
+    EXPECT_EQ(parameters[1].name, "Count");
+    EXPECT_EQ(parameters[1].defaultInt, 4);
+    EXPECT_EQ(parameters[2].type, 4u);
+    EXPECT_TRUE(parameters[2].defaultBool);
+    EXPECT_EQ(parameters[3].name, "Jump");
+    EXPECT_EQ(parameters[3].type, 9u);
+    EXPECT_FALSE(parameters[3].defaultBool);
+}
+
+namespace
+{
+struct SentMessage
+{
+    int32_t layer;
+    uint32_t state;
+    uint32_t message;
+    float normalizedTime;
+};
+std::vector<SentMessage> gSent;
+StateMachineBehaviourContext gSentContext;
+AnimatorControllerPlayable* gResetOnSend = nullptr;
+
+bool RecordSend(const StateMachineBehaviourContext& context, const AnimatorStateInfo& state, int32_t layer, uint32_t message)
+{
+    gSent.push_back({layer, state.nameID, message, state.normalizedTime});
+    gSentContext = context;
+    // A behaviour that resets the animator.
+    if (gResetOnSend != nullptr)
+        gResetOnSend->SetController(nullptr);
+    return true;
+}
+
+std::string Sent()
+{
+    std::string text;
+    for (const SentMessage& sent : gSent)
+    {
+        const char* name = sent.state == CRC32::Compute("Walk", 4) ? "Walk" : sent.state == CRC32::Compute("Run", 3) ? "Run" : "?";
+        text += Format("%d:%s:%u ", sent.layer, name, sent.message).c_str();
+    }
+    gSent.clear();
+    return text;
+}
+}  // namespace
+
+TEST_F(ControllerStepTest, BehaviourMessagesGoToTheirStatesInOrderAndStopWhenTheAnimatorResets)
+{
+    AnimationClip* walk = TimedClip("walk", 1.0f);
+    AnimationClip* run = TimedClip("run", 0.5f);
+    AnimatorController* controller = NewController("Behaviours", kWalkToRun, {walk, run});
+    owned.push_back(controller);
+    // No behaviour object exists here: a null reference and an object without a script, both
+    // kept as they are (never copied, never destroyed with the playable).
+    controller->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+    controller->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(walk->GetInstanceID()));
+    StateMachineBehaviourVectorDescription& description = controller->GetDescription();
+    description.m_StateMachineBehaviourIndices = {0, 1};
+    description.m_StateMachineBehaviourRanges.push_back({{Id("Base.Walk"), 0}, {0, 1}});
+    description.m_StateMachineBehaviourRanges.push_back({{Id("Base.Run"), 0}, {1, 1}});
+    SetStateMachineMessageSender(&RecordSend);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    playable->SetAnimator(77);
+    ASSERT_TRUE(playable->HasBehaviours());
+    EXPECT_EQ(playable->GetBehaviourInstanceIDs(), (std::vector<int32_t>{0, walk->GetInstanceID()}));
+    // Its step tells behaviours: not on a worker.
+    EXPECT_FALSE(playable->SupportsJobPrepare());
+    EXPECT_FALSE(graph->HasFlag(kGraphJobSafe));
+    EXPECT_EQ(playable->GetBehaviourRanges(), &description);
+
+    // Nothing before the first evaluated frame.
+    EXPECT_FALSE(playable->SendStateMachineMessages(7));
+    EXPECT_EQ(Sent(), "");
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(playable->SendStateMachineMessages(7));
+    EXPECT_EQ(Sent(), "0:Walk:1 ");
+    EXPECT_EQ(gSentContext.animator, 77);
+    EXPECT_EQ(gSentContext.playable, playable);
+    EXPECT_EQ(gSentContext.sender, static_cast<IStateMachineBehaviourSender*>(playable));
+    playable->SendStateMachineMessages(8);
+    playable->SendStateMachineMessages(16);
+    EXPECT_EQ(Sent(), "0:Walk:8 0:Walk:16 ");
+    for (int frame = 0; frame < 4; ++frame)
+        Step(*playable, 0.1f);
+    // The exit-time transition starts: the current state updates, the next one enters.
+    playable->SendStateMachineMessages(7);
+    EXPECT_EQ(Sent(), "0:Walk:4 0:Run:1 ");
+    for (int frame = 0; frame < 3; ++frame)
+        Step(*playable, 0.1f);
+    // It finishes: the state left gets exit with its own info, then the state entered would
+    // update; but a behaviour resetting the animator in its method stops the walk there.
+    gResetOnSend = playable;
+    EXPECT_TRUE(playable->SendStateMachineMessages(7));
+    gResetOnSend = nullptr;
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_NEAR(gSent[0].normalizedTime, 0.8f, 1e-5f);
+    EXPECT_EQ(Sent(), "0:Walk:2 ");
+    EXPECT_FALSE(playable->IsInitialized());
+    EXPECT_FALSE(playable->HasBehaviours());
+    EXPECT_FALSE(playable->SendStateMachineMessages(7));
+    // The objects referenced were not the playable's to destroy.
+    EXPECT_NE(Object::IDToPointer(walk->GetInstanceID()), nullptr);
+    SetStateMachineMessageSender(nullptr);
+}
+
+TEST_F(ControllerStepTest, ALayerOfWeightZeroContributesNoClipStatesAndLayerZeroAlwaysWeighsOne)
+{
+    auto eventClip = [&](const char* name) {
+        AnimationClip* clip = ProduceClipFromSource(Format("name %s\nmuscle 0 1\nloop 1\nevent 0.05 Step\n", name).c_str());
+        owned.push_back(clip);
+        return clip;
+    };
+    AnimationClip* base = eventClip("base");
+    AnimationClip* upper = eventClip("upper");
+    AnimatorControllerPlayable* playable = Play(R"(
+machine Base
+  state A loop
+    tree
+      leaf 0
+machine Upper
+  state B loop
+    tree
+      leaf 1
+layer Base machine 0 weight 1
+layer Upper machine 1 weight 0
+)",
+                                                {base, upper});
+    std::vector<AnimationClipState> states;
+    Step(*playable, 0.1f);
+    playable->CollectClipStates(states, 1.0f);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].clip, base);
+    EXPECT_EQ(states[0].weight, 1.0f);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputWeight(1), 0.0f);
+
+    // Layer 0 weighs 1 whatever its weight says; layer 1 by its weight.
+    playable->SetLayerWeight(0, 0.0f);
+    playable->SetLayerWeight(1, 0.5f);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(playable->GetLayerMixer()->GetInputWeight(1), 0.5f);
+    states.clear();
+    playable->CollectClipStates(states, 1.0f);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].clip, base);
+    EXPECT_EQ(states[0].weight, 1.0f);
+    EXPECT_EQ(states[1].clip, upper);
+    EXPECT_EQ(states[1].weight, 0.5f);
+}
+
+TEST_F(ControllerStepTest, AParameterIndexPastItsValuesIsRefusedAndItsConditionNeverHolds)
+{
+    // A stored constant may give the bool section more values than it has bool and trigger
+    // parameters (here the bool "Spare" turned into a float): the trigger's value index is then
+    // past the playable's bool values. Setting it is refused, its condition never holds, and
+    // nothing reads or writes past the values (the address sanitizer preset runs this too).
+    AnimatorController* controller = NewController("Sparse",
+                                                   "parameter Speed float 0\nparameter Spare bool 0\nparameter Go trigger\n"
+                                                   "machine Base\n  state A loop\n    tree\n      leaf 0\n"
+                                                   "    transition B duration 0\n      when if Go\n"
+                                                   "  state B loop\n    tree\n      leaf 0\nlayer Base machine 0 weight 1\n",
+                                                   {TimedClip("a", 1.0f)});
+    owned.push_back(controller);
+    auto* constant = const_cast<animation::ControllerConstant*>(controller->GetControllerConstant());
+    animation::ValueConstant& spare = constant->m_Values->m_ValueArray[1];
+    ASSERT_EQ(spare.m_ID, Id("Spare"));
+    spare.m_Type = animation::kFloatType;
+    spare.m_Index = 0;
+    ASSERT_EQ(constant->m_Values->m_ValueArray[2].m_Index, 1u);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    ASSERT_TRUE(playable->IsInitialized());
+    EXPECT_EQ(playable->SetTrigger(Id("Go")), kParameterDoesNotExist);
+    bool go = true;
+    EXPECT_EQ(playable->GetBool(Id("Go"), go), kParameterDoesNotExist);
+    EXPECT_FALSE(go);
+    for (int frame = 0; frame < 3; ++frame)
+        Step(*playable, 0.1f);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 0u);
+    EXPECT_FALSE(Memory(*playable).m_InTransition);
+}
+
+TEST_F(ControllerStepTest, AParameterAClipCurveDrivesRefusesSettersAndTakesTheCurvesValue)
+{
+    // A clip animating the animator's "Blend" (class 95, the parameter's id): linear 0 to 1 over
+    // its second.
+    AnimationClip* curve = ProduceClipFromSource(Format("name curve\nmuscle 0 1\nloop 1\ndense 2 1 1 0  0 1\ndelta 0 1\n"
+                                                       "binding 0 %u 95 0 0\n",
+                                                       Id("Blend"))
+                                                    .c_str());
+    owned.push_back(curve);
+    AnimatorControllerPlayable* playable =
+        Play("parameter Blend float 0.75\nparameter Free float 0\nmachine Base\n  state A loop\n    tree\n      leaf 0\n"
+             "layer Base machine 0 weight 1\n",
+             {curve});
+    EXPECT_EQ(playable->IsParameterControlledByCurve(Id("Blend")), kParameterOK);
+    graph->SetTimeUpdateMode(kUpdateGameTime);
+    graph->Play();
+    TestAnimator animator;
+    animator.m_DeltaTime = 0.25f;
+    AnimationPlayableOutput* output = AnimationPlayableOutput::Create(graph, "Animator");
+    ASSERT_TRUE(output->SetSourcePlayable(playable));
+    output->SetTarget(&animator);
+    graph->Evaluate(0.25);
+    graph->Evaluate(0.25);
+    // Bound to the layout: Blend is driven, Free is not.
+    EXPECT_EQ(playable->IsParameterControlledByCurve(Id("Blend")), kParameterIsControlledByCurve);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(Id("Free")), kParameterOK);
+    {
+        LogCapture log;
+        const int32_t result = playable->SetFloat(Id("Blend"), 3.0f);
+        EXPECT_EQ(result, kParameterIsControlledByCurve);
+        playable->ReportParameterResult(result, "Blend");
+        EXPECT_TRUE(log.Contains("Parameter 'Blend' is controlled by a curve."));
+    }
+    EXPECT_EQ(playable->SetFloat(Id("Free"), 3.0f), kParameterOK);
+    // The getter answers what the clip made of it: half way through the clip.
+    float blend = -1.0f;
+    EXPECT_EQ(playable->GetFloat(Id("Blend"), blend), kParameterOK);
+    EXPECT_NEAR(blend, 0.5f, 1e-4f);
+    output->SetTarget(nullptr);
+}
+
+TEST_F(ControllerStepTest, RetakeClipsGivesThePlayingStatesTheControllersClipsOfTheMoment)
+{
+    const OverrideFixture f = MakeOverride();
+    AnimationClip *walk = f.walk, *run = f.run, *lean = f.lean;
+    AnimatorOverrideController* swap = f.swap;
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(swap);
+    AnimationStateMachineMixerPlayable* mixer = playable->GetStateMachineMixer(0, 0);
+    for (int frame = 0; frame < 6; ++frame)
+        Step(*playable, 0.1f);
+    ASSERT_TRUE(Memory(*playable).m_InTransition);
+    ASSERT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), walk);
+    ASSERT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), run);
+    // Overriding both clips changes nothing until the clips are taken again, then both the
+    // current and the next state play the overrides.
+    swap->SetClip(walk->GetInstanceID(), lean->GetInstanceID(), true);
+    swap->SetClip(run->GetInstanceID(), walk->GetInstanceID(), true);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), walk);
+    playable->RetakeClips();
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), lean);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(false), 0)->GetAnimationClip(), walk);
+    EXPECT_TRUE(playable->NeedsRebind());
+    // The state machine goes on where it was.
+    EXPECT_TRUE(Memory(*playable).m_InTransition);
+    Step(*playable, 0.1f);
+    EXPECT_EQ(ClipInput(mixer->GetStateMixer(true), 0)->GetAnimationClip(), lean);
+}
+
+TEST_F(ControllerStepTest, CompactMemoryStepsTheSameAndARestoredRecordingIsPlayedBack)
+{
+    AnimationClip* clip = TimedClip("walk", 1.0f);
+    AnimatorControllerPlayable* compact = Play(kInterruptingJump, {clip, clip, clip});
+    AnimatorControllerPlayable* plain = Play(kInterruptingJump, {clip, clip, clip});
+    compact->CompactMemory();
+    EXPECT_TRUE(compact->IsMemoryCompact());
+    EXPECT_FALSE(plain->IsMemoryCompact());
+    for (AnimatorControllerPlayable* playable : {compact, plain})
+    {
+        playable->SetTrigger(Id("Go"));
+        Step(*playable, 0.1f);
+        Step(*playable, 0.1f);
+        playable->SetTrigger(Id("Jump"));
+        Step(*playable, 0.1f);
+    }
+    ASSERT_TRUE(Memory(*compact).m_InInterruptedTransition);
+    EXPECT_EQ(Memory(*compact).m_NextStateIndex, Memory(*plain).m_NextStateIndex);
+    EXPECT_EQ(Memory(*compact).m_TransitionTime, Memory(*plain).m_TransitionTime);
+    EXPECT_EQ(Memory(*compact).m_CurrentStatePreviousTime, Memory(*plain).m_CurrentStatePreviousTime);
+
+    // Recorded while interrupted; the playable goes on to the end of the transition.
+    memory::OrvaneAllocator allocator{MemLabel::Test};
+    animation::ControllerMemory* recorded = animation::CloneControllerMemory(*plain->GetControllerMemory(), allocator);
+    ASSERT_NE(recorded, nullptr);
+    for (int frame = 0; frame < 7; ++frame)
+        Step(*plain, 0.1f);
+    AnimationStateMachineMixerPlayable* mixer = plain->GetStateMachineMixer(0, 0);
+    ASSERT_EQ(mixer->GetLayout(), 2);
+    ASSERT_TRUE(plain->RestoreMemory(*recorded));
+    EXPECT_TRUE(plain->IsMemoryCompact());
+    EXPECT_TRUE(plain->GetControllerMemory()->m_InPlayback);
+    EXPECT_TRUE(Memory(*plain).m_InInterruptedTransition);
+    EXPECT_EQ(Memory(*plain).m_NextStateIndex, 2u);
+    EXPECT_EQ(mixer->GetLayout(), 0);
+    // Played back: the director's frames leave it alone.
+    const float time = Memory(*plain).m_TransitionTime;
+    Step(*plain, 0.1f);
+    EXPECT_EQ(Memory(*plain).m_TransitionTime, time);
+
+    // A recording of another controller does not fit and is refused.
+    AnimatorControllerPlayable* other = Play(kTwoMachines, {clip, clip, clip});
+    LogCapture log;
+    EXPECT_FALSE(other->RestoreMemory(*recorded));
+    EXPECT_TRUE(log.Contains("The recorded state of the Animator Controller (Step) does not fit it: it is not played back"))
+        << log.Console();
+    EXPECT_FALSE(other->GetControllerMemory()->m_InPlayback);
+    allocator.Deallocate(recorded);
+}
+
+namespace
+{
+std::vector<std::pair<uint32_t, uint32_t>> gNodeMessages;
+
+AnimatorControllerPlayable* gResetOnNodeMessage = nullptr;
+
+bool RecordNodeMessage(const StateMachineBehaviourContext&, uint32_t fullPathID, int32_t layer, uint32_t message)
+{
+    gNodeMessages.push_back({fullPathID, message + 1000u * static_cast<uint32_t>(layer)});
+    if (gResetOnNodeMessage != nullptr)
+        gResetOnNodeMessage->SetController(nullptr);
+    return true;
+}
+}  // namespace
+
+TEST_F(ControllerStepTest, PassingAnEntrySelectorTellsItsBehaviours)
+{
+    AnimationClip* clip = TimedClip("a", 1.0f);
+    AnimatorController* controller = NewController("Selectors", R"(
+parameter Go trigger
+machine Base
+  state A loop
+    tree
+      leaf 0
+    transition @Pick duration 0
+      when if Go
+  state B loop
+    tree
+      leaf 0
+  selector Pick entry
+    choice B
+layer Base machine 0 weight 1
+)",
+                                                   {clip});
+    owned.push_back(controller);
+    controller->GetBehaviourList().push_back(PPtr<MonoBehaviour>::FromInstanceID(0));
+    const uint32_t pick = controller->GetControllerConstant()->m_StateMachineArray[0]->m_SelectorStateConstantArray[0]->m_FullPathID;
+    SetStateMachineNodeMessageSender(&RecordNodeMessage);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(controller);
+    Step(*playable, 0.1f);
+    EXPECT_TRUE(gNodeMessages.empty());
+    playable->SetTrigger(Id("Go"));
+    Step(*playable, 0.1f);
+    EXPECT_EQ(Memory(*playable).m_CurrentStateIndex, 1u);
+    ASSERT_EQ(gNodeMessages.size(), 1u);
+    EXPECT_EQ(gNodeMessages[0].first, pick);
+    EXPECT_EQ(gNodeMessages[0].second, 32u);
+
+    // A behaviour that resets the animator when told: the step stops, nothing of the released
+    // records is used (the address sanitizer preset runs this too).
+    gNodeMessages.clear();
+    AnimatorControllerPlayable* reset = AnimatorControllerPlayable::Create(graph);
+    reset->SetController(controller);
+    Step(*reset, 0.1f);
+    reset->SetTrigger(Id("Go"));
+    gResetOnNodeMessage = reset;
+    Step(*reset, 0.1f);
+    gResetOnNodeMessage = nullptr;
+    EXPECT_EQ(gNodeMessages.size(), 1u);
+    EXPECT_FALSE(reset->IsInitialized());
+    SetStateMachineNodeMessageSender(nullptr);
+    gNodeMessages.clear();
+}
+
+TEST_F(ControllerStepTest, KeepingTheStateForAnOverrideOfTheSameBaseGoesOnWithItsClips)
+{
+    const OverrideFixture f = MakeOverride();
+    AnimationClip *walk = f.walk, *run = f.run, *lean = f.lean;
+    AnimatorController* base = f.base;
+    AnimatorOverrideController* swap = f.swap;
+    swap->SetClip(walk->GetInstanceID(), lean->GetInstanceID(), true);
+    AnimatorControllerPlayable* playable = AnimatorControllerPlayable::Create(graph);
+    playable->SetController(base);
+    AnimationLayerMixerPlayable* layers = playable->GetLayerMixer();
+    Step(*playable, 0.1f);
+    Step(*playable, 0.1f);
+    playable->SetControllerKeepState(swap);
+    EXPECT_EQ(playable->GetController(), swap);
+    EXPECT_EQ(playable->GetLayerMixer(), layers);
+    EXPECT_NEAR(Memory(*playable).m_CurrentStatePreviousTime, 0.2f, 1e-6f);
+    EXPECT_EQ(ClipInput(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true), 0)->GetAnimationClip(), lean);
+    // Another constant: rebuilt from its default state.
+    AnimatorController* other = NewController("Other", kWalkToRun, {run, walk});
+    owned.push_back(other);
+    playable->SetControllerKeepState(other);
+    EXPECT_NE(playable->GetLayerMixer(), layers);
+    EXPECT_EQ(Memory(*playable).m_CurrentStatePreviousTime, 0.0f);
+    EXPECT_EQ(ClipInput(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true), 0)->GetAnimationClip(), run);
+}
+
+TEST_F(ControllerStepTest, TheByNameFormsReportEveryResultButDoneWithTheName)
+{
+    AnimatorControllerPlayable* playable =
+        Play("parameter Speed float 0.5\nparameter Count int 2\nparameter On bool 1\nparameter Jump trigger\n"
+             "machine Base\n  state Idle\n    nomotion\nlayer Base machine 0 weight 1\n",
+             {});
+    AnimatorControllerPlayable* unbound = AnimatorControllerPlayable::Create(graph);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;  // null: none
+    };
+    const Case cases[] = {
+        {[&] { playable->SetFloatByName("Speed", 2.0f); }, nullptr},
+        {[&] { playable->SetFloatByName("Count", 2.0f); }, "Parameter type 'Count' does not match."},
+        {[&] { playable->SetIntegerByName("Missing", 1); }, "Parameter 'Missing' does not exist."},
+        {[&] { playable->SetTriggerByName("Jump"); }, nullptr},
+        {[&] { playable->ResetTriggerByName("On"); }, nullptr},
+        {[&] { EXPECT_EQ(playable->GetIntegerByName("Speed"), 0); }, "Parameter type 'Speed' does not match."},
+        {[&] { EXPECT_FALSE(playable->IsParameterControlledByCurveByName("Speed")); }, nullptr},
+        {[&] { EXPECT_FALSE(playable->IsParameterControlledByCurveByName("Nope")); }, "Parameter 'Nope' does not exist."},
+        {[&] { unbound->SetBoolByName("On", true); }, "Animator has not been initialized."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        if (c.warning == nullptr)
+            EXPECT_EQ(log.Count(), 0u) << log.Console();
+        else
+        {
+            EXPECT_EQ(log.Count(), 1u) << log.Console();
+            EXPECT_TRUE(log.Contains(c.warning)) << log.Console();
+        }
+    }
+    EXPECT_EQ(playable->GetFloatByName("Speed"), 2.0f);
+    EXPECT_TRUE(playable->GetBoolByName("Jump"));
+    EXPECT_FALSE(playable->GetBoolByName("On"));
 }

@@ -77,6 +77,8 @@ public:
         m_Constant.defaultValues = m_Defaults;
         m_Constant.avatar = m_Avatar;
         m_Constant.clipBindingSet = &bindings;
+        m_Constant.floatBindings = m_Bindings->floatBindings;
+        m_Constant.floatBindingCount = m_Bindings->floatBindingCount;
         m_Constant.avatarValueIndexes = m_ValueIndexes;
         m_Constant.curveCountsFromBindingSet = bindings.curveCountSource == 4;
         m_Constant.isHuman = m_Avatar != nullptr && orvane::animation::HasHuman(*m_Avatar);
