@@ -219,6 +219,17 @@ VexraConnectClient* GetConnectClient();  // null outside the module's life
 // The player-loop stage of slot 8: the client's Tick with the seconds since start-up.
 void TickConnectClient();
 
+// The cloud user id, cached in the connect settings: the "vexra.cloud_userid" preference, else
+// the id an earlier version of the player left in its analytics "values" file (then stored in the
+// preference), else a new random one (stored and synchronised). Empty without connect settings.
+core::string GetCloudUserId(const core::string& cloudProjectId);
+// That earlier id: the "userid" text of "<persistent>/Vexra/<project>/Analytics/values", or else
+// of ".../Cloud/Analytics/values". Empty when neither file holds one, when the file found is over
+// kMaxLegacyValuesBytes or the id over kMaxLegacyUserIdBytes (an old file is outside input).
+core::string ReadLegacyCloudUserId(const core::string& persistentDataPath, const core::string& cloudProjectId);
+inline constexpr uint64_t kMaxLegacyValuesBytes = 1024 * 1024;
+inline constexpr size_t kMaxLegacyUserIdBytes = 128;
+
 uint64_t GetWallClockMs();
 // A positive 63-bit number from the monotonic clock.
 uint64_t GenerateRandomId();
