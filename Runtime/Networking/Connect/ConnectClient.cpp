@@ -238,6 +238,8 @@ bool VexraConnectClient::SetupFromSettings()
     }
     else if (!settings.interactive)
         return false;
+    m_AdsEnabled = settings.adsEnabled;
+    m_Interactive = settings.interactive;
     return Configure(settings.cloudProjectId, settings.productGuid, initMode);
 }
 
@@ -536,7 +538,27 @@ void VexraConnectClient::OnSessionStateChanged(int32_t appState, uint64_t sessio
     }
     if ((GetState() == kUninitialized || GetState() == kStopped) && !SetupFromSettings())
         return;
-    RequestState(kRunning);
+    if (appState == kAppResumed && !m_NewSession)
+    {
+        RequestState(kRunning);
+        return;
+    }
+    if (RequestState(kRunning))
+        RequestAdsId(GetAdvertisingIdService());
+}
+
+void VexraConnectClient::RequestAdsId(AdvertisingIdService& ads)
+{
+    if ((m_Header.platformid == 11 || m_AdsEnabled) && m_Interactive)
+        ads.AddListener(*this);
+}
+
+void VexraConnectClient::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    // The identifier leaves the device only when the user allows tracking with it.
+    if (!error.empty() || adsId.empty() || !trackingEnabled)
+        return;
+    SendEvent(DeviceInfoEvent(adsId.c_str(), trackingEnabled), 0);
 }
 
 void VexraConnectClient::SendEvent(const CloudServiceEvent& event, uint32_t postFlags)
