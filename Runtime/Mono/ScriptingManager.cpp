@@ -268,6 +268,7 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     LoadAssemblies();
+    GetGlobalCallbackArrays().scriptAssembliesLoaded.Invoke();
     InitCommonClasses();
     BuildEngineClassTable();
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);

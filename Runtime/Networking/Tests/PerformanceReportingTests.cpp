@@ -83,6 +83,21 @@ TEST_F(PerformanceReportingTest, TheStartupEventGoesOutOnceWithTheMomentsThatArr
     EXPECT_TRUE(manager->IsStartupSent());
 }
 
+// The scripting start-up stamps the opened assemblies and then the ready domain.
+TEST_F(PerformanceReportingTest, TheScriptingStartUpStampsTheAssembliesAndTheDomain)
+{
+    manager->StartReporting();
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    g_PerfClock = 1.0;
+    callbacks.scriptAssembliesLoaded.Invoke();
+    g_PerfClock = 1.25;
+    callbacks.scriptingManagerReady.Invoke();
+    g_PerfClock = 2.0;
+    IntegrateScene();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], R"({"type":"perf.startupTime.v1","msg":{"ts":0,"assemblies_done":1000000,"domain_done":1250000,"scene_init":2000000,"scene_done":2000000}})");
+}
+
 TEST_F(PerformanceReportingTest, SceneLoadsOfTheBuildAreReportedInNanoseconds)
 {
     manager->StartReporting();
