@@ -756,6 +756,7 @@ void InitializeConnectModule()
     g_ConnectService = VEXRA_NEW(VexraConnectService, MemLabel::CloudService)();
     g_ConnectClient->SetConnectService(g_ConnectService);
     g_ConnectService->SubscribeToPlayerEvents();
+    SetRemoteSettingsUpdateHook(&CallScriptsRemoteSettingsUpdate);
 }
 
 void CleanupConnectModule()
@@ -763,6 +764,7 @@ void CleanupConnectModule()
     if (g_ConnectClient == nullptr)
         return;
     g_ConnectService->SetAppState(kAppStopped);
+    SetRemoteSettingsUpdateHook(nullptr);
     VEXRA_DELETE(g_ConnectClient, MemLabel::CloudService);
     VEXRA_DELETE(g_ConnectService, MemLabel::CloudService);
     g_ConnectClient = nullptr;
