@@ -384,8 +384,10 @@ struct CatcherStatics
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
     CatcherStatics& statics = cv::Statics<CatcherStatics>();
-    if (statics.catcher == nullptr)
-        statics.catcher = cv::BindStatic<&UnhandledExceptionHandler::OnUnhandledException>();
+    if (statics.catcher != nullptr)
+        return;
+    statics.catcher = cv::BindStatic<&UnhandledExceptionHandler::OnUnhandledException>();
+    cv::AddUnhandledExceptionHandler(statics.catcher);
 }
 
 cv::Delegate<void(System::Object*, System::Object*)>* UnhandledExceptionHandler::GetCatcher()

@@ -113,7 +113,10 @@ ScriptingObject* ScriptingInvocation::Invoke(ScriptingExceptionPtr* exceptionOut
         *exceptionOut = exception;
     if (exception != nullptr)
     {
-        if (logException)
+        // On the main thread the engine's call reports the exception and the frame goes on. Off it
+        // the exception is unhandled: the domain's event reports it (the engine's catcher logs the
+        // chain); with no catcher, or one that fails, it is logged here.
+        if (logException && (CurrentThreadIsMainThread() || !cv::RaiseUnhandledException(exception)))
             Scripting::LogException(exception, instanceID, nullptr);
         return nullptr;
     }
