@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Networking/Connect/ConnectClient.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -285,6 +286,12 @@ namespace
 {
 namespace fs = std::filesystem;
 
+void EnsureFileSystem()
+{
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+}
+
 void WriteText(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
@@ -302,6 +309,7 @@ bool IsLowerHexId(const core::string& id)
 // the first file's text decides even when it holds no id; what cannot be an id is refused.
 TEST(LegacyCloudUserId, TheValuesFileOfEitherFolderGivesTheIdAndBrokenFilesGiveNone)
 {
+    EnsureFileSystem();
     const fs::path root = fs::path(testing::TempDir()) / ("vexra-legacy-id-" + std::to_string(getpid()));
     const fs::path first = root / "Vexra" / "proj" / "Analytics" / "values";
     const fs::path second = root / "Vexra" / "proj" / "Cloud" / "Analytics" / "values";
@@ -345,6 +353,7 @@ TEST(LegacyCloudUserId, TheValuesFileOfEitherFolderGivesTheIdAndBrokenFilesGiveN
 // preference, and the answer is cached in the settings; without settings there is no id.
 TEST_F(ConnectSettingsTest, TheCloudUserIdComesFromThePreferenceTheLegacyFileOrIsMadeOnce)
 {
+    EnsureFileSystem();
     const core::string key("vexra.cloud_userid");
     const std::string project = "legacy-id-" + std::to_string(getpid());
     const fs::path legacy = fs::path(GetPersistentDataPath().c_str()) / "Vexra" / project / "Analytics" / "values";
