@@ -2706,6 +2706,17 @@ public:
     static void SetProjectFolder(cv::Str folder);
     // The calling code's trace (this method's own frame left out).
     static cv::Str ExtractStackTrace();
+    // While set on a thread, ExtractStackTrace only keeps the return addresses of that trace in
+    // the record (at most its capacity; count written) and answers an empty text: the engine's log
+    // formats them (FormatStackTrace over StackTrace.FromAddresses) when the text is read. Null
+    // clears it. Native only.
+    struct TraceAddressCapture
+    {
+        uintptr_t* addresses;
+        int32_t capacity;
+        int32_t count;
+    };
+    static void SetTraceAddressCapture(TraceAddressCapture* capture);
     // The message of the innermost exception of the chain ("Type: message", or the type alone
     // for an empty message) and the traces of the chain, outermost last, then the current trace.
     static void ExtractStringFromExceptionInternal(System::Object* exception, cv::Str& message, cv::Str& stackTrace);

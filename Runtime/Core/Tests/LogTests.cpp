@@ -150,7 +150,7 @@ TEST_F(LogTest, FullSettingFillsBothStackTraces)
     LogCapture capture;
     ErrorString("boom");
     ASSERT_EQ(capture.Count(), 1u);
-    EXPECT_EQ(capture.Messages()[0].stackTrace, "Stacktrace is not supported on this platform.");
+    EXPECT_EQ(capture.Messages()[0].StackTrace(), "Stacktrace is not supported on this platform.");
 }
 
 namespace
@@ -175,7 +175,7 @@ TEST_F(LogTest, ScriptOnlyProviderMayMoveTheSourcePosition)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].file, "Assets/Script.cs");
     EXPECT_EQ(messages[0].line, 99);
-    EXPECT_EQ(messages[0].stackTrace, "cb:E:0:1:3");
+    EXPECT_EQ(messages[0].StackTrace(), "cb:E:0:1:3");
 
     // The log type's setting 0 never calls the provider; bit 18 neither.
     capture.Clear();
