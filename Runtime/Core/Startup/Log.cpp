@@ -147,6 +147,9 @@ void OutputEntry(LogEntry& entry)
     if (t_InOutput)
         return;
     t_InOutput = true;
+    // A console that prints needs the texts now; so the observers get them made.
+    if (entry.deferredTrace != nullptr && !s_ConsoleQuiet.load(std::memory_order_relaxed))
+        ResolveStackTraces(entry);
 
     {
         ObserverScope scope;
@@ -175,10 +178,11 @@ void OutputEntry(LogEntry& entry)
     CallLogMessageCallback(entry);
 }
 
-// The script-only stack trace: the provider fills the traces and may move the source position.
 // The provider's deferral record on this thread while it runs.
 thread_local constinit DeferredStackTrace* t_DeferredRequest = nullptr;
 
+// The script-only stack trace: the provider fills the traces (or keeps the addresses when a
+// formatter is set) and may move the source position.
 __attribute__((noinline)) void ReportWithStackTraceProvider(StackTraceProvider provider, LogEntry& entry)
 {
     char callbackTrace[kStackTraceBufferSize] = "";
