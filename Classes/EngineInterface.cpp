@@ -29,6 +29,7 @@
 #include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
+#include "Runtime/Networking/Connect/AdvertisingId.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -93,6 +94,19 @@ bool CopySimulatedTouch(int32_t index, SimulatedTouch& out)
     out.tapCount = record.tapCount;
     out.type = record.type;
     return true;
+}
+
+// The advertising identifier and the user's tracking choice, as the device reports them.
+void IOSAdvertisingIdAnswer(VexraEngine::Connect::AdvertisingIdAnswer& out)
+{
+    const char* id = IOSGetAdvertisingIdentifier();
+    if (id == nullptr)
+    {
+        out.error = VexraEngine::Connect::kNoAdvertisingIdSource;
+        return;
+    }
+    out.id = id;
+    out.trackingEnabled = IOSIsAdvertisingTrackingEnabled() != 0;
 }
 
 void BroadcastPause(bool paused)
@@ -184,6 +198,7 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     s_DeviceFacts.cpuCount = &IOSGetCpuCount;
     s_DeviceFacts.deviceIdentifier = &IOSGetDeviceUniqueIdentifier;
     VexraEngine::CloudWebService::SetDeviceFactsHooks(&s_DeviceFacts);
+    VexraEngine::Connect::SetAdvertisingIdSource(&IOSAdvertisingIdAnswer);
     InstallWebPageLoader();
     SetUpScreenOrientation();
 }
@@ -225,6 +240,7 @@ void IOSShutdownEngine()
     ShutdownTouchTracking();
     SetPlayerLoopHostHooks(nullptr, nullptr);
     VexraEngine::CloudWebService::SetDeviceFactsHooks(nullptr);
+    VexraEngine::Connect::SetAdvertisingIdSource(nullptr);
     CleanupStreamedAssetBundleDownloads();
     // The procedural cache files stop using the cache (a call in progress is waited for); the
     // cache's index scan stops before the file system goes.

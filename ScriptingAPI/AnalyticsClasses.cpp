@@ -45,8 +45,29 @@ void RegisterAnalyticsClasses(cv::Image* image)
     cv::RegisterClass<CustomEventData>(image);
     cv::RegisterClass<VexraAnalyticsHandler>(image);
     cv::RegisterClass<VexraEngine::Connect::VexraAdsSettings>(image);
+    cv::RegisterClass<VexraEngine::RemoteSettings>(image);
 }
 }  // namespace VexraEngine::Analytics
+
+namespace VexraEngine
+{
+namespace
+{
+struct RemoteSettingsStatics
+{
+    cv::Event<void()> updated;
+};
+RemoteSettingsStatics& RemoteSettingsHandlers() { return cv::Statics<RemoteSettingsStatics>(); }
+}  // namespace
+
+void RemoteSettings::CallOnUpdate()
+{
+    if (UpdateHandler* handler = RemoteSettingsHandlers().updated.Get())
+        handler->Invoke();
+}
+void RemoteSettings::add_Updated(UpdateHandler* handler) { RemoteSettingsHandlers().updated.Add(handler); }
+void RemoteSettings::remove_Updated(UpdateHandler* handler) { RemoteSettingsHandlers().updated.Remove(handler); }
+}  // namespace VexraEngine
 
 namespace VexraEngine::VR
 {

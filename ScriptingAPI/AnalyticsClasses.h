@@ -58,6 +58,22 @@ public:
 };
 }  // namespace VexraEngine::Connect
 
+// VexraEngine.RemoteSettings: the scripts' news that the online services stored a new set of
+// remote settings. The engine calls CallOnUpdate by name on the main thread after each update; it
+// invokes the Updated handlers (none: nothing). The settings' values are not served here.
+namespace VexraEngine
+{
+class RemoteSettings final : public System::Object
+{
+public:
+    using UpdateHandler = cv::Delegate<void()>;
+    static void CallOnUpdate();
+    static void add_Updated(UpdateHandler* handler);
+    static void remove_Updated(UpdateHandler* handler);
+    CV_CLASS(RemoteSettings, System::Object, CV_METHODS(CallOnUpdate, add_Updated, remove_Updated));
+};
+}  // namespace VexraEngine
+
 namespace VexraEngine::VR
 {
 CV_NAMESPACE("VexraEngine.VR");

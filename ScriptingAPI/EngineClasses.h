@@ -2714,6 +2714,17 @@ public:
     static void SetProjectFolder(cv::Str folder);
     // The calling code's trace (this method's own frame left out).
     static cv::Str ExtractStackTrace();
+    // While set on a thread, ExtractStackTrace only keeps the return addresses of that trace in
+    // the record (at most its capacity; count written) and answers an empty text: the engine's log
+    // formats them (FormatStackTrace over StackTrace.FromAddresses) when the text is read. Null
+    // clears it. Native only.
+    struct TraceAddressCapture
+    {
+        uintptr_t* addresses;
+        int32_t capacity;
+        int32_t count;
+    };
+    static void SetTraceAddressCapture(TraceAddressCapture* capture);
     // The message of the innermost exception of the chain ("Type: message", or the type alone
     // for an empty message) and the traces of the chain, outermost last, then the current trace.
     static void ExtractStringFromExceptionInternal(System::Object* exception, cv::Str& message, cv::Str& stackTrace);
@@ -2906,16 +2917,16 @@ class UnhandledExceptionHandler final : public System::Object
 {
 public:
 #include "ScriptingAPI/Members/UnhandledExceptionHandlerMembers.h"
-    // The catcher of an exception nothing caught (the runtime raises no such event: whoever runs
-    // managed code outside the engine's calls hands it over): an exception is logged with its
-    // inner exceptions, then its type name, message and stack trace go to the native handler;
-    // anything else hands over three nulls.
+    // The catcher of an exception nothing caught (the domain's unhandled-exception event, which
+    // the engine raises for an exception escaping a managed call it made off the main thread): an
+    // exception is logged with its inner exceptions, then its type name, message and stack trace
+    // go to the native handler; anything else hands over three nulls.
     static void OnUnhandledException(System::Object* sender, System::Object* exceptionObject);
     // Logs the exception, then its inner exception, and so on down the chain (the title is not
     // used).
     static void LogExceptionChain(cv::Str title, System::Exception* exception);
-    // Called by the engine at start-up: makes the catcher's delegate once and keeps it (the
-    // runtime has no unhandled-exception event to subscribe it to yet).
+    // Called by the engine at start-up: makes the catcher's delegate once, keeps it and subscribes
+    // it to the domain's unhandled-exception event.
     static void RegisterUECatcher();
     // The catcher's delegate, null before RegisterUECatcher.
     static cv::Delegate<void(System::Object*, System::Object*)>* GetCatcher();

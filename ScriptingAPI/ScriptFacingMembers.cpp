@@ -255,8 +255,21 @@ void StackTraceUtility::SetProjectFolder(cv::Str folder)
     ProjectFolder() = FromUnits(units);
 }
 
+namespace
+{
+thread_local StackTraceUtility::TraceAddressCapture* t_TraceAddressCapture = nullptr;
+}  // namespace
+
+void StackTraceUtility::SetTraceAddressCapture(TraceAddressCapture* capture) { t_TraceAddressCapture = capture; }
+
 cv::Str StackTraceUtility::ExtractStackTrace()
 {
+    // The same frames either way: both skip this method's own.
+    if (TraceAddressCapture* capture = t_TraceAddressCapture)
+    {
+        capture->count = System::Diagnostics::StackTrace::CaptureAddresses(capture->addresses, capture->capacity, 1);
+        return CV_LIT(u"");
+    }
     return FormatStackTrace(System::Diagnostics::StackTrace::New(1, true));
 }
 
@@ -384,8 +397,10 @@ struct CatcherStatics
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
     CatcherStatics& statics = cv::Statics<CatcherStatics>();
-    if (statics.catcher == nullptr)
-        statics.catcher = cv::BindStatic<&UnhandledExceptionHandler::OnUnhandledException>();
+    if (statics.catcher != nullptr)
+        return;
+    statics.catcher = cv::BindStatic<&UnhandledExceptionHandler::OnUnhandledException>();
+    cv::AddUnhandledExceptionHandler(statics.catcher);
 }
 
 cv::Delegate<void(System::Object*, System::Object*)>* UnhandledExceptionHandler::GetCatcher()

@@ -7,6 +7,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/BuildSettings.h"
 
@@ -105,6 +106,58 @@ TEST_F(DebugBindings, ScriptLogCallsAndNullMessages)
     EXPECT_EQ(messages[2].instanceID, 0);
     EXPECT_EQ(messages[3].message, "");  // a null message is logged as empty
     EXPECT_EQ(messages[3].instanceID, target->GetInstanceID());
+}
+
+namespace
+{
+std::vector<std::string> g_HandlerTraces;
+void KeepHandlerTrace(cv::Str, cv::Str stackTrace, LogType)
+{
+    g_HandlerTraces.push_back(Scripting::StringToCoreString(stackTrace.Get()).c_str());
+}
+}  // namespace
+
+// A script message's trace is kept as return addresses and made when it is read: what a capture,
+// the console and the scripts' log handler read is the text the log made at once before.
+TEST_F(DebugBindings, ATraceKeptAsAddressesReadsAsTheOneMadeAtOnce)
+{
+    using VexraEngine::Application;
+    g_HandlerTraces.clear();
+    // The engine's trace hooks as the scripting manager installs them (a scene load of another
+    // test may have replaced the manager, whose destruction removed them).
+    SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
+    Scripting::SetDeferredStackTracesFormattable(true);
+    const StackTraceLogType setting = GetStackTraceLogType(LogType_Warning);
+    SetStackTraceLogType(LogType_Warning, StackTraceLogType_ScriptOnly);
+    LogCapture capture;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        // Pass 0 makes the texts at once (no formatter), pass 1 keeps the addresses, pass 2 keeps
+        // them while a script handler listens (which reads the text at once).
+        SetDeferredStackTraceFormatter(pass == 0 ? nullptr : &Scripting::FormatStackTraceForLog);
+        Application::LogCallback* handler = pass == 2 ? cv::BindStatic<&KeepHandlerTrace>() : nullptr;
+        if (handler != nullptr)
+            Application::add_logMessageReceived(handler);
+        Debug::LogWarning(CV_LIT(u"traced"));
+        if (handler != nullptr)
+            Application::remove_logMessageReceived(handler);
+    }
+    SetDeferredStackTraceFormatter(&Scripting::FormatStackTraceForLog);
+    SetStackTraceLogType(LogType_Warning, setting);
+    const auto messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[0].StackTrace().find("DebugBindings"), std::string::npos) << messages[0].StackTrace();
+    EXPECT_EQ(messages[1].StackTrace(), messages[0].StackTrace());
+    EXPECT_EQ(messages[2].StackTrace(), messages[0].StackTrace());
+    ASSERT_EQ(g_HandlerTraces.size(), 1u);
+    EXPECT_EQ(g_HandlerTraces[0], messages[0].StackTrace());
+    // The console's three long forms are the same text.
+    const std::string console = capture.Console();
+    ASSERT_EQ(console.size() % 3, 0u) << console;
+    const size_t third = console.size() / 3;
+    EXPECT_NE(console.find("traced\n"), std::string::npos);
+    EXPECT_EQ(console.substr(third, third), console.substr(0, third));
+    EXPECT_EQ(console.substr(2 * third), console.substr(0, third));
 }
 
 TEST_F(DebugBindings, ExceptionsGoToTheExceptionReportWithTheContextRule)

@@ -1,10 +1,13 @@
 // A script's unhandled exception: on the main thread its texts reach the crash report and the
 // process stops with the trap; from another thread the call does nothing.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Platform/CrashReport.h"
 
 using VexraEngine::UnhandledExceptionHandler;
@@ -63,4 +66,59 @@ TEST_F(BindingsTest, TheEngineRegistersTheCatcherOnceAndItLogsTheChain)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].message, "InvalidOperationException: inner");
     EXPECT_EQ(messages[1].message, "InvalidOperationException: inner");
+}
+
+namespace
+{
+std::atomic<int> g_Heard{0};
+
+// The engine calls a managed method that raises (an InvalidCastException: the line is no string).
+void CallAThrowingMethod()
+{
+    ScriptingInvocation invocation(
+        Scripting::FindMethodInAssembly("VexraEngine.dll", "VexraEngine", "StackTraceUtility", "IsInternalFrameLine"));
+    invocation.AddObject(cv::NewException(System::InvalidOperationException::StaticClass(), "not a line"));
+    EXPECT_EQ(invocation.Invoke(), nullptr);
+}
+
+size_t CastFailures(const LogCapture& capture)
+{
+    size_t count = 0;
+    for (const CapturedMessage& message : capture.Messages())
+        count += message.message.find("InvalidCastException") != std::string::npos;
+    return count;
+}
+}  // namespace
+
+// Off the main thread an exception escaping a managed call the engine made raises the domain's
+// unhandled-exception event: every handler hears it once and the engine's catcher logs it once.
+// On the main thread the call logs it and the frame goes on; the event stays quiet.
+TEST_F(BindingsTest, AnExceptionEscapingAnEngineCallOffTheMainThreadReachesTheCatcherOnce)
+{
+    ASSERT_NE(UnhandledExceptionHandler::GetCatcher(), nullptr);
+    g_Heard = 0;
+    auto* listener = cv::UnhandledExceptionHandler::FromLambda([](System::Object* sender, System::Object* exception) {
+        EXPECT_EQ(sender, nullptr);
+        EXPECT_NE(dynamic_cast<System::Exception*>(exception), nullptr);
+        ++g_Heard;
+    });
+    cv::AddUnhandledExceptionHandler(listener);
+    {
+        LogCapture capture;
+        std::thread worker([] {
+            cv::Thread* attached = cv::AttachThread();
+            CallAThrowingMethod();
+            cv::DetachThread(attached);
+        });
+        worker.join();
+        EXPECT_EQ(g_Heard.load(), 1);
+        EXPECT_EQ(CastFailures(capture), 1u) << capture.Console();
+    }
+    {
+        LogCapture capture;
+        CallAThrowingMethod();
+        EXPECT_EQ(g_Heard.load(), 1);
+        EXPECT_EQ(CastFailures(capture), 1u) << capture.Console();
+    }
+    cv::RemoveUnhandledExceptionHandler(listener);
 }

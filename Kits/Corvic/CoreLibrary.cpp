@@ -311,6 +311,37 @@ DelegateBase* AttachDescription(DelegateBase* made, const Method* method)
 }
 }  // namespace detail
 
+namespace
+{
+struct UnhandledExceptionStatics
+{
+    Event<void(System::Object*, System::Object*)> handlers;
+};
+UnhandledExceptionStatics& UnhandledExceptionEvent() { return Statics<UnhandledExceptionStatics>(); }
+}  // namespace
+
+void AddUnhandledExceptionHandler(UnhandledExceptionHandler* handler) { UnhandledExceptionEvent().handlers.Add(handler); }
+void RemoveUnhandledExceptionHandler(UnhandledExceptionHandler* handler)
+{
+    UnhandledExceptionEvent().handlers.Remove(handler);
+}
+
+bool RaiseUnhandledException(System::Exception* exception)
+{
+    UnhandledExceptionHandler* handlers = UnhandledExceptionEvent().handlers.Get();
+    if (handlers == nullptr)
+        return false;
+    try
+    {
+        handlers->Invoke(nullptr, exception);
+    }
+    catch (System::Exception*)
+    {
+        return false;
+    }
+    return true;
+}
+
 const Method* DelegateMethod(const DelegateBase* d)
 {
     if (d == nullptr)

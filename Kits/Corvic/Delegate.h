@@ -279,4 +279,16 @@ D* CreateStaticDelegate(const Method* method)
 // The description of the method a delegate calls (of its last entry); null for a static function
 // bound directly (its class is not known). NullReferenceException for a null delegate.
 const Method* DelegateMethod(const DelegateBase* d);
+
+// The domain's unhandled-exception event (the core library's AppDomain.UnhandledException): each
+// handler gets (null sender, the exception). The runtime itself never raises it; the host raises
+// it for an exception that escaped a managed call the host made where nothing of its own reports
+// it. Adding and removing are safe from any thread.
+using UnhandledExceptionHandler = Delegate<void(System::Object* sender, System::Object* exception)>;
+void AddUnhandledExceptionHandler(UnhandledExceptionHandler* handler);
+void RemoveUnhandledExceptionHandler(UnhandledExceptionHandler* handler);
+// Invokes the handlers in the order added, on the calling thread (which must be attached). False
+// when none is subscribed or a handler raised (its exception is dropped): the caller then reports
+// the exception itself.
+bool RaiseUnhandledException(System::Exception* exception);
 }  // namespace cv

@@ -372,6 +372,12 @@ __attribute__((noinline)) StackTrace* StackTrace::New(int32_t skipFrames, bool n
     return FromAddresses(addresses, count, needFileInfo);
 }
 
+__attribute__((noinline)) int32_t StackTrace::CaptureAddresses(uintptr_t* out, int32_t capacity, int32_t skipFrames)
+{
+    return cv::CaptureReturnAddresses(out, capacity, reinterpret_cast<uintptr_t>(__builtin_return_address(0)),
+                                      skipFrames > 0 ? skipFrames : 0);
+}
+
 StackTrace* StackTrace::FromAddresses(const uintptr_t* addresses, int32_t count, bool needFileInfo)
 {
     const std::vector<cv::trace::Frame> frames = cv::trace::Resolve(addresses, count, needFileInfo);

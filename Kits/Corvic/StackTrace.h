@@ -57,6 +57,9 @@ public:
     // The calling thread's frames, the first `skipFrames` callers of New left out (0: New's caller
     // is the first frame); without file information the files stay null.
     static StackTrace* New(int32_t skipFrames, bool needFileInfo);
+    // The return addresses New(skipFrames, ...) would resolve, unresolved (reads no debug
+    // information): at most capacity; the count.
+    static int32_t CaptureAddresses(uintptr_t* out, int32_t capacity, int32_t skipFrames);
     // The frames of captured return addresses (cv::CaptureReturnAddresses).
     static StackTrace* FromAddresses(const uintptr_t* addresses, int32_t count, bool needFileInfo);
     int32_t get_FrameCount() const { return m_Frames != nullptr ? m_Frames->Length() : 0; }

@@ -113,7 +113,10 @@ ScriptingObject* ScriptingInvocation::Invoke(ScriptingExceptionPtr* exceptionOut
         *exceptionOut = exception;
     if (exception != nullptr)
     {
-        if (logException)
+        // On the main thread the engine's call reports the exception and the frame goes on. Off it
+        // the exception is unhandled: the domain's event reports it (the engine's catcher logs the
+        // chain); with no catcher, or one that fails, it is logged here.
+        if (logException && (CurrentThreadIsMainThread() || !cv::RaiseUnhandledException(exception)))
             Scripting::LogException(exception, instanceID, nullptr);
         return nullptr;
     }
@@ -253,6 +256,7 @@ void DeliverLogMessage(const LogEntry& entry)
     }
     else if (!VexraEngine::Application::HasLogHandlerFor(mainThread))
         return;
+    ResolveStackTraces(const_cast<LogEntry&>(entry));  // a handler reads it
     {
         ScriptingInvocation invocation(method);
         invocation.AddString(entry.message);
@@ -275,6 +279,30 @@ void SetLogMessageReceiver(ScriptingMethodPtr callLogCallback)
     SetLogMessageCallback(callLogCallback != nullptr ? &DeliverLogMessage : nullptr);
 }
 
+namespace
+{
+// The log's texts of a script trace: the raw trace with the source position (unless the mode's
+// 0x4000 bit says not), and its cleaned form for the scripts.
+void FinishStackTraceTexts(core::string raw, uint32_t mode, const char* file, int32_t line, char* processedTrace,
+                           char* rawTrace)
+{
+    if (raw.empty())
+        return;
+    if ((mode & 0x4000) == 0)
+    {
+        char buffer[kStackTraceBufferSize];
+        std::snprintf(buffer, sizeof(buffer), "%s\n[%s line %d]", raw.c_str(), file, line);
+        raw = buffer;
+    }
+    std::snprintf(rawTrace, kStackTraceBufferSize, "%s", raw.c_str());
+    core::string processed;
+    PostprocessStackTrace(raw.c_str(), processed);
+    std::snprintf(processedTrace, kStackTraceBufferSize, "%s", processed.c_str());
+}
+
+std::atomic<bool> s_DeferredTracesFormattable{false};
+}  // namespace
+
 void ExtractStackTraceForLog(const char*, char* processedTrace, char* rawTrace, int32_t, char* file, int32_t* line,
                              uint32_t mode, int32_t)
 {
@@ -284,28 +312,56 @@ void ExtractStackTraceForLog(const char*, char* processedTrace, char* rawTrace, 
         FindMethod("VexraEngine.dll", "VexraEngine", "StackTraceUtility", "ExtractStackTrace");
     if (extract == nullptr || extract->parameterCount != 0)
         return;
+    // Deferred, the trace keeps only its addresses. The call is the same one either way, so the
+    // frames (and the texts made from them later) are the same.
+    DeferredStackTrace* deferred =
+        s_DeferredTracesFormattable.load(std::memory_order_acquire) ? GetDeferredStackTraceRequest() : nullptr;
+    VexraEngine::StackTraceUtility::TraceAddressCapture capture{deferred != nullptr ? deferred->addresses : nullptr,
+                                                                kDeferredStackTraceCapacity, 0};
+    VexraEngine::StackTraceUtility::SetTraceAddressCapture(deferred != nullptr ? &capture : nullptr);
     ScriptingInvocation invocation(extract);
     invocation.logException = false;
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObject* result = invocation.Invoke(&exception);
+    VexraEngine::StackTraceUtility::SetTraceAddressCapture(nullptr);
     if (exception != nullptr)
     {
         PrintConsole("Failed to extract corvic stacktrace from Log message\n");
         return;
     }
-    core::string raw = StringToCoreString(static_cast<ScriptingStringPtr>(result));
-    if (raw.empty())
-        return;
-    if ((mode & 0x4000) == 0)
+    if (deferred != nullptr)
     {
-        char buffer[kStackTraceBufferSize];
-        std::snprintf(buffer, sizeof(buffer), "%s\n[%s line %d]", raw.c_str(), file, *line);
-        raw = buffer;
+        deferred->count = capture.count;
+        return;
     }
-    std::snprintf(rawTrace, kStackTraceBufferSize, "%s", raw.c_str());
-    core::string processed;
-    PostprocessStackTrace(raw.c_str(), processed);
-    std::snprintf(processedTrace, kStackTraceBufferSize, "%s", processed.c_str());
+    FinishStackTraceTexts(StringToCoreString(static_cast<ScriptingStringPtr>(result)), mode, file, *line,
+                          processedTrace, rawTrace);
+}
+
+void FormatStackTraceForLog(const uintptr_t* addresses, int32_t count, uint32_t mode, const char* file, int32_t line,
+                            char* processedTrace, char* rawTrace)
+{
+    // A capture may be read after the runtime is gone, or on a thread it does not know.
+    if (!s_DeferredTracesFormattable.load(std::memory_order_acquire) || !cv::IsThreadAttached())
+        return;
+    core::string raw;
+    try
+    {
+        cv::Str text = VexraEngine::StackTraceUtility::FormatStackTrace(
+            System::Diagnostics::StackTrace::FromAddresses(addresses, count, true));
+        raw = StringToCoreString(text.Get());
+    }
+    catch (System::Exception*)
+    {
+        PrintConsole("Failed to extract corvic stacktrace from Log message\n");
+        return;
+    }
+    FinishStackTraceTexts(raw, mode, file, line, processedTrace, rawTrace);
+}
+
+void SetDeferredStackTracesFormattable(bool formattable)
+{
+    s_DeferredTracesFormattable.store(formattable, std::memory_order_release);
 }
 
 // --- Raising ------------------------------------------------------------------------------------

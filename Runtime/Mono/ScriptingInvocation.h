@@ -134,6 +134,13 @@ void SetLogMessageReceiver(ScriptingMethodPtr callLogCallback);
 // The logger's stack-trace hook.
 void ExtractStackTraceForLog(const char* message, char* processedTrace, char* rawTrace, int32_t errorNum, char* file,
                              int32_t* line, uint32_t mode, int32_t instanceID);
+// It keeps only the trace's addresses when the log asks (GetDeferredStackTraceRequest) and
+// formatting is allowed; the formatter makes the same texts from them when they are read (on an
+// attached thread while formatting is allowed; else the texts stay empty).
+void FormatStackTraceForLog(const uintptr_t* addresses, int32_t count, uint32_t mode, const char* file, int32_t line,
+                            char* processedTrace, char* rawTrace);
+// Whether kept addresses may be formatted (the runtime and the engine assembly are up).
+void SetDeferredStackTracesFormattable(bool formattable);
 
 [[noreturn]] void RaiseCorlibException(const char* nameSpace, const char* name, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

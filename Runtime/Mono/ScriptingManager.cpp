@@ -82,6 +82,8 @@ void CleanupScriptingRuntime()
 {
     Scripting::SetLogMessageReceiver(nullptr);
     SetStackTraceProvider(nullptr);
+    SetDeferredStackTraceFormatter(nullptr);
+    Scripting::SetDeferredStackTracesFormattable(false);
     cv::Shutdown();
     cv::SetRegistrationReporter(nullptr);
     SetScriptComponentServices(nullptr);
@@ -236,6 +238,8 @@ MonoManager::~MonoManager()
 {
     // The scripts keep hearing the log (their assemblies stay loaded) until the runtime shuts down.
     SetStackTraceProvider(nullptr);
+    SetDeferredStackTraceFormatter(nullptr);
+    Scripting::SetDeferredStackTracesFormattable(false);
     m_Images.clear_dealloc();
     m_AssemblyNames.clear_dealloc();
 }
@@ -268,9 +272,12 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     LoadAssemblies();
+    GetGlobalCallbackArrays().scriptAssembliesLoaded.Invoke();
     InitCommonClasses();
     BuildEngineClassTable();
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
+    SetDeferredStackTraceFormatter(&Scripting::FormatStackTraceForLog);
+    Scripting::SetDeferredStackTracesFormattable(true);
     Scripting::SetLogMessageReceiver(GetCoreScriptingClasses().application_CallLogCallback);
     // The script-field handler tables name the classes just found.
     if (const ScriptFieldTransferFunctions* scriptFields = GetScriptFieldTransferFunctions())

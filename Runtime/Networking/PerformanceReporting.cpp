@@ -134,6 +134,7 @@ void PerformanceReportingManager::RegisterEngineCallbacks()
     callbacks.analyticsSessionEvent.Register(&OnSession, this);
     callbacks.playerGraphicsInitialized.Register(&StampGraphicsReady, this);
     callbacks.scriptingManagerReady.Register(&StampScriptDomainReady, this);
+    callbacks.scriptAssembliesLoaded.Register(&StampAssembliesLoaded, this);
     callbacks.beforeFirstSceneLoad.Register(&StampFirstScene, this);
     callbacks.beforeSceneAwake.Register(&StampSceneIntegration, this);
     callbacks.afterSceneAwake.Register(&OnSceneIntegrated, this);
@@ -148,6 +149,7 @@ void PerformanceReportingManager::UnregisterEngineCallbacks()
     callbacks.analyticsSessionEvent.Unregister(&OnSession, this);
     callbacks.playerGraphicsInitialized.Unregister(&StampGraphicsReady, this);
     callbacks.scriptingManagerReady.Unregister(&StampScriptDomainReady, this);
+    callbacks.scriptAssembliesLoaded.Unregister(&StampAssembliesLoaded, this);
     callbacks.beforeFirstSceneLoad.Unregister(&StampFirstScene, this);
     callbacks.beforeSceneAwake.Unregister(&StampSceneIntegration, this);
     callbacks.afterSceneAwake.Unregister(&OnSceneIntegrated, this);

@@ -280,7 +280,9 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &ResourceManager::MakeRegistration},  // base GlobalGameManager
     {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
-    {292, "VexraAdsManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {292, "VexraAdsManager", "", 6, kClassFlagNone, 0, nullptr, &VexraAdsManager::InitializeClass,
+     &VexraAdsManager::PostInitializeClass, &VexraAdsManager::CleanupClass,
+     &VexraAdsManager::MakeRegistration},  // base GlobalGameManager
     {300, "RuntimeInitializeOnLoadManager", "", 6, kClassFlagNone, 0, nullptr,
      &RuntimeInitializeOnLoadManager::InitializeClass, nullptr, &RuntimeInitializeOnLoadManager::CleanupClass,
      &RuntimeInitializeOnLoadManager::MakeRegistration},  // base GlobalGameManager
@@ -290,7 +292,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &VexraAnalyticsManager::MakeRegistration},  // base GlobalGameManager
     {305, "PerformanceReportingManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &PerformanceReportingManager::MakeRegistration},  // base GlobalGameManager
-    {310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+    {310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, &VexraConnectSettings::InitializeClass,
+     &VexraConnectSettings::PostInitializeClass, &VexraConnectSettings::CleanupClass,
      &VexraConnectSettings::MakeRegistration},  // base GlobalGameManager
     {90, "Avatar", "", 130, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Avatar::MakeRegistration},  // base NamedObject
     {91, "AnimatorController", "", 93, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &AnimatorController::MakeRegistration},  // base RuntimeAnimatorController

@@ -430,6 +430,7 @@ bool PlayerConnectSettings(VexraEngine::Connect::ConnectSettings& out)
     out.testConfigUrl = settings->m_TestConfigUrl;
     out.testEventUrl = settings->m_TestEventUrl;
     out.testInitMode = settings->m_TestInitMode;
+    out.adsEnabled = settings->m_VexraAdsSettings.m_Enabled;
     if (const PlayerSettings* player = GetPlayerSettingsIfExists())
     {
         out.cloudProjectId = player->cloudProjectId;

@@ -876,6 +876,27 @@ void InvertEffect::OnRenderImage(VexraEngine::RenderTexture* source, VexraEngine
     BlitThroughShader(*this, shader, material, source, destination);
 }
 
+void EventBurst::Update()
+{
+    if (sent >= count)
+        return;
+    if (handler == nullptr)
+        handler = VexraEngine::Analytics::VexraAnalyticsHandler::Create();
+    VexraEngine::Analytics::CustomEventData* event = VexraEngine::Analytics::CustomEventData::Create(CV_LIT(u"burst"));
+    event->AddInt32(CV_LIT(u"n"), sent);
+    const int32_t result = handler->SendCustomEvent(event);
+    event->Dispose();
+    ++sent;
+    results = cv::Format(CV_LIT(u"{0}{1} "), results, result);
+}
+
+void EventBurst::OnDestroy()
+{
+    if (handler != nullptr)
+        handler->Dispose();
+    handler = nullptr;
+}
+
 void RegisterSampleScripts(cv::Image* image)
 {
     cv::RegisterClass<GreyscaleEffect>(image);
@@ -895,6 +916,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Dancer>(image);
     cv::RegisterClass<ClipProbe>(image);
     cv::RegisterClass<PlatformReport>(image);
+    cv::RegisterClass<EventBurst>(image);
     cv::RegisterClass<SamplePipeline>(image);
     cv::RegisterClass<SamplePipelineAsset>(image);
     cv::RegisterClass<Screenshot>(image);

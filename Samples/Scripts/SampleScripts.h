@@ -43,6 +43,9 @@
 //             acceleration; and, each frame it changes, the frame as a script reads it: the
 //             touches array (finger, phase, position, movement, taps), the other key codes held,
 //             pressed and released, anyKey and anyKeyDown, and the mouse (position, button 0);
+//   EventBurst  sends, one each Update until "count" have gone, the custom event "burst" with its
+//             number as parameter "n" through an analytics handler of its own (disposed with the
+//             script) and appends each send's result code and a space to "results";
 //   PlatformReport  logs at Start what the application and the device say: the identifier,
 //             version, installer name, install mode, system language, internet reachability and
 //             platform, one line each; then the preferences an earlier run left, and writes this
@@ -181,6 +184,19 @@ public:
     void Land(VexraEngine::AnimationEvent* event);
     CV_CLASS(ClipProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(sampleFrame, steps, step, clips, paths),
              CV_NONSERIALIZED(frame), CV_METHODS(Step, Land));
+};
+
+class EventBurst final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t count = 120;
+    int32_t sent = 0;
+    cv::Str results;
+    VexraEngine::Analytics::VexraAnalyticsHandler* handler = nullptr;
+
+    void Update();
+    void OnDestroy();
+    CV_CLASS(EventBurst, VexraEngine::MonoBehaviour, CV_SERIALIZED(count), CV_NONSERIALIZED(sent, results, handler));
 };
 
 // Logs at Start what Application, SystemInfo and Screen say and the preferences an earlier run

@@ -50,7 +50,7 @@ struct GlobalCallbacks
     Plain spare19;                                                         // 19
     Plain spare20;                                                         // 20
     Plain scriptingManagerReady;                                           // 21
-    Plain spare22;                                                         // 22
+    Plain scriptAssembliesLoaded;                                          // 22: the script assemblies are open
     Plain spare23;                                                         // 23
     Plain audioConfigurationChanged;                                       // 24
     CallbackArray<void(int32_t state, uint64_t sessionID, uint64_t elapsed)> analyticsSessionEvent;  // 25

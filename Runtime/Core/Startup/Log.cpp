@@ -13,6 +13,8 @@ namespace
 constinit std::atomic<int32_t> s_StackTraceSettings[LogType_NumLevels] = {1, 1, 1, 0, 1, 1};
 constinit std::atomic<ConsoleHook> s_ConsoleHook{nullptr};
 constinit std::atomic<StackTraceProvider> s_StackTraceProvider{nullptr};
+constinit std::atomic<DeferredStackTraceFormatter> s_DeferredFormatter{nullptr};
+constinit std::atomic<bool> s_ConsoleQuiet{false};
 
 // The observers, and per generation the number of threads that may be calling them right now.
 // Exchanging the observers starts a new generation and waits until the calls of the old one
@@ -82,6 +84,11 @@ void CallLogMessageCallback(const LogEntry& entry)
 
 const char kNoStackTrace[] = "Stacktrace is not supported on this platform.";
 
+// The long form is the message, a line feed and the console stack trace, then the error number
+// and the source position in parentheses. The joining line feed is always there, so the position
+// goes on a line of its own and the entry ends with an empty line.
+const char kLongFormFormat[] = "%s\n%s \n(%sFilename: %s Line: %i)\n\n";
+
 void WriteConsole(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void WriteConsole(int level, const char* format, ...)
 {
@@ -120,11 +127,29 @@ void NotifyConsoleObserver(const LogObservers& observers, const char* format, va
     free(large);
 }
 
-void OutputEntry(const LogEntry& entry)
+// A quiet console with an observer that keeps deferred entries: the entry's text is left to it.
+bool LeftToDeferredConsole(const LogEntry& entry)
+{
+    if (entry.deferredTrace == nullptr || entry.deferredTrace->resolved || !s_ConsoleQuiet.load(std::memory_order_relaxed))
+        return false;
+    ObserverScope scope;
+    const LogObservers* observers = scope.Get();
+    if (observers == nullptr)
+        return true;  // nothing prints and nothing watches
+    if (observers->deferredConsole == nullptr)
+        return false;
+    observers->deferredConsole(entry, observers->userData);
+    return true;
+}
+
+void OutputEntry(LogEntry& entry)
 {
     if (t_InOutput)
         return;
     t_InOutput = true;
+    // A console that prints needs the texts now; so the observers get them made.
+    if (entry.deferredTrace != nullptr && !s_ConsoleQuiet.load(std::memory_order_relaxed))
+        ResolveStackTraces(entry);
 
     {
         ObserverScope scope;
@@ -136,14 +161,14 @@ void OutputEntry(const LogEntry& entry)
     const int level = ConsoleLevelFromMode(entry.mode);
     if (s_StackTraceSettings[type].load(std::memory_order_relaxed) != 0 || (entry.mode & kLogModeLongForm) != 0)
     {
-        // The long form is the message, a line feed and the console stack trace, then the error
-        // number and the source position in parentheses. The joining line feed is always there,
-        // so the position goes on a line of its own and the entry ends with an empty line.
-        char prefix[32] = "";
-        if (entry.errorNum != 0)
-            snprintf(prefix, sizeof(prefix), "Error: %i ", entry.errorNum);
-        WriteConsole(level, "%s\n%s \n(%sFilename: %s Line: %i)\n\n", entry.message, entry.consoleStackTrace, prefix,
-                     entry.file, entry.line);
+        if (!LeftToDeferredConsole(entry))
+        {
+            ResolveStackTraces(entry);
+            char prefix[32] = "";
+            if (entry.errorNum != 0)
+                snprintf(prefix, sizeof(prefix), "Error: %i ", entry.errorNum);
+            WriteConsole(level, kLongFormFormat, entry.message, entry.consoleStackTrace, prefix, entry.file, entry.line);
+        }
     }
     else
     {
@@ -153,15 +178,28 @@ void OutputEntry(const LogEntry& entry)
     CallLogMessageCallback(entry);
 }
 
-// The script-only stack trace: the provider fills the traces and may move the source position.
+// The provider's deferral record on this thread while it runs.
+thread_local constinit DeferredStackTrace* t_DeferredRequest = nullptr;
+
+// The script-only stack trace: the provider fills the traces (or keeps the addresses when a
+// formatter is set) and may move the source position.
 __attribute__((noinline)) void ReportWithStackTraceProvider(StackTraceProvider provider, LogEntry& entry)
 {
     char callbackTrace[kStackTraceBufferSize] = "";
     char consoleTrace[kStackTraceBufferSize] = "";
     char fileBuffer[kStackTraceBufferSize];
     snprintf(fileBuffer, sizeof(fileBuffer), "%s", entry.file);
+    DeferredStackTrace deferred;
+    deferred.formatter = s_DeferredFormatter.load(std::memory_order_acquire);
+    deferred.callbackText = callbackTrace;
+    deferred.consoleText = consoleTrace;
+    DeferredStackTrace* const outerRequest = t_DeferredRequest;
+    t_DeferredRequest = deferred.formatter != nullptr ? &deferred : nullptr;
     provider(entry.message, callbackTrace, consoleTrace, entry.errorNum, fileBuffer, &entry.line, entry.mode,
              entry.instanceID);
+    t_DeferredRequest = outerRequest;
+    if (deferred.count > 0)
+        entry.deferredTrace = &deferred;
     callbackTrace[kStackTraceBufferSize - 1] = '\0';
     consoleTrace[kStackTraceBufferSize - 1] = '\0';
     fileBuffer[kStackTraceBufferSize - 1] = '\0';
@@ -199,6 +237,51 @@ int ConsoleLevelFromMode(uint32_t mode)
 void SetConsoleHook(ConsoleHook hook) { s_ConsoleHook.store(hook, std::memory_order_release); }
 ConsoleHook GetConsoleHook() { return s_ConsoleHook.load(std::memory_order_acquire); }
 void SetStackTraceProvider(StackTraceProvider provider) { s_StackTraceProvider.store(provider, std::memory_order_release); }
+
+void SetDeferredStackTraceFormatter(DeferredStackTraceFormatter formatter)
+{
+    s_DeferredFormatter.store(formatter, std::memory_order_release);
+}
+
+DeferredStackTrace* GetDeferredStackTraceRequest() { return t_DeferredRequest; }
+
+void FormatDeferredStackTrace(DeferredStackTraceFormatter formatter, const uintptr_t* addresses, int32_t count,
+                              uint32_t mode, const char* file, int32_t line, char* callbackStackTrace,
+                              char* consoleStackTrace)
+{
+    callbackStackTrace[0] = '\0';
+    consoleStackTrace[0] = '\0';
+    if (formatter != nullptr && count > 0)
+        formatter(addresses, count, mode, file, line, callbackStackTrace, consoleStackTrace);
+    callbackStackTrace[kStackTraceBufferSize - 1] = '\0';
+    consoleStackTrace[kStackTraceBufferSize - 1] = '\0';
+}
+
+void ResolveStackTraces(LogEntry& entry)
+{
+    DeferredStackTrace* trace = entry.deferredTrace;
+    if (trace == nullptr)
+        return;
+    if (!trace->resolved)
+    {
+        trace->resolved = true;
+        FormatDeferredStackTrace(trace->formatter, trace->addresses, trace->count, entry.mode, entry.file, entry.line,
+                                 trace->callbackText, trace->consoleText);
+    }
+    entry.callbackStackTrace = trace->callbackText;
+    entry.consoleStackTrace = trace->consoleText;
+}
+
+int FormatLongFormEntry(char* out, size_t size, const char* message, const char* consoleStackTrace, int32_t errorNum,
+                        const char* file, int32_t line)
+{
+    char prefix[32] = "";
+    if (errorNum != 0)
+        snprintf(prefix, sizeof(prefix), "Error: %i ", errorNum);
+    return snprintf(out, size, kLongFormFormat, message, consoleStackTrace, prefix, file, line);
+}
+
+bool SetConsoleQuiet(bool quiet) { return s_ConsoleQuiet.exchange(quiet, std::memory_order_relaxed); }
 
 void SetStackTraceLogType(LogType type, StackTraceLogType setting)
 {

@@ -6,6 +6,7 @@
 // output). A message logged from inside the output of another message on the same thread is
 // dropped.
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 enum LogType : int32_t
@@ -39,6 +40,8 @@ enum : uint32_t
     kLogModeLongForm = 0x300,
 };
 
+struct DeferredStackTrace;
+
 struct LogEntry
 {
     const char* message;
@@ -51,6 +54,9 @@ struct LogEntry
     int32_t instanceID; // 0: no object
     int32_t identifier; // carried along, not read
     void* extra;        // carried along, not read
+    // Non-null: the two stack-trace texts are not made yet (both read ""); whoever needs them calls
+    // ResolveStackTraces, or keeps the addresses and makes the texts later (FormatDeferredStackTrace).
+    DeferredStackTrace* deferredTrace = nullptr;
 };
 
 LogType LogTypeFromMode(uint32_t mode);
@@ -78,6 +84,38 @@ using StackTraceProvider = void (*)(const char* message, char* callbackStackTrac
                                     int32_t errorNum, char* file, int32_t* line, uint32_t mode, int32_t instanceID);
 void SetStackTraceProvider(StackTraceProvider provider);
 
+// A script stack trace taken as return addresses: reading the program's debug information for its
+// files and lines is costly, so its texts are made only when something reads them (the console
+// when it prints, the scripts' log handler, a log capture when asked). With a formatter set, the
+// stack-trace provider may keep only the addresses of its trace (GetDeferredStackTraceRequest)
+// instead of making the texts; the formatter makes from them the texts the provider would have.
+enum { kDeferredStackTraceCapacity = 128 };
+using DeferredStackTraceFormatter = void (*)(const uintptr_t* addresses, int32_t count, uint32_t mode, const char* file,
+                                             int32_t line, char* callbackStackTrace, char* consoleStackTrace);
+struct DeferredStackTrace
+{
+    uintptr_t addresses[kDeferredStackTraceCapacity];
+    int32_t count = 0;
+    DeferredStackTraceFormatter formatter = nullptr;
+    bool resolved = false;
+    char* callbackText = nullptr;  // kStackTraceBufferSize each, the entry's own buffers
+    char* consoleText = nullptr;
+};
+void SetDeferredStackTraceFormatter(DeferredStackTraceFormatter formatter);
+// Inside the stack-trace provider: the record to keep the trace's addresses in (count > 0: kept,
+// the texts are left empty), or null when the provider must make the texts now.
+DeferredStackTrace* GetDeferredStackTraceRequest();
+// Makes a deferred entry's texts (once) and points the entry's trace fields at them.
+void ResolveStackTraces(LogEntry& entry);
+// The texts of kept addresses, as ResolveStackTraces makes them (buffers of kStackTraceBufferSize).
+void FormatDeferredStackTrace(DeferredStackTraceFormatter formatter, const uintptr_t* addresses, int32_t count,
+                              uint32_t mode, const char* file, int32_t line, char* callbackStackTrace,
+                              char* consoleStackTrace);
+// The console's long form of an entry: the message, a line feed and the console trace, then the
+// error number and source position in parentheses and an empty line. snprintf's result.
+int FormatLongFormEntry(char* out, size_t size, const char* message, const char* consoleStackTrace, int32_t errorNum,
+                        const char* file, int32_t line);
+
 void SetStackTraceLogType(LogType type, StackTraceLogType setting);
 void SetStackTraceLogTypeForAll(StackTraceLogType setting);
 StackTraceLogType GetStackTraceLogType(LogType type);
@@ -87,12 +125,19 @@ StackTraceLogType GetStackTraceLogType(LogType type);
 // output). Observers are called on the logging thread.
 using LogEntryObserver = void (*)(const LogEntry& entry, void* userData);
 using ConsoleTextObserver = void (*)(const char* text, void* userData);
+// The console text of an entry whose trace is deferred, when the console prints nothing (a quiet
+// console): the observer keeps what it needs of the entry and makes the text when it is read.
+using DeferredConsoleObserver = void (*)(const LogEntry& entry, void* userData);
 struct LogObservers
 {
     LogEntryObserver entry;
     ConsoleTextObserver console;
     void* userData;
+    DeferredConsoleObserver deferredConsole = nullptr;  // null: the text is made and handed to console
 };
+// A quiet console prints to no output (the console hook keeps everything): entries whose trace is
+// deferred are then not formatted for it. Returns the setting before.
+bool SetConsoleQuiet(bool quiet);
 // Installs the observers (null removes them) and returns the ones installed before. The record
 // must stay alive while installed. Returns once no thread is still calling the previous ones.
 const LogObservers* ExchangeLogObservers(const LogObservers* observers);

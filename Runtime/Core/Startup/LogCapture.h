@@ -7,22 +7,30 @@
 // misses nothing. Captures must be destroyed in the reverse order of their construction.
 // Messages may be logged from any thread while a capture lives; the capture stores them in
 // C-library memory, so it also works while the engine's allocators are exhausted or locked.
+// A script stack trace the log kept as addresses is kept so here too: it is formatted when
+// Console() or the message's StackTrace() is read (Clear must not run while another thread reads).
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Startup/Log.h"
 
+struct CapturedTrace;
+
 struct CapturedMessage
 {
     std::string message;
     std::string file;
-    std::string stackTrace;  // the callback stack trace
     int32_t line = 0;
     int32_t errorNum = 0;
     uint32_t mode = 0;
     int32_t instanceID = 0;
+    // The callback stack trace. A trace the log kept as addresses is formatted at the first call
+    // (reading the program's debug information is what costs), on the calling thread.
+    const std::string& StackTrace() const;
+    std::shared_ptr<CapturedTrace> trace;
 };
 
 class LogCapture
@@ -46,11 +54,15 @@ private:
     struct Storage;
     static void OnEntry(const LogEntry& entry, void* self);
     static void OnConsole(const char* text, void* self);
+    static void OnDeferredConsole(const LogEntry& entry, void* self);
+    // Makes the texts of the traces kept as addresses (reading them is what costs).
+    void FormatPendingTraces() const;
 
     mutable std::mutex m_Mutex;
     Storage* m_Storage;
     LogObservers m_Observers;
     const LogObservers* m_Previous;
     bool m_Quiet;
+    bool m_PreviousQuiet = false;
     ConsoleHook m_PreviousHook;
 };

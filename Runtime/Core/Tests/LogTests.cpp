@@ -150,7 +150,7 @@ TEST_F(LogTest, FullSettingFillsBothStackTraces)
     LogCapture capture;
     ErrorString("boom");
     ASSERT_EQ(capture.Count(), 1u);
-    EXPECT_EQ(capture.Messages()[0].stackTrace, "Stacktrace is not supported on this platform.");
+    EXPECT_EQ(capture.Messages()[0].StackTrace(), "Stacktrace is not supported on this platform.");
 }
 
 namespace
@@ -165,6 +165,68 @@ void TestProvider(const char* message, char* callbackTrace, char* consoleTrace, 
 }
 }
 
+namespace
+{
+std::atomic<int> g_Formatted{0};
+
+// Keeps the addresses 7 and 9 instead of making texts; the formatter tells them.
+void DeferringProvider(const char*, char*, char*, int32_t, char* file, int32_t* line, uint32_t, int32_t)
+{
+    snprintf(file, kStackTraceBufferSize, "Assets/Script.cs");
+    *line = 99;
+    if (DeferredStackTrace* deferred = GetDeferredStackTraceRequest())
+    {
+        deferred->addresses[0] = 7;
+        deferred->addresses[1] = 9;
+        deferred->count = 2;
+    }
+}
+
+void TestFormatter(const uintptr_t* addresses, int32_t count, uint32_t mode, const char* file, int32_t line,
+                   char* callbackTrace, char* consoleTrace)
+{
+    ++g_Formatted;
+    snprintf(callbackTrace, kStackTraceBufferSize, "cb:%d:%lu:%lu:%u:%s:%d", count, static_cast<unsigned long>(addresses[0]),
+             static_cast<unsigned long>(addresses[1]), mode, file, line);
+    snprintf(consoleTrace, kStackTraceBufferSize, "at Script.Run()");
+}
+}  // namespace
+
+// A trace kept as addresses is made only when read: by a quiet capture's message or console
+// text (once per reader), at once by a console that prints; the texts are the formatter's.
+TEST_F(LogTest, ADeferredTraceIsFormattedOnlyWhenSomethingReadsIt)
+{
+    SetStackTraceProvider(&DeferringProvider);
+    SetDeferredStackTraceFormatter(&TestFormatter);
+    g_Formatted = 0;
+    {
+        LogCapture capture;
+        ReportMessage("E", 0, "native.cpp", 5, 1, 3);
+        EXPECT_EQ(g_Formatted.load(), 0);
+        const std::vector<CapturedMessage> messages = capture.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].file, "Assets/Script.cs");
+        EXPECT_EQ(g_Formatted.load(), 0) << "reading the message is not reading its trace";
+        EXPECT_EQ(messages[0].StackTrace(), "cb:2:7:9:1:Assets/Script.cs:99");
+        EXPECT_EQ(messages[0].StackTrace(), "cb:2:7:9:1:Assets/Script.cs:99");
+        EXPECT_EQ(g_Formatted.load(), 1);
+        EXPECT_EQ(capture.Console(), "E\nat Script.Run() \n(Filename: Assets/Script.cs Line: 99)\n\n");
+        EXPECT_EQ(capture.Console(), "E\nat Script.Run() \n(Filename: Assets/Script.cs Line: 99)\n\n");
+        EXPECT_EQ(g_Formatted.load(), 2);
+    }
+    // A console that prints makes the texts at once, and the capture keeps them.
+    g_Formatted = 0;
+    const std::string printed = CaptureStdout([] {
+        LogCapture loud(false);
+        ReportMessage("W", 0, "native.cpp", 5, 0x200, 0);
+        EXPECT_EQ(g_Formatted.load(), 1);
+        EXPECT_EQ(loud.Messages()[0].StackTrace(), "cb:2:7:9:512:Assets/Script.cs:99");
+        EXPECT_EQ(g_Formatted.load(), 1);
+    });
+    EXPECT_EQ(printed, "W\nat Script.Run() \n(Filename: Assets/Script.cs Line: 99)\n\n");
+    SetDeferredStackTraceFormatter(nullptr);
+}
+
 TEST_F(LogTest, ScriptOnlyProviderMayMoveTheSourcePosition)
 {
     SetStackTraceProvider(&TestProvider);
@@ -175,7 +237,7 @@ TEST_F(LogTest, ScriptOnlyProviderMayMoveTheSourcePosition)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].file, "Assets/Script.cs");
     EXPECT_EQ(messages[0].line, 99);
-    EXPECT_EQ(messages[0].stackTrace, "cb:E:0:1:3");
+    EXPECT_EQ(messages[0].StackTrace(), "cb:E:0:1:3");
 
     // The log type's setting 0 never calls the provider; bit 18 neither.
     capture.Clear();

@@ -12,10 +12,12 @@
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/CloudWebService/DeviceFacts.h"
+#include "Runtime/Networking/Connect/ConnectSettings.h"
 
 namespace VexraEngine
 {
@@ -46,18 +48,6 @@ void WritePrefNumber(const char* key, uint64_t value)
     ::PlayerPrefs::SetString(core::string(key), Format("%llu", static_cast<unsigned long long>(value)));
 }
 
-// The cloud user id: kept in the preferences, made once (32 lowercase hex digits).
-core::string GetCloudUserId()
-{
-    core::string id = ::PlayerPrefs::GetString(core::string(kCloudUserIdKey), core::string());
-    if (!id.empty() && id != "00000000000000000000000000000000")
-        return id;
-    id = GUIDToString(GUID::Generate());
-    ::PlayerPrefs::SetString(core::string(kCloudUserIdKey), id);
-    ::PlayerPrefs::Sync();
-    return id;
-}
-
 void SessionStateChanged(const void* client, int32_t state, uint64_t sessionId, uint64_t elapsed)
 {
     static_cast<VexraConnectClient*>(const_cast<void*>(client))->OnSessionStateChanged(state, sessionId, elapsed);
@@ -65,6 +55,56 @@ void SessionStateChanged(const void* client, int32_t state, uint64_t sessionId, 
 }  // namespace
 
 void SetConnectSettingsSource(ConnectSettingsSource source) { g_SettingsSource = source; }
+
+core::string ReadLegacyCloudUserId(const core::string& persistentDataPath, const core::string& cloudProjectId)
+{
+    static const char* const kFolders[] = {"%s/Vexra/%s/Analytics/values", "%s/Vexra/%s/Cloud/Analytics/values"};
+    static const char kMarker[] = "\"userid\":\"";
+    for (const char* folder : kFolders)
+    {
+        const core::string path = Format(folder, persistentDataPath.c_str(), cloudProjectId.c_str());
+        // The file is left by an earlier version of the player: read only a bounded amount of it.
+        const uint64_t length = GetFileLength(path);
+        if (length == 0 || length > kMaxLegacyValuesBytes)
+            continue;
+        core::string text;
+        if (!ReadStringFromFile(&text, path))
+            continue;
+        const size_t start = text.find(kMarker);
+        if (start == core::string::npos)
+            return core::string();
+        const size_t begin = start + sizeof(kMarker) - 1;
+        const size_t end = text.find('"', begin);
+        if (end == core::string::npos || end == begin || end - begin > kMaxLegacyUserIdBytes)
+            return core::string();
+        return text.substr(begin, end - begin);
+    }
+    return core::string();
+}
+
+core::string GetCloudUserId(const core::string& cloudProjectId)
+{
+    VexraConnectSettings* settings = GetVexraConnectSettings();
+    if (settings == nullptr)
+        return core::string();
+    if (!settings->m_CloudUserId.empty())
+        return settings->m_CloudUserId;
+    core::string id = ::PlayerPrefs::GetString(core::string(kCloudUserIdKey), core::string());
+    if (id.empty() || id == "00000000000000000000000000000000")
+    {
+        id = ReadLegacyCloudUserId(GetPersistentDataPath(), cloudProjectId);
+        if (!id.empty())
+            ::PlayerPrefs::SetString(core::string(kCloudUserIdKey), id);
+        else
+        {
+            id = GUIDToString(GUID::Generate());
+            ::PlayerPrefs::SetString(core::string(kCloudUserIdKey), id);
+            ::PlayerPrefs::Sync();
+        }
+    }
+    settings->m_CloudUserId = id;
+    return id;
+}
 
 uint64_t GetWallClockMs()
 {
@@ -198,6 +238,8 @@ bool VexraConnectClient::SetupFromSettings()
     }
     else if (!settings.interactive)
         return false;
+    m_AdsEnabled = settings.adsEnabled;
+    m_Interactive = settings.interactive;
     return Configure(settings.cloudProjectId, settings.productGuid, initMode);
 }
 
@@ -226,7 +268,7 @@ void VexraConnectClient::OnInitialize()
     m_Header.platformid = 8;
     m_Header.localprojectid = m_ProductGuid;
     m_Header.debugDevice = m_DevelopmentBuild;
-    m_Header.userid = GetCloudUserId();
+    m_Header.userid = GetCloudUserId(m_CloudProjectId);
     CloudWebService::CloudWebServicesManager* services = m_Services;
     if (services == nullptr)
         if (::CloudWebServicesManager* manager = GetCloudWebServicesManagerIfExists())
@@ -496,7 +538,27 @@ void VexraConnectClient::OnSessionStateChanged(int32_t appState, uint64_t sessio
     }
     if ((GetState() == kUninitialized || GetState() == kStopped) && !SetupFromSettings())
         return;
-    RequestState(kRunning);
+    if (appState == kAppResumed && !m_NewSession)
+    {
+        RequestState(kRunning);
+        return;
+    }
+    if (RequestState(kRunning))
+        RequestAdsId(GetAdvertisingIdService());
+}
+
+void VexraConnectClient::RequestAdsId(AdvertisingIdService& ads)
+{
+    if ((m_Header.platformid == 11 || m_AdsEnabled) && m_Interactive)
+        ads.AddListener(*this);
+}
+
+void VexraConnectClient::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    // The identifier leaves the device only when the user allows tracking with it.
+    if (!error.empty() || adsId.empty() || !trackingEnabled)
+        return;
+    SendEvent(DeviceInfoEvent(adsId.c_str(), trackingEnabled), 0);
 }
 
 void VexraConnectClient::SendEvent(const CloudServiceEvent& event, uint32_t postFlags)
@@ -694,6 +756,7 @@ void InitializeConnectModule()
     g_ConnectService = VEXRA_NEW(VexraConnectService, MemLabel::CloudService)();
     g_ConnectClient->SetConnectService(g_ConnectService);
     g_ConnectService->SubscribeToPlayerEvents();
+    SetRemoteSettingsUpdateHook(&CallScriptsRemoteSettingsUpdate);
 }
 
 void CleanupConnectModule()
@@ -701,6 +764,7 @@ void CleanupConnectModule()
     if (g_ConnectClient == nullptr)
         return;
     g_ConnectService->SetAppState(kAppStopped);
+    SetRemoteSettingsUpdateHook(nullptr);
     VEXRA_DELETE(g_ConnectClient, MemLabel::CloudService);
     VEXRA_DELETE(g_ConnectService, MemLabel::CloudService);
     g_ConnectClient = nullptr;

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Networking/CloudWebService/CloudServiceHandler.h"
+#include "Runtime/Networking/Connect/AdvertisingId.h"
 #include "Runtime/Networking/Connect/ConnectConfig.h"
 #include "Runtime/Networking/Connect/LifecycleEvents.h"
 #include "Runtime/Networking/Connect/RemoteConfig.h"
@@ -50,6 +51,7 @@ struct ConnectSettings
     core::string testConfigUrl, testEventUrl;
     int32_t testInitMode = 0;
     bool interactive = true;  // not a batch-mode, test or automated run
+    bool adsEnabled = false;  // the ads record's "m_Enabled": the client asks for the advertising id
     core::string cloudProjectId;
     core::string productGuid;  // 32 lowercase hex digits
 };
@@ -61,7 +63,7 @@ using DeviceFactsSource = void (*)(CloudWebService::DeviceFacts& out);
 
 class VexraConnectService;
 
-class VexraConnectClient : public CloudWebService::ICloudServiceHandlerListener
+class VexraConnectClient : public CloudWebService::ICloudServiceHandlerListener, public IAdsIdListener
 {
 public:
     // The handlers come from services; null: from the manager of slot 20, looked up at each
@@ -91,6 +93,13 @@ public:
     // ICloudServiceHandlerListener.
     void OnFileDownloaded(const core::string& name, const core::string& etag, bool changed, int32_t status) override;
     void OnFileRead(const core::string& name, const core::string& contents, bool ok) override;
+    // Asks the advertising-identifier service (tests: ads) when the ads settings are enabled (or
+    // the platform is 11) and the player is interactive; a new session's start asks by itself.
+    void RequestAdsId(AdvertisingIdService& ads);
+    // IAdsIdListener: an identifier the user allows tracking with goes out as the deviceInfo
+    // variant with "adsid" and "ads_tracking"; an error, an empty id or tracking refused send
+    // nothing.
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override;
 
     ConnectState GetState() const { return static_cast<ConnectState>(m_State.load()); }
     const CloudWebService::EventSessionHeader& GetHeader() const { return m_Header; }
@@ -154,6 +163,8 @@ private:
     core::string m_TestConfigUrl, m_TestEventUrl, m_TestNewEventUrl;
     int32_t m_InitFlags = 0;
     bool m_DevelopmentBuild = false;
+    bool m_AdsEnabled = false;
+    bool m_Interactive = true;
     struct DeviceInfoCache
     {
         core::string osVersion, appVersion, engineVersion;
@@ -218,6 +229,17 @@ void CleanupConnectModule();
 VexraConnectClient* GetConnectClient();  // null outside the module's life
 // The player-loop stage of slot 8: the client's Tick with the seconds since start-up.
 void TickConnectClient();
+
+// The cloud user id, cached in the connect settings: the "vexra.cloud_userid" preference, else
+// the id an earlier version of the player left in its analytics "values" file (then stored in the
+// preference), else a new random one (stored and synchronised). Empty without connect settings.
+core::string GetCloudUserId(const core::string& cloudProjectId);
+// That earlier id: the "userid" text of "<persistent>/Vexra/<project>/Analytics/values", or else
+// of ".../Cloud/Analytics/values". Empty when neither file holds one, when the file found is over
+// kMaxLegacyValuesBytes or the id over kMaxLegacyUserIdBytes (an old file is outside input).
+core::string ReadLegacyCloudUserId(const core::string& persistentDataPath, const core::string& cloudProjectId);
+inline constexpr uint64_t kMaxLegacyValuesBytes = 1024 * 1024;
+inline constexpr size_t kMaxLegacyUserIdBytes = 128;
 
 uint64_t GetWallClockMs();
 // A positive 63-bit number from the monotonic clock.

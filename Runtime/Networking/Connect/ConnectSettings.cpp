@@ -6,6 +6,8 @@
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(VexraConnectSettings)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(VexraConnectSettings)
+VEXRA_IMPLEMENT_OBJECT_CLASS(VexraAdsManager)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(VexraAdsManager)
 
 template <class TransferFunction>
 void CrashReportingSettings::Transfer(TransferFunction& transfer)

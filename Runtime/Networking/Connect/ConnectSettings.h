@@ -115,6 +115,10 @@ public:
     ~VexraConnectSettings() override;
 
     void AwakeFromLoad(AwakeFromLoadMode) override {}
+    // The class's start-up and clean-up hooks: nothing to do.
+    static void InitializeClass() {}
+    static void PostInitializeClass() {}
+    static void CleanupClass() {}
     // The switches off and the init mode 0; the test URLs stay. Then every record's own reset.
     void Reset() override;
 
@@ -138,6 +142,22 @@ public:
 
 private:
     BaseConnectSettings* m_Records[kRecordCount];
+};
+
+// VexraAdsManager (class 292): the project-wide ads manager; it keeps nothing of its own (the ads
+// switches are the VexraAdsSettings record above) and stores only the manager base.
+class VexraAdsManager : public GlobalGameManager
+{
+    VEXRA_DECLARE_OBJECT_CLASS(VexraAdsManager, GlobalGameManager)
+public:
+    VexraAdsManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    void AwakeFromLoad(AwakeFromLoadMode) override {}
+    static void InitializeClass() {}
+    static void PostInitializeClass() {}
+    static void CleanupClass() {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 };
 
 // The manager of slot 22, or null when the slot is empty or holds another class; and its records.

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingManager.h"
 
 namespace VexraEngine
 {
@@ -234,5 +236,14 @@ size_t RemoteSettingsStore::Count() const
 
 void SetRemoteSettingsUpdateHook(RemoteSettingsUpdateHook hook) { g_UpdateHook.store(hook); }
 RemoteSettingsUpdateHook GetRemoteSettingsUpdateHook() { return g_UpdateHook.load(); }
+
+void CallScriptsRemoteSettingsUpdate()
+{
+    if (ScriptingMethodPtr method = Scripting::FindMethodInAssembly("VexraEngine.dll", "VexraEngine", "RemoteSettings", "CallOnUpdate"))
+    {
+        ScriptingInvocation invocation(method);
+        invocation.Invoke();
+    }
+}
 }  // namespace Connect
 }  // namespace VexraEngine

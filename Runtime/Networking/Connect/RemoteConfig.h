@@ -149,5 +149,9 @@ private:
 using RemoteSettingsUpdateHook = void (*)();
 void SetRemoteSettingsUpdateHook(RemoteSettingsUpdateHook hook);
 RemoteSettingsUpdateHook GetRemoteSettingsUpdateHook();
+// The hook the player's client uses: the engine assembly's static VexraEngine.RemoteSettings
+// CallOnUpdate, found by name at each call (none: nothing is called); an exception it raises is
+// logged.
+void CallScriptsRemoteSettingsUpdate();
 }  // namespace Connect
 }  // namespace VexraEngine

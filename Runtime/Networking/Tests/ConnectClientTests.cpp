@@ -31,6 +31,7 @@ namespace
 std::string g_AppVersion = "1.0";
 std::string g_ConfigUrl, g_EventUrl;
 uint64_t g_WallMs = 0;
+bool g_AdsEnabled = false, g_Interactive = true;
 
 bool TestSettings(ConnectSettings& out)
 {
@@ -39,6 +40,8 @@ bool TestSettings(ConnectSettings& out)
     out.testEventUrl = core::string(g_EventUrl.c_str());
     out.cloudProjectId = "proj";
     out.productGuid = "0123456789abcdef0123456789abcdef";
+    out.adsEnabled = g_AdsEnabled;
+    out.interactive = g_Interactive;
     return true;
 }
 
@@ -155,6 +158,10 @@ protected:
     void TearDown() override
     {
         SetConnectSettingsSource(nullptr);
+        SetAdvertisingIdSource(nullptr);
+        GetAdvertisingIdService().Reset();
+        g_AdsEnabled = false;
+        g_Interactive = true;
         fs::remove_all(m_Root);
     }
 
@@ -543,4 +550,107 @@ TEST_F(ConnectClientTest, APauseWhileConfiguringHoldsTheDocumentBackUntilTheResu
     EXPECT_EQ(requests(), 1);
     g_WallMs += 60000;
     service.SetAppState(kAppStopped);
+}
+
+namespace
+{
+AdvertisingIdAnswer g_AdsAnswer;
+void TestAdsSource(AdvertisingIdAnswer& out) { out = g_AdsAnswer; }
+}  // namespace
+
+// A new session asks for the advertising identifier when the ads settings are on and the player
+// is interactive; only an identifier the user allows tracking with is sent, as the deviceInfo
+// variant, and it is never logged.
+TEST_F(ConnectClientTest, TheAdvertisingIdIsSentOnlyWhenAskedForAndTrackingIsAllowed)
+{
+    const struct
+    {
+        const char* name;
+        bool adsEnabled, interactive;
+        const char *id, *error;
+        bool tracking;
+        bool asked, sent;
+    } cases[] = {
+        {"allowed", true, true, "ADS-0F1E2D", "", true, true, true},
+        {"tracking refused", true, true, "ADS-0F1E2D", "", false, true, false},
+        {"no identifier", true, true, "", "", true, true, false},
+        {"platform error", true, true, "ADS-0F1E2D", "denied", true, true, false},
+        {"ads off", false, true, "ADS-0F1E2D", "", true, false, false},
+        {"not interactive", true, false, "ADS-0F1E2D", "", true, false, false},
+    };
+    SetAdvertisingIdSource(&TestAdsSource);
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_Root);
+        fs::create_directories(m_Root);
+        s_Services->Server().ClearSeen();
+        GetAdvertisingIdService().Reset();
+        const uint32_t asked = GetAdvertisingIdService().GetRequestCount();
+        g_AdsEnabled = c.adsEnabled;
+        g_Interactive = c.interactive;
+        g_AdsAnswer.id = c.id;
+        g_AdsAnswer.error = c.error;
+        g_AdsAnswer.trackingEnabled = c.tracking;
+        LogCapture capture;
+        Run({{"appStart", 1}});
+        EXPECT_EQ(GetAdvertisingIdService().GetRequestCount() - asked, c.asked ? 1u : 0u) << c.name;
+        // The deviceInfo records wait in the open group: sent at the quit, or still in the archive.
+        std::string everything;
+        for (const SeenRequest& request : s_Services->Server().Seen())
+            everything += request.body;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_Root))
+            if (entry.is_regular_file())
+                everything += ReadText(entry.path());
+        std::string adsLines;
+        for (size_t at = everything.find("\"adsid\""); at != std::string::npos; at = everything.find("\"adsid\"", at + 1))
+            adsLines += everything.substr(at, 41) + "\n";
+        if (c.sent)
+            EXPECT_EQ(adsLines, "\"adsid\":\"ADS-0F1E2D\",\"ads_tracking\":true}\n") << c.name;
+        else
+            EXPECT_EQ(adsLines, "") << c.name;
+        for (const CapturedMessage& message : capture.Messages())
+            EXPECT_EQ(message.message.find("ADS-0F1E2D"), std::string::npos) << c.name << ": " << message.message;
+    }
+}
+
+namespace
+{
+struct AnswerRecorder : IAdsIdListener
+{
+    std::vector<std::string> answers;
+    void OnAdsIdReceived(const core::string& id, bool tracking, const core::string& error) override
+    {
+        answers.push_back(std::string(id.c_str()) + (tracking ? "+" : "-") + error.c_str());
+    }
+};
+uint64_t g_AdsClockMs = 0;
+uint64_t AdsClock() { return g_AdsClockMs; }
+}  // namespace
+
+// An answer serves the listeners of the next 120 seconds; later ones ask the platform again; no
+// platform source answers with its error.
+TEST(AdvertisingIdService, AnAnswerIsKeptForTwoMinutesAndEveryListenerHearsOnce)
+{
+    AdvertisingIdService service;
+    service.SetClock(&AdsClock);
+    AnswerRecorder first, second, third;
+    service.AddListener(first);
+    EXPECT_EQ(first.answers, std::vector<std::string>{std::string("-") + kNoAdvertisingIdSource});
+
+    SetAdvertisingIdSource(&TestAdsSource);
+    g_AdsAnswer = {core::string("A1"), true, core::string()};
+    g_AdsClockMs = 1000000;
+    service.Reset();
+    service.AddListener(second);
+    g_AdsAnswer.id = "A2";
+    g_AdsClockMs += AdvertisingIdService::kAnswerKeptMs;
+    service.AddListener(third);
+    EXPECT_EQ(second.answers, std::vector<std::string>{"A1+"});
+    EXPECT_EQ(third.answers, std::vector<std::string>{"A1+"});
+    EXPECT_EQ(service.GetRequestCount(), 2u);
+    g_AdsClockMs += 1;
+    service.AddListener(third);
+    EXPECT_EQ(third.answers, (std::vector<std::string>{"A1+", "A2+"}));
+    EXPECT_EQ(service.GetRequestCount(), 3u);
+    SetAdvertisingIdSource(nullptr);
 }

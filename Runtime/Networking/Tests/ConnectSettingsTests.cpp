@@ -2,15 +2,23 @@
 // reset, and the ads record's answers to the scripts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Networking/Connect/ConnectClient.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 #include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 
 namespace
 {
@@ -23,6 +31,8 @@ protected:
         entries.assign(std::begin(kObjectModelTestClasses), std::end(kObjectModelTestClasses));
         entries.push_back({310, "VexraConnectSettings", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
                            &VexraConnectSettings::MakeRegistration});
+        entries.push_back({292, "VexraAdsManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+                           &VexraAdsManager::MakeRegistration});
         StartObjectModelWithClasses(entries);
         settings = Object::Produce<VexraConnectSettings>();
         SetGameManager(kVexraConnectSettings, settings);
@@ -174,6 +184,16 @@ TEST_F(ConnectSettingsTest, ANewManagerHasTheDefaultsAndItsRecordsInOrderWithThe
     EXPECT_EQ(GetVexraAdsSettings(), nullptr);
 }
 
+// The ads manager is a global manager of its own class that stores nothing past the manager base.
+TEST_F(ConnectSettingsTest, TheAdsManagerStoresOnlyTheManagerBase)
+{
+    VexraAdsManager* ads = Object::Produce<VexraAdsManager>();
+    EXPECT_EQ(ads->GetClassID(), 292);
+    EXPECT_TRUE(ads->Is<GlobalGameManager>());
+    EXPECT_EQ(WriteObjectBytes(*ads).size(), 0u);
+    Object::Delete(ads);
+}
+
 TEST_F(ConnectSettingsTest, TheStoredFormReadsBackThroughBothReadersInTableOrder)
 {
     StoredConnectSettings stored;
@@ -260,4 +280,106 @@ TEST_F(ConnectSettingsTest, TheGameIdIsTheStoreIdOfItsPlatformAndOthersAreRefuse
         EXPECT_EQ(std::string(ads.GetGameId(platform).c_str()), kInvalidGameIdText) << platform;
         EXPECT_EQ(log.CountOf(kUnsupportedGameIdPlatformError), 1u) << platform;
     }
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+
+void EnsureFileSystem()
+{
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool IsLowerHexId(const core::string& id)
+{
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == core::string::npos &&
+           id != "00000000000000000000000000000000";
+}
+}  // namespace
+
+// The id an earlier player left in its analytics "values" file: the first folder, else the second;
+// the first file's text decides even when it holds no id; what cannot be an id is refused.
+TEST(LegacyCloudUserId, TheValuesFileOfEitherFolderGivesTheIdAndBrokenFilesGiveNone)
+{
+    EnsureFileSystem();
+    const fs::path root = fs::path(testing::TempDir()) / ("vexra-legacy-id-" + std::to_string(getpid()));
+    const fs::path first = root / "Vexra" / "proj" / "Analytics" / "values";
+    const fs::path second = root / "Vexra" / "proj" / "Cloud" / "Analytics" / "values";
+    struct Case
+    {
+        const char* name;
+        const char* firstText;  // null: no file
+        const char* secondText;
+        std::string expected;
+    };
+    const std::string tooLong(kMaxLegacyUserIdBytes + 1, 'a');
+    const std::string longFile = "{\"userid\":\"" + tooLong + "\"}";
+    const Case cases[] = {
+        {"first folder", "{\"app_installed\":true,\"userid\":\"0a1b2c\",\"x\":1}", "{\"userid\":\"other\"}", "0a1b2c"},
+        {"second folder when the first has no file", nullptr, "{\"userid\":\"fromcloud\"}", "fromcloud"},
+        {"first file without an id", "{\"app_installed\":true}", "{\"userid\":\"other\"}", ""},
+        {"no closing quote", "{\"userid\":\"0a1b2c", nullptr, ""},
+        {"empty id", "{\"userid\":\"\"}", nullptr, ""},
+        {"id past the bound", longFile.c_str(), nullptr, ""},
+        {"no file at all", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove_all(root);
+        if (c.firstText != nullptr)
+            WriteText(first, c.firstText);
+        if (c.secondText != nullptr)
+            WriteText(second, c.secondText);
+        EXPECT_EQ(std::string(ReadLegacyCloudUserId(core::string(root.string().c_str()), core::string("proj")).c_str()),
+                  c.expected)
+            << c.name;
+    }
+    // A file past the bound is not read at all.
+    fs::remove_all(root);
+    WriteText(first, "{\"userid\":\"big\"}" + std::string(kMaxLegacyValuesBytes, ' '));
+    EXPECT_EQ(ReadLegacyCloudUserId(core::string(root.string().c_str()), core::string("proj")), core::string());
+    fs::remove_all(root);
+}
+
+// The preference wins, an id of 32 zeros is replaced, the legacy id is taken over into the
+// preference, and the answer is cached in the settings; without settings there is no id.
+TEST_F(ConnectSettingsTest, TheCloudUserIdComesFromThePreferenceTheLegacyFileOrIsMadeOnce)
+{
+    EnsureFileSystem();
+    const core::string key("vexra.cloud_userid");
+    const std::string project = "legacy-id-" + std::to_string(getpid());
+    const fs::path legacy = fs::path(GetPersistentDataPath().c_str()) / "Vexra" / project / "Analytics" / "values";
+
+    PlayerPrefs::SetString(key, core::string("00112233445566778899aabbccddeeff"));
+    EXPECT_EQ(GetCloudUserId(core::string(project.c_str())), core::string("00112233445566778899aabbccddeeff"));
+    // Cached: a later change of the preference is not seen by this run.
+    PlayerPrefs::SetString(key, core::string("ffeeddccbbaa99887766554433221100"));
+    EXPECT_EQ(GetCloudUserId(core::string(project.c_str())), core::string("00112233445566778899aabbccddeeff"));
+
+    settings->m_CloudUserId.clear();
+    PlayerPrefs::SetString(key, core::string("00000000000000000000000000000000"));
+    WriteText(legacy, "{\"userid\":\"legacy0123\"}");
+    EXPECT_EQ(GetCloudUserId(core::string(project.c_str())), core::string("legacy0123"));
+    EXPECT_EQ(PlayerPrefs::GetString(key, core::string()), core::string("legacy0123"));
+    fs::remove_all(fs::path(GetPersistentDataPath().c_str()) / "Vexra" / project);
+
+    settings->m_CloudUserId.clear();
+    PlayerPrefs::DeleteKey(key);
+    const core::string made = GetCloudUserId(core::string(project.c_str()));
+    EXPECT_TRUE(IsLowerHexId(made)) << made.c_str();
+    EXPECT_EQ(PlayerPrefs::GetString(key, core::string()), made);
+    settings->m_CloudUserId.clear();
+    EXPECT_EQ(GetCloudUserId(core::string(project.c_str())), made);
+
+    SetGameManager(kVexraConnectSettings, nullptr);
+    EXPECT_EQ(GetCloudUserId(core::string(project.c_str())), core::string());
+    PlayerPrefs::DeleteKey(key);
 }

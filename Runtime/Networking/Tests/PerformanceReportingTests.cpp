@@ -57,6 +57,11 @@ protected:
         GetGlobalCallbackArrays().beforeSceneAwake.Invoke(1, queue, 0);
         GetGlobalCallbackArrays().afterSceneAwake.Invoke(1, queue, 0);
     }
+    static void StampAt(double seconds, GlobalCallbacks::Plain& event)
+    {
+        g_PerfClock = seconds;
+        event.Invoke();
+    }
     void Dispatch(const char* document) { client->GetRemoteConfigListeners().Dispatch(core::string(document)); }
 
     VexraEngine::Connect::VexraConnectClient* client = nullptr;
@@ -69,10 +74,8 @@ TEST_F(PerformanceReportingTest, TheStartupEventGoesOutOnceWithTheMomentsThatArr
 {
     manager->StartReporting();
     GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
-    g_PerfClock = 1.5;
-    callbacks.playerGraphicsInitialized.Invoke();
-    g_PerfClock = 2.0;
-    callbacks.beforeFirstSceneLoad.Invoke();  // no script-domain event in this start-up
+    StampAt(1.5, callbacks.playerGraphicsInitialized);
+    StampAt(2.0, callbacks.beforeFirstSceneLoad);  // no script-domain event in this start-up
     g_PerfClock = 3.25;
     IntegrateScene();
     ASSERT_EQ(sent.size(), 1u);
@@ -81,6 +84,18 @@ TEST_F(PerformanceReportingTest, TheStartupEventGoesOutOnceWithTheMomentsThatArr
     IntegrateScene();
     EXPECT_EQ(sent.size(), 1u) << "a second scene sends no second start-up event";
     EXPECT_TRUE(manager->IsStartupSent());
+}
+
+// The scripting start-up stamps the opened assemblies and then the ready domain.
+TEST_F(PerformanceReportingTest, TheScriptingStartUpStampsTheAssembliesAndTheDomain)
+{
+    manager->StartReporting();
+    StampAt(1.0, GetGlobalCallbackArrays().scriptAssembliesLoaded);
+    StampAt(1.25, GetGlobalCallbackArrays().scriptingManagerReady);
+    g_PerfClock = 2.0;
+    IntegrateScene();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], R"({"type":"perf.startupTime.v1","msg":{"ts":0,"assemblies_done":1000000,"domain_done":1250000,"scene_init":2000000,"scene_done":2000000}})");
 }
 
 TEST_F(PerformanceReportingTest, SceneLoadsOfTheBuildAreReportedInNanoseconds)
