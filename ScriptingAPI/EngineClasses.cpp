@@ -61,6 +61,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<BoxCollider2D>(image);
     cv::RegisterClass<RaycastHit2D>(image);
     cv::RegisterClass<ContactFilter2D>(image);
+    cv::RegisterClass<ContactPoint2D>(image);
+    cv::RegisterClass<Collision2D>(image);
     cv::RegisterClass<Physics2D>(image);
     cv::RegisterClass<ReflectionProbe>(image);
     cv::RegisterClass<Renderer>(image);

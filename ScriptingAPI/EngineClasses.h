@@ -1009,6 +1009,58 @@ struct ContactFilter2D
 };
 static_assert(sizeof(ContactFilter2D) == 28 && offsetof(ContactFilter2D, layerMask) == 8);
 
+// One contact point of a 2D collision as the receiver sees it: the normal points towards the
+// receiver and the relative velocity is the other side's minus the receiver's. The colliders and
+// bodies are instance ids (0: none).
+struct ContactPoint2D
+{
+    Vector2f m_Point{0.0f, 0.0f};
+    Vector2f m_Normal{0.0f, 0.0f};
+    Vector2f m_RelativeVelocity{0.0f, 0.0f};
+    float m_Separation = 0.0f;
+    float m_NormalImpulse = 0.0f;
+    float m_TangentImpulse = 0.0f;
+    int32_t m_OtherColliderID = 0;
+    int32_t m_ColliderID = 0;
+    int32_t m_OtherRigidbodyID = 0;
+    int32_t m_RigidbodyID = 0;
+    int32_t m_Enabled = 0;
+    Vector2f get_point() const { return m_Point; }
+    Vector2f get_normal() const { return m_Normal; }
+    float get_separation() const { return m_Separation; }
+    CV_STRUCT(ContactPoint2D, CV_PRIVATE(m_Point, m_Normal, m_RelativeVelocity, m_Separation, m_NormalImpulse,
+                                         m_TangentImpulse, m_OtherColliderID, m_ColliderID, m_OtherRigidbodyID,
+                                         m_RigidbodyID, m_Enabled));
+};
+static_assert(sizeof(ContactPoint2D) == 56);
+
+// The argument of the 2D collision messages, seen from the receiver: the other side's collider and
+// body, this side's, the contact points and the relative velocity of the first one.
+class Collision2D final : public System::Object
+{
+public:
+    int32_t m_OtherColliderID = 0;
+    int32_t m_ColliderID = 0;
+    int32_t m_OtherRigidbodyID = 0;
+    int32_t m_RigidbodyID = 0;
+    cv::Array<ContactPoint2D>* m_Contacts = nullptr;
+    Vector2f m_RelativeVelocity{0.0f, 0.0f};
+    int32_t m_Enabled = 0;
+    // The other side's collider and body (null when gone or absent).
+    Collider2D* get_collider() { return Physics2D_ColliderOf(m_OtherColliderID); }
+    Rigidbody2D* get_rigidbody() { return Physics2D_RigidbodyOf(m_OtherRigidbodyID); }
+    cv::Array<ContactPoint2D>* get_contacts() { return m_Contacts; }
+    Vector2f get_relativeVelocity() const { return m_RelativeVelocity; }
+    bool get_enabled() const { return m_Enabled != 0; }
+    CV_CLASS(Collision2D, System::Object,
+             CV_PRIVATE(m_OtherColliderID, m_ColliderID, m_OtherRigidbodyID, m_RigidbodyID, m_Contacts,
+                        m_RelativeVelocity, m_Enabled));
+
+private:
+    static Collider2D* Physics2D_ColliderOf(int32_t instanceID);
+    static Rigidbody2D* Physics2D_RigidbodyOf(int32_t instanceID);
+};
+
 // The 2D queries, always against the current 2D world.
 class Physics2D final : public System::Object
 {
@@ -1035,6 +1087,11 @@ public:
     }
     CV_CLASS(Physics2D, System::Object);
 };
+inline Collider2D* Collision2D::Physics2D_ColliderOf(int32_t instanceID) { return Physics2D::GetColliderFromInstanceID(instanceID); }
+inline Rigidbody2D* Collision2D::Physics2D_RigidbodyOf(int32_t instanceID)
+{
+    return Physics2D::GetRigidbodyFromInstanceID(instanceID);
+}
 
 // A reflection probe (the native ReflectionProbe); RenderProbe asks for a render now (into the
 // texture, or the probe's own for null) and answers the frame at which it was scheduled.

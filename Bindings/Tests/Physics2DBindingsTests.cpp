@@ -1,9 +1,12 @@
 // The 2D physics members through their managed forwarders against the current 2D world: rays,
 // 3D-ray intersections, point overlaps bounded by the script's array, the lookups by instance id,
-// and the collider and body setters.
+// the collider and body setters, and the managed collision the 2D messages carry to scripts.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -156,4 +159,63 @@ TEST_F(Physics2DBindingsTest, LookupsByInstanceIDAndTheSettersReachTheComponents
 
     DestroyObject(&nativeBox);
     EXPECT_MANAGED_THROW(collider->set_isTrigger(false), System::NullReferenceException, "");
+}
+
+TEST_F(Physics2DBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->ConvertCollisionToScripting(nullptr), nullptr);
+    ScriptingObject* lowWrapper = Make<BoxCollider2D>("Low", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 0, 0));
+    ScriptingObject* highWrapper = Make<BoxCollider2D>("High", {"BoxCollider2D"}, Vector3f(0, 1, 0));
+    auto& low = *static_cast<::Collider2D*>(Native(lowWrapper));
+    auto& high = *static_cast<::Collider2D*>(Native(highWrapper));
+    ::Collision2D record;
+    record.colliderA = low.GetInstanceID();
+    record.colliderB = high.GetInstanceID();
+    record.rigidbodyA = low.GetGameObject().QueryComponent<Rigidbody2D>()->GetInstanceID();
+    Collision2DContact contact;
+    contact.pointCount = 2;
+    contact.normal = Vector2f(0, -1);   // from B towards A
+    contact.points[0] = Vector2f(-0.5f, 0.5f);
+    contact.points[1] = Vector2f(0.5f, 0.5f);
+    contact.relativeVelocities[0] = Vector2f(0, 2);
+    contact.relativeVelocities[1] = Vector2f(0, 3);
+    contact.separations[0] = -0.01f;
+    record.contacts.push_back(contact);
+    record.contacts.push_back(Collision2DContact{});   // a contact without points adds none
+
+    struct Case
+    {
+        int32_t receiver;
+        float sign;
+        ScriptingObject* other;
+        int32_t thisBody, otherBody;
+    };
+    const int32_t body = record.rigidbodyA;
+    for (const Case& c : {Case{record.colliderA, 1.0f, highWrapper, body, 0}, Case{record.colliderB, -1.0f, lowWrapper, 0, body}})
+    {
+        SCOPED_TRACE(c.sign);
+        record.receiver = c.receiver;
+        auto* collision = static_cast<VexraEngine::Collision2D*>(physics->ConvertCollisionToScripting(&record));
+        ASSERT_NE(collision, nullptr);
+        EXPECT_EQ(static_cast<ScriptingObject*>(collision->get_collider()), c.other);
+        EXPECT_EQ(collision->m_ColliderID, c.receiver);
+        EXPECT_EQ(collision->m_RigidbodyID, c.thisBody);
+        EXPECT_EQ(collision->m_OtherRigidbodyID, c.otherBody);
+        EXPECT_TRUE(collision->get_enabled());
+        EXPECT_EQ(collision->get_relativeVelocity(), Vector2f(0, 2 * c.sign));
+        cv::Array<VexraEngine::ContactPoint2D>* points = collision->get_contacts();
+        ASSERT_EQ(points->Length(), 2);
+        EXPECT_EQ((*points)[0].get_normal(), Vector2f(0, -c.sign));   // towards the receiver
+        EXPECT_EQ((*points)[1].m_RelativeVelocity, Vector2f(0, 3 * c.sign));
+        EXPECT_EQ((*points)[1].get_point(), Vector2f(0.5f, 0.5f));
+        EXPECT_EQ((*points)[0].get_separation(), -0.01f);
+        EXPECT_EQ((*points)[1].m_ColliderID, c.receiver);
+    }
+    // Without contacts: an empty array and no relative velocity.
+    record.contacts.clear();
+    auto* bare = static_cast<VexraEngine::Collision2D*>(physics->ConvertCollisionToScripting(&record));
+    EXPECT_EQ(bare->get_contacts()->Length(), 0);
+    EXPECT_EQ(bare->get_relativeVelocity(), Vector2f(0, 0));
 }

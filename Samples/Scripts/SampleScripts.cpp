@@ -883,7 +883,7 @@ namespace
 cv::Str Fixed3(float value)
 {
     char text[32];
-    std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value));
+    std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value) + 0.0);   // no "-0.000"
     return cv::Str(text);
 }
 
@@ -937,6 +937,16 @@ void PhysicsProbe::Update()
     for (int32_t i = 0; i < all->Length(); ++i)
         Report(*this, cv::Format(CV_LIT(u"through the body {0}: {1} at {2}"), i, NameOf((*all)[i].get_collider()),
                                  Fixed3((*all)[i].get_point().y)));
+}
+
+void Physics2DProbe::OnCollisionEnter2D(VexraEngine::Collision2D* collision)
+{
+    if (collision == nullptr)
+        return;
+    cv::Array<VexraEngine::ContactPoint2D>* contacts = collision->get_contacts();
+    const Vector2f normal = contacts->Length() > 0 ? (*contacts)[0].get_normal() : Vector2f(0.0f, 0.0f);
+    Report(*this, cv::Format(CV_LIT(u"frame {0} enters {1} with {2} contacts, normal {3} {4}"), frame + 1,
+                             NameOf(collision->get_collider()), contacts->Length(), Fixed3(normal.x), Fixed3(normal.y)));
 }
 
 void Physics2DProbe::Update()

@@ -341,8 +341,8 @@ public:
 // and logs, every "every" frames and at frame "frames", its height and speed; at the last frame
 // whether it rests at "restHeight" and what a ray cast down from (rayX, rayY, rayZ) hits (collider,
 // point, normal, distance). PhysicsProbe reads its Rigidbody's velocity and casts with
-// Physics.Raycast and RaycastAll; Physics2DProbe measures the speed from the moves between frames
-// and casts with Physics2D.Raycast.
+// Physics.Raycast and RaycastAll; Physics2DProbe measures the speed from the moves between frames,
+// casts with Physics2D.Raycast and logs the collisions it enters.
 class PhysicsProbe final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -367,6 +367,8 @@ public:
     float lastTime = 0.0f;
 
     void Update();
+    // Logs the frame, what it touched, the contact count and the first normal.
+    void OnCollisionEnter2D(VexraEngine::Collision2D* collision);
     CV_CLASS(Physics2DProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, every, restHeight, rayX, rayY),
              CV_NONSERIALIZED(frame, last, lastTime));
 };
