@@ -855,6 +855,244 @@ public:
     CV_CLASS(Light, Behaviour);
 };
 
+// --- 3D and 2D physics --------------------------------------------------------------------------
+// The physics components (the native Rigidbody, Collider, BoxCollider, SphereCollider, Joint,
+// SpringJoint, Rigidbody2D, Collider2D, BoxCollider2D), the static query classes Physics and
+// Physics2D, and the records their queries fill. The hit records have the physics areas' layouts
+// (48 and 40 bytes): the native side writes them straight into scripts' arrays and then puts the
+// collider's wrapper in the last field.
+struct RaycastHit;
+struct RaycastHit2D;
+struct ContactFilter2D;
+
+class Rigidbody final : public Component
+{
+public:
+#include "ScriptingAPI/Members/RigidbodyMembers.h"
+    CV_CLASS(Rigidbody, Component);
+};
+
+class Collider : public Component
+{
+public:
+#include "ScriptingAPI/Members/ColliderMembers.h"
+    // The nearest hit of the ray on this collider alone within maxDistance.
+    bool Raycast(const Ray& ray, RaycastHit* hit, float maxDistance) { return Internal_Raycast(ray, hit, maxDistance); }
+    CV_CLASS(Collider, Component);
+};
+
+class BoxCollider final : public Collider
+{
+public:
+#include "ScriptingAPI/Members/BoxColliderMembers.h"
+    CV_CLASS(BoxCollider, Collider);
+};
+
+class SphereCollider final : public Collider
+{
+public:
+#include "ScriptingAPI/Members/SphereColliderMembers.h"
+    CV_CLASS(SphereCollider, Collider);
+};
+
+class Joint : public Component
+{
+public:
+#include "ScriptingAPI/Members/JointMembers.h"
+    CV_CLASS(Joint, Component);
+};
+
+class SpringJoint final : public Joint
+{
+public:
+#include "ScriptingAPI/Members/SpringJointMembers.h"
+    CV_CLASS(SpringJoint, Joint);
+};
+
+// QueryTriggerInteraction: 0 use the global setting, 1 ignore triggers, 2 hit them.
+struct RaycastHit
+{
+    Vector3f m_Point{0.0f, 0.0f, 0.0f};
+    Vector3f m_Normal{0.0f, 0.0f, 0.0f};
+    int32_t m_FaceID = 0;
+    float m_Distance = 0.0f;
+    Vector2f m_UV{0.0f, 0.0f};
+    Collider* m_Collider = nullptr;
+    Vector3f get_point() const { return m_Point; }
+    Vector3f get_normal() const { return m_Normal; }
+    float get_distance() const { return m_Distance; }
+    Collider* get_collider() const { return m_Collider; }
+    CV_STRUCT(RaycastHit, CV_PRIVATE(m_Point, m_Normal, m_FaceID, m_Distance, m_UV, m_Collider));
+};
+static_assert(sizeof(RaycastHit) == 48 && offsetof(RaycastHit, m_Collider) == 40);
+
+// The 3D queries. A direction of length 1e-5 or less casts nothing (empty array, 0, false);
+// any other is normalised, so distances are along the unit direction.
+class Physics final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/PhysicsMembers.h"
+    static constexpr int32_t kDefaultRaycastLayers = -5;   // every layer but "Ignore Raycast"
+    static bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance = kInfinity,
+                        int32_t layerMask = kDefaultRaycastLayers, int32_t interaction = 0)
+    {
+        return Internal_RaycastTest(origin, direction, maxDistance, layerMask, interaction);
+    }
+    static bool Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit* hit, float maxDistance = kInfinity,
+                        int32_t layerMask = kDefaultRaycastLayers, int32_t interaction = 0)
+    {
+        return Internal_Raycast(origin, direction, hit, maxDistance, layerMask, interaction);
+    }
+    static bool Raycast(const Ray& ray, RaycastHit* hit, float maxDistance = kInfinity,
+                        int32_t layerMask = kDefaultRaycastLayers, int32_t interaction = 0)
+    {
+        return Internal_Raycast(ray.GetOrigin(), ray.GetDirection(), hit, maxDistance, layerMask, interaction);
+    }
+    static constexpr float kInfinity = __builtin_huge_valf();
+    CV_CLASS(Physics, System::Object);
+};
+
+class Rigidbody2D final : public Component
+{
+public:
+#include "ScriptingAPI/Members/Rigidbody2DMembers.h"
+    CV_CLASS(Rigidbody2D, Component);
+};
+
+class Collider2D : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/Collider2DMembers.h"
+    CV_CLASS(Collider2D, Behaviour);
+};
+
+class BoxCollider2D final : public Collider2D
+{
+public:
+#include "ScriptingAPI/Members/BoxCollider2DMembers.h"
+    CV_CLASS(BoxCollider2D, Collider2D);
+};
+
+struct RaycastHit2D
+{
+    Vector2f m_Centroid{0.0f, 0.0f};
+    Vector2f m_Point{0.0f, 0.0f};
+    Vector2f m_Normal{0.0f, 0.0f};
+    float m_Distance = 0.0f;
+    float m_Fraction = 0.0f;
+    Collider2D* m_Collider = nullptr;
+    Vector2f get_point() const { return m_Point; }
+    Vector2f get_normal() const { return m_Normal; }
+    float get_distance() const { return m_Distance; }
+    Collider2D* get_collider() const { return m_Collider; }
+    CV_STRUCT(RaycastHit2D, CV_PRIVATE(m_Centroid, m_Point, m_Normal, m_Distance, m_Fraction, m_Collider));
+};
+static_assert(sizeof(RaycastHit2D) == 40 && offsetof(RaycastHit2D, m_Collider) == 32);
+
+// What a 2D query accepts (the 2D physics area reads it as it is: 28 bytes).
+struct ContactFilter2D
+{
+    bool useTriggers = false;
+    bool useLayerMask = false;
+    bool useDepth = false;
+    bool useOutsideDepth = false;
+    bool useNormalAngle = false;
+    bool useOutsideNormalAngle = false;
+    int32_t layerMask = -1;
+    float minDepth = 0.0f;
+    float maxDepth = 0.0f;
+    float minNormalAngle = 0.0f;
+    float maxNormalAngle = 0.0f;
+    CV_STRUCT(ContactFilter2D, CV_SERIALIZED(useTriggers, useLayerMask, useDepth, useOutsideDepth, useNormalAngle,
+                                             useOutsideNormalAngle, layerMask, minDepth, maxDepth, minNormalAngle,
+                                             maxNormalAngle));
+};
+static_assert(sizeof(ContactFilter2D) == 28 && offsetof(ContactFilter2D, layerMask) == 8);
+
+// One contact point of a 2D collision as the receiver sees it: the normal points towards the
+// receiver and the relative velocity is the other side's minus the receiver's. The colliders and
+// bodies are instance ids (0: none).
+struct ContactPoint2D
+{
+    Vector2f m_Point{0.0f, 0.0f};
+    Vector2f m_Normal{0.0f, 0.0f};
+    Vector2f m_RelativeVelocity{0.0f, 0.0f};
+    float m_Separation = 0.0f;
+    float m_NormalImpulse = 0.0f;
+    float m_TangentImpulse = 0.0f;
+    int32_t m_OtherColliderID = 0;
+    int32_t m_ColliderID = 0;
+    int32_t m_OtherRigidbodyID = 0;
+    int32_t m_RigidbodyID = 0;
+    int32_t m_Enabled = 0;
+    Vector2f get_point() const { return m_Point; }
+    Vector2f get_normal() const { return m_Normal; }
+    float get_separation() const { return m_Separation; }
+    CV_STRUCT(ContactPoint2D, CV_PRIVATE(m_Point, m_Normal, m_RelativeVelocity, m_Separation, m_NormalImpulse,
+                                         m_TangentImpulse, m_OtherColliderID, m_ColliderID, m_OtherRigidbodyID,
+                                         m_RigidbodyID, m_Enabled));
+};
+static_assert(sizeof(ContactPoint2D) == 56);
+
+// The argument of the 2D collision messages, seen from the receiver: the other side's collider and
+// body, this side's, the contact points and the relative velocity of the first one.
+class Collision2D final : public System::Object
+{
+public:
+    int32_t m_OtherColliderID = 0;
+    int32_t m_ColliderID = 0;
+    int32_t m_OtherRigidbodyID = 0;
+    int32_t m_RigidbodyID = 0;
+    cv::Array<ContactPoint2D>* m_Contacts = nullptr;
+    Vector2f m_RelativeVelocity{0.0f, 0.0f};
+    int32_t m_Enabled = 0;
+    // The other side's collider and body (null when gone or absent).
+    Collider2D* get_collider() { return Physics2D_ColliderOf(m_OtherColliderID); }
+    Rigidbody2D* get_rigidbody() { return Physics2D_RigidbodyOf(m_OtherRigidbodyID); }
+    cv::Array<ContactPoint2D>* get_contacts() { return m_Contacts; }
+    Vector2f get_relativeVelocity() const { return m_RelativeVelocity; }
+    bool get_enabled() const { return m_Enabled != 0; }
+    CV_CLASS(Collision2D, System::Object,
+             CV_PRIVATE(m_OtherColliderID, m_ColliderID, m_OtherRigidbodyID, m_RigidbodyID, m_Contacts,
+                        m_RelativeVelocity, m_Enabled));
+
+private:
+    static Collider2D* Physics2D_ColliderOf(int32_t instanceID);
+    static Rigidbody2D* Physics2D_RigidbodyOf(int32_t instanceID);
+};
+
+// The 2D queries, always against the current 2D world.
+class Physics2D final : public System::Object
+{
+public:
+#include "ScriptingAPI/Members/Physics2DMembers.h"
+    // The filter of the simple queries: the layer mask, triggers as the settings say, every depth.
+    static ContactFilter2D FilterFor(int32_t layerMask)
+    {
+        ContactFilter2D filter;
+        filter.useTriggers = get_queriesHitTriggers();
+        filter.useLayerMask = true;
+        filter.layerMask = layerMask;
+        filter.minDepth = -__builtin_huge_valf();
+        filter.maxDepth = __builtin_huge_valf();
+        return filter;
+    }
+    static RaycastHit2D Raycast(const Vector2f& origin, const Vector2f& direction, float distance = __builtin_huge_valf(),
+                                int32_t layerMask = -5)
+    {
+        ContactFilter2D filter = FilterFor(layerMask);
+        RaycastHit2D hit;
+        Internal_Raycast(origin, direction, distance, &filter, &hit);
+        return hit;
+    }
+    CV_CLASS(Physics2D, System::Object);
+};
+inline Collider2D* Collision2D::Physics2D_ColliderOf(int32_t instanceID) { return Physics2D::GetColliderFromInstanceID(instanceID); }
+inline Rigidbody2D* Collision2D::Physics2D_RigidbodyOf(int32_t instanceID)
+{
+    return Physics2D::GetRigidbodyFromInstanceID(instanceID);
+}
+
 // A reflection probe (the native ReflectionProbe); RenderProbe asks for a render now (into the
 // texture, or the probe's own for null) and answers the frame at which it was scheduled.
 class ReflectionProbe final : public Behaviour

@@ -176,7 +176,8 @@ void Mesh::ReleaseCollisionData()
         hooks->releaseTriangleMesh(m_CollisionData.triangleMesh);
     if (hooks != nullptr && m_CollisionData.convexMesh != nullptr)
         hooks->releaseConvexMesh(m_CollisionData.convexMesh);
-    m_CollisionData = MeshCollisionData();
+    m_CollisionData.triangleMesh = nullptr;
+    m_CollisionData.convexMesh = nullptr;   // the geometry-changed mark stays
 }
 
 // --- Skinning data ------------------------------------------------------------------------------

@@ -566,7 +566,24 @@ void Mesh::AfterTransferRead(bool swapIndices, bool swapVertices, const dynamic_
         SwapIndexBytes();
     if (swapVertices)
         SwapVertexDataEndianness(m_MeshData->m_VertexData);
-    if (!bakedConvex.empty() || !bakedTriangles.empty())
+    const MeshCollisionHooks* hooks = GetMeshCollisionHooks();
+    if (hooks != nullptr && hooks->createFromBakedData != nullptr)
+    {
+        // The physics module parses the cooked bytes; a handle of an earlier read is let go first.
+        if (!bakedTriangles.empty())
+        {
+            if (m_CollisionData.triangleMesh != nullptr)
+                hooks->releaseTriangleMesh(m_CollisionData.triangleMesh);
+            m_CollisionData.triangleMesh = hooks->createFromBakedData(*this, bakedTriangles.data(), bakedTriangles.size(), false);
+        }
+        if (!bakedConvex.empty())
+        {
+            if (m_CollisionData.convexMesh != nullptr)
+                hooks->releaseConvexMesh(m_CollisionData.convexMesh);
+            m_CollisionData.convexMesh = hooks->createFromBakedData(*this, bakedConvex.data(), bakedConvex.size(), true);
+        }
+    }
+    else if (!bakedConvex.empty() || !bakedTriangles.empty())
         WarningStringObject(Format("Mesh '%s': its baked collision data cannot be read here and is skipped; collision is "
                                    "built from the mesh itself",
                                    GetName())

@@ -4,9 +4,11 @@
 #include <type_traits>
 
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Objects/Physics2DInterface.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
@@ -117,8 +119,17 @@ void MonoBehaviour::HandleEngineMessage(int32_t k, MessageData& data)
             invocation.AddFloat(data.GetFloat());
         else if (std::strcmp(typeName, "bool") == 0)
             invocation.AddBoolean(data.GetBool());
-        else if (std::strcmp(typeName, "Collision") == 0 || std::strcmp(typeName, "Collision2D") == 0)
-            return;  // the physics modules that make these objects are not part of this player
+        else if (std::strcmp(typeName, "Collision2D") == 0)
+        {
+            // The 2D physics module makes the managed collision; without one nothing is called.
+            IPhysics2D* physics = GetIPhysics2D();
+            ScriptingObject* collision = physics != nullptr ? physics->ConvertCollisionToScripting(data.GetPointer()) : nullptr;
+            if (collision == nullptr)
+                return;
+            invocation.AddObject(collision);
+        }
+        else if (std::strcmp(typeName, "Collision") == 0)
+            return;  // the 3D physics makes no managed collision yet
         else if (std::strcmp(typeName, "MonoObject") == 0)
         {
             ScriptingObject* object = static_cast<ScriptingObject*>(const_cast<void*>(data.GetPointer()));

@@ -16,6 +16,10 @@
 
 class Collider2D;
 class GameObject;
+namespace System
+{
+class Object;
+}
 class Rigidbody2D;
 struct Ray;
 struct SpriteTilingProperty;   // Runtime/Graphics/SpriteTiling.h
@@ -94,6 +98,11 @@ public:
     // What a particle system that inherits its body's velocity asks of a 2D body.
     virtual Vector2f GetRigidbodyVelocity(const Rigidbody2D& /*body*/) { return Vector2f(0, 0); }
     virtual bool IsRigidbodyKinematic(const Rigidbody2D& /*body*/) { return false; }
+
+    // The managed "Collision2D" argument of a 2D collision message from the listener's record (the
+    // message's data, Runtime/Physics2D/CollisionListener2D.h) as its receiver sees it; null when
+    // the module makes none (the message is then not delivered to scripts). Main thread.
+    virtual System::Object* ConvertCollisionToScripting(const void* /*record*/) { return nullptr; }
 
 protected:
     ~IPhysics2D() = default;

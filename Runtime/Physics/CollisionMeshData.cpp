@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshCollisionHooks.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
 
 namespace
@@ -237,3 +238,37 @@ bool CreateCollisionMesh(const Mesh& mesh, const uint8_t* storedBytes, size_t st
     const bool made = kind == CookedMeshKind::kConvex ? CookConvexMesh(mesh, cooked) : CookTriangleMesh(mesh, cooked);
     return made && ReadCookedMesh(cooked.GetData(), cooked.GetWrittenSize(), mesh, out);
 }
+
+namespace
+{
+CookedMeshKind KindOf(bool convex) { return convex ? CookedMeshKind::kConvex : CookedMeshKind::kTriangles; }
+
+void* CreateFromMesh(Mesh& mesh, bool convex)
+{
+    auto* data = new CookedMeshData;
+    if (CreateCollisionMesh(mesh, nullptr, 0, KindOf(convex), *data))
+        return data;
+    delete data;
+    return nullptr;
+}
+
+void* CreateFromBakedData(Mesh& mesh, const uint8_t* bytes, size_t size, bool convex)
+{
+    auto* data = new CookedMeshData;
+    if (ReadCookedMesh(bytes, size, mesh, *data))
+    {
+        if (data->kind == KindOf(convex))
+            return data;
+        Refuse(mesh, Format("The baked %s collision data stored with the mesh holds a %s mesh.",
+                            convex ? "convex" : "triangle", convex ? "triangle" : "convex"));
+    }
+    delete data;
+    return nullptr;
+}
+
+void ReleaseCookedMesh(void* handle) { delete static_cast<CookedMeshData*>(handle); }
+
+const MeshCollisionHooks kMeshHooks = {&CreateFromMesh, &ReleaseCookedMesh, &ReleaseCookedMesh, &CreateFromBakedData};
+}  // namespace
+
+const MeshCollisionHooks& GetPhysicsMeshCollisionHooks() { return kMeshHooks; }

@@ -57,3 +57,10 @@ bool ReadCookedMesh(const uint8_t* bytes, size_t size, const Mesh& mesh, CookedM
 // from its vertices.
 bool CreateCollisionMesh(const Mesh& mesh, const uint8_t* storedBytes, size_t storedSize, CookedMeshKind kind,
                          CookedMeshData& out);
+
+// The mesh hooks the physics module installs (Runtime/Meshes/MeshCollisionHooks.h): each handle is
+// a CookedMeshData of its kind. Built from the mesh with CreateCollisionMesh; from baked bytes with
+// ReadCookedMesh, which refuses (one error naming the mesh, a null handle) bytes that do not parse
+// or are of the other kind.
+struct MeshCollisionHooks;
+const MeshCollisionHooks& GetPhysicsMeshCollisionHooks();

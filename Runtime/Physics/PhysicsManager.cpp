@@ -5,7 +5,9 @@
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Meshes/MeshCollisionHooks.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsQueries.h"
@@ -93,10 +95,13 @@ void PhysicsManager::InitializeClass()
     if (s_Scene == nullptr)
         s_Scene = physx::PxCreateScene(&PhysicsFilterShader);
     CreatePhysicsModuleInterface();
+    SetMeshCollisionHooks(&GetPhysicsMeshCollisionHooks());
 }
 
 void PhysicsManager::CleanupClass()
 {
+    if (GetMeshCollisionHooks() == &GetPhysicsMeshCollisionHooks())
+        SetMeshCollisionHooks(nullptr);
     DestroyPhysicsModuleInterface();
     if (GetRaycastInterface() == s_Raycast)
         SetRaycastInterface(nullptr);

@@ -118,6 +118,26 @@ int32_t Physics::RaycastNonAlloc(const Ray& ray, RaycastHit* hits, int32_t count
 
 namespace
 {
+bool AcceptOneShape(const physx::PxShape& shape, void* userData) { return &shape == userData; }
+}  // namespace
+
+bool Physics::RaycastCollider(const Collider& collider, const Ray& ray, RaycastHit& hit, float maxDistance)
+{
+    physx::PxShape* shape = collider.GetShape();
+    physx::PxScene* scene = GetPhysicsScene();
+    if (shape == nullptr || scene == nullptr)
+        return false;
+    std::vector<physx::PxRaycastHit>& hits = RayScratch();
+    hits.clear();
+    scene->Raycast(ray.GetOrigin(), ray.GetDirection(), maxDistance, true, &AcceptOneShape, shape, hits);
+    if (hits.empty())
+        return false;
+    hit = ToRaycastHit(hits.front());
+    return true;
+}
+
+namespace
+{
 // The colliders of the shapes an overlap query found.
 template <class Query>
 const std::vector<Collider*>& OverlapColliders(uint32_t layerMask, QueryTriggerInteraction interaction, Query&& query)

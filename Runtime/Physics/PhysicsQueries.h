@@ -58,6 +58,9 @@ const std::vector<RaycastHit>& RaycastAll(const Ray& ray, uint32_t layerMask, Qu
 // Writes at most count hits (nearest first) into hits; returns how many were written.
 int32_t RaycastNonAlloc(const Ray& ray, RaycastHit* hits, int32_t count, uint32_t layerMask,
                         QueryTriggerInteraction interaction, float maxDistance);
+// The nearest hit of the ray on collider's own shape alone (its layer and trigger flag do not
+// matter); false when it has no shape or the ray misses it.
+bool RaycastCollider(const Collider& collider, const Ray& ray, RaycastHit& hit, float maxDistance);
 // The colliders whose shapes overlap the sphere.
 const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask,
                                             QueryTriggerInteraction interaction);

@@ -35,6 +35,8 @@ public:
     void InterpolatePoses() override;
     void SpriteTilingChanged(GameObject& gameObject, const SpriteTilingProperty& tiling) override;
     GameObject* GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask) override;
+    // Collision2DScripting.cpp.
+    System::Object* ConvertCollisionToScripting(const void* record) override;
     // The first of Physics2D::GetRayIntersectionAll's hits; false when there is none.
     bool GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D& hit);
     // The game object of the body holding the hit collider's fixtures, else the collider's own;

@@ -123,6 +123,8 @@ constexpr const char* kGraphicsSettingsSource = "graphics-settings.txt";
 // The source of the player settings' splash members (PlayerSettingsSource.h), beside them;
 // optional. Without it the written settings turn the splash off.
 constexpr const char* kPlayerSettingsSource = "player-settings.txt";
+// The marker of a bundle with the 3D physics manager (default settings), beside them; optional.
+constexpr const char* kPhysicsSettingsSource = "physics-settings.txt";
 // The application's property list, beside them; optional, copied into the bundle folder as it is
 // (the platform's bundle reads it at launch and reports a file it cannot read).
 constexpr const char* kInfoPropertyList = "Info.plist";
@@ -277,6 +279,19 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         if (manager.slot == kRuntimeInitializeOnLoadManager && scripting != nullptr)
             FillInitializeOnLoadLists(*static_cast<RuntimeInitializeOnLoadManager*>(object), *scripting);
         managers.AddObject(manager.slot + 1, *object);
+    }
+    // A bundle whose sources hold the physics settings file gets the physics manager, with its
+    // defaults (the file's text is not read yet); without it the 3D physics does not step.
+    if (sources != nullptr && IsFileCreated(AppendPathName(*sources, core::string(kPhysicsSettingsSource))))
+    {
+        Object* physics = produced.Add(ProduceByName("PhysicsManager"));
+        if (physics == nullptr)
+        {
+            error = "cannot produce PhysicsManager";
+            return false;
+        }
+        physics->Reset();
+        managers.AddObject(kPhysicsManager + 1, *physics);
     }
     SerializedFileWriter assets(SerializedFileWriterOptions{});
     Object* preload = produced.Add(ProduceByName("PreloadData"));

@@ -897,6 +897,103 @@ void EventBurst::OnDestroy()
     handler = nullptr;
 }
 
+// --- Physics probes -----------------------------------------------------------------------------
+
+namespace
+{
+cv::Str Fixed3(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value) + 0.0);   // no "-0.000"
+    return cv::Str(text);
+}
+
+cv::Str NameOf(VexraEngine::Object* object)
+{
+    return VexraEngine::Object::op_Implicit(object) ? object->get_name() : cv::Str(CV_LIT(u"nothing"));
+}
+
+void ReportMotion(VexraEngine::MonoBehaviour& probe, int32_t frame, float height, float speed)
+{
+    Report(probe, cv::Format(CV_LIT(u"frame {0} height {1} speed {2}"), frame, Fixed3(height), Fixed3(speed)));
+}
+
+void ReportRest(VexraEngine::MonoBehaviour& probe, float height, float restHeight, float speed)
+{
+    const bool resting = std::fabs(height - restHeight) < 0.02f && speed < 0.01f;
+    Report(probe, cv::Format(CV_LIT(u"{0} at {1}"), resting ? CV_LIT(u"resting") : CV_LIT(u"moving"), Fixed3(restHeight)));
+}
+}  // namespace
+
+void PhysicsProbe::Update()
+{
+    ++frame;
+    if (frame > frames || (frame % every != 0 && frame != frames))
+        return;
+    VexraEngine::Rigidbody* body = GetComponent<VexraEngine::Rigidbody>();
+    if (!VexraEngine::Object::op_Implicit(body))
+    {
+        Debug::LogError(CV_LIT(u"PhysicsProbe: no rigid body on its game object"), this);
+        return;
+    }
+    const float height = get_transform()->get_position().y;
+    const float speed = Magnitude(body->get_velocity());
+    ReportMotion(*this, frame, height, speed);
+    if (frame != frames)
+        return;
+    ReportRest(*this, height, restHeight, speed);
+    VexraEngine::RaycastHit hit;
+    const Vector3f down(0.0f, -1.0f, 0.0f);
+    if (!VexraEngine::Physics::Raycast(Vector3f(rayX, rayY, rayZ), down, &hit))
+        Report(*this, CV_LIT(u"ray hits nothing"));
+    else
+        Report(*this, cv::Format(CV_LIT(u"ray hits {0} at {1} {2} {3} normal {4} {5} {6} distance {7}"),
+                                 NameOf(hit.get_collider()), Fixed3(hit.get_point().x), Fixed3(hit.get_point().y),
+                                 Fixed3(hit.get_point().z), Fixed3(hit.get_normal().x), Fixed3(hit.get_normal().y),
+                                 Fixed3(hit.get_normal().z), Fixed3(hit.get_distance())));
+    // Straight down through the body: the body first, then what it rests on.
+    const Vector3f above = get_transform()->get_position() + Vector3f(0.0f, 5.0f, 0.0f);
+    cv::Array<VexraEngine::RaycastHit>* all =
+        VexraEngine::Physics::RaycastAll(above, down, __builtin_huge_valf(), VexraEngine::Physics::kDefaultRaycastLayers, 0);
+    for (int32_t i = 0; i < all->Length(); ++i)
+        Report(*this, cv::Format(CV_LIT(u"through the body {0}: {1} at {2}"), i, NameOf((*all)[i].get_collider()),
+                                 Fixed3((*all)[i].get_point().y)));
+}
+
+void Physics2DProbe::OnCollisionEnter2D(VexraEngine::Collision2D* collision)
+{
+    if (collision == nullptr)
+        return;
+    cv::Array<VexraEngine::ContactPoint2D>* contacts = collision->get_contacts();
+    const Vector2f normal = contacts->Length() > 0 ? (*contacts)[0].get_normal() : Vector2f(0.0f, 0.0f);
+    Report(*this, cv::Format(CV_LIT(u"frame {0} enters {1} with {2} contacts, normal {3} {4}"), frame + 1,
+                             NameOf(collision->get_collider()), contacts->Length(), Fixed3(normal.x), Fixed3(normal.y)));
+}
+
+void Physics2DProbe::Update()
+{
+    ++frame;
+    const Vector3f position = get_transform()->get_position();
+    const float now = VexraEngine::Time::get_time();
+    const float elapsed = now - lastTime;
+    const float speed = frame > 1 && elapsed > 0.0f ? Magnitude(position - last) / elapsed : 0.0f;
+    last = position;
+    lastTime = now;
+    if (frame > frames || (frame % every != 0 && frame != frames))
+        return;
+    ReportMotion(*this, frame, position.y, speed);
+    if (frame != frames)
+        return;
+    ReportRest(*this, position.y, restHeight, speed);
+    const VexraEngine::RaycastHit2D hit = VexraEngine::Physics2D::Raycast(Vector2f(rayX, rayY), Vector2f(0.0f, -1.0f));
+    if (!VexraEngine::Object::op_Implicit(hit.get_collider()))
+        Report(*this, CV_LIT(u"ray hits nothing"));
+    else
+        Report(*this, cv::Format(CV_LIT(u"ray hits {0} at {1} {2} normal {3} {4} distance {5}"), NameOf(hit.get_collider()),
+                                 Fixed3(hit.get_point().x), Fixed3(hit.get_point().y), Fixed3(hit.get_normal().x),
+                                 Fixed3(hit.get_normal().y), Fixed3(hit.get_distance())));
+}
+
 void RegisterSampleScripts(cv::Image* image)
 {
     cv::RegisterClass<GreyscaleEffect>(image);
@@ -914,6 +1011,8 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Boot>(image);
     cv::RegisterClass<CullingWatcher>(image);
     cv::RegisterClass<Dancer>(image);
+    cv::RegisterClass<PhysicsProbe>(image);
+    cv::RegisterClass<Physics2DProbe>(image);
     cv::RegisterClass<ClipProbe>(image);
     cv::RegisterClass<PlatformReport>(image);
     cv::RegisterClass<EventBurst>(image);

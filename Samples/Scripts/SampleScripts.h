@@ -353,6 +353,42 @@ public:
     CV_CLASS(InvertEffect, VexraEngine::MonoBehaviour, CV_SERIALIZED(shader), CV_NONSERIALIZED(material));
 };
 
+// The physics probes of the scripted physics scene: each watches the body on its game object fall
+// and logs, every "every" frames and at frame "frames", its height and speed; at the last frame
+// whether it rests at "restHeight" and what a ray cast down from (rayX, rayY, rayZ) hits (collider,
+// point, normal, distance). PhysicsProbe reads its Rigidbody's velocity and casts with
+// Physics.Raycast and RaycastAll; Physics2DProbe measures the speed from the moves between frames,
+// casts with Physics2D.Raycast and logs the collisions it enters.
+class PhysicsProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frames = 150, every = 30;
+    float restHeight = 0.0f;
+    float rayX = 0.0f, rayY = 0.0f, rayZ = 0.0f;
+    int32_t frame = 0;
+
+    void Update();
+    CV_CLASS(PhysicsProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, every, restHeight, rayX, rayY, rayZ),
+             CV_NONSERIALIZED(frame));
+};
+
+class Physics2DProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frames = 150, every = 30;
+    float restHeight = 0.0f;
+    float rayX = 0.0f, rayY = 0.0f;
+    int32_t frame = 0;
+    Vector3f last{0.0f, 0.0f, 0.0f};
+    float lastTime = 0.0f;
+
+    void Update();
+    // Logs the frame, what it touched, the contact count and the first normal.
+    void OnCollisionEnter2D(VexraEngine::Collision2D* collision);
+    CV_CLASS(Physics2DProbe, VexraEngine::MonoBehaviour, CV_SERIALIZED(frames, every, restHeight, rayX, rayY),
+             CV_NONSERIALIZED(frame, last, lastTime));
+};
+
 class Boot final : public System::Object
 {
 public:

@@ -8,12 +8,17 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Meshes/MeshChannelAccess.h"
 #include "Runtime/Meshes/MeshCombine.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
+#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Meshes/Tests/BakedMeshLayout.h"
+#include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -899,6 +904,157 @@ TEST_F(MeshTest, CollisionDataIsBakedOnceAfterLoadMarkedStaleByEditsAndReleasedW
     EXPECT_EQ(nullptr, mesh->GetCollisionData().convexMesh);
     convexOnly->MainThreadCleanup();
     EXPECT_EQ(2u, g_Collision.releasedConvex.size());
+    SetMeshCollisionHooks(nullptr);
+}
+
+namespace
+{
+// Every hook call in order: "tri"/"convex" made, "baked tri"/"baked convex" read, "release tri"
+// and "release convex", each with the handle it gave or took.
+struct CollisionLog
+{
+    std::vector<std::string> calls;
+    std::vector<std::thread::id> releaseThreads;
+    bool refuseBaked = false;
+};
+CollisionLog g_Log;
+int g_LogHandles[4];
+const MeshCollisionHooks kLoggingHooks = {
+    [](Mesh&, bool convex) -> void* {
+        g_Log.calls.push_back(convex ? "convex" : "tri");
+        return &g_LogHandles[convex ? 1 : 0];
+    },
+    [](void* handle) {
+        g_Log.calls.push_back("release tri");
+        g_Log.releaseThreads.push_back(std::this_thread::get_id());
+        EXPECT_TRUE(handle == &g_LogHandles[0] || handle == &g_LogHandles[2]);
+    },
+    [](void* handle) {
+        g_Log.calls.push_back("release convex");
+        g_Log.releaseThreads.push_back(std::this_thread::get_id());
+        EXPECT_TRUE(handle == &g_LogHandles[1] || handle == &g_LogHandles[3]);
+    },
+    [](Mesh& mesh, const uint8_t* bytes, size_t size, bool convex) -> void* {
+        g_Log.calls.push_back(std::string(convex ? "baked convex " : "baked tri ") + std::string(reinterpret_cast<const char*>(bytes), size));
+        if (g_Log.refuseBaked)
+        {
+            ErrorStringObject(Format("Mesh '%s': refused", mesh.GetName()).c_str(), mesh.GetInstanceID());
+            return nullptr;
+        }
+        return &g_LogHandles[convex ? 3 : 2];
+    },
+};
+
+}  // namespace
+
+TEST_F(MeshTest, CollisionMeshesAreBuiltByTheUsageFlagsTriangleFirstAndReleasedOnceKeepingTheChangeMark)
+{
+    SetMeshCollisionHooks(&kLoggingHooks);
+    struct Case
+    {
+        int32_t usage;
+        std::vector<std::string> built;
+    };
+    const Case cases[] = {
+        {0, {}}, {1 | 8 | 16, {}}, {2, {"convex"}}, {4, {"tri"}}, {6, {"tri", "convex"}}, {-1, {"tri", "convex"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.usage);
+        g_Log = CollisionLog();
+        Mesh* mesh = MakeQuad();
+        mesh->SetMeshUsageFlags(c.usage);
+        mesh->PostLoad();
+        mesh->BakeCollisionData();   // a present handle is kept: nothing more is built
+        EXPECT_EQ(c.built, g_Log.calls);
+        g_Log.calls.clear();
+        mesh->MainThreadCleanup();
+        mesh->MainThreadCleanup();   // the second finds nothing
+        std::vector<std::string> released;
+        for (const std::string& kind : c.built)
+            released.push_back("release " + kind);
+        EXPECT_EQ(released, g_Log.calls);
+    }
+
+    // The geometry-changed mark: set only with a handle, and kept by the release.
+    g_Log = CollisionLog();
+    Mesh* none = MakeQuad("None");
+    const Vector3f moved[4] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    EXPECT_TRUE(none->SetVertices(moved, 4));
+    EXPECT_FALSE(none->GetCollisionData().stale);
+    Mesh* both = MakeQuad("Both");
+    both->SetMeshUsageFlags(6);
+    both->PostLoad();
+    EXPECT_TRUE(both->SetVertices(moved, 4));
+    EXPECT_TRUE(both->GetCollisionData().stale);
+    both->MainThreadCleanup();
+    EXPECT_EQ(nullptr, both->GetCollisionData().triangleMesh);
+    EXPECT_EQ(nullptr, both->GetCollisionData().convexMesh);
+    EXPECT_TRUE(both->GetCollisionData().stale);
+    SetMeshCollisionHooks(nullptr);
+}
+
+TEST_F(MeshTest, BakedCollisionBytesGoToThePhysicsAndOnlyTheMissingKindsAreBuilt)
+{
+    SetMeshCollisionHooks(&kLoggingHooks);
+    g_Log = CollisionLog();
+    {
+        BakedMeshLayout layout;
+        layout.usage = 6;
+        layout.convex = BakedBytesOf("HULL");
+        Mesh* mesh = MakeQuad("Baked");
+        ASSERT_TRUE(ReadOlderLayout(layout, *mesh));
+        mesh->PostLoad();
+        EXPECT_EQ((std::vector<std::string>{"baked convex HULL", "tri"}), g_Log.calls);
+        EXPECT_EQ(&g_LogHandles[3], mesh->GetCollisionData().convexMesh);
+        EXPECT_EQ(&g_LogHandles[0], mesh->GetCollisionData().triangleMesh);
+        mesh->MainThreadCleanup();
+    }
+    // Refused bytes: no collision mesh of that kind, and the one line the physics side logs.
+    g_Log = CollisionLog();
+    g_Log.refuseBaked = true;
+    {
+        LogCapture log;
+        BakedMeshLayout layout;
+        layout.triangles = BakedBytesOf("junk");
+        Mesh* mesh = MakeQuad("Broken");
+        ASSERT_TRUE(ReadOlderLayout(layout, *mesh));
+        mesh->PostLoad();
+        EXPECT_EQ((std::vector<std::string>{"baked tri junk"}), g_Log.calls);
+        EXPECT_EQ(nullptr, mesh->GetCollisionData().triangleMesh);
+        EXPECT_EQ(1u, log.Count()) << log.Console();
+    }
+    SetMeshCollisionHooks(nullptr);
+    // Without a physics module the bytes are skipped with a warning.
+    {
+        LogCapture log;
+        BakedMeshLayout layout;
+        layout.convex = BakedBytesOf("HULL");
+        Mesh* mesh = MakeQuad("Unbound");
+        ASSERT_TRUE(ReadOlderLayout(layout, *mesh));
+        EXPECT_EQ(nullptr, mesh->GetCollisionData().convexMesh);
+        EXPECT_EQ(1u, log.Count()) << log.Console();
+    }
+}
+
+TEST_F(MeshTest, AMeshFreedOnTheDeletionThreadReleasedItsCollisionMeshesInTheMainThreadCleanUp)
+{
+    SetMeshCollisionHooks(&kLoggingHooks);
+    g_Log = CollisionLog();
+    Mesh* mesh = MakeQuad("Doomed");
+    m_Meshes.pop_back();   // freed here, not by the fixture
+    mesh->SetMeshUsageFlags(6);
+    mesh->PostLoad();
+    g_Log.calls.push_back("destroy");
+    CreateBatchDeleteThread();
+    const int32_t id = mesh->GetInstanceID();
+    BatchDelete(&id, 1);   // the clean-up here, the destructor on the deletion thread
+    WaitForBatchDeleteIdle();
+    StopBatchDeleteThread();
+    EXPECT_EQ((std::vector<std::string>{"tri", "convex", "destroy", "release tri", "release convex"}), g_Log.calls);
+    ASSERT_EQ(2u, g_Log.releaseThreads.size());
+    EXPECT_EQ(std::this_thread::get_id(), g_Log.releaseThreads[0]);
+    EXPECT_EQ(std::this_thread::get_id(), g_Log.releaseThreads[1]);
     SetMeshCollisionHooks(nullptr);
 }
 

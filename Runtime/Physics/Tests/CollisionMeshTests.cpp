@@ -8,6 +8,9 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshCollisionHooks.h"
+#include "Runtime/Meshes/Tests/BakedMeshLayout.h"
+#include "Runtime/Objects/Tests/OlderLayoutReading.h"
 #include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
@@ -186,3 +189,58 @@ TEST_F(CollisionMeshTest, TheModuleCooksMeshesIntoBytesOfEitherByteOrder)
     EXPECT_EQ(log.Count(), 1u);
 }
 }  // namespace
+
+TEST_F(CollisionMeshTest, MeshesReadWithBakedBytesGetTheParsedMeshOrNoneWithOneError)
+{
+    ASSERT_EQ(GetMeshCollisionHooks(), &GetPhysicsMeshCollisionHooks());
+    Mesh& source = MakeMesh(Cube(), {0, 1, 2, 2, 1, 3, 4, 5, 6}, kPrimitiveTriangles);
+    MemoryStream triangles, hull;
+    ASSERT_TRUE(CookTriangleMesh(source, triangles));
+    ASSERT_TRUE(CookConvexMesh(source, hull));
+    struct Case
+    {
+        const char* name;
+        dynamic_array<uint8_t> bytes;
+        bool convexSlot;
+        bool parsed;
+    };
+    Case cases[] = {
+        {"triangles", BakedBytesOf(triangles.GetData(), triangles.GetWrittenSize()), false, true},
+        {"hull", BakedBytesOf(hull.GetData(), hull.GetWrittenSize()), true, true},
+        {"hull in the triangle slot", BakedBytesOf(hull.GetData(), hull.GetWrittenSize()), false, false},
+        {"junk", BakedBytesOf("not cooked at all"), true, false},
+        {"cut short", BakedBytesOf(triangles.GetData(), triangles.GetWrittenSize() - 4), false, false},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        BakedMeshLayout layout;
+        (c.convexSlot ? layout.convex : layout.triangles) = c.bytes;
+        Mesh& mesh = MakeMesh({}, {}, kPrimitiveTriangles);
+        ASSERT_TRUE(ReadOlderLayout(layout, mesh));
+        mesh.PostLoad();   // usage 0: nothing more is built
+        const auto* handle = static_cast<const CookedMeshData*>(c.convexSlot ? mesh.GetCollisionData().convexMesh
+                                                                              : mesh.GetCollisionData().triangleMesh);
+        EXPECT_EQ(nullptr, c.convexSlot ? mesh.GetCollisionData().triangleMesh : mesh.GetCollisionData().convexMesh);
+        if (c.parsed)
+        {
+            ASSERT_NE(handle, nullptr);
+            EXPECT_EQ(handle->kind, c.convexSlot ? CookedMeshKind::kConvex : CookedMeshKind::kTriangles);
+            EXPECT_FALSE(handle->vertices.empty());
+            EXPECT_EQ(0u, log.Count()) << log.Console();
+        }
+        else
+        {
+            EXPECT_EQ(handle, nullptr);
+            EXPECT_EQ(1u, log.Count()) << log.Console();
+        }
+    }
+    // The usage flags build from the geometry what the baked bytes did not give.
+    Mesh& both = MakeMesh(Cube(), {0, 1, 2, 2, 1, 3}, kPrimitiveTriangles);
+    both.SetMeshUsageFlags(Mesh::kUsageConvexCollision | Mesh::kUsageTriangleCollision);
+    both.PostLoad();
+    ASSERT_NE(both.GetCollisionData().convexMesh, nullptr);
+    ASSERT_NE(both.GetCollisionData().triangleMesh, nullptr);
+    EXPECT_EQ(static_cast<const CookedMeshData*>(both.GetCollisionData().triangleMesh)->triangles.size(), 6u);
+}

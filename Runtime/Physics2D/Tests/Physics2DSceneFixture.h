@@ -25,6 +25,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/Tests/CapsuleCollider2D.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 

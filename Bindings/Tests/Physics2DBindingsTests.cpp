@@ -1,0 +1,221 @@
+// The 2D physics members through their managed forwarders against the current 2D world: rays,
+// 3D-ray intersections, point overlaps bounded by the script's array, the lookups by instance id,
+// the collider and body setters, and the managed collision the 2D messages carry to scripts.
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Objects/Physics2DInterface.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+
+namespace
+{
+using VexraEngine::Physics2D;
+using Hits2D = cv::Array<VexraEngine::RaycastHit2D>;
+using Colliders2D = cv::Array<VexraEngine::Collider2D*>;
+
+class Physics2DBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        if (GetPhysics2DManager() == nullptr)
+        {
+            CreatePhysics2DManager();
+            m_MadeManager = true;
+        }
+        if (GetPhysics2DSettings() == nullptr)
+        {
+            m_Settings = Object::Produce<Physics2DSettings>();
+            SetGameManager(kPhysics2DSettings, m_Settings);
+        }
+    }
+    void TearDown() override
+    {
+        BindingsTest::TearDown();
+        if (m_Settings != nullptr)
+        {
+            SetGameManager(kPhysics2DSettings, nullptr);
+            Object::Delete(m_Settings);
+        }
+        if (m_MadeManager)
+            DestroyPhysics2DManager();
+    }
+    // A game object at position with the named components; the wrapper of its component T.
+    template <class T>
+    ScriptingObject* Make(const char* name, std::initializer_list<const char*> components, const Vector3f& position)
+    {
+        GameObject* go = MakeGameObject(name);
+        TransformOf(go).SetPosition(position);
+        for (const char* component : components)
+            AddComponentByName(*go, component, nullptr);
+        return Wrap(go->QueryComponent<T>());
+    }
+    static VexraEngine::ContactFilter2D Everything() { return Physics2D::FilterFor(-1); }
+    bool m_MadeManager = false;
+    Physics2DSettings* m_Settings = nullptr;
+};
+}  // namespace
+
+TEST_F(Physics2DBindingsTest, RaysHitBoxesWithTheirWrappersAndWriteNoMoreThanTheArrayHolds)
+{
+    ScriptingObject* near = Make<BoxCollider2D>("Near", {"BoxCollider2D"}, Vector3f(3, 0, 0));
+    ScriptingObject* far = Make<BoxCollider2D>("Far", {"BoxCollider2D"}, Vector3f(6, 0, 0));
+    const VexraEngine::RaycastHit2D hit = Physics2D::Raycast(Vector2f(0, 0), Vector2f(1, 0));
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit.get_collider()), near);
+    EXPECT_NEAR(hit.get_point().x, 2.5f, 1e-3f);
+    EXPECT_NEAR(hit.get_normal().x, -1.0f, 1e-4f);
+    EXPECT_EQ(Physics2D::Raycast(Vector2f(0, 0), Vector2f(-1, 0)).get_collider(), nullptr);
+
+    VexraEngine::ContactFilter2D filter = Everything();
+    for (const int32_t length : {0, 1, 2, 4})
+    {
+        SCOPED_TRACE(length);
+        Hits2D* results = Hits2D::New(length);
+        for (VexraEngine::RaycastHit2D& h : *results)
+            h.m_Distance = -7.0f;
+        const int32_t count =
+            Physics2D::Internal_RaycastNonAlloc(Vector2f(0, 0), Vector2f(1, 0), __builtin_huge_valf(), &filter, results);
+        ASSERT_EQ(count, std::min(length, 2));
+        if (count >= 1)
+            EXPECT_EQ(static_cast<ScriptingObject*>((*results)[0].m_Collider), near);
+        if (count >= 2)
+            EXPECT_EQ(static_cast<ScriptingObject*>((*results)[1].m_Collider), far);
+        for (int32_t i = count; i < length; ++i)
+            EXPECT_EQ((*results)[i].m_Distance, -7.0f);
+    }
+    EXPECT_MANAGED_THROW(Physics2D::Internal_RaycastNonAlloc(Vector2f(0, 0), Vector2f(1, 0), 10.0f, &filter, nullptr),
+                         System::NullReferenceException, "results");
+}
+
+TEST_F(Physics2DBindingsTest, ThreeDimensionalRaysGiveArraysNeverNullAndPointsFillOnlyWhatFits)
+{
+    // Three boxes holding the point (0, 0) at depths 1, 2 and 3.
+    ScriptingObject* first = Make<BoxCollider2D>("First", {"BoxCollider2D"}, Vector3f(0, 0, 1));
+    Make<BoxCollider2D>("Second", {"BoxCollider2D"}, Vector3f(0, 0, 2));
+    Make<BoxCollider2D>("Third", {"BoxCollider2D"}, Vector3f(0, 0, 3));
+
+    Hits2D* none = Physics2D::GetRayIntersectionAll(Ray(Vector3f(10, 10, -5), Vector3f(0, 0, 1)), __builtin_huge_valf(), -1);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->Length(), 0);
+    Hits2D* through = Physics2D::GetRayIntersectionAll(Ray(Vector3f(0, 0, -5), Vector3f(0, 0, 1)), __builtin_huge_valf(), -1);
+    ASSERT_EQ(through->Length(), 3);
+    EXPECT_EQ(static_cast<ScriptingObject*>((*through)[0].m_Collider), first);
+    EXPECT_NE((*through)[2].m_Collider, nullptr);
+
+    VexraEngine::ContactFilter2D filter = Everything();
+    Colliders2D* one = Colliders2D::New(1);
+    EXPECT_EQ(Physics2D::Internal_OverlapPointNonAlloc(Vector2f(0, 0), &filter, one), 1);
+    EXPECT_EQ(static_cast<ScriptingObject*>((*one)[0]), first);   // the smallest depth first
+    Colliders2D* five = Colliders2D::New(5);
+    EXPECT_EQ(Physics2D::Internal_OverlapPointNonAlloc(Vector2f(0, 0), &filter, five), 3);
+    EXPECT_EQ((*five)[3], nullptr);
+    EXPECT_EQ(Physics2D::Internal_OverlapPointNonAlloc(Vector2f(0, 0), &filter, Colliders2D::New(0)), 0);
+    EXPECT_EQ(Physics2D::Internal_OverlapPointNonAlloc(Vector2f(9, 9), &filter, five), 0);
+    EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::Internal_OverlapPoint(Vector2f(0, 0), &filter)), first);
+    EXPECT_EQ(Physics2D::Internal_OverlapPoint(Vector2f(9, 9), &filter), nullptr);
+    EXPECT_MANAGED_THROW(Physics2D::Internal_OverlapPointNonAlloc(Vector2f(0, 0), &filter, nullptr),
+                         System::NullReferenceException, "results");
+}
+
+TEST_F(Physics2DBindingsTest, LookupsByInstanceIDAndTheSettersReachTheComponents)
+{
+    ScriptingObject* box = Make<BoxCollider2D>("Box", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 0, 0));
+    auto& nativeBox = *static_cast<BoxCollider2D*>(Native(box));
+    Rigidbody2D& nativeBody = *nativeBox.GetGameObject().QueryComponent<Rigidbody2D>();
+    EXPECT_EQ(Physics2D::GetColliderFromInstanceID(0), nullptr);
+    EXPECT_EQ(Physics2D::GetRigidbodyFromInstanceID(0), nullptr);
+    EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::GetColliderFromInstanceID(nativeBox.GetInstanceID())), box);
+    EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::GetRigidbodyFromInstanceID(nativeBody.GetInstanceID())),
+              Wrap(&nativeBody));
+    // Another class's id is no collider, an unknown id nothing.
+    EXPECT_EQ(Physics2D::GetColliderFromInstanceID(nativeBody.GetInstanceID()), nullptr);
+    EXPECT_EQ(Physics2D::GetColliderFromInstanceID(0x7ffffff0), nullptr);
+
+    auto* collider = static_cast<VexraEngine::BoxCollider2D*>(box);
+    collider->INTERNAL_set_size(Vector2f(2, 3));
+    collider->INTERNAL_set_offset(Vector2f(1, 0));
+    collider->set_isTrigger(true);
+    EXPECT_EQ(nativeBox.GetSize(), Vector2f(2, 3));
+    EXPECT_EQ(nativeBox.GetOffset(), Vector2f(1, 0));
+    EXPECT_TRUE(nativeBox.GetIsTrigger());
+    static_cast<VexraEngine::Rigidbody2D*>(Wrap(&nativeBody))->set_bodyType(kRigidbodyType2DKinematic);
+    EXPECT_EQ(nativeBody.GetBodyType(), kRigidbodyType2DKinematic);
+    // Triggers are found only when the filter and the settings ask for them.
+    EXPECT_TRUE(Physics2D::get_queriesHitTriggers());
+    VexraEngine::ContactFilter2D filter = Everything();
+    filter.useTriggers = false;
+    EXPECT_EQ(Physics2D::Internal_OverlapPoint(Vector2f(1, 0), &filter), nullptr);
+    filter.useTriggers = true;
+    EXPECT_EQ(static_cast<ScriptingObject*>(Physics2D::Internal_OverlapPoint(Vector2f(1, 0), &filter)), box);
+    GetPhysics2DSettings()->SetQueriesHitTriggers(false);
+    EXPECT_FALSE(Physics2D::get_queriesHitTriggers());
+    EXPECT_EQ(Physics2D::Internal_OverlapPoint(Vector2f(1, 0), &filter), nullptr);
+
+    DestroyObject(&nativeBox);
+    EXPECT_MANAGED_THROW(collider->set_isTrigger(false), System::NullReferenceException, "");
+}
+
+TEST_F(Physics2DBindingsTest, CollisionsReachScriptsAsTheirReceiverSeesThem)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->ConvertCollisionToScripting(nullptr), nullptr);
+    ScriptingObject* lowWrapper = Make<BoxCollider2D>("Low", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 0, 0));
+    ScriptingObject* highWrapper = Make<BoxCollider2D>("High", {"BoxCollider2D"}, Vector3f(0, 1, 0));
+    auto& low = *static_cast<::Collider2D*>(Native(lowWrapper));
+    auto& high = *static_cast<::Collider2D*>(Native(highWrapper));
+    ::Collision2D record;
+    record.colliderA = low.GetInstanceID();
+    record.colliderB = high.GetInstanceID();
+    record.rigidbodyA = low.GetGameObject().QueryComponent<Rigidbody2D>()->GetInstanceID();
+    Collision2DContact contact;
+    contact.pointCount = 2;
+    contact.normal = Vector2f(0, -1);   // from B towards A
+    contact.points[0] = Vector2f(-0.5f, 0.5f);
+    contact.points[1] = Vector2f(0.5f, 0.5f);
+    contact.relativeVelocities[0] = Vector2f(0, 2);
+    contact.relativeVelocities[1] = Vector2f(0, 3);
+    contact.separations[0] = -0.01f;
+    record.contacts.push_back(contact);
+    record.contacts.push_back(Collision2DContact{});   // a contact without points adds none
+
+    struct Case
+    {
+        int32_t receiver;
+        float sign;
+        ScriptingObject* other;
+        int32_t thisBody, otherBody;
+    };
+    const int32_t body = record.rigidbodyA;
+    for (const Case& c : {Case{record.colliderA, 1.0f, highWrapper, body, 0}, Case{record.colliderB, -1.0f, lowWrapper, 0, body}})
+    {
+        SCOPED_TRACE(c.sign);
+        record.receiver = c.receiver;
+        auto* collision = static_cast<VexraEngine::Collision2D*>(physics->ConvertCollisionToScripting(&record));
+        ASSERT_NE(collision, nullptr);
+        EXPECT_EQ(static_cast<ScriptingObject*>(collision->get_collider()), c.other);
+        EXPECT_EQ(collision->m_ColliderID, c.receiver);
+        EXPECT_EQ(collision->m_RigidbodyID, c.thisBody);
+        EXPECT_EQ(collision->m_OtherRigidbodyID, c.otherBody);
+        EXPECT_TRUE(collision->get_enabled());
+        EXPECT_EQ(collision->get_relativeVelocity(), Vector2f(0, 2 * c.sign));
+        cv::Array<VexraEngine::ContactPoint2D>* points = collision->get_contacts();
+        ASSERT_EQ(points->Length(), 2);
+        EXPECT_EQ((*points)[0].get_normal(), Vector2f(0, -c.sign));   // towards the receiver
+        EXPECT_EQ((*points)[1].m_RelativeVelocity, Vector2f(0, 3 * c.sign));
+        EXPECT_EQ((*points)[1].get_point(), Vector2f(0.5f, 0.5f));
+        EXPECT_EQ((*points)[0].get_separation(), -0.01f);
+        EXPECT_EQ((*points)[1].m_ColliderID, c.receiver);
+    }
+    // Without contacts: an empty array and no relative velocity.
+    record.contacts.clear();
+    auto* bare = static_cast<VexraEngine::Collision2D*>(physics->ConvertCollisionToScripting(&record));
+    EXPECT_EQ(bare->get_contacts()->Length(), 0);
+    EXPECT_EQ(bare->get_relativeVelocity(), Vector2f(0, 0));
+}

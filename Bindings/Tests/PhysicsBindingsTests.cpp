@@ -1,0 +1,223 @@
+// The 3D physics members through their managed forwarders: the ray and overlap edge cases, the hit
+// records' collider wrappers, rigid bodies, colliders and joints.
+#include <cmath>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+namespace
+{
+using VexraEngine::Physics;
+using Hits = cv::Array<VexraEngine::RaycastHit>;
+
+class PhysicsBindingsTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        ASSERT_NE(GetPhysicsScene(), nullptr);
+    }
+    // A game object at position with the named components; the wrapper of its component T.
+    template <class T>
+    ScriptingObject* Make(const char* name, std::initializer_list<const char*> components, const Vector3f& position,
+                          const Vector3f& scale = Vector3f(1, 1, 1))
+    {
+        GameObject* go = MakeGameObject(name);
+        Transform& transform = TransformOf(go);
+        transform.SetPosition(position);
+        transform.SetLocalScale(scale);
+        for (const char* component : components)
+            AddComponentByName(*go, component, nullptr);
+        return Wrap(go->QueryComponent<T>());
+    }
+    static VexraEngine::RaycastHit Marked()
+    {
+        VexraEngine::RaycastHit hit;
+        hit.m_Distance = -7.0f;
+        hit.m_Collider = reinterpret_cast<VexraEngine::Collider*>(Physics::StaticClass());   // anything but null
+        return hit;
+    }
+};
+
+constexpr float kInf = __builtin_huge_valf();
+}  // namespace
+
+TEST_F(PhysicsBindingsTest, DirectionsTooShortToCastQueryNothingAndLongerOnesAreNormalised)
+{
+    ScriptingObject* box = Make<BoxCollider>("Floor", {"BoxCollider"}, Vector3f(0, 0, 0));
+    const Vector3f origin(0, 5, 0);
+    for (const Vector3f& none : {Vector3f(0, 0, 0), Vector3f(1e-6f, 0, 0), Vector3f(0, -9.9e-6f, 0)})
+    {
+        SCOPED_TRACE(none.y);
+        Hits* all = Physics::RaycastAll(origin, none, kInf, -1, 0);
+        ASSERT_NE(all, nullptr);
+        EXPECT_EQ(all->Length(), 0);
+        Hits* results = Hits::New(2);
+        (*results)[0] = Marked();
+        EXPECT_EQ(Physics::RaycastNonAlloc(origin, none, results, kInf, -1, 0), 0);
+        EXPECT_EQ((*results)[0].m_Distance, -7.0f);   // untouched
+        VexraEngine::RaycastHit hit = Marked();
+        EXPECT_FALSE(Physics::Internal_Raycast(origin, none, &hit, kInf, -1, 0));
+        EXPECT_EQ(hit.m_Collider, nullptr);
+        EXPECT_FALSE(Physics::Internal_RaycastTest(origin, none, kInf, -1, 0));
+    }
+    // Every length of a downward direction gives the unit direction's hit: distance 4.5 to the top.
+    for (const float length : {2e-5f, 1.0f, 3.0f, 1e6f})
+    {
+        SCOPED_TRACE(length);
+        const Vector3f down(0, -length, 0);
+        VexraEngine::RaycastHit hit = Marked();
+        ASSERT_TRUE(Physics::Internal_Raycast(origin, down, &hit, kInf, -1, 0));
+        EXPECT_NEAR(hit.m_Distance, 4.5f, 1e-4f);
+        EXPECT_NEAR(hit.m_Point.y, 0.5f, 1e-4f);
+        EXPECT_NEAR(hit.m_Normal.y, 1.0f, 1e-4f);
+        EXPECT_EQ(static_cast<ScriptingObject*>(hit.m_Collider), box);
+        EXPECT_TRUE(Physics::Internal_RaycastTest(origin, down, 4.6f, -1, 0));
+        EXPECT_FALSE(Physics::Internal_RaycastTest(origin, down, 4.4f, -1, 0));   // distance along the unit ray
+        Hits* all = Physics::RaycastAll(origin, down, kInf, -1, 0);
+        ASSERT_EQ(all->Length(), 1);
+        EXPECT_EQ(static_cast<ScriptingObject*>((*all)[0].m_Collider), box);
+        EXPECT_NEAR((*all)[0].m_Distance, 4.5f, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsBindingsTest, NonAllocFillsAtMostTheArrayNearestFirstAndLeavesTheRest)
+{
+    ScriptingObject* near = Make<BoxCollider>("Near", {"BoxCollider"}, Vector3f(0, 0, 2));
+    ScriptingObject* middle = Make<BoxCollider>("Middle", {"BoxCollider"}, Vector3f(0, 0, 4));
+    Make<BoxCollider>("Far", {"BoxCollider"}, Vector3f(0, 0, 6));
+    const Vector3f origin(0, 0, 0), forward(0, 0, 2);
+    struct Case
+    {
+        int32_t length;
+        int32_t written;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{5, 3}})
+    {
+        SCOPED_TRACE(c.length);
+        Hits* results = Hits::New(c.length);
+        for (VexraEngine::RaycastHit& hit : *results)
+            hit = Marked();
+        ASSERT_EQ(Physics::RaycastNonAlloc(origin, forward, results, kInf, -1, 0), c.written);
+        if (c.written >= 1)
+            EXPECT_EQ(static_cast<ScriptingObject*>((*results)[0].m_Collider), near);
+        if (c.written >= 2)
+            EXPECT_EQ(static_cast<ScriptingObject*>((*results)[1].m_Collider), middle);
+        for (int32_t i = 0; i < c.written; ++i)
+            EXPECT_NEAR((*results)[i].m_Distance, 1.5f + 2.0f * static_cast<float>(i), 1e-4f);
+        for (int32_t i = c.written; i < c.length; ++i)
+            EXPECT_EQ((*results)[i].m_Distance, -7.0f) << "element " << i << " was written";
+    }
+    EXPECT_MANAGED_THROW(Physics::RaycastNonAlloc(origin, forward, nullptr, kInf, -1, 0), System::NullReferenceException,
+                         "results");
+}
+
+TEST_F(PhysicsBindingsTest, MissesLeaveTheColliderNullAndOverlapsGiveArraysNeverNull)
+{
+    ScriptingObject* box = Make<BoxCollider>("Box", {"BoxCollider"}, Vector3f(10, 0, 0));
+    ScriptingObject* ball = Make<SphereCollider>("Ball", {"SphereCollider"}, Vector3f(12, 0, 0));
+    VexraEngine::RaycastHit hit = Marked();
+    EXPECT_FALSE(Physics::Internal_Raycast(Vector3f(0, 5, 0), Vector3f(0, -1, 0), &hit, kInf, -1, 0));
+    EXPECT_EQ(hit.m_Collider, nullptr);
+    EXPECT_EQ(Physics::RaycastAll(Vector3f(0, 5, 0), Vector3f(0, -1, 0), kInf, -1, 0)->Length(), 0);
+
+    auto* none = Physics::OverlapSphere(Vector3f(0, 0, 0), 1.0f, -1, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->Length(), 0);
+    auto* both = Physics::OverlapSphere(Vector3f(11, 0, 0), 0.75f, -1, 0);
+    ASSERT_EQ(both->Length(), 2);
+    const bool inOrder = static_cast<ScriptingObject*>((*both)[0]) == box && static_cast<ScriptingObject*>((*both)[1]) == ball;
+    const bool reversed = static_cast<ScriptingObject*>((*both)[0]) == ball && static_cast<ScriptingObject*>((*both)[1]) == box;
+    EXPECT_TRUE(inOrder || reversed);
+    // The layer mask is passed on: layer 0 left out finds nothing.
+    EXPECT_EQ(Physics::OverlapSphere(Vector3f(11, 0, 0), 0.75f, ~1, 0)->Length(), 0);
+}
+
+TEST_F(PhysicsBindingsTest, ACollidersOwnRayCastSeesOnlyItAndItsBoundsCoverItsWorldShape)
+{
+    ScriptingObject* front = Make<BoxCollider>("Front", {"BoxCollider"}, Vector3f(0, 0, 2));
+    ScriptingObject* back = Make<SphereCollider>("Back", {"SphereCollider"}, Vector3f(0, 0, 5), Vector3f(2, 2, 2));
+    auto* backCollider = static_cast<VexraEngine::Collider*>(back);
+    VexraEngine::RaycastHit hit = Marked();
+    ASSERT_TRUE(backCollider->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), &hit, kInf));
+    EXPECT_EQ(static_cast<ScriptingObject*>(hit.m_Collider), back);
+    EXPECT_NEAR(hit.m_Distance, 4.0f, 1e-4f);   // radius 0.5 scaled by 2
+    hit = Marked();
+    EXPECT_FALSE(backCollider->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), &hit, 3.9f));
+    EXPECT_EQ(hit.m_Collider, nullptr);
+
+    auto* box = static_cast<VexraEngine::BoxCollider*>(front);
+    box->set_size(Vector3f(2, 4, 6));
+    box->set_center(Vector3f(1, 0, 0));
+    EXPECT_EQ(box->get_size(), Vector3f(2, 4, 6));
+    EXPECT_EQ(box->get_center(), Vector3f(1, 0, 0));
+    AABB bounds = box->get_bounds();
+    EXPECT_NEAR(bounds.GetCenter().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(bounds.GetExtent().y, 2.0f, 1e-5f);
+    // A quarter turn about y swaps the x and z extents.
+    TransformOf(static_cast<Collider*>(Native(front))->GetGameObjectPtr())
+        .SetRotation(Quaternionf(0, std::sin(0.7853982f), 0, std::cos(0.7853982f)));
+    bounds = box->get_bounds();
+    EXPECT_NEAR(bounds.GetExtent().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(bounds.GetExtent().z, 1.0f, 1e-4f);
+
+    auto* sphere = static_cast<VexraEngine::SphereCollider*>(back);
+    sphere->set_radius(1.5f);
+    EXPECT_EQ(sphere->get_radius(), 1.5f);
+    EXPECT_NEAR(sphere->get_bounds().GetExtent().x, 3.0f, 1e-5f);
+    backCollider->set_enabled(false);
+    EXPECT_FALSE(backCollider->get_enabled());
+    EXPECT_FALSE(backCollider->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), &hit, kInf));
+}
+
+TEST_F(PhysicsBindingsTest, BodiesTakeTheirSettingsAndJointsConnectToBodiesOrTheWorld)
+{
+    ScriptingObject* bodyWrapper = Make<Rigidbody>("Body", {"Rigidbody", "SphereCollider"}, Vector3f(0, 3, 0));
+    auto* body = static_cast<VexraEngine::Rigidbody*>(bodyWrapper);
+    Rigidbody& native = *static_cast<Rigidbody*>(Native(bodyWrapper));
+    body->set_mass(4.0f);
+    body->set_drag(0.5f);
+    body->set_angularDrag(0.25f);
+    body->set_useGravity(false);
+    EXPECT_EQ(native.GetMass(), 4.0f);
+    EXPECT_EQ(body->get_drag(), 0.5f);
+    EXPECT_EQ(body->get_angularDrag(), 0.25f);
+    EXPECT_FALSE(native.GetUseGravity());
+    body->set_velocity(Vector3f(1, 2, 3));
+    EXPECT_EQ(body->get_velocity(), Vector3f(1, 2, 3));
+    body->set_freezeRotation(true);
+    EXPECT_EQ(native.GetConstraints(), kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ);
+    body->set_freezeRotation(false);
+    EXPECT_EQ(native.GetConstraints(), 0);
+    body->set_isKinematic(true);
+    EXPECT_TRUE(body->get_isKinematic());
+    EXPECT_EQ(static_cast<ScriptingObject*>(static_cast<VexraEngine::Collider*>(
+                  Wrap(native.GetGameObject().QueryComponent<SphereCollider>()))->get_attachedRigidbody()),
+              bodyWrapper);
+
+    ScriptingObject* other = Make<Rigidbody>("Other", {"Rigidbody"}, Vector3f(0, 6, 0));
+    ScriptingObject* jointWrapper = Make<Vexra::SpringJoint>("Hanging", {"Rigidbody", "SpringJoint"}, Vector3f(0, 0, 0));
+    auto* joint = static_cast<VexraEngine::SpringJoint*>(jointWrapper);
+    EXPECT_EQ(joint->get_connectedBody(), nullptr);   // the world
+    joint->set_connectedBody(static_cast<VexraEngine::Rigidbody*>(other));
+    EXPECT_EQ(static_cast<ScriptingObject*>(joint->get_connectedBody()), other);
+    joint->set_maxDistance(2.5f);
+    joint->set_spring(7.0f);
+    EXPECT_EQ(static_cast<Vexra::SpringJoint*>(Native(jointWrapper))->GetMaxDistance(), 2.5f);
+    EXPECT_EQ(static_cast<Vexra::SpringJoint*>(Native(jointWrapper))->GetSpring(), 7.0f);
+    joint->set_connectedBody(nullptr);
+    EXPECT_EQ(joint->get_connectedBody(), nullptr);
+    joint->set_connectedBody(static_cast<VexraEngine::Rigidbody*>(other));
+    DestroyObject(Native(other));   // a destroyed body: the world again
+    joint->set_connectedBody(static_cast<VexraEngine::Rigidbody*>(other));
+    EXPECT_EQ(joint->get_connectedBody(), nullptr);
+
+    DestroyObject(&native);
+    EXPECT_MANAGED_THROW(body->set_mass(1.0f), System::NullReferenceException, "");
+    EXPECT_MANAGED_THROW(ICall_Rigidbody_get_drag(static_cast<ScriptingObject*>(nullptr)), System::NullReferenceException, "");
+}
