@@ -160,6 +160,16 @@ void BitStream::WriteStream(const BitStream& other)
     WriteBits(copy.ReadBits(static_cast<int>(rest)), static_cast<int>(rest));
 }
 
+void BitStream::WriteBitsFrom(BitStream& in, size_t bits)
+{
+    for (size_t left = bits < in.BitsLeft() ? bits : in.BitsLeft(); left > 0;)
+    {
+        const int take = left > 32 ? 32 : static_cast<int>(left);
+        WriteBits(in.ReadBits(take), take);
+        left -= static_cast<size_t>(take);
+    }
+}
+
 void BitStream::SkipBits(size_t bits)
 {
     if (BitsLeft() < bits)

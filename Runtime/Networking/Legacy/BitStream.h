@@ -71,6 +71,8 @@ public:
     void WriteGuid(const NetGuid& guid) { WriteU64(guid.value); }
     // Appends the unread part of another stream.
     void WriteStream(const BitStream& other);
+    // Moves the next bits of another stream here (as many as it has when fewer are left).
+    void WriteBitsFrom(BitStream& in, size_t bits);
 
     uint64_t ReadBits(int count);
     bool ReadBool() { return ReadBits(1) != 0; }

@@ -684,19 +684,17 @@ std::string NetPeer::ExecuteRpc(const uint8_t* data, size_t bytes, const NetSyst
     const uint32_t bits = in.ReadU32();
     if (!in.Ok() || bits > in.BitsLeft())
         return "RPC message cut off in its arguments";
-    const auto handler = m_Rpcs.find(name);
-    if (handler == m_Rpcs.end())
+    const auto found = m_Rpcs.find(name);
+    const bool builtIn = name.compare(0, 2, "__") == 0;
+    if (found == m_Rpcs.end() && (builtIn || !m_FallbackRpc))
         return "Unknown RPC " + name;
+    const NetRpcHandler& handler = found != m_Rpcs.end() ? found->second : m_FallbackRpc;
     BitStream arguments;
-    for (uint32_t left = bits; left > 0;)
-    {
-        const int take = left > 32 ? 32 : static_cast<int>(left);
-        arguments.WriteBits(in.ReadBits(take), take);
-        left -= static_cast<uint32_t>(take);
-    }
+    arguments.WriteBitsFrom(in, bits);
+    parameters.name = name;
     parameters.input = &arguments;
     parameters.sender = sender;
     parameters.peer = this;
-    handler->second(parameters);
+    handler(parameters);
     return std::string();
 }

@@ -61,6 +61,7 @@ enum NetReliability : int32_t
 // What an RPC handler receives: the argument bits, the sender and the time stamp (0 without).
 struct NetRpcParameters
 {
+    std::string name;
     BitStream* input = nullptr;
     NetSystemAddress sender;
     uint32_t timestamp = 0;
@@ -119,6 +120,8 @@ public:
     std::string GetIncomingPassword() const;
 
     void RegisterAsRemoteProcedureCall(const char* name, NetRpcHandler handler);
+    // The handler of every name not registered that does not begin with "__" (the built-in names).
+    void SetFallbackRpcHandler(NetRpcHandler handler) { m_FallbackRpc = std::move(handler); }
     // Writes an RPC message ([27][time] when stamped, then [11][name length][name][bit count][bits]).
     static void WriteRpc(BitStream& out, const char* name, const BitStream* arguments, const uint32_t* timestamp);
     bool Rpc(const char* name, const BitStream* arguments, int32_t priority, int32_t reliability, int32_t channel,
@@ -138,4 +141,5 @@ private:
     uint16_t m_MaxConnections = 0;
     NetGuid m_Guid;
     std::map<std::string, NetRpcHandler> m_Rpcs;
+    NetRpcHandler m_FallbackRpc;
 };
