@@ -203,9 +203,9 @@ void NetworkManager::Update()
         m_CurrentPacket = m_Peer.Receive();
     for (int32_t handled = 0; m_CurrentPacket != nullptr;)
     {
-        const uint8_t identifier = IdentifierAt(m_CurrentPacket->data, m_CurrentPacket->length, 0);
-        ProcessPacket(identifier);
-        m_Peer.DeallocatePacket(m_CurrentPacket);
+        NetPacket* packet = m_CurrentPacket;
+        DispatchPacket(packet);
+        m_Peer.DeallocatePacket(packet);
         m_CurrentPacket = nullptr;
         if (!m_MessageQueueRunning || ++handled >= kReceiveBudget)
             break;
@@ -229,6 +229,13 @@ void NetworkManager::Update()
         m_LastSendTime = static_cast<float>(now);
     }
     std::this_thread::yield();
+}
+
+void NetworkManager::DispatchPacket(NetPacket* packet)
+{
+    m_CurrentPacket = packet;
+    ProcessPacket(IdentifierAt(packet->data, packet->length, 0));
+    m_CurrentPacket = nullptr;
 }
 
 void NetworkManager::ProcessPacket(uint8_t identifier)

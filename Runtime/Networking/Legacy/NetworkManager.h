@@ -95,6 +95,9 @@ public:
 
     void Update();
     void ProcessPacket(uint8_t identifier);
+    // One received packet as the update handles it: its identifier (after a time stamp when the
+    // packet holds one) and the dispatch. The packet stays the caller's.
+    void DispatchPacket(NetPacket* packet);
     void Disconnect(uint32_t timeoutMs, bool resetSecurity);
     int32_t ConnectToServer(const char* host, uint16_t port, const std::string& password);
     void OnApplicationQuit();

@@ -23,6 +23,8 @@ void StatePacker::ReadPrevious(void* out, size_t bytes)
 
 void StatePacker::Append(const void* data, size_t bytes)
 {
+    if (bytes == 0)
+        return;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     m_New->insert(m_New->end(), p, p + bytes);
 }
@@ -201,9 +203,9 @@ void StatePacker::SerializeBytes(uint8_t* buffer, uint32_t length)
         return;
     }
     // C-string comparison: up to the first zero byte of either.
-    const size_t given = strnlen(reinterpret_cast<const char*>(buffer), length);
-    const size_t kept = strnlen(reinterpret_cast<const char*>(previous.data()), previous.size());
-    if (given == kept && std::memcmp(buffer, previous.data(), given) == 0)
+    const size_t given = length == 0 ? 0 : strnlen(reinterpret_cast<const char*>(buffer), length);
+    const size_t kept = previous.empty() ? 0 : strnlen(reinterpret_cast<const char*>(previous.data()), previous.size());
+    if (given == kept && (given == 0 || std::memcmp(buffer, previous.data(), given) == 0))
     {
         m_Stream.WriteBool(false);
         keepPrevious();
