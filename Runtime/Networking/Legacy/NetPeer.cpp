@@ -316,14 +316,20 @@ struct NetPeer::Impl
         std::memcpy(out->data, packet->data, packet->dataLength);
         out->sender = sender;
         out->guid = guid;
-        // A time stamp arrives in the sender's clock: move it into ours.
-        if (out->length >= 9 && out->data[0] == kIdTimestamp)
+        // A time stamp arrives in the sender's clock: move it into ours. It stands first, after a
+        // relay header ([134] or [135] and an address) or after a proxied client's state prefix.
+        uint32_t at = 0;
+        if (out->length >= 8 && (out->data[0] == 134 || out->data[0] == 135))
+            at = 7;
+        else if (out->length >= 2 && out->data[0] == 133)
+            at = 1;
+        if (out->length >= at + 9 && out->data[at] == kIdTimestamp)
         {
-            BitStream stamp(out->data + 1, 8);
+            BitStream stamp(out->data + at + 1, 8);
             const uint64_t remote = stamp.ReadU64();
             const uint64_t local = remote + static_cast<uint64_t>(static_cast<int64_t>(offset));
             for (int i = 0; i < 8; ++i)
-                out->data[1 + i] = static_cast<uint8_t>(local >> (56 - 8 * i));
+                out->data[at + 1 + i] = static_cast<uint8_t>(local >> (56 - 8 * i));
         }
         queuedReceived.fetch_add(1);
         host->QueueReceived(out);

@@ -3,7 +3,8 @@
 // a bit stream with priority, reliability and ordering channel, receive, connection queries,
 // close, own address, incoming password, round-trip times, and RPCs by name. ENet carries the
 // reliability, the ordering channels and the round-trip times; the adapter adds the message
-// identifiers, time stamps (identifier 27), RPC framing (identifier 11), the password handshake
+// identifiers, time stamps (identifier 27, also behind a relay header 134/135 or the state prefix
+// 133), RPC framing (identifier 11), the password handshake
 // and the peers' 64-bit GUIDs.
 //
 // One network thread per peer owns the ENet host: the main thread hands it sends and commands

@@ -152,6 +152,14 @@ bool NetworkManager::InitializeServer(int32_t connections, uint16_t port, const 
     m_PlayerID = 0;
     m_HighestPlayerID = 0;
     m_SendingGroups = ~0u;
+    if (m_UseProxy)
+    {
+        // The proxy's reply to the server's init request (136) grants the relay port.
+        const std::string proxyHost = m_ProxyAddress.ToString(false);
+        if (!m_Peer.Connect(proxyHost.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(), m_ProxyPassword.size(),
+                            kConnectAttempts, kConnectIntervalMs))
+            NET_ERROR("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
+    }
     m_ViewIDAllocator.Initialise(50, static_cast<uint32_t>(m_MinimumAllocatableViewIDs), 0, 0);
     const uint32_t batches = (static_cast<uint32_t>(m_MinimumAllocatableViewIDs) - 1) / m_ViewIDAllocator.GetBatchSize() + 1;
     for (uint32_t i = 0; i < batches; ++i)
@@ -959,8 +967,8 @@ bool NetworkManager::RPC(const char* name, NetworkView& view, int32_t mode, cons
     }
     else
     {
-        sent = m_UseProxy ? m_Peer.RpcThroughProxy(name, &stream, kHigh, kNetReliableOrdered, 0, m_ProxyAddress, m_ServerAddress, &now)
-                          : m_Peer.Rpc(name, &stream, kHigh, kNetReliableOrdered, 0, m_ServerAddress, false, &now);
+        // A proxied client's server address is the proxy, which wraps what it relays.
+        sent = m_Peer.Rpc(name, &stream, kHigh, kNetReliableOrdered, 0, m_ServerAddress, false, &now);
         if (!sent)
             NetworkLogError(0, "Couldn't send RPC function '%s'\n", name);
     }

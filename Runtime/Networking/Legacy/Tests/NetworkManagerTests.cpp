@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
+#include "Runtime/Networking/Legacy/NetServices.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
@@ -625,4 +626,58 @@ TEST_F(NetworkManagerTest, OnlyTheViewsScriptMethodsWithMatchingArgumentsCanBeCa
     EXPECT_FALSE(client.manager->RPC("__RPCRequestViewIDBatch", clientView, kRPCServer, BitStream()));
     server.manager->UnregisterView(&serverView);
     client.manager->UnregisterView(&clientView);
+}
+
+TEST_F(NetworkManagerTest, AClientThroughTheProxyIsInitialisedGetsStateAndRPCsAndItsDepartureIsRelayed)
+{
+    NetProxyService proxy;
+    ASSERT_TRUE(proxy.Start(0));
+    NetSystemAddress proxyAddress;
+    proxyAddress.FromString("127.0.0.1", proxy.Port());
+    for (Side* side : {&server, &client})
+    {
+        side->manager->SetUseProxy(true);
+        side->manager->SetProxyAddress(proxyAddress);
+    }
+    const uint16_t port = StartServer();
+    auto runAll = [&](const std::function<bool()>& done) {
+        return Run([&] {
+            proxy.Update();
+            return done();
+        });
+    };
+    ASSERT_TRUE(runAll([&] { return Has(server, "OnServerInitialized -2"); }));
+    EXPECT_EQ(server.manager->GetRelayPort(), 20000);
+
+    ASSERT_EQ(client.manager->Connect("127.0.0.1", port), 0);
+    ASSERT_TRUE(runAll([&] { return Has(client, "OnConnectedToServer") && Has(server, "OnPlayerConnected 1"); }));
+    ASSERT_EQ(server.manager->GetPlayers().size(), 1u);
+    EXPECT_TRUE(server.manager->GetPlayers()[0].relayed);
+    EXPECT_EQ(server.manager->GetPlayers()[0].address, ClientAddress()) << "the client as the proxy sees it";
+    EXPECT_EQ(client.manager->GetServerAddress(), proxyAddress);
+    EXPECT_EQ(client.manager->GetViewIDAllocator().ReceivedBatches().size(), 2u);
+
+    // State from the server, an RPC each way.
+    MirroredView pair(*server.manager, *client.manager, 12, kStateSyncReliableDeltaCompressed);
+    HitScript serverScript, clientScript;
+    pair.sent.rpcTarget = &serverScript;
+    pair.shown.rpcTarget = &clientScript;
+    pair.source.xyz[2] = 4.5f;
+    g_Clock = 10;
+    ASSERT_TRUE(runAll([&] { return pair.mirror.reads > 0; }));
+    EXPECT_EQ(pair.mirror.xyz[2], 4.5f);
+    BitStream seven;
+    seven.WriteI32(7);
+    ASSERT_TRUE(client.manager->RPC("Hit", pair.shown, kRPCServer, seven));
+    ASSERT_TRUE(runAll([&] { return !serverScript.calls.empty(); }));
+    EXPECT_EQ(serverScript.calls[0].value, 7);
+    EXPECT_EQ(serverScript.calls[0].sender, 1);
+    ASSERT_TRUE(server.manager->RPC("Hit", pair.sent, kRPCOthers, seven));
+    ASSERT_TRUE(runAll([&] { return !clientScript.calls.empty(); }));
+    EXPECT_EQ(clientScript.calls[0].sender, 0);
+
+    client.manager->GetPeer().Shutdown(200);
+    ASSERT_TRUE(runAll([&] { return Has(server, "OnPlayerDisconnected 1"); }));
+    EXPECT_EQ(proxy.ClientCount(), 0u);
+    proxy.Stop();
 }
