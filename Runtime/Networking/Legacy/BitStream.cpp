@@ -50,6 +50,15 @@ void BitStream::WriteBits(uint64_t value, int count)
 {
     if (count <= 0)
         return;
+    if ((m_BitsUsed & 7) == 0 && (count & 7) == 0)
+    {
+        // Whole bytes at a byte boundary: most significant first.
+        m_Data.resize(m_BitsUsed / 8);
+        for (int shift = count - 8; shift >= 0; shift -= 8)
+            m_Data.push_back(static_cast<uint8_t>(value >> shift));
+        m_BitsUsed += static_cast<size_t>(count);
+        return;
+    }
     m_Data.resize((m_BitsUsed + static_cast<size_t>(count) + 7) / 8, 0);
     for (int i = count - 1; i >= 0;)
     {
@@ -74,6 +83,14 @@ uint64_t BitStream::ReadBits(int count)
         return 0;
     }
     uint64_t value = 0;
+    if ((m_ReadOffset & 7) == 0 && (count & 7) == 0)
+    {
+        const uint8_t* p = m_Data.data() + m_ReadOffset / 8;
+        for (int i = 0; i < count / 8; ++i)
+            value = (value << 8) | p[i];
+        m_ReadOffset += static_cast<size_t>(count);
+        return value;
+    }
     for (int left = count; left > 0;)
     {
         const size_t byte = m_ReadOffset >> 3;
@@ -153,6 +170,11 @@ NetSystemAddress BitStream::ReadAddress()
 
 void BitStream::WriteStream(const BitStream& other)
 {
+    if ((other.m_ReadOffset & 7) == 0 && (other.BitsLeft() & 7) == 0)
+    {
+        WriteBytes(other.m_Data.data() + other.m_ReadOffset / 8, other.BitsLeft() / 8);
+        return;
+    }
     BitStream copy = other;
     while (copy.BitsLeft() >= 8)
         WriteU8(copy.ReadU8());
@@ -162,7 +184,15 @@ void BitStream::WriteStream(const BitStream& other)
 
 void BitStream::WriteBitsFrom(BitStream& in, size_t bits)
 {
-    for (size_t left = bits < in.BitsLeft() ? bits : in.BitsLeft(); left > 0;)
+    size_t left = bits < in.BitsLeft() ? bits : in.BitsLeft();
+    if ((in.m_ReadOffset & 7) == 0 && left >= 8)
+    {
+        const size_t bytes = left / 8;
+        WriteBytes(in.m_Data.data() + in.m_ReadOffset / 8, bytes);
+        in.m_ReadOffset += bytes * 8;
+        left -= bytes * 8;
+    }
+    for (; left > 0;)
     {
         const int take = left > 32 ? 32 : static_cast<int>(left);
         WriteBits(in.ReadBits(take), take);

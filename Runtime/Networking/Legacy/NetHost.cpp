@@ -51,11 +51,15 @@ bool NetNodeQueue::Empty() const { return m_Head->next.load(std::memory_order_ac
 
 NetPacketPool::~NetPacketPool()
 {
-    for (NetPacket* packet : m_Free)
-    {
-        VEXRA_FREE(MemLabel::Network, packet->data);
-        delete packet;
-    }
+    NetPacket* lists[2] = {m_Free, m_Returned.exchange(nullptr)};
+    for (NetPacket* packet : lists)
+        while (packet != nullptr)
+        {
+            NetPacket* next = packet->nextFree;
+            VEXRA_FREE(MemLabel::Network, packet->data);
+            delete packet;
+            packet = next;
+        }
 }
 
 NetPacket* NetPacketPool::Allocate(uint32_t bytes)
@@ -63,15 +67,15 @@ NetPacket* NetPacketPool::Allocate(uint32_t bytes)
     NetPacket* packet = nullptr;
     if (bytes <= kBlockBytes)
     {
+        if (m_Free == nullptr)
+            m_Free = m_Returned.exchange(nullptr, std::memory_order_acquire);
+        if (m_Free != nullptr)
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            if (!m_Free.empty())
-            {
-                packet = m_Free.back();
-                m_Free.pop_back();
-            }
+            packet = m_Free;
+            m_Free = packet->nextFree;
+            packet->nextFree = nullptr;
         }
-        if (packet == nullptr)
+        else
         {
             packet = new NetPacket;
             packet->data = static_cast<uint8_t*>(VEXRA_MALLOC(MemLabel::Network, kBlockBytes));
@@ -113,8 +117,11 @@ void NetPacketPool::HandBack(NetPacket* packet)
         return;
     }
     m_PoolHandBacks.fetch_add(1);
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Free.push_back(packet);
+    // A push onto the returned list (only the allocating thread takes from it, all at once).
+    NetPacket* head = m_Returned.load(std::memory_order_relaxed);
+    do
+        packet->nextFree = head;
+    while (!m_Returned.compare_exchange_weak(head, packet, std::memory_order_release, std::memory_order_relaxed));
 }
 
 NetHost::NetHost() = default;
@@ -124,7 +131,7 @@ NetHost::~NetHost()
     DrainPendingSends();
     ReleaseChannelPackets();
     while (NetPacket* packet = PopReceived())
-        m_Packets.Release(packet);
+        m_ReceivedPackets.Release(packet);
     while (void* entry = m_FreeEntries.Pop())
         delete static_cast<NetSendEntry*>(entry);
 }
@@ -159,7 +166,7 @@ void NetHost::ReleaseEntry(NetSendEntry* entry)
 {
     const bool command = entry->marker == NetSendEntry::kMarkerCommand && entry->value != 0;
     if (!command && entry->packet != nullptr)
-        m_Packets.Release(entry->packet);
+        m_SendPackets.Release(entry->packet);
     entry->packet = nullptr;
     m_EntriesOut.fetch_sub(1);
     if (command || entry->ownerKind == 1)
@@ -186,7 +193,7 @@ void NetHost::HoldOnChannel(int channel, NetPacket* packet)
 {
     VEXRA_ASSERT(channel >= 0 && channel < kChannelSlots);
     ReleaseChannel(channel);
-    m_Packets.AddRef(packet);
+    m_SendPackets.AddRef(packet);
     m_Channels[channel] = packet;
     if (channel + 1 > m_ChannelsInUse)
         m_ChannelsInUse = static_cast<uint8_t>(channel + 1);
@@ -196,7 +203,7 @@ void NetHost::ReleaseChannel(int channel)
 {
     VEXRA_ASSERT(channel >= 0 && channel < kChannelSlots);
     if (m_Channels[channel] != nullptr)
-        m_Packets.Release(m_Channels[channel]);
+        m_SendPackets.Release(m_Channels[channel]);
     m_Channels[channel] = nullptr;
 }
 

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "Runtime/Networking/Legacy/BitStream.h"
@@ -23,6 +22,7 @@ struct NetPacket
     NetSystemAddress sender;
     NetGuid guid;
     uint8_t* data = nullptr;
+    NetPacket* nextFree = nullptr;  // the pool's list of handed-back packets
 };
 
 // Queue of pointers, one producer thread and one consumer thread, over a chain of nodes whose
@@ -47,8 +47,10 @@ private:
     Node* m_Tail;  // producer side
 };
 
-// The packet pool of a host: fixed-size blocks kept for reuse, larger packets from the buffer
-// allocator. Thread-safe. Counts what is handed back, for the teardown's checks.
+// A packet pool of a host: fixed-size blocks kept for reuse, larger packets from the buffer
+// allocator. One thread allocates from a pool (the main thread the sends, the network thread the
+// received packets); any thread hands back, onto a lock-free list the allocating thread takes
+// whole when its own list is empty. Counts what is handed back, for the teardown's checks.
 class NetPacketPool
 {
 public:
@@ -58,7 +60,7 @@ public:
     NetPacketPool(const NetPacketPool&) = delete;
     NetPacketPool& operator=(const NetPacketPool&) = delete;
 
-    // A packet with one reference and room for the bytes.
+    // A packet with one reference and room for the bytes (the pool's allocating thread only).
     NetPacket* Allocate(uint32_t bytes);
     // Drops one reference; the thread whose decrement reaches 0 hands the packet back.
     void Release(NetPacket* packet);
@@ -70,8 +72,8 @@ public:
 
 private:
     void HandBack(NetPacket* packet);
-    std::mutex m_Mutex;
-    std::vector<NetPacket*> m_Free;
+    NetPacket* m_Free = nullptr;                   // the allocating thread's own list
+    std::atomic<NetPacket*> m_Returned{nullptr};   // handed back, not yet taken
     std::atomic<int32_t> m_Outstanding{0};
     std::atomic<int32_t> m_PoolHandBacks{0};
     std::atomic<int32_t> m_AllocatorHandBacks{0};
@@ -103,13 +105,16 @@ public:
     NetHost(const NetHost&) = delete;
     NetHost& operator=(const NetHost&) = delete;
 
-    NetPacketPool& Packets() { return m_Packets; }
+    // Sends are allocated on the main thread, received packets and events on the network thread.
+    NetPacketPool& SendPackets() { return m_SendPackets; }
+    NetPacketPool& ReceivedPackets() { return m_ReceivedPackets; }
 
     // Main thread: an entry to fill and queue (from the free-entry queue when one is there).
     NetSendEntry* TakeEntry();
     void QueueEntry(NetSendEntry* entry) { m_PendingSends.Push(entry); }
     // Network thread: the next queued entry, and giving one back once done.
     NetSendEntry* PopEntry() { return static_cast<NetSendEntry*>(m_PendingSends.Pop()); }
+    bool HasPendingEntries() const { return !m_PendingSends.Empty(); }
     void RecycleEntry(NetSendEntry* entry);
 
     // Network thread -> main thread: received packets and connection events.
@@ -131,7 +136,8 @@ public:
 
 private:
     void ReleaseEntry(NetSendEntry* entry);
-    NetPacketPool m_Packets;
+    NetPacketPool m_SendPackets;
+    NetPacketPool m_ReceivedPackets;
     NetNodeQueue m_PendingSends;
     NetNodeQueue m_FreeEntries;
     NetNodeQueue m_Received;

@@ -2,6 +2,9 @@
 
 #include <enet/enet.h>
 #include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <arpa/inet.h>
 
 #include <atomic>
@@ -70,6 +73,9 @@ struct NetPeer::Impl
     std::atomic<bool> stop{false};
     uint32_t shutdownBlockMs = 0;
     std::atomic<int32_t> queuedReceived{0};
+    std::atomic<bool> sleeping{false};
+    uint32_t lastRttUpdate = 0;
+    int wake = -1;  // eventfd the main thread writes when it queued an entry
 
     mutable std::mutex mutex;  // guards connections, passwords
     std::vector<Connection> connections;
@@ -95,7 +101,7 @@ struct NetPeer::Impl
 
     void Deliver(uint8_t identifier, const NetSystemAddress& sender, const NetGuid& guid)
     {
-        NetPacket* packet = host->Packets().Allocate(1);
+        NetPacket* packet = host->ReceivedPackets().Allocate(1);
         packet->data[0] = identifier;
         packet->sender = sender;
         packet->guid = guid;
@@ -119,7 +125,7 @@ struct NetPeer::Impl
             int budget = 256;
             // Received packets wait in ENet while the main thread is behind.
             const bool room = queuedReceived.load() < kMaxQueuedReceived;
-            if (enet_host_service(enet, &event, room ? 1 : 0) > 0)
+            if (enet_host_service(enet, &event, 0) > 0)
             {
                 do
                 {
@@ -127,9 +133,9 @@ struct NetPeer::Impl
                 } while (--budget > 0 && queuedReceived.load() < kMaxQueuedReceived &&
                          enet_host_check_events(enet, &event) > 0);
             }
-            else if (!room)
+            else
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                Sleep(room);
             }
             UpdateRtts();
         }
@@ -137,27 +143,63 @@ struct NetPeer::Impl
         Close();
     }
 
+    // Until the socket has something (when there is room for it), the main thread queued an entry
+    // (it writes the wake-up descriptor), or a few milliseconds passed for ENet's own timers.
+    void Sleep(bool watchSocket)
+    {
+        sleeping.store(true);
+        if (host->HasPendingEntries())
+        {
+            sleeping.store(false);
+            return;
+        }
+        pollfd fds[2] = {{wake, POLLIN, 0}, {enet->socket, POLLIN, 0}};
+        poll(fds, watchSocket ? 2 : 1, 5);
+        sleeping.store(false);
+        if (fds[0].revents & POLLIN)
+        {
+            uint64_t count;
+            [[maybe_unused]] const ssize_t r = read(wake, &count, sizeof count);
+        }
+    }
+
+    void Wake()
+    {
+        if (sleeping.exchange(false))
+        {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t r = write(wake, &one, sizeof one);
+        }
+    }
+
     void UpdateRtts()
     {
+        const uint32_t now = GetNetworkTimeMs();
+        if (now - lastRttUpdate < 100)
+            return;
+        lastRttUpdate = now;
         std::lock_guard<std::mutex> lock(mutex);
         for (Connection& c : connections)
             c.rtt = c.peer->roundTripTime;
     }
 
+    // Runs every queued entry under one hold of the connection lock.
     void RunCommands()
     {
+        std::lock_guard<std::mutex> lock(mutex);
         while (NetSendEntry* entry = host->PopEntry())
         {
             if (entry->marker == NetSendEntry::kMarkerCommand)
                 RunCommand(*entry);
             else
                 RunSend(*entry);
-            host->Packets().Release(entry->packet);
+            host->SendPackets().Release(entry->packet);
             host->RecycleEntry(entry);
         }
         enet_host_flush(enet);
     }
 
+    // Called with the connection lock held.
     void RunCommand(const NetSendEntry& entry)
     {
         if (entry.value == kCommandConnect)
@@ -171,7 +213,6 @@ struct NetPeer::Impl
             }
             // The attempts and their interval bound how long the attempt may take.
             enet_peer_timeout(peer, 0, entry.argument, entry.argument);
-            std::lock_guard<std::mutex> lock(mutex);
             Connection c;
             c.peer = peer;
             c.address = entry.target;
@@ -180,7 +221,6 @@ struct NetPeer::Impl
         }
         else if (entry.value == kCommandClose)
         {
-            std::lock_guard<std::mutex> lock(mutex);
             for (size_t i = 0; i < connections.size(); ++i)
             {
                 if (connections[i].address != entry.target)
@@ -200,13 +240,13 @@ struct NetPeer::Impl
         }
     }
 
+    // Called with the connection lock held.
     void RunSend(const NetSendEntry& entry)
     {
         const uint32_t flags = entry.reliability >= kNetReliable ? uint32_t(ENET_PACKET_FLAG_RELIABLE)
                                : entry.reliability == kNetUnreliable ? uint32_t(ENET_PACKET_FLAG_UNSEQUENCED) : 0u;
         const uint8_t channel = static_cast<uint8_t>(1 + entry.channel);
         host->HoldOnChannel(entry.channel, entry.packet);
-        std::lock_guard<std::mutex> lock(mutex);
         for (Connection& c : connections)
         {
             if (c.state != kConnected)
@@ -312,7 +352,7 @@ struct NetPeer::Impl
         const NetGuid guid = c->guid;
         const int32_t offset = c->clockOffset;
         lock.unlock();
-        NetPacket* out = host->Packets().Allocate(static_cast<uint32_t>(packet->dataLength));
+        NetPacket* out = host->ReceivedPackets().Allocate(static_cast<uint32_t>(packet->dataLength));
         std::memcpy(out->data, packet->data, packet->dataLength);
         out->sender = sender;
         out->guid = guid;
@@ -442,7 +482,12 @@ struct NetPeer::Impl
 
 NetPeer::NetPeer() : m_Impl(new Impl) { m_Impl->owner = this; }
 
-NetPeer::~NetPeer() { Shutdown(0); }
+NetPeer::~NetPeer()
+{
+    Shutdown(0);
+    if (m_Impl->wake != -1)
+        close(m_Impl->wake);
+}
 
 bool NetPeer::Startup(uint16_t maxConnections, uint16_t port)
 {
@@ -458,6 +503,13 @@ bool NetPeer::Startup(uint16_t maxConnections, uint16_t port)
         return false;
     m_Guid.value = (uint64_t(NetworkRandom()) << 32) | NetworkRandom();
     m_MaxConnections = maxConnections;
+    if (m_Impl->wake == -1)
+        m_Impl->wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_Impl->wake == -1)
+    {
+        enet_host_destroy(enet);
+        return false;
+    }
     m_Host = new NetHost;
     m_Impl->host = m_Host;
     m_Impl->enet = enet;
@@ -473,6 +525,8 @@ void NetPeer::Shutdown(uint32_t blockMs)
         return;
     m_Impl->shutdownBlockMs = blockMs;
     m_Impl->stop = true;
+    m_Impl->sleeping = true;
+    m_Impl->Wake();
     m_Impl->thread.join();
     enet_host_destroy(m_Impl->enet);
     m_Impl->enet = nullptr;
@@ -516,6 +570,7 @@ bool NetPeer::Connect(const char* host, uint16_t port, const char* password, siz
     const int64_t total = int64_t(attempts < 1 ? 1 : attempts) * (intervalMs < 1 ? 1 : intervalMs);
     entry->argument = static_cast<uint32_t>(total);
     m_Host->QueueEntry(entry);
+    m_Impl->Wake();
     return true;
 }
 
@@ -530,9 +585,11 @@ bool NetPeer::Send(const uint8_t* data, size_t bytes, int32_t, int32_t reliabili
 {
     if (m_Host == nullptr || bytes == 0 || bytes > 0x7FFFFFFF || channel < 0 || channel >= kOrderingChannels)
         return false;
-    if (!broadcast && !IsConnected(target))
+    // The network thread drops a send to an address it has no connection for; looking the
+    // connection up here would take its lock for every send.
+    if (!broadcast && target.IsUnassigned())
         return false;
-    NetPacket* packet = m_Host->Packets().Allocate(static_cast<uint32_t>(bytes));
+    NetPacket* packet = m_Host->SendPackets().Allocate(static_cast<uint32_t>(bytes));
     std::memcpy(packet->data, data, bytes);
     NetSendEntry* entry = m_Host->TakeEntry();
     entry->packet = packet;
@@ -541,6 +598,7 @@ bool NetPeer::Send(const uint8_t* data, size_t bytes, int32_t, int32_t reliabili
     entry->reliability = static_cast<uint8_t>(reliability);
     entry->broadcast = broadcast;
     m_Host->QueueEntry(entry);
+    m_Impl->Wake();
     return true;
 }
 
@@ -557,7 +615,7 @@ NetPacket* NetPeer::Receive()
 void NetPeer::DeallocatePacket(NetPacket* packet)
 {
     if (packet != nullptr && m_Host != nullptr)
-        m_Host->Packets().Release(packet);
+        m_Host->ReceivedPackets().Release(packet);
 }
 
 void NetPeer::CloseConnection(const NetSystemAddress& target, bool sendNotification)
@@ -570,6 +628,7 @@ void NetPeer::CloseConnection(const NetSystemAddress& target, bool sendNotificat
     entry->target = target;
     entry->argument = sendNotification ? 1 : 0;
     m_Host->QueueEntry(entry);
+    m_Impl->Wake();
 }
 
 bool NetPeer::IsConnected(const NetSystemAddress& target) const

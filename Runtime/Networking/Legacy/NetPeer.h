@@ -98,6 +98,8 @@ public:
     bool Connect(const char* host, uint16_t port, const char* password, size_t passwordBytes, int attempts,
                  int intervalMs);
     // Sends the stream's bytes to the target or, broadcast, to every connection but the target.
+    // False when the peer is not active or the arguments are bad; a send to an address with no
+    // connection is dropped by the network thread.
     bool Send(const BitStream& stream, int32_t priority, int32_t reliability, int32_t channel,
               const NetSystemAddress& target, bool broadcast);
     bool Send(const uint8_t* data, size_t bytes, int32_t priority, int32_t reliability, int32_t channel,

@@ -41,6 +41,20 @@ uint8_t IdentifierAt(const uint8_t* data, uint32_t length, uint32_t at)
 }
 }  // namespace
 
+// The gated logs inside the manager: their arguments are not even formatted below the level.
+#define NET_LOG_INFO(...)             \
+    do                                \
+    {                                 \
+        if (m_DebugLevel >= 1)        \
+            NetworkLogInfo(__VA_ARGS__); \
+    } while (0)
+#define NET_LOG_FULL(...)             \
+    do                                \
+    {                                 \
+        if (m_DebugLevel >= 2)        \
+            NetworkLogFull(__VA_ARGS__); \
+    } while (0)
+
 VEXRA_IMPLEMENT_OBJECT_CLASS(NetworkManager)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(NetworkManager)
 
@@ -164,7 +178,7 @@ bool NetworkManager::InitializeServer(int32_t connections, uint16_t port, const 
     const uint32_t batches = (static_cast<uint32_t>(m_MinimumAllocatableViewIDs) - 1) / m_ViewIDAllocator.GetBatchSize() + 1;
     for (uint32_t i = 0; i < batches; ++i)
         m_ViewIDAllocator.FeedAvailableBatch(m_ViewIDAllocator.AllocateBatch(0));
-    NetworkLogInfo(0, "Running as server. Player ID is 0.");
+    NET_LOG_INFO(0, "Running as server. Player ID is 0.");
     return true;
 }
 
@@ -189,7 +203,7 @@ int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const s
             NET_ERROR("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
             return -2;
         }
-        NetworkLogInfo(0, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        NET_LOG_INFO(0, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
         if (!m_ServerAddress.FromString(host, port))
             m_ServerAddress = NetSystemAddress::Unassigned();
         if (!password.empty())
@@ -200,7 +214,7 @@ int32_t NetworkManager::ConnectToServer(const char* host, uint16_t port, const s
         NET_ERROR("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
     }
-    NetworkLogInfo(0, "Running as client. No player ID set yet.");
+    NET_LOG_INFO(0, "Running as client. No player ID set yet.");
     return 0;
 }
 
@@ -251,7 +265,18 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
     if (m_CurrentPacket == nullptr || m_CurrentPacket->length == 0)
         return;
     const NetSystemAddress sender = m_CurrentPacket->sender;
-    const std::string senderText = sender.ToString();
+    // Formatted only for the messages that name the sender.
+    struct SenderText
+    {
+        const NetSystemAddress& address;
+        std::string text;
+        const char* c_str()
+        {
+            if (text.empty())
+                text = address.ToString();
+            return text.c_str();
+        }
+    } senderText{sender, {}};
     switch (identifier)
     {
     case kIdPing: break;
@@ -275,7 +300,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         if (sender == m_TesterAddress)
             break;  // the connection tester is not built: nothing waits for its connection
         if (m_PeerType == kServer)
-            NetworkLogInfo(0, "New connection established (%s)", senderText.c_str());
+            NET_LOG_INFO(0, "New connection established (%s)", senderText.c_str());
         else
         {
             m_Peer.CloseConnection(sender, true);
@@ -329,16 +354,16 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             NetworkLogError(0, "Unhandled message %d from %s", m_CurrentPacket->data[0], senderText.c_str());
             break;
         }
-        NetworkLogFull(0, "Proxy version %d", int(version));
+        NET_LOG_FULL(0, "Proxy version %d", int(version));
         if (port != 0)
         {
             m_RelayPort = port;
-            NetworkLogFull(0, "Successfully initialized relay service from proxy server. Using port %u.", port);
+            NET_LOG_FULL(0, "Successfully initialized relay service from proxy server. Using port %u.", port);
             SendScriptMessage("OnServerInitialized", -2);
         }
         else
         {
-            NetworkLogFull(0, "Failed to initialize relay service from proxy server. No available ports reported.");
+            NET_LOG_FULL(0, "Failed to initialize relay service from proxy server. No available ports reported.");
             SendScriptMessage("OnServerInitialized", -1);
         }
         break;
@@ -351,7 +376,7 @@ void NetworkManager::OnConnectionAccepted(const NetSystemAddress& sender)
 {
     if (sender == m_FacilitatorAddress && m_PeerType == kServer)
     {
-        NetworkLogInfo(0, "Connected to facilitator at %s\n", sender.ToString().c_str());
+        NET_LOG_INFO(0, "Connected to facilitator at %s\n", sender.ToString().c_str());
         return;
     }
     if (sender == m_ProxyAddress && m_PeerType == kServer)
@@ -369,14 +394,14 @@ void NetworkManager::OnConnectionAccepted(const NetSystemAddress& sender)
             NET_ERROR("Failed to send server init to proxy server.");
             return;
         }
-        NetworkLogInfo(0, "Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str());
+        NET_LOG_INFO(0, "Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str());
         return;
     }
     m_Stream.Reset();
     bool sent;
     if (m_UseProxy)
     {
-        NetworkLogInfo(0, "Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
+        NET_LOG_INFO(0, "Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
         m_Stream.WriteU8(kIdProxyInitClient);
         m_Stream.WriteI32(1);
         m_Stream.WriteAddress(m_ServerAddress);
@@ -399,7 +424,7 @@ void NetworkManager::OnConnectionAccepted(const NetSystemAddress& sender)
     }
     if (!sent)
         NET_ERROR("Failed to send client init to server.");
-    NetworkLogInfo(0, "Connected to %s\n", sender.ToString().c_str());
+    NET_LOG_INFO(0, "Connected to %s\n", sender.ToString().c_str());
 }
 
 void NetworkManager::OnDisconnection(uint8_t identifier, const NetSystemAddress& sender)
@@ -408,14 +433,14 @@ void NetworkManager::OnDisconnection(uint8_t identifier, const NetSystemAddress&
         return;
     if (sender == m_ProxyAddress)
     {
-        NetworkLogFull(0, "Lost connection to proxy server at %s", sender.ToString().c_str());
+        NET_LOG_FULL(0, "Lost connection to proxy server at %s", sender.ToString().c_str());
         if (m_PeerType == kClient)
             SendScriptMessage("OnDisconnectedFromServer", identifier);
         return;
     }
     if (m_PeerType == kServer)
     {
-        NetworkLogInfo(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(sender),
+        NET_LOG_INFO(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(sender),
                        sender.ToString().c_str());
         RemovePlayer(sender);
     }
@@ -461,20 +486,20 @@ void NetworkManager::OnProxyServerMessage(const NetSystemAddress& sender)
         break;
     }
     case kIdDisconnectionNotification:
-        NetworkLogInfo(0, "A proxied client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(client),
+        NET_LOG_INFO(0, "A proxied client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(client),
                        client.ToString().c_str());
         RemovePlayer(client);
         break;
     case kIdStateUpdate:
     case kIdStateInitial:
-        NetworkLogFull(0, "State update from client %s, through proxy", client.ToString().c_str());
+        NET_LOG_FULL(0, "State update from client %s, through proxy", client.ToString().c_str());
         ReceiveState(client);
         break;
     case kIdRequestClientInit:
     {
         m_Stream.SkipBits(8);
         const uint32_t version = m_Stream.ReadU32();
-        NetworkLogFull(0, "Proxy version %d", int(version));
+        NET_LOG_FULL(0, "Proxy version %d", int(version));
         InitialiseNewClient(client);
         break;
     }
@@ -498,7 +523,7 @@ void NetworkManager::InitialiseNewClient(const NetSystemAddress& proxiedAddress)
         return;
     }
     const int32_t playerID = ++m_HighestPlayerID;
-    NetworkLogFull(0, "Network protocol version %d connected", int(version));
+    NET_LOG_FULL(0, "Network protocol version %d connected", int(version));
     m_Stream.Reset();
     PlayerTableEntry entry;
     entry.playerID = playerID;
@@ -508,7 +533,7 @@ void NetworkManager::InitialiseNewClient(const NetSystemAddress& proxiedAddress)
     if (!proxiedAddress.IsUnassigned())
     {
         entry.relayed = true;
-        NetworkLogInfo(0, "Registering new proxied client %s", proxiedAddress.ToString().c_str());
+        NET_LOG_INFO(0, "Registering new proxied client %s", proxiedAddress.ToString().c_str());
         m_Stream.WriteU8(kIdProxyClientMessage);
         m_Stream.WriteAddress(proxiedAddress);
     }
@@ -523,9 +548,9 @@ void NetworkManager::InitialiseNewClient(const NetSystemAddress& proxiedAddress)
     m_Stream.WriteU32(count);
     for (uint32_t i = 0; i < count; ++i)
         m_Stream.WriteU32(m_ViewIDAllocator.AllocateBatch(playerID));
-    NetworkLogFull(0, "Allocated %d batches of size %d for player %d", int(count), int(size), playerID);
+    NET_LOG_FULL(0, "Allocated %d batches of size %d for player %d", int(count), int(size), playerID);
     if (m_Peer.Send(m_Stream, kHigh, kNetReliableOrdered, 0, m_CurrentPacket->sender, false))
-        NetworkLogInfo(0, "Sent initalization to player %d", playerID);
+        NET_LOG_INFO(0, "Sent initalization to player %d", playerID);
     else
         NET_ERROR("Failed to send initialization message to new client");
     SendBufferedRPCs(m_Players.back());
@@ -563,7 +588,7 @@ void NetworkManager::HandleClientInit()
     if (m_UseProxy)
         m_ServerAddress = m_ProxyAddress;
     SendScriptMessage("OnConnectedToServer");
-    NetworkLogInfo(0, "Set player ID to %d\n", m_PlayerID);
+    NET_LOG_INFO(0, "Set player ID to %d\n", m_PlayerID);
 }
 
 void NetworkManager::RemovePlayer(const NetSystemAddress& address)
@@ -653,7 +678,7 @@ bool NetworkManager::MaySendToPlayerGroup(const NetSystemAddress& address, uint3
     const PlayerTableEntry* entry = FindPlayerEntry(address);
     if (entry == nullptr)
     {
-        NetworkLogInfo(0, "NetworkPlayer instance not found for address %s, probably not connected", address.ToString().c_str());
+        NET_LOG_INFO(0, "NetworkPlayer instance not found for address %s, probably not connected", address.ToString().c_str());
         return false;
     }
     return group < 32 && (entry->sendGroups & (1u << group)) != 0;
@@ -713,7 +738,7 @@ void NetworkManager::RequestViewIDBatch(NetRpcParameters& parameters)
     BitStream payload;
     payload.WriteU32(batch);
     if (m_Peer.Rpc("__RPCReceiveViewIDBatch", &payload, kHigh, kNetReliableOrdered, 0, parameters.sender, false, nullptr))
-        NetworkLogFull(0, "Sent batch %d of size %d to %d\n", int(batch), int(m_ViewIDAllocator.GetBatchSize()), playerID);
+        NET_LOG_FULL(0, "Sent batch %d of size %d to %d\n", int(batch), int(m_ViewIDAllocator.GetBatchSize()), playerID);
     else
         NetworkLogError(0, "Failed to send RPC batch to client!");
 }
@@ -796,7 +821,7 @@ void NetworkManager::SendStateTo(NetworkView& view, const std::vector<PlayerTabl
     {
         if (entry.relayed)
         {
-            NetworkLogFull(0, initial ? "Sending initial state relay message through proxy, destination is %s"
+            NET_LOG_FULL(0, initial ? "Sending initial state relay message through proxy, destination is %s"
                                       : "Sending state update relay message through proxy, destination is %s",
                            entry.address.ToString().c_str());
             BitStream relayed;
@@ -811,7 +836,7 @@ void NetworkManager::SendStateTo(NetworkView& view, const std::vector<PlayerTabl
             NetworkLogError(0, initial ? "Failed to send initial update" : "Failed to send state update");
         }
     }
-    NetworkLogFull(0, initial ? "Sending generic initial state update, broadcast %s, view ID '%s'\n"
+    NET_LOG_FULL(0, initial ? "Sending generic initial state update, broadcast %s, view ID '%s'\n"
                               : "Sending generic state update, broadcast %s, view ID '%s'\n",
                    players.size() > 1 ? "on" : "off", view.viewID.ToString().c_str());
     view.lastSentState.swap(newState);
@@ -845,7 +870,7 @@ void NetworkManager::ReceiveState(const NetSystemAddress& source)
     const PlayerTableEntry* entry = FindPlayerEntry(source);
     if (entry == nullptr || view->group >= 32 || (entry->receiveGroups & (1u << view->group)) == 0)
     {
-        NetworkLogInfo(0, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+        NET_LOG_INFO(0, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
                        viewID.ToString().c_str(), int(view->group));
         return;
     }
@@ -899,7 +924,7 @@ void NetworkManager::ApplyState(NetworkView& view, BitStream& stream, const Netw
     if (!packer.IsOk())
         NetworkLogError(0, "State update for view ID %s ended early; the values missing keep their previous values.",
                         view.viewID.ToString().c_str());
-    NetworkLogFull(0, "Received state update for view ID %s\n", view.viewID.ToString().c_str());
+    NET_LOG_FULL(0, "Received state update for view ID %s\n", view.viewID.ToString().c_str());
     view.lastReceivedState.swap(newState);
 }
 
@@ -1004,7 +1029,7 @@ void NetworkManager::SendRPCToPlayers(const char* name, const BitStream& stream,
 void NetworkManager::RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group, uint32_t timestamp,
                               const NetSystemAddress& sender, const BitStream& stream)
 {
-    NetworkLogFull(0, "Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, sender.ToString().c_str());
+    NET_LOG_FULL(0, "Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, sender.ToString().c_str());
     if (m_PeerType != kServer)
         return;
     if ((mode & 3) == kRPCOthers || (mode & 3) == kRPCAll)
@@ -1024,7 +1049,7 @@ void NetworkManager::AddRPCToBuffer(const char* name, int32_t senderPlayerID, co
     entry.stream = stream;
     entry.stream.SetReadOffset(0);
     m_RPCBuffer.push_back(std::move(entry));
-    NetworkLogInfo(0, "Added RPC '%s' to buffer.", name);
+    NET_LOG_INFO(0, "Added RPC '%s' to buffer.", name);
 }
 
 void NetworkManager::SendBufferedRPCs(const PlayerTableEntry& entry)
@@ -1047,7 +1072,7 @@ void NetworkManager::RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, u
         if (!m_Peer.Send(m_Stream, kHigh, kNetReliableOrdered, 0, m_ServerAddress, false))
             NetworkLogError(0, "Failed to send remove RPCs command to network");
         else
-            NetworkLogInfo(0, "Sent remove RPCs player command to server");
+            NET_LOG_INFO(0, "Sent remove RPCs player command to server");
         return;
     }
     const bool anyView = viewID.levelPrefix == 0 && viewID.id == 0 && viewID.kind == 0;
@@ -1062,12 +1087,12 @@ void NetworkManager::RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, u
             ++i;
             continue;
         }
-        NetworkLogInfo(0, "RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", rpc.name.c_str(),
+        NET_LOG_INFO(0, "RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", rpc.name.c_str(),
                        rpc.viewID.ToString().c_str(), rpc.senderPlayerID, int(rpc.group));
         m_RPCBuffer.erase(m_RPCBuffer.begin() + static_cast<std::ptrdiff_t>(i));
         ++removed;
     }
-    NetworkLogInfo(0, "%d RPC function were removed with RemoveRPC", removed);
+    NET_LOG_INFO(0, "%d RPC function were removed with RemoveRPC", removed);
 }
 
 void NetworkManager::ReceiveRemoveRPCs()
@@ -1122,7 +1147,7 @@ void NetworkManager::ReceiveScriptRPC(NetRpcParameters& parameters)
     }
     if (view->group >= 32 || (entry->receiveGroups & (1u << view->group)) == 0)
     {
-        NetworkLogInfo(0, "RPC '%s' was ignored since the group of the network view is disabled.", parameters.name.c_str());
+        NET_LOG_INFO(0, "RPC '%s' was ignored since the group of the network view is disabled.", parameters.name.c_str());
         return;
     }
     NetworkMessageInfo info;

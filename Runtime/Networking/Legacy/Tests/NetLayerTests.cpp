@@ -71,7 +71,7 @@ TEST(BitStreamTest, AReadPastTheEndYieldsZeroAndClearsTheOkFlag)
 TEST(NetHostTest, APacketSharedByAChannelSlotAndAQueuedSendIsHandedBackOnceByTheLastRelease)
 {
     auto host = std::make_unique<NetHost>();
-    NetPacketPool& pool = host->Packets();
+    NetPacketPool& pool = host->SendPackets();
     NetPacket* shared = pool.Allocate(64);
     NetPacket* big = pool.Allocate(NetPacketPool::kBlockBytes + 1);
     EXPECT_EQ(big->ownerKind, 1);
@@ -107,7 +107,7 @@ TEST(NetHostTest, TearingDownAnEmptyHostHandsNothingBack)
     NetHost host;
     host.DrainPendingSends();
     host.ReleaseChannelPackets();
-    EXPECT_EQ(host.Packets().PoolHandBacks(), 0);
-    EXPECT_EQ(host.Packets().AllocatorHandBacks(), 0);
+    EXPECT_EQ(host.SendPackets().PoolHandBacks(), 0);
+    EXPECT_EQ(host.SendPackets().AllocatorHandBacks(), 0);
     EXPECT_EQ(host.AllocatorEntryReturns(), 0);
 }

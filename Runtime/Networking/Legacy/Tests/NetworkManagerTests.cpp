@@ -502,8 +502,6 @@ TEST_F(NetworkManagerTest, RPCModesAreRelayedAndBufferedAndLateJoinersGetTheBuff
     serverView.stateSynchronization = kStateSyncOff;
     server.manager->RegisterView(&serverView);
     ExtraClient caller, other;
-    for (ExtraClient* c : {&caller, &other})
-        ASSERT_EQ(c->manager->Connect("127.0.0.1", port), 0);
     auto runAll = [&](const std::function<bool()>& done, ExtraClient* late = nullptr) {
         return Run([&] {
             caller.manager->Update();
@@ -513,8 +511,13 @@ TEST_F(NetworkManagerTest, RPCModesAreRelayedAndBufferedAndLateJoinersGetTheBuff
             return done();
         });
     };
-    ASSERT_TRUE(runAll([&] { return server.manager->GetPlayers().size() == 2 && other.manager->GetPeerType() == kClient &&
-                                    caller.manager->GetPeerType() == kClient; }));
+    // The caller joins first: it is player 1.
+    for (ExtraClient* c : {&caller, &other})
+    {
+        ASSERT_EQ(c->manager->Connect("127.0.0.1", port), 0);
+        ASSERT_TRUE(runAll([&] { return c->manager->GetPeerType() == kClient; }));
+    }
+    ASSERT_EQ(caller.manager->GetPlayerID(), 1);
 
     struct Case
     {
