@@ -1,6 +1,7 @@
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -62,6 +63,8 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Sup
 {
     m_Peer.RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", [this](NetRpcParameters& p) { ReceiveViewIDBatch(p); });
     m_Peer.RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", [this](NetRpcParameters& p) { RequestViewIDBatch(p); });
+    m_Peer.RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [this](NetRpcParameters& p) { ReceiveInstantiate(p); });
+    m_Peer.RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", [this](NetRpcParameters& p) { ReceiveDestroy(p); });
     m_Peer.SetFallbackRpcHandler([this](NetRpcParameters& p) { ReceiveScriptRPC(p); });
     m_ViewIDAllocator.Initialise(50, 100, 0, -1);
     m_MinimumAllocatableViewIDs = 100;
@@ -1164,5 +1167,221 @@ void NetworkManager::ReceiveScriptRPC(NetRpcParameters& parameters)
         BitStream stream = in;
         stream.SetReadOffset(0);
         RelayRPC(parameters.name.c_str(), mode, viewID, view->group, parameters.timestamp, parameters.sender, stream);
+    }
+}
+
+namespace
+{
+// The largest number of view ids one instantiate call may carry (each takes at least 16 bits).
+constexpr int32_t kMaxInstantiatedViews = 1024;
+
+void WriteInstantiatePayload(BitStream& out, uint32_t group, const NetworkAssetGUID& guid, uint8_t componentIndex,
+                             const float* position, const float* rotation, const std::vector<NetworkViewID>& ids)
+{
+    StatePacker packer(out, false, nullptr, nullptr);
+    int32_t value = int32_t(group);
+    packer.SerializeInt(value);
+    for (uint32_t word : guid.words)
+    {
+        int32_t w = int32_t(word);
+        packer.SerializeInt(w);
+    }
+    uint8_t index = componentIndex;
+    packer.SerializeByte(index);
+    float pose[7] = {position[0], position[1], position[2], rotation[0], rotation[1], rotation[2], rotation[3]};
+    packer.SerializeVector3(pose, 0);
+    packer.SerializeQuaternion(pose + 3, 0);
+    int32_t count = int32_t(ids.size());
+    packer.SerializeInt(count);
+    for (NetworkViewID id : ids)
+        packer.SerializeViewID(id);
+}
+}  // namespace
+
+void NetworkManager::SetViewID(NetworkView& view, const NetworkViewID& viewID)
+{
+    NET_LOG_FULL(0, "Assigning a view ID: old view ID '%s', new view ID '%s'\n", view.viewID.ToString().c_str(),
+                 viewID.ToString().c_str());
+    const int32_t owner = m_ViewIDAllocator.FindOwner(viewID);
+    if (owner == m_PlayerID)
+        view.owner = m_Peer.GetInternalID();
+    else if (m_PeerType == kServer)
+    {
+        view.owner = NetSystemAddress::Unassigned();
+        for (const PlayerTableEntry& entry : m_Players)
+            if (entry.playerID == owner)
+                view.owner = entry.address;
+    }
+    else
+        view.owner.binaryAddress = 0;
+    view.scope.resize(m_UsedInitIndices.size(), true);
+    view.viewID = viewID;
+}
+
+bool NetworkManager::Instantiate(const NetworkAssetGUID& guid, uint8_t componentIndex, const float* position,
+                                 const float* rotation, uint32_t group)
+{
+    const auto prefab = m_AssetToPrefab.find(guid);
+    if (m_Factory == nullptr || prefab == m_AssetToPrefab.end() || group >= 32 || m_PeerType == kDisconnected)
+    {
+        NET_ERROR("Network.Instantiate failed: the asset is not a prefab of the network manager or no connection was started.");
+        return false;
+    }
+    const int32_t count = m_Factory->CountViews(prefab->second);
+    if (count < 0 || count > kMaxInstantiatedViews)
+        return false;
+    std::vector<NetworkViewID> ids;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const NetworkViewID id = AllocateViewID();
+        if (id.IsUnassigned())
+            return false;
+        ids.push_back(id);
+    }
+    BitStream payload;
+    WriteInstantiatePayload(payload, group, guid, componentIndex, position, rotation, ids);
+    // Made here first, then sent: a server buffers and sends it to every player, a client to its
+    // server, which relays and buffers it.
+    BitStream local = payload;
+    if (!InstantiateFromStream(local, m_Peer.GetInternalID()))
+        return false;
+    const uint32_t now = GetNetworkTimeMs();
+    if (m_PeerType == kServer)
+    {
+        SendRPCToPlayers("__RPCNetworkInstantiate", payload, kHigh, NetSystemAddress::Unassigned(), &now, group);
+        AddRPCToBuffer("__RPCNetworkInstantiate", m_PlayerID, NetworkViewID{}, group, payload);
+    }
+    else if (!m_Peer.Rpc("__RPCNetworkInstantiate", &payload, kHigh, kNetReliableOrdered, 0, m_ServerAddress, false, &now))
+        NetworkLogError(0, "Couldn't send RPC function '%s'\n", "__RPCNetworkInstantiate");
+    return true;
+}
+
+bool NetworkManager::InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender)
+{
+    StatePacker packer(stream, true, nullptr, nullptr);
+    int32_t group = 0, count = 0;
+    NetworkAssetGUID guid;
+    uint8_t componentIndex = 0;
+    float pose[7] = {};
+    packer.SerializeInt(group);
+    for (uint32_t& word : guid.words)
+    {
+        int32_t w = 0;
+        packer.SerializeInt(w);
+        word = uint32_t(w);
+    }
+    packer.SerializeByte(componentIndex);
+    packer.SerializeVector3(pose, 0);
+    packer.SerializeQuaternion(pose + 3, 0);
+    packer.SerializeInt(count);
+    // Every count is checked against the bits left before anything is made of it.
+    if (!packer.IsOk() || count < 0 || count > kMaxInstantiatedViews || size_t(count) * 16 > stream.BitsLeft())
+    {
+        NetworkLogError(0, "Network.Instantiate from %s is malformed. Call was ignored.", sender.ToString().c_str());
+        return false;
+    }
+    std::vector<NetworkViewID> ids(static_cast<size_t>(count));
+    for (NetworkViewID& id : ids)
+        packer.SerializeViewID(id);
+    if (!packer.IsOk())
+    {
+        NetworkLogError(0, "Network.Instantiate from %s is malformed. Call was ignored.", sender.ToString().c_str());
+        return false;
+    }
+    const auto prefab = m_AssetToPrefab.find(guid);
+    if (prefab == m_AssetToPrefab.end() || m_Factory == nullptr)
+    {
+        NetworkLogError(0, "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+        return false;
+    }
+    for (float& value : pose)
+        if (!std::isfinite(value))
+            value = 0;
+    std::vector<NetworkView*> views;
+    const INetworkObjectFactory::Result result = m_Factory->Instantiate(prefab->second, componentIndex, pose, pose + 3, views);
+    if (result == INetworkObjectFactory::kNotAPrefab)
+    {
+        NetworkLogError(0, "Network.Instantiate sent component but found asset is not a prefab.");
+        return false;
+    }
+    if (result == INetworkObjectFactory::kComponentOutOfBounds)
+    {
+        NetworkLogError(0, "Network.Instantiate component index is out of bounds.");
+        return false;
+    }
+    const size_t assigned = std::min(views.size(), ids.size());
+    for (size_t i = 0; i < assigned; ++i)
+    {
+        SetViewID(*views[i], ids[i]);
+        views[i]->group = uint32_t(group) < 32 ? uint32_t(group) : 0;
+        RegisterView(views[i]);
+    }
+    if (views.size() != ids.size())
+        NetworkLogError(0, "Network.Instantiate received non-matching number of view id's as contained in prefab");
+    return true;
+}
+
+void NetworkManager::ReceiveInstantiate(NetRpcParameters& parameters)
+{
+    BitStream& in = *parameters.input;
+    const uint32_t group = in.ReadU32();
+    const PlayerTableEntry* entry = FindPlayerEntry(parameters.sender);
+    if (!in.Ok() || entry == nullptr || group >= 32 || (entry->receiveGroups & (1u << group)) == 0)
+    {
+        NetworkLogInfo(0, "Network.Instantiate was ignored since the group of the network view is disabled.");
+        return;
+    }
+    in.SetReadOffset(0);
+    // Only what could be made is relayed: an instantiate of an asset outside the map, or a
+    // malformed one, goes no further.
+    if (!InstantiateFromStream(in, parameters.sender))
+        return;
+    in.SetReadOffset(0);
+    RelayRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, NetworkViewID{}, group, parameters.timestamp,
+             parameters.sender, in);
+}
+
+void NetworkManager::Destroy(NetworkView& view)
+{
+    BitStream payload;
+    NetworkViewID::Write(view.viewID, payload);
+    const uint32_t group = view.group;
+    if (m_PeerType == kServer)
+        SendRPCToPlayers("__RPCNetworkDestroy", payload, kHigh, NetSystemAddress::Unassigned(), nullptr, group);
+    else if (m_PeerType == kClient)
+        m_Peer.Rpc("__RPCNetworkDestroy", &payload, kHigh, kNetReliableOrdered, 0, m_ServerAddress, false, nullptr);
+    UnregisterView(&view);
+    if (m_Factory != nullptr)
+        m_Factory->Destroy(view);
+}
+
+void NetworkManager::ReceiveDestroy(NetRpcParameters& parameters)
+{
+    BitStream& in = *parameters.input;
+    NetworkViewID viewID;
+    if (!NetworkViewID::Read(viewID, in) || FindPlayerEntry(parameters.sender) == nullptr)
+    {
+        NetworkLogError(0, "Network.Destroy from %s is malformed. Call was ignored.", parameters.sender.ToString().c_str());
+        return;
+    }
+    NET_LOG_FULL(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
+    uint32_t group = 0;
+    NetworkView* view = FindView(viewID);
+    if (view != nullptr)
+    {
+        group = view->group;
+        UnregisterView(view);
+        if (m_Factory != nullptr)
+            m_Factory->Destroy(*view);
+    }
+    else
+    {
+        NetworkLogError(0, "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
+                        viewID.ToString().c_str());
+    }
+    if (m_PeerType == kServer)
+    {
+        in.SetReadOffset(0);
+        SendRPCToPlayers("__RPCNetworkDestroy", in, kHigh, parameters.sender, nullptr, group);
     }
 }

@@ -9,6 +9,7 @@
 // its view, and a relayed message only from the proxy the server uses.
 #include <cstdarg>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,19 @@ public:
     void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
 
+    // Network instantiation: only prefabs of the asset map ("m_AssetToPrefab"; here prefab ids
+    // the factory knows) can be made, by anyone.
+    void SetAssetToPrefab(const NetworkAssetGUID& guid, int32_t prefab) { m_AssetToPrefab[guid] = prefab; }
+    void SetObjectFactory(INetworkObjectFactory* factory) { m_Factory = factory; }
+    // Makes the prefab here and on every other peer (buffered for later players); the clone's
+    // views get fresh ids of this peer. False when nothing was made.
+    bool Instantiate(const NetworkAssetGUID& guid, uint8_t componentIndex, const float* position, const float* rotation,
+                     uint32_t group);
+    // Destroys the view's object here and on the other peers.
+    void Destroy(NetworkView& view);
+    // Gives the view an id and the owner address that id's owner has.
+    void SetViewID(NetworkView& view, const NetworkViewID& viewID);
+
     void NetworkLogInfo(int32_t instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void NetworkLogFull(int32_t instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void NetworkLogError(int32_t instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -191,6 +205,9 @@ private:
     void SendStateTo(NetworkView& view, const std::vector<PlayerTableEntry>& players, uint8_t identifier);
     void RequestViewIDBatch(NetRpcParameters& parameters);
     void ReceiveScriptRPC(NetRpcParameters& parameters);
+    void ReceiveInstantiate(NetRpcParameters& parameters);
+    void ReceiveDestroy(NetRpcParameters& parameters);
+    bool InstantiateFromStream(BitStream& stream, const NetSystemAddress& sender);
     void ReceiveRemoveRPCs();
     bool InvokeLocally(NetworkView& view, const std::string& name, BitStream& arguments, const NetworkMessageInfo& info);
     bool SendRPCTo(const PlayerTableEntry& entry, const char* name, const BitStream& stream, int32_t priority,
@@ -215,6 +232,8 @@ private:
     std::vector<NetworkView*> m_SynchronisedViews, m_OtherViews, m_AllViews;
     std::vector<PlayerTableEntry> m_Players;
     std::vector<BufferedRPC> m_RPCBuffer;
+    std::map<NetworkAssetGUID, int32_t> m_AssetToPrefab;
+    INetworkObjectFactory* m_Factory = nullptr;
     int32_t m_DebugLevel = 0;
     ViewIDBatchAllocator m_ViewIDAllocator;
     uint32_t m_SendingGroups = 0;

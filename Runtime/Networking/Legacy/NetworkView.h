@@ -41,6 +41,36 @@ public:
     virtual bool InvokeRpc(const std::string& name, BitStream& arguments, const NetworkMessageInfo& info) = 0;
 };
 
+// A prefab's asset GUID, four 32-bit words (ordered as unsigned numbers from the first).
+struct NetworkAssetGUID
+{
+    uint32_t words[4] = {};
+    bool operator<(const NetworkAssetGUID& o) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (words[i] != o.words[i])
+                return words[i] < o.words[i];
+        return false;
+    }
+};
+
+// Makes and destroys the objects of network instantiation: least form until the network view
+// component and the engine's prefab cloning are wired here. The manager checks the asset map,
+// the payload and the view ids; the factory only clones and destroys.
+class INetworkObjectFactory
+{
+public:
+    virtual ~INetworkObjectFactory() = default;
+    enum Result { kCreated, kNotAPrefab, kComponentOutOfBounds };
+    // Clones the prefab (component index 255: its game object; else that component) at the pose
+    // and hands back the clone's network views in component order, depth first.
+    virtual Result Instantiate(int32_t prefab, uint8_t componentIndex, const float* position, const float* rotation,
+                               std::vector<class NetworkView*>& views) = 0;
+    // The number of network views a clone of the prefab has (what a sender allocates ids for).
+    virtual int32_t CountViews(int32_t prefab) = 0;
+    virtual void Destroy(class NetworkView& view) = 0;
+};
+
 enum NetworkStateSynchronization : int32_t
 {
     kStateSyncOff = 0,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -683,4 +684,106 @@ TEST_F(NetworkManagerTest, AClientThroughTheProxyIsInitialisedGetsStateAndRPCsAn
     ASSERT_TRUE(runAll([&] { return Has(server, "OnPlayerDisconnected 1"); }));
     EXPECT_EQ(proxy.ClientCount(), 0u);
     proxy.Stop();
+}
+
+namespace
+{
+// Clones of prefab 1 have `viewsPerClone` views; prefab 2 is no prefab.
+struct FakeFactory : INetworkObjectFactory
+{
+    int32_t viewsPerClone = 2;
+    std::list<NetworkView> views;
+    std::vector<uint8_t> componentIndices;
+    int destroyed = 0;
+    Result Instantiate(int32_t prefab, uint8_t componentIndex, const float*, const float*, std::vector<NetworkView*>& out) override
+    {
+        if (prefab != 1)
+            return kNotAPrefab;
+        componentIndices.push_back(componentIndex);
+        for (int32_t i = 0; i < viewsPerClone; ++i)
+        {
+            views.emplace_back();
+            views.back().stateSynchronization = kStateSyncOff;
+            out.push_back(&views.back());
+        }
+        return kCreated;
+    }
+    int32_t CountViews(int32_t prefab) override { return prefab == 1 ? viewsPerClone : 0; }
+    void Destroy(NetworkView&) override { ++destroyed; }
+};
+const NetworkAssetGUID kPrefabGUID{{1, 2, 3, 4}};
+}  // namespace
+
+TEST_F(NetworkManagerTest, AnInstantiatedPrefabAppearsEverywhereIncludingLaterPlayersAndIsDestroyedEverywhere)
+{
+    ConnectClient();
+    FakeFactory serverFactory, clientFactory;
+    for (auto [side, factory] : {std::pair{&server, &serverFactory}, std::pair{&client, &clientFactory}})
+    {
+        side->manager->SetObjectFactory(factory);
+        side->manager->SetAssetToPrefab(kPrefabGUID, 1);
+        side->manager->SetAssetToPrefab(NetworkAssetGUID{{9, 9, 9, 9}}, 2);
+    }
+    const float position[3] = {1, 2, 3}, rotation[4] = {0, 0, 0, 1};
+    ASSERT_TRUE(server.manager->Instantiate(kPrefabGUID, 255, position, rotation, 0));
+    ASSERT_EQ(serverFactory.views.size(), 2u);
+    ASSERT_TRUE(Run([&] { return clientFactory.views.size() == 2; }));
+    EXPECT_EQ(clientFactory.componentIndices, std::vector<uint8_t>{255}) << "255: the whole prefab";
+    auto serverView = serverFactory.views.begin();
+    auto clientView = clientFactory.views.begin();
+    for (int i = 0; i < 2; ++i, ++serverView, ++clientView)
+    {
+        EXPECT_EQ(serverView->viewID, clientView->viewID) << i;
+        EXPECT_EQ(serverView->owner, server.manager->GetPeer().GetInternalID()) << i;
+        EXPECT_EQ(clientView->owner.binaryAddress, 0u) << "not the client's own" << i;
+        EXPECT_EQ(client.manager->FindView(clientView->viewID), &*clientView) << i;
+    }
+
+    // A later player gets the clone from the buffer, with fewer views than ids: reported.
+    NetworkManager* late = Object::Produce<NetworkManager>();
+    FakeFactory lateFactory;
+    lateFactory.viewsPerClone = 1;
+    late->SetObjectFactory(&lateFactory);
+    late->SetAssetToPrefab(kPrefabGUID, 1);
+    LogCapture log;
+    ASSERT_EQ(late->Connect("127.0.0.1", server.manager->GetPeer().GetInternalID().port), 0);
+    ASSERT_TRUE(Run([&] {
+        late->Update();
+        return lateFactory.views.size() == 1;
+    }));
+    EXPECT_TRUE(log.Contains("Network.Instantiate received non-matching number of view id's as contained in prefab"));
+
+    // A client asking for an asset outside the map, or for a non-prefab, makes nothing anywhere.
+    EXPECT_FALSE(client.manager->Instantiate(NetworkAssetGUID{{5, 5, 5, 5}}, 0, position, rotation, 0));
+    BitStream forged;
+    forged.WriteU32(0);
+    for (uint32_t word : {5u, 5u, 5u, 5u})
+        forged.WriteU32(word);
+    forged.WriteU8(255);
+    for (int i = 0; i < 7; ++i)
+        forged.WriteFloat(0);
+    forged.WriteI32(0);
+    ASSERT_TRUE(client.manager->GetPeer().Rpc("__RPCNetworkInstantiate", &forged, kNetPriorityHigh, kNetReliableOrdered, 0,
+                                             client.manager->GetServerAddress(), false, nullptr));
+    ASSERT_TRUE(Run([&] {
+        late->Update();
+        return log.Contains("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+    }));
+    EXPECT_EQ(serverFactory.views.size(), 2u);
+    EXPECT_EQ(lateFactory.views.size(), 1u);
+
+    server.manager->Destroy(serverFactory.views.front());
+    ASSERT_TRUE(Run([&] {
+        late->Update();
+        return clientFactory.destroyed == 1 && lateFactory.destroyed == 1;
+    }));
+    EXPECT_EQ(serverFactory.destroyed, 1);
+    EXPECT_EQ(client.manager->FindView(clientFactory.views.front().viewID), nullptr);
+    for (NetworkView& v : serverFactory.views)
+        server.manager->UnregisterView(&v);
+    for (NetworkView& v : clientFactory.views)
+        client.manager->UnregisterView(&v);
+    for (NetworkView& v : lateFactory.views)
+        late->UnregisterView(&v);
+    Object::Delete(late);
 }
