@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@
 
 namespace
 {
-long g_StatesRead = 0, g_RpcsCalled = 0;
+long g_StatesRead = 0, g_RpcsCalled = 0, g_Clones = 0;
 
 struct Observed : INetworkObserved, INetworkRpcTarget
 {
@@ -47,8 +48,39 @@ struct Observed : INetworkObserved, INetworkRpcTarget
     }
 };
 
+// Clones of prefab 1 (two views each), at most 64 views alive; prefab 2 is no prefab.
+struct Factory : INetworkObjectFactory
+{
+    std::list<NetworkView> views;
+    Result Instantiate(int32_t prefab, uint8_t componentIndex, const float*, const float*, std::vector<NetworkView*>& out) override
+    {
+        if (prefab != 1 || views.size() >= 64)
+            return kNotAPrefab;
+        if (componentIndex != 255 && componentIndex > 3)
+            return kComponentOutOfBounds;
+        ++g_Clones;
+        for (int i = 0; i < 2; ++i)
+        {
+            views.emplace_back();
+            out.push_back(&views.back());
+        }
+        return kCreated;
+    }
+    int32_t CountViews(int32_t prefab) override { return prefab == 1 ? 2 : 0; }
+    void Destroy(NetworkView& view) override
+    {
+        for (auto it = views.begin(); it != views.end(); ++it)
+            if (&*it == &view)
+            {
+                views.erase(it);
+                return;
+            }
+    }
+};
+
 struct Side
 {
+    Factory factory;
     NetworkManager* manager = nullptr;
     Observed observed[2];
     NetworkView views[2];
@@ -98,6 +130,9 @@ void Start()
         Side& side = g_Sides[s];
         side.manager = Object::Produce<NetworkManager>();
         side.manager->SetDebugLevel(2);
+        side.manager->SetObjectFactory(&side.factory);
+        side.manager->SetAssetToPrefab(NetworkAssetGUID{{1, 2, 3, 4}}, 1);
+        side.manager->SetAssetToPrefab(NetworkAssetGUID{{5, 6, 7, 8}}, 2);
         for (int v = 0; v < 2; ++v)
         {
             side.views[v].viewID = NetworkViewID::Scene(uint32_t(v + 1), 0);
@@ -174,6 +209,27 @@ std::vector<std::string> Seeds()
     relay.WriteAddress(FakeAddress(40001));
     relay.WriteStream(rpc);
     packets.emplace_back(relay.GetData(), relay.GetData() + relay.GetNumberOfBytesUsed());
+    for (uint32_t guidWord : {1u, 5u})
+    {
+        BitStream instantiate;
+        instantiate.WriteU32(0);
+        for (uint32_t word = guidWord; word < guidWord + 4; ++word)
+            instantiate.WriteU32(word);
+        instantiate.WriteU8(255);
+        for (int i = 0; i < 7; ++i)
+            instantiate.WriteFloat(i == 6 ? 1.0f : 0.0f);
+        instantiate.WriteI32(2);
+        NetworkViewID::Write(NetworkViewID::Allocated(60), instantiate);
+        NetworkViewID::Write(NetworkViewID::Allocated(61), instantiate);
+        BitStream rpcInstantiate;
+        NetPeer::WriteRpc(rpcInstantiate, "__RPCNetworkInstantiate", &instantiate, &stamp);
+        packets.emplace_back(rpcInstantiate.GetData(), rpcInstantiate.GetData() + rpcInstantiate.GetNumberOfBytesUsed());
+    }
+    BitStream destroyed;
+    NetworkViewID::Write(NetworkViewID::Allocated(60), destroyed);
+    BitStream rpcDestroy;
+    NetPeer::WriteRpc(rpcDestroy, "__RPCNetworkDestroy", &destroyed, nullptr);
+    packets.emplace_back(rpcDestroy.GetData(), rpcDestroy.GetData() + rpcDestroy.GetNumberOfBytesUsed());
     packets.push_back({kIdClientInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0, 9});
     packets.push_back({kIdRequestClientInit, 0, 0, 0, 1});
     packets.push_back({kIdProxyInitServer, 0, 0, 0, 1, 0x12, 0x34});
@@ -214,10 +270,13 @@ void Run(const uint8_t* data, size_t size)
 void Stop()
 {
     // How far the inputs got: a run that never reaches a view or a script method tests little.
-    std::printf("network packet fuzz: %ld states read, %ld script RPCs called\n", g_StatesRead, g_RpcsCalled);
+    std::printf("network packet fuzz: %ld states read, %ld script RPCs called, %ld clones made\n", g_StatesRead,
+                g_RpcsCalled, g_Clones);
     for (Side& side : g_Sides)
     {
         for (NetworkView& view : side.views)
+            side.manager->UnregisterView(&view);
+        for (NetworkView& view : side.factory.views)
             side.manager->UnregisterView(&view);
         Object::Delete(side.manager);
         side.manager = nullptr;
