@@ -8,7 +8,9 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
+#include "Runtime/Networking/Legacy/NetPing.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -76,8 +78,19 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Sup
 
 NetworkManager::~NetworkManager() { m_Peer.Shutdown(0); }
 
+void NetworkManager::QueuePing(PingTime* ping)
+{
+    ping->AddRef();
+    m_PingQueue.push_back(ping);
+}
+
 void NetworkManager::MainThreadCleanup()
 {
+    if (!m_PingFence.IsEmpty())
+        JobFence::Sync(m_PingFence);
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
     m_Peer.Shutdown(0);
     for (NetworkView* view : m_AllViews)
         view->manager = nullptr;
@@ -226,6 +239,13 @@ void NetworkManager::Update()
     m_CurrentPacket = nullptr;
     if (m_MessageQueueRunning)
         m_CurrentPacket = m_Peer.Receive();
+    // One ping job in flight at a time, behind its fence.
+    if (!m_PingQueue.empty() && JobQueueExists() && (m_PingFence.IsEmpty() || IsJobFenceDone(m_PingFence)))
+    {
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        ScheduleJob(m_PingFence, &PingTime::Run, ping);
+    }
     for (int32_t handled = 0; m_CurrentPacket != nullptr;)
     {
         NetPacket* packet = m_CurrentPacket;
@@ -655,6 +675,8 @@ void NetworkManager::OnApplicationQuit()
     m_FacilitatorAddress = NetSystemAddress{0, kDefaultFacilitatorPort};
     m_TesterAddress = NetSystemAddress{0, kDefaultTesterPort};
     m_MaxConnections = 0;
+    if (!m_PingFence.IsEmpty())
+        JobFence::Sync(m_PingFence);
     m_ProxyAddress = NetSystemAddress{0, kDefaultProxyPort};
     m_UseProxy = false;
     m_ProxyPassword.clear();

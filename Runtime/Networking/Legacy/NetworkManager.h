@@ -9,6 +9,7 @@
 // its view, and a relayed message only from the proxy the server uses.
 #include <cstdarg>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Runtime/Networking/Legacy/NetPeer.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/NetworkViewID.h"
+#include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Objects/GameManager.h"
 
 // The engine's own message identifiers.
@@ -148,6 +150,9 @@ public:
                      uint32_t group);
     // Destroys the view's object here and on the other peers.
     void Destroy(NetworkView& view);
+    // Queues a ping (the queue takes a reference); the update runs one at a time as a job.
+    void QueuePing(class PingTime* ping);
+    size_t QueuedPings() const { return m_PingQueue.size(); }
     // Gives the view an id and the owner address that id's owner has.
     void SetViewID(NetworkView& view, const NetworkViewID& viewID);
 
@@ -233,6 +238,8 @@ private:
     std::vector<PlayerTableEntry> m_Players;
     std::vector<BufferedRPC> m_RPCBuffer;
     std::map<NetworkAssetGUID, int32_t> m_AssetToPrefab;
+    std::deque<class PingTime*> m_PingQueue;
+    JobFence m_PingFence;
     INetworkObjectFactory* m_Factory = nullptr;
     int32_t m_DebugLevel = 0;
     ViewIDBatchAllocator m_ViewIDAllocator;
