@@ -44,6 +44,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/LineRenderer.h"
@@ -90,6 +91,8 @@ namespace
 // The asset bundle's registration, set by the shell: its area sits above the player.
 constinit PlayerClassRegistrationFunction gAssetBundleRegistration = nullptr;
 ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace);
+// The network manager's script messages go to every active game object.
+void InitializeNetworkManagerClass() { NetworkManager::SetScriptMessageDelivery(&BroadcastMessageToActiveGameObjects); }
 
 constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
     {100000, "int"},
@@ -279,7 +282,7 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
     {147, "ResourceManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &ResourceManager::MakeRegistration},  // base GlobalGameManager
-    {149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
+    {149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, &InitializeNetworkManagerClass, nullptr, nullptr,
      &NetworkManager::MakeRegistration},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
     {292, "VexraAdsManager", "", 6, kClassFlagNone},  // base GlobalGameManager

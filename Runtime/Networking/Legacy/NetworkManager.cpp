@@ -12,6 +12,9 @@
 #include "Runtime/Networking/Legacy/NetClock.h"
 #include "Runtime/Networking/Legacy/NetPing.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 namespace
@@ -140,16 +143,55 @@ void NetworkManager::NetworkLogError(int32_t instanceID, const char* format, ...
     va_end(args);
 }
 
+namespace
+{
+constinit NetworkManager::ScriptMessageDelivery s_Delivery = nullptr;
+
+MessageIdentifier* FindNetworkMessage(const char* name)
+{
+    static MessageIdentifier* const kMessages[] = {&kOnServerInitialized,    &kOnConnectedToServer,
+                                                   &kOnPlayerConnected,      &kOnPlayerDisconnected,
+                                                   &kOnDisconnectedFromServer, &kOnFailedToConnect};
+    for (MessageIdentifier* message : kMessages)
+        if (std::strcmp(message->name, name) == 0)
+            return message;
+    return nullptr;
+}
+}  // namespace
+
+void NetworkManager::SetScriptMessageDelivery(ScriptMessageDelivery delivery) { s_Delivery = delivery; }
+
 void NetworkManager::SendScriptMessage(const char* message)
 {
     if (m_Sink != nullptr)
+    {
         m_Sink(m_SinkUser, message, false, 0);
+        return;
+    }
+    MessageIdentifier* identifier = FindNetworkMessage(message);
+    VEXRA_ASSERT(identifier != nullptr);
+    if (s_Delivery != nullptr && identifier != nullptr)
+    {
+        MessageData data;
+        s_Delivery(*identifier, data);
+    }
 }
 
 void NetworkManager::SendScriptMessage(const char* message, int32_t argument)
 {
     if (m_Sink != nullptr)
+    {
         m_Sink(m_SinkUser, message, true, argument);
+        return;
+    }
+    MessageIdentifier* identifier = FindNetworkMessage(message);
+    VEXRA_ASSERT(identifier != nullptr);
+    if (s_Delivery != nullptr && identifier != nullptr)
+    {
+        MessageData data;
+        data.SetInt(argument, FindTypeByClassID(100000));
+        s_Delivery(*identifier, data);
+    }
 }
 
 std::string NetworkManager::SenderText() const

@@ -21,6 +21,9 @@
 #include "Runtime/Core/Threads/JobTypes.h"
 #include "Runtime/Objects/GameManager.h"
 
+struct MessageData;
+struct MessageIdentifier;
+
 // The engine's own message identifiers.
 enum NetworkMessageIdentifier : uint8_t
 {
@@ -160,10 +163,13 @@ public:
     void NetworkLogFull(int32_t instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void NetworkLogError(int32_t instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-    // Where the script messages go (OnServerInitialized, OnConnectedToServer, OnPlayerConnected,
-    // OnPlayerDisconnected, OnDisconnectedFromServer, OnFailedToConnect): the name and, when it
-    // has one, the int argument. Until the script messages are wired, nothing receives them
-    // without a sink.
+    // How the script messages (OnServerInitialized, OnConnectedToServer, OnPlayerConnected,
+    // OnPlayerDisconnected, OnDisconnectedFromServer, OnFailedToConnect) reach the game objects:
+    // the player sets the broadcast to every active game object; an int argument goes as the
+    // message's int data.
+    using ScriptMessageDelivery = void (*)(const MessageIdentifier& message, MessageData& data);
+    static void SetScriptMessageDelivery(ScriptMessageDelivery delivery);
+    // A sink that takes the messages instead (tests): the name and, when it has one, the argument.
     using ScriptMessageSink = void (*)(void* user, const char* message, bool hasArgument, int32_t argument);
     void SetScriptMessageSink(ScriptMessageSink sink, void* user)
     {

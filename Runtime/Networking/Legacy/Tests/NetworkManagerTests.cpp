@@ -15,6 +15,8 @@
 #include "Runtime/Networking/Legacy/NetServices.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
 
 namespace
@@ -786,4 +788,28 @@ TEST_F(NetworkManagerTest, AnInstantiatedPrefabAppearsEverywhereIncludingLaterPl
     for (NetworkView& v : lateFactory.views)
         late->UnregisterView(&v);
     Object::Delete(late);
+}
+
+namespace
+{
+std::vector<std::pair<std::string, int32_t>> g_Delivered;
+void RecordDelivery(const MessageIdentifier& message, MessageData& data)
+{
+    g_Delivered.push_back({message.name, int32_t(data.value)});
+}
+}  // namespace
+
+TEST_F(NetworkManagerTest, WithoutASinkTheMessagesGoToTheEnginesDeliveryWithTheirIntArgument)
+{
+    g_Delivered.clear();
+    NetworkManager::SetScriptMessageDelivery(&RecordDelivery);
+    client.manager->SetScriptMessageSink(nullptr, nullptr);
+    for (uint8_t identifier : {uint8_t(15), uint8_t(23)})
+    {
+        FakePacket fake({identifier});
+        LogCapture quiet;
+        client.manager->DispatchPacket(&fake.packet);
+    }
+    NetworkManager::SetScriptMessageDelivery(nullptr);
+    EXPECT_EQ(g_Delivered, (std::vector<std::pair<std::string, int32_t>>{{"OnFailedToConnect", 15}, {"OnFailedToConnect", 23}}));
 }
