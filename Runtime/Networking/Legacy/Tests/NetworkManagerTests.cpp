@@ -813,3 +813,25 @@ TEST_F(NetworkManagerTest, WithoutASinkTheMessagesGoToTheEnginesDeliveryWithThei
     NetworkManager::SetScriptMessageDelivery(nullptr);
     EXPECT_EQ(g_Delivered, (std::vector<std::pair<std::string, int32_t>>{{"OnFailedToConnect", 15}, {"OnFailedToConnect", 23}}));
 }
+
+TEST_F(NetworkManagerTest, AClientsOwnViewGetsItsOwnerAndMovesOnTheServer)
+{
+    ConnectClient();
+    Position own, atServer;
+    NetworkView clientView, serverView;
+    clientView.viewID = serverView.viewID = client.manager->AllocateViewID();
+    clientView.observed = &own;
+    serverView.observed = &atServer;
+    client.manager->SetViewID(clientView, clientView.viewID);
+    server.manager->SetViewID(serverView, serverView.viewID);
+    EXPECT_EQ(clientView.owner, ClientAddress()) << "the client's own view";
+    EXPECT_EQ(serverView.owner, ClientAddress()) << "the server knows its owner's address";
+    client.manager->RegisterView(&clientView);
+    server.manager->RegisterView(&serverView);
+    own.xyz[1] = 2.25f;
+    g_Clock = 5;
+    ASSERT_TRUE(Run([&] { return atServer.reads > 0; }));
+    EXPECT_EQ(atServer.xyz[1], 2.25f);
+    client.manager->UnregisterView(&clientView);
+    server.manager->UnregisterView(&serverView);
+}
