@@ -75,6 +75,7 @@ struct NetPeer::Impl
     std::atomic<int32_t> queuedReceived{0};
     std::atomic<bool> sleeping{false};
     uint32_t lastRttUpdate = 0;
+    uint32_t connectionTimeoutMs = 0;  // 0: ENet's own
     int wake = -1;  // eventfd the main thread writes when it queued an entry
 
     mutable std::mutex mutex;  // guards connections, passwords
@@ -418,6 +419,7 @@ struct NetPeer::Impl
         c.guid = guid;
         c.clockOffset = static_cast<int32_t>(GetNetworkTimeMs() - clock);
         c.state = kConnected;
+        enet_peer_timeout(c.peer, 0, connectionTimeoutMs, connectionTimeoutMs);
         const NetSystemAddress address = c.address;
         reply.WriteU8(kWelcome);
         reply.WriteU64(owner->m_Guid.value);
@@ -436,8 +438,8 @@ struct NetPeer::Impl
         c.guid = guid;
         c.clockOffset = static_cast<int32_t>(GetNetworkTimeMs() - clock);
         c.state = kConnected;
-        // Back to ENet's usual time-outs once connected.
-        enet_peer_timeout(c.peer, 0, 0, 0);
+        // Back to the connection time-out (ENet's usual ones by default) once connected.
+        enet_peer_timeout(c.peer, 0, connectionTimeoutMs, connectionTimeoutMs);
         const NetSystemAddress address = c.address;
         lock.unlock();
         Deliver(kIdConnectionRequestAccepted, address, guid);
@@ -669,6 +671,12 @@ int32_t NetPeer::GetAveragePing(const NetSystemAddress& target) const
     std::lock_guard<std::mutex> lock(m_Impl->mutex);
     const Impl::Connection* c = m_Impl->Find(target);
     return c != nullptr && c->state == Impl::kConnected ? static_cast<int32_t>(c->rtt) : -1;
+}
+
+void NetPeer::SetConnectionTimeout(uint32_t milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    m_Impl->connectionTimeoutMs = milliseconds;
 }
 
 void NetPeer::SetIncomingPassword(const char* password, size_t bytes)

@@ -119,6 +119,9 @@ public:
     // The last round-trip time ENet measured, -1 when not connected.
     int32_t GetAveragePing(const NetSystemAddress& target) const;
 
+    // How long a connection may stay silent before it is reported lost (20), for connections made
+    // after the call; 0 (the default) keeps ENet's own time-outs (5 to 30 s).
+    void SetConnectionTimeout(uint32_t milliseconds);
     void SetIncomingPassword(const char* password, size_t bytes);
     std::string GetIncomingPassword() const;
 
