@@ -5,7 +5,11 @@
 
 bool NetProxyService::Start(uint16_t port, uint16_t maxConnections)
 {
-    return m_Peer.Startup(maxConnections, port);
+    if (!m_Peer.Startup(maxConnections, port))
+        return false;
+    // A peer silent for 2 s is gone (ENet pings every 500 ms): its server hears of it soon.
+    m_Peer.SetConnectionTimeout(2000);
+    return true;
 }
 
 int NetProxyService::Update()

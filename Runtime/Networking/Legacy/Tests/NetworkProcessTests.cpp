@@ -1,5 +1,6 @@
 // Two processes on loopback: this test program is the server and starts itself again as the
-// client (NetworkClientProcess.Run, which only acts when VEXRA_NET_CLIENT_PORT is set). The client
+// client (NetworkClientProcess.Run, which only acts when VEXRA_NET_CLIENT_PORT is set), directly
+// or through `vexra-netservices proxy` in a third process. The client
 // reports what it saw as lines on its standard output: "CONNECTED <batches>", "CALL <value>",
 // "MOVED <x>" (each state received), "MADE <views>", "GONE", "BAD <what>".
 #include <gtest/gtest.h>
@@ -114,6 +115,13 @@ TEST(NetworkClientProcess, Run)
     Side side;
     side.Register(*client);
     bool reported = false;
+    if (const char* proxy = std::getenv("VEXRA_NET_PROXY_PORT"))
+    {
+        NetSystemAddress proxyAddress;
+        proxyAddress.FromString("127.0.0.1", uint16_t(std::atoi(proxy)));
+        client->SetUseProxy(true);
+        client->SetProxyAddress(proxyAddress);
+    }
     if (client->Connect("127.0.0.1", uint16_t(std::atoi(port))) != 0)
         std::printf("BAD connect\n");
     // Until the server kills it.
@@ -133,10 +141,12 @@ TEST(NetworkClientProcess, Run)
 
 namespace
 {
-class ClientProcess
+class ChildProcess
 {
 public:
-    bool Start(uint16_t port)
+    // The test program again as the client of the server at the port, through the proxy at
+    // proxyPort when it is not 0; or, with a tool, that program with its arguments.
+    bool Start(uint16_t port, uint16_t proxyPort = 0, const char* tool = nullptr)
     {
         int out[2];
         if (pipe(out) != 0)
@@ -149,22 +159,29 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e)
             env.emplace_back(*e);
-        env.push_back("VEXRA_NET_CLIENT_PORT=" + std::to_string(port));
+        if (tool == nullptr)
+            env.push_back("VEXRA_NET_CLIENT_PORT=" + std::to_string(port));
+        if (proxyPort != 0)
+            env.push_back("VEXRA_NET_PROXY_PORT=" + std::to_string(proxyPort));
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
         char self[] = "/proc/self/exe";
         char filter[] = "--gtest_filter=NetworkClientProcess.Run";
-        char* arguments[] = {self, filter, nullptr};
-        const bool started = posix_spawn(&m_Pid, self, &actions, nullptr, arguments, envp.data()) == 0;
+        std::string program = tool != nullptr ? tool : self;
+        char proxy[] = "proxy", portFlag[] = "--port", zero[] = "0";
+        char* clientArguments[] = {self, filter, nullptr};
+        char* toolArguments[] = {program.data(), proxy, portFlag, zero, nullptr};
+        char** arguments = tool != nullptr ? toolArguments : clientArguments;
+        const bool started = posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, arguments, envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         m_Out = out[0];
         fcntl(m_Out, F_SETFL, O_NONBLOCK);
         return started;
     }
-    ~ClientProcess() { Kill(); }
+    ~ChildProcess() { Kill(); }
     void Kill()
     {
         if (m_Pid > 0)
@@ -214,7 +231,10 @@ double g_ServerClock = 0;
 double ServerClock() { return g_ServerClock; }
 }  // namespace
 
-TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCloneAndItsDeathIsNoticed)
+namespace
+{
+// The server here and the client in its own process, directly or through a proxy process.
+void RunServerWithClientProcess(bool throughProxy)
 {
     StartNetworkObjects();
     NetworkManager* server = Object::Produce<NetworkManager>();
@@ -222,6 +242,25 @@ TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCl
     server->SetScriptMessageSink(&ServerSide::Record, &side);
     g_ServerClock = 0;
     server->SetRealTimeClock(&ServerClock);
+    ChildProcess proxy;
+    uint16_t proxyPort = 0;
+    if (throughProxy)
+    {
+        ASSERT_TRUE(proxy.Start(0, 0, VEXRA_NETSERVICES_PATH));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (proxyPort == 0 && std::chrono::steady_clock::now() < end)
+        {
+            for (const std::string& line : proxy.Lines())
+                if (line.rfind("listening on port ", 0) == 0)
+                    proxyPort = uint16_t(std::atoi(line.c_str() + 18));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(proxyPort, 0);
+        NetSystemAddress proxyAddress;
+        proxyAddress.FromString("127.0.0.1", proxyPort);
+        server->SetUseProxy(true);
+        server->SetProxyAddress(proxyAddress);
+    }
     ASSERT_TRUE(server->InitializeServer(4, 0));
     server->GetPeer().SetConnectionTimeout(1000);
     Side peer;
@@ -235,8 +274,7 @@ TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCl
     arguments.WriteI32(42);
     ASSERT_TRUE(server->RPC("Hit", view, kRPCAll | kRPCBuffered, arguments));
 
-    ClientProcess client;
-    ASSERT_TRUE(client.Start(server->GetPeer().GetInternalID().port));
+    ChildProcess client;
     std::vector<std::string> seen;
     auto runUntil = [&](const std::function<bool()>& done, int seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -252,6 +290,11 @@ TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCl
         return false;
     };
     auto saw = [&](const std::string& line) { return std::find(seen.begin(), seen.end(), line) != seen.end(); };
+    if (throughProxy)
+    {
+        ASSERT_TRUE(runUntil([&] { return side.Has("OnServerInitialized -2"); }, 5)) << "the proxy's relay port";
+    }
+    ASSERT_TRUE(client.Start(server->GetPeer().GetInternalID().port, proxyPort));
     ASSERT_TRUE(runUntil([&] { return saw("CONNECTED 2") && side.Has("OnPlayerConnected 1"); }, 5));
     ASSERT_TRUE(runUntil([&] { return saw("CALL 42"); }, 3)) << "the buffered call is replayed";
 
@@ -292,4 +335,15 @@ TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCl
     server->UnregisterView(&view);
     Object::Delete(server);
     StopObjectModel();
+}
+}  // namespace
+
+TEST(NetworkProcessTest, AClientProcessJoinsGetsTheBufferFollowsTheCubeSeesTheCloneAndItsDeathIsNoticed)
+{
+    RunServerWithClientProcess(false);
+}
+
+TEST(NetworkProcessTest, TheSameThroughTheProxyServiceProcess)
+{
+    RunServerWithClientProcess(true);
 }
