@@ -835,3 +835,36 @@ TEST_F(NetworkManagerTest, AClientsOwnViewGetsItsOwnerAndMovesOnTheServer)
     client.manager->UnregisterView(&clientView);
     server.manager->UnregisterView(&serverView);
 }
+
+TEST_F(NetworkManagerTest, AFloodingPeerIsHandledAtMostTheReceiveBudgetPerFrame)
+{
+    const uint16_t port = StartServer();
+    NetPeer flooder;
+    ASSERT_TRUE(flooder.Startup(1, 0));
+    ASSERT_TRUE(flooder.Connect("127.0.0.1", port, "", 0, 12, 500));
+    ASSERT_TRUE(Run([&] { return flooder.NumberOfConnections() == 1; }));
+    NetSystemAddress serverAddress;
+    serverAddress.FromString("127.0.0.1", port);
+    const uint8_t junk[] = {200, 1, 2, 3};
+    const int total = NetworkManager::kReceiveBudget * 2 + 100;
+    for (int i = 0; i < total; ++i)
+        ASSERT_TRUE(flooder.Send(junk, sizeof junk, kNetPriorityHigh, kNetReliableOrdered, 0, serverAddress, false));
+    const std::string error = "Unhandled message 200 from " + flooder.GetInternalID().ToString();
+    // Until all of them wait in the server's peer (none is taken while no update runs).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    size_t handled = 0;
+    std::vector<size_t> perFrame;
+    while (handled < size_t(total) && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        LogCapture log;
+        server.manager->Update();
+        perFrame.push_back(log.CountOf(error));
+        handled += perFrame.back();
+    }
+    EXPECT_EQ(handled, size_t(total));
+    for (size_t count : perFrame)
+        EXPECT_LE(count, size_t(NetworkManager::kReceiveBudget));
+    EXPECT_NE(std::find(perFrame.begin(), perFrame.end(), size_t(NetworkManager::kReceiveBudget)), perFrame.end())
+        << "a frame with a full queue stops at the budget";
+}
