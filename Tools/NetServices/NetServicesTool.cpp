@@ -1,10 +1,10 @@
 // vexra-netservices: the multiplayer layer's services on 127.0.0.1 for tests and local play.
 //
-//     vexra-netservices proxy --port N
+//     vexra-netservices proxy|tester --port N
 //
 // Port 0 takes an ephemeral port. The tool prints "listening on port N" once it runs, then serves
-// until it is interrupted or terminated. The master server, the facilitator and the connection
-// tester are not built yet: naming one fails with a message.
+// until it is interrupted or terminated. The master server and the facilitator are not built yet:
+// naming one fails with a message.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,29 +37,34 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* service = argv[1];
-    if (std::strcmp(service, "master") == 0 || std::strcmp(service, "facilitator") == 0 ||
-        std::strcmp(service, "tester") == 0)
+    if (std::strcmp(service, "master") == 0 || std::strcmp(service, "facilitator") == 0)
     {
         std::fprintf(stderr, "vexra-netservices: the %s service is not built yet\n", service);
         return 1;
     }
-    if (std::strcmp(service, "proxy") != 0)
+    const bool isProxy = std::strcmp(service, "proxy") == 0;
+    if (!isProxy && std::strcmp(service, "tester") != 0)
         return Usage();
     NetProxyService proxy;
-    if (!proxy.Start(static_cast<uint16_t>(port)))
+    NetTesterService tester;
+    const bool started = isProxy ? proxy.Start(static_cast<uint16_t>(port)) : tester.Start(static_cast<uint16_t>(port));
+    if (!started)
     {
         std::fprintf(stderr, "vexra-netservices: cannot listen on port %ld\n", port);
         return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("listening on port %u\n", proxy.Port());
+    std::printf("listening on port %u\n", isProxy ? proxy.Port() : tester.Port());
     std::fflush(stdout);
     while (!g_Stop)
     {
-        if (proxy.Update() == 0)
+        if ((isProxy ? proxy.Update() : tester.Update()) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    proxy.Stop();
+    if (isProxy)
+        proxy.Stop();
+    else
+        tester.Stop();
     return 0;
 }

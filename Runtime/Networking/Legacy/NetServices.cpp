@@ -127,3 +127,34 @@ void NetProxyService::Handle(const NetPacket& packet)
     wrapped.WriteBytes(packet.data + skip, packet.length - skip);
     m_Peer.Send(wrapped, kNetPriorityHigh, kNetReliableOrdered, 0, found->second, false);
 }
+
+bool NetTesterService::Start(uint16_t port, uint16_t maxConnections) { return m_Peer.Startup(maxConnections, port); }
+
+int NetTesterService::Update()
+{
+    int handled = 0;
+    while (NetPacket* packet = m_Peer.Receive())
+    {
+        ++handled;
+        BitStream in(packet->data, packet->length);
+        const uint8_t identifier = in.ReadU8();
+        const NetSystemAddress sender = packet->sender;
+        m_Peer.DeallocatePacket(packet);
+        if (identifier == 107)
+        {
+            BitStream reply;
+            reply.WriteU8(108);
+            reply.WriteU8(m_NatType);
+            m_Peer.Send(reply, kNetPriorityHigh, kNetReliable, 0, sender, false);
+        }
+        else if (identifier == 253)
+        {
+            const int32_t port = in.ReadI32();
+            if (!in.Ok() || port <= 0 || port > 65535)
+                continue;
+            const std::string host = sender.ToString(false);
+            m_Peer.Connect(host.c_str(), uint16_t(port), "", 0, 12, 500);
+        }
+    }
+    return handled;
+}

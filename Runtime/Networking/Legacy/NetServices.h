@@ -41,3 +41,20 @@ private:
     std::map<uint64_t, NetSystemAddress> m_ClientServer;  // client -> its server
     uint16_t m_NextRelayPort = 20000;
 };
+
+// NetTesterService answers connection tests: [107] gets [108][the NAT type it is set to report]
+// (0 none by default); [253][int32 port] makes it connect from its own port to that port of the
+// asking address, which the asking peer sees as a new incoming connection from the tester.
+class NetTesterService
+{
+public:
+    bool Start(uint16_t port, uint16_t maxConnections = 64);
+    void Stop() { m_Peer.Shutdown(100); }
+    uint16_t Port() const { return m_Peer.GetInternalID().port; }
+    int Update();
+    void SetReportedNatType(uint8_t type) { m_NatType = type; }
+
+private:
+    NetPeer m_Peer;
+    uint8_t m_NatType = 0;
+};

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Networking/Legacy/ConnectionTester.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
 #include "Runtime/Networking/Legacy/NetPing.h"
 #include "Runtime/Networking/Legacy/StatePacker.h"
@@ -79,7 +80,23 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Sup
     m_ProxyAddress = NetSystemAddress{0, kDefaultProxyPort};
 }
 
-NetworkManager::~NetworkManager() { m_Peer.Shutdown(0); }
+NetworkManager::~NetworkManager()
+{
+    delete m_Tester;
+    m_Peer.Shutdown(0);
+}
+
+void NetworkManager::StartConnectionTest(bool natTest)
+{
+    delete m_Tester;
+    m_TesterStatus = -1;
+    m_Tester = new ConnectionTester(*this, m_TesterAddress, natTest, GetOwnListeningPort());
+}
+
+uint16_t NetworkManager::GetOwnListeningPort() const
+{
+    return m_Peer.IsActive() ? m_Peer.GetInternalID().port : 0;
+}
 
 void NetworkManager::QueuePing(PingTime* ping)
 {
@@ -94,6 +111,8 @@ void NetworkManager::MainThreadCleanup()
     for (PingTime* ping : m_PingQueue)
         ping->Release();
     m_PingQueue.clear();
+    delete m_Tester;
+    m_Tester = nullptr;
     m_Peer.Shutdown(0);
     for (NetworkView* view : m_AllViews)
         view->manager = nullptr;
@@ -281,6 +300,8 @@ void NetworkManager::Update()
     m_CurrentPacket = nullptr;
     if (m_MessageQueueRunning)
         m_CurrentPacket = m_Peer.Receive();
+    if (m_Tester != nullptr)
+        m_TesterStatus = m_Tester->Update();
     // One ping job in flight at a time, behind its fence.
     if (!m_PingQueue.empty() && JobQueueExists() && (m_PingFence.IsEmpty() || IsJobFenceDone(m_PingFence)))
     {
@@ -363,7 +384,17 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         break;
     case kIdNewIncomingConnection:
         if (sender == m_TesterAddress)
-            break;  // the connection tester is not built: nothing waits for its connection
+        {
+            // The tester reached this peer from outside.
+            if (m_Tester != nullptr)
+            {
+                m_TesterStatus = 2;
+                m_Tester->SetStatus(2);
+                m_Tester->StopRunning();
+                m_Tester->GetPeer().Shutdown(200);
+            }
+            break;
+        }
         if (m_PeerType == kServer)
             NET_LOG_INFO(0, "New connection established (%s)", senderText.c_str());
         else
@@ -716,6 +747,9 @@ void NetworkManager::OnApplicationQuit()
     m_MinimumAllocatableViewIDs = 100;
     m_FacilitatorAddress = NetSystemAddress{0, kDefaultFacilitatorPort};
     m_TesterAddress = NetSystemAddress{0, kDefaultTesterPort};
+    delete m_Tester;
+    m_Tester = nullptr;
+    m_TesterStatus = -1;
     m_MaxConnections = 0;
     if (!m_PingFence.IsEmpty())
         JobFence::Sync(m_PingFence);

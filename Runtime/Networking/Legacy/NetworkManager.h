@@ -153,6 +153,12 @@ public:
                      uint32_t group);
     // Destroys the view's object here and on the other peers.
     void Destroy(NetworkView& view);
+    // Starts a connection test against the tester address (the NAT-type test, or the test of
+    // this peer's listening port from outside); the update polls it into the tester status.
+    void StartConnectionTest(bool natTest);
+    int32_t GetTesterStatus() const { return m_TesterStatus; }
+    void SetTesterAddress(const NetSystemAddress& address) { m_TesterAddress = address; }
+    uint16_t GetOwnListeningPort() const;
     // Queues a ping (the queue takes a reference); the update runs one at a time as a job.
     void QueuePing(class PingTime* ping);
     size_t QueuedPings() const { return m_PingQueue.size(); }
@@ -245,6 +251,8 @@ private:
     std::vector<BufferedRPC> m_RPCBuffer;
     std::map<NetworkAssetGUID, int32_t> m_AssetToPrefab;
     std::deque<class PingTime*> m_PingQueue;
+    class ConnectionTester* m_Tester = nullptr;
+    int32_t m_TesterStatus = -1;
     JobFence m_PingFence;
     INetworkObjectFactory* m_Factory = nullptr;
     int32_t m_DebugLevel = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Networking/Legacy/ConnectionTester.h"
 #include "Runtime/Networking/Legacy/NetClock.h"
 #include "Runtime/Networking/Legacy/NetServices.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
@@ -867,4 +868,60 @@ TEST_F(NetworkManagerTest, AFloodingPeerIsHandledAtMostTheReceiveBudgetPerFrame)
         EXPECT_LE(count, size_t(NetworkManager::kReceiveBudget));
     EXPECT_NE(std::find(perFrame.begin(), perFrame.end(), size_t(NetworkManager::kReceiveBudget)), perFrame.end())
         << "a frame with a full queue stops at the budget";
+}
+
+namespace
+{
+int64_t g_Wall = 1000;
+int64_t TestWall() { return g_Wall; }
+}  // namespace
+
+TEST_F(NetworkManagerTest, TheConnectionTesterReportsTheNatTypeReachabilityAndItsTimeOut)
+{
+    NetTesterService tester;
+    ASSERT_TRUE(tester.Start(0));
+    NetSystemAddress testerAddress;
+    testerAddress.FromString("127.0.0.1", tester.Port());
+    server.manager->SetTesterAddress(testerAddress);
+    ASSERT_TRUE(server.manager->InitializeServer(4, 0));
+    auto runTester = [&](const std::function<bool()>& done) {
+        return Run([&] {
+            tester.Update();
+            return done();
+        });
+    };
+    struct Case
+    {
+        uint8_t natType;
+        int32_t status;
+    } cases[] = {{0, 2}, {1, 7}, {2, 8}, {3, 5}, {4, 6}, {5, -2}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        tester.SetReportedNatType(c.natType);
+        server.manager->StartConnectionTest(true);
+        EXPECT_TRUE(runTester([&] { return server.manager->GetTesterStatus() != -1; })) << int(c.natType);
+        EXPECT_EQ(server.manager->GetTesterStatus(), c.status) << int(c.natType);
+        EXPECT_EQ(log.Contains("Connection Tester returned invalid NAT type."), c.status == -2) << int(c.natType);
+    }
+    // The external-port test: the tester connects to the server's port from its own.
+    server.manager->StartConnectionTest(false);
+    EXPECT_TRUE(runTester([&] { return server.manager->GetTesterStatus() == 2; }));
+    EXPECT_TRUE(server.manager->GetPlayers().empty()) << "the tester is no player";
+
+    // Nobody answers: after 60 s of wall-clock time, not at 60.
+    ConnectionTester::SetWallClock(&TestWall);
+    g_Wall = 1000;
+    server.manager->SetTesterAddress(NetSystemAddress{0x0100007F, 1});
+    server.manager->StartConnectionTest(true);
+    LogCapture log;
+    g_Wall = 1060;
+    server.manager->Update();
+    EXPECT_EQ(server.manager->GetTesterStatus(), -1);
+    g_Wall = 1061;
+    server.manager->Update();
+    EXPECT_EQ(server.manager->GetTesterStatus(), -2);
+    EXPECT_TRUE(log.Contains("Timeout during connection test"));
+    ConnectionTester::SetWallClock(nullptr);
+    tester.Stop();
 }
