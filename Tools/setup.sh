@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev liblz4-dev liblzma-dev libxxhash-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
   libstb-dev libpolyclipping-dev rapidjson-dev libbox2d-dev libgc-dev libastcenc-dev
   libsparsehash-dev libcurl4-openssl-dev nettle-dev uuid-dev libprotobuf-dev protobuf-compiler libplist-dev
-  libtinyexr-dev libbullet-dev
+  libtinyexr-dev libbullet-dev libenet-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsndfile1-dev libopenmpt-dev
   libavformat-dev libavcodec-dev libswscale-dev

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CustomRenderTexture.h"
 #include "Runtime/Networking/CloudWebService/CloudWebServicesGameManager.h"
 #include "Runtime/Networking/Connect/ConnectSettings.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/LegacyAnimation/Animation.h"
@@ -43,6 +44,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/LineRenderer.h"
@@ -89,6 +91,8 @@ namespace
 // The asset bundle's registration, set by the shell: its area sits above the player.
 constinit PlayerClassRegistrationFunction gAssetBundleRegistration = nullptr;
 ClassRegistration MakeAssetBundleRegistration(ClassID classID, bool isAbstract, const char* classNamespace);
+// The network manager's script messages go to every active game object.
+void InitializeNetworkManagerClass() { NetworkManager::SetScriptMessageDelivery(&BroadcastMessageToActiveGameObjects); }
 
 constexpr PseudoTypeEntry kPseudoTypes[kPseudoTypeCount] = {
     {100000, "int"},
@@ -278,7 +282,8 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
      &BuildSettings::CleanupClass, &BuildSettings::MakeRegistration},  // base GlobalGameManager
     {147, "ResourceManager", "", 6, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &ResourceManager::MakeRegistration},  // base GlobalGameManager
-    {149, "NetworkManager", "", 6, kClassFlagNone},  // base GlobalGameManager
+    {149, "NetworkManager", "", 6, kClassFlagNone, 0, nullptr, &InitializeNetworkManagerClass, nullptr, nullptr,
+     &NetworkManager::MakeRegistration},  // base GlobalGameManager
     {155, "MasterServerInterface", "", 6, kClassFlagNone},  // base GlobalGameManager
     {292, "VexraAdsManager", "", 6, kClassFlagNone, 0, nullptr, &VexraAdsManager::InitializeClass,
      &VexraAdsManager::PostInitializeClass, &VexraAdsManager::CleanupClass,

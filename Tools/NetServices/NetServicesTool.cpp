@@ -1,0 +1,70 @@
+// vexra-netservices: the multiplayer layer's services on 127.0.0.1 for tests and local play.
+//
+//     vexra-netservices proxy|tester --port N
+//
+// Port 0 takes an ephemeral port. The tool prints "listening on port N" once it runs, then serves
+// until it is interrupted or terminated. The master server and the facilitator are not built yet:
+// naming one fails with a message.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "Runtime/Networking/Legacy/NetServices.h"
+
+namespace
+{
+volatile std::sig_atomic_t g_Stop = 0;
+void OnSignal(int) { g_Stop = 1; }
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: vexra-netservices master|facilitator|proxy|tester --port N\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || std::strcmp(argv[2], "--port") != 0)
+        return Usage();
+    char* end = nullptr;
+    const long port = std::strtol(argv[3], &end, 10);
+    if (end == argv[3] || *end != '\0' || port < 0 || port > 65535)
+    {
+        std::fprintf(stderr, "vexra-netservices: bad port '%s'\n", argv[3]);
+        return 2;
+    }
+    const char* service = argv[1];
+    if (std::strcmp(service, "master") == 0 || std::strcmp(service, "facilitator") == 0)
+    {
+        std::fprintf(stderr, "vexra-netservices: the %s service is not built yet\n", service);
+        return 1;
+    }
+    const bool isProxy = std::strcmp(service, "proxy") == 0;
+    if (!isProxy && std::strcmp(service, "tester") != 0)
+        return Usage();
+    NetProxyService proxy;
+    NetTesterService tester;
+    const bool started = isProxy ? proxy.Start(static_cast<uint16_t>(port)) : tester.Start(static_cast<uint16_t>(port));
+    if (!started)
+    {
+        std::fprintf(stderr, "vexra-netservices: cannot listen on port %ld\n", port);
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("listening on port %u\n", isProxy ? proxy.Port() : tester.Port());
+    std::fflush(stdout);
+    while (!g_Stop)
+    {
+        if ((isProxy ? proxy.Update() : tester.Update()) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (isProxy)
+        proxy.Stop();
+    else
+        tester.Stop();
+    return 0;
+}
