@@ -116,7 +116,8 @@ struct RadSystemCore
 struct RadProbeSetCoreHeader
 {
     uint32_t probeCount, clusterCount, transferCount, shOrder;
-    uint32_t reserved[44];
+    uint32_t systemGuid[4];  // the system whose clusters it projects
+    uint32_t reserved[40];
 };
 struct RadProbeSetCore
 {

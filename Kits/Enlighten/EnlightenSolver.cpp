@@ -23,10 +23,16 @@ float SampleFalloff(const FalloffTable& table, float t)
 {
     if (!(t >= 0) || t >= 1)
         return 0;
-    const float x = t * float(kFalloffTableSize - 1);
-    const int i = std::min(int(x), kFalloffTableSize - 2);
-    const float f = x - float(i);
-    return table.values[i] * (1 - f) + table.values[i + 1] * f;
+    for (int i = kFalloffTableSize - 1; i > 0; --i)
+    {
+        const float near = kFalloffDistances[i], far = kFalloffDistances[i - 1];
+        if (t <= far)
+        {
+            const float f = (t - near) / (far - near);
+            return table.values[i] * (1 - f) + table.values[i - 1] * f;
+        }
+    }
+    return 0;
 }
 
 float Luminance(const float rgb[3]) { return 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2]; }
@@ -35,15 +41,20 @@ constexpr float kFaceAxes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0},
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
+const float kFalloffDistances[kFalloffTableSize] = {
+    1.5f, 1.0f, 0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f, 0.2857143f,
+    0.25f, 0.21821789f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.07142857f, 0.0f};
+
 FalloffTable DefaultFalloffTable()
 {
     FalloffTable table{};
     for (int i = 0; i < kFalloffTableSize; ++i)
     {
-        const float d = float(i) / float(kFalloffTableSize - 1);
-        const float fade = d <= 0.8f ? 1.0f : (1.0f - d) / 0.2f;
-        table.values[i] = fade / (1.0f + 25.0f * d * d);
+        const float d2 = kFalloffDistances[i] * kFalloffDistances[i];
+        const float a = 1.0f / (1.0f + 25.0f * d2);
+        table.values[i] = d2 < 0.64f ? a : d2 > 1.0f ? 0.0f : a * (1.0f - (d2 - 0.64f) / 0.36f);
     }
+    table.values[kFalloffTableSize - 1] = 1.0f;
     return table;
 }
 
@@ -131,55 +142,77 @@ void EnvironmentIrradiance(const Environment& environment, const float n[3], flo
             rgb[c] *= kPi / weight;
 }
 
-CpuSystem* CpuSystem::Create(const InputWorkspace& workspace, const RadSystemCore& core, const void* visibility,
-                             int32_t visibilityBytes)
+bool CpuSystem::Initialise(const void* visibility, int32_t visibilityBytes)
 {
-    if (!ValidateInputWorkspace(workspace) || !ValidateRadSystemCore(core, workspace))
-        return nullptr;
-    const uint32_t clusters = workspace.header.clusterCount;
+    if (!ValidateInputWorkspace(m_Workspace) || !ValidateRadSystemCore(m_Core, m_Workspace))
+        return false;
+    const uint32_t clusters = m_Workspace.header.clusterCount;
     if (visibilityBytes != 0 && (visibility == nullptr || uint64_t(visibilityBytes) != uint64_t(clusters) * 4))
     {
         Geo::ReportError("Enlighten: visibility data of %d bytes does not fit %u clusters", visibilityBytes, clusters);
-        return nullptr;
+        return false;
     }
-    void* memory = Geo::GeoAlloc(sizeof(CpuSystem), 16, "CpuSystem");
-    if (memory == nullptr)
-        return nullptr;
-    auto* system = new (memory) CpuSystem(workspace, core);
-    system->m_Clusters = clusters;
+    m_Clusters = clusters;
     const size_t n = std::max<size_t>(clusters, 1);
-    system->m_Visibility = AllocFloats(n, 1.0f);
-    system->m_Albedo = AllocFloats(n * 3, 0.5f);
-    system->m_Emissive = AllocFloats(n * 3, 0.0f);
-    system->m_Direct = AllocFloats(n * 3, 0.0f);
-    system->m_Radiance = AllocFloats(n * 3, 0.0f);
-    system->m_Scratch = AllocFloats(n * 3, 0.0f);
-    system->m_Irradiance = AllocFloats(n * 3, 0.0f);
-    system->m_Direction = AllocFloats(n * 3, 0.0f);
-    if (!system->m_Visibility || !system->m_Albedo || !system->m_Emissive || !system->m_Direct ||
-        !system->m_Radiance || !system->m_Scratch || !system->m_Irradiance || !system->m_Direction)
-    {
-        Destroy(system);
-        return nullptr;
-    }
+    m_Visibility = AllocFloats(n, 1.0f);
+    m_Albedo = AllocFloats(n * 3, 0.5f);
+    m_Emissive = AllocFloats(n * 3, 0.0f);
+    m_Direct = AllocFloats(n * 3, 0.0f);
+    m_Radiance = AllocFloats(n * 3, 0.0f);
+    m_Scratch = AllocFloats(n * 3, 0.0f);
+    m_Irradiance = AllocFloats(n * 3, 0.0f);
+    m_Direction = AllocFloats(n * 3, 0.0f);
+    if (!m_Visibility || !m_Albedo || !m_Emissive || !m_Direct || !m_Radiance || !m_Scratch || !m_Irradiance ||
+        !m_Direction)
+        return false;
     for (uint32_t c = 0; c < clusters && visibilityBytes != 0; ++c)
     {
         float v;
         std::memcpy(&v, static_cast<const uint8_t*>(visibility) + c * 4, 4);
-        system->m_Visibility[c] = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+        m_Visibility[c] = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    }
+    return true;
+}
+
+CpuSystem* CpuSystem::Create(const InputWorkspace& workspace, const RadSystemCore& core, const void* visibility,
+                             int32_t visibilityBytes)
+{
+    void* memory = Geo::GeoAlloc(sizeof(CpuSystem), 16, "CpuSystem");
+    if (memory == nullptr)
+        return nullptr;
+    auto* system = new (memory) CpuSystem(workspace, core);
+    if (!system->Initialise(visibility, visibilityBytes))
+    {
+        Destroy(system);
+        return nullptr;
     }
     return system;
+}
+
+CpuSystem::~CpuSystem()
+{
+    for (float* buffer : {m_Visibility, m_Albedo, m_Emissive, m_Direct, m_Radiance, m_Scratch, m_Irradiance, m_Direction})
+        Geo::GeoFree(buffer);
 }
 
 void CpuSystem::Destroy(CpuSystem* system)
 {
     if (system == nullptr)
         return;
-    for (float* buffer : {system->m_Visibility, system->m_Albedo, system->m_Emissive, system->m_Direct,
-                          system->m_Radiance, system->m_Scratch, system->m_Irradiance, system->m_Direction})
-        Geo::GeoFree(buffer);
     system->~CpuSystem();
     Geo::GeoFree(system);
+}
+
+Geo::GeoGuid CpuSystem::GetGuid() const
+{
+    const uint32_t* g = m_Core.header.systemGuid;
+    return {uint64_t(g[0]) | uint64_t(g[1]) << 32, uint64_t(g[2]) | uint64_t(g[3]) << 32};
+}
+
+void CpuSystem::SetEnvironmentGuid(const Geo::GeoGuid& guid)
+{
+    if (!(guid == m_EnvironmentGuid))
+        m_EnvironmentGuid = guid;
 }
 
 void CpuSystem::Solve(const SolverInputs& inputs)
@@ -280,6 +313,12 @@ void CpuSystem::Solve(const SolverInputs& inputs)
 
 bool CpuSystem::WriteOutputs(IGpuTexture* irradiance, IGpuTexture* directionality) const
 {
+    return WriteOutputsFrom(m_Irradiance, m_Direction, irradiance, directionality);
+}
+
+bool CpuSystem::WriteOutputsFrom(const float* clusterIrradiance, const float* clusterDirection,
+                                 IGpuTexture* irradiance, IGpuTexture* directionality) const
+{
     const uint32_t width = m_Core.header.outputWidth, height = m_Core.header.outputHeight;
     const size_t texels = size_t(width) * height;
     if (texels == 0)
@@ -294,8 +333,8 @@ bool CpuSystem::WriteOutputs(IGpuTexture* irradiance, IGpuTexture* directionalit
         float* s = sums + size_t(w.texel) * 7;
         for (int k = 0; k < 3; ++k)
         {
-            s[k] += w.weight * m_Irradiance[w.cluster * 3 + k];
-            s[3 + k] += w.weight * m_Direction[w.cluster * 3 + k];
+            s[k] += w.weight * clusterIrradiance[w.cluster * 3 + k];
+            s[3 + k] += w.weight * clusterDirection[w.cluster * 3 + k];
         }
         s[6] += w.weight;
     }
@@ -385,8 +424,28 @@ void ProbeSet::Destroy(ProbeSet* set)
     Geo::GeoFree(set);
 }
 
+uint32_t ProbeSet::CopyOutput(float* destination, size_t count) const
+{
+    std::lock_guard lock(m_Mutex);
+    std::memcpy(destination, m_Output, std::min(count, size_t(m_Core.header.probeCount) * 3 * kShCoefficients) * 4);
+    return m_Version;
+}
+
+uint32_t ProbeSet::OutputVersion() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Version;
+}
+
+Geo::GeoGuid ProbeSet::GetSystemGuid() const
+{
+    const uint32_t* g = m_Core.header.systemGuid;
+    return {uint64_t(g[0]) | uint64_t(g[1]) << 32, uint64_t(g[2]) | uint64_t(g[3]) << 32};
+}
+
 void ProbeSet::Update(const CpuSystem& system, const Environment* environment)
 {
+    std::lock_guard lock(m_Mutex);
     const uint32_t probes = m_Core.header.probeCount;
     std::fill(m_Output, m_Output + size_t(probes) * 3 * kShCoefficients, 0.0f);
     if (system.ClusterCount() == m_Core.header.clusterCount)

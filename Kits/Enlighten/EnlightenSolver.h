@@ -10,6 +10,7 @@
 // bounce B = E + albedo x (direct + sum F[c][s] x B[s]); the cluster irradiance is
 // direct + sum F x B of the last bounce; a texel is the weighted mean of its clusters.
 #include <cstdint>
+#include <mutex>
 
 #include "Kits/Enlighten/EnlightenObjects.h"
 
@@ -22,14 +23,16 @@ enum LightType : int32_t
     kLightDirectional = 2,
 };
 
-// The falloff of point and spot lights: table[i] is the intensity at distance i / (size - 1) of the
-// range; the solver interpolates, 0 past the range.
-constexpr int kFalloffTableSize = 32;
+// The falloff of point and spot lights: values[i] is the intensity at the distance
+// kFalloffDistances[i] (a fraction of the range, decreasing from past the range to 0); the solver
+// interpolates between neighbouring entries, 0 at and past the range.
+constexpr int kFalloffTableSize = 16;
+extern const float kFalloffDistances[kFalloffTableSize];
 struct FalloffTable
 {
     float values[kFalloffTableSize];
 };
-// The default table: 1 / (1 + 25 d^2), faded to 0 over the last fifth of the range.
+// The default table: 1 / (1 + 25 d^2), faded to 0 between 0.8 and 1 of the range; entry 15 is 1.
 FalloffTable DefaultFalloffTable();
 
 struct LightRecord
@@ -91,37 +94,63 @@ struct SolverInputs
     float indirectScale = 1.0f;
 };
 
-// One system's runtime state. Made from validated objects that must outlive it.
+class SolutionSpace;
+
+// One system's runtime state. Made from validated objects that must outlive it. Systems are made
+// in kit memory (Create, or a manager's system factory with placement new and Initialise) and
+// go back through Destroy.
 class CpuSystem
 {
 public:
-    // Null (with the reason reported) when the objects do not validate or memory runs out.
+    CpuSystem(const InputWorkspace& workspace, const RadSystemCore& core) : m_Workspace(workspace), m_Core(core) {}
+    virtual ~CpuSystem();
+    CpuSystem(const CpuSystem&) = delete;
+    CpuSystem& operator=(const CpuSystem&) = delete;
+    // False (with the reason reported) when the objects do not validate or memory runs out.
     // visibility: per cluster float sky visibility (empty: all clusters see the sky).
+    bool Initialise(const void* visibility, int32_t visibilityBytes);
     static CpuSystem* Create(const InputWorkspace& workspace, const RadSystemCore& core, const void* visibility,
                              int32_t visibilityBytes);
     static void Destroy(CpuSystem* system);
 
+    // The system's GUID is the one in its core's header.
+    Geo::GeoGuid GetGuid() const;
+    const Geo::GeoGuid& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
+    void SetEnvironmentGuid(const Geo::GeoGuid& guid);
+    SolutionSpace* GetSolutionSpace() const { return m_SolutionSpace; }
+    void SetSolutionSpace(SolutionSpace* space) { m_SolutionSpace = space; }
+    // Called by the update manager on the thread that owns the output memory, after a solve:
+    // commits the solution space's pending outputs into the texture memory. Returns whether any
+    // output was written.
+    virtual bool UpdateOutputTextures();
+
     uint32_t ClusterCount() const { return m_Clusters; }
     int32_t OutputWidth() const { return int32_t(m_Core.header.outputWidth); }
     int32_t OutputHeight() const { return int32_t(m_Core.header.outputHeight); }
+    const InputWorkspace& Workspace() const { return m_Workspace; }
 
-    // Per-cluster albedo (0..1) and emissive exitance, 3 floats each; albedo starts at 0.5 grey.
+    // Per-cluster albedo (0..1) and emissive radiance, 3 floats each; albedo starts at 0.5 grey.
     float* Albedo() { return m_Albedo; }
     float* Emissive() { return m_Emissive; }
 
     void Solve(const SolverInputs& inputs);
     const float* ClusterIrradiance() const { return m_Irradiance; }
     const float* ClusterRadiance() const { return m_Radiance; }
+    const float* ClusterDirection() const { return m_Direction; }
 
     // Gathers the texels and writes them through the updaters (either may be null: skipped). The
     // irradiance updater's format decides RGB9e5 or RGBM; directionality is 8-bit RGBA, the
     // luminance-weighted incoming direction as 0.5 + 0.5 d with its length in alpha.
     bool WriteOutputs(IGpuTexture* irradiance, IGpuTexture* directionality) const;
+    // The same from cluster values kept elsewhere (3 floats per cluster each).
+    bool WriteOutputsFrom(const float* irradiance, const float* direction, IGpuTexture* irradianceTexture,
+                          IGpuTexture* directionalityTexture) const;
 
 private:
-    CpuSystem(const InputWorkspace& workspace, const RadSystemCore& core) : m_Workspace(workspace), m_Core(core) {}
     const InputWorkspace& m_Workspace;
     const RadSystemCore& m_Core;
+    Geo::GeoGuid m_EnvironmentGuid{};
+    SolutionSpace* m_SolutionSpace = nullptr;
     uint32_t m_Clusters = 0;
     float* m_Visibility = nullptr;  // per cluster
     float* m_Albedo = nullptr;      // 3 per cluster
@@ -139,18 +168,29 @@ class ProbeSet
 public:
     static ProbeSet* Create(const RadProbeSetCore& core, uint32_t clusterCount);
     static void Destroy(ProbeSet* set);
+    Geo::GeoGuid GetGuid() const { return m_Guid; }
+    void SetGuid(const Geo::GeoGuid& guid) { m_Guid = guid; }
+    const Geo::GeoGuid& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
+    void SetEnvironmentGuid(const Geo::GeoGuid& guid) { m_EnvironmentGuid = guid; }
     uint32_t ProbeCount() const { return m_Core.header.probeCount; }
     // Projects the system's last solution (and the environment, by each probe's visibility).
     void Update(const CpuSystem& system, const Environment* environment);
-    // probe p, channel ch (0 r, 1 g, 2 b), coefficient k: output[(p * 3 + ch) * 9 + k].
+    // probe p, channel ch (0 r, 1 g, 2 b), coefficient k: output[(p * 3 + ch) * 9 + k]. Output()
+    // is for a probe set that is not in a threaded manager; CopyOutput takes the set's lock and
+    // returns the output version of what it copied (count floats at most).
     const float* Output() const { return m_Output; }
-    uint32_t OutputVersion() const { return m_Version; }
+    uint32_t CopyOutput(float* destination, size_t count) const;
+    uint32_t OutputVersion() const;
+    // The system whose clusters the set projects (words 0-3 of the core's header).
+    Geo::GeoGuid GetSystemGuid() const;
 
 private:
     explicit ProbeSet(const RadProbeSetCore& core) : m_Core(core) {}
     const RadProbeSetCore& m_Core;
+    Geo::GeoGuid m_Guid{}, m_EnvironmentGuid{};
     float* m_Output = nullptr;
     uint32_t m_Version = 0;
+    mutable std::mutex m_Mutex;
 };
 
 // Real SH basis of order 2 in direction d (unit): 9 values.

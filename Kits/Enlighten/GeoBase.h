@@ -10,6 +10,14 @@
 
 namespace Geo
 {
+// 128-bit identifiers of systems, probe sets, lights and environments.
+struct GeoGuid
+{
+    uint64_t A = 0, B = 0;
+    friend bool operator==(const GeoGuid&, const GeoGuid&) = default;
+    friend bool operator<(const GeoGuid& l, const GeoGuid& r) { return l.A != r.A ? l.A < r.A : l.B < r.B; }
+};
+
 // The allocator the engine installs at start-up (null at shutdown).
 class AnsiAllocator
 {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Enlighten/Tests/BlockRecords.h"
 #include "Kits/Enlighten/EnlightenObjects.h"
 #include "Kits/Enlighten/EnlightenSolver.h"
 
@@ -49,12 +50,6 @@ protected:
     CountingAllocator allocator;
     std::vector<std::string> errors;
 };
-
-template <typename T>
-void SetRecords(DataBlock& block, const std::vector<T>& records)
-{
-    ASSERT_TRUE(SetBlockBytes(block, records.data(), int32_t(records.size() * sizeof(T)), 1));
-}
 
 // A red wall (x = 0, facing +x, clusters 0 and 1) beside a white floor (y = 0, facing +y; cluster 2
 // next to the wall, cluster 3 far from it). Output 4 x 1 texels, one per cluster; chart 0 the
@@ -110,7 +105,7 @@ void BuildBox(Box& box)
             v *= 0.5f;  // the cluster's solid angle seen from the probe
         transfers.push_back(r);
     }
-    box.probes.header = {1, 4, 4, 2, {}};
+    box.probes.header = {1, 4, 4, 2, {1, 2, 3, 4}, {}};
     SetRecords(box.probes.blocks[0], transfers);
     SetRecords(box.probes.blocks[1], std::vector<float>{0.0f});
 }
