@@ -8,46 +8,6 @@ namespace Enlighten
 {
 namespace
 {
-constexpr size_t kReadPiece = 64 << 10;
-
-// Grows the block's storage piece by piece as the bytes arrive, so a stored length past the end
-// of the stream costs at most one piece beyond what the stream holds.
-bool ReadBlockBytes(DataBlock& block, Geo::IGeoStream& stream, int32_t length)
-{
-    size_t capacity = 0, have = 0;
-    uint8_t* data = nullptr;
-    while (have < size_t(length))
-    {
-        const size_t piece = size_t(length) - have < kReadPiece ? size_t(length) - have : kReadPiece;
-        if (have + piece > capacity)
-        {
-            size_t grown = capacity ? capacity * 2 : kReadPiece;
-            if (grown > size_t(length))
-                grown = size_t(length);
-            auto* bigger = static_cast<uint8_t*>(Geo::GeoAlloc(grown, 16, "DataBlock"));
-            if (bigger == nullptr)
-            {
-                Geo::GeoFree(data);
-                return false;
-            }
-            if (have)
-                std::memcpy(bigger, data, have);
-            Geo::GeoFree(data);
-            data = bigger;
-            capacity = grown;
-        }
-        if (stream.Read(data + have, 1, piece) != piece)
-        {
-            Geo::GeoFree(data);
-            return false;
-        }
-        have += piece;
-    }
-    block.m_DataStart = data;
-    block.m_Length = length;
-    return true;
-}
-
 template <typename Object>
 Object* NewObject()
 {
@@ -162,7 +122,11 @@ bool ReadDataBlock(DataBlock& block, Geo::IGeoStream& stream, uint32_t mask, uin
         uint8_t last;
         return stream.Read(&last, 1, 1) == 1;
     }
-    return ReadBlockBytes(block, stream, length);
+    block.m_DataStart = Geo::ReadBoundedBytes(stream, uint64_t(length), "DataBlock");
+    if (block.m_DataStart == nullptr)
+        return false;
+    block.m_Length = length;
+    return true;
 }
 
 bool WriteDataBlock(const DataBlock& block, Geo::IGeoStream& stream)

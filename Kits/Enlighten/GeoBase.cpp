@@ -91,6 +91,40 @@ size_t MemoryStream::Write(const void* source, size_t elementSize, size_t count)
     return count;
 }
 
+void* ReadBoundedBytes(IGeoStream& stream, uint64_t n, const char* description)
+{
+    constexpr uint64_t kPiece = 64 << 10;
+    uint8_t* data = nullptr;
+    uint64_t have = 0, capacity = 0;
+    while (have < n)
+    {
+        const uint64_t piece = n - have < kPiece ? n - have : kPiece;
+        if (have + piece > capacity)
+        {
+            uint64_t grown = capacity * 2 > kPiece ? capacity * 2 : kPiece;
+            grown = grown < n ? grown : n;
+            auto* bigger = static_cast<uint8_t*>(GeoAlloc(size_t(grown), 16, description));
+            if (bigger == nullptr)
+            {
+                GeoFree(data);
+                return nullptr;
+            }
+            if (have)
+                std::memcpy(bigger, data, size_t(have));
+            GeoFree(data);
+            data = bigger;
+            capacity = grown;
+        }
+        if (stream.Read(data + have, 1, size_t(piece)) != piece)
+        {
+            GeoFree(data);
+            return nullptr;
+        }
+        have += piece;
+    }
+    return data;
+}
+
 GeoRGBXTexture::~GeoRGBXTexture() { Clear(); }
 
 void GeoRGBXTexture::Clear()

@@ -70,6 +70,11 @@ private:
     bool m_Ok = true;
 };
 
+// Reads n bytes into new kit memory (16-byte aligned) in 64 KiB pieces, so a stored size past the
+// end of the stream fails after reading what is there, never by allocating it; null on a short
+// read or no memory (nothing stays allocated).
+void* ReadBoundedBytes(IGeoStream& stream, uint64_t n, const char* description);
+
 // Reads count elements of a trivially copyable type; false on a short read.
 template <typename T>
 inline bool ReadValue(IGeoStream& stream, T& value)
