@@ -146,7 +146,9 @@ inline void SheetUV(const ParticleGeometryJob& job, const ParticleVertexInput& i
 
 // One particle's copy of the mesh; returns the advanced output pointer. The three part flags are
 // template arguments so the vertex loop tests none of them.
-template <bool HasNormal, bool HasColor, bool HasTangent>
+// UVFixed: -1 any channel count, sheet tiles and custom blocks; 0 to 2 that many plain channels
+// (no sheet, no custom block), so the common vertex loop has no branch per channel.
+template <bool HasNormal, bool HasColor, bool HasTangent, int UVFixed>
 uint8_t* WriteMeshVertices(const MeshSource& mesh, const ParticleGeometryJob& job, const ParticleVertexInput& in,
                            const VertexParts& parts, uint8_t* out)
 {
@@ -197,6 +199,26 @@ uint8_t* WriteMeshVertices(const MeshSource& mesh, const ParticleGeometryJob& jo
             std::memcpy(out, t, 4);
             out += 4;
         }
+        if constexpr (UVFixed >= 0)
+        {
+            for (int k = 0; k < UVFixed; ++k)
+            {
+                float uvk[2] = {0.0f, 0.0f};
+                if (uv[k] != nullptr)
+                {
+                    std::memcpy(uvk, uv[k], 8);
+                    uv[k] += mesh.uv[k].stride;
+                }
+                std::memcpy(out, uvk, 8);
+                out += 8;
+                if (k == 1)
+                {
+                    std::memset(out, 0, 8);
+                    out += 8;
+                }
+            }
+        }
+        else
         for (uint32_t k = 0; k < parts.uvChannels; ++k)
         {
             float u = 0.0f, v = 0.0f;
@@ -228,7 +250,7 @@ uint8_t* WriteMeshVertices(const MeshSource& mesh, const ParticleGeometryJob& jo
                 out += 8;
             }
         }
-        if (parts.custom)
+        if (UVFixed < 0 && parts.custom)
         {
             if (in.cornerSlot != nullptr)
             {
@@ -462,13 +484,19 @@ void GenerateMeshParticleGeometry(const MeshParticleBatches& b, const ParticleGe
 
     using Writer = uint8_t* (*)(const MeshSource&, const ParticleGeometryJob&, const ParticleVertexInput&,
                                 const VertexParts&, uint8_t*);
-    static const Writer kWriters[8] = {
-        &WriteMeshVertices<false, false, false>, &WriteMeshVertices<false, false, true>,
-        &WriteMeshVertices<false, true, false>,  &WriteMeshVertices<false, true, true>,
-        &WriteMeshVertices<true, false, false>,  &WriteMeshVertices<true, false, true>,
-        &WriteMeshVertices<true, true, false>,   &WriteMeshVertices<true, true, true>,
-    };
-    const Writer writer = kWriters[(parts.normal ? 4 : 0) | (parts.color ? 2 : 0) | (parts.tangent ? 1 : 0)];
+#define VEXRA_MESH_WRITERS(UV)                                                                             \
+    {&WriteMeshVertices<false, false, false, UV>, &WriteMeshVertices<false, false, true, UV>,                \
+     &WriteMeshVertices<false, true, false, UV>,  &WriteMeshVertices<false, true, true, UV>,                 \
+     &WriteMeshVertices<true, false, false, UV>,  &WriteMeshVertices<true, false, true, UV>,                 \
+     &WriteMeshVertices<true, true, false, UV>,   &WriteMeshVertices<true, true, true, UV>}
+    static const Writer kWriters[4][8] = {VEXRA_MESH_WRITERS(-1), VEXRA_MESH_WRITERS(0), VEXRA_MESH_WRITERS(1),
+                                          VEXRA_MESH_WRITERS(2)};
+#undef VEXRA_MESH_WRITERS
+    const int parts3 = (parts.normal ? 4 : 0) | (parts.color ? 2 : 0) | (parts.tangent ? 1 : 0);
+
+    // The plain loops when no channel takes sheet tiles and no custom block is written.
+    const bool plain = !parts.custom && parts.uvChannels <= 2 && !(frames && (uvMask & ((1u << parts.uvChannels) - 1u)) != 0);
+    const Writer writer = kWriters[plain ? 1 + parts.uvChannels : 0][parts3];
 
     uint8_t* out = vertices;
     ParticleVertexInput in;
