@@ -215,3 +215,31 @@ TEST_F(ParticleTrailTest, NotANumberPointsAndAShortOutputStayDefined)
     EXPECT_EQ(Write(9).size(), 0u);
 }
 }  // namespace
+
+namespace
+{
+// A trail of a million points: one strip of 2 x (10^6 + 2) vertices, every one defined, and a
+// count past the ring (a damaged count) read as the ring's capacity.
+TEST_F(ParticleTrailTest, AMillionPointTrailIsWrittenWhole)
+{
+    ParticleStore& store = system->GetStore();
+    constexpr size_t kPoints = 1000000;
+    store.trailPoints.Reserve(store.GetCapacity(), kPoints);
+    for (size_t i = 0; i < 3; ++i)
+        store.trailPoints.SetEmpty(i);
+    ParticleTrailRing& ring = store.trailPoints;
+    for (size_t j = 0; j < kPoints; ++j)
+    {
+        ParticleTrailRing::Point& p = ring.points[j];
+        p.v[0] = -0.001f * static_cast<float>(kPoints - j);
+        p.v[1] = 0.0f;
+        p.v[2] = 0.0f;
+    }
+    ring.count[0] = kPoints + 50;  // past the ring
+    EXPECT_EQ(CountParticleTrailVertices(store), 2 * (kPoints + 2));
+    std::vector<LineStripVertex> out(2 * (kPoints + 2));
+    ASSERT_EQ(WriteParticleTrails(job, out.data(), out.size()), out.size());
+    EXPECT_NEAR(out.back().x, -1000.0f, 1e-3f);  // the oldest point
+    EXPECT_NEAR(out[out.size() / 2].u, 0.5f, 1e-3f);
+}
+}  // namespace
