@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotations.h"
@@ -60,13 +61,6 @@ inline Vector3f Rotate(const Matrix4x4f& n, const float* v)
                     n.Get(2, 0) * v[0] + n.Get(2, 1) * v[1] + n.Get(2, 2) * v[2]);
 }
 
-bool MatrixFinite(const Matrix4x4f& m, const Vector3f& pivotOffset)
-{
-    float sum = pivotOffset.x + pivotOffset.y + pivotOffset.z;
-    for (int i = 0; i < 16; ++i)
-        sum += m.GetPtr()[i] * 0.0f;
-    return std::isfinite(sum);
-}
 
 // Everything the per-vertex loop reads, fixed once per mesh and call.
 struct MeshSource
@@ -158,20 +152,36 @@ uint8_t* WriteMeshVertices(const MeshSource& mesh, const ParticleGeometryJob& jo
     const uint8_t* col = mesh.color.data;
     const uint8_t* uv[4] = {mesh.uv[0].data, mesh.uv[1].data, mesh.uv[2].data, mesh.uv[3].data};
     const float* m = in.M.GetPtr();
+    // M (p + pivot) = M p + (M pivot + translation): the pivot folds into the translation column.
+    const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8);
     const float px = in.pivotOffset.x, py = in.pivotOffset.y, pz = in.pivotOffset.z;
-    const uint32_t pc = in.color;
+    const __m128 c3 = _mm_add_ps(_mm_loadu_ps(m + 12),
+                                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(px)), _mm_mul_ps(c1, _mm_set1_ps(py))),
+                                            _mm_mul_ps(c2, _mm_set1_ps(pz))));
+    // A 16-byte store may run into the next part, which is written after it; a vertex of the
+    // position alone takes a 12-byte copy (the last one would pass the buffer).
+    const bool wide = HasNormal || HasColor || HasTangent || parts.uvChannels > 0 || parts.custom;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i particle16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(in.color)), zero);
+    const __m128i one16 = _mm_set1_epi16(1);
     for (uint32_t j = 0; j < mesh.vertexCount; ++j)
     {
-        float p[3];
-        std::memcpy(p, pos, 12);
+        // The vertex block holds 16 bytes past its data, so a 16-byte read of a position is inside.
+        const __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(pos));
         pos += mesh.position.stride;
-        p[0] += px;
-        p[1] += py;
-        p[2] += pz;
-        const float o[3] = {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12],
-                            m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
-                            m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
-        std::memcpy(out, o, 12);
+        const __m128 o = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_shuffle_ps(p, p, 0x00)),
+                                               _mm_mul_ps(c1, _mm_shuffle_ps(p, p, 0x55))),
+                                    _mm_add_ps(_mm_mul_ps(c2, _mm_shuffle_ps(p, p, 0xAA)), c3));
+        if (wide)
+        {
+            _mm_storeu_ps(reinterpret_cast<float*>(out), o);
+        }
+        else
+        {
+            float v[4];
+            _mm_storeu_ps(v, o);
+            std::memcpy(out, v, 12);
+        }
         out += 12;
         if constexpr (HasNormal)
         {
@@ -187,16 +197,17 @@ uint8_t* WriteMeshVertices(const MeshSource& mesh, const ParticleGeometryJob& jo
         }
         if constexpr (HasColor)
         {
-            uint8_t c[4] = {255, 255, 255, 255};
+            uint32_t c = 0xFFFFFFFFu;
             if (col != nullptr)
             {
-                std::memcpy(c, col, 4);
+                std::memcpy(&c, col, 4);
                 col += mesh.color.stride;
             }
-            uint8_t t[4];
-            for (int b = 0; b < 4; ++b)
-                t[b] = static_cast<uint8_t>(((c[b] + 1u) * ((pc >> (8 * b)) & 0xFFu)) >> 8);
-            std::memcpy(out, t, 4);
+            // ((mesh + 1) x particle) >> 8 per channel in 16-bit lanes (at most 256 x 255).
+            const __m128i mesh16 = _mm_add_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero), one16);
+            const __m128i tinted = _mm_srli_epi16(_mm_mullo_epi16(mesh16, particle16), 8);
+            const uint32_t t = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(tinted, zero)));
+            std::memcpy(out, &t, 4);
             out += 4;
         }
         if constexpr (UVFixed >= 0)
@@ -407,10 +418,13 @@ void MeshParticleMatrix(const ParticleStore& store, const ParticleRenderData& da
     M.SetTR(position, q);
     N = M;
     N.Get(0, 3) = N.Get(1, 3) = N.Get(2, 3) = 0.0f;
-    M.Scale(Vector3f(sx, sy, sz));
-    if (systemScale != nullptr)
-        M.Scale(*systemScale);
-    if (!MatrixFinite(M, pivotOffset) || !MatrixFinite(N, Vector3f(0, 0, 0)))
+    const Vector3f scale = systemScale != nullptr ? Vector3f(sx * systemScale->x, sy * systemScale->y, sz * systemScale->z)
+                                                  : Vector3f(sx, sy, sz);
+    M.Scale(scale);
+    // Every input of M and the pivot offset finite (a sum of them is not a number otherwise).
+    const float inputs = position.x + position.y + position.z + scale.x + scale.y + scale.z + pivotOffset.x +
+                         pivotOffset.y + pivotOffset.z + q.x + q.y + q.z + q.w;
+    if (!std::isfinite(inputs))
     {
         // A particle a script left with a size, angle or position that is not a number: every
         // vertex at its position (the origin when that is not finite either), no turn.
