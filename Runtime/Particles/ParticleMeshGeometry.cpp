@@ -214,13 +214,13 @@ uint8_t* WriteMeshVertices(const MeshSource& mesh, const ParticleGeometryJob& jo
         {
             for (int k = 0; k < UVFixed; ++k)
             {
-                float uvk[2] = {0.0f, 0.0f};
+                __m128i uvk = zero;
                 if (uv[k] != nullptr)
                 {
-                    std::memcpy(uvk, uv[k], 8);
+                    uvk = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv[k]));
                     uv[k] += mesh.uv[k].stride;
                 }
-                std::memcpy(out, uvk, 8);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), uvk);
                 out += 8;
                 if (k == 1)
                 {
