@@ -286,3 +286,52 @@ TEST_F(ParticleMeshWriterTest, APrePassSkipsASlotWhoseIndicesPassItsVertices)
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 4, 5, 6}));
 }
 }  // namespace
+
+namespace
+{
+// Normals and tangents turn with the particle (no scale); a layout of positions alone is written
+// exactly to its end.
+TEST_F(ParticleMeshWriterTest, NormalsAndTangentsTurnAndPositionOnlyLayoutsEndExactly)
+{
+    Mesh& quad = MakeQuad();
+    const Vector3f normals[4] = {{1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 1}};
+    ASSERT_TRUE(quad.SetNormals(normals, 4));
+    const Vector4f tangents[4] = {{1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}};
+    ASSERT_TRUE(quad.SetTangents(tangents, 4));
+    Prepare(quad);
+    ParticleStore& store = system->GetStore();
+    store.rotationZ[0] = store.rotationZ[1] = 1.57079633f;  // a quarter turn about the default axis (y)
+    ComputeRenderAttributes(system->GetModules(), store, data.attributes);
+    const uint8_t list[4] = {kStreamPosition, kStreamNormal, kStreamColor, kStreamTangent};
+    job.activeStreams.Assign(list, 4);
+    job.uvChannelCount = 0;
+    job.vertexStride = 12 + 12 + 4 + 16;
+    std::vector<uint8_t> bytes(8 * job.vertexStride + 16, 0xCD);
+    std::vector<uint16_t> indices(batches.TotalIndices());
+    GenerateMeshParticleGeometry(batches, job, store, data, bytes.data(), indices.data());
+    EXPECT_EQ(bytes[8 * job.vertexStride], 0xCD);
+    const auto read = [&](size_t vertex, size_t offset, size_t n) {
+        std::vector<float> v(n);
+        std::memcpy(v.data(), bytes.data() + vertex * job.vertexStride + offset, 4 * n);
+        return v;
+    };
+    const std::vector<float> n0 = read(0, 12, 3), n2 = read(2, 12, 3), t0 = read(0, 28, 4);
+    EXPECT_NEAR(n0[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(n0[2], -1.0f, 1e-5f);  // x turned a quarter about y
+    EXPECT_NEAR(n2[0], 1.0f, 1e-5f);   // z turned a quarter about y
+    EXPECT_NEAR(t0[2], -1.0f, 1e-5f);
+    EXPECT_EQ(t0[3], -1.0f);  // the handedness is copied
+    // The position of vertex 1 ((1, 0, 0) x size 2, turned): 2 units along -z from the particle.
+    const std::vector<float> p1 = read(1, 0, 3);
+    EXPECT_NEAR(p1[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(p1[2], 3.0f - 2.0f, 1e-5f);
+
+    const uint8_t positions[1] = {kStreamPosition};
+    job.activeStreams.Assign(positions, 1);
+    job.vertexStride = 12;
+    std::vector<uint8_t> tight(8 * 12 + 16, 0xCD);
+    GenerateMeshParticleGeometry(batches, job, store, data, tight.data(), indices.data());
+    for (size_t i = 8 * 12; i < tight.size(); ++i)
+        EXPECT_EQ(tight[i], 0xCD) << i;
+}
+}  // namespace
