@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+// The component's definition before the animation interface, which declares it ahead.
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Particles/Modules/ParticleModuleBindings.h"
-#include "Runtime/Particles/ParticleSystem.h"
 
 namespace
 {
