@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Modules/IRaycast.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
+
 namespace
 {
 Rand s_EmitterRandom(5);
@@ -39,7 +43,7 @@ size_t LegacyParticleEmitter::ComputeCapacity() const
 }
 
 void LegacyParticleEmitter::Update(float dt, const LegacyEmitterPlacement& placement, LegacyParticleAnimation* animator,
-                                   bool playerPlaying)
+                                   LegacyParticleWorldCollision* collider, bool playerPlaying)
 {
     if (!enabled)
         return;
@@ -53,6 +57,8 @@ void LegacyParticleEmitter::Update(float dt, const LegacyEmitterPlacement& place
         TimedEmit(dt, placement);
     if (animator != nullptr)
         animator->Update(m_Particles, m_FrameInfo, dt, playerPlaying);
+    if (collider != nullptr)
+        collider->Update(m_Particles, m_FrameInfo, dt, placement);
 }
 
 void LegacyParticleEmitter::TimedEmit(float dt, const LegacyEmitterPlacement& placement)
@@ -193,11 +199,70 @@ bool LegacyParticleAnimation::Update(dynamic_array<LegacyParticle>& particles, L
     return false;
 }
 
+void LegacyParticleWorldCollision::Update(dynamic_array<LegacyParticle>& particles, LegacyParticleFrameInfo& info,
+                                          float dt, const LegacyEmitterPlacement& placement)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    if (raycast == nullptr)
+        return;
+    const bool local = !info.useWorldSpace;
+    const auto toWorldPoint = [&](const Vector3f& p) {
+        return local ? placement.worldRotation.MultiplyVector3(p) + placement.worldPosition : p;
+    };
+    const auto toWorldVector = [&](const Vector3f& v) { return local ? placement.worldRotation.MultiplyVector3(v) : v; };
+    const auto toLocalPoint = [&](const Vector3f& p) {
+        return local ? placement.worldRotation.MultiplyVector3Transpose(p - placement.worldPosition) : p;
+    };
+    const auto toLocalVector = [&](const Vector3f& v) {
+        return local ? placement.worldRotation.MultiplyVector3Transpose(v) : v;
+    };
+    for (size_t i = 0; i < particles.size();)
+    {
+        LegacyParticle& particle = particles[i];
+        const Vector3f position = toWorldPoint(particle.position);
+        Vector3f velocity = toWorldVector(particle.velocity);
+        const Vector3f d = velocity * dt;
+        const Vector3f start = position - d;
+        const float length = Magnitude(d);
+        if (!(length >= 0.00001f))
+        {
+            ++i;
+            continue;
+        }
+        Vector3f point, normal;
+        GameObject* hit = nullptr;
+        if (!raycast->RaycastHit(Ray(start, d / length), length + 0.5f * particle.size, collidesWith, point, normal,
+                                 hit))
+        {
+            ++i;
+            continue;
+        }
+        velocity = velocity * bounceFactor;
+        velocity = velocity - normal * (2.0f * Dot(velocity, normal));
+        particle.velocity = toLocalVector(velocity);
+        particle.position = toLocalPoint(point + normal * (0.51f * particle.size));
+        particle.energy -= collisionEnergyLoss;
+        if (!(particle.energy > 0.0f) || SqrMagnitude(velocity) < minKillVelocity * minKillVelocity)
+        {
+            particles.erase(particles.data() + i);
+            continue;
+        }
+        const Vector3f& p = particle.position;
+        info.boundsMin = Vector3f(std::min(info.boundsMin.x, p.x), std::min(info.boundsMin.y, p.y),
+                                  std::min(info.boundsMin.z, p.z));
+        info.boundsMax = Vector3f(std::max(info.boundsMax.x, p.x), std::max(info.boundsMax.y, p.y),
+                                  std::max(info.boundsMax.z, p.z));
+        ++i;
+    }
+}
+
 void UpdateLegacyParticles(LegacyParticleEmitter* const* emitters, const LegacyEmitterPlacement* placements,
-                           LegacyParticleAnimation* const* animators, size_t count, float dt, bool playerPlaying)
+                           LegacyParticleAnimation* const* animators, LegacyParticleWorldCollision* const* colliders,
+                           size_t count, float dt, bool playerPlaying)
 {
     if (dt < 0.0001f || !playerPlaying)
         return;
     for (size_t i = 0; i < count; ++i)
-        emitters[i]->Update(dt, placements[i], animators != nullptr ? animators[i] : nullptr, playerPlaying);
+        emitters[i]->Update(dt, placements[i], animators != nullptr ? animators[i] : nullptr,
+                            colliders != nullptr ? colliders[i] : nullptr, playerPlaying);
 }

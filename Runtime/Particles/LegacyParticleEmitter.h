@@ -50,6 +50,7 @@ Rand& GetLegacyAnimatorRandom();
 void ReseedLegacyEmitterRandom();
 
 class LegacyParticleAnimation;
+class LegacyParticleWorldCollision;
 
 class LegacyParticleEmitter
 {
@@ -57,9 +58,9 @@ public:
     virtual ~LegacyParticleEmitter() = default;
 
     // One frame: frame info, timed emission (a one-shot emitter whose animator would destroy it
-    // emits nothing more), then the animator.
+    // emits nothing more), then the animator and the collider (each when given).
     void Update(float dt, const LegacyEmitterPlacement& placement, LegacyParticleAnimation* animator,
-                bool playerPlaying = true);
+                LegacyParticleWorldCollision* collider = nullptr, bool playerPlaying = true);
     void TimedEmit(float dt, const LegacyEmitterPlacement& placement);
     // n particles more (at most up to 16250), started by SetupParticles.
     void Emit(size_t n, float invDt, const LegacyEmitterPlacement& placement);
@@ -121,7 +122,26 @@ public:
     Matrix3x3f rotation = Matrix3x3f::identity;
 };
 
+// Bounces the particles off the world through the ray-cast interface (nothing without one):
+// each particle's move of this frame, lengthened by half its size, is cast; a hit reflects and
+// scales its velocity, puts it just off the surface and takes the energy loss, and a particle
+// out of energy or slower than the kill velocity is removed (the others keep their order).
+// Particles in the emitter's space go through its rigid placement.
+class LegacyParticleWorldCollision
+{
+public:
+    void Update(dynamic_array<LegacyParticle>& particles, LegacyParticleFrameInfo& info, float dt,
+                const LegacyEmitterPlacement& placement);
+
+    float minKillVelocity = 0.0f;
+    float bounceFactor = 0.5f;
+    float collisionEnergyLoss = 0.0f;
+    uint32_t collidesWith = 0xFFFFFFFFu;
+};
+
 // The stage: every emitter once, nothing for a paused frame (dt below 0.0001) or while the player
 // does not play.
+// animators and colliders may be null (none for every emitter) or hold null entries.
 void UpdateLegacyParticles(LegacyParticleEmitter* const* emitters, const LegacyEmitterPlacement* placements,
-                           LegacyParticleAnimation* const* animators, size_t count, float dt, bool playerPlaying);
+                           LegacyParticleAnimation* const* animators, LegacyParticleWorldCollision* const* colliders,
+                           size_t count, float dt, bool playerPlaying);

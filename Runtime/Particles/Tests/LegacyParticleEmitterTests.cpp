@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Modules/IRaycast.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Particles/LegacyParticleEmitter.h"
 
 namespace
@@ -54,12 +57,12 @@ TEST(LegacyParticleEmitter, EmitsAtItsRateAndNothingInAPausedFrame)
     e.minEmission = e.maxEmission = 100.0f;
     LegacyEmitterPlacement placement;
     LegacyParticleEmitter* list[1] = {&e};
-    UpdateLegacyParticles(list, &placement, nullptr, 1, 0.00005f, true);  // paused: nothing
+    UpdateLegacyParticles(list, &placement, nullptr, nullptr, 1, 0.00005f, true);  // paused: nothing
     EXPECT_EQ(e.GetParticles().size(), 0u);
-    UpdateLegacyParticles(list, &placement, nullptr, 1, 0.1f, false);  // not playing: nothing
+    UpdateLegacyParticles(list, &placement, nullptr, nullptr, 1, 0.1f, false);  // not playing: nothing
     EXPECT_EQ(e.GetParticles().size(), 0u);
     for (int frame = 0; frame < 10; ++frame)
-        UpdateLegacyParticles(list, &placement, nullptr, 1, 0.025f, true);
+        UpdateLegacyParticles(list, &placement, nullptr, nullptr, 1, 0.025f, true);
     EXPECT_EQ(e.GetParticles().size(), 25u);  // 2.5 a frame, the fraction carried over
 }
 
@@ -120,5 +123,78 @@ TEST(LegacyParticleAnimation, AgesColoursPushesAndBoundsItsParticles)
     particles.clear();
     EXPECT_TRUE(animator.Update(particles, info, 0.1f));
     EXPECT_FALSE(animator.Update(particles, info, 0.1f, false));  // not while the player is stopped
+}
+}  // namespace
+
+namespace
+{
+// A floor at y = 0 facing up; records every ray it is asked.
+class RecordingFloor final : public IRaycast
+{
+public:
+    GameObject* RaycastClosest(const Ray&, float, uint32_t) override { return nullptr; }
+    bool RaycastHit(const Ray& ray, float distance, uint32_t mask, Vector3f& point, Vector3f& normal,
+                    GameObject*& hit) override
+    {
+        rays.push_back({ray.m_Origin, ray.m_Direction, distance, mask});
+        const float dy = ray.m_Direction.y;
+        if (dy >= 0.0f || ray.m_Origin.y < 0.0f)
+            return false;
+        const float t = -ray.m_Origin.y / dy;
+        if (t > distance)
+            return false;
+        point = ray.m_Origin + ray.m_Direction * t;
+        normal = Vector3f(0, 1, 0);
+        hit = nullptr;
+        return true;
+    }
+    struct Cast
+    {
+        Vector3f origin, direction;
+        float distance;
+        uint32_t mask;
+    };
+    std::vector<Cast> rays;
+};
+
+TEST(LegacyParticleWorldCollision, ParticlesBounceOffTheWorldAndDieOfTheirEnergyLoss)
+{
+    LegacyParticleWorldCollision collider;
+    collider.bounceFactor = 0.5f;
+    collider.collidesWith = 0x5u;
+    dynamic_array<LegacyParticle> particles(MemLabel::Particles);
+    LegacyParticle p{};
+    p.size = 0.2f;
+    p.energy = 1.0f;
+    p.position = Vector3f(0, -0.05f, 0);  // moved below the floor this frame
+    p.velocity = Vector3f(1, -2, 0);
+    particles.push_back(p);
+    p.position = Vector3f(5, 3, 0);  // far above: no hit
+    particles.push_back(p);
+    LegacyParticleFrameInfo info;
+    info.useWorldSpace = true;
+    LegacyEmitterPlacement placement;
+
+    collider.Update(particles, info, 0.1f, placement);  // no ray-cast interface: nothing
+    EXPECT_EQ(particles[0].velocity, Vector3f(1, -2, 0));
+
+    RecordingFloor floor;
+    SetRaycastInterface(&floor);
+    collider.Update(particles, info, 0.1f, placement);
+    ASSERT_EQ(floor.rays.size(), 2u);
+    EXPECT_EQ(floor.rays[0].mask, 0x5u);
+    EXPECT_NEAR(floor.rays[0].distance, std::sqrt(0.05f) + 0.1f, 1e-5f);  // the move plus half the size
+    EXPECT_TRUE(CompareApproximately(particles[0].velocity, Vector3f(0.5f, 1.0f, 0.0f), 1e-5f));
+    EXPECT_NEAR(particles[0].position.y, 0.51f * 0.2f, 1e-5f);
+    EXPECT_EQ(particles[1].velocity, Vector3f(1, -2, 0));
+
+    // An energy loss above the energy removes the particle at once; the other keeps its place.
+    collider.collisionEnergyLoss = 2.0f;
+    particles[0].position = Vector3f(0, -0.05f, 0);
+    particles[0].velocity = Vector3f(0, -1, 0);
+    collider.Update(particles, info, 0.1f, placement);
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_EQ(particles[0].position.x, 5.0f);
+    SetRaycastInterface(nullptr);
 }
 }  // namespace
