@@ -231,7 +231,7 @@ void LegacyParticleWorldCollision::Update(dynamic_array<LegacyParticle>& particl
         }
         Vector3f point, normal;
         GameObject* hit = nullptr;
-        if (!raycast->RaycastHit(Ray(start, d / length), length + 0.5f * particle.size, collidesWith, point, normal,
+        if (!raycast->RaycastNearestHit(Ray(start, d / length), length + 0.5f * particle.size, collidesWith, point, normal,
                                  hit))
         {
             ++i;

@@ -83,7 +83,7 @@ public:
     }
     // The nearest hit of the ray within distance on the layers of mask, with its point, surface
     // normal and game object; false (outputs untouched) when nothing is hit. By default nothing is.
-    virtual bool RaycastHit(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, Vector3f& /*point*/,
+    virtual bool RaycastNearestHit(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, Vector3f& /*point*/,
                             Vector3f& /*normal*/, GameObject*& /*hit*/)
     {
         return false;

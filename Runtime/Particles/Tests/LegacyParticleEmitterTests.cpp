@@ -133,7 +133,7 @@ class RecordingFloor final : public IRaycast
 {
 public:
     GameObject* RaycastClosest(const Ray&, float, uint32_t) override { return nullptr; }
-    bool RaycastHit(const Ray& ray, float distance, uint32_t mask, Vector3f& point, Vector3f& normal,
+    bool RaycastNearestHit(const Ray& ray, float distance, uint32_t mask, Vector3f& point, Vector3f& normal,
                     GameObject*& hit) override
     {
         rays.push_back({ray.m_Origin, ray.m_Direction, distance, mask});
