@@ -37,6 +37,18 @@ public:
     // and second (from min); modes 0 and 2 write nothing.
     void BuildOptimizedGradients(OptimizedGradient& first, OptimizedGradient& second) const;
 
+    // The colours of four particle slots at the times t and the random values r (in [0, 1]), as
+    // 8-bit colours, slot i in out[i]. The instance fixes the gradients' evaluation kind (the caller
+    // picks it once before its loop, see PickEvaluateFour): minFixed for the min gradient of mode 3,
+    // maxFixed for the max gradient of modes 1 and 3. Mode 4 reads the max gradient's own mode at
+    // the random values; a mode above 4 is mode 4. Two colours blend as
+    // a + (((b - a) x trunc(r x 255) + 128) >> 8), so r = 1 stops one step short of b.
+    template <bool MinFixed, bool MaxFixed>
+    void EvaluateFour(const float t[4], const float r[4], ColorRGBA32 out[4]) const;
+    // The instance for this value's mode and gradient modes.
+    using EvaluateFourFunction = void (MinMaxGradient::*)(const float*, const float*, ColorRGBA32*) const;
+    EvaluateFourFunction PickEvaluateFour() const;
+
     uint16_t GetMode() const { return minMaxState; }
     const Gradient* GetMaxGradient() const { return m_MaxGradient; }
     const Gradient* GetMinGradient() const { return m_MinGradient; }
@@ -52,3 +64,11 @@ private:
     Gradient* m_MaxGradient = nullptr;
     uint16_t minMaxState = 0;
 };
+
+// A gradient at four times in 8 bits (channels clamped to [0, 1], times 255, plus 0.5, truncated):
+// blended, stepped, or by the gradient's own mode.
+void EvaluateGradientFourColor32Blend(const Gradient& gradient, const float t[4], ColorRGBA32 out[4]);
+void EvaluateGradientFourColor32Fixed(const Gradient& gradient, const float t[4], ColorRGBA32 out[4]);
+void EvaluateGradientFourColor32(const Gradient& gradient, const float t[4], ColorRGBA32 out[4]);
+// The 8-bit blend of a and b by weight w in 0..255: a + (((b - a) x w + 128) >> 8) per channel.
+ColorRGBA32 LerpColor32(ColorRGBA32 a, ColorRGBA32 b, int32_t w);

@@ -53,6 +53,9 @@ struct ParticleGeometryJob
     float maxSizeSlope = 0.0f, maxSizeOffset = 1e30f;
     ParticleStreamList activeStreams;  // the renderer's layout list
     uint16_t customStreamStride = 0;
+    // The mesh writers' layout: the texture channels of the fixed mesh layout and the vertex stride.
+    uint16_t uvChannelCount = 0;
+    uint32_t vertexStride = 0;
     // The counted hold on the system's store (and its module set) the job drops; none for the
     // shared index request.
     ParticleStore* store = nullptr;

@@ -123,6 +123,8 @@ void FillParticleGeometryJob(const ParticleSystemRenderer& renderer, const Parti
         job.settings.renderAlignment = 2;
     job.activeStreams = renderer.activeVertexStreams;
     job.customStreamStride = renderer.customStreamStride;
+    job.uvChannelCount = renderer.uvChannelCount;
+    job.vertexStride = renderer.vertexStride;
 }
 
 void PlanParticleGeometry(ParticleSystemRenderer* const* renderers, size_t count, const ParticleCameraView& camera,

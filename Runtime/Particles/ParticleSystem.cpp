@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleAnimationBinding.h"
 
 #include <cstdio>
 #include <ctime>
@@ -128,6 +129,7 @@ void ParticleSystem::InitializeClass()
     }
     if (gLiveSystems == nullptr)
         gLiveSystems = VEXRA_NEW(LiveParticleSystems, MemLabel::Particles)();
+    RegisterParticleSystemAnimationBinding();
 }
 
 void ParticleSystem::CleanupClass()

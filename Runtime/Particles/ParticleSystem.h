@@ -228,6 +228,9 @@ public:
     static void UpdateSubEmitterBirths(ParticleUpdateContext& context, size_t first, size_t end, const Float4& dt);
     // Death children for the particle at index, before it is removed.
     static void EmitSubEmitterDeaths(ParticleUpdateContext& context, size_t index);
+    // Collision children for a collision of the particle at index (each entry's first burst;
+    // nothing for a child without bursts).
+    static void EmitSubEmitterCollisions(ParticleUpdateContext& context, size_t index);
     // A random integer between min and max from the generator (min above max counts down).
     static int32_t RandomBetween(Rand& random, int32_t min, int32_t max);
     void UpdateBounds();

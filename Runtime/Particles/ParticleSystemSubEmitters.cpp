@@ -199,13 +199,26 @@ void ParticleSystem::UpdateSubEmitterBirths(ParticleUpdateContext& context, size
     }
 }
 
-void ParticleSystem::EmitSubEmitterDeaths(ParticleUpdateContext& context, size_t index)
+namespace
+{
+void EmitBurstEntries(ParticleUpdateContext& context, int32_t type, size_t entries, size_t index)
 {
     const uint32_t seed = context.playback->emission.random.x;
-    for (size_t i = 0; i < context.deathCount; ++i)
+    for (size_t i = 0; i < entries; ++i)
     {
         EmissionState emission;
         emission.Reset(seed);
-        EmitSubEmitterParticles(emission, context, kSubEmitterDeath, i, index, 0.0001f, 0.0001f, 1.0f);
+        ParticleSystem::EmitSubEmitterParticles(emission, context, type, i, index, 0.0001f, 0.0001f, 1.0f);
     }
+}
+}  // namespace
+
+void ParticleSystem::EmitSubEmitterDeaths(ParticleUpdateContext& context, size_t index)
+{
+    EmitBurstEntries(context, kSubEmitterDeath, context.deathCount, index);
+}
+
+void ParticleSystem::EmitSubEmitterCollisions(ParticleUpdateContext& context, size_t index)
+{
+    EmitBurstEntries(context, kSubEmitterCollision, context.collisionCount, index);
 }

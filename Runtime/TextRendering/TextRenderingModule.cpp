@@ -39,13 +39,23 @@ int32_t TextRenderingModule::GetCharacterIndexAtWidth(Font& font, const uint16_t
     return font.GetImpl().GetCharacterIndexAtWidth(text, length, size, style, width);
 }
 
+namespace
+{
+// A completed scene load and any graphics device event leave no generator of the old state.
+void ClearCacheOnSceneLoad() { TextMeshGeneratorCache::Flush(); }
+void ClearCacheOnDeviceEvent(int32_t) { TextMeshGeneratorCache::Flush(); }
+}  // namespace
+
 void TextRenderingModuleInitialize()
 {
     if (GetITextRendering() != nullptr)
         return;
     SetITextRendering(VEXRA_NEW(TextRenderingModule, MemLabel::Font)());
     InstallGUIStyleText();
-    GetGlobalCallbackArrays().graphicsDeviceCreated.Register(&ResetAllFontTextures);
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    callbacks.graphicsDeviceCreated.Register(&ResetAllFontTextures);
+    callbacks.levelLoaded.Register(&ClearCacheOnSceneLoad);
+    callbacks.graphicsDeviceEvent.Register(&ClearCacheOnDeviceEvent);
 }
 
 void TextRenderingModuleCleanup()
@@ -53,7 +63,10 @@ void TextRenderingModuleCleanup()
     ITextRendering* module = GetITextRendering();
     if (module == nullptr)
         return;
-    GetGlobalCallbackArrays().graphicsDeviceCreated.Unregister(&ResetAllFontTextures);
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    callbacks.graphicsDeviceCreated.Unregister(&ResetAllFontTextures);
+    callbacks.levelLoaded.Unregister(&ClearCacheOnSceneLoad);
+    callbacks.graphicsDeviceEvent.Unregister(&ClearCacheOnDeviceEvent);
     RemoveGUIStyleText();
     SetITextRendering(nullptr);
     VEXRA_DELETE(static_cast<TextRenderingModule*>(module), MemLabel::Font);

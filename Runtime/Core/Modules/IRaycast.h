@@ -81,4 +81,11 @@ public:
                                       Collider* const* /*colliders*/, size_t /*colliderCount*/)
     {
     }
+    // The nearest hit of the ray within distance on the layers of mask, with its point, surface
+    // normal and game object; false (outputs untouched) when nothing is hit. By default nothing is.
+    virtual bool RaycastNearestHit(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, Vector3f& /*point*/,
+                            Vector3f& /*normal*/, GameObject*& /*hit*/)
+    {
+        return false;
+    }
 };

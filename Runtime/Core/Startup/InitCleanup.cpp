@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "Runtime/Core/Containers/MemoryPool.h"
+#include "Runtime/Core/Utilities/ApplicationInfo.h"
 #include "Runtime/Core/Utilities/ReportOnce.h"
 
 namespace
@@ -15,6 +16,7 @@ constinit bool s_CoreRecordsRegistered = false;
 constexpr StartupRegistrationFunction kCoreStartupRegistrations[] = {
     &RegisterLogMessagesStatic,
     &RegisterMemoryPoolListStatic,
+    &RegisterApplicationInfoStatic,
 };
 }
 

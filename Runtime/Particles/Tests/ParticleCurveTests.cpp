@@ -618,3 +618,125 @@ TEST(ParticleGradient, ModesCreateTheGradientsTheyUseAndKeepTheOthers)
     EXPECT_EQ(second.count, -7);  // mode 1 fills only the first
 }
 }  // namespace
+
+namespace
+{
+struct FourColors
+{
+    ColorRGBA32 c[4];
+};
+
+FourColors EvalFour(const MinMaxGradient& g, const float t[4], const float r[4])
+{
+    FourColors out;
+    (g.*g.PickEvaluateFour())(t, r, out.c);
+    return out;
+}
+
+// Black to white (colour and alpha) at 0 and 1.
+void SetRamp(Gradient& g, int32_t mode)
+{
+    const Gradient::ColorKey colors[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    const Gradient::AlphaKey alphas[2] = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    g.SetColorKeys(colors, 2);
+    g.SetAlphaKeys(alphas, 2);
+    g.SetMode(mode);
+}
+}  // namespace
+
+TEST(ParticleGradientFour, TwoColourBlendStopsOneStepShortOfTheMaxAtRandomOne)
+{
+    MinMaxGradient g;
+    g.SetMode(2);
+    g.minColor = ColorRGBAf(0, 1, 0.5f, 1);
+    g.maxColor = ColorRGBAf(1, 0, 0.5f, 1);
+    const float t[4] = {0, 0, 0, 0};
+    const float r[4] = {0.0f, 1.0f, 0.5f, 2.0f};
+    const FourColors out = EvalFour(g, t, r);
+    // Random 0: exactly the min colour.
+    EXPECT_EQ(out.c[0], ColorRGBA32(0, 255, 128, 255));
+    // Random 1: weight 255, so 0 -> 255 gives 254 and 255 -> 0 gives 1.
+    EXPECT_EQ(out.c[1], ColorRGBA32(254, 1, 128, 255));
+    // Weight 127: 0 + ((255 x 127 + 128) >> 8) = 127; 255 + ((-255 x 127 + 128) >> 8) = 255 - 127
+    // (the shift rounds toward minus infinity).
+    EXPECT_EQ(out.c[2], ColorRGBA32(127, 128, 128, 255));
+    // A random value past 1 (not from the generator) is held at 1.
+    EXPECT_EQ(out.c[3], out.c[1]);
+
+    g.minColor = g.maxColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f);
+    const FourColors same = EvalFour(g, t, r);
+    for (const ColorRGBA32& c : same.c)
+        EXPECT_EQ(c, ColorRGBA32(ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f)));
+}
+
+TEST(ParticleGradientFour, ModesReadTheirGradientsAtTimeOrRandomValue)
+{
+    const float t[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+    const float r[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    struct Case
+    {
+        uint16_t mode;
+        int32_t gradientMode;
+        uint8_t expected[4];  // the red byte of each slot
+    };
+    const Case cases[] = {
+        {1, Gradient::kModeBlend, {0, 64, 128, 255}},     // the max gradient at each time
+        {1, Gradient::kModeFixed, {0, 255, 255, 255}},    // stepped: the key at or after the time
+        {4, Gradient::kModeBlend, {128, 128, 128, 128}},  // at the random value, times unused
+        {4, Gradient::kModeFixed, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        MinMaxGradient g;
+        g.SetMode(c.mode);
+        SetRamp(g.GetOrCreateMaxGradient(), c.gradientMode);
+        const FourColors out = EvalFour(g, t, r);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out.c[i].r, c.expected[i]) << "mode " << c.mode << " gradient " << c.gradientMode << " slot " << i;
+    }
+
+    // Mode 3 blends the two gradients' 8-bit colours: white-to-black min against black-to-white max.
+    MinMaxGradient pair;
+    pair.SetMode(3);
+    SetRamp(pair.GetOrCreateMaxGradient(), Gradient::kModeBlend);
+    const Gradient::ColorKey down[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(0, 0, 0, 1), 1.0f}};
+    pair.GetOrCreateMinGradient().SetColorKeys(down, 2);
+    const float r3[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float t3[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const FourColors mixed = EvalFour(pair, t3, r3);
+    EXPECT_EQ(mixed.c[0].r, 255);  // the min gradient at 0
+    EXPECT_EQ(mixed.c[1].r, 1);    // 255 -> 0 by weight 255
+    EXPECT_EQ(mixed.c[2].r, 0);
+    EXPECT_EQ(mixed.c[3].r, 254);
+}
+
+TEST(ParticleGradientFour, OutOfRangeChannelsClampAndUnknownModesActAsRandomColour)
+{
+    MinMaxGradient one;
+    one.maxColor = ColorRGBAf(2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f);
+    const float t[4] = {0, 0.3f, 0.6f, 0.9f};
+    const float r[4] = {0, 0, 0, 0};
+    const FourColors out = EvalFour(one, t, r);
+    for (const ColorRGBA32& c : out.c)
+        EXPECT_EQ(c, ColorRGBA32(255, 0, 0, 128));
+
+    MinMaxGradient hdr;
+    hdr.SetMode(1);
+    const Gradient::ColorKey bright[2] = {{ColorRGBAf(2, -3, 0.5f, 1), 0.0f}, {ColorRGBAf(2, -3, 0.5f, 1), 1.0f}};
+    hdr.GetOrCreateMaxGradient().SetColorKeys(bright, 2);
+    EXPECT_EQ(EvalFour(hdr, t, r).c[2], ColorRGBA32(255, 0, 128, 255));
+
+    // A mode past 4 set directly: mode 4 over the max gradient, or white when it has none.
+    MinMaxGradient odd;
+    odd.SetMode(4);
+    SetRamp(odd.GetOrCreateMaxGradient(), Gradient::kModeBlend);
+    odd.SetMode(7);
+    const float rr[4] = {0.0f, 1.0f, 0.5f, 0.25f};
+    const FourColors unknown = EvalFour(odd, t, rr);
+    EXPECT_EQ(unknown.c[0].r, 0);
+    EXPECT_EQ(unknown.c[1].r, 255);
+    EXPECT_EQ(unknown.c[3].r, 64);
+    MinMaxGradient bare;
+    bare.SetMode(9);
+    EXPECT_EQ(EvalFour(bare, t, rr).c[1], ColorRGBA32(255, 255, 255, 255));
+}

@@ -226,3 +226,28 @@ TEST_F(ParticleSubEmitterTest, ABirthChildEmitsOverTheParentParticlesLifeOnItsCl
     }
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleSubEmitterTest, ACollisionChildEmitsItsFirstBurstPerCollisionAndNothingWithoutABurst)
+{
+    const int32_t bursts[] = {1, 0};
+    for (int32_t burstCount : bursts)
+    {
+        MakePair(kSubEmitterCollision, 0);
+        EmissionModule& e = child->GetModules().emission;
+        e.burstCount = burstCount;
+        e.bursts[0].minCount = e.bursts[0].maxCount = 30;
+        SeedParticles(*parent, 2);
+        ParticleUpdateContext context;
+        ContextFor(*parent, context);
+        parent->BeginModulesUpdate(context);
+        ASSERT_EQ(context.collisionCount, 1u);
+        ParticleSystem::EmitSubEmitterCollisions(context, 0);
+        ParticleSystem::EmitSubEmitterCollisions(context, 1);
+        ParticleSystem::EmitSubEmitterCollisions(context, 1);
+        EXPECT_EQ(child->GetStore().GetCount(), burstCount == 0 ? 0u : 90u) << burstCount;
+        EXPECT_EQ(parent->GetStore().GetCount(), 2u);  // a collision kills nothing
+    }
+}
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/TextRendering/TextMeshGeneratorCache.h"
@@ -120,6 +121,25 @@ TEST_F(TextCacheTest, TheModulePublishesItsInterfaceWhileItRuns)
     TextRenderingModuleCleanup();
     EXPECT_EQ(GetITextRendering(), nullptr);
     EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
+}
+
+TEST_F(TextCacheTest, SceneLoadsAndDeviceEventsClearTheCacheWhileTheModuleRuns)
+{
+    GlobalCallbacks& callbacks = GetGlobalCallbackArrays();
+    Get("before");
+    callbacks.levelLoaded.Invoke();  // not registered while the module is stopped
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 1u);
+    TextRenderingModuleInitialize();
+    TextRenderingModuleInitialize();  // a second start registers nothing twice
+    EXPECT_EQ(callbacks.levelLoaded.GetNumRegistered(), 1u);
+    callbacks.levelLoaded.Invoke();
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
+    Get("after");
+    callbacks.graphicsDeviceEvent.Invoke(1);
+    EXPECT_EQ(TextMeshGeneratorCache::GetEntryCount(), 0u);
+    TextRenderingModuleCleanup();
+    EXPECT_EQ(callbacks.levelLoaded.GetNumRegistered(), 0u);
+    EXPECT_EQ(callbacks.graphicsDeviceEvent.GetNumRegistered(), 0u);
 }
 
 namespace
