@@ -35,6 +35,7 @@ public:
     int64_t playerId = 0;
     // The access token the server gave this session; not stored.
     cv::Str accessToken = cv::EmptyString();
+    int32_t serverId = 0;
 
     ServerSession();
     cv::Str GetLoginId() const { return Record()->loginId; }
@@ -43,6 +44,11 @@ public:
     cv::Str GetRecordText() const { return Record()->recordText; }
     int64_t GetRecordTimeMillis() const { return Record()->recordTimeMillis; }
     int64_t GetPlayerId() const { return playerId; }
+    // The account kind the connection logs in with (the login type; 0: no account yet).
+    int32_t GetAccountKind() const { return Record()->loginType; }
+    // The game server the login chose (0: none yet); not stored.
+    int32_t GetServerId() const { return serverId; }
+    void SetServerId(int32_t id) { serverId = id; }
     void SetPlayerId(int64_t id) { playerId = id; }
     // Whether the session is logged in (the server gave a player id): requests that report the
     // player's changes are only sent then.
@@ -54,7 +60,7 @@ public:
     // Clears the login fields and the time.
     void Reset();
 
-    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId, accessToken));
+    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId, accessToken, serverId));
 
 private:
     // NullReferenceException when the record is missing.

@@ -3,7 +3,9 @@
 // transport: 4-byte little-endian length frames both ways. It reads each request body ("s=" and
 // the URL-escaped signed text), notes its fields, and answers with the binary reply header whose
 // sequence echoes the request's counter ("rid") and whose request code is the request's "code";
-// the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. It
+// the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. The
+// account requests, which carry an operation instead of a code, are noted as 101 ("login") and
+// 102 ("check") and not answered: their answers are JSON from the account server. It
 // can drop or hold replies, and write any bytes (pushes, hostile frames) to the open connection.
 // The answers can come from fixture files (AnswerFixture.h); Tools/LoopbackServer is the program
 // around it for runs outside a test process.
@@ -233,6 +235,18 @@ private:
                 seen.fields[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
                 start = end + 1;
             }
+            // The account requests carry their operation instead of a code; they are logged under
+            // their codes and not answered (their JSON answers come from the account server).
+            bool accountRequest = false;
+            if (seen.fields.count("code") == 0 && seen.fields.count("operation") != 0)
+            {
+                accountRequest = true;
+                const std::string& operation = seen.fields["operation"];
+                if (operation == "login")
+                    seen.fields["code"] = "101";
+                else if (operation == "check")
+                    seen.fields["code"] = "102";
+            }
             std::string payload;
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
@@ -243,6 +257,8 @@ private:
             }
             if (m_RequestLog)
                 m_RequestLog(seen);
+            if (accountRequest)
+                continue;
             const int32_t code = seen.Int("code");
             // The keep-alive is answered with code 1 as its request code.
             const std::string frame = ReplyFrame(code == 1 ? 1 : 0, seen.Int("rid"), code, payload, m_Gzip.load());

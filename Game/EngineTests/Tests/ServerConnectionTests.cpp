@@ -1,0 +1,458 @@
+// The connection the request manager keeps against the tests' loopback game server: the sequence
+// from login to on-line, the guarded send's rules, the watchdog giving up on unanswered requests
+// (their callers hear 102) and the reconnects, the version comparison and the play-time
+// bookkeeping with its heartbeats and logs. The clock is the session's injected one.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Device/SecurePrefs.h"
+#include "Game/Server/Tests/LoopbackSession.h"
+#include "Kits/UIKit/UserDefaults.h"
+
+#include "Game/Server/GameSessionController.h"
+#include "Game/Server/LoginController.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/SceneLoading.h"
+#include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace ServerConnectionTests
+{
+using namespace Game;
+using GameTests::gNow;
+using GameTests::LoopbackGameServer;
+using GameTests::LogCount;
+using GameTests::LogText;
+
+std::vector<int32_t> gFailed;  // the result code of each failure callback
+std::vector<int32_t> gAnswered;
+RequestListener* RecordFailure()
+{
+    return RequestListener::FromLambda([](ServerRequest* request) { gFailed.push_back(request->resultCode); });
+}
+ResultHandler* RecordAnswer()
+{
+    return ResultHandler::FromLambda([](int32_t kind, RequestCallbacks*) { gAnswered.push_back(kind); });
+}
+
+struct Dialogs
+{
+    std::vector<std::string> texts;
+    cv::Delegate<void()>* lastConfirm = nullptr;
+    uint32_t handle = 0;
+};
+Dialogs& Shown()
+{
+    static Dialogs dialogs;
+    return dialogs;
+}
+System::Object* RecordDialog(int32_t, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>*, cv::Str,
+                             cv::Str, cv::Str, cv::Str)
+{
+    char* bytes = cv::StringToUTF8Malloc(text);
+    Shown().texts.emplace_back(bytes);
+    std::free(bytes);
+    if (Shown().handle != 0)
+        cv::FreeHandle(Shown().handle);
+    Shown().lastConfirm = onConfirm;
+    Shown().handle = onConfirm != nullptr ? cv::NewStrongHandle(cv::ObjectOf(onConfirm)) : 0;
+    return nullptr;
+}
+
+std::vector<bool> gReturns;  // the forgetSession flag of each return to the title
+void RecordReturn(bool forget) { gReturns.push_back(forget); }
+
+bool gTitle = false;
+bool TitleActive() { return gTitle; }
+bool NoLoading() { return false; }
+void SetLoading(bool) {}
+const SceneLoading kScenes{&NoLoading, &SetLoading, &TitleActive};
+
+std::vector<int32_t> gStates;
+int32_t gProgress = 2;
+int32_t Progress() { return gProgress; }
+
+class ConnectionTest : public BindingsTest, public GameTests::LoopbackSession
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        char pattern[] = "/tmp/server-connection-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        VexraEngine::PlayerPrefs::Save();
+        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
+        SecurePrefs::ResetKeyPrefix();
+        ResetSingletonsForTests();
+        MessageFactory::SetScriptAssembly("Game.dll");
+        StartSession(nullptr);
+        gFailed.clear();
+        gAnswered.clear();
+        Shown().texts.clear();
+        gReturns.clear();
+        gStates.clear();
+        gTitle = false;
+        gProgress = 2;
+        SetMessageDialogShower(&RecordDialog);
+        ServerRequestManager::SetReturnToTitleHook(&RecordReturn);
+        SceneLoading::SetCurrent(&kScenes);
+        GameSessionController::SetProgressSource(&Progress);
+        m_Manager = ServerRequestManager::GetInstance();
+        m_Manager->SetStateChangedHandler(
+            cv::Delegate<void(int32_t)>::FromLambda([](int32_t state) { gStates.push_back(state); }));
+        ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"device-account"), false);
+    }
+    void TearDown() override
+    {
+        SetMessageDialogShower(nullptr);
+        ServerRequestManager::SetReturnToTitleHook(nullptr);
+        GameSessionController::SetProgressSource(nullptr);
+        if (Shown().handle != 0)
+            cv::FreeHandle(Shown().handle);
+        Shown() = Dialogs();
+        StopSession();
+        ResetSingletonsForTests();
+        ServerRequestManager::ResetForTests();
+        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+        std::filesystem::remove_all(m_Folder);
+        BindingsTest::TearDown();
+    }
+    // Ticks once after moving the clock on.
+    void TickAfter(double seconds)
+    {
+        gNow = gNow.load() + seconds;
+        m_Manager->Tick();
+    }
+    // The account server's accepted login (its answers are JSON over HTTP, which the loopback
+    // game server does not speak): the login controller takes it.
+    void AcceptLogin(size_t loginsBefore)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return SeenCode(101) > loginsBefore; })) << SeenTexts();
+        m_Manager->login->OnLogin(1, nullptr);
+    }
+    size_t SeenCode(int32_t code)
+    {
+        size_t n = 0;
+        for (const GameTests::SeenFrame& frame : m_Server->Seen())
+            n += frame.Int("code") == code;
+        return n;
+    }
+    // Runs the sequence from a reconnect to on-line against the server's answers.
+    void Connect()
+    {
+        const size_t logins = SeenCode(101);
+        m_Manager->Reconnect();
+        m_Manager->Tick();
+        ASSERT_NO_FATAL_FAILURE(AcceptLogin(logins));
+        ASSERT_EQ(m_Manager->GetState(), 3);
+        m_Manager->Tick();
+        ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 5; })) << LogText();
+        m_Manager->Tick();
+        ASSERT_EQ(m_Manager->GetState(), 100);
+    }
+    // A blocking test request the server will not answer, with its failure recorded.
+    void SendUnanswered()
+    {
+        ASSERT_TRUE(ServerCallGate::Send(kTracked, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    }
+    // A code of the table whose answer changes nothing the tests look at.
+    static constexpr int32_t kTracked = 1303;
+
+    std::string SeenTexts()
+    {
+        std::string all;
+        for (const GameTests::SeenFrame& frame : m_Server->Seen())
+            all += frame.text + "\n";
+        return all;
+    }
+
+    ServerRequestManager* m_Manager = nullptr;
+    std::string m_Folder;
+};
+
+TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
+{
+    m_Manager->Reconnect();
+    EXPECT_EQ(m_Manager->GetState(), 1);
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 2) << "the login is issued";
+    ASSERT_NO_FATAL_FAILURE(AcceptLogin(0));
+    EXPECT_EQ(m_Manager->GetState(), 3);
+    EXPECT_EQ(ServerSession::get_Instance()->GetServerId(), 1) << "a game server is chosen";
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 4) << "the session request is issued";
+    ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 5; })) << LogText();
+    EXPECT_TRUE(m_Manager->connectedOnce);
+    EXPECT_EQ(m_Manager->connectionCount, 1);
+    EXPECT_FALSE(m_Manager->reconnecting);
+    // The same state again calls back but does not connect a second time.
+    m_Manager->SetState(5);
+    EXPECT_EQ(m_Manager->connectionCount, 1);
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 100);
+    EXPECT_EQ(gStates, (std::vector<int32_t>{1, 2, 3, 4, 5, 5})) << "100 is reached without a callback";
+    std::vector<int32_t> codes;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        codes.push_back(frame.Int("code"));
+    EXPECT_EQ(codes, (std::vector<int32_t>{101, 1001}));
+
+}
+
+TEST_F(ConnectionTest, AnswersOutsideTheirStateMoveNothing)
+{
+    // No account stored: state 1 waits.
+    ServerSession::get_Instance()->SetLogin(0, CV_LIT(u""), false);
+    m_Manager->Reconnect();
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 1);
+    // A login answer outside state 2 and a session answer outside state 4.
+    m_Manager->login->OnLogin(1, nullptr);
+    EXPECT_EQ(m_Manager->GetState(), 1);
+    m_Manager->SetState(2);
+    m_Manager->session->OnConnected(1, nullptr);
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    EXPECT_EQ(m_Manager->session->connectStage, 3) << "the session is stored all the same";
+    // State 3 waits for a chosen game server.
+    m_Manager->SetState(3);
+    ServerSession::get_Instance()->SetServerId(0);
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 3);
+}
+
+TEST_F(ConnectionTest, TheGuardedSendRules)
+{
+    // Codes below 1100 go out even while reconnecting and with no session.
+    m_Manager->reconnecting = true;
+    EXPECT_TRUE(m_Manager->Send(1001, nullptr, false, RecordAnswer(), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return !gAnswered.empty(); })) << LogText();
+    // Blocked before the first connection: refused, but a tracked record stays for the resend.
+    m_Manager->reconnecting = false;
+    m_Manager->playerStateReady = true;
+    m_Manager->connectionRequired = true;
+    EXPECT_TRUE(m_Manager->IsBlocked());
+    EXPECT_FALSE(m_Manager->Send(kTracked, nullptr, true, RecordAnswer(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(m_Client->PendingCount(), 1);
+    EXPECT_FALSE(m_Manager->ResendPending());
+    EXPECT_FALSE(m_Manager->IsReconnectPending());
+    // Once connected a reconnect under way refuses and asks for a reconnect.
+    m_Manager->connectedOnce = true;
+    m_Manager->reconnecting = true;
+    EXPECT_FALSE(m_Manager->Send(kTracked, nullptr, true, RecordAnswer(), nullptr, nullptr, nullptr));
+    EXPECT_TRUE(m_Manager->IsReconnectPending());
+    // The account kind 100 is never blocked.
+    m_Manager->connectedOnce = false;
+    ServerSession::get_Instance()->SetLogin(100, CV_LIT(u"x"), false);
+    EXPECT_FALSE(m_Manager->IsBlocked());
+}
+
+TEST_F(ConnectionTest, TheWatchdogAsksForReconnectsThenDropsEveryRequestWithItsFailure)
+{
+    const struct
+    {
+        const char* name;
+        bool title;
+        int32_t environment;
+        bool halts;
+        std::vector<bool> returns;
+    } cases[] = {
+        {"in the game", false, 1, true, {}},
+        {"restricted environment: OK returns to the title", false, 501, true, {false}},
+        {"on the title scene: no dialog", true, 1, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Manager->Reset();
+        gFailed.clear();
+        Shown().texts.clear();
+        gReturns.clear();
+        gTitle = c.title;
+        ASSERT_TRUE(m_Manager->SetEnvironment(c.environment));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+        SendUnanswered();
+        SendUnanswered();
+        ASSERT_EQ(m_Client->PendingCount(), 2);
+        ASSERT_GE(m_Client->loadingHolds, 1);
+        m_Manager->Tick();  // arms the watchdog
+        EXPECT_TRUE(m_Manager->watchdogArmed);
+        const int32_t attemptsBefore = m_Manager->reconnectAttempts;
+        for (int32_t timeout = 1; timeout <= m_Manager->requestRetryLimit; ++timeout)
+        {
+            TickAfter(10.5);
+            EXPECT_EQ(m_Manager->watchdogTimeouts, timeout);
+            EXPECT_EQ(m_Client->PendingCount(), 2) << "kept while within the limit";
+        }
+        EXPECT_GT(m_Manager->reconnectAttempts, attemptsBefore) << "time-outs schedule reconnects";
+        EXPECT_TRUE(gFailed.empty());
+        TickAfter(10.5);
+        EXPECT_EQ(m_Client->PendingCount(), 0);
+        EXPECT_EQ(m_Client->loadingHolds, 0);
+        EXPECT_EQ(m_Manager->watchdogTimeouts, 0);
+        EXPECT_EQ(gFailed, (std::vector<int32_t>{102, 102})) << "every waiting caller hears the time-out";
+        EXPECT_EQ(LogCount("Server connection lost: 2 outstanding requests dropped"), 1u) << LogText();
+        EXPECT_EQ(m_Manager->halted, c.halts);
+        EXPECT_EQ(Shown().texts.size(), c.halts ? 1u : 0u);
+        if (c.halts)
+        {
+            const int32_t state = m_Manager->GetState();
+            TickAfter(10.5);
+            EXPECT_EQ(m_Manager->GetState(), state) << "a halted manager does nothing";
+            ASSERT_NE(Shown().lastConfirm, nullptr);
+            Shown().lastConfirm->Invoke();
+            EXPECT_FALSE(m_Manager->halted);
+        }
+        EXPECT_EQ(gReturns, c.returns);
+        m_Server->SetMode(LoopbackGameServer::Mode::Answer);
+        GameTests::ClearLog();
+    }
+}
+
+TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTheLimit)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(m_Client->IsConnected());
+    // Within the interval nothing restarts.
+    m_Manager->SetReconnectPending(true);
+    m_Manager->Reconnect();
+    EXPECT_EQ(m_Manager->GetState(), 100);
+    EXPECT_TRUE(m_Manager->reconnecting);
+    for (int32_t attempt = 1; attempt <= m_Manager->reconnectLimit; ++attempt)
+    {
+        gNow = gNow.load() + 3.5;
+        m_Manager->SetState(100);
+        m_Manager->SetReconnectPending(true);
+        gNow = gNow.load() + 3.5;
+        m_Manager->Tick();
+        EXPECT_EQ(m_Manager->GetState(), 1) << "attempt " << attempt;
+        EXPECT_EQ(m_Manager->consecutiveReconnects, attempt);
+        if (attempt == 5)
+            EXPECT_FALSE(m_Client->IsConnected()) << "the fifth attempt resets the network";
+    }
+    EXPECT_TRUE(Shown().texts.empty());
+    m_Manager->SetState(2);
+    m_Manager->SetReconnectPending(true);
+    TickAfter(3.5);
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.reconnect_failed"});
+    EXPECT_EQ(m_Manager->consecutiveReconnects, 0);
+    EXPECT_EQ(m_Manager->GetState(), 2) << "the state stays";
+}
+
+TEST_F(ConnectionTest, EnvironmentsByNumberAndName)
+{
+    EXPECT_TRUE(m_Manager->SetEnvironmentByName(CV_LIT(u"review-closed")));
+    EXPECT_EQ(m_Manager->environment, 501);
+    EXPECT_FALSE(m_Manager->IsUnrestricted());
+    m_Manager->restrictionLifted = 1;
+    EXPECT_TRUE(m_Manager->IsUnrestricted());
+    // Unknown names and numbers are refused and change nothing.
+    EXPECT_FALSE(m_Manager->SetEnvironmentByName(CV_LIT(u"nowhere")));
+    EXPECT_FALSE(m_Manager->SetEnvironment(77));
+    EXPECT_EQ(m_Manager->environment, 501);
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(ServerRequestManager::EnvironmentName(77)));
+    EXPECT_EQ(ServerRequestManager::EnvironmentFromName(cv::Str()), 0);
+}
+
+TEST_F(ConnectionTest, ClientVersionsCompareByDottedComponents)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        int32_t order;
+    } ordered[] = {
+        {"1.10", "1.9.9", 1},  // joined digits would give 110 < 199
+        {"2", "2.0", 0},
+        {"2.0.0", "2", 0},
+        {"1.2.3", "1.2.4", -1},
+        {"10.0", "9.99.99", 1},
+        {"0.0.1", "0.0.1", 0},
+    };
+    for (const auto& c : ordered)
+    {
+        int32_t order = 99;
+        ASSERT_TRUE(LoginController::CompareVersions(cv::Str(c.a), cv::Str(c.b), &order)) << c.a << " " << c.b;
+        EXPECT_EQ(order, c.order) << c.a << " vs " << c.b;
+    }
+    EXPECT_FALSE(LoginController::IsClientTooOld(CV_LIT(u"1.10"), CV_LIT(u"1.9.9")));
+    EXPECT_TRUE(LoginController::IsClientTooOld(CV_LIT(u"1.9"), CV_LIT(u"1.10")));
+
+    const std::string dots(10000, '.');
+    const std::string manyParts = "1.2.3.4.5.6.7.8.9";
+    const char* refused[] = {"", "1..2", "1.", ".1", "1.a", "1234567890", "-1", dots.c_str(), manyParts.c_str()};
+    for (const char* text : refused)
+    {
+        int32_t order = 99;
+        EXPECT_FALSE(LoginController::CompareVersions(cv::Str(text), CV_LIT(u"1.0"), &order)) << text;
+        EXPECT_FALSE(LoginController::IsClientTooOld(cv::Str(text), CV_LIT(u"1.0"))) << "a refused text is not too old";
+    }
+    int32_t order = 0;
+    EXPECT_FALSE(LoginController::CompareVersions(cv::Str(), CV_LIT(u"1.0"), &order));
+}
+
+TEST_F(ConnectionTest, PlayTimeGrowsAtMostASecondPerStepAndSendsHeartbeatsAndLogs)
+{
+    GameSessionController* session = m_Manager->session;
+    // Below progress 2 nothing is counted.
+    gProgress = 1;
+    for (int i = 0; i < 5; ++i)
+    {
+        gNow = gNow.load() + 1.0;
+        session->UpdatePlayTime();
+    }
+    EXPECT_EQ(session->GetPlayTimeSeconds(), 0);
+    gProgress = 2;
+    session->UpdatePlayTime();  // the first step only starts the clock
+    gNow = gNow.load() + 5.0;
+    session->UpdatePlayTime();
+    EXPECT_EQ(session->GetPlayTimeSeconds(), 1) << "a frame gap of 5 s adds 1 s";
+
+    // Not ready: heartbeats every 30 s of play time, no play-time log.
+    std::vector<int32_t> beatsAt;
+    int32_t beats = session->heartbeatCount;
+    while (session->GetPlayTimeSeconds() < 95)
+    {
+        gNow = gNow.load() + 0.25;
+        session->UpdatePlayTime();
+        if (session->heartbeatCount != beats)
+        {
+            beats = session->heartbeatCount;
+            beatsAt.push_back(session->GetPlayTimeSeconds());
+        }
+    }
+    EXPECT_EQ(beatsAt, (std::vector<int32_t>{30, 60, 90}));
+
+    // The three tracked heartbeats waited for the connection and go out with its resend.
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1105) == 3; })) << SeenTexts();
+    const size_t before = m_Server->Seen().size();
+    // Ready and on-line: one heartbeat at 60 s (the ready period) and a log at the minute.
+    session->Reset();
+    m_Manager->playerStateReady = true;
+    ServerSession::get_Instance()->SetPlayerId(7);
+    session->UpdatePlayTime();
+    for (int i = 0; i < 60; ++i)
+    {
+        gNow = gNow.load() + 1.0;
+        session->UpdatePlayTime();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->Seen().size() >= before + 2; })) << LogText();
+    std::vector<std::string> sent;
+    const std::vector<GameTests::SeenFrame> seen = m_Server->Seen();
+    for (size_t i = before; i < seen.size(); ++i)
+    {
+        const GameTests::SeenFrame& frame = seen[i];
+        if (frame.Int("code") == 1105)
+            sent.push_back("1105 " + frame.fields.at("mainArg"));
+        else if (frame.Int("code") == 1302)
+            sent.push_back("1302 " + frame.fields.at("leadNumber") + " " + frame.fields.at("firstText") + " " +
+                           frame.fields.at("secondText"));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"1105 1", "1302 2 1 1"}));
+}
+}  // namespace ServerConnectionTests
