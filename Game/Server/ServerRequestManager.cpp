@@ -43,16 +43,6 @@ void ShowConnectionBox(cv::Str key, cv::Delegate<void()>* onConfirm)
                       cv::EmptyString());
 }
 
-// The dialogs' error exit: the player goes back to the title, forgetting nothing.
-cv::Delegate<void()>* ErrorExit()
-{
-    return cv::Delegate<void()>::FromLambda([] {
-        if (ServerRequestManager::ReturnToTitleHook hook = cv::Statics<RequestManagerState>().returnToTitle)
-            hook(false);
-        else
-            GameLog::Info(CV_LIT(u"Server connection: return to the title asked, no scene manager"));
-    });
-}
 }  // namespace
 
 cv::Str ServerEndpoint::Address() const
@@ -70,6 +60,19 @@ ServerRequestManager::ServerRequestManager()
 void ServerRequestManager::SetReturnToTitleHook(ReturnToTitleHook hook)
 {
     cv::Statics<RequestManagerState>().returnToTitle = hook;
+}
+
+void ServerRequestManager::ReturnToTitle(bool forgetSession)
+{
+    if (ReturnToTitleHook hook = cv::Statics<RequestManagerState>().returnToTitle)
+        hook(forgetSession);
+    else
+        GameLog::Info(CV_LIT(u"Server connection: return to the title asked, no scene manager"));
+}
+
+cv::Delegate<void()>* ServerRequestManager::ErrorExitHandler()
+{
+    return cv::Delegate<void()>::FromLambda([] { ServerRequestManager::ReturnToTitle(false); });
 }
 
 bool ServerRequestManager::IsTitleScene()
@@ -166,7 +169,7 @@ void ServerRequestManager::Reconnect()
         if (consecutiveReconnects > reconnectLimit)
         {
             consecutiveReconnects = 0;
-            ShowConnectionBox(CV_LIT(u"server.reconnect_failed"), ErrorExit());
+            ShowConnectionBox(CV_LIT(u"server.reconnect_failed"), ErrorExitHandler());
             return;
         }
     }
@@ -305,12 +308,7 @@ void ServerRequestManager::Tick()
 void ServerRequestManager::OnConnectionLostConfirmed()
 {
     if (IsRestrictedEnvironment())
-    {
-        if (ReturnToTitleHook hook = cv::Statics<RequestManagerState>().returnToTitle)
-            hook(false);
-        else
-            GameLog::Info(CV_LIT(u"Server connection: return to the title asked, no scene manager"));
-    }
+        ReturnToTitle(false);
     halted = false;
     watchdogTimeouts = 0;
 }

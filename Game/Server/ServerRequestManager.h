@@ -149,6 +149,9 @@ public:
     // not active.
     using ReturnToTitleHook = void (*)(bool forgetSession);
     static void SetReturnToTitleHook(ReturnToTitleHook hook);
+    static void ReturnToTitle(bool forgetSession);
+    // The OK of the connection's error boxes: back to the title, keeping the session.
+    static cv::Delegate<void()>* ErrorExitHandler();
     static bool IsTitleScene();
     ServerEndpoint* SocketEndpoint() const { return socketEndpoint; }
     ServerEndpoint* HttpEndpoint() const { return httpEndpoint; }

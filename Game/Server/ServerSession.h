@@ -1,8 +1,10 @@
 #pragma once
 // The server session record: how the player logs in (the login type and id, the account state)
-// and the session text and time the server gave, kept as JSON text in the player preferences
-// under kPrefsKey. The singleton reads the stored record when it is made; a stored text that is
-// not a record is logged and an empty record is used.
+// and the session text and time the server gave. The login type, account state and time are JSON
+// text in the player preferences under kPrefsKey; the credential (the login id) and the session
+// token (the session text) are kept in the encrypted store (SecurePrefs, kCredentialKey and
+// kTokenKey) and never in the plain record. The singleton reads the stored record when it is made;
+// a stored text that is not a record is logged and an empty record (account kind 0) is used.
 //
 //     Game::ServerSession::get_Instance()->SetLogin(1, CV_LIT(u""), true);   // the device id
 //     int32_t type = Game::ServerSession::get_Instance()->GetLoginType();
@@ -29,6 +31,8 @@ class ServerSession final : public Singleton<ServerSession>
 {
 public:
     static constexpr const char16_t kPrefsKey[] = u"vexra.server.session";
+    static constexpr const char16_t kCredentialKey[] = u"server.session.credential";
+    static constexpr const char16_t kTokenKey[] = u"server.session.token";
 
     ServerSessionRecord* record = nullptr;
     // The player id the server gave this session (0 before the login answer); not stored.

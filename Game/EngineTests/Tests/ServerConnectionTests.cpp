@@ -3,6 +3,8 @@
 // (their callers hear 102) and the reconnects, the version comparison and the play-time
 // bookkeeping with its heartbeats and logs. The clock is the session's injected one.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerErrorHandler.h"
 #include "Game/Server/SceneLoading.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -63,6 +68,24 @@ System::Object* RecordDialog(int32_t, cv::Str text, cv::Delegate<void()>* onConf
     return nullptr;
 }
 
+std::vector<std::string> gKeys;  // the per-code boxes
+void RecordKey(cv::Str key)
+{
+    char* bytes = cv::StringToUTF8Malloc(key);
+    gKeys.emplace_back(bytes);
+    std::free(bytes);
+}
+
+std::string Text(cv::Str text)
+{
+    if (text.IsNull())
+        return "<null>";
+    char* bytes = cv::StringToUTF8Malloc(text);
+    std::string out = bytes;
+    std::free(bytes);
+    return out;
+}
+
 std::vector<bool> gReturns;  // the forgetSession flag of each return to the title
 void RecordReturn(bool forget) { gReturns.push_back(forget); }
 
@@ -98,6 +121,9 @@ protected:
         gTitle = false;
         gProgress = 2;
         SetMessageDialogShower(&RecordDialog);
+        SetMessageBoxKeyShower(&RecordKey);
+        gKeys.clear();
+        ServerErrorHandler::ResetForTests();
         ServerRequestManager::SetReturnToTitleHook(&RecordReturn);
         SceneLoading::SetCurrent(&kScenes);
         GameSessionController::SetProgressSource(&Progress);
@@ -109,6 +135,7 @@ protected:
     void TearDown() override
     {
         SetMessageDialogShower(nullptr);
+        SetMessageBoxKeyShower(nullptr);
         ServerRequestManager::SetReturnToTitleHook(nullptr);
         GameSessionController::SetProgressSource(nullptr);
         if (Shown().handle != 0)
@@ -454,5 +481,154 @@ TEST_F(ConnectionTest, PlayTimeGrowsAtMostASecondPerStepAndSendsHeartbeatsAndLog
                            frame.fields.at("secondText"));
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"1105 1", "1302 2 1 1"}));
+}
+
+TEST_F(ConnectionTest, TheErrorHandlerReactsByErrorGroup)
+{
+    const struct
+    {
+        int32_t requestCode;
+        int32_t code;
+        bool blocked;  // before the first connection, with an account kind that is not 100
+        std::vector<std::string> dialogs;
+        std::vector<std::string> keys;
+        int32_t counted;
+        bool reconnect;
+    } cases[] = {
+        {1303, 10092, false, {}, {}, 0, false},
+        {1303, 10003, false, {}, {}, 0, false},  // left to the request's own callback
+        {1303, 10003, true, {"server.session_error"}, {}, 0, false},
+        {1303, 10007, false, {"server.session_error"}, {"server.error.10007"}, 0, false},
+        {101, 102, false, {}, {"server.error.102"}, 0, true},
+        {1303, 10000, false, {}, {"server.error.10000"}, 0, false},
+        {1303, 10016, false, {}, {"server.error.10016"}, 0, false},
+        {1303, 10015, false, {}, {"server.error.10015"}, 1, false},
+        {1105, 1003, false, {}, {"server.error.1003"}, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.requestCode) + " failing with " + std::to_string(c.code));
+        Shown().texts.clear();
+        gKeys.clear();
+        ServerErrorHandler::ResetForTests();
+        m_Manager->SetReconnectPending(false);
+        m_Manager->connectionRequired = c.blocked;
+        m_Manager->connectedOnce = !c.blocked;
+        auto* request = cv::New<ServerRequest>();
+        request->requestCode = c.requestCode;
+        ServerErrorHandler::OnError(request, c.code, cv::EmptyString());
+        EXPECT_EQ(Shown().texts, c.dialogs);
+        EXPECT_EQ(gKeys, c.keys);
+        EXPECT_EQ(ServerErrorHandler::CountedErrors(), c.counted);
+        EXPECT_EQ(m_Manager->IsReconnectPending(), c.reconnect);
+    }
+    // Installed as the request layer's listener it runs before the request's own callback, and the
+    // counted errors reaching the limit while logged in reset the session and go to the title.
+    ServerErrorHandler::ResetForTests();
+    ModelTable::get_Instance()->Set(cv::Str("errorCountLimit"), cv::Str("2"));
+    ServerSession::get_Instance()->SetPlayerId(9);
+    ServerErrorHandler::Install(m_Client);
+    auto* request = cv::New<ServerRequest>();
+    request->requestCode = 1303;
+    m_Client->OnError(request, 10015, cv::EmptyString());
+    EXPECT_TRUE(gReturns.empty());
+    m_Client->OnError(request, 10018, cv::EmptyString());
+    EXPECT_EQ(gReturns, std::vector<bool>{false});
+    EXPECT_EQ(ServerSession::get_Instance()->GetAccountKind(), 0) << "the session was reset";
+}
+
+TEST_F(ConnectionTest, TheParameterStoreSendsSynchronisedWritesOnlyWhenReady)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    ParameterStore* store = ParameterStore::get_Instance();
+    auto* fixed = cv::New<ParameterEntry>();
+    fixed->key = CV_LIT(u"fixed");
+    fixed->value = CV_LIT(u"1");
+    fixed->writable = 0;
+    store->Put(fixed);
+
+    // Not ready: a missing name is added and nothing is sent.
+    ServerSession::get_Instance()->SetPlayerId(0);
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u"quiet"), cv::BoxValue<int32_t>(4))), "4");
+    EXPECT_TRUE(ParameterStore::Has(CV_LIT(u"quiet")));
+    // Ready: a non-writable entry refuses, a missing name is added and sent once.
+    ServerSession::get_Instance()->SetPlayerId(7);
+    EXPECT_FALSE(ParameterStore::SetChecked(CV_LIT(u"fixed"), cv::BoxValue<int32_t>(2)));
+    EXPECT_EQ(Text(fixed->value), "1");
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(3))), "3");
+    ParameterEntry* added = nullptr;
+    ASSERT_TRUE(store->entries->TryGetValue(CV_LIT(u"tutorial"), added));
+    EXPECT_EQ(added->writable, 1);
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(5))), "3") << "stored once";
+    // Empty names are refused by every form.
+    EXPECT_FALSE(ParameterStore::SetChecked(CV_LIT(u""), cv::BoxValue<int32_t>(1)));
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u""), cv::BoxValue<int32_t>(6))), "6");
+    EXPECT_FALSE(ParameterStore::Has(CV_LIT(u"")));
+    // An unsynchronised write changes even the fixed entry.
+    EXPECT_TRUE(ParameterStore::Set(CV_LIT(u"fixed"), cv::BoxValue<int32_t>(2)));
+    EXPECT_EQ(Text(fixed->value), "2");
+
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1319) >= 1; })) << LogText();
+    std::vector<std::string> synced;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        if (frame.Int("code") == 1319)
+            synced.push_back(frame.text.substr(frame.text.find("code=")));
+    ASSERT_EQ(synced.size(), 1u) << SeenTexts();
+    EXPECT_EQ(synced[0].substr(0, synced[0].find("&sig=")), "code=1319&leadNumber=0&pickA=tutorial&pickB=3");
+}
+
+TEST_F(ConnectionTest, TheStoredAccountKeepsItsTokenInTheEncryptedStore)
+{
+    ServerSession* session = ServerSession::get_Instance();
+    session->SetLogin(2, CV_LIT(u"credential-text-1"), false);
+    session->record->recordText = CV_LIT(u"token-text-1");
+    session->record->accountState = 3;
+    session->Save();
+    VexraEngine::PlayerPrefs::Save();
+    const std::string plain = Text(VexraEngine::PlayerPrefs::GetString(CV_LIT(ServerSession::kPrefsKey), cv::EmptyString()));
+    EXPECT_EQ(plain.find("token-text-1"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("credential-text-1"), std::string::npos) << plain;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("token-text-1"), std::string::npos) << entry.path();
+    }
+    // A new start reads the whole account back.
+    ResetSingletonsForTests();
+    session = ServerSession::get_Instance();
+    EXPECT_EQ(session->GetAccountKind(), 2);
+    EXPECT_EQ(session->GetAccountState(), 3);
+    EXPECT_EQ(Text(session->GetLoginId()), "credential-text-1");
+    EXPECT_EQ(Text(session->GetRecordText()), "token-text-1");
+    // An account text that is not JSON starts a fresh account of kind 0, every start.
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(ServerSession::kPrefsKey), CV_LIT(u"{not json"));
+    for (int start = 0; start < 2; ++start)
+    {
+        ResetSingletonsForTests();
+        EXPECT_EQ(ServerSession::get_Instance()->GetAccountKind(), 0);
+    }
+}
+
+TEST_F(ConnectionTest, TheLocalDictionaryStartsEmptyFromAnythingButAnObject)
+{
+    PrefsDictionary::Set(CV_LIT(u"tab"), cv::BoxValue<int32_t>(2), true);
+    ResetSingletonsForTests();
+    EXPECT_EQ(Text(PrefsDictionary::Get(CV_LIT(u"tab"), cv::BoxValue<int32_t>(0), false)), "2");
+    EXPECT_TRUE(PrefsDictionary::get_Instance()->built);
+    const char* stored[] = {"[1,2]", "\"text\"", "{broken", "42"};
+    for (const char* text : stored)
+    {
+        SCOPED_TRACE(text);
+        VexraEngine::PlayerPrefs::SetString(CV_LIT(PrefsDictionary::kPrefsKey), cv::Str(text));
+        ResetSingletonsForTests();
+        EXPECT_FALSE(PrefsDictionary::Has(CV_LIT(u"tab")));
+        EXPECT_FALSE(PrefsDictionary::get_Instance()->built);
+        PrefsDictionary::Set(CV_LIT(u"tab"), cv::BoxValue<int32_t>(5), false);
+        EXPECT_EQ(Text(PrefsDictionary::Get(CV_LIT(u"tab"), cv::BoxValue<int32_t>(0), false)), "5");
+    }
+    PrefsDictionary::Set(CV_LIT(u""), cv::BoxValue<int32_t>(1), false);
+    EXPECT_FALSE(PrefsDictionary::Has(CV_LIT(u"")));
 }
 }  // namespace ServerConnectionTests
