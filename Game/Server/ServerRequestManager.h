@@ -83,6 +83,7 @@ public:
     double watchdogStartedAt = kNever;
     int32_t droppedRequests = 0;  // requests the watchdog gave up on, ever
     int32_t restrictionLifted = 0;
+    int32_t serverMode = 1;  // 10 when the chosen game server's mode text is the special one
     // Tunables (ModelTable names in LoadTunables).
     int32_t reconnectIntervalSeconds = 3;
     int32_t requestTimeoutSeconds = 10;
@@ -187,7 +188,7 @@ public:
                                                                 connectionCount, lastAttemptAt, lastConnectedAt,
                                                                 stateChangedAt, firstConnectedAt, watchdogArmed,
                                                                 watchdogTimeouts, watchdogStartedAt, droppedRequests,
-                                                                restrictionLifted, reconnectIntervalSeconds,
+                                                                restrictionLifted, serverMode, reconnectIntervalSeconds,
                                                                 requestTimeoutSeconds, reconnectLimit, requestRetryLimit,
                                                                 stateChanged));
 private:

@@ -13,6 +13,7 @@
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Kits/UIKit/UserDefaults.h"
 
+#include "Game/Common/Json/JsonUtil.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"
 #include "Game/Server/MessageBoxLink.h"
@@ -630,5 +631,130 @@ TEST_F(ConnectionTest, TheLocalDictionaryStartsEmptyFromAnythingButAnObject)
     }
     PrefsDictionary::Set(CV_LIT(u""), cv::BoxValue<int32_t>(1), false);
     EXPECT_FALSE(PrefsDictionary::Has(CV_LIT(u"")));
+}
+
+LoginAnswer* Answer(const char* serverList)
+{
+    auto* answer = cv::New<LoginAnswer>();
+    answer->token = CV_LIT(u"token-7");
+    answer->tokenTimeMillis = 1774746000000;
+    answer->serverList = cv::Str(serverList);
+    answer->requiredVersion = CV_LIT(u"1.9.9");
+    return answer;
+}
+
+std::vector<int32_t> ServerIds(LoginController* login)
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < login->servers->get_Count(); ++i)
+        ids.push_back(login->servers->get_Item(i)->id);
+    return ids;
+}
+
+constexpr const char* kThreeServers =
+    R"([{"id":5,"status":1,"order":3},{"id":7,"status":9,"order":1},{"id":8,"status":0,"order":0}])";
+
+TEST_F(ConnectionTest, TheLoginAnswerIsCheckedInOrder)
+{
+    gTitle = true;
+    LoginController* login = m_Manager->login;
+    login->clientVersion = CV_LIT(u"1.10");
+    const auto start = [&] {
+        Shown().texts.clear();
+        gKeys.clear();
+        m_Manager->SetState(2);
+        ServerSession::get_Instance()->record->recordText = cv::EmptyString();
+    };
+    // Maintenance shows its box only: no version check, no server list, no token.
+    start();
+    LoginAnswer* maintenance = Answer(kThreeServers);
+    maintenance->maintenance = 1;
+    maintenance->maintenanceText = CV_LIT(u"back at noon");
+    maintenance->requiredVersion = CV_LIT(u"9.0");
+    EXPECT_FALSE(login->AcceptLogin(maintenance));
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"back at noon"});
+    EXPECT_TRUE(gKeys.empty());
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "");
+    // A client older than the required version stops at the update box; 1.10 is newer than 1.9.9.
+    start();
+    LoginAnswer* old = Answer(kThreeServers);
+    old->requiredVersion = CV_LIT(u"1.11");
+    EXPECT_FALSE(login->AcceptLogin(old));
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.update_required"});
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    // A refused notice stops with the error exit; with the restriction lifted it is shown and the
+    // login goes on.
+    start();
+    LoginAnswer* notice = Answer(kThreeServers);
+    notice->clientAllowed = 0;
+    EXPECT_FALSE(login->AcceptLogin(notice));
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.notice_default"});
+    // An empty list: the no-server box, no token, the state stays.
+    start();
+    EXPECT_FALSE(login->AcceptLogin(Answer("[]")));
+    EXPECT_EQ(gKeys, std::vector<std::string>{"server.no_server"});
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    // Accepted: the token stored (in the encrypted store) and the state moves on.
+    start();
+    EXPECT_TRUE(login->AcceptLogin(Answer(kThreeServers)));
+    EXPECT_TRUE(Shown().texts.empty());
+    EXPECT_EQ(m_Manager->GetState(), 3);
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "token-7");
+    EXPECT_EQ(Text(SecurePrefs::GetString(CV_LIT(ServerSession::kTokenKey))), "token-7");
+}
+
+TEST_F(ConnectionTest, TheServerListIsFilteredSortedAndBounded)
+{
+    LoginController* login = m_Manager->login;
+    const struct
+    {
+        const char* name;
+        int32_t environment;
+        const char* characters;
+        int32_t preferred;
+        int32_t defaultId;
+        std::vector<int32_t> servers;
+        int32_t selected;
+    } cases[] = {
+        {"open environment", 1, "", 0, 0, {7, 5}, 5},
+        {"restricted, no character on 7", 501, "", 0, 0, {5}, 5},
+        {"restricted, a character on 7", 502, R"([{"serverId":7}])", 0, 0, {7, 5}, 5},
+        {"preferred id", 1, "", 7, 0, {7, 5}, 7},
+        {"the default server replaces the first", 1, "", 0, 7, {7, 5}, 7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        login->Reset();
+        m_Manager->restrictionLifted = 0;
+        ASSERT_TRUE(m_Manager->SetEnvironment(c.environment));
+        if (*c.characters != 0)
+            login->serverCharacters = JsonUtil::Deserialize<cv::List<ServerCharacterEntry*>>(cv::Str(c.characters));
+        login->defaultServerId = c.defaultId;
+        ASSERT_TRUE(login->ApplyServerList(c.preferred, cv::Str(kThreeServers)));
+        EXPECT_EQ(ServerIds(login), c.servers);
+        ASSERT_NE(login->selectedServer, nullptr);
+        EXPECT_EQ(login->selectedServer->id, c.selected);
+        EXPECT_EQ(ServerSession::get_Instance()->GetServerId(), c.selected);
+    }
+    // The special mode text sets the manager's server mode.
+    login->Reset();
+    ASSERT_TRUE(login->ApplyServerList(0, CV_LIT(u"[{\"id\":3,\"status\":1,\"modeText\":\"special\"}]")));
+    EXPECT_EQ(m_Manager->serverMode, 10);
+
+    // Outside input that is not a bounded list is refused with the no-server box.
+    std::string many = "[";
+    for (int i = 0; i < 10000; ++i)
+        many += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"status\":1}";
+    many += "]";
+    const std::string longText(LoginController::kMaxListText + 1, ' ');
+    const std::string refused[] = {"{broken", "{\"id\":5}", "42", many, longText};
+    for (const std::string& text : refused)
+    {
+        gKeys.clear();
+        EXPECT_FALSE(login->ApplyServerList(0, cv::Str(text.c_str()))) << text.substr(0, 40);
+        EXPECT_EQ(gKeys, std::vector<std::string>{"server.no_server"});
+    }
 }
 }  // namespace ServerConnectionTests
