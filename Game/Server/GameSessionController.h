@@ -10,8 +10,13 @@
 //     session->UpdatePlayTime();
 //
 // The player's progress comes from the player data above this layer (SetProgressSource; unset:
-// progress 0, no play time). Not built yet: the start request (1102), the account link (1104) and
-// the log of the profile's day change. Times are seconds on ServerClient::Now. Main thread only.
+// progress 0, no play time). The account link (1104): an answer of kind 0 or without a token
+// changes nothing and shows nothing; an accepted one stores the kind, credential and token and
+// shows the linked box; a failure 10092 asks in a two-button box whether to take the other account
+// over (take over: stored, back to the title keeping the session; cancel: as any other failure),
+// any other failure resets the saved entry of the requested kind (SetSavedEntryReset). Not built
+// yet: the start request (1102), the linked message to the popup and the log of the profile's day
+// change. Times are seconds on ServerClient::Now. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Game/Server/RequestCallbacks.h"
@@ -53,6 +58,14 @@ public:
 
     using ProgressSource = int32_t (*)();
     static void SetProgressSource(ProgressSource source);
+
+    // Sends 1104 with the kind and credential (tracked).
+    bool LinkAccount(int32_t kind, cv::Str credential);
+    void OnAccountLinked(int32_t deliveryKind, RequestCallbacks* message);
+    void OnAccountLinkError(ServerRequest* request);
+    // The save data's reset of the entry kept for an account kind (above this layer). Unset: logged.
+    using SavedEntryReset = void (*)(int32_t kind);
+    static void SetSavedEntryReset(SavedEntryReset reset);
 
     CV_CLASS(GameSessionController, System::Object,
              CV_NONSERIALIZED(connectStage, connectStartedAt, lastPlayTickAt, lastAccumulatedAt, playTime,

@@ -49,15 +49,17 @@ struct Dialogs
 {
     std::vector<std::string> texts;
     cv::Delegate<void()>* lastConfirm = nullptr;
+    cv::Delegate<void()>* lastSecond = nullptr;
     uint32_t handle = 0;
+    uint32_t secondHandle = 0;
 };
 Dialogs& Shown()
 {
     static Dialogs dialogs;
     return dialogs;
 }
-System::Object* RecordDialog(int32_t, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>*, cv::Str,
-                             cv::Str, cv::Str, cv::Str)
+System::Object* RecordDialog(int32_t, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>* onSecond,
+                             cv::Str, cv::Str, cv::Str, cv::Str)
 {
     char* bytes = cv::StringToUTF8Malloc(text);
     Shown().texts.emplace_back(bytes);
@@ -66,6 +68,10 @@ System::Object* RecordDialog(int32_t, cv::Str text, cv::Delegate<void()>* onConf
         cv::FreeHandle(Shown().handle);
     Shown().lastConfirm = onConfirm;
     Shown().handle = onConfirm != nullptr ? cv::NewStrongHandle(cv::ObjectOf(onConfirm)) : 0;
+    if (Shown().secondHandle != 0)
+        cv::FreeHandle(Shown().secondHandle);
+    Shown().lastSecond = onSecond;
+    Shown().secondHandle = onSecond != nullptr ? cv::NewStrongHandle(cv::ObjectOf(onSecond)) : 0;
     return nullptr;
 }
 
@@ -141,6 +147,8 @@ protected:
         GameSessionController::SetProgressSource(nullptr);
         if (Shown().handle != 0)
             cv::FreeHandle(Shown().handle);
+        if (Shown().secondHandle != 0)
+            cv::FreeHandle(Shown().secondHandle);
         Shown() = Dialogs();
         StopSession();
         ResetSingletonsForTests();
@@ -756,5 +764,62 @@ TEST_F(ConnectionTest, TheServerListIsFilteredSortedAndBounded)
         EXPECT_FALSE(login->ApplyServerList(0, cv::Str(text.c_str()))) << text.substr(0, 40);
         EXPECT_EQ(gKeys, std::vector<std::string>{"server.no_server"});
     }
+}
+
+std::vector<int32_t> gResetKinds;
+void RecordReset(int32_t kind) { gResetKinds.push_back(kind); }
+
+TEST_F(ConnectionTest, TheAccountLinkStoresOnlyAGrantedAccountAndAsksBeforeATakeOver)
+{
+    GameSessionController::SetSavedEntryReset(&RecordReset);
+    gResetKinds.clear();
+    GameSessionController* session = m_Manager->session;
+    ServerSession* stored = ServerSession::get_Instance();
+    const auto answer = [](int32_t kind, const char* token) {
+        auto* message = cv::New<ServerMessage>(1104, nullptr);
+        message->resultBag = cv::New<ResponseBag>();
+        message->resultBag->Set(CV_LIT(u"optionNumber"), cv::BoxValue<int32_t>(kind));
+        message->resultBag->Set(CV_LIT(u"optionText"), cv::Str("linked-credential").Get());
+        message->resultBag->Set(CV_LIT(u"sessionText"), cv::Str(token).Get());
+        message->resultBag->Set(CV_LIT(u"sessionTime"), cv::BoxValue<int64_t>(5));
+        return message;
+    };
+    // Kind 0 (or no token) changes nothing and shows nothing.
+    session->OnAccountLinked(1, answer(0, "t"));
+    session->OnAccountLinked(1, answer(2, ""));
+    EXPECT_EQ(stored->GetAccountKind(), 1);
+    EXPECT_TRUE(Shown().texts.empty());
+    session->OnAccountLinked(1, answer(2, "token-2"));
+    EXPECT_EQ(stored->GetAccountKind(), 2);
+    EXPECT_EQ(Text(stored->GetLoginId()), "linked-credential");
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.account_linked"});
+
+    // Over the wire: the link goes out with its kind and credential; failing with 10092 it asks.
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    Shown().texts.clear();
+    m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+    ASSERT_TRUE(session->LinkAccount(3, CV_LIT(u"other-account")));
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1104) == 1; }));
+    ServerRequest* pending = m_Client->FindPendingByCode(1104)->get_Item(0);
+    m_Client->RemovePending(static_cast<SocketRequest*>(pending)->pendingKey);
+    m_Client->OnError(pending, 10092, cv::EmptyString());
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.account_take_over"});
+    EXPECT_TRUE(gResetKinds.empty()) << "nothing is reset before the answer";
+    // Cancel resets the saved entry of the requested kind; any other failure does so at once.
+    ASSERT_NE(Shown().lastSecond, nullptr);
+    Shown().lastSecond->Invoke();
+    EXPECT_EQ(gResetKinds, std::vector<int32_t>{3});
+    m_Client->OnError(pending, 10050, cv::EmptyString());
+    EXPECT_EQ(gResetKinds, (std::vector<int32_t>{3, 3}));
+    EXPECT_EQ(stored->GetAccountKind(), 2) << "a failed link keeps the account";
+    // Taking over stores the requested account and returns to the title keeping the session.
+    m_Client->OnError(pending, 10092, cv::EmptyString());
+    ASSERT_NE(Shown().lastConfirm, nullptr);
+    Shown().lastConfirm->Invoke();
+    EXPECT_EQ(stored->GetAccountKind(), 3);
+    EXPECT_EQ(Text(stored->GetLoginId()), "other-account");
+    EXPECT_EQ(gReturns, std::vector<bool>{false});
+    GameSessionController::SetSavedEntryReset(nullptr);
 }
 }  // namespace ServerConnectionTests
