@@ -10,6 +10,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Kits/UIKit/UserDefaults.h"
 
@@ -821,5 +822,45 @@ TEST_F(ConnectionTest, TheAccountLinkStoresOnlyAGrantedAccountAndAsksBeforeATake
     EXPECT_EQ(Text(stored->GetLoginId()), "other-account");
     EXPECT_EQ(gReturns, std::vector<bool>{false});
     GameSessionController::SetSavedEntryReset(nullptr);
+}
+
+TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
+{
+    const GameTests::Scenario scenario =
+        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
+    ASSERT_TRUE(scenario.ok) << scenario.error;
+    for (const auto& [code, payload] : scenario.payloads)
+        m_Server->SetPayload(code, payload);
+    for (const auto& [code, result] : scenario.results)
+        m_Server->SetResult(code, result);
+    for (const int32_t code : scenario.dropped)
+        m_Server->DropCode(code);
+    ServerErrorHandler::Install(m_Client);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    ServerSession::get_Instance()->SetPlayerId(4242);
+
+    // The fatal error: two boxes before the request's own callback hears it.
+    ASSERT_TRUE(ServerCallGate::Send(1303, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return !gFailed.empty(); })) << LogText();
+    EXPECT_EQ(gFailed, std::vector<int32_t>{10007});
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.session_error"});
+    EXPECT_EQ(gKeys, std::vector<std::string>{"server.error.10007"});
+    // The synchronised parameter write is answered from its fixture.
+    ParameterStore::SetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(3));
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+    // The dropped request stays outstanding until the watchdog gives up on it with 102.
+    gFailed.clear();
+    ASSERT_TRUE(ServerCallGate::Send(1218, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    m_Manager->Tick();
+    for (int32_t timeout = 0; timeout <= m_Manager->requestRetryLimit; ++timeout)
+        TickAfter(10.5);
+    EXPECT_EQ(gFailed, std::vector<int32_t>{102});
+    EXPECT_TRUE(gAnswered.empty());
+
+    std::string log;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        log += std::to_string(frame.Int("code")) + "\n";
+    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1218\n");
 }
 }  // namespace ServerConnectionTests
