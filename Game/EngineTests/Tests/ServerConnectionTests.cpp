@@ -380,6 +380,30 @@ TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTh
     EXPECT_EQ(m_Manager->GetState(), 2) << "the state stays";
 }
 
+TEST_F(ConnectionTest, TheTunablesComeFromTheParameterTable)
+{
+    ModelTable* table = ModelTable::get_Instance();
+    table->Set(cv::Str("reconnectIntervalSeconds"), cv::Str("4"));
+    table->Set(cv::Str("requestTimeoutSeconds"), cv::Str("12"));
+    table->Set(cv::Str("pendingRequestLimit"), cv::Str("100"));
+    table->Set(cv::Str("reconnectLimit"), cv::Str("7"));
+    table->Set(cv::Str("requestRetryLimit"), cv::Str("2"));
+    m_Manager->LoadTunables();
+    EXPECT_EQ(m_Manager->reconnectIntervalSeconds, 4);
+    EXPECT_EQ(m_Manager->requestTimeoutSeconds, 12);
+    EXPECT_EQ(m_Manager->pendingLimit, 100);
+    EXPECT_EQ(m_Manager->reconnectLimit, 7);
+    EXPECT_EQ(m_Manager->requestRetryLimit, 2);
+    // Absent names give the defaults.
+    table->Clear();
+    m_Manager->LoadTunables();
+    EXPECT_EQ(m_Manager->reconnectIntervalSeconds, 3);
+    EXPECT_EQ(m_Manager->requestTimeoutSeconds, 10);
+    EXPECT_EQ(m_Manager->pendingLimit, 10);
+    EXPECT_EQ(m_Manager->reconnectLimit, 10);
+    EXPECT_EQ(m_Manager->requestRetryLimit, 5);
+}
+
 TEST_F(ConnectionTest, EnvironmentsByNumberAndName)
 {
     EXPECT_TRUE(m_Manager->SetEnvironmentByName(CV_LIT(u"review-closed")));
