@@ -7,7 +7,17 @@
 //     cv::Str level = Game::ParameterStore::Get(CV_LIT(u"tutorialStep"), cv::BoxValue<int32_t>(0));
 //     Game::ParameterStore::Set(CV_LIT(u"tutorialStep"), cv::BoxValue<int32_t>(3));
 //
-// Values are stored as their text forms (CommonUtil.ToText). A null key raises ArgumentNullException.
+// Values are stored as their text forms (CommonUtil.ToText). A null key raises ArgumentNullException;
+// an empty key is logged and refused (nothing stored or sent; a read gives the default's text).
+// Synchronised writes (the checked forms while the session is ready) send 1319 through the request
+// manager's guarded send, tracked.
+//
+// PrefsDictionary keeps the client's own parameters as a JSON object of texts in the player
+// preferences under kPrefsKey, loaded when it is made: an empty text starts (and stores) an empty
+// dictionary; a text that is not a JSON object of texts is logged and the dictionary starts empty.
+//
+//     Game::PrefsDictionary::Set(CV_LIT(u"lastTab"), cv::BoxValue<int32_t>(2), true);
+//
 // Main thread only.
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
@@ -57,5 +67,30 @@ public:
     static bool SetChecked(cv::Str key, System::Object* value);
 
     CV_CLASS(ParameterStore, Singleton<ParameterStore>, CV_NONSERIALIZED(built, entries));
+};
+
+class PrefsDictionary final : public Singleton<PrefsDictionary>
+{
+public:
+    static constexpr char16_t kPrefsKey[] = u"vexra.local.parameters";
+
+    bool built = false;
+    cv::Dictionary<cv::Str, cv::Str>* values = nullptr;
+
+    PrefsDictionary();
+    void Load();
+    void Clear();
+    // Clear, then Save.
+    void Reset();
+    void Save();
+    bool ContainsKey(cv::Str key) const;
+    cv::Str GetOrCreate(cv::Str key, System::Object* defaultValue, bool save);
+    void SetValue(cv::Str key, System::Object* value, bool save);
+
+    static bool Has(cv::Str key) { return get_Instance()->ContainsKey(key); }
+    static cv::Str Get(cv::Str key, System::Object* defaultValue, bool save) { return get_Instance()->GetOrCreate(key, defaultValue, save); }
+    static void Set(cv::Str key, System::Object* value, bool save) { get_Instance()->SetValue(key, value, save); }
+
+    CV_CLASS(PrefsDictionary, Singleton<PrefsDictionary>, CV_NONSERIALIZED(built, values));
 };
 }  // namespace Game

@@ -1,10 +1,17 @@
 #include "Game/Server/ServerRequestManager.h"
 
+#include "Game/Common/GameLog.h"
+#include "Game/Server/GameSessionController.h"
+#include "Game/Server/LoginController.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
+#include "Game/Server/SceneLoading.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/Server/RequestCodes.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/SocketConnection.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -14,7 +21,28 @@ namespace
 struct RequestManagerState
 {
     ServerRequestManager* instance = nullptr;
+    ServerRequestManager::ReturnToTitleHook returnToTitle = nullptr;
 };
+
+struct EnvironmentRow
+{
+    int32_t number;
+    const char* name;
+};
+constexpr EnvironmentRow kEnvironments[] = {
+    {1, "live"},          {2, "live-b"},        {3, "live-c"},  {101, "staging"},
+    {102, "staging-b"},   {201, "development"}, {202, "development-b"},
+    {301, "local"},       {500, "review"},      {501, "review-closed"}, {502, "review-closed-b"},
+};
+
+double Now() { return ServerClient::Now(); }
+
+void ShowConnectionBox(cv::Str key, cv::Delegate<void()>* onConfirm)
+{
+    ShowMessageDialog(1, key, onConfirm, nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(),
+                      cv::EmptyString());
+}
+
 }  // namespace
 
 cv::Str ServerEndpoint::Address() const
@@ -24,8 +52,311 @@ cv::Str ServerEndpoint::Address() const
 
 ServerRequestManager::ServerRequestManager()
     : socketEndpoint(cv::New<ServerEndpoint>()), httpEndpoint(cv::New<ServerEndpoint>()),
-      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>())
+      accountHandler(cv::New<AccountHandler>()), sessionHandler(cv::New<SessionHandler>()),
+      login(cv::New<LoginController>()), session(cv::New<GameSessionController>())
 {
+}
+
+void ServerRequestManager::SetReturnToTitleHook(ReturnToTitleHook hook)
+{
+    cv::Statics<RequestManagerState>().returnToTitle = hook;
+}
+
+void ServerRequestManager::ReturnToTitle(bool forgetSession)
+{
+    if (ReturnToTitleHook hook = cv::Statics<RequestManagerState>().returnToTitle)
+        hook(forgetSession);
+    else
+        GameLog::Info(CV_LIT(u"Server connection: return to the title asked, no scene manager"));
+}
+
+cv::Delegate<void()>* ServerRequestManager::ErrorExitHandler()
+{
+    return cv::Delegate<void()>::FromLambda([] { ServerRequestManager::ReturnToTitle(false); });
+}
+
+bool ServerRequestManager::IsTitleScene()
+{
+    const SceneLoading* scenes = SceneLoading::Current();
+    return scenes != nullptr && scenes->isFirstSceneActive != nullptr && scenes->isFirstSceneActive();
+}
+
+void ServerRequestManager::Reset()
+{
+    login->Reset();
+    session->Reset();
+    connectionRequired = false;
+    reconnecting = false;
+    connectedOnce = false;
+    halted = false;
+    mustReconnect = false;
+    reconnectAttempts = 0;
+    consecutiveReconnects = 0;
+    connectionCount = 0;
+    state = 0;
+    lastAttemptAt = lastConnectedAt = stateChangedAt = firstConnectedAt = kNever;
+    ServerClient* client = ServerClient::Instance();
+    client->ClearPending();
+    client->loadingHolds = 1;
+    client->ShowLoading(1);
+}
+
+void ServerRequestManager::LoadTunables()
+{
+    ModelTable* table = ModelTable::get_Instance();
+    reconnectIntervalSeconds = table->GetInt(CV_LIT(u"reconnectIntervalSeconds"), 3);
+    requestTimeoutSeconds = table->GetInt(CV_LIT(u"requestTimeoutSeconds"), 10);
+    pendingLimit = table->GetInt(CV_LIT(u"pendingRequestLimit"), 10);
+    reconnectLimit = table->GetInt(CV_LIT(u"reconnectLimit"), 10);
+    requestRetryLimit = table->GetInt(CV_LIT(u"requestRetryLimit"), 5);
+}
+
+void ServerRequestManager::SetState(int32_t newState)
+{
+    const int32_t old = state;
+    state = newState;
+    stateChangedAt = Now();
+    if (stateChanged != nullptr)
+        stateChanged->Invoke(state);
+    if (old != state && state == 5)
+        OnConnected();
+}
+
+bool ServerRequestManager::AdvanceState()
+{
+    if (state > 4)
+        return false;
+    SetState(state + 1);
+    return true;
+}
+
+void ServerRequestManager::NotifyConnected() { GetInstance()->SetState(5); }
+
+void ServerRequestManager::SetAutoConnect(bool value)
+{
+    if (IsTitleScene())
+        autoConnect = value;
+    lastAttemptAt = Now();
+}
+
+bool ServerRequestManager::IsBlocked() const
+{
+    return connectionRequired && ServerSession::get_Instance()->GetAccountKind() != 100;
+}
+
+void ServerRequestManager::SetReconnectPending(bool value)
+{
+    if (!value)
+        lastAttemptAt = Now();
+    mustReconnect = value;
+}
+
+void ServerRequestManager::Reconnect()
+{
+    connectionRequired = true;
+    reconnecting = true;
+    login->enabled = true;
+    const double now = Now();
+    if (now - lastAttemptAt < reconnectIntervalSeconds)
+        return;
+    ++reconnectAttempts;
+    if (mustReconnect)
+    {
+        SetReconnectPending(false);
+        ++consecutiveReconnects;
+        if (consecutiveReconnects % 5 == 0)
+            ServerClient::Instance()->Disconnect();  // the next send opens a fresh connection
+        if (consecutiveReconnects > reconnectLimit)
+        {
+            consecutiveReconnects = 0;
+            ShowConnectionBox(CV_LIT(u"server.reconnect_failed"), ErrorExitHandler());
+            return;
+        }
+    }
+    lastAttemptAt = now;
+    SetState(1);
+}
+
+void ServerRequestManager::OnConnected()
+{
+    if (!connectedOnce)
+    {
+        connectedOnce = true;
+        firstConnectedAt = Now();
+    }
+    reconnecting = false;
+    consecutiveReconnects = 0;
+    SetReconnectPending(false);
+    ++connectionCount;
+    lastConnectedAt = Now();
+    ResendPending();
+}
+
+bool ServerRequestManager::ResendPending()
+{
+    if (IsBlocked() && !connectedOnce)
+        return false;
+    ServerClient* client = ServerClient::Instance();
+    return client->CheckPendingTimeouts(0);
+}
+
+void ServerRequestManager::GiveUpOnPending()
+{
+    ServerClient* client = ServerClient::Instance();
+    // Every caller waiting on a dropped request hears its failure (time-out, 102) before the table
+    // is cleared: a lock or busy state held until the answer is released.
+    cv::List<ServerRequest*>* dropped = cv::New<cv::List<ServerRequest*>>();
+    if (client->pending != nullptr)
+        client->pending->ForEach([&](int64_t, ServerRequest* request) { dropped->Add(request); });
+    client->ClearPending();
+    for (int32_t i = 0; i < dropped->get_Count(); ++i)
+    {
+        ServerRequest* request = dropped->get_Item(i);
+        request->timedOut = true;
+        request->resultCode = 102;
+        request->errorMessage = CV_LIT(u"The server did not answer");
+        if (request->message == nullptr)
+            continue;
+        try
+        {
+            request->message->RaiseFailed(request);
+        }
+        catch (System::Exception*)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Server request {0}: its failure callback raised"), request->requestCode));
+        }
+    }
+    droppedRequests += dropped->get_Count();
+    GameLog::Error(cv::Format(CV_LIT(u"Server connection lost: {0} outstanding requests dropped"), dropped->get_Count()));
+}
+
+void ServerRequestManager::Tick()
+{
+    if (halted)
+        return;
+    ServerSession* stored = ServerSession::get_Instance();
+    if (state == 5)
+        state = 100;
+    else if (state == 3)
+    {
+        if (autoConnect && stored->GetServerId() != 0)
+        {
+            session->Connect();
+            if (state <= 4)
+                SetState(state + 1);
+        }
+    }
+    else if (state == 1)
+    {
+        if (stored->GetAccountKind() != 0)
+        {
+            login->Login(cv::EmptyString(), 0, 0);
+            if (state <= 4)
+                SetState(state + 1);
+        }
+    }
+
+    ServerClient* client = ServerClient::Instance();
+    const double now = Now();
+    if (client->loadingHolds < 1)
+    {
+        watchdogArmed = false;
+        watchdogTimeouts = 0;
+    }
+    else if (client->PendingCount() < 1)
+    {
+        watchdogArmed = false;
+        client->loadingHolds = 1;
+        client->ShowLoading(1);
+        watchdogTimeouts = 0;
+    }
+    else
+    {
+        if (!watchdogArmed)
+        {
+            watchdogArmed = true;
+            watchdogStartedAt = now;
+        }
+        if (now - watchdogStartedAt > requestTimeoutSeconds)
+        {
+            watchdogStartedAt = now;
+            ++watchdogTimeouts;
+            if (watchdogTimeouts <= requestRetryLimit)
+                SetReconnectPending(true);
+            else
+            {
+                if (!IsTitleScene())
+                {
+                    halted = true;
+                    ShowConnectionBox(CV_LIT(u"server.connection_lost"),
+                                      cv::Delegate<void()>::FromLambda(
+                                          [] { ServerRequestManager::GetInstance()->OnConnectionLostConfirmed(); }));
+                }
+                GiveUpOnPending();
+                watchdogArmed = false;
+                client->loadingHolds = 1;
+                client->ShowLoading(1);
+                watchdogTimeouts = 0;
+            }
+        }
+    }
+
+    if (mustReconnect && now - lastAttemptAt > reconnectIntervalSeconds && autoConnect)
+        Reconnect();
+}
+
+void ServerRequestManager::OnConnectionLostConfirmed()
+{
+    if (IsRestrictedEnvironment())
+        ReturnToTitle(false);
+    halted = false;
+    watchdogTimeouts = 0;
+}
+
+bool ServerRequestManager::SetEnvironment(int32_t value)
+{
+    if (cv::Str::IsNullOrEmpty(EnvironmentName(value)))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Server environment {0} is unknown: kept {1}"), value, environment));
+        return false;
+    }
+    environment = value;
+    login->SetEnvironment(value);
+    return true;
+}
+
+int32_t ServerRequestManager::EnvironmentFromName(cv::Str name)
+{
+    if (name.IsNull())
+        return 0;
+    for (const EnvironmentRow& row : kEnvironments)
+        if (name == row.name)
+            return row.number;
+    return 0;
+}
+
+cv::Str ServerRequestManager::EnvironmentName(int32_t value)
+{
+    for (const EnvironmentRow& row : kEnvironments)
+        if (row.number == value)
+            return cv::Str(row.name);
+    return cv::EmptyString();
+}
+
+bool ServerRequestManager::SetEnvironmentByName(cv::Str name)
+{
+    const int32_t number = EnvironmentFromName(name);
+    return number != 0 && SetEnvironment(number);
+}
+
+bool ServerRequestManager::SendDirect(int32_t requestCode, System::Object* params, bool tracked,
+                                      ResultHandler* handler, RequestListener* completed, RequestListener* failed,
+                                      System::Object* userData)
+{
+    ServerClient* client = ServerClient::Instance();
+    SocketRequest* request =
+        client->PrepareSocketRequest(requestCode, cv::As<ParamBag>(params), tracked, handler, completed, failed, userData);
+    return request != nullptr && client->Send(request);
 }
 
 ServerRequestManager* ServerRequestManager::GetInstance()
@@ -104,11 +435,11 @@ bool ServerRequestManager::SendSocketRequest(int32_t requestCode, System::Object
     // Registered before the checks: a refused blocking request is still resent by the sweep.
     if (blocking)
         client->RegisterPending(request);
-    if (busy)
+    if (busy || (IsBlocked() && !connectedOnce))
         return false;
     if (!playerStateReady && requestCode != RequestCode::PlayerLogin && requestCode != RequestCode::ProfileTexts)
         return false;
-    if (!holdFlag && client->IsConnected())
+    if (!holdFlag && !reconnecting && client->IsConnected())
     {
         if (client->PendingCount() < pendingLimit)
             return client->Send(request);

@@ -1,17 +1,34 @@
 #pragma once
-// The server call layer, as far as the request pipeline and the device record call it: the two
-// endpoints the client reads its addresses from, the codes a socket request stays pending on, the
-// HTTP send, the session-check flag and the count of checks run, the connection-lost flag with the
-// time of recovery, and the server environment chosen by name ("production" 0, "staging" 1,
-// "development" 2). The call layer's own rules (admission, what a session check sends,
-// the addresses of each environment, the account handlers) come with it later, in place.
+// The one object through which the game talks to its server: the gate of every numbered call
+// (Send guarded, SendDirect for the login and logout that go out before a session exists), the
+// connection sequence advanced by Tick every 0.1 s, the watchdog over the request layer's
+// outstanding requests and the reconnects; beside them the two endpoints the client reads its
+// addresses from, the HTTP send, the session-check and connection-lost flags and the environment.
+//
+// Connection states: 0 idle, 1 waiting for an account (the tick issues the login, 101, and moves
+// to 2), 2 login outstanding (the login controller moves it to 3), 3 logged in (with autoConnect
+// and a chosen game server the tick issues the session, 1001, and moves to 4), 4 session
+// outstanding (the session controller moves it to 5), 5 connected (OnConnected has run; the next
+// tick moves to 100 without a callback), 100 on-line. Reconnect restarts at 1.
+//
+// Watchdog: while the request layer holds the busy indicator and tracked requests are pending, a
+// period longer than requestTimeoutSeconds asks for a reconnect, up to requestRetryLimit periods
+// in a row; the next one gives up: every pending request hears its failure with code 102 (nobody
+// waits on a request that will never be answered), the table is cleared, the indicator hidden and,
+// outside the title scene, the connection-lost dialog halts the manager until it is confirmed.
+//
+// Times are seconds on the request layer's monotonic clock (ServerClient::Now, which tests set).
 // GetInstance makes the manager on first use. Main thread only.
 //
-//     ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = CV_LIT(u"https://host/api");
-//     ServerRequestManager::GetInstance()->SendHttpRequest(1203, params, true, handler, nullptr, nullptr, nullptr);
+//     ServerRequestManager* manager = ServerRequestManager::GetInstance();
+//     manager->Reconnect();                       // start the sequence
+//     manager->Tick();                            // every 0.1 s (TickRoutine)
+//     manager->Send(1203, params, true, handler, nullptr, nullptr, nullptr);
 #include "Game/Common/GameNamespace.h"
 
 #include "Game/Server/AccountAnswers.h"
+#include "Game/Server/GameSessionController.h"
+#include "Game/Server/LoginController.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
@@ -41,8 +58,38 @@ public:
     bool busy = false;              // a request of the manager's own is under way
     bool playerStateReady = false;  // the player data's session state is set
     bool holdFlag = false;          // sends are held back (a reconnect is due)
-    bool mustReconnect = false;
-    int32_t pendingLimit = 10;
+    bool mustReconnect = false;     // a reconnect has been asked for
+    int32_t pendingLimit = 10;      // pendingRequestLimit
+
+    // The connection sequence.
+    static constexpr double kNever = -1.0e300;
+    LoginController* login = nullptr;
+    GameSessionController* session = nullptr;
+    int32_t state = 0;
+    bool connectionRequired = false;
+    bool reconnecting = false;
+    bool connectedOnce = false;
+    bool halted = false;  // the connection-lost dialog is up: Tick does nothing
+    bool autoConnect = true;
+    int32_t reconnectAttempts = 0;
+    int32_t consecutiveReconnects = 0;
+    int32_t connectionCount = 0;
+    double lastAttemptAt = kNever;
+    double lastConnectedAt = kNever;
+    double stateChangedAt = kNever;
+    double firstConnectedAt = kNever;
+    bool watchdogArmed = false;
+    int32_t watchdogTimeouts = 0;
+    double watchdogStartedAt = kNever;
+    int32_t droppedRequests = 0;  // requests the watchdog gave up on, ever
+    int32_t restrictionLifted = 0;
+    int32_t serverMode = 1;  // 10 when the chosen game server's mode text is the special one
+    // Tunables (ModelTable names in LoadTunables).
+    int32_t reconnectIntervalSeconds = 3;
+    int32_t requestTimeoutSeconds = 10;
+    int32_t reconnectLimit = 10;
+    int32_t requestRetryLimit = 5;
+    cv::Delegate<void(int32_t)>* stateChanged = nullptr;
     // The server mode the game's parameter getters tell apart (1: fixed values instead of the
     // named parameters).
     int32_t mode = 0;
@@ -51,6 +98,62 @@ public:
 
     ServerRequestManager();
     static ServerRequestManager* GetInstance();
+    // Back to the starting state (the title or an exit): the controllers reset, the sequence and its
+    // counters cleared, the request layer's pending table and busy count cleared, the indicator
+    // hidden. The environment, autoConnect and the watchdog stay.
+    void Reset();
+    // Reads the five tunables through ModelTable (the defaults above when absent).
+    void LoadTunables();
+
+    void SetState(int32_t newState);
+    bool AdvanceState();
+    static void NotifyConnected();
+    int32_t GetState() const { return state; }
+    void SetStateChangedHandler(cv::Delegate<void(int32_t)>* handler) { stateChanged = handler; }
+    // In the title scene stores the value; always restarts the reconnect interval.
+    void SetAutoConnect(bool value);
+    // connectionRequired and the stored account kind is not 100.
+    bool IsBlocked() const;
+    bool CanSend() const { return !IsBlocked() || connectedOnce; }
+    void SetReconnectPending(bool value);
+    bool IsReconnectPending() const { return mustReconnect; }
+    void Reconnect();
+    void OnConnected();
+    void Tick();
+    // The connection-lost dialog's OK: environments 501 and 502 return to the title keeping the
+    // session; the manager runs again.
+    void OnConnectionLostConfirmed();
+    bool IsRestrictedEnvironment() const { return environment == 501 || environment == 502; }
+    bool IsUnrestricted() const { return restrictionLifted != 0 || !IsRestrictedEnvironment(); }
+    // A known environment number (1, 2, 3, 101, 102, 201, 202, 301, 500, 501, 502); any other is
+    // logged and refused (false, nothing changes).
+    bool SetEnvironment(int32_t value);
+    static int32_t EnvironmentFromName(cv::Str name);  // 0 for an unknown name
+    static cv::Str EnvironmentName(int32_t value);     // empty for an unknown number
+    bool SetEnvironmentByName(cv::Str name);
+    cv::Str GetEnvironmentName() const { return EnvironmentName(environment); }
+
+    // The guarded send (codes below 1100 go straight out) and the unguarded one.
+    bool Send(int32_t requestCode, System::Object* params, bool tracked, ResultHandler* handler,
+              RequestListener* completed, RequestListener* failed, System::Object* userData)
+    {
+        return SendSocketRequest(requestCode, params, tracked, handler, completed, failed, userData);
+    }
+    bool SendDirect(int32_t requestCode, System::Object* params, bool tracked, ResultHandler* handler,
+                    RequestListener* completed, RequestListener* failed, System::Object* userData);
+    // Resends the pending table (not before the first connection while blocked).
+    bool ResendPending();
+
+    // What the manager asks of the game/scene manager above this layer: return to the title
+    // (keeping or forgetting the session) and whether the title scene is active. Unset: the return
+    // is logged, the title scene is the build's first (SceneLoading) or, with no scene manager,
+    // not active.
+    using ReturnToTitleHook = void (*)(bool forgetSession);
+    static void SetReturnToTitleHook(ReturnToTitleHook hook);
+    static void ReturnToTitle(bool forgetSession);
+    // The OK of the connection's error boxes: back to the title, keeping the session.
+    static cv::Delegate<void()>* ErrorExitHandler();
+    static bool IsTitleScene();
     ServerEndpoint* SocketEndpoint() const { return socketEndpoint; }
     ServerEndpoint* HttpEndpoint() const { return httpEndpoint; }
     // 1000-1006, 10011-10015, 10018, 10019, 10021, 10023, 10024, 10065, 10066 and 10093.
@@ -79,6 +182,16 @@ public:
     CV_CLASS(ServerRequestManager, System::Object, CV_NONSERIALIZED(socketEndpoint, httpEndpoint, sessionCheckFlag, sessionChecksRun,
                                                                 connectionLost, recoveryTime, environment, busy,
                                                                 playerStateReady, holdFlag, mustReconnect, pendingLimit, mode,
-                                                                accountHandler, sessionHandler));
+                                                                accountHandler, sessionHandler, login, session, state,
+                                                                connectionRequired, reconnecting, connectedOnce, halted,
+                                                                autoConnect, reconnectAttempts, consecutiveReconnects,
+                                                                connectionCount, lastAttemptAt, lastConnectedAt,
+                                                                stateChangedAt, firstConnectedAt, watchdogArmed,
+                                                                watchdogTimeouts, watchdogStartedAt, droppedRequests,
+                                                                restrictionLifted, serverMode, reconnectIntervalSeconds,
+                                                                requestTimeoutSeconds, reconnectLimit, requestRetryLimit,
+                                                                stateChanged));
+private:
+    void GiveUpOnPending();
 };
 }  // namespace Game

@@ -3,6 +3,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Device/PlatformIdentity.h"
+#include "Game/Device/SecurePrefs.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -33,6 +34,22 @@ ServerSession::ServerSession()
     }
     if (record == nullptr)
         record = cv::New<ServerSessionRecord>();
+    // The credential and the session token live in the encrypted store only.
+    try
+    {
+        record->loginId = SecurePrefs::GetString(CV_LIT(kCredentialKey), cv::EmptyString());
+        record->recordText = SecurePrefs::GetString(CV_LIT(kTokenKey), cv::EmptyString());
+    }
+    catch (System::Exception*)
+    {
+        record->loginId = cv::EmptyString();
+        record->recordText = cv::EmptyString();
+        GameLog::Error(CV_LIT(u"ServerSession: the encrypted store is not readable; the account starts without its credential."));
+    }
+    if (record->loginId.IsNull())
+        record->loginId = cv::EmptyString();
+    if (record->recordText.IsNull())
+        record->recordText = cv::EmptyString();
 }
 
 ServerSessionRecord* ServerSession::Record() const
@@ -56,7 +73,15 @@ void ServerSession::SetLogin(int32_t loginType, cv::Str loginId, bool save)
 
 void ServerSession::Save()
 {
-    VexraEngine::PlayerPrefs::SetString(CV_LIT(kPrefsKey), JsonUtil::Serialize(Record()));
+    ServerSessionRecord* r = Record();
+    // The plain record goes to the player preferences without the credential and the token.
+    auto* plain = cv::New<ServerSessionRecord>();
+    plain->loginType = r->loginType;
+    plain->accountState = r->accountState;
+    plain->recordTimeMillis = r->recordTimeMillis;
+    SecurePrefs::SetString(CV_LIT(kCredentialKey), r->loginId);
+    SecurePrefs::SetString(CV_LIT(kTokenKey), r->recordText);
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(kPrefsKey), JsonUtil::Serialize(plain));
 }
 
 void ServerSession::Reset()

@@ -1,8 +1,10 @@
 #pragma once
 // The server session record: how the player logs in (the login type and id, the account state)
-// and the session text and time the server gave, kept as JSON text in the player preferences
-// under kPrefsKey. The singleton reads the stored record when it is made; a stored text that is
-// not a record is logged and an empty record is used.
+// and the session text and time the server gave. The login type, account state and time are JSON
+// text in the player preferences under kPrefsKey; the credential (the login id) and the session
+// token (the session text) are kept in the encrypted store (SecurePrefs, kCredentialKey and
+// kTokenKey) and never in the plain record. The singleton reads the stored record when it is made;
+// a stored text that is not a record is logged and an empty record (account kind 0) is used.
 //
 //     Game::ServerSession::get_Instance()->SetLogin(1, CV_LIT(u""), true);   // the device id
 //     int32_t type = Game::ServerSession::get_Instance()->GetLoginType();
@@ -29,12 +31,15 @@ class ServerSession final : public Singleton<ServerSession>
 {
 public:
     static constexpr const char16_t kPrefsKey[] = u"vexra.server.session";
+    static constexpr const char16_t kCredentialKey[] = u"server.session.credential";
+    static constexpr const char16_t kTokenKey[] = u"server.session.token";
 
     ServerSessionRecord* record = nullptr;
     // The player id the server gave this session (0 before the login answer); not stored.
     int64_t playerId = 0;
     // The access token the server gave this session; not stored.
     cv::Str accessToken = cv::EmptyString();
+    int32_t serverId = 0;
 
     ServerSession();
     cv::Str GetLoginId() const { return Record()->loginId; }
@@ -43,6 +48,11 @@ public:
     cv::Str GetRecordText() const { return Record()->recordText; }
     int64_t GetRecordTimeMillis() const { return Record()->recordTimeMillis; }
     int64_t GetPlayerId() const { return playerId; }
+    // The account kind the connection logs in with (the login type; 0: no account yet).
+    int32_t GetAccountKind() const { return Record()->loginType; }
+    // The game server the login chose (0: none yet); not stored.
+    int32_t GetServerId() const { return serverId; }
+    void SetServerId(int32_t id) { serverId = id; }
     void SetPlayerId(int64_t id) { playerId = id; }
     // Whether the session is logged in (the server gave a player id): requests that report the
     // player's changes are only sent then.
@@ -54,7 +64,7 @@ public:
     // Clears the login fields and the time.
     void Reset();
 
-    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId, accessToken));
+    CV_CLASS(ServerSession, Singleton<ServerSession>, CV_NONSERIALIZED(record, playerId, accessToken, serverId));
 
 private:
     // NullReferenceException when the record is missing.

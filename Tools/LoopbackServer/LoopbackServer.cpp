@@ -78,6 +78,10 @@ int main(int argc, char** argv)
     });
     for (const auto& [code, payload] : scenario.payloads)
         server.SetPayload(code, payload);
+    for (const auto& [code, result] : scenario.results)
+        server.SetResult(code, result);
+    for (const int32_t code : scenario.dropped)
+        server.DropCode(code);
     std::printf("listening on %s\n", server.Address().c_str());
     std::fflush(stdout);
     while (gStop == 0 && (requests < 0 || seen.load() < requests))

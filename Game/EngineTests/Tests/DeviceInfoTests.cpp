@@ -213,12 +213,15 @@ TEST_F(DeviceInfoTest, TheResetKeepsWhatItShouldAndRunsOncePerInstallation)
     // The first check of an installation resets, keeping the identity; the second does nothing.
     prepare();
     DeviceInfo::CheckDataReset(info);
+    // The session record's credential is kept in the encrypted store, not in the plain record.
     EXPECT_EQ(Keys(), sorted({"vexra.device.id", "vexra.device.keptNumberA", "vexra.device.keptNumberB",
-                              "vexra.device.keptText", "vexra.device.resetMarker", "vexra.server.session"}));
+                              "vexra.device.keptText", "vexra.device.resetMarker", "vexra.server.session",
+                              "vxp.server.session.credential", "vxp.server.session.token"}));
     EXPECT_EQ(Utf8Of(DeviceInfo::CurrentDeviceId()), id);
     EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(DeviceInfo::kKeptNumberKeyB), 0), -3);
-    EXPECT_NE(Utf8Of(PlayerPrefs::GetString(CV_LIT(u"vexra.server.session"), CV_LIT(u""))).find("player-9"),
+    EXPECT_EQ(Utf8Of(PlayerPrefs::GetString(CV_LIT(u"vexra.server.session"), CV_LIT(u""))).find("player-9"),
               std::string::npos);
+    EXPECT_EQ(Utf8Of(Game::SecurePrefs::GetString(CV_LIT(Game::ServerSession::kCredentialKey))), "player-9");
     EXPECT_EQ(Utf8Of(Game::ParameterStore::Get(CV_LIT(u"configText"), nullptr)), "standard");
     prepare();
     DeviceInfo::CheckDataReset(info);
@@ -235,7 +238,7 @@ TEST_F(DeviceInfoTest, TheResetKeepsWhatItShouldAndRunsOncePerInstallation)
     DeviceInfo::ResetData(info, false);
     EXPECT_EQ(Keys(), sorted({"vexra.device.firstLaunch", "vexra.device.keptNumberA", "vexra.device.keptNumberB",
                               "vexra.device.launchMarker", "vexra.device.launched", "vexra.device.resetMarker",
-                              "vexra.server.session"}));
+                              "vexra.server.session", "vxp.server.session.credential", "vxp.server.session.token"}));
     EXPECT_EQ(PlayerPrefs::GetInt(CV_LIT(DeviceInfo::kKeptNumberKeyA), 0), 7);
     EXPECT_EQ(Utf8Of(Game::ServerSession::get_Instance()->GetLoginId()), "");
     EXPECT_TRUE(Game::ServerRequestManager::GetInstance()->connectionLost);

@@ -4,6 +4,8 @@
 //
 //     # scenario.txt: code and fixture file (relative to the scenario's folder)
 //     1204 answer-1204.txt
+//     fault 1105 result 10003   scripted faults: that code answered with the result code,
+//     fault 1302 drop           or never answered
 //
 //     # answer-1204.txt
 //     long 7                 int, long, float, text (the rest of the line; "text" alone is empty)
@@ -165,6 +167,8 @@ struct Scenario
     bool ok = false;
     std::string error;
     std::map<int32_t, std::string> payloads;  // request code: answer payload
+    std::map<int32_t, int32_t> results;       // request code: scripted result code
+    std::vector<int32_t> dropped;             // request codes never answered
 };
 
 // Every "code fixture" line of a scenario, each fixture loaded (a later line for a code wins).
@@ -190,6 +194,25 @@ inline Scenario LoadScenario(const std::string& path)
             continue;
         const size_t space = line.find_first_of(" \t");
         int64_t code = 0;
+        if (line.substr(0, space) == "fault")
+        {
+            std::istringstream words(line.substr(space));
+            std::string codeText, kind, valueText;
+            words >> codeText >> kind >> valueText;
+            int64_t value = 0;
+            const bool codeOk = FixtureText::ParseInteger(codeText, 1, std::numeric_limits<int32_t>::max(), code);
+            if (codeOk && kind == "drop" && valueText.empty())
+                scenario.dropped.push_back(static_cast<int32_t>(code));
+            else if (codeOk && kind == "result" &&
+                     FixtureText::ParseInteger(valueText, 1, std::numeric_limits<int32_t>::max(), value))
+                scenario.results[static_cast<int32_t>(code)] = static_cast<int32_t>(value);
+            else
+            {
+                scenario.error = path + ":" + std::to_string(number) + ": expected 'fault CODE drop' or 'fault CODE result N'";
+                return scenario;
+            }
+            continue;
+        }
         const std::string file = space == std::string::npos ? "" : FixtureText::Trim(line.substr(space));
         if (!FixtureText::ParseInteger(line.substr(0, space), 1, std::numeric_limits<int32_t>::max(), code) ||
             file.empty())

@@ -2,7 +2,12 @@
 // a clean error naming the file and line for text that is no fixture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/Tests/AnswerFixture.h"
@@ -47,5 +52,29 @@ TEST(AnswerFixtureTest, TextThatIsNoFixtureNamesTheFileAndLine)
         EXPECT_EQ(answer.error, c.error) << c.text;
     }
     EXPECT_FALSE(GameTests::LoadScenario("/nonexistent/scenario").ok);
+}
+
+TEST(AnswerFixtureTest, ScenarioFaultLines)
+{
+    char pattern[] = "/tmp/scenario-faults-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const auto write = [&](const std::string& text) {
+        std::ofstream(folder + "/s.scenario") << text;
+        return GameTests::LoadScenario(folder + "/s.scenario");
+    };
+    const GameTests::Scenario faults = write("# faults\nfault 1105 result 10003\nfault 1302 drop\n");
+    ASSERT_TRUE(faults.ok) << faults.error;
+    EXPECT_EQ(faults.results, (std::map<int32_t, int32_t>{{1105, 10003}}));
+    EXPECT_EQ(faults.dropped, std::vector<int32_t>{1302});
+    EXPECT_TRUE(faults.payloads.empty());
+    const char* refused[] = {"fault 1105\n", "fault 1105 result\n", "fault 1105 result x\n", "fault x drop\n",
+                             "fault 1105 drop 3\n", "fault 1105 delay 3\n"};
+    for (const char* text : refused)
+    {
+        const GameTests::Scenario scenario = write(text);
+        EXPECT_FALSE(scenario.ok) << text;
+        EXPECT_EQ(scenario.error, folder + "/s.scenario:1: expected 'fault CODE drop' or 'fault CODE result N'") << text;
+    }
+    std::filesystem::remove_all(folder);
 }
 }  // namespace

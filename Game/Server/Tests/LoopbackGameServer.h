@@ -3,7 +3,10 @@
 // transport: 4-byte little-endian length frames both ways. It reads each request body ("s=" and
 // the URL-escaped signed text), notes its fields, and answers with the binary reply header whose
 // sequence echoes the request's counter ("rid") and whose request code is the request's "code";
-// the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. It
+// the payload is what the test set for that code (empty otherwise), gzip-wrapped when asked. The
+// account requests, which carry an operation instead of a code, are noted as 101 ("login") and
+// 102 ("check") and not answered: their answers are JSON from the account server. Scripted faults
+// answer a code with a result code of the test's (SetResult) or never (DropCode). It
 // can drop or hold replies, and write any bytes (pushes, hostile frames) to the open connection.
 // The answers can come from fixture files (AnswerFixture.h); Tools/LoopbackServer is the program
 // around it for runs outside a test process.
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -117,6 +121,20 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Payloads[requestCode] = payload;
+    }
+    // Scripted faults: the code answered with the result code (0: its normal answer), or dropped.
+    void SetResult(int32_t requestCode, int32_t result)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Results[requestCode] = result;
+    }
+    void DropCode(int32_t requestCode, bool drop = true)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (drop)
+            m_Dropped.insert(requestCode);
+        else
+            m_Dropped.erase(requestCode);
     }
     std::vector<SeenFrame> Seen()
     {
@@ -233,19 +251,40 @@ private:
                 seen.fields[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
                 start = end + 1;
             }
+            // The account requests carry their operation instead of a code; they are logged under
+            // their codes and not answered (their JSON answers come from the account server).
+            bool accountRequest = false;
+            if (seen.fields.count("code") == 0 && seen.fields.count("operation") != 0)
+            {
+                accountRequest = true;
+                const std::string& operation = seen.fields["operation"];
+                if (operation == "login")
+                    seen.fields["code"] = "101";
+                else if (operation == "check")
+                    seen.fields["code"] = "102";
+            }
             std::string payload;
+            int32_t scripted = 0;
+            bool dropped = false;
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
                 m_Seen.push_back(seen);
                 auto it = m_Payloads.find(seen.Int("code"));
                 if (it != m_Payloads.end())
                     payload = it->second;
+                auto result = m_Results.find(seen.Int("code"));
+                if (result != m_Results.end())
+                    scripted = result->second;
+                dropped = m_Dropped.count(seen.Int("code")) != 0;
             }
             if (m_RequestLog)
                 m_RequestLog(seen);
+            if (accountRequest || dropped)
+                continue;
             const int32_t code = seen.Int("code");
             // The keep-alive is answered with code 1 as its request code.
-            const std::string frame = ReplyFrame(code == 1 ? 1 : 0, seen.Int("rid"), code, payload, m_Gzip.load());
+            const std::string frame =
+                ReplyFrame(scripted != 0 ? scripted : (code == 1 ? 1 : 0), seen.Int("rid"), code, payload, m_Gzip.load());
             if (m_Mode == Mode::Answer)
                 Write(frame);
             else if (m_Mode == Mode::Hold)
@@ -269,6 +308,8 @@ private:
     std::vector<SeenFrame> m_Seen;
     std::vector<std::string> m_Held;
     std::function<void(const SeenFrame&)> m_RequestLog;
+    std::map<int32_t, int32_t> m_Results;
+    std::set<int32_t> m_Dropped;
     std::thread m_Thread;
 };
 }  // namespace GameTests

@@ -1,0 +1,890 @@
+// The connection the request manager keeps against the tests' loopback game server: the sequence
+// from login to on-line, the guarded send's rules, the watchdog giving up on unanswered requests
+// (their callers hear 102) and the reconnects, the version comparison and the play-time
+// bookkeeping with its heartbeats and logs. The clock is the session's injected one.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Device/SecurePrefs.h"
+#include "Game/Server/Tests/AnswerFixture.h"
+#include "Game/Server/Tests/LoopbackSession.h"
+#include "Kits/UIKit/UserDefaults.h"
+
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Server/GameSessionController.h"
+#include "Game/Server/LoginController.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerErrorHandler.h"
+#include "Game/Server/SceneLoading.h"
+#include "Game/Server/ServerCallGate.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace ServerConnectionTests
+{
+using namespace Game;
+using GameTests::gNow;
+using GameTests::LoopbackGameServer;
+using GameTests::LogCount;
+using GameTests::LogText;
+
+std::vector<int32_t> gFailed;  // the result code of each failure callback
+std::vector<int32_t> gAnswered;
+RequestListener* RecordFailure()
+{
+    return RequestListener::FromLambda([](ServerRequest* request) { gFailed.push_back(request->resultCode); });
+}
+ResultHandler* RecordAnswer()
+{
+    return ResultHandler::FromLambda([](int32_t kind, RequestCallbacks*) { gAnswered.push_back(kind); });
+}
+
+struct Dialogs
+{
+    std::vector<std::string> texts;
+    cv::Delegate<void()>* lastConfirm = nullptr;
+    cv::Delegate<void()>* lastSecond = nullptr;
+    uint32_t handle = 0;
+    uint32_t secondHandle = 0;
+};
+Dialogs& Shown()
+{
+    static Dialogs dialogs;
+    return dialogs;
+}
+System::Object* RecordDialog(int32_t, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>* onSecond,
+                             cv::Str, cv::Str, cv::Str, cv::Str)
+{
+    char* bytes = cv::StringToUTF8Malloc(text);
+    Shown().texts.emplace_back(bytes);
+    std::free(bytes);
+    if (Shown().handle != 0)
+        cv::FreeHandle(Shown().handle);
+    Shown().lastConfirm = onConfirm;
+    Shown().handle = onConfirm != nullptr ? cv::NewStrongHandle(cv::ObjectOf(onConfirm)) : 0;
+    if (Shown().secondHandle != 0)
+        cv::FreeHandle(Shown().secondHandle);
+    Shown().lastSecond = onSecond;
+    Shown().secondHandle = onSecond != nullptr ? cv::NewStrongHandle(cv::ObjectOf(onSecond)) : 0;
+    return nullptr;
+}
+
+std::vector<std::string> gKeys;  // the per-code boxes
+void RecordKey(cv::Str key)
+{
+    char* bytes = cv::StringToUTF8Malloc(key);
+    gKeys.emplace_back(bytes);
+    std::free(bytes);
+}
+
+std::string Text(cv::Str text)
+{
+    if (text.IsNull())
+        return "<null>";
+    char* bytes = cv::StringToUTF8Malloc(text);
+    std::string out = bytes;
+    std::free(bytes);
+    return out;
+}
+
+std::vector<bool> gReturns;  // the forgetSession flag of each return to the title
+void RecordReturn(bool forget) { gReturns.push_back(forget); }
+
+bool gTitle = false;
+bool TitleActive() { return gTitle; }
+bool NoLoading() { return false; }
+void SetLoading(bool) {}
+const SceneLoading kScenes{&NoLoading, &SetLoading, &TitleActive};
+
+std::vector<int32_t> gStates;
+int32_t gProgress = 2;
+int32_t Progress() { return gProgress; }
+
+class ConnectionTest : public BindingsTest, public GameTests::LoopbackSession
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        char pattern[] = "/tmp/server-connection-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        VexraEngine::PlayerPrefs::Save();
+        uikit::UserDefaults::ConfigureStandard(m_Folder, "com.example.game", 0, nullptr, nullptr);
+        SecurePrefs::ResetKeyPrefix();
+        ResetSingletonsForTests();
+        MessageFactory::SetScriptAssembly("Game.dll");
+        StartSession(nullptr);
+        gFailed.clear();
+        gAnswered.clear();
+        Shown().texts.clear();
+        gReturns.clear();
+        gStates.clear();
+        gTitle = false;
+        gProgress = 2;
+        SetMessageDialogShower(&RecordDialog);
+        SetMessageBoxKeyShower(&RecordKey);
+        gKeys.clear();
+        ServerErrorHandler::ResetForTests();
+        ServerRequestManager::SetReturnToTitleHook(&RecordReturn);
+        SceneLoading::SetCurrent(&kScenes);
+        GameSessionController::SetProgressSource(&Progress);
+        m_Manager = ServerRequestManager::GetInstance();
+        m_Manager->SetStateChangedHandler(
+            cv::Delegate<void(int32_t)>::FromLambda([](int32_t state) { gStates.push_back(state); }));
+        ServerSession::get_Instance()->SetLogin(1, CV_LIT(u"device-account"), false);
+    }
+    void TearDown() override
+    {
+        SetMessageDialogShower(nullptr);
+        SetMessageBoxKeyShower(nullptr);
+        ServerRequestManager::SetReturnToTitleHook(nullptr);
+        GameSessionController::SetProgressSource(nullptr);
+        if (Shown().handle != 0)
+            cv::FreeHandle(Shown().handle);
+        if (Shown().secondHandle != 0)
+            cv::FreeHandle(Shown().secondHandle);
+        Shown() = Dialogs();
+        StopSession();
+        ResetSingletonsForTests();
+        ServerRequestManager::ResetForTests();
+        uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
+        std::filesystem::remove_all(m_Folder);
+        BindingsTest::TearDown();
+    }
+    // Ticks once after moving the clock on.
+    void TickAfter(double seconds)
+    {
+        gNow = gNow.load() + seconds;
+        m_Manager->Tick();
+    }
+    // The account server's accepted login (its answers are JSON over HTTP, which the loopback
+    // game server does not speak): the login controller takes it.
+    void AcceptLogin(size_t loginsBefore)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return SeenCode(101) > loginsBefore; })) << SeenTexts();
+        m_Manager->login->OnLogin(1, nullptr);
+    }
+    size_t SeenCode(int32_t code)
+    {
+        size_t n = 0;
+        for (const GameTests::SeenFrame& frame : m_Server->Seen())
+            n += frame.Int("code") == code;
+        return n;
+    }
+    // Runs the sequence from a reconnect to on-line against the server's answers.
+    void Connect()
+    {
+        const size_t logins = SeenCode(101);
+        m_Manager->Reconnect();
+        m_Manager->Tick();
+        ASSERT_NO_FATAL_FAILURE(AcceptLogin(logins));
+        ASSERT_EQ(m_Manager->GetState(), 3);
+        m_Manager->Tick();
+        ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 5; })) << LogText();
+        m_Manager->Tick();
+        ASSERT_EQ(m_Manager->GetState(), 100);
+    }
+    // A blocking test request the server will not answer, with its failure recorded.
+    void SendUnanswered()
+    {
+        ASSERT_TRUE(ServerCallGate::Send(kTracked, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    }
+    // A code of the table whose answer changes nothing the tests look at.
+    static constexpr int32_t kTracked = 1303;
+
+    std::string SeenTexts()
+    {
+        std::string all;
+        for (const GameTests::SeenFrame& frame : m_Server->Seen())
+            all += frame.text + "\n";
+        return all;
+    }
+
+    ServerRequestManager* m_Manager = nullptr;
+    std::string m_Folder;
+};
+
+TEST_F(ConnectionTest, TheSequenceRunsFromLoginToOnline)
+{
+    m_Manager->Reconnect();
+    EXPECT_EQ(m_Manager->GetState(), 1);
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 2) << "the login is issued";
+    ASSERT_NO_FATAL_FAILURE(AcceptLogin(0));
+    EXPECT_EQ(m_Manager->GetState(), 3);
+    EXPECT_EQ(ServerSession::get_Instance()->GetServerId(), 1) << "a game server is chosen";
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 4) << "the session request is issued";
+    ASSERT_TRUE(PumpUntil([&] { return m_Manager->GetState() == 5; })) << LogText();
+    EXPECT_TRUE(m_Manager->connectedOnce);
+    EXPECT_EQ(m_Manager->connectionCount, 1);
+    EXPECT_FALSE(m_Manager->reconnecting);
+    // The same state again calls back but does not connect a second time.
+    m_Manager->SetState(5);
+    EXPECT_EQ(m_Manager->connectionCount, 1);
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 100);
+    EXPECT_EQ(gStates, (std::vector<int32_t>{1, 2, 3, 4, 5, 5})) << "100 is reached without a callback";
+    std::vector<int32_t> codes;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        codes.push_back(frame.Int("code"));
+    EXPECT_EQ(codes, (std::vector<int32_t>{101, 1001}));
+
+}
+
+TEST_F(ConnectionTest, AnswersOutsideTheirStateMoveNothing)
+{
+    // No account stored: state 1 waits.
+    ServerSession::get_Instance()->SetLogin(0, CV_LIT(u""), false);
+    m_Manager->Reconnect();
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 1);
+    // A login answer outside state 2 and a session answer outside state 4.
+    m_Manager->login->OnLogin(1, nullptr);
+    EXPECT_EQ(m_Manager->GetState(), 1);
+    m_Manager->SetState(2);
+    m_Manager->session->OnConnected(1, nullptr);
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    EXPECT_EQ(m_Manager->session->connectStage, 3) << "the session is stored all the same";
+    // State 3 waits for a chosen game server.
+    m_Manager->SetState(3);
+    ServerSession::get_Instance()->SetServerId(0);
+    m_Manager->Tick();
+    EXPECT_EQ(m_Manager->GetState(), 3);
+}
+
+TEST_F(ConnectionTest, TheGuardedSendRules)
+{
+    // Codes below 1100 go out even while reconnecting and with no session.
+    m_Manager->reconnecting = true;
+    EXPECT_TRUE(m_Manager->Send(1001, nullptr, false, RecordAnswer(), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return !gAnswered.empty(); })) << LogText();
+    // Blocked before the first connection: refused, but a tracked record stays for the resend.
+    m_Manager->reconnecting = false;
+    m_Manager->playerStateReady = true;
+    m_Manager->connectionRequired = true;
+    EXPECT_TRUE(m_Manager->IsBlocked());
+    EXPECT_FALSE(m_Manager->Send(kTracked, nullptr, true, RecordAnswer(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(m_Client->PendingCount(), 1);
+    EXPECT_FALSE(m_Manager->ResendPending());
+    EXPECT_FALSE(m_Manager->IsReconnectPending());
+    // Once connected a reconnect under way refuses and asks for a reconnect.
+    m_Manager->connectedOnce = true;
+    m_Manager->reconnecting = true;
+    EXPECT_FALSE(m_Manager->Send(kTracked, nullptr, true, RecordAnswer(), nullptr, nullptr, nullptr));
+    EXPECT_TRUE(m_Manager->IsReconnectPending());
+    // The account kind 100 is never blocked.
+    m_Manager->connectedOnce = false;
+    ServerSession::get_Instance()->SetLogin(100, CV_LIT(u"x"), false);
+    EXPECT_FALSE(m_Manager->IsBlocked());
+}
+
+TEST_F(ConnectionTest, TheWatchdogAsksForReconnectsThenDropsEveryRequestWithItsFailure)
+{
+    const struct
+    {
+        const char* name;
+        bool title;
+        int32_t environment;
+        bool halts;
+        std::vector<bool> returns;
+    } cases[] = {
+        {"in the game", false, 1, true, {}},
+        {"restricted environment: OK returns to the title", false, 501, true, {false}},
+        {"on the title scene: no dialog", true, 1, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Manager->Reset();
+        gFailed.clear();
+        Shown().texts.clear();
+        gReturns.clear();
+        gTitle = c.title;
+        ASSERT_TRUE(m_Manager->SetEnvironment(c.environment));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+        SendUnanswered();
+        SendUnanswered();
+        ASSERT_EQ(m_Client->PendingCount(), 2);
+        ASSERT_GE(m_Client->loadingHolds, 1);
+        m_Manager->Tick();  // arms the watchdog
+        EXPECT_TRUE(m_Manager->watchdogArmed);
+        const int32_t attemptsBefore = m_Manager->reconnectAttempts;
+        for (int32_t timeout = 1; timeout <= m_Manager->requestRetryLimit; ++timeout)
+        {
+            TickAfter(10.5);
+            EXPECT_EQ(m_Manager->watchdogTimeouts, timeout);
+            EXPECT_EQ(m_Client->PendingCount(), 2) << "kept while within the limit";
+        }
+        EXPECT_GT(m_Manager->reconnectAttempts, attemptsBefore) << "time-outs schedule reconnects";
+        EXPECT_TRUE(gFailed.empty());
+        TickAfter(10.5);
+        EXPECT_EQ(m_Client->PendingCount(), 0);
+        EXPECT_EQ(m_Client->loadingHolds, 0);
+        EXPECT_EQ(m_Manager->watchdogTimeouts, 0);
+        EXPECT_EQ(gFailed, (std::vector<int32_t>{102, 102})) << "every waiting caller hears the time-out";
+        EXPECT_EQ(LogCount("Server connection lost: 2 outstanding requests dropped"), 1u) << LogText();
+        EXPECT_EQ(m_Manager->halted, c.halts);
+        EXPECT_EQ(Shown().texts.size(), c.halts ? 1u : 0u);
+        if (c.halts)
+        {
+            const int32_t state = m_Manager->GetState();
+            TickAfter(10.5);
+            EXPECT_EQ(m_Manager->GetState(), state) << "a halted manager does nothing";
+            ASSERT_NE(Shown().lastConfirm, nullptr);
+            Shown().lastConfirm->Invoke();
+            EXPECT_FALSE(m_Manager->halted);
+        }
+        EXPECT_EQ(gReturns, c.returns);
+        m_Server->SetMode(LoopbackGameServer::Mode::Answer);
+        GameTests::ClearLog();
+    }
+}
+
+TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTheLimit)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(m_Client->IsConnected());
+    // Within the interval nothing restarts.
+    m_Manager->SetReconnectPending(true);
+    m_Manager->Reconnect();
+    EXPECT_EQ(m_Manager->GetState(), 100);
+    EXPECT_TRUE(m_Manager->reconnecting);
+    for (int32_t attempt = 1; attempt <= m_Manager->reconnectLimit; ++attempt)
+    {
+        gNow = gNow.load() + 3.5;
+        m_Manager->SetState(100);
+        m_Manager->SetReconnectPending(true);
+        gNow = gNow.load() + 3.5;
+        m_Manager->Tick();
+        EXPECT_EQ(m_Manager->GetState(), 1) << "attempt " << attempt;
+        EXPECT_EQ(m_Manager->consecutiveReconnects, attempt);
+        if (attempt == 5)
+            EXPECT_FALSE(m_Client->IsConnected()) << "the fifth attempt resets the network";
+    }
+    EXPECT_TRUE(Shown().texts.empty());
+    m_Manager->SetState(2);
+    m_Manager->SetReconnectPending(true);
+    TickAfter(3.5);
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.reconnect_failed"});
+    EXPECT_EQ(m_Manager->consecutiveReconnects, 0);
+    EXPECT_EQ(m_Manager->GetState(), 2) << "the state stays";
+}
+
+TEST_F(ConnectionTest, TheTunablesComeFromTheParameterTable)
+{
+    ModelTable* table = ModelTable::get_Instance();
+    table->Set(cv::Str("reconnectIntervalSeconds"), cv::Str("4"));
+    table->Set(cv::Str("requestTimeoutSeconds"), cv::Str("12"));
+    table->Set(cv::Str("pendingRequestLimit"), cv::Str("100"));
+    table->Set(cv::Str("reconnectLimit"), cv::Str("7"));
+    table->Set(cv::Str("requestRetryLimit"), cv::Str("2"));
+    m_Manager->LoadTunables();
+    EXPECT_EQ(m_Manager->reconnectIntervalSeconds, 4);
+    EXPECT_EQ(m_Manager->requestTimeoutSeconds, 12);
+    EXPECT_EQ(m_Manager->pendingLimit, 100);
+    EXPECT_EQ(m_Manager->reconnectLimit, 7);
+    EXPECT_EQ(m_Manager->requestRetryLimit, 2);
+    // Absent names give the defaults.
+    table->Clear();
+    m_Manager->LoadTunables();
+    EXPECT_EQ(m_Manager->reconnectIntervalSeconds, 3);
+    EXPECT_EQ(m_Manager->requestTimeoutSeconds, 10);
+    EXPECT_EQ(m_Manager->pendingLimit, 10);
+    EXPECT_EQ(m_Manager->reconnectLimit, 10);
+    EXPECT_EQ(m_Manager->requestRetryLimit, 5);
+}
+
+TEST_F(ConnectionTest, EnvironmentsByNumberAndName)
+{
+    EXPECT_TRUE(m_Manager->SetEnvironmentByName(CV_LIT(u"review-closed")));
+    EXPECT_EQ(m_Manager->environment, 501);
+    EXPECT_FALSE(m_Manager->IsUnrestricted());
+    m_Manager->restrictionLifted = 1;
+    EXPECT_TRUE(m_Manager->IsUnrestricted());
+    // Unknown names and numbers are refused and change nothing.
+    EXPECT_FALSE(m_Manager->SetEnvironmentByName(CV_LIT(u"nowhere")));
+    EXPECT_FALSE(m_Manager->SetEnvironment(77));
+    EXPECT_EQ(m_Manager->environment, 501);
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(ServerRequestManager::EnvironmentName(77)));
+    EXPECT_EQ(ServerRequestManager::EnvironmentFromName(cv::Str()), 0);
+}
+
+TEST_F(ConnectionTest, ClientVersionsCompareByDottedComponents)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        int32_t order;
+    } ordered[] = {
+        {"1.10", "1.9.9", 1},  // joined digits would give 110 < 199
+        {"2", "2.0", 0},
+        {"2.0.0", "2", 0},
+        {"1.2.3", "1.2.4", -1},
+        {"10.0", "9.99.99", 1},
+        {"0.0.1", "0.0.1", 0},
+    };
+    for (const auto& c : ordered)
+    {
+        int32_t order = 99;
+        ASSERT_TRUE(LoginController::CompareVersions(cv::Str(c.a), cv::Str(c.b), &order)) << c.a << " " << c.b;
+        EXPECT_EQ(order, c.order) << c.a << " vs " << c.b;
+    }
+    EXPECT_FALSE(LoginController::IsClientTooOld(CV_LIT(u"1.10"), CV_LIT(u"1.9.9")));
+    EXPECT_TRUE(LoginController::IsClientTooOld(CV_LIT(u"1.9"), CV_LIT(u"1.10")));
+
+    const std::string dots(10000, '.');
+    const std::string manyParts = "1.2.3.4.5.6.7.8.9";
+    const char* refused[] = {"", "1..2", "1.", ".1", "1.a", "1234567890", "-1", dots.c_str(), manyParts.c_str()};
+    for (const char* text : refused)
+    {
+        int32_t order = 99;
+        EXPECT_FALSE(LoginController::CompareVersions(cv::Str(text), CV_LIT(u"1.0"), &order)) << text;
+        EXPECT_FALSE(LoginController::IsClientTooOld(cv::Str(text), CV_LIT(u"1.0"))) << "a refused text is not too old";
+    }
+    int32_t order = 0;
+    EXPECT_FALSE(LoginController::CompareVersions(cv::Str(), CV_LIT(u"1.0"), &order));
+}
+
+TEST_F(ConnectionTest, PlayTimeGrowsAtMostASecondPerStepAndSendsHeartbeatsAndLogs)
+{
+    GameSessionController* session = m_Manager->session;
+    // Below progress 2 nothing is counted.
+    gProgress = 1;
+    for (int i = 0; i < 5; ++i)
+    {
+        gNow = gNow.load() + 1.0;
+        session->UpdatePlayTime();
+    }
+    EXPECT_EQ(session->GetPlayTimeSeconds(), 0);
+    gProgress = 2;
+    session->UpdatePlayTime();  // the first step only starts the clock
+    gNow = gNow.load() + 5.0;
+    session->UpdatePlayTime();
+    EXPECT_EQ(session->GetPlayTimeSeconds(), 1) << "a frame gap of 5 s adds 1 s";
+
+    // Not ready: heartbeats every 30 s of play time, no play-time log.
+    std::vector<int32_t> beatsAt;
+    int32_t beats = session->heartbeatCount;
+    while (session->GetPlayTimeSeconds() < 95)
+    {
+        gNow = gNow.load() + 0.25;
+        session->UpdatePlayTime();
+        if (session->heartbeatCount != beats)
+        {
+            beats = session->heartbeatCount;
+            beatsAt.push_back(session->GetPlayTimeSeconds());
+        }
+    }
+    EXPECT_EQ(beatsAt, (std::vector<int32_t>{30, 60, 90}));
+
+    // The three tracked heartbeats waited for the connection and go out with its resend.
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1105) == 3; })) << SeenTexts();
+    const size_t before = m_Server->Seen().size();
+    // Ready and on-line: one heartbeat at 60 s (the ready period) and a log at the minute.
+    session->Reset();
+    m_Manager->playerStateReady = true;
+    ServerSession::get_Instance()->SetPlayerId(7);
+    session->UpdatePlayTime();
+    for (int i = 0; i < 60; ++i)
+    {
+        gNow = gNow.load() + 1.0;
+        session->UpdatePlayTime();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return m_Server->Seen().size() >= before + 2; })) << LogText();
+    std::vector<std::string> sent;
+    const std::vector<GameTests::SeenFrame> seen = m_Server->Seen();
+    for (size_t i = before; i < seen.size(); ++i)
+    {
+        const GameTests::SeenFrame& frame = seen[i];
+        if (frame.Int("code") == 1105)
+            sent.push_back("1105 " + frame.fields.at("mainArg"));
+        else if (frame.Int("code") == 1302)
+            sent.push_back("1302 " + frame.fields.at("leadNumber") + " " + frame.fields.at("firstText") + " " +
+                           frame.fields.at("secondText"));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"1105 1", "1302 2 1 1"}));
+}
+
+TEST_F(ConnectionTest, TheErrorHandlerReactsByErrorGroup)
+{
+    const struct
+    {
+        int32_t requestCode;
+        int32_t code;
+        bool blocked;  // before the first connection, with an account kind that is not 100
+        std::vector<std::string> dialogs;
+        std::vector<std::string> keys;
+        int32_t counted;
+        bool reconnect;
+    } cases[] = {
+        {1303, 10092, false, {}, {}, 0, false},
+        {1303, 10003, false, {}, {}, 0, false},  // left to the request's own callback
+        {1303, 10003, true, {"server.session_error"}, {}, 0, false},
+        {1303, 10007, false, {"server.session_error"}, {"server.error.10007"}, 0, false},
+        {101, 102, false, {}, {"server.error.102"}, 0, true},
+        {1303, 10000, false, {}, {"server.error.10000"}, 0, false},
+        {1303, 10016, false, {}, {"server.error.10016"}, 0, false},
+        {1303, 10015, false, {}, {"server.error.10015"}, 1, false},
+        {1105, 1003, false, {}, {"server.error.1003"}, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.requestCode) + " failing with " + std::to_string(c.code));
+        Shown().texts.clear();
+        gKeys.clear();
+        ServerErrorHandler::ResetForTests();
+        m_Manager->SetReconnectPending(false);
+        m_Manager->connectionRequired = c.blocked;
+        m_Manager->connectedOnce = !c.blocked;
+        auto* request = cv::New<ServerRequest>();
+        request->requestCode = c.requestCode;
+        ServerErrorHandler::OnError(request, c.code, cv::EmptyString());
+        EXPECT_EQ(Shown().texts, c.dialogs);
+        EXPECT_EQ(gKeys, c.keys);
+        EXPECT_EQ(ServerErrorHandler::CountedErrors(), c.counted);
+        EXPECT_EQ(m_Manager->IsReconnectPending(), c.reconnect);
+    }
+    // Installed as the request layer's listener it runs before the request's own callback, and the
+    // counted errors reaching the limit while logged in reset the session and go to the title.
+    ServerErrorHandler::ResetForTests();
+    ModelTable::get_Instance()->Set(cv::Str("errorCountLimit"), cv::Str("2"));
+    ServerSession::get_Instance()->SetPlayerId(9);
+    ServerErrorHandler::Install(m_Client);
+    auto* request = cv::New<ServerRequest>();
+    request->requestCode = 1303;
+    m_Client->OnError(request, 10015, cv::EmptyString());
+    EXPECT_TRUE(gReturns.empty());
+    m_Client->OnError(request, 10018, cv::EmptyString());
+    EXPECT_EQ(gReturns, std::vector<bool>{false});
+    EXPECT_EQ(ServerSession::get_Instance()->GetAccountKind(), 0) << "the session was reset";
+}
+
+TEST_F(ConnectionTest, TheParameterStoreSendsSynchronisedWritesOnlyWhenReady)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    ParameterStore* store = ParameterStore::get_Instance();
+    auto* fixed = cv::New<ParameterEntry>();
+    fixed->key = CV_LIT(u"fixed");
+    fixed->value = CV_LIT(u"1");
+    fixed->writable = 0;
+    store->Put(fixed);
+
+    // Not ready: a missing name is added and nothing is sent.
+    ServerSession::get_Instance()->SetPlayerId(0);
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u"quiet"), cv::BoxValue<int32_t>(4))), "4");
+    EXPECT_TRUE(ParameterStore::Has(CV_LIT(u"quiet")));
+    // Ready: a non-writable entry refuses, a missing name is added and sent once.
+    ServerSession::get_Instance()->SetPlayerId(7);
+    EXPECT_FALSE(ParameterStore::SetChecked(CV_LIT(u"fixed"), cv::BoxValue<int32_t>(2)));
+    EXPECT_EQ(Text(fixed->value), "1");
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(3))), "3");
+    ParameterEntry* added = nullptr;
+    ASSERT_TRUE(store->entries->TryGetValue(CV_LIT(u"tutorial"), added));
+    EXPECT_EQ(added->writable, 1);
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(5))), "3") << "stored once";
+    // Empty names are refused by every form.
+    EXPECT_FALSE(ParameterStore::SetChecked(CV_LIT(u""), cv::BoxValue<int32_t>(1)));
+    EXPECT_EQ(Text(ParameterStore::GetChecked(CV_LIT(u""), cv::BoxValue<int32_t>(6))), "6");
+    EXPECT_FALSE(ParameterStore::Has(CV_LIT(u"")));
+    // An unsynchronised write changes even the fixed entry.
+    EXPECT_TRUE(ParameterStore::Set(CV_LIT(u"fixed"), cv::BoxValue<int32_t>(2)));
+    EXPECT_EQ(Text(fixed->value), "2");
+
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1319) >= 1; })) << LogText();
+    std::vector<std::string> synced;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        if (frame.Int("code") == 1319)
+            synced.push_back(frame.text.substr(frame.text.find("code=")));
+    ASSERT_EQ(synced.size(), 1u) << SeenTexts();
+    EXPECT_EQ(synced[0].substr(0, synced[0].find("&sig=")), "code=1319&leadNumber=0&pickA=tutorial&pickB=3");
+}
+
+TEST_F(ConnectionTest, TheStoredAccountKeepsItsTokenInTheEncryptedStore)
+{
+    ServerSession* session = ServerSession::get_Instance();
+    session->SetLogin(2, CV_LIT(u"credential-text-1"), false);
+    session->record->recordText = CV_LIT(u"token-text-1");
+    session->record->accountState = 3;
+    session->Save();
+    VexraEngine::PlayerPrefs::Save();
+    const std::string plain = Text(VexraEngine::PlayerPrefs::GetString(CV_LIT(ServerSession::kPrefsKey), cv::EmptyString()));
+    EXPECT_EQ(plain.find("token-text-1"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("credential-text-1"), std::string::npos) << plain;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("token-text-1"), std::string::npos) << entry.path();
+    }
+    // A new start reads the whole account back.
+    ResetSingletonsForTests();
+    session = ServerSession::get_Instance();
+    EXPECT_EQ(session->GetAccountKind(), 2);
+    EXPECT_EQ(session->GetAccountState(), 3);
+    EXPECT_EQ(Text(session->GetLoginId()), "credential-text-1");
+    EXPECT_EQ(Text(session->GetRecordText()), "token-text-1");
+    // An account text that is not JSON starts a fresh account of kind 0, every start.
+    VexraEngine::PlayerPrefs::SetString(CV_LIT(ServerSession::kPrefsKey), CV_LIT(u"{not json"));
+    for (int start = 0; start < 2; ++start)
+    {
+        ResetSingletonsForTests();
+        EXPECT_EQ(ServerSession::get_Instance()->GetAccountKind(), 0);
+    }
+}
+
+TEST_F(ConnectionTest, TheLocalDictionaryStartsEmptyFromAnythingButAnObject)
+{
+    PrefsDictionary::Set(CV_LIT(u"tab"), cv::BoxValue<int32_t>(2), true);
+    ResetSingletonsForTests();
+    EXPECT_EQ(Text(PrefsDictionary::Get(CV_LIT(u"tab"), cv::BoxValue<int32_t>(0), false)), "2");
+    EXPECT_TRUE(PrefsDictionary::get_Instance()->built);
+    const char* stored[] = {"[1,2]", "\"text\"", "{broken", "42"};
+    for (const char* text : stored)
+    {
+        SCOPED_TRACE(text);
+        VexraEngine::PlayerPrefs::SetString(CV_LIT(PrefsDictionary::kPrefsKey), cv::Str(text));
+        ResetSingletonsForTests();
+        EXPECT_FALSE(PrefsDictionary::Has(CV_LIT(u"tab")));
+        EXPECT_FALSE(PrefsDictionary::get_Instance()->built);
+        PrefsDictionary::Set(CV_LIT(u"tab"), cv::BoxValue<int32_t>(5), false);
+        EXPECT_EQ(Text(PrefsDictionary::Get(CV_LIT(u"tab"), cv::BoxValue<int32_t>(0), false)), "5");
+    }
+    PrefsDictionary::Set(CV_LIT(u""), cv::BoxValue<int32_t>(1), false);
+    EXPECT_FALSE(PrefsDictionary::Has(CV_LIT(u"")));
+}
+
+LoginAnswer* Answer(const char* serverList)
+{
+    auto* answer = cv::New<LoginAnswer>();
+    answer->token = CV_LIT(u"token-7");
+    answer->tokenTimeMillis = 1774746000000;
+    answer->serverList = cv::Str(serverList);
+    answer->requiredVersion = CV_LIT(u"1.9.9");
+    return answer;
+}
+
+std::vector<int32_t> ServerIds(LoginController* login)
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < login->servers->get_Count(); ++i)
+        ids.push_back(login->servers->get_Item(i)->id);
+    return ids;
+}
+
+constexpr const char* kThreeServers =
+    R"([{"id":5,"status":1,"order":3},{"id":7,"status":9,"order":1},{"id":8,"status":0,"order":0}])";
+
+TEST_F(ConnectionTest, TheLoginAnswerIsCheckedInOrder)
+{
+    gTitle = true;
+    LoginController* login = m_Manager->login;
+    login->clientVersion = CV_LIT(u"1.10");
+    const auto start = [&] {
+        Shown().texts.clear();
+        gKeys.clear();
+        m_Manager->SetState(2);
+        ServerSession::get_Instance()->record->recordText = cv::EmptyString();
+    };
+    // Maintenance shows its box only: no version check, no server list, no token.
+    start();
+    LoginAnswer* maintenance = Answer(kThreeServers);
+    maintenance->maintenance = 1;
+    maintenance->maintenanceText = CV_LIT(u"back at noon");
+    maintenance->requiredVersion = CV_LIT(u"9.0");
+    EXPECT_FALSE(login->AcceptLogin(maintenance));
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"back at noon"});
+    EXPECT_TRUE(gKeys.empty());
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "");
+    // A client older than the required version stops at the update box; 1.10 is newer than 1.9.9.
+    start();
+    LoginAnswer* old = Answer(kThreeServers);
+    old->requiredVersion = CV_LIT(u"1.11");
+    EXPECT_FALSE(login->AcceptLogin(old));
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.update_required"});
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    // A refused notice stops with the error exit; with the restriction lifted it is shown and the
+    // login goes on.
+    start();
+    LoginAnswer* notice = Answer(kThreeServers);
+    notice->clientAllowed = 0;
+    EXPECT_FALSE(login->AcceptLogin(notice));
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.notice_default"});
+    // An empty list: the no-server box, no token, the state stays.
+    start();
+    EXPECT_FALSE(login->AcceptLogin(Answer("[]")));
+    EXPECT_EQ(gKeys, std::vector<std::string>{"server.no_server"});
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    // Accepted: the token stored (in the encrypted store) and the state moves on.
+    start();
+    EXPECT_TRUE(login->AcceptLogin(Answer(kThreeServers)));
+    EXPECT_TRUE(Shown().texts.empty());
+    EXPECT_EQ(m_Manager->GetState(), 3);
+    EXPECT_EQ(Text(ServerSession::get_Instance()->GetRecordText()), "token-7");
+    EXPECT_EQ(Text(SecurePrefs::GetString(CV_LIT(ServerSession::kTokenKey))), "token-7");
+}
+
+TEST_F(ConnectionTest, TheServerListIsFilteredSortedAndBounded)
+{
+    LoginController* login = m_Manager->login;
+    const struct
+    {
+        const char* name;
+        int32_t environment;
+        const char* characters;
+        int32_t preferred;
+        int32_t defaultId;
+        std::vector<int32_t> servers;
+        int32_t selected;
+    } cases[] = {
+        {"open environment", 1, "", 0, 0, {7, 5}, 5},
+        {"restricted, no character on 7", 501, "", 0, 0, {5}, 5},
+        {"restricted, a character on 7", 502, R"([{"serverId":7}])", 0, 0, {7, 5}, 5},
+        {"preferred id", 1, "", 7, 0, {7, 5}, 7},
+        {"the default server replaces the first", 1, "", 0, 7, {7, 5}, 7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        login->Reset();
+        m_Manager->restrictionLifted = 0;
+        ASSERT_TRUE(m_Manager->SetEnvironment(c.environment));
+        if (*c.characters != 0)
+            login->serverCharacters = JsonUtil::Deserialize<cv::List<ServerCharacterEntry*>>(cv::Str(c.characters));
+        login->defaultServerId = c.defaultId;
+        ASSERT_TRUE(login->ApplyServerList(c.preferred, cv::Str(kThreeServers)));
+        EXPECT_EQ(ServerIds(login), c.servers);
+        ASSERT_NE(login->selectedServer, nullptr);
+        EXPECT_EQ(login->selectedServer->id, c.selected);
+        EXPECT_EQ(ServerSession::get_Instance()->GetServerId(), c.selected);
+    }
+    // The special mode text sets the manager's server mode.
+    login->Reset();
+    ASSERT_TRUE(login->ApplyServerList(0, CV_LIT(u"[{\"id\":3,\"status\":1,\"modeText\":\"special\"}]")));
+    EXPECT_EQ(m_Manager->serverMode, 10);
+
+    // Outside input that is not a bounded list is refused with the no-server box.
+    std::string many = "[";
+    for (int i = 0; i < 10000; ++i)
+        many += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"status\":1}";
+    many += "]";
+    const std::string longText(LoginController::kMaxListText + 1, ' ');
+    const std::string refused[] = {"{broken", "{\"id\":5}", "42", many, longText};
+    for (const std::string& text : refused)
+    {
+        gKeys.clear();
+        EXPECT_FALSE(login->ApplyServerList(0, cv::Str(text.c_str()))) << text.substr(0, 40);
+        EXPECT_EQ(gKeys, std::vector<std::string>{"server.no_server"});
+    }
+}
+
+std::vector<int32_t> gResetKinds;
+void RecordReset(int32_t kind) { gResetKinds.push_back(kind); }
+
+TEST_F(ConnectionTest, TheAccountLinkStoresOnlyAGrantedAccountAndAsksBeforeATakeOver)
+{
+    GameSessionController::SetSavedEntryReset(&RecordReset);
+    gResetKinds.clear();
+    GameSessionController* session = m_Manager->session;
+    ServerSession* stored = ServerSession::get_Instance();
+    const auto answer = [](int32_t kind, const char* token) {
+        auto* message = cv::New<ServerMessage>(1104, nullptr);
+        message->resultBag = cv::New<ResponseBag>();
+        message->resultBag->Set(CV_LIT(u"optionNumber"), cv::BoxValue<int32_t>(kind));
+        message->resultBag->Set(CV_LIT(u"optionText"), cv::Str("linked-credential").Get());
+        message->resultBag->Set(CV_LIT(u"sessionText"), cv::Str(token).Get());
+        message->resultBag->Set(CV_LIT(u"sessionTime"), cv::BoxValue<int64_t>(5));
+        return message;
+    };
+    // Kind 0 (or no token) changes nothing and shows nothing.
+    session->OnAccountLinked(1, answer(0, "t"));
+    session->OnAccountLinked(1, answer(2, ""));
+    EXPECT_EQ(stored->GetAccountKind(), 1);
+    EXPECT_TRUE(Shown().texts.empty());
+    session->OnAccountLinked(1, answer(2, "token-2"));
+    EXPECT_EQ(stored->GetAccountKind(), 2);
+    EXPECT_EQ(Text(stored->GetLoginId()), "linked-credential");
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.account_linked"});
+
+    // Over the wire: the link goes out with its kind and credential; failing with 10092 it asks.
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    Shown().texts.clear();
+    m_Server->SetMode(LoopbackGameServer::Mode::Drop);
+    ASSERT_TRUE(session->LinkAccount(3, CV_LIT(u"other-account")));
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1104) == 1; }));
+    ServerRequest* pending = m_Client->FindPendingByCode(1104)->get_Item(0);
+    m_Client->RemovePending(static_cast<SocketRequest*>(pending)->pendingKey);
+    m_Client->OnError(pending, 10092, cv::EmptyString());
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.account_take_over"});
+    EXPECT_TRUE(gResetKinds.empty()) << "nothing is reset before the answer";
+    // Cancel resets the saved entry of the requested kind; any other failure does so at once.
+    ASSERT_NE(Shown().lastSecond, nullptr);
+    Shown().lastSecond->Invoke();
+    EXPECT_EQ(gResetKinds, std::vector<int32_t>{3});
+    m_Client->OnError(pending, 10050, cv::EmptyString());
+    EXPECT_EQ(gResetKinds, (std::vector<int32_t>{3, 3}));
+    EXPECT_EQ(stored->GetAccountKind(), 2) << "a failed link keeps the account";
+    // Taking over stores the requested account and returns to the title keeping the session.
+    m_Client->OnError(pending, 10092, cv::EmptyString());
+    ASSERT_NE(Shown().lastConfirm, nullptr);
+    Shown().lastConfirm->Invoke();
+    EXPECT_EQ(stored->GetAccountKind(), 3);
+    EXPECT_EQ(Text(stored->GetLoginId()), "other-account");
+    EXPECT_EQ(gReturns, std::vector<bool>{false});
+    GameSessionController::SetSavedEntryReset(nullptr);
+}
+
+TEST_F(ConnectionTest, TheConnectionScenarioAnswersAndItsScriptedFaults)
+{
+    const GameTests::Scenario scenario =
+        GameTests::LoadScenario(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/connection.scenario");
+    ASSERT_TRUE(scenario.ok) << scenario.error;
+    for (const auto& [code, payload] : scenario.payloads)
+        m_Server->SetPayload(code, payload);
+    for (const auto& [code, result] : scenario.results)
+        m_Server->SetResult(code, result);
+    for (const int32_t code : scenario.dropped)
+        m_Server->DropCode(code);
+    ServerErrorHandler::Install(m_Client);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    ServerSession::get_Instance()->SetPlayerId(4242);
+
+    // The fatal error: two boxes before the request's own callback hears it.
+    ASSERT_TRUE(ServerCallGate::Send(1303, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return !gFailed.empty(); })) << LogText();
+    EXPECT_EQ(gFailed, std::vector<int32_t>{10007});
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.session_error"});
+    EXPECT_EQ(gKeys, std::vector<std::string>{"server.error.10007"});
+    // The synchronised parameter write is answered from its fixture.
+    ParameterStore::SetChecked(CV_LIT(u"tutorial"), cv::BoxValue<int32_t>(3));
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+    // The dropped request stays outstanding until the watchdog gives up on it with 102.
+    gFailed.clear();
+    ASSERT_TRUE(ServerCallGate::Send(1218, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    m_Manager->Tick();
+    for (int32_t timeout = 0; timeout <= m_Manager->requestRetryLimit; ++timeout)
+        TickAfter(10.5);
+    EXPECT_EQ(gFailed, std::vector<int32_t>{102});
+    EXPECT_TRUE(gAnswered.empty());
+
+    std::string log;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        log += std::to_string(frame.Int("code")) + "\n";
+    EXPECT_EQ(log.substr(0, log.find("1218\n") + 5), "101\n1001\n1303\n1319\n1218\n");
+}
+}  // namespace ServerConnectionTests
