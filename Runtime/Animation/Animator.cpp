@@ -1,0 +1,425 @@
+#include "Runtime/Animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorControllers.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Serialize/TransferKinds.h"
+
+VEXRA_IMPLEMENT_OBJECT_CLASS(Animator)
+VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Animator)
+
+namespace
+{
+// Script weights: a NaN would pass every clamp below (comparisons with NaN are false) and reach
+// the pose, so it counts as 0.
+float AnimatorScriptWeight(float weight)
+{
+    return std::isnan(weight) ? 0.0f : weight;
+}
+
+int32_t AnimatorNameHash(const char* name)
+{
+    return name != nullptr ? static_cast<int32_t>(CRC32::Compute(name, std::strlen(name))) : 0;
+}
+}  // namespace
+
+Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_Playback(label) {}
+
+Animator::~Animator() = default;
+
+void Animator::Reset()
+{
+    Super::Reset();
+    m_CullingMode = kAnimatorAnimateAlways;
+    m_UpdateMode = kAnimatorUpdateNormal;
+    m_ApplyRootMotion = false;
+    m_HasTransformHierarchy = true;
+}
+
+void Animator::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    CheckStoredInput();
+    Rebind();
+}
+
+void Animator::CheckStoredInput()
+{
+    const char* refused = nullptr;
+    if (!m_Avatar.IsNull() && m_Avatar.Get() == nullptr)
+        refused = "its avatar is missing or not an Avatar";
+    else if (!m_Controller.IsNull() && m_Controller.Get() == nullptr)
+        refused = "its controller is missing or not a RuntimeAnimatorController";
+    else if (m_CullingMode < kAnimatorAnimateAlways || m_CullingMode > kAnimatorSkipAllWhenInvisible)
+        refused = "its culling mode is not 0, 1 or 2";
+    else if (m_UpdateMode < kAnimatorUpdateNormal || m_UpdateMode > kAnimatorUpdateUnscaledDelta)
+        refused = "its update mode is not 0, 1 or 2";
+    if (refused != nullptr && !m_StoredInputRefused)
+        ErrorStringObject(Format("Animator '%s' plays nothing: %s.", GetName(), refused).c_str(), GetInstanceID());
+    m_StoredInputRefused = refused != nullptr;
+}
+
+void Animator::MainThreadCleanup()
+{
+    ReleaseRuntimeData();
+    // Outputs of other graphs that still target this animator forget it.
+    const std::vector<AnimationPlayableOutput*> outputs = m_BoundOutputs;
+    for (AnimationPlayableOutput* output : outputs)
+        output->DetachAnimator(this);
+    m_BoundOutputs.clear();
+    m_ControllerPlayables.clear();
+    Super::MainThreadCleanup();
+}
+
+void Animator::AddToManager()
+{
+    if (PlayableGraph* graph = GetGraph(); graph != nullptr && m_ControllerPlayable != nullptr)
+        graph->Play();
+}
+
+void Animator::RemoveFromManager()
+{
+    if (PlayableGraph* graph = GetGraph())
+        graph->Stop();
+}
+
+Avatar* Animator::GetAvatar() const
+{
+    return m_Avatar.Get();
+}
+
+void Animator::SetAvatar(Avatar* avatar)
+{
+    m_Avatar = avatar;
+    Rebind();
+}
+
+RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
+{
+    return m_Controller.Get();
+}
+
+void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
+{
+    const int32_t id = controller != nullptr ? controller->GetInstanceID() : 0;
+    if (id == m_Controller.GetInstanceID())
+        return;
+    if (controller != nullptr && controller->Is<AnimatorOverrideController>() && controller->GetControllerConstant() == nullptr)
+    {
+        ErrorString(Format(kOverrideWithoutControllerError, controller->GetName()).c_str());
+        return;
+    }
+    RuntimeAnimatorController* current = m_Controller.Get();
+    const bool sameBase = controller != nullptr && current != nullptr &&
+                          ResolveUnderlyingController(controller) == ResolveUnderlyingController(current) &&
+                          ResolveUnderlyingController(controller) != nullptr;
+    m_Controller = controller;
+    if (sameBase && m_ControllerPlayable != nullptr && m_Reentrancy == 0)
+    {
+        // An override of the same base: the state machines go on, the clips are taken again.
+        m_ControllerPlayable->SetControllerKeepState(controller);
+        return;
+    }
+    Rebind();
+}
+
+void Animator::SetUpdateMode(int32_t mode)
+{
+    m_UpdateMode = mode;
+    if (PlayableGraph* graph = GetGraph())
+        graph->SetUpdateStage(mode == kAnimatorUpdateAnimatePhysics ? 0 : 3);
+}
+
+void Animator::SetSpeed(float speed)
+{
+    if (m_RecorderMode == kAnimatorRecorderNone)
+        m_Speed = speed > 0.0f ? speed : 0.0f;
+    else
+        m_Speed = speed;
+    if (m_ControllerPlayable != nullptr)
+        if (orvane::animation::ControllerMemory* memory = m_ControllerPlayable->GetControllerMemory())
+            memory->m_InPlayback = m_RecorderMode == kAnimatorRecorderRecord && m_Speed < 0.0f;
+}
+
+PlayableGraph* Animator::GetGraph() const
+{
+    return m_Graph.IsValid() ? PlayableGraph::FromHandle(m_Graph) : nullptr;
+}
+
+bool Animator::IsInitialized()
+{
+    if (m_RebindPending && m_Reentrancy == 0)
+    {
+        ReleaseRuntimeData();
+        m_RebindPending = false;
+    }
+    if (m_StoredInputRefused)
+        return false;
+    if (GetGraph() == nullptr && m_Reentrancy == 0)
+    {
+        PlayableGraph* graph = PlayableGraph::Create();
+        m_Graph = graph->GetHandle();
+        graph->SetTimeUpdateMode(m_UpdateMode == kAnimatorUpdateUnscaledDelta ? kUpdateRealTime : kUpdateGameTime);
+        graph->SetUpdateStage(m_UpdateMode == kAnimatorUpdateAnimatePhysics ? 0 : 3);
+        m_Output = AnimationPlayableOutput::Create(graph, "AnimatorOuput");
+        if (RuntimeAnimatorController* controller = m_Controller.Get())
+        {
+            m_ControllerPlayable = AnimatorControllerPlayable::Create(graph);
+            m_ControllerPlayable->SetController(controller);
+            m_Output->SetSourcePlayable(m_ControllerPlayable);
+        }
+        m_Output->SetTarget(this);
+        CollectControllerPlayables();
+        if (IsAddedToManager() && m_ControllerPlayable != nullptr)
+            graph->Play();
+    }
+    return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsInitialized();
+}
+
+void Animator::Rebind()
+{
+    if (m_Reentrancy != 0)
+    {
+        m_RebindPending = true;
+        return;
+    }
+    ReleaseRuntimeData();
+}
+
+void Animator::ReleaseRuntimeData()
+{
+    PlayableGraph* graph = GetGraph();
+    if (m_Output != nullptr)
+        m_Output->SetTarget(nullptr);
+    m_Output = nullptr;
+    m_ControllerPlayable = nullptr;
+    if (graph != nullptr)
+        PlayableGraph::Destroy(m_Graph);
+    m_Graph = HandleOfGraph{};
+    CollectControllerPlayables();
+}
+
+void Animator::CollectControllerPlayables()
+{
+    m_ControllerPlayables.clear();
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+    {
+        // Through pass-through playables to the first real one.
+        Playable* source = output->GetLiveSourcePlayable();
+        for (int guard = 0; source != nullptr && guard < 256; ++guard)
+        {
+            if (AnimatorControllerPlayable* controller = dynamic_cast<AnimatorControllerPlayable*>(source))
+            {
+                m_ControllerPlayables.push_back(controller);
+                m_LayerCountMaximum = std::max(m_LayerCountMaximum, controller->IsInitialized() ? controller->GetLayerCount() : 0);
+                break;
+            }
+            if (dynamic_cast<AnimationPlayable*>(source) != nullptr || source->GetInputCount() == 0)
+                break;
+            source = source->GetInput(0);
+        }
+    }
+}
+
+void Animator::AddOutput(AnimationPlayableOutput* output)
+{
+    if (output == nullptr || std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output) != m_BoundOutputs.end())
+        return;
+    m_BoundOutputs.push_back(output);
+    CollectControllerPlayables();
+}
+
+void Animator::RemoveOutput(AnimationPlayableOutput* output)
+{
+    std::erase(m_BoundOutputs, output);
+    if (output == m_Output)
+        m_ControllerPlayable = nullptr;
+    CollectControllerPlayables();
+}
+
+void Animator::OnOutputSourceChanged(Playable*, int32_t)
+{
+    CollectControllerPlayables();
+}
+
+void Animator::EvaluatePass(AnimationPlayableOutput*)
+{
+    ++m_EvaluationCount;
+}
+
+void Animator::WritePass(AnimationPlayableOutput*) {}
+
+void Animator::Update(float deltaTime)
+{
+    if (!IsInitialized())
+        return;
+    PlayableGraph* graph = GetGraph();
+    if (graph == nullptr || m_ControllerPlayable == nullptr)
+        return;
+    graph->Evaluate(deltaTime * m_Speed);
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->FirstUpdateComplete();
+}
+
+// --- Parameters ---
+
+template <class Call>
+int32_t Animator::ForEachControllerPlayable(Call call) const
+{
+    if (m_Output == nullptr && m_BoundOutputs.empty())
+        return kAnimatorHasNoOutput;
+    int32_t code = 0;
+    for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
+        code |= call(*controller);
+    return code;
+}
+
+int32_t Animator::SetFloat(int32_t id, float value)
+{
+    return ForEachControllerPlayable([&](AnimatorControllerPlayable& c) { return c.SetFloat(static_cast<uint32_t>(id), value); });
+}
+
+int32_t Animator::SetBool(int32_t id, bool value)
+{
+    return ForEachControllerPlayable([&](AnimatorControllerPlayable& c) { return c.SetBool(static_cast<uint32_t>(id), value); });
+}
+
+int32_t Animator::GetBool(int32_t id, bool& value) const
+{
+    value = false;
+    if (m_ControllerPlayables.empty())
+        return kAnimatorHasNoOutput;
+    return m_ControllerPlayables.front()->GetBool(static_cast<uint32_t>(id), value);
+}
+
+void Animator::ReportParameterError(int32_t code, const char* name) const
+{
+    const char* format = code == kParameterIsControlledByCurve ? "Parameter '%s' is controlled by a curve."
+                         : code == kParameterDoesNotExist     ? "Parameter '%s' does not exist."
+                         : code == kParameterTypeMismatch     ? "Parameter type '%s' does not match."
+                                                              : nullptr;
+    if (format != nullptr)
+        WarningStringObject(Format(format, name != nullptr ? name : "").c_str(), GetInstanceID());
+}
+
+void Animator::ReportParameterErrorByID(int32_t code, int32_t id) const
+{
+    ReportParameterError(code, Format("Hash %d", id).c_str());
+}
+
+void Animator::SetFloatByName(const char* name, float value)
+{
+    if (const int32_t code = SetFloat(AnimatorNameHash(name), value); code != kParameterOK)
+        ReportParameterError(code, name);
+}
+
+void Animator::SetBoolByName(const char* name, bool value)
+{
+    if (const int32_t code = SetBool(AnimatorNameHash(name), value); code != kParameterOK)
+        ReportParameterError(code, name);
+}
+
+void Animator::SetTriggerByName(const char* name)
+{
+    if (const int32_t code = SetTrigger(AnimatorNameHash(name)); code != kParameterOK)
+        ReportParameterError(code, name);
+}
+
+void Animator::ResetTriggerByName(const char* name)
+{
+    if (const int32_t code = ResetTrigger(AnimatorNameHash(name)); code != kParameterOK)
+        ReportParameterError(code, name);
+}
+
+bool Animator::GetBoolByName(const char* name)
+{
+    bool value = false;
+    if (const int32_t code = GetBool(AnimatorNameHash(name), value); code != kParameterOK)
+        ReportParameterError(code, name);
+    return value;
+}
+
+void Animator::SetFloatByID(int32_t id, float value)
+{
+    if (const int32_t code = SetFloat(id, value); code != kParameterOK)
+        ReportParameterErrorByID(code, id);
+}
+
+void Animator::SetBoolByID(int32_t id, bool value)
+{
+    if (const int32_t code = SetBool(id, value); code != kParameterOK)
+        ReportParameterErrorByID(code, id);
+}
+
+bool Animator::GetBoolByID(int32_t id)
+{
+    bool value = false;
+    if (const int32_t code = GetBool(id, value); code != kParameterOK)
+        ReportParameterErrorByID(code, id);
+    return value;
+}
+
+// --- Look-at, IK and layers ---
+
+void Animator::SetLookAtWeight(float weight, float body, float head, float eyes, float clamp)
+{
+    weight = AnimatorScriptWeight(weight);
+    m_LookAtWeight[1] = std::clamp(weight * AnimatorScriptWeight(body), 0.0f, 1.0f);
+    m_LookAtWeight[2] = std::clamp(weight * AnimatorScriptWeight(head), 0.0f, 1.0f);
+    m_LookAtWeight[3] = std::clamp(weight * AnimatorScriptWeight(eyes), 0.0f, 1.0f);
+    m_LookAtWeight[0] = std::clamp(AnimatorScriptWeight(clamp), 0.0f, 1.0f);
+}
+
+void Animator::SetIKPositionWeight(int32_t goal, float weight)
+{
+    if (goal >= 0 && goal < 4)
+        m_IKPositionWeight[goal] = std::clamp(AnimatorScriptWeight(weight), 0.0f, 1.0f);
+}
+
+void Animator::SetIKRotationWeight(int32_t goal, float weight)
+{
+    if (goal >= 0 && goal < 4)
+        m_IKRotationWeight[goal] = std::clamp(AnimatorScriptWeight(weight), 0.0f, 1.0f);
+}
+
+float Animator::GetIKPositionWeight(int32_t goal) const
+{
+    return goal >= 0 && goal < 4 ? m_IKPositionWeight[goal] : 0.0f;
+}
+
+float Animator::GetIKRotationWeight(int32_t goal) const
+{
+    return goal >= 0 && goal < 4 ? m_IKRotationWeight[goal] : 0.0f;
+}
+
+void Animator::SetLayerWeight(int32_t layer, float weight)
+{
+    for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
+        controller->SetLayerWeight(layer, AnimatorScriptWeight(weight));
+}
+
+float Animator::GetLayerWeight(int32_t layer) const
+{
+    return m_ControllerPlayables.empty() ? 0.0f : m_ControllerPlayables.front()->GetLayerWeight(layer);
+}
+
+void Animator::GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime)
+{
+    if (m_Controller.IsNull() || m_ControllerPlayable == nullptr)
+        return;
+    for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
+        controller->GotoState(layer, static_cast<uint32_t>(stateHash), false, normalizedTime, transitionDuration, transitionTime);
+}
+
+bool Animator::IsInTransition(int32_t layer) const
+{
+    return !m_ControllerPlayables.empty() && m_ControllerPlayables.front()->IsInTransition(layer);
+}
