@@ -7,6 +7,8 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CRC32.h"
@@ -31,9 +33,15 @@ int32_t AnimatorNameHash(const char* name)
 }
 }  // namespace
 
-Animator::Animator(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_Playback(label) {}
+Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Allocator(label), m_AvatarMemory(orvane::animation::CreateAvatarMemory(m_Allocator)), m_Playback(label)
+{
+}
 
-Animator::~Animator() = default;
+Animator::~Animator()
+{
+    orvane::animation::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
+}
 
 void Animator::Reset()
 {
@@ -264,9 +272,67 @@ void Animator::Update(float deltaTime)
     PlayableGraph* graph = GetGraph();
     if (graph == nullptr || m_ControllerPlayable == nullptr)
         return;
-    graph->Evaluate(deltaTime * m_Speed);
+    if (m_RecorderMode == kAnimatorRecorderPlayback)
+    {
+        orvane::animation::AvatarMemory* avatar = nullptr;
+        orvane::animation::ControllerMemory* controller = nullptr;
+        m_Playback.PlaybackFrame(m_PlaybackTime, avatar, controller);
+        if (avatar == nullptr)
+        {
+            m_RecorderMode = kAnimatorRecorderNone;
+            return;
+        }
+        if (m_AvatarMemory != nullptr)
+            *m_AvatarMemory = *avatar;
+        if (controller != nullptr)
+            m_ControllerPlayable->RestoreMemory(*controller);
+        // The restored state is evaluated as it stands: no time passes.
+        graph->Evaluate(0.0);
+        return;
+    }
+    const float delta = deltaTime * m_Speed;
+    graph->Evaluate(delta);
+    if (m_ControllerPlayable == nullptr)
+        return;
+    m_ControllerPlayable->FirstUpdateComplete();
+    if (m_AvatarMemory != nullptr)
+    {
+        orvane::animation::UpdateFirstEval(*m_AvatarMemory, delta);
+        if (m_RecorderMode == kAnimatorRecorderRecord &&
+            !m_Playback.RecordFrame(*m_AvatarMemory, m_ControllerPlayable->GetControllerMemory(), delta))
+            m_RecorderMode = kAnimatorRecorderNone;
+    }
+}
+
+void Animator::StartRecording(int32_t frameCount)
+{
+    m_Playback.SetCapacity(frameCount);
+    m_RecorderMode = kAnimatorRecorderRecord;
+}
+
+void Animator::StopRecording()
+{
+    if (m_RecorderMode == kAnimatorRecorderRecord)
+        m_RecorderMode = kAnimatorRecorderNone;
+}
+
+void Animator::StartPlayback()
+{
+    if (m_Playback.GetStart() == -1)
+        return;
+    m_RecorderMode = kAnimatorRecorderPlayback;
+    m_PlaybackTime = 0.0f;
+}
+
+void Animator::StopPlayback()
+{
+    if (m_RecorderMode != kAnimatorRecorderPlayback)
+        return;
+    m_RecorderMode = kAnimatorRecorderNone;
+    // The controller steps again from the state it was left in.
     if (m_ControllerPlayable != nullptr)
-        m_ControllerPlayable->FirstUpdateComplete();
+        if (orvane::animation::ControllerMemory* memory = m_ControllerPlayable->GetControllerMemory())
+            memory->m_InPlayback = false;
 }
 
 // --- Parameters ---

@@ -26,6 +26,10 @@
 
 class Avatar;
 class AnimatorControllerPlayable;
+namespace orvane::animation
+{
+struct AvatarMemory;
+}
 class RuntimeAnimatorController;
 
 enum AnimatorCullingMode : int32_t
@@ -122,6 +126,20 @@ public:
     int32_t GetRecorderMode() const { return m_RecorderMode; }
     void SetRecorderMode(int32_t mode) { m_RecorderMode = mode; }
     AvatarPlayback& GetPlayback() { return m_Playback; }
+    // Recording: from the next update each frame's avatar and controller memory is kept, in a ring
+    // of frameCount frames (0 or less: unbounded); the frames of an earlier recording are cleared.
+    // A frame that cannot be allocated stops the recording (the frames kept stay playable).
+    void StartRecording(int32_t frameCount);
+    void StopRecording();
+    // Playback of the recorded frames: each update restores the frame playing at the playback time
+    // instead of stepping the state machines. Nothing recorded: nothing happens.
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    void SetPlaybackTime(float time) { m_PlaybackTime = time; }
+    float GetRecorderStartTime() const { return m_Playback.GetStart() == -1 ? -1.0f : 0.0f; }
+    float GetRecorderStopTime() const { return m_Playback.GetStopTime(); }
+    const orvane::animation::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
 
     // --- Run-time data ---
     // Builds the graph, the output and (with a controller) the controller playable when missing or
@@ -213,6 +231,9 @@ private:
     std::vector<AnimationPlayableOutput*> m_BoundOutputs;
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     int32_t m_LayerCountMaximum = 0;
+    float m_PlaybackTime = 0.0f;
+    orvane::memory::OrvaneAllocator m_Allocator;
+    orvane::animation::AvatarMemory* m_AvatarMemory = nullptr;
     AvatarPlayback m_Playback;
 };
 

@@ -11,6 +11,9 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/AnimationEvaluation/AvatarEvaluationRecords.h"
+#include "Runtime/AnimationEvaluation/StateMachineMemory.h"
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -350,4 +353,53 @@ TEST_F(AnimatorComponentTest, SpeedAndScriptWeightsRefuseNaNAndNegativeValues)
     EXPECT_EQ(animator->GetLayerWeight(1), 0.5f);
     animator->SetLayerWeight(1, nan);
     EXPECT_EQ(animator->GetLayerWeight(1), 0.0f);
+}
+
+// A recorded run of the controller played back gives each recorded frame's state machine state;
+// a ring of three keeps the last three frames.
+TEST_F(AnimatorComponentTest, ARecordedRunPlaysBackItsStates)
+{
+    Animator* animator = Make<Animator>();
+    animator->SetRuntimeAnimatorController(Controller(
+        "Walker", "parameter Speed float 0\nmachine Base\n  state Idle\n    nomotion\n    transition Walk duration 0.2\n"
+                  "      when greater Speed 0.5\n  state Walk\n    nomotion\nlayer Base machine 0 weight 1\n"));
+    ASSERT_TRUE(animator->IsInitialized());
+    auto state = [&] {
+        const orvane::animation::StateMachineMemory& m = *animator->GetControllerPlayable()->GetControllerMemory()->m_StateMachineMemory[0];
+        return std::string(Format("%u %u %d %.4f", m.m_CurrentStateIndex, m.m_NextStateIndex, m.m_InTransition ? 1 : 0, m.m_TransitionTime).c_str());
+    };
+    animator->StartPlayback();  // nothing recorded: stays off
+    EXPECT_EQ(animator->GetRecorderMode(), kAnimatorRecorderNone);
+
+    animator->StartRecording(0);
+    std::vector<std::string> recorded;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        EXPECT_EQ(animator->SetFloat(Hash("Speed"), frame >= 3 ? 1.0f : 0.0f), kParameterOK);
+        animator->Update(0.05f);
+        recorded.push_back(state());
+    }
+    animator->StopRecording();
+    ASSERT_NE(recorded.front(), recorded.back());
+    EXPECT_NEAR(animator->GetRecorderStopTime(), 0.55f, 1e-5f);
+
+    animator->StartPlayback();
+    ASSERT_EQ(animator->GetRecorderMode(), kAnimatorRecorderPlayback);
+    for (int frame : {5, 0, 11, 7, 4})
+    {
+        animator->SetPlaybackTime(frame * 0.05f + 0.01f);
+        animator->Update(0.05f);
+        EXPECT_EQ(state(), recorded[static_cast<size_t>(frame)]) << frame;
+        animator->Update(0.05f);  // playback holds the frame: no step
+        EXPECT_EQ(state(), recorded[static_cast<size_t>(frame)]) << frame;
+    }
+    animator->StopPlayback();
+    EXPECT_EQ(animator->GetRecorderMode(), kAnimatorRecorderNone);
+
+    animator->StartRecording(3);
+    for (int frame = 0; frame < 4; ++frame)
+        animator->Update(0.05f);
+    EXPECT_EQ(animator->GetPlayback().GetStart(), 1);
+    EXPECT_EQ(animator->GetPlayback().GetStop(), 0);
+    EXPECT_FALSE(animator->GetAvatarMemory()->m_FirstEval);
 }
