@@ -13,6 +13,8 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(Animator)
@@ -77,6 +79,7 @@ void Animator::CheckStoredInput()
 
 void Animator::MainThreadCleanup()
 {
+    UntrackRenderers();
     ReleaseRuntimeData();
     // Outputs of other graphs that still target this animator forget it.
     const std::vector<AnimationPlayableOutput*> outputs = m_BoundOutputs;
@@ -186,6 +189,7 @@ bool Animator::IsInitialized()
         }
         m_Output->SetTarget(this);
         CollectControllerPlayables();
+        RefreshVisibilityTracking();
         if (IsAddedToManager() && m_ControllerPlayable != nullptr)
             graph->Play();
     }
@@ -260,10 +264,119 @@ void Animator::OnOutputSourceChanged(Playable*, int32_t)
 
 void Animator::EvaluatePass(AnimationPlayableOutput*)
 {
+    // Skipping everything while invisible, the first evaluation still happens.
+    if (m_CullingMode == kAnimatorSkipAllWhenInvisible && !m_Visible && (m_AvatarMemory == nullptr || !m_AvatarMemory->m_FirstEval))
+        return;
     ++m_EvaluationCount;
 }
 
-void Animator::WritePass(AnimationPlayableOutput*) {}
+void Animator::WritePass(AnimationPlayableOutput*)
+{
+    if (m_CullingMode != kAnimatorAnimateAlways && !m_Visible)
+        return;
+    ++m_WriteCount;
+}
+
+void Animator::SetCullingMode(int32_t mode)
+{
+    m_CullingMode = mode;
+    RefreshVisibilityTracking();
+}
+
+void Animator::UntrackRenderers()
+{
+    for (int32_t id : m_TrackedRenderers)
+        if (Object* renderer = Object::IDToPointer(id))
+            Object::RemoveEvent(renderer, &Animator::OnRendererEvent, this);
+    m_TrackedRenderers.clear();
+}
+
+bool Animator::AnyTrackedRendererVisible() const
+{
+    const AnimationRendererServices* services = GetAnimationRendererServices();
+    if (services == nullptr || services->isVisible == nullptr)
+        return false;
+    for (int32_t id : m_TrackedRenderers)
+        if (Object* renderer = Object::IDToPointer(id); renderer != nullptr && services->isVisible(*renderer))
+            return true;
+    return false;
+}
+
+void Animator::RefreshVisibilityTracking()
+{
+    UntrackRenderers();
+    if (m_CullingMode == kAnimatorAnimateAlways)
+    {
+        SetVisible(true);
+        return;
+    }
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        std::vector<Object*> renderers;
+        CollectRenderersBelow(*go, renderers);
+        for (Object* renderer : renderers)
+        {
+            Object::AddEvent(renderer, &Animator::OnRendererEvent, this);
+            m_TrackedRenderers.push_back(renderer->GetInstanceID());
+        }
+    }
+    SetVisible(AnyTrackedRendererVisible());
+}
+
+void Animator::OnRendererEvent(void* userData, void* sender, int32_t eventKind)
+{
+    Animator& self = *static_cast<Animator*>(userData);
+    switch (eventKind)
+    {
+        case 0:
+            self.SetVisible(true);
+            break;
+        case 1:
+            self.SetVisible(self.AnyTrackedRendererVisible());
+            break;
+        case 2:
+        {
+            const int32_t id = static_cast<Object*>(sender)->GetInstanceID();
+            auto at = std::find(self.m_TrackedRenderers.begin(), self.m_TrackedRenderers.end(), id);
+            if (at != self.m_TrackedRenderers.end())
+            {
+                *at = self.m_TrackedRenderers.back();
+                self.m_TrackedRenderers.pop_back();
+            }
+            self.SetVisible(self.AnyTrackedRendererVisible());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool becameVisible = visible && !m_Visible;
+    m_Visible = visible;
+    if (becameVisible && m_Output != nullptr && m_ControllerPlayable != nullptr && m_Reentrancy == 0)
+    {
+        const bool force = m_CullingMode == kAnimatorSkipAllWhenInvisible || (m_AvatarMemory != nullptr && m_AvatarMemory->m_FirstEval);
+        if (m_AvatarMemory != nullptr)
+        {
+            m_AvatarMemory->m_FirstEval = true;
+            m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+        }
+        if (force)
+            EvaluatePass(m_Output);
+        WritePass(m_Output);
+    }
+    SendCullingState();
+}
+
+void Animator::SendCullingState()
+{
+    const bool culled = m_CullingMode == kAnimatorSkipAllWhenInvisible && !m_Visible;
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+        if (Playable* source = output->GetLiveSourcePlayable())
+            source->SetPlayState(culled ? 0 : 1);
+}
 
 void Animator::Update(float deltaTime)
 {

@@ -109,7 +109,7 @@ public:
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int32_t GetCullingMode() const { return m_CullingMode; }
-    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    void SetCullingMode(int32_t mode);
     int32_t GetUpdateMode() const override { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -191,6 +191,18 @@ public:
     void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     bool IsInTransition(int32_t layer) const;
 
+    // --- Culling ---
+    // Always true with kAnimatorAnimateAlways; otherwise whether a tracked renderer is visible.
+    bool IsVisible() const { return m_Visible; }
+    // The renderers of the hierarchy tracked again (nothing tracked with kAnimatorAnimateAlways).
+    void RefreshVisibilityTracking();
+    // A visibility change: on becoming visible an initialized animator writes at once (and
+    // evaluates first when it skipped its evaluations or never evaluated); the sources of its
+    // outputs are paused while it skips everything.
+    void SetVisible(bool visible);
+    size_t GetTrackedRendererCount() const { return m_TrackedRenderers.size(); }
+    int32_t GetWriteCount() const { return m_WriteCount; }
+
     // --- Output target ---
     void AddOutput(AnimationPlayableOutput* output) override;
     void RemoveOutput(AnimationPlayableOutput* output) override;
@@ -205,6 +217,10 @@ private:
     void CheckStoredInput();
     template <class Call>
     int32_t ForEachControllerPlayable(Call call) const;
+    static void OnRendererEvent(void* userData, void* sender, int32_t eventKind);
+    void UntrackRenderers();
+    bool AnyTrackedRendererVisible() const;
+    void SendCullingState();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -224,6 +240,9 @@ private:
     float m_IKPositionWeight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_IKRotationWeight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int32_t m_EvaluationCount = 0;
+    int32_t m_WriteCount = 0;
+    bool m_Visible = false;
+    std::vector<int32_t> m_TrackedRenderers;  // instance ids
 
     HandleOfGraph m_Graph;
     AnimationPlayableOutput* m_Output = nullptr;

@@ -102,13 +102,8 @@ protected:
 
     AnimatorController* Controller(const char* name, const char* source = kLocomotion)
     {
-        AnimatorController* controller = Make<AnimatorController>();
-        controller->SetName(name);
-        std::string error;
-        orvane::animation::ControllerConstant* constant =
-            orvane::animation::ReadControllerSource(orvane::animation::SplitSourceLines(source), controller->GetAllocator(), error);
-        EXPECT_NE(constant, nullptr) << error;
-        controller->SetControllerConstant(constant, 4096);
+        AnimatorController* controller = MakeTestController(name, source);
+        owned.insert(owned.begin(), controller);
         return controller;
     }
 
