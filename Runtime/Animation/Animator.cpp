@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorControllers.h"
@@ -15,6 +17,11 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/LegacyAnimation/AnimationSetBindings.h"
+#include "Runtime/AnimationEvaluation/MotionOutput.h"
+#include "Runtime/AnimationEvaluation/ValueArray.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(Animator)
@@ -189,6 +196,7 @@ bool Animator::IsInitialized()
         }
         m_Output->SetTarget(this);
         CollectControllerPlayables();
+        BindController();
         RefreshVisibilityTracking();
         if (IsAddedToManager() && m_ControllerPlayable != nullptr)
             graph->Play();
@@ -208,6 +216,7 @@ void Animator::Rebind()
 
 void Animator::ReleaseRuntimeData()
 {
+    ReleaseBindings();
     PlayableGraph* graph = GetGraph();
     if (m_Output != nullptr)
         m_Output->SetTarget(nullptr);
@@ -262,12 +271,169 @@ void Animator::OnOutputSourceChanged(Playable*, int32_t)
     CollectControllerPlayables();
 }
 
-void Animator::EvaluatePass(AnimationPlayableOutput*)
+namespace
+{
+// Path hash -> transform for the hierarchy below root: the first transform of a path in walk order
+// (depth first, children in order) keeps it.
+void CollectTransformPaths(Transform& root, std::vector<std::pair<uint32_t, Transform*>>& paths)
+{
+    struct Pending
+    {
+        Transform* transform;
+        std::string path;
+    };
+    std::vector<Pending> pending{{&root, std::string()}};
+    while (!pending.empty())
+    {
+        Pending node = std::move(pending.back());
+        pending.pop_back();
+        const uint32_t hash = CRC32::Compute(node.path.data(), node.path.size());
+        if (std::none_of(paths.begin(), paths.end(), [&](const auto& p) { return p.first == hash; }))
+            paths.emplace_back(hash, node.transform);
+        for (size_t i = node.transform->GetChildrenCount(); i-- > 0;)
+        {
+            Transform& child = node.transform->GetChild(i);
+            const char* name = child.GetGameObject().GetName();
+            pending.push_back({&child, node.path.empty() ? std::string(name) : node.path + "/" + name});
+        }
+    }
+}
+
+// Value type of a transform binding's attribute: 1 position, 2 and 4 rotation, 3 scale; 0 none.
+int32_t TransformValueType(uint32_t attribute)
+{
+    return attribute == 1 ? 1 : (attribute == 2 || attribute == 4) ? 2 : attribute == 3 ? 3 : 0;
+}
+}  // namespace
+
+Transform* Animator::FindBoundTransform(uint32_t pathHash) const
+{
+    GameObject* go = GetGameObjectPtr();
+    Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    if (root == nullptr)
+        return nullptr;
+    std::vector<std::pair<uint32_t, Transform*>> paths;
+    CollectTransformPaths(*root, paths);
+    for (const auto& [hash, transform] : paths)
+        if (hash == pathHash)
+            return transform;
+    return nullptr;
+}
+
+size_t Animator::GetBoundTransformCount() const
+{
+    return static_cast<size_t>(std::count_if(m_BoundTransforms.begin(), m_BoundTransforms.end(), [](int32_t id) { return id != 0; }));
+}
+
+void Animator::BindController()
+{
+    ReleaseBindings();
+    PlayableGraph* graph = GetGraph();
+    if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsInitialized() || graph == nullptr)
+        return;
+    std::vector<AnimationClip*> clips;
+    m_ControllerPlayable->CollectAnimationClips(clips);
+    std::vector<const AnimationClip*> set(clips.begin(), clips.end());
+    m_Bindings = CreateAnimationSetBindings(set.data(), static_cast<uint32_t>(set.size()), m_Allocator, "Animator");
+    if (m_Bindings == nullptr)
+        return;
+    const ClipBindingSet& bindings = *m_Bindings->clipBindingSet;
+    m_Defaults = orvane::animation::CreateValueArray(*bindings.valueConstant, m_Allocator);
+
+    // Each transform binding finds its transform and takes its value of the moment as the default.
+    GameObject* go = GetGameObjectPtr();
+    Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    std::vector<std::pair<uint32_t, Transform*>> paths;
+    if (root != nullptr)
+        CollectTransformPaths(*root, paths);
+    uint32_t counters[4] = {};
+    m_BoundTransforms.assign(m_Bindings->transformBindingCount, 0);
+    for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
+    {
+        const TransformBinding& b = m_Bindings->transformBindings[i];
+        const int32_t type = TransformValueType(b.attribute);
+        if (type == 0)
+            continue;
+        const uint32_t index = counters[type]++;
+        auto at = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == b.pathHash; });
+        if (at == paths.end())
+            continue;  // a path nothing in the hierarchy has binds nothing
+        Transform& t = *at->second;
+        m_BoundTransforms[i] = t.GetInstanceID();
+        if (type == 1 && index < m_Defaults->m_PositionCount)
+        {
+            const Vector3f p = t.GetLocalPosition();
+            m_Defaults->m_PositionValues[index] = {p.x, p.y, p.z};
+        }
+        else if (type == 2 && index < m_Defaults->m_QuaternionCount)
+        {
+            const Quaternionf q = t.GetLocalRotation();
+            m_Defaults->m_QuaternionValues[index] = {q.x, q.y, q.z, q.w};
+        }
+        else if (type == 3 && index < m_Defaults->m_ScaleCount)
+        {
+            const Vector3f v = t.GetLocalScale();
+            m_Defaults->m_ScaleValues[index] = {v.x, v.y, v.z};
+        }
+    }
+
+    m_EvaluationConstant = AnimationEvaluationConstant{};
+    m_EvaluationConstant.valueConstant = bindings.valueConstant;
+    m_EvaluationConstant.defaultValues = m_Defaults;
+    m_EvaluationConstant.clipBindingSet = &bindings;
+    m_EvaluationConstant.floatBindings = m_Bindings->floatBindings;
+    m_EvaluationConstant.floatBindingCount = m_Bindings->floatBindingCount;
+    m_EvaluationConstant.curveCountsFromBindingSet = bindings.curveCountSource == 4;
+    m_EvaluationConstant.isGenericWithRootMotion = (bindings.flags & kClipBindingSetRootMotion) != 0;
+    m_EvaluationConstant.valid = true;
+    m_EvaluationOutput = orvane::animation::CreateEvaluationOutput(
+        *bindings.valueConstant, m_EvaluationConstant.isGenericWithRootMotion ? 1u : 0u, false, 0u, m_Allocator);
+    for (Playable* p : graph->GetPlayables())
+        if (AnimationPlayable* a = dynamic_cast<AnimationPlayable*>(p))
+        {
+            a->DeallocateMemory();
+            a->Allocate(m_EvaluationConstant);
+        }
+}
+
+void Animator::ReleaseBindings()
+{
+    if (PlayableGraph* graph = GetGraph())
+        for (Playable* p : graph->GetPlayables())
+            if (AnimationPlayable* a = dynamic_cast<AnimationPlayable*>(p))
+                a->DeallocateMemory();
+    orvane::animation::DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
+    orvane::animation::DestroyValueArray(m_Defaults, m_Allocator);
+    DestroyAnimationSetBindings(m_Bindings, m_Allocator);
+    m_EvaluationOutput = nullptr;
+    m_Defaults = nullptr;
+    m_Bindings = nullptr;
+    m_BoundTransforms.clear();
+    m_EvaluationConstant = AnimationEvaluationConstant{};
+}
+
+void Animator::EvaluatePass(AnimationPlayableOutput* output)
 {
     // Skipping everything while invisible, the first evaluation still happens.
     if (m_CullingMode == kAnimatorSkipAllWhenInvisible && !m_Visible && (m_AvatarMemory == nullptr || !m_AvatarMemory->m_FirstEval))
         return;
     ++m_EvaluationCount;
+    AnimationPlayable* root = output != nullptr ? dynamic_cast<AnimationPlayable*>(output->GetLiveSourcePlayable()) : nullptr;
+    if (root == nullptr)
+        return;
+    if (m_EvaluationOutput == nullptr || root->NeedsRebind())
+        BindController();
+    if (m_EvaluationOutput == nullptr)
+        return;
+    orvane::animation::AvatarInput input;
+    input.deltaTime = GetGraph() != nullptr ? static_cast<float>(GetGraph()->GetLastDelta()) : 0.0f;
+    AnimationEvaluationResult result{m_EvaluationOutput, false};
+    root->PreEvaluate(m_EvaluationConstant, result);
+    AnimationPlayable::PrepareEvaluationOutput(m_EvaluationConstant, *m_EvaluationOutput);
+    AnimationEvaluationInput evaluationInput;
+    evaluationInput.avatarInput = &input;
+    root->Evaluate(m_EvaluationConstant, evaluationInput, result);
+    AnimationPlayable::FinishEvaluation(m_EvaluationConstant, input, *m_EvaluationOutput);
 }
 
 void Animator::WritePass(AnimationPlayableOutput*)
@@ -275,6 +441,37 @@ void Animator::WritePass(AnimationPlayableOutput*)
     if (m_CullingMode != kAnimatorAnimateAlways && !m_Visible)
         return;
     ++m_WriteCount;
+    if (m_EvaluationOutput == nullptr || m_Bindings == nullptr)
+        return;
+    PassScope scope(*this, kInWrites);
+    const orvane::animation::ValueArray& values = *m_EvaluationOutput->values;
+    uint32_t counters[4] = {};
+    for (size_t i = 0; i < m_BoundTransforms.size(); ++i)
+    {
+        const int32_t type = TransformValueType(m_Bindings->transformBindings[i].attribute);
+        if (type == 0)
+            continue;
+        const uint32_t index = counters[type]++;
+        // A transform destroyed since the binding is skipped (its id no longer resolves).
+        Transform* t = m_BoundTransforms[i] != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(m_BoundTransforms[i])) : nullptr;
+        if (t == nullptr)
+            continue;
+        if (type == 1 && index < values.m_PositionCount)
+        {
+            const auto& p = values.m_PositionValues[index];
+            t->SetLocalPosition(Vector3f(p.x, p.y, p.z));
+        }
+        else if (type == 2 && index < values.m_QuaternionCount)
+        {
+            const auto& q = values.m_QuaternionValues[index];
+            t->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+        }
+        else if (type == 3 && index < values.m_ScaleCount)
+        {
+            const auto& v = values.m_ScaleValues[index];
+            t->SetLocalScale(Vector3f(v.x, v.y, v.z));
+        }
+    }
 }
 
 void Animator::SetCullingMode(int32_t mode)

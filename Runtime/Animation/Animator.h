@@ -26,9 +26,13 @@
 
 class Avatar;
 class AnimatorControllerPlayable;
+struct AnimationSetBindings;
+class Transform;
 namespace orvane::animation
 {
 struct AvatarMemory;
+struct EvaluationOutput;
+struct ValueArray;
 }
 class RuntimeAnimatorController;
 
@@ -191,6 +195,13 @@ public:
     void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     bool IsInTransition(int32_t layer) const;
 
+    // The transform a path hash binds: the CRC-32 of the path below the animator's game object
+    // ("Hips", "Hips/Spine"; the empty path is the game object's own), the first in walk order
+    // (depth first, children in order) among same-named siblings; null when none.
+    Transform* FindBoundTransform(uint32_t pathHash) const;
+    // How many of the layout's transform values found their transform (tests).
+    size_t GetBoundTransformCount() const;
+
     // --- Culling ---
     // Always true with kAnimatorAnimateAlways; otherwise whether a tracked renderer is visible.
     bool IsVisible() const { return m_Visible; }
@@ -221,6 +232,8 @@ private:
     void UntrackRenderers();
     bool AnyTrackedRendererVisible() const;
     void SendCullingState();
+    void BindController();
+    void ReleaseBindings();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -250,6 +263,14 @@ private:
     std::vector<AnimationPlayableOutput*> m_BoundOutputs;
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     int32_t m_LayerCountMaximum = 0;
+    // The controller bindings: the value layout of the controller's clips, the defaults read from
+    // the bound transforms, the evaluation constant and output, one transform id per transform
+    // binding (0 unbound).
+    AnimationSetBindings* m_Bindings = nullptr;
+    orvane::animation::ValueArray* m_Defaults = nullptr;
+    orvane::animation::EvaluationOutput* m_EvaluationOutput = nullptr;
+    AnimationEvaluationConstant m_EvaluationConstant;
+    std::vector<int32_t> m_BoundTransforms;
     float m_PlaybackTime = 0.0f;
     orvane::memory::OrvaneAllocator m_Allocator;
     orvane::animation::AvatarMemory* m_AvatarMemory = nullptr;
