@@ -16,7 +16,9 @@
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
@@ -24,7 +26,7 @@
 #include "Runtime/AnimationEvaluation/ValueArray.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
-VEXRA_IMPLEMENT_OBJECT_CLASS(Animator)
+VEXRA_IMPLEMENT_OBJECT_CLASS_WITH_CALLBACKS(Animator)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Animator)
 
 namespace
@@ -51,6 +53,32 @@ Animator::~Animator()
 {
     orvane::animation::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
 }
+
+void Animator::InitializeClass()
+{
+    auto release = [](Object* self, int32_t, MessageData&) { static_cast<Animator*>(self)->Rebind(); };
+    MessageHandler& handler = MessageHandler::Get();
+    for (MessageIdentifier* message : {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
+        handler.RegisterMessageCallback(GetClassTypeStatic(), *message, release, nullptr);
+    // New override clips: the playing states take them again, the bindings follow; the state
+    // machines go on.
+    handler.RegisterMessageCallback(
+        GetClassTypeStatic(), kOnDidModifyOverrideClip,
+        [](Object* object, int32_t, MessageData&) {
+            Animator& self = *static_cast<Animator*>(object);
+            if (self.m_ControllerPlayable == nullptr || self.m_Reentrancy != 0)
+            {
+                self.Rebind();
+                return;
+            }
+            for (AnimatorControllerPlayable* controller : self.m_ControllerPlayables)
+                controller->RetakeClips();
+            self.BindController();
+        },
+        nullptr);
+}
+
+void Animator::CleanupClass() {}
 
 void Animator::Reset()
 {
@@ -196,6 +224,16 @@ bool Animator::IsInitialized()
         }
         m_Output->SetTarget(this);
         CollectControllerPlayables();
+        if (RuntimeAnimatorController* controller = m_Controller.Get())
+        {
+            controller->AddUser(*this);
+            m_UsedController = controller->GetInstanceID();
+        }
+        if (Avatar* avatar = m_Avatar.Get())
+        {
+            avatar->AddUser(*this);
+            m_UsedAvatar = avatar->GetInstanceID();
+        }
         BindController();
         RefreshVisibilityTracking();
         if (IsAddedToManager() && m_ControllerPlayable != nullptr)
@@ -216,6 +254,11 @@ void Animator::Rebind()
 
 void Animator::ReleaseRuntimeData()
 {
+    if (RuntimeAnimatorController* controller = PPtr<RuntimeAnimatorController>::FromInstanceID(m_UsedController).GetIfLoaded())
+        controller->RemoveUser(*this);
+    if (Avatar* avatar = PPtr<Avatar>::FromInstanceID(m_UsedAvatar).GetIfLoaded())
+        avatar->RemoveUser(*this);
+    m_UsedController = m_UsedAvatar = 0;
     ReleaseBindings();
     PlayableGraph* graph = GetGraph();
     if (m_Output != nullptr)

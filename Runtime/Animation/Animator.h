@@ -98,6 +98,11 @@ public:
         uint8_t m_Was;
     };
 
+    // The messages of the controller, its clips and the avatar the animator is a user of while
+    // its run-time data exists: a change releases the data (rebuilt at the next use).
+    static void InitializeClass();
+    static void CleanupClass();
+
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
@@ -271,6 +276,8 @@ private:
     orvane::animation::EvaluationOutput* m_EvaluationOutput = nullptr;
     AnimationEvaluationConstant m_EvaluationConstant;
     std::vector<int32_t> m_BoundTransforms;
+    int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is
+    int32_t m_UsedAvatar = 0;
     float m_PlaybackTime = 0.0f;
     orvane::memory::OrvaneAllocator m_Allocator;
     orvane::animation::AvatarMemory* m_AvatarMemory = nullptr;

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
 
 // The component as version 2 stored it: the update choice as "m_AnimatePhysics" after the
 // blending flag.
@@ -397,4 +398,31 @@ TEST_F(AnimatorComponentTest, ARecordedRunPlaysBackItsStates)
     EXPECT_EQ(animator->GetPlayback().GetStart(), 1);
     EXPECT_EQ(animator->GetPlayback().GetStop(), 0);
     EXPECT_FALSE(animator->GetAvatarMemory()->m_FirstEval);
+}
+
+// The controller's change reaches its animators: the run-time data goes and is rebuilt at the next
+// use; during a pass the release waits for the next use.
+TEST_F(AnimatorComponentTest, AControllersChangeReleasesItsAnimatorsData)
+{
+    Animator* animator = Make<Animator>();
+    AnimatorController* loco = Controller("Loco");
+    animator->SetRuntimeAnimatorController(loco);
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(loco->GetUserCount(), 1u);
+    loco->NotifyUsers(kOnDidModifyAnimatorController);
+    EXPECT_EQ(animator->GetControllerPlayable(), nullptr);
+    EXPECT_EQ(loco->GetUserCount(), 0u);
+    ASSERT_TRUE(animator->IsInitialized());
+    ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+    {
+        Animator::PassScope pass(*animator, Animator::kInWrites);
+        loco->NotifyUsers(kOnDidModifyAnimatorController);
+        EXPECT_NE(animator->GetControllerPlayable(), nullptr);
+        EXPECT_TRUE(animator->IsRebindPending());
+    }
+    EXPECT_TRUE(animator->IsInitialized());
+    EXPECT_FALSE(animator->IsRebindPending());
+    EXPECT_EQ(loco->GetUserCount(), 1u);
+    animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_EQ(loco->GetUserCount(), 0u);
 }
