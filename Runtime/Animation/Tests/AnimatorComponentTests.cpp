@@ -426,3 +426,30 @@ TEST_F(AnimatorComponentTest, AControllersChangeReleasesItsAnimatorsData)
     animator->SetRuntimeAnimatorController(nullptr);
     EXPECT_EQ(loco->GetUserCount(), 0u);
 }
+
+// Stored data cut short anywhere, or with modes far out of range, is refused or read into an
+// animator that plays nothing: never a read past the data.
+TEST_F(AnimatorComponentTest, DamagedStoredDataFailsCleanly)
+{
+    OldAnimatorData* stored = Make<OldAnimatorData>();
+    stored->version = 3;
+    stored->culling = INT32_MIN;
+    const TransferBytes bytes = WriteObjectBytes(*stored);
+    TypeTree tree;
+    GenerateTypeTree(*stored, tree, kNoTransferOptions);
+    // The last two bytes are the closing alignment's padding: a cut that keeps every field reads.
+    for (size_t length = 0; length + 2 < bytes.size(); ++length)
+    {
+        TransferBytes cut(MemLabel::Test);
+        cut.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        LogCapture log;
+        Animator* read = Make<Animator>();
+        EXPECT_FALSE(ReadClipChecked(*read, cut, tree)) << length;
+    }
+    LogCapture log;
+    Animator* read = Read(*stored);
+    read->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(read->IsStoredInputValid());
+    EXPECT_FALSE(read->IsInitialized());
+    EXPECT_EQ(log.Count(), 1u);
+}
