@@ -104,6 +104,7 @@ protected:
     AnimatorController* Controller(const char* name, const char* source = kLocomotion)
     {
         AnimatorController* controller = MakeTestController(name, source);
+        EXPECT_NE(controller->GetControllerConstant(), nullptr) << source;
         owned.insert(owned.begin(), controller);
         return controller;
     }

@@ -1,13 +1,12 @@
 #pragma once
 // The controller classes (91, 93, 221) over the clip tests' object model, for the test files
 // that make controllers; a file's own test classes chain this list.
-#include <gtest/gtest.h>
-
 #include <iterator>
 #include <string>
 
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
+#include "Runtime/Core/Startup/Log.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 
 inline const ClassList& ControllerClassList()
@@ -26,7 +25,8 @@ inline const ClassList& ControllerClassList()
     return list;
 }
 
-// A controller named name with the constant of a controller text source (ControllerSource.h).
+// A controller named name with the constant of a controller text source (ControllerSource.h); a
+// refused source logs its error and leaves the controller without a constant.
 inline AnimatorController* MakeTestController(const char* name, const char* source)
 {
     AnimatorController* controller = Object::Produce<AnimatorController>();
@@ -34,7 +34,9 @@ inline AnimatorController* MakeTestController(const char* name, const char* sour
     std::string error;
     orvane::animation::ControllerConstant* constant =
         orvane::animation::ReadControllerSource(orvane::animation::SplitSourceLines(source), controller->GetAllocator(), error);
-    EXPECT_NE(constant, nullptr) << error;
-    controller->SetControllerConstant(constant, 4096);
+    if (constant != nullptr)
+        controller->SetControllerConstant(constant, 4096);
+    else
+        ErrorString(("Test controller source refused: " + error).c_str());
     return controller;
 }
