@@ -454,3 +454,24 @@ TEST_F(AnimatorComponentTest, DamagedStoredDataFailsCleanly)
     EXPECT_FALSE(read->IsInitialized());
     EXPECT_EQ(log.Count(), 1u);
 }
+
+// Play and CrossFade reach the controller playable; without one they do nothing.
+TEST_F(AnimatorComponentTest, GotoStateForwardsToTheControllerPlayable)
+{
+    Animator* none = Make<Animator>();
+    none->GotoState(-1, Hash("Base.Walk"), 0.0f, 0.0f, 0.0f);  // nothing to forward to
+    EXPECT_FALSE(none->IsInTransition(0));
+
+    Animator* animator = Make<Animator>();
+    animator->SetRuntimeAnimatorController(Controller("Loco"));
+    ASSERT_TRUE(animator->IsInitialized());
+    animator->GotoState(0, Hash("Base.Walk"), 0.0f, 0.0f, 0.0f);
+    animator->Update(0.1f);
+    const orvane::animation::StateMachineMemory& m = *animator->GetControllerPlayable()->GetControllerMemory()->m_StateMachineMemory[0];
+    EXPECT_EQ(m.m_CurrentStateIndex, 1u);
+    {
+        LogCapture log;
+        animator->GotoState(5, Hash("Base.Walk"), 0.0f, 0.0f, 0.0f);
+        EXPECT_TRUE(log.Contains("Invalid Layer Index '5'"));
+    }
+}
