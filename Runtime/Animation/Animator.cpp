@@ -191,8 +191,11 @@ void Animator::SetSpeed(float speed)
     else
         m_Speed = speed;
     if (m_ControllerPlayable != nullptr)
+    {
         if (orvane::animation::ControllerMemory* memory = m_ControllerPlayable->GetControllerMemory())
             memory->m_InPlayback = m_RecorderMode == kAnimatorRecorderRecord && m_Speed < 0.0f;
+        m_ControllerPlayable->SetSpeed(m_Speed);
+    }
 }
 
 PlayableGraph* Animator::GetGraph() const
@@ -220,6 +223,7 @@ bool Animator::IsInitialized()
         {
             m_ControllerPlayable = AnimatorControllerPlayable::Create(graph);
             m_ControllerPlayable->SetController(controller);
+            m_ControllerPlayable->SetSpeed(m_Speed);
             m_Output->SetSourcePlayable(m_ControllerPlayable);
         }
         m_Output->SetTarget(this);
@@ -643,7 +647,8 @@ void Animator::Update(float deltaTime)
         graph->Evaluate(0.0);
         return;
     }
-    const float delta = deltaTime * m_Speed;
+    // The speed scales the state machines' steps (the controller playable's input), not the graph.
+    const float delta = deltaTime;
     graph->Evaluate(delta);
     if (m_ControllerPlayable == nullptr)
         return;

@@ -475,3 +475,24 @@ TEST_F(AnimatorComponentTest, GotoStateForwardsToTheControllerPlayable)
         EXPECT_TRUE(log.Contains("Invalid Layer Index '5'"));
     }
 }
+
+// The speed scales the controller's steps: 0 holds the state, 2 goes twice as far through a
+// transition of fixed duration.
+TEST_F(AnimatorComponentTest, SpeedScalesTheStateMachineSteps)
+{
+    auto transitionTime = [&](float speed) {
+        Animator* animator = Make<Animator>();
+        animator->SetSpeed(speed);
+        animator->SetRuntimeAnimatorController(Controller(
+            "Walker", "parameter Speed float 1\nmachine Base\n  state Idle\n    nomotion\n    transition Walk duration 1 fixed\n"
+                      "      when greater Speed 0.5\n  state Walk\n    nomotion\nlayer Base machine 0 weight 1\n"));
+        EXPECT_TRUE(animator->IsInitialized());
+        for (int frame = 0; frame < 4; ++frame)
+            animator->Update(0.05f);
+        return animator->GetControllerPlayable()->GetControllerMemory()->m_StateMachineMemory[0]->m_TransitionTime;
+    };
+    const float normal = transitionTime(1.0f);
+    EXPECT_GT(normal, 0.0f);
+    EXPECT_EQ(transitionTime(0.0f), 0.0f);
+    EXPECT_NEAR(transitionTime(2.0f), 2.0f * normal, 1e-5f);
+}
