@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/ControllerStateMachine.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -405,15 +406,7 @@ void AnimatorControllerPlayable::FreeMemory()
 
 ControllerMemory* AnimatorControllerPlayable::CopyMemory(const ControllerMemory& memory, uint64_t& size)
 {
-    dynamic_array<uint8_t> bytes(MemLabel::TempAlloc);
-    BlobWriter writer(bytes, kNoTransferOptions, kRunningBuildTarget);
-    WriteControllerMemoryBlob(writer, bytes, memory);
-    void* block = bytes.empty() ? nullptr : m_Allocator.Allocate(bytes.size(), 16);
-    if (block == nullptr)
-        return nullptr;
-    std::memcpy(block, bytes.data(), bytes.size());
-    size = bytes.size();
-    return static_cast<ControllerMemory*>(block);
+    return CopyControllerMemory(memory, m_Allocator, size);
 }
 
 void AnimatorControllerPlayable::CompactMemory()

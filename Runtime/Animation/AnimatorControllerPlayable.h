@@ -221,6 +221,12 @@ public:
     bool GotoState(int32_t layer, uint32_t stateID, bool fixedTime, float time, float transitionDuration,
                    float transitionOffset);
     const orvane::animation::ControllerInput* GetControllerInput() const { return m_Input; }
+    // The animator's speed, which scales each step's delta time (nothing before the records exist).
+    void SetSpeed(float speed)
+    {
+        if (m_Input != nullptr)
+            m_Input->speed = speed;
+    }
 
     // The state of the kind on the layer (the next one only while in a transition); false for an
     // invalid layer (warned) or a state index outside the machine.

@@ -663,28 +663,34 @@ void Animation::Deactivate(int32_t deactivateMode)
 // ---------------------------------------------------------------------------------------------
 // Culling
 
-void Animation::RegisterRenderers()
+void CollectRenderersBelow(GameObject& root, std::vector<Object*>& renderers)
 {
-    UnregisterRenderers();
-    GameObject* go = GetGameObjectPtr();
-    if (go == nullptr || gRendererServices == nullptr || gRendererServices->findRenderer == nullptr)
-    {
-        RecomputeVisibility();
+    Transform* top = root.QueryComponent<Transform>();
+    if (top == nullptr || gRendererServices == nullptr || gRendererServices->findRenderer == nullptr)
         return;
-    }
-    Transform* root = go->QueryComponent<Transform>();
     // Depth first, a transform before its children, without recursion.
-    AnimationVector<Transform*> pending(AnimationLabel<Transform*>());
-    if (root != nullptr)
-        pending.push_back(root);
+    std::vector<Transform*> pending;
+    pending.push_back(top);
     while (!pending.empty())
     {
         Transform* t = pending.back();
         pending.pop_back();
         if (Object* renderer = gRendererServices->findRenderer(t->GetGameObject()))
-            AddCullingRenderer(*renderer);
+            renderers.push_back(renderer);
         for (size_t i = t->GetChildrenCount(); i-- > 0;)
             pending.push_back(&t->GetChild(i));
+    }
+}
+
+void Animation::RegisterRenderers()
+{
+    UnregisterRenderers();
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        std::vector<Object*> renderers;
+        CollectRenderersBelow(*go, renderers);
+        for (Object* renderer : renderers)
+            AddCullingRenderer(*renderer);
     }
     RecomputeVisibility();
 }

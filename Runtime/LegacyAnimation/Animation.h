@@ -89,6 +89,9 @@ struct AnimationRendererServices
 };
 void SetAnimationRendererServices(const AnimationRendererServices* services);
 const AnimationRendererServices* GetAnimationRendererServices();
+// The renderers of the game object and of every game object below it, depth first (a transform
+// before its children), found through the renderer services; none without them.
+void CollectRenderersBelow(GameObject& root, std::vector<Object*>& renderers);
 
 // Binds a curve of a class other than Transform, GameObject and Renderer (script fields, other
 // components) on the transform its path found: fills the bound curve and answers whether it bound.

@@ -7,6 +7,7 @@
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Networking/VexraAnalytics.h"
 #include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -211,7 +212,7 @@ constexpr PlayerClassEntry kPlayerClasses[kPlayerClassCount] = {
     {93, "RuntimeAnimatorController", "", 130, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr, &RuntimeAnimatorController::MakeRegistration},  // base NamedObject
     {111, "Animation", "", 8, kClassFlagSealed, 0, nullptr, nullptr, nullptr, nullptr,
      &Animation::MakeRegistration},  // base Behaviour
-    {95, "Animator", "", 8, kClassFlagNone},  // base Behaviour
+    {95, "Animator", "", 8, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr, &Animator::MakeRegistration},  // base Behaviour
     {132, "GUIText", "TextRenderingPrivate", 133, kClassFlagNone, 0, nullptr, nullptr, nullptr, nullptr,
      &TextRenderingPrivate::GUIText::MakeRegistration},  // base GUIElement
     {133, "GUIElement", "", 8, kClassFlagAbstract, 0, nullptr, nullptr, nullptr, nullptr,

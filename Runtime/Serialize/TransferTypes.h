@@ -82,6 +82,8 @@ enum : uint32_t
     kIgnoreInMetaFiles = 1u << 19,            // 0x80000
     // Small value types (vectors, quaternions) mark their own node with it.
     kTransferAsCompactValue = 1u << 21,       // 0x200000
+    // A setting that animation curves never bind (an animator's own flags).
+    kDontAnimate = 1u << 23,                  // 0x800000
     // A 64-bit value stored as hexadecimal text (text transfers).
     kTransferHex64 = 1u << 24,                // 0x1000000
     // A character (text transfers).

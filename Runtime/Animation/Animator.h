@@ -1,0 +1,308 @@
+#pragma once
+// Animator (class 95, on Behaviour): animates its game object's hierarchy from a runtime animator
+// controller and an avatar. It owns one playable graph with one animation output ("AnimatorOuput")
+// whose source is the controller's playable; other animation outputs may target it too.
+//
+// Stored form (version 3): "m_Avatar", "m_Controller", "m_CullingMode", "m_UpdateMode",
+// "m_ApplyRootMotion", "m_LinearVelocityBlending", align, "m_HasTransformHierarchy",
+// "m_AllowConstantClipSamplingOptimization", align; the four bools carry kDontAnimate. Data of
+// version 2 or lower has "m_AnimatePhysics" after "m_LinearVelocityBlending" (true: update mode 1).
+// A stored avatar or controller that does not resolve, or a culling or update mode out of range,
+// makes the animator play nothing, with one error naming it.
+//
+// The run-time data (graph, output, controller playable) is built on demand (IsInitialized) and
+// released by Rebind; a rebind asked for while a pass or callback runs is done at the next use.
+// Parameters by id answer the result codes of AnimatorControllerPlayable.h, combined over the
+// controller playables of the bound outputs: 64 before any output is bound, 0 with outputs but no
+// controller playable. Weights from scripts that are NaN count as 0. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/PPtr.h"
+
+class Avatar;
+class AnimatorControllerPlayable;
+struct AnimationSetBindings;
+class Transform;
+namespace orvane::animation
+{
+struct AvatarMemory;
+struct EvaluationOutput;
+struct ValueArray;
+}
+class RuntimeAnimatorController;
+
+enum AnimatorCullingMode : int32_t
+{
+    kAnimatorAnimateAlways = 0,
+    kAnimatorSkipWritesWhenInvisible = 1,
+    kAnimatorSkipAllWhenInvisible = 2,
+};
+
+enum AnimatorUpdateMode : int32_t
+{
+    kAnimatorUpdateNormal = 0,
+    kAnimatorUpdateAnimatePhysics = 1,
+    kAnimatorUpdateUnscaledDelta = 2,
+};
+
+enum AnimatorRecorderMode : int32_t
+{
+    kAnimatorRecorderNone = 0,
+    kAnimatorRecorderPlayback = 1,
+    kAnimatorRecorderRecord = 2,
+};
+
+// The animator's own parameter answer: no output bound yet (nothing initialized).
+inline constexpr int32_t kAnimatorHasNoOutput = 64;
+
+inline constexpr const char* kOverrideWithoutControllerError =
+    "Could not set Runtime Animator Controller. The controller %s is an AnimatorOverrideController with no AnimatorController to "
+    "override.";
+
+class Animator : public Behaviour, public AnimationOutputTarget
+{
+    VEXRA_DECLARE_OBJECT_CLASS(Animator, Behaviour)
+public:
+    Animator(MemoryLabel label, ObjectCreationMode mode);
+    ~Animator() override;
+
+    // Re-entrancy flags: the move pass, the IK callbacks, events, the finish step's writes, the
+    // module's re-preparation of every animator.
+    static constexpr uint8_t kInMovePass = 0x02;
+    static constexpr uint8_t kInIKPass = 0x04;
+    static constexpr uint8_t kInEvents = 0x08;
+    static constexpr uint8_t kInWrites = 0x10;
+    static constexpr uint8_t kInRepreparation = 0x40;
+
+    // Marks a pass or a script callback running for its lifetime (flags nest): rebinds asked for
+    // meanwhile wait for the next use.
+    class PassScope
+    {
+    public:
+        PassScope(Animator& animator, uint8_t flag) : m_Animator(animator), m_Flag(flag), m_Was(animator.m_Reentrancy & flag)
+        {
+            animator.m_Reentrancy |= flag;
+        }
+        ~PassScope() { m_Animator.m_Reentrancy = static_cast<uint8_t>((m_Animator.m_Reentrancy & ~m_Flag) | m_Was); }
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+
+    private:
+        Animator& m_Animator;
+        uint8_t m_Flag;
+        uint8_t m_Was;
+    };
+
+    // The messages of the controller, its clips and the avatar the animator is a user of while
+    // its run-time data exists: a change releases the data (rebuilt at the next use).
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // --- Settings ---
+    Avatar* GetAvatar() const;
+    void SetAvatar(Avatar* avatar);
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode);
+    int32_t GetUpdateMode() const override { return m_UpdateMode; }
+    void SetUpdateMode(int32_t mode);
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    // False when the stored avatar, controller or modes did not resolve (the animator plays nothing).
+    bool IsStoredInputValid() const { return !m_StoredInputRefused; }
+
+    float GetSpeed() const { return m_Speed; }
+    // Without a recorder negative speeds and NaN give 0.
+    void SetSpeed(float speed);
+    int32_t GetRecorderMode() const { return m_RecorderMode; }
+    void SetRecorderMode(int32_t mode) { m_RecorderMode = mode; }
+    AvatarPlayback& GetPlayback() { return m_Playback; }
+    // Recording: from the next update each frame's avatar and controller memory is kept, in a ring
+    // of frameCount frames (0 or less: unbounded); the frames of an earlier recording are cleared.
+    // A frame that cannot be allocated stops the recording (the frames kept stay playable).
+    void StartRecording(int32_t frameCount);
+    void StopRecording();
+    // Playback of the recorded frames: each update restores the frame playing at the playback time
+    // instead of stepping the state machines. Nothing recorded: nothing happens.
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    void SetPlaybackTime(float time) { m_PlaybackTime = time; }
+    float GetRecorderStartTime() const { return m_Playback.GetStart() == -1 ? -1.0f : 0.0f; }
+    float GetRecorderStopTime() const { return m_Playback.GetStopTime(); }
+    const orvane::animation::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+
+    // --- Run-time data ---
+    // Builds the graph, the output and (with a controller) the controller playable when missing or
+    // after a release; answers whether the animator can play.
+    bool IsInitialized();
+    // Releases the run-time data (rebuilt at the next use); while a pass runs, at the next use.
+    void Rebind();
+    bool IsRebindPending() const { return m_RebindPending; }
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    AnimationPlayableOutput* GetOwnOutput() const { return m_Output; }
+    PlayableGraph* GetGraph() const;
+    bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
+    const std::vector<AnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
+    uint8_t GetReentrancyFlags() const { return m_Reentrancy; }
+    bool CheckIfInIKPass() const { return (m_Reentrancy & kInIKPass) != 0; }
+    // Manual update: one evaluation of the graph by the delta time with the passes.
+    void Update(float deltaTime);
+
+    // --- Parameters (by name hash) ---
+    int32_t SetFloat(int32_t id, float value);
+    int32_t SetBool(int32_t id, bool value);
+    int32_t SetTrigger(int32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(int32_t id) { return SetBool(id, false); }
+    int32_t GetBool(int32_t id, bool& value) const;
+    // The script calls by name: the name's hash, then the warning of a single failing code.
+    void SetFloatByName(const char* name, float value);
+    void SetBoolByName(const char* name, bool value);
+    void SetTriggerByName(const char* name);
+    void ResetTriggerByName(const char* name);
+    bool GetBoolByName(const char* name);
+    void SetFloatByID(int32_t id, float value);
+    void SetBoolByID(int32_t id, bool value);
+    bool GetBoolByID(int32_t id);
+    // "Parameter '%s' is controlled by a curve." (16), "... does not exist." (4), "Parameter type
+    // '%s' does not match." (2); no message for other codes.
+    void ReportParameterError(int32_t code, const char* name) const;
+    void ReportParameterErrorByID(int32_t code, int32_t id) const;
+
+    // --- Look-at, IK and layers (scripts) ---
+    void SetLookAtWeight(float weight, float body, float head, float eyes, float clamp);
+    // x clamp, y body, z head, w eyes.
+    const float* GetLookAtWeights() const { return m_LookAtWeight; }
+    void SetIKPositionWeight(int32_t goal, float weight);
+    void SetIKRotationWeight(int32_t goal, float weight);
+    float GetIKPositionWeight(int32_t goal) const;
+    float GetIKRotationWeight(int32_t goal) const;
+    void SetLayerWeight(int32_t layer, float weight);
+    float GetLayerWeight(int32_t layer) const;
+    void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
+    bool IsInTransition(int32_t layer) const;
+
+    // The transform a path hash binds: the CRC-32 of the path below the animator's game object
+    // ("Hips", "Hips/Spine"; the empty path is the game object's own), the first in walk order
+    // (depth first, children in order) among same-named siblings; null when none.
+    Transform* FindBoundTransform(uint32_t pathHash) const;
+    // How many of the layout's transform values found their transform (tests).
+    size_t GetBoundTransformCount() const;
+
+    // --- Culling ---
+    // Always true with kAnimatorAnimateAlways; otherwise whether a tracked renderer is visible.
+    bool IsVisible() const { return m_Visible; }
+    // The renderers of the hierarchy tracked again (nothing tracked with kAnimatorAnimateAlways).
+    void RefreshVisibilityTracking();
+    // A visibility change: on becoming visible an initialized animator writes at once (and
+    // evaluates first when it skipped its evaluations or never evaluated); the sources of its
+    // outputs are paused while it skips everything.
+    void SetVisible(bool visible);
+    size_t GetTrackedRendererCount() const { return m_TrackedRenderers.size(); }
+    int32_t GetWriteCount() const { return m_WriteCount; }
+
+    // --- Output target ---
+    void AddOutput(AnimationPlayableOutput* output) override;
+    void RemoveOutput(AnimationPlayableOutput* output) override;
+    void OnOutputSourceChanged(Playable* source, int32_t sourcePort) override;
+    void EvaluatePass(AnimationPlayableOutput* output) override;
+    void WritePass(AnimationPlayableOutput* output) override;
+    int32_t GetEvaluationCount() const { return m_EvaluationCount; }
+
+private:
+    void ReleaseRuntimeData();
+    void CollectControllerPlayables();
+    void CheckStoredInput();
+    template <class Call>
+    int32_t ForEachControllerPlayable(Call call) const;
+    static void OnRendererEvent(void* userData, void* sender, int32_t eventKind);
+    void UntrackRenderers();
+    bool AnyTrackedRendererVisible() const;
+    void SendCullingState();
+    void BindController();
+    void ReleaseBindings();
+
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kAnimatorAnimateAlways;
+    int32_t m_UpdateMode = kAnimatorUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+    float m_Speed = 1.0f;
+    int32_t m_RecorderMode = kAnimatorRecorderNone;
+    uint8_t m_Reentrancy = 0;
+    bool m_RebindPending = false;
+    bool m_StoredInputRefused = false;
+    float m_LookAtWeight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_IKPositionWeight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_IKRotationWeight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t m_EvaluationCount = 0;
+    int32_t m_WriteCount = 0;
+    bool m_Visible = false;
+    std::vector<int32_t> m_TrackedRenderers;  // instance ids
+
+    HandleOfGraph m_Graph;
+    AnimationPlayableOutput* m_Output = nullptr;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    std::vector<AnimationPlayableOutput*> m_BoundOutputs;
+    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    int32_t m_LayerCountMaximum = 0;
+    // The controller bindings: the value layout of the controller's clips, the defaults read from
+    // the bound transforms, the evaluation constant and output, one transform id per transform
+    // binding (0 unbound).
+    AnimationSetBindings* m_Bindings = nullptr;
+    orvane::animation::ValueArray* m_Defaults = nullptr;
+    orvane::animation::EvaluationOutput* m_EvaluationOutput = nullptr;
+    AnimationEvaluationConstant m_EvaluationConstant;
+    std::vector<int32_t> m_BoundTransforms;
+    int32_t m_UsedController = 0;  // instance ids of the controller and avatar whose user it is
+    int32_t m_UsedAvatar = 0;
+    float m_PlaybackTime = 0.0f;
+    orvane::memory::OrvaneAllocator m_Allocator;
+    orvane::animation::AvatarMemory* m_AvatarMemory = nullptr;
+    AvatarPlayback m_Playback;
+};
+
+template <class TransferFunction>
+void Animator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Avatar, "m_Avatar");
+    transfer.Transfer(m_Controller, "m_Controller");
+    transfer.Transfer(m_CullingMode, "m_CullingMode");
+    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kDontAnimate);
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kDontAnimate);
+    if (transfer.IsStoredVersionAtMost(2))
+    {
+        bool animatePhysics = false;
+        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+        m_UpdateMode = animatePhysics ? kAnimatorUpdateAnimatePhysics : kAnimatorUpdateNormal;
+    }
+    transfer.Align();
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kDontAnimate);
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization", kDontAnimate);
+    transfer.Align();
+}
