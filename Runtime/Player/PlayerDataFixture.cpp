@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -150,8 +151,19 @@ struct ScriptingManagers
     dynamic_array<Method> initializeOnLoad{MemLabel::TempAlloc};
     // The script classes (with namespaces) of every scene, each once: their script assets.
     dynamic_array<core::string> scriptClasses{MemLabel::TempAlloc};
-    // The assembly the scripts belong to.
+    // The assembly the scripts belong to, and the namespaces whose scripts are of another one.
     core::string gameAssembly{kGameAssembly};
+    dynamic_array<std::pair<core::string, core::string> > namespaceAssemblies{MemLabel::TempAlloc};
+    // The assembly of a script class ("Namespace.Class").
+    const core::string& AssemblyOf(const core::string& className) const
+    {
+        const size_t dot = className.rfind('.');
+        if (dot != core::string::npos)
+            for (const auto& mapped : namespaceAssemblies)
+                if (mapped.first.size() == dot && std::strncmp(mapped.first.c_str(), className.c_str(), dot) == 0)
+                    return mapped.second;
+        return gameAssembly;
+    }
     // Named layers (index 8..31, name) and user tags for the tag manager; none of either: the
     // bundle has no tag manager.
     dynamic_array<std::pair<int32_t, core::string> > layers{MemLabel::TempAlloc};
@@ -191,7 +203,7 @@ void FillInitializeOnLoadLists(RuntimeInitializeOnLoadManager& manager, const Sc
         core::string nameSpace, className;
         SplitClassName(method.className, nameSpace, className);
         RuntimeInitializeClassInfo classInfo;
-        classInfo.assemblyNameIndex = IndexOfName(manager.GetAssemblyNames(), scripting.gameAssembly);
+        classInfo.assemblyNameIndex = IndexOfName(manager.GetAssemblyNames(), scripting.AssemblyOf(method.className));
         classInfo.namespaceIndex = IndexOfName(manager.GetNamespaceNames(), nameSpace);
         classInfo.className = className;
         dynamic_array<RuntimeInitializeClassInfo>& classes = manager.GetClassInfos();
@@ -344,8 +356,19 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         error = core::string("cannot produce MonoManager");
         return false;
     }
-    const char* assemblies[] = {kEngineAssembly, scripting != nullptr ? scripting->gameAssembly.c_str() : kGameAssembly};
-    monoManager->SetAssemblyNames(assemblies, scripting != nullptr ? 2 : 1);
+    // The engine assembly, then the game assembly and the further ones of the namespaces, each once.
+    dynamic_array<const char*> assemblies(MemLabel::TempAlloc);
+    assemblies.push_back(kEngineAssembly);
+    if (scripting != nullptr)
+    {
+        assemblies.push_back(scripting->gameAssembly.c_str());
+        for (const auto& mapped : scripting->namespaceAssemblies)
+            if (std::find_if(assemblies.begin(), assemblies.end(), [&](const char* name) {
+                    return mapped.second == name;
+                }) == assemblies.end())
+                assemblies.push_back(mapped.second.c_str());
+    }
+    monoManager->SetAssemblyNames(assemblies.data(), assemblies.size());
     int32_t assetsFile = 0;
     int64_t nextAssetPathID = kFirstScriptPathID;
     if (scripting != nullptr)
@@ -362,7 +385,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             }
             core::string nameSpace, className;
             SplitClassName(scripting->scriptClasses[i], nameSpace, className);
-            script->Init(core::string(), className, nameSpace, scripting->gameAssembly, false);
+            script->Init(core::string(), className, nameSpace, scripting->AssemblyOf(scripting->scriptClasses[i]), false);
             script->SetName(className.c_str());
             const int64_t pathID = static_cast<int64_t>(i) + kFirstScriptPathID;
             assets.AddObject(pathID, *script);
@@ -799,7 +822,8 @@ bool ReadInitializeOnLoadList(const core::string& text, const char* sourceName, 
     return true;
 }
 
-// The bundle's build list: "scene <name>" (in build order), "assembly <file>", "layer <8..31>
+// The bundle's build list: "scene <name>" (in build order), "assembly <file> [<namespace>]" (the
+// scripts' assembly, or that of the namespace's scripts), "layer <8..31>
 // <name>", "tag <name>" (user tags in order) and "resource <path>" (its prefab source
 // "resources/<path>.prefab"), one a line; "#" starts a comment. A name is given once.
 bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& scenes,
@@ -842,6 +866,14 @@ bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& sc
             assemblyGiven = true;
             scripting.gameAssembly = words[1];
         }
+        else if (statement == "assembly" && words.size() == 3 && words[1].find('"') == core::string::npos &&
+                 words[2].find('"') == core::string::npos)
+        {
+            for (const auto& mapped : scripting.namespaceAssemblies)
+                if (mapped.first == words[2])
+                    return fail("the namespace's assembly is given twice");
+            scripting.namespaceAssemblies.push_back(std::make_pair(words[2], words[1]));
+        }
         else if (statement == "resource" && nameOnly && words[1].find("..") == core::string::npos &&
                  words[1][0] != '/')
         {
@@ -868,8 +900,8 @@ bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& sc
             scripting.layers.push_back(std::make_pair(static_cast<int32_t>(index), words[2]));
         }
         else
-            return fail("expected \"scene <name>\", \"assembly <file>\", \"layer <8..31> <name>\", \"tag <name>\" "
-                        "or \"resource <path>\"");
+            return fail("expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", "
+                        "\"tag <name>\" or \"resource <path>\"");
     }
     if (scenes.empty())
         return fail("no scene is listed");

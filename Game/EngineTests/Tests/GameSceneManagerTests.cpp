@@ -342,6 +342,25 @@ TEST_F(GameSceneManagerTest, TheSceneChangeFadeWritesOneColourAFrameThenLoadsThe
     }
 }
 
+TEST_F(GameSceneManagerTest, WithoutAFadeQuadTheSceneChangeStillRunsItsFadeTimeAndLoads)
+{
+    // A bundle without the fade quad's prefab: the manager is made without its first child.
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(m_Resources);
+    m_Resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, m_Resources);
+    LogCapture log;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    EXPECT_EQ(manager->get_transform()->get_childCount(), 0);
+    EXPECT_FALSE(manager->IsFadeQuadVisible());
+    Warm(0.25);
+    manager->ChangeScene(CV_LIT(kScene2), false, nullptr);
+    for (int i = 0; i < 10 && s_Loads.empty(); ++i)
+        Step(0.25);
+    EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kLoadingScene)});
+    EXPECT_EQ(log.CountOf("Transform child out of bounds"), 0u);
+}
+
 TEST_F(GameSceneManagerTest, ACallbackThatRaisesEndsTheChangeWithoutBlockingTheNext)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();

@@ -700,8 +700,8 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingPr
         const char* error;   // after the sources folder when it starts with '/'
     };
     const char* const kExpected =
-        "expected \"scene <name>\", \"assembly <file>\", \"layer <8..31> <name>\", \"tag <name>\" or "
-        "\"resource <path>\"";
+        "expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", \"tag <name>\" "
+        "or \"resource <path>\"";
     const std::string unknown = std::string("build-settings.txt line 2: ") + kExpected;
     const std::string outside = std::string("build-settings.txt line 1: ") + kExpected;
     const Case cases[] = {
@@ -713,6 +713,8 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingPr
         {"scene level0\nlayer 8 A\nlayer 9 A\n", "build-settings.txt line 3: the layer is named twice"},
         {"scene level0\ntag A\ntag A\n", "build-settings.txt line 3: the tag is listed twice"},
         {"scene level0\nassembly A.dll\nassembly B.dll\n", "build-settings.txt line 3: the assembly is given twice"},
+        {"scene level0\nassembly A.dll N\nassembly B.dll N\n",
+         "build-settings.txt line 3: the namespace's assembly is given twice"},
         {"assembly Game.dll\n", "build-settings.txt line 1: no scene is listed"},
         {"scene level0\nresource Flow/Missing\n", "/resources/Flow/Missing.prefab"},
         {"scene level0\nresource Flow/Empty\n", "resources/Flow/Empty.prefab: no game object"},
