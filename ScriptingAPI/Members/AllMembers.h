@@ -109,3 +109,4 @@
 #include "ScriptingAPI/Members/CanvasRendererMembers.h"
 #include "ScriptingAPI/Members/CanvasGroupMembers.h"
 #include "ScriptingAPI/Members/RectTransformUtilityMembers.h"
+#include "ScriptingAPI/Members/AudioSourceMembers.h"

@@ -16,6 +16,7 @@
 #include "Game/UI/SceneLoader.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -698,6 +699,48 @@ int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int 
         ++frames;
     }
     return frames;
+}
+
+TEST_F(GameSceneManagerTest, TheMusicFadeReachesZeroInTwoSecondsThenDestroysTheMusicObject)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    // Without a music object the routine ends on its first step.
+    Game::PlayRoutine* none = manager->FadeOutMusicRoutine();
+    manager->StartCoroutine(none);
+    EXPECT_LE(RunToEnd(none, [&] { Step(0.25); }, 10), 1);
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        Warm(seconds);
+        GameObject* music = MakeGameObject("Music");
+        auto* source = static_cast<AudioSource*>(AddComponent(*music, AudioSource::GetClassTypeStatic()));
+        source->SetVolume(1.0f);
+        const int32_t musicID = music->GetInstanceID();
+        // The music object as a script holds it: its audio source component.
+        manager->SetMusicObject(Wrap(source));
+        Game::PlayRoutine* fade = manager->FadeOutMusicRoutine();
+        manager->StartCoroutine(fade);
+        std::vector<float> volumes;
+        int frames = 0;
+        while (!fade->IsFinished() && frames < 1000)
+        {
+            Step(seconds);
+            ++frames;
+            if (Object::IDToPointer(musicID) != nullptr)
+                volumes.push_back(source->GetVolume());
+        }
+        // Half a second held at full volume, then two seconds down to 0.
+        EXPECT_NEAR(frames, perSecond * 5 / 2, 2);
+        ASSERT_FALSE(volumes.empty());
+        EXPECT_NEAR(std::count(volumes.begin(), volumes.end(), 1.0f), perSecond / 2, 1) << "held half a second";
+        EXPECT_EQ(volumes.back(), 0.0f);
+        for (size_t i = 1; i < volumes.size(); ++i)
+            EXPECT_LE(volumes[i], volumes[i - 1]) << i;
+        Step(seconds);
+        EXPECT_EQ(Object::IDToPointer(musicID), nullptr) << "the music object's game object is destroyed";
+        manager->SetMusicObject(nullptr);
+    }
 }
 
 TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
