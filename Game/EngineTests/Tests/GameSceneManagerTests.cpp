@@ -807,7 +807,9 @@ TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
         {
             EXPECT_EQ(row->GetChild(i)->get_localScale().x, 1.0f);
             if (i > 0)
+            {
                 EXPECT_GE(shownAt[static_cast<size_t>(i)], shownAt[static_cast<size_t>(i - 1)]);
+            }
         }
         if (perSecond == 60)
         {
