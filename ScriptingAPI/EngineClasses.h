@@ -1122,6 +1122,15 @@ public:
     CV_CLASS(SpriteRenderer, Renderer);
 };
 
+// A sound source on a game object (the native AudioSource), in its least form: its volume only,
+// which the game's music fade writes; playback and the clip members are not bound yet.
+class AudioSource final : public Behaviour
+{
+public:
+#include "ScriptingAPI/Members/AudioSourceMembers.h"
+    CV_CLASS(AudioSource, Behaviour);
+};
+
 // The renderer that draws its game object's mesh filter's mesh (the native MeshRenderer), in its
 // least form: the renderer's members only, its own (additional vertex streams) not bound yet.
 class MeshRenderer final : public Renderer

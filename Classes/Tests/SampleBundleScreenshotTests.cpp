@@ -6,7 +6,8 @@
 // golden from the run instead of comparing. The main job's log names no shader before the OpenGL ES
 // device exists (the built-in shaders load once, after it) and reports none as unsupported. The GUI
 // bundle's sample window is read back the same way, and its scripted input's log is checked against
-// a golden text.
+// a golden text. The game bundle's scripted scene change is read back at three frames, and a
+// damaged copy of it is run.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -256,6 +257,88 @@ TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
         EXPECT_EQ(lines, ReadText(golden)) << output;
     EXPECT_NE(lines.find("clicked Second\n"), std::string::npos);
     EXPECT_NE(lines.find("window at (30, 30, 170, 140)\n"), std::string::npos);
+    std::filesystem::remove_all(sandbox);
+}
+
+// The game bundle's scripted scenario, run with the manual display mode (a frame time of exactly
+// 1/60 s, so the frames do not depend on the machine's speed): the title's touch at tick 5 asks
+// the game/scene manager for scene 2; the frames read back half way through the fade, on the
+// loading scene and after the enter fade match their goldens beside the bundle's sources, and the
+// loader activates once.
+constexpr const char* kGameScreen = "128x80@1";
+constexpr const char* kGameTouch = "5 touch began finger=1 x=64 y=40\n6 touch ended finger=1 x=64 y=40\n";
+
+// The player on a game bundle with the touch for 150 frames; its exit status, with its output.
+int RunGameScenario(const std::string& bundle, const std::string& sandbox, std::string& output)
+{
+    const std::string log = sandbox + "/player.log";
+    const std::string scenario = sandbox + "/input.txt";
+    std::ofstream(scenario) << kGameTouch;
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "150", "-screen", kGameScreen,
+                                "-scenario", scenario, "-display-mode", "manual"},
+                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+    output = ReadText(log);
+    return code;
+}
+
+TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
+{
+    char pattern[] = "/tmp/vexra-game-scenario-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    std::string output;
+    ASSERT_EQ(RunGameScenario(VEXRA_GAME_BUNDLE, sandbox, output), 0) << output;
+    const size_t activation = output.find("SceneLoader: activating Field.");
+    EXPECT_NE(activation, std::string::npos) << output;
+    EXPECT_EQ(output.find("SceneLoader: activating", activation + 1), std::string::npos) << "activated twice";
+    for (const char* frame : {"game-half-faded", "game-loading", "game-faded-in"})
+    {
+        SCOPED_TRACE(frame);
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
+        EXPECT_EQ(picture.width, 128u);
+        EXPECT_EQ(picture.height, 80u);
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/" + frame + ".ppm.txt", 3);
+    }
+    std::filesystem::remove_all(sandbox);
+}
+
+// The same bundle damaged: written without the fade quad's prefab and with scene 2 left out of
+// the build list. The player logs both by name and carries on (the fade keeps its time unseen, the
+// loading scene waits) to its last frame.
+TEST(GameBundleScenario, ADamagedBundleLogsTheMissingPrefabAndSceneAndRunsOn)
+{
+    char pattern[] = "/tmp/vexra-game-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string sources = sandbox + "/sources";
+    std::filesystem::copy(std::string(VEXRA_SOURCE_DIR) + "/Samples/Game", sources,
+                          std::filesystem::copy_options::recursive);
+    std::string list;
+    std::istringstream in(ReadText(sources + "/build-settings.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (line != "scene Field" && line != "resource Flow/FadeQuad")
+            list += line + "\n";
+    std::ofstream(sources + "/build-settings.txt") << list;
+    const std::string bundle = sandbox + "/bundle";
+    const std::string toolLog = sandbox + "/tool.log";
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "bundle", sources, bundle}, {}, toolLog), 0) << ReadText(toolLog);
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "write", std::string(VEXRA_BUILT_SHADERS) + "/builtin-resources.txt",
+                         bundle + "/Data/vexra default resources"},
+                        {}, toolLog),
+              0)
+        << ReadText(toolLog);
+    std::string output;
+    ASSERT_EQ(RunGameScenario(bundle, sandbox, output), 0) << output;
+    EXPECT_NE(output.find("GameSceneManager: no fade quad prefab at the resource path \"Flow/FadeQuad\""),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Scene 'Field' couldn't be loaded because it has not been added to the build settings"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Transform child out of bounds"), std::string::npos) << output;
+    EXPECT_NE(output.find("-> ran 150 frames"), std::string::npos) << output;
     std::filesystem::remove_all(sandbox);
 }
 }  // namespace

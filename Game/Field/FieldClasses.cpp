@@ -46,6 +46,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<Singleton<UserViewBinder>>(image);
     cv::RegisterClass<UserViewBinder>(image);
     cv::RegisterClass<SceneOverlayCloser>(image);
+    cv::RegisterClass<TouchSceneChange>(image);
     cv::RegisterClass<TextHolder>(image);
     cv::RegisterClass<AccountProviderBase>(image);
     cv::RegisterClass<LocalAccountProvider>(image);

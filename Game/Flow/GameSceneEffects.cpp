@@ -243,6 +243,37 @@ PlayRoutine* GameSceneManager::CreateChildFadeRoutine(VexraEngine::Transform* pa
     return PlayRoutine::Make(ChildPopInSteps(parent, startScale));
 }
 
+namespace
+{
+// The music object's game object: the object itself or a component's (null for anything else).
+VexraEngine::GameObject* MusicGameObject(System::Object* music)
+{
+    if (auto* gameObject = cv::As<VexraEngine::GameObject>(music))
+        return gameObject;
+    auto* component = cv::As<VexraEngine::Component>(music);
+    return cv::Ref<VexraEngine::Component>(component).IsNull() ? nullptr : component->get_gameObject();
+}
+
+cv::Coroutine FadeOutMusicSteps(GameSceneManager* manager)
+{
+    VexraEngine::GameObject* music = MusicGameObject(cv::Ref<GameSceneManager>(manager)->musicObject);
+    if (cv::Ref<VexraEngine::GameObject>(music).IsNull())
+        co_return;
+    co_yield cv::New<VexraEngine::WaitForSeconds>(0.5f);
+    auto* source = cv::Ref<VexraEngine::GameObject>(music)->GetComponent<VexraEngine::AudioSource>();
+    float volume = cv::Ref<VexraEngine::AudioSource>(source)->get_volume();
+    while (volume > 0.0f)
+    {
+        volume -= VexraEngine::Time::get_deltaTime() * 0.5f;
+        cv::Ref<VexraEngine::AudioSource>(source)->set_volume(volume);
+        co_yield nullptr;
+    }
+    VexraEngine::Object::Destroy(cv::Ref<VexraEngine::GameObject>(music).Get());
+}
+}  // namespace
+
+PlayRoutine* GameSceneManager::FadeOutMusicRoutine() { return PlayRoutine::Make(FadeOutMusicSteps(this)); }
+
 void GameSceneManager::SetUiLock(bool locked)
 {
     uiLocked = locked;

@@ -60,8 +60,11 @@ int32_t ActiveBuildIndex()
 constexpr float kFadeRounding = 1e-5f;
 
 // One colour of a fade: black at the alpha.
+// Nothing without the fade quad (a bundle without its prefab: the fades keep their time unseen).
 void WriteFade(VexraEngine::Renderer* renderer, float alpha)
 {
+    if (renderer == nullptr)
+        return;
     cv::Ref<VexraEngine::Renderer>(renderer)->get_material()->SetColorImpl(HashedNames::Get(HashedNames::kColor),
                                                                            ColorRGBAf(0.0f, 0.0f, 0.0f, alpha));
 }
@@ -246,7 +249,8 @@ void GameSceneManager::ShowLoadingCoverThen(cv::Delegate<void()>* then)
 namespace
 {
 // The fade quad's state in a fade routine: the manager's first child, shown by SetUpFade, and the
-// alpha last written.
+// alpha last written. Without the quad (its prefab was missing, which GetInstance logged) both are
+// null and the fade only counts its time, so that the scene change still runs.
 struct Fade
 {
     VexraEngine::Transform* quad;
@@ -266,10 +270,19 @@ struct Fade
 
 Fade SetUpFade(GameSceneManager* manager, float alpha)
 {
-    VexraEngine::Transform* quad = manager->get_transform()->GetChild(0);
+    VexraEngine::Transform* own = manager->get_transform();
+    if (own->get_childCount() == 0)
+        return Fade{nullptr, nullptr, alpha};
+    VexraEngine::Transform* quad = own->GetChild(0);
     auto* renderer = cv::Ref<VexraEngine::Transform>(quad)->GetComponent<VexraEngine::Renderer>();
     quad->get_gameObject()->SetActive(true);
     return Fade{quad, renderer, alpha};
+}
+
+void HideFade(const Fade& fade)
+{
+    if (fade.quad != nullptr)
+        fade.quad->get_gameObject()->SetActive(false);
 }
 
 cv::Coroutine ChangeSceneSteps(GameSceneManager* manager, cv::Delegate<void()>* onFadedOut)
@@ -303,7 +316,7 @@ cv::Coroutine SceneEnterSteps(GameSceneManager* manager)
     while (fade.Step(-1.0f))
         co_yield nullptr;
     manager->SetUiLock(false);
-    fade.quad->get_gameObject()->SetActive(false);
+    HideFade(fade);
     manager->fadeFinished = true;
 }
 
@@ -326,7 +339,7 @@ cv::Coroutine FlashSteps(GameSceneManager* manager)
     fade.alpha = 1.0f;
     while (fade.Step(-2.0f))
         co_yield nullptr;
-    fade.quad->get_gameObject()->SetActive(false);
+    HideFade(fade);
 }
 
 cv::Coroutine UnloadNextFrame()

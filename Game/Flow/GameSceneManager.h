@@ -165,6 +165,10 @@ public:
     // 0.9 s and shrunk to scale 1 at (n + 10) a second (made, not started). The particle burst of
     // each child's landing comes with the particle emitters' managed class.
     PlayRoutine* CreateChildFadeRoutine(VexraEngine::Transform* parent, int32_t startScale);
+    // The music fade (made, not started): nothing without a music object (a component or a game
+    // object); else half a second, then its audio source's volume down at 0.5 a second (a full
+    // volume in two seconds) to 0, then the music object's game object destroyed.
+    PlayRoutine* FadeOutMusicRoutine();
 
     bool loadingVisible = false;
     bool keepLoadingVisible = false;

@@ -11,4 +11,17 @@ void SceneOverlayCloser::Begin()
 }
 
 cv::Coroutine SceneOverlayCloser::WaitFrame() { co_yield nullptr; }
+
+void TouchSceneChange::Update()
+{
+    if (changed)
+        return;
+    for (int32_t i = 0; i < VexraEngine::Input::get_touchCount(); ++i)
+        if (VexraEngine::Input::GetTouch(i).get_phase() == VexraEngine::TouchPhase::Began)
+        {
+            changed = true;
+            cv::Ref<GameSceneManager>(GameSceneManager::GetInstance())->ChangeScene(scene, false, nullptr);
+            return;
+        }
+}
 }  // namespace Game

@@ -1,7 +1,8 @@
 #pragma once
 // Two small scene behaviours: SceneOverlayCloser hides the scene overlay when its scene starts
 // (the game/scene manager's overlay with the empty name and fraction 1) and then waits one frame
-// in a coroutine; TextHolder only holds a text set in the scene. Main thread only.
+// in a coroutine; TextHolder only holds a text set in the scene; TouchSceneChange asks the manager
+// for its scene at the first touch that begins. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Coroutine.h"
@@ -27,5 +28,16 @@ class TextHolder final : public VexraEngine::MonoBehaviour
 public:
     cv::Str text = cv::EmptyString();
     CV_CLASS(TextHolder, VexraEngine::MonoBehaviour, CV_SERIALIZED(text));
+};
+
+class TouchSceneChange final : public VexraEngine::MonoBehaviour
+{
+public:
+    // The scene the first began touch changes to (through the fade, as a screen's button does).
+    cv::Str scene = cv::EmptyString();
+    bool changed = false;
+    void Update();
+    CV_CLASS(TouchSceneChange, VexraEngine::MonoBehaviour, CV_SERIALIZED(scene), CV_NONSERIALIZED(changed),
+             CV_METHODS(Update));
 };
 }  // namespace Game

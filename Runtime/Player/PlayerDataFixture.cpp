@@ -1,11 +1,14 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/GraphicsSettingsSource.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Graphics/Sprite.h"
@@ -30,6 +34,7 @@
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerSettingsSource.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
@@ -125,6 +130,11 @@ constexpr const char* kGraphicsSettingsSource = "graphics-settings.txt";
 constexpr const char* kPlayerSettingsSource = "player-settings.txt";
 // The marker of a bundle with the 3D physics manager (default settings), beside them; optional.
 constexpr const char* kPhysicsSettingsSource = "physics-settings.txt";
+// The bundle's build list, game assembly, layer names and resources, beside them; optional
+// (without it the scenes "level0", "level1" of "Sample.dll").
+constexpr const char* kBuildSettingsSource = "build-settings.txt";
+// The folder of the prefab sources the build list names, beside them.
+constexpr const char* kResourcesFolder = "resources";
 // The application's property list, beside them; optional, copied into the bundle folder as it is
 // (the platform's bundle reads it at launch and reports a file it cannot read).
 constexpr const char* kInfoPropertyList = "Info.plist";
@@ -143,6 +153,32 @@ struct ScriptingManagers
     dynamic_array<Method> initializeOnLoad{MemLabel::TempAlloc};
     // The script classes (with namespaces) of every scene, each once: their script assets.
     dynamic_array<core::string> scriptClasses{MemLabel::TempAlloc};
+    // The assembly the scripts belong to, and the namespaces whose scripts are of another one.
+    core::string gameAssembly{kGameAssembly};
+    dynamic_array<std::pair<core::string, core::string> > namespaceAssemblies{MemLabel::TempAlloc};
+    // The assembly of a script class ("Namespace.Class").
+    const core::string& AssemblyOf(const core::string& className) const
+    {
+        const size_t dot = className.rfind('.');
+        if (dot != core::string::npos)
+            for (const auto& mapped : namespaceAssemblies)
+                if (mapped.first.size() == dot && std::strncmp(mapped.first.c_str(), className.c_str(), dot) == 0)
+                    return mapped.second;
+        return gameAssembly;
+    }
+    // Named layers (index 8..31, name) and user tags for the tag manager; none of either: the
+    // bundle has no tag manager.
+    dynamic_array<std::pair<int32_t, core::string> > layers{MemLabel::TempAlloc};
+    dynamic_array<core::string> tags{MemLabel::TempAlloc};
+    // The resource container: each path (lower case) with the file holding its prefab, whose root
+    // game object is that file's first object.
+    struct Resource
+    {
+        core::string path;
+        core::string file;
+        int32_t rootInstanceID;
+    };
+    dynamic_array<Resource> resources{MemLabel::TempAlloc};
 };
 
 int32_t IndexOfName(dynamic_array<core::string>& names, const core::string& name)
@@ -169,7 +205,7 @@ void FillInitializeOnLoadLists(RuntimeInitializeOnLoadManager& manager, const Sc
         core::string nameSpace, className;
         SplitClassName(method.className, nameSpace, className);
         RuntimeInitializeClassInfo classInfo;
-        classInfo.assemblyNameIndex = IndexOfName(manager.GetAssemblyNames(), core::string(kGameAssembly));
+        classInfo.assemblyNameIndex = IndexOfName(manager.GetAssemblyNames(), scripting.AssemblyOf(method.className));
         classInfo.namespaceIndex = IndexOfName(manager.GetNamespaceNames(), nameSpace);
         classInfo.className = className;
         dynamic_array<RuntimeInitializeClassInfo>& classes = manager.GetClassInfos();
@@ -293,6 +329,36 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         physics->Reset();
         managers.AddObject(kPhysicsManager + 1, *physics);
     }
+    // The layer names and the resource container, when the build list gives any.
+    if (scripting != nullptr && (!scripting->layers.empty() || !scripting->tags.empty()))
+    {
+        TagManager* tags = static_cast<TagManager*>(produced.Add(ProduceByName("TagManager")));
+        if (tags == nullptr)
+        {
+            error = core::string("cannot produce TagManager");
+            return false;
+        }
+        for (const auto& layer : scripting->layers)
+            tags->RegisterLayer(static_cast<uint32_t>(layer.first), layer.second);
+        for (size_t i = 0; i < scripting->tags.size(); ++i)
+            tags->RegisterTag(TagManager::kFirstUserTag + static_cast<uint32_t>(i), scripting->tags[i]);
+        managers.AddObject(kTagManager + 1, *tags);
+    }
+    if (scripting != nullptr && !scripting->resources.empty())
+    {
+        ResourceManager* resources = static_cast<ResourceManager*>(produced.Add(ProduceByName("ResourceManager")));
+        if (resources == nullptr)
+        {
+            error = core::string("cannot produce ResourceManager");
+            return false;
+        }
+        for (const ScriptingManagers::Resource& resource : scripting->resources)
+        {
+            managers.MapInstanceID(resource.rootInstanceID, managers.AddExternalReference(resource.file.c_str()), 1);
+            resources->AddEntry(resource.path.c_str(), resource.rootInstanceID);
+        }
+        managers.AddObject(kResourceManager + 1, *resources);
+    }
     SerializedFileWriter assets(SerializedFileWriterOptions{});
     Object* preload = produced.Add(ProduceByName("PreloadData"));
     if (preload != nullptr)
@@ -305,8 +371,19 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
         error = core::string("cannot produce MonoManager");
         return false;
     }
-    const char* assemblies[] = {kEngineAssembly, kGameAssembly};
-    monoManager->SetAssemblyNames(assemblies, scripting != nullptr ? 2 : 1);
+    // The engine assembly, then the game assembly and the further ones of the namespaces, each once.
+    dynamic_array<const char*> assemblies(MemLabel::TempAlloc);
+    assemblies.push_back(kEngineAssembly);
+    if (scripting != nullptr)
+    {
+        assemblies.push_back(scripting->gameAssembly.c_str());
+        for (const auto& mapped : scripting->namespaceAssemblies)
+            if (std::find_if(assemblies.begin(), assemblies.end(), [&](const char* name) {
+                    return mapped.second == name;
+                }) == assemblies.end())
+                assemblies.push_back(mapped.second.c_str());
+    }
+    monoManager->SetAssemblyNames(assemblies.data(), assemblies.size());
     int32_t assetsFile = 0;
     int64_t nextAssetPathID = kFirstScriptPathID;
     if (scripting != nullptr)
@@ -323,7 +400,7 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             }
             core::string nameSpace, className;
             SplitClassName(scripting->scriptClasses[i], nameSpace, className);
-            script->Init(core::string(), className, nameSpace, core::string(kGameAssembly), false);
+            script->Init(core::string(), className, nameSpace, scripting->AssemblyOf(scripting->scriptClasses[i]), false);
             script->SetName(className.c_str());
             const int64_t pathID = static_cast<int64_t>(i) + kFirstScriptPathID;
             assets.AddObject(pathID, *script);
@@ -759,6 +836,112 @@ bool ReadInitializeOnLoadList(const core::string& text, const char* sourceName, 
     }
     return true;
 }
+
+// The bundle's build list: "scene <name>" (in build order), "assembly <file> [<namespace>]" (the
+// scripts' assembly, or that of the namespace's scripts), "layer <8..31>
+// <name>", "tag <name>" (user tags in order) and "resource <path>" (its prefab source
+// "resources/<path>.prefab"), one a line; "#" starts a comment. A name is given once.
+bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& scenes,
+                       dynamic_array<core::string>& resources, ScriptingManagers& scripting, core::string& error)
+{
+    dynamic_array<core::string> words(MemLabel::TempAlloc);
+    size_t start = 0;
+    int lineNumber = 0;
+    core::string line;
+    auto fail = [&](const char* reason) {
+        error = Format("%s line %d: %s", kBuildSettingsSource, lineNumber, reason);
+        return false;
+    };
+    auto listed = [](const dynamic_array<core::string>& names, const core::string& name) {
+        for (const core::string& candidate : names)
+            if (candidate == name)
+                return true;
+        return false;
+    };
+    bool assemblyGiven = false;
+    while (NextLine(text, start, line))
+    {
+        ++lineNumber;
+        if (!SplitWords(line, words))
+            return fail("unbalanced quotes");
+        if (words.empty())
+            continue;
+        const core::string& statement = words[0];
+        const bool nameOnly = words.size() == 2 && words[1].find('"') == core::string::npos;
+        if (statement == "scene" && nameOnly && words[1].find('/') == core::string::npos)
+        {
+            if (listed(scenes, words[1]))
+                return fail("the scene is listed twice");
+            scenes.push_back(words[1]);
+        }
+        else if (statement == "assembly" && nameOnly)
+        {
+            if (assemblyGiven)
+                return fail("the assembly is given twice");
+            assemblyGiven = true;
+            scripting.gameAssembly = words[1];
+        }
+        else if (statement == "assembly" && words.size() == 3 && words[1].find('"') == core::string::npos &&
+                 words[2].find('"') == core::string::npos)
+        {
+            for (const auto& mapped : scripting.namespaceAssemblies)
+                if (mapped.first == words[2])
+                    return fail("the namespace's assembly is given twice");
+            scripting.namespaceAssemblies.push_back(std::make_pair(words[2], words[1]));
+        }
+        else if (statement == "resource" && nameOnly && words[1].find("..") == core::string::npos &&
+                 words[1][0] != '/')
+        {
+            if (listed(resources, words[1]))
+                return fail("the resource is listed twice");
+            resources.push_back(words[1]);
+        }
+        else if (statement == "tag" && nameOnly)
+        {
+            if (listed(scripting.tags, words[1]))
+                return fail("the tag is listed twice");
+            scripting.tags.push_back(words[1]);
+        }
+        else if (statement == "layer" && words.size() == 3 && words[2].find('"') == core::string::npos)
+        {
+            char* end = nullptr;
+            const long index = std::strtol(words[1].c_str(), &end, 10);
+            if (end == words[1].c_str() || *end != '\0' || index < TagManager::kFirstUserLayer ||
+                index >= TagManager::kLayerCount)
+                return fail("a layer index is 8 to 31");
+            for (const auto& layer : scripting.layers)
+                if (layer.first == index || layer.second == words[2])
+                    return fail("the layer is named twice");
+            scripting.layers.push_back(std::make_pair(static_cast<int32_t>(index), words[2]));
+        }
+        else
+            return fail("expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", "
+                        "\"tag <name>\" or \"resource <path>\"");
+    }
+    if (scenes.empty())
+        return fail("no scene is listed");
+    return true;
+}
+
+// A text source of the bundle's sources folder; false with the error set when it cannot be read.
+bool ReadSource(const core::string& sources, const core::string& name, core::string& text, core::string& error)
+{
+    const core::string path = AppendPathName(sources, name);
+    if (ReadStringFromFile(&text, path))
+        return true;
+    error = core::string("cannot read ") + path;
+    return false;
+}
+
+// "A-Z" folded to lower case, as the resource container's paths are looked up.
+core::string LowerCaseASCII(const core::string& text)
+{
+    core::string folded(text);
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (folded[i] >= 'A' && folded[i] <= 'Z')
+            folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
+    return folded;
+}
 }  // namespace
 
 bool WritePlayerDataFixture(const core::string& folder, core::string& error)
@@ -788,50 +971,71 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
     if (!MakeFolder(data, error) || !MakeFolder(AppendPathName(bundle, core::string("Managed")), error))
         return false;
     Produced produced;
-    static const char* const kScenes[] = {"level0", "level1"};
-    dynamic_array<core::string> scenes(MemLabel::TempAlloc);
-    for (const char* scene : kScenes)
-        scenes.push_back(Format("Assets/Scenes/%s.vexra", scene));
-
     ScriptingManagers scripting;
+    // The build list: the scenes (in build order), the game assembly, layers and resources.
+    dynamic_array<core::string> sceneNames(MemLabel::TempAlloc);
+    dynamic_array<core::string> resourcePaths(MemLabel::TempAlloc);
+    if (IsFileCreated(AppendPathName(sources, core::string(kBuildSettingsSource))))
+    {
+        core::string text;
+        if (!ReadSource(sources, core::string(kBuildSettingsSource), text, error) ||
+            !ReadBuildSettings(text, sceneNames, resourcePaths, scripting, error))
+            return false;
+    }
+    else
+    {
+        sceneNames.push_back(core::string("level0"));
+        sceneNames.push_back(core::string("level1"));
+    }
+    dynamic_array<core::string> scenes(MemLabel::TempAlloc);
+    for (const core::string& scene : sceneNames)
+        scenes.push_back(Format("Assets/Scenes/%s.vexra", scene.c_str()));
+
     const core::string listSource = AppendPathName(sources, core::string(kInitializeOnLoadSource));
-    core::string list;
     if (IsFileCreated(listSource))
     {
-        if (!ReadStringFromFile(&list, listSource))
-        {
-            error = core::string("cannot read ") + listSource;
-            return false;
-        }
-        if (!ReadInitializeOnLoadList(list, kInitializeOnLoadSource, scripting, error))
+        core::string list;
+        if (!ReadSource(sources, core::string(kInitializeOnLoadSource), list, error) ||
+            !ReadInitializeOnLoadList(list, kInitializeOnLoadSource, scripting, error))
             return false;
     }
     core::string graphics;
-    const core::string graphicsSource = AppendPathName(sources, core::string(kGraphicsSettingsSource));
-    const bool hasGraphics = IsFileCreated(graphicsSource);
-    if (hasGraphics && !ReadStringFromFile(&graphics, graphicsSource))
-    {
-        error = core::string("cannot read ") + graphicsSource;
+    const bool hasGraphics = IsFileCreated(AppendPathName(sources, core::string(kGraphicsSettingsSource)));
+    if (hasGraphics && !ReadSource(sources, core::string(kGraphicsSettingsSource), graphics, error))
         return false;
-    }
-    // Every scene is read first: the script assets of all of them go with the global managers.
-    SceneSource sceneSources[sizeof(kScenes) / sizeof(kScenes[0])];
-    for (size_t i = 0; i < sizeof(kScenes) / sizeof(kScenes[0]); ++i)
-    {
+    // Every scene and prefab is read first: the script assets of all of them go with the global
+    // managers. A prefab is a scene source whose first object is its root.
+    std::vector<SceneSource> sceneSources(sceneNames.size());
+    std::vector<SceneSource> prefabSources(resourcePaths.size());
+    auto readSource = [&](const core::string& sourceName, const core::string& folder, SceneSource& source) {
         core::string text;
-        const core::string sourceName = Format("%s.scene", kScenes[i]);
-        const core::string source = AppendPathName(sources, sourceName);
-        if (!ReadStringFromFile(&text, source))
+        if (!ReadSource(sources, sourceName, text, error))
+            return false;
+        source.assets.SetSourcesFolder(folder);
+        source.assets.SetDataFolder(data);
+        if (!ParseScene(produced, text, sourceName.c_str(), source, error))
+            return false;
+        if (source.made.empty())
         {
-            error = core::string("cannot read ") + source;
+            error = sourceName + ": no game object";
             return false;
         }
-        sceneSources[i].assets.SetSourcesFolder(sources);
-        sceneSources[i].assets.SetDataFolder(data);
-        if (!ParseScene(produced, text, sourceName.c_str(), sceneSources[i], error))
-            return false;
-        for (const ScriptBehaviour& behaviour : sceneSources[i].behaviours)
+        for (const ScriptBehaviour& behaviour : source.behaviours)
             IndexOfName(scripting.scriptClasses, behaviour.className);
+        return true;
+    };
+    for (size_t i = 0; i < sceneNames.size(); ++i)
+        if (!readSource(Format("%s.scene", sceneNames[i].c_str()), sources, sceneSources[i]))
+            return false;
+    for (size_t i = 0; i < resourcePaths.size(); ++i)
+    {
+        const core::string sourceName = Format("%s/%s.prefab", kResourcesFolder, resourcePaths[i].c_str());
+        const core::string path = AppendPathName(sources, sourceName);
+        if (!readSource(sourceName, core::string(path.c_str(), path.rfind('/')), prefabSources[i]))
+            return false;
+        scripting.resources.push_back(ScriptingManagers::Resource{LowerCaseASCII(resourcePaths[i]),
+                                                                  Format("resources%d.assets", static_cast<int>(i)),
+                                                                  prefabSources[i].made.front()->GetInstanceID()});
     }
     if (!WriteGlobalManagers(produced, data, scenes, &scripting, hasGraphics ? &graphics : nullptr, &sources, error))
         return false;
@@ -846,10 +1050,19 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
             return false;
         }
     }
-    for (size_t i = 0; i < sizeof(kScenes) / sizeof(kScenes[0]); ++i)
+    for (size_t i = 0; i < sceneSources.size(); ++i)
     {
+        const core::string scene = Format("level%d", static_cast<int>(i));
         const core::string shared = Format("sharedassets%d.assets", static_cast<int>(i));
-        if (!WriteScene(produced, sceneSources[i], scripting.scriptClasses, data, kScenes[i], shared.c_str(), error))
+        if (!WriteScene(produced, sceneSources[i], scripting.scriptClasses, data, scene.c_str(), shared.c_str(), error))
+            return false;
+    }
+    // Each prefab in its own file (the root first) with the assets it names beside it.
+    for (size_t i = 0; i < prefabSources.size(); ++i)
+    {
+        const core::string shared = Format("sharedresources%d.assets", static_cast<int>(i));
+        if (!WriteScene(produced, prefabSources[i], scripting.scriptClasses, data,
+                        scripting.resources[i].file.c_str(), shared.c_str(), error))
             return false;
     }
     return true;

@@ -18,7 +18,11 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error);
 // "sharedassetsN.assets" holding the clips, meshes, textures and materials the components name
 // (the audio in "sharedassetsN.resource"); the script assets in "globalgamemanagers.assets"; and
 // <bundle>/Managed for the scripting runtime; "<sources>/Info.plist", when there is one, is copied
-// to <bundle>/Info.plist. A bad source line fails with its file and line.
+// to <bundle>/Info.plist. "<sources>/build-settings.txt", when there is one, lists the scenes in
+// build order (scene i read from "<name>.scene", written as "leveli"), the scripts' assemblies, the
+// layer and tag names and the prefab resources ("resources/<path>.prefab", each in its own
+// "resourcesN.assets" and listed in the resource manager): Samples/Bundle/README.md. A bad source
+// line fails with its file and line.
 bool WriteSampleBundle(const core::string& sources, const core::string& bundle, core::string& error);
 
 // The sample bundle written into a fresh folder under /tmp for a test, read through the file

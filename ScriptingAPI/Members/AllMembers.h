@@ -120,3 +120,4 @@
 #include "ScriptingAPI/Members/CanvasRendererMembers.h"
 #include "ScriptingAPI/Members/CanvasGroupMembers.h"
 #include "ScriptingAPI/Members/RectTransformUtilityMembers.h"
+#include "ScriptingAPI/Members/AudioSourceMembers.h"

@@ -16,6 +16,7 @@
 #include "Game/UI/SceneLoader.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -340,6 +341,25 @@ TEST_F(GameSceneManagerTest, TheSceneChangeFadeWritesOneColourAFrameThenLoadsThe
         EXPECT_EQ(Utf8Of(manager->overlayName), Utf8(kScene2));
         DestroyObject(Native(manager->get_gameObject()));
     }
+}
+
+TEST_F(GameSceneManagerTest, WithoutAFadeQuadTheSceneChangeStillRunsItsFadeTimeAndLoads)
+{
+    // A bundle without the fade quad's prefab: the manager is made without its first child.
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(m_Resources);
+    m_Resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, m_Resources);
+    LogCapture log;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    EXPECT_EQ(manager->get_transform()->get_childCount(), 0);
+    EXPECT_FALSE(manager->IsFadeQuadVisible());
+    Warm(0.25);
+    manager->ChangeScene(CV_LIT(kScene2), false, nullptr);
+    for (int i = 0; i < 10 && s_Loads.empty(); ++i)
+        Step(0.25);
+    EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kLoadingScene)});
+    EXPECT_EQ(log.CountOf("Transform child out of bounds"), 0u);
 }
 
 TEST_F(GameSceneManagerTest, ACallbackThatRaisesEndsTheChangeWithoutBlockingTheNext)
@@ -681,6 +701,48 @@ int RunToEnd(Game::PlayRoutine* routine, const std::function<void()>& step, int 
     return frames;
 }
 
+TEST_F(GameSceneManagerTest, TheMusicFadeReachesZeroInTwoSecondsThenDestroysTheMusicObject)
+{
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    // Without a music object the routine ends on its first step.
+    Game::PlayRoutine* none = manager->FadeOutMusicRoutine();
+    manager->StartCoroutine(none);
+    EXPECT_LE(RunToEnd(none, [&] { Step(0.25); }, 10), 1);
+    for (const double seconds : {1.0 / 60.0, 0.25})
+    {
+        SCOPED_TRACE(seconds);
+        const int perSecond = static_cast<int>(std::lround(1.0 / seconds));
+        Warm(seconds);
+        GameObject* music = MakeGameObject("Music");
+        auto* source = static_cast<AudioSource*>(AddComponent(*music, AudioSource::GetClassTypeStatic()));
+        source->SetVolume(1.0f);
+        const int32_t musicID = music->GetInstanceID();
+        // The music object as a script holds it: its audio source component.
+        manager->SetMusicObject(Wrap(source));
+        Game::PlayRoutine* fade = manager->FadeOutMusicRoutine();
+        manager->StartCoroutine(fade);
+        std::vector<float> volumes;
+        int frames = 0;
+        while (!fade->IsFinished() && frames < 1000)
+        {
+            Step(seconds);
+            ++frames;
+            if (Object::IDToPointer(musicID) != nullptr)
+                volumes.push_back(source->GetVolume());
+        }
+        // Half a second held at full volume, then two seconds down to 0.
+        EXPECT_NEAR(frames, perSecond * 5 / 2, 2);
+        ASSERT_FALSE(volumes.empty());
+        EXPECT_NEAR(std::count(volumes.begin(), volumes.end(), 1.0f), perSecond / 2, 1) << "held half a second";
+        EXPECT_EQ(volumes.back(), 0.0f);
+        for (size_t i = 1; i < volumes.size(); ++i)
+            EXPECT_LE(volumes[i], volumes[i - 1]) << i;
+        Step(seconds);
+        EXPECT_EQ(Object::IDToPointer(musicID), nullptr) << "the music object's game object is destroyed";
+        manager->SetMusicObject(nullptr);
+    }
+}
+
 TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
 {
     GameSceneManager* manager = GameSceneManager::GetInstance();
@@ -745,7 +807,9 @@ TEST_F(GameSceneManagerTest, TheObjectRoutinesAtSixtyAndFourFramesASecond)
         {
             EXPECT_EQ(row->GetChild(i)->get_localScale().x, 1.0f);
             if (i > 0)
+            {
                 EXPECT_GE(shownAt[static_cast<size_t>(i)], shownAt[static_cast<size_t>(i - 1)]);
+            }
         }
         if (perSecond == 60)
         {

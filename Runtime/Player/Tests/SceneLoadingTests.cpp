@@ -692,6 +692,50 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
               "Method\"");
 }
 
+TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingPrefab)
+{
+    struct Case
+    {
+        const char* list;
+        const char* error;   // after the sources folder when it starts with '/'
+    };
+    const char* const kExpected =
+        "expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", \"tag <name>\" "
+        "or \"resource <path>\"";
+    const std::string unknown = std::string("build-settings.txt line 2: ") + kExpected;
+    const std::string outside = std::string("build-settings.txt line 1: ") + kExpected;
+    const Case cases[] = {
+        {"scene level0\nscene level0\n", "build-settings.txt line 2: the scene is listed twice"},
+        {"scene level0\nsceen level1\n", unknown.c_str()},
+        {"resource ../level0\nscene level0\n", outside.c_str()},
+        {"scene level0\nlayer 7 Low\n", "build-settings.txt line 2: a layer index is 8 to 31"},
+        {"scene level0\nlayer 32 High\n", "build-settings.txt line 2: a layer index is 8 to 31"},
+        {"scene level0\nlayer 8 A\nlayer 9 A\n", "build-settings.txt line 3: the layer is named twice"},
+        {"scene level0\ntag A\ntag A\n", "build-settings.txt line 3: the tag is listed twice"},
+        {"scene level0\nassembly A.dll\nassembly B.dll\n", "build-settings.txt line 3: the assembly is given twice"},
+        {"scene level0\nassembly A.dll N\nassembly B.dll N\n",
+         "build-settings.txt line 3: the namespace's assembly is given twice"},
+        {"assembly Game.dll\n", "build-settings.txt line 1: no scene is listed"},
+        {"scene level0\nresource Flow/Missing\n", "/resources/Flow/Missing.prefab"},
+        {"scene level0\nresource Flow/Empty\n", "resources/Flow/Empty.prefab: no game object"},
+        {"scene level0\nscene level2\n", "/level2.scene"},
+    };
+    const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
+    const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
+    ASSERT_TRUE(CreateDirectoryRecursive(core::string((sources + "/resources/Flow").c_str())));
+    ASSERT_TRUE(WriteText("Root\n", sources + "/level0.scene"));
+    ASSERT_TRUE(WriteText("# nothing\n", sources + "/resources/Flow/Empty.prefab"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        ASSERT_TRUE(WriteText(c.list, sources + "/build-settings.txt"));
+        core::string error;
+        EXPECT_FALSE(WriteSampleBundle(core::string(sources.c_str()), out, error));
+        const std::string expected = c.error[0] == '/' ? "cannot read " + sources + c.error : std::string(c.error);
+        EXPECT_EQ(std::string(error.c_str()), expected);
+    }
+}
+
 TEST_F(SceneLoadingTest, SceneBehavioursNameTheirScriptAssetsInTheGlobalManagersAssets)
 {
     // The scene's behaviours name the script assets of the global managers' assets file (loaded

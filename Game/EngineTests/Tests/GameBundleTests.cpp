@@ -1,0 +1,151 @@
+// The game bundle's content against the names the game flow passes: every scene in the build
+// list (the title first), every prefab path in the resource container with the object the code
+// expects there, and every layer the masks name.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Flow/FlowNames.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/Player/ResourceManager.h"
+
+namespace
+{
+std::string Narrow(const char16_t* text)
+{
+    std::string narrow;
+    for (; *text != 0; ++text)
+        narrow.push_back(static_cast<char>(*text));
+    return narrow;
+}
+
+class GameBundleTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        AllObjects(m_Before);
+        core::string error;
+        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game"), error)) << error.c_str();
+    }
+    // What the test loaded goes before the next bundle's files get their ids: the prefabs' roots
+    // (with their components and children), then the managers and assets.
+    void TearDown() override
+    {
+        std::set<int32_t> after;
+        AllObjects(after);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t id : after)
+            {
+                Object* object = m_Before.count(id) == 0 ? Object::IDToPointer(id) : nullptr;
+                if (object == nullptr || object->Is<Component>())
+                    continue;
+                const bool root = object->Is<GameObject>() &&
+                                  (static_cast<GameObject*>(object)->GetTransform() == nullptr ||
+                                   static_cast<Transform*>(static_cast<GameObject*>(object)->GetTransform())->GetParent() == nullptr);
+                if (pass == 0 ? root : !object->Is<GameObject>())
+                    DestroyObject(object);
+            }
+        BindingsTest::TearDown();
+        m_Bundle.Remove();
+    }
+    static void AllObjects(std::set<int32_t>& ids)
+    {
+        dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
+        Object::FindAllObjectsOfType(GetObjectClassType(), objects);
+        for (Object* object : objects)
+            ids.insert(object->GetInstanceID());
+    }
+    // The global managers' object of a manager slot (stored at path id slot + 1).
+    template <class T>
+    T* Manager(int32_t slot)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(
+            m_Bundle.Data("globalgamemanagers").c_str(), slot + 1);
+        Object* object = Object::IDToPointer(id) != nullptr ? Object::IDToPointer(id) : ResolveInstanceID(id);
+        return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+    }
+    SampleBundleFolder m_Bundle;
+    std::set<int32_t> m_Before;
+};
+}  // namespace
+
+TEST_F(GameBundleTest, EverySceneTheFlowNamesIsInTheBuildListWithTheTitleFirst)
+{
+    BuildSettings* settings = Manager<BuildSettings>(kBuildSettings);
+    ASSERT_NE(settings, nullptr);
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(settings->GetSceneIndex(core::string(Narrow(Game::FlowNames::kTitleScene).c_str())), 0);
+    const char16_t* const scenes[] = {Game::FlowNames::kScene1, Game::FlowNames::kScene2,   Game::FlowNames::kScene3,
+                                      Game::FlowNames::kScene4, Game::FlowNames::kScene5,   Game::FlowNames::kLoadingScene};
+    for (const char16_t* scene : scenes)
+        EXPECT_GT(settings->GetSceneIndex(core::string(Narrow(scene).c_str())), 0) << Narrow(scene);
+    EXPECT_EQ(settings->GetSceneCount(), 7);
+}
+
+TEST_F(GameBundleTest, EveryPrefabPathHoldsItsRootAndTheFadeQuadHasItsRenderer)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    struct Prefab
+    {
+        const char16_t* path;
+        const char* root;
+        int children;
+    };
+    const Prefab prefabs[] = {
+        {Game::FlowNames::kFadeQuadPrefab, "FadeQuad", 0},
+        {Game::FlowNames::kLoadingCoverPrefab, "LoadingCover", 1},
+        {Game::FlowNames::kBusyIndicatorPrefab, "BusyIndicator", 1},
+        {Game::FlowNames::kOverlayPrefab, "Overlay", 1},
+    };
+    for (const Prefab& prefab : prefabs)
+    {
+        const std::string path = Narrow(prefab.path);
+        SCOPED_TRACE(path);
+        // Looked up as Resources.Load looks: the path folded to lower case.
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path.c_str()));
+        ASSERT_EQ(range.second - range.first, 1);
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->Is<GameObject>());
+        GameObject& root = *static_cast<GameObject*>(object);
+        EXPECT_STREQ(root.GetName(), prefab.root);
+        const Transform* transform = static_cast<const Transform*>(root.GetTransform());
+        ASSERT_NE(transform, nullptr);
+        EXPECT_EQ(static_cast<int>(transform->GetChildrenCount()), prefab.children);
+    }
+    // The fade quad is one renderer with one material (whose colour the fades write).
+    const ResourceManager::Range fade =
+        resources->GetPathRange(core::string(Narrow(Game::FlowNames::kFadeQuadPrefab).c_str()));
+    GameObject& quad = *static_cast<GameObject*>(ResolveInstanceID(fade.first->object.GetInstanceID()));
+    Renderer* renderer = quad.QueryComponent<Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+    // A path the build does not list has no entry.
+    const ResourceManager::Range missing = resources->GetPathRange(core::string("Flow/NoSuchPrefab"));
+    EXPECT_EQ(missing.first, missing.second);
+}
+
+TEST_F(GameBundleTest, EveryLayerTheMasksNameIsNamed)
+{
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(tags, nullptr);
+    const char16_t* const layers[] = {Game::FlowNames::kUiLayerA,     Game::FlowNames::kUiLayerB,
+                                      Game::FlowNames::kUiLayerC,     Game::FlowNames::kSceneryLayer,
+                                      Game::FlowNames::kFieldLayerA, Game::FlowNames::kFieldLayerB};
+    for (const char16_t* layer : layers)
+        EXPECT_GE(tags->StringToLayer(core::string(Narrow(layer).c_str())), 0) << Narrow(layer);
+}
